@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints ours/peer per pair (single-threaded).
+#   scripts/bench.sh [benchmark executables...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh build/release -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release --target benchmarks -j "$(nproc)"
+build/release/bin/zotcpucheck >/dev/null
+python3 bench/ratios.py "${@:-build/release/bin}"
