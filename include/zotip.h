@@ -6,6 +6,7 @@
 #include "zotip/types.h"
 #include "zotip/core.h"
 #include "zotip/copy.h"
+#include "zotip/orientation.h"
 #include "zotip/border.h"
 #include "zotip/convert.h"
 #include "zotip/arith.h"

@@ -1,0 +1,65 @@
+// Reading and setting the floating-point control state: the SSE control and status register
+// (MXCSR) and the x87 control and status words. Kernels change MXCSR only through these routines.
+#pragma once
+
+#include <cstdint>
+
+#define ZOT_FP_API extern "C" __attribute__((visibility("hidden")))
+
+// MXCSR bits.
+enum : std::uint32_t {
+    kMxcsrFlags = 0x3F,          // invalid, denormal, zero divide, overflow, underflow, precision
+    kMxcsrInvalid = 0x1,
+    kMxcsrDaz = 0x40,
+    kMxcsrMasks = 0x1F80,
+    kMxcsrRounding = 0x6000,     // 0 nearest, 0x2000 down, 0x4000 up, 0x6000 toward zero
+    kMxcsrRoundNearest = 0x0000,
+    kMxcsrRoundDown = 0x2000,
+    kMxcsrRoundUp = 0x4000,
+    kMxcsrRoundZero = 0x6000,
+    kMxcsrFtz = 0x8000,
+    kMxcsrDefault = 0x1F80,
+};
+
+ZOT_FP_API std::uint32_t ps_get_ssx(void);
+// Writes (previous & ~mask) | (value & mask), always; returns the previous MXCSR.
+ZOT_FP_API std::uint32_t ps_set_ssx(std::uint32_t value, std::uint32_t mask);
+// Sets the rounding bits (0, 0x2000, 0x4000 or 0x6000) unless they are already in place.
+ZOT_FP_API std::uint32_t zot_set_rc_ssx(std::uint32_t rounding);
+ZOT_FP_API void zot_set_cw_ssx(std::uint32_t value);
+ZOT_FP_API std::uint32_t zot_clear_ssx(void);
+ZOT_FP_API int zot_tst_daz_ssx(void);
+
+ZOT_FP_API std::uint32_t ps_get_cw_fpu(void);
+ZOT_FP_API std::uint32_t ps_set_cw_fpu(std::uint32_t value, std::uint32_t mask);
+ZOT_FP_API std::uint32_t zot_set_rcpc_fpu(std::uint32_t value, std::uint32_t mask);
+ZOT_FP_API void zot_set_cw_fpu(std::uint32_t value);
+ZOT_FP_API std::uint32_t ps_get_sw_fpu(void);
+ZOT_FP_API std::uint32_t ps_clear_fpu(void);
+ZOT_FP_API std::uint32_t zot_control87(std::uint32_t value, std::uint32_t mask);
+ZOT_FP_API std::uint32_t zot_status87(void);
+ZOT_FP_API std::uint32_t zot_clear87(void);
+
+ZOT_FP_API int zot_isnan(double v);
+ZOT_FP_API int zot_finite(double v);
+
+namespace zot {
+
+// Sets MXCSR bits for the life of a scope. On exit the caller's control bits come back exactly and
+// its exception flags are kept, together with any flag the work inside the scope raised.
+class MxcsrScope {
+public:
+    MxcsrScope(std::uint32_t value, std::uint32_t mask) : saved_(ps_set_ssx(value, mask)) {}
+    ~MxcsrScope() {
+        std::uint32_t now = ps_get_ssx();
+        zot_set_cw_ssx((saved_ & ~kMxcsrFlags) | ((saved_ | now) & kMxcsrFlags));
+    }
+    MxcsrScope(const MxcsrScope&) = delete;
+    MxcsrScope& operator=(const MxcsrScope&) = delete;
+    std::uint32_t saved() const { return saved_; }
+
+private:
+    std::uint32_t saved_;
+};
+
+}  // namespace zot
