@@ -1,0 +1,394 @@
+// The border builders' engine: one template over the element size, the channel count and the
+// alpha rule, shared by the constant, replicate, mirror and wrap builders, their in-place forms and
+// their 64-bit forms.
+//
+// A destination W x H holds the source w x h at column `left`, row `top`. Every destination row
+// of the middle band gets its source row (out of place: copied; in place: already there) and then
+// its left and right parts, computed from the placed row itself. The rows above and below the
+// band are then whole-row copies of band rows (constant: whole-row fills). Every count, offset
+// and length is a signed 64-bit value whatever the width of the entry's arguments.
+//
+// AC4 layouts never store the alpha element: every store is masked by a constant lane mask.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/impl.h"
+#include "vector/rules.h"
+
+namespace zot::border {
+
+using byte = unsigned char;
+
+struct Geo {
+    s64 w, h, W, H, top, left;
+    s64 right() const { return W - left - w; }
+    s64 bottom() const { return H - top - h; }
+};
+
+// Pixel layout: ES bytes per element, CH elements per pixel; AC4 leaves the last element alone.
+template <int ES, int CH, bool AC4>
+struct Px {
+    static constexpr int P = ES * CH;
+    static constexpr int NW = AC4 ? 3 * ES : P;  // bytes written per pixel
+    static constexpr bool masked = AC4;
+    static constexpr u64 make_mask() {
+        u64 m = 0;
+        for (int i = 0; i < 64; ++i)
+            if (!AC4 || i % P < 3 * ES) m |= u64(1) << i;
+        return m;
+    }
+    static constexpr u64 AM = make_mask();  // byte lanes that may be stored, from a pixel start
+    static_assert(!AC4 || 64 % P == 0, "AC4 pixels tile a vector");
+};
+
+inline __mmask64 head_mask(s64 n) { return _bzhi_u64(~u64(0), unsigned(n)); }  // n in 0..64
+
+inline u64 rotr_mask(u64 m, s64 by) {
+    const unsigned r = unsigned(by) & 63u;
+    return r == 0 ? m : (m >> r) | (m << (64u - r));
+}
+
+template <bool Masked>
+inline void store64(byte* d, __m512i v, u64 m) {
+    if constexpr (Masked)
+        _mm512_mask_storeu_epi8(d, m, v);
+    else
+        _mm512_storeu_si512(d, v);
+}
+
+// Copies n bytes from s to d (ranges apart). Masked layouts store only the lanes of AM, taken
+// from the first byte copied, which must start a pixel.
+template <class X>
+inline void copy_bytes(byte* d, const byte* s, s64 n) {
+    constexpr bool M = X::masked;
+    if (n <= 64) {
+        const __mmask64 k = head_mask(n);
+        const __m512i v = _mm512_maskz_loadu_epi8(k, s);
+        _mm512_mask_storeu_epi8(d, k & X::AM, v);
+        return;
+    }
+    u64 am = X::AM;
+    if (n > 256) {
+        // One unaligned vector, then stores aligned to 64 bytes.
+        store64<M>(d, _mm512_loadu_si512(s), am);
+        const s64 a = 64 - s64(reinterpret_cast<std::uintptr_t>(d) & 63);
+        d += a;
+        s += a;
+        n -= a;
+        if constexpr (M) am = rotr_mask(am, a);
+        while (n >= 256) {
+            const __m512i v0 = _mm512_loadu_si512(s);
+            const __m512i v1 = _mm512_loadu_si512(s + 64);
+            const __m512i v2 = _mm512_loadu_si512(s + 128);
+            const __m512i v3 = _mm512_loadu_si512(s + 192);
+            store64<M>(d, v0, am);
+            store64<M>(d + 64, v1, am);
+            store64<M>(d + 128, v2, am);
+            store64<M>(d + 192, v3, am);
+            d += 256;
+            s += 256;
+            n -= 256;
+        }
+    }
+    while (n >= 64) {
+        store64<M>(d, _mm512_loadu_si512(s), am);
+        d += 64;
+        s += 64;
+        n -= 64;
+    }
+    if (n > 0) {
+        const __mmask64 k = head_mask(n);
+        _mm512_mask_storeu_epi8(d, k & am, _mm512_maskz_loadu_epi8(k, s));
+    }
+}
+
+// 192 bytes of one pixel repeated from byte 0: every pixel size used here (1, 2, 3, 4, 6, 8, 12,
+// 16) divides 192, so vector j of a run starting at a pixel is v[j % 3].
+struct Pattern {
+    __m512i v[3];
+};
+
+template <int P>
+inline Pattern make_pattern(const byte* px) {
+    Pattern p;
+    if constexpr (P == 1) {
+        p.v[0] = _mm512_set1_epi8(char(px[0]));
+    } else if constexpr (P == 2) {
+        std::uint16_t x;
+        std::memcpy(&x, px, 2);
+        p.v[0] = _mm512_set1_epi16(short(x));
+    } else if constexpr (P == 4) {
+        std::uint32_t x;
+        std::memcpy(&x, px, 4);
+        p.v[0] = _mm512_set1_epi32(int(x));
+    } else if constexpr (P == 8) {
+        long long x;
+        std::memcpy(&x, px, 8);
+        p.v[0] = _mm512_set1_epi64(x);
+    } else if constexpr (P == 16) {
+        p.v[0] = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(px)));
+    } else {
+        static_assert(192 % P == 0);
+        alignas(64) byte buf[192];
+        for (int i = 0; i < 192; i += P) std::memcpy(buf + i, px, P);
+        p.v[0] = _mm512_load_si512(buf);
+        p.v[1] = _mm512_load_si512(buf + 64);
+        p.v[2] = _mm512_load_si512(buf + 128);
+        return p;
+    }
+    p.v[1] = p.v[0];
+    p.v[2] = p.v[0];
+    return p;
+}
+
+// Writes n bytes of the pattern at d (d starts a pixel).
+template <class X>
+inline void fill_pattern(byte* d, const Pattern& p, s64 n) {
+    constexpr bool M = X::masked;
+    int j = 0;
+    while (n >= 64) {
+        store64<M>(d, p.v[j], X::AM);
+        j = j == 2 ? 0 : j + 1;
+        d += 64;
+        n -= 64;
+    }
+    if (n > 0) _mm512_mask_storeu_epi8(d, head_mask(n) & X::AM, p.v[j]);
+}
+
+// Writes n copies of the pixel at px (which may be a pixel of the same row) at d.
+template <class X>
+inline void fill_pixel(byte* d, const byte* px, s64 n) {
+    if constexpr (64 % X::P != 0) {
+        if (n * X::P <= 64) {
+            byte pix[X::P];
+            std::memcpy(pix, px, X::P);
+            for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, pix, X::NW);
+            return;
+        }
+    }
+    fill_pattern<X>(d, make_pattern<X::P>(px), n * X::P);
+}
+
+// d[k] = s[-k] for n pixels: s addresses the first pixel read, the others precede it.
+template <class X>
+inline void reverse_pixels(byte* d, const byte* s, s64 n) {
+    for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, s - k * X::P, X::NW);
+}
+
+inline s64 mod_pos(s64 a, s64 n) {
+    s64 r = a % n;
+    return r < 0 ? r + n : r;
+}
+
+// Mirror index without repeating the edge: period 2n - 2; n = 1 gives 0.
+inline s64 reflect(s64 s, s64 n) {
+    if (n == 1) return 0;
+    const s64 t = mod_pos(s, 2 * n - 2);
+    return t < n ? t : 2 * n - 2 - t;
+}
+
+// --- The four kinds: the left and right parts of a band row, and the rows outside the band -----
+
+template <class X>
+struct ConstKind {
+    Pattern pat;
+    explicit ConstKind(const byte* px) : pat(make_pattern<X::P>(px)) {}
+    void sides(byte* d, byte* mid, const Geo& g) const {
+        fill_pattern<X>(d, pat, g.left * X::P);
+        fill_pattern<X>(mid + g.w * X::P, pat, g.right() * X::P);
+    }
+    void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
+        fill_pattern<X>(D + y * ds, pat, g.W * X::P);
+    }
+};
+
+template <class X>
+struct ReplicateKind {
+    void sides(byte* d, byte* mid, const Geo& g) const {
+        if (g.left > 0) fill_pixel<X>(d, mid, g.left);
+        if (g.right() > 0) fill_pixel<X>(mid + g.w * X::P, mid + (g.w - 1) * X::P, g.right());
+    }
+    void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
+        const s64 r = g.top + (y < g.top ? 0 : g.h - 1);
+        copy_bytes<X>(D + y * ds, D + r * ds, g.W * X::P);
+    }
+};
+
+template <class X>
+struct MirrorKind {
+    // n pixels at d taking the reflected pixels of row `mid` at positions s0, s0 + 1, ...
+    static void run(byte* d, const byte* mid, s64 w, s64 s0, s64 n) {
+        if (n <= 0) return;
+        if (w == 1) {
+            fill_pixel<X>(d, mid, n);
+            return;
+        }
+        const s64 per = 2 * w - 2;
+        s64 t = mod_pos(s0, per);
+        while (n > 0) {
+            s64 len;
+            if (t < w) {
+                len = w - t < n ? w - t : n;
+                copy_bytes<X>(d, mid + t * X::P, len * X::P);
+            } else {
+                len = per - t < n ? per - t : n;
+                reverse_pixels<X>(d, mid + (per - t) * X::P, len);
+            }
+            d += len * X::P;
+            n -= len;
+            t += len;
+            if (t >= per) t -= per;
+        }
+    }
+    void sides(byte* d, byte* mid, const Geo& g) const {
+        run(d, mid, g.w, -g.left, g.left);
+        run(mid + g.w * X::P, mid, g.w, g.w, g.right());
+    }
+    void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
+        const s64 r = g.top + reflect(y - g.top, g.h);
+        copy_bytes<X>(D + y * ds, D + r * ds, g.W * X::P);
+    }
+};
+
+template <class X>
+struct WrapKind {
+    static void run(byte* d, const byte* mid, s64 w, s64 s0, s64 n) {
+        s64 t = n > 0 ? mod_pos(s0, w) : 0;
+        while (n > 0) {
+            const s64 len = w - t < n ? w - t : n;
+            copy_bytes<X>(d, mid + t * X::P, len * X::P);
+            d += len * X::P;
+            n -= len;
+            t = 0;
+        }
+    }
+    void sides(byte* d, byte* mid, const Geo& g) const {
+        run(d, mid, g.w, -g.left, g.left);
+        run(mid + g.w * X::P, mid, g.w, g.w, g.right());
+    }
+    void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
+        const s64 r = g.top + mod_pos(y - g.top, g.h);
+        copy_bytes<X>(D + y * ds, D + r * ds, g.W * X::P);
+    }
+};
+
+// Builds the frame. src null: in place (the band rows already hold the source).
+template <class X, class K>
+void build(const byte* src, s64 ss, byte* D, s64 ds, const Geo& g, const K& k) {
+    byte* band = D + g.top * ds;
+    for (s64 i = 0; i < g.h; ++i) {
+        byte* d = band + i * ds;
+        byte* mid = d + g.left * X::P;
+        if (src) copy_bytes<X>(mid, src + i * ss, g.w * X::P);
+        k.sides(d, mid, g);
+    }
+    for (s64 y = 0; y < g.top; ++y) k.outer(D, ds, y, g);
+    for (s64 y = g.top + g.h; y < g.H; ++y) k.outer(D, ds, y, g);
+}
+
+// --- Entry checks ---------------------------------------------------------------------------------
+
+template <class Sz, class B>
+inline bool bad_size(const Sz& sr, const Sz& dr, B top, B left) {
+    const s64 w = sr.width, h = sr.height, W = dr.width, H = dr.height, t = top, l = left;
+    return w < 1 || h < 1 || W < 1 || H < 1 || t < 0 || l < 0 || W - w < l || H - h < t;
+}
+
+template <class Sz, class B>
+inline Geo geo(const Sz& sr, const Sz& dr, B top, B left) {
+    return Geo{s64(sr.width), s64(sr.height), s64(dr.width), s64(dr.height), s64(top), s64(left)};
+}
+
+template <class X>
+inline byte* frame_origin(void* p, s64 step, const Geo& g) {
+    return static_cast<byte*>(p) - g.top * step - g.left * X::P;
+}
+
+enum class Kind { Replicate, Mirror, Wrap };
+
+template <Kind KD, class X>
+struct KindOf;
+template <class X>
+struct KindOf<Kind::Replicate, X> {
+    using type = ReplicateKind<X>;
+};
+template <class X>
+struct KindOf<Kind::Mirror, X> {
+    using type = MirrorKind<X>;
+};
+template <class X>
+struct KindOf<Kind::Wrap, X> {
+    using type = WrapKind<X>;
+};
+
+// In-place replicate, mirror and wrap: the frame around the region at p.
+template <Kind KD, int ES, int CH, bool AC4, class St, class Sz, class B>
+StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
+    using X = Px<ES, CH, AC4>;
+    if (!p) return StatusNullPointer;
+    if (step < 1) return StatusBadStep;
+    if (bad_size(sr, dr, top, left)) return StatusBadSize;
+    const Geo g = geo(sr, dr, top, left);
+    build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, typename KindOf<KD, X>::type{});
+    return StatusOk;
+}
+
+// Out-of-place replicate, mirror and wrap. Equal pointers are an in-place request: replicate and
+// mirror recognise it before any test (the source step is not looked at), wrap after its tests.
+template <Kind KD, int ES, int CH, bool AC4, class St, class Sz, class B>
+StatusCode border_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B left) {
+    using X = Px<ES, CH, AC4>;
+    if constexpr (KD != Kind::Wrap) {
+        if (s == d) return border_ir<KD, ES, CH, AC4>(d, ds, sr, dr, top, left);
+    }
+    if (!s || !d) return StatusNullPointer;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (bad_size(sr, dr, top, left)) return StatusBadSize;
+    if constexpr (KD == Kind::Wrap) {
+        if (s == d) return border_ir<KD, ES, CH, AC4>(d, ds, sr, dr, top, left);
+    }
+    const Geo g = geo(sr, dr, top, left);
+    build<X>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g,
+             typename KindOf<KD, X>::type{});
+    return StatusOk;
+}
+
+// The constant's pixel: C1 one element, C3 three, C4 four, AC4 three (alpha lanes never stored).
+template <class X, int ES, int CH, bool AC4>
+inline ConstKind<X> const_kind(const void* value) {
+    byte px[16] = {};
+    std::memcpy(px, value, size_t(AC4 ? 3 : CH) * ES);
+    return ConstKind<X>(px);
+}
+
+// Out-of-place constant border: the value pointer (C3, C4, AC4) is tested after the sizes.
+template <int ES, int CH, bool AC4, class St, class Sz, class B>
+StatusCode const_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B left, const void* value) {
+    using X = Px<ES, CH, AC4>;
+    if (!s || !d) return StatusNullPointer;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (bad_size(sr, dr, top, left)) return StatusBadSize;
+    if (!value) return StatusNullPointer;
+    const Geo g = geo(sr, dr, top, left);
+    build<X>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g,
+             const_kind<X, ES, CH, AC4>(value));
+    return StatusOk;
+}
+
+// In-place constant border: both pointers are tested first.
+template <int ES, int CH, bool AC4, class St, class Sz, class B>
+StatusCode const_ir(void* p, St step, Sz sr, Sz dr, B top, B left, const void* value) {
+    using X = Px<ES, CH, AC4>;
+    if (!p || !value) return StatusNullPointer;
+    if (step < 1) return StatusBadStep;
+    if (bad_size(sr, dr, top, left)) return StatusBadSize;
+    const Geo g = geo(sr, dr, top, left);
+    build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, const_kind<X, ES, CH, AC4>(value));
+    return StatusOk;
+}
+
+}  // namespace zot::border
