@@ -1,0 +1,87 @@
+// Image copies that keep the layout: plain (C1R, C3R, C4R), alpha-keeping (AC4R) and one channel
+// of an image of the same layout (C3CR, C4CR). Values move as bit patterns, so the 16u forms are
+// the 16s forms and the 32f forms the 32s forms.
+#include "core/impl.h"
+#include "image/copy/engine.h"
+
+namespace zot::copy {
+namespace {
+
+template <class T>
+inline StatusCode check(const T* s, const T* d, ImageSize r) {
+    if (!s || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    return StatusOk;
+}
+
+// Every byte of width x C elements per row.
+template <class T, int C>
+StatusCode copy(const T* s, int ss, T* d, int ds, ImageSize r) {
+    if (StatusCode st = check(s, d, r)) return st;
+    const s64 L = s64(r.width) * C * s64(sizeof(T));
+    if (!fits31(L)) return StatusSizeOverflow;
+    copy_image(s, ss, d, ds, L, r.height);
+    return StatusOk;
+}
+
+// Four-element pixels whose fourth element (alpha) keeps its value in the destination.
+template <class T>
+StatusCode copy_ac4(const T* s, int ss, T* d, int ds, ImageSize r) {
+    if (StatusCode st = check(s, d, r)) return st;
+    const s64 L = s64(r.width) * 4 * s64(sizeof(T));
+    if (!fits31(L)) return StatusSizeOverflow;
+    static const Pattern own = rows::make_own(4 * int(sizeof(T)), 0, 3 * int(sizeof(T)));
+    copy_image_owned(s, ss, d, ds, L, r.height, own);
+    return StatusOk;
+}
+
+// One channel of a C-channel image: both pointers address the chosen channel of the first pixel.
+template <class T, int C>
+StatusCode copy_channel(const T* s, int ss, T* d, int ds, ImageSize r) {
+    if (StatusCode st = check(s, d, r)) return st;
+    const s64 L = (s64(r.width - 1) * C + 1) * s64(sizeof(T));
+    if (!fits31(L)) return StatusSizeOverflow;
+    static const Pattern own = rows::make_own(C * int(sizeof(T)), 0, int(sizeof(T)));
+    copy_image_owned(s, ss, d, ds, L, r.height, own);
+    return StatusOk;
+}
+
+}  // namespace
+}  // namespace zot::copy
+
+using zot::copy::copy;
+using zot::copy::copy_ac4;
+using zot::copy::copy_channel;
+
+ZOT_ENTRY(zotiCopy_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy<zot8u, 1>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_8u_C3R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy<zot8u, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_8u_C4R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy<zot8u, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16s_C1R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy<zot16s, 1>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16s_C3R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy<zot16s, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16s_C4R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy<zot16s, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16u_C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy<zot16u, 1>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16u_C3R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy<zot16u, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16u_C4R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy<zot16u, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32s_C1R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy<zot32s, 1>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32s_C3R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy<zot32s, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32s_C4R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy<zot32s, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C1R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy<zot32f, 1>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C3R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy<zot32f, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C4R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy<zot32f, 4>(s, ss, d, ds, r); }
+
+ZOT_ENTRY(zotiCopy_8u_AC4R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy_ac4<zot8u>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16s_AC4R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy_ac4<zot16s>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16u_AC4R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy_ac4<zot16u>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32s_AC4R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy_ac4<zot32s>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_AC4R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy_ac4<zot32f>(s, ss, d, ds, r); }
+
+ZOT_ENTRY(zotiCopy_8u_C3CR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy_channel<zot8u, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_8u_C4CR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy_channel<zot8u, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16s_C3CR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy_channel<zot16s, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16s_C4CR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy_channel<zot16s, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16u_C3CR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy_channel<zot16u, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_16u_C4CR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy_channel<zot16u, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32s_C3CR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy_channel<zot32s, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32s_C4CR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy_channel<zot32s, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C3CR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy_channel<zot32f, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C4CR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy_channel<zot32f, 4>(s, ss, d, ds, r); }

@@ -1,0 +1,216 @@
+// Image copies that keep the layout: C1R, C3R, C4R, AC4R, C3CR and C4CR of every type.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotcore.h"
+#include "zotip.h"
+
+namespace {
+
+template <class T>
+using CopyFn = StatusCode (*)(const T*, int, T*, int, ImageSize);
+
+template <class T, class Rng>
+void fill_bits(zt::Image<T>& img, Rng& rng) {
+    for (int y = 0; y < img.height(); ++y) {
+        unsigned char* p = reinterpret_cast<unsigned char*>(img.row(y));
+        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) p[i] = (unsigned char)rng();
+    }
+}
+
+// What a layout-keeping copy writes: element c of each pixel for c in [first, first + count).
+struct Kind {
+    int channels, first, count;
+};
+
+template <class T>
+void check_copy(CopyFn<T> fn, Kind k, int w, int h, int mis_s, int mis_d, std::mt19937_64& rng) {
+    zt::Layout ls, ld;
+    ls.misalign = mis_s;
+    ld.misalign = mis_d;
+    zt::Image<T> src(w, h, k.channels, ls), dst(w, h, k.channels, ld);
+    fill_bits(src, rng);
+    fill_bits(dst, rng);
+    const std::vector<T> before = dst.pixels();
+    // One-channel forms address the chosen channel of the first pixel.
+    const int off = k.count == 1 && k.channels > 1 ? k.first : 0;
+    ASSERT_EQ(fn(src.ptr() + off, src.step(), dst.ptr() + off, dst.step(), {w, h}), StatusOk);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < k.channels; ++c) {
+                const bool owned = c >= k.first && c < k.first + k.count;
+                const T want = owned ? src.at(x, y, c) : before[(std::size_t(y) * w + x) * k.channels + c];
+                ASSERT_EQ(std::memcmp(&dst.at(x, y, c), &want, sizeof(T)), 0)
+                    << "w=" << w << " h=" << h << " x=" << x << " y=" << y << " c=" << c;
+            }
+    ASSERT_TRUE(dst.guards_intact()) << "w=" << w << " mis=" << mis_d;
+    ASSERT_TRUE(src.guards_intact());
+}
+
+template <class T>
+void sweep(CopyFn<T> fn, Kind k) {
+    auto rng = zt::seeded_rng("copy sweep");
+    for (int w = 1; w <= 129; ++w) check_copy(fn, k, w, 2, 0, 0, rng);
+    for (int mis : {1, 2, 3, 5, 17, 33, 63})
+        for (int w : {1, 2, 7, 16, 31, 64, 65, 100, 130, 200})
+            check_copy(fn, k, w, 3, (mis * 7) % 64, mis, rng);
+    // Rows of 512 bytes and more take the blocked kernels.
+    for (int w : {600, 1111}) check_copy(fn, k, w / k.channels / int(sizeof(T)) + 1, 2, 3, 1, rng);
+}
+
+TEST(Copy, PlainEveryTypeAndLayout) {
+    sweep<zot8u>(zotiCopy_8u_C1R, {1, 0, 1});
+    sweep<zot8u>(zotiCopy_8u_C3R, {3, 0, 3});
+    sweep<zot8u>(zotiCopy_8u_C4R, {4, 0, 4});
+    sweep<zot16s>(zotiCopy_16s_C1R, {1, 0, 1});
+    sweep<zot16s>(zotiCopy_16s_C3R, {3, 0, 3});
+    sweep<zot16s>(zotiCopy_16s_C4R, {4, 0, 4});
+    sweep<zot16u>(zotiCopy_16u_C1R, {1, 0, 1});
+    sweep<zot16u>(zotiCopy_16u_C3R, {3, 0, 3});
+    sweep<zot16u>(zotiCopy_16u_C4R, {4, 0, 4});
+    sweep<zot32s>(zotiCopy_32s_C1R, {1, 0, 1});
+    sweep<zot32s>(zotiCopy_32s_C3R, {3, 0, 3});
+    sweep<zot32s>(zotiCopy_32s_C4R, {4, 0, 4});
+    sweep<zot32f>(zotiCopy_32f_C1R, {1, 0, 1});
+    sweep<zot32f>(zotiCopy_32f_C3R, {3, 0, 3});
+    sweep<zot32f>(zotiCopy_32f_C4R, {4, 0, 4});
+}
+
+TEST(Copy, AlphaKeepingLeavesAlpha) {
+    sweep<zot8u>(zotiCopy_8u_AC4R, {4, 0, 3});
+    sweep<zot16s>(zotiCopy_16s_AC4R, {4, 0, 3});
+    sweep<zot16u>(zotiCopy_16u_AC4R, {4, 0, 3});
+    sweep<zot32s>(zotiCopy_32s_AC4R, {4, 0, 3});
+    sweep<zot32f>(zotiCopy_32f_AC4R, {4, 0, 3});
+}
+
+TEST(Copy, OneChannelOfSameLayout) {
+    for (int ch = 0; ch < 4; ++ch) {
+        if (ch < 3) {
+            sweep<zot8u>(zotiCopy_8u_C3CR, {3, ch, 1});
+            sweep<zot16u>(zotiCopy_16u_C3CR, {3, ch, 1});
+            sweep<zot32f>(zotiCopy_32f_C3CR, {3, ch, 1});
+        }
+        sweep<zot8u>(zotiCopy_8u_C4CR, {4, ch, 1});
+        sweep<zot16s>(zotiCopy_16s_C4CR, {4, ch, 1});
+        sweep<zot32s>(zotiCopy_32s_C4CR, {4, ch, 1});
+    }
+    auto rng = zt::seeded_rng("channel");
+    check_copy<zot16s>(zotiCopy_16s_C3CR, {3, 1, 1}, 77, 3, 2, 0, rng);
+    check_copy<zot32s>(zotiCopy_32s_C3CR, {3, 2, 1}, 77, 3, 4, 8, rng);
+    check_copy<zot32f>(zotiCopy_32f_C4CR, {4, 3, 1}, 77, 3, 4, 8, rng);
+    check_copy<zot16u>(zotiCopy_16u_C4CR, {4, 2, 1}, 77, 3, 4, 8, rng);
+}
+
+// Pointers first (-8), then the size (-6); nothing written in either case. Steps are not tested.
+TEST(Copy, StatusOrder) {
+    zot8u src[64], dst[64];
+    std::memset(src, 1, sizeof src);
+    std::memset(dst, 7, sizeof dst);
+    struct Row {
+        const zot8u* s;
+        zot8u* d;
+        ImageSize r;
+        int step;
+        StatusCode want;
+    } rows[] = {
+        {nullptr, dst, {4, 4}, 16, StatusNullPointer}, {src, nullptr, {4, 4}, 16, StatusNullPointer},
+        {nullptr, dst, {0, 4}, 16, StatusNullPointer}, {src, dst, {0, 4}, 16, StatusBadSize},
+        {src, dst, {4, 0}, 16, StatusBadSize},         {src, dst, {-1, 4}, 16, StatusBadSize},
+        {src, dst, {4, -5}, 16, StatusBadSize},        {src, dst, {4, 4}, 0, StatusOk},
+        {src, dst, {4, 4}, -16, StatusOk},
+    };
+    for (const Row& r : rows) {
+        // A zero or negative step is followed as given: start at the last row for a negative one.
+        zot8u* d = r.step < 0 && r.d ? r.d + 48 : r.d;
+        const zot8u* s = r.step < 0 && r.s ? r.s + 48 : r.s;
+        EXPECT_EQ(zotiCopy_8u_C1R(s, r.step, d, r.step, r.r), r.want);
+        EXPECT_EQ(zotiCopy_32f_C3R(reinterpret_cast<const zot32f*>(s), r.step, reinterpret_cast<zot32f*>(d), r.step,
+                                   {r.r.width / 4 + (r.r.width > 0 ? 0 : r.r.width), r.r.height}),
+                  r.want == StatusOk || r.r.width >= 4 || r.want == StatusNullPointer ? r.want : StatusBadSize);
+        EXPECT_EQ(zotiCopy_16u_AC4R(reinterpret_cast<const zot16u*>(s), r.step, reinterpret_cast<zot16u*>(d), r.step,
+                                    {r.r.width / 2, r.r.height}),
+                  r.r.width / 2 < 1 && r.want != StatusNullPointer ? StatusBadSize : r.want);
+        EXPECT_EQ(zotiCopy_8u_C4CR(s, r.step, d, r.step, {r.r.width / 4, r.r.height}),
+                  r.r.width / 4 < 1 && r.want != StatusNullPointer ? StatusBadSize : r.want);
+        if (r.want != StatusOk)
+            for (zot8u b : dst) ASSERT_EQ(b, 7);
+        std::memset(dst, 7, sizeof dst);
+    }
+}
+
+// Contiguous images are one run; the same image with padded steps gives the same bytes.
+TEST(Copy, ContiguousMatchesPadded) {
+    auto rng = zt::seeded_rng("contiguous");
+    for (int w : {1, 3, 50, 200}) {
+        const int h = 7, L = w * 3 * 4;
+        std::vector<unsigned char> src(std::size_t(L) * h), dst(src.size(), 0x11);
+        for (auto& b : src) b = (unsigned char)rng();
+        ASSERT_EQ(zotiCopy_32s_C3R(reinterpret_cast<const zot32s*>(src.data()), L, reinterpret_cast<zot32s*>(dst.data()), L,
+                                   {w, h}),
+                  StatusOk);
+        EXPECT_EQ(src, dst);
+        std::vector<unsigned char> dst4(src.size(), 0x22), src4 = src;
+        ASSERT_EQ(zotiCopy_8u_AC4R(src4.data(), L, dst4.data(), L, {w * 3, h}), StatusOk);
+        for (std::size_t i = 0; i < src4.size(); ++i)
+            ASSERT_EQ(dst4[i], i % 4 == 3 ? 0x22 : src4[i]) << i;
+    }
+}
+
+// A copy onto itself leaves the image unchanged.
+TEST(Copy, OntoItself) {
+    auto rng = zt::seeded_rng("self");
+    for (int w : {1, 33, 700}) {
+        zt::Image<zot32f> img(w, 3, 4);
+        fill_bits(img, rng);
+        const auto before = img.pixels();
+        ASSERT_EQ(zotiCopy_32f_C4R(img.ptr(), img.step(), img.ptr(), img.step(), {w, 3}), StatusOk);
+        ASSERT_EQ(zotiCopy_32f_AC4R(img.ptr(), img.step(), img.ptr(), img.step(), {w, 3}), StatusOk);
+        const auto after = img.pixels();
+        EXPECT_EQ(std::memcmp(before.data(), after.data(), before.size() * 4), 0);
+    }
+}
+
+// NaN payloads and negative zeros are copied bit for bit.
+TEST(Copy, FloatBitPatterns) {
+    const zot32u pats[] = {0x7FC00001u, 0xFFBADBADu, 0x80000000u, 0x7F800001u, 0x00000001u};
+    zot32f src[5], dst[5] = {};
+    std::memcpy(src, pats, sizeof src);
+    ASSERT_EQ(zotiCopy_32f_C1R(src, 20, dst, 20, {5, 1}), StatusOk);
+    EXPECT_EQ(std::memcmp(src, dst, sizeof src), 0);
+}
+
+// Large copies ask the core library for the cache size and may stream; the bytes are the same
+// whatever it answers.
+TEST(Copy, CacheAnswersGiveSameBytes) {
+    auto rng = zt::seeded_rng("cache");
+    // 3.3 MB with padded rows (row engine), 4.3 MB contiguous (one run).
+    struct Case {
+        int w, h, pad;
+    } cases[] = {{210, 1000, 64}, {256, 1050, 0}};
+    for (const Case& c : cases) {
+        const int L = c.w * 16, step = L + c.pad;
+        std::vector<unsigned char> src(std::size_t(step) * c.h + 64);
+        for (auto& b : src) b = (unsigned char)rng();
+        std::vector<unsigned char> ref;
+        for (auto force : {std::pair{1, 0}, std::pair{0, 1 << 20}, std::pair{0, 0}, std::pair{0, 1 << 30}}) {
+            zotcoreForceCacheSize(force.first, force.second);
+            std::vector<unsigned char> dst(src.size(), 0x5A);
+            // Misaligned destination so that head and tail pieces occur in every row.
+            ASSERT_EQ(zotiCopy_32s_C4R(reinterpret_cast<const zot32s*>(src.data() + 4), step,
+                                       reinterpret_cast<zot32s*>(dst.data() + 20), step, {c.w, c.h}),
+                      StatusOk);
+            if (ref.empty()) ref = dst;
+            EXPECT_EQ(dst, ref) << "status " << force.first << " size " << force.second;
+        }
+        zotcoreResetForcing();
+        for (int y = 0; y < c.h; ++y)
+            ASSERT_EQ(std::memcmp(&ref[std::size_t(y) * step + 20], &src[std::size_t(y) * step + 4], L), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// One-dimensional copy, fill and zero.
+#include "vector/rows/copyset.h"
+
+#include <cstring>
+
+#include "zotcore.h"
+
+namespace zot::rows {
+
+namespace {
+
+inline __m512i ld(const void* p) { return _mm512_loadu_si512(p); }
+
+// The three vectors (and ownership masks) that repeat from a run position of the given phase: a
+// 64-byte block of phase p is followed by one of phase (p + 64) mod period.
+struct Cycle {
+    __m512i v[3];
+    __mmask64 k[3];
+};
+
+inline Cycle cycle_at(const Pattern& pat, const Pattern* own, std::size_t pos) {
+    const int P = pat.period;
+    Cycle c;
+    for (int i = 0; i < 3; ++i) {
+        const int ph = int((pos + 64 * std::size_t(i)) % std::size_t(P));
+        c.v[i] = ld(pat.bytes + ph);
+        c.k[i] = own ? _mm512_movepi8_mask(ld(own->bytes + ph)) : ~__mmask64(0);
+    }
+    return c;
+}
+
+inline __mmask64 own_mask(const Pattern* own, std::size_t pos) {
+    if (!own) return ~__mmask64(0);
+    return _mm512_movepi8_mask(ld(own->bytes + pos % std::size_t(own->period)));
+}
+
+enum class Store { plain, stream, owned };
+
+template <Store S>
+inline void put(u8* p, __m512i v, __mmask64 k) {
+    if constexpr (S == Store::plain) _mm512_store_si512(p, v);
+    else if constexpr (S == Store::stream) _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
+    else _mm512_mask_storeu_epi8(p, k, v);
+}
+
+template <Store S>
+void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
+    if (n <= 64) {
+        _mm512_mask_storeu_epi8(d, bytes_mask(n) & own_mask(own, 0), ld(pat.bytes));
+        return;
+    }
+    const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+    if (a) _mm512_mask_storeu_epi8(d, bytes_mask(a) & own_mask(own, 0), ld(pat.bytes));
+    Cycle c = cycle_at(pat, own, a);
+    u8* p = d + a;
+    std::size_t r = n - a;
+    while (r >= 192) {
+        put<S>(p, c.v[0], c.k[0]);
+        put<S>(p + 64, c.v[1], c.k[1]);
+        put<S>(p + 128, c.v[2], c.k[2]);
+        p += 192;
+        r -= 192;
+    }
+    int i = 0;
+    while (r >= 64) {
+        put<S>(p, c.v[i], c.k[i]);
+        p += 64;
+        r -= 64;
+        ++i;
+    }
+    if (r) _mm512_mask_storeu_epi8(p, bytes_mask(r) & c.k[i], c.v[i]);
+}
+
+template <bool NT>
+void copy_impl(const u8* s, u8* d, std::size_t n) {
+    if (n <= 64) {
+        const __mmask64 m = bytes_mask(n);
+        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+        return;
+    }
+    const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+    if (a) {
+        const __mmask64 m = bytes_mask(a);
+        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+        s += a;
+        d += a;
+        n -= a;
+    }
+    constexpr Store S = NT ? Store::stream : Store::plain;
+    while (n >= 256) {
+        const __m512i v0 = ld(s), v1 = ld(s + 64), v2 = ld(s + 128), v3 = ld(s + 192);
+        put<S>(d, v0, 0);
+        put<S>(d + 64, v1, 0);
+        put<S>(d + 128, v2, 0);
+        put<S>(d + 192, v3, 0);
+        s += 256;
+        d += 256;
+        n -= 256;
+    }
+    while (n >= 64) {
+        put<S>(d, ld(s), 0);
+        s += 64;
+        d += 64;
+        n -= 64;
+    }
+    if (n) {
+        const __mmask64 m = bytes_mask(n);
+        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+    }
+}
+
+// Asks the core library for the size of the largest cache; false when no size is available.
+inline bool cache_size(int* c) {
+    *c = 0;
+    return zotGetMaxCacheSizeB(c) == 0;
+}
+
+constexpr s64 kSmallCopy = 32768;
+constexpr s64 kCopyAsk = 4194304;
+constexpr s64 kFillBound = 2097152;
+constexpr s64 kChunk = 0x7FFFFFE0;
+
+template <class E>
+void set_run(E v, E* dst, s64 n) {
+    const s64 bytes = n * s64(sizeof(E));
+    E px[16 / sizeof(E)];
+    for (auto& e : px) e = v;
+    const Pattern pat = make_pattern(px, int(sizeof(E)));
+    bool nt = false;
+    const bool aligned = (reinterpret_cast<std::uintptr_t>(dst) % sizeof(E)) == 0;
+    if constexpr (sizeof(E) == 8) {
+        int c;
+        if (n > 262144 && aligned && cache_size(&c)) nt = n > s64(c >> 3);
+    } else {
+        int c;
+        if (bytes > kFillBound && aligned && cache_size(&c)) nt = c > 0 && bytes > s64(c);
+    }
+    fill_bytes(dst, std::size_t(bytes), pat, nt);
+    if (nt) stream_fence();
+}
+
+}  // namespace
+
+Pattern make_pattern(const void* pixel, int period) {
+    Pattern p;
+    p.period = period;
+    const u8* b = static_cast<const u8*>(pixel);
+    for (int i = 0; i < int(sizeof p.bytes); ++i) p.bytes[i] = b[i % period];
+    return p;
+}
+
+Pattern make_own(int period, int first, int count) {
+    Pattern p;
+    p.period = period;
+    for (int i = 0; i < int(sizeof p.bytes); ++i) {
+        const int j = i % period;
+        p.bytes[i] = (j >= first && j < first + count) ? 0xFF : 0x00;
+    }
+    return p;
+}
+
+void copy_bytes(const void* src, void* dst, std::size_t n, bool nt) {
+    if (nt) copy_impl<true>(static_cast<const u8*>(src), static_cast<u8*>(dst), n);
+    else copy_impl<false>(static_cast<const u8*>(src), static_cast<u8*>(dst), n);
+}
+
+void fill_bytes(void* dst, std::size_t n, const Pattern& pat, bool nt) {
+    if (nt) fill_impl<Store::stream>(static_cast<u8*>(dst), n, pat, nullptr);
+    else fill_impl<Store::plain>(static_cast<u8*>(dst), n, pat, nullptr);
+}
+
+void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Pattern& own) {
+    fill_impl<Store::owned>(static_cast<u8*>(dst), n, pat, &own);
+}
+
+void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own) {
+    const u8* s = static_cast<const u8*>(src);
+    u8* d = static_cast<u8*>(dst);
+    // Only owned bytes are read as well as written, so a run that ends on a channel reads nothing
+    // past it.
+    auto move = [&](std::size_t off, __mmask64 k) {
+        _mm512_mask_storeu_epi8(d + off, k, _mm512_maskz_loadu_epi8(k, s + off));
+    };
+    if (n <= 64) {
+        move(0, bytes_mask(n) & own_mask(&own, 0));
+        return;
+    }
+    const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+    if (a) move(0, bytes_mask(a) & own_mask(&own, 0));
+    const Cycle c = cycle_at(own, &own, a);
+    std::size_t off = a;
+    while (n - off >= 192) {
+        move(off, c.k[0]);
+        move(off + 64, c.k[1]);
+        move(off + 128, c.k[2]);
+        off += 192;
+    }
+    int i = 0;
+    while (n - off >= 64) {
+        move(off, c.k[i++]);
+        off += 64;
+    }
+    if (n > off) move(off, bytes_mask(n - off) & c.k[i]);
+}
+
+void copy_run(const void* src, void* dst, s64 n) {
+    if (n > kCopyAsk) {
+        int c;
+        if (cache_size(&c) && n >= s64(c >> 1)) {
+            copy_bytes(src, dst, std::size_t(n), true);
+            stream_fence();
+            return;
+        }
+    }
+    copy_bytes(src, dst, std::size_t(n), false);
+}
+
+void set_run_8u(u8 v, u8* dst, s64 n) { set_run<u8>(v, dst, n); }
+void set_run_16u(u16 v, u16* dst, s64 n) { set_run<u16>(v, dst, n); }
+void set_run_32s(u32 v, u32* dst, s64 n) { set_run<u32>(v, dst, n); }
+void set_run_64s(u64 v, u64* dst, s64 n) { set_run<u64>(v, dst, n); }
+
+void zero_run(void* dst, s64 nbytes) {
+    const u8 z[1] = {0};
+    fill_bytes(dst, std::size_t(nbytes), make_pattern(z, 1), false);
+}
+
+// --- Checking entries --------------------------------------------------------------------------
+
+StatusCode zotsCopy_8u(const u8* src, u8* dst, int len) {
+    if (!src || !dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    if (len < kSmallCopy) copy_bytes(src, dst, std::size_t(len), false);
+    else copy_run(src, dst, len);
+    return StatusOk;
+}
+
+namespace {
+// Very long typed copies go through the byte copy in chunks of 2^31 - 32 bytes.
+template <class E>
+StatusCode copy_typed(const E* src, E* dst, int len) {
+    if (!src || !dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    const u8* s = reinterpret_cast<const u8*>(src);
+    u8* d = reinterpret_cast<u8*>(dst);
+    s64 bytes = s64(len) * s64(sizeof(E));
+    while (bytes > zot::kMax31) {
+        zotsCopy_8u(s, d, int(kChunk));
+        s += kChunk;
+        d += kChunk;
+        bytes -= kChunk;
+    }
+    zotsCopy_8u(s, d, int(bytes));
+    return StatusOk;
+}
+
+template <class E>
+StatusCode zero_typed(E* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    zero_run(dst, s64(len) * s64(sizeof(E)));
+    return StatusOk;
+}
+}  // namespace
+
+StatusCode zotsCopy_16s(const s16* src, s16* dst, int len) { return copy_typed(src, dst, len); }
+StatusCode zotsCopy_32s(const s32* src, s32* dst, int len) { return copy_typed(src, dst, len); }
+StatusCode zotsCopy_32f(const f32* src, f32* dst, int len) { return copy_typed(src, dst, len); }
+StatusCode zotsCopy_64f(const f64* src, f64* dst, int len) { return copy_typed(src, dst, len); }
+
+StatusCode zotsSet_8u(u8 val, u8* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    set_run_8u(val, dst, len);
+    return StatusOk;
+}
+StatusCode zotsSet_16s(s16 val, s16* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    set_run_16u(u16(val), reinterpret_cast<u16*>(dst), len);
+    return StatusOk;
+}
+StatusCode zotsSet_32s(s32 val, s32* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    set_run_32s(u32(val), reinterpret_cast<u32*>(dst), len);
+    return StatusOk;
+}
+StatusCode zotsSet_32f(f32 val, f32* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    set_run_32s(bits<u32>(val), reinterpret_cast<u32*>(dst), len);
+    return StatusOk;
+}
+StatusCode zotsSet_64f(f64 val, f64* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    set_run_64s(bits<u64>(val), reinterpret_cast<u64*>(dst), len);
+    return StatusOk;
+}
+StatusCode zotsSet_32fc(Complex32fc val, Complex32fc* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    const u64 v = u64(bits<u32>(val.re)) | (u64(bits<u32>(val.im)) << 32);
+    set_run_64s(v, reinterpret_cast<u64*>(dst), len);
+    return StatusOk;
+}
+
+StatusCode zotsZero_8u(u8* dst, int len) { return zero_typed(dst, len); }
+StatusCode zotsZero_16s(s16* dst, int len) { return zero_typed(dst, len); }
+StatusCode zotsZero_32s(s32* dst, int len) { return zero_typed(dst, len); }
+StatusCode zotsZero_32f(f32* dst, int len) { return zero_typed(dst, len); }
+StatusCode zotsZero_32fc(Complex32fc* dst, int len) { return zero_typed(dst, len); }
+StatusCode zotsZero_64f(f64* dst, int len) { return zero_typed(dst, len); }
+
+}  // namespace zot::rows
