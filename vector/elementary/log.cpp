@@ -1,0 +1,62 @@
+// Natural logarithm of one double: a 129-entry table of -ln(c) for c = 1/m rounded to 8 bits, found
+// from the approximate reciprocal of the significand, and a degree-7 polynomial of ln(1 + r).
+#include <immintrin.h>
+
+#include "elementary_tables.h"
+#include "vector/elementary/elementary.h"
+#include "vector/elementary/fp.h"
+
+using namespace zot::elem;
+
+namespace {
+
+const double kK2 = f64_of(0xBFE0000000000001u);
+const double kK3 = f64_of(0x3FD555555555555Au);
+const double kK4 = f64_of(0xBFCFFFFFFFEBF6C8u);
+const double kK5 = f64_of(0x3FC9999999788658u);
+const double kK6 = f64_of(0xBFC55576D47E8A7Au);
+const double kK7 = f64_of(0x3FC2494ADA7861FFu);
+const double kLn2Lo = f64_of(0xBD48432A13AAA9C4u);
+const double kLn2Hi = f64_of(0x3FE62E42FEFA4000u);
+
+// Positive normal x, its exponent given as a double.
+inline double log_main(double x, double e) {
+    std::uint64_t b = u64_of(x);
+    std::uint64_t mp = (b & 0x000FFFFFFFFFFFFFu) | 0x07F0000000000000u;  // m * 2^-896
+    float mf = f32_of(static_cast<std::uint32_t>(mp >> 29));             // m, fraction cut to 23 bits
+    float rc = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(mf)));
+    std::uint32_t cb = (u32_of(rc) + 0x8000u) >> 16;                     // 1/m to 8 bits
+    std::uint64_t c = static_cast<std::uint64_t>(cb) << 45;              // c * 2^-896
+    unsigned j2 = static_cast<unsigned>(c >> 44) & 0x1FE;                // 2j
+    double m896 = f64_of(mp | 0x7000000000000000u);                      // m * 2^896
+    double r = fmadd(m896, f64_of(c), -1.0);
+    double A = fmadd(e, kLn2Hi, f64_of(logTbl[j2]));
+    double L = fmadd(e, kLn2Lo, f64_of(logTbl[j2 + 1]));
+    double H = A + r;
+    double err = r - (H - A);
+    double z = r * r;
+    double P = fmadd(fmadd(fmadd(kK7, r, kK6), z, fmadd(kK5, r, kK4)), z, fmadd(kK3, r, kK2));
+    return fmadd(P, z, L + err) + H;
+}
+
+}  // namespace
+
+double q5_ownsLogOne(double x) {
+    std::uint64_t b = u64_of(x);
+    std::uint32_t h = static_cast<std::uint32_t>(b >> 32);
+    if (__builtin_expect(h - 0x00100000u < 0x7FE00000u, 1))
+        return log_main(x, static_cast<double>(static_cast<int>((h >> 20) & 0x7FF) - 1023));
+    if ((b & 0x7FFFFFFFFFFFFFFFu) == 0) return -1.0 / opaque(0.0);        // -infinity, zero divide
+    if (b < 0x0010000000000000u) {                                        // positive subnormal
+        double xs = x * 0x1p64;
+        std::uint32_t hs = static_cast<std::uint32_t>(u64_of(xs) >> 52);
+        return log_main(xs, static_cast<double>(static_cast<int>(hs) - 1023) - 64.0);
+    }
+    if (b == 0x7FF0000000000000u) return x;
+    if ((b & 0x7FFFFFFFFFFFFFFFu) > 0x7FF0000000000000u) return x + 1.0;  // NaN, quieted
+    return opaque(0.0) * f64_of(0x7FF0000000000000u);                     // default NaN, invalid
+}
+
+namespace zot {
+double zotsLogOne(double x) { return q5_ownsLogOne(x); }
+}  // namespace zot

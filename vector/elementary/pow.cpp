@@ -1,0 +1,244 @@
+// x to the power y for two doubles: 2^(y*log2 x) in head-and-tail arithmetic for positive normal x
+// and moderate results; the second stage takes every special value and the extreme ranges.
+#include <immintrin.h>
+
+#include <cfenv>
+
+#include "core/fpcontrol.h"
+#include "elementary_tables.h"
+#include "vector/elementary/elementary.h"
+#include "vector/elementary/fp.h"
+
+using namespace zot::elem;
+
+namespace {
+
+const double kLG = f64_of(0x3FF71547652B82FEu);   // log2 e, head
+const double kLGt = f64_of(0x3C7777D1083F2B10u);  // log2 e, tail
+const double kA9 = f64_of(0x3FC48569EBC938ECu);
+const double kA5 = f64_of(0x3FD2776C50EF9E4Au);
+const double kA7 = f64_of(0x3FCA617627A8EB10u);
+const double kA3 = f64_of(0x3FDEC709DC3A03FDu);
+const double kA8 = f64_of(0xBFC715ED9B489989u);
+const double kA4 = f64_of(0xBFD71547652B8413u);
+const double kA6 = f64_of(0xBFCEC709DA475E58u);
+const double kA2 = f64_of(0xBFE71547652B82FEu);
+const double kA2t = f64_of(0xBC674E42F9C11C7Eu);
+const double kB5 = f64_of(0x3F55D880677C3B3Du);
+const double kB3 = f64_of(0x3FAC6B08D7049E60u);
+const double kB4 = f64_of(0x3F83B2ABE8DDB6BAu);
+const double kB2 = f64_of(0x3FCEBFBDFF82C2B8u);
+const double kB1 = f64_of(0x3FE62E42FEFA39EFu);
+constexpr std::uint64_t kShifterBits = 0x42C800000001FF80u;  // 1.5*2^45 + 1023*128
+
+constexpr std::uint64_t kInfBits = 0x7FF0000000000000u;
+constexpr std::uint64_t kAbsMask = 0x7FFFFFFFFFFFFFFFu;
+
+// --- Double-double arithmetic of the second stage -------------------------------------------------
+
+struct DD { double h, l; };
+
+inline DD two_sum(double a, double b) {
+    double s = a + b;
+    double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+inline DD fast_two_sum(double a, double b) {  // |a| >= |b| or a = 0
+    double s = a + b;
+    return {s, b - (s - a)};
+}
+inline DD dd_add(DD x, DD y) {
+    DD s = two_sum(x.h, y.h);
+    return fast_two_sum(s.h, s.l + (x.l + y.l));
+}
+inline DD dd_mul(DD x, DD y) {
+    double p = x.h * y.h;
+    double e = fmadd(x.h, y.h, -p);
+    e = fmadd(x.h, y.l, fmadd(x.l, y.h, e));
+    return fast_two_sum(p, e);
+}
+inline DD dd_of(const std::uint64_t* p) { return {f64_of(p[0]), f64_of(p[1])}; }
+
+// Integer class of a finite (or infinite) y from its pattern: 0 not an integer, 1 odd, 2 even.
+int int_class(double y) {
+    std::uint64_t b = u64_of(y);
+    unsigned ef = static_cast<unsigned>(b >> 52) & 0x7FF;
+    if (ef > 0x433) return 2;
+    if (ef == 0x433) return (b & 1) ? 1 : 2;
+    if (ef == 0x432) return (b & 1) ? 0 : ((b & 2) ? 1 : 2);
+    if (ef < 0x3FF) return (b & kAbsMask) == 0 ? 2 : 0;
+    const double sh = 0x1.8p52;
+    double t = opaque(y) + sh;
+    if (y + (sh - t) != 0.0) return 0;
+    return (u64_of(t) & 1) ? 1 : 2;
+}
+
+// |x|^y for a positive finite non-zero ax; the sign is applied to the result.
+double pow_numeric(double ax, double y, bool negative) {
+    std::uint64_t b = u64_of(ax);
+    int ebias = 0;
+    if (b < 0x0010000000000000u) {  // subnormal: scale into the normal range
+        ax *= 0x1p128;
+        b = u64_of(ax);
+        ebias = -128;
+    }
+    int E = static_cast<int>(b >> 52) - 1023 + ebias;
+    double m = f64_of((b & 0x000FFFFFFFFFFFFFu) | 0x3FF0000000000000u);
+    // 1.4453125/m rounded to one of the v_i, from the approximate reciprocal.
+    float rc = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(static_cast<float>(m)))) * 1.4453125f;
+    std::uint32_t vb = (u32_of(rc) + 0x2000u) & ~0x3FFFu;
+    std::uint32_t i = (vb - 0x3F390000u) >> 14;
+    if (i > 512) { i = 512; vb = 0x3FB90000u; }
+    double v = f32_of(vb);
+    // u = m*v - 1.4453125 exactly, as a head and a tail.
+    double ph = m * v;
+    double pl = fmadd(m, v, -ph);
+    DD u = fast_two_sum(ph - 1.4453125, pl);
+    // log2(1 + u/1.4453125) by its series through u^8, coefficients in head and tail.
+    const std::uint64_t* C = powTbl_x6_series;
+    DD s = dd_of(C + 14);
+    for (int n = 7; n >= 2; --n) s = dd_add(dd_mul(s, u), dd_of(C + 2 * (n - 1)));
+    s = dd_add(dd_mul(s, u), dd_add(DD{1.0, 0.0}, dd_of(C)));
+    s = dd_mul(s, u);
+    DD lg = dd_add(fast_two_sum(E + f64_of(powTbl_x6_log[2 * i]), f64_of(powTbl_x6_log[2 * i + 1])), s);
+    DD w = dd_mul(lg, DD{y, 0.0});
+    double sgn = negative ? -1.0 : 1.0;
+    if (std::fabs(w.h) < 8192.0) {
+        const double sh = 0x1.8p44;  // a unit in the last place is 1/256
+        double t = w.h + sh;
+        double q = t - sh;
+        if (std::fabs(q) < 1152.0) {
+            std::int32_t N = static_cast<std::int32_t>(static_cast<std::uint32_t>(u64_of(t)));
+            unsigned j = static_cast<unsigned>(N) & 255;
+            int n = N >> 8;
+            double f = (w.h - q) + w.l;
+            double p = f * fmadd(fmadd(fmadd(fmadd(0.0013333558146428443, f, 0.009618129107628477), f,
+                                       0.05550410866482158), f, 0.24022650695910072), f,
+                               0.6931471805599453);
+            double th = f64_of(powTbl_x6_exp[2 * j]), tl = f64_of(powTbl_x6_exp[2 * j + 1]);
+            double lo = fmadd(th, p, fmadd(tl, p, tl));  // 2^(j/256) 2^f = th + lo
+            if (n > -1022) {
+                int n1 = n / 2, n2 = n - n1;
+                double r = (th + lo) * f64_of(static_cast<std::uint64_t>(n1 + 1023) << 52);
+                return sgn * (r * f64_of(static_cast<std::uint64_t>(n2 + 1023) << 52));
+            }
+            // Subnormal or zero: round (th + lo)*2^n once to the multiples of 2^-1074.
+            double sc = f64_of(static_cast<std::uint64_t>(n + 1074 + 1023) << 52);
+            DD X = two_sum(th * sc, lo * sc);
+            double ti = __builtin_rint(X.h);
+            double d = (X.h - ti) + X.l;
+            if (d > 0.5) ti += 1.0;
+            else if (d < -0.5) ti -= 1.0;
+            if (d != 0.0) std::feraiseexcept(FE_UNDERFLOW | FE_INEXACT);
+            return sgn * (ti * 0x1p-1074);
+        }
+    }
+    if (w.h > 0) {
+        double big = opaque(sgn * 0x1.8p1023);
+        return big * 0x1.8p1023;  // infinity of the sign, overflow
+    }
+    double tiny = opaque(sgn * 0x1p-1022);
+    return tiny * 0x1p-1022;      // zero of the sign, underflow
+}
+
+}  // namespace
+
+double q5_ownsPowOne_x6(double x, double y) {
+    std::uint64_t xb = u64_of(x), yb = u64_of(y);
+    std::uint64_t ax = xb & kAbsMask, ay = yb & kAbsMask;
+    if (ay == 0) return 1.0;
+    if (xb == 0x3FF0000000000000u) return 1.0;
+    if (ax > kInfBits) return x + x;
+    if (ay > kInfBits) return y + y;
+    int yc = int_class(y);
+    bool ypos = (yb >> 63) == 0;
+    if (ax == 0) {
+        if (yc == 1) return ypos ? x : 1.0 / opaque(x);
+        return ypos ? 0.0 : 1.0 / opaque(0.0);
+    }
+    if (xb == kInfBits) return ypos ? f64_of(kInfBits) : 0.0;
+    if (xb == (kInfBits | 0x8000000000000000u)) {
+        if (yc == 1) return ypos ? -f64_of(kInfBits) : -0.0;
+        return ypos ? f64_of(kInfBits) : 0.0;
+    }
+    if (ay == kInfBits) {
+        if (xb == 0xBFF0000000000000u) return 1.0;
+        bool above = ax > 0x3FF0000000000000u;
+        return (above == ypos) ? f64_of(kInfBits) : 0.0;
+    }
+    bool xneg = (xb >> 63) != 0;
+    if (xneg) {
+        if (yc == 0) return opaque(0.0) * f64_of(kInfBits);  // default NaN, invalid
+        if (ax == 0x3FF0000000000000u) return yc == 1 ? -1.0 : 1.0;
+    }
+    if (ax < 0x0010000000000000u && y == 1.0) return x * y;
+    return pow_numeric(f64_of(ax), y, xneg && yc == 1);
+}
+
+double q5_ownsPowOne(double x, double y) {
+    std::uint64_t xb = u64_of(x);
+    std::uint32_t hp = static_cast<std::uint32_t>(xb >> 32) + 0xC0101000u;
+    std::int32_t d = static_cast<std::int32_t>(hp) >> 11;
+    bool near_one = static_cast<std::uint32_t>(d + 254) <= 512;
+    if (!near_one && static_cast<std::uint32_t>(d + 0x7FBFE) >= 0xFFC00u) return q5_ownsPowOne_x6(x, y);
+    std::uint64_t sp = xb + 0xC010100000000000u;
+    double m = f64_of(xb - (sp & 0xFFF0000000000000u));
+    double k = static_cast<double>(static_cast<std::int32_t>(hp) >> 20);
+    unsigned j = static_cast<unsigned>(d >> 2) & 127;
+    const std::uint64_t* e = PowTbl_log + 4 * j;
+    double r = fmadd(m, f64_of(e[0]), -1.0);
+    double A = k + f64_of(e[2]);
+    double lo = f64_of(e[3]);
+    double H = fmadd(kLG, r, A);
+    double z = r * r;
+    double z2 = z * z;
+    double Hs, L;
+    if (!near_one) {
+        double P = fmadd(fmadd(fmadd(kA9, r, kA8), z, fmadd(kA7, r, kA6)), z2,
+                       fmadd(fmadd(kA5, r, kA4), z, fmadd(kA3, r, kA2)));
+        L = fmadd(z, P, fmadd(kLGt, r, lo) + fmadd(kLG, r, A - H));
+        Hs = H;
+    } else {
+        double H2 = fmadd(kA2, z, H);
+        double e1 = fmadd(kLG, r, A - H);
+        double e2 = fmadd(kA2, z, H - H2);
+        double ez = fmadd(r, r, -z);
+        double P = fmadd(fmadd(fmadd(kA9, r, kA8), z, fmadd(kA7, r, kA6)), z2,
+                       fmadd(fmadd(kA5, r, kA4), z, fmadd(kA3, r, kA2t)));
+        L = fmadd(r, fmadd(P, r, kLGt), (fmadd(ez, kA2, e1) + e2) + lo);
+        Hs = H2;
+    }
+    // The product y*log2 x under a register of its own: flags kept, every exception masked,
+    // rounding to nearest, flush-to-zero; the caller's register (its flags too) comes back after.
+    const double shifter = f64_of(kShifterBits);
+    double yy = y;
+    std::uint32_t saved = ps_set_ssx(0x9F80, 0xFFC0);
+    __asm__ volatile("" : "+x"(yy), "+x"(Hs), "+x"(L) : : "memory");
+    double p = yy * Hs;
+    double W = fmadd(yy, L, p);
+    double ep = fmadd(Hs, yy, -p);
+    double nq = W + shifter;
+    double q = nq - shifter;
+    double ew = fmadd(L, yy, p - W);
+    double wl = ep + ew;
+    double fh = W - q;
+    __asm__ volatile("" : "+x"(W), "+x"(nq), "+x"(wl), "+x"(fh) : : "memory");
+    zot_set_cw_ssx(saved);
+    std::uint32_t we16 = e16_of(W);
+    if (we16 < 0x3C70) return W + 1.0;
+    if (we16 >= 0x408F) return q5_ownsPowOne_x6(x, y);
+    double f = wl + fh;
+    std::uint32_t nb = static_cast<std::uint32_t>(u64_of(nq));  // N + 130944
+    unsigned idx = nb & 127;
+    std::uint64_t ex = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(nb & ~127u))) << 45;
+    double scale = f64_of(ex | PowTbl_exp[2 * idx]);
+    double tail = f64_of(PowTbl_exp[2 * idx + 1]);
+    double f2 = f * f;
+    double Q = fmadd(fmadd(kB5, f, kB4), f2, fmadd(kB3, f, kB2));
+    double p2 = fmadd(f2, Q, fmadd(kB1, f, tail));
+    return fmadd(scale, p2, scale);
+}
+
+namespace zot {
+double zotsPowOne(double x, double y) { return q5_ownsPowOne(x, y); }
+}  // namespace zot
