@@ -1,0 +1,402 @@
+// Box filter internals: mask geometry, work-buffer layout, block kernels (out of place and in
+// place) and the border driver that cuts a region into an inner block and edge bands.
+//
+// Integer images: window sums are exact integers (32-bit lanes while the mask area times the
+// largest element fits, 64-bit otherwise), converted once to single precision and multiplied by
+// the single-precision reciprocal of the area. 8u and 16-bit one- and three-channel results round
+// in the current rounding mode; 16-bit four-channel and alpha results round halves up through one
+// fused multiply-add and saturate. Floating-point images: every output is
+//   (((+0 + V[x]) + V[x + C]) + ... ) * r,  V[e] = ((+0 + row0[e]) + row1[e]) + ...
+// so the same pixels give the same result wherever a block starts.
+#pragma once
+
+// GCC 12 reports the undefined upper halves inside the widening intrinsics as uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::box {
+
+// --- Mask geometry and work-buffer layout ------------------------------------------------------
+
+struct Geometry {
+    int mw, mh, ax, ay, rx, ry;
+    Geometry(ImageSize m)
+        : mw(m.width), mh(m.height), ax((m.width - 1) >> 1), ay((m.height - 1) >> 1),
+          rx(m.width - 1 - ((m.width - 1) >> 1)), ry(m.height - 1 - ((m.height - 1) >> 1)) {}
+};
+
+struct BoxBufferLayout {
+    s64 stripBytes, columnSumBytes, savedRowBytes, rowPointerBytes;
+};
+
+// Fields of the layout in 64-bit arithmetic (values beyond 63 bits are clamped, so an absurd
+// request is refused by the 31-bit test instead of wrapping).
+BoxBufferLayout layout(ImageSize roi, ImageSize mask, int dataType, int channels);
+inline s64 layout_total(const BoxBufferLayout& l) {
+    __int128 t = (__int128)l.stripBytes + l.columnSumBytes + l.savedRowBytes + l.rowPointerBytes;
+    return t > INT64_MAX ? INT64_MAX : s64(t);
+}
+// Size that the one-, three- and four-channel 32f path reserves; -1 when its strip cannot be
+// formed (more than 0x7fffffff pixels).
+s64 size_32f(ImageSize roi, ImageSize mask, int channels);
+// Size of the work buffer that the size query reports, or -1 when it does not fit in 31 bits.
+s64 buffer_size(ImageSize roi, ImageSize mask, int dataType, int channels);
+
+// --- Vector helpers ----------------------------------------------------------------------------
+
+inline __mmask16 tail16(s64 n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
+
+inline __m512i load16(const u8* p, __mmask16 m) {
+    return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
+}
+inline __m512i load16(const u16* p, __mmask16 m) {
+    return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
+}
+inline __m512i load16(const s16* p, __mmask16 m) {
+    return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
+}
+inline void store16(u8* p, __mmask16 m, __m512i v) {
+    _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512())));
+}
+inline void store16(u16* p, __mmask16 m, __m512i v) {
+    _mm256_mask_storeu_epi16(p, m,
+                             _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, _mm512_setzero_si512())));
+}
+inline void store16(s16* p, __mmask16 m, __m512i v) {
+    _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(v));
+}
+
+// Lane mask of the elements a store may write: every lane, or all but alpha (every fourth).
+template <bool A>
+constexpr __mmask16 kLanes = A ? __mmask16(0x7777) : __mmask16(0xFFFF);
+
+// Copies n elements of a row; the alpha form leaves every fourth element of the destination.
+template <class T, bool A>
+inline void copy_row(const T* s, T* d, s64 n) {
+    const u8* sb = reinterpret_cast<const u8*>(s);
+    u8* db = reinterpret_cast<u8*>(d);
+    s64 bytes = n * s64(sizeof(T));
+    // Byte mask that drops the fourth element of each pixel.
+    constexpr u64 am = sizeof(T) == 1   ? 0x7777777777777777ull
+                       : sizeof(T) == 2 ? 0x3F3F3F3F3F3F3F3Full
+                                        : 0x0FFF0FFF0FFF0FFFull;
+    for (s64 i = 0; i < bytes; i += 64) {
+        s64 left = bytes - i;
+        __mmask64 m = left >= 64 ? ~__mmask64(0) : ((__mmask64(1) << left) - 1);
+        if (A) m &= am;
+        __m512i v = _mm512_maskz_loadu_epi8(m, sb + i);
+        _mm512_mask_storeu_epi8(db + i, m, v);
+    }
+}
+
+// Shifts the lanes of v up by S (lane i takes lane i - S, the first S lanes take 0).
+template <int S>
+inline __m512i lanes_up(__m512i v) {
+    return _mm512_alignr_epi32(v, _mm512_setzero_si512(), 16 - S);
+}
+// Prefix sums with a stride of C lanes within one vector.
+template <int C>
+inline __m512i scan_stride(__m512i d) {
+    if constexpr (C == 1) {
+        d = _mm512_add_epi32(d, lanes_up<1>(d));
+        d = _mm512_add_epi32(d, lanes_up<2>(d));
+        d = _mm512_add_epi32(d, lanes_up<4>(d));
+        d = _mm512_add_epi32(d, lanes_up<8>(d));
+    } else if constexpr (C == 3) {
+        d = _mm512_add_epi32(d, lanes_up<3>(d));
+        d = _mm512_add_epi32(d, lanes_up<6>(d));
+        d = _mm512_add_epi32(d, lanes_up<12>(d));
+    } else {
+        d = _mm512_add_epi32(d, lanes_up<4>(d));
+        d = _mm512_add_epi32(d, lanes_up<8>(d));
+    }
+    return d;
+}
+
+// --- Rounding rules of the integer results -----------------------------------------------------
+
+// Nearest: fl(S * r) converted in the current rounding mode. HalfUp: trunc(fma(S', r, 0.5)) on
+// sums offset by 32768 per element for 16s (the offset is taken back afterwards).
+template <class T, int C>
+constexpr bool kHalfUp = sizeof(T) == 2 && C == 4;
+
+template <class T, int C>
+struct Mean {
+    __m512 r;
+    __m512i off;  // 32768 * area for 16s with halves up, else 0
+    bool has_off;
+    Mean(int area) {
+        r = _mm512_set1_ps(1.0f / float(area));
+        has_off = kHalfUp<T, C> && std::is_signed_v<T>;
+        off = _mm512_set1_epi32(has_off ? 32768 * area : 0);
+    }
+    __m512i operator()(__m512i s) const {
+        if constexpr (kHalfUp<T, C>) {
+            __m512 f = _mm512_cvtepi32_ps(_mm512_add_epi32(s, off));
+            __m512i v = _mm512_cvttps_epi32(_mm512_fmadd_ps(f, r, _mm512_set1_ps(0.5f)));
+            if (has_off) v = _mm512_sub_epi32(v, _mm512_set1_epi32(32768));
+            return v;
+        } else {
+            return _mm512_cvtps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(s), r));
+        }
+    }
+};
+
+// --- Integer block kernel ----------------------------------------------------------------------
+//
+// Column sums over the (W + mw - 1) x C elements of the window region, updated from row to row by
+// the entering minus the leaving row; each output row is the sum of mw column sums a pixel apart.
+
+template <class T, int C, bool A>
+struct IntRows {
+    const T* win;
+    s64 wstep;
+    int W, H, mw, mh;
+    s32* col;
+    s64 E, N;
+    Mean<T, C> mean;
+
+    IntRows(const T* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch)
+        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), col(static_cast<s32*>(scratch)),
+          E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C), mean(mw_ * mh_) {}
+
+    const T* wrow(s64 i) const { return row_at(win, wstep, i); }
+
+    void begin() {
+        for (s64 e = 0; e < E; e += 16) {
+            const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
+            __m512i acc = _mm512_setzero_si512();
+            for (int i = 0; i < mh; ++i) acc = _mm512_add_epi32(acc, load16(wrow(i) + e, m));
+            _mm512_mask_storeu_epi32(col + e, t, acc);
+        }
+    }
+    // Moves the column sums from window rows y .. y + mh - 1 to y + 1 .. y + mh.
+    void next(int y) {
+        const T* add = wrow(y + mh);
+        const T* sub = wrow(y);
+        for (s64 e = 0; e < E; e += 16) {
+            const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
+            __m512i d = _mm512_sub_epi32(load16(add + e, m), load16(sub + e, m));
+            _mm512_mask_storeu_epi32(col + e, t,
+                                     _mm512_add_epi32(_mm512_maskz_loadu_epi32(t, col + e), d));
+        }
+    }
+    // Writes output row from the current column sums (alpha elements untouched).
+    void row(T* out) const {
+        const s64 span = s64(mw) * C;
+        if (mw <= 8) {
+            for (s64 e = 0; e < N; e += 16) {
+                __mmask16 m = tail16(N - e);
+                __m512i acc = _mm512_maskz_loadu_epi32(m, col + e);
+                for (s64 k = C; k < span; k += C)
+                    acc = _mm512_add_epi32(acc, _mm512_maskz_loadu_epi32(m, col + e + k));
+                store16(out + e, m & kLanes<A>, mean(acc));
+            }
+            return;
+        }
+        // Wide masks: H[e + C] = H[e] + col[e + mw C] - col[e], as prefix sums within a vector.
+        __mmask16 m = tail16(N);
+        __m512i prev = _mm512_maskz_loadu_epi32(m, col);
+        for (s64 k = C; k < span; k += C)
+            prev = _mm512_add_epi32(prev, _mm512_maskz_loadu_epi32(m, col + k));
+        store16(out, m & kLanes<A>, mean(prev));
+        alignas(64) static constexpr int idx_tab[16] = {
+            16 - C + 0 % C,  16 - C + 1 % C,  16 - C + 2 % C,  16 - C + 3 % C,
+            16 - C + 4 % C,  16 - C + 5 % C,  16 - C + 6 % C,  16 - C + 7 % C,
+            16 - C + 8 % C,  16 - C + 9 % C,  16 - C + 10 % C, 16 - C + 11 % C,
+            16 - C + 12 % C, 16 - C + 13 % C, 16 - C + 14 % C, 16 - C + 15 % C};
+        const __m512i idx = _mm512_load_si512(idx_tab);
+        for (s64 e = 16; e < N; e += 16) {
+            m = tail16(N - e);
+            __m512i lo = _mm512_maskz_loadu_epi32(m, col + e - C);
+            __m512i hi = _mm512_maskz_loadu_epi32(m, col + e - C + span);
+            __m512i d = scan_stride<C>(_mm512_sub_epi32(hi, lo));
+            prev = _mm512_add_epi32(d, _mm512_permutexvar_epi32(idx, prev));
+            store16(out + e, m & kLanes<A>, mean(prev));
+        }
+    }
+};
+
+// The same with 64-bit window sums, for masks whose area times the largest element leaves 32 bits
+// (scalar; such masks are rare). Column sums stay in 32 bits while the mask height allows;
+// taller masks sum every window afresh.
+template <class T, int C, bool A>
+struct WideRows {
+    const T* win;
+    s64 wstep;
+    int W, H, mw, mh;
+    s32* col;
+    s64 E, N;
+    float r;
+    int area;
+    bool stored;
+    int y0 = 0;
+
+    WideRows(const T* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch)
+        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), col(static_cast<s32*>(scratch)),
+          E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C), r(1.0f / float(mw_ * mh_)), area(mw_ * mh_) {
+        s64 top = std::max<s64>(Limits<T>::hi, -s64(Limits<T>::lo));
+        stored = s64(mh_) * top < (s64(1) << 31);
+    }
+    const T* wrow(s64 i) const { return row_at(win, wstep, i); }
+    s64 column(s64 e) const {
+        s64 s = 0;
+        for (int i = 0; i < mh; ++i) s += wrow(y0 + i)[e];
+        return s;
+    }
+    void begin() {
+        y0 = 0;
+        if (!stored) return;
+        for (s64 e = 0; e < E; ++e) col[e] = (A && e % 4 == 3) ? 0 : s32(column(e));
+    }
+    void next(int y) {
+        y0 = y + 1;
+        if (!stored) return;
+        const T* add = wrow(y + mh);
+        const T* sub = wrow(y);
+        for (s64 e = 0; e < E; ++e)
+            if (!(A && e % 4 == 3)) col[e] += s32(add[e]) - s32(sub[e]);
+    }
+    void row(T* out) const {
+        for (s64 e = 0; e < N; ++e) {
+            if (A && e % 4 == 3) continue;
+            s64 s = 0;
+            for (int k = 0; k < mw; ++k) s += stored ? col[e + s64(k) * C] : column(e + s64(k) * C);
+            s32 v;
+            if constexpr (kHalfUp<T, C>) {
+                if (std::is_signed_v<T>) s += s64(32768) * area;
+                float t = std::fma(float(s), r, 0.5f);
+                v = cvtt_s32(t);
+                if (std::is_signed_v<T>) v = s32(s64(v) - 32768);
+            } else {
+                v = cvt_s32(float(s) * r);
+            }
+            out[e] = sat<T>(v);
+        }
+    }
+};
+
+// --- Floating-point block kernel ---------------------------------------------------------------
+
+template <int C, bool A>
+struct FloatRows {
+    const f32* win;
+    s64 wstep;
+    int W, H, mw, mh;
+    f32* col;
+    s64 E, N;
+    __m512 r;
+    int y0 = 0;
+
+    FloatRows(const f32* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch)
+        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), col(static_cast<f32*>(scratch)),
+          E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C), r(_mm512_set1_ps(1.0f / float(mw_ * mh_))) {}
+    const f32* wrow(s64 i) const { return row_at(win, wstep, i); }
+    void begin() { y0 = 0; }
+    void next(int y) { y0 = y + 1; }
+    void row(f32* out) const {
+        for (s64 e = 0; e < E; e += 16) {
+            __mmask16 m = tail16(E - e) & kLanes<A>;
+            __m512 acc = _mm512_setzero_ps();
+            for (int i = 0; i < mh; ++i)
+                acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, wrow(y0 + i) + e));
+            _mm512_mask_storeu_ps(col + e, tail16(E - e), acc);
+        }
+        const s64 span = s64(mw) * C;
+        for (s64 e = 0; e < N; e += 16) {
+            __mmask16 m = tail16(N - e);
+            __m512 acc = _mm512_setzero_ps();
+            for (s64 k = 0; k < span; k += C)
+                acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, col + e + k));
+            _mm512_mask_storeu_ps(out + e, m & kLanes<A>, _mm512_mul_ps(acc, r));
+        }
+    }
+};
+
+// --- Drivers of a block kernel -----------------------------------------------------------------
+
+// Out of place: window region at win, W x H outputs at dst.
+template <class K, class T>
+void run_out(K k, T* dst, s64 dstep) {
+    k.begin();
+    for (int y = 0; y < k.H; ++y) {
+        k.row(row_at(dst, dstep, y));
+        if (y + 1 < k.H) k.next(y);
+    }
+}
+
+// In place: the block's outputs wait in a ring of ay + 1 rows until the image row each replaces
+// has been read for the last time. img is the block's first pixel; the kernel's window region
+// starts ay rows above and ax pixels left of it.
+template <class K, class T, bool A>
+void run_in(K k, T* img, s64 step, int ay, int C, T* ring) {
+    const s64 n = s64(k.W) * C;
+    const s64 pitch = ((n * s64(sizeof(T)) + 31) & ~s64(31)) / s64(sizeof(T));
+    const int slots = ay + 1;
+    k.begin();
+    for (int y = 0; y < k.H; ++y) {
+        T* slot = ring + pitch * (y % slots);
+        if (y >= slots) copy_row<T, A>(slot, row_at(img, step, y - slots), n);
+        k.row(slot);
+        if (y + 1 < k.H) k.next(y);
+    }
+    for (int t = std::max(slots, k.H); t <= k.H + ay; ++t)
+        copy_row<T, A>(ring + pitch * (t % slots), row_at(img, step, t - slots), n);
+}
+
+// The kernel family of an element type and layout (C elements a pixel, A: alpha untouched).
+template <class T, int C, bool A>
+struct Kernel {
+    static bool wide(int area) {
+        if constexpr (std::is_same_v<T, f32>) return false;
+        else {
+            s64 top = kHalfUp<T, C> ? 65535 : std::max<s64>(Limits<T>::hi, -s64(Limits<T>::lo));
+            return s64(area) * top >= (s64(1) << 31);
+        }
+    }
+    // Window region at win (row step wstep), W x H outputs at dst.
+    static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, ImageSize m,
+                    void* scratch) {
+        if (W < 1 || H < 1) return;
+        if constexpr (std::is_same_v<T, f32>) {
+            run_out(FloatRows<C, A>(win, wstep, W, H, m.width, m.height, scratch), dst, dstep);
+        } else {
+            if (wide(m.width * m.height))
+                run_out(WideRows<T, C, A>(win, wstep, W, H, m.width, m.height, scratch), dst, dstep);
+            else
+                run_out(IntRows<T, C, A>(win, wstep, W, H, m.width, m.height, scratch), dst, dstep);
+        }
+    }
+    // Block at img (its frame readable around it), filtered over itself.
+    static void in(T* img, s64 step, int W, int H, ImageSize m, void* scratch, void* ringp) {
+        if (W < 1 || H < 1) return;
+        Geometry g(m);
+        const T* win = row_at(static_cast<const T*>(img), step, -g.ay) - s64(g.ax) * C;
+        T* ring = static_cast<T*>(ringp);
+        if constexpr (std::is_same_v<T, f32>) {
+            run_in<FloatRows<C, A>, T, A>(FloatRows<C, A>(win, step, W, H, g.mw, g.mh, scratch), img,
+                                          step, g.ay, C, ring);
+        } else {
+            if (wide(g.mw * g.mh))
+                run_in<WideRows<T, C, A>, T, A>(
+                    WideRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
+                    ring);
+            else
+                run_in<IntRows<T, C, A>, T, A>(
+                    IntRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
+                    ring);
+        }
+    }
+};
+
+}  // namespace zot::box

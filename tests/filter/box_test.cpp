@@ -1,0 +1,505 @@
+// Bordered box filter and the unbordered 64f box filter, against a naive reference: the window
+// sum over a source extended by index rules (replicate, mirror, constant, or memory around the
+// region on the sides the border word declares valid), then the documented rounding.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+template <class T>
+using BoxFn = StatusCode (*)(const T*, int, T*, int, ImageSize, ImageSize, BorderType, const T*,
+                             zot8u*);
+
+constexpr int kMargin = 12;  // memory around the region, wider than every mask reach
+
+struct Case {
+    int rw, rh, mw, mh;
+    unsigned border;
+    bool inplace;
+};
+
+std::string describe(const Case& c) {
+    char b[128];
+    std::snprintf(b, sizeof b, "region %dx%d mask %dx%d border 0x%X %s", c.rw, c.rh, c.mw, c.mh,
+                  c.border, c.inplace ? "in place" : "out of place");
+    return b;
+}
+
+// Index of v along an axis whose valid source range is [lo, hi) by the kind's rule.
+long map_axis(long v, long lo, long hi, int kind) {
+    if (kind == 1) return v < lo ? lo : v >= hi ? hi - 1 : v;
+    long n = hi - lo;
+    if (n == 1) return lo;
+    long p = 2 * (n - 1);
+    long m = ((v - lo) % p + p) % p;
+    return lo + (m < n ? m : p - m);
+}
+
+template <class T>
+int data_type() {
+    if (std::is_same_v<T, zot8u>) return 1;
+    if (std::is_same_v<T, zot16u>) return 5;
+    if (std::is_same_v<T, zot16s>) return 7;
+    return 13;
+}
+
+// Expected value of an integer window sum S over A pixels.
+template <class T, int C>
+double expected_int(long long S, long long A) {
+    const float r = 1.0f / float(A);
+    long long v;
+    if (sizeof(T) == 2 && C == 4) {
+        long long off = std::is_signed_v<T> ? 32768 * A : 0;
+        float t = std::fma(float(S + off), r, 0.5f);
+        v = (long long)std::trunc(t) - (std::is_signed_v<T> ? 32768 : 0);
+    } else {
+        v = (long long)std::nearbyint(float(S) * r);
+    }
+    long long lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    return double(v < lo ? lo : v > hi ? hi : v);
+}
+
+// Runs one case through fn and compares with the reference; returns "" or the first mismatch.
+template <class T, int C, bool A>
+std::string run_case(BoxFn<T> fn, const Case& c, std::mt19937_64& rng, int bufMisalign = 0) {
+    const int M = kMargin;
+    zt::Image<T> big(c.rw + 2 * M, c.rh + 2 * M, C);
+    big.fill_random(rng);
+    const int bstep = big.step();
+    T* region = &big.at(M, M);
+    std::vector<T> before = big.pixels();
+    T vals[4];
+    for (auto& v : vals) v = zt::random_value<T>(rng);
+
+    int size = 0;
+    StatusCode st = zotiFilterBoxBorderGetBufferSize(ImageSize{c.rw, c.rh}, ImageSize{c.mw, c.mh},
+                                                     data_type<T>(), C, &size);
+    if (st != StatusOk) return "size query failed " + std::to_string(st);
+    zt::Image<zot8u> buf(size + bufMisalign, 1);
+    std::memset(buf.ptr(), 0x5A, size + bufMisalign);
+
+    zt::Image<T> out(c.rw, c.rh, C);
+    if (!c.inplace) out.fill_random(rng);
+    std::vector<T> outBefore = out.pixels();
+    T* dst = c.inplace ? region : out.ptr();
+    const int dstep = c.inplace ? bstep : out.step();
+    st = fn(region, bstep, dst, dstep, ImageSize{c.rw, c.rh}, ImageSize{c.mw, c.mh},
+            BorderType(c.border), vals, buf.ptr() + bufMisalign);
+    if (st != StatusOk) return "status " + std::to_string(st);
+    if (!out.guards_intact() || !big.guards_intact()) return "guard bytes changed";
+
+    const int kind = int(c.border & 0xF);
+    const bool inT = c.border & 0x10, inB = c.border & 0x20, inL = c.border & 0x40,
+               inR = c.border & 0x80;
+    const int ax = (c.mw - 1) / 2, ay = (c.mh - 1) / 2, rx = c.mw - 1 - ax, ry = c.mh - 1 - ay;
+    const long xlo = inL ? -ax : 0, xhi = inR ? c.rw + rx : c.rw;
+    const long ylo = inT ? -ay : 0, yhi = inB ? c.rh + ry : c.rh;
+    auto orig = [&](long x, long y, int ch) -> double {
+        return double(before[std::size_t((y + M) * (c.rw + 2 * M) + (x + M)) * C + ch]);
+    };
+    auto value = [&](long x, long y, int ch) -> double {
+        bool xb = (x < 0 && !inL) || (x >= c.rw && !inR);
+        bool yb = (y < 0 && !inT) || (y >= c.rh && !inB);
+        if (kind == 6 && (xb || yb)) return double(vals[ch]);
+        if (xb) x = map_axis(x, xlo, xhi, kind);
+        if (yb) y = map_axis(y, ylo, yhi, kind);
+        return orig(x, y, ch);
+    };
+    const long long area = (long long)c.mw * c.mh;
+    for (int y = 0; y < c.rh; ++y)
+        for (int x = 0; x < c.rw; ++x)
+            for (int ch = 0; ch < C; ++ch) {
+                double got = c.inplace ? double(big.at(M + x, M + y, ch)) : double(out.at(x, y, ch));
+                double want;
+                if (A && ch == 3) {
+                    want = c.inplace ? orig(x, y, 3)
+                                     : double(outBefore[(std::size_t(y) * c.rw + x) * C + 3]);
+                    if (std::memcmp(&got, &want, sizeof got) != 0 && !(got == want))
+                        return "alpha changed at " + std::to_string(x) + "," + std::to_string(y);
+                    continue;
+                }
+                double tol = 0;
+                if constexpr (std::is_floating_point_v<T>) {
+                    double s = 0;
+                    for (int j = 0; j < c.mh; ++j)
+                        for (int i = 0; i < c.mw; ++i) s += value(x - ax + i, y - ay + j, ch);
+                    want = s / double(area);
+                    tol = (c.mw + c.mh + 2) * std::ldexp(1.0, -23) * 1000.0;
+                } else {
+                    long long s = 0;
+                    for (int j = 0; j < c.mh; ++j)
+                        for (int i = 0; i < c.mw; ++i)
+                            s += (long long)value(x - ax + i, y - ay + j, ch);
+                    want = expected_int<T, C>(s, area);
+                }
+                if (!(std::fabs(got - want) <= tol)) {
+                    char b[160];
+                    std::snprintf(b, sizeof b, "pixel (%d,%d) ch %d: got %.9g want %.9g", x, y, ch,
+                                  got, want);
+                    return b;
+                }
+            }
+    if (c.inplace) {
+        // The memory around the region is read and never written.
+        std::vector<T> after = big.pixels();
+        for (int y = 0; y < c.rh + 2 * M; ++y)
+            for (int x = 0; x < c.rw + 2 * M; ++x) {
+                if (x >= M && x < M + c.rw && y >= M && y < M + c.rh) continue;
+                std::size_t i = (std::size_t(y) * (c.rw + 2 * M) + x) * C;
+                if (std::memcmp(&after[i], &before[i], sizeof(T) * C) != 0)
+                    return "frame written at " + std::to_string(x - M) + "," + std::to_string(y - M);
+            }
+    }
+    return "";
+}
+
+std::vector<Case> cases(bool wide) {
+    const int masks[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {2, 7}, {7, 2}, {1, 5},
+                            {5, 1}, {3, 5}, {7, 7}, {11, 7}, {6, 3}, {9, 9}};
+    const int regions[][2] = {{1, 1}, {3, 2}, {5, 5}, {6, 6}, {17, 9}, {40, 23}};
+    const unsigned borders[] = {0x01, 0x03, 0x06, 0xF0, 0x31, 0xC6, 0x53, 0xA3, 0x96, 0x71};
+    std::vector<Case> v;
+    int k = 0;
+    for (auto& m : masks)
+        for (auto& r : regions)
+            for (unsigned b : borders) {
+                ++k;
+                if (!wide && k % 3 != 0) continue;  // a third of the grid for the other layouts
+                v.push_back(Case{r[0], r[1], m[0], m[1], b, false});
+                v.push_back(Case{r[0], r[1], m[0], m[1], b, true});
+            }
+    return v;
+}
+
+template <class T, int C, bool A>
+void differential(BoxFn<T> fn, const char* name, bool wide) {
+    auto rng = zt::seeded_rng(name);
+    int failures = 0;
+    for (const Case& c : cases(wide)) {
+        std::string why = run_case<T, C, A>(fn, c, rng);
+        if (!why.empty()) {
+            ADD_FAILURE() << name << " " << describe(c) << ": " << why;
+            if (++failures > 10) return;
+        }
+    }
+}
+
+TEST(FilterBoxBorder, MatchesReference8u) {
+    differential<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, "8u_C1R", true);
+    differential<zot8u, 3, false>(zotiFilterBoxBorder_8u_C3R, "8u_C3R", false);
+    differential<zot8u, 4, false>(zotiFilterBoxBorder_8u_C4R, "8u_C4R", false);
+    differential<zot8u, 4, true>(zotiFilterBoxBorder_8u_AC4R, "8u_AC4R", false);
+}
+TEST(FilterBoxBorder, MatchesReference16u) {
+    differential<zot16u, 1, false>(zotiFilterBoxBorder_16u_C1R, "16u_C1R", true);
+    differential<zot16u, 3, false>(zotiFilterBoxBorder_16u_C3R, "16u_C3R", false);
+    differential<zot16u, 4, false>(zotiFilterBoxBorder_16u_C4R, "16u_C4R", false);
+    differential<zot16u, 4, true>(zotiFilterBoxBorder_16u_AC4R, "16u_AC4R", false);
+}
+TEST(FilterBoxBorder, MatchesReference16s) {
+    differential<zot16s, 1, false>(zotiFilterBoxBorder_16s_C1R, "16s_C1R", true);
+    differential<zot16s, 3, false>(zotiFilterBoxBorder_16s_C3R, "16s_C3R", false);
+    differential<zot16s, 4, false>(zotiFilterBoxBorder_16s_C4R, "16s_C4R", false);
+    differential<zot16s, 4, true>(zotiFilterBoxBorder_16s_AC4R, "16s_AC4R", false);
+}
+TEST(FilterBoxBorder, MatchesReference32f) {
+    differential<zot32f, 1, false>(zotiFilterBoxBorder_32f_C1R, "32f_C1R", true);
+    differential<zot32f, 3, false>(zotiFilterBoxBorder_32f_C3R, "32f_C3R", false);
+    differential<zot32f, 4, false>(zotiFilterBoxBorder_32f_C4R, "32f_C4R", false);
+    differential<zot32f, 4, true>(zotiFilterBoxBorder_32f_AC4R, "32f_AC4R", false);
+}
+
+// Wide masks take the prefix-sum row pass; every tail length of a 16-lane block occurs.
+TEST(FilterBoxBorder, WideMasksAndAllTailLengths) {
+    auto rng = zt::seeded_rng("wide");
+    for (int rw = 30; rw <= 47; ++rw)
+        for (int mw : {9, 12, 23}) {
+            Case c{rw, 5, mw, 2, 0x01, false};
+            EXPECT_EQ("", (run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng))) << describe(c);
+            EXPECT_EQ("", (run_case<zot8u, 3, false>(zotiFilterBoxBorder_8u_C3R, c, rng))) << describe(c);
+            EXPECT_EQ("", (run_case<zot16s, 4, true>(zotiFilterBoxBorder_16s_AC4R, c, rng))) << describe(c);
+            c.inplace = true;
+            c.rh = 9;
+            EXPECT_EQ("", (run_case<zot16u, 4, false>(zotiFilterBoxBorder_16u_C4R, c, rng))) << describe(c);
+        }
+}
+
+// Integer results do not depend on where the work buffer lies.
+TEST(FilterBoxBorder, BufferAlignmentDoesNotMatter) {
+    for (int mis : {0, 1, 2, 4, 63}) {
+        auto rng = zt::seeded_rng("align");
+        for (int mw : {400, 401}) {
+            Case c{420, 3, mw, 1, 0x01, false};
+            EXPECT_EQ("", (run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng, mis)))
+                << describe(c) << " misalign " << mis;
+        }
+    }
+}
+
+// The rounding of single-precision products: a 2x7 window summing to 91 gives 7 (the product
+// is 6.5000005), a 2x2 window of 2 gives 0 and of 6 gives 2; 16-bit four-channel forms round
+// halves up.
+TEST(FilterBoxBorder, RoundingOfMeans) {
+    int size = 0;
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({2, 7}, {2, 7}, 1, 1, &size));
+    std::vector<zot8u> buf(size);
+    {
+        // 2x7 window over all of a 2x7 region in memory: 91 = 13 x 7.
+        std::vector<zot8u> img(4 * 20, 0);
+        zot8u* p = &img[4 * 6 + 1];
+        int left = 91;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 2; ++x) {
+                int v = std::min(left, 13);
+                p[y * 4 + x] = zot8u(v);
+                left -= v;
+            }
+        zot8u d = 0;
+        // The window of output (0, 0) with a 2x7 mask: anchor (0, 3).
+        ASSERT_EQ(StatusOk, zotiFilterBoxBorder_8u_C1R(p + 3 * 4, 4, &d, 1, {1, 1}, {2, 7}, 0xF0,
+                                                       nullptr, buf.data()));
+        EXPECT_EQ(7, d);
+    }
+    for (int sum : {2, 6}) {
+        zot8u src[4] = {zot8u(sum), 0, 0, 0};
+        zot8u d = 9;
+        ASSERT_EQ(StatusOk, zotiFilterBoxBorder_8u_C1R(src, 2, &d, 1, {1, 1}, {2, 2}, 0xF0,
+                                                       nullptr, buf.data()));
+        EXPECT_EQ(sum == 2 ? 0 : 2, d);
+    }
+    struct Row {
+        int a, b, c1, c4;
+    };
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({1, 1}, {2, 1}, 5, 4, &size));
+    buf.resize(size);
+    for (Row r : {Row{1, 2, 2, 2}, Row{2, 3, 2, 3}, Row{3, 4, 4, 4}, Row{5, 6, 6, 6}}) {
+        zot16u s1[2] = {zot16u(r.a), zot16u(r.b)}, d1 = 0;
+        ASSERT_EQ(StatusOk, zotiFilterBoxBorder_16u_C1R(s1, 4, &d1, 2, {1, 1}, {2, 1}, 0xF0,
+                                                        nullptr, buf.data()));
+        EXPECT_EQ(r.c1, d1) << r.a << "," << r.b;
+        zot16u s4[8] = {zot16u(r.a), 0, 0, 0, zot16u(r.b), 0, 0, 0}, d4[4] = {};
+        ASSERT_EQ(StatusOk, zotiFilterBoxBorder_16u_C4R(s4, 16, d4, 8, {1, 1}, {2, 1}, 0xF0,
+                                                        nullptr, buf.data()));
+        EXPECT_EQ(r.c4, d4[0]) << r.a << "," << r.b;
+    }
+    zot16s s3[6] = {-1, 0, 0, -2, 0, 0}, d3[3] = {};
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorder_16s_C3R(s3, 12, d3, 6, {1, 1}, {2, 1}, 0xF0, nullptr,
+                                                    buf.data()));
+    EXPECT_EQ(-2, d3[0]);
+    zot16s s4[8] = {-1, 0, 0, 0, -2, 0, 0, 0}, d4[4] = {};
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorder_16s_C4R(s4, 16, d4, 8, {1, 1}, {2, 1}, 0xF0, nullptr,
+                                                    buf.data()));
+    EXPECT_EQ(-1, d4[0]);
+}
+
+// The conversion follows the caller's rounding mode.
+TEST(FilterBoxBorder, UsesCurrentRoundingMode) {
+    int size = 0;
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({1, 1}, {2, 2}, 1, 1, &size));
+    std::vector<zot8u> buf(size);
+    zot8u src[4] = {3, 0, 0, 0}, d = 0;  // mean 0.75
+    std::fesetround(FE_DOWNWARD);
+    StatusCode st = zotiFilterBoxBorder_8u_C1R(src, 2, &d, 1, {1, 1}, {2, 2}, 0xF0, nullptr,
+                                               buf.data());
+    std::fesetround(FE_TONEAREST);
+    ASSERT_EQ(StatusOk, st);
+    EXPECT_EQ(0, d);
+}
+
+// Checks and their order: one bad argument a row, some rows with two to show which comes first.
+TEST(FilterBoxBorder, StatusOrder) {
+    std::vector<zot8u> buf(1 << 16);
+    zot8u img[64] = {};
+    const zot8u v = 7;
+    struct Row {
+        const zot8u* src;
+        zot8u* dst;
+        zot8u* buf;
+        int step;
+        ImageSize roi, mask;
+        unsigned border;
+        const zot8u* val;
+        StatusCode ptrFirst, borderFirst;
+    };
+    zot8u* b = buf.data();
+    const Row rows[] = {
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusOk, StatusOk},
+        {nullptr, img, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
+        {img, nullptr, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
+        {img, img + 32, nullptr, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
+        {img, img + 32, b, 0, {4, 4}, {3, 3}, 0x01, nullptr, StatusBadStep, StatusBadStep},
+        {img, img + 32, b, 8, {0, 4}, {3, 3}, 0x01, nullptr, StatusBadSize, StatusBadSize},
+        {img, img + 32, b, 8, {4, 4}, {3, 0}, 0x01, nullptr, StatusBadMaskSize, StatusBadMaskSize},
+        {img, img + 32, b, 8, {4, 4}, {65536, 65536}, 0x01, nullptr, StatusBadMaskSize, StatusBadMaskSize},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x100, nullptr, StatusBadBorder, StatusBadBorder},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x00, nullptr, StatusBadBorder, StatusBadBorder},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x02, nullptr, StatusBadBorder, StatusBadBorder},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0xF7, nullptr, StatusBadBorder, StatusBadBorder},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x06, nullptr, StatusNullPointer, StatusNullPointer},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0xF6, nullptr, StatusNullPointer, StatusNullPointer},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0xF0, nullptr, StatusOk, StatusOk},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x03, nullptr, StatusOk, StatusOk},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x06, &v, StatusOk, StatusOk},
+        // Two faults: the border word against a pointer, a step and the mask.
+        {nullptr, img, b, 8, {4, 4}, {3, 3}, 0x300, nullptr, StatusNullPointer, StatusBadBorder},
+        {img, img + 32, b, -1, {4, 4}, {3, 3}, 0x05, nullptr, StatusBadStep, StatusBadBorder},
+        {img, img + 32, b, 8, {4, 4}, {0, 3}, 0x05, nullptr, StatusBadMaskSize, StatusBadBorder},
+        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x105, nullptr, StatusBadBorder, StatusBadBorder},
+        // A huge region whose buffer cannot be sized.
+        {img, img + 32, b, 8, {0x40000000, 0x40000000}, {3, 3}, 0xF0, nullptr, StatusSizeOverflow, StatusSizeOverflow},
+    };
+    for (const Row& r : rows) {
+        StatusCode a = zotiFilterBoxBorder_8u_C1R(r.src, r.step, r.dst, r.step, r.roi, r.mask,
+                                                  BorderType(r.border), r.val, r.buf);
+        StatusCode c = zotiFilterBoxBorder_8u_C3R(r.src, r.step, r.dst, r.step, r.roi, r.mask,
+                                                  BorderType(r.border),
+                                                  r.val ? img : nullptr, r.buf);
+        if (r.roi.width == 4 && r.step == 8 && a == StatusOk) continue;
+        EXPECT_EQ(r.ptrFirst, a) << "C1 border 0x" << std::hex << r.border;
+        if (r.roi.width != 4 || r.mask.width != 3 || (r.step == 8 && r.src && r.dst && r.buf))
+            EXPECT_EQ(r.borderFirst, c) << "C3 border 0x" << std::hex << r.border;
+    }
+    // The order for the other entries of each kind.
+    EXPECT_EQ(StatusNullPointer,
+              zotiFilterBoxBorder_16u_AC4R(nullptr, 8, nullptr, 8, {4, 4}, {3, 3}, 0x300, nullptr, b));
+    EXPECT_EQ(StatusBadBorder,
+              zotiFilterBoxBorder_16u_C1R(nullptr, 8, nullptr, 8, {4, 4}, {3, 3}, 0x300, nullptr, b));
+    EXPECT_EQ(StatusBadBorder,
+              zotiFilterBoxBorder_32f_AC4R(nullptr, 8, nullptr, 8, {4, 4}, {3, 3}, 0x300, nullptr, b));
+    EXPECT_EQ(StatusNullPointer,
+              zotiFilterBoxBorder_32f_C1R(nullptr, 8, nullptr, 8, {4, 4}, {3, 3}, 0x300, nullptr, b));
+    zot32f f[16] = {};
+    EXPECT_EQ(StatusBadBorder,
+              zotiFilterBoxBorder_32f_C3R(f, 16, f + 8, 16, {1, 1}, {3, 3}, 0x302, nullptr, b));
+    // A 1x1 mask on the 32f tiled forms is a plain copy, but a constant border still needs a value.
+    EXPECT_EQ(StatusNullPointer,
+              zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {2, 2}, {1, 1}, 0x06, nullptr, b));
+}
+
+// Nothing is written when a call fails.
+TEST(FilterBoxBorder, NothingWrittenOnFailure) {
+    zt::Image<zot8u> src(8, 8), dst(8, 8), buf(4096, 1);
+    dst.fill(0x33);
+    buf.fill(0x44);
+    EXPECT_EQ(StatusBadBorder, zotiFilterBoxBorder_8u_C1R(src.ptr(), src.step(), dst.ptr(),
+                                                          dst.step(), {8, 8}, {3, 3}, 0x04,
+                                                          nullptr, buf.ptr()));
+    EXPECT_EQ(StatusNullPointer, zotiFilterBoxBorder_8u_C1R(src.ptr(), src.step(), dst.ptr(),
+                                                            dst.step(), {8, 8}, {3, 3}, 0x06,
+                                                            nullptr, buf.ptr()));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(0x33, dst.at(x, y));
+    for (int x = 0; x < 4096; ++x) ASSERT_EQ(0x44, buf.at(x, 0));
+}
+
+// The size query: the larger of the four layout fields and the 32f path's size, its checks.
+TEST(FilterBoxBorderGetBufferSize, SizesAndChecks) {
+    int s = -1;
+    EXPECT_EQ(StatusNullPointer, zotiFilterBoxBorderGetBufferSize({8, 8}, {3, 3}, 1, 1, nullptr));
+    EXPECT_EQ(StatusBadSize, zotiFilterBoxBorderGetBufferSize({0, 8}, {3, 3}, 1, 1, &s));
+    EXPECT_EQ(StatusBadMaskSize, zotiFilterBoxBorderGetBufferSize({8, 8}, {3, 0}, 1, 1, &s));
+    EXPECT_EQ(StatusBadDataType, zotiFilterBoxBorderGetBufferSize({8, 8}, {3, 3}, 2, 1, &s));
+    EXPECT_EQ(StatusBadChannelCount, zotiFilterBoxBorderGetBufferSize({8, 8}, {3, 3}, 1, 2, &s));
+    EXPECT_EQ(-1, s);
+    // 8u, one channel, 100x50 region, 3x3 mask (large region): layout fields
+    //   strip  = 4 * (102*3 + 102*3 + 52*3 + 52*3) = 3696
+    //   column = 4 * (100 + 3 + 3) = 424, saved = 2 * 128 + 64 = 320, pointers = 16
+    // and the 32f size 5 * (rup64(4 * 306) + 64) + 3 * 448 + 64 + 64 = 8192 is larger.
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({100, 50}, {3, 3}, 1, 1, &s));
+    EXPECT_EQ(8192, s);
+    // 16u, one channel, 3x3: column-sum area ((8 * 100 + 62) & ~63) + 64 = 896.
+    //   strip = 3696, saved = 2 * 224 + 64 = 512, pointers 16: total 5120 < 8192.
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({100, 50}, {3, 3}, 5, 1, &s));
+    EXPECT_EQ(8192, s);
+    // 16s, one channel, 3x5 mask: column-sum area 8 * (rw + mw) + 152; with four channels and a
+    // region of 2000 x 300 the layout wins:
+    //   strip = 16 * (2002*6 + 2002*6 + 304*2 + 304*2) = 404,096; column 16 * 2006 = 32,096;
+    //   saved 3 * 16,000 + 64 = 48,064; pointers 24: 484,280.
+    //   32f: n = max(2002 * 6, 304 * 4) = 12012, S = rup64(192,192) + 64 = 192,256;
+    //   5S + 5 * 32,000 + 64 + 64 = 1,121,408.
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({2000, 300}, {3, 5}, 7, 4, &s));
+    EXPECT_EQ(1121408, s);
+    // A small region with a wide mask: the bordered copy dominates the layout.
+    //   8u C3, region 4x4, mask 9x9: BW = BH = 12; strip = 4*3*(12*12*2 + 12*12*2) = 6912,
+    //   column 16 * 16 = 256, saved max(5*32+64, 12*12*3) = 432, pointers 40: 7640;
+    //   32f: n = 144, S = rup64(1728) + 64 = 1792, 5S + 9*64 + rup64(108) + 64 = 9728.
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({4, 4}, {9, 9}, 1, 3, &s));
+    EXPECT_EQ(9728, s);
+    s = 123;
+    EXPECT_EQ(StatusSizeOverflow,
+              zotiFilterBoxBorderGetBufferSize({1000000, 100000}, {3, 1000}, 1, 1, &s));
+    EXPECT_EQ(123, s);
+    EXPECT_EQ(StatusSizeOverflow,
+              zotiFilterBoxBorderGetBufferSize({0x7fffffff, 2}, {0x7fffffff, 1}, 13, 4, &s));
+    EXPECT_EQ(StatusBadMaskSize,
+              zotiFilterBoxBorderGetBufferSize({8, 8}, {0x10000, 0x10000}, 1, 1, &s));
+}
+
+// --- 64f, no border ----------------------------------------------------------------------------
+
+TEST(FilterBox64f, MatchesDoubleReference) {
+    auto rng = zt::seeded_rng("64f");
+    const int masks[][2] = {{1, 1}, {2, 1}, {1, 3}, {2, 2}, {3, 3}, {4, 2}, {5, 5}, {6, 3},
+                            {7, 4}, {8, 8}, {9, 1}, {3, 9}};
+    const int regions[][2] = {{1, 1}, {2, 3}, {7, 5}, {16, 11}, {33, 2}};
+    for (auto& m : masks)
+        for (auto& r : regions)
+            for (int anchorKind = 0; anchorKind < 2; ++anchorKind) {
+                const int mw = m[0], mh = m[1], w = r[0], h = r[1];
+                ImagePoint anchor = anchorKind ? ImagePoint{mw - 1, 0} : ImagePoint{mw / 2, mh / 2};
+                const int M = 10;
+                zt::Image<zot64f> src(w + 2 * M, h + 2 * M);
+                src.fill_random(rng);
+                zt::Image<zot64f> dst(w, h);
+                const zot64f* p = &src.at(M, M);
+                ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(p, src.step(), dst.ptr(), dst.step(),
+                                                          {w, h}, {mw, mh}, anchor));
+                ASSERT_TRUE(dst.guards_intact());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        long double s = 0;
+                        for (int j = 0; j < mh; ++j)
+                            for (int i = 0; i < mw; ++i)
+                                s += src.at(M + x - anchor.x + i, M + y - anchor.y + j);
+                        double want = double(s / (mw * mh));
+                        EXPECT_NEAR(want, dst.at(x, y), 1e-10 * (mw + mh + h + w))
+                            << "mask " << mw << "x" << mh << " region " << w << "x" << h << " at "
+                            << x << "," << y;
+                    }
+            }
+}
+
+TEST(FilterBox64f, ExactCasesAndChecks) {
+    // A 1x1 mask copies finite values exactly; a negative zero comes out positive.
+    zot64f src[4] = {1e300, -0.0, 3.5, -7.25}, dst[4] = {};
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src, 32, dst, 32, {4, 1}, {1, 1}, {0, 0}));
+    EXPECT_EQ(1e300, dst[0]);
+    EXPECT_FALSE(std::signbit(dst[1]));
+    EXPECT_EQ(3.5, dst[2]);
+    EXPECT_EQ(-7.25, dst[3]);
+    const ImagePoint a{1, 1};
+    EXPECT_EQ(StatusNullPointer, zotiFilterBox_64f_C1R(nullptr, 64, dst, 64, {2, 2}, {3, 3}, a));
+    EXPECT_EQ(StatusBadSize, zotiFilterBox_64f_C1R(src, 64, dst, 64, {0, 2}, {3, 3}, a));
+    EXPECT_EQ(StatusBadSize, zotiFilterBox_64f_C1R(src, 64, dst, 64, {2, 2}, {3, 0}, a));
+    // Steps: the source row must hold w + mw - 1 elements, the destination row w.
+    std::vector<zot64f> big(64, 1.0);
+    EXPECT_EQ(StatusBadStep, zotiFilterBox_64f_C1R(&big[9], 31, dst, 16, {2, 2}, {3, 3}, a));
+    EXPECT_EQ(StatusBadStep, zotiFilterBox_64f_C1R(&big[9], 32, dst, 15, {2, 2}, {3, 3}, a));
+    EXPECT_EQ(StatusOk, zotiFilterBox_64f_C1R(&big[9], 32, dst, 16, {2, 2}, {3, 3}, a));
+    EXPECT_EQ(1.0, dst[0]);
+    // An anchor outside the mask is refused.
+    for (ImagePoint bad : {ImagePoint{-1, 0}, ImagePoint{3, 0}, ImagePoint{0, 3}, ImagePoint{0, -1}})
+        EXPECT_EQ(StatusBadAnchor,
+                  zotiFilterBox_64f_C1R(&big[9], 32, dst, 16, {2, 2}, {3, 3}, bad));
+}
+
+}  // namespace
