@@ -1,0 +1,260 @@
+// Channel reordering (SwapChannels) and the duplication of a one-channel image into every channel
+// of a three- or four-channel image (Dup).
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "core/impl.h"
+#include "image/orientation/kernels.h"
+
+namespace zot::orient {
+namespace {
+
+// What destination channel k of a pixel receives: source channel src[k] (0 <= src[k] < Ns), the
+// fill value, or nothing (the channel keeps its bytes: AC4 alpha, C3C4 order values above 3).
+struct Order {
+    int src[4] = {-1, -1, -1, -1};
+    bool fill[4] = {false, false, false, false};
+    bool keep[4] = {false, false, false, false};
+};
+
+// One kernel per element size and channel counts: each vector step turns K whole source pixels
+// into K destination pixels with one lane permutation (16- and 32-bit elements) or with a dword
+// spread, an in-lane byte shuffle and a dword gather (bytes), then blends the fill value and
+// stores with a mask that leaves kept channels and the bytes past the row unwritten. Every step
+// reads all of its pixels before it writes any of them, so the source may be the destination.
+template <int e, int Ns, int Nd>
+struct Swap {
+    static constexpr int V = 64 / e;                // lanes of a vector
+    static constexpr int K = e == 1 ? 16 : V / Nd;  // pixels per step
+    __m512i idx, idx_in, idx_out, fillv;
+    u64 fill_lanes = 0, keep_lanes = 0;  // lane masks over one step's destination
+
+    Swap(const Order& o, u32 fill) {
+        if constexpr (e == 1) {
+            // Bytes: lane l holds source pixels 4l .. 4l + 3 and, after the shuffle, their
+            // destination bytes.
+            idx = bytes_of([&](int i) {
+                const int b = i & 15, p = b / Nd, k = b % Nd;
+                if (p >= 4 || o.src[k] < 0) return 0x80;
+                return p * Ns + o.src[k];
+            });
+            idx_in = dwords_of([](int i) { return Ns == 3 ? (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0) : i; });
+            idx_out = dwords_of([](int i) { return Nd == 3 ? (i < 12 ? (i / 3) * 4 + i % 3 : 0) : i; });
+            for (int j = 0; j < 64; ++j) {
+                const int b = j % 16, p = b / Nd, k = b % Nd;
+                if (p < 4 && o.fill[k]) fill_lanes |= 1ULL << j;
+            }
+            for (int j = 0; j < K * Nd; ++j)
+                if (o.keep[j % Nd]) keep_lanes |= 1ULL << j;
+            fillv = _mm512_set1_epi8(char(fill));
+        } else {
+            if constexpr (e == 2) {
+                idx = words_of([&](int i) {
+                    const int q = i / Nd, k = i % Nd;
+                    return (i < K * Nd && o.src[k] >= 0) ? q * Ns + o.src[k] : 0;
+                });
+                fillv = _mm512_set1_epi16(short(fill));
+            } else {
+                idx = dwords_of([&](int i) {
+                    const int q = i / Nd, k = i % Nd;
+                    return (i < K * Nd && o.src[k] >= 0) ? q * Ns + o.src[k] : 0;
+                });
+                fillv = _mm512_set1_epi32(int(fill));
+            }
+            for (int i = 0; i < K * Nd; ++i) {
+                if (o.fill[i % Nd]) fill_lanes |= 1ULL << i;
+                if (o.keep[i % Nd]) keep_lanes |= 1ULL << i;
+            }
+        }
+    }
+
+    // c pixels from s to d (c <= K).
+    inline void step(const byte* s, byte* d, int c) const {
+        const s64 nb = s64(c) * Ns * e;
+        __m512i lo = _mm512_maskz_loadu_epi8(range_mask(0, nb), s);
+        const u64 lanes = s64(c) * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1);
+        if constexpr (e == 1) {
+            if constexpr (Ns == 3) lo = _mm512_permutexvar_epi32(idx_in, lo);
+            __m512i v = _mm512_shuffle_epi8(lo, idx);
+            v = _mm512_mask_mov_epi8(v, fill_lanes, fillv);
+            if constexpr (Nd == 3) v = _mm512_permutexvar_epi32(idx_out, v);
+            _mm512_mask_storeu_epi8(d, lanes & ~keep_lanes, v);
+        } else {
+            __m512i hi = nb > 64 ? _mm512_maskz_loadu_epi8(range_mask(0, nb - 64), s + 64)
+                                 : _mm512_setzero_si512();
+            if constexpr (e == 2) {
+                __m512i v = _mm512_permutex2var_epi16(lo, idx, hi);
+                v = _mm512_mask_mov_epi16(v, __mmask32(fill_lanes), fillv);
+                _mm512_mask_storeu_epi16(d, __mmask32(lanes & ~keep_lanes), v);
+            } else {
+                __m512i v = _mm512_permutex2var_epi32(lo, idx, hi);
+                v = _mm512_mask_mov_epi32(v, __mmask16(fill_lanes), fillv);
+                _mm512_mask_storeu_epi32(d, __mmask16(lanes & ~keep_lanes), v);
+            }
+        }
+    }
+
+    void run(const byte* s, s64 ss, byte* d, s64 ds, s64 w, s64 h) const {
+        if (ss == w * Ns * e && ds == w * Nd * e) {  // contiguous rows: one long row
+            w *= h;
+            h = 1;
+        }
+        for (s64 y = 0; y < h; ++y) {
+            const byte* sr = row_at(s, ss, y);
+            byte* dr = row_at(d, ds, y);
+            s64 x = 0;
+            for (; x + 2 * K <= w; x += 2 * K) {
+                step(sr + x * Ns * e, dr + x * Nd * e, K);
+                step(sr + (x + K) * Ns * e, dr + (x + K) * Nd * e, K);
+            }
+            for (; x < w; x += K) step(sr + x * Ns * e, dr + x * Nd * e, int(w - x < K ? w - x : K));
+        }
+    }
+};
+
+// The orders of the entries. Bounded orders are compared unsigned, so a negative value fails;
+// the C3C4 orders fail only when negative.
+enum Seq { SeqA, SeqB, SeqC, SeqD };
+
+template <int Ns, int Nd, bool Alpha>
+bool order_ok(const int* o) {
+    if constexpr (Ns == 3 && Nd == 4) {
+        for (int k = 0; k < 4; ++k)
+            if (o[k] < 0) return false;
+    } else {
+        constexpr int n = Alpha ? 3 : Nd;
+        constexpr u32 bound = Alpha ? 2 : Ns - 1;
+        for (int k = 0; k < n; ++k)
+            if (u32(o[k]) > bound) return false;
+    }
+    return true;
+}
+
+template <int Ns, int Nd, bool Alpha>
+Order make_order(const int* o) {
+    Order r;
+    if constexpr (Ns == 3 && Nd == 4) {
+        for (int k = 0; k < 4; ++k) {
+            if (o[k] <= 2) r.src[k] = o[k];
+            else if (o[k] == 3) r.fill[k] = true;
+            else r.keep[k] = true;
+        }
+    } else {
+        for (int k = 0; k < (Alpha ? 3 : Nd); ++k) r.src[k] = o[k];
+        if (Alpha) r.keep[3] = true;
+    }
+    return r;
+}
+
+template <int e, int Ns, int Nd, bool Alpha>
+StatusCode swap(Seq seq, const void* s, int ss, void* d, int ds, ImageSize roi, const int* o,
+                u32 fill = 0) {
+    const bool size_bad = roi.width < 1 || roi.height < 1;
+    switch (seq) {
+        case SeqA:
+            if (!s || !d || !o) return StatusNullPointer;
+            if (size_bad) return StatusBadSize;
+            if (ss == 0 || ds == 0) return StatusBadStep;
+            break;
+        case SeqB:
+        case SeqC:
+            if (!s || !d) return StatusNullPointer;
+            if (ss == 0 || ds == 0) return StatusBadStep;
+            if (size_bad) return StatusBadSize;
+            if (!o) return StatusNullPointer;
+            break;
+        case SeqD:
+            if (!s || !o) return StatusNullPointer;
+            if (ss == 0) return StatusBadStep;
+            if (size_bad) return StatusBadSize;
+            break;
+    }
+    if (!order_ok<Ns, Nd, Alpha>(o)) return StatusBadChannelOrder;
+    const Swap<e, Ns, Nd> k(make_order<Ns, Nd, Alpha>(o), fill);
+    k.run(cb(s), ss, wb(d), ds, roi.width, roi.height);
+    return StatusOk;
+}
+
+// The three-channel 8u form works in place when it is given one pointer twice with one step.
+StatusCode swap_8u_c3(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, const int* o) {
+    if (!s || !d || !o) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (ss == 0 || ds == 0) return StatusBadStep;
+    if (!order_ok<3, 3, false>(o)) return StatusBadChannelOrder;
+    if (s == d && ss != ds) return StatusBadStep;
+    return swap<1, 3, 3, false>(SeqA, s, ss, d, ds, roi, o);
+}
+
+// Dup: every source byte into all Nd bytes of the destination pixel; 16 pixels a step.
+template <int Nd>
+StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
+    if (!s || !d) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    const __m512i ctl = bytes_of([](int i) { return i / Nd; });
+    const s64 w = roi.width;
+    for (s64 y = 0; y < roi.height; ++y) {
+        const byte* sr = row_at(s, ss, y);
+        byte* dr = row_at(d, ds, y);
+        s64 x = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m512i v = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + x)));
+            _mm512_mask_storeu_epi8(dr + x * Nd, range_mask(0, 16 * Nd), _mm512_shuffle_epi8(v, ctl));
+        }
+        if (x < w) {
+            const s64 c = w - x;
+            const __m512i v = _mm512_broadcast_i32x4(_mm_maskz_loadu_epi8(__mmask16(range_mask(0, c)), sr + x));
+            _mm512_mask_storeu_epi8(dr + x * Nd, range_mask(0, c * Nd), _mm512_shuffle_epi8(v, ctl));
+        }
+    }
+    return StatusOk;
+}
+
+}  // namespace
+}  // namespace zot::orient
+
+using zot::orient::dup;
+using zot::orient::swap;
+using zot::orient::swap_8u_c3;
+using zot::orient::SeqA;
+using zot::orient::SeqB;
+using zot::orient::SeqC;
+using zot::orient::SeqD;
+
+namespace {
+zot32u bits32(zot32f v) { return zot::bits<zot32u>(v); }
+}  // namespace
+
+ZOT_ENTRY(zotiSwapChannels_8u_C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap_8u_c3(pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_8u_C3IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<1, 3, 3, false>(SeqC, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_8u_C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<1, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_8u_C4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<1, 4, 4, false>(SeqD, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_8u_AC4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<1, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_8u_C3C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot8u val) { return swap<1, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, val); }
+ZOT_ENTRY(zotiSwapChannels_8u_C4C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<1, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+
+ZOT_ENTRY(zotiSwapChannels_16u_C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_16u_C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<2, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_16u_AC4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_16u_C3C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot16u val) { return swap<2, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, val); }
+ZOT_ENTRY(zotiSwapChannels_16u_C4C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+
+ZOT_ENTRY(zotiSwapChannels_16s_C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_16s_C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<2, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_16s_AC4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_16s_C3C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot16s val) { return swap<2, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, zot16u(val)); }
+ZOT_ENTRY(zotiSwapChannels_16s_C4C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+
+ZOT_ENTRY(zotiSwapChannels_32s_C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_32s_C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<4, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_32s_AC4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_32s_C3C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot32s val) { return swap<4, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, zot32u(val)); }
+ZOT_ENTRY(zotiSwapChannels_32s_C4C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+
+ZOT_ENTRY(zotiSwapChannels_32f_C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_32f_C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<4, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_32f_AC4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+ZOT_ENTRY(zotiSwapChannels_32f_C3C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot32f val) { return swap<4, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, bits32(val)); }
+ZOT_ENTRY(zotiSwapChannels_32f_C4C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
+
+ZOT_ENTRY(zotiDup_8u_C1C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return dup<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiDup_8u_C1C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return dup<4>(pSrc, srcStep, pDst, dstStep, roiSize); }

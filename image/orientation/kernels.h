@@ -1,0 +1,519 @@
+// Row and block kernels of the orientation and channel families: mirrors, transposes, channel
+// reordering and duplication. They move bit patterns only, so every kernel is typed by the byte
+// size of what it moves, never by the element type.
+//
+// None of these kernels checks its arguments: the entries have rejected null pointers, sizes
+// below 1 and overlapping regions. Row tails are done with masked loads and stores, so no kernel
+// reads or writes a byte outside the pixels of its region (AC4 alpha bytes are never written).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "vector/rules.h"
+#include "zotcore.h"
+
+namespace zot::orient {
+
+using byte = unsigned char;
+
+// --- Masks and constants -----------------------------------------------------------------------
+
+// Bits [lo, hi) of a 64-bit byte mask, clipped to [0, 64).
+inline __mmask64 range_mask(s64 lo, s64 hi) {
+    if (lo < 0) lo = 0;
+    if (hi > 64) hi = 64;
+    if (hi <= lo) return 0;
+    u64 m = hi == 64 ? ~0ULL : ((1ULL << hi) - 1);
+    return m & (~0ULL << lo);
+}
+
+inline u64 bitrev64(u64 x) {
+    x = ((x >> 1) & 0x5555555555555555ULL) | ((x & 0x5555555555555555ULL) << 1);
+    x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
+    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((x & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    return __builtin_bswap64(x);
+}
+
+// A 64-byte vector whose byte i is f(i).
+template <class F>
+inline __m512i bytes_of(F f) {
+    alignas(64) byte b[64];
+    for (int i = 0; i < 64; ++i) b[i] = byte(f(i));
+    return _mm512_load_si512(b);
+}
+template <class F>
+inline __m512i words_of(F f) {
+    alignas(64) u16 b[32];
+    for (int i = 0; i < 32; ++i) b[i] = u16(f(i));
+    return _mm512_load_si512(b);
+}
+template <class F>
+inline __m512i dwords_of(F f) {
+    alignas(64) u32 b[16];
+    for (int i = 0; i < 16; ++i) b[i] = u32(f(i));
+    return _mm512_load_si512(b);
+}
+
+// Byte mask with bit i set when f(i) holds.
+template <class F>
+inline __mmask64 byte_mask_of(F f) {
+    u64 m = 0;
+    for (int i = 0; i < 64; ++i)
+        if (f(i)) m |= 1ULL << i;
+    return m;
+}
+
+// Colour bytes of 64 bytes of four-element pixels of E-byte elements (alpha bytes clear).
+template <int E>
+inline __mmask64 colour_mask() {
+    return byte_mask_of([](int i) { return (i / E) % 4 != 3; });
+}
+
+inline const byte* cb(const void* p) { return static_cast<const byte*>(p); }
+inline byte* wb(void* p) { return static_cast<byte*>(p); }
+
+// --- Element reversal within a 64-byte vector ---------------------------------------------------
+
+// Reverses the order of the E-byte elements of a vector (E = 1 ... 32); bytes inside an element
+// keep their order.
+template <int E>
+struct Rev {
+    __m512i ctl;
+    Rev() {
+        if constexpr (E == 1) ctl = bytes_of([](int i) { return (i & ~15) + 15 - (i & 15); });
+        else if constexpr (E == 2) ctl = words_of([](int i) { return 31 - i; });
+        else if constexpr (E == 4) ctl = dwords_of([](int i) { return 15 - i; });
+        else if constexpr (E == 8) ctl = dwords_of([](int i) { return i % 2 ? 0 : 7 - i / 2; });  // qwords
+        else ctl = _mm512_setzero_si512();
+    }
+    __m512i operator()(__m512i v) const {
+        if constexpr (E == 1) {
+            v = _mm512_shuffle_epi8(v, ctl);
+            return _mm512_shuffle_i64x2(v, v, 0x1B);
+        } else if constexpr (E == 2) {
+            return _mm512_permutexvar_epi16(ctl, v);
+        } else if constexpr (E == 4) {
+            return _mm512_permutexvar_epi32(ctl, v);
+        } else if constexpr (E == 8) {
+            return _mm512_permutexvar_epi64(ctl, v);
+        } else if constexpr (E == 16) {
+            return _mm512_shuffle_i64x2(v, v, 0x1B);
+        } else {
+            static_assert(E == 32);
+            return _mm512_shuffle_i64x2(v, v, 0x4E);
+        }
+    }
+};
+
+// --- Pixel reversal ------------------------------------------------------------------------------
+
+// Reverses runs of pixels of N elements of E bytes (N = 1 or 3). A chunk of c pixels (c <= K) is
+// loaded so that, once its elements are reversed, its pixels sit in the low c * P bytes of the
+// vector in reverse order. Three-element pixels take three loads shifted by two elements: after
+// the reversal, element r of every pixel sits two elements off in two of them, and the masked
+// loads pick for each element the one load where it lands in place.
+template <int E, int N>
+struct PixelRev {
+    static_assert(N == 1 || N == 3);
+    static constexpr int P = E * N;
+    static constexpr int K = 64 / P;  // pixels per vector
+    static constexpr int V = 64 / E;  // elements per vector
+
+    struct Masks {
+        __mmask64 st;     // the chunk's bytes (low c * P)
+        __mmask64 ld[3];  // the bytes each load uses
+    };
+
+    Rev<E> rev;
+    Masks full;
+
+    PixelRev() { full = masks(K); }
+
+    static Masks masks(int c) {
+        Masks m;
+        m.st = range_mask(0, s64(c) * P);
+        if constexpr (N == 1) {
+            m.ld[0] = bitrev64(m.st);
+            m.ld[1] = m.ld[2] = 0;
+        } else {
+            for (int r = 0; r < 3; ++r) {
+                __mmask64 res = byte_mask_of([r](int i) { return (i / E) % 3 == r; });
+                m.ld[r] = bitrev64(m.st & res);
+            }
+        }
+        return m;
+    }
+
+    // The c pixels at s, reversed, in the low c * P bytes.
+    __m512i block(const byte* s, int c, const Masks& m) const {
+        if constexpr (N == 1) {
+            return rev(_mm512_maskz_loadu_epi8(m.ld[0], s + s64(c) * P - 64));
+        } else {
+            const s64 M = 3 * s64(c);
+            __m512i v0 = _mm512_maskz_loadu_epi8(m.ld[0], s + (M - 2) * E - 64);
+            __m512i v1 = _mm512_maskz_loadu_epi8(m.ld[1], s + M * E - 64);
+            __m512i v2 = _mm512_maskz_loadu_epi8(m.ld[2], s + (M + 2) * E - 64);
+            return _mm512_or_si512(_mm512_or_si512(rev(v0), rev(v1)), rev(v2));
+        }
+    }
+    __m512i block_full(const byte* s) const {
+        if constexpr (N == 1) return rev(_mm512_loadu_si512(s));
+        else return block(s, K, full);
+    }
+};
+
+// Copies a row of w pixels reversed: d pixel x = s pixel w - 1 - x. keep clears the bytes that
+// are never written (AC4 alpha; all ones otherwise; the pattern repeats every pixel, P divides 64
+// when it is not all ones). With stream, whole aligned 64-byte destination blocks are written with
+// streaming stores (one-element pixels only); the caller fences.
+template <int E, int N>
+inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 w, __mmask64 keep,
+                          bool stream) {
+    constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
+    s64 x = 0;
+    auto chunk = [&](s64 x0, int c) {
+        auto m = PixelRev<E, N>::masks(c);
+        __m512i v = pr.block(s + (w - x0 - c) * P, c, m);
+        _mm512_mask_storeu_epi8(d + x0 * P, m.st & keep, v);
+    };
+    if constexpr (N == 1) {
+        if (stream && (reinterpret_cast<std::uintptr_t>(d) % P) == 0) {
+            s64 h = s64((-reinterpret_cast<std::uintptr_t>(d)) & 63) / P;
+            if (h > w) h = w;
+            if (h > 0) chunk(0, int(h));
+            x = h;
+            for (; x + K <= w; x += K)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x * P),
+                                    pr.block_full(s + (w - x - K) * P));
+            if (x < w) chunk(x, int(w - x));
+            return;
+        }
+    }
+    const __mmask64 st = pr.full.st & keep;
+    for (; x + K <= w; x += K)
+        _mm512_mask_storeu_epi8(d + x * P, st, pr.block_full(s + (w - x - K) * P));
+    if (x < w) chunk(x, int(w - x));
+}
+
+// Exchanges, reversed, n pixels from f onward with the n pixels that end at be: pixel k of the
+// front run and the pixel that ends k pixels before be change places. The runs do not overlap.
+template <int E, int N>
+inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmask64 keep) {
+    constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
+    s64 k = 0;
+    const __mmask64 st = pr.full.st & keep;
+    for (; k + K <= n; k += K) {
+        byte* F = f + k * P;
+        byte* B = be - (k + K) * P;
+        __m512i vf = pr.block_full(F), vb = pr.block_full(B);
+        _mm512_mask_storeu_epi8(F, st, vb);
+        _mm512_mask_storeu_epi8(B, st, vf);
+    }
+    if (k < n) {
+        int c = int(n - k);
+        auto m = PixelRev<E, N>::masks(c);
+        byte* F = f + k * P;
+        byte* B = be - (k + c) * P;
+        __m512i vf = pr.block(F, c, m), vb = pr.block(B, c, m);
+        _mm512_mask_storeu_epi8(F, m.st & keep, vb);
+        _mm512_mask_storeu_epi8(B, m.st & keep, vf);
+    }
+}
+
+// --- Row copies and exchanges -----------------------------------------------------------------
+
+// Copies n bytes; keep as for flip_copy_row (its pattern is taken from the row start). With stream
+// the whole aligned 64-byte blocks are written with streaming stores (keep all ones).
+inline void copy_row(const byte* s, byte* d, s64 n, __mmask64 keep, bool stream) {
+    s64 i = 0;
+    if (stream) {
+        s64 h = s64((-reinterpret_cast<std::uintptr_t>(d)) & 63);
+        if (h > n) h = n;
+        if (h > 0) _mm512_mask_storeu_epi8(d, range_mask(0, h), _mm512_maskz_loadu_epi8(range_mask(0, h), s));
+        for (i = h; i + 64 <= n; i += 64)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i), _mm512_loadu_si512(s + i));
+    } else {
+        for (; i + 256 <= n; i += 256) {
+            __m512i a = _mm512_loadu_si512(s + i), b = _mm512_loadu_si512(s + i + 64);
+            __m512i c = _mm512_loadu_si512(s + i + 128), e = _mm512_loadu_si512(s + i + 192);
+            _mm512_mask_storeu_epi8(d + i, keep, a);
+            _mm512_mask_storeu_epi8(d + i + 64, keep, b);
+            _mm512_mask_storeu_epi8(d + i + 128, keep, c);
+            _mm512_mask_storeu_epi8(d + i + 192, keep, e);
+        }
+        for (; i + 64 <= n; i += 64) _mm512_mask_storeu_epi8(d + i, keep, _mm512_loadu_si512(s + i));
+    }
+    if (i < n) {
+        __mmask64 m = range_mask(0, n - i);
+        _mm512_mask_storeu_epi8(d + i, m & keep, _mm512_maskz_loadu_epi8(m, s + i));
+    }
+}
+
+// Exchanges n bytes of a and b (the ranges do not overlap); keep as for copy_row.
+inline void swap_rows(byte* a, byte* b, s64 n, __mmask64 keep) {
+    s64 i = 0;
+    for (; i + 64 <= n; i += 64) {
+        __m512i va = _mm512_loadu_si512(a + i), vb = _mm512_loadu_si512(b + i);
+        _mm512_mask_storeu_epi8(a + i, keep, vb);
+        _mm512_mask_storeu_epi8(b + i, keep, va);
+    }
+    if (i < n) {
+        __mmask64 m = range_mask(0, n - i);
+        __m512i va = _mm512_maskz_loadu_epi8(m, a + i), vb = _mm512_maskz_loadu_epi8(m, b + i);
+        _mm512_mask_storeu_epi8(a + i, m & keep, vb);
+        _mm512_mask_storeu_epi8(b + i, m & keep, va);
+    }
+}
+
+// --- Transposition ----------------------------------------------------------------------------
+// dst pixel (column y, row x) = src pixel (column x, row y) for x < w, y < h; steps of any sign.
+// Pixels of 1, 2, 4, 8 and 16 bytes go through register tiles, the others pixel by pixel in
+// blocks of 64 x 64.
+
+template <int e>
+inline __m512i unpack_lo(__m512i a, __m512i b) {
+    if constexpr (e == 1) return _mm512_unpacklo_epi8(a, b);
+    else if constexpr (e == 2) return _mm512_unpacklo_epi16(a, b);
+    else if constexpr (e == 4) return _mm512_unpacklo_epi32(a, b);
+    else return _mm512_unpacklo_epi64(a, b);
+}
+template <int e>
+inline __m512i unpack_hi(__m512i a, __m512i b) {
+    if constexpr (e == 1) return _mm512_unpackhi_epi8(a, b);
+    else if constexpr (e == 2) return _mm512_unpackhi_epi16(a, b);
+    else if constexpr (e == 4) return _mm512_unpackhi_epi32(a, b);
+    else return _mm512_unpackhi_epi64(a, b);
+}
+
+// Transposes, inside each 128-bit lane, the R x R element blocks held by R registers (R = 16 / e):
+// afterwards lane k of register j holds column j of the block that lane k of the R registers held.
+// Each round interleaves register i with register i + R/2; log2(R) rounds rotate the register and
+// position bits into each other's place.
+template <int e, int R>
+inline void lane_transpose(__m512i* r) {
+    for (int round = 1; round < R; round <<= 1) {
+        __m512i t[R];
+        for (int i = 0; i < R / 2; ++i) {
+            t[2 * i] = unpack_lo<e>(r[i], r[i + R / 2]);
+            t[2 * i + 1] = unpack_hi<e>(r[i], r[i + R / 2]);
+        }
+        for (int i = 0; i < R; ++i) r[i] = t[i];
+    }
+}
+
+// Four registers as a 4 x 4 matrix of 128-bit lanes, transposed.
+inline void lanes4_transpose(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
+    __m512i t0 = _mm512_shuffle_i64x2(a, b, 0x44), t1 = _mm512_shuffle_i64x2(a, b, 0xEE);
+    __m512i t2 = _mm512_shuffle_i64x2(c, d, 0x44), t3 = _mm512_shuffle_i64x2(c, d, 0xEE);
+    a = _mm512_shuffle_i64x2(t0, t2, 0x88);
+    b = _mm512_shuffle_i64x2(t0, t2, 0xDD);
+    c = _mm512_shuffle_i64x2(t1, t3, 0x88);
+    d = _mm512_shuffle_i64x2(t1, t3, 0xDD);
+}
+
+// A register tile of e-byte pixels. e = 1, 2: R = 16 / e source rows of up to 64 / e pixels; its
+// destination rows get 16-byte pieces. e = 4, 8, 16: T x T pixels (T = 64 / e) whose destination
+// rows get 64-byte pieces.
+template <int e>
+struct Tile {
+    static constexpr bool kLane = e <= 2;
+    static constexpr int R = 16 / e;                // rows per lane block
+    static constexpr int Rows = kLane ? R : 64 / e;  // source rows of a tile
+    static constexpr int Cols = 64 / e;              // source columns of a tile
+    __m512i r[Rows];
+
+    // Loads rows x cols pixels (the rest zero) and transposes them.
+    void load(const byte* s, s64 ss, int rows, int cols) {
+        if (rows == Rows && cols == Cols) {
+            for (int i = 0; i < Rows; ++i) r[i] = _mm512_loadu_si512(s + i * ss);
+        } else {
+            __mmask64 m = range_mask(0, s64(cols) * e);
+            for (int i = 0; i < Rows; ++i)
+                r[i] = i < rows ? _mm512_maskz_loadu_epi8(m, s + i * ss) : _mm512_setzero_si512();
+        }
+        if constexpr (kLane) {
+            lane_transpose<e, R>(r);
+        } else {
+            for (int g = 0; g < 4; ++g) {
+                if constexpr (R > 1) lane_transpose<e, R>(r + g * R);
+            }
+            for (int j = 0; j < R; ++j) lanes4_transpose(r[j], r[R + j], r[2 * R + j], r[3 * R + j]);
+        }
+    }
+    // Stores the transpose: cols destination rows of rows pixels. stream: whole tiles only, with
+    // 64-byte aligned destination pieces.
+    void store(byte* d, s64 ds, int rows, int cols, bool stream = false) const {
+        if constexpr (kLane) {
+            const __mmask16 m = __mmask16(range_mask(0, s64(rows) * e));
+            for (int j = 0; j < R; ++j) {
+                const __m512i v = r[j];
+                const int m0 = j, m1 = R + j, m2 = 2 * R + j, m3 = 3 * R + j;
+                if (m0 < cols) _mm_mask_storeu_epi8(d + m0 * ds, m, _mm512_castsi512_si128(v));
+                if (m1 < cols) _mm_mask_storeu_epi8(d + m1 * ds, m, _mm512_extracti32x4_epi32(v, 1));
+                if (m2 < cols) _mm_mask_storeu_epi8(d + m2 * ds, m, _mm512_extracti32x4_epi32(v, 2));
+                if (m3 < cols) _mm_mask_storeu_epi8(d + m3 * ds, m, _mm512_extracti32x4_epi32(v, 3));
+            }
+        } else {
+            // Register g * R + j holds destination row g * R + j.
+            if (rows == Rows && cols == Cols) {
+                if (stream) {
+                    for (int i = 0; i < Cols; ++i)
+                        _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i * ds), r[i]);
+                } else {
+                    for (int i = 0; i < Cols; ++i) _mm512_storeu_si512(d + i * ds, r[i]);
+                }
+            } else {
+                const __mmask64 m = range_mask(0, s64(rows) * e);
+                for (int i = 0; i < cols; ++i) _mm512_mask_storeu_epi8(d + i * ds, m, r[i]);
+            }
+        }
+    }
+};
+
+template <int P>
+constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
+
+template <int P>
+inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
+    if constexpr (kTiled<P>) {
+        using TT = Tile<P>;
+        TT t;
+        for (int x0 = 0; x0 < w; x0 += TT::Cols) {
+            const int cols = w - x0 < TT::Cols ? w - x0 : TT::Cols;
+            for (int y0 = 0; y0 < h; y0 += TT::Rows) {
+                const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
+                t.load(s + y0 * ss + s64(x0) * P, ss, rows, cols);
+                t.store(d + x0 * ds + s64(y0) * P, ds, rows, cols, stream);
+            }
+        }
+    } else {
+        for (int x0 = 0; x0 < w; x0 += 64) {
+            const int xe = w - x0 < 64 ? w : x0 + 64;
+            for (int y0 = 0; y0 < h; y0 += 64) {
+                const int ye = h - y0 < 64 ? h : y0 + 64;
+                for (int x = x0; x < xe; ++x) {
+                    byte* drow = d + x * ds;
+                    const byte* scol = s + s64(x) * P;
+                    for (int y = y0; y < ye; ++y) std::memcpy(drow + s64(y) * P, scol + y * ss, P);
+                }
+            }
+        }
+    }
+}
+
+// In place: the square n x n region at p.
+template <int P>
+inline void transpose_square(byte* p, s64 step, int n) {
+    if constexpr (kTiled<P>) {
+        using TT = Tile<P>;
+        constexpr int T = TT::Rows;  // square tiles
+        TT a, b;
+        for (int d0 = 0; d0 < n; d0 += T) {
+            const int bd = n - d0 < T ? n - d0 : T;
+            byte* diag = p + d0 * step + s64(d0) * P;
+            a.load(diag, step, bd, bd);
+            a.store(diag, step, bd, bd);
+            for (int c0 = d0 + T; c0 < n; c0 += T) {
+                const int wc = n - c0 < T ? n - c0 : T;
+                byte* A = p + d0 * step + s64(c0) * P;  // rows d0.., columns c0..
+                byte* B = p + c0 * step + s64(d0) * P;  // rows c0.., columns d0..
+                a.load(A, step, bd, wc);
+                b.load(B, step, wc, bd);
+                a.store(B, step, bd, wc);
+                b.store(A, step, wc, bd);
+            }
+        }
+    } else {
+        byte tmp[P];
+        for (int d0 = 0; d0 < n; d0 += 64) {
+            const int de = n - d0 < 64 ? n : d0 + 64;
+            for (int c0 = d0; c0 < n; c0 += 64) {
+                const int ce = n - c0 < 64 ? n : c0 + 64;
+                for (int y = d0; y < de; ++y)
+                    for (int x = (c0 == d0 ? y + 1 : c0); x < ce; ++x) {
+                        byte* u = p + y * step + s64(x) * P;
+                        byte* v = p + x * step + s64(y) * P;
+                        std::memcpy(tmp, u, P);
+                        std::memcpy(u, v, P);
+                        std::memcpy(v, tmp, P);
+                    }
+            }
+        }
+    }
+}
+
+// The 64 x 64 tiling with streaming stores for large images whose destination rows and steps are
+// 64-byte aligned and whose height is a whole number of tile rows (8- and 16-byte pixels), or of
+// 16 rows (12-byte pixels, staged four destination rows at a time). Ends with a store fence.
+template <int P>
+inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    auto tile = [&](int x0, int y0, int tw, int th) {
+        const byte* ts = s + y0 * ss + s64(x0) * P;
+        byte* td = d + x0 * ds + s64(y0) * P;
+        if constexpr (P == 12) {
+            alignas(64) byte stage[4][192];
+            for (int cx = 0; cx < tw; cx += 4)
+                for (int ry = 0; ry < th; ry += 16) {
+                    for (int r = 0; r < 16; ++r)
+                        for (int k = 0; k < 4; ++k)
+                            std::memcpy(stage[k] + r * 12, ts + (ry + r) * ss + s64(cx + k) * 12, 12);
+                    for (int k = 0; k < 4; ++k) {
+                        byte* dr = td + (cx + k) * ds + s64(ry) * 12;
+                        for (int q = 0; q < 3; ++q)
+                            _mm512_stream_si512(reinterpret_cast<__m512i*>(dr + 64 * q),
+                                                _mm512_load_si512(stage[k] + 64 * q));
+                    }
+                }
+        } else {
+            transpose_block<P>(ts, ss, td, ds, tw, th, true);
+        }
+    };
+    for (int y0 = 0; y0 < h; y0 += 64) {
+        const int th = h - y0 < 64 ? h - y0 : 64;
+        for (int x0 = 0; x0 < w; x0 += 64) tile(x0, y0, w - x0 < 64 ? w - x0 : 64, th);
+    }
+    _mm_sfence();
+}
+
+// --- Exact overlap of two regions -------------------------------------------------------------
+
+struct Span {
+    s64 p;     // address of the first byte
+    s64 step;  // bytes between row starts, any sign
+    s64 rows;  // at least 1
+    s64 len;   // bytes of each row, at least 1
+};
+
+// True when some row of r shares a byte with [a, b).
+inline bool rows_hit(const Span& r, s64 a, s64 b) {
+    s64 base = r.p, st = r.step;
+    if (st < 0) {
+        base = r.p + (r.rows - 1) * st;
+        st = -st;
+    }
+    if (st == 0) return base < b && base + r.len > a;
+    const s64 num = a - r.len - base;  // the first row k ending after a has k * st > num
+    const s64 k = num < 0 ? 0 : num / st + 1;
+    if (k >= r.rows) return false;
+    return base + k * st < b;
+}
+
+// True when the two regions share at least one byte.
+inline bool overlaps(const Span& x, const Span& y) {
+    const Span& a = x.rows <= y.rows ? x : y;
+    const Span& b = x.rows <= y.rows ? y : x;
+    for (s64 i = 0; i < a.rows; ++i) {
+        const s64 start = a.p + i * a.step;
+        if (rows_hit(b, start, start + a.len)) return true;
+    }
+    return false;
+}
+
+inline Span span_of(const void* p, int step, s64 rows, s64 len) {
+    return Span{s64(reinterpret_cast<std::intptr_t>(p)), step, rows, len};
+}
+
+}  // namespace zot::orient

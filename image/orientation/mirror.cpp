@@ -1,0 +1,214 @@
+// Mirror: rows reversed (axis 0), pixels of each row reversed (axis 1), both (axis 2); the
+// one-channel out-of-place forms also reflect about the main diagonal (3) and the anti-diagonal (4).
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "core/impl.h"
+#include "image/orientation/kernels.h"
+
+ZOT_USE(zotiTranspose_8u_C1R);
+ZOT_USE(zotiTranspose_16u_C1R);
+ZOT_USE(zotiTranspose_32s_C1R);
+
+namespace zot::orient {
+namespace {
+
+enum Layout { C1, C3, C4, AC4 };
+
+// How a pixel of element type T and a layout is moved: N elements of E bytes, and the bytes that
+// are never written.
+template <class T, int L>
+struct Px {
+    static constexpr int e = int(sizeof(T));
+    static constexpr int E = (L == C4 || L == AC4) ? 4 * e : e;
+    static constexpr int N = L == C3 ? 3 : 1;
+    static constexpr int P = E * N;
+    static __mmask64 keep() { return L == AC4 ? colour_mask<e>() : ~__mmask64(0); }
+};
+
+inline bool cache_says_stream(s64 bytes) {
+    int size = 0;
+    return zotGetMaxCacheSizeB(&size) == 0 && bytes >= size;
+}
+
+// Streaming choice of the out-of-place forms; q is the first destination row's end for axis 1,
+// the last row's end for axis 2.
+template <class T, int L>
+bool stream_choice(const T* src, int ss, const T* dst, int ds, int w, int h, int flip) {
+    using X = Px<T, L>;
+    const s64 W = w, H = h;
+    if constexpr (L == AC4) {
+        return false;
+    } else if constexpr (L == C4) {
+        const s64 t = 2 * X::P * W * H;  // bytes read and written
+        return t > 0x100000 && cache_says_stream(t);
+    } else if constexpr (L == C3) {
+        if (sizeof(T) == 1 || flip != 0) return false;
+        return X::P * W * H > 0x200000;
+    } else {
+        if (flip == 0) return false;
+        const s64 rowb = W * X::P;
+        const s64 s = flip == 2 ? -s64(ds) : s64(ds);
+        const auto q = reinterpret_cast<std::uintptr_t>(flip == 2 ? row_at(dst, ds, H - 1) : dst) + rowb;
+        if constexpr (sizeof(T) == 1) {
+            const bool al = reinterpret_cast<std::uintptr_t>(src) % 32 == 0 && ss % 32 == 0 &&
+                            q % 32 == 0 && ds % 32 == 0;
+            return al && (s64(ss) + ds) * H > 0x100000;
+        } else {
+            constexpr s64 per = sizeof(T) == 2 ? 16 : 8, lim = sizeof(T) == 2 ? 0x100000 : 0x80000;
+            constexpr s64 div = sizeof(T) == 2 ? 64 : 128;
+            if (s % 32 != 0 || q % 32 != 0 || W % per != 0) return false;
+            const s64 n = W * H;
+            if (n > 0x7FFFFFFF) return true;
+            if (n <= lim) return false;
+            int c = 0;
+            if (zotGetMaxCacheSizeB(&c) != 0) return false;
+            return n >= s64(c / div) * 15;
+        }
+    }
+}
+
+template <class T, int L>
+StatusCode mirror_ip(T* p, int step, ImageSize roi, int flip) {
+    using X = Px<T, L>;
+    if (!p) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (flip < 0 || flip > 2) return StatusBadAxis;
+    const s64 W = roi.width, H = roi.height, rowb = W * X::P;
+    const __mmask64 keep = X::keep();
+    byte* b = wb(p);
+    if (flip == 0) {
+        for (s64 i = 0; i < H / 2; ++i) swap_rows(row_at(b, step, i), row_at(b, step, H - 1 - i), rowb, keep);
+        return StatusOk;
+    }
+    const PixelRev<X::E, X::N> pr;
+    if (flip == 1) {
+        for (s64 y = 0; y < H; ++y) {
+            byte* r = row_at(b, step, y);
+            flip_swap(pr, r, r + rowb, W / 2, keep);
+        }
+        return StatusOk;
+    }
+    for (s64 i = 0; i < H / 2; ++i)
+        flip_swap(pr, row_at(b, step, i), row_at(b, step, H - 1 - i) + rowb, W, keep);
+    if (H % 2) {
+        byte* r = row_at(b, step, H / 2);
+        flip_swap(pr, r, r + rowb, W / 2, keep);
+    }
+    return StatusOk;
+}
+
+// Axes 3 and 4 of the one-channel forms: the transposes of the region whose size is (H, W).
+template <class T>
+StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip) {
+    if (!src || !dst) return StatusNullPointer;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (ss % int(sizeof(T)) || ds % int(sizeof(T))) return StatusBadStep;
+    if (roi.height < 1 || roi.width < 1) return StatusBadSize;
+    const s64 W = roi.width, H = roi.height, e = sizeof(T);
+    // The source is H pixels wide and W rows high.
+    if (overlaps(span_of(src, ss, W, H * e), span_of(dst, ds, H, W * e))) return StatusUnsupportedMode;
+    const ImageSize srcSize{roi.height, roi.width};
+    if (flip == 3) {
+        if constexpr (sizeof(T) == 1) return q5_zotiTranspose_8u_C1R(src, ss, dst, ds, srcSize);
+        else if constexpr (sizeof(T) == 2) return q5_zotiTranspose_16u_C1R(src, ss, dst, ds, srcSize);
+        else return q5_zotiTranspose_32s_C1R(src, ss, dst, ds, srcSize);
+    }
+    // About the anti-diagonal: the transpose seen through both regions turned upside down.
+    transpose_block<int(sizeof(T))>(cb(row_at(src, ss, W - 1)), -s64(ss), wb(row_at(dst, ds, H - 1)),
+                                    -s64(ds), int(H), int(W), false);
+    return StatusOk;
+}
+
+template <class T, int L>
+StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip) {
+    using X = Px<T, L>;
+    if constexpr (L == C1) {
+        if (flip == 3 || flip == 4) return mirror_diagonal(src, ss, dst, ds, roi, flip);
+    }
+    if (src == dst && ss == ds) return mirror_ip<T, L>(dst, ds, roi, flip);
+    if constexpr (L == C4 && sizeof(T) == 1) {
+        if (flip == 1 || flip == 2)
+            return mirror<zot32s, C1>(reinterpret_cast<const zot32s*>(src), ss,
+                                      reinterpret_cast<zot32s*>(dst), ds, roi, flip);
+    }
+    if (!src || !dst) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (flip < 0 || flip > 2) return StatusBadAxis;
+    const s64 W = roi.width, H = roi.height, rowb = W * X::P;
+    // Regions that share bytes without being the same region would read pixels already written.
+    if (overlaps(span_of(src, ss, H, rowb), span_of(dst, ds, H, rowb))) return StatusBadArgument;
+    const bool stream = stream_choice<T, L>(src, ss, dst, ds, roi.width, roi.height, flip);
+    const __mmask64 keep = X::keep();
+    const byte* s = cb(src);
+    byte* d = wb(dst);
+    if (flip == 0) {
+        for (s64 y = 0; y < H; ++y) copy_row(row_at(s, ss, y), row_at(d, ds, H - 1 - y), rowb, keep, stream);
+    } else {
+        const PixelRev<X::E, X::N> pr;
+        for (s64 y = 0; y < H; ++y)
+            flip_copy_row(pr, row_at(s, ss, y), row_at(d, ds, flip == 1 ? y : H - 1 - y), W, keep, stream);
+    }
+    if (stream) _mm_sfence();
+    return StatusOk;
+}
+
+}  // namespace
+}  // namespace zot::orient
+
+using zot::orient::mirror;
+using zot::orient::mirror_ip;
+using zot::orient::C1;
+using zot::orient::C3;
+using zot::orient::C4;
+using zot::orient::AC4;
+
+#define U16(p) reinterpret_cast<const zot16u*>(p)
+#define W16(p) reinterpret_cast<zot16u*>(p)
+#define U32(p) reinterpret_cast<const zot32s*>(p)
+#define W32(p) reinterpret_cast<zot32s*>(p)
+
+ZOT_ENTRY(zotiMirror_8u_C1R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, C1>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_8u_C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, C3>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_8u_C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, C4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_8u_AC4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, AC4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_8u_C1IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, C1>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_8u_C3IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, C3>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_8u_C4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, C4>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_8u_AC4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, AC4>(pSrcDst, srcDstStep, roiSize, flip); }
+
+ZOT_ENTRY(zotiMirror_16u_C1R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C1>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16u_C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C3>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16u_C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16u_AC4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, AC4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16u_C1IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C1>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16u_C3IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C3>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16u_C4IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C4>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16u_AC4IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, AC4>(pSrcDst, srcDstStep, roiSize, flip); }
+
+ZOT_ENTRY(zotiMirror_16s_C1R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C1>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16s_C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C3>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16s_C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C4>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16s_AC4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, AC4>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16s_C1IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C1>(W16(pSrcDst), srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16s_C3IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C3>(W16(pSrcDst), srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16s_C4IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C4>(W16(pSrcDst), srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_16s_AC4IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, AC4>(W16(pSrcDst), srcDstStep, roiSize, flip); }
+
+ZOT_ENTRY(zotiMirror_32s_C1R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C1>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32s_C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C3>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32s_C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32s_AC4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, AC4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32s_C1IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C1>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32s_C3IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C3>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32s_C4IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C4>(pSrcDst, srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32s_AC4IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, AC4>(pSrcDst, srcDstStep, roiSize, flip); }
+
+ZOT_ENTRY(zotiMirror_32f_C1R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C1>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32f_C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C3>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32f_C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C4>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32f_AC4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, AC4>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32f_C1IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C1>(W32(pSrcDst), srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32f_C3IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C3>(W32(pSrcDst), srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32f_C4IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C4>(W32(pSrcDst), srcDstStep, roiSize, flip); }
+ZOT_ENTRY(zotiMirror_32f_AC4IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, AC4>(W32(pSrcDst), srcDstStep, roiSize, flip); }

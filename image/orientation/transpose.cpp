@@ -1,0 +1,102 @@
+// Transpose: destination pixel (x, y) = source pixel (y, x), out of place or in a square region.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "core/impl.h"
+#include "image/orientation/kernels.h"
+
+namespace zot::orient {
+namespace {
+
+// Large four-channel 16u, three- and four-channel 32s images whose destination is 64-byte aligned
+// go through the tiling with streaming stores when the bytes read and written exceed the largest
+// cache.
+template <int P>
+bool transpose_streams(const void* src, int ss, const void* dst, int ds, int w, int h) {
+    const auto sa = reinterpret_cast<std::uintptr_t>(src), da = reinterpret_cast<std::uintptr_t>(dst);
+    bool ok;
+    s64 bytes;
+    if constexpr (P == 8) {
+        ok = w > 384 && w % 8 == 0 && h % 8 == 0 && ss % 16 == 0 && sa % 16 == 0;
+        bytes = s64(w) * h * 16;
+    } else if constexpr (P == 12) {
+        ok = w > 256 && w % 4 == 0 && h % 16 == 0 && ss % 8 == 0 && sa % 8 == 0;
+        bytes = s64(w) * h * 24;
+    } else if constexpr (P == 16) {
+        ok = w > 256 && w % 4 == 0 && h % 4 == 0 && ss % 16 == 0 && sa % 16 == 0;
+        bytes = s64(w) * h * 32;
+    } else {
+        return false;
+    }
+    if (!ok || ds % 64 != 0 || da % 64 != 0) return false;
+    int size = 0;
+    (void)zotGetMaxCacheSizeB(&size);  // a failed query leaves 0, which streams
+    return s64(size) < bytes;
+}
+
+template <int P>
+StatusCode transpose_ip(void* p, int step, ImageSize roi) {
+    if (!p) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1 || roi.width != roi.height) return StatusBadSize;
+    transpose_square<P>(wb(p), step, roi.width);
+    return StatusOk;
+}
+
+template <int P>
+StatusCode transpose(const void* src, int ss, void* dst, int ds, ImageSize roi) {
+    // The same pointer with the same step is the in-place form; with another step the two
+    // regions would be read and written at once.
+    if (src == dst) {
+        if (ss == ds || !dst) return transpose_ip<P>(dst, ds, roi);
+        return StatusBadStep;
+    }
+    if (!src || !dst) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (transpose_streams<P>(src, ss, dst, ds, roi.width, roi.height)) {
+        transpose_streaming<P>(cb(src), ss, wb(dst), ds, roi.width, roi.height);
+        return StatusOk;
+    }
+    transpose_block<P>(cb(src), ss, wb(dst), ds, roi.width, roi.height, false);
+    return StatusOk;
+}
+
+}  // namespace
+}  // namespace zot::orient
+
+using zot::orient::transpose;
+using zot::orient::transpose_ip;
+
+ZOT_ENTRY(zotiTranspose_8u_C1R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return transpose<1>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_8u_C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return transpose<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_8u_C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return transpose<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_8u_C1IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<1>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_8u_C3IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<3>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_8u_C4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<4>(pSrcDst, srcDstStep, roiSize); }
+
+ZOT_ENTRY(zotiTranspose_16u_C1R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize) { return transpose<2>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16u_C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize) { return transpose<6>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16u_C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize) { return transpose<8>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16u_C1IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<2>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16u_C3IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<6>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16u_C4IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<8>(pSrcDst, srcDstStep, roiSize); }
+
+ZOT_ENTRY(zotiTranspose_16s_C1R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize) { return transpose<2>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16s_C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize) { return transpose<6>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16s_C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize) { return transpose<8>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16s_C1IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<2>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16s_C3IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<6>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_16s_C4IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<8>(pSrcDst, srcDstStep, roiSize); }
+
+ZOT_ENTRY(zotiTranspose_32s_C1R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize) { return transpose<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32s_C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize) { return transpose<12>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32s_C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize) { return transpose<16>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32s_C1IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<4>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32s_C3IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<12>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32s_C4IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<16>(pSrcDst, srcDstStep, roiSize); }
+
+ZOT_ENTRY(zotiTranspose_32f_C1R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize) { return transpose<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32f_C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize) { return transpose<12>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32f_C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize) { return transpose<16>(pSrc, srcStep, pDst, dstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32f_C1IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<4>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32f_C3IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<12>(pSrcDst, srcDstStep, roiSize); }
+ZOT_ENTRY(zotiTranspose_32f_C4IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<16>(pSrcDst, srcDstStep, roiSize); }
