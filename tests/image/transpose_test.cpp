@@ -1,0 +1,237 @@
+// Transpose: every type and layout against an index-mapping reference, out of place (also through
+// negative steps), in place on square regions, the equal-pointer forms, the order of the checks and
+// the streaming tiling of large aligned images under both answers of the cache query.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "support/image.h"
+#include "zotcore.h"
+#include "zotip.h"
+
+namespace {
+
+template <class T>
+using Oop = StatusCode (*)(const T*, int, T*, int, ImageSize);
+template <class T>
+using Ip = StatusCode (*)(T*, int, ImageSize);
+
+template <class T>
+struct Form {
+    const char* name;
+    int ch;
+    Oop<T> oop;
+    Ip<T> ip;
+};
+
+#define FORMS(t)                                                 \
+    {{"C1", 1, zotiTranspose_##t##_C1R, zotiTranspose_##t##_C1IR}, \
+     {"C3", 3, zotiTranspose_##t##_C3R, zotiTranspose_##t##_C3IR}, \
+     {"C4", 4, zotiTranspose_##t##_C4R, zotiTranspose_##t##_C4IR}}
+
+const std::vector<Form<zot8u>> k8u = FORMS(8u);
+const std::vector<Form<zot16u>> k16u = FORMS(16u);
+const std::vector<Form<zot16s>> k16s = FORMS(16s);
+const std::vector<Form<zot32s>> k32s = FORMS(32s);
+const std::vector<Form<zot32f>> k32f = FORMS(32f);
+
+// dst (h wide, w high) from src (w wide, h high): dst(x, y) = src(y, x).
+template <class T>
+std::vector<T> reference(const std::vector<T>& src, int w, int h, int ch) {
+    std::vector<T> out(src.size());
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x)
+            for (int c = 0; c < ch; ++c)
+                out[(std::size_t(y) * h + x) * ch + c] = src[(std::size_t(x) * w + y) * ch + c];
+    return out;
+}
+
+template <class T>
+void fill_bits(zt::Image<T>& img, std::mt19937_64& rng) {
+    for (int y = 0; y < img.height(); ++y) {
+        auto* b = reinterpret_cast<unsigned char*>(img.row(y));
+        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) b[i] = rng();
+    }
+}
+
+template <class T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+const int kSizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 70};
+
+template <class T>
+void differential(const std::vector<Form<T>>& forms, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    for (const auto& f : forms)
+        for (int w : kSizes)
+            for (int h : kSizes) {
+                SCOPED_TRACE(testing::Message() << what << " " << f.name << " " << w << "x" << h);
+                zt::Layout ls, ld;
+                ls.misalign = (w % 4) * int(sizeof(T));
+                ld.misalign = (h % 3) * int(sizeof(T));
+                zt::Image<T> src(w, h, f.ch, ls), dst(h, w, f.ch, ld);
+                fill_bits(src, rng);
+                const auto sp = src.pixels();
+                const auto want = reference(sp, w, h, f.ch);
+                ASSERT_EQ(StatusOk, f.oop(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}));
+                ASSERT_TRUE(same_bits(dst.pixels(), want));
+                ASSERT_TRUE(dst.guards_intact());
+                ASSERT_TRUE(same_bits(src.pixels(), sp));
+                // Through negative steps: the source read bottom-up, the destination written
+                // bottom-up, is the transpose of the image turned upside down.
+                if (w % 7 == 1 || h % 7 == 1) {
+                    zt::Image<T> d2(h, w, f.ch);
+                    ASSERT_EQ(StatusOk, f.oop(src.row(h - 1), -src.step(), d2.row(w - 1), -d2.step(), {w, h}));
+                    std::vector<T> flipped(sp.size());
+                    const std::size_t rl = std::size_t(w) * f.ch;
+                    for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * rl], &sp[(h - 1 - y) * rl], rl * sizeof(T));
+                    auto r = reference(flipped, w, h, f.ch);
+                    std::vector<T> got = d2.pixels(), back(got.size());
+                    const std::size_t dl = std::size_t(h) * f.ch;
+                    for (int y = 0; y < w; ++y) std::memcpy(&back[y * dl], &got[(w - 1 - y) * dl], dl * sizeof(T));
+                    ASSERT_TRUE(same_bits(back, r));
+                    ASSERT_TRUE(d2.guards_intact());
+                }
+            }
+}
+
+TEST(Transpose, OutOfPlaceMatchesTheReference) {
+    differential(k8u, "8u");
+    differential(k16u, "16u");
+    differential(k16s, "16s");
+    differential(k32s, "32s");
+    differential(k32f, "32f");
+}
+
+template <class T>
+void square(const std::vector<Form<T>>& forms, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    std::vector<int> ns;
+    for (int n = 1; n <= 70; ++n) ns.push_back(n);
+    ns.push_back(129);
+    for (const auto& f : forms)
+        for (int n : ns) {
+            SCOPED_TRACE(testing::Message() << what << " " << f.name << " N = " << n);
+            zt::Image<T> img(n, n, f.ch);
+            fill_bits(img, rng);
+            const auto sp = img.pixels();
+            const auto want = reference(sp, n, n, f.ch);
+            ASSERT_EQ(StatusOk, f.ip(img.ptr(), img.step(), {n, n}));
+            ASSERT_TRUE(same_bits(img.pixels(), want));
+            ASSERT_TRUE(img.guards_intact());
+            // The out-of-place form with one pointer and one step is the in-place form.
+            img.set_pixels(sp);
+            ASSERT_EQ(StatusOk, f.oop(img.ptr(), img.step(), img.ptr(), img.step(), {n, n}));
+            ASSERT_TRUE(same_bits(img.pixels(), want));
+        }
+}
+
+TEST(Transpose, InPlaceSquares) {
+    square(k8u, "8u");
+    square(k16u, "16u");
+    square(k16s, "16s");
+    square(k32s, "32s");
+    square(k32f, "32f");
+}
+
+TEST(Transpose, EightBitFourChannelIsTheThirtyTwoBitOneChannelTranspose) {
+    auto rng = zt::seeded_rng("8u C4 as 32s");
+    zt::Image<zot8u> src(23, 41, 4), a(41, 23, 4), b(41, 23, 4);
+    fill_bits(src, rng);
+    ASSERT_EQ(StatusOk, zotiTranspose_8u_C4R(src.ptr(), src.step(), a.ptr(), a.step(), {23, 41}));
+    ASSERT_EQ(StatusOk, zotiTranspose_32s_C1R(reinterpret_cast<const zot32s*>(src.ptr()), src.step(),
+                                              reinterpret_cast<zot32s*>(b.ptr()), b.step(), {23, 41}));
+    EXPECT_TRUE(same_bits(a.pixels(), b.pixels()));
+}
+
+TEST(Transpose, StatusOrder) {
+    std::vector<zot8u> buf(4096, 0x5A);
+    zot8u* s = buf.data();
+    zot8u* d = buf.data() + 2048;
+    const auto before = buf;
+    struct Row {
+        const char* what;
+        int ch;
+        const zot8u* src;
+        int ss;
+        zot8u* dst;
+        int ds;
+        ImageSize roi;
+        StatusCode want;
+    } rows[] = {
+        {"null src", 1, nullptr, 64, d, 64, {4, 4}, StatusNullPointer},
+        {"null dst", 3, s, 64, nullptr, 64, {4, 4}, StatusNullPointer},
+        {"both null, one channel", 1, nullptr, 64, nullptr, 32, {4, 4}, StatusNullPointer},
+        {"both null, three channels", 3, nullptr, 64, nullptr, 64, {4, 4}, StatusNullPointer},
+        {"null before size", 4, nullptr, 64, d, 64, {0, 0}, StatusNullPointer},
+        {"width 0", 1, s, 64, d, 64, {0, 4}, StatusBadSize},
+        {"height -3", 3, s, 64, d, 64, {4, -3}, StatusBadSize},
+        {"same pointer, not square", 1, s, 64, s, 64, {4, 5}, StatusBadSize},
+        {"same pointer, other step", 1, s, 64, s, 32, {4, 4}, StatusBadStep},
+        {"same pointer, other step, C3", 3, s, 64, s, 128, {4, 4}, StatusBadStep},
+        {"same pointer, other step, C4", 4, s, 64, s, 128, {4, 4}, StatusBadStep},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        StatusCode st = r.ch == 1   ? zotiTranspose_8u_C1R(r.src, r.ss, r.dst, r.ds, r.roi)
+                        : r.ch == 3 ? zotiTranspose_8u_C3R(r.src, r.ss, r.dst, r.ds, r.roi)
+                                    : zotiTranspose_16u_C4R(reinterpret_cast<const zot16u*>(r.src), r.ss,
+                                                            reinterpret_cast<zot16u*>(r.dst), r.ds, r.roi);
+        EXPECT_EQ(r.want, st);
+        ASSERT_EQ(before, buf);
+    }
+    EXPECT_EQ(StatusNullPointer, zotiTranspose_32f_C3IR(nullptr, 64, {0, 0}));
+    EXPECT_EQ(StatusBadSize, zotiTranspose_32f_C3IR(reinterpret_cast<zot32f*>(d), 64, {4, 3}));
+    EXPECT_EQ(StatusBadSize, zotiTranspose_8u_C1IR(d, 64, {0, 0}));
+    ASSERT_EQ(before, buf);
+}
+
+// A 64-byte aligned buffer of rows x step bytes.
+struct Aligned {
+    unsigned char* p;
+    explicit Aligned(std::size_t n) : p(static_cast<unsigned char*>(std::aligned_alloc(64, (n + 63) / 64 * 64))) {}
+    ~Aligned() { std::free(p); }
+};
+
+template <class T>
+void streaming_case(Oop<T> fn, int ch, int w, int h) {
+    SCOPED_TRACE(testing::Message() << "channels " << ch << " " << w << "x" << h);
+    auto rng = zt::seeded_rng("transpose streaming");
+    const int P = ch * int(sizeof(T));
+    const int ss = (w * P + 63) / 64 * 64 + 64, ds = (h * P + 63) / 64 * 64 + 64;
+    Aligned src(std::size_t(ss) * h);
+    for (std::size_t i = 0; i < std::size_t(ss) * h; ++i) src.p[i] = rng();
+    std::vector<T> sp(std::size_t(w) * h * ch);
+    for (int y = 0; y < h; ++y) std::memcpy(&sp[std::size_t(y) * w * ch], src.p + std::size_t(y) * ss, std::size_t(w) * P);
+    const auto want = reference(sp, w, h, ch);
+    for (auto force : {std::pair<int, int>{0, 1}, {0, INT_MAX}, {-1, 0}}) {
+        zotcoreForceCacheSize(force.first, force.second);
+        Aligned dst(std::size_t(ds) * w);
+        std::memset(dst.p, 0xA5, std::size_t(ds) * w);
+        ASSERT_EQ(StatusOk, fn(reinterpret_cast<const T*>(src.p), ss, reinterpret_cast<T*>(dst.p), ds, {w, h}));
+        std::vector<T> got(want.size());
+        for (int y = 0; y < w; ++y) {
+            std::memcpy(&got[std::size_t(y) * h * ch], dst.p + std::size_t(y) * ds, std::size_t(h) * P);
+            for (int b = h * P; b < ds; ++b) ASSERT_EQ(0xA5, dst.p[std::size_t(y) * ds + b]);
+        }
+        EXPECT_TRUE(same_bits(got, want)) << "forced " << force.first << " " << force.second;
+    }
+    zotcoreResetForcing();
+}
+
+TEST(Transpose, StreamingTilesGiveTheBlockWalkResult) {
+    streaming_case<zot16u>(zotiTranspose_16u_C4R, 4, 392, 8);
+    streaming_case<zot16u>(zotiTranspose_16u_C4R, 4, 392, 72);
+    streaming_case<zot32s>(zotiTranspose_32s_C3R, 3, 260, 80);
+    streaming_case<zot32f>(zotiTranspose_32f_C3R, 3, 264, 16);
+    streaming_case<zot32s>(zotiTranspose_32s_C4R, 4, 320, 128);
+    streaming_case<zot32s>(zotiTranspose_32s_C4R, 4, 260, 68);
+    streaming_case<zot32s>(zotiTranspose_32s_C3R, 3, 260, 20);  // height not a multiple of 16
+}
+
+}  // namespace
