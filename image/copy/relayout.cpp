@@ -1,0 +1,214 @@
+// The channel-rearranging copy engine.
+#include "image/copy/relayout.h"
+
+#include <array>
+
+namespace zot::copy {
+namespace {
+
+constexpr LayoutDesc kLayouts[] = {
+    // C3C1: channel pointer into three channels to one channel.
+    {1, {{3, 1}}, 1, {{1, 1}}, {{{0, 0}}}},
+    // C4C1
+    {1, {{4, 1}}, 1, {{1, 1}}, {{{0, 0}}}},
+    // C1C3: one channel into the channel the destination pointer addresses.
+    {1, {{1, 1}}, 1, {{3, 1}}, {{{0, 0}, {-1, 0}, {-1, 0}}}},
+    // C1C4
+    {1, {{1, 1}}, 1, {{4, 1}}, {{{0, 0}, {-1, 0}, {-1, 0}, {-1, 0}}}},
+    // C3AC4: alpha of the destination keeps its value.
+    {1, {{3, 3}}, 1, {{4, 4}}, {{{0, 0}, {0, 1}, {0, 2}, {-1, 0}}}},
+    // AC4C3: the source alpha is not used.
+    {1, {{4, 4}}, 1, {{3, 3}}, {{{0, 0}, {0, 1}, {0, 2}}}},
+    // C3P3
+    {1, {{3, 3}}, 3, {{1, 1}, {1, 1}, {1, 1}}, {{{0, 0}}, {{0, 1}}, {{0, 2}}}},
+    // C4P4
+    {1, {{4, 4}}, 4, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}}},
+    // P3C3
+    {3, {{1, 1}, {1, 1}, {1, 1}}, 1, {{3, 3}}, {{{0, 0}, {1, 0}, {2, 0}}}},
+    // P4C4
+    {4, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, 1, {{4, 4}}, {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}},
+};
+
+// Lane operations by element size.
+template <int E>
+struct Lanes;
+
+template <>
+struct Lanes<4> {
+    static constexpr int V = 16;
+    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi32(__mmask16(m), p); }
+    static __m512i load_full(const void* p) { return _mm512_loadu_si512(p); }
+    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi32(p, __mmask16(m), v); }
+    static void store_full(void* p, __m512i v, bool nt) {
+        if (nt && (reinterpret_cast<std::uintptr_t>(p) & 63) == 0) _mm512_stream_si512(static_cast<__m512i*>(p), v);
+        else _mm512_storeu_si512(p, v);
+    }
+    static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi32(a, idx, b); }
+    static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi32(__mmask16(k), a, b); }
+};
+
+template <>
+struct Lanes<2> {
+    static constexpr int V = 32;
+    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi16(__mmask32(m), p); }
+    static __m512i load_full(const void* p) { return _mm512_loadu_si512(p); }
+    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi16(p, __mmask32(m), v); }
+    static void store_full(void* p, __m512i v, bool nt) {
+        if (nt && (reinterpret_cast<std::uintptr_t>(p) & 63) == 0) _mm512_stream_si512(static_cast<__m512i*>(p), v);
+        else _mm512_storeu_si512(p, v);
+    }
+    static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
+    static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
+};
+
+// Bytes ride in 16-bit lanes: widened on load, narrowed on store.
+template <>
+struct Lanes<1> {
+    static constexpr int V = 32;
+    static __m512i load(const void* p, u64 m) { return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(__mmask32(m), p)); }
+    static __m512i load_full(const void* p) { return _mm512_cvtepu8_epi16(_mm256_loadu_si256(static_cast<const __m256i*>(p))); }
+    static void store(void* p, u64 m, __m512i v) { _mm256_mask_storeu_epi8(p, __mmask32(m), _mm512_cvtepi16_epi8(v)); }
+    static void store_full(void* p, __m512i v, bool nt) {
+        const __m256i b = _mm512_cvtepi16_epi8(v);
+        if (nt && (reinterpret_cast<std::uintptr_t>(p) & 31) == 0) _mm256_stream_si256(static_cast<__m256i*>(p), b);
+        else _mm256_storeu_si256(static_cast<__m256i*>(p), b);
+    }
+    static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
+    static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
+};
+
+// What one group of V pixels does, worked out once per layout and lane count.
+struct Plan {
+    int nsv = 0, ndv = 0;
+    int sv_stream[4], sv_index[4];  // source vector -> its stream, its vector within the group
+    int dv_stream[4], dv_index[4];
+    alignas(64) u16 idx16[4][2][32];  // per destination vector: lanes of pairs (0, 1) and (2, 3)
+    alignas(64) u32 idx32[4][2][16];
+    u64 kb[4];    // lanes taken from the second pair
+    u64 own[4];   // lanes the layout assigns
+    bool use_b[4];
+};
+
+Plan make_plan(const LayoutDesc& L, int V) {
+    Plan p{};
+    int first_sv[4];
+    for (int s = 0; s < L.ns; ++s) {
+        first_sv[s] = p.nsv;
+        for (int q = 0; q < L.s[s].ch; ++q) {
+            p.sv_stream[p.nsv] = s;
+            p.sv_index[p.nsv] = q;
+            ++p.nsv;
+        }
+    }
+    for (int t = 0; t < L.nd; ++t)
+        for (int q = 0; q < L.d[t].ch; ++q) {
+            const int o = p.ndv++;
+            p.dv_stream[o] = t;
+            p.dv_index[o] = q;
+            for (int i = 0; i < V; ++i) {
+                const int e = q * V + i, px = e / L.d[t].ch, c = e % L.d[t].ch;
+                const int ss = L.from[t][c][0], sc = L.from[t][c][1];
+                int j = 0, lane = 0;
+                if (ss >= 0) {
+                    p.own[o] |= u64(1) << i;
+                    const int se = px * L.s[ss].ch + sc;
+                    j = first_sv[ss] + se / V;
+                    lane = se % V;
+                }
+                const int pair = j >= 2;
+                if (pair) {
+                    p.kb[o] |= u64(1) << i;
+                    p.use_b[o] = true;
+                }
+                const int v = (j & 1) * V + lane;
+                if (V == 32) p.idx16[o][pair][i] = u16(v);
+                else p.idx32[o][pair][i] = u32(v);
+            }
+        }
+    return p;
+}
+
+inline u64 lanes_below(s64 n, int V) {
+    if (n <= 0) return 0;
+    if (n >= V) return V == 64 ? ~u64(0) : (u64(1) << V) - 1;
+    return (u64(1) << n) - 1;
+}
+
+template <int E>
+void run(const LayoutDesc& L, const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds,
+         s64 w, s64 h, bool nt) {
+    using Ln = Lanes<E>;
+    constexpr int V = Ln::V;
+    __m512i ia[4], ib[4];
+    for (int o = 0; o < P.ndv; ++o) {
+        if constexpr (E == 4) {
+            ia[o] = _mm512_load_si512(P.idx32[o][0]);
+            ib[o] = _mm512_load_si512(P.idx32[o][1]);
+        } else {
+            ia[o] = _mm512_load_si512(P.idx16[o][0]);
+            ib[o] = _mm512_load_si512(P.idx16[o][1]);
+        }
+    }
+    s64 slen[4], dlen[4];
+    for (int s = 0; s < L.ns; ++s) slen[s] = (w - 1) * L.s[s].ch + L.s[s].tail;
+    for (int t = 0; t < L.nd; ++t) dlen[t] = (w - 1) * L.d[t].ch + L.d[t].tail;
+    for (s64 y = 0; y < h; ++y) {
+        const u8* sp[4];
+        u8* dp[4];
+        for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
+        for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
+        for (s64 px = 0; px < w; px += V) {
+            const bool full = px + V < w;
+            __m512i sv[4];
+            for (int j = 0; j < P.nsv; ++j) {
+                const int s = P.sv_stream[j];
+                const s64 e = px * L.s[s].ch + s64(P.sv_index[j]) * V;
+                const u8* a = sp[s] + e * E;
+                sv[j] = full ? Ln::load_full(a) : Ln::load(a, lanes_below(slen[s] - e, V));
+            }
+            for (int j = P.nsv; j < 4; ++j) sv[j] = sv[0];
+            for (int o = 0; o < P.ndv; ++o) {
+                __m512i v = Ln::perm2(sv[0], ia[o], sv[1]);
+                if (P.use_b[o]) v = Ln::blend(P.kb[o], v, Ln::perm2(sv[2], ib[o], sv[3]));
+                const int t = P.dv_stream[o];
+                const s64 e = px * L.d[t].ch + s64(P.dv_index[o]) * V;
+                u8* a = dp[t] + e * E;
+                const u64 all = lanes_below(V, V);
+                if (full && P.own[o] == all) Ln::store_full(a, v, nt);
+                else Ln::store(a, P.own[o] & (full ? all : lanes_below(dlen[t] - e, V)), v);
+            }
+        }
+    }
+}
+
+template <int E>
+const Plan& plan_for(Relayout k) {
+    static const auto plans = [] {
+        std::array<Plan, std::size(kLayouts)> a{};
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = make_plan(kLayouts[i], Lanes<E>::V);
+        return a;
+    }();
+    return plans[std::size_t(k)];
+}
+
+}  // namespace
+
+void relayout(Relayout kind, int elem, const void* const* src, s64 srcStep, void* const* dst,
+              s64 dstStep, s64 width, s64 height, bool nt) {
+    const LayoutDesc& L = kLayouts[int(kind)];
+    // A region whose rows lie back to back on every stream is one row.
+    bool tight = height > 1;
+    for (int s = 0; s < L.ns; ++s) tight = tight && srcStep == width * L.s[s].ch * elem;
+    for (int t = 0; t < L.nd; ++t) tight = tight && dstStep == width * L.d[t].ch * elem;
+    if (tight) {
+        width *= height;
+        height = 1;
+    }
+    switch (elem) {
+        case 1: run<1>(L, plan_for<1>(kind), src, srcStep, dst, dstStep, width, height, nt); break;
+        case 2: run<2>(L, plan_for<2>(kind), src, srcStep, dst, dstStep, width, height, nt); break;
+        default: run<4>(L, plan_for<4>(kind), src, srcStep, dst, dstStep, width, height, nt); break;
+    }
+}
+
+}  // namespace zot::copy

@@ -1,0 +1,45 @@
+// The channel-rearranging copy engine: one loop for every copy that changes the layout of the
+// pixels without changing a value (one channel out of or into a multi-channel image, three to four
+// channels with alpha and back, interleaved to planar and back).
+//
+// A layout is given by its source and destination streams (a pointer each: an interleaved image, a
+// plane, or a channel pointer into a multi-channel image) and, for each destination channel, the
+// source stream and channel it takes its value from (or none: the element keeps its value). Rows
+// are cut into groups of V pixels (16 for 32-bit elements, 32 otherwise); each destination vector
+// of a group is built from at most four source vectors by two-source lane permutes (8-bit elements
+// are widened to 16-bit lanes for the permute). Row ends use masked loads and stores, and an
+// element that the layout does not assign is never written.
+#pragma once
+
+#include <immintrin.h>
+
+#include "vector/rules.h"
+
+namespace zot::copy {
+
+struct StreamDesc {
+    int ch;    // elements per pixel
+    int tail;  // elements of the last pixel that belong to the row (1 for a channel pointer)
+};
+
+struct LayoutDesc {
+    int ns;
+    StreamDesc s[4];
+    int nd;
+    StreamDesc d[4];
+    // Destination stream t, channel c takes source stream from[t][c][0], channel from[t][c][1];
+    // a stream of -1 leaves the element alone.
+    signed char from[4][4][2];
+};
+
+// The layouts of the family.
+enum class Relayout { C3C1, C4C1, C1C3, C1C4, C3AC4, AC4C3, C3P3, C4P4, P3C3, P4C4 };
+
+// Copies a region of `width` x `height` pixels of element size `elem` (1, 2 or 4) between the
+// streams of the layout; every stream of one side shares that side's step. With `nt` set, whole
+// destination vectors on their natural alignment are written with non-temporal stores (the caller
+// fences).
+void relayout(Relayout kind, int elem, const void* const* src, s64 srcStep, void* const* dst,
+              s64 dstStep, s64 width, s64 height, bool nt);
+
+}  // namespace zot::copy

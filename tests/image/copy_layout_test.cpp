@@ -1,0 +1,248 @@
+// Copies that change the layout: one channel out of or into a multi-channel image, three channels
+// to four with alpha and back, interleaved to planar and back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotcore.h"
+#include "zotip.h"
+
+namespace {
+
+template <class T, class Rng>
+void fill_bits(zt::Image<T>& img, Rng& rng) {
+    for (int y = 0; y < img.height(); ++y) {
+        unsigned char* p = reinterpret_cast<unsigned char*>(img.row(y));
+        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) p[i] = (unsigned char)rng();
+    }
+}
+
+template <class T>
+bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// One-image forms: source with cs channels, destination with cd channels. `want(d, s, c)` gives,
+// for destination channel c, the source channel it takes (or -1: unchanged).
+template <class T>
+using Fn = StatusCode (*)(const T*, int, T*, int, ImageSize);
+
+struct Form {
+    int cs, cd;
+    int from[4];          // source channel for each destination channel, -1 unchanged
+    bool src_chan_ptr;    // the source pointer addresses channel `chan`
+    bool dst_chan_ptr;
+};
+
+template <class T>
+void check_form(Fn<T> fn, const Form& f, int chan, int w, int h, int ms, int md, std::mt19937_64& rng) {
+    zt::Layout ls, ld;
+    ls.misalign = ms;
+    ld.misalign = md;
+    zt::Image<T> src(w, h, f.cs, ls), dst(w, h, f.cd, ld);
+    fill_bits(src, rng);
+    fill_bits(dst, rng);
+    const auto before = dst.pixels();
+    const T* sp = src.ptr() + (f.src_chan_ptr ? chan : 0);
+    T* dp = dst.ptr() + (f.dst_chan_ptr ? chan : 0);
+    ASSERT_EQ(fn(sp, src.step(), dp, dst.step(), {w, h}), StatusOk);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < f.cd; ++c) {
+                int from = f.from[c];
+                // Channel forms: the channel pointer's channel on the multi-channel side.
+                if (f.src_chan_ptr && from >= 0) from = chan;
+                if (f.dst_chan_ptr) from = c == chan ? 0 : -1;
+                const T want = from >= 0 ? src.at(x, y, from) : before[(std::size_t(y) * w + x) * f.cd + c];
+                ASSERT_TRUE(same(dst.at(x, y, c), want)) << "w=" << w << " x=" << x << " y=" << y << " c=" << c;
+            }
+    ASSERT_TRUE(dst.guards_intact()) << "w=" << w << " ms=" << ms << " md=" << md;
+}
+
+template <class T>
+void sweep(Fn<T> fn, const Form& f) {
+    auto rng = zt::seeded_rng("layout");
+    const int chans = f.src_chan_ptr ? f.cs : f.dst_chan_ptr ? f.cd : 1;
+    for (int ch = 0; ch < chans; ++ch) {
+        for (int w = 1; w <= 129; w += (ch == 0 ? 1 : 7)) check_form(fn, f, ch, w, 2, 0, 0, rng);
+        for (int ms : {1, 2, 5, 12})
+            for (int w : {1, 15, 16, 17, 33, 48, 70}) check_form(fn, f, ch, w, 3, ms, (ms * 5) % 64, rng);
+    }
+}
+
+const Form kC3C1 = {3, 1, {0}, true, false};
+const Form kC4C1 = {4, 1, {0}, true, false};
+const Form kC1C3 = {1, 3, {0, -1, -1}, false, true};
+const Form kC1C4 = {1, 4, {0, -1, -1, -1}, false, true};
+const Form kC3AC4 = {3, 4, {0, 1, 2, -1}, false, false};
+const Form kAC4C3 = {4, 3, {0, 1, 2}, false, false};
+
+TEST(CopyLayout, ChannelOut) {
+    sweep<zot8u>(zotiCopy_8u_C3C1R, kC3C1);
+    sweep<zot16s>(zotiCopy_16s_C3C1R, kC3C1);
+    sweep<zot16u>(zotiCopy_16u_C3C1R, kC3C1);
+    sweep<zot32s>(zotiCopy_32s_C3C1R, kC3C1);
+    sweep<zot32f>(zotiCopy_32f_C3C1R, kC3C1);
+    sweep<zot8u>(zotiCopy_8u_C4C1R, kC4C1);
+    sweep<zot16s>(zotiCopy_16s_C4C1R, kC4C1);
+    sweep<zot16u>(zotiCopy_16u_C4C1R, kC4C1);
+    sweep<zot32s>(zotiCopy_32s_C4C1R, kC4C1);
+    sweep<zot32f>(zotiCopy_32f_C4C1R, kC4C1);
+}
+
+TEST(CopyLayout, ChannelIn) {
+    sweep<zot8u>(zotiCopy_8u_C1C3R, kC1C3);
+    sweep<zot16s>(zotiCopy_16s_C1C3R, kC1C3);
+    sweep<zot16u>(zotiCopy_16u_C1C3R, kC1C3);
+    sweep<zot32s>(zotiCopy_32s_C1C3R, kC1C3);
+    sweep<zot32f>(zotiCopy_32f_C1C3R, kC1C3);
+    sweep<zot8u>(zotiCopy_8u_C1C4R, kC1C4);
+    sweep<zot16s>(zotiCopy_16s_C1C4R, kC1C4);
+    sweep<zot16u>(zotiCopy_16u_C1C4R, kC1C4);
+    sweep<zot32s>(zotiCopy_32s_C1C4R, kC1C4);
+    sweep<zot32f>(zotiCopy_32f_C1C4R, kC1C4);
+}
+
+TEST(CopyLayout, ThreeToFourAndBack) {
+    sweep<zot8u>(zotiCopy_8u_C3AC4R, kC3AC4);
+    sweep<zot16s>(zotiCopy_16s_C3AC4R, kC3AC4);
+    sweep<zot16u>(zotiCopy_16u_C3AC4R, kC3AC4);
+    sweep<zot32s>(zotiCopy_32s_C3AC4R, kC3AC4);
+    sweep<zot32f>(zotiCopy_32f_C3AC4R, kC3AC4);
+    sweep<zot8u>(zotiCopy_8u_AC4C3R, kAC4C3);
+    sweep<zot16s>(zotiCopy_16s_AC4C3R, kAC4C3);
+    sweep<zot16u>(zotiCopy_16u_AC4C3R, kAC4C3);
+    sweep<zot32s>(zotiCopy_32s_AC4C3R, kAC4C3);
+    sweep<zot32f>(zotiCopy_32f_AC4C3R, kAC4C3);
+}
+
+// Contiguous images (merged into one row) give the same bytes as padded ones.
+TEST(CopyLayout, ContiguousMatchesPadded) {
+    auto rng = zt::seeded_rng("layout contiguous");
+    const int w = 37, h = 5;
+    std::vector<zot16s> src(std::size_t(w) * h * 4), a(std::size_t(w) * h * 3, 9);
+    for (auto& v : src) v = zot16s(rng());
+    ASSERT_EQ(zotiCopy_16s_AC4C3R(src.data(), w * 8, a.data(), w * 6, {w, h}), StatusOk);
+    for (std::size_t p = 0; p < std::size_t(w) * h; ++p)
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(a[p * 3 + c], src[p * 4 + c]);
+    std::vector<zot8u> one(std::size_t(w) * h, 0), four(std::size_t(w) * h * 4, 0x33);
+    for (auto& v : one) v = zot8u(rng());
+    ASSERT_EQ(zotiCopy_8u_C1C4R(one.data(), w, four.data() + 2, w * 4, {w, h}), StatusOk);
+    for (std::size_t p = 0; p < one.size(); ++p)
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(four[p * 4 + c], c == 2 ? one[p] : 0x33);
+}
+
+// --- Planar ------------------------------------------------------------------------------------
+
+template <class T, int N>
+void check_planar(StatusCode (*split)(const T*, int, T* const*, int, ImageSize),
+                  StatusCode (*join)(const T* const*, int, T*, int, ImageSize), int w, int h, int mis,
+                  std::mt19937_64& rng) {
+    zt::Layout li, lp[N];
+    li.misalign = mis;
+    zt::Image<T> pix(w, h, N, li), back(w, h, N);
+    std::vector<std::unique_ptr<zt::Image<T>>> planes;
+    for (int i = 0; i < N; ++i) {
+        // All planes share one step, so they share one layout (each in its own guarded mapping).
+        lp[i].misalign = (mis * 3) % 64;
+        planes.emplace_back(new zt::Image<T>(w, h, 1, lp[i]));
+    }
+    fill_bits(pix, rng);
+    fill_bits(back, rng);
+    for (auto& p : planes) fill_bits(*p, rng);
+    T* pp[N];
+    const T* cp[N];
+    for (int i = 0; i < N; ++i) cp[i] = pp[i] = planes[i]->ptr();
+    ASSERT_EQ(split(pix.ptr(), pix.step(), pp, planes[0]->step(), {w, h}), StatusOk);
+    for (int i = 0; i < N; ++i) {
+        ASSERT_TRUE(planes[i]->guards_intact()) << "w=" << w << " plane " << i;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_TRUE(same(planes[i]->at(x, y), pix.at(x, y, i))) << "w=" << w << " x=" << x;
+    }
+    ASSERT_EQ(join(cp, planes[0]->step(), back.ptr(), back.step(), {w, h}), StatusOk);
+    ASSERT_TRUE(back.guards_intact()) << "w=" << w;
+    const auto a = pix.pixels(), b = back.pixels();
+    ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(T)), 0) << "w=" << w;
+}
+
+template <class T, int N>
+void planar_sweep(StatusCode (*split)(const T*, int, T* const*, int, ImageSize),
+                  StatusCode (*join)(const T* const*, int, T*, int, ImageSize)) {
+    auto rng = zt::seeded_rng("planar");
+    for (int w = 1; w <= 129; ++w) check_planar<T, N>(split, join, w, 2, 0, rng);
+    for (int mis : {1, 2, 4, 7, 30})
+        for (int w : {1, 31, 32, 33, 64, 70}) check_planar<T, N>(split, join, w, 3, mis, rng);
+}
+
+TEST(CopyPlanar, SplitAndJoin) {
+    planar_sweep<zot8u, 3>(zotiCopy_8u_C3P3R, zotiCopy_8u_P3C3R);
+    planar_sweep<zot16s, 3>(zotiCopy_16s_C3P3R, zotiCopy_16s_P3C3R);
+    planar_sweep<zot16u, 3>(zotiCopy_16u_C3P3R, zotiCopy_16u_P3C3R);
+    planar_sweep<zot32s, 3>(zotiCopy_32s_C3P3R, zotiCopy_32s_P3C3R);
+    planar_sweep<zot32f, 3>(zotiCopy_32f_C3P3R, zotiCopy_32f_P3C3R);
+    planar_sweep<zot8u, 4>(zotiCopy_8u_C4P4R, zotiCopy_8u_P4C4R);
+    planar_sweep<zot16s, 4>(zotiCopy_16s_C4P4R, zotiCopy_16s_P4C4R);
+    planar_sweep<zot16u, 4>(zotiCopy_16u_C4P4R, zotiCopy_16u_P4C4R);
+    planar_sweep<zot32s, 4>(zotiCopy_32s_C4P4R, zotiCopy_32s_P4C4R);
+    planar_sweep<zot32f, 4>(zotiCopy_32f_C4P4R, zotiCopy_32f_P4C4R);
+}
+
+// The image or plane array first, then each plane in channel order (-8), then the size (-6).
+TEST(CopyPlanar, StatusOrder) {
+    zot8u buf[3][64], pix[256];
+    zot8u* good[3] = {buf[0], buf[1], buf[2]};
+    zot8u* holes[3][3] = {{nullptr, buf[1], buf[2]}, {buf[0], nullptr, buf[2]}, {buf[0], buf[1], nullptr}};
+    EXPECT_EQ(zotiCopy_8u_C3P3R(nullptr, 12, good, 4, {4, 4}), StatusNullPointer);
+    EXPECT_EQ(zotiCopy_8u_C3P3R(pix, 12, nullptr, 4, {4, 4}), StatusNullPointer);
+    for (auto& h : holes) EXPECT_EQ(zotiCopy_8u_C3P3R(pix, 12, h, 4, {0, 4}), StatusNullPointer);
+    EXPECT_EQ(zotiCopy_8u_C3P3R(pix, 12, good, 4, {0, 4}), StatusBadSize);
+    EXPECT_EQ(zotiCopy_8u_C3P3R(pix, 12, good, 4, {4, -1}), StatusBadSize);
+    const zot16u* cg[4] = {nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(zotiCopy_16u_P4C4R(cg, 8, reinterpret_cast<zot16u*>(pix), 32, {4, 4}), StatusNullPointer);
+    EXPECT_EQ(zotiCopy_16u_P4C4R(nullptr, 8, reinterpret_cast<zot16u*>(pix), 32, {4, 4}), StatusNullPointer);
+    const zot32f* cf[3] = {reinterpret_cast<zot32f*>(buf[0]), reinterpret_cast<zot32f*>(buf[1]), reinterpret_cast<zot32f*>(buf[2])};
+    EXPECT_EQ(zotiCopy_32f_P3C3R(cf, 16, nullptr, 48, {4, 4}), StatusNullPointer);
+    EXPECT_EQ(zotiCopy_32f_P3C3R(cf, 16, reinterpret_cast<zot32f*>(pix), 48, {4, 0}), StatusBadSize);
+    // Channel and layout forms: pointers, then size.
+    EXPECT_EQ(zotiCopy_8u_C3C1R(nullptr, 3, pix, 1, {0, 0}), StatusNullPointer);
+    EXPECT_EQ(zotiCopy_16s_C1C4R(reinterpret_cast<zot16s*>(pix), 2, nullptr, 8, {1, 1}), StatusNullPointer);
+    EXPECT_EQ(zotiCopy_32s_AC4C3R(reinterpret_cast<zot32s*>(pix), 16, reinterpret_cast<zot32s*>(buf[0]), 12, {1, 0}), StatusBadSize);
+}
+
+// Large splits and joins ask for the cache size and may stream; the bytes are the same whatever the
+// core library answers.
+TEST(CopyPlanar, CacheAnswersGiveSameBytes) {
+    auto rng = zt::seeded_rng("planar cache");
+    const int w = 1024, h = 260;  // 8u: 0x41000 pixels... x 4 channels; 32-bit: 4 MB each way
+    std::vector<zot32s> pix(std::size_t(w) * h * 4);
+    for (auto& v : pix) v = zot32s(rng());
+    std::vector<zot32s> ref;
+    for (auto force : {std::pair{1, 0}, std::pair{0, 1 << 16}, std::pair{0, 0}}) {
+        zotcoreForceCacheSize(force.first, force.second);
+        std::vector<zot32s> planes(std::size_t(w) * h * 4 + 64, 0);
+        zot32s* pp[4];
+        for (int i = 0; i < 4; ++i) pp[i] = planes.data() + 16 + std::size_t(i) * w * h;
+        ASSERT_EQ(zotiCopy_32s_C4P4R(pix.data(), w * 16, pp, w * 4, {w, h}), StatusOk);
+        std::vector<zot32s> back(pix.size(), 1);
+        const zot32s* cp[4] = {pp[0], pp[1], pp[2], pp[3]};
+        ASSERT_EQ(zotiCopy_32s_P4C4R(cp, w * 4, back.data(), w * 16, {w, h}), StatusOk);
+        EXPECT_TRUE(back == pix);
+        // 8u: a merged split of more than 0xC0000 pixels with planes of equal alignment.
+        const int w8 = 1024, h8 = 800;
+        std::vector<zot8u> p8(std::size_t(w8) * h8 * 3), q8(std::size_t(w8) * h8 * 3 + 192, 0), b8(p8.size(), 0);
+        for (std::size_t i = 0; i < p8.size(); ++i) p8[i] = zot8u(i * 7 + (i >> 9));
+        zot8u* q[3] = {q8.data() + 64, q8.data() + 64 + std::size_t(w8) * h8, q8.data() + 64 + 2 * std::size_t(w8) * h8};
+        ASSERT_EQ(zotiCopy_8u_C3P3R(p8.data(), w8 * 3, q, w8, {w8, h8}), StatusOk);
+        const zot8u* cq[3] = {q[0], q[1], q[2]};
+        ASSERT_EQ(zotiCopy_8u_P3C3R(cq, w8, b8.data(), w8 * 3, {w8, h8}), StatusOk);
+        EXPECT_TRUE(b8 == p8);
+        if (ref.empty()) ref = planes;
+        EXPECT_TRUE(planes == ref);
+    }
+    zotcoreResetForcing();
+}
+
+}  // namespace
