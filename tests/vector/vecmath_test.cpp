@@ -1,0 +1,624 @@
+// Vector-math kernels: spot values, special arguments, the rare-lane protocol, the floating-point
+// frame, vector against scalar forms, and accuracy sweeps against long double references.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "vector/vecmath/vecmath.h"
+
+namespace {
+
+std::uint32_t fb(float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return u; }
+float bf(std::uint32_t u) { float f; std::memcpy(&f, &u, 4); return f; }
+std::uint64_t db(double d) { std::uint64_t u; std::memcpy(&u, &d, 8); return u; }
+double bd(std::uint64_t u) { double d; std::memcpy(&d, &u, 8); return d; }
+
+std::uint32_t raw_mxcsr() { std::uint32_t v; __asm__ volatile("stmxcsr %0" : "=m"(v)); return v; }
+void raw_set_mxcsr(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v)); }
+
+const char* kCls[3] = {"LA", "HA", "EP"};
+
+// Error of a float result in units of the last place of the reference (float ulp at |ref|).
+double ulp_err(float got, long double ref) {
+    if (std::isnan(ref)) return std::isnan(got) ? 0 : 1e9;
+    if (std::isinf(ref)) return got == ref ? 0 : 1e9;
+    long double a = fabsl(ref);
+    int e;
+    frexpl(a, &e);  // a in [2^(e-1), 2^e)
+    int ue = std::max(e - 24, -149);
+    return static_cast<double>(fabsl(static_cast<long double>(got) - ref) / ldexpl(1.0L, ue));
+}
+double ulp_err_d(double got, long double ref) {
+    long double a = fabsl(ref);
+    int e;
+    frexpl(a, &e);
+    int ue = std::max(e - 53, -1074);
+    return static_cast<double>(fabsl(static_cast<long double>(got) - ref) / ldexpl(1.0L, ue));
+}
+
+// Arguments that exercise every path: random magnitudes over the whole range, specials, limits.
+std::vector<float> mixed_args(std::uint32_t seed, int n, float lo_exp = -149, float hi_exp = 127) {
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<float> ex(lo_exp, hi_exp), u(0, 1);
+    std::vector<float> v;
+    const float sp[] = {0.0f, -0.0f, INFINITY, -INFINITY, NAN, -NAN, 1.0f, -1.0f, FLT_MIN, FLT_MAX,
+                        bf(1), bf(0x807FFFFF), 10000.0f, bf(0x461C4001), 87.33654022216797f,
+                        -87.33654022216797f, 88.72283172607422f, -103.97207641601562f, 1e-30f};
+    for (float s : sp) v.push_back(s);
+    while (static_cast<int>(v.size()) < n) {
+        float m = std::ldexp(1.0f + u(g), static_cast<int>(ex(g)));
+        v.push_back(u(g) < 0.5f ? -m : m);
+    }
+    return v;
+}
+
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * 4) == 0;
+}
+
+// ---- spot values of the text -----------------------------------------------------------------
+
+struct Spot { int cls; std::uint32_t x; std::uint32_t y; int code; };
+
+void check_spots(const VmKernelS* tab, const std::vector<Spot>& spots, const char* what) {
+    for (const Spot& s : spots) {
+        float x = bf(s.x), y = 0;
+        int st = tab[s.cls](&x, &y, 1);
+        EXPECT_EQ(fb(y), s.y) << what << " " << kCls[s.cls] << " x=" << std::hexfloat << x;
+        EXPECT_EQ(st, s.code) << what << " " << kCls[s.cls] << " x=" << x;
+    }
+}
+
+TEST(VecMathExp, SpotValues) {
+    std::vector<Spot> s;
+    for (int c = 0; c < 3; ++c) {
+        bool ha = c == 1;
+        s.push_back({c, fb(0.0f), fb(1.0f), 0});
+        s.push_back({c, fb(-0.0f), fb(1.0f), 0});
+        s.push_back({c, 0x42B17217, ha ? 0x7F7FFF84u : 0x7F7FFF86u, 0});
+        s.push_back({c, 0x42B17218, 0x7F800000, 12});
+        s.push_back({c, 0xC2AEAC4F, ha ? 0x00800026u : 0x00800027u, 0});
+        s.push_back({c, 0xC2AEAC50, ha ? 0x007FFFE6u : 0x007FFFE7u, 17});
+        s.push_back({c, 0xC2CFF1B4, 0x00000001, 17});
+        s.push_back({c, 0xC2CFF1B5, 0x00000000, 17});
+        s.push_back({c, fb(-100.0f), 0x0000001B, 17});
+        s.push_back({c, fb(100.0f), 0x7F800000, 12});
+        s.push_back({c, fb(INFINITY), 0x7F800000, 0});
+        s.push_back({c, fb(-INFINITY), 0x00000000, 0});
+        s.push_back({c, 0x7FA00000, 0x7FE00000, 0});  // signalling NaN comes out quiet
+    }
+    check_spots(own_zots_sExp_B6_ttab, s, "exp");
+    check_spots(zot::vm::kScalarExp, s, "exp scalar");
+}
+
+TEST(VecMathLn, SpotValues) {
+    std::vector<Spot> s;
+    for (int c = 0; c < 3; ++c) {
+        s.push_back({c, fb(1.0f), fb(0.0f), 0});
+        s.push_back({c, fb(2.0f), 0x3F317218, 0});
+        s.push_back({c, fb(0.0f), 0xFF800000, 18});
+        s.push_back({c, fb(-0.0f), 0xFF800000, 18});
+        s.push_back({c, fb(-1.0f), 0xFFC00000, 19});
+        s.push_back({c, fb(-INFINITY), 0xFFC00000, 19});
+        s.push_back({c, fb(INFINITY), 0x7F800000, 0});
+        s.push_back({c, 0x00000001, fb(-103.2789306640625f), 0});
+    }
+    check_spots(own_zots_sLn_B6_ttab, s, "ln");
+    check_spots(zot::vm::kScalarLn, s, "ln scalar");
+}
+
+TEST(VecMathSin, SpotValues) {
+    std::vector<Spot> s;
+    for (int c = 0; c < 3; ++c) {
+        s.push_back({c, fb(0.0f), fb(0.0f), 0});
+        s.push_back({c, fb(-0.0f), fb(-0.0f), 0});
+        s.push_back({c, 0x2EDBE6FF, c == 2 ? 0x2EDBE08Au : 0x2EDBE6FFu, 0});
+        s.push_back({c, 0x461C4001, 0xBE9CF359, 0});
+        s.push_back({c, fb(1.0e10f), 0xBEF99A64, 0});
+        s.push_back({c, fb(65536.0f), 0x3F312B34, 0});
+        s.push_back({c, fb(-65536.0f), 0xBF312B34, 0});
+        s.push_back({c, fb(FLT_MAX), 0xBF0599B3, 0});
+        s.push_back({c, fb(INFINITY), 0xFFC00000, 19});
+        s.push_back({c, fb(-INFINITY), 0xFFC00000, 19});
+        if (c != 2) s.push_back({c, fb(10000.0f), 0xBE9C797D, 0});
+    }
+    check_spots(own_zots_sSin_B6_ttab, s, "sin");
+    check_spots(zot::vm::kScalarSin, s, "sin scalar");
+}
+
+TEST(VecMathCos, SpotValues) {
+    std::vector<Spot> s;
+    for (int c = 0; c < 3; ++c) {
+        s.push_back({c, fb(0.0f), fb(1.0f), 0});
+        s.push_back({c, fb(-0.0f), fb(1.0f), 0});
+        s.push_back({c, fb(0x1p-25f), fb(1.0f), 0});
+        s.push_back({c, fb(0x1p-24f), c == 2 ? 0x3F7FFFD3u : fb(1.0f), 0});
+        s.push_back({c, 0x3FC90FDB, c == 2 ? 0xB33BB7ABu : 0xB33BBD2Eu, 0});
+        s.push_back({c, 0xBFC90FDB, c == 2 ? 0xB33BB7ABu : 0xB33BBD2Eu, 0});
+        s.push_back({c, 0x461C4001, 0xBF73ACDD, 0});
+        s.push_back({c, fb(1.0e10f), 0x3F5F84C5, 0});
+        s.push_back({c, fb(65536.0f), 0xBF38CA2A, 0});
+        s.push_back({c, fb(-65536.0f), 0xBF38CA2A, 0});
+        s.push_back({c, fb(1.0e30f), 0xBF1C9222, 0});
+        s.push_back({c, fb(FLT_MAX), 0x3F5A5F96, 0});
+        s.push_back({c, fb(INFINITY), 0xFFC00000, 19});
+        if (c != 2) s.push_back({c, fb(10000.0f), 0xBF73C074, 0});
+    }
+    check_spots(own_zots_sCos_B6_ttab, s, "cos");
+    check_spots(zot::vm::kScalarCos, s, "cos scalar");
+}
+
+TEST(VecMathSinCos, SpotValues) {
+    struct S2 { int cls; std::uint32_t x, s, c; int code; };
+    std::vector<S2> v;
+    for (int c = 0; c < 3; ++c) {
+        v.push_back({c, fb(0.0f), fb(0.0f), fb(1.0f), 0});
+        v.push_back({c, fb(-0.0f), fb(-0.0f), fb(1.0f), 0});
+        v.push_back({c, 0x0DA24260, c == 2 ? 0x0DA23D9Du : 0x0DA24260u,
+                     c == 0 ? 0x3F7FFFFFu : c == 1 ? 0x3F800000u : 0x3F7FFFE2u, 0});
+        v.push_back({c, fb(10000.0f), c == 2 ? 0xBE9C7778u : 0xBE9C797Du, c == 2 ? 0xBF73BB60u : 0xBF73C074u, 0});
+        v.push_back({c, 0x461C4001, 0xBE9CF359, 0xBF73ACDD, 0});
+        v.push_back({c, fb(1.0e10f), 0xBEF99A64, 0x3F5F84C5, 0});
+        v.push_back({c, fb(65536.0f), 0x3F312B34, 0xBF38CA2A, 0});
+        v.push_back({c, fb(-65536.0f), 0xBF312B34, 0xBF38CA2A, 0});
+        v.push_back({c, fb(FLT_MAX), 0xBF0599B3, 0x3F5A5F96, 0});
+        v.push_back({c, fb(-INFINITY), 0xFFC00000, 0xFFC00000, 19});
+    }
+    for (int form = 0; form < 2; ++form)
+        for (const S2& e : v) {
+            float x = bf(e.x), s = 0, c = 0;
+            int st = (form ? zot::vm::kScalarSinCos : own_zots_sSinCos_B6_ttab)[e.cls](&x, &s, &c, 1);
+            EXPECT_EQ(fb(s), e.s) << kCls[e.cls] << " sin " << std::hexfloat << x << " form " << form;
+            EXPECT_EQ(fb(c), e.c) << kCls[e.cls] << " cos " << std::hexfloat << x << " form " << form;
+            EXPECT_EQ(st, e.code);
+        }
+}
+
+TEST(VecMathAtan2, SpecialValues) {
+    const float pi = bf(0x40490FDB), hp = bf(0x3FC90FDB);
+    struct A { float y, x; std::uint32_t r; };
+    const A cases[] = {
+        {0.0f, 0.0f, fb(0.0f)}, {-0.0f, 0.0f, fb(-0.0f)}, {0.0f, -0.0f, fb(pi)}, {-0.0f, -0.0f, fb(-pi)},
+        {0.0f, 5.0f, fb(0.0f)}, {-0.0f, INFINITY, fb(-0.0f)}, {0.0f, bf(1), fb(0.0f)}, {0.0f, -2.0f, fb(pi)},
+        {-0.0f, -INFINITY, fb(-pi)}, {3.0f, 0.0f, fb(hp)}, {-3.0f, -0.0f, fb(-hp)}, {INFINITY, 0.0f, fb(hp)},
+        {INFINITY, 7.0f, fb(hp)}, {-INFINITY, -7.0f, fb(-hp)}, {7.0f, INFINITY, fb(0.0f)},
+        {-7.0f, INFINITY, fb(-0.0f)}, {7.0f, -INFINITY, fb(pi)}, {-7.0f, -INFINITY, fb(-pi)},
+        {INFINITY, INFINITY, 0x3F490FDB}, {-INFINITY, INFINITY, 0xBF490FDB}, {INFINITY, -INFINITY, 0x4016CBE4},
+        {bf(0x00000005), 1.0f, 0x00000005}, {0x1p100f, 0x1p-100f, fb(hp)},
+    };
+    for (int c = 0; c < 3; ++c)
+        for (int form = 0; form < 2; ++form)
+            for (const A& a : cases) {
+                float r = 1;
+                int st = (form ? zot::vm::kScalarAtan2 : own_zots_sAtan2_B6_ttab)[c](&a.y, &a.x, &r, 1);
+                EXPECT_EQ(fb(r), a.r) << kCls[c] << " y=" << std::hexfloat << a.y << " x=" << a.x;
+                EXPECT_EQ(st, 0);
+            }
+    // NaNs: quiet, y's when both are NaNs
+    float y[2] = {bf(0x7FA00001), 1.0f}, x[2] = {bf(0x7FC00002), bf(0xFFC00003)}, r[2];
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(own_zots_sAtan2_B6_ttab[c](y, x, r, 2), 0);
+        EXPECT_EQ(fb(r[0]), 0x7FE00001u);
+        EXPECT_TRUE(std::isnan(r[1]));
+    }
+}
+
+TEST(VecMathDCos, SpotValues) {
+    for (int c = 0; c < 3; ++c)
+        for (int form = 0; form < 2; ++form) {
+            const VmKernelD k = (form ? zot::vm::kScalarDCos : own_zots_dCos_B6_ttab)[c];
+            double x[5] = {0.0, -0.0, INFINITY, NAN, 1e-9}, y[5];
+            EXPECT_EQ(k(x, y, 5), 19) << kCls[c];
+            EXPECT_EQ(y[0], 1.0);
+            EXPECT_EQ(y[1], 1.0);
+            EXPECT_EQ(db(y[2]), 0xFFF8000000000000ull);
+            EXPECT_TRUE(std::isnan(y[3]));
+            EXPECT_NEAR(y[4], 1.0, c == 2 ? 1e-14 : 1e-17);  // EP keeps its polynomial's error
+        }
+    // the Hamming window's call: two angles in place
+    double w[2] = {2 * M_PI / 10, 4 * M_PI / 10};
+    EXPECT_EQ(zot::q5_zotsCos_64f_A50(w, w, 2), 0);
+    EXPECT_NEAR(w[0], std::cos(2 * M_PI / 10), 2e-16);
+    EXPECT_NEAR(w[1], std::cos(4 * M_PI / 10), 2e-16);
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+TEST(VecMathFrame, ArgumentErrors) {
+    float a[4] = {1, 2, 3, 4}, b[4];
+    double d[2] = {0, 0};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(own_zots_sExp_B6_ttab[c](nullptr, nullptr, 0), -6);
+        EXPECT_EQ(own_zots_sLn_B6_ttab[c](a, b, -1), -6);
+        EXPECT_EQ(own_zots_sSin_B6_ttab[c](a, nullptr, 1), -8);
+        EXPECT_EQ(own_zots_sCos_B6_ttab[c](nullptr, b, 1), -8);
+        EXPECT_EQ(own_zots_sSinCos_B6_ttab[c](nullptr, nullptr, nullptr, 0), -6);
+        EXPECT_EQ(own_zots_sSinCos_B6_ttab[c](a, b, nullptr, 1), -8);
+        EXPECT_EQ(own_zots_sAtan2_B6_ttab[c](nullptr, nullptr, nullptr, 0), -6);
+        EXPECT_EQ(own_zots_sAtan2_B6_ttab[c](a, nullptr, b, 1), -8);
+        EXPECT_EQ(own_zots_dCos_B6_ttab[c](d, nullptr, 1), -8);
+        EXPECT_EQ(own_zots_dCos_B6_ttab[c](nullptr, nullptr, 0), -6);
+    }
+    // entries test the pointers first
+    EXPECT_EQ(zot::q5_zotsExp_32f(nullptr, b, 0), -8);
+    EXPECT_EQ(zot::q5_zotsExp_32f(a, b, 0), -6);
+    EXPECT_EQ(zot::q5_zotsExp_32f_I(nullptr, 0), -8);
+    EXPECT_EQ(zot::q5_zotsLn_32f(a, nullptr, 0), -8);
+    EXPECT_EQ(zot::q5_zotsLn_32f_I(a, 0), -6);
+}
+
+TEST(VecMathFrame, StatusIsTheLastCode) {
+    float a[2] = {100, -100}, r[2];
+    EXPECT_EQ(zot::q5_zotsExp_32f(a, r, 2), 17);
+    EXPECT_EQ(fb(r[0]), 0x7F800000u);
+    EXPECT_EQ(fb(r[1]), 0x0000001Bu);
+    float b[2] = {-100, 100};
+    EXPECT_EQ(zot::q5_zotsExp_32f_I(b, 2), 12);
+    float c[2] = {0, -1};
+    EXPECT_EQ(zot::q5_zotsLn_32f(c, r, 2), 8);
+    float d[2] = {-1, 0};
+    EXPECT_EQ(zot::q5_zotsLn_32f(d, r, 2), 7);
+    float e[3] = {1, NAN, INFINITY};
+    EXPECT_EQ(zot::q5_zotsLn_32f_I(e, 3), 0);
+    EXPECT_EQ(e[0], 0.0f);
+    EXPECT_TRUE(std::isnan(e[1]));
+    EXPECT_EQ(e[2], INFINITY);
+}
+
+TEST(VecMathFrame, ControlRegister) {
+    const std::uint32_t saved = raw_mxcsr();
+    float a[40], r[40];
+    for (int i = 0; i < 40; ++i) a[i] = i % 3 ? 1000.0f : -INFINITY;
+    // all masked, overflow flag already set: the caller's flag stays, the control bits return
+    raw_set_mxcsr(0x1F80 | 0x8);
+    EXPECT_EQ(own_zots_sSin_B6_ttab[0](a, r, 40), 19);
+    EXPECT_EQ(raw_mxcsr() & ~0x3Fu, 0x1F80u);
+    EXPECT_TRUE(raw_mxcsr() & 0x8);
+    // every exception unmasked: no trap, the control bits come back exactly
+    raw_set_mxcsr(0x0000);
+    EXPECT_EQ(own_zots_sExp_B6_ttab[1](a, r, 40), 12);
+    EXPECT_EQ(own_zots_sLn_B6_ttab[1](a, r, 40), 19);
+    double d[3] = {INFINITY, 1e300, -0.0};
+    EXPECT_EQ(own_zots_dCos_B6_ttab[0](d, d, 3), 19);
+    EXPECT_EQ(raw_mxcsr() & ~0x3Fu, 0x0000u);
+    raw_set_mxcsr(saved);
+}
+
+
+// ---- rare-lane protocol ---------------------------------------------------------------------
+
+TEST(VecMathFrame, InfinityInBlockAndTail) {
+    std::vector<float> x = mixed_args(7, 64, -20, 20);
+    for (float& v : x) if (!std::isfinite(v)) v = 0.5f;
+    std::vector<float> ref(64), got(64);
+    for (int c = 0; c < 3; ++c) {
+        own_zots_sSin_B6_ttab[c](x.data(), ref.data(), 64);
+        for (int pos : {5, 31, 32}) {
+            std::vector<float> y(x.begin(), x.begin() + 33);
+            y[pos] = -INFINITY;
+            EXPECT_EQ(own_zots_sSin_B6_ttab[c](y.data(), got.data(), 33), 19);
+            for (int i = 0; i < 33; ++i)
+                EXPECT_EQ(fb(got[i]), i == pos ? 0xFFC00000u : fb(ref[i])) << i;
+        }
+        std::vector<float> n(x.begin(), x.begin() + 33);
+        n[3] = NAN;
+        EXPECT_EQ(own_zots_sCos_B6_ttab[c](n.data(), got.data(), 33), 0);
+        n[20] = INFINITY;
+        EXPECT_EQ(own_zots_sCos_B6_ttab[c](n.data(), got.data(), 33), 19);
+    }
+}
+
+// ---- vector and scalar forms, counts, in place ----------------------------------------------
+
+template <class K>
+void compare_forms_s(const K* vec, const K* sca, const std::vector<float>& x, const char* what) {
+    for (int c = 0; c < 3; ++c)
+        for (int n : {1, 15, 16, 17, 31, 32, 33, 63, static_cast<int>(x.size())}) {
+            std::vector<float> a(n), b(n), inpl(x.begin(), x.begin() + n);
+            int s1 = vec[c](x.data(), a.data(), n);
+            int s2 = sca[c](x.data(), b.data(), n);
+            int s3 = vec[c](inpl.data(), inpl.data(), n);
+            EXPECT_TRUE(same_bits(a, b)) << what << " " << kCls[c] << " n=" << n;
+            EXPECT_TRUE(same_bits(a, inpl)) << what << " in place " << kCls[c] << " n=" << n;
+            EXPECT_EQ(s1, s2);
+            EXPECT_EQ(s1, s3);
+            // a count that ends anywhere gives the elements of the longer call
+            std::vector<float> full(x.size());
+            vec[c](x.data(), full.data(), static_cast<int>(x.size()));
+            EXPECT_EQ(std::memcmp(full.data(), a.data(), 4 * n), 0) << what << " n=" << n;
+        }
+}
+
+TEST(VecMathForms, VectorEqualsScalar) {
+    std::vector<float> x = mixed_args(11, 3000);
+    std::vector<float> small = mixed_args(12, 3000, -30, 8);
+    compare_forms_s(own_zots_sExp_B6_ttab, zot::vm::kScalarExp, small, "exp");
+    compare_forms_s(own_zots_sLn_B6_ttab, zot::vm::kScalarLn, x, "ln");
+    compare_forms_s(own_zots_sSin_B6_ttab, zot::vm::kScalarSin, x, "sin");
+    compare_forms_s(own_zots_sCos_B6_ttab, zot::vm::kScalarCos, x, "cos");
+    compare_forms_s(own_zots_sSin_B6_ttab, zot::vm::kScalarSin, small, "sin");
+    compare_forms_s(own_zots_sCos_B6_ttab, zot::vm::kScalarCos, small, "cos");
+    const int n = static_cast<int>(x.size());
+    for (int c = 0; c < 3; ++c) {
+        for (const auto* src : {&x, &small}) {
+            std::vector<float> s1(n), c1(n), s2(n), c2(n);
+            EXPECT_EQ(own_zots_sSinCos_B6_ttab[c](src->data(), s1.data(), c1.data(), n),
+                      zot::vm::kScalarSinCos[c](src->data(), s2.data(), c2.data(), n));
+            EXPECT_TRUE(same_bits(s1, s2) && same_bits(c1, c2)) << "sincos " << kCls[c];
+            std::vector<float> io(*src), c3(n);
+            own_zots_sSinCos_B6_ttab[c](io.data(), io.data(), c3.data(), n);
+            EXPECT_TRUE(same_bits(io, s1) && same_bits(c3, c1));
+        }
+        std::vector<float> y = mixed_args(13, n), a(n), b(n);
+        std::vector<float> xs = mixed_args(14, n, -40, 40);
+        for (const auto* src : {&x, &xs}) {
+            own_zots_sAtan2_B6_ttab[c](y.data(), src->data(), a.data(), n);
+            zot::vm::kScalarAtan2[c](y.data(), src->data(), b.data(), n);
+            EXPECT_TRUE(same_bits(a, b)) << "atan2 " << kCls[c];
+        }
+        std::mt19937 g(5);
+        std::uniform_real_distribution<double> u(-1, 1);
+        std::vector<double> d(2000), r1(2000), r2(2000);
+        for (int i = 0; i < 2000; ++i) d[i] = std::ldexp(u(g), static_cast<int>(u(g) * (i % 3 ? 40 : 1030)));
+        d[0] = INFINITY, d[1] = NAN, d[2] = DBL_MAX, d[3] = 16777216.0, d[4] = std::nextafter(16777216.0, 1e300);
+        for (int m : {1, 7, 8, 9, 15, 16, 17, 2000}) {
+            EXPECT_EQ(own_zots_dCos_B6_ttab[c](d.data(), r1.data(), m), zot::vm::kScalarDCos[c](d.data(), r2.data(), m));
+            EXPECT_EQ(std::memcmp(r1.data(), r2.data(), 8 * m), 0) << "dcos " << kCls[c] << " n=" << m;
+        }
+    }
+}
+
+TEST(VecMathForms, EightLaneExponential) {
+    std::vector<float> x = mixed_args(21, 800, -30, 8);
+    for (size_t i = 0; i + 8 <= x.size(); i += 8) {
+        __m256 r = q5___stnq4zot_expf8(_mm256_loadu_ps(&x[i]));
+        alignas(32) float o[8];
+        _mm256_store_ps(o, r);
+        for (int l = 0; l < 8; ++l) {
+            float s = zot::vm::expf8_scalar(x[i + l]);
+            EXPECT_EQ(fb(o[l]), fb(s)) << std::hexfloat << x[i + l];
+            if (std::isfinite(x[i + l]) && std::fabs(x[i + l]) < 80)
+                EXPECT_LT(ulp_err(o[l], expl(x[i + l])), 4.0);
+        }
+    }
+}
+
+// ---- accuracy ---------------------------------------------------------------------------------
+
+// Worst error in float ulps over a sweep; LA must keep 21 bits (4 ulps of 24), HA 24 bits (1 ulp
+// plus the rounding of the last operation), EP is measured only.
+struct Sweep { double worst[3] = {0, 0, 0}; };
+
+template <class Ref>
+Sweep sweep_s(const VmKernelS* tab, const std::vector<float>& x, Ref ref) {
+    Sweep s;
+    std::vector<float> y(x.size());
+    for (int c = 0; c < 3; ++c) {
+        tab[c](x.data(), y.data(), static_cast<int>(x.size()));
+        for (size_t i = 0; i < x.size(); ++i) s.worst[c] = std::max(s.worst[c], ulp_err(y[i], ref(x[i])));
+    }
+    return s;
+}
+
+std::vector<float> uniform(std::uint32_t seed, int n, float lo, float hi) {
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<float> u(lo, hi);
+    std::vector<float> v(n);
+    for (float& f : v) f = u(g);
+    return v;
+}
+
+void report(const char* what, const Sweep& s, double la, double ha, double ep) {
+    std::printf("  %-8s max error in ulps: LA %.3f  HA %.3f  EP %.3f\n", what, s.worst[0], s.worst[1], s.worst[2]);
+    EXPECT_LE(s.worst[0], la) << what << " LA";
+    EXPECT_LE(s.worst[1], ha) << what << " HA";
+    EXPECT_LE(s.worst[2], ep) << what << " EP";
+}
+
+TEST(VecMathAccuracy, ExpLn) {
+    auto x = uniform(1, 200000, -103.9f, 88.7f);
+    report("exp", sweep_s(own_zots_sExp_B6_ttab, x, [](float v) { return expl(v); }), 4, 1.0, 2048);
+    std::vector<float> l = mixed_args(2, 200000);
+    for (float& v : l) v = std::fabs(v);
+    auto more = uniform(3, 100000, 0.5f, 2.0f);
+    l.insert(l.end(), more.begin(), more.end());
+    report("ln", sweep_s(own_zots_sLn_B6_ttab, l, [](float v) { return logl(v); }), 4, 1.0, 256);
+}
+
+TEST(VecMathAccuracy, SinCos) {
+    auto x = uniform(4, 200000, -10000.0f, 10000.0f);
+    auto y = uniform(5, 50000, -7.0f, 7.0f);
+    x.insert(x.end(), y.begin(), y.end());
+    std::vector<float> big = mixed_args(6, 50000, 13, 127);
+    for (float v : big) if (std::isfinite(v)) x.push_back(v);
+    report("sin", sweep_s(own_zots_sSin_B6_ttab, x, [](float v) { return sinl(v); }), 4, 1.0, 4096);
+    report("cos", sweep_s(own_zots_sCos_B6_ttab, x, [](float v) { return cosl(v); }), 4, 1.0, 4096);
+    Sweep ss, sc;
+    const int n = static_cast<int>(x.size());
+    std::vector<float> s(n), c(n);
+    for (int k = 0; k < 3; ++k) {
+        own_zots_sSinCos_B6_ttab[k](x.data(), s.data(), c.data(), n);
+        for (int i = 0; i < n; ++i) {
+            ss.worst[k] = std::max(ss.worst[k], ulp_err(s[i], sinl(x[i])));
+            sc.worst[k] = std::max(sc.worst[k], ulp_err(c[i], cosl(x[i])));
+        }
+    }
+    report("sincos.s", ss, 4, 1.0, 4096);
+    report("sincos.c", sc, 4, 1.0, 4096);
+}
+
+TEST(VecMathAccuracy, Atan2) {
+    const int n = 200000;
+    auto y = mixed_args(7, n, -130, 128), x = mixed_args(8, n, -130, 128);
+    auto y2 = uniform(9, n, -4, 4), x2 = uniform(10, n, -4, 4);
+    y.insert(y.end(), y2.begin(), y2.end());
+    x.insert(x.end(), x2.begin(), x2.end());
+    Sweep s;
+    std::vector<float> r(y.size());
+    for (int c = 0; c < 3; ++c) {
+        own_zots_sAtan2_B6_ttab[c](y.data(), x.data(), r.data(), static_cast<int>(y.size()));
+        for (size_t i = 0; i < y.size(); ++i)
+            s.worst[c] = std::max(s.worst[c], ulp_err(r[i], atan2l(y[i], x[i])));
+    }
+    report("atan2", s, 4, 1.0, 4096);
+}
+
+TEST(VecMathAccuracy, DoubleCos) {
+    std::mt19937 g(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<double> x;
+    for (int i = 0; i < 100000; ++i) x.push_back(u(g) * 30.0);
+    for (int i = 0; i < 50000; ++i) x.push_back(std::ldexp(u(g), 1 + static_cast<int>(std::fabs(u(g)) * 1023)));
+    const double bounds[] = {8388606 * M_PI, 8388607 * M_PI, 16777216.0, std::nextafter(16777216.0, 1e300),
+                             8388608.0 + M_PI / 2, DBL_MAX};
+    for (double b : bounds)
+        for (int k = -3; k <= 3; ++k)
+            if (std::isfinite(b + k * std::ldexp(b, -50))) x.push_back(b + k * std::ldexp(b, -50));
+    std::vector<double> y(x.size());
+    double worst[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        own_zots_dCos_B6_ttab[c](x.data(), y.data(), static_cast<int>(x.size()));
+        for (size_t i = 0; i < x.size(); ++i) {
+            long double ref = cosl(x[i]);
+            // absolute error near the zeros of cos, relative elsewhere
+            double e = std::fabs(static_cast<double>(ref)) < 1e-3 ? static_cast<double>(fabsl(y[i] - ref) / 0x1p-53)
+                                                                 : ulp_err_d(y[i], ref);
+            worst[c] = std::max(worst[c], e);
+        }
+    }
+    std::printf("  dcos     max error in double ulps: LA %.3f  HA %.3f  EP %.3f\n", worst[0], worst[1], worst[2]);
+    EXPECT_LE(worst[0], 8.0);  // 50 bits
+    EXPECT_LE(worst[1], 2.0);
+    EXPECT_LE(worst[2], 0x1p27);  // the EP polynomial keeps about 26 bits
+}
+
+// ---- scaled 16-bit exponential and logarithm ----------------------------------------------------
+
+int ref_exp16(int x, int sf) {
+    long double v = ldexpl(expl(static_cast<long double>(x)), -sf);
+    if (v > 32767) return 32767;
+    return static_cast<int>(floorl(v + 0.5L));
+}
+
+TEST(VecMathExp16s, TablesAndComputedCases) {
+    struct C { int x, sf, r; };
+    const C cases[] = {{0, 0, 1}, {10, 0, 22026}, {11, 0, 32767}, {-1, 0, 0}, {-32768, 0, 0}, {11, 16, 1},
+                       {21, 16, 20124}, {22, 16, 32767}, {-12, -16, 0}, {-11, -16, 1}, {0, -16, 32767},
+                       {24, 20, 25262}, {-5, -20, 7065}, {32767, 17, 32767}, {-32768, -17, 0},
+                       {0, 128, 0}, {0, -128, 32767}, {-32768, -1000000, 0}, {5, INT32_MIN, 32767},
+                       {5, INT32_MAX, 0}};
+    for (const C& c : cases) {
+        zot16s x = static_cast<zot16s>(c.x), r = -1;
+        EXPECT_EQ(zot::q5_zotsExp_16s_Sfs(&x, &r, 1, c.sf), 0);
+        EXPECT_EQ(r, c.r) << "x=" << c.x << " sf=" << c.sf;
+    }
+    // every input against the exact rule for the table scale factors and a few computed ones
+    std::vector<zot16s> all(65536), out(65536);
+    for (int i = 0; i < 65536; ++i) all[i] = static_cast<zot16s>(i - 32768);
+    for (int sf : {-20, -17, -16, -9, -1, 0, 1, 7, 16, 17, 25}) {
+        ASSERT_EQ(zot::q5_zotsExp_16s_Sfs(all.data(), out.data(), 65536, sf), 0);
+        for (int i = 0; i < 65536; i += (sf >= -16 && sf <= 16) ? 1 : 7)
+            ASSERT_EQ(out[i], ref_exp16(all[i], sf)) << "x=" << all[i] << " sf=" << sf;
+    }
+    // in place, odd address
+    std::vector<zot16s> buf(40);
+    for (int i = 0; i < 40; ++i) buf[i] = static_cast<zot16s>(i - 15);
+    std::vector<zot16s> io(buf.begin() + 1, buf.end()), ref(39);
+    zot::q5_zotsExp_16s_Sfs(buf.data() + 1, ref.data(), 39, -3);
+    EXPECT_EQ(zot::q5_zotsExp_16s_ISfs(buf.data() + 1, 39, -3), 0);
+    EXPECT_TRUE(std::equal(ref.begin(), ref.end(), buf.begin() + 1));
+    zot16s v = 0;
+    EXPECT_EQ(zot::q5_zotsExp_16s_Sfs(&v, &v, 0, 0), -6);
+    EXPECT_EQ(zot::q5_zotsExp_16s_Sfs(&v, nullptr, 0, 0), -8);
+    EXPECT_EQ(zot::q5_zotsExp_16s_ISfs(nullptr, 5, 0), -8);
+}
+
+int ref_ln16(int x, int sf) {
+    if (x <= 0) return -32768;
+    long double v = ldexpl(logl(static_cast<long double>(x)), -sf);
+    long double r = nearbyintl(v);
+    return r > 32767 ? 32767 : static_cast<int>(r);
+}
+
+TEST(VecMathLn16s, ThresholdsKernelAndWarnings) {
+    struct C { int x, sf, r; };
+    const C cases[] = {{1, 0, 0}, {4, 0, 1}, {5, 0, 2}, {32767, 0, 10}, {2, -1, 1}, {32767, -1, 21},
+                       {2, -13, 5678}, {3, -13, 9000}, {4, -13, 11357}, {8, -13, 17035}, {55, -13, 32767},
+                       {7, -14, 31882}, {8, -14, 32767}, {2, -15, 22713}, {1, -20, 0}, {2, -20, 32767},
+                       {1000, 9, 0}};
+    for (const C& c : cases) {
+        zot16s x = static_cast<zot16s>(c.x), r = 0;
+        EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(&x, &r, 1, c.sf), 0);
+        EXPECT_EQ(r, c.r) << "x=" << c.x << " sf=" << c.sf;
+    }
+    // every positive input against round(ln x * 2^-sf) for every scale factor class
+    std::vector<zot16s> all(32767), out(32767);
+    for (int i = 0; i < 32767; ++i) all[i] = static_cast<zot16s>(i + 1);
+    for (int sf = -17; sf <= 6; ++sf) {
+        ASSERT_EQ(zot::q5_zotsLn_16s_Sfs(all.data(), out.data(), 32767, sf), 0);
+        // the float kernel (-13 to -1) may round either way within 2^-12 of a half-integer
+        int bad = 0;
+        for (int i = 0; i < 32767; ++i) {
+            if (out[i] == ref_ln16(all[i], sf)) continue;
+            long double v = ldexpl(logl(static_cast<long double>(all[i])), -sf);
+            bool near_half = fabsl(v - floorl(v) - 0.5L) < 0x1p-12L * (1 + fabsl(v) / 1024);
+            bad += !(sf >= -13 && sf <= -1 && near_half && std::abs(out[i] - ref_ln16(all[i], sf)) == 1);
+        }
+        EXPECT_EQ(bad, 0) << "sf=" << sf;
+    }
+    zot16s a[3] = {5, 0, -3}, r[3];
+    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(a, r, 3, 0), 7);
+    EXPECT_EQ(r[0], 2);
+    EXPECT_EQ(r[1], -32768);
+    EXPECT_EQ(r[2], -32768);
+    zot16s b[3] = {5, -3, 0};
+    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(b, r, 3, -5), 8);
+    std::vector<zot16s> big(300, 77), o1(300), o2;
+    big[10] = 0;
+    o2 = big;
+    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(big.data(), o1.data(), 300, -5), 7);
+    EXPECT_EQ(zot::q5_zotsLn_16s_ISfs(o2.data(), 300, -5), 7);
+    EXPECT_EQ(o1, o2);
+    std::vector<zot16s> o3 = big;
+    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(o3.data(), o3.data(), 300, -5), 7);
+    EXPECT_EQ(o3, o1);
+    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(a, nullptr, 0, 0), -8);
+    EXPECT_EQ(zot::q5_zotsLn_16s_ISfs(a, 0, 0), -6);
+}
+
+TEST(VecMathLn16s, WideKernels) {
+    alignas(16) unsigned char scratch[1056];
+    float mpy;
+    q5_ownsSfToMpy(-3, &mpy);
+    EXPECT_EQ(mpy, 8.0f);
+    zot32s x[5] = {1, 1000000, 0, -7, 2147483647}, r[5];
+    EXPECT_EQ(q5_ownsLn_32s(x, r, 5, &mpy, scratch), 2);
+    EXPECT_EQ(r[0], 0);
+    EXPECT_EQ(r[1], static_cast<zot32s>(std::nearbyint(std::log(1e6) * 8)));
+    EXPECT_EQ(r[2], INT32_MIN);
+    EXPECT_EQ(r[3], INT32_MIN);
+    EXPECT_EQ(r[4], static_cast<zot32s>(std::nearbyint(std::log(2147483648.0) * 8)));
+    double d[7] = {1.0, 0.0, -0.0, -2.0, INFINITY, NAN, 4.9e-324}, o[7];
+    EXPECT_EQ(q5_ownsLn_64f(d, o, 7), 2);
+    EXPECT_EQ(o[0], 0.0);
+    EXPECT_EQ(o[1], -INFINITY);
+    EXPECT_EQ(db(o[2]), 0xFFF8000000000000ull);
+    EXPECT_EQ(db(o[3]), 0xFFF8000000000000ull);
+    EXPECT_EQ(o[4], INFINITY);
+    EXPECT_TRUE(std::isnan(o[5]));
+    EXPECT_NEAR(o[6], std::log(4.9e-324), 1e-12);
+    std::mt19937 g(3);
+    std::uniform_real_distribution<double> u(-700, 700);
+    for (int i = 0; i < 2000; ++i) {
+        double v = std::exp(u(g)), w;
+        q5_ownsLn_64f(&v, &w, 1);
+        EXPECT_LE(ulp_err_d(w, logl(v)), 2.0) << v;
+    }
+}
+
+}  // namespace

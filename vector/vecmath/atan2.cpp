@@ -1,0 +1,232 @@
+// Single-precision two-argument arctangent kernels (LA, HA, EP) and their double-precision rare
+// routine.
+#include <cmath>
+
+#include "vecmath_tables.h"
+#include "vector/vecmath/frame.h"
+
+namespace zot::vm {
+namespace {
+
+using namespace zot::vmtab;
+
+constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
+
+template <class F> using M_ = typename Lanes<F>::M;
+template <class F> using I_ = typename Lanes<F>::I;
+
+constexpr float kHalfPi = hf(0x3FC90FDB), kPi = hf(0x40490FDB);
+constexpr u32 kSign = 0x80000000u, kAbs = 0x7FFFFFFFu;
+
+alignas(8) constexpr float fone[2] = {1.0f, -1.0f};
+
+// Both magnitudes in [2^-125, 2^123): the wrapping test 0xFC000000 > |v| - 0x81000000, signed.
+template <class F> M_<F> ordinary(F y, F x) {
+    using I = I_<F>;
+    I ay = bits(y) & ci<I>(kAbs), ax = bits(x) & ci<I>(kAbs);
+    return ilt(ay - ci<I>(0x81000000), ci<I>(0xFC000000)) & ilt(ax - ci<I>(0x81000000), ci<I>(0xFC000000));
+}
+template <class F> M_<F> zero_case(F y, F x) {
+    M_<F> nan = fpclass<0x81>(y) | fpclass<0x81>(x);
+    return mnot(nan) & (fpclass<0x06>(y) | fpclass<0x06>(x));
+}
+
+// Sign of x set on r, pi added when x's sign is set (LA, EP, zero cases), sign of y ORed in.
+template <class F> F quadrant(F r, F y, F x, F pi) {
+    using I = I_<F>;
+    I sx = bits(x) & ci<I>(kSign);
+    r = orf(r, sx);
+    r = sel(ieq(sx, ci<I>(kSign)), r + pi, r);
+    return orf(r, bits(y) & ci<I>(kSign));
+}
+
+// Zero arguments (neither a NaN): the folding offset, 0 when both are zero.
+template <class F> F zero_result(F y, F x) {
+    using I = I_<F>;
+    F ay = andf(y, ci<I>(kAbs)), ax = andf(x, ci<I>(kAbs));
+    M_<F> fold = mnot(lt(ay, ax));
+    F off = sel(fold, cf<F>(kHalfPi), cf<F>(0.0f));
+    off = sel(fold & eq(ay, cf<F>(0.0f)), cf<F>(0.0f), off);
+    return quadrant(off, y, x, cf<F>(kPi));
+}
+
+// ---- rare routine -----------------------------------------------------------------------------
+constexpr double kPio2Hi = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
+constexpr double kPiHi = 3.141592653589793, kPiLo = 1.2246467991473532e-16;
+
+// atan(u) for u = uh + ul small, as a double.
+double atan_poly(double uh, double ul) {
+    double u2 = uh * uh;
+    double p = -0.06313688776899645;
+    p = 0.07683539769703819 + u2 * p;
+    p = -0.0909079559611586 + u2 * p;
+    p = 0.11111110301985087 + u2 * p;
+    p = -0.1428571428262597 + u2 * p;
+    p = 0.19999999999994408 + u2 * p;
+    p = -1.0 / 3.0 + u2 * p;
+    return uh + (ul + uh * (u2 * p));
+}
+// (a / b) as uh + ul with one correction step.
+void div2(double ah, double al, double bh, double bl, double& uh, double& ul) {
+    uh = ah / bh;
+    double e = fnma(uh, bh, ah);  // ah - uh*bh exactly
+    ul = (e + al - uh * bl) / bh;
+}
+
+int atan2_rare(const float* py, const float* px, float* res) {
+    float yf = *py * fone[0], xf = *px * fone[0];
+    const u64 sy = dbits(static_cast<double>(yf)) & 0x8000000000000000ull;
+    auto out = [&](double m) { *res = static_cast<float>(dfrom(dbits(m) | sy)); return 0; };
+    if (yf != yf || xf != xf) { *res = yf + xf; return 0; }
+    double y = yf, x = xf;
+    bool xneg = std::signbit(x);
+    if (std::isinf(y)) return out(std::isinf(x) ? (x > 0 ? 0.7853981633974483 : 2.356194490192345) : kPio2Hi);
+    if (std::isinf(x)) return out(x > 0 ? 0.0 : kPiHi);
+    if (y == 0) return out(xneg ? kPiHi : 0.0);
+    if (x == 0) return out(kPio2Hi);
+    const int ey = std::ilogb(y), ex = std::ilogb(x);
+    const int D = ey - ex;
+    double ay = std::fabs(y), ax = std::fabs(x);
+    if (D <= -54) {
+        if (xneg) return out(kPiHi);
+        double t = ay / ax;
+        float tf = static_cast<float>(t);
+        if (std::fpclassify(tf) == FP_NORMAL) return out(t * (t + 1.0));
+        return out(t + static_cast<double>(tf * tf));
+    }
+    if (D >= 74) return out(kPio2Hi);
+    if (D >= 54) return out((kPio2Lo - x / ay) + kPio2Hi);
+    double ys = std::ldexp(ay, -ey), xs = std::ldexp(ax, -ey);
+    double t = ys / xs;
+    double ah, al;
+    if (t < 0.125) {
+        double uh, ul;
+        div2(ys, 0.0, xs, 0.0, uh, ul);
+        ah = atan_poly(uh, ul);
+        al = 0.0;
+    } else {
+        double b = dfrom((dbits(t) & 0xFFF8000000000000ull) | 0x0004000000000000ull);
+        int k = static_cast<int>(((dbits(t) >> 32) - 0x3FC00000u) >> 19);
+        if (k > 113) k = 113;
+        // numerator ys - b*xs and denominator xs + b*ys as two-double sums
+        double p1 = b * xs, p1e = fms(b, xs, p1);
+        double nh = ys - p1, nl = ((ys - nh) - p1) - p1e;
+        double p2 = b * ys, p2e = fms(b, ys, p2);
+        double dh = xs + p2, dl = ((xs - dh) + p2) + p2e;
+        double uh, ul;
+        div2(nh, nl, dh, dl, uh, ul);
+        ah = dAtanHATab[2 * k];
+        al = atan_poly(uh, ul) + dAtanHATab[2 * k + 1];
+    }
+    double a = ah + al;
+    if (xneg) a = (-a + kPiHi) + kPiLo;
+    return out(a);
+}
+
+// ---- kernels ----------------------------------------------------------------------------------
+enum class Cls { LA, HA, EP };
+
+template <Cls C> struct Atan2 {
+    static constexpr char name[4] = {};
+    template <class F> static F ordinary_value(F y, F x) {
+        using I = I_<F>;
+        F ay = andf(y, ci<I>(kAbs)), ax = andf(x, ci<I>(kAbs));
+        if constexpr (C == Cls::HA) {
+            M_<F> t1 = lt(ax * cf<F>(0.375f), ay), t2 = lt(ax * cf<F>(hf(0x3F3851EC)), ay),
+                  t3 = lt(ax * cf<F>(1.75f), ay), t4 = lt(ax * cf<F>(2.6875f), ay);
+            F m = sel(t3, cf<F>(2.0f), sel(t2, cf<F>(1.0f), sel(t1, cf<F>(0.5f), cf<F>(0.0f))));
+            F hi = sel(t3, cf<F>(hf(0x3F8DB710)), sel(t2, cf<F>(hf(0x3F490FD8)), cf<F>(hf(0x3EED6338))));
+            F lo = sel(t3, cf<F>(hf(0xB4DA2880)), sel(t2, cf<F>(hf(0x34288858)), cf<F>(hf(0x31AC3768))));
+            hi = sel(t4, cf<F>(hf(0x3FC90FD8)), hi);
+            lo = sel(t4, cf<F>(hf(0x34A88858)), lo);
+            F n = sel(t4, xorf(ax, ci<I>(kSign)), fnma(m, ax, ay));
+            F d = sel(t4, ay, fma(m, ay, ax));
+            F r = rcp14(d);
+            F rp = fma(r, fnma(d, r, cf<F>(1.0f)), r);
+            F q = n * rp;
+            F dl = fnma(q, d, n) * rp;
+            F q2 = q * q, q4 = q2 * q2;
+            F P = fma(q2, fma(cf<F>(hf(0x3DAE1329)), q4, cf<F>(hf(0x3E4CAA3B))),
+                      fma(cf<F>(hf(0xBE0F4E4E)), q4, cf<F>(hf(0xBEAAAA6C))));
+            F s = sel(t1, dl + lo, dl);
+            s = sel(lt(x, cf<F>(0.0f)), s + cf<F>(hf(0x35ABBBD3)), s);
+            F w = fma(q2 * P, q, s);
+            F a = q + w;
+            a = sel(t1, a + hi, a);
+            I sx = bits(x) & ci<I>(kSign);
+            a = orf(a, sx);
+            a = sel(lt(x, cf<F>(0.0f)), a + cf<F>(hf(0x40490FE0)), a);
+            return orf(a, bits(y) & ci<I>(kSign));
+        } else {
+            M_<F> small = lt(ay, ax);
+            F n = sel(small, ay, xorf(ax, ci<I>(kSign)));
+            F d = sel(small, ax, ay);
+            F off = sel(small, cf<F>(0.0f), cf<F>(kHalfPi));
+            F q;
+            if constexpr (C == Cls::EP) {
+                F r = rcp14(d);
+                q = n * (r * fnma(d, r, cf<F>(2.0f)));
+            } else {
+                F mn = getmant_1(n), md = getmant_1(d);
+                F En = getexp(n), Ed = getexp(d);
+                F r = rcp14(md);
+                F q0 = mn * r;
+                F e = fnma(q0, md, mn);
+                F q1 = fma(e, r, q0);
+                q = scalef(q1, En - Ed);
+            }
+            F q2 = q * q, q4 = q2 * q2;
+            F P;
+            if constexpr (C == Cls::EP) {
+                P = fma(q2, fma(cf<F>(hf(0xBD324820)), q4, cf<F>(hf(0xBEA6A8A3))),
+                        fma(cf<F>(hf(0x3E1E481B)), q4, cf<F>(hf(0x3F7FF145))));
+            } else {
+                F e = fma(cf<F>(hf(0x3B322CC0)), q4, cf<F>(hf(0x3D2BC384)));
+                e = fma(e, q4, cf<F>(hf(0x3DD96474)));
+                e = fma(e, q4, cf<F>(hf(0x3E4CB79F)));
+                e = fma(e, q4, cf<F>(1.0f));
+                F o = fma(cf<F>(hf(0xBC7F2631)), q4, cf<F>(hf(0xBD987629)));
+                o = fma(o, q4, cf<F>(hf(0xBE1161F8)));
+                o = fma(o, q4, cf<F>(hf(0xBEAAAA49)));
+                P = fma(q2, o, e);
+            }
+            F r = fma(q, P, off);
+            I sx = bits(x) & ci<I>(kSign);
+            r = orf(r, sx);
+            r = sel(le(x, cf<F>(0.0f)), r + cf<F>(kPi), r);
+            return orf(r, bits(y) & ci<I>(kSign));
+        }
+    }
+    template <class F> static F eval(F y, F x) {
+        F v = ordinary_value(y, x);
+        M_<F> ord = ordinary(y, x);
+        if (__builtin_expect(any(mnot(ord)), 0)) {
+            M_<F> z = zero_case(y, x) & mnot(ord);
+            if (any(z)) v = sel(z, zero_result(y, x), v);
+        }
+        return v;
+    }
+    template <class F> static M_<F> special(F y, F x) { return mnot(ordinary(y, x)) & mnot(zero_case(y, x)); }
+    static int rare(const float* y, const float* x, float* r) { return atan2_rare(y, x, r); }
+};
+
+}  // namespace
+
+const VmKernelSS kScalarAtan2[3] = {walk_ss_scalar<Atan2<Cls::LA>>, walk_ss_scalar<Atan2<Cls::HA>>,
+                                    walk_ss_scalar<Atan2<Cls::EP>>};
+
+}  // namespace zot::vm
+
+using namespace zot::vm;
+
+ZOT_VM_API int own_zots_sAtan2_B6LAynn(const float* y, const float* x, float* d, int n) {
+    return walk_ss<Atan2<Cls::LA>>(y, x, d, n);
+}
+ZOT_VM_API int own_zots_sAtan2_B6HAynn(const float* y, const float* x, float* d, int n) {
+    return walk_ss<Atan2<Cls::HA>>(y, x, d, n);
+}
+ZOT_VM_API int own_zots_sAtan2_B6EPnnn(const float* y, const float* x, float* d, int n) {
+    return walk_ss<Atan2<Cls::EP>>(y, x, d, n);
+}
+ZOT_VM_API const VmKernelSS own_zots_sAtan2_B6_ttab[3] = {own_zots_sAtan2_B6LAynn, own_zots_sAtan2_B6HAynn,
+                                                         own_zots_sAtan2_B6EPnnn};

@@ -1,0 +1,219 @@
+// Double-precision cosine kernels (LA, HA, EP). Beyond each class's range the argument is reduced
+// exactly modulo 2*pi with a 192-bit window of 1/pi and finished through a 512-row table.
+#include "vecmath_tables.h"
+#include "vector/vecmath/frame.h"
+
+namespace zot::vm {
+namespace {
+
+using namespace zot::vmtab;
+
+constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
+
+template <class F> using M_ = typename Lanes<F>::M;
+template <class F> using I_ = typename Lanes<F>::I;
+
+constexpr u64 kSignD = 0x8000000000000000ull, kAbsD = 0x7FFFFFFFFFFFFFFFull;
+constexpr double kPi1 = hd(0x400921FB54442D18ull), kPi2 = hd(0x3CA1A62633145C06ull),
+                 kPi3 = hd(0x395C1CD129024E09ull);
+
+// Full 128-bit product of two 64-bit lanes from 32-bit pieces.
+template <class I> void mul128(I a, I b, I& hi, I& lo) {
+    const I m32 = cl<I>(0xFFFFFFFFull);
+    I aH = srl64<32>(a), bH = srl64<32>(b);
+    I ll = mulu32(a, b), m1 = mulu32(aH, b), m2 = mulu32(a, bH), hh = mulu32(aH, bH);
+    I cross = srl64<32>(ll) + (m1 & m32) + (m2 & m32);
+    lo = (ll & m32) | sll64<32>(cross);
+    hi = hh + srl64<32>(m1) + srl64<32>(m2) + srl64<32>(cross);
+}
+
+// cos x for any finite x: the turn fraction of |x| (signed by x) from the window, then
+// cos(theta_j + r) with theta_j = j*pi/256.
+template <class F> F dcos_large(F x) {
+    using I = I_<F>;
+    I xb = bits(x);
+    I sg = xb & cl<I>(kSignD);
+    I e = srl64<52>(xb) & cl<I>(0x7FF);
+    I M = (xb & cl<I>(0x000FFFFFFFFFFFFFull)) | cl<I>(0x0010000000000000ull);
+    M = sel(leq(e, cl<I>(0)), xb & cl<I>(0x000FFFFFFFFFFFFFull), M);  // subnormal: no hidden bit
+    I row = e + e + e;
+    I W0 = gatherl(dReductionWindowTab, row), W1 = gatherl(dReductionWindowTab, row + cl<I>(1)),
+      W2 = gatherl(dReductionWindowTab, row + cl<I>(2));
+    I h2, l2, h1, l1, h0, l0;
+    mul128(M, W2, h2, l2);
+    mul128(M, W1, h1, l1);
+    mul128(M, W0, h0, l0);
+    I P2 = l2;
+    I P1 = l1 + h2;
+    I P0 = l0 + h1 + sel(ult64(P1, l1), cl<I>(1), cl<I>(0));
+    (void)h0;
+    (void)P2;
+    // Leading 128 bits as three doubles with the sign of x.
+    F A = asd(sg | cl<I>(0x3FF0000000000000ull) | srl64<12>(P0));
+    I bB = sg | cl<I>(static_cast<u64>(1023 - 52) << 52);
+    I bC = sg | cl<I>(static_cast<u64>(1023 - 104) << 52);
+    F B = asd(bB | sll64<40>(P0 & cl<I>(0xFFF)) | srl64<24>(P1));
+    F C = asd(bC | sll64<28>(P1 & cl<I>(0xFFFFFF)));
+    const F sh = cd<F>(hd(0x42A8000000000000ull));  // 1.5 * 2^43
+    F S = A + sh;
+    F Ar = S - sh;
+    I j = bits(S) & cl<I>(511);
+    F dA = A - Ar;
+    F dB = B - asd(bB);
+    F dC = C - asd(bC);
+    F dhi = dA + dB;
+    F dlo = (dB - (dhi - dA)) + dC;
+    const F tpi = cd<F>(6.283185307179586), tpil = cd<F>(2.4492935982947064e-16);
+    F rhi = dhi * tpi;
+    F rlo = (fms(dhi, tpi, rhi) + dhi * tpil) + dlo * tpi;
+    I r4 = sll64<2>(j);
+    F w0 = gatherd(dCosLargeTab, r4), w1 = gatherd(dCosLargeTab, r4 + cl<I>(1)),
+      w2 = gatherd(dCosLargeTab, r4 + cl<I>(2)), w3 = gatherd(dCosLargeTab, r4 + cl<I>(3));
+    F t = rhi * rhi;
+    F St = fma(cd<F>(0.0083333229326095146), t, cd<F>(-0.1666666666665455));
+    F Ct = fma(fnma(cd<F>(0.0013888875887985619), t, cd<F>(0.041666666666651524)), t, cd<F>(-0.5));
+    F L1 = fma(w1, rhi, w2);
+    F er1 = fma(w1, rhi, w2 - L1);
+    F L2 = fma(w0, rhi, L1);
+    F er2 = fma(w0, rhi, L1 - L2);
+    F sw = w0 + w1;
+    F small = w3 + rlo * fnma(rhi, w2, sw);
+    small = small + (er1 + er2);
+    small = fma(w2 * t, Ct, small);
+    small = fma(sw * rhi * t, St, small);
+    return L2 + small;
+}
+
+template <class F> M_<F> dnonfinite(F x) { return fpclassd<0x99>(x); }
+
+inline int dcos_rare_inline(const double* px, double* y) {
+    double x = *px;
+    if (x != x) { *y = x * x; return 0; }
+    volatile double zero = 0.0;
+    *y = x * zero;
+    return kVmDomain;
+}
+
+struct DCosLA {
+    static constexpr char name[4] = {};
+    template <class F> static F ordinary(F x, M_<F>& out) {
+        using I = I_<F>;
+        F a = andd(x, cl<I>(kAbsD));
+        const F two52 = cd<F>(4503599627370496.0);
+        F s = fma_rz(a, cd<F>(0.3183098861837907), two52);
+        out = nle(s, asd(cl<I>(0x43300000007FFFFEull)));
+        F h = s - cd<F>(4503599627370495.5);
+        F r = fms(cd<F>(kPi1), h, a);
+        r = fma(cd<F>(kPi2), h, r);
+        F t = r * r;
+        r = fma(cd<F>(kPi3), h, r);
+        r = xord(r, sll64<63>(bits(s)));
+        F p = fma(cd<F>(hd(0xBD69F0D60811AAC8ull)), t, cd<F>(hd(0x3DE60E6857A2F220ull)));
+        p = fma(p, t, cd<F>(hd(0xBE5AE63546002231ull)));
+        p = fma(p, t, cd<F>(hd(0x3EC71DE38030FEA0ull)));
+        p = fma(p, t, cd<F>(hd(0xBF2A01A019A5B87Bull)));
+        p = fma(p, t, cd<F>(hd(0x3F8111111110A4A8ull)));
+        p = fma(p, t, cd<F>(hd(0xBFC55555555554A7ull)));
+        F y = fma(p, r * t, r);
+        return sel(lt(a, cd<F>(0x1p-27)), cd<F>(1.0), y);
+    }
+    template <class F> static F eval(F x) {
+        M_<F> big;
+        F y = ordinary(x, big);
+        if (any(big)) y = sel(big, dcos_large(x), y);
+        return y;
+    }
+    template <class F> static M_<F> special(F x) { return dnonfinite(x); }
+    static int rare(const double* x, double* y) { return dcos_rare_inline(x, y); }
+};
+
+struct DCosHA {
+    static constexpr char name[4] = {};
+    template <class F> static F eval(F x) {
+        using I = I_<F>;
+        const F sh = cd<F>(6755399441055744.0);
+        F s = fma(x, cd<F>(5.092958178940651), sh);
+        F N = s - sh;
+        I sb = bits(s);
+        I j = sb & cl<I>(15);
+        I neg = sll64<63>(srl64<4>(sb));  // bit 4 of s moved to the sign
+        const F P1 = cd<F>(hd(0x3FC921FB54442D18ull)), P2 = cd<F>(hd(0x3C61A62633000000ull)),
+                P3 = cd<F>(hd(0x3A645C06E0E68948ull));
+        F r1 = fnma(N, P1, x);
+        F r2 = fnma(N, P2, r1);
+        F e2 = fnma(N, P2, r1 - r2);
+        F r = fnma(N, P3, r2);
+        F e3 = fma(N, P3, r - r2);
+        F rlo = e2 - e3;
+        F t = r * r;
+        F Cp = fma(cd<F>(hd(0x3EF9FFD7D9D749BCull)), t, cd<F>(hd(0xBF56C16C075D73F8ull)));
+        Cp = fma(Cp, t, cd<F>(hd(0x3FA555555554E8D6ull)));
+        Cp = fma(Cp, t, cd<F>(hd(0xBFDFFFFFFFFFFFFCull)));
+        F Sp = fma(cd<F>(hd(0x3EC71C97D22A73DDull)), t, cd<F>(hd(0xBF2A01A00ED01EDEull)));
+        Sp = fma(Sp, t, cd<F>(hd(0x3F8111111110E99Dull)));
+        Sp = fma(Sp, t, cd<F>(-0.16666666666666666));
+        F Sj = perm16d(dCosHASinTab, j), Cj = perm16d(dCosHACosTab, j);
+        I Lw = gatherl(dCosHACorrTab, j);
+        F Lc = asd(Lw), Ls = asd(sll64<32>(Lw));
+        F h = fnma(Sj, r, Cj);
+        F dl = fms(Sj, r, Cj - h);
+        F a = fma(Cj, r, Sj);
+        F w = fms(Cj, Cp, Sp * (r * Sj));
+        F k = fnma(a, rlo, Lc) - fma(Ls, r, dl);
+        F y = xord(h + fma(w, t, k), neg & cl<I>(kSignD));
+        M_<F> big = nle(andd(x, cl<I>(kAbsD)), cd<F>(16777216.0));
+        if (any(big)) y = sel(big, dcos_large(x), y);
+        return y;
+    }
+    template <class F> static M_<F> special(F x) { return dnonfinite(x); }
+    static int rare(const double* x, double* y) { return dcos_rare_inline(x, y); }
+};
+
+// EP: no table on the ordinary path; everything beyond 2^23 + pi/2, infinities and NaNs go to the
+// rare routine, which reduces exactly like the other classes' large-argument path.
+struct DCosEP {
+    static constexpr char name[4] = {};
+    template <class F> static F eval(F x) {
+        using I = I_<F>;
+        F a = andd(x, cl<I>(kAbsD));
+        F u = cd<F>(1.5707963267948966) - a;
+        const F sh = cd<F>(6755399441055744.0);
+        F s = fma(u, cd<F>(0.3183098861837907), sh);
+        F N = s - sh;
+        F h = cd<F>(0.5) - N;
+        F r = fms(h, cd<F>(kPi1), a);
+        r = fma(h, cd<F>(kPi2), r);
+        F t = r * r;
+        F p = fma(cd<F>(hd(0x3EC5D4567512BBD5ull)), t, cd<F>(hd(0xBF29F67D9395D587ull)));
+        p = fma(p, t, cd<F>(hd(0x3F8110EA968A0185ull)));
+        p = fma(p, t, cd<F>(hd(0xBFC55554AD3EAF1Full)));
+        r = xord(r, sll64<63>(bits(s)));
+        F y = fma(p, t * r, r);
+        return sel(eq(u, cd<F>(1.5707963267948966)), cd<F>(1.0), y);
+    }
+    template <class F> static M_<F> special(F x) {
+        using I = I_<F>;
+        F u = cd<F>(1.5707963267948966) - andd(x, cl<I>(kAbsD));
+        return mnot(le(andd(u, cl<I>(kAbsD)), cd<F>(8388608.0)));
+    }
+    static int rare(const double* px, double* y) {
+        double x = *px;
+        if (x != x || fpclassd<0x18>(x)) return dcos_rare_inline(px, y);
+        *y = dcos_large(x);
+        return 0;
+    }
+};
+
+}  // namespace
+
+const VmKernelD kScalarDCos[3] = {walk_d_scalar<DCosLA>, walk_d_scalar<DCosHA>, walk_d_scalar<DCosEP>};
+
+}  // namespace zot::vm
+
+using namespace zot::vm;
+
+ZOT_VM_API int own_zots_dCos_B6LAynn(const double* s, double* d, int n) { return walk_d<DCosLA>(s, d, n); }
+ZOT_VM_API int own_zots_dCos_B6HAynn(const double* s, double* d, int n) { return walk_d<DCosHA>(s, d, n); }
+ZOT_VM_API int own_zots_dCos_B6EPnnn(const double* s, double* d, int n) { return walk_d<DCosEP>(s, d, n); }
+ZOT_VM_API const VmKernelD own_zots_dCos_B6_ttab[3] = {own_zots_dCos_B6LAynn, own_zots_dCos_B6HAynn,
+                                                      own_zots_dCos_B6EPnnn};

@@ -1,0 +1,196 @@
+// Single-precision exponential kernels (LA, HA, EP), their rare routines and the 8-lane exponential.
+#include <cfloat>
+
+#include "vecmath_tables.h"
+#include "vector/vecmath/frame.h"
+
+namespace zot::vm {
+namespace {
+
+using namespace zot::vmtab;
+
+constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
+constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
+
+constexpr float kLog2e = hf(0x3FB8AA3B);
+constexpr float kLn2Hi = hf(0x3F317218), kLn2Lo = hf(0xB102E308);
+constexpr float kBound = hf(0x42AEAC4F);  // 87.33654022216797
+
+// ---- rare routines ---------------------------------------------------------------------------
+constexpr float kOvf = hf(0x42B17217), kUnf = hf(0xC2CFF1B4), kSub = hf(0xC2AEAC4F);
+constexpr float kShift23 = hf(0x4B400000);
+constexpr float kRLn2Hi = hf(0x3F317200), kRLn2Lo = hf(0x35BFBE8E);
+constexpr float kC5 = hf(0x3C0950EF), kC4 = hf(0x3D2BB1B6), kC3 = hf(0x3E2AA9C6), kC2 = hf(0x3EFFFE85),
+                kC1 = hf(0x3F800001);
+
+float pow2f(int n) { return ffrom(static_cast<u32>(n + 127) << 23); }
+
+// Overflow, underflow, subnormal results and infinities, in single precision. `fused` selects the
+// multiply-adds of the 8-lane routine; ovf and unf are the codes it reports.
+template <bool fused>
+int exp_rare_single(float x, float* y, int ovf, int unf) {
+    volatile float big = FLT_MAX, tiny = hf(1);
+    if (fpclass<0x08>(x)) { *y = x; return 0; }
+    if (fpclass<0x10>(x)) { *y = 0.0f; return 0; }
+    if (x != x) { *y = x * x; return 0; }
+    if (x > kOvf) { *y = big * big; return ovf; }
+    if (x < kUnf) { *y = tiny * tiny; return unf; }
+    float s = x * kLog2e + kShift23;
+    float nf = s - kShift23;
+    int n = static_cast<std::int16_t>(fbits(s) & 0xFFFF);
+    float r = (x - nf * kRLn2Hi) - nf * kRLn2Lo;
+    float p;
+    if (fused) {
+        constexpr float e5 = hf(0x3C07D9FE), e4 = hf(0x3D2B8392), e3 = hf(0x3E2AACAC), e2 = hf(0x3EFFFF34),
+                        e1 = hf(0x3F7FFFFE);
+        p = fma(fma(fma(fma(fma(e5, r, e4), r, e3), r, e2), r, e1), r, 1.0f);
+    } else {
+        p = ((((kC5 * r + kC4) * r + kC3) * r + kC2) * r + kC1) * r + kC1;
+    }
+    if (x >= kSub) {
+        *y = n <= 127 ? p * pow2f(n) : (p * pow2f(127)) * 2.0f;
+        return 0;
+    }
+    *y = (p * pow2f(n + 60)) * hf(0x21800000);
+    return unf;
+}
+
+// The HA routine: the same cases, the ordinary ones computed in double.
+int exp_rare_double(float xf, float* y) {
+    volatile double big = DBL_MAX, tiny = hd(0x0010000000000001ull);
+    if (fpclass<0x08>(xf)) { *y = xf; return 0; }
+    if (fpclass<0x10>(xf)) { *y = 0.0f; return 0; }
+    if (xf != xf) { *y = xf * xf; return 0; }
+    double x = xf;
+    if (x > static_cast<double>(kOvf)) { *y = static_cast<float>(big * big); return kVmOverflow; }
+    if (x < static_cast<double>(kUnf)) { *y = static_cast<float>(tiny * tiny); return kVmUnderflow; }
+    const double shifter = hd(0x4338000000000000ull);
+    double s = x * hd(0x40571547652B82FEull) + shifter;
+    double nd = s - shifter;
+    s64 n = static_cast<s32>(static_cast<u32>(dbits(s)));  // the low word holds n
+    int j = static_cast<int>(n & 63), m = static_cast<int>(n >> 6);
+    double r = (x - nd * hd(0x3F862E42FEFA0000ull)) - nd * hd(0x3D1CF79ABC9E3B3Aull);
+    double p = r + r * r *
+                       (0.5 + r * (hd(0x3FC55555555548F8ull) +
+                                   r * (hd(0x3FA5555555558FCCull) +
+                                        r * (hd(0x3F8111123AAF20D3ull) + r * hd(0x3F56C16A1C2A3FFDull)))));
+    double hi = dExpHATab[2 * j], lo = dExpHATab[2 * j + 1];
+    double v = hi + hi * (p + lo);
+    *y = static_cast<float>(v * dfrom(static_cast<u64>(m + 1023) << 52));
+    return x >= static_cast<double>(kSub) ? 0 : kVmUnderflow;
+}
+
+template <class F> using M_ = typename Lanes<F>::M;
+template <class F> using I_ = typename Lanes<F>::I;
+
+template <class F> M_<F> exp_special(F x) { return ge(andf(x, ci<I_<F>>(0x7FFFFFFF)), cf<F>(kBound)); }
+
+struct ExpLA {
+    static constexpr char name[4] = {};
+    template <class F> static F eval(F x) {
+        using I = I_<F>;
+        const F sh = cf<F>(12288.0f);
+        F t = fma_rz(x, cf<F>(kLog2e), sh);
+        F k = t - sh;
+        I tb = bits(t);
+        I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
+        F r = fnma_rn(k, cf<F>(kLn2Hi), x);
+        r = fnma_rn(k, cf<F>(kLn2Lo), r);
+        F th = perm32(sExpPow2HiTab, hi);
+        F T = sel(eq(x, cf<F>(0.0f)), th, th * perm32(sExpLALoTab, lo));
+        F p = fma(T, r, T);
+        return scalef(p, k);
+    }
+    template <class F> static M_<F> special(F x) { return exp_special(x); }
+    static int rare(const float* x, float* y) { return exp_rare_single<false>(*x, y, kVmOverflow, kVmUnderflow); }
+};
+
+struct ExpEP {
+    static constexpr char name[4] = {};
+    template <class F> static F eval(F x) {
+        using I = I_<F>;
+        const F sh = cf<F>(768.0f);
+        F t = fma_rz(x, cf<F>(kLog2e), sh);
+        F k = t - sh;
+        I tb = bits(t);
+        I a = tb & ci<I>(15), b = srl<4>(tb) & ci<I>(31), c = srl<9>(tb) & ci<I>(31);
+        F v = perm32(sExpPow2HiTab, c) * (perm16(sExpEPFineTab, a) * perm32(sExpEPLoTab, b));
+        return scalef(v, k);
+    }
+    template <class F> static M_<F> special(F x) { return exp_special(x); }
+    static int rare(const float* x, float* y) { return exp_rare_single<false>(*x, y, kVmOverflow, kVmUnderflow); }
+};
+
+struct ExpHA {
+    static constexpr char name[4] = {};
+    template <class F> static F eval(F x) {
+        using I = I_<F>;
+        const F sh = cf<F>(393216.0f);
+        F t = fma_rz(x, cf<F>(kLog2e), sh);
+        F k = t - sh;
+        I j = bits(t) & ci<I>(31);
+        F r = fnma_rn(k, cf<F>(kLn2Hi), x);
+        r = fnma_rn(k, cf<F>(kLn2Lo), r);
+        F S = scalef(perm32(sExpPow2HiTab, j), k);
+        F r2 = r * r;
+        F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), perm32(sExpHACorrTab, j) + r);
+        return fma(p, S, S);
+    }
+    template <class F> static M_<F> special(F x) { return exp_special(x); }
+    static int rare(const float* x, float* y) { return exp_rare_double(*x, y); }
+};
+
+}  // namespace
+
+const VmKernelS kScalarExp[3] = {walk_s_scalar<ExpLA>, walk_s_scalar<ExpHA>, walk_s_scalar<ExpEP>};
+
+// One element of the 8-lane exponential (the formula of every lane).
+float expf8_scalar(float x) {
+    float t = fma(x, kLog2e, kShift23);
+    float k = t - kShift23;
+    float r = fnma(k, kRLn2Hi, x);
+    r = fnma(k, kRLn2Lo, r);
+    constexpr float e5 = hf(0x3C07D9FE), e4 = hf(0x3D2B8392), e3 = hf(0x3E2AACAC), e2 = hf(0x3EFFFF34),
+                    e1 = hf(0x3F7FFFFE);
+    float p = fma(fma(fma(fma(fma(e5, r, e4), r, e3), r, e2), r, e1), r, 1.0f);
+    float y = ffrom(fbits(p) + (fbits(t) << 23));
+    if ((fbits(x) & 0x7FFFFFFF) > fbits(kBound)) exp_rare_single<true>(x, &y, 3, 4);
+    return y;
+}
+
+}  // namespace zot::vm
+
+using namespace zot::vm;
+
+ZOT_VM_API int own_zots_sExp_B6LAynn(const float* s, float* d, int n) { return walk_s<ExpLA>(s, d, n); }
+ZOT_VM_API int own_zots_sExp_B6HAynn(const float* s, float* d, int n) { return walk_s<ExpHA>(s, d, n); }
+ZOT_VM_API int own_zots_sExp_B6EPnnn(const float* s, float* d, int n) { return walk_s<ExpEP>(s, d, n); }
+ZOT_VM_API const VmKernelS own_zots_sExp_B6_ttab[3] = {own_zots_sExp_B6LAynn, own_zots_sExp_B6HAynn,
+                                                      own_zots_sExp_B6EPnnn};
+
+ZOT_VM_API __m256 q5___stnq4zot_expf8(__m256 x) {
+    const __m256 log2e = _mm256_set1_ps(kLog2e), sh = _mm256_set1_ps(kShift23);
+    __m256 t = _mm256_fmadd_ps(x, log2e, sh);
+    __m256 k = _mm256_sub_ps(t, sh);
+    __m256 r = _mm256_fnmadd_ps(k, _mm256_set1_ps(kRLn2Hi), x);
+    r = _mm256_fnmadd_ps(k, _mm256_set1_ps(kRLn2Lo), r);
+    __m256 p = _mm256_fmadd_ps(_mm256_set1_ps(hf(0x3C07D9FE)), r, _mm256_set1_ps(hf(0x3D2B8392)));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(hf(0x3E2AACAC)));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(hf(0x3EFFFF34)));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(hf(0x3F7FFFFE)));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+    __m256i yb = _mm256_add_epi32(_mm256_castps_si256(p), _mm256_slli_epi32(_mm256_castps_si256(t), 23));
+    __m256i mag = _mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7FFFFFFF));
+    __mmask8 sp = _mm256_cmpgt_epi32_mask(mag, _mm256_set1_epi32(static_cast<int>(fbits(kBound))));
+    if (sp) {
+        alignas(32) float xb[8], yv[8];
+        _mm256_store_ps(xb, x);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(yv), yb);
+        for (unsigned m = sp; m; m &= m - 1) {
+            int l = __builtin_ctz(m);
+            exp_rare_single<true>(xb[l], &yv[l], 3, 4);
+        }
+        return _mm256_load_ps(yv);
+    }
+    return _mm256_castsi256_ps(yb);
+}

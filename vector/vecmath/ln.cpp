@@ -1,0 +1,155 @@
+// Single-precision natural logarithm kernels (LA, HA, EP) and their rare routine.
+#include "vecmath_tables.h"
+#include "vector/vecmath/frame.h"
+
+namespace zot::vm {
+namespace {
+
+using namespace zot::vmtab;
+
+constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
+constexpr float kLn2 = hf(0x3F317218);
+constexpr float kLn2Hi = hf(0x3F317200), kLn2Lo = hf(0x35BFBE8E);
+
+// Sixteen polynomials in r = m - 1 by the four leading fraction bits of m in [0.75, 1.5).
+alignas(64) constexpr float kLaC1[16] = {1.0f, 0.999989808f, 0.999929667f, 0.999768913f, 0.999461889f,
+    0.998973191f, 0.998278379f, 0.997362852f, 0.998543322f, 0.999280691f, 0.999675989f, 0.999872029f,
+    0.999958754f, 0.999990582f, 0.999998987f, 1.0f};
+alignas(64) constexpr float kLaC2[16] = {-0.499989122f, -0.49953112f, -0.498103708f, -0.495539993f,
+    -0.491859287f, -0.487168312f, -0.481608421f, -0.47532776f, -0.523668766f, -0.513592124f,
+    -0.507295728f, -0.503553033f, -0.501489639f, -0.500482798f, -0.500090659f, -0.500001609f};
+alignas(64) constexpr float kLaC3[16] = {0.33244881f, 0.325280935f, 0.31387338f, 0.300182134f,
+    0.285434932f, 0.270400047f, 0.255552471f, 0.241178364f, 0.1938667f, 0.239804223f, 0.273274094f,
+    0.29712823f, 0.313543439f, 0.324192435f, 0.33036837f, 0.333076298f};
+alignas(64) constexpr float kLaC4[16] = {-0.226752982f, -0.187746257f, -0.157036379f, -0.132550314f,
+    -0.112803347f, -0.096713908f, -0.0834818333f, -0.072506845f, -0.585671246f, -0.515805662f,
+    -0.456431925f, -0.405669898f, -0.362027496f, -0.324310869f, -0.291557163f, -0.262984276f};
+alignas(64) constexpr float kEpC1[16] = {1.0f, 0.999848306f, 0.999349236f, 0.998403668f, 0.996976912f,
+    0.995070815f, 0.992707968f, 0.989921927f, 1.00606048f, 1.0035857f, 1.00197983f, 1.00099015f,
+    1.00042546f, 1.00014067f, 1.00002658f, 1.0f};
+alignas(64) constexpr float kEpC2[16] = {-0.499493569f, -0.494724602f, -0.48672536f, -0.47661823f,
+    -0.4651829f, -0.452964574f, -0.440345794f, -0.42759499f, -0.427243024f, -0.44982776f, -0.46691972f,
+    -0.479554027f, -0.488558888f, -0.49460122f, -0.498220742f, -0.49985674f};
+alignas(64) constexpr float kEpC3[16] = {0.311233729f, 0.272510946f, 0.240289241f, 0.213217378f,
+    0.190274462f, 0.170678049f, 0.153820708f, 0.139225379f, 0.605703831f, 0.554154694f, 0.508648574f,
+    0.46829316f, 0.432353497f, 0.400219917f, 0.371383488f, 0.345416725f};
+
+template <class F> using M_ = typename Lanes<F>::M;
+template <class F> using I_ = typename Lanes<F>::I;
+
+// +infinity and NaN: x*x; zeros: -infinity (-1/0 in double); negatives and -infinity: 0/0.
+int ln_rare(const float* px, float* y) {
+    float x = *px;
+    volatile double one = 1.0, dzero = 0.0;
+    volatile float fzero = 0.0f;
+    if (x != x || fpclass<0x08>(x)) { *y = x * x; return 0; }
+    if (x == 0.0f) { *y = static_cast<float>(-one / dzero); return kVmPole; }
+    *y = fzero / fzero;
+    return kVmDomain;
+}
+
+// Shared front of LA and EP: x = m * 2^E with m in [0.75, 1.5), r = m - 1, i the table index.
+template <class F> void ln_split(F x, F& r, F& E, I_<F>& i) {
+    using I = I_<F>;
+    F m = getmant_p75(x);
+    F e = getexp(x);
+    F em = sel(lt(m, cf<F>(1.0f)), cf<F>(-1.0f), cf<F>(0.0f));
+    E = e - em;
+    i = srl<19>(bits(m)) & ci<I>(15);
+    r = m - cf<F>(1.0f);
+}
+
+struct LnLA {
+    static constexpr char name[4] = {};
+    template <class F> static F eval(F x) {
+        F r, E;
+        I_<F> i;
+        ln_split(x, r, E, i);
+        F p = fma(perm16(kLaC4, i), r, perm16(kLaC3, i));
+        p = fma(p, r, perm16(kLaC2, i));
+        p = fma(p, r, perm16(kLaC1, i));
+        return fma(p, r, E * cf<F>(kLn2));
+    }
+    template <class F> static M_<F> special(F x) { return fpclass<0x5E>(x); }
+    static int rare(const float* x, float* y) { return ln_rare(x, y); }
+};
+
+struct LnEP {
+    static constexpr char name[4] = {};
+    template <class F> static F eval(F x) {
+        F r, E;
+        I_<F> i;
+        ln_split(x, r, E, i);
+        F p = fma(perm16(kEpC3, i), r, perm16(kEpC2, i));
+        p = fma(p, r, perm16(kEpC1, i));
+        return fma(p, r, E * cf<F>(kLn2));
+    }
+    template <class F> static M_<F> special(F x) { return fpclass<0x5E>(x); }
+    static int rare(const float* x, float* y) { return ln_rare(x, y); }
+};
+
+// HA: x times its reciprocal rounded to six significant bits, plus the logarithm of that
+// reciprocal from the tables. Each lane takes the fast form when its rounded reciprocal is a
+// positive normal number and the slow form (significand and exponent split first) otherwise.
+struct LnHA {
+    static constexpr char name[4] = {};
+    template <class F> static F tail(F r, F A, F B, F s, F t) {
+        F e = r - t;
+        F q = fma(cf<F>(hf(0xBE800810)), r, cf<F>(hf(0x3EAAB11E)));
+        q = fma(q, r, cf<F>(-0.5f));
+        F P = fma(q, r * r, B);
+        (void)A;
+        return s + (P + e);
+    }
+    template <class F> static F fast(F x) {
+        using I = I_<F>;
+        F c = asf((bits(rcp14(x)) + ci<I>(0x20000)) & ci<I>(0xFFFC0000));
+        I j = srl<18>(bits(c)) & ci<I>(31);
+        F k = getexp(c);
+        F r = fms_rn(x, c, cf<F>(1.0f));
+        F A = fnma(k, cf<F>(kLn2Hi), perm32(sLnHAHiTab, j));
+        F B = fnma(k, cf<F>(kLn2Lo), perm32(sLnHALoTab, j));
+        F s = A + r;
+        return tail(r, A, B, s, s - A);
+    }
+    template <class F> static F slow(F x) {
+        using I = I_<F>;
+        F m = getmant_p5(x);
+        F ex = getexp(x);
+        F c = roundscale_rn5(rcp14(m));
+        I j = srl<18>(bits(c)) & ci<I>(31);
+        F E = ex - getexp(c);
+        F r = fms(m, c, cf<F>(1.0f));
+        F A = fma(E, cf<F>(kLn2Hi), perm32(sLnHAHi2Tab, j));
+        F B = fma(E, cf<F>(kLn2Lo), perm32(sLnHALo2Tab, j));
+        F s = r + A;
+        F t = sel(fpclass<0x5F | 0x80>(x), cf<F>(0.0f), s - A);
+        return tail(r, A, B, s, t);
+    }
+    template <class F> static M_<F> needs_slow(F x) {
+        F c = asf((bits(rcp14(x)) + ci<I_<F>>(0x20000)) & ci<I_<F>>(0xFFFC0000));
+        return fpclass<0xFF>(c);
+    }
+    template <class F> static F eval(F x) {
+        F y = fast(x);
+        M_<F> s = needs_slow(x);
+        if (any(s)) y = sel(s, slow(x), y);
+        return y;
+    }
+    template <class F> static M_<F> special(F x) { return fpclass<0x5F | 0x80>(x); }
+    static int rare(const float* x, float* y) { return ln_rare(x, y); }
+};
+
+}  // namespace
+
+const VmKernelS kScalarLn[3] = {walk_s_scalar<LnLA>, walk_s_scalar<LnHA>, walk_s_scalar<LnEP>};
+
+}  // namespace zot::vm
+
+using namespace zot::vm;
+
+ZOT_VM_API int own_zots_sLn_B6LAynn(const float* s, float* d, int n) { return walk_s<LnLA>(s, d, n); }
+ZOT_VM_API int own_zots_sLn_B6HAynn(const float* s, float* d, int n) { return walk_s<LnHA>(s, d, n); }
+ZOT_VM_API int own_zots_sLn_B6EPnnn(const float* s, float* d, int n) { return walk_s<LnEP>(s, d, n); }
+ZOT_VM_API const VmKernelS own_zots_sLn_B6_ttab[3] = {own_zots_sLn_B6LAynn, own_zots_sLn_B6HAynn,
+                                                     own_zots_sLn_B6EPnnn};
