@@ -1,0 +1,141 @@
+// Masked copies and fills: a pixel is written where its byte in the 8u mask image is non-zero
+// (1 to 255 alike), all its channels, or channels 0 to 2 in the AC4 forms; every other byte of the
+// destination keeps its value and is never written.
+//
+// A row is worked 64 mask bytes at a time. Pixels go in groups of as many whole pixels as fit in 64
+// bytes (21 of 3 bytes, 10 of 6, 5 of 12, ...); a group's byte mask is its selection bits spread to
+// the pixel's bytes (a bit-deposit, then a multiply by the pixel's byte mask, the fields never
+// overlapping), and the group is moved with one masked load and one masked store, so unselected
+// pixels, alpha, and bytes past the row are neither read nor written. The 16u forms are the 16s
+// forms; the one-channel 32-bit forms are four-byte pixels as the four-channel 8u forms.
+#include <immintrin.h>
+
+#include "core/impl.h"
+#include "vector/rows/copyset.h"
+
+namespace zot::copy {
+namespace {
+
+// Bits 0, P, 2P, ... of the G = 64 / P pixels of one group.
+template <int P>
+constexpr u64 spread() {
+    u64 v = 0;
+    for (int i = 0; i < 64 / P; ++i) v |= u64(1) << (i * P);
+    return v;
+}
+
+// Copies (src non-null) or fills (with `value`) the selected pixels of n pixels of P bytes;
+// `own` is the byte mask of the bytes of one pixel that are written.
+template <int P>
+void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) {
+    constexpr int G = 64 / P;
+    constexpr u64 group_bits = G == 64 ? ~u64(0) : (u64(1) << G) - 1;
+    for (s64 x = 0; x < n; x += 64) {
+        const s64 cnt = n - x < 64 ? n - x : 64;
+        const __m512i mb = _mm512_maskz_loadu_epi8(rows::bytes_mask(std::size_t(cnt)), m + x);
+        const u64 k = _mm512_test_epi8_mask(mb, mb);
+        if (!k) continue;
+        for (int g = 0; g * G < cnt; ++g) {
+            const u64 bits = (k >> (g * G)) & group_bits;
+            if (!bits) continue;
+            const u64 bm = _pdep_u64(bits, spread<P>()) * own;
+            const std::size_t off = std::size_t(x + s64(g) * G) * P;
+            const __m512i v = s ? _mm512_maskz_loadu_epi8(bm, s + off) : value;
+            _mm512_mask_storeu_epi8(d + off, bm, v);
+        }
+    }
+}
+
+template <int P>
+void masked_image(const u8* s, int ss, const __m512i value, u8* d, int ds, ImageSize r, const u8* m, int ms, u64 own) {
+    s64 w = r.width, h = r.height;
+    // A region whose rows lie back to back in source, destination and mask is one row.
+    if (ds == w * P && ms == w && (!s || ss == w * P)) {
+        w *= h;
+        h = 1;
+    }
+    for (s64 y = 0; y < h; ++y)
+        masked_row<P>(s ? row_at(s, ss, y) : nullptr, value, row_at(d, ds, y), row_at(m, ms, y), w, own);
+}
+
+// Channels per pixel C; with Alpha the fourth element is never written.
+template <class T, int C, bool Alpha = false>
+StatusCode copy_masked(const T* s, int ss, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
+    if (!s || !d || !m) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    constexpr int P = C * int(sizeof(T));
+    constexpr u64 own = (u64(1) << (Alpha ? P - int(sizeof(T)) : P)) - 1;
+    masked_image<P>(reinterpret_cast<const u8*>(s), ss, _mm512_setzero_si512(), reinterpret_cast<u8*>(d), ds, r, m, ms, own);
+    return StatusOk;
+}
+
+template <class T, int C, bool Alpha>
+StatusCode set_masked_px(const T* v, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
+    if (!v || !d || !m) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    constexpr int P = C * int(sizeof(T));
+    constexpr u64 own = (u64(1) << (Alpha ? P - int(sizeof(T)) : P)) - 1;
+    T px[4] = {};
+    for (int c = 0; c < (Alpha ? 3 : C); ++c) px[c] = v[c];
+    const rows::Pattern pat = rows::make_pattern(px, P);
+    masked_image<P>(nullptr, 0, _mm512_loadu_si512(pat.bytes), reinterpret_cast<u8*>(d), ds, r, m, ms, own);
+    return StatusOk;
+}
+
+template <class T, int C, bool Alpha = false>
+StatusCode set_masked(const T* v, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
+    return set_masked_px<T, C, Alpha>(v, d, ds, r, m, ms);
+}
+
+template <class T>
+StatusCode set_masked(T v, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
+    return set_masked_px<T, 1, false>(&v, d, ds, r, m, ms);
+}
+
+}  // namespace
+}  // namespace zot::copy
+
+using zot::copy::copy_masked;
+using zot::copy::set_masked;
+
+ZOT_ENTRY(zotiCopy_8u_C1MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 1>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_8u_C3MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 3>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_8u_C4MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 4>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_8u_AC4MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 4, true>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16s_C1MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 1>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16s_C3MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 3>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16s_C4MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 4>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16s_AC4MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 4, true>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16u_C1MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 1>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16u_C3MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 3>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16u_C4MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 4>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_16u_AC4MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 4, true>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32s_C1MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 1>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32s_C3MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 3>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32s_C4MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 4>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32s_AC4MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 4, true>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32f_C1MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 1>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32f_C3MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 3>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32f_C4MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 4>(s, ss, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiCopy_32f_AC4MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 4, true>(s, ss, d, ds, r, m, ms); }
+
+ZOT_ENTRY(zotiSet_8u_C1MR)(zot8u v, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_8u_C3MR)(const zot8u v[3], zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u, 3>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_8u_C4MR)(const zot8u v[4], zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u, 4>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_8u_AC4MR)(const zot8u v[3], zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u, 4, true>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16s_C1MR)(zot16s v, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16s_C3MR)(const zot16s v[3], zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s, 3>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16s_C4MR)(const zot16s v[4], zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s, 4>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16s_AC4MR)(const zot16s v[3], zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s, 4, true>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16u_C1MR)(zot16u v, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16u_C3MR)(const zot16u v[3], zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u, 3>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16u_C4MR)(const zot16u v[4], zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u, 4>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_16u_AC4MR)(const zot16u v[3], zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u, 4, true>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32s_C1MR)(zot32s v, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32s_C3MR)(const zot32s v[3], zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s, 3>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32s_C4MR)(const zot32s v[4], zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s, 4>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32s_AC4MR)(const zot32s v[3], zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s, 4, true>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32f_C1MR)(zot32f v, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32f_C3MR)(const zot32f v[3], zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f, 3>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32f_C4MR)(const zot32f v[4], zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f, 4>(v, d, ds, r, m, ms); }
+ZOT_ENTRY(zotiSet_32f_AC4MR)(const zot32f v[3], zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f, 4, true>(v, d, ds, r, m, ms); }
