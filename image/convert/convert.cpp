@@ -1,0 +1,355 @@
+// Depth conversion: exact and widening conversions, saturating narrowing, signed-to-unsigned
+// clamping, float to integer under a rounding mode, and the scale-factor conversions.
+#include <algorithm>
+
+#include "image/convert/frame.h"
+
+namespace zot::cvt {
+namespace {
+
+// --- Exact, widening, narrowing and clamping conversions ---------------------------------------
+
+template <class S, class D>
+struct Plain {
+    Packed<D> operator()(const S* p, __mmask16 m) const {
+        if constexpr (std::is_same_v<D, f32>) {
+            if constexpr (std::is_same_v<S, u32>) return _mm512_cvtepu32_ps(load_i32(p, m));
+            else return _mm512_cvtepi32_ps(load_i32(p, m));
+        } else if constexpr (std::is_same_v<D, f64>) {
+            const __m512i v = load_i32(p, m);
+            return D16{_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)),
+                       _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1))};
+        } else {
+            return pack_sat<D>(load_i32(p, m));
+        }
+    }
+};
+
+// How a form chooses non-temporal stores.
+enum class Nt { None, Bytes, Bytes1M, Lines5, Lines8 };
+
+template <class S, class D, int C, bool AC4 = false>
+StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, bool steps, Nt nt_kind = Nt::None) {
+    if (StatusCode st = check(s, ss, d, ds, r, steps)) return st;
+    const s64 n = s64(r.width) * C;
+    if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
+    const s64 bytes = n * r.height * s64(sizeof(S) + sizeof(D));
+    const Walk w = walk<S, D>(n, r.height, ss, ds);
+    bool nt = false;
+    switch (nt_kind) {
+        case Nt::None: break;
+        case Nt::Bytes: nt = stream_by_bytes(bytes, 0x80000); break;
+        case Nt::Bytes1M: nt = stream_by_bytes(bytes, 0x100000); break;
+        case Nt::Lines5: nt = stream_by_lines(w.n * s64(sizeof(D)), n * r.height, 5); break;
+        case Nt::Lines8: nt = stream_by_lines(w.n * s64(sizeof(D)), n * r.height, 8); break;
+    }
+    run_image(s, w.ss, d, w.ds, w.n, w.h, Plain<S, D>{}, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
+    return StatusOk;
+}
+
+// The three- and four-channel forms that run the one-channel form over width x channels; they
+// test the width before anything else.
+template <int C, class S, class D>
+StatusCode reuse(StatusCode (*c1)(const S*, int, D*, int, ImageSize), const S* s, int ss, D* d, int ds, ImageSize r) {
+    if (r.width < 1) return StatusBadSize;
+    const s64 n = s64(r.width) * C;
+    if (!fits31(n)) return StatusSizeOverflow;
+    return c1(s, ss, d, ds, ImageSize{int(n), r.height});
+}
+template <int C, class S, class D>
+StatusCode reuse(StatusCode (*c1)(const S*, int, D*, int, ImageSize, RoundMode), const S* s, int ss, D* d, int ds, ImageSize r, int mode) {
+    if (r.width < 1) return StatusBadSize;
+    const s64 n = s64(r.width) * C;
+    if (!fits31(n)) return StatusSizeOverflow;
+    return c1(s, ss, d, ds, ImageSize{int(n), r.height}, mode);
+}
+
+// --- Float to integer under a rounding mode ------------------------------------------------------
+// MXCSR holds the mode's rounding (toward zero for truncation and for the ties-away addition) and
+// masks invalid operations for the call; the caller's control bits come back, its flags and those
+// the call raised stay.
+
+template <class D, int C, bool AC4 = false>
+StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
+    if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
+    const s64 n = s64(r.width) * C;
+    if (!row_fits(n, 4)) return StatusSizeOverflow;
+    const Walk w = walk<f32, D>(n, r.height, ss, ds);
+    const __mmask16 keep = AC4 ? kColourLanes : __mmask16(0xFFFF);
+    const Rnd rnd = rnd_of(mode);
+    MxcsrScope scope(rc_for(rnd), kRcMask);
+    switch (rnd) {
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Zero>{}, keep); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Even>{}, keep); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Away>{}, keep); break;
+    }
+    return StatusOk;
+}
+
+// --- Float and double with a scale factor ----------------------------------------------------------
+
+template <class S, class D>
+StatusCode float_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
+    const Walk w = walk<S, D>(r.width, r.height, ss, ds);
+    using Sc = std::conditional_t<std::is_same_v<S, f32>, ScaleF32, ScaleF64>;
+    const Sc sc(sf);
+    const Rnd rnd = rnd_of(mode);
+    MxcsrScope scope(rc_for(rnd), kRcMask);
+    if constexpr (std::is_same_v<S, f32>) {
+        switch (rnd) {
+            case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32Sfs<D, Rnd::Zero>{sc}); break;
+            case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32Sfs<D, Rnd::Even>{sc}); break;
+            default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32Sfs<D, Rnd::Away>{sc}); break;
+        }
+    } else {
+        switch (rnd) {
+            case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F64Sfs<D, Rnd::Zero>{sc}); break;
+            case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F64Sfs<D, Rnd::Even>{sc}); break;
+            default: run_image(s, w.ss, d, w.ds, w.n, w.h, F64Sfs<D, Rnd::Away>{sc}); break;
+        }
+    }
+    return StatusOk;
+}
+
+// 32f to 32u: w = v * 2^-sf exact in double precision; v <= 0 gives 0, w of 2^32 or more
+// 4294967295, otherwise w rounded by the mode. NaN gives 4294967295, except in mode 0 with a
+// scale factor from -159 to 128 other than 0, where it gives 0.
+template <Rnd R>
+struct To32u {
+    ScaleF64 sc;
+    std::uint32_t nan_value;
+    __m256i half(__m512d x) const {
+        const __mmask8 nan = _mm512_cmp_pd_mask(x, x, _CMP_UNORD_Q);
+        const __mmask8 pos = _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_GT_OQ);
+        const __m512d w = sc.apply(x);
+        const __mmask8 big = _mm512_cmp_pd_mask(w, _mm512_set1_pd(4294967296.0), _CMP_GE_OQ);
+        __m512d q;
+        if constexpr (R == Rnd::Zero) q = _mm512_roundscale_pd(w, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        else if constexpr (R == Rnd::Even) q = _mm512_roundscale_pd(w, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        else q = _mm512_roundscale_pd(_mm512_add_pd(w, _mm512_set1_pd(0.5)), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        q = _mm512_min_pd(_mm512_max_pd(q, _mm512_setzero_pd()), _mm512_set1_pd(4294967295.0));
+        __m256i v = _mm512_cvttpd_epu32(q);
+        v = _mm256_maskz_mov_epi32(pos, v);
+        v = _mm256_mask_mov_epi32(v, big, _mm256_set1_epi32(-1));
+        return _mm256_mask_mov_epi32(v, nan, _mm256_set1_epi32(int(nan_value)));
+    }
+    Packed<u32> operator()(const f32* p, __mmask16 m) const {
+        const __m512 v = load_f32(p, m);
+        return join(half(_mm512_cvtps_pd(_mm512_castps512_ps256(v))),
+                    half(_mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)))));
+    }
+};
+
+StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, 4)) return StatusSizeOverflow;
+    const int k = sf > kF32SfLimit ? kF32SfLimit : sf < -kF32SfLimit ? -kF32SfLimit : sf;
+    const ScaleF64 sc(k);
+    const std::uint32_t nan_value = (mode == 0 && sf != 0 && sf >= -159 && sf <= 128) ? 0u : 0xFFFFFFFFu;
+    switch (rnd_of(mode)) {
+        case Rnd::Zero: run_image(s, ss, d, ds, r.width, r.height, To32u<Rnd::Zero>{sc, nan_value}); break;
+        case Rnd::Even: run_image(s, ss, d, ds, r.width, r.height, To32u<Rnd::Even>{sc, nan_value}); break;
+        default: run_image(s, ss, d, ds, r.width, r.height, To32u<Rnd::Away>{sc, nan_value}); break;
+    }
+    return StatusOk;
+}
+
+// --- Integer conversions with a scale factor -------------------------------------------------------
+// The exact quotient v / 2^sf rounded by the mode (on the magnitude, sign put back: ties to even or
+// away from zero, or toward zero), or v * 2^-sf for a negative factor, then saturated. Computed in
+// 64-bit lanes, exact for every 32-bit source.
+
+template <class S, class D, Rnd R>
+struct IntSfs {
+    int sf;  // clamped to [kIntSfMin, kIntSfMax]
+    __m512i scale(__m512i v) const {
+        if (sf > 0) {
+            const __m512i a = _mm512_abs_epi64(v);
+            const __m512i k = _mm512_set1_epi64(sf);
+            __m512i q;
+            if constexpr (R == Rnd::Zero) {
+                q = _mm512_srlv_epi64(a, k);
+            } else if constexpr (R == Rnd::Even) {
+                const __m512i odd = _mm512_and_si512(_mm512_srlv_epi64(a, k), _mm512_set1_epi64(1));
+                q = _mm512_srlv_epi64(_mm512_add_epi64(_mm512_add_epi64(a, odd), _mm512_set1_epi64((s64(1) << (sf - 1)) - 1)), k);
+            } else {
+                q = _mm512_srlv_epi64(_mm512_add_epi64(a, _mm512_set1_epi64(s64(1) << (sf - 1))), k);
+            }
+            const __mmask8 neg = _mm512_cmplt_epi64_mask(v, _mm512_setzero_si512());
+            v = _mm512_mask_sub_epi64(q, neg, _mm512_setzero_si512(), q);
+        } else if (sf < 0) {
+            v = _mm512_sllv_epi64(v, _mm512_set1_epi64(-sf));
+        }
+        v = _mm512_max_epi64(v, _mm512_set1_epi64(s64(Limits<D>::lo)));
+        v = _mm512_min_epi64(v, _mm512_set1_epi64(s64(Limits<D>::hi)));
+        return v;
+    }
+    Packed<D> operator()(const S* p, __mmask16 m) const {
+        const __m512i v = load_i32(p, m);
+        __m512i lo, hi;
+        if constexpr (std::is_same_v<S, u32>) {
+            lo = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(v));
+            hi = _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(v, 1));
+        } else {
+            lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v));
+            hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1));
+        }
+        return pack_sat<D>(join(_mm512_cvtepi64_epi32(scale(lo)), _mm512_cvtepi64_epi32(scale(hi))));
+    }
+};
+
+template <class S, class D>
+StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
+    const Walk w = walk<S, D>(r.width, r.height, ss, ds);
+    const int k = clamp_int_sf(sf);
+    switch (rnd_of(mode)) {
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>{k}); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>{k}); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>{k}); break;
+    }
+    return StatusOk;
+}
+
+// 16s to 8s runs the one-dimensional conversion once for a contiguous image or once per row.
+StatusCode s16_s8(const s16* s, int ss, s8* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check(s, d, r)) return st;
+    const Walk w = walk<s16, s8>(r.width, r.height, ss, ds);
+    for (s64 y = 0; y < w.h; ++y) vs::Convert_16s8s_Sfs(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n), mode, sf);
+    return StatusOk;
+}
+
+// 8s to 16s runs the one-dimensional sign extension the same way.
+StatusCode s8_s16(const s8* s, int ss, s16* d, int ds, ImageSize r) {
+    if (StatusCode st = check(s, d, r)) return st;
+    const Walk w = walk<s8, s16>(r.width, r.height, ss, ds);
+    for (s64 y = 0; y < w.h; ++y) vs::Convert_8s16s(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n));
+    return StatusOk;
+}
+
+}  // namespace
+}  // namespace zot::cvt
+
+using namespace zot;
+using namespace zot::cvt;
+using RM = RoundMode;
+
+// Exact and widening conversions.
+ZOT_ENTRY(zotiConvert_8u16s_C1R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return plain<u8, s16, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8u16s_C3R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u16s_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u16s_C4R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u16s_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u16s_AC4R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return plain<u8, s16, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_8u16u_C1R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<u8, u16, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8u16u_C3R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u16u_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u16u_C4R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u16u_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u16u_AC4R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<u8, u16, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_8u32s_C1R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u8, s32, 1>(s, ss, d, ds, r, true, Nt::Lines5); }
+ZOT_ENTRY(zotiConvert_8u32s_C3R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u32s_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u32s_C4R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u32s_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u32s_AC4R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u8, s32, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_8u32f_C1R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u8, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8u32f_C3R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u32f_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u32f_C4R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u32f_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8u32f_AC4R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u8, f32, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_8s16s_C1R)(const zot8s* s, int ss, zot16s* d, int ds, ImageSize r) { return s8_s16(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_8s32s_C1R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8s32s_C3R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 3>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8s32s_C4R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 4>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8s32s_AC4R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_8s32f_C1R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8s32f_C3R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 3>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8s32f_C4R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 4>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_8s32f_AC4R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_8s64f_C1R)(const zot8s* s, int ss, zot64f* d, int ds, ImageSize r) { return plain<s8, f64, 1>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_16u32s_C1R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 1>(s, ss, d, ds, r, false, Nt::Bytes1M); }
+ZOT_ENTRY(zotiConvert_16u32s_C3R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 3>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16u32s_C4R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 4>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16u32s_AC4R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 4, true>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16u32u_C1R)(const zot16u* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<u16, u32, 1>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16u32f_C1R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u16, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_16u32f_C3R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_16u32f_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_16u32f_C4R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_16u32f_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_16u32f_AC4R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u16, f32, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_16s32s_C1R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 1>(s, ss, d, ds, r, false, Nt::Bytes1M); }
+ZOT_ENTRY(zotiConvert_16s32s_C3R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 3>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16s32s_C4R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 4>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16s32s_AC4R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 4, true>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16s32f_C1R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_16s32f_C3R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 3>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_16s32f_C4R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 4>(s, ss, d, ds, r, true, Nt::Bytes); }
+ZOT_ENTRY(zotiConvert_16s32f_AC4R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s32f_C1R)(const zot32s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s32, f32, 1>(s, ss, d, ds, r, false, Nt::Lines8); }
+ZOT_ENTRY(zotiConvert_32u32f_C1R)(const zot32u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u32, f32, 1>(s, ss, d, ds, r, false); }
+
+// Saturating narrowing conversions.
+ZOT_ENTRY(zotiConvert_16u8u_C1R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<u16, u8, 1>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_16u8u_C3R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_16u8u_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_16u8u_C4R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_16u8u_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_16u8u_AC4R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<u16, u8, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_16s8u_C1R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s16, u8, 1>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_16s8u_C3R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_16s8u_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_16s8u_C4R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_16s8u_C1R, s, ss, d, ds, r); }
+ZOT_ENTRY(zotiConvert_16s8u_AC4R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s16, u8, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8u_C1R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 1>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8u_C3R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 3>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8u_C4R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 4>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8u_AC4R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 4, true>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8s_C1R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 1>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8s_C3R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 3>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8s_C4R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 4>(s, ss, d, ds, r, true); }
+ZOT_ENTRY(zotiConvert_32s8s_AC4R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 4, true>(s, ss, d, ds, r, true); }
+
+// Signed to unsigned: negative values become 0.
+ZOT_ENTRY(zotiConvert_8s8u_C1Rs)(const zot8s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s8, u8, 1>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_8s16u_C1Rs)(const zot8s* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<s8, u16, 1>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_8s32u_C1Rs)(const zot8s* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<s8, u32, 1>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16s16u_C1Rs)(const zot16s* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<s16, u16, 1>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_16s32u_C1Rs)(const zot16s* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<s16, u32, 1>(s, ss, d, ds, r, false); }
+ZOT_ENTRY(zotiConvert_32s32u_C1Rs)(const zot32s* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<s32, u32, 1>(s, ss, d, ds, r, false); }
+
+// Float to integer under a rounding mode.
+ZOT_ENTRY(zotiConvert_32f16s_C1R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 1>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f16s_C3R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 3>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f16s_C4R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 4>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f16s_AC4R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 4, true>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f16u_C1R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return f32_round<u16, 1>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f16u_C3R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return reuse<3>(q5_zotiConvert_32f16u_C1R, s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f16u_C4R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return reuse<4>(q5_zotiConvert_32f16u_C1R, s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f16u_AC4R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return f32_round<u16, 4, true>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8s_C1R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 1>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8s_C3R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 3>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8s_C4R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 4>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8s_AC4R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 4, true>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8u_C1R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return f32_round<u8, 1>(s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8u_C3R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return reuse<3>(q5_zotiConvert_32f8u_C1R, s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8u_C4R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return reuse<4>(q5_zotiConvert_32f8u_C1R, s, ss, d, ds, r, m); }
+ZOT_ENTRY(zotiConvert_32f8u_AC4R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return f32_round<u8, 4, true>(s, ss, d, ds, r, m); }
+
+// Float and double with a scale factor.
+ZOT_ENTRY(zotiConvert_32f8u_C1RSfs)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32f8s_C1RSfs)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32f16u_C1RSfs)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32f16s_C1RSfs)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32f32s_C1RSfs)(const zot32f* s, int ss, zot32s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_64f8u_C1RSfs)(const zot64f* s, int ss, zot8u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_64f8s_C1RSfs)(const zot64f* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_64f16u_C1RSfs)(const zot64f* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_64f16s_C1RSfs)(const zot64f* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32f32u_C1RSfs)(const zot32f* s, int ss, zot32u* d, int ds, ImageSize r, RM m, int sf) { return f32_32u(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32f32u_C1IRSfs)(zot32u* p, int ps, ImageSize r, RM m, int sf) { return f32_32u(reinterpret_cast<const f32*>(p), ps, p, ps, r, m, sf); }
+
+// Integer conversions with a scale factor.
+ZOT_ENTRY(zotiConvert_8u8s_C1RSfs)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_16u8s_C1RSfs)(const zot16u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_16u16s_C1RSfs)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_16s8s_C1RSfs)(const zot16s* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return s16_s8(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32s16u_C1RSfs)(const zot32s* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32s16s_C1RSfs)(const zot32s* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32u8u_C1RSfs)(const zot32u* s, int ss, zot8u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32u8s_C1RSfs)(const zot32u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32u16u_C1RSfs)(const zot32u* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32u16s_C1RSfs)(const zot32u* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32u32s_C1RSfs)(const zot32u* s, int ss, zot32s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }

@@ -1,0 +1,58 @@
+// The frame shared by the conversion entries: argument checks in their order, 64-bit row sizes,
+// folding of contiguous images into one row, and the choice of non-temporal stores for large
+// images.
+#pragma once
+
+#include "core/impl.h"
+#include "vector/convert/convert1d.h"
+#include "zotcore/zotcore.h"
+
+namespace zot::cvt {
+
+// The checks of an entry, returning at the first failure: pointers, size, then steps (forms that
+// test them). Row element counts and byte counts are 64-bit; a row that does not fit in 31 bits
+// is refused.
+inline StatusCode check(const void* s, const void* d, ImageSize r) {
+    if (!s || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    return StatusOk;
+}
+inline StatusCode check(const void* s, int ss, const void* d, int ds, ImageSize r, bool steps) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (steps && (ss < 1 || ds < 1)) return StatusBadStep;
+    return StatusOk;
+}
+inline bool row_fits(s64 elems, s64 elem_size) { return fits31(elems * elem_size); }
+
+// A walk over an image: element count per row, rows, and the byte steps; contiguous images
+// become one row when the element count stays below 2^31 - 1.
+struct Walk {
+    s64 n, h, ss, ds;
+};
+template <class S, class D>
+inline Walk walk(s64 n, s64 h, int ss, int ds) {
+    Walk w{n, h, ss, ds};
+    if (s64(ss) == n * s64(sizeof(S)) && s64(ds) == n * s64(sizeof(D)) && n * h < kMax31) {
+        w.n = n * h;
+        w.h = 1;
+    }
+    return w;
+}
+
+// Non-temporal stores for a call that touches more than `threshold` bytes (read plus written),
+// when the core library reports a cache size that the call reaches.
+inline bool stream_by_bytes(s64 bytes, s64 threshold) {
+    if (bytes <= threshold) return false;
+    int size = 0;
+    return zotGetMaxCacheSizeB(&size) == 0 && bytes >= size;
+}
+// The decision of the image kernels, made on every call: a destination row of at least two cache
+// lines and `per_elem` bytes per element of the whole image reaching the cache size.
+inline bool stream_by_lines(s64 row_bytes, s64 elems, s64 per_elem) {
+    int size = 0, line = 64;
+    const int st = zotGetMaxCacheSizeB(&size);
+    zot_get_cache_line_size(&line);
+    return st == 0 && row_bytes >= 2 * s64(line) && elems * per_elem >= size;
+}
+
+}  // namespace zot::cvt

@@ -1,0 +1,141 @@
+// One-dimensional conversions: float and double to integers with a scale factor and a rounding
+// mode, integer widening and narrowing, and the float narrowing row kernels with which the general
+// filter stores its results. The element operations are defined here once and shared with the
+// image conversions.
+#pragma once
+
+#include "vector/convert/cvt_rules.h"
+
+namespace zot::cvt {
+
+// --- Float to integer under a rounding mode, one rule per type pair ---------------------------------
+// Rnd::Zero and Rnd::Even convert by the rounding that MXCSR selects (the caller sets it); Rnd::Away
+// adds one half with the sign and truncates, and needs rounding toward zero in MXCSR.
+//   16s: NaN 32767 in every mode. 8s: NaN 127. 16u: NaN 0. 8u: NaN 0 (modes 0, 1), 255 (other modes).
+template <class D, Rnd R>
+struct F32ToInt {
+    Packed<D> operator()(const f32* p, __mmask16 m) const {
+        __m512 x = load_f32(p, m);
+        if constexpr (std::is_same_v<D, s16>) x = _mm512_min_ps(x, _mm512_set1_ps(32767.0f));
+        else if constexpr (std::is_same_v<D, s8>) x = _mm512_min_ps(x, _mm512_set1_ps(127.0f));
+        else if constexpr (std::is_same_v<D, u16>)
+            x = _mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(65535.0f));
+        else if constexpr (R == Rnd::Away) x = _mm512_min_ps(x, _mm512_set1_ps(255.0f));
+        else x = _mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(255.0f));
+        if constexpr (R == Rnd::Away) return pack_sat<D>(_mm512_cvttps_epi32(add_half_signed(x)));
+        else return pack_sat<D>(cvt_lanes<R>(x));
+    }
+};
+
+// The nearest family of the filter stores: the rounding MXCSR selects, optional integer offset.
+//   16s: min(v, 32767) (NaN 32767). 16u: min(max(v + offset, 0), 65535) (NaN 0).
+//   8u: min(v + offset, 255) (NaN 255).
+template <class D>
+struct F32Near {
+    f32 offset = 0.0f;
+    Packed<D> operator()(const f32* p, __mmask16 m) const {
+        __m512 x = load_f32(p, m);
+        if constexpr (std::is_same_v<D, s16>) {
+            x = _mm512_min_ps(x, _mm512_set1_ps(32767.0f));
+        } else if constexpr (std::is_same_v<D, u16>) {
+            x = _mm512_add_ps(x, _mm512_set1_ps(offset));
+            x = _mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(65535.0f));
+        } else {
+            static_assert(std::is_same_v<D, u8>);
+            x = _mm512_min_ps(_mm512_add_ps(x, _mm512_set1_ps(offset)), _mm512_set1_ps(255.0f));
+        }
+        return pack_sat<D>(_mm512_cvtps_epi32(x));
+    }
+};
+
+// --- Float and double with a scale factor ----------------------------------------------------------
+// y = v * 2^-sf exactly (up to overflow and underflow, which change no result), then:
+//   modes 0, 1: y limited above to the maximum (NaN passes) and converted: NaN gives the minimum
+//     (8u, 16u: 0), 32s: 2147483647 for NaN with the sign clear and every y of 2^31 or more;
+//   other modes (ties away): 8u, 8s limited above (NaN gives the maximum), 16u limited to
+//     [0, 65535] (NaN gives 0), 16s limited above (NaN passes: -32768), 32s as above.
+template <class D, Rnd R>
+struct F32Sfs {
+    ScaleF32 sc;
+    Packed<D> operator()(const f32* p, __mmask16 m) const {
+        __m512 y = sc.apply(load_f32(p, m));
+        if constexpr (std::is_same_v<D, s32>) {
+            if constexpr (R == Rnd::Away) y = add_half_signed(y);
+            const __m512i c = R == Rnd::Away ? _mm512_cvttps_epi32(y) : cvt_lanes<R>(y);
+            const __mmask16 big =
+                _mm512_cmpgt_epi32_mask(_mm512_castps_si512(y), _mm512_set1_epi32(0x4EFFFFFF));
+            return _mm512_mask_xor_epi32(c, big, c, _mm512_set1_epi32(-1));
+        } else if constexpr (R != Rnd::Away) {
+            y = _mm512_min_ps(_mm512_set1_ps(f32(Limits<D>::hi)), y);
+            return pack_sat<D>(cvt_lanes<R>(y));
+        } else {
+            if constexpr (std::is_same_v<D, u16>)
+                y = _mm512_min_ps(_mm512_max_ps(y, _mm512_setzero_ps()), _mm512_set1_ps(65535.0f));
+            else if constexpr (std::is_same_v<D, s16>)
+                y = _mm512_min_ps(_mm512_set1_ps(32767.0f), y);
+            else
+                y = _mm512_min_ps(y, _mm512_set1_ps(f32(Limits<D>::hi)));
+            return pack_sat<D>(_mm512_cvttps_epi32(add_half_signed(y)));
+        }
+    }
+};
+
+//   64f, modes 0, 1: y limited above (NaN passes), converted: NaN gives the minimum (8u, 16u: 0).
+//   other modes: |y| + 0.5 with the sign, limited to [min, max], NaN gives the maximum.
+template <class D, Rnd R>
+struct F64Sfs {
+    ScaleF64 sc;
+    __m256i half(__m512d y) const {
+        const __m512d hi = _mm512_set1_pd(f64(Limits<D>::hi));
+        if constexpr (R != Rnd::Away) {
+            return cvt_lanes<R>(_mm512_min_pd(hi, sc.apply(y)));
+        } else {
+            __m512d t = add_half_signed(sc.apply(y));
+            t = _mm512_max_pd(_mm512_min_pd(t, hi), _mm512_set1_pd(f64(Limits<D>::lo)));
+            return _mm512_cvttpd_epi32(t);
+        }
+    }
+    Packed<D> operator()(const f64* p, __mmask16 m) const {
+        const D16 v = load_f64(p, m);
+        return pack_sat<D>(join(half(v.lo), half(v.hi)));
+    }
+};
+
+// --- Row-level entry points ------------------------------------------------------------------------
+// Each checks (null: -8, length below 1: -6), sets what the conversion needs in MXCSR for its
+// duration (restoring the caller's control bits and keeping the flags raised) and converts.
+namespace vs {
+StatusCode Convert_32f8u_Sfs(const f32* s, u8* d, int len, int mode, int sf);
+StatusCode Convert_32f8s_Sfs(const f32* s, s8* d, int len, int mode, int sf);
+StatusCode Convert_32f16u_Sfs(const f32* s, u16* d, int len, int mode, int sf);
+StatusCode Convert_32f16s_Sfs(const f32* s, s16* d, int len, int mode, int sf);
+StatusCode Convert_32f32s_Sfs(const f32* s, s32* d, int len, int mode, int sf);
+StatusCode Convert_64f8u_Sfs(const f64* s, u8* d, int len, int mode, int sf);
+StatusCode Convert_64f8s_Sfs(const f64* s, s8* d, int len, int mode, int sf);
+StatusCode Convert_64f16u_Sfs(const f64* s, u16* d, int len, int mode, int sf);
+StatusCode Convert_64f16s_Sfs(const f64* s, s16* d, int len, int mode, int sf);
+StatusCode Convert_8u32f(const u8* s, f32* d, int len);
+StatusCode Convert_16u32f(const u16* s, f32* d, int len);
+StatusCode Convert_8s16s(const s8* s, s16* d, int len);
+StatusCode Convert_16s8s_Sfs(const s16* s, s8* d, int len, int mode, int sf);
+}  // namespace vs
+
+}  // namespace zot::cvt
+
+// The float narrowing row kernels (n elements; the A forms keep every fourth element of the
+// destination). Near: the rounding MXCSR selects. Fin: ties away, under rounding toward zero.
+#define ZOT_CVT_API extern "C" __attribute__((visibility("hidden")))
+ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16s_AVX(const zot32f* src, zot16s* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16sA_AVX(const zot32f* src, zot16s* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16u_AVX(const zot32f* src, zot16u* dst, int offset, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16uA_AVX(const zot32f* src, zot16u* dst, int offset, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtNear_32f8u_AVX(const zot32f* src, zot8u* dst, int n, int offset);
+ZOT_CVT_API void q5_ownzotsCnvrtNear_32f8uA_AVX(const zot32f* src, zot8u* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16s_AVX(const zot32f* src, zot16s* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16sA_AVX(const zot32f* src, zot16s* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16u_AVX(const zot32f* src, zot16u* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16uA_AVX(const zot32f* src, zot16u* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8s_AVX(const zot32f* src, zot8s* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8sA_AVX(const zot32f* src, zot8s* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8u_AVX(const zot32f* src, zot8u* dst, int n);
+ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8uA_AVX(const zot32f* src, zot8u* dst, int n);

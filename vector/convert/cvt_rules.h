@@ -1,0 +1,284 @@
+// The conversion rules of the depth-conversion family, in scalar form and as 16-lane vector
+// helpers that follow them exactly: saturation of 32-bit lanes into every element type, rounding of
+// exact integers by a power of two under the three rounding modes, exact power-of-two multipliers
+// for floating scale factors, and the row driver that every conversion runs (masked tails,
+// optional non-temporal body). Builds on the shared rules of vector/rules.h.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "core/fpcontrol.h"
+#include "vector/rules.h"
+
+namespace zot::cvt {
+
+// --- Rounding modes ------------------------------------------------------------------------------
+// 0 toward zero, 1 to nearest with ties to even, every other value to nearest with ties away.
+enum class Rnd { Zero, Even, Away };
+constexpr Rnd rnd_of(int mode) { return mode == 0 ? Rnd::Zero : mode == 1 ? Rnd::Even : Rnd::Away; }
+
+// MXCSR settings for a conversion under a rounding mode: invalid operations masked for the call,
+// rounding toward zero for truncation and for the exact ties-away addition of one half.
+constexpr std::uint32_t kRcMask = kMxcsrRounding | 0x80;
+constexpr std::uint32_t rc_for(Rnd r) { return (r == Rnd::Even ? kMxcsrRoundNearest : kMxcsrRoundZero) | 0x80; }
+
+// --- Exact integer scaling -------------------------------------------------------------------------
+// v / 2^sf rounded by the mode, exact for |v| < 2^62 and 1 <= sf <= 62.
+template <Rnd R>
+constexpr s64 shift_round(s64 v, int sf) {
+    if constexpr (R == Rnd::Even) return shift_round_even(v, sf);
+    const s64 half = s64(1) << (sf - 1);
+    if constexpr (R == Rnd::Zero) return v >= 0 ? (v >> sf) : -((-v) >> sf);
+    return v >= 0 ? ((v + half) >> sf) : -(((-v) + half) >> sf);
+}
+
+// Integer sources are at most 33 bits wide: beyond these bounds the result no longer changes.
+constexpr int kIntSfMax = 40;   // every quotient is 0 (every mode)
+constexpr int kIntSfMin = -31;  // every non-zero value saturates; |v| * 2^31 stays below 2^63
+constexpr int clamp_int_sf(int sf) { return sf > kIntSfMax ? kIntSfMax : sf < kIntSfMin ? kIntSfMin : sf; }
+
+// The exact value v * 2^-sf rounded by the mode and saturated to T.
+template <class T, Rnd R>
+constexpr T scale_round(s64 v, int sf) {
+    sf = clamp_int_sf(sf);
+    if (sf > 0) return sat<T>(shift_round<R>(v, sf));
+    if (sf == 0) return sat<T>(v);
+    return sat<T>(v * (s64(1) << -sf));
+}
+template <class T>
+constexpr T scale_round(s64 v, int sf, int mode) {
+    switch (rnd_of(mode)) {
+        case Rnd::Zero: return scale_round<T, Rnd::Zero>(v, sf);
+        case Rnd::Even: return scale_round<T, Rnd::Even>(v, sf);
+        default: return scale_round<T, Rnd::Away>(v, sf);
+    }
+}
+
+// --- Exact floating multipliers ------------------------------------------------------------------
+// A scale factor applied as one or two multiplications by exact powers of two. Beyond the clamp
+// the result of every conversion no longer changes (every finite value rounds to 0, or every
+// non-zero value saturates the widest destination, subnormal sources included).
+constexpr int kF32SfLimit = 200;
+constexpr int kF64SfLimit = 1100;
+
+inline f32 pow2f(int e) { return bits<f32>(std::uint32_t(127 + e) << 23); }  // -126 <= e <= 127
+inline f64 pow2d(int e) { return bits<f64>(std::uint64_t(1023 + e) << 52); }  // -1022 <= e <= 1023
+
+struct ScaleF32 {
+    int steps = 0;  // 0: no multiplication, 1 or 2 multiplications
+    f32 m1 = 1.0f, m2 = 1.0f;
+    explicit ScaleF32(int sf) {
+        sf = sf > kF32SfLimit ? kF32SfLimit : sf < -kF32SfLimit ? -kF32SfLimit : sf;
+        int e = -sf;
+        if (e == 0) return;
+        if (e >= -126 && e <= 127) { steps = 1; m1 = pow2f(e); return; }
+        steps = 2;
+        if (e > 127) { m1 = pow2f(127); m2 = pow2f(e - 127); }
+        else { m1 = pow2f(-126); m2 = pow2f(e + 126); }
+    }
+    __m512 apply(__m512 v) const {
+        if (steps == 0) return v;
+        v = _mm512_mul_ps(v, _mm512_set1_ps(m1));
+        if (steps == 2) v = _mm512_mul_ps(v, _mm512_set1_ps(m2));
+        return v;
+    }
+};
+
+struct ScaleF64 {
+    int steps = 0;
+    f64 m1 = 1.0, m2 = 1.0;
+    explicit ScaleF64(int sf) {
+        sf = sf > kF64SfLimit ? kF64SfLimit : sf < -kF64SfLimit ? -kF64SfLimit : sf;
+        int e = -sf;
+        if (e == 0) return;
+        if (e >= -1022 && e <= 1023) { steps = 1; m1 = pow2d(e); return; }
+        steps = 2;
+        if (e > 1023) { m1 = pow2d(1023); m2 = pow2d(e - 1023); }
+        else { m1 = pow2d(-1022); m2 = pow2d(e + 1022); }
+    }
+    __m512d apply(__m512d v) const {
+        if (steps == 0) return v;
+        v = _mm512_mul_pd(v, _mm512_set1_pd(m1));
+        if (steps == 2) v = _mm512_mul_pd(v, _mm512_set1_pd(m2));
+        return v;
+    }
+};
+
+// --- 16-lane vectors ------------------------------------------------------------------------------
+
+inline __mmask16 tail_mask(s64 k) { return k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << k) - 1); }
+
+struct D16 {
+    __m512d lo, hi;
+};
+
+// 16 elements of S, widened to 32-bit lanes (integers: value; 32u: bit pattern).
+template <class S>
+inline __m512i load_i32(const S* p, __mmask16 m) {
+    if constexpr (std::is_same_v<S, u8>) return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
+    else if constexpr (std::is_same_v<S, s8>) return _mm512_cvtepi8_epi32(_mm_maskz_loadu_epi8(m, p));
+    else if constexpr (std::is_same_v<S, u16>) return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
+    else if constexpr (std::is_same_v<S, s16>) return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
+    else {
+        static_assert(sizeof(S) == 4 && std::is_integral_v<S>);
+        return _mm512_maskz_loadu_epi32(m, p);
+    }
+}
+inline __m512 load_f32(const f32* p, __mmask16 m) { return _mm512_maskz_loadu_ps(m, p); }
+inline D16 load_f64(const f64* p, __mmask16 m) {
+    return {_mm512_maskz_loadu_pd(__mmask8(m), p), _mm512_maskz_loadu_pd(__mmask8(m >> 8), p + 8)};
+}
+
+// The register that holds 16 elements of T.
+template <class T>
+using Packed = std::conditional_t<
+    std::is_same_v<T, f64>, D16,
+    std::conditional_t<std::is_same_v<T, f32>, __m512,
+                       std::conditional_t<sizeof(T) == 1, __m128i,
+                                          std::conditional_t<sizeof(T) == 2, __m256i, __m512i>>>>;
+
+// 32-bit integer lanes saturated to the range of T.
+template <class T>
+inline Packed<T> pack_sat(__m512i v) {
+    const __m512i z = _mm512_setzero_si512();
+    if constexpr (std::is_same_v<T, u8>) return _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, z));
+    else if constexpr (std::is_same_v<T, s8>) return _mm512_cvtsepi32_epi8(v);
+    else if constexpr (std::is_same_v<T, u16>) return _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, z));
+    else if constexpr (std::is_same_v<T, s16>) return _mm512_cvtsepi32_epi16(v);
+    else if constexpr (std::is_same_v<T, u32>) return _mm512_max_epi32(v, z);
+    else {
+        static_assert(std::is_same_v<T, s32>);
+        return v;
+    }
+}
+
+template <class T>
+inline void put(T* p, __mmask16 m, const Packed<T>& v) {
+    if constexpr (std::is_same_v<T, f64>) {
+        _mm512_mask_storeu_pd(p, __mmask8(m), v.lo);
+        _mm512_mask_storeu_pd(p + 8, __mmask8(m >> 8), v.hi);
+    } else if constexpr (std::is_same_v<T, f32>) {
+        _mm512_mask_storeu_ps(p, m, v);
+    } else if constexpr (sizeof(T) == 1) {
+        _mm_mask_storeu_epi8(p, m, v);
+    } else if constexpr (sizeof(T) == 2) {
+        _mm256_mask_storeu_epi16(p, m, v);
+    } else {
+        _mm512_mask_storeu_epi32(p, m, v);
+    }
+}
+template <class T>
+inline void put_full(T* p, const Packed<T>& v) {
+    if constexpr (std::is_same_v<T, f64>) {
+        _mm512_storeu_pd(p, v.lo);
+        _mm512_storeu_pd(p + 8, v.hi);
+    } else if constexpr (std::is_same_v<T, f32>) {
+        _mm512_storeu_ps(p, v);
+    } else if constexpr (sizeof(T) == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    } else if constexpr (sizeof(T) == 2) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    } else {
+        _mm512_storeu_si512(p, v);
+    }
+}
+// Non-temporal store of 16 elements; p is aligned to their size.
+template <class T>
+inline void stream(T* p, const Packed<T>& v) {
+    if constexpr (std::is_same_v<T, f64>) {
+        _mm512_stream_pd(p, v.lo);
+        _mm512_stream_pd(p + 8, v.hi);
+    } else if constexpr (std::is_same_v<T, f32>) {
+        _mm512_stream_ps(p, v);
+    } else if constexpr (sizeof(T) == 1) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+    } else if constexpr (sizeof(T) == 2) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+    } else {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
+    }
+}
+
+// Lanes of four-element pixels that hold colour (the fourth, alpha, is never stored).
+constexpr __mmask16 kColourLanes = 0x7777;
+
+// One row of n elements through op(src, mask) -> Packed<D>. Every element follows the same
+// formula wherever it sits; the tail is one masked step. `keep` limits the lanes stored (AC4).
+// With `nt` the destination is brought to a 64-byte boundary and the body is written with
+// non-temporal stores; the caller issues the store fence after its last row.
+template <class S, class D, class Op>
+inline void run_row(const S* s, D* d, s64 n, const Op& op, __mmask16 keep = 0xFFFF, bool nt = false) {
+    s64 i = 0;
+    if (nt && keep == 0xFFFF && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0) {
+        s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+        if (head > n) head = n;
+        while (i < head) {
+            const __mmask16 m = tail_mask(head - i);
+            put<D>(d + i, m, op(s + i, m));
+            i += head - i < 16 ? head - i : 16;
+        }
+        for (; i + 16 <= n; i += 16) stream<D>(d + i, op(s + i, __mmask16(0xFFFF)));
+    }
+    if (keep == 0xFFFF) {
+        for (; i + 64 <= n; i += 64) {
+            put_full<D>(d + i, op(s + i, __mmask16(0xFFFF)));
+            put_full<D>(d + i + 16, op(s + i + 16, __mmask16(0xFFFF)));
+            put_full<D>(d + i + 32, op(s + i + 32, __mmask16(0xFFFF)));
+            put_full<D>(d + i + 48, op(s + i + 48, __mmask16(0xFFFF)));
+        }
+        for (; i + 16 <= n; i += 16) put_full<D>(d + i, op(s + i, __mmask16(0xFFFF)));
+    } else {
+        for (; i + 16 <= n; i += 16) put<D>(d + i, keep, op(s + i, __mmask16(0xFFFF)));
+    }
+    if (i < n) {
+        const __mmask16 m = tail_mask(n - i);
+        put<D>(d + i, __mmask16(m & keep), op(s + i, m));
+    }
+}
+
+// Rows of an image through run_row, with byte steps and pointer-width addressing.
+template <class S, class D, class Op>
+inline void run_image(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op,
+                      __mmask16 keep = 0xFFFF, bool nt = false) {
+    for (s64 y = 0; y < h; ++y) run_row(row_at(s, ss, y), row_at(d, ds, y), n, op, keep, nt);
+    if (nt) _mm_sfence();
+}
+
+// --- Float lanes to integers -----------------------------------------------------------------------
+
+// 16 floats converted in the current rounding mode (Rnd::Even: under a nearest setting) or by
+// truncation (Rnd::Zero); NaN and out-of-range lanes give 0x80000000.
+template <Rnd R>
+inline __m512i cvt_lanes(__m512 x) {
+    if constexpr (R == Rnd::Zero) return _mm512_cvttps_epi32(x);
+    else return _mm512_cvtps_epi32(x);
+}
+template <Rnd R>
+inline __m256i cvt_lanes(__m512d x) {
+    if constexpr (R == Rnd::Zero) return _mm512_cvttpd_epi32(x);
+    else return _mm512_cvtpd_epi32(x);
+}
+
+// x + 0.5 carrying the sign of x; under rounding toward zero this keeps the sum on the correct
+// side of every integer, so that truncating it rounds to nearest with ties away from zero.
+inline __m512 add_half_signed(__m512 x) {
+    const __m512 h = _mm512_castsi512_ps(_mm512_or_si512(
+        _mm512_and_si512(_mm512_castps_si512(x), _mm512_set1_epi32(int(0x80000000u))),
+        _mm512_castps_si512(_mm512_set1_ps(0.5f))));
+    return _mm512_add_ps(x, h);
+}
+inline __m512d add_half_signed(__m512d x) {
+    const __m512d h = _mm512_castsi512_pd(_mm512_or_si512(
+        _mm512_and_si512(_mm512_castpd_si512(x), _mm512_set1_epi64(s64(0x8000000000000000ull))),
+        _mm512_castpd_si512(_mm512_set1_pd(0.5))));
+    return _mm512_add_pd(x, h);
+}
+
+inline __m512i join(__m256i lo, __m256i hi) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+}
+
+}  // namespace zot::cvt
