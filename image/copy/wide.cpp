@@ -1,0 +1,113 @@
+// Copies with 64-bit steps and sizes (C1R_L, C3R_L, C4R_L, AC4R_L for 8u and 32f), and the managed
+// copy whose caller chooses non-temporal stores and streaming loads.
+#include <immintrin.h>
+
+#include "core/impl.h"
+#include "image/copy/engine.h"
+
+namespace zot::copy {
+namespace {
+
+constexpr s64 kPiece = 0x40000000;      // bytes of one piece of a long row
+constexpr s64 kPiecePx = 0x10000000;    // pixels of one piece of a long alpha-keeping row
+
+// Every row walked and copied through the one-dimensional byte copy, long rows in pieces; the
+// result is the status of the last row.
+template <class T, int C>
+StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
+    if (!s || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    s64 L;
+    if (!mul64(r.width, C * s64(sizeof(T)), &L)) return StatusSizeOverflow;
+    StatusCode st = StatusOk;
+    for (s64 y = 0; y < r.height; ++y) {
+        const u8* sp = reinterpret_cast<const u8*>(row_at(s, ss, y));
+        u8* dp = reinterpret_cast<u8*>(row_at(d, ds, y));
+        st = StatusOk;
+        for (s64 off = 0; off < L; off += kPiece) {
+            const s64 n = L - off < kPiece ? L - off : kPiece;
+            const StatusCode p = rows::zotsCopy_8u(sp + off, dp + off, int(n));
+            if (p < 0) st = p;
+        }
+    }
+    return st;
+}
+
+// Alpha-keeping rows, long rows in pieces of 2^28 pixels.
+template <class T>
+StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
+    if (!s || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    s64 L;
+    if (!mul64(r.width, 4 * s64(sizeof(T)), &L)) return StatusSizeOverflow;
+    static const Pattern own = rows::make_own(4 * int(sizeof(T)), 0, 3 * int(sizeof(T)));
+    const s64 piece = 4 * r.width <= kPiece ? r.width : kPiecePx;
+    const s64 px = 4 * s64(sizeof(T));
+    for (s64 y = 0; y < r.height; ++y)
+        for (s64 x = 0; x < r.width; x += piece) {
+            const s64 n = r.width - x < piece ? r.width - x : piece;
+            rows::copy_bytes_owned(reinterpret_cast<const u8*>(row_at(s, ss, y)) + x * px,
+                                   reinterpret_cast<u8*>(row_at(d, ds, y)) + x * px, std::size_t(n * px), own);
+        }
+    return StatusOk;
+}
+
+// One row read with streaming loads: the source is brought to a 64-byte boundary first; the
+// stores are non-temporal when asked for and the destination is then aligned.
+void copy_row_ntload(const u8* s, u8* d, std::size_t n, bool ntstore) {
+    const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(s)) & 63;
+    if (n <= 64 || n <= a) {
+        rows::copy_bytes(s, d, n, false);
+        return;
+    }
+    if (a) {
+        rows::copy_bytes(s, d, a, false);
+        s += a;
+        d += a;
+        n -= a;
+    }
+    const bool nt = ntstore && (reinterpret_cast<std::uintptr_t>(d) & 63) == 0;
+    for (; n >= 64; s += 64, d += 64, n -= 64) {
+        const __m512i v = _mm512_stream_load_si512(const_cast<u8*>(s));
+        if (nt) _mm512_stream_si512(reinterpret_cast<__m512i*>(d), v);
+        else _mm512_storeu_si512(d, v);
+    }
+    if (n) rows::copy_bytes(s, d, n, false);
+}
+
+StatusCode copy_managed(const u8* s, int ss, u8* d, int ds, ImageSize r, int flags) {
+    if (!s || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    s64 w = r.width, h = r.height;
+    if (w == ss && w == ds) {
+        w *= h;
+        h = 1;
+    }
+    const bool ntstore = flags & 1, ntload = flags & 2;
+    for (s64 y = 0; y < h; ++y) {
+        const u8* sp = row_at(s, ss, y);
+        u8* dp = row_at(d, ds, y);
+        if (ntload) copy_row_ntload(sp, dp, std::size_t(w), ntstore);
+        else rows::copy_bytes(sp, dp, std::size_t(w), ntstore);
+    }
+    if (ntload) _mm_mfence();
+    else if (ntstore) rows::stream_fence();
+    return StatusOk;
+}
+
+}  // namespace
+}  // namespace zot::copy
+
+using zot::copy::copy_ac4_l;
+using zot::copy::copy_l;
+
+ZOT_ENTRY(zotiCopy_8u_C1R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 1>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_8u_C3R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_8u_C4R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_8u_AC4R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot8u>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C1R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 1>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C3R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 3>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_C4R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 4>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_AC4R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot32f>(s, ss, d, ds, r); }
+
+ZOT_ENTRY(zotiCopyManaged_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, int flags) { return zot::copy::copy_managed(s, ss, d, ds, r, flags); }
