@@ -184,8 +184,20 @@ struct IntRows {
     void next(int y) {
         const T* add = wrow(y + mh);
         const T* sub = wrow(y);
-        for (s64 e = 0; e < E; e += 16) {
-            const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
+        s64 e = 0;
+        constexpr __mmask16 L = kLanes<A>;
+        for (; e + 64 <= E; e += 64) {
+            __m512i d0 = _mm512_sub_epi32(load16(add + e, L), load16(sub + e, L));
+            __m512i d1 = _mm512_sub_epi32(load16(add + e + 16, L), load16(sub + e + 16, L));
+            __m512i d2 = _mm512_sub_epi32(load16(add + e + 32, L), load16(sub + e + 32, L));
+            __m512i d3 = _mm512_sub_epi32(load16(add + e + 48, L), load16(sub + e + 48, L));
+            _mm512_storeu_si512(col + e, _mm512_add_epi32(_mm512_loadu_si512(col + e), d0));
+            _mm512_storeu_si512(col + e + 16, _mm512_add_epi32(_mm512_loadu_si512(col + e + 16), d1));
+            _mm512_storeu_si512(col + e + 32, _mm512_add_epi32(_mm512_loadu_si512(col + e + 32), d2));
+            _mm512_storeu_si512(col + e + 48, _mm512_add_epi32(_mm512_loadu_si512(col + e + 48), d3));
+        }
+        for (; e < E; e += 16) {
+            const __mmask16 t = tail16(E - e), m = t & L;
             __m512i d = _mm512_sub_epi32(load16(add + e, m), load16(sub + e, m));
             _mm512_mask_storeu_epi32(col + e, t,
                                      _mm512_add_epi32(_mm512_maskz_loadu_epi32(t, col + e), d));
@@ -195,7 +207,23 @@ struct IntRows {
     void row(T* out) const {
         const s64 span = s64(mw) * C;
         if (mw <= 8) {
-            for (s64 e = 0; e < N; e += 16) {
+            s64 e = 0;
+            for (; e + 64 <= N; e += 64) {
+                const s32* q = col + e;
+                __m512i a0 = _mm512_loadu_si512(q), a1 = _mm512_loadu_si512(q + 16),
+                        a2 = _mm512_loadu_si512(q + 32), a3 = _mm512_loadu_si512(q + 48);
+                for (s64 k = C; k < span; k += C) {
+                    a0 = _mm512_add_epi32(a0, _mm512_loadu_si512(q + k));
+                    a1 = _mm512_add_epi32(a1, _mm512_loadu_si512(q + k + 16));
+                    a2 = _mm512_add_epi32(a2, _mm512_loadu_si512(q + k + 32));
+                    a3 = _mm512_add_epi32(a3, _mm512_loadu_si512(q + k + 48));
+                }
+                store16(out + e, kLanes<A>, mean(a0));
+                store16(out + e + 16, kLanes<A>, mean(a1));
+                store16(out + e + 32, kLanes<A>, mean(a2));
+                store16(out + e + 48, kLanes<A>, mean(a3));
+            }
+            for (; e < N; e += 16) {
                 __mmask16 m = tail16(N - e);
                 __m512i acc = _mm512_maskz_loadu_epi32(m, col + e);
                 for (s64 k = C; k < span; k += C)
@@ -305,15 +333,51 @@ struct FloatRows {
     void begin() { y0 = 0; }
     void next(int y) { y0 = y + 1; }
     void row(f32* out) const {
-        for (s64 e = 0; e < E; e += 16) {
-            __mmask16 m = tail16(E - e) & kLanes<A>;
-            __m512 acc = _mm512_setzero_ps();
-            for (int i = 0; i < mh; ++i)
-                acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, wrow(y0 + i) + e));
-            _mm512_mask_storeu_ps(col + e, tail16(E - e), acc);
+        // Vertical sums, four vectors at a time, then one at a time with a masked tail.
+        const f32* top = wrow(y0);
+        s64 e = 0;
+        if constexpr (!A) {
+            for (; e + 64 <= E; e += 64) {
+                __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+                const f32* p = top + e;
+                for (int i = 0; i < mh; ++i, p = row_at(p, wstep, 1)) {
+                    a0 = _mm512_add_ps(a0, _mm512_loadu_ps(p));
+                    a1 = _mm512_add_ps(a1, _mm512_loadu_ps(p + 16));
+                    a2 = _mm512_add_ps(a2, _mm512_loadu_ps(p + 32));
+                    a3 = _mm512_add_ps(a3, _mm512_loadu_ps(p + 48));
+                }
+                _mm512_storeu_ps(col + e, a0);
+                _mm512_storeu_ps(col + e + 16, a1);
+                _mm512_storeu_ps(col + e + 32, a2);
+                _mm512_storeu_ps(col + e + 48, a3);
+            }
         }
+        for (; e < E; e += 16) {
+            const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
+            __m512 acc = _mm512_setzero_ps();
+            const f32* p = top + e;
+            for (int i = 0; i < mh; ++i, p = row_at(p, wstep, 1))
+                acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, p));
+            _mm512_mask_storeu_ps(col + e, t, acc);
+        }
+        // Horizontal sums of mw vertical sums a pixel apart.
         const s64 span = s64(mw) * C;
-        for (s64 e = 0; e < N; e += 16) {
+        e = 0;
+        for (; e + 64 <= N; e += 64) {
+            __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+            for (s64 k = 0; k < span; k += C) {
+                const f32* q = col + e + k;
+                a0 = _mm512_add_ps(a0, _mm512_loadu_ps(q));
+                a1 = _mm512_add_ps(a1, _mm512_loadu_ps(q + 16));
+                a2 = _mm512_add_ps(a2, _mm512_loadu_ps(q + 32));
+                a3 = _mm512_add_ps(a3, _mm512_loadu_ps(q + 48));
+            }
+            _mm512_mask_storeu_ps(out + e, kLanes<A>, _mm512_mul_ps(a0, r));
+            _mm512_mask_storeu_ps(out + e + 16, kLanes<A>, _mm512_mul_ps(a1, r));
+            _mm512_mask_storeu_ps(out + e + 32, kLanes<A>, _mm512_mul_ps(a2, r));
+            _mm512_mask_storeu_ps(out + e + 48, kLanes<A>, _mm512_mul_ps(a3, r));
+        }
+        for (; e < N; e += 16) {
             __mmask16 m = tail16(N - e);
             __m512 acc = _mm512_setzero_ps();
             for (s64 k = 0; k < span; k += C)
