@@ -1,0 +1,70 @@
+// Box filter against cv::blur with a replicated border, 1920x1080. cv::blur rounds its 8u means
+// in its own way (up to 1 apart from ours), so 8u agreement allows a difference of 1; 32f
+// agreement allows the rounding of single-precision sums.
+#include <cmath>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+#include "harness.h"
+#include "zotip.h"
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+struct Data {
+    cv::Mat src, ours, peer;
+    std::vector<zot8u> buf;
+    int mw, mh;
+};
+
+std::shared_ptr<Data> make(int type, int mw, int mh, int dataType, int ch) {
+    auto d = std::make_shared<Data>();
+    d->src.create(kH, kW, type);
+    cv::randu(d->src, cv::Scalar::all(0), cv::Scalar::all(255));
+    d->ours.create(kH, kW, type);
+    d->peer.create(kH, kW, type);
+    d->ours.setTo(cv::Scalar::all(0));
+    d->peer.setTo(cv::Scalar::all(1));
+    d->mw = mw;
+    d->mh = mh;
+    int size = 0;
+    zotiFilterBoxBorderGetBufferSize({kW, kH}, {mw, mh}, dataType, ch, &size);
+    d->buf.resize(size);
+    return d;
+}
+
+bool agree(const Data& d, double tol) {
+    cv::Mat a, b;
+    d.ours.convertTo(a, CV_64F);
+    d.peer.convertTo(b, CV_64F);
+    return cv::norm(a, b, cv::NORM_INF) <= tol;
+}
+
+template <class T, class F>
+void add(const char* family, const char* variant, int type, int dataType, int ch, int mw, int mh,
+         double tol, F fn) {
+    auto d = make(type, mw, mh, dataType, ch);
+    const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
+    zotbench::pair(
+        family, variant, bytes,
+        [d, fn] {
+            fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+               reinterpret_cast<T*>(d->ours.data), int(d->ours.step), ImageSize{kW, kH},
+               ImageSize{d->mw, d->mh}, BorderReplicate, nullptr, d->buf.data());
+        },
+        [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
+        [d, tol] { return agree(*d, tol); });
+}
+
+}  // namespace
+
+ZOT_BENCH_REGISTER(register_box) {
+    add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/3x3", CV_8UC1, 1, 1, 3, 3, 1.0, zotiFilterBoxBorder_8u_C1R);
+    add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/5x5", CV_8UC1, 1, 1, 5, 5, 1.0, zotiFilterBoxBorder_8u_C1R);
+    add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/11x11", CV_8UC1, 1, 1, 11, 11, 1.0, zotiFilterBoxBorder_8u_C1R);
+    add<zot8u>("FilterBoxBorder_8u_C4R", "1920x1080/5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_C4R);
+    add<zot32f>("FilterBoxBorder_32f_C1R", "1920x1080/5x5", CV_32FC1, 13, 1, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C1R);
+}
