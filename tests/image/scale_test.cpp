@@ -1,0 +1,488 @@
+// Linear scaling with constants, range scaling and 1-bit conversions against references in double
+// precision and integer arithmetic: every ScaleC pair with both hints, the identity shortcut, the
+// caller's rounding mode, the range mappings (exhaustive over 8-bit and 16-bit sources), and bit
+// placement at every offset.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+using zt::Image;
+using i64 = long long;
+
+template <class T>
+T sat(double v) {
+    if (v <= double(std::numeric_limits<T>::lowest())) return std::numeric_limits<T>::lowest();
+    if (v >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return T(v);
+}
+
+struct CallerMxcsr {
+    unsigned saved;
+    explicit CallerMxcsr(unsigned v) : saved(_mm_getcsr()) { _mm_setcsr(v); }
+    ~CallerMxcsr() { _mm_setcsr(saved); }
+};
+
+// --- ScaleC -----------------------------------------------------------------------------------------
+
+// The destination value of a real result r under the default rounding: NaN gives the minimum of
+// signed types and 0 of unsigned ones; otherwise r rounded to nearest even and saturated.
+template <class D>
+D store(double r) {
+    if constexpr (std::is_floating_point_v<D>) {
+        return D(r);
+    } else {
+        if (std::isnan(r)) return std::numeric_limits<D>::lowest();
+        return sat<D>(std::nearbyint(r));
+    }
+}
+
+template <class S, class D>
+D scalec_ref(S x, double m, double a, bool accurate) {
+    const bool wide = std::isfinite(m) && std::fabs(m) > FLT_MAX;
+    const bool wide_a = std::isfinite(a) && std::fabs(a) > FLT_MAX;
+    const bool wide_x = std::is_same_v<S, double> && std::isfinite(double(x)) && std::fabs(double(x)) > FLT_MAX;
+    if (accurate || wide || wide_a || wide_x || (std::is_same_v<S, double> && std::is_same_v<D, double>))
+        return store<D>(std::fma(double(x), m, a));
+    const float r = std::fmaf(float(x), float(m), float(a));
+    if constexpr (std::is_same_v<D, double>) return double(r);
+    else return store<D>(r);
+}
+
+template <class S>
+std::vector<S> scalec_sources() {
+    std::vector<S> v;
+    auto rng = zt::seeded_rng("scalec sources");
+    for (int i = 0; i < 300; ++i) v.push_back(zt::random_value<S>(rng, -70000.0, 70000.0));
+    if constexpr (std::is_integral_v<S>) {
+        v.push_back(std::numeric_limits<S>::lowest());
+        v.push_back(std::numeric_limits<S>::max());
+        v.push_back(0);
+        v.push_back(1);
+    } else {
+        for (S e : {S(0), S(-0.0), S(2), S(3), S(0.5), S(1.000244140625), S(1.5e9), S(-0.6), S(1e30), S(-1e30),
+                    std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
+                    -std::numeric_limits<S>::infinity(), std::numeric_limits<S>::max()})
+            v.push_back(e);
+        if constexpr (std::is_same_v<S, double>) {
+            v.push_back(1e300);
+            v.push_back(-1e300);
+            v.push_back(1e-300);
+        }
+    }
+    return v;
+}
+
+template <class S, class D>
+using ScaleCFn = StatusCode (*)(const S*, int, D*, int, ImageSize, AccuracyHint, zot64f, zot64f);
+
+template <class S, class D>
+void check_scalec(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    const std::vector<S> vals = scalec_sources<S>();
+    const double consts[][2] = {{0.5, 0.0}, {-1.0, 10.0}, {1e6, 0.0}, {1e10, 0.0}, {NAN, 0.0}, {2.0, NAN},
+                                {INFINITY, 0.0}, {1e300, 5.0}, {1e-300, 0.0}, {1.0 + std::ldexp(1.0, -30), 0.0},
+                                {1.0 + std::ldexp(1.0, -12), -4098.0}, {1.0, 0.5}, {3.7, -12.25}, {1.0, 1e300},
+                                {1.0 + std::ldexp(1.0, -52), 0.0}};
+    const int w = 29, h = int((vals.size() + w - 1) / w);
+    Image<S> src(w, h);
+    Image<D> dst(w, h);
+    for (int y = 0, k = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, ++k) src.at(x, y) = vals[std::size_t(k) % vals.size()];
+    for (const auto& c : consts)
+        for (int hint : {int(HintPrecise), int(HintQuick), 1, -1}) {
+            ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, hint, c[0], c[1]), StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const D want = scalec_ref<S, D>(src.at(x, y), c[0], c[1], hint == HintPrecise);
+                    const D got = dst.at(x, y);
+                    if constexpr (std::is_floating_point_v<D>) {
+                        if (std::isnan(want) && std::isnan(got)) continue;
+                    }
+                    ASSERT_EQ(got, want) << "m " << c[0] << " a " << c[1] << " hint " << hint << " source " << double(src.at(x, y));
+                }
+            ASSERT_TRUE(dst.guards_intact());
+        }
+}
+
+TEST(ScaleC, EveryPairBothHints) {
+    check_scalec<zot8u, zot8u>("8u", zotiScaleC_8u_C1R);
+    check_scalec<zot8u, zot8s>("8u8s", zotiScaleC_8u8s_C1R);
+    check_scalec<zot8u, zot16u>("8u16u", zotiScaleC_8u16u_C1R);
+    check_scalec<zot8u, zot16s>("8u16s", zotiScaleC_8u16s_C1R);
+    check_scalec<zot8u, zot32s>("8u32s", zotiScaleC_8u32s_C1R);
+    check_scalec<zot8u, zot32f>("8u32f", zotiScaleC_8u32f_C1R);
+    check_scalec<zot8u, zot64f>("8u64f", zotiScaleC_8u64f_C1R);
+    check_scalec<zot8s, zot8u>("8s8u", zotiScaleC_8s8u_C1R);
+    check_scalec<zot8s, zot8s>("8s", zotiScaleC_8s_C1R);
+    check_scalec<zot8s, zot16u>("8s16u", zotiScaleC_8s16u_C1R);
+    check_scalec<zot8s, zot16s>("8s16s", zotiScaleC_8s16s_C1R);
+    check_scalec<zot8s, zot32s>("8s32s", zotiScaleC_8s32s_C1R);
+    check_scalec<zot8s, zot32f>("8s32f", zotiScaleC_8s32f_C1R);
+    check_scalec<zot8s, zot64f>("8s64f", zotiScaleC_8s64f_C1R);
+    check_scalec<zot16u, zot8u>("16u8u", zotiScaleC_16u8u_C1R);
+    check_scalec<zot16u, zot8s>("16u8s", zotiScaleC_16u8s_C1R);
+    check_scalec<zot16u, zot16u>("16u", zotiScaleC_16u_C1R);
+    check_scalec<zot16u, zot16s>("16u16s", zotiScaleC_16u16s_C1R);
+    check_scalec<zot16u, zot32s>("16u32s", zotiScaleC_16u32s_C1R);
+    check_scalec<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R);
+    check_scalec<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
+    check_scalec<zot16s, zot8u>("16s8u", zotiScaleC_16s8u_C1R);
+    check_scalec<zot16s, zot8s>("16s8s", zotiScaleC_16s8s_C1R);
+    check_scalec<zot16s, zot16u>("16s16u", zotiScaleC_16s16u_C1R);
+    check_scalec<zot16s, zot16s>("16s", zotiScaleC_16s_C1R);
+    check_scalec<zot16s, zot32s>("16s32s", zotiScaleC_16s32s_C1R);
+    check_scalec<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R);
+    check_scalec<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+    check_scalec<zot32s, zot8u>("32s8u", zotiScaleC_32s8u_C1R);
+    check_scalec<zot32s, zot8s>("32s8s", zotiScaleC_32s8s_C1R);
+    check_scalec<zot32s, zot16u>("32s16u", zotiScaleC_32s16u_C1R);
+    check_scalec<zot32s, zot16s>("32s16s", zotiScaleC_32s16s_C1R);
+    check_scalec<zot32s, zot32s>("32s", zotiScaleC_32s_C1R);
+    check_scalec<zot32s, zot32f>("32s32f", zotiScaleC_32s32f_C1R);
+    check_scalec<zot32s, zot64f>("32s64f", zotiScaleC_32s64f_C1R);
+    check_scalec<zot32f, zot8u>("32f8u", zotiScaleC_32f8u_C1R);
+    check_scalec<zot32f, zot8s>("32f8s", zotiScaleC_32f8s_C1R);
+    check_scalec<zot32f, zot16u>("32f16u", zotiScaleC_32f16u_C1R);
+    check_scalec<zot32f, zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_scalec<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R);
+    check_scalec<zot32f, zot32f>("32f", zotiScaleC_32f_C1R);
+    check_scalec<zot32f, zot64f>("32f64f", zotiScaleC_32f64f_C1R);
+    check_scalec<zot64f, zot8u>("64f8u", zotiScaleC_64f8u_C1R);
+    check_scalec<zot64f, zot8s>("64f8s", zotiScaleC_64f8s_C1R);
+    check_scalec<zot64f, zot16u>("64f16u", zotiScaleC_64f16u_C1R);
+    check_scalec<zot64f, zot16s>("64f16s", zotiScaleC_64f16s_C1R);
+    check_scalec<zot64f, zot32s>("64f32s", zotiScaleC_64f32s_C1R);
+    check_scalec<zot64f, zot32f>("64f32f", zotiScaleC_64f32f_C1R);
+    check_scalec<zot64f, zot64f>("64f", zotiScaleC_64f_C1R);
+}
+
+TEST(ScaleC, DocumentedValues) {
+    const zot8u p8[] = {1, 3, 5, 255};
+    zot8u d8[4];
+    for (int hint : {int(HintPrecise), int(HintQuick)}) {
+        ASSERT_EQ(zotiScaleC_8u_C1R(p8, 4, d8, 4, ImageSize{4, 1}, hint, 0.5, 0.0), StatusOk);
+        EXPECT_EQ(std::vector<int>(d8, d8 + 4), (std::vector<int>{0, 2, 2, 128}));
+        CallerMxcsr zero(0x1F80 | 0x6000);
+        ASSERT_EQ(zotiScaleC_8u_C1R(p8, 4, d8, 4, ImageSize{4, 1}, hint, 0.5, 0.0), StatusOk);
+        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, 0x1F80u | 0x6000u);
+        EXPECT_EQ(std::vector<int>(d8, d8 + 4), (std::vector<int>{0, 1, 2, 127}));
+    }
+    // A 64f source beyond the float range is computed in double precision by either hint.
+    const double big = 1e300;
+    zot16s d16 = 0;
+    for (int hint : {int(HintPrecise), int(HintQuick)}) {
+        ASSERT_EQ(zotiScaleC_64f16s_C1R(&big, 8, &d16, 2, ImageSize{1, 1}, hint, 1e-300, 0.0), StatusOk);
+        EXPECT_EQ(d16, 1);
+    }
+    // A constant beyond the float range likewise.
+    const zot16u zero = 0;
+    zot8u d = 0;
+    ASSERT_EQ(zotiScaleC_16u8u_C1R(&zero, 2, &d, 1, ImageSize{1, 1}, HintQuick, 1e300, 5.0), StatusOk);
+    EXPECT_EQ(d, 5);
+    // In place equals out of place.
+    std::vector<zot32f> img = {1.5f, -2.25f, 1e9f, 7.0f}, out(4);
+    ASSERT_EQ(zotiScaleC_32f_C1R(img.data(), 16, out.data(), 16, ImageSize{4, 1}, HintPrecise, 3.1, -0.7), StatusOk);
+    ASSERT_EQ(zotiScaleC_32f_C1IR(img.data(), 16, ImageSize{4, 1}, HintPrecise, 3.1, -0.7), StatusOk);
+    EXPECT_EQ(img, out);
+}
+
+TEST(ScaleC, IdentityShortcutAndStatusOrder) {
+    Image<zot16s> src(9, 3);
+    auto rng = zt::seeded_rng("scalec shortcut");
+    src.fill_random(rng);
+    Image<zot8u> a(9, 3), b(9, 3);
+    ASSERT_EQ(zotiScaleC_16s8u_C1R(src.ptr(), src.step(), a.ptr(), a.step(), ImageSize{9, 3}, HintQuick, 1.0, 0.0), StatusOk);
+    ASSERT_EQ(zotiConvert_16s8u_C1R(src.ptr(), src.step(), b.ptr(), b.step(), ImageSize{9, 3}), StatusOk);
+    EXPECT_EQ(a.pixels(), b.pixels());
+    zot8u s8[4] = {1, 2, 3, 4}, d8[4] = {};
+    struct Row { double m, a; int dstep; StatusCode want; };
+    const Row rows[] = {
+        {1.0, 0.0, 0, StatusOk},                                 // the copy tests no step
+        {1.0 - std::ldexp(1.0, -53), 0.0, 0, StatusOk},          // within 2^-52 of 1
+        {1.0, -std::ldexp(1.0, -53), 0, StatusOk},
+        {1.0 + std::ldexp(1.0, -52), 0.0, 0, StatusBadStep},     // not within
+        {1.0, std::ldexp(1.0, -52), 0, StatusBadStep},
+        {NAN, 0.0, 0, StatusBadStep},
+        {2.0, 0.0, 0, StatusBadStep},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(zotiScaleC_8u_C1R(s8, 4, d8, r.dstep, ImageSize{4, 1}, HintQuick, r.m, r.a), r.want) << r.m << " " << r.a;
+    EXPECT_EQ(zotiScaleC_16s8u_C1R(nullptr, 2, d8, 1, ImageSize{1, 1}, HintQuick, 1.0, 0.0), StatusNullPointer);
+    EXPECT_EQ(zotiScaleC_16s8u_C1R(nullptr, 2, d8, 1, ImageSize{1, 1}, HintQuick, 2.0, 0.0), StatusNullPointer);
+    EXPECT_EQ(zotiScaleC_8u_C1R(s8, 4, d8, 4, ImageSize{0, 1}, HintQuick, 2.0, 0.0), StatusBadSize);
+    EXPECT_EQ(zotiScaleC_8u_C1R(s8, 0, d8, 4, ImageSize{1, 0}, HintQuick, 2.0, 0.0), StatusBadSize);
+    EXPECT_EQ(zotiScaleC_64f_C1R(nullptr, 8, nullptr, 8, ImageSize{1, 1}, HintQuick, 1.0, 0.0), StatusNullPointer);
+    // 64f forms have no shortcut: the step is tested.
+    double dd = 1.0;
+    EXPECT_EQ(zotiScaleC_64f_C1R(&dd, 8, &dd, 0, ImageSize{1, 1}, HintQuick, 1.0, 0.0), StatusBadStep);
+    // In place with the identity copies the image onto itself.
+    zot16s img[3] = {-5, 0, 9};
+    EXPECT_EQ(zotiScaleC_16s_C1IR(img, 6, ImageSize{3, 1}, HintQuick, 1.0, 0.0), StatusOk);
+    EXPECT_EQ(img[0], -5);
+    EXPECT_EQ(img[2], 9);
+}
+
+// Rows are addressed by bytes: an odd source step is followed exactly.
+TEST(ScaleC, OddByteStepsAddressRowsByBytes) {
+    std::vector<unsigned char> buf(64, 0);
+    zot16u v0 = 100, v1 = 300;
+    std::memcpy(buf.data(), &v0, 2);
+    std::memcpy(buf.data() + 5, &v1, 2);  // row 1 starts 5 bytes after row 0
+    zot32f out[2] = {};
+    ASSERT_EQ(zotiScaleC_16u32f_C1R(reinterpret_cast<const zot16u*>(buf.data()), 5, out, 4, ImageSize{1, 2}, HintPrecise, 2.0, 1.0), StatusOk);
+    EXPECT_EQ(out[0], 201.0f);
+    EXPECT_EQ(out[1], 601.0f);
+}
+
+// --- Scale ---------------------------------------------------------------------------------------
+
+template <class S>
+using ToU8 = StatusCode (*)(const S*, int, zot8u*, int, ImageSize, AccuracyHint);
+
+template <class S>
+void check_to8u(ToU8<S> c1, ToU8<S> c3, ToU8<S> c4, ToU8<S> ac4, zot8u (*acc)(i64), zot8u (*fast)(i64)) {
+    std::vector<S> vals;
+    if constexpr (sizeof(S) == 2) {
+        for (i64 v = std::numeric_limits<S>::lowest(); v <= std::numeric_limits<S>::max(); ++v) vals.push_back(S(v));
+    } else {
+        auto rng = zt::seeded_rng("scale 32s");
+        for (int i = 0; i < 3000; ++i) vals.push_back(zt::random_value<S>(rng));
+        for (S e : {S(0), S(-1), S(1), std::numeric_limits<S>::max(), std::numeric_limits<S>::lowest()}) vals.push_back(e);
+    }
+    for (auto [f, ch, alpha] : {std::tuple{c1, 1, false}, {c3, 3, false}, {c4, 4, false}, {ac4, 4, true}})
+        for (int hint : {int(HintPrecise), int(HintQuick), 1, -1}) {
+            const int w = 64, per = w * ch, h = int((vals.size() + per - 1) / per);
+            Image<S> src(w, h, ch);
+            Image<zot8u> dst(w, h, ch);
+            for (int y = 0, k = 0; y < h; ++y)
+                for (int i = 0; i < per; ++i, ++k) src.row(y)[i] = vals[std::size_t(k) % vals.size()];
+            dst.fill(33);
+            CallerMxcsr caller(0x1F80 | 0x6000);
+            ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, hint), StatusOk);
+            EXPECT_EQ(_mm_getcsr() & ~0x3Fu, 0x1F80u | 0x6000u);
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < per; ++i) {
+                    const i64 v = src.row(y)[i];
+                    const zot8u want = (alpha && i % 4 == 3) ? 33 : hint == HintPrecise ? acc(v) : fast(v);
+                    ASSERT_EQ(int(dst.row(y)[i]), int(want)) << "source " << v << " hint " << hint << " ch " << ch;
+                }
+            ASSERT_TRUE(dst.guards_intact());
+        }
+}
+
+// v / 257 rounded to nearest (no ties occur); the fast result is one higher exactly at 257k + 128.
+zot8u acc16u(i64 v) { return zot8u((2 * v + 257) / 514); }
+zot8u fast16u(i64 v) { return zot8u(acc16u(v) + (v % 257 == 128 && v < 32768 ? 1 : 0)); }
+zot8u acc16s(i64 v) { return acc16u(v + 32768); }
+zot8u fast16s(i64 v) { return fast16u(v + 32768); }
+// (v + 2^31) * 255 / (2^32 - 1) to nearest; the fast form keeps the top eight bits.
+zot8u acc32s(i64 v) { return zot8u(((v + 2147483648LL) * 510 + 4294967295LL) / 8589934590LL); }
+zot8u fast32s(i64 v) { return zot8u((v - (v >> 8) + 2147483648LL) >> 24); }
+
+TEST(Scale, NarrowingToEightBitsAccurateAndFast) {
+    check_to8u<zot16u>(zotiScale_16u8u_C1R, zotiScale_16u8u_C3R, zotiScale_16u8u_C4R, zotiScale_16u8u_AC4R, acc16u, fast16u);
+    check_to8u<zot16s>(zotiScale_16s8u_C1R, zotiScale_16s8u_C3R, zotiScale_16s8u_C4R, zotiScale_16s8u_AC4R, acc16s, fast16s);
+    check_to8u<zot32s>(zotiScale_32s8u_C1R, zotiScale_32s8u_C3R, zotiScale_32s8u_C4R, zotiScale_32s8u_AC4R, acc32s, fast32s);
+    zot32s e[] = {-1, 0, -2147483647 - 1, 2147483647};
+    zot8u d[4];
+    ASSERT_EQ(zotiScale_32s8u_C1R(e, 16, d, 4, ImageSize{4, 1}, HintPrecise), StatusOk);
+    EXPECT_EQ(std::vector<int>(d, d + 4), (std::vector<int>{127, 128, 0, 255}));
+    ASSERT_EQ(zotiScale_32s8u_C1R(e, 16, d, 4, ImageSize{4, 1}, HintQuick), StatusOk);
+    EXPECT_EQ(std::vector<int>(d, d + 4), (std::vector<int>{128, 128, 0, 255}));
+}
+
+TEST(Scale, WideningFromEightBits) {
+    for (int ch : {1, 3, 4}) {
+        Image<zot8u> src(256 / ch + 1, 1, ch);
+        for (int i = 0; i < src.width() * ch; ++i) src.row(0)[i] = zot8u(i);
+        const int w = src.width();
+        Image<zot16u> a(w, 1, ch);
+        Image<zot16s> b(w, 1, ch);
+        Image<zot32s> c(w, 1, ch);
+        Image<zot32f> f(w, 1, ch), g(w, 1, ch);
+        StatusCode (*fu)(const zot8u*, int, zot16u*, int, ImageSize) = ch == 1 ? zotiScale_8u16u_C1R : ch == 3 ? zotiScale_8u16u_C3R : zotiScale_8u16u_C4R;
+        StatusCode (*fs)(const zot8u*, int, zot16s*, int, ImageSize) = ch == 1 ? zotiScale_8u16s_C1R : ch == 3 ? zotiScale_8u16s_C3R : zotiScale_8u16s_C4R;
+        StatusCode (*fi)(const zot8u*, int, zot32s*, int, ImageSize) = ch == 1 ? zotiScale_8u32s_C1R : ch == 3 ? zotiScale_8u32s_C3R : zotiScale_8u32s_C4R;
+        StatusCode (*ff)(const zot8u*, int, zot32f*, int, ImageSize, zot32f, zot32f) = ch == 1 ? zotiScale_8u32f_C1R : ch == 3 ? zotiScale_8u32f_C3R : zotiScale_8u32f_C4R;
+        const ImageSize r{w, 1};
+        ASSERT_EQ(fu(src.ptr(), src.step(), a.ptr(), a.step(), r), StatusOk);
+        ASSERT_EQ(fs(src.ptr(), src.step(), b.ptr(), b.step(), r), StatusOk);
+        ASSERT_EQ(fi(src.ptr(), src.step(), c.ptr(), c.step(), r), StatusOk);
+        ASSERT_EQ(ff(src.ptr(), src.step(), f.ptr(), f.step(), r, -1.0f, 1.0f), StatusOk);
+        if (ch == 4) {
+            g.fill(-7.0f);
+            ASSERT_EQ(zotiScale_8u32f_AC4R(src.ptr(), src.step(), g.ptr(), g.step(), r, -1.0f, 1.0f), StatusOk);
+        }
+        const float factor = 2.0f / 255.0f;
+        for (int i = 0; i < w * ch; ++i) {
+            const i64 v = src.row(0)[i];
+            ASSERT_EQ(a.row(0)[i], v * 257);
+            ASSERT_EQ(b.row(0)[i], v * 257 - 32768);
+            ASSERT_EQ(c.row(0)[i], zot32s(v * 16843009 - 2147483648LL));
+            const float want = float(v) * factor + -1.0f;
+            ASSERT_EQ(f.row(0)[i], want);
+            if (ch == 4) ASSERT_EQ(g.row(0)[i], i % 4 == 3 ? -7.0f : want);
+        }
+        EXPECT_EQ(f.row(0)[255], 1.0f);
+    }
+}
+
+TEST(Scale, FloatRangeOneRuleInEveryLayout) {
+    const float vals[] = {0.5f, -0.1f, 2.0f, 1e8f, NAN, 0.999f, INFINITY, -INFINITY};
+    const int wants_near[] = {128, 0, 255, 255, 0, 255, 255, 0};
+    const int wants_zero[] = {127, 0, 255, 255, 0, 254, 255, 0};
+    for (unsigned caller : {0x1F80u, 0x1F80u | 0x6000u}) {
+        CallerMxcsr c(caller);
+        Image<zot32f> src(2, 1, 4);
+        for (int i = 0; i < 8; ++i) src.row(0)[i] = vals[i];
+        // C1 over the eight values and AC4 over the same pixels: the colour values follow one rule.
+        Image<zot8u> d1(8, 1), d4(2, 1, 4);
+        d4.fill(9);
+        ASSERT_EQ(zotiScale_32f8u_C1R(src.ptr(), src.step(), d1.ptr(), d1.step(), ImageSize{8, 1}, 0.0f, 1.0f), StatusOk);
+        ASSERT_EQ(zotiScale_32f8u_AC4R(src.ptr(), src.step(), d4.ptr(), d4.step(), ImageSize{2, 1}, 0.0f, 1.0f), StatusOk);
+        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, caller);
+        const int* want = caller == 0x1F80u ? wants_near : wants_zero;
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(d1.row(0)[i], want[i]) << i << " caller " << caller;
+            EXPECT_EQ(d4.row(0)[i], i % 4 == 3 ? 9 : want[i]) << i;
+        }
+    }
+}
+
+TEST(Scale, BoundsAndStatusOrder) {
+    zot32f s[4] = {};
+    zot8u d[4] = {};
+    struct Row { float lo, hi; const zot32f* src; StatusCode want; };
+    const Row rows[] = {
+        {0.0f, 0.0f, nullptr, StatusBadScaleRange}, {1.0f, 0.0f, s, StatusBadScaleRange},
+        {NAN, 1.0f, s, StatusBadScaleRange}, {0.0f, NAN, s, StatusBadScaleRange},
+        {-INFINITY, 1.0f, s, StatusBadScaleRange}, {0.0f, INFINITY, s, StatusBadScaleRange},
+        {0.0f, 1.0f, nullptr, StatusNullPointer}, {0.0f, 1.0f, s, StatusOk},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(zotiScale_32f8u_C1R(r.src, 16, d, 4, ImageSize{4, 1}, r.lo, r.hi), r.want) << r.lo << " " << r.hi;
+        EXPECT_EQ(zotiScale_8u32f_AC4R(d, 4, r.src ? s : nullptr, 16, ImageSize{1, 1}, r.lo, r.hi), r.want);
+    }
+    EXPECT_EQ(zotiScale_32f8u_C3R(s, 12, d, 3, ImageSize{0, 1}, 0.0f, 1.0f), StatusBadSize);
+    EXPECT_EQ(zotiScale_32f8u_C1R(s, 0, d, 4, ImageSize{1, 1}, 0.0f, 1.0f), StatusBadStep);
+    zot16u u[4] = {};
+    {
+        CallerMxcsr c(0x1F80 | 0x2000);
+        EXPECT_EQ(zotiScale_16u8u_C1R(u, 0, d, 4, ImageSize{1, 1}, HintPrecise), StatusBadStep);
+        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, 0x1F80u | 0x2000u);
+    }
+    EXPECT_EQ(zotiScale_8u16u_C1R(d, 4, nullptr, 8, ImageSize{1, 1}), StatusNullPointer);
+    EXPECT_EQ(zotiScale_8u16u_C1R(d, 4, u, 8, ImageSize{1, -1}), StatusBadSize);
+}
+
+// Large images take the non-temporal path and give the same bytes.
+TEST(Scale, StreamingGivesTheSameBytes) {
+    const int w = 1200, h = 1200;  // 1,440,000 elements, above both streaming thresholds
+    std::vector<zot16s> src(std::size_t(w) * h);
+    auto rng = zt::seeded_rng("scale streaming");
+    for (auto& v : src) v = zt::random_value<zot16s>(rng);
+    std::vector<zot8u> a(src.size()), b(std::size_t(w + 3) * h);
+    ASSERT_EQ(zotiScale_16s8u_C1R(src.data(), 2 * w, a.data(), w, ImageSize{w, h}, HintQuick), StatusOk);
+    ASSERT_EQ(zotiScale_16s8u_C1R(src.data(), 2 * w, b.data() + 1, w + 3, ImageSize{w, h}, HintQuick), StatusOk);
+    for (int y = 0; y < h; y += 37)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(a[std::size_t(y) * w + x], b[1 + std::size_t(y) * (w + 3) + x]);
+    for (std::size_t i = 0; i < src.size(); i += 101) ASSERT_EQ(a[i], fast16s(src[i]));
+}
+
+// --- 1-bit images -------------------------------------------------------------------------------------
+
+template <class T>
+using ToGray = StatusCode (*)(const zot8u*, int, int, T*, int, ImageSize, T, T);
+template <class T>
+using ToBin = StatusCode (*)(const T*, int, zot8u*, int, int, ImageSize, T);
+
+template <class T>
+void check_bits(ToGray<T> to_gray, ToBin<T> to_bin, T v0, T v1) {
+    auto rng = zt::seeded_rng("bits");
+    for (int w = 1; w <= 70; w += (w < 20 ? 1 : 7))
+        for (int off : {0, 1, 3, 7, 8, 11}) {
+            const int o = off & 7, nb = (o + w + 7) / 8, h = 3;
+            Image<zot8u> bits(nb, h), back(nb, h);
+            bits.fill_random(rng);
+            back.fill_random(rng);
+            std::vector<zot8u> before = back.pixels();
+            Image<T> grey(w, h);
+            ASSERT_EQ(to_gray(bits.ptr(), bits.step(), off, grey.ptr(), grey.step(), ImageSize{w, h}, v0, v1), StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int j = 0; j < w; ++j) {
+                    const bool set = (bits.at((o + j) / 8, y) >> ((o + j) % 8)) & 1;
+                    const T want = set ? v1 : v0;
+                    ASSERT_EQ(std::memcmp(&grey.at(j, y), &want, sizeof(T)), 0) << w << " " << off << " " << j;
+                }
+            ASSERT_TRUE(grey.guards_intact());
+            // Threshold between the two values: the bits come back, every other bit stays.
+            const T t = std::is_floating_point_v<T> ? T((double(v0) + double(v1)) / 2) : T(v0 < v1 ? v0 : v1);
+            ASSERT_EQ(to_bin(grey.ptr(), grey.step(), back.ptr(), back.step(), off, ImageSize{w, h}, t), StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int k = 0; k < nb; ++k)
+                    for (int bit = 0; bit < 8; ++bit) {
+                        const int j = k * 8 + bit - o;
+                        const int got = (back.at(k, y) >> bit) & 1;
+                        const int want = (j >= 0 && j < w) ? ((bits.at(k, y) >> bit) & 1) == (v1 > v0 ? 1 : 0)
+                                                           : (before[std::size_t(y) * nb + k] >> bit) & 1;
+                        ASSERT_EQ(got, want) << w << " " << off << " byte " << k << " bit " << bit;
+                    }
+            ASSERT_TRUE(back.guards_intact());
+        }
+}
+
+TEST(Bits, EveryOffsetAndTailRoundTrips) {
+    check_bits<zot8u>(zotiBinToGray_1u8u_C1R, zotiGrayToBin_8u1u_C1R, 10, 200);
+    check_bits<zot16u>(zotiBinToGray_1u16u_C1R, zotiGrayToBin_16u1u_C1R, 3, 60000);
+    check_bits<zot16s>(zotiBinToGray_1u16s_C1R, zotiGrayToBin_16s1u_C1R, -5, 7);
+    check_bits<zot32f>(zotiBinToGray_1u32f_C1R, zotiGrayToBin_32f1u_C1R, -1.5f, 2.5f);
+}
+
+TEST(Bits, DocumentedCases) {
+    zot8u b = 0x01, g[8];
+    ASSERT_EQ(zotiBinToGray_1u8u_C1R(&b, 1, 0, g, 8, ImageSize{8, 1}, 10, 200), StatusOk);
+    EXPECT_EQ(std::vector<int>(g, g + 8), (std::vector<int>{200, 10, 10, 10, 10, 10, 10, 10}));
+    zot8u ff = 0xFF, zeros[3] = {0, 0, 0};
+    ASSERT_EQ(zotiGrayToBin_8u1u_C1R(zeros, 3, &ff, 1, 2, ImageSize{3, 1}, 0), StatusOk);
+    EXPECT_EQ(ff, 0xE3);
+    zot8u two[2] = {0xAA, 0xFF};
+    zot8u ones[10] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0};
+    ASSERT_EQ(zotiGrayToBin_8u1u_C1R(ones, 10, two, 2, 0, ImageSize{10, 1}, 0), StatusOk);
+    EXPECT_EQ(two[0], 0xFF);
+    EXPECT_EQ(two[1], 0xFC);
+    const zot32f f[4] = {NAN, -0.0f, 1.0f, 0.0f};
+    zot8u o = 0;
+    ASSERT_EQ(zotiGrayToBin_32f1u_C1R(f, 16, &o, 1, 0, ImageSize{4, 1}, 0.0f), StatusOk);
+    EXPECT_EQ(o, 0x04);
+    ASSERT_EQ(zotiGrayToBin_32f1u_C1R(f, 16, &o, 1, 0, ImageSize{4, 1}, NAN), StatusOk);
+    EXPECT_EQ(o, 0x00);
+    const zot16s neg[9] = {-5, -5, -5, -5, -5, -5, -5, -5, -5};
+    zot8u nb[2] = {0xFF, 0xFF};
+    ASSERT_EQ(zotiGrayToBin_16s1u_C1R(neg, 18, nb, 2, 0, ImageSize{9, 1}, 0), StatusOk);
+    EXPECT_EQ(nb[0], 0);
+    EXPECT_EQ(nb[1], 0xFE);
+    const zot32f nanv = NAN;
+    zot32f fo[2];
+    zot8u bits01 = 0x2;
+    ASSERT_EQ(zotiBinToGray_1u32f_C1R(&bits01, 1, 0, fo, 8, ImageSize{2, 1}, 1.0f, nanv), StatusOk);
+    EXPECT_EQ(fo[0], 1.0f);
+    EXPECT_TRUE(std::isnan(fo[1]));
+    // Checks in order: pointers, size, steps, then a negative offset.
+    EXPECT_EQ(zotiBinToGray_1u8u_C1R(nullptr, 1, 0, g, 8, ImageSize{0, 1}, 0, 1), StatusNullPointer);
+    EXPECT_EQ(zotiBinToGray_1u8u_C1R(&b, 1, -1, g, 8, ImageSize{0, 1}, 0, 1), StatusBadSize);
+    EXPECT_EQ(zotiBinToGray_1u8u_C1R(&b, 0, -1, g, 8, ImageSize{1, 1}, 0, 1), StatusBadStep);
+    EXPECT_EQ(zotiBinToGray_1u8u_C1R(&b, 1, -1, g, 8, ImageSize{1, 1}, 0, 1), StatusBadSize);
+    EXPECT_EQ(zotiGrayToBin_8u1u_C1R(g, 8, &b, 1, -3, ImageSize{1, 1}, 0), StatusBadSize);
+}
+
+}  // namespace
