@@ -503,6 +503,31 @@ TEST(ElementarySinCos, AccuracyAgainstMpfr) {
     EXPECT_LE(edges.max_err, 0.52);
 }
 
+TEST(ElementarySinCos, EarlierGenerationKernelsAndTheKernelsBeyond2To20) {
+    auto g = zt::seeded_rng("sincos-x6y5");
+    Mp m, es, ec;
+    Sweep s{"earlier-generation sin/cos"};
+    for (int i = 0; i < 12000; ++i) {
+        double x = log_uniform(g, -40, 16.45, true);
+        mpfr_set_d(m, x, MPFR_RNDN);
+        mpfr_sin_cos(es, ec, m, MPFR_RNDN);
+        s.add(ulp_error(q5_ownsSinOne_x6y5(x), es), x);
+        s.add(ulp_error(q5_ownsCosOne_x6y5(x), ec), x);
+    }
+    s.report();
+    EXPECT_LE(s.max_err, 0.53);
+    // Outside their table: tiny arguments, and large ones sent on to the huge-argument routine.
+    EXPECT_EQ(B(q5_ownsSinOne_x6y5(-0.0)), B(-0.0));
+    EXPECT_EQ(q5_ownsSinOne_x6y5(0x1p-1070), 0x1p-1070);
+    EXPECT_EQ(q5_ownsSinOne_x6y5(0x1p-300), 0x1p-300);
+    EXPECT_EQ(q5_ownsCosOne_x6y5(0x1p-300), 1.0);
+    for (double x : {0x1p20, 3.0e6, 1e300}) {
+        EXPECT_EQ(B(q5_ownsSinOne(x)), B(zot::zotsSinOne(x))) << x;
+        EXPECT_EQ(B(q5_ownsCosOne(x)), B(zot::zotsCosOne(x))) << x;
+    }
+    EXPECT_EQ(B(q5_ownsSinOne(kInf)), kDefaultNaN);
+}
+
 TEST(ElementarySinCosHuge, BothResultsAndTheX87ControlWord) {
     auto g = zt::seeded_rng("sincos-huge");
     Mp m, es, ec;

@@ -44,6 +44,9 @@ ZOT_ELEM_API double q5_ownsPowOne_x6(double x, double y);  // special values and
 
 ZOT_ELEM_API double q5_ownsSinOne(double x);      // table kernels: |x| below 90112
 ZOT_ELEM_API double q5_ownsCosOne(double x);
+// Earlier-generation kernels (2^-252 <= |x| < 90112 by their own table); no entry calls them.
+ZOT_ELEM_API double q5_ownsSinOne_x6y5(double x);
+ZOT_ELEM_API double q5_ownsCosOne_x6y5(double x);
 
 // Sine and cosine of a finite |x| of at least 90112, reduced in x87 extended precision. Bit 0 of
 // sel asks for the cosine (written to out[0]), bit 1 for the sine (out[1]).

@@ -11,33 +11,33 @@ namespace {
 
 // Double kernel.
 constexpr std::uint64_t kShifterBits = 0x433800000000FFC0u;  // 1.5*2^52 + 1023*64
-const double kInvL64 = f64_of(0x40571547652B82FEu);          // 64/ln 2
-const double kL1 = f64_of(0x3F862E42FEFA0000u);              // ln 2/64, head
-const double kL2 = f64_of(0x3D1CF79ABC9E3B3Au);              // ln 2/64, tail
-const double kE5 = f64_of(0x3F8111126EEB729Au);
-const double kE3 = f64_of(0x3FC55555555541D3u);
-const double kE4 = f64_of(0x3FA555570AA70F87u);
-const double kE2 = f64_of(0x3FDFFFFFFFFFE5BCu);
+constexpr double kInvL64 = f64_of(0x40571547652B82FEu);          // 64/ln 2
+constexpr double kL1 = f64_of(0x3F862E42FEFA0000u);              // ln 2/64, head
+constexpr double kL2 = f64_of(0x3D1CF79ABC9E3B3Au);              // ln 2/64, tail
+constexpr double kE5 = f64_of(0x3F8111126EEB729Au);
+constexpr double kE3 = f64_of(0x3FC55555555541D3u);
+constexpr double kE4 = f64_of(0x3FA555570AA70F87u);
+constexpr double kE2 = f64_of(0x3FDFFFFFFFFFE5BCu);
 
 // Double second stage.
-const double kShift52 = f64_of(0x4338000000000000u);         // 1.5*2^52
-const double kG2 = f64_of(0x3FDFFFFFFFFFFFFEu);
-const double kG6 = f64_of(0x3F56C15CE3289860u);
-const double kG4 = f64_of(0x3FA55555555B9E25u);
-const double kG5 = f64_of(0x3F811115C090CF0Fu);
-const double kG3 = f64_of(0x3FC5555555548BA1u);
-const double kMaxDouble = f64_of(0x7FEFFFFFFFFFFFFFu);
-const double kMinNormal = f64_of(0x0010000000000000u);
+constexpr double kShift52 = f64_of(0x4338000000000000u);         // 1.5*2^52
+constexpr double kG2 = f64_of(0x3FDFFFFFFFFFFFFEu);
+constexpr double kG6 = f64_of(0x3F56C15CE3289860u);
+constexpr double kG4 = f64_of(0x3FA55555555B9E25u);
+constexpr double kG5 = f64_of(0x3F811115C090CF0Fu);
+constexpr double kG3 = f64_of(0x3FC5555555548BA1u);
+constexpr double kMaxDouble = f64_of(0x7FEFFFFFFFFFFFFFu);
+constexpr double kMinNormal = f64_of(0x0010000000000000u);
 
 // Float kernel and second stage.
-const double kInvL32 = f64_of(0x40471547652B82FEu);          // 32/ln 2
-const double kL32 = f64_of(0x3F962E42FEFA39EFu);             // ln 2/32
-const double kF3 = f64_of(0x3FC55561A20A7574u);
-const double kF2 = f64_of(0x3FE0000A3FEC6DC4u);
-const double kF1 = f64_of(0x3FEFFFFFFFF81EECu);
-const double kH2 = f64_of(0x3ECEBFBDFF82C58Eu);
-const double kH1 = f64_of(0x3F662E42FEFA72C5u);
-const double kInvL256 = f64_of(0x40771547652B82FEu);         // 256/ln 2
+constexpr double kInvL32 = f64_of(0x40471547652B82FEu);          // 32/ln 2
+constexpr double kL32 = f64_of(0x3F962E42FEFA39EFu);             // ln 2/32
+constexpr double kF3 = f64_of(0x3FC55561A20A7574u);
+constexpr double kF2 = f64_of(0x3FE0000A3FEC6DC4u);
+constexpr double kF1 = f64_of(0x3FEFFFFFFFF81EECu);
+constexpr double kH2 = f64_of(0x3ECEBFBDFF82C58Eu);
+constexpr double kH1 = f64_of(0x3F662E42FEFA72C5u);
+constexpr double kInvL256 = f64_of(0x40771547652B82FEu);         // 256/ln 2
 
 inline std::uint64_t hi_bits(unsigned j) { return expTbl_r7[2 * j]; }
 inline double lo_of(unsigned j) { return f64_of(expTbl_r7[2 * j + 1]); }

@@ -13,22 +13,22 @@ using namespace zot::elem;
 
 namespace {
 
-const double kLG = f64_of(0x3FF71547652B82FEu);   // log2 e, head
-const double kLGt = f64_of(0x3C7777D1083F2B10u);  // log2 e, tail
-const double kA9 = f64_of(0x3FC48569EBC938ECu);
-const double kA5 = f64_of(0x3FD2776C50EF9E4Au);
-const double kA7 = f64_of(0x3FCA617627A8EB10u);
-const double kA3 = f64_of(0x3FDEC709DC3A03FDu);
-const double kA8 = f64_of(0xBFC715ED9B489989u);
-const double kA4 = f64_of(0xBFD71547652B8413u);
-const double kA6 = f64_of(0xBFCEC709DA475E58u);
-const double kA2 = f64_of(0xBFE71547652B82FEu);
-const double kA2t = f64_of(0xBC674E42F9C11C7Eu);
-const double kB5 = f64_of(0x3F55D880677C3B3Du);
-const double kB3 = f64_of(0x3FAC6B08D7049E60u);
-const double kB4 = f64_of(0x3F83B2ABE8DDB6BAu);
-const double kB2 = f64_of(0x3FCEBFBDFF82C2B8u);
-const double kB1 = f64_of(0x3FE62E42FEFA39EFu);
+constexpr double kLG = f64_of(0x3FF71547652B82FEu);   // log2 e, head
+constexpr double kLGt = f64_of(0x3C7777D1083F2B10u);  // log2 e, tail
+constexpr double kA9 = f64_of(0x3FC48569EBC938ECu);
+constexpr double kA5 = f64_of(0x3FD2776C50EF9E4Au);
+constexpr double kA7 = f64_of(0x3FCA617627A8EB10u);
+constexpr double kA3 = f64_of(0x3FDEC709DC3A03FDu);
+constexpr double kA8 = f64_of(0xBFC715ED9B489989u);
+constexpr double kA4 = f64_of(0xBFD71547652B8413u);
+constexpr double kA6 = f64_of(0xBFCEC709DA475E58u);
+constexpr double kA2 = f64_of(0xBFE71547652B82FEu);
+constexpr double kA2t = f64_of(0xBC674E42F9C11C7Eu);
+constexpr double kB5 = f64_of(0x3F55D880677C3B3Du);
+constexpr double kB3 = f64_of(0x3FAC6B08D7049E60u);
+constexpr double kB4 = f64_of(0x3F83B2ABE8DDB6BAu);
+constexpr double kB2 = f64_of(0x3FCEBFBDFF82C2B8u);
+constexpr double kB1 = f64_of(0x3FE62E42FEFA39EFu);
 constexpr std::uint64_t kShifterBits = 0x42C800000001FF80u;  // 1.5*2^45 + 1023*128
 
 constexpr std::uint64_t kInfBits = 0x7FF0000000000000u;
@@ -57,6 +57,21 @@ inline DD dd_mul(DD x, DD y) {
     e = fmadd(x.h, y.l, fmadd(x.l, y.h, e));
     return fast_two_sum(p, e);
 }
+// Single operations rounded to nearest with exceptions suppressed, whatever the control register says.
+constexpr int kRn = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+inline double mul_rn(double a, double b) {
+    return _mm_cvtsd_f64(_mm_mul_round_sd(_mm_set_sd(a), _mm_set_sd(b), kRn));
+}
+inline double add_rn(double a, double b) {
+    return _mm_cvtsd_f64(_mm_add_round_sd(_mm_set_sd(a), _mm_set_sd(b), kRn));
+}
+inline double sub_rn(double a, double b) {
+    return _mm_cvtsd_f64(_mm_sub_round_sd(_mm_set_sd(a), _mm_set_sd(b), kRn));
+}
+inline double fma_rn(double a, double b, double c) {
+    return _mm_cvtsd_f64(_mm_fmadd_round_sd(_mm_set_sd(a), _mm_set_sd(b), _mm_set_sd(c), kRn));
+}
+
 inline DD dd_of(const std::uint64_t* p) { return {f64_of(p[0]), f64_of(p[1])}; }
 
 // Integer class of a finite (or infinite) y from its pattern: 0 not an integer, 1 odd, 2 even.
@@ -208,22 +223,39 @@ double q5_ownsPowOne(double x, double y) {
         L = fmadd(r, fmadd(P, r, kLGt), (fmadd(ez, kA2, e1) + e2) + lo);
         Hs = H2;
     }
-    // The product y*log2 x under a register of its own: flags kept, every exception masked,
-    // rounding to nearest, flush-to-zero; the caller's register (its flags too) comes back after.
+    // The product y*log2 x, rounded to nearest with every exception masked, its flags dropped and
+    // its results flushed to zero. The register switch that gives this costs more than the whole
+    // kernel, so the operations carry the rounding themselves (to nearest, exceptions suppressed:
+    // no flag is raised) and the only result of them that can be subnormal, W, is flushed by hand.
+    // A subnormal y is the one input whose result the caller's denormals-are-zero bit could change;
+    // it goes through the register switch itself.
     const double shifter = f64_of(kShifterBits);
-    double yy = y;
-    std::uint32_t saved = ps_set_ssx(0x9F80, 0xFFC0);
-    __asm__ volatile("" : "+x"(yy), "+x"(Hs), "+x"(L) : : "memory");
-    double p = yy * Hs;
-    double W = fmadd(yy, L, p);
-    double ep = fmadd(Hs, yy, -p);
-    double nq = W + shifter;
-    double q = nq - shifter;
-    double ew = fmadd(L, yy, p - W);
-    double wl = ep + ew;
-    double fh = W - q;
-    __asm__ volatile("" : "+x"(W), "+x"(nq), "+x"(wl), "+x"(fh) : : "memory");
-    zot_set_cw_ssx(saved);
+    double W, nq, wl, fh;
+    if (__builtin_expect((u64_of(y) & 0x7FF0000000000000u) != 0 || y == 0, 1)) {
+        double p = mul_rn(y, Hs);
+        W = fma_rn(y, L, p);
+        double ep = fma_rn(Hs, y, -p);
+        nq = add_rn(W, shifter);
+        double q = sub_rn(nq, shifter);
+        double ew = fma_rn(L, y, sub_rn(p, W));
+        wl = add_rn(ep, ew);
+        fh = sub_rn(W, q);
+        if ((u64_of(W) & 0x7FF0000000000000u) == 0) W = f64_of(u64_of(W) & 0x8000000000000000u);
+    } else {
+        double yy = y;
+        std::uint32_t saved = ps_set_ssx(0x9F80, 0xFFC0);
+        __asm__ volatile("" : "+x"(yy), "+x"(Hs), "+x"(L) : : "memory");
+        double p = yy * Hs;
+        W = fmadd(yy, L, p);
+        double ep = fmadd(Hs, yy, -p);
+        nq = W + shifter;
+        double q = nq - shifter;
+        double ew = fmadd(L, yy, p - W);
+        wl = ep + ew;
+        fh = W - q;
+        __asm__ volatile("" : "+x"(W), "+x"(nq), "+x"(wl), "+x"(fh) : : "memory");
+        zot_set_cw_ssx(saved);
+    }
     std::uint32_t we16 = e16_of(W);
     if (we16 < 0x3C70) return W + 1.0;
     if (we16 >= 0x408F) return q5_ownsPowOne_x6(x, y);

@@ -2,6 +2,10 @@
 // kernels (128 entries of cos, sin and their remainders at j*pi/64, degree-7 and degree-6
 // polynomials of the reduced argument), larger finite arguments to the huge-argument routine, and
 // infinities and NaNs are answered at once.
+#include <immintrin.h>
+
+#include <cmath>
+
 #include "elementary_tables.h"
 #include "vector/elementary/elementary.h"
 #include "vector/elementary/fp.h"
@@ -10,17 +14,17 @@ using namespace zot::elem;
 
 namespace {
 
-const double kInvPi = f64_of(0x3FD45F306DC9C883u);
-const double kShift46 = f64_of(0x42D8000000000000u);  // 1.5*2^46: a unit in the last place is 1/64
-const double kPi1 = f64_of(0x400921FB54442D18u);
-const double kPi2 = f64_of(0x3CA1A62633000000u);
-const double kPi3 = f64_of(0x3AA45C06E0E68948u);
-const double kS3 = f64_of(0xBFC5555555555550u);
-const double kS5 = f64_of(0x3F8111111106125Eu);
-const double kS7 = f64_of(0xBF2A018395291DBBu);
-const double kC2 = f64_of(0xBFDFFFFFFFFFFFE8u);
-const double kC4 = f64_of(0x3FA55555553C9847u);
-const double kC6 = f64_of(0xBF56C14C01518711u);
+constexpr double kInvPi = f64_of(0x3FD45F306DC9C883u);
+constexpr double kShift46 = f64_of(0x42D8000000000000u);  // 1.5*2^46: a unit in the last place is 1/64
+constexpr double kPi1 = f64_of(0x400921FB54442D18u);
+constexpr double kPi2 = f64_of(0x3CA1A62633000000u);
+constexpr double kPi3 = f64_of(0x3AA45C06E0E68948u);
+constexpr double kS3 = f64_of(0xBFC5555555555550u);
+constexpr double kS5 = f64_of(0x3F8111111106125Eu);
+constexpr double kS7 = f64_of(0xBF2A018395291DBBu);
+constexpr double kC2 = f64_of(0xBFDFFFFFFFFFFFE8u);
+constexpr double kC4 = f64_of(0x3FA55555553C9847u);
+constexpr double kC6 = f64_of(0xBF56C14C01518711u);
 
 struct Reduced {
     double r, rlo, z, ps, pc;
@@ -51,7 +55,9 @@ inline Reduced reduce(double x) {
 }  // namespace
 
 double q5_ownsCosOne(double x) {
-    if (e16_of(x) < 0x3DF0) return fmadd(-x, x, 1.0);
+    std::uint32_t e16 = e16_of(x);
+    if (e16 < 0x3DF0) return fmadd(-x, x, 1.0);
+    if (e16 > 0x412F) return q5_ownsCosOne_x6y5(x);
     Reduced o = reduce(x);
     double r = o.r;
     double H = fmadd(-r, o.s_hi, o.c_hi);
@@ -66,7 +72,9 @@ double q5_ownsCosOne(double x) {
 }
 
 double q5_ownsSinOne(double x) {
-    if (e16_of(x) < 0x3DF0) {
+    std::uint32_t e16 = e16_of(x);
+    if (e16 > 0x412F) return q5_ownsSinOne_x6y5(x);
+    if (e16 < 0x3DF0) {
         double v = fmadd(-x, 0x1p-64, x);
         return f64_of(u64_of(v) | (u64_of(x) & 0x8000000000000000u));
     }
@@ -81,6 +89,68 @@ double q5_ownsSinOne(double x) {
     double br = fmadd(o.s_hi, o.pc, rc * o.ps);
     T = fmadd(o.z, br, T);
     return H + T;
+}
+
+// --- Earlier-generation kernels -----------------------------------------------------------------
+// A 64-entry table at j*pi/32, the reduction by k = x*32/pi rounded to even, Taylor polynomials
+// without fused operations. No entry calls them; the table kernels hand them |x| of 2^20 and more.
+
+namespace {
+
+constexpr double kInvPi32 = 10.185916357881302;                // 32/pi
+constexpr double kPi32a = f64_of(0x3FB921FB54400000u);
+constexpr double kPi32b = f64_of(0x3D90B4611A600000u);
+constexpr double kPi32c = f64_of(0x3B63198A2E037073u);
+
+// sin(a_j + r) for the table entry j; the cosine asks for the entry a quarter period ahead.
+double sin_x6y5(double x, int quarter) {
+    __m128d v = _mm_set_sd(x * kInvPi32);
+    double k = _mm_cvtsd_f64(_mm_round_sd(v, v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    // r = x - k*pi/32 with its low part, as in the table kernels (k*pi/32 in three parts).
+    double kp2 = k * kPi32b, kp3 = k * kPi32c;
+    double t1 = x - k * kPi32a;
+    double t2 = t1 - kp2;
+    double r = t2 - kp3;
+    double rlo = ((t1 - t2) - kp2) + ((t2 - r) - kp3);
+    unsigned j = (static_cast<unsigned>(static_cast<std::int64_t>(k)) + quarter) & 63;
+    const std::uint64_t* e = sinTbl + 4 * j;
+    double cd = f64_of(e[0]), s_hi = f64_of(e[1]), s_lo = f64_of(e[2]), c = f64_of(e[3]);
+    double z = r * r;
+    // Both polynomials side by side, Horner steps without fusing.
+    double ps = ((1.0 / 362880 * z + -1.0 / 5040) * z + 1.0 / 120) * z + -1.0 / 6;
+    double pc = ((1.0 / 40320 * z + -1.0 / 720) * z + 1.0 / 24) * z + -0.5;
+    double cr = c * r;                  // exact: c is 0 or a power of two
+    double head = s_hi + cr;
+    double err = (s_hi - head) + cr;    // |s_hi| >= |c r| wherever c is not 0
+    double cos_a = c + cd;
+    double tail = ((s_lo + err) + (cd * r + cos_a * rlo)) + ((cos_a * r) * z * ps + (s_hi * z) * pc);
+    return head + tail;
+}
+
+}  // namespace
+
+double q5_ownsSinOne_x6y5(double x) {
+    std::uint32_t e16 = e16_of(x);
+    if (e16 >= 0x3030 && e16 <= 0x40F5) return sin_x6y5(x, 0);
+    if (e16 < 0x3030) {
+        if ((u64_of(x) & 0x7FF0000000000000u) == 0) return x;  // zeros and subnormals
+        return (0x1p55 * x - x) * 0x1p-55;
+    }
+    // Beyond the table's range: the huge-argument routine, as the entries do.
+    if (e16 >= 0x7FF0) return x * opaque(-0.0);
+    double out[2];
+    q5_ownsSinCosHuge(x, out, 2);
+    return out[1];
+}
+
+double q5_ownsCosOne_x6y5(double x) {
+    std::uint32_t e16 = e16_of(x);
+    if (e16 >= 0x3030 && e16 <= 0x40F5) return sin_x6y5(x, 16);
+    if (e16 < 0x3030) return 1.0 - std::fabs(x);
+    if (e16 >= 0x7FF0) return x * opaque(-0.0);
+    double out[2];
+    q5_ownsSinCosHuge(x, out, 1);
+    return out[0];
 }
 
 namespace zot {

@@ -33,16 +33,16 @@ ExtParts parts_of(ext v) {
     return p;
 }
 
-const double kPi4Inv = f64_of(0x3FF45F306DC9C883u);
-const double kPi4x3[3] = {f64_of(0xBFE921FB54443000u), f64_of(0x3D373DCB3B39A000u),
+constexpr double kPi4Inv = f64_of(0x3FF45F306DC9C883u);
+constexpr double kPi4x3[3] = {f64_of(0xBFE921FB54443000u), f64_of(0x3D373DCB3B39A000u),
                           f64_of(0xBA845C06E0E68948u)};
-const double kPi4x4[4] = {f64_of(0xBFE921FB54400000u), f64_of(0xBDC0B4611A600000u),
+constexpr double kPi4x4[4] = {f64_of(0xBFE921FB54400000u), f64_of(0xBDC0B4611A600000u),
                           f64_of(0xBB93198A2E000000u), f64_of(0xB96B839A252049C1u)};
-const double kOnes[2] = {1.0, -1.0};
-const double kZeroNone[2] = {0.0, -1.0};
-const double kPi04[2] = {f64_of(0x3FE921FB54400000u), f64_of(0x3DC0B4611A626331u)};
-const double kTwo12H = f64_of(0x40B8000000000000u);  // 6144
-const double kScale = f64_of(0x3260000000000000u);   // 2^-217
+constexpr double kOnes[2] = {1.0, -1.0};
+constexpr double kZeroNone[2] = {0.0, -1.0};
+constexpr double kPi04[2] = {f64_of(0x3FE921FB54400000u), f64_of(0x3DC0B4611A626331u)};
+constexpr double kTwo12H = f64_of(0x40B8000000000000u);  // 6144
+constexpr double kScale = f64_of(0x3260000000000000u);   // 2^-217
 
 struct Coef { std::uint16_t se; std::uint64_t m; };
 const Coef kSP[8] = {{0xBFFC, 0xAAAAAAAAAAAAAAABu}, {0x3FF8, 0x8888888888888887u},
@@ -54,8 +54,15 @@ const Coef kCP[8] = {{0xBFFE, 0x8000000000000000u}, {0x3FFA, 0xAAAAAAAAAAAAAAA5u
                      {0xBFE9, 0x93F27DBB3F6503FEu}, {0x3FE2, 0x8F76C698ADEED84Du},
                      {0xBFDA, 0xC9C9EA36FE79DABAu}, {0x3FD2, 0xD58507CE0BA03AC6u}};
 
-inline ext sp(int i) { return ext_of(kSP[i].se, kSP[i].m); }
-inline ext cp(int i) { return ext_of(kCP[i].se, kCP[i].m); }
+template <const Coef* K>
+struct ExtTable {
+    ext v[8];
+    ExtTable() { for (int i = 0; i < 8; ++i) v[i] = ext_of(K[i].se, K[i].m); }
+};
+const ExtTable<kSP> kSPx;
+const ExtTable<kCP> kCPx;
+inline ext sp(int i) { return kSPx.v[i]; }
+inline ext cp(int i) { return kCPx.v[i]; }
 
 // Extended value with the low `bits` bits of the significand cleared.
 inline ext cut(ext v, int bits) {

@@ -169,6 +169,31 @@ int main(int argc, char** argv) {
         h.f64("sinTbl_r7", e, 4);
     }
 
+    // Earlier-generation table, entry j for a = j*pi/32: cos a - c, sin a rounded, the sine's
+    // remainder rounded to 24 bits, and c, a short value near cos a with its sign: 1 for j up to 7,
+    // 1/2 for 8 to 12, 1/4 for 13 and 14, 1/8 for 15, 0 for 16, mirrored beyond.
+    {
+        std::vector<double> e;
+        for (int j = 0; j < 64; ++j) {
+            int d = j <= 32 ? j : 64 - j;  // cos(2pi - a) = cos a
+            double sign = 1.0;
+            if (d > 16) { d = 32 - d; sign = -1.0; }  // cos(pi - a) = -cos a
+            double c = d <= 7 ? 1.0 : d <= 12 ? 0.5 : d <= 14 ? 0.25 : d == 15 ? 0.125 : 0.0;
+            c = d == 16 ? 0.0 : sign * c;
+            mpfr_set_si(t, j, MPFR_RNDN);
+            mpfr_div_ui(t, t, 32, MPFR_RNDN);
+            mpfr_cospi(v, t, MPFR_RNDN);
+            mpfr_sinpi(w, t, MPFR_RNDN);
+            double s = to_double(w);
+            mpfr_sub_d(w, w, s, MPFR_RNDN);
+            Real s24(24);
+            mpfr_set(s24, w, MPFR_RNDN);
+            e.insert(e.end(), {tg::remainder(v, c), s, to_double(s24), c});
+        }
+        h.comment("cos and sin of j*pi/32 for the earlier-generation kernels: cos - c, sin, sin remainder, c.");
+        h.f64("sinTbl", e, 4);
+    }
+
     // --- Bits of 4/pi for the huge-argument reduction -----------------------------------------
     // c_i, the i-th group of 31 bits of 4/pi counted from its units bit; entry i = c_i 2^(218-31i)
     // (exact in the 64-bit significand), entry 0 and the entries below the normal range are 0.
