@@ -24,10 +24,12 @@ struct Order {
 // reads all of its pixels before it writes any of them, so the source may be the destination.
 template <int e, int Ns, int Nd>
 struct Swap {
-    static constexpr int V = 64 / e;                // lanes of a vector
-    static constexpr int K = e == 1 ? 16 : V / Nd;  // pixels per step
+    static constexpr int V = 64 / e;                                   // lanes of a vector
+    static constexpr int K = e == 1 ? 16 : V / (Ns > Nd ? Ns : Nd);  // pixels per step
     __m512i idx, idx_in, idx_out, fillv;
     u64 fill_lanes = 0, keep_lanes = 0;  // lane masks over one step's destination
+    __mmask64 ld_full;
+    u64 st_full;
 
     Swap(const Order& o, u32 fill) {
         if constexpr (e == 1) {
@@ -44,53 +46,47 @@ struct Swap {
                 const int b = j % 16, p = b / Nd, k = b % Nd;
                 if (p < 4 && o.fill[k]) fill_lanes |= 1ULL << j;
             }
-            for (int j = 0; j < K * Nd; ++j)
-                if (o.keep[j % Nd]) keep_lanes |= 1ULL << j;
             fillv = _mm512_set1_epi8(char(fill));
         } else {
+            auto lane = [&](int i) {
+                const int q = i / Nd, k = i % Nd;
+                return (i < K * Nd && o.src[k] >= 0) ? q * Ns + o.src[k] : 0;
+            };
             if constexpr (e == 2) {
-                idx = words_of([&](int i) {
-                    const int q = i / Nd, k = i % Nd;
-                    return (i < K * Nd && o.src[k] >= 0) ? q * Ns + o.src[k] : 0;
-                });
+                idx = words_of(lane);
                 fillv = _mm512_set1_epi16(short(fill));
             } else {
-                idx = dwords_of([&](int i) {
-                    const int q = i / Nd, k = i % Nd;
-                    return (i < K * Nd && o.src[k] >= 0) ? q * Ns + o.src[k] : 0;
-                });
+                idx = dwords_of(lane);
                 fillv = _mm512_set1_epi32(int(fill));
             }
-            for (int i = 0; i < K * Nd; ++i) {
+            for (int i = 0; i < K * Nd; ++i)
                 if (o.fill[i % Nd]) fill_lanes |= 1ULL << i;
-                if (o.keep[i % Nd]) keep_lanes |= 1ULL << i;
-            }
         }
+        for (int i = 0; i < K * Nd; ++i)
+            if (o.keep[i % Nd]) keep_lanes |= 1ULL << i;
+        ld_full = range_mask(0, s64(K) * Ns * e);
+        st_full = lanes(K) & ~keep_lanes;
     }
 
-    // c pixels from s to d (c <= K).
-    inline void step(const byte* s, byte* d, int c) const {
-        const s64 nb = s64(c) * Ns * e;
-        __m512i lo = _mm512_maskz_loadu_epi8(range_mask(0, nb), s);
-        const u64 lanes = s64(c) * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1);
+    static u64 lanes(int c) { return c * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1); }
+
+    // K pixels (the masks of a whole step) or c < K pixels from s to d.
+    inline void step(const byte* s, byte* d, __mmask64 ld, u64 st) const {
+        __m512i v = _mm512_maskz_loadu_epi8(ld, s);
         if constexpr (e == 1) {
-            if constexpr (Ns == 3) lo = _mm512_permutexvar_epi32(idx_in, lo);
-            __m512i v = _mm512_shuffle_epi8(lo, idx);
-            v = _mm512_mask_mov_epi8(v, fill_lanes, fillv);
+            if constexpr (Ns == 3) v = _mm512_permutexvar_epi32(idx_in, v);
+            v = _mm512_shuffle_epi8(v, idx);
+            if (fill_lanes) v = _mm512_mask_mov_epi8(v, fill_lanes, fillv);
             if constexpr (Nd == 3) v = _mm512_permutexvar_epi32(idx_out, v);
-            _mm512_mask_storeu_epi8(d, lanes & ~keep_lanes, v);
+            _mm512_mask_storeu_epi8(d, st, v);
+        } else if constexpr (e == 2) {
+            v = _mm512_permutexvar_epi16(idx, v);
+            if (fill_lanes) v = _mm512_mask_mov_epi16(v, __mmask32(fill_lanes), fillv);
+            _mm512_mask_storeu_epi16(d, __mmask32(st), v);
         } else {
-            __m512i hi = nb > 64 ? _mm512_maskz_loadu_epi8(range_mask(0, nb - 64), s + 64)
-                                 : _mm512_setzero_si512();
-            if constexpr (e == 2) {
-                __m512i v = _mm512_permutex2var_epi16(lo, idx, hi);
-                v = _mm512_mask_mov_epi16(v, __mmask32(fill_lanes), fillv);
-                _mm512_mask_storeu_epi16(d, __mmask32(lanes & ~keep_lanes), v);
-            } else {
-                __m512i v = _mm512_permutex2var_epi32(lo, idx, hi);
-                v = _mm512_mask_mov_epi32(v, __mmask16(fill_lanes), fillv);
-                _mm512_mask_storeu_epi32(d, __mmask16(lanes & ~keep_lanes), v);
-            }
+            v = _mm512_permutexvar_epi32(idx, v);
+            if (fill_lanes) v = _mm512_mask_mov_epi32(v, __mmask16(fill_lanes), fillv);
+            _mm512_mask_storeu_epi32(d, __mmask16(st), v);
         }
     }
 
@@ -99,15 +95,24 @@ struct Swap {
             w *= h;
             h = 1;
         }
+        constexpr s64 SB = s64(K) * Ns * e, DB = s64(K) * Nd * e;
         for (s64 y = 0; y < h; ++y) {
             const byte* sr = row_at(s, ss, y);
             byte* dr = row_at(d, ds, y);
             s64 x = 0;
-            for (; x + 2 * K <= w; x += 2 * K) {
-                step(sr + x * Ns * e, dr + x * Nd * e, K);
-                step(sr + (x + K) * Ns * e, dr + (x + K) * Nd * e, K);
+            for (; x + 4 * K <= w; x += 4 * K) {
+                const byte* sp = sr + x * Ns * e;
+                byte* dp = dr + x * Nd * e;
+                step(sp, dp, ld_full, st_full);
+                step(sp + SB, dp + DB, ld_full, st_full);
+                step(sp + 2 * SB, dp + 2 * DB, ld_full, st_full);
+                step(sp + 3 * SB, dp + 3 * DB, ld_full, st_full);
             }
-            for (; x < w; x += K) step(sr + x * Ns * e, dr + x * Nd * e, int(w - x < K ? w - x : K));
+            for (; x + K <= w; x += K) step(sr + x * Ns * e, dr + x * Nd * e, ld_full, st_full);
+            if (x < w) {
+                const int c = int(w - x);
+                step(sr + x * Ns * e, dr + x * Nd * e, range_mask(0, s64(c) * Ns * e), lanes(c) & ~keep_lanes);
+            }
         }
     }
 };

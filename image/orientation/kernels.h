@@ -128,21 +128,24 @@ struct PixelRev {
     };
 
     Rev<E> rev;
+    __mmask64 res[3] = {0, 0, 0};  // bytes of element r of every pixel (three-element pixels)
     Masks full;
 
-    PixelRev() { full = masks(K); }
+    PixelRev() {
+        if constexpr (N == 3) {
+            for (int r = 0; r < 3; ++r) res[r] = byte_mask_of([r](int i) { return (i / E) % 3 == r; });
+        }
+        full = masks(K);
+    }
 
-    static Masks masks(int c) {
+    Masks masks(int c) const {
         Masks m;
         m.st = range_mask(0, s64(c) * P);
         if constexpr (N == 1) {
             m.ld[0] = bitrev64(m.st);
             m.ld[1] = m.ld[2] = 0;
         } else {
-            for (int r = 0; r < 3; ++r) {
-                __mmask64 res = byte_mask_of([r](int i) { return (i / E) % 3 == r; });
-                m.ld[r] = bitrev64(m.st & res);
-            }
+            for (int r = 0; r < 3; ++r) m.ld[r] = bitrev64(m.st & res[r]);
         }
         return m;
     }
@@ -175,7 +178,7 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
     constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
     s64 x = 0;
     auto chunk = [&](s64 x0, int c) {
-        auto m = PixelRev<E, N>::masks(c);
+        auto m = pr.masks(c);
         __m512i v = pr.block(s + (w - x0 - c) * P, c, m);
         _mm512_mask_storeu_epi8(d + x0 * P, m.st & keep, v);
     };
@@ -214,7 +217,7 @@ inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmas
     }
     if (k < n) {
         int c = int(n - k);
-        auto m = PixelRev<E, N>::masks(c);
+        auto m = pr.masks(c);
         byte* F = f + k * P;
         byte* B = be - (k + c) * P;
         __m512i vf = pr.block(F, c, m), vb = pr.block(B, c, m);
@@ -334,6 +337,15 @@ struct Tile {
             for (int i = 0; i < Rows; ++i)
                 r[i] = i < rows ? _mm512_maskz_loadu_epi8(m, s + i * ss) : _mm512_setzero_si512();
         }
+        transpose();
+    }
+    // The same with each source row piece read by ld(address, cols).
+    template <class Ld>
+    void load_with(const byte* s, s64 ss, int rows, int cols, const Ld& ld) {
+        for (int i = 0; i < Rows; ++i) r[i] = i < rows ? ld(s + i * ss, cols) : _mm512_setzero_si512();
+        transpose();
+    }
+    void transpose() {
         if constexpr (kLane) {
             lane_transpose<e, R>(r);
         } else {
@@ -342,6 +354,12 @@ struct Tile {
             }
             for (int j = 0; j < R; ++j) lanes4_transpose(r[j], r[R + j], r[2 * R + j], r[3 * R + j]);
         }
+    }
+    // Destination rows written by st(address, rows, register) (whole-vector tiles only).
+    template <class St>
+    void store_with(byte* d, s64 ds, int rows, int cols, const St& st) const {
+        static_assert(!kLane);
+        for (int i = 0; i < cols; ++i) st(d + i * ds, rows, r[i]);
     }
     // Stores the transpose: cols destination rows of rows pixels. stream: whole tiles only, with
     // 64-byte aligned destination pieces.
@@ -373,6 +391,46 @@ struct Tile {
     }
 };
 
+// Three-element pixels of 1, 2 and 4 bytes (P = 3, 6, 12) go through the tiles of 4-, 8- and
+// 16-byte pixels: each source row piece (48 bytes) is spread so that every pixel takes a slot of
+// Q bytes, the tile is transposed, and every destination row piece is packed back to 48 bytes.
+template <int P>
+struct Pad {
+    static constexpr int Q = P == 3 ? 4 : (P == 6 ? 8 : 16);
+    __m512i sp, sp2, pk, pk2;
+    Pad() {
+        if constexpr (P == 3) {
+            sp = dwords_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            sp2 = bytes_of([](int i) { return (i & ~15) + ((i & 15) / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            pk = bytes_of([](int i) { const int b = i & 15; return b < 12 ? (i & ~15) + (b / 3) * 4 + b % 3 : 0x80; });
+            pk2 = dwords_of([](int i) { return i < 12 ? (i / 3) * 4 + i % 3 : 0; });
+        } else if constexpr (P == 6) {
+            sp = words_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            pk = words_of([](int i) { return i < 24 ? (i / 3) * 4 + i % 3 : 0; });
+        } else {
+            sp = dwords_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            pk = dwords_of([](int i) { return i < 12 ? (i / 3) * 4 + i % 3 : 0; });
+        }
+    }
+    __m512i spread(const byte* s, int cols) const {
+        __m512i v = _mm512_maskz_loadu_epi8(range_mask(0, s64(cols) * P), s);
+        if constexpr (P == 3) return _mm512_shuffle_epi8(_mm512_permutexvar_epi32(sp, v), sp2);
+        else if constexpr (P == 6) return _mm512_permutexvar_epi16(sp, v);
+        else return _mm512_permutexvar_epi32(sp, v);
+    }
+    __m512i pack(__m512i v) const {
+        if constexpr (P == 3) return _mm512_permutexvar_epi32(pk2, _mm512_shuffle_epi8(v, pk));
+        else if constexpr (P == 6) return _mm512_permutexvar_epi16(pk, v);
+        else return _mm512_permutexvar_epi32(pk, v);
+    }
+    void put(byte* d, int rows, __m512i v) const {
+        _mm512_mask_storeu_epi8(d, range_mask(0, s64(rows) * P), pack(v));
+    }
+};
+
+template <int P>
+constexpr bool kPadded = P == 3 || P == 6 || P == 12;
+
 template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
@@ -387,6 +445,20 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
                 t.load(s + y0 * ss + s64(x0) * P, ss, rows, cols);
                 t.store(d + x0 * ds + s64(y0) * P, ds, rows, cols, stream);
+            }
+        }
+    } else if constexpr (kPadded<P>) {
+        using TT = Tile<Pad<P>::Q>;
+        const Pad<P> pad;
+        auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
+        auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
+        TT t;
+        for (int x0 = 0; x0 < w; x0 += TT::Cols) {
+            const int cols = w - x0 < TT::Cols ? w - x0 : TT::Cols;
+            for (int y0 = 0; y0 < h; y0 += TT::Rows) {
+                const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
+                t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
+                t.store_with(d + x0 * ds + s64(y0) * P, ds, rows, cols, st);
             }
         }
     } else {
@@ -424,6 +496,28 @@ inline void transpose_square(byte* p, s64 step, int n) {
                 b.load(B, step, wc, bd);
                 a.store(B, step, bd, wc);
                 b.store(A, step, wc, bd);
+            }
+        }
+    } else if constexpr (kPadded<P>) {
+        using TT = Tile<Pad<P>::Q>;
+        constexpr int T = TT::Rows;
+        const Pad<P> pad;
+        auto ld = [&pad](const byte* q, int c) { return pad.spread(q, c); };
+        auto st = [&pad](byte* q, int r, __m512i v) { pad.put(q, r, v); };
+        TT a, b;
+        for (int d0 = 0; d0 < n; d0 += T) {
+            const int bd = n - d0 < T ? n - d0 : T;
+            byte* diag = p + d0 * step + s64(d0) * P;
+            a.load_with(diag, step, bd, bd, ld);
+            a.store_with(diag, step, bd, bd, st);
+            for (int c0 = d0 + T; c0 < n; c0 += T) {
+                const int wc = n - c0 < T ? n - c0 : T;
+                byte* A = p + d0 * step + s64(c0) * P;
+                byte* B = p + c0 * step + s64(d0) * P;
+                a.load_with(A, step, bd, wc, ld);
+                b.load_with(B, step, wc, bd, ld);
+                a.store_with(B, step, bd, wc, st);
+                b.store_with(A, step, wc, bd, st);
             }
         }
     } else {
