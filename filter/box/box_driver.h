@@ -42,9 +42,15 @@ struct Driver {
         }
         u8* ring = buf + L.stripBytes + L.columnSumBytes;  // in place: ring or region copy
 
+        // Finished rows of the in-place kernel go into the image through the image copy.
+        auto writeback = [dstep](int w) {
+            return [dstep, w](const T* s, int sstepRing, T* d) {
+                (void)Svc::copy(s, sstepRing, d, dstep, ImageSize{w, 1});
+            };
+        };
         if ((border & 0xF0) == 0xF0) {
             if (inplace)
-                K::in(dst, dstep, rw, rh, mask, colsum, ring);
+                K::in(dst, dstep, rw, rh, mask, colsum, ring, writeback(rw));
             else
                 K::out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, mask, colsum);
             return StatusOk;
@@ -196,7 +202,7 @@ struct Driver {
             Svc::copy(dst, dstep, copyp, rw * P, roi);
             K::out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, mask, colsum);
         } else {
-            K::in(inner, dstep, innerW, innerH, mask, colsum, ring);
+            K::in(inner, dstep, innerW, innerH, mask, colsum, ring, writeback(innerW));
         }
         for (int i = 0; i < nb; ++i)
             K::out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, mask,

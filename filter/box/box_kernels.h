@@ -80,25 +80,6 @@ inline void store16(s16* p, __mmask16 m, __m512i v) {
 template <bool A>
 constexpr __mmask16 kLanes = A ? __mmask16(0x7777) : __mmask16(0xFFFF);
 
-// Copies n elements of a row; the alpha form leaves every fourth element of the destination.
-template <class T, bool A>
-inline void copy_row(const T* s, T* d, s64 n) {
-    const u8* sb = reinterpret_cast<const u8*>(s);
-    u8* db = reinterpret_cast<u8*>(d);
-    s64 bytes = n * s64(sizeof(T));
-    // Byte mask that drops the fourth element of each pixel.
-    constexpr u64 am = sizeof(T) == 1   ? 0x7777777777777777ull
-                       : sizeof(T) == 2 ? 0x3F3F3F3F3F3F3F3Full
-                                        : 0x0FFF0FFF0FFF0FFFull;
-    for (s64 i = 0; i < bytes; i += 64) {
-        s64 left = bytes - i;
-        __mmask64 m = left >= 64 ? ~__mmask64(0) : ((__mmask64(1) << left) - 1);
-        if (A) m &= am;
-        __m512i v = _mm512_maskz_loadu_epi8(m, sb + i);
-        _mm512_mask_storeu_epi8(db + i, m, v);
-    }
-}
-
 // Shifts the lanes of v up by S (lane i takes lane i - S, the first S lanes take 0).
 template <int S>
 inline __m512i lanes_up(__m512i v) {
@@ -401,21 +382,23 @@ void run_out(K k, T* dst, s64 dstep) {
 
 // In place: the block's outputs wait in a ring of ay + 1 rows until the image row each replaces
 // has been read for the last time. img is the block's first pixel; the kernel's window region
-// starts ay rows above and ax pixels left of it.
-template <class K, class T, bool A>
-void run_in(K k, T* img, s64 step, int ay, int C, T* ring) {
+// starts ay rows above and ax pixels left of it. wb(ring row, ring pitch in bytes, image row)
+// moves a finished row into the image (the alpha form leaves the image's alpha).
+template <class K, class T, class WB>
+void run_in(K k, T* img, s64 step, int ay, int C, T* ring, WB& wb) {
     const s64 n = s64(k.W) * C;
     const s64 pitch = ((n * s64(sizeof(T)) + 31) & ~s64(31)) / s64(sizeof(T));
+    const int pitchBytes = int(pitch * s64(sizeof(T)));
     const int slots = ay + 1;
     k.begin();
     for (int y = 0; y < k.H; ++y) {
         T* slot = ring + pitch * (y % slots);
-        if (y >= slots) copy_row<T, A>(slot, row_at(img, step, y - slots), n);
+        if (y >= slots) wb(slot, pitchBytes, row_at(img, step, y - slots));
         k.row(slot);
         if (y + 1 < k.H) k.next(y);
     }
     for (int t = std::max(slots, k.H); t <= k.H + ay; ++t)
-        copy_row<T, A>(ring + pitch * (t % slots), row_at(img, step, t - slots), n);
+        wb(ring + pitch * (t % slots), pitchBytes, row_at(img, step, t - slots));
 }
 
 // The kernel family of an element type and layout (C elements a pixel, A: alpha untouched).
@@ -442,23 +425,22 @@ struct Kernel {
         }
     }
     // Block at img (its frame readable around it), filtered over itself.
-    static void in(T* img, s64 step, int W, int H, ImageSize m, void* scratch, void* ringp) {
+    template <class WB>
+    static void in(T* img, s64 step, int W, int H, ImageSize m, void* scratch, void* ringp, WB wb) {
         if (W < 1 || H < 1) return;
         Geometry g(m);
         const T* win = row_at(static_cast<const T*>(img), step, -g.ay) - s64(g.ax) * C;
         T* ring = static_cast<T*>(ringp);
         if constexpr (std::is_same_v<T, f32>) {
-            run_in<FloatRows<C, A>, T, A>(FloatRows<C, A>(win, step, W, H, g.mw, g.mh, scratch), img,
-                                          step, g.ay, C, ring);
+            run_in(FloatRows<C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C, ring,
+                   wb);
         } else {
             if (wide(g.mw * g.mh))
-                run_in<WideRows<T, C, A>, T, A>(
-                    WideRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
-                    ring);
+                run_in(WideRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
+                       ring, wb);
             else
-                run_in<IntRows<T, C, A>, T, A>(
-                    IntRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
-                    ring);
+                run_in(IntRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
+                       ring, wb);
         }
     }
 };

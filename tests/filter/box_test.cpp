@@ -233,6 +233,41 @@ TEST(FilterBoxBorder, WideMasksAndAllTailLengths) {
         }
 }
 
+// Every combination of in-memory sides with every kind, on masks whose anchor and reach differ.
+TEST(FilterBoxBorder, EveryInMemoryCombination) {
+    auto rng = zt::seeded_rng("flags");
+    const int masks[][2] = {{2, 2}, {4, 3}, {3, 4}, {5, 5}};
+    const int regions[][2] = {{3, 3}, {9, 8}, {14, 12}};
+    for (unsigned flags = 0; flags < 16; ++flags)
+        for (unsigned kind : {1u, 3u, 6u})
+            for (auto& m : masks)
+                for (auto& r : regions)
+                    for (bool inplace : {false, true}) {
+                        Case c{r[0], r[1], m[0], m[1], (flags << 4) | kind, inplace};
+                        EXPECT_EQ("", (run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng)))
+                            << "8u_C1R " << describe(c);
+                        EXPECT_EQ("", (run_case<zot16s, 3, false>(zotiFilterBoxBorder_16s_C3R, c, rng)))
+                            << "16s_C3R " << describe(c);
+                        EXPECT_EQ("", (run_case<zot32f, 4, true>(zotiFilterBoxBorder_32f_AC4R, c, rng)))
+                            << "32f_AC4R " << describe(c);
+                    }
+}
+
+// Masks whose window sums leave 32 bits (16-bit images, areas above 32,768 pixels), and a mask
+// taller than 32,768 rows, whose column sums leave 32 bits too.
+TEST(FilterBoxBorder, HugeMasks) {
+    auto rng = zt::seeded_rng("huge");
+    for (unsigned b : {0x01u, 0x03u, 0x06u}) {
+        Case c{4, 3, 182, 182, b, false};
+        EXPECT_EQ("", (run_case<zot16u, 1, false>(zotiFilterBoxBorder_16u_C1R, c, rng))) << describe(c);
+        EXPECT_EQ("", (run_case<zot16s, 4, false>(zotiFilterBoxBorder_16s_C4R, c, rng))) << describe(c);
+        c.inplace = true;
+        EXPECT_EQ("", (run_case<zot16s, 3, false>(zotiFilterBoxBorder_16s_C3R, c, rng))) << describe(c);
+    }
+    Case tall{2, 1, 1, 33001, 0x01, false};
+    EXPECT_EQ("", (run_case<zot16u, 1, false>(zotiFilterBoxBorder_16u_C1R, tall, rng)));
+}
+
 // Integer results do not depend on where the work buffer lies.
 TEST(FilterBoxBorder, BufferAlignmentDoesNotMatter) {
     for (int mis : {0, 1, 2, 4, 63}) {
@@ -380,6 +415,8 @@ TEST(FilterBoxBorder, StatusOrder) {
     zot32f f[16] = {};
     EXPECT_EQ(StatusBadBorder,
               zotiFilterBoxBorder_32f_C3R(f, 16, f + 8, 16, {1, 1}, {3, 3}, 0x302, nullptr, b));
+    EXPECT_EQ(StatusSizeOverflow,
+              zotiFilterBoxBorder_32f_C4R(f, 16, f + 8, 16, {0x40000000, 4}, {3, 3}, 0xF0, nullptr, b));
     // A 1x1 mask on the 32f tiled forms is a plain copy, but a constant border still needs a value.
     EXPECT_EQ(StatusNullPointer,
               zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {2, 2}, {1, 1}, 0x06, nullptr, b));
@@ -496,6 +533,12 @@ TEST(FilterBox64f, ExactCasesAndChecks) {
     EXPECT_EQ(StatusBadStep, zotiFilterBox_64f_C1R(&big[9], 32, dst, 15, {2, 2}, {3, 3}, a));
     EXPECT_EQ(StatusOk, zotiFilterBox_64f_C1R(&big[9], 32, dst, 16, {2, 2}, {3, 3}, a));
     EXPECT_EQ(1.0, dst[0]);
+    // A mask two wide carries the row sum as (H - S[x]) + S[x + 2]: the 1 lost against 1e16 in
+    // the first window stays lost in the second.
+    zot64f run[3] = {1e16, 1.0, 1.0}, out[2] = {};
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(run, 24, out, 16, {2, 1}, {2, 1}, {0, 0}));
+    EXPECT_EQ(0.5e16, out[0]);
+    EXPECT_EQ(0.5, out[1]);
     // An anchor outside the mask is refused.
     for (ImagePoint bad : {ImagePoint{-1, 0}, ImagePoint{3, 0}, ImagePoint{0, 3}, ImagePoint{0, -1}})
         EXPECT_EQ(StatusBadAnchor,
