@@ -388,10 +388,18 @@ TEST(ElementaryPow, KeepsTheCallersControlRegister) {
     // its own register, nor raise the caller's unmasked exception.
     zot_set_cw_ssx((saved & ~0x7FBFu) | 0x4000 | (0x1F80 & ~0x0200));
     std::uint32_t mine = ps_get_ssx() & ~0x3Fu;
-    volatile double r = zot::zotsPowOne(1.7, 3.3);
+    double up = zot::zotsPowOne(1.7, 3.3);
+    EXPECT_EQ(ps_get_ssx() & ~0x3Fu, mine);
+    // The product runs rounded to nearest and flushes to zero: a product below the normal range
+    // leaves exactly 1 even when the caller rounds upward; a normal one does not.
+    EXPECT_EQ(zot::zotsPowOne(1.01, 0x1p-1020), 1.0);
+    EXPECT_EQ(zot::zotsPowOne(2.0, 0x1p-1030), 1.0);
+    EXPECT_EQ(zot::zotsPowOne(2.0, 1e-300), std::nextafter(1.0, 2.0));
     EXPECT_EQ(ps_get_ssx() & ~0x3Fu, mine);
     zot_set_cw_ssx(saved);
-    (void)r;
+    double near = zot::zotsPowOne(1.7, 3.3);
+    EXPECT_LE(std::fabs(up - near), std::fabs(std::nextafter(near, 10.0) - near));
+    EXPECT_EQ(zot::zotsPowOne(2.0, 0x1p-1030), 1.0);
 }
 
 TEST(ElementaryPow, AccuracyAgainstMpfr) {
@@ -648,6 +656,15 @@ TEST(ElementaryTables, PublishedEntries) {
     const double exact[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}};
     for (int q = 0; q < 3; ++q)
         for (int i = 0; i < 4; ++i) EXPECT_EQ(B(D(sinTbl_r7[4 * 32 * q + i])), B(exact[q][i])) << q;
+    // Earlier-generation table: the short cosine values c by angle, and cos a = (cos a - c) + c.
+    const std::pair<int, double> cs[] = {{0, 1},     {7, 1},    {8, 0.5},  {12, 0.5}, {13, 0.25},
+                                         {15, 0.125}, {16, 0},  {17, -0.125}, {24, -0.5},
+                                         {25, -1},   {32, -1},  {48, 0},   {57, 1},   {63, 1}};
+    for (auto [j, cv] : cs) {
+        EXPECT_EQ(D(sinTbl[4 * j + 3]), cv) << j;
+        EXPECT_NEAR(D(sinTbl[4 * j]) + cv, std::cos(j * M_PI / 32), 1e-15) << j;
+        EXPECT_EQ(std::fabs(D(sinTbl[4 * j + 2])), static_cast<double>(static_cast<float>(std::fabs(D(sinTbl[4 * j + 2]))))) << j;
+    }
     // Bits of 4/pi: entry 1 is c_1 * 2^187 with c_1 = floor(4/pi * 2^30); the tail entries are 0.
     EXPECT_EQ(four_over_pi_31l[0], 0.0L);
     EXPECT_EQ(four_over_pi_31l[1], std::ldexp(static_cast<long double>(0x517CC1B7), 187));

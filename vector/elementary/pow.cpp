@@ -140,7 +140,8 @@ double pow_numeric(double ax, double y, bool negative) {
             // Subnormal or zero: round (th + lo)*2^n once to the multiples of 2^-1074.
             double sc = f64_of(static_cast<std::uint64_t>(n + 1074 + 1023) << 52);
             DD X = two_sum(th * sc, lo * sc);
-            double ti = __builtin_rint(X.h);
+            __m128d xv = _mm_set_sd(X.h);
+            double ti = _mm_cvtsd_f64(_mm_round_sd(xv, xv, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
             double d = (X.h - ti) + X.l;
             if (d > 0.5) ti += 1.0;
             else if (d < -0.5) ti -= 1.0;
