@@ -6,6 +6,8 @@
 #include "core/impl.h"
 #include "image/orientation/kernels.h"
 
+#include <optional>
+
 namespace zot::orient {
 namespace {
 
@@ -66,7 +68,12 @@ struct Swap {
             if (o.keep[i % Nd]) keep_lanes |= 1ULL << i;
         ld_full = range_mask(0, s64(K) * Ns * e);
         st_full = lanes(K) & ~keep_lanes;
+        if constexpr (Ns == 3 && Nd == 3 && e != 1) {
+            int src[3] = {o.src[0], o.src[1], o.src[2]};
+            perm3.emplace([src](int g) { return 3 * (g / 3) + src[g % 3]; });
+        }
     }
+    std::optional<Perm3<e == 1 ? 2 : e>> perm3;
 
     static u64 lanes(int c) { return c * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1); }
 
@@ -100,6 +107,19 @@ struct Swap {
             const byte* sr = row_at(s, ss, y);
             byte* dr = row_at(d, ds, y);
             s64 x = 0;
+            if constexpr (Ns == 3 && Nd == 3 && e != 1) {
+                // Blocks of V pixels: three vectors in, three out, one fixed permutation.
+                for (; x + V <= w; x += V) {
+                    const byte* sp = sr + x * 3 * e;
+                    byte* dp = dr + x * 3 * e;
+                    __m512i in[3] = {_mm512_loadu_si512(sp), _mm512_loadu_si512(sp + 64), _mm512_loadu_si512(sp + 128)};
+                    __m512i out[3];
+                    perm3->apply(in, out);
+                    _mm512_storeu_si512(dp, out[0]);
+                    _mm512_storeu_si512(dp + 64, out[1]);
+                    _mm512_storeu_si512(dp + 128, out[2]);
+                }
+            }
             for (; x + 4 * K <= w; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;
                 byte* dp = dr + x * Nd * e;

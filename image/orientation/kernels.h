@@ -108,6 +108,55 @@ struct Rev {
     }
 };
 
+// --- Fixed permutations of three vectors ---------------------------------------------------------
+
+// Output vector j, lane i, takes element src(j * V + i) of the 3V elements of three input vectors
+// (2- and 4-byte elements): two two-source lane permutations, of the first and second and of the
+// second and third vector, and a blend.
+template <int e>
+struct Perm3 {
+    static_assert(e == 2 || e == 4);
+    static constexpr int V = 64 / e;
+    __m512i ia[3], ib[3];
+    u64 kb[3] = {0, 0, 0};
+
+    template <class F>
+    explicit Perm3(F src) {
+        for (int j = 0; j < 3; ++j) {
+            int a[32] = {}, b[32] = {};
+            for (int i = 0; i < V; ++i) {
+                const int g = src(j * V + i);
+                if (g < 2 * V) {
+                    a[i] = g;
+                } else {
+                    b[i] = g - V;
+                    kb[j] |= 1ULL << i;
+                }
+            }
+            if constexpr (e == 2) {
+                ia[j] = words_of([&](int i) { return a[i]; });
+                ib[j] = words_of([&](int i) { return b[i]; });
+            } else {
+                ia[j] = dwords_of([&](int i) { return a[i]; });
+                ib[j] = dwords_of([&](int i) { return b[i]; });
+            }
+        }
+    }
+    void apply(const __m512i* in, __m512i* out) const {
+        for (int j = 0; j < 3; ++j) {
+            if constexpr (e == 2) {
+                __m512i r = _mm512_permutex2var_epi16(in[0], ia[j], in[1]);
+                if (kb[j]) r = _mm512_mask_blend_epi16(__mmask32(kb[j]), r, _mm512_permutex2var_epi16(in[1], ib[j], in[2]));
+                out[j] = r;
+            } else {
+                __m512i r = _mm512_permutex2var_epi32(in[0], ia[j], in[1]);
+                if (kb[j]) r = _mm512_mask_blend_epi32(__mmask16(kb[j]), r, _mm512_permutex2var_epi32(in[1], ib[j], in[2]));
+                out[j] = r;
+            }
+        }
+    }
+};
+
 // --- Pixel reversal ------------------------------------------------------------------------------
 
 // Reverses runs of pixels of N elements of E bytes (N = 1 or 3). A chunk of c pixels (c <= K) is
@@ -195,6 +244,23 @@ inline void flip_copy_row(const PixelRev<E, N>& pr, const byte* s, byte* d, s64 
             return;
         }
     }
+    if constexpr (N == 3 && (E == 2 || E == 4)) {
+        // Blocks of V pixels (three vectors) reversed by one fixed permutation.
+        constexpr int V = 64 / E;
+        static const Perm3<E> rev3([](int b) { return 3 * (V - 1 - b / 3) + b % 3; });
+        if (keep == ~__mmask64(0)) {
+            for (; x + V <= w; x += V) {
+                const byte* sp = s + (w - x - V) * P;
+                __m512i in[3] = {_mm512_loadu_si512(sp), _mm512_loadu_si512(sp + 64), _mm512_loadu_si512(sp + 128)};
+                __m512i out[3];
+                rev3.apply(in, out);
+                byte* dp = d + x * P;
+                _mm512_storeu_si512(dp, out[0]);
+                _mm512_storeu_si512(dp + 64, out[1]);
+                _mm512_storeu_si512(dp + 128, out[2]);
+            }
+        }
+    }
     const __mmask64 st = pr.full.st & keep;
     for (; x + K <= w; x += K)
         _mm512_mask_storeu_epi8(d + x * P, st, pr.block_full(s + (w - x - K) * P));
@@ -207,6 +273,25 @@ template <int E, int N>
 inline void flip_swap(const PixelRev<E, N>& pr, byte* f, byte* be, s64 n, __mmask64 keep) {
     constexpr int P = PixelRev<E, N>::P, K = PixelRev<E, N>::K;
     s64 k = 0;
+    if constexpr (N == 3 && (E == 2 || E == 4)) {
+        constexpr int V = 64 / E;
+        static const Perm3<E> rev3([](int b) { return 3 * (V - 1 - b / 3) + b % 3; });
+        if (keep == ~__mmask64(0)) {
+            for (; k + V <= n; k += V) {
+                byte* F = f + k * P;
+                byte* B = be - (k + V) * P;
+                __m512i fi[3] = {_mm512_loadu_si512(F), _mm512_loadu_si512(F + 64), _mm512_loadu_si512(F + 128)};
+                __m512i bi[3] = {_mm512_loadu_si512(B), _mm512_loadu_si512(B + 64), _mm512_loadu_si512(B + 128)};
+                __m512i fo[3], bo[3];
+                rev3.apply(fi, fo);
+                rev3.apply(bi, bo);
+                for (int j = 0; j < 3; ++j) {
+                    _mm512_storeu_si512(F + 64 * j, bo[j]);
+                    _mm512_storeu_si512(B + 64 * j, fo[j]);
+                }
+            }
+        }
+    }
     const __mmask64 st = pr.full.st & keep;
     for (; k + K <= n; k += K) {
         byte* F = f + k * P;
