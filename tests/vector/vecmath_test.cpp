@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "vecmath_tables.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 std::uint32_t fb(float f) { std::uint32_t u; std::memcpy(&u, &f, 4); return u; }
 float bf(std::uint32_t u) { float f; std::memcpy(&f, &u, 4); return f; }
 std::uint64_t db(double d) { std::uint64_t u; std::memcpy(&u, &d, 8); return u; }
-double bd(std::uint64_t u) { double d; std::memcpy(&d, &u, 8); return d; }
 
 std::uint32_t raw_mxcsr() { std::uint32_t v; __asm__ volatile("stmxcsr %0" : "=m"(v)); return v; }
 void raw_set_mxcsr(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v)); }
@@ -61,7 +61,103 @@ bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * 4) == 0;
 }
 
-// ---- spot values of the text -----------------------------------------------------------------
+// ---- generated tables ------------------------------------------------------------------------
+
+TEST(VecMathTables, QuotedRows) {
+    using namespace zot::vmtab;
+    EXPECT_EQ(fb(sExpPow2HiTab[1]), 0x3F82CD87u);
+    EXPECT_EQ(fb(sExpPow2HiTab[16]), 0x3FB504F3u);
+    EXPECT_EQ(fb(sExpLALoTab[0]), 0x3F800001u);
+    EXPECT_EQ(fb(sExpLALoTab[1]), 0x3F801631u);
+    EXPECT_EQ(fb(sExpEPLoTab[1]), 0x3F801630u);
+    EXPECT_EQ(fb(sExpEPFineTab[1]), 0x3F800163u);
+    EXPECT_EQ(sExpHACorrTab[0], 0.0f);
+    EXPECT_EQ(sExpHACorrTab[1], -4.708457623792128e-08f);
+    EXPECT_EQ(sLnHAHiTab[0], 0.0f);
+    EXPECT_EQ(sLnHALoTab[0], 0.0f);
+    EXPECT_EQ(sLnHAHiTab[1], -0.03076171875f);
+    EXPECT_EQ(sLnHALoTab[1], -9.939916708390228e-06f);
+    EXPECT_EQ(sLnHAHiTab[16], -0.40545654296875f);
+    EXPECT_EQ(sLnHALoTab[16], -8.565139069105498e-06f);
+    EXPECT_EQ(sLnHAHiTab[31], -0.677398681640625f);
+    EXPECT_EQ(sLnHALoTab[31], -1.419511761469039e-07f);
+    EXPECT_EQ(sLnHAHi2Tab[0], 0.693145751953125f);
+    EXPECT_EQ(sLnHALo2Tab[0], 1.428606765330187e-06f);
+    EXPECT_EQ(sLnHAHi2Tab[1], 0.662384033203125f);
+    EXPECT_EQ(sLnHALo2Tab[1], -8.511309715686366e-06f);
+    EXPECT_EQ(sLnHAHi2Tab[31], 0.0157470703125f);
+    EXPECT_EQ(sLnHALo2Tab[31], 1.2866556744484114e-06f);
+    // angle tables: rows (A, B, C, D)
+    struct Row { int j; std::uint32_t a, b, c, d; };
+    const Row sinrows[] = {{0, 0, 0, 0, 0x3F800000}, {1, 0xB99DE7DF, 0x3CC90AB0, 0xB005C998, 0x3F800000},
+                           {32, 0xBE95F61A, 0x3F3504F3, 0x324FE77A, 0x3F800000},
+                           {33, 0x3E4216EB, 0x3F396842, 0xB2810007, 0x3F000000}, {64, 0, 0x3F800000, 0, 0},
+                           {128, 0, 0, 0, 0xBF800000}, {192, 0, 0xBF800000, 0, 0},
+                           {255, 0xB99DE7DF, 0xBCC90AB0, 0x3005C998, 0x3F800000}};
+    for (const Row& r : sinrows) {
+        EXPECT_EQ(fb(sSinAngleTab[4 * r.j] + 0.0f), r.a) << r.j;
+        EXPECT_EQ(fb(sSinAngleTab[4 * r.j + 1] + 0.0f), r.b) << r.j;
+        EXPECT_EQ(fb(sSinAngleTab[4 * r.j + 2] + 0.0f), r.c) << r.j;
+        EXPECT_EQ(fb(sSinAngleTab[4 * r.j + 3]), r.d) << r.j;
+    }
+    const Row cosrows[] = {{0, 0, 0x3F800000, 0, 0}, {1, 0x3BDBD541, 0x3F7FEC43, 0x3084CD0D, 0xBD000000},
+                           {63, 0x399DE7DF, 0x3CC90AB0, 0xB005C998, 0xBF800000}, {64, 0, 0, 0, 0xBF800000},
+                           {128, 0, 0xBF800000, 0, 0}, {192, 0, 0, 0, 0x3F800000}};
+    for (const Row& r : cosrows) {
+        EXPECT_EQ(fb(sCosAngleTab[4 * r.j] + 0.0f), r.a) << r.j;
+        EXPECT_EQ(fb(sCosAngleTab[4 * r.j + 1] + 0.0f), r.b) << r.j;
+        EXPECT_EQ(fb(sCosAngleTab[4 * r.j + 2] + 0.0f), r.c) << r.j;
+        EXPECT_EQ(fb(sCosAngleTab[4 * r.j + 3] + 0.0f), r.d) << r.j;
+    }
+    // windows of 1/pi
+    struct W { int e; std::uint32_t w[3]; };
+    const W wins[] = {{56, {0, 0, 0}}, {57, {0, 0, 1}}, {100, {0x00000000, 0x00000A2F, 0x9836E4E4}},
+                      {127, {0x00000051, 0x7CC1B727, 0x220A94FE}}, {128, {0x000000A2, 0xF9836E4E, 0x441529FC}},
+                      {150, {0x28BE60DB, 0x9391054A, 0x7F09D5F4}}, {254, {0x4D377036, 0xD8A5664F, 0x10E4107F}},
+                      {255, {0x9A6EE06D, 0xB14ACC9E, 0x21C820FF}}};
+    for (const W& w : wins)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(sReductionTab[3 * w.e + k], w.w[k]) << w.e;
+    EXPECT_EQ(dReductionWindowTab[3 * 883], 0u);
+    EXPECT_EQ(dReductionWindowTab[3 * 1023], 0x28Bu);
+    EXPECT_EQ(dReductionWindowTab[3 * 1023 + 1], 0xE60DB9391054A7F0u);
+    EXPECT_EQ(dReductionWindowTab[3 * 1023 + 2], 0x9D5F47D4D377036Du);
+    // double cosine tables
+    EXPECT_EQ(dCosLargeTab[0], 0.0);
+    EXPECT_EQ(dCosLargeTab[1], 0.0);
+    EXPECT_EQ(dCosLargeTab[2], 1.0);
+    EXPECT_EQ(dCosLargeTab[3], 0.0);
+    EXPECT_EQ(dCosLargeTab[4], 0.0033534617142800737);
+    EXPECT_EQ(dCosLargeTab[5], -0.015625);
+    EXPECT_EQ(dCosLargeTab[6], 0.9999247018391445);
+    EXPECT_EQ(dCosLargeTab[7], 3.793108167266833e-17);
+    EXPECT_EQ(dFourOverPiPieces[0], 0.0);
+    EXPECT_EQ(dFourOverPiPieces[1], std::ldexp(1.2732394933700562, 200));
+    EXPECT_EQ(db(dAtanHATab[0]), 0x3FC3D6EEE8000000u);
+    EXPECT_EQ(dAtanHATab[1], 3.6085924097070654e-10);
+    EXPECT_EQ(db(dAtanHATab[224]), 0x3FF921FB58000000u);
+    EXPECT_EQ(dAtanHATab[225], -1.3909067702984958e-08);
+    EXPECT_EQ(dAtanHATab[227], -1.3909067677608432e-08);
+    // scaled 16-bit exponential rows and the 2^14 logarithms
+    auto row = [](int sf) { return Exp16sTab + (sf + 16) * 25; };
+    const int r0[25] = {1, 3, 7, 20, 55, 148, 403, 1097, 2981, 8103, 22026, 32767, 32767, 32767, 32767, 32767,
+                        32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767};
+    const int r16[25] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 7, 18, 50, 136, 369, 1002, 2723, 7403, 20124,
+                         32767, 32767, 32767};
+    const int rm9[25] = {0, 0, 0, 0, 0, 0, 1, 3, 9, 25, 69, 188, 512, 1392, 3783, 10284, 27954, 32767, 32767,
+                         32767, 32767, 32767, 32767, 32767, 32767};
+    const int rm16[25] = {0, 1, 3, 8, 22, 60, 162, 442, 1200, 3263, 8869, 24109, 32767, 32767, 32767, 32767,
+                          32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767};
+    for (int k = 0; k < 25; ++k) {
+        EXPECT_EQ(row(0)[k], r0[k]) << k;
+        EXPECT_EQ(row(16)[k], r16[k]) << k;
+        EXPECT_EQ(row(-9)[k], rm9[k]) << k;
+        EXPECT_EQ(row(-16)[k], rm16[k]) << k;
+    }
+    const int t14[8] = {0, 0, 11357, 18000, 22713, 26369, 29356, 31882};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(Ln16sTab14[k], t14[k]);
+}
+
+// ---- spot values -----------------------------------------------------------------
 
 struct Spot { int cls; std::uint32_t x; std::uint32_t y; int code; };
 
@@ -382,8 +478,9 @@ TEST(VecMathForms, EightLaneExponential) {
         for (int l = 0; l < 8; ++l) {
             float s = zot::vm::expf8_scalar(x[i + l]);
             EXPECT_EQ(fb(o[l]), fb(s)) << std::hexfloat << x[i + l];
-            if (std::isfinite(x[i + l]) && std::fabs(x[i + l]) < 80)
+            if (std::isfinite(x[i + l]) && std::fabs(x[i + l]) < 80) {
                 EXPECT_LT(ulp_err(o[l], expl(x[i + l])), 4.0);
+            }
         }
     }
 }
@@ -480,7 +577,7 @@ TEST(VecMathAccuracy, DoubleCos) {
         for (int k = -3; k <= 3; ++k)
             if (std::isfinite(b + k * std::ldexp(b, -50))) x.push_back(b + k * std::ldexp(b, -50));
     std::vector<double> y(x.size());
-    double worst[3] = {0, 0, 0};
+    double worst[3] = {0, 0, 0}, ep_far = 0;
     for (int c = 0; c < 3; ++c) {
         own_zots_dCos_B6_ttab[c](x.data(), y.data(), static_cast<int>(x.size()));
         for (size_t i = 0; i < x.size(); ++i) {
@@ -489,8 +586,11 @@ TEST(VecMathAccuracy, DoubleCos) {
             double e = std::fabs(static_cast<double>(ref)) < 1e-3 ? static_cast<double>(fabsl(y[i] - ref) / 0x1p-53)
                                                                  : ulp_err_d(y[i], ref);
             worst[c] = std::max(worst[c], e);
+            if (c == 2 && std::fabs(x[i]) > 8388608.0 + M_PI / 2) ep_far = std::max(ep_far, e);
         }
     }
+    std::printf("  dcos     EP beyond 2^23 + pi/2 (rare routine): %.3f\n", ep_far);
+    EXPECT_LE(ep_far, 4.0);
     std::printf("  dcos     max error in double ulps: LA %.3f  HA %.3f  EP %.3f\n", worst[0], worst[1], worst[2]);
     EXPECT_LE(worst[0], 8.0);  // 50 bits
     EXPECT_LE(worst[1], 2.0);

@@ -1,5 +1,8 @@
 // Double-precision cosine kernels (LA, HA, EP). Beyond each class's range the argument is reduced
 // exactly modulo 2*pi with a 192-bit window of 1/pi and finished through a 512-row table.
+#include <cmath>
+#include <initializer_list>
+
 #include "vecmath_tables.h"
 #include "vector/vecmath/frame.h"
 
@@ -169,8 +172,96 @@ struct DCosHA {
     static int rare(const double* x, double* y) { return dcos_rare_inline(x, y); }
 };
 
-// EP: no table on the ordinary path; everything beyond 2^23 + pi/2, infinities and NaNs go to the
-// rare routine, which reduces exactly like the other classes' large-argument path.
+// The EP rare routine: |x| above 2^23 + pi/2. Reduces |x| by multiples of pi/4 (five parts of pi/4
+// below 2^30, 25-bit pieces of 4/pi above), then cos x = sin(x + pi/2) through the 64-row table of
+// m*pi/32.
+inline void two_sum(double a, double b, double& s, double& e) {
+    s = a + b;
+    double bv = s - a;
+    e = (a - (s - bv)) + (b - bv);
+}
+
+double dcos_ep_rare(double x) {
+    const double ax = std::fabs(x);
+    const int e = static_cast<int>((dbits(ax) >> 52) & 0x7FF);
+    double r, rlo;
+    s64 q;
+    if (e <= 1052) {
+        const double k = std::trunc(ax * 1.2732395447351628);
+        const double ke = k + std::fmod(k, 2.0);
+        const double parts[5] = {0.78539752960205078, 6.3379548009834252e-07, -8.2569910110630307e-14,
+                                 -6.675151087907452e-20, 8.2231284681621288e-27};
+        r = fnma(ke, parts[0], ax);
+        rlo = 0.0;
+        for (int i = 1; i < 5; ++i) {
+            double p = ke * parts[i], pe = fms(ke, parts[i], p);
+            double s, er;
+            two_sum(r, -p, s, er);
+            rlo += er - pe;
+            r = s;
+        }
+        q = static_cast<s64>(ke) >> 1;
+    } else {
+        const double xp = ax * 0x1p-200;
+        const double split = 134217729.0;  // 2^27 + 1: the 26 leading bits
+        double t = xp * split;
+        const double xh = t - (t - xp), xl = xp - xh;
+        const int c = ((e - 1052) * 83886) >> 21;
+        auto piece = [](int k) { return k < 0 ? 0.0 : k > 48 ? 0.0 : vmtab::dFourOverPiPieces[k + 1]; };
+        double S = 0.0, s = 0.0;
+        for (int i = 0; i < 8; ++i)
+            for (double p : {xh * piece(c + i), xl * piece(c + i - 1)}) {
+                p = std::fmod(p, 8.0);  // exact; whole multiples of 8 are whole turns
+                double hs, he;
+                two_sum(S, p, hs, he);
+                S = std::fmod(hs, 8.0);
+                s += he;
+            }
+        double k = std::floor(S + s);
+        double fh, fl;
+        two_sum(S - k, s, fh, fl);
+        if (fh < 0) { fh += 1.0; k -= 1.0; }
+        const s64 ki = static_cast<s64>(k) & 7;
+        fh -= static_cast<double>(ki & 1);
+        const double P1 = 0.78539812564849854, P2 = 3.7748949774459412e-08;
+        double tt = fh * 100663296.0;  // 1.5 * 2^26
+        double fhh = (fh + tt) - tt, fhl = fh - fhh;
+        double rh = fhh * P1;
+        double rest = fhl * P1 + fh * P2 + fl * P1;
+        r = rh + rest;
+        rlo = rest - (r - rh);
+        q = (ki + 1) >> 1;
+    }
+    if (std::signbit(x)) { r = -r; rlo = -rlo; q = -q; }
+    const double sh = 6755399441055744.0;
+    double js = r * 10.185916357881302 + sh;
+    double jr = js - sh;
+    double a1 = jr * 0.09817477042088285, a1e = fms(jr, 0.09817477042088285, a1);
+    double rp, rpl;
+    two_sum(r, -a1, rp, rpl);
+    rpl -= a1e;
+    double a2 = jr * 3.798187816439979e-12, a2e = fms(jr, 3.798187816439979e-12, a2);
+    double s2, e2;
+    two_sum(rp, -a2, s2, e2);
+    rp = s2;
+    rpl += e2 - a2e - jr * 1.2639164054974691e-22 + rlo;
+    const int m = static_cast<int>((static_cast<s64>(jr) + 16 * q + 16) & 63);
+    const double* row = vmtab::dCosEPRareTab + 4 * m;
+    const double a = row[0], b = row[1], blo = row[2], D = row[3], cth = a + D;
+    const double u = rp * rp;
+    const double S = -1.0 / 6 + u * (1.0 / 120 + u * (-1.0 / 5040 + u / 362880));
+    const double C = -0.5 + u * (1.0 / 24 + u * (-1.0 / 720 + u / 40320));
+    double h1, e1, h2, e2b;
+    two_sum(b, rp * D, h1, e1);
+    two_sum(h1, rp * a, h2, e2b);
+    double small = blo + rpl * (cth - rp * b);
+    small += cth * rp * u * S + b * u * C;
+    small += e1 + (e2b + fms(rp, a, rp * a));
+    return h2 + small;
+}
+
+// EP: no table on the ordinary path; arguments beyond 2^23 + pi/2, infinities and NaNs go to the
+// rare routine.
 struct DCosEP {
     static constexpr char name[4] = {};
     template <class F> static F eval(F x) {
@@ -199,7 +290,7 @@ struct DCosEP {
     static int rare(const double* px, double* y) {
         double x = *px;
         if (x != x || fpclassd<0x18>(x)) return dcos_rare_inline(px, y);
-        *y = dcos_large(x);
+        *y = dcos_ep_rare(x);
         return 0;
     }
 };
