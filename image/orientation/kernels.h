@@ -519,33 +519,35 @@ constexpr bool kPadded = P == 3 || P == 6 || P == 12;
 template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
+// The order of the tiles: strips one tile wide, each walked down the rows, so that the
+// destination rows of a strip receive their pieces in order.
+template <class TT, class F>
+inline void tile_walk(int w, int h, const F& f) {
+    for (int x0 = 0; x0 < w; x0 += TT::Cols) {
+        const int cols = w - x0 < TT::Cols ? w - x0 : TT::Cols;
+        for (int y0 = 0; y0 < h; y0 += TT::Rows) f(x0, y0, cols, h - y0 < TT::Rows ? h - y0 : TT::Rows);
+    }
+}
+
 template <int P>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
         TT t;
-        for (int x0 = 0; x0 < w; x0 += TT::Cols) {
-            const int cols = w - x0 < TT::Cols ? w - x0 : TT::Cols;
-            for (int y0 = 0; y0 < h; y0 += TT::Rows) {
-                const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
-                t.load(s + y0 * ss + s64(x0) * P, ss, rows, cols);
-                t.store(d + x0 * ds + s64(y0) * P, ds, rows, cols, stream);
-            }
-        }
+        tile_walk<TT>(w, h, [&](int x0, int y0, int cols, int rows) {
+            t.load(s + y0 * ss + s64(x0) * P, ss, rows, cols);
+            t.store(d + x0 * ds + s64(y0) * P, ds, rows, cols, stream);
+        });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
         const Pad<P> pad;
         auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
         auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
         TT t;
-        for (int x0 = 0; x0 < w; x0 += TT::Cols) {
-            const int cols = w - x0 < TT::Cols ? w - x0 : TT::Cols;
-            for (int y0 = 0; y0 < h; y0 += TT::Rows) {
-                const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
-                t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
-                t.store_with(d + x0 * ds + s64(y0) * P, ds, rows, cols, st);
-            }
-        }
+        tile_walk<TT>(w, h, [&](int x0, int y0, int cols, int rows) {
+            t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
+            t.store_with(d + x0 * ds + s64(y0) * P, ds, rows, cols, st);
+        });
     } else {
         for (int x0 = 0; x0 < w; x0 += 64) {
             const int xe = w - x0 < 64 ? w : x0 + 64;
