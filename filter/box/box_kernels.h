@@ -54,6 +54,11 @@ s64 buffer_size(ImageSize roi, ImageSize mask, int dataType, int channels);
 
 // --- Vector helpers ----------------------------------------------------------------------------
 
+template <class T>
+inline T* align_up(void* p, std::uintptr_t a) {
+    return reinterpret_cast<T*>((reinterpret_cast<std::uintptr_t>(p) + a - 1) & ~(a - 1));
+}
+
 inline __mmask16 tail16(s64 n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
 
 inline __m512i load16(const u8* p, __mmask16 m) {
@@ -252,7 +257,7 @@ struct WideRows {
     int y0 = 0;
 
     WideRows(const T* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch)
-        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), col(static_cast<s32*>(scratch)),
+        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), col(align_up<s32>(scratch, 4)),
           E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C), r(1.0f / float(mw_ * mh_)), area(mw_ * mh_) {
         s64 top = std::max<s64>(Limits<T>::hi, -s64(Limits<T>::lo));
         stored = s64(mh_) * top < (s64(1) << 31);
@@ -430,7 +435,7 @@ struct Kernel {
         if (W < 1 || H < 1) return;
         Geometry g(m);
         const T* win = row_at(static_cast<const T*>(img), step, -g.ay) - s64(g.ax) * C;
-        T* ring = static_cast<T*>(ringp);
+        T* ring = align_up<T>(ringp, 64);  // the saved-row area has 64 bytes to spare
         if constexpr (std::is_same_v<T, f32>) {
             run_in(FloatRows<C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C, ring,
                    wb);
