@@ -60,11 +60,33 @@ inline void store64(byte* d, __m512i v, u64 m) {
         _mm512_storeu_si512(d, v);
 }
 
+// Long unmasked runs: the string move, which writes whole cache lines without reading them first
+// and beats a vector loop once a run is a few kilobytes long.
+constexpr s64 kStringMoveMin = 1536;
+// The head and the last vector are stored apart so that the string move starts on a 64-byte
+// boundary of the destination, where it runs fastest.
+inline void string_move(byte* d, const byte* s, s64 n) {
+    const __m512i head = _mm512_loadu_si512(s), tail = _mm512_loadu_si512(s + n - 64);
+    const s64 a = 64 - s64(reinterpret_cast<std::uintptr_t>(d) & 63);
+    byte* dd = d + a;
+    const byte* sa = s + a;
+    std::size_t c = std::size_t(n - a - 64);
+    asm volatile("rep movsb" : "+D"(dd), "+S"(sa), "+c"(c) : : "memory");
+    _mm512_storeu_si512(d, head);
+    _mm512_storeu_si512(d + n - 64, tail);
+}
+
 // Copies n bytes from s to d (ranges apart). Masked layouts store only the lanes of AM, taken
 // from the first byte copied, which must start a pixel.
 template <class X>
 inline void copy_bytes(byte* d, const byte* s, s64 n) {
     constexpr bool M = X::masked;
+    if constexpr (!M) {
+        if (n >= kStringMoveMin) {
+            string_move(d, s, n);
+            return;
+        }
+    }
     if (n <= 64) {
         const __mmask64 k = head_mask(n);
         const __m512i v = _mm512_maskz_loadu_epi8(k, s);
@@ -173,10 +195,42 @@ inline void fill_pixel(byte* d, const byte* px, s64 n) {
     fill_pattern<X>(d, make_pattern<X::P>(px), n * X::P);
 }
 
+// Reverses the order of the P-byte pixels of a vector (P divides 16): within each 128-bit lane
+// by a byte shuffle, then the four lanes.
+template <int P>
+inline __m512i reverse_vector(__m512i v) {
+    if constexpr (P < 16) {
+        alignas(64) static constexpr struct Ctl {
+            char b[64];
+            constexpr Ctl() : b() {
+                for (int i = 0; i < 64; ++i) b[i] = char((16 / P - 1 - (i % 16) / P) * P + i % P);
+            }
+        } ctl{};
+        v = _mm512_shuffle_epi8(v, _mm512_load_si512(ctl.b));
+    }
+    return _mm512_maskz_permutexvar_epi64(0xFF, _mm512_set_epi64(1, 0, 3, 2, 5, 4, 7, 6), v);
+}
+
 // d[k] = s[-k] for n pixels: s addresses the first pixel read, the others precede it.
 template <class X>
 inline void reverse_pixels(byte* d, const byte* s, s64 n) {
-    for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, s - k * X::P, X::NW);
+    if constexpr (16 % X::P == 0 && !X::masked) {
+        // 64 bytes at a time: the bytes that end with pixel s, loaded as the top lanes of a
+        // vector (the lanes below are not read), reversed, stored from d.
+        std::uintptr_t end = reinterpret_cast<std::uintptr_t>(s) + X::P;
+        s64 left = n * X::P;
+        while (left > 0) {
+            const s64 m = left < 64 ? left : 64;
+            const __mmask64 k = ~u64(0) << (64 - m);
+            const __m512i v = _mm512_maskz_loadu_epi8(k, reinterpret_cast<const void*>(end - 64));
+            _mm512_mask_storeu_epi8(d, head_mask(m), reverse_vector<X::P>(v));
+            d += m;
+            end -= std::uintptr_t(m);
+            left -= m;
+        }
+    } else {
+        for (s64 k = 0; k < n; ++k) std::memcpy(d + k * X::P, s - k * X::P, X::NW);
+    }
 }
 
 inline s64 mod_pos(s64 a, s64 n) {
@@ -208,6 +262,7 @@ struct ConstKind {
 
 template <class X>
 struct ReplicateKind {
+    explicit ReplicateKind(const Geo&) {}
     void sides(byte* d, byte* mid, const Geo& g) const {
         if (g.left > 0) fill_pixel<X>(d, mid, g.left);
         if (g.right() > 0) fill_pixel<X>(mid + g.w * X::P, mid + (g.w - 1) * X::P, g.right());
@@ -220,15 +275,19 @@ struct ReplicateKind {
 
 template <class X>
 struct MirrorKind {
-    // n pixels at d taking the reflected pixels of row `mid` at positions s0, s0 + 1, ...
-    static void run(byte* d, const byte* mid, s64 w, s64 s0, s64 n) {
+    // Phases of the left and right parts: one division per axis per call.
+    s64 per, tl, tr;
+    explicit MirrorKind(const Geo& g)
+        : per(2 * g.w - 2),
+          tl(g.w > 1 ? mod_pos(-g.left, 2 * g.w - 2) : 0),
+          tr(g.w > 2 ? g.w : 0) {}
+    // n pixels at d taking the reflected pixels of row `mid` from phase t on.
+    void run(byte* d, const byte* mid, s64 w, s64 t, s64 n) const {
         if (n <= 0) return;
         if (w == 1) {
             fill_pixel<X>(d, mid, n);
             return;
         }
-        const s64 per = 2 * w - 2;
-        s64 t = mod_pos(s0, per);
         while (n > 0) {
             s64 len;
             if (t < w) {
@@ -245,8 +304,8 @@ struct MirrorKind {
         }
     }
     void sides(byte* d, byte* mid, const Geo& g) const {
-        run(d, mid, g.w, -g.left, g.left);
-        run(mid + g.w * X::P, mid, g.w, g.w, g.right());
+        run(d, mid, g.w, tl, g.left);
+        run(mid + g.w * X::P, mid, g.w, tr, g.right());
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + reflect(y - g.top, g.h);
@@ -256,8 +315,9 @@ struct MirrorKind {
 
 template <class X>
 struct WrapKind {
-    static void run(byte* d, const byte* mid, s64 w, s64 s0, s64 n) {
-        s64 t = n > 0 ? mod_pos(s0, w) : 0;
+    s64 tl;
+    explicit WrapKind(const Geo& g) : tl(mod_pos(-g.left, g.w)) {}
+    static void run(byte* d, const byte* mid, s64 w, s64 t, s64 n) {
         while (n > 0) {
             const s64 len = w - t < n ? w - t : n;
             copy_bytes<X>(d, mid + t * X::P, len * X::P);
@@ -267,8 +327,8 @@ struct WrapKind {
         }
     }
     void sides(byte* d, byte* mid, const Geo& g) const {
-        run(d, mid, g.w, -g.left, g.left);
-        run(mid + g.w * X::P, mid, g.w, g.w, g.right());
+        run(d, mid, g.w, tl, g.left);
+        run(mid + g.w * X::P, mid, g.w, 0, g.right());
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + mod_pos(y - g.top, g.h);
@@ -333,7 +393,7 @@ StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
     if (step < 1) return StatusBadStep;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     const Geo g = geo(sr, dr, top, left);
-    build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, typename KindOf<KD, X>::type{});
+    build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, typename KindOf<KD, X>::type(g));
     return StatusOk;
 }
 
@@ -353,7 +413,7 @@ StatusCode border_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B
     }
     const Geo g = geo(sr, dr, top, left);
     build<X>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g,
-             typename KindOf<KD, X>::type{});
+             typename KindOf<KD, X>::type(g));
     return StatusOk;
 }
 

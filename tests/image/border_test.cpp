@@ -272,6 +272,8 @@ std::vector<Geo> geometries(Rng& rng) {
     v.push_back(Geo{4, 3, 4 + 9, 3, 0, 9});   // left only
     v.push_back(Geo{4, 3, 4, 3 + 7, 7, 0});   // top only
     for (s64 w : {63, 64, 65, 130, 300, 333}) v.push_back(Geo{w, 2, w + 5 + 70, 2 + 1 + 2, 1, 5});
+    v.push_back(Geo{150, 2, 140 + 150 + 149, 2, 0, 140});  // long reversed runs
+    v.push_back(Geo{97, 1, 2 * 97 + 1, 3, 1, 97});
     return v;
 }
 
