@@ -422,6 +422,23 @@ TEST(FilterBoxBorder, StatusOrder) {
               zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {2, 2}, {1, 1}, 0x06, nullptr, b));
 }
 
+// Equal source and destination pointers filter in place with the destination step, whatever
+// the source step says.
+TEST(FilterBoxBorder, InPlaceUsesDestinationStep) {
+    auto rng = zt::seeded_rng("inplace-step");
+    zt::Image<zot16u> a(20, 12, 3), b(20, 12, 3);
+    a.fill_random(rng);
+    b.set_pixels(a.pixels());
+    int size = 0;
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({20, 12}, {5, 3}, 5, 3, &size));
+    std::vector<zot8u> buf(size);
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorder_16u_C3R(a.ptr(), a.step(), a.ptr(), a.step(), {20, 12},
+                                                    {5, 3}, 0x03, nullptr, buf.data()));
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorder_16u_C3R(b.ptr(), 2, b.ptr(), b.step(), {20, 12},
+                                                    {5, 3}, 0x03, nullptr, buf.data()));
+    EXPECT_EQ(a.pixels(), b.pixels());
+}
+
 // Nothing is written when a call fails.
 TEST(FilterBoxBorder, NothingWrittenOnFailure) {
     zt::Image<zot8u> src(8, 8), dst(8, 8), buf(4096, 1);
