@@ -78,8 +78,10 @@ struct Swap {
     static u64 lanes(int c) { return c * Nd >= 64 ? ~0ULL : ((1ULL << (c * Nd)) - 1); }
 
     // K pixels (the masks of a whole step) or c < K pixels from s to d.
+    template <bool Whole = false>
     inline void step(const byte* s, byte* d, __mmask64 ld, u64 st) const {
-        __m512i v = _mm512_maskz_loadu_epi8(ld, s);
+        // Whole: the 64 bytes at s lie in the row, so the load needs no mask.
+        __m512i v = Whole ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi8(ld, s);
         if constexpr (e == 1) {
             if constexpr (Ns == 3) v = _mm512_permutexvar_epi32(idx_in, v);
             v = _mm512_shuffle_epi8(v, idx);
@@ -120,13 +122,13 @@ struct Swap {
                     _mm512_storeu_si512(dp + 128, out[2]);
                 }
             }
-            for (; x + 4 * K <= w; x += 4 * K) {
+            for (; (x + 4 * K) * Ns * e + 64 - SB <= w * Ns * e; x += 4 * K) {
                 const byte* sp = sr + x * Ns * e;
                 byte* dp = dr + x * Nd * e;
-                step(sp, dp, ld_full, st_full);
-                step(sp + SB, dp + DB, ld_full, st_full);
-                step(sp + 2 * SB, dp + 2 * DB, ld_full, st_full);
-                step(sp + 3 * SB, dp + 3 * DB, ld_full, st_full);
+                step<true>(sp, dp, ld_full, st_full);
+                step<true>(sp + SB, dp + DB, ld_full, st_full);
+                step<true>(sp + 2 * SB, dp + 2 * DB, ld_full, st_full);
+                step<true>(sp + 3 * SB, dp + 3 * DB, ld_full, st_full);
             }
             for (; x + K <= w; x += K) step(sr + x * Ns * e, dr + x * Nd * e, ld_full, st_full);
             if (x < w) {
