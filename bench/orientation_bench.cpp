@@ -1,7 +1,7 @@
 // Orientation and channel families against OpenCV on 1920x1080 images: Mirror against cv::flip,
 // Transpose against cv::transpose, the rotation kernels against cv::rotate, SwapChannels against
 // cv::cvtColor and cv::mixChannels, Dup against cv::merge. Each family also runs against a plain
-// memcpy of the bytes it writes ("memcpy" variants, which compare time only).
+// memcpy of as many bytes as it writes ("memcpy" variants, which compare time only).
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -51,10 +51,12 @@ void add(const std::string& family, const std::string& variant, int stype, int d
         std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
     zotbench::pair(family, variant, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
                    [d] { return same(*d); });
+    // The memcpy writes as many bytes as the destination holds.
     auto m = make(stype, dtype, turned);
-    const size_t n = std::min(m->src.total() * m->src.elemSize(), m->ours.total() * m->ours.elemSize());
+    const size_t n = m->ours.total() * m->ours.elemSize();
+    auto from = std::make_shared<std::vector<unsigned char>>(n, 1);
     zotbench::pair(family, variant + "/memcpy", bytes, [m, ours] { ours(*m); },
-                   [m, n] { std::memcpy(m->peer.data, m->src.data, n); }, [] { return true; });
+                   [m, n, from] { std::memcpy(m->peer.data, from->data(), n); }, [] { return true; });
 }
 
 template <class T>
