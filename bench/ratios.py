@@ -3,6 +3,7 @@
 ours/peer per pair: the median time of our function over the median time of the peer."""
 import glob
 import json
+import re
 import os
 import subprocess
 import sys
@@ -24,10 +25,12 @@ def main():
     for exe in exes:
         med = {}
         for b in run(exe, extra):
-            if b.get("aggregate_name") == "median" and "error_occurred" not in b:
-                med[b["run_name"]] = b["real_time"]
-            if b.get("error_occurred"):
-                rows.append((b["run_name"].rsplit("/", 1)[0], None))
+            # "family/variant/ours/repeats:5/real_time" -> "family/variant/ours"
+            name = re.sub(r"/(repeats:\d+|real_time|manual_time|iterations:\d+)", "", b["run_name"])
+            if b.get("aggregate_name") == "median" and not b.get("error_occurred"):
+                med[name] = b["real_time"]
+            if b.get("error_occurred") and name.endswith("/ours"):
+                rows.append((name[:-5], None))
         for name, t in med.items():
             if name.endswith("/ours"):
                 peer = med.get(name[:-5] + "/peer")
