@@ -251,7 +251,7 @@ template <class X>
 struct ConstKind {
     Pattern pat;
     explicit ConstKind(const byte* px) : pat(make_pattern<X::P>(px)) {}
-    void sides(byte* d, byte* mid, const Geo& g) const {
+    void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
         fill_pattern<X>(d, pat, g.left * X::P);
         fill_pattern<X>(mid + g.w * X::P, pat, g.right() * X::P);
     }
@@ -263,9 +263,9 @@ struct ConstKind {
 template <class X>
 struct ReplicateKind {
     explicit ReplicateKind(const Geo&) {}
-    void sides(byte* d, byte* mid, const Geo& g) const {
-        if (g.left > 0) fill_pixel<X>(d, mid, g.left);
-        if (g.right() > 0) fill_pixel<X>(mid + g.w * X::P, mid + (g.w - 1) * X::P, g.right());
+    void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
+        if (g.left > 0) fill_pixel<X>(d, rd, g.left);
+        if (g.right() > 0) fill_pixel<X>(mid + g.w * X::P, rd + (g.w - 1) * X::P, g.right());
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + (y < g.top ? 0 : g.h - 1);
@@ -303,9 +303,9 @@ struct MirrorKind {
             if (t >= per) t -= per;
         }
     }
-    void sides(byte* d, byte* mid, const Geo& g) const {
-        run(d, mid, g.w, tl, g.left);
-        run(mid + g.w * X::P, mid, g.w, tr, g.right());
+    void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
+        run(d, rd, g.w, tl, g.left);
+        run(mid + g.w * X::P, rd, g.w, tr, g.right());
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + reflect(y - g.top, g.h);
@@ -326,9 +326,9 @@ struct WrapKind {
             t = 0;
         }
     }
-    void sides(byte* d, byte* mid, const Geo& g) const {
-        run(d, mid, g.w, tl, g.left);
-        run(mid + g.w * X::P, mid, g.w, 0, g.right());
+    void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
+        run(d, rd, g.w, tl, g.left);
+        run(mid + g.w * X::P, rd, g.w, 0, g.right());
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + mod_pos(y - g.top, g.h);
@@ -336,15 +336,21 @@ struct WrapKind {
     }
 };
 
-// Builds the frame. src null: in place (the band rows already hold the source).
+// Builds the frame. src null: in place (the band rows already hold the source). The left and
+// right parts of a band row read the source row (out of place) or the placed row (in place).
 template <class X, class K>
 void build(const byte* src, s64 ss, byte* D, s64 ds, const Geo& g, const K& k) {
     byte* band = D + g.top * ds;
     for (s64 i = 0; i < g.h; ++i) {
         byte* d = band + i * ds;
         byte* mid = d + g.left * X::P;
-        if (src) copy_bytes<X>(mid, src + i * ss, g.w * X::P);
-        k.sides(d, mid, g);
+        if (src) {
+            const byte* s = src + i * ss;
+            copy_bytes<X>(mid, s, g.w * X::P);
+            k.sides(d, mid, s, g);
+        } else {
+            k.sides(d, mid, mid, g);
+        }
     }
     for (s64 y = 0; y < g.top; ++y) k.outer(D, ds, y, g);
     for (s64 y = g.top + g.h; y < g.H; ++y) k.outer(D, ds, y, g);
