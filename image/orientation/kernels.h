@@ -323,6 +323,16 @@ inline void copy_row(const byte* s, byte* d, s64 n, __mmask64 keep, bool stream)
         if (h > 0) _mm512_mask_storeu_epi8(d, range_mask(0, h), _mm512_maskz_loadu_epi8(range_mask(0, h), s));
         for (i = h; i + 64 <= n; i += 64)
             _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i), _mm512_loadu_si512(s + i));
+    } else if (keep == ~__mmask64(0)) {
+        for (; i + 256 <= n; i += 256) {
+            __m512i a = _mm512_loadu_si512(s + i), b = _mm512_loadu_si512(s + i + 64);
+            __m512i c = _mm512_loadu_si512(s + i + 128), e = _mm512_loadu_si512(s + i + 192);
+            _mm512_storeu_si512(d + i, a);
+            _mm512_storeu_si512(d + i + 64, b);
+            _mm512_storeu_si512(d + i + 128, c);
+            _mm512_storeu_si512(d + i + 192, e);
+        }
+        for (; i + 64 <= n; i += 64) _mm512_storeu_si512(d + i, _mm512_loadu_si512(s + i));
     } else {
         for (; i + 256 <= n; i += 256) {
             __m512i a = _mm512_loadu_si512(s + i), b = _mm512_loadu_si512(s + i + 64);
@@ -649,6 +659,10 @@ inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, i
                     }
                 }
         } else {
+            // Touch every 64-byte line of the source tile first, so that the tile is in the cache
+            // while its destination lines are streamed out.
+            for (int r = 0; r < th; ++r)
+                for (s64 o = 0; o < s64(tw) * P; o += 64) _mm_prefetch(reinterpret_cast<const char*>(ts + r * ss + o), _MM_HINT_T0);
             transpose_block<P>(ts, ss, td, ds, tw, th, true);
         }
     };
