@@ -1,5 +1,6 @@
 // The walk every vector-math kernel shares: argument checks, all exceptions masked for the call,
-// 16-lane vectors over the array with a masked last vector, and the rare-lane protocol: for every
+// 16-lane vectors over the array with a masked last vector (plain loads and stores for whole
+// vectors: masked stores are slow to memory on some processors), and the rare-lane protocol: for every
 // special lane in index order the rare routine gives the result and a code; a nonzero code writes
 // the result, calls the error hook, reads the element back and becomes the status.
 //
@@ -36,7 +37,7 @@ int walk_s(const float* src, float* dst, int n) {
     const s64 N = n;
     for (s64 i = 0; i < N; i += 16) {
         const m16 act = tail16(N - i);
-        vf x{_mm512_maskz_loadu_ps(act, src + i)};
+        vf x{act == 0xFFFF ? _mm512_loadu_ps(src + i) : _mm512_maskz_loadu_ps(act, src + i)};
         vf y = K::eval(x);
         m16 sp = static_cast<m16>(K::special(x) & act);
         if (__builtin_expect(sp != 0, 0)) {
@@ -55,7 +56,10 @@ int walk_s(const float* src, float* dst, int n) {
             }
             y.v = _mm512_load_ps(yb);
         }
-        _mm512_mask_storeu_ps(dst + i, act, y.v);
+        if (act == 0xFFFF)
+            _mm512_storeu_ps(dst + i, y.v);
+        else
+            _mm512_mask_storeu_ps(dst + i, act, y.v);
     }
     return status;
 }
@@ -92,7 +96,7 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
     const s64 N = n;
     for (s64 i = 0; i < N; i += 16) {
         const m16 act = tail16(N - i);
-        vf x{_mm512_maskz_loadu_ps(act, src + i)};
+        vf x{act == 0xFFFF ? _mm512_loadu_ps(src + i) : _mm512_maskz_loadu_ps(act, src + i)};
         vf y1, y2;
         K::eval(x, y1, y2);
         m16 sp = static_cast<m16>(K::special(x) & act);
@@ -116,8 +120,13 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
             y1.v = _mm512_load_ps(yb1);
             y2.v = _mm512_load_ps(yb2);
         }
-        _mm512_mask_storeu_ps(d1 + i, act, y1.v);
-        _mm512_mask_storeu_ps(d2 + i, act, y2.v);
+        if (act == 0xFFFF) {
+            _mm512_storeu_ps(d1 + i, y1.v);
+            _mm512_storeu_ps(d2 + i, y2.v);
+        } else {
+            _mm512_mask_storeu_ps(d1 + i, act, y1.v);
+            _mm512_mask_storeu_ps(d2 + i, act, y2.v);
+        }
     }
     return status;
 }
@@ -157,8 +166,9 @@ int walk_ss(const float* s1, const float* s2, float* dst, int n) {
     const s64 N = n;
     for (s64 i = 0; i < N; i += 16) {
         const m16 act = tail16(N - i);
-        vf a{_mm512_maskz_loadu_ps(act, s1 + i)};
-        vf b{_mm512_maskz_loadu_ps(act, s2 + i)};
+        const bool full = act == 0xFFFF;
+        vf a{full ? _mm512_loadu_ps(s1 + i) : _mm512_maskz_loadu_ps(act, s1 + i)};
+        vf b{full ? _mm512_loadu_ps(s2 + i) : _mm512_maskz_loadu_ps(act, s2 + i)};
         vf y = K::eval(a, b);
         m16 sp = static_cast<m16>(K::special(a, b) & act);
         if (__builtin_expect(sp != 0, 0)) {
@@ -178,7 +188,10 @@ int walk_ss(const float* s1, const float* s2, float* dst, int n) {
             }
             y.v = _mm512_load_ps(yb);
         }
-        _mm512_mask_storeu_ps(dst + i, act, y.v);
+        if (full)
+            _mm512_storeu_ps(dst + i, y.v);
+        else
+            _mm512_mask_storeu_ps(dst + i, act, y.v);
     }
     return status;
 }
@@ -215,7 +228,7 @@ int walk_d(const double* src, double* dst, int n) {
     const s64 N = n;
     for (s64 i = 0; i < N; i += 8) {
         const m8 act = tail8(N - i);
-        vd x{_mm512_maskz_loadu_pd(act, src + i)};
+        vd x{act == 0xFF ? _mm512_loadu_pd(src + i) : _mm512_maskz_loadu_pd(act, src + i)};
         vd y = K::eval(x);
         m8 sp = static_cast<m8>(K::special(x) & act);
         if (__builtin_expect(sp != 0, 0)) {
@@ -234,7 +247,10 @@ int walk_d(const double* src, double* dst, int n) {
             }
             y.v = _mm512_load_pd(yb);
         }
-        _mm512_mask_storeu_pd(dst + i, act, y.v);
+        if (act == 0xFF)
+            _mm512_storeu_pd(dst + i, y.v);
+        else
+            _mm512_mask_storeu_pd(dst + i, act, y.v);
     }
     return status;
 }

@@ -67,20 +67,28 @@ int ln_kernel(const T* src, T* dst, int n, float mpy, void* scratch) {
     for (int i = 0; i < n; i += 16) {
         const __mmask16 act = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1u);
         __m512i x;
+        const bool full = act == 0xFFFF;
         if constexpr (sizeof(T) == 2)
-            x = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(act, src + i));
+            x = _mm512_cvtepi16_epi32(full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i))
+                                           : _mm256_maskz_loadu_epi16(act, src + i));
         else
-            x = _mm512_maskz_loadu_epi32(act, src + i);
+            x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi32(act, src + i);
         __mmask16 sp;
         __m512i r = ln_lanes(x, mpy, mpyln2, sp);
         sp &= act;
         if (sp && !flag) flag = first_flag(x, sp);
         if constexpr (sizeof(T) == 2) {
             r = _mm512_mask_blend_epi32(sp, r, _mm512_set1_epi32(-32768));
-            _mm256_mask_storeu_epi16(dst + i, act, _mm512_cvtsepi32_epi16(r));
+            if (full)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm512_cvtsepi32_epi16(r));
+            else
+                _mm256_mask_storeu_epi16(dst + i, act, _mm512_cvtsepi32_epi16(r));
         } else {
             r = _mm512_mask_blend_epi32(sp, r, _mm512_set1_epi32(INT32_MIN));
-            _mm512_mask_storeu_epi32(dst + i, act, r);
+            if (full)
+                _mm512_storeu_si512(dst + i, r);
+            else
+                _mm512_mask_storeu_epi32(dst + i, act, r);
         }
     }
     return flag;
