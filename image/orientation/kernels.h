@@ -696,8 +696,19 @@ inline bool rows_hit(const Span& r, s64 a, s64 b) {
     return base + k * st < b;
 }
 
+// The first byte and the byte after the last of a region.
+inline void bounds(const Span& r, s64* lo, s64* hi) {
+    const s64 last = r.p + (r.rows - 1) * r.step;
+    *lo = r.step < 0 ? last : r.p;
+    *hi = (r.step < 0 ? r.p : last) + r.len;
+}
+
 // True when the two regions share at least one byte.
 inline bool overlaps(const Span& x, const Span& y) {
+    s64 xl, xh, yl, yh;
+    bounds(x, &xl, &xh);
+    bounds(y, &yl, &yh);
+    if (xh <= yl || yh <= xl) return false;  // apart as a whole
     const Span& a = x.rows <= y.rows ? x : y;
     const Span& b = x.rows <= y.rows ? y : x;
     for (s64 i = 0; i < a.rows; ++i) {
