@@ -11,7 +11,7 @@ namespace {
 
 template <class S, class D>
 struct Plain {
-    Packed<D> operator()(const S* p, __mmask16 m) const {
+    Lanes<D> operator()(const S* p, __mmask16 m) const {
         if constexpr (std::is_same_v<D, f32>) {
             if constexpr (std::is_same_v<S, u32>) return _mm512_cvtepu32_ps(load_i32(p, m));
             else return _mm512_cvtepi32_ps(load_i32(p, m));
@@ -20,7 +20,7 @@ struct Plain {
             return D16{_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)),
                        _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1))};
         } else {
-            return pack_sat<D>(load_i32(p, m));
+            return load_i32(p, m);
         }
     }
 };
@@ -135,10 +135,10 @@ struct To32u {
         v = _mm256_mask_mov_epi32(v, big, _mm256_set1_epi32(-1));
         return _mm256_mask_mov_epi32(v, nan, _mm256_set1_epi32(int(nan_value)));
     }
-    Packed<u32> operator()(const f32* p, __mmask16 m) const {
+    Raw operator()(const f32* p, __mmask16 m) const {
         const __m512 v = load_f32(p, m);
-        return join(half(_mm512_cvtps_pd(_mm512_castps512_ps256(v))),
-                    half(_mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)))));
+        return Raw{join(half(_mm512_cvtps_pd(_mm512_castps512_ps256(v))),
+                    half(_mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)))))};
     }
 };
 
@@ -186,7 +186,7 @@ struct IntSfs {
         v = _mm512_min_epi64(v, _mm512_set1_epi64(s64(Limits<D>::hi)));
         return v;
     }
-    Packed<D> operator()(const S* p, __mmask16 m) const {
+    Lanes<D> operator()(const S* p, __mmask16 m) const {
         const __m512i v = load_i32(p, m);
         __m512i lo, hi;
         if constexpr (std::is_same_v<S, u32>) {
@@ -196,7 +196,7 @@ struct IntSfs {
             lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v));
             hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1));
         }
-        return pack_sat<D>(join(_mm512_cvtepi64_epi32(scale(lo)), _mm512_cvtepi64_epi32(scale(hi))));
+        return join(_mm512_cvtepi64_epi32(scale(lo)), _mm512_cvtepi64_epi32(scale(hi)));
     }
 };
 

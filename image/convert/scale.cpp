@@ -1,6 +1,8 @@
 // Range scaling: the whole range of one type mapped linearly onto another (16u, 16s, 32s to 8u
 // with an accurate and a fast path; 8u to 16u, 16s, 32s; 32f to 8u and 8u to 32f over a caller's
-// range). One rule per type pair, the same in every layout.
+// range). One rule per type pair, the same in every layout. The fast 16-bit narrowing and the
+// widening forms write with non-temporal stores when the bytes they touch reach the size of the
+// largest cache.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,7 @@ namespace {
 // 2^31 * 255 / (2^32 - 1), product and sum each rounded.
 template <class S>
 struct NarrowAcc {
-    Packed<u8> operator()(const S* p, __mmask16 k) const {
+    Lanes<u8> operator()(const S* p, __mmask16 k) const {
         __m512i v = load_i32(p, k);
         if constexpr (std::is_same_v<S, s32>) {
             constexpr f64 k32 = 255.0 / 4294967295.0;
@@ -22,11 +24,11 @@ struct NarrowAcc {
             const __m512d kv = _mm512_set1_pd(k32), cv = _mm512_set1_pd(c32);
             const __m256i a = _mm512_cvtpd_epi32(_mm512_add_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)), kv), cv));
             const __m256i b = _mm512_cvtpd_epi32(_mm512_add_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1)), kv), cv));
-            return pack_sat<u8>(join(a, b));
+            return join(a, b);
         } else {
             if constexpr (std::is_same_v<S, s16>) v = _mm512_add_epi32(v, _mm512_set1_epi32(32768));
             constexpr f32 k16 = 1.0f / 257.0f;
-            return pack_sat<u8>(_mm512_cvtps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(v), _mm512_set1_ps(k16))));
+            return _mm512_cvtps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(v), _mm512_set1_ps(k16)));
         }
     }
 };
@@ -35,12 +37,12 @@ struct NarrowAcc {
 // 16s: ((v - (v >> 8)) >> 8) + 128; 16u: the same for v - 32768; 32s: ((v - (v >> 8)) >> 24) + 128.
 template <class S>
 struct NarrowFast {
-    Packed<u8> operator()(const S* p, __mmask16 k) const {
+    Lanes<u8> operator()(const S* p, __mmask16 k) const {
         __m512i v = load_i32(p, k);
         if constexpr (std::is_same_v<S, u16>) v = _mm512_sub_epi32(v, _mm512_set1_epi32(32768));
         const __m512i t = _mm512_sub_epi32(v, _mm512_srai_epi32(v, 8));
         const __m512i d = std::is_same_v<S, s32> ? _mm512_srai_epi32(t, 24) : _mm512_srai_epi32(t, 8);
-        return pack_sat<u8>(_mm512_add_epi32(d, _mm512_set1_epi32(128)));
+        return _mm512_add_epi32(d, _mm512_set1_epi32(128));
     }
 };
 
@@ -48,11 +50,11 @@ struct NarrowFast {
 // rounding mode; y of 2^31 or more gives 255, NaN and values below the range 0.
 struct FloatTo8u {
     f32 factor, offset;
-    Packed<u8> operator()(const f32* p, __mmask16 k) const {
+    Lanes<u8> operator()(const f32* p, __mmask16 k) const {
         const __m512 y = _mm512_fmadd_ps(_mm512_set1_ps(factor), load_f32(p, k), _mm512_set1_ps(offset));
         __m512i c = _mm512_cvtps_epi32(y);
         c = _mm512_mask_mov_epi32(c, _mm512_cmp_ps_mask(y, _mm512_set1_ps(2147483648.0f), _CMP_GE_OQ), _mm512_set1_epi32(255));
-        return pack_sat<u8>(c);
+        return c;
     }
 };
 
@@ -61,7 +63,7 @@ struct FloatTo8u {
 template <class D>
 struct Widen8u {
     f32 factor = 0.0f, vmin = 0.0f;
-    Packed<D> operator()(const u8* p, __mmask16 k) const {
+    Lanes<D> operator()(const u8* p, __mmask16 k) const {
         const __m512i v = load_i32(p, k);
         if constexpr (std::is_same_v<D, f32>) {
             return _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(v), _mm512_set1_ps(factor)), _mm512_set1_ps(vmin));
@@ -69,8 +71,8 @@ struct Widen8u {
             return _mm512_xor_si512(_mm512_mullo_epi32(v, _mm512_set1_epi32(0x01010101)), _mm512_set1_epi32(int(0x80000000u)));
         } else {
             const __m512i w = _mm512_mullo_epi32(v, _mm512_set1_epi32(257));
-            if constexpr (std::is_same_v<D, s16>) return pack_sat<s16>(_mm512_sub_epi32(w, _mm512_set1_epi32(32768)));
-            else return pack_sat<u16>(w);
+            if constexpr (std::is_same_v<D, s16>) return _mm512_sub_epi32(w, _mm512_set1_epi32(32768));
+            else return w;
         }
     }
 };
@@ -79,11 +81,11 @@ struct Widen8u {
 inline bool bad_range(f32 lo, f32 hi) { return !std::isfinite(lo) || !std::isfinite(hi) || !(hi - lo > 0.0f); }
 
 template <class S, class D, int C, bool AC4, class Op>
-StatusCode scale_walk(const S* s, int ss, D* d, int ds, ImageSize r, const Op& op, s64 nt_from) {
+StatusCode scale_walk(const S* s, int ss, D* d, int ds, ImageSize r, const Op& op, bool stream) {
     if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
     const s64 n = s64(r.width) * C;
     if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
-    const bool nt = !AC4 && nt_from > 0 && n * r.height >= nt_from;
+    const bool nt = !AC4 && stream && stream_by_bytes(n * r.height * s64(sizeof(S) + sizeof(D)), 0x80000);
     const Walk w = walk<S, D>(n, r.height, ss, ds);
     run_image(s, w.ss, d, w.ds, w.n, w.h, op, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
     return StatusOk;
@@ -94,10 +96,9 @@ StatusCode to8u(const S* s, int ss, u8* d, int ds, ImageSize r, int hint) {
     if (hint == HintPrecise) {
         if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
         MxcsrScope scope(kMxcsrRoundNearest, kMxcsrRounding);
-        return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowAcc<S>{}, 0);
+        return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowAcc<S>{}, false);
     }
-    const s64 nt_from = std::is_same_v<S, s32> ? 0 : C == 1 ? 1398101 : 838860;
-    return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowFast<S>{}, nt_from);
+    return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowFast<S>{}, !std::is_same_v<S, s32>);
 }
 
 template <int C, bool AC4 = false>
@@ -105,18 +106,18 @@ StatusCode f32_to8u(const f32* s, int ss, u8* d, int ds, ImageSize r, f32 lo, f3
     if (bad_range(lo, hi)) return StatusBadScaleRange;
     const f32 factor = 255.0f / (hi - lo);
     const f32 offset = -(factor * lo);
-    return scale_walk<f32, u8, C, AC4>(s, ss, d, ds, r, FloatTo8u{factor, offset}, 0);
+    return scale_walk<f32, u8, C, AC4>(s, ss, d, ds, r, FloatTo8u{factor, offset}, false);
 }
 
 template <class D, int C, bool AC4 = false>
 StatusCode from8u(const u8* s, int ss, D* d, int ds, ImageSize r) {
-    return scale_walk<u8, D, C, AC4>(s, ss, d, ds, r, Widen8u<D>{}, sizeof(D) == 2 ? 1398101 : 838860);
+    return scale_walk<u8, D, C, AC4>(s, ss, d, ds, r, Widen8u<D>{}, true);
 }
 
 template <int C, bool AC4 = false>
 StatusCode from8u_f32(const u8* s, int ss, f32* d, int ds, ImageSize r, f32 lo, f32 hi) {
     if (bad_range(lo, hi)) return StatusBadScaleRange;
-    return scale_walk<u8, f32, C, AC4>(s, ss, d, ds, r, Widen8u<f32>{(hi - lo) / 255.0f, lo}, 838860);
+    return scale_walk<u8, f32, C, AC4>(s, ss, d, ds, r, Widen8u<f32>{(hi - lo) / 255.0f, lo}, true);
 }
 
 }  // namespace

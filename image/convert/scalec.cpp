@@ -66,7 +66,7 @@ inline D16 widen_d(const S* p, __mmask16 k) {
 }
 
 template <class D>
-inline Packed<D> store_acc(D16 r) {
+inline Lanes<D> store_acc(D16 r) {
     if constexpr (std::is_same_v<D, f64>) {
         return r;
     } else if constexpr (std::is_same_v<D, f32>) {
@@ -75,14 +75,14 @@ inline Packed<D> store_acc(D16 r) {
         const __m512d lo = _mm512_set1_pd(lower_bound<D>()), hi = _mm512_set1_pd(2147483647.0);
         const __m256i a = _mm512_cvtpd_epi32(_mm512_min_pd(_mm512_max_pd(r.lo, lo), hi));
         const __m256i b = _mm512_cvtpd_epi32(_mm512_min_pd(_mm512_max_pd(r.hi, lo), hi));
-        return pack_sat<D>(join(a, b));
+        return join(a, b);
     }
 }
 
 template <class S, class D>
 struct Acc {
     f64 m, a;
-    Packed<D> operator()(const S* p, __mmask16 k) const {
+    Lanes<D> operator()(const S* p, __mmask16 k) const {
         const D16 x = widen_d(p, k);
         const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a);
         return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
@@ -90,11 +90,9 @@ struct Acc {
 };
 
 template <class T>
-inline Packed<T> blend(__mmask16 k, const Packed<T>& a, const Packed<T>& b) {
+inline Lanes<T> blend(__mmask16 k, const Lanes<T>& a, const Lanes<T>& b) {
     if constexpr (std::is_same_v<T, f64>) return D16{_mm512_mask_blend_pd(__mmask8(k), a.lo, b.lo), _mm512_mask_blend_pd(__mmask8(k >> 8), a.hi, b.hi)};
     else if constexpr (std::is_same_v<T, f32>) return _mm512_mask_blend_ps(k, a, b);
-    else if constexpr (sizeof(T) == 1) return _mm_mask_blend_epi8(k, a, b);
-    else if constexpr (sizeof(T) == 2) return _mm256_mask_blend_epi16(k, a, b);
     else return _mm512_mask_blend_epi32(k, a, b);
 }
 
@@ -102,7 +100,7 @@ template <class S, class D>
 struct Fst {
     f32 m, a;
     f64 md, ad;  // the constants in double precision, for 64f sources beyond the float range
-    Packed<D> operator()(const S* p, __mmask16 k) const {
+    Lanes<D> operator()(const S* p, __mmask16 k) const {
         __m512 x;
         __mmask16 wide = 0;
         if constexpr (std::is_same_v<S, f64>) {
@@ -118,7 +116,7 @@ struct Fst {
             x = _mm512_cvtepi32_ps(load_i32(p, k));
         }
         const __m512 r = _mm512_fmadd_ps(x, _mm512_set1_ps(m), _mm512_set1_ps(a));
-        Packed<D> out;
+        Lanes<D> out;
         if constexpr (std::is_same_v<D, f32>) {
             out = r;
         } else if constexpr (std::is_same_v<D, f64>) {
@@ -128,7 +126,7 @@ struct Fst {
             __m512i c = _mm512_cvtps_epi32(_mm512_max_ps(r, _mm512_set1_ps(f32(lower_bound<D>()))));
             const __mmask16 big = _mm512_cmp_ps_mask(r, _mm512_set1_ps(2147483648.0f), _CMP_GE_OQ);
             c = _mm512_mask_mov_epi32(c, big, _mm512_set1_epi32(0x7FFFFFFF));
-            out = pack_sat<D>(c);
+            out = c;
         }
         if constexpr (std::is_same_v<S, f64>) {
             if (wide) out = blend<D>(wide, out, Acc<S, D>{md, ad}(p, k));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -387,13 +388,21 @@ TEST(Scale, BoundsAndStatusOrder) {
 
 // Large images take the non-temporal path and give the same bytes.
 TEST(Scale, StreamingGivesTheSameBytes) {
-    const int w = 1200, h = 1200;  // 1,440,000 elements, above both streaming thresholds
+    const int w = 700, h = 300;  // 630,000 bytes touched
     std::vector<zot16s> src(std::size_t(w) * h);
     auto rng = zt::seeded_rng("scale streaming");
     for (auto& v : src) v = zt::random_value<zot16s>(rng);
     std::vector<zot8u> a(src.size()), b(std::size_t(w + 3) * h);
     ASSERT_EQ(zotiScale_16s8u_C1R(src.data(), 2 * w, a.data(), w, ImageSize{w, h}, HintQuick), StatusOk);
+    zotcoreForceCacheSize(0, 4096);
     ASSERT_EQ(zotiScale_16s8u_C1R(src.data(), 2 * w, b.data() + 1, w + 3, ImageSize{w, h}, HintQuick), StatusOk);
+    std::vector<zot32f> f(std::size_t(351) * 300 + 1);
+    std::vector<zot8u> g(src.size() / 2);
+    for (std::size_t i = 0; i < g.size(); ++i) g[i] = zot8u(i * 7);
+    ASSERT_EQ(zotiScale_8u32f_C1R(g.data(), 350, f.data() + 1, 1404, ImageSize{350, 300}, 0.0f, 255.0f), StatusOk);
+    zotcoreResetForcing();
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 350; ++x) ASSERT_EQ(f[1 + std::size_t(y) * 351 + x], float(g[std::size_t(y) * 350 + x]));
     for (int y = 0; y < h; y += 37)
         for (int x = 0; x < w; ++x) ASSERT_EQ(a[std::size_t(y) * w + x], b[1 + std::size_t(y) * (w + 3) + x]);
     for (std::size_t i = 0; i < src.size(); i += 101) ASSERT_EQ(a[i], fast16s(src[i]));

@@ -21,9 +21,9 @@ StatusCode scaled(const S* s, D* d, int len, int mode, int sf) {
 
 template <class S, class D>
 struct Widen {
-    Packed<D> operator()(const S* p, __mmask16 m) const {
+    Lanes<D> operator()(const S* p, __mmask16 m) const {
         if constexpr (std::is_same_v<D, f32>) return _mm512_cvtepi32_ps(load_i32(p, m));
-        else return pack_sat<D>(load_i32(p, m));
+        else return load_i32(p, m);
     }
 };
 
@@ -40,7 +40,7 @@ StatusCode widen(const S* s, D* d, int len) {
 template <Rnd R>
 struct Narrow16s8s {
     int sf;
-    Packed<s8> operator()(const s16* p, __mmask16 m) const {
+    Lanes<s8> operator()(const s16* p, __mmask16 m) const {
         __m512i v = load_i32(p, m);
         if (sf > 0) {
             const int k = sf > 20 ? 20 : sf;
@@ -62,7 +62,7 @@ struct Narrow16s8s {
             const int k = -sf > 8 ? 8 : -sf;
             v = _mm512_slli_epi32(v, unsigned(k));
         }
-        return pack_sat<s8>(v);
+        return v;
     }
 };
 

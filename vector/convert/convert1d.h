@@ -14,7 +14,7 @@ namespace zot::cvt {
 //   16s: NaN 32767 in every mode. 8s: NaN 127. 16u: NaN 0. 8u: NaN 0 (modes 0, 1), 255 (other modes).
 template <class D, Rnd R>
 struct F32ToInt {
-    Packed<D> operator()(const f32* p, __mmask16 m) const {
+    Lanes<D> operator()(const f32* p, __mmask16 m) const {
         __m512 x = load_f32(p, m);
         if constexpr (std::is_same_v<D, s16>) x = _mm512_min_ps(x, _mm512_set1_ps(32767.0f));
         else if constexpr (std::is_same_v<D, s8>) x = _mm512_min_ps(x, _mm512_set1_ps(127.0f));
@@ -22,8 +22,8 @@ struct F32ToInt {
             x = _mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(65535.0f));
         else if constexpr (R == Rnd::Away) x = _mm512_min_ps(x, _mm512_set1_ps(255.0f));
         else x = _mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(255.0f));
-        if constexpr (R == Rnd::Away) return pack_sat<D>(_mm512_cvttps_epi32(add_half_signed(x)));
-        else return pack_sat<D>(cvt_lanes<R>(x));
+        if constexpr (R == Rnd::Away) return _mm512_cvttps_epi32(add_half_signed(x));
+        else return cvt_lanes<R>(x);
     }
 };
 
@@ -33,7 +33,7 @@ struct F32ToInt {
 template <class D>
 struct F32Near {
     f32 offset = 0.0f;
-    Packed<D> operator()(const f32* p, __mmask16 m) const {
+    Lanes<D> operator()(const f32* p, __mmask16 m) const {
         __m512 x = load_f32(p, m);
         if constexpr (std::is_same_v<D, s16>) {
             x = _mm512_min_ps(x, _mm512_set1_ps(32767.0f));
@@ -44,7 +44,7 @@ struct F32Near {
             static_assert(std::is_same_v<D, u8>);
             x = _mm512_min_ps(_mm512_add_ps(x, _mm512_set1_ps(offset)), _mm512_set1_ps(255.0f));
         }
-        return pack_sat<D>(_mm512_cvtps_epi32(x));
+        return _mm512_cvtps_epi32(x);
     }
 };
 
@@ -57,7 +57,7 @@ struct F32Near {
 template <class D, Rnd R>
 struct F32Sfs {
     ScaleF32 sc;
-    Packed<D> operator()(const f32* p, __mmask16 m) const {
+    Lanes<D> operator()(const f32* p, __mmask16 m) const {
         __m512 y = sc.apply(load_f32(p, m));
         if constexpr (std::is_same_v<D, s32>) {
             if constexpr (R == Rnd::Away) y = add_half_signed(y);
@@ -67,7 +67,7 @@ struct F32Sfs {
             return _mm512_mask_xor_epi32(c, big, c, _mm512_set1_epi32(-1));
         } else if constexpr (R != Rnd::Away) {
             y = _mm512_min_ps(_mm512_set1_ps(f32(Limits<D>::hi)), y);
-            return pack_sat<D>(cvt_lanes<R>(y));
+            return cvt_lanes<R>(y);
         } else {
             if constexpr (std::is_same_v<D, u16>)
                 y = _mm512_min_ps(_mm512_max_ps(y, _mm512_setzero_ps()), _mm512_set1_ps(65535.0f));
@@ -75,7 +75,7 @@ struct F32Sfs {
                 y = _mm512_min_ps(_mm512_set1_ps(32767.0f), y);
             else
                 y = _mm512_min_ps(y, _mm512_set1_ps(f32(Limits<D>::hi)));
-            return pack_sat<D>(_mm512_cvttps_epi32(add_half_signed(y)));
+            return _mm512_cvttps_epi32(add_half_signed(y));
         }
     }
 };
@@ -95,9 +95,9 @@ struct F64Sfs {
             return _mm512_cvttpd_epi32(t);
         }
     }
-    Packed<D> operator()(const f64* p, __mmask16 m) const {
+    Lanes<D> operator()(const f64* p, __mmask16 m) const {
         const D16 v = load_f64(p, m);
-        return pack_sat<D>(join(half(v.lo), half(v.hi)));
+        return join(half(v.lo), half(v.hi));
     }
 };
 

@@ -140,6 +140,11 @@ using Packed = std::conditional_t<
                        std::conditional_t<sizeof(T) == 1, __m128i,
                                           std::conditional_t<sizeof(T) == 2, __m256i, __m512i>>>>;
 
+// What the element operations compute for 16 elements of T: 32-bit lanes for integer types (saturated
+// when stored), the destination register for floating types.
+template <class T>
+using Lanes = std::conditional_t<std::is_integral_v<T>, __m512i, Packed<T>>;
+
 // 32-bit integer lanes saturated to the range of T.
 template <class T>
 inline Packed<T> pack_sat(__m512i v) {
@@ -205,37 +210,80 @@ inline void stream(T* p, const Packed<T>& v) {
 // Lanes of four-element pixels that hold colour (the fourth, alpha, is never stored).
 constexpr __mmask16 kColourLanes = 0x7777;
 
-// One row of n elements through op(src, mask) -> Packed<D>. Every element follows the same
-// formula wherever it sits; the tail is one masked step. `keep` limits the lanes stored (AC4).
-// With `nt` the destination is brought to a 64-byte boundary and the body is written with
-// non-temporal stores; the caller issues the store fence after its last row.
+// What an element operation returns for 16 elements: 32-bit integer lanes that are saturated to an
+// integer destination when stored, Raw lanes stored as they are (32-bit destinations), or the
+// floating register of the destination.
+struct Raw {
+    __m512i v;
+};
+template <class T, class R>
+inline Packed<T> finish(const R& r) {
+    if constexpr (std::is_same_v<R, Raw>) return r.v;
+    else if constexpr (std::is_integral_v<T>) return pack_sat<T>(r);
+    else return r;
+}
+
+// 64 bytes of 8-bit or 16-bit results from four or two groups of 32-bit lanes: the saturating
+// packs give the same values as pack_sat, the permutation restores the element order.
+template <class T>
+inline __m512i pack_block(const __m512i* w) {
+    if constexpr (sizeof(T) == 1) {
+        const __m512i a = _mm512_packs_epi32(w[0], w[1]), b = _mm512_packs_epi32(w[2], w[3]);
+        const __m512i c = std::is_signed_v<T> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
+        return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), c);
+    } else {
+        const __m512i a = std::is_signed_v<T> ? _mm512_packs_epi32(w[0], w[1]) : _mm512_packus_epi32(w[0], w[1]);
+        return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), a);
+    }
+}
+
+// One row of n elements through op(src, mask). Every element follows the same formula wherever
+// it sits; the tail is one masked step. `keep` limits the lanes stored (AC4). With `nt` the
+// destination is brought to a 64-byte boundary and the body is written with non-temporal
+// stores; the caller issues the store fence after its last row.
 template <class S, class D, class Op>
 inline void run_row(const S* s, D* d, s64 n, const Op& op, __mmask16 keep = 0xFFFF, bool nt = false) {
+    using R = decltype(op(s, __mmask16(0)));
+    constexpr bool packs = std::is_integral_v<D> && sizeof(D) <= 2 && std::is_same_v<R, __m512i>;
+    constexpr s64 B = packs ? s64(64 / sizeof(D)) : 16;
     s64 i = 0;
-    if (nt && keep == 0xFFFF && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0) {
-        s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
-        if (head > n) head = n;
-        while (i < head) {
-            const __mmask16 m = tail_mask(head - i);
-            put<D>(d + i, m, op(s + i, m));
-            i += head - i < 16 ? head - i : 16;
-        }
-        for (; i + 16 <= n; i += 16) stream<D>(d + i, op(s + i, __mmask16(0xFFFF)));
-    }
     if (keep == 0xFFFF) {
-        for (; i + 64 <= n; i += 64) {
-            put_full<D>(d + i, op(s + i, __mmask16(0xFFFF)));
-            put_full<D>(d + i + 16, op(s + i + 16, __mmask16(0xFFFF)));
-            put_full<D>(d + i + 32, op(s + i + 32, __mmask16(0xFFFF)));
-            put_full<D>(d + i + 48, op(s + i + 48, __mmask16(0xFFFF)));
+        const bool body_nt = nt && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0;
+        if (body_nt) {
+            s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+            if (head > n) head = n;
+            while (i < head) {
+                const __mmask16 m = tail_mask(head - i);
+                put<D>(d + i, m, finish<D>(op(s + i, m)));
+                i += head - i < 16 ? head - i : 16;
+            }
         }
-        for (; i + 16 <= n; i += 16) put_full<D>(d + i, op(s + i, __mmask16(0xFFFF)));
+        if constexpr (packs) {
+            for (; i + B <= n; i += B) {
+                __m512i w[4];
+                for (int k = 0; k < int(B / 16); ++k) w[k] = op(s + i + 16 * k, __mmask16(0xFFFF));
+                const __m512i v = pack_block<D>(w);
+                if (body_nt) _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i), v);
+                else _mm512_storeu_si512(d + i, v);
+            }
+        } else {
+            if (body_nt) {
+                for (; i + 16 <= n; i += 16) stream<D>(d + i, finish<D>(op(s + i, __mmask16(0xFFFF))));
+            }
+            for (; i + 64 <= n; i += 64) {
+                put_full<D>(d + i, finish<D>(op(s + i, __mmask16(0xFFFF))));
+                put_full<D>(d + i + 16, finish<D>(op(s + i + 16, __mmask16(0xFFFF))));
+                put_full<D>(d + i + 32, finish<D>(op(s + i + 32, __mmask16(0xFFFF))));
+                put_full<D>(d + i + 48, finish<D>(op(s + i + 48, __mmask16(0xFFFF))));
+            }
+        }
+        for (; i + 16 <= n; i += 16) put_full<D>(d + i, finish<D>(op(s + i, __mmask16(0xFFFF))));
     } else {
-        for (; i + 16 <= n; i += 16) put<D>(d + i, keep, op(s + i, __mmask16(0xFFFF)));
+        for (; i + 16 <= n; i += 16) put<D>(d + i, keep, finish<D>(op(s + i, __mmask16(0xFFFF))));
     }
     if (i < n) {
         const __mmask16 m = tail_mask(n - i);
-        put<D>(d + i, __mmask16(m & keep), op(s + i, m));
+        put<D>(d + i, __mmask16(m & keep), finish<D>(op(s + i, m)));
     }
 }
 
