@@ -300,4 +300,24 @@ TEST(Mirror, RowKernelsStreamingMatchesOrdinaryStores) {
         }
 }
 
+// The exact overlap test against marking bytes, for steps of either sign, zero included, and rows
+// that overlap each other.
+TEST(Mirror, OverlapTestAgreesWithMarkedBytes) {
+    using zot::orient::Span;
+    auto rng = zt::seeded_rng("overlap");
+    auto pick = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+    for (int n = 0; n < 20000; ++n) {
+        Span a{pick(200, 300), pick(-40, 40), pick(1, 5), pick(1, 20)};
+        Span b{pick(200, 300), pick(-40, 40), pick(1, 5), pick(1, 20)};
+        std::vector<bool> mark(1024, false);
+        for (int r = 0; r < a.rows; ++r)
+            for (int i = 0; i < a.len; ++i) mark[a.p + r * a.step + i] = true;
+        bool want = false;
+        for (int r = 0; r < b.rows; ++r)
+            for (int i = 0; i < b.len; ++i) want = want || mark[b.p + r * b.step + i];
+        ASSERT_EQ(want, zot::orient::overlaps(a, b)) << a.p << " " << a.step << " " << a.rows << " " << a.len << " / "
+                                                   << b.p << " " << b.step << " " << b.rows << " " << b.len;
+    }
+}
+
 }  // namespace
