@@ -4,9 +4,11 @@
 //
 // A destination W x H holds the source w x h at column `left`, row `top`. Every destination row
 // of the middle band gets its source row (out of place: copied; in place: already there) and then
-// its left and right parts, computed from the placed row itself. The rows above and below the
-// band are then whole-row copies of band rows (constant: whole-row fills). Every count, offset
-// and length is a signed 64-bit value whatever the width of the entry's arguments.
+// its left and right parts, read from the source row (in place: the placed row). The rows above
+// and below the band are then whole-row copies of band rows (constant: whole-row fills). Every
+// count, offset and length is a signed 64-bit value whatever the width of the entry's arguments,
+// so the 32-bit entries form row offsets in pointer width and the 64-bit entries copy rows of any
+// length whole.
 //
 // AC4 layouts never store the alpha element: every store is masked by a constant lane mask.
 #pragma once
