@@ -2,6 +2,7 @@
 #include "image/copy/relayout.h"
 
 #include <array>
+#include <utility>
 
 namespace zot::copy {
 namespace {
@@ -134,13 +135,70 @@ inline u64 lanes_below(s64 n, int V) {
     return (u64(1) << n) - 1;
 }
 
-template <int E>
-void run(const LayoutDesc& L, const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds,
-         s64 w, s64 h, bool nt) {
+// The shape of a layout's group, known at compile time so that the group loop unrolls and its
+// vectors stay in registers.
+template <int K>
+struct Shape {
+    static constexpr const LayoutDesc& L = kLayouts[K];
+    static constexpr int nsv() {
+        int n = 0;
+        for (int s = 0; s < L.ns; ++s) n += L.s[s].ch;
+        return n;
+    }
+    static constexpr int ndv() {
+        int n = 0;
+        for (int t = 0; t < L.nd; ++t) n += L.d[t].ch;
+        return n;
+    }
+    // Stream and vector-within-stream of source (or destination) vector j.
+    static constexpr int sv_stream(int j) {
+        for (int s = 0; s < L.ns; ++s) {
+            if (j < L.s[s].ch) return s;
+            j -= L.s[s].ch;
+        }
+        return 0;
+    }
+    static constexpr int sv_index(int j) {
+        for (int s = 0; s < L.ns; ++s) {
+            if (j < L.s[s].ch) return j;
+            j -= L.s[s].ch;
+        }
+        return 0;
+    }
+    static constexpr int dv_stream(int j) {
+        for (int t = 0; t < L.nd; ++t) {
+            if (j < L.d[t].ch) return t;
+            j -= L.d[t].ch;
+        }
+        return 0;
+    }
+    static constexpr int dv_index(int j) {
+        for (int t = 0; t < L.nd; ++t) {
+            if (j < L.d[t].ch) return j;
+            j -= L.d[t].ch;
+        }
+        return 0;
+    }
+};
+
+template <class F, int... I>
+inline __attribute__((always_inline)) void unroll_seq(F& f, std::integer_sequence<int, I...>) {
+    (f(std::integral_constant<int, I>{}), ...);
+}
+template <int N, class F>
+inline __attribute__((always_inline)) void unroll(F&& f) {
+    unroll_seq(f, std::make_integer_sequence<int, N>{});
+}
+
+template <int E, int K>
+void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
     using Ln = Lanes<E>;
-    constexpr int V = Ln::V;
-    __m512i ia[4], ib[4];
-    for (int o = 0; o < P.ndv; ++o) {
+    using Sh = Shape<K>;
+    constexpr const LayoutDesc& L = kLayouts[K];
+    constexpr int V = Ln::V, NS = Sh::nsv(), ND = Sh::ndv();
+    constexpr u64 all = (u64(1) << V) - 1;
+    __m512i ia[ND], ib[ND];
+    for (int o = 0; o < ND; ++o) {
         if constexpr (E == 4) {
             ia[o] = _mm512_load_si512(P.idx32[o][0]);
             ib[o] = _mm512_load_si512(P.idx32[o][1]);
@@ -149,34 +207,56 @@ void run(const LayoutDesc& L, const Plan& P, const void* const* src, s64 ss, voi
             ib[o] = _mm512_load_si512(P.idx16[o][1]);
         }
     }
-    s64 slen[4], dlen[4];
-    for (int s = 0; s < L.ns; ++s) slen[s] = (w - 1) * L.s[s].ch + L.s[s].tail;
-    for (int t = 0; t < L.nd; ++t) dlen[t] = (w - 1) * L.d[t].ch + L.d[t].tail;
     for (s64 y = 0; y < h; ++y) {
         const u8* sp[4];
         u8* dp[4];
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
-        for (s64 px = 0; px < w; px += V) {
-            const bool full = px + V < w;
+        // Whole groups: every load and store full. The next group is loaded before this one is
+        // stored, so that no load waits behind a store whose address only looks alike.
+        s64 px = 0;
+        if (V < w) {
             __m512i sv[4];
-            for (int j = 0; j < P.nsv; ++j) {
-                const int s = P.sv_stream[j];
-                const s64 e = px * L.s[s].ch + s64(P.sv_index[j]) * V;
-                const u8* a = sp[s] + e * E;
-                sv[j] = full ? Ln::load_full(a) : Ln::load(a, lanes_below(slen[s] - e, V));
+            auto load = [&](s64 at) {
+                unroll<NS>([&](auto j) {
+                    constexpr int s = Sh::sv_stream(j), q = Sh::sv_index(j);
+                    sv[j] = Ln::load_full(sp[s] + (at * L.s[s].ch + q * V) * E);
+                });
+            };
+            load(0);
+            for (; px + V < w; px += V) {
+                __m512i out[ND];
+                unroll<ND>([&](auto o) {
+                    __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
+                    if (P.use_b[o]) v = Ln::blend(P.kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+                    out[o] = v;
+                });
+                if (px + 2 * V < w) load(px + V);
+                unroll<ND>([&](auto o) {
+                    constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                    u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
+                    if (P.own[o] == all) Ln::store_full(a, out[o], nt);
+                    else Ln::store(a, P.own[o], out[o]);
+                });
             }
-            for (int j = P.nsv; j < 4; ++j) sv[j] = sv[0];
-            for (int o = 0; o < P.ndv; ++o) {
-                __m512i v = Ln::perm2(sv[0], ia[o], sv[1]);
-                if (P.use_b[o]) v = Ln::blend(P.kb[o], v, Ln::perm2(sv[2], ib[o], sv[3]));
-                const int t = P.dv_stream[o];
-                const s64 e = px * L.d[t].ch + s64(P.dv_index[o]) * V;
-                u8* a = dp[t] + e * E;
-                const u64 all = lanes_below(V, V);
-                if (full && P.own[o] == all) Ln::store_full(a, v, nt);
-                else Ln::store(a, P.own[o] & (full ? all : lanes_below(dlen[t] - e, V)), v);
-            }
+        }
+        // The last group, with row-end masks.
+        {
+            __m512i sv[4];
+            unroll<NS>([&](auto j) {
+                constexpr int s = Sh::sv_stream(j), q = Sh::sv_index(j);
+                const s64 e = px * L.s[s].ch + q * V;
+                const s64 len = (w - 1) * L.s[s].ch + L.s[s].tail;
+                sv[j] = Ln::load(sp[s] + e * E, lanes_below(len - e, V));
+            });
+            unroll<ND>([&](auto o) {
+                constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+                __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
+                if (P.use_b[o]) v = Ln::blend(P.kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+                const s64 e = px * L.d[t].ch + q * V;
+                const s64 len = (w - 1) * L.d[t].ch + L.d[t].tail;
+                Ln::store(dp[t] + e * E, P.own[o] & lanes_below(len - e, V), v);
+            });
         }
     }
 }
@@ -189,6 +269,23 @@ const Plan& plan_for(Relayout k) {
         return a;
     }();
     return plans[std::size_t(k)];
+}
+
+template <int E>
+void dispatch(Relayout kind, const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
+    const Plan& P = plan_for<E>(kind);
+    switch (kind) {
+        case Relayout::C3C1: return run<E, 0>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::C4C1: return run<E, 1>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::C1C3: return run<E, 2>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::C1C4: return run<E, 3>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::C3AC4: return run<E, 4>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::AC4C3: return run<E, 5>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::C3P3: return run<E, 6>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::C4P4: return run<E, 7>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::P3C3: return run<E, 8>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::P4C4: return run<E, 9>(P, src, ss, dst, ds, w, h, nt);
+    }
 }
 
 }  // namespace
@@ -205,9 +302,9 @@ void relayout(Relayout kind, int elem, const void* const* src, s64 srcStep, void
         height = 1;
     }
     switch (elem) {
-        case 1: run<1>(L, plan_for<1>(kind), src, srcStep, dst, dstStep, width, height, nt); break;
-        case 2: run<2>(L, plan_for<2>(kind), src, srcStep, dst, dstStep, width, height, nt); break;
-        default: run<4>(L, plan_for<4>(kind), src, srcStep, dst, dstStep, width, height, nt); break;
+        case 1: dispatch<1>(kind, src, srcStep, dst, dstStep, width, height, nt); break;
+        case 2: dispatch<2>(kind, src, srcStep, dst, dstStep, width, height, nt); break;
+        default: dispatch<4>(kind, src, srcStep, dst, dstStep, width, height, nt); break;
     }
 }
 

@@ -71,6 +71,8 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
     if (r) _mm512_mask_storeu_epi8(p, bytes_mask(r) & c.k[i], c.v[i]);
 }
 
+constexpr std::size_t kStringMove = 4096;
+
 template <bool NT>
 void copy_impl(const u8* s, u8* d, std::size_t n) {
     if (n <= 64) {
@@ -87,6 +89,13 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         n -= a;
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
+    // Long runs held in the cache go by string moves, except when the destination's offset in its
+    // 4 KiB page lies 0 to 159 bytes above the source's, where they are slow.
+    if (!NT && n >= kStringMove &&
+        u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) >= 160) {
+        asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+        return;
+    }
     while (n >= 256) {
         const __m512i v0 = ld(s), v1 = ld(s + 64), v2 = ld(s + 128), v3 = ld(s + 192);
         put<S>(d, v0, 0);
