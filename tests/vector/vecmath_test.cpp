@@ -295,6 +295,15 @@ TEST(VecMathAtan2, SpecialValues) {
                 EXPECT_EQ(fb(r), a.r) << kCls[c] << " y=" << std::hexfloat << a.y << " x=" << a.x;
                 EXPECT_EQ(st, 0);
             }
+    // at the limits of the vector range: both sides stay accurate
+    const std::uint32_t lim[] = {0x7D000000, 0x7CFFFFFF, 0x00FFFFFF, 0x01000000, 0x3F800000};
+    for (int c = 0; c < 3; ++c)
+        for (std::uint32_t a : lim)
+            for (std::uint32_t b : lim) {
+                float y1 = bf(a), x1 = bf(b), r1;
+                own_zots_sAtan2_B6_ttab[c](&y1, &x1, &r1, 1);
+                EXPECT_LE(ulp_err(r1, atan2l(y1, x1)), c == 2 ? 4096 : 4) << std::hex << a << " " << b;
+            }
     // NaNs: quiet, y's when both are NaNs
     float y[2] = {bf(0x7FA00001), 1.0f}, x[2] = {bf(0x7FC00002), bf(0xFFC00003)}, r[2];
     for (int c = 0; c < 3; ++c) {
@@ -449,6 +458,9 @@ TEST(VecMathForms, VectorEqualsScalar) {
             std::vector<float> io(*src), c3(n);
             own_zots_sSinCos_B6_ttab[c](io.data(), io.data(), c3.data(), n);
             EXPECT_TRUE(same_bits(io, s1) && same_bits(c3, c1));
+            std::vector<float> io2(*src), s3(n);
+            own_zots_sSinCos_B6_ttab[c](io2.data(), s3.data(), io2.data(), n);
+            EXPECT_TRUE(same_bits(s3, s1) && same_bits(io2, c1));
         }
         std::vector<float> y = mixed_args(13, n), a(n), b(n);
         std::vector<float> xs = mixed_args(14, n, -40, 40);
@@ -576,7 +588,13 @@ TEST(VecMathAccuracy, DoubleCos) {
     for (double b : bounds)
         for (int k = -3; k <= 3; ++k)
             if (std::isfinite(b + k * std::ldexp(b, -50))) x.push_back(b + k * std::ldexp(b, -50));
-    std::vector<double> y(x.size());
+    std::vector<double> y(x.size()), neg(x.size()), yn(x.size());
+    for (size_t i = 0; i < x.size(); ++i) neg[i] = -x[i];
+    for (int c = 0; c < 3; ++c) {  // even function, in every class
+        own_zots_dCos_B6_ttab[c](x.data(), y.data(), static_cast<int>(x.size()));
+        own_zots_dCos_B6_ttab[c](neg.data(), yn.data(), static_cast<int>(x.size()));
+        EXPECT_EQ(std::memcmp(y.data(), yn.data(), 8 * y.size()), 0) << kCls[c];
+    }
     double worst[3] = {0, 0, 0}, ep_far = 0;
     for (int c = 0; c < 3; ++c) {
         own_zots_dCos_B6_ttab[c](x.data(), y.data(), static_cast<int>(x.size()));

@@ -2,6 +2,8 @@
 // Scale factors -16 to 16 read the result from tables of 25 values; larger ones compute it.
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <immintrin.h>
 
 #include "vecmath_tables.h"
 #include "vector/elementary/elementary.h"
@@ -18,22 +20,38 @@ double pow2_neg(int sf) {
     return std::ldexp(1.0, static_cast<int>(e));
 }
 
-template <bool InPlace>
+// Table scale factors: 32 elements a step, entry x - base of the 25-entry table by a word permute;
+// below the table 0, above it 32767.
+void exp16s_table(const zot16s* src, zot16s* dst, int len, int sf) {
+    const std::int16_t* t = vmtab::Exp16sTab + (sf + 16) * 25;
+    alignas(64) std::int16_t t32[32] = {};
+    std::memcpy(t32, t, 25 * sizeof(std::int16_t));
+    const __m512i tab = _mm512_load_si512(t32);
+    const __m512i base = _mm512_set1_epi16(static_cast<short>(sf >= 0 ? 0 : -12));
+    const __m512i top = _mm512_set1_epi16(static_cast<short>(sf >= 0 ? 24 : 12)), zero = _mm512_setzero_si512(), sat = _mm512_set1_epi16(32767);
+    for (int i = 0; i < len; i += 32) {
+        const int left = len - i;
+        const __mmask32 act = left >= 32 ? ~__mmask32(0) : static_cast<__mmask32>((1u << left) - 1u);
+        const bool full = left >= 32;
+        __m512i x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi16(act, src + i);
+        __m512i k = _mm512_sub_epi16(x, base);  // wraps only outside the table, where it is not used
+        __mmask32 below = _mm512_cmplt_epi16_mask(x, base);
+        __mmask32 above = _mm512_cmpgt_epi16_mask(x, top);
+        __m512i r = _mm512_permutexvar_epi16(k, tab);
+        r = _mm512_mask_mov_epi16(r, below, zero);
+        r = _mm512_mask_mov_epi16(r, above, sat);
+        if (full)
+            _mm512_storeu_si512(dst + i, r);
+        else
+            _mm512_mask_storeu_epi16(dst + i, act, r);
+    }
+}
+
 int exp16s(const zot16s* src, zot16s* dst, int len, int sf) {
     if (!src || !dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
-    if (sf >= 0 && sf <= 16) {
-        const std::int16_t* t = vmtab::Exp16sTab + (sf + 16) * 25;
-        for (int i = 0; i < len; ++i) {
-            int x = src[i];
-            dst[i] = x < 0 ? 0 : x > 24 ? 32767 : t[x];
-        }
-    } else if (sf >= -16 && sf < 0) {
-        const std::int16_t* t = vmtab::Exp16sTab + (sf + 16) * 25;
-        for (int i = 0; i < len; ++i) {
-            int x = src[i];
-            dst[i] = x < -12 ? 0 : x > 12 ? 32767 : t[x + 12];
-        }
+    if (sf >= -16 && sf <= 16) {
+        exp16s_table(src, dst, len, sf);
     } else {
         const double p = pow2_neg(sf);
         for (int i = 0; i < len; ++i) {
@@ -47,8 +65,8 @@ int exp16s(const zot16s* src, zot16s* dst, int len, int sf) {
 }  // namespace
 
 int q5_zotsExp_16s_Sfs(const zot16s* src, zot16s* dst, int len, int sf) {
-    return exp16s<false>(src, dst, len, sf);
+    return exp16s(src, dst, len, sf);
 }
-int q5_zotsExp_16s_ISfs(zot16s* srcdst, int len, int sf) { return exp16s<true>(srcdst, srcdst, len, sf); }
+int q5_zotsExp_16s_ISfs(zot16s* srcdst, int len, int sf) { return exp16s(srcdst, srcdst, len, sf); }
 
 }  // namespace zot

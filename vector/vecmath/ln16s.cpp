@@ -19,11 +19,6 @@ constexpr float hf(std::uint32_t b) { return __builtin_bit_cast(float, b); }
 
 float sf_to_mpy(int sf) { return ffrom(0x3F800000u - static_cast<std::uint32_t>(sf) * 0x00800000u); }
 
-// Flags: 2 zero, 4 negative; only the first special element of a call sets it.
-inline void note(int& flag, std::int32_t x) {
-    if (!flag) flag = x == 0 ? 2 : 4;
-}
-
 // 16 elements: the logarithm formula in single precision, the result as int32 in the current
 // rounding mode (clamped first), special lanes (x <= 0) marked.
 inline __m512i ln_lanes(__m512i x, float mpy, float mpyln2, __mmask16& special) {
@@ -94,28 +89,60 @@ int ln_kernel(const T* src, T* dst, int n, float mpy, void* scratch) {
     return flag;
 }
 
-// Rows of scale factors whose results are decided by thresholds: the smallest x of each result.
-int ln_by_threshold(int x, int sf) {
+// Scale factors whose results take few values: the result is the sum of the steps whose threshold
+// x reaches (each threshold the smallest x whose logarithm times 2^-sf reaches the next half).
+struct Steps {
+    int n = 0;
+    std::int16_t at[10], add[10];
+    void push(int t, int a) { at[n] = static_cast<std::int16_t>(t), add[n] = static_cast<std::int16_t>(a), ++n; }
+};
+
+Steps steps_for(int sf) {
     static const int t0[] = {2, 5, 13, 34, 91, 245, 666, 1809, 4915, 13360};
     static const int t1[] = {3, 21, 149, 1097, 8104};
     static const int t2[] = {8, 404, 22027};
-    const int* t;
-    int k;
+    Steps s;
     switch (sf) {
-    case 0: t = t0; k = 10; break;
-    case 1: t = t1; k = 5; break;
-    case 2: t = t2; k = 3; break;
-    case 3: return x >= 55 ? 1 : 0;
-    case 4: return x >= 2981 ? 1 : 0;
-    case -14: return x >= 8 ? 32767 : zot::vmtab::Ln16sTab14[x];
-    case -15: return x >= 3 ? 32767 : x == 2 ? 22713 : 0;
+    case 0: for (int t : t0) s.push(t, 1); break;
+    case 1: for (int t : t1) s.push(t, 1); break;
+    case 2: for (int t : t2) s.push(t, 1); break;
+    case 3: s.push(55, 1); break;
+    case 4: s.push(2981, 1); break;
+    case -14:
+        for (int x = 2; x <= 7; ++x) s.push(x, zot::vmtab::Ln16sTab14[x] - zot::vmtab::Ln16sTab14[x - 1]);
+        s.push(8, 32767 - zot::vmtab::Ln16sTab14[7]);
+        break;
+    case -15: s.push(2, 22713); s.push(3, 32767 - 22713); break;
     default:
-        if (sf >= 5) return 0;
-        return x >= 2 ? 32767 : 0;  // -16 and below
+        if (sf <= -16) s.push(2, 32767);  // 5 and above: always 0
     }
-    int r = 0;
-    while (r < k && x >= t[r]) ++r;
-    return r;
+    return s;
+}
+
+int ln_by_steps(const zot16s* src, zot16s* dst, int len, int sf) {
+    const Steps st = steps_for(sf);
+    int flag = 0;
+    const __m512i zero = _mm512_setzero_si512(), minv = _mm512_set1_epi16(-32768);
+    for (int i = 0; i < len; i += 32) {
+        const int left = len - i;
+        const bool full = left >= 32;
+        const __mmask32 act = full ? ~__mmask32(0) : static_cast<__mmask32>((1u << left) - 1u);
+        __m512i x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi16(act, src + i);
+        __m512i r = zero;
+        for (int k = 0; k < st.n; ++k)
+            r = _mm512_mask_add_epi16(r, _mm512_cmpge_epi16_mask(x, _mm512_set1_epi16(st.at[k])), r,
+                                      _mm512_set1_epi16(st.add[k]));
+        __mmask32 sp = _mm512_cmple_epi16_mask(x, zero) & act;
+        if (sp) {
+            if (!flag) flag = src[i + __builtin_ctz(sp)] == 0 ? 2 : 4;
+            r = _mm512_mask_mov_epi16(r, sp, minv);
+        }
+        if (full)
+            _mm512_storeu_si512(dst + i, r);
+        else
+            _mm512_mask_storeu_epi16(dst + i, act, r);
+    }
+    return flag;
 }
 
 int ln16s(const zot16s* src, zot16s* dst, int len, int sf, bool inplace) {
@@ -132,15 +159,7 @@ int ln16s(const zot16s* src, zot16s* dst, int len, int sf, bool inplace) {
             if (!flag) flag = f;
         }
     } else {
-        for (int i = 0; i < len; ++i) {
-            int x = src[i];
-            if (x <= 0) {
-                note(flag, x);
-                dst[i] = -32768;
-            } else {
-                dst[i] = static_cast<zot16s>(ln_by_threshold(x, sf));
-            }
-        }
+        flag = ln_by_steps(src, dst, len, sf);
     }
     return flag == 2 ? StatusLnZero : flag == 4 ? StatusLnNegative : StatusOk;
 }
