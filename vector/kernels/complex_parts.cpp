@@ -1,0 +1,162 @@
+// Complex parts: conjugation (sign flip of float imaginary parts, saturated negation of 16-bit
+// ones), splitting complex runs into real or imaginary parts and building them from real runs.
+// The 64-bit float split and combine stream their stores above about 4 MiB of output.
+#include "vector/kernels/kernels.h"
+#include "vector/kernels/lanes.h"
+
+namespace zot::kern {
+
+namespace {
+
+// Runs longer than these (in complex elements) write with non-temporal stores.
+constexpr s64 kStreamReal64 = 174762 + 8;
+constexpr s64 kStreamCplx64 = 131072 + 4;
+
+// Walks a run whose destination may be streamed: masked head to a 64-byte destination boundary,
+// full vectors (streamed when `nt`), masked tail; f(i, mask, stream). The same arithmetic runs for
+// every element; only the store instruction differs.
+template <int L, class F>
+void for_lanes_stream(s64 n, const void* dst, s64 dst_bytes_per_elem, bool nt, F&& f) {
+    if (!nt) {
+        for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
+        return;
+    }
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(dst);
+    s64 head = s64((64 - (a & 63)) & 63);
+    if (head % dst_bytes_per_elem != 0) {  // the destination can never reach a 64-byte boundary
+        for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
+        return;
+    }
+    head /= dst_bytes_per_elem;
+    s64 i = 0;
+    while (head > 0 && i < n) {
+        const s64 k = head < L ? head : L;
+        const s64 r = k < n - i ? k : n - i;
+        f(i, first_lanes<L>(r), false);
+        i += r;
+        head -= r;
+    }
+    for (; i + L <= n; i += L) f(i, Mask<L>(~0ull), true);
+    if (i < n) f(i, first_lanes<L>(n - i), false);
+    _mm_sfence();
+}
+
+void conj_32fc(const Complex32fc* src, Complex32fc* dst, int len) {
+    if (len < 1) return;
+    const f32* s = &src->re;
+    f32* d = &dst->re;
+    const __m512i sign = _mm512_set1_epi64((long long)0x8000000000000000ull);
+    for_lanes<16>(s64(len) * 2, [&](s64 i, __mmask16 m) {
+        const __m512i x = _mm512_maskz_loadu_epi32(m, s + i);
+        _mm512_mask_storeu_epi32(d + i, m, _mm512_xor_si512(x, sign));
+    });
+}
+
+void conj_16sc(const Cplx16s* src, Cplx16s* dst, int len) {
+    if (len < 1) return;
+    const s16* s = &src->re;
+    s16* d = &dst->re;
+    for_lanes<32>(s64(len) * 2, [&](s64 i, __mmask32 m) {
+        const __m512i x = _mm512_maskz_loadu_epi16(m, s + i);
+        const __m512i y = _mm512_mask_subs_epi16(x, 0xAAAAAAAAu, _mm512_setzero_si512(), x);
+        _mm512_mask_storeu_epi16(d + i, m, y);
+    });
+}
+
+// Part 0 (real) or 1 (imaginary) of each float complex element.
+template <int Part>
+void split_32fc(const Complex32fc* src, f32* dst, int len) {
+    if (len < 1) return;
+    const f32* s = &src->re;
+    const __m512i idx = _mm512_set_epi32(30 + Part, 28 + Part, 26 + Part, 24 + Part, 22 + Part, 20 + Part,
+                                         18 + Part, 16 + Part, 14 + Part, 12 + Part, 10 + Part, 8 + Part,
+                                         6 + Part, 4 + Part, 2 + Part, Part);
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        const s64 r = len - i;
+        const __m512 a = _mm512_maskz_loadu_ps(first_lanes<16>(2 * r), s + 2 * i);
+        const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(2 * r - 16), s + 2 * i + 16);
+        _mm512_mask_storeu_ps(dst + i, m, _mm512_permutex2var_ps(a, idx, b));
+    });
+}
+
+template <int Part>
+void split_16sc(const Cplx16s* src, s16* dst, int len) {
+    if (len < 1) return;
+    const std::uint32_t* s = reinterpret_cast<const std::uint32_t*>(src);
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        __m512i x = _mm512_maskz_loadu_epi32(m, s + i);
+        if constexpr (Part == 1) x = _mm512_srli_epi32(x, 16);
+        _mm512_mask_cvtepi32_storeu_epi16(dst + i, m, x);
+    });
+}
+
+void real_64fc(const Cplx64f* src, f64* dst, int len) {
+    if (len < 1) return;
+    const f64* s = &src->re;
+    const __m512i idx = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+    for_lanes_stream<8>(len, dst, 8, len > kStreamReal64, [&](s64 i, __mmask8 m, bool nt) {
+        const s64 r = len - i;
+        const __m512d a = _mm512_maskz_loadu_pd(first_lanes<8>(2 * r), s + 2 * i);
+        const __m512d b = _mm512_maskz_loadu_pd(first_lanes<8>(2 * r - 8), s + 2 * i + 8);
+        const __m512d v = _mm512_permutex2var_pd(a, idx, b);
+        if (nt) _mm512_stream_pd(dst + i, v);
+        else _mm512_mask_storeu_pd(dst + i, m, v);
+    });
+}
+
+void real_to_cplx_64f(const f64* re, const f64* im, Cplx64f* dst, int len) {
+    if (len < 1) return;
+    f64* d = &dst->re;
+    const __m512i lo = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
+    const __m512i hi = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+    for_lanes_stream<8>(len, d, 16, len > kStreamCplx64, [&](s64 i, __mmask8 m, bool nt) {
+        const s64 r = len - i;
+        const __m512d a = _mm512_maskz_loadu_pd(m, re + i);
+        const __m512d b = _mm512_maskz_loadu_pd(m, im + i);
+        const __m512d v0 = _mm512_permutex2var_pd(a, lo, b), v1 = _mm512_permutex2var_pd(a, hi, b);
+        if (nt) {
+            _mm512_stream_pd(d + 2 * i, v0);
+            _mm512_stream_pd(d + 2 * i + 8, v1);
+        } else {
+            _mm512_mask_storeu_pd(d + 2 * i, first_lanes<8>(2 * r), v0);
+            _mm512_mask_storeu_pd(d + 2 * i + 8, first_lanes<8>(2 * r - 8), v1);
+        }
+    });
+}
+
+// Which sources a 16-bit complex build reads: both, the real parts only or the imaginary only.
+enum class Build { Both, Re, Im };
+
+template <Build B>
+void build_16sc(const s16* re, const s16* im, Cplx16s* dst, int len) {
+    if (len < 1) return;
+    std::uint32_t* d = reinterpret_cast<std::uint32_t*>(dst);
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        __m512i v = _mm512_setzero_si512();
+        if constexpr (B != Build::Im) v = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, re + i));
+        if constexpr (B != Build::Re)
+            v = _mm512_or_si512(v, _mm512_slli_epi32(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, im + i)), 16));
+        _mm512_mask_storeu_epi32(d + i, m, v);
+    });
+}
+
+}  // namespace
+
+}  // namespace zot::kern
+
+using namespace zot;
+using namespace zot::kern;
+
+void q5_ownsConj_32fc_I_X6(Complex32fc* srcdst, int len) { conj_32fc(srcdst, srcdst, len); }
+void q5_ownsConj_32fc_X6(const Complex32fc* src, Complex32fc* dst, int len) { conj_32fc(src, dst, len); }
+void q5_ownsConj_16sc_I_X6(Cplx16s* srcdst, int len) { conj_16sc(srcdst, srcdst, len); }
+void q5_ownsConj_16sc_X6(const Cplx16s* src, Cplx16s* dst, int len) { conj_16sc(src, dst, len); }
+void q5_ownsReal_64fc_X6(const Cplx64f* src, zot64f* dst, int len) { real_64fc(src, dst, len); }
+void q5_ownsRealToCplx_64f_X6(const zot64f* re, const zot64f* im, Cplx64f* dst, int len) { real_to_cplx_64f(re, im, dst, len); }
+void q5_ownsReal_32fc_X6(const Complex32fc* src, zot32f* dst, int len) { split_32fc<0>(src, dst, len); }
+void q5_ownsImag_32fc_X6(const Complex32fc* src, zot32f* dst, int len) { split_32fc<1>(src, dst, len); }
+void q5_ownsReal_16sc_X6(const Cplx16s* src, zot16s* dst, int len) { split_16sc<0>(src, dst, len); }
+void q5_ownsImag_16sc_X6(const Cplx16s* src, zot16s* dst, int len) { split_16sc<1>(src, dst, len); }
+void q5_ownsRealToCplx_16s_X6(const zot16s* re, const zot16s* im, Cplx16s* dst, int len) { build_16sc<Build::Both>(re, im, dst, len); }
+void q5_ownsRealToCplxRe_16s_X6(const zot16s* re, Cplx16s* dst, int len) { build_16sc<Build::Re>(re, nullptr, dst, len); }
+void q5_ownsRealToCplxIm_16s_X6(const zot16s* im, Cplx16s* dst, int len) { build_16sc<Build::Im>(nullptr, im, dst, len); }

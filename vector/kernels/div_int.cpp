@@ -1,0 +1,139 @@
+// Integer division with a scale factor through single precision (destination = dividend /
+// divisor * 2^-sf, rounded in the current mode, ties to even by default, and saturated).
+//   16s, sf >= -5: operands scaled by 65536, the reciprocal estimate refined once, the product
+//     scaled by 2^-sf and moved one unit in the last place away from zero through its bit pattern,
+//     then its two lowest bits cleared: exact quotients (halves included) come out exact.
+//   16s, sf <= -6: a true double-precision division.
+//   16s by a constant: one reciprocal 2^-sf / c, one rounded product per element.
+//   8u and the reverse 16u: the estimate refined twice as q1 = q0 + e q0, q = q1 + (e e) q1; an
+//     exact half may round either way there.
+// Zero divisors: 16s gives 32767, -32768 or 0 by the dividend's sign, 8u 255 or 0, 16u 65535.
+#include "vector/kernels/kernels.h"
+#include "vector/kernels/lanes.h"
+
+namespace zot::kern {
+
+namespace {
+
+inline __m512 widen16_hi(__m256i v) {  // v * 65536 as floats, exact
+    return _mm512_cvtepi32_ps(_mm512_slli_epi32(_mm512_cvtepi16_epi32(v), 16));
+}
+
+int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
+    const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
+    const __m512i A = _mm512_set1_epi32(-sf * (1 << 23) + 1);
+    const __m512i low2 = _mm512_set1_epi32(int(0xFFFFFFFCu));
+    __mmask16 zero = 0;
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
+        const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m;
+        zero |= z;
+        const __m512 D = _mm512_mask_mov_ps(widen16_hi(d16), z, S);
+        const __m512 N = widen16_hi(n16);
+        const __m512 r = _mm512_rcp14_ps(D);
+        const __m512 rr = _mm512_mul_ps(_mm512_sub_ps(two, _mm512_mul_ps(D, r)), r);
+        const __m512 q = _mm512_mul_ps(N, rr);
+        const __mmask16 nz = _mm512_cmp_ps_mask(q, _mm512_setzero_ps(), _CMP_NEQ_UQ);
+        __m512i qi = _mm512_mask_add_epi32(_mm512_castps_si512(q), nz, _mm512_castps_si512(q), A);
+        qi = _mm512_and_si512(qi, low2);
+        _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, _mm512_cvtps_epi32(_mm512_castsi512_ps(qi)));
+    });
+    return zero != 0;
+}
+
+int div_16s_double(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
+    const __m512d sc = _mm512_set1_pd(pow2d(sf)), one = _mm512_set1_pd(1.0);
+    const __m512d lo = _mm512_set1_pd(-32768.0), hi = _mm512_set1_pd(32767.0);
+    __mmask8 zero = 0;
+    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+        const __m256i d32 = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, dv + i));
+        const __m256i n32 = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, nv + i));
+        const __mmask8 z = _mm256_cmpeq_epi32_mask(d32, _mm256_setzero_si256()) & m;
+        zero |= z;
+        const __m512d d = _mm512_mask_mov_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(d32), sc), z, one);
+        const __m512d n = _mm512_cvtepi32_pd(n32);
+        __m512d q = _mm512_min_pd(_mm512_max_pd(_mm512_div_pd(n, d), lo), hi);
+        // Zero divisors: the dividend's sign saturated.
+        q = _mm512_mask_mov_pd(q, z, _mm512_min_pd(_mm512_max_pd(_mm512_mul_pd(n, _mm512_set1_pd(65536.0)), lo), hi));
+        _mm_mask_storeu_epi16(dst + i, m, _mm256_cvtsepi32_epi16(_mm512_cvtpd_epi32(q)));
+    });
+    return zero != 0;
+}
+
+int div_16s(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
+    if (len < 1) return 0;
+    sf = sf < -30 ? -30 : sf > 15 ? 15 : sf;
+    return sf >= -5 ? div_16s_estimate(dv, nv, dst, len, sf) : div_16s_double(dv, nv, dst, len, sf);
+}
+
+void div_c_16s(const s16* src, s16 c, s16* dst, int len, int sf) {
+    if (len < 1) return;
+    sf = sf < -30 ? -30 : sf > 15 ? 15 : sf;
+    const f32 r = pow2f(-sf) / f32(c);
+    const __m512 vr = _mm512_set1_ps(r);
+    // Products beyond the 32-bit range are limited so that they convert with their own sign.
+    const __m512 lo = _mm512_set1_ps(-2147483648.0f), hi = _mm512_set1_ps(2147483520.0f);
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        const __m512 x = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, src + i)));
+        const __m512 y = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(x, vr), lo), hi);
+        _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, _mm512_cvtps_epi32(y));
+    });
+}
+
+// q1 = q0 + e q0, q = q1 + (e e) q1 with r the estimate of D, e = 1 - D r, q0 = N r.
+inline __m512 refined_quotient(__m512 N, __m512 D) {
+    const __m512 r = _mm512_rcp14_ps(D);
+    const __m512 e = _mm512_sub_ps(_mm512_set1_ps(1.0f), _mm512_mul_ps(D, r));
+    const __m512 q0 = _mm512_mul_ps(N, r);
+    const __m512 q1 = _mm512_add_ps(q0, _mm512_mul_ps(e, q0));
+    return _mm512_add_ps(q1, _mm512_mul_ps(_mm512_mul_ps(e, e), q1));
+}
+
+int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
+    if (len < 1) return 0;
+    sf = sf < -15 ? -15 : sf > 8 ? 8 : sf;
+    // Zero divisors divide by 2^-15 times the dividend's scale, which saturates every non-zero
+    // dividend.
+    const __m512 at_zero = _mm512_set1_ps(pow2f(sf >= 0 ? -15 : -sf - 15));
+    const __m512i dshift = _mm512_set1_epi32(sf > 0 ? sf : 0), nshift = _mm512_set1_epi32(sf < 0 ? -sf : 0);
+    __mmask16 zero = 0;
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        const __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, dv + i));
+        const __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, nv + i));
+        const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & m;
+        zero |= z;
+        const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(_mm512_sllv_epi32(d, dshift)), z, at_zero);
+        const __m512 N = _mm512_cvtepi32_ps(_mm512_sllv_epi32(n, nshift));
+        const __m512i q = _mm512_max_epi32(_mm512_cvtps_epi32(refined_quotient(N, D)), _mm512_setzero_si512());
+        _mm512_mask_cvtusepi32_storeu_epi8(dst + i, m, q);
+    });
+    return zero != 0;
+}
+
+int div_c_rev_16u(const u16* src, u16 c, u16* dst, int len) {
+    if (len < 1) return 0;
+    const __m512 C = _mm512_set1_ps(f32(c));
+    __mmask16 zero = 0;
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        const __m512i x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, src + i));
+        const __mmask16 z = _mm512_cmpeq_epi32_mask(x, _mm512_setzero_si512());
+        zero |= z & m;
+        const __m512 D = _mm512_cvtepi32_ps(_mm512_mask_mov_epi32(x, z, _mm512_set1_epi32(1)));
+        __m512i q = _mm512_cvtps_epi32(refined_quotient(C, D));
+        q = _mm512_mask_mov_epi32(q, z, _mm512_set1_epi32(65535));
+        _mm512_mask_cvtusepi32_storeu_epi16(dst + i, m, q);
+    });
+    return zero != 0;
+}
+
+}  // namespace
+
+}  // namespace zot::kern
+
+using namespace zot;
+using namespace zot::kern;
+
+int q5_ownzotsDiv_16s(const zot16s* divisors, const zot16s* dividends, zot16s* dst, int len, int sf) { return div_16s(divisors, dividends, dst, len, sf); }
+void q5_ownzotsDivC_16s(const zot16s* src, zot16s c, zot16s* dst, int len, int sf) { div_c_16s(src, c, dst, len, sf); }
+int q5_ownzotsDiv_8u(const zot8u* divisors, const zot8u* dividends, zot8u* dst, int len, int sf) { return div_8u(divisors, dividends, dst, len, sf); }
+int q5_ownzotsDivCRev_16u(const zot16u* src, zot16u c, zot16u* dst, int len) { return div_c_rev_16u(src, c, dst, len); }

@@ -1,0 +1,65 @@
+// The row walk of the kernels: full vectors of L lanes, then one vector whose mask covers the
+// remaining lanes, so that every element goes through the same code.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "vector/rules.h"
+
+namespace zot::kern {
+
+template <int L>
+struct MaskOf;
+template <>
+struct MaskOf<8> { using type = __mmask8; };
+template <>
+struct MaskOf<16> { using type = __mmask16; };
+template <>
+struct MaskOf<32> { using type = __mmask32; };
+template <>
+struct MaskOf<64> { using type = __mmask64; };
+template <int L>
+using Mask = typename MaskOf<L>::type;
+
+// The mask of the first r lanes (none for r <= 0, all for r >= L).
+template <int L>
+inline Mask<L> first_lanes(s64 r) {
+    if (r <= 0) return Mask<L>(0);
+    return r >= L ? Mask<L>(~0ull) : Mask<L>(_bzhi_u64(~0ull, unsigned(r)));
+}
+// The mask of the last r lanes (r <= L).
+template <int L>
+inline Mask<L> last_lanes(s64 r) {
+    return r >= L ? Mask<L>(~0ull) : Mask<L>(first_lanes<L>(r) << (L - r));
+}
+
+// Calls f(i, mask) for i = 0, L, 2L, ... below n with the mask of the lanes inside the run.
+template <int L, class F>
+inline __attribute__((always_inline)) void for_lanes(s64 n, F&& f) {
+    s64 i = 0;
+    for (; i + L <= n; i += L) f(i, Mask<L>(~0ull));
+    if (i < n) f(i, first_lanes<L>(n - i));
+}
+
+// The address `elems` elements before p, formed without pointer arithmetic outside the run: the
+// masked loads that use it touch only lanes inside the run.
+template <class T>
+inline const T* before(const T* p, s64 elems) {
+    return reinterpret_cast<const T*>(reinterpret_cast<std::uintptr_t>(p) - std::uintptr_t(elems) * sizeof(T));
+}
+
+inline __m512 f32_of_bits(std::uint32_t b) { return _mm512_castsi512_ps(_mm512_set1_epi32(int(b))); }
+inline __m512d f64_of_bits(std::uint64_t b) { return _mm512_castsi512_pd(_mm512_set1_epi64((long long)b)); }
+
+// The default quiet NaN of the zero-divisor results: sign clear, only the top fraction bit set.
+constexpr std::uint32_t kQNaN32 = 0x7FC00000u;
+constexpr std::uint64_t kQNaN64 = 0x7FF8000000000000ull;
+
+// 2^e for a float exponent e from -126 to 127 and a double exponent from -1022 to 1023.
+inline f32 pow2f(int e) { return bits<f32>(std::uint32_t(127 + e) << 23); }
+inline f64 pow2d(int e) { return bits<f64>(std::uint64_t(1023 + e) << 52); }
+
+}  // namespace zot::kern

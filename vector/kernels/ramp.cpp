@@ -1,0 +1,101 @@
+// Ramps offset + slope * k, formed by running sums in the kernel's precision: a vector of 16
+// floats (8 doubles) starts at lanes j * s, each group of four (two) lanes one vector step D
+// beyond the previous group, plus the offset, and every block adds the block's step (16 s or 8 s).
+// Element k always takes the value of its lane after k / 16 (k / 8) block steps. Integers are
+// converted in the rounding mode in force and saturated.
+#include "vector/kernels/kernels.h"
+#include "vector/kernels/lanes.h"
+
+namespace zot::kern {
+
+namespace {
+
+// The first block of a single-precision ramp: lane 4v + j holds ((j s + D) + ... + D) + b with v
+// additions of D = 4 s.
+__m512 first_block(f32 s, f32 b) {
+    alignas(64) f32 v[16];
+    const f32 step = 4.0f * s;
+    for (int j = 0; j < 4; ++j) {
+        f32 p = f32(j) * s;
+        for (int g = 0; g < 4; ++g) {
+            v[4 * g + j] = p + b;
+            p = p + step;
+        }
+    }
+    return _mm512_load_ps(v);
+}
+// The same for doubles: lane 2v + j, D = 2 s.
+__m512d first_block(f64 s, f64 b) {
+    alignas(64) f64 v[8];
+    const f64 step = 2.0 * s;
+    for (int j = 0; j < 2; ++j) {
+        f64 p = f64(j) * s;
+        for (int g = 0; g < 4; ++g) {
+            v[2 * g + j] = p + b;
+            p = p + step;
+        }
+    }
+    return _mm512_load_pd(v);
+}
+
+// Values above the 32-bit range convert like the largest float below 2^31 (a NaN still gives the
+// integer-indefinite value).
+inline __m512i cvt_limited(__m512 x) { return _mm512_cvtps_epi32(_mm512_min_ps(_mm512_set1_ps(2147483520.0f), x)); }
+
+template <class D>
+void slope_32f(D* dst, int len, const f32* offset, const f32* slope) {
+    if (len < 1) return;
+    const f32 s = *slope;
+    const f32 b = std::is_same_v<D, u16> ? *offset - 32768.0f : *offset;
+    __m512 v = first_block(s, b);
+    const __m512 inc = _mm512_set1_ps(16.0f * s);
+    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        if constexpr (std::is_same_v<D, f32>) {
+            _mm512_mask_storeu_ps(dst + i, m, v);
+        } else if constexpr (std::is_same_v<D, s16>) {
+            _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, cvt_limited(v));
+        } else if constexpr (std::is_same_v<D, u16>) {
+            const __m256i w = _mm512_cvtsepi32_epi16(cvt_limited(v));
+            _mm256_mask_storeu_epi16(dst + i, m, _mm256_add_epi16(w, _mm256_set1_epi16(-32768)));
+        } else {
+            static_assert(std::is_same_v<D, u8>);
+            const __m512i w = _mm512_max_epi32(cvt_limited(v), _mm512_setzero_si512());
+            _mm512_mask_cvtusepi32_storeu_epi8(dst + i, m, w);
+        }
+        v = _mm512_add_ps(v, inc);
+    });
+}
+
+template <class D>
+void slope_64f(D* dst, int len, const f64* offset, const f64* slope) {
+    if (len < 1) return;
+    const f64 s = *slope;
+    const f64 b = std::is_same_v<D, u32> ? *offset - 2147483648.0 : *offset;
+    __m512d v = first_block(s, b);
+    const __m512d inc = _mm512_set1_pd(8.0 * s);
+    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+        if constexpr (std::is_same_v<D, f64>) {
+            _mm512_mask_storeu_pd(dst + i, m, v);
+        } else {
+            __m256i w = _mm512_cvtpd_epi32(v);
+            if constexpr (std::is_same_v<D, u32>) w = _mm256_add_epi32(w, _mm256_set1_epi32(int(0x80000000u)));
+            _mm256_mask_storeu_epi32(dst + i, m, w);
+        }
+        v = _mm512_add_pd(v, inc);
+    });
+}
+
+}  // namespace
+
+}  // namespace zot::kern
+
+using namespace zot;
+using namespace zot::kern;
+
+void q5_owneVectorSlope_8u(zot8u* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<u8>(dst, len, offset, slope); }
+void q5_owneVectorSlope_16u(zot16u* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<u16>(dst, len, offset, slope); }
+void q5_owneVectorSlope_16s(zot16s* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<s16>(dst, len, offset, slope); }
+void q5_owneVectorSlope_32f(zot32f* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<f32>(dst, len, offset, slope); }
+void q5_owneVectorSlope_64f(zot64f* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<f64>(dst, len, offset, slope); }
+void q5_owneVectorSlope_32u(zot32u* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<u32>(dst, len, offset, slope); }
+void q5_owneVectorSlope_32s(zot32s* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<s32>(dst, len, offset, slope); }
