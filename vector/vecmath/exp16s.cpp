@@ -55,7 +55,7 @@ int exp16s(const zot16s* src, zot16s* dst, int len, int sf) {
     } else {
         const double p = pow2_neg(sf);
         for (int i = 0; i < len; ++i) {
-            double v = zotsExpOne(static_cast<double>(src[i])) * p;
+            double v = p == 0.0 ? 0.0 : zotsExpOne(static_cast<double>(src[i])) * p;  // no inf * 0
             dst[i] = v > 32767.0 ? 32767 : static_cast<zot16s>(std::floor(v + 0.5));
         }
     }
