@@ -156,49 +156,7 @@ StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int mode, 
     return StatusOk;
 }
 
-// --- Integer conversions with a scale factor -------------------------------------------------------
-// The exact quotient v / 2^sf rounded by the mode (on the magnitude, sign put back: ties to even or
-// away from zero, or toward zero), or v * 2^-sf for a negative factor, then saturated. Computed in
-// 64-bit lanes, exact for every 32-bit source.
-
-template <class S, class D, Rnd R>
-struct IntSfs {
-    int sf;  // clamped to [kIntSfMin, kIntSfMax]
-    __m512i scale(__m512i v) const {
-        if (sf > 0) {
-            const __m512i a = _mm512_abs_epi64(v);
-            const __m512i k = _mm512_set1_epi64(sf);
-            __m512i q;
-            if constexpr (R == Rnd::Zero) {
-                q = _mm512_srlv_epi64(a, k);
-            } else if constexpr (R == Rnd::Even) {
-                const __m512i odd = _mm512_and_si512(_mm512_srlv_epi64(a, k), _mm512_set1_epi64(1));
-                q = _mm512_srlv_epi64(_mm512_add_epi64(_mm512_add_epi64(a, odd), _mm512_set1_epi64((s64(1) << (sf - 1)) - 1)), k);
-            } else {
-                q = _mm512_srlv_epi64(_mm512_add_epi64(a, _mm512_set1_epi64(s64(1) << (sf - 1))), k);
-            }
-            const __mmask8 neg = _mm512_cmplt_epi64_mask(v, _mm512_setzero_si512());
-            v = _mm512_mask_sub_epi64(q, neg, _mm512_setzero_si512(), q);
-        } else if (sf < 0) {
-            v = _mm512_sllv_epi64(v, _mm512_set1_epi64(-sf));
-        }
-        v = _mm512_max_epi64(v, _mm512_set1_epi64(s64(Limits<D>::lo)));
-        v = _mm512_min_epi64(v, _mm512_set1_epi64(s64(Limits<D>::hi)));
-        return v;
-    }
-    Lanes<D> operator()(const S* p, __mmask16 m) const {
-        const __m512i v = load_i32(p, m);
-        __m512i lo, hi;
-        if constexpr (std::is_same_v<S, u32>) {
-            lo = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(v));
-            hi = _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(v, 1));
-        } else {
-            lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v));
-            hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1));
-        }
-        return join(_mm512_cvtepi64_epi32(scale(lo)), _mm512_cvtepi64_epi32(scale(hi)));
-    }
-};
+// --- Integer conversions with a scale factor (IntSfs) --------------------------------------------
 
 template <class S, class D>
 StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf) {

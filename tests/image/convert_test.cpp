@@ -221,6 +221,22 @@ TEST(ConvertPlain, FoldedPaddedAndStreamingGiveTheSameBytes) {
     ASSERT_EQ(zotiConvert_16s32f_C1R(packed.data(), 2 * w, streamed.data(), 4 * w, ImageSize{w, h}), StatusOk);
     Image<zot32s> d32(w, h);
     ASSERT_EQ(zotiConvert_16s32s_C1R(src.ptr(), src.step(), d32.ptr(), d32.step(), ImageSize{w, h}), StatusOk);
+    // The image kernels decide by the line size and the whole count: 32s to 32f and 8u to 32s.
+    std::vector<zot32s> wide(std::size_t(w) * h);
+    for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = zot32s(i * 2654435761u);
+    Image<zot32f> f32(w, h);
+    ASSERT_EQ(zotiConvert_32s32f_C1R(wide.data(), 4 * w, f32.ptr(), f32.step(), ImageSize{w, h}), StatusOk);
+    Image<zot8u> b8(w, h);
+    b8.fill_random(rng);
+    Image<zot32s> b32(w, h);
+    ASSERT_EQ(zotiConvert_8u32s_C4R(b8.ptr(), b8.step(), b32.ptr(), b32.step(), ImageSize{w / 4, h}), StatusOk);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            ASSERT_EQ(f32.at(x, y), float(wide[std::size_t(y) * w + x]));
+            if (x < w / 4 * 4) {
+                ASSERT_EQ(b32.at(x, y), b8.at(x, y));
+            }
+        }
     zotcoreForceCacheSize(-1, 0);
     std::vector<zot32s> d32_plain(std::size_t(w) * h);
     ASSERT_EQ(zotiConvert_16s32s_C1R(packed.data(), 2 * w, d32_plain.data(), 4 * w, ImageSize{w, h}), StatusOk);

@@ -35,37 +35,6 @@ StatusCode widen(const S* s, D* d, int len) {
     return StatusOk;
 }
 
-// 16s to 8s: the exact quotient by 2^sf rounded by the mode, saturated. Sixteen-bit values times
-// at most 2^6 and quotients of 2^17 or more stay exact in 32-bit lanes.
-template <Rnd R>
-struct Narrow16s8s {
-    int sf;
-    Lanes<s8> operator()(const s16* p, __mmask16 m) const {
-        __m512i v = load_i32(p, m);
-        if (sf > 0) {
-            const int k = sf > 20 ? 20 : sf;
-            const __m512i a = _mm512_abs_epi32(v);
-            __m512i q;
-            if constexpr (R == Rnd::Zero) {
-                q = _mm512_srli_epi32(a, unsigned(k));
-            } else if constexpr (R == Rnd::Even) {
-                const __m512i odd = _mm512_and_si512(_mm512_srli_epi32(a, unsigned(k)), _mm512_set1_epi32(1));
-                q = _mm512_srli_epi32(
-                    _mm512_add_epi32(_mm512_add_epi32(a, odd), _mm512_set1_epi32((1 << (k - 1)) - 1)),
-                    unsigned(k));
-            } else {
-                q = _mm512_srli_epi32(_mm512_add_epi32(a, _mm512_set1_epi32(1 << (k - 1))), unsigned(k));
-            }
-            const __mmask16 neg = _mm512_cmplt_epi32_mask(v, _mm512_setzero_si512());
-            v = _mm512_mask_sub_epi32(q, neg, _mm512_setzero_si512(), q);
-        } else if (sf < 0) {
-            const int k = -sf > 8 ? 8 : -sf;
-            v = _mm512_slli_epi32(v, unsigned(k));
-        }
-        return v;
-    }
-};
-
 }  // namespace
 
 namespace vs {
@@ -85,10 +54,11 @@ StatusCode Convert_8s16s(const s8* s, s16* d, int len) { return widen(s, d, len)
 StatusCode Convert_16s8s_Sfs(const s16* s, s8* d, int len, int mode, int sf) {
     if (!s || !d) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
+    const int k = clamp_int_sf(sf);
     switch (rnd_of(mode)) {
-        case Rnd::Zero: run_row(s, d, len, Narrow16s8s<Rnd::Zero>{sf}); break;
-        case Rnd::Even: run_row(s, d, len, Narrow16s8s<Rnd::Even>{sf}); break;
-        default: run_row(s, d, len, Narrow16s8s<Rnd::Away>{sf}); break;
+        case Rnd::Zero: run_row(s, d, len, IntSfs<s16, s8, Rnd::Zero>{k}); break;
+        case Rnd::Even: run_row(s, d, len, IntSfs<s16, s8, Rnd::Even>{k}); break;
+        default: run_row(s, d, len, IntSfs<s16, s8, Rnd::Away>{k}); break;
     }
     return StatusOk;
 }

@@ -26,36 +26,13 @@ constexpr std::uint32_t kRcMask = kMxcsrRounding | 0x80;
 constexpr std::uint32_t rc_for(Rnd r) { return (r == Rnd::Even ? kMxcsrRoundNearest : kMxcsrRoundZero) | 0x80; }
 
 // --- Exact integer scaling -------------------------------------------------------------------------
-// v / 2^sf rounded by the mode, exact for |v| < 2^62 and 1 <= sf <= 62.
-template <Rnd R>
-constexpr s64 shift_round(s64 v, int sf) {
-    if constexpr (R == Rnd::Even) return shift_round_even(v, sf);
-    const s64 half = s64(1) << (sf - 1);
-    if constexpr (R == Rnd::Zero) return v >= 0 ? (v >> sf) : -((-v) >> sf);
-    return v >= 0 ? ((v + half) >> sf) : -(((-v) + half) >> sf);
-}
-
-// Integer sources are at most 33 bits wide: beyond these bounds the result no longer changes.
+// Integer conversions with a scale factor take the exact quotient v / 2^sf rounded by the mode on
+// the magnitude with the sign put back (ties to even, ties away, or toward zero), or the exact
+// product v * 2^-sf, and saturate it. Integer sources are at most 33 bits wide: beyond these
+// bounds the result no longer changes.
 constexpr int kIntSfMax = 40;   // every quotient is 0 (every mode)
 constexpr int kIntSfMin = -31;  // every non-zero value saturates; |v| * 2^31 stays below 2^63
 constexpr int clamp_int_sf(int sf) { return sf > kIntSfMax ? kIntSfMax : sf < kIntSfMin ? kIntSfMin : sf; }
-
-// The exact value v * 2^-sf rounded by the mode and saturated to T.
-template <class T, Rnd R>
-constexpr T scale_round(s64 v, int sf) {
-    sf = clamp_int_sf(sf);
-    if (sf > 0) return sat<T>(shift_round<R>(v, sf));
-    if (sf == 0) return sat<T>(v);
-    return sat<T>(v * (s64(1) << -sf));
-}
-template <class T>
-constexpr T scale_round(s64 v, int sf, int mode) {
-    switch (rnd_of(mode)) {
-        case Rnd::Zero: return scale_round<T, Rnd::Zero>(v, sf);
-        case Rnd::Even: return scale_round<T, Rnd::Even>(v, sf);
-        default: return scale_round<T, Rnd::Away>(v, sf);
-    }
-}
 
 // --- Exact floating multipliers ------------------------------------------------------------------
 // A scale factor applied as one or two multiplications by exact powers of two. Beyond the clamp
