@@ -28,8 +28,9 @@ constexpr u32 kSign = 0x80000000u;
 
 // ---- large arguments ---------------------------------------------------------------------------
 // The fraction of a turn of |x| (signed by x when `signed_turn`), as r_hi + r_lo and the 8-bit
-// index j: the low 64 bits of the 96-bit product of the significand with the window, formed from
-// 16-bit pieces as the kernels always did (so the last bits are the same everywhere).
+// index j: the low 64 bits of the 96-bit product of the significand with the window, from 16-bit
+// pieces; the products m0*w0 and m1*w5 and the low halves of m0*w1 and m1*w0 are left out, so the
+// turn falls short of the exact one by less than 3 units of its last bit.
 template <class F, bool signed_turn>
 void turn_fraction(F x, F& y_hi, F& y_lo, I_<F>& j) {
     using I = I_<F>;
