@@ -388,6 +388,10 @@ TEST(VecMathFrame, ControlRegister) {
     raw_set_mxcsr(0x0000);
     EXPECT_EQ(own_zots_sExp_B6_ttab[1](a, r, 40), 12);
     EXPECT_EQ(own_zots_sLn_B6_ttab[1](a, r, 40), 19);
+    float s2[40], c2[40], z[40] = {};
+    EXPECT_EQ(own_zots_sSinCos_B6_ttab[2](a, s2, c2, 40), 19);
+    EXPECT_EQ(own_zots_sAtan2_B6_ttab[0](a, z, r, 40), 0);
+    EXPECT_EQ(own_zots_sAtan2_B6_ttab[1](z, a, r, 40), 0);
     double d[3] = {INFINITY, 1e300, -0.0};
     EXPECT_EQ(own_zots_dCos_B6_ttab[0](d, d, 3), 19);
     EXPECT_EQ(raw_mxcsr() & ~0x3Fu, 0x0000u);
