@@ -425,6 +425,12 @@ struct Tile {
 
     // Loads rows x cols pixels (the rest zero) and transposes them.
     void load(const byte* s, s64 ss, int rows, int cols) {
+        if constexpr (!kLane) {
+            if (rows == Rows && cols == Cols) {
+                load_whole_lanes(s, ss);
+                return;
+            }
+        }
         if (rows == Rows && cols == Cols) {
             for (int i = 0; i < Rows; ++i) r[i] = _mm512_loadu_si512(s + i * ss);
         } else {
@@ -433,6 +439,23 @@ struct Tile {
                 r[i] = i < rows ? _mm512_maskz_loadu_epi8(m, s + i * ss) : _mm512_setzero_si512();
         }
         transpose();
+    }
+    // A whole tile of 4-, 8- or 16-byte pixels read lane by lane: lane q of register k * R + j
+    // takes the 16-byte piece k of source row q * R + j, so that once each group of R registers is
+    // transposed within its lanes, register i holds destination row i and no lane has to move.
+    void load_whole_lanes(const byte* s, s64 ss) {
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < R; ++j) {
+                const byte* p = s + j * ss + 16 * k;
+                __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+                v = _mm512_mask_broadcast_i32x4(v, 0x00F0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss)));
+                v = _mm512_mask_broadcast_i32x4(v, 0x0F00, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * R * ss)));
+                v = _mm512_mask_broadcast_i32x4(v, 0xF000, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * R * ss)));
+                r[k * R + j] = v;
+            }
+        if constexpr (R > 1) {
+            for (int g = 0; g < 4; ++g) lane_transpose<e, R>(r + g * R);
+        }
     }
     // The same with each source row piece read by ld(address, cols).
     template <class Ld>
