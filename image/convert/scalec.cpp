@@ -135,6 +135,47 @@ struct Fst {
     }
 };
 
+// 8-bit sources into 8-bit and 16-bit destinations: the result depends on the source byte alone,
+// so the call computes the 256 results once with the element operation and looks every pixel up
+// (four two-register word permutes and a selection by the top two index bits); the bytes are those
+// the operation gives.
+template <class S, class D, class Op>
+void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
+    alignas(64) S values[256];
+    alignas(64) D table[256];
+    for (int b = 0; b < 256; ++b) values[b] = bits<S>(u8(b));
+    run_row(values, table, 256, op);
+    alignas(64) s16 words[256];
+    for (int b = 0; b < 256; ++b) words[b] = s16(table[b]);
+    __m512i t[8];
+    for (int k = 0; k < 8; ++k) t[k] = _mm512_load_si512(words + 32 * k);
+    const __m512i b6 = _mm512_set1_epi16(64), b7 = _mm512_set1_epi16(128);
+    for (s64 y = 0; y < h; ++y) {
+        const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
+        D* dr = row_at(d, ds, y);
+        for (s64 i = 0; i < n; i += 32) {
+            const __mmask32 m = n - i >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << (n - i)) - 1);
+            const __m512i idx = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, sr + i));
+            const __m512i r0 = _mm512_permutex2var_epi16(t[0], idx, t[1]);
+            const __m512i r1 = _mm512_permutex2var_epi16(t[2], idx, t[3]);
+            const __m512i r2 = _mm512_permutex2var_epi16(t[4], idx, t[5]);
+            const __m512i r3 = _mm512_permutex2var_epi16(t[6], idx, t[7]);
+            const __mmask32 m6 = _mm512_test_epi16_mask(idx, b6), m7 = _mm512_test_epi16_mask(idx, b7);
+            const __m512i v = _mm512_mask_blend_epi16(m7, _mm512_mask_blend_epi16(m6, r0, r1), _mm512_mask_blend_epi16(m6, r2, r3));
+            if constexpr (sizeof(D) == 1) _mm512_mask_cvtepi16_storeu_epi8(dr + i, m, v);
+            else _mm512_mask_storeu_epi16(dr + i, m, v);
+        }
+    }
+}
+
+template <class S, class D, class Op>
+void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
+    if constexpr (sizeof(S) == 1 && std::is_integral_v<D> && sizeof(D) <= 2) {
+        if (n * h >= 1024) return run_lut(s, ss, d, ds, n, h, op);
+    }
+    run_image(s, ss, d, ds, n, h, op);
+}
+
 inline bool beyond_float(f64 v) { return std::isfinite(v) && std::fabs(v) > FLT_MAX; }
 
 struct NoShortcut {};
@@ -152,8 +193,8 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
     const bool acc = hint == HintPrecise || (std::is_same_v<S, f64> && std::is_same_v<D, f64>) ||
                      beyond_float(mv) || beyond_float(av);
-    if (acc) run_image(s, w.ss, d, w.ds, w.n, w.h, Acc<S, D>{mv, av});
-    else run_image(s, w.ss, d, w.ds, w.n, w.h, Fst<S, D>{f32(mv), f32(av), mv, av});
+    if (acc) run_scalec(s, w.ss, d, w.ds, w.n, w.h, Acc<S, D>{mv, av});
+    else run_scalec(s, w.ss, d, w.ds, w.n, w.h, Fst<S, D>{f32(mv), f32(av), mv, av});
     return StatusOk;
 }
 
