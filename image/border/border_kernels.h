@@ -90,6 +90,41 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
         }
     }
     if (n <= 64) {
+        if constexpr (!M) {
+            // Short runs: two overlapping moves of the largest width that fits.
+            if (n >= 32) {
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), b);
+                return;
+            }
+            if (n >= 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), b);
+                return;
+            }
+            if (n >= 8) {
+                std::uint64_t a, b;
+                std::memcpy(&a, s, 8);
+                std::memcpy(&b, s + n - 8, 8);
+                std::memcpy(d, &a, 8);
+                std::memcpy(d + n - 8, &b, 8);
+                return;
+            }
+            if (n >= 4) {
+                std::uint32_t a, b;
+                std::memcpy(&a, s, 4);
+                std::memcpy(&b, s + n - 4, 4);
+                std::memcpy(d, &a, 4);
+                std::memcpy(d + n - 4, &b, 4);
+                return;
+            }
+            for (s64 i = 0; i < n; ++i) d[i] = s[i];
+            return;
+        }
         const __mmask64 k = head_mask(n);
         const __m512i v = _mm512_maskz_loadu_epi8(k, s);
         _mm512_mask_storeu_epi8(d, k & X::AM, v);
@@ -197,19 +232,28 @@ inline void fill_pixel(byte* d, const byte* px, s64 n) {
     fill_pattern<X>(d, make_pattern<X::P>(px), n * X::P);
 }
 
-// Reverses the order of the P-byte pixels of a vector (P divides 16): within each 128-bit lane
-// by a byte shuffle, then the four lanes.
+// Byte shuffle that reverses the order of the P-byte pixels within each 16-byte lane.
+template <int P>
+struct LaneReverse {
+    alignas(64) char b[64];
+    constexpr LaneReverse() : b() {
+        for (int i = 0; i < 64; ++i) b[i] = char((16 / P - 1 - (i % 16) / P) * P + i % P);
+    }
+};
+template <int P>
+alignas(64) inline constexpr LaneReverse<P> kLaneReverse{};
+
+// Reverses the order of the P-byte pixels of a 16-byte vector (P divides 16).
+template <int P>
+inline __m128i reverse_lane(__m128i v) {
+    if constexpr (P < 16) v = _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneReverse<P>.b)));
+    return v;
+}
+
+// Reverses the order of the P-byte pixels of a 64-byte vector: within each lane, then the lanes.
 template <int P>
 inline __m512i reverse_vector(__m512i v) {
-    if constexpr (P < 16) {
-        alignas(64) static constexpr struct Ctl {
-            char b[64];
-            constexpr Ctl() : b() {
-                for (int i = 0; i < 64; ++i) b[i] = char((16 / P - 1 - (i % 16) / P) * P + i % P);
-            }
-        } ctl{};
-        v = _mm512_shuffle_epi8(v, _mm512_load_si512(ctl.b));
-    }
+    if constexpr (P < 16) v = _mm512_shuffle_epi8(v, _mm512_load_si512(kLaneReverse<P>.b));
     return _mm512_maskz_permutexvar_epi64(0xFF, _mm512_set_epi64(1, 0, 3, 2, 5, 4, 7, 6), v);
 }
 
@@ -217,10 +261,27 @@ inline __m512i reverse_vector(__m512i v) {
 template <class X>
 inline void reverse_pixels(byte* d, const byte* s, s64 n) {
     if constexpr (16 % X::P == 0 && !X::masked) {
-        // 64 bytes at a time: the bytes that end with pixel s, loaded as the top lanes of a
-        // vector (the lanes below are not read), reversed, stored from d.
+        // The bytes that end with pixel s, loaded as the top lanes of a vector (the lanes below
+        // are not read), reversed, stored from d: one 16-byte vector for short runs, else 64
+        // bytes at a time.
         std::uintptr_t end = reinterpret_cast<std::uintptr_t>(s) + X::P;
         s64 left = n * X::P;
+        if (left <= 16) {
+            if (left == 0) return;
+            const __mmask16 k = __mmask16(0xFFFFu << (16 - left));
+            const __m128i v = _mm_maskz_loadu_epi8(k, reinterpret_cast<const void*>(end - 16));
+            _mm_mask_storeu_epi8(d, __mmask16(_bzhi_u32(0xFFFFu, unsigned(left))), reverse_lane<X::P>(v));
+            return;
+        }
+        if (left <= 32) {
+            const __mmask32 k = __mmask32(0xFFFFFFFFu << (32 - left));
+            __m256i v = _mm256_maskz_loadu_epi8(k, reinterpret_cast<const void*>(end - 32));
+            if constexpr (X::P < 16)
+                v = _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneReverse<X::P>.b)));
+            v = _mm256_permute4x64_epi64(v, 0x4E);
+            _mm256_mask_storeu_epi8(d, __mmask32(_bzhi_u32(0xFFFFFFFFu, unsigned(left))), v);
+            return;
+        }
         while (left > 0) {
             const s64 m = left < 64 ? left : 64;
             const __mmask64 k = ~u64(0) << (64 - m);
@@ -306,8 +367,15 @@ struct MirrorKind {
         }
     }
     void sides(byte* d, byte* mid, const byte* rd, const Geo& g) const {
+        const s64 right = g.right();
+        if (g.left < g.w && right < g.w) {
+            // Borders narrower than the row: one reversed run each side.
+            reverse_pixels<X>(d, rd + g.left * X::P, g.left);
+            reverse_pixels<X>(mid + g.w * X::P, rd + (g.w - 2) * X::P, right);
+            return;
+        }
         run(d, rd, g.w, tl, g.left);
-        run(mid + g.w * X::P, rd, g.w, tr, g.right());
+        run(mid + g.w * X::P, rd, g.w, tr, right);
     }
     void outer(byte* D, s64 ds, s64 y, const Geo& g) const {
         const s64 r = g.top + reflect(y - g.top, g.h);
