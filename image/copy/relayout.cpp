@@ -190,6 +190,38 @@ inline __attribute__((always_inline)) void unroll(F&& f) {
     unroll_seq(f, std::make_integer_sequence<int, N>{});
 }
 
+template <int E>
+const Plan& plan_for(Relayout k);
+
+// Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
+// turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
+// does the rest. Returns the first pixel left for the general loop.
+template <int K>
+s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
+    const Plan& P = plan_for<4>(Relayout(K));
+    const __m512i tr = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+    __m512i ia[4], ib[4];
+    for (int o = 0; o < 4; ++o) {
+        ia[o] = _mm512_load_si512(P.idx32[o][0]);
+        ib[o] = _mm512_load_si512(P.idx32[o][1]);
+    }
+    s64 px = 0;
+    for (; px + 64 < w; px += 64) {
+        __m512i v[4], out[4];
+        for (int j = 0; j < 4; ++j)
+            v[j] = K == int(Relayout::C4P4) ? _mm512_shuffle_epi8(_mm512_loadu_si512(sp[0] + px * 4 + 64 * j), tr)
+                                            : _mm512_loadu_si512(sp[j] + px);
+        for (int o = 0; o < 4; ++o)
+            out[o] = _mm512_mask_blend_epi32(__mmask16(P.kb[o]), _mm512_permutex2var_epi32(v[0], ia[o], v[1]),
+                                             _mm512_permutex2var_epi32(v[2], ib[o], v[3]));
+        for (int o = 0; o < 4; ++o) {
+            if (K == int(Relayout::C4P4)) Lanes<4>::store_full(dp[o] + px, out[o], nt);
+            else Lanes<4>::store_full(dp[0] + px * 4 + 64 * o, _mm512_shuffle_epi8(out[o], tr), nt);
+        }
+    }
+    return px;
+}
+
 template <int E, int K>
 void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
     using Ln = Lanes<E>;
@@ -215,7 +247,8 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
         // Whole groups: every load and store full. The next group is loaded before this one is
         // stored, so that no load waits behind a store whose address only looks alike.
         s64 px = 0;
-        if (V < w) {
+        if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, w, nt);
+        if (px + V < w) {
             __m512i sv[4];
             auto load = [&](s64 at) {
                 unroll<NS>([&](auto j) {
@@ -223,7 +256,7 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
                     sv[j] = Ln::load_full(sp[s] + (at * L.s[s].ch + q * V) * E);
                 });
             };
-            load(0);
+            load(px);
             for (; px + V < w; px += V) {
                 __m512i out[ND];
                 unroll<ND>([&](auto o) {

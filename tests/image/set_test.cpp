@@ -176,6 +176,27 @@ TEST(Set, BitPatterns) {
     EXPECT_EQ(std::memcmp(du, ds, sizeof du), 0);
 }
 
+// An odd step makes rows start at even and odd addresses in turn; every row gets the same
+// elements and the bytes between rows keep their values.
+TEST(Set, OddStepAlternatesRowAlignment) {
+    for (int w : {1, 5, 31, 144, 145, 300}) {
+        const int step = w * 6 + 7, h = 5;
+        std::vector<unsigned char> buf(std::size_t(step) * h + 16, 0x5A);
+        const zot16s v3[3] = {0x0102, -2, 0x7F80};
+        ASSERT_EQ(zotiSet_16s_C3R(v3, reinterpret_cast<zot16s*>(buf.data() + 1), step, {w, h}), StatusOk);
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < step; ++i) {
+                const unsigned char got = buf[1 + std::size_t(y) * step + i];
+                if (i < w * 6) {
+                    zot16s e = v3[(i / 2) % 3];
+                    ASSERT_EQ(got, reinterpret_cast<const unsigned char*>(&e)[i % 2]) << w << " " << y << " " << i;
+                } else if (y + 1 < h) {
+                    ASSERT_EQ(got, 0x5A);
+                }
+            }
+    }
+}
+
 // Large fills ask for the cache size and may stream; gapless images are one row. The bytes are the
 // same whatever the core library answers.
 TEST(Set, CacheAnswersGiveSameBytes) {
