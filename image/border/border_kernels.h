@@ -153,6 +153,20 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
             n -= 256;
         }
     }
+    if constexpr (!M) {
+        // The rest by whole vectors, the last one ending at the end of the run (it may reach back
+        // over bytes already copied: the run is longer than 64 bytes).
+        if (n <= 0) return;
+        const __m512i last = _mm512_loadu_si512(s + n - 64);
+        while (n > 64) {
+            _mm512_storeu_si512(d, _mm512_loadu_si512(s));
+            d += 64;
+            s += 64;
+            n -= 64;
+        }
+        _mm512_storeu_si512(d + n - 64, last);
+        return;
+    }
     while (n >= 64) {
         store64<M>(d, _mm512_loadu_si512(s), am);
         d += 64;
