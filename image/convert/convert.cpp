@@ -11,6 +11,33 @@ namespace {
 
 template <class S, class D>
 struct Plain {
+    // 8-bit and 16-bit pairs convert whole registers: widened, clamped or packed in 16-bit lanes.
+    static constexpr bool kBlock64 = sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2;
+    __m512i block64(const S* p) const {
+        const __m512i z = _mm512_setzero_si512();
+        if constexpr (sizeof(S) == 1 && sizeof(D) == 2) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m512i v = std::is_signed_v<S> ? _mm512_cvtepi8_epi16(b) : _mm512_cvtepu8_epi16(b);
+            return std::is_signed_v<S> && !std::is_signed_v<D> ? _mm512_max_epi16(v, z) : v;
+        } else if constexpr (sizeof(S) == 1) {
+            const __m512i v = _mm512_loadu_si512(p);
+            return std::is_signed_v<S> && !std::is_signed_v<D> ? _mm512_max_epi8(v, z) : v;
+        } else if constexpr (sizeof(D) == 2) {
+            const __m512i v = _mm512_loadu_si512(p);
+            if constexpr (std::is_signed_v<S> && !std::is_signed_v<D>) return _mm512_max_epi16(v, z);
+            else if constexpr (!std::is_signed_v<S> && std::is_signed_v<D>) return _mm512_min_epu16(v, _mm512_set1_epi16(32767));
+            else return v;
+        } else {
+            __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 32);
+            if constexpr (!std::is_signed_v<S>) {
+                const __m512i top = _mm512_set1_epi16(std::is_signed_v<D> ? 127 : 255);
+                a = _mm512_min_epu16(a, top);
+                b = _mm512_min_epu16(b, top);
+            }
+            const __m512i c = std::is_signed_v<D> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
+            return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), c);
+        }
+    }
     Lanes<D> operator()(const S* p, __mmask16 m) const {
         if constexpr (std::is_same_v<D, f32>) {
             if constexpr (std::is_same_v<S, u32>) return _mm512_cvtepu32_ps(load_i32(p, m));

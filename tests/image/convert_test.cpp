@@ -94,7 +94,7 @@ template <class S, class D>
 void check_pair(const char* name, Plain<S, D> f, int ch, bool ac4, const std::function<D(S)>& ref) {
     SCOPED_TRACE(name);
     std::vector<S> vals = sample_values<S>();
-    const int width = 61, per_row = width * ch;
+    const int width = 133, per_row = width * ch;
     const int height = int((vals.size() + per_row - 1) / per_row);
     Image<S> src(width, height, ch);
     Image<D> dst(width, height, ch);

@@ -214,6 +214,13 @@ inline __m512i pack_block(const __m512i* w) {
     }
 }
 
+// Element operations that can also produce 64 destination bytes at once from whole registers
+// (op.block64(src), same values as the 16-lane form) say so with kBlock64.
+template <class Op, class = void>
+struct HasBlock64 : std::false_type {};
+template <class Op>
+struct HasBlock64<Op, std::enable_if_t<Op::kBlock64>> : std::true_type {};
+
 // One row of n elements through op(src, mask). Every element follows the same formula wherever
 // it sits; the tail is one masked step. `keep` limits the lanes stored (AC4). With `nt` the
 // destination is brought to a 64-byte boundary and the body is written with non-temporal
@@ -221,7 +228,8 @@ inline __m512i pack_block(const __m512i* w) {
 template <class S, class D, class Op>
 inline void run_row(const S* s, D* d, s64 n, const Op& op, __mmask16 keep = 0xFFFF, bool nt = false) {
     using R = decltype(op(s, __mmask16(0)));
-    constexpr bool packs = std::is_integral_v<D> && sizeof(D) <= 2 && std::is_same_v<R, __m512i>;
+    constexpr bool block = HasBlock64<Op>::value;
+    constexpr bool packs = block || (std::is_integral_v<D> && sizeof(D) <= 2 && std::is_same_v<R, __m512i>);
     constexpr s64 B = packs ? s64(64 / sizeof(D)) : 16;
     s64 i = 0;
     if (keep == 0xFFFF) {
@@ -237,9 +245,14 @@ inline void run_row(const S* s, D* d, s64 n, const Op& op, __mmask16 keep = 0xFF
         }
         if constexpr (packs) {
             for (; i + B <= n; i += B) {
-                __m512i w[4];
-                for (int k = 0; k < int(B / 16); ++k) w[k] = op(s + i + 16 * k, __mmask16(0xFFFF));
-                const __m512i v = pack_block<D>(w);
+                __m512i v;
+                if constexpr (block) {
+                    v = op.block64(s + i);
+                } else {
+                    __m512i w[4];
+                    for (int k = 0; k < int(B / 16); ++k) w[k] = op(s + i + 16 * k, __mmask16(0xFFFF));
+                    v = pack_block<D>(w);
+                }
                 if (body_nt) _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i), v);
                 else _mm512_storeu_si512(d + i, v);
             }
