@@ -185,16 +185,31 @@ StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int mode, 
 
 // --- Integer conversions with a scale factor (IntSfs) --------------------------------------------
 
+// Non-temporal stores of the 32s to 16s conversion (factors of 31 and below) and of 16u to 16s and
+// 8u to 8s (rounding factors): both queries on every such call; a destination row of at least two
+// cache lines (taken as at least 32 bytes) and 6 bytes per value of the image reaching the cache.
+enum class SfsNt { None, Signed32, SameWidth };
+inline bool stream_sfs(s64 row_values, s64 values) {
+    int size = 0, line = 32;
+    const int st = zotGetMaxCacheSizeB(&size);
+    zot_get_cache_line_size(&line);
+    if (line < 32) line = 32;
+    return st == 0 && 2 * row_values >= 2 * s64(line) && 6 * values >= size;
+}
+
 template <class S, class D>
-StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf) {
+StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf, SfsNt policy = SfsNt::None) {
     if (StatusCode st = check(s, d, r)) return st;
     if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
     const int k = clamp_int_sf(sf);
+    const int top = sizeof(S) == 2 ? 16 : 8;
+    const bool ask = (policy == SfsNt::Signed32 && sf <= 31) || (policy == SfsNt::SameWidth && sf >= 1 && sf <= top);
+    const bool nt = ask && stream_sfs(w.n, s64(r.width) * r.height);
     switch (rnd_of(mode)) {
-        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>{k}); break;
-        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>{k}); break;
-        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>{k}); break;
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>{k}, 0xFFFF, nt); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>{k}, 0xFFFF, nt); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>{k}, 0xFFFF, nt); break;
     }
     return StatusOk;
 }
@@ -327,12 +342,12 @@ ZOT_ENTRY(zotiConvert_32f32u_C1RSfs)(const zot32f* s, int ss, zot32u* d, int ds,
 ZOT_ENTRY(zotiConvert_32f32u_C1IRSfs)(zot32u* p, int ps, ImageSize r, RM m, int sf) { return f32_32u(reinterpret_cast<const f32*>(p), ps, p, ps, r, m, sf); }
 
 // Integer conversions with a scale factor.
-ZOT_ENTRY(zotiConvert_8u8s_C1RSfs)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_8u8s_C1RSfs)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf, SfsNt::SameWidth); }
 ZOT_ENTRY(zotiConvert_16u8s_C1RSfs)(const zot16u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_16u16s_C1RSfs)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_16u16s_C1RSfs)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf, SfsNt::SameWidth); }
 ZOT_ENTRY(zotiConvert_16s8s_C1RSfs)(const zot16s* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return s16_s8(s, ss, d, ds, r, m, sf); }
 ZOT_ENTRY(zotiConvert_32s16u_C1RSfs)(const zot32s* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32s16s_C1RSfs)(const zot32s* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+ZOT_ENTRY(zotiConvert_32s16s_C1RSfs)(const zot32s* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf, SfsNt::Signed32); }
 ZOT_ENTRY(zotiConvert_32u8u_C1RSfs)(const zot32u* s, int ss, zot8u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
 ZOT_ENTRY(zotiConvert_32u8s_C1RSfs)(const zot32u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
 ZOT_ENTRY(zotiConvert_32u16u_C1RSfs)(const zot32u* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }

@@ -501,6 +501,36 @@ TEST(ConvertScaleFactor, IntegerSourcesRoundTheExactQuotient) {
     check_int_sfs<zot32u, zot32s>("32u32s", zotiConvert_32u32s_C1RSfs);
 }
 
+// The scale-factor conversions that stream give the bytes of the ordinary path.
+TEST(ConvertScaleFactor, StreamingGivesTheSameBytes) {
+    auto rng = zt::seeded_rng("sfs streaming");
+    const int w = 300, h = 40;
+    Image<zot32s> s32(w, h);
+    Image<zot16u> s16(w, h);
+    Image<zot8u> s8(w, h);
+    s32.fill_random(rng);
+    s16.fill_random(rng);
+    s8.fill_random(rng);
+    for (int mode : {0, 1, 2}) {
+        for (int sf : {-3, 0, 1, 5, 16}) {
+            Image<zot16s> a(w, h), b(w, h), c(w, h), e(w, h);
+            Image<zot8s> f(w, h), g(w, h);
+            ASSERT_EQ(zotiConvert_32s16s_C1RSfs(s32.ptr(), s32.step(), a.ptr(), a.step(), ImageSize{w, h}, mode, sf), StatusOk);
+            ASSERT_EQ(zotiConvert_16u16s_C1RSfs(s16.ptr(), s16.step(), c.ptr(), c.step(), ImageSize{w, h}, mode, sf), StatusOk);
+            ASSERT_EQ(zotiConvert_8u8s_C1RSfs(s8.ptr(), s8.step(), f.ptr(), f.step(), ImageSize{w, h}, mode, sf / 2), StatusOk);
+            zotcoreForceCacheSize(0, 1024);
+            ASSERT_EQ(zotiConvert_32s16s_C1RSfs(s32.ptr(), s32.step(), b.ptr(), b.step(), ImageSize{w, h}, mode, sf), StatusOk);
+            ASSERT_EQ(zotiConvert_16u16s_C1RSfs(s16.ptr(), s16.step(), e.ptr(), e.step(), ImageSize{w, h}, mode, sf), StatusOk);
+            ASSERT_EQ(zotiConvert_8u8s_C1RSfs(s8.ptr(), s8.step(), g.ptr(), g.step(), ImageSize{w, h}, mode, sf / 2), StatusOk);
+            zotcoreResetForcing();
+            EXPECT_EQ(a.pixels(), b.pixels());
+            EXPECT_EQ(c.pixels(), e.pixels());
+            EXPECT_EQ(f.pixels(), g.pixels());
+            EXPECT_TRUE(b.guards_intact() && e.guards_intact() && g.guards_intact());
+        }
+    }
+}
+
 TEST(ConvertScaleFactor, NoPrematureZeros) {
     const zot32u big[] = {1u << 24, 0x80000001u, 0xFFFFFFFFu};
     zot8u d8[3];
