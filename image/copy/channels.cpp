@@ -13,7 +13,9 @@ template <class T, Relayout K>
 StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
     if (!s || !d) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!fits31(s64(r.width) * 4 * s64(sizeof(T)))) return StatusSizeOverflow;
+    // The longer of the two rows in bytes: three or four elements per pixel.
+    constexpr int C = K == Relayout::C3C1 || K == Relayout::C1C3 ? 3 : 4;
+    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
     const void* src[1] = {s};
     void* dst[1] = {d};
     relayout(K, int(sizeof(T)), src, ss, dst, ds, r.width, r.height, false);

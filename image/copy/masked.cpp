@@ -64,6 +64,7 @@ StatusCode copy_masked(const T* s, int ss, T* d, int ds, ImageSize r, const zot8
     if (!s || !d || !m) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
     constexpr int P = C * int(sizeof(T));
+    if (!fits31(s64(r.width) * P)) return StatusSizeOverflow;
     constexpr u64 own = (u64(1) << (Alpha ? P - int(sizeof(T)) : P)) - 1;
     masked_image<P>(reinterpret_cast<const u8*>(s), ss, _mm512_setzero_si512(), reinterpret_cast<u8*>(d), ds, r, m, ms, own);
     return StatusOk;
@@ -74,6 +75,7 @@ StatusCode set_masked_px(const T* v, T* d, int ds, ImageSize r, const zot8u* m, 
     if (!v || !d || !m) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
     constexpr int P = C * int(sizeof(T));
+    if (!fits31(s64(r.width) * P)) return StatusSizeOverflow;
     constexpr u64 own = (u64(1) << (Alpha ? P - int(sizeof(T)) : P)) - 1;
     T px[4] = {};
     for (int c = 0; c < (Alpha ? 3 : C); ++c) px[c] = v[c];

@@ -214,3 +214,21 @@ TEST(Copy, CacheAnswersGiveSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of 2^31 bytes or more cannot be addressed with 32-bit steps: refused after the pointer
+// and size checks, before anything is touched.
+TEST(Copy, RowsOf2To31BytesAreRefused) {
+    zot32f buf[16] = {};
+    const ImageSize big{0x08000000, 1};  // 16 bytes a pixel: exactly 2^31 bytes
+    EXPECT_EQ(zotiCopy_32f_C4R(buf, 0, buf, 0, big), StatusSizeOverflow);
+    EXPECT_EQ(zotiCopy_32s_AC4R(reinterpret_cast<zot32s*>(buf), 0, reinterpret_cast<zot32s*>(buf), 0, big), StatusSizeOverflow);
+    EXPECT_EQ(zotiCopy_32f_C4C1R(buf, 0, buf, 0, big), StatusSizeOverflow);
+    EXPECT_EQ(zotiCopy_32f_C4MR(buf, 0, buf, 0, big, reinterpret_cast<zot8u*>(buf), 0), StatusSizeOverflow);
+    EXPECT_EQ(zotiSet_32f_C4R(buf, buf, 0, big), StatusSizeOverflow);
+    EXPECT_EQ(zotiCopy_8u_C1R(nullptr, 0, reinterpret_cast<zot8u*>(buf), 0, big), StatusNullPointer);
+    for (zot32f v : buf) ASSERT_EQ(v, 0.0f);
+}
+
+}  // namespace

@@ -24,10 +24,10 @@ inline void stream_fence() { _mm_sfence(); }
 // Copies n bytes forward; source and destination do not overlap or are the same run.
 void copy_bytes(const void* src, void* dst, std::size_t n, bool nt);
 
-// A repeating byte pattern: bytes[i] = pixel[i mod period], 128 bytes long so that a 64-byte
-// vector of any phase (0 .. period - 1) and its two successors can be loaded from it.
+// A repeating byte pattern: bytes[i] = pixel[i mod period], long enough that a 64-byte vector of
+// any phase (0 .. period - 1) can be loaded from it.
 struct Pattern {
-    alignas(64) u8 bytes[192];
+    alignas(64) u8 bytes[128];
     int period;
 };
 // Builds the pattern of a pixel of `period` bytes (1 to 16).
