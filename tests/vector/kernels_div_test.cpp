@@ -193,6 +193,25 @@ TEST(DivInt, Div16sAllDivisorsEveryScaleFactor) {
     }
 }
 
+// Every dividend over divisors with many factors of two, whose quotients hit exact halves that a
+// refined reciprocal a few units off would round the wrong way.
+TEST(DivInt, Div16sEveryDividendOverHalfMakingDivisors) {
+    const int divisors[] = {28608, -28608, 27776, 16928, 31648, 17400, 8024, 4232, 32096, 16048,
+                            8464,  2,      6,     192,   12288, 24576, -32768, 32767, 3,    -1000};
+    std::vector<zot16s> d(65536), n(65536), out(65536);
+    for (int i = 0; i < 65536; ++i) n[i] = zot16s(i - 32768);
+    for (int sf = -6; sf <= 15; ++sf)
+        for (int dv : divisors) {
+            std::fill(d.begin(), d.end(), zot16s(dv));
+            q5_ownzotsDiv_16s(d.data(), n.data(), out.data(), 65536, sf);
+            for (int i = 0; i < 65536; ++i) ASSERT_EQ(out[i], ref_div<zot16s>(n[i], dv, sf)) << n[i] << "/" << dv << " sf " << sf;
+        }
+    const zot16s nv = -28161, dv = -28608;
+    zot16s o;
+    q5_ownzotsDiv_16s(&dv, &nv, &o, 1, -5);
+    EXPECT_EQ(o, 32);  // 31.5 exactly
+}
+
 TEST(DivInt, Div16sRandomPairsEveryOffset) {
     auto rng = zt::seeded_rng("div16s");
     for (int sf : {-30, -6, -5, -1, 0, 1, 7, 15}) {
