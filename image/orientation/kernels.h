@@ -552,13 +552,18 @@ constexpr bool kPadded = P == 3 || P == 6 || P == 12;
 template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
-// The order of the tiles: strips one tile wide, each walked down the rows, so that the
-// destination rows of a strip receive their pieces in order.
-template <class TT, class F>
+// The order of the tiles: bands of Band source columns (one tile wide when Band is 0), each walked
+// down the rows, a row of the band's tiles at a time; the destination rows of a band receive their
+// pieces in order.
+template <class TT, int Band = 0, class F>
 inline void tile_walk(int w, int h, const F& f) {
-    for (int x0 = 0; x0 < w; x0 += TT::Cols) {
-        const int cols = w - x0 < TT::Cols ? w - x0 : TT::Cols;
-        for (int y0 = 0; y0 < h; y0 += TT::Rows) f(x0, y0, cols, h - y0 < TT::Rows ? h - y0 : TT::Rows);
+    constexpr int band = Band < TT::Cols ? TT::Cols : Band / TT::Cols * TT::Cols;
+    for (int xb = 0; xb < w; xb += band) {
+        const int xe = w - xb < band ? w : xb + band;
+        for (int y0 = 0; y0 < h; y0 += TT::Rows) {
+            const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
+            for (int x0 = xb; x0 < xe; x0 += TT::Cols) f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, rows);
+        }
     }
 }
 
@@ -577,7 +582,8 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
         auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
         TT t;
-        tile_walk<TT>(w, h, [&](int x0, int y0, int cols, int rows) {
+        // Bands of 128 pixels: the 48-byte source pieces of neighbouring tiles share cache lines.
+        tile_walk<TT, 128>(w, h, [&](int x0, int y0, int cols, int rows) {
             t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
             t.store_with(d + x0 * ds + s64(y0) * P, ds, rows, cols, st);
         });
