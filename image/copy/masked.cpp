@@ -38,8 +38,18 @@ void masked_row(const u8* s, __m512i value, u8* d, const u8* m, s64 n, u64 own) 
         for (int g = 0; g * G < cnt; ++g) {
             const u64 bits = (k >> (g * G)) & group_bits;
             if (!bits) continue;
-            const u64 bm = _pdep_u64(bits, spread<P>()) * own;
             const std::size_t off = std::size_t(x + s64(g) * G) * P;
+            // Whole pixels of 2, 4 or 8 bytes are lanes of their own size: the selection bits are
+            // the lane mask.
+            if constexpr (P == 2 || P == 4 || P == 8) {
+                if (own == (u64(1) << P) - 1) {
+                    if constexpr (P == 2) _mm512_mask_storeu_epi16(d + off, __mmask32(bits), s ? _mm512_maskz_loadu_epi16(__mmask32(bits), s + off) : value);
+                    if constexpr (P == 4) _mm512_mask_storeu_epi32(d + off, __mmask16(bits), s ? _mm512_maskz_loadu_epi32(__mmask16(bits), s + off) : value);
+                    if constexpr (P == 8) _mm512_mask_storeu_epi64(d + off, __mmask8(bits), s ? _mm512_maskz_loadu_epi64(__mmask8(bits), s + off) : value);
+                    continue;
+                }
+            }
+            const u64 bm = _pdep_u64(bits, spread<P>()) * own;
             const __m512i v = s ? _mm512_maskz_loadu_epi8(bm, s + off) : value;
             _mm512_mask_storeu_epi8(d + off, bm, v);
         }
