@@ -480,6 +480,26 @@ TEST(BorderBuilders, ValuesAreBitPatterns) {
     for (int y = 0; y < 3; ++y) EXPECT_EQ(std::memcmp(du.row(y), ds.row(y), 12), 0);
 }
 
+// AC4 and C3 values are three elements: the constant's pointer may end right before an
+// inaccessible page.
+TEST(BorderBuilders, ThreeElementValuesReadThreeElements) {
+    zt::Image<zot32f> value(3, 1);
+    value.at(0, 0) = 1.f;
+    value.at(1, 0) = 2.f;
+    value.at(2, 0) = 3.f;
+    zt::Image<zot32f> src(1, 1, 4), dst(2, 1, 4);
+    src.fill(9.f);
+    dst.fill(-1.f);
+    ASSERT_EQ(zotiCopyConstBorder_32f_AC4R(src.ptr(), src.step(), {1, 1}, dst.ptr(), dst.step(), {2, 1}, 0, 1, value.ptr()), StatusOk);
+    const zot32f want[8] = {1, 2, 3, -1, 9, 9, 9, -1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(dst.row(0)[i], want[i]) << i;
+    zt::Image<zot8u> v8(3, 1), s8(1, 1, 4), d8(1, 2, 4);
+    v8.fill(5);
+    ASSERT_EQ(zotiCopyConstBorder_8u_AC4IR_L(d8.row(1), d8.step(), {1, 1}, {1, 2}, 1, 0, v8.ptr()), StatusOk);
+    EXPECT_EQ(d8.row(0)[2], 5);
+    EXPECT_EQ(d8.row(0)[3], 0);
+}
+
 // Row offsets beyond 2^31 bytes: sparse mappings, only a few pages touched.
 TEST(BorderBuilders, RowOffsetsInPointerWidth) {
     const size_t map = size_t(9) << 30;
