@@ -213,7 +213,7 @@ TEST(Convert64s32s, RoundsHalfAwayAndSaturatesPerElement) {
             for (int i = 0; i < n; ++i) {
                 zot64s v = any(rng);
                 if (i % 3 == 0) v >>= (32 - s / 2);  // values that fit
-                if (i % 5 == 1) v = ((v >> 40) << s) + (zot64s(1) << (s - 1));  // ties
+                if (i % 5 == 1) v = (v >> 40) * (zot64s(1) << s) + (zot64s(1) << (s - 1));  // ties
                 src->ptr()[i] = v;
             }
             q5_ownsConvert_64s32s_SfPosFin_X6(src->ptr(), dst->ptr(), n, s);

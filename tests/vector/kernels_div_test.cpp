@@ -226,7 +226,7 @@ TEST(DivInt, Div16sRandomPairsEveryOffset) {
             ASSERT_TRUE(o->guards_intact());
             // In place: the dividends are the destination.
             q5_ownzotsDiv_16s(a->ptr(), b->ptr(), b->ptr(), n, sf);
-            ASSERT_EQ(b->pixels(), o->pixels());
+            ASSERT_EQ(kt::values(*b), kt::values(*o));
         });
     }
 }

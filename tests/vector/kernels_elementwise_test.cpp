@@ -207,7 +207,7 @@ void check_extrema(void (*mn)(const T*, T*, int), void (*mx)(const T*, T*, int),
         s->fill_random(rng);
         a->fill_random(rng);
         if (n) std::memcpy(b->ptr(), a->ptr(), n * sizeof(T));
-        const std::vector<T> before = a->pixels();
+        const std::vector<T> before = kt::values(*a);
         mn(s->ptr(), a->ptr(), n);
         mx(s->ptr(), b->ptr(), n);
         for (int i = 0; i < n; ++i) {

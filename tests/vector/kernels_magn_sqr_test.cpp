@@ -287,7 +287,7 @@ TEST(Square, EveryCountOffsetAndInPlace) {
         q5_ownzotsSqr_16u(b->ptr(), b->ptr(), n, sf);
         q5_ownzotsSqr_16sc_ASM(z->ptr(), z->ptr(), n, sf);
         q5_ownzotsSqr_32fc(f->ptr(), f->ptr(), n);
-        ASSERT_EQ(b->pixels(), bo->pixels());
+        ASSERT_EQ(kt::values(*b), kt::values(*bo));
         if (n) {
             ASSERT_EQ(0, std::memcmp(z->ptr(), zo->ptr(), n * sizeof(Cplx16s)));
             ASSERT_EQ(0, std::memcmp(f->ptr(), fo->ptr(), n * sizeof(Complex32fc)));

@@ -34,6 +34,12 @@ Buf<T> run(int n, int pad) {
     return std::make_unique<zt::Image<T>>(n, 1, 1, l);
 }
 
+// The elements of a one-row run (also for an empty run).
+template <class T>
+std::vector<T> values(const zt::Image<T>& img) {
+    return std::vector<T>(img.ptr(), img.ptr() + img.width());
+}
+
 // Start offsets that cover every position modulo 16 bytes (and modulo 64 for small elements).
 inline int offsets(std::size_t elem) { return elem >= 16 ? 4 : elem >= 8 ? 8 : 16; }
 

@@ -134,7 +134,11 @@ void norm_l1_16s(const s16* a, const s16* b, int len, u32* out) {
         const __m512i v = abs16<Diff>(m, a, b, i);
         acc = _mm512_add_epi32(acc, _mm512_add_epi32(_mm512_and_si512(v, low), _mm512_srli_epi32(v, 16)));
     });
-    *out = u32(_mm512_reduce_add_epi32(acc));
+    alignas(64) u32 lanes[16];
+    _mm512_store_si512(lanes, acc);
+    u32 total = 0;  // modulo 2^32
+    for (u32 v : lanes) total += v;
+    *out = total;
 }
 
 void norm_diff_l2_16s(const s16* a, const s16* b, int len, zot64s* out) {
@@ -147,7 +151,11 @@ void norm_diff_l2_16s(const s16* a, const s16* b, int len, zot64s* out) {
         const __m512i h = _mm512_srli_epi64(d, 32);
         acc = _mm512_add_epi64(acc, _mm512_add_epi64(_mm512_mul_epi32(d, d), _mm512_mul_epi32(h, h)));
     });
-    *out = zot64s(_mm512_reduce_add_epi64(acc));
+    alignas(64) zot64s lanes[8];
+    _mm512_store_si512(lanes, acc);
+    zot64s total = 0;
+    for (zot64s v : lanes) total += v;
+    *out = total;
 }
 
 }  // namespace

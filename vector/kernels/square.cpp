@@ -20,7 +20,7 @@ inline __m128i count(int c) { return _mm_cvtsi32_si128(c); }
 
 template <Cls C>
 void sqr_8u(const u8* src, u8* dst, int len, int sf) {
-    const int k = sf > 17 ? 17 : sf, n = sf < -8 ? 8 : -sf;
+    const int k = sf > 17 ? 17 : sf > 1 ? sf : 1, n = sf < -8 ? 8 : sf < 0 ? -sf : 0;
     const __m128i odd = _mm_set1_epi16(short(k & 1)), cr = count(k - 1), cl = count(n);
     for_lanes<32>(len, [&](s64 i, __mmask32 m) {
         const __m512i x = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, src + i));
@@ -51,7 +51,7 @@ struct Scale32 {
     __m128i cr, cl;
     explicit Scale32(int sf) {
         const int kmax = Max == 65535 ? 33 : 31;  // beyond, every result is 0 (ties at the bound go to 0)
-        const int k = sf > kmax ? kmax : sf, n = sf < -32 ? 32 : -sf;
+        const int k = sf > kmax ? kmax : sf > 1 ? sf : 1, n = sf < -32 ? 32 : sf < 0 ? -sf : 0;
         odd = _mm512_set1_epi32(k & 1);
         top = _mm512_set1_epi32(int(Max));
         lim = _mm512_set1_epi32(n >= 32 ? 0 : int(Max >> n));
