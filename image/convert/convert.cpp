@@ -217,6 +217,7 @@ StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int 
 // 16s to 8s runs the one-dimensional conversion once for a contiguous image or once per row.
 StatusCode s16_s8(const s16* s, int ss, s8* d, int ds, ImageSize r, int mode, int sf) {
     if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, 2)) return StatusSizeOverflow;
     const Walk w = walk<s16, s8>(r.width, r.height, ss, ds);
     for (s64 y = 0; y < w.h; ++y) vs::Convert_16s8s_Sfs(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n), mode, sf);
     return StatusOk;
@@ -225,6 +226,7 @@ StatusCode s16_s8(const s16* s, int ss, s8* d, int ds, ImageSize r, int mode, in
 // 8s to 16s runs the one-dimensional sign extension the same way.
 StatusCode s8_s16(const s8* s, int ss, s16* d, int ds, ImageSize r) {
     if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, 2)) return StatusSizeOverflow;
     const Walk w = walk<s8, s16>(r.width, r.height, ss, ds);
     for (s64 y = 0; y < w.h; ++y) vs::Convert_8s16s(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n));
     return StatusOk;

@@ -194,6 +194,9 @@ TEST(ConvertPlain, StatusOrderAndSteps) {
     EXPECT_EQ(zotiConvert_8u16s_C4R(b8, 8, b16, 8, ImageSize{0x30000000, 1}), StatusSizeOverflow);
     EXPECT_EQ(zotiConvert_16s32s_C3R(b16, 8, b32, 8, ImageSize{0x20000000, 1}), StatusSizeOverflow);
     EXPECT_EQ(zotiConvert_32f8u_C4R(reinterpret_cast<zot32f*>(b32), 8, b8, 8, ImageSize{0x20000000, 1}, RoundHalfEven), StatusSizeOverflow);
+    EXPECT_EQ(zotiConvert_8s16s_C1R(reinterpret_cast<zot8s*>(b8), 8, b16, 8, ImageSize{0x40000000, 1}), StatusSizeOverflow);
+    EXPECT_EQ(zotiConvert_32s16s_C1RSfs(b32, 8, b16, 8, ImageSize{0x20000000, 1}, 1, 0), StatusSizeOverflow);
+    EXPECT_EQ(zotiScaleC_64f_C1R(reinterpret_cast<zot64f*>(b32), 8, reinterpret_cast<zot64f*>(b32), 8, ImageSize{0x10000000, 1}, HintQuick, 2.0, 0.0), StatusSizeOverflow);
     // Forms that test no step: a source step of 0 repeats the first row, a negative one walks up.
     zot16s src[6] = {1, -2, 3, 4, 5, 6};
     zot32s dst[6] = {};
