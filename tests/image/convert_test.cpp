@@ -432,7 +432,8 @@ TEST(ConvertScaleFactor, DoubleTiesAwayIsExactJustBelowAHalf) {
     EXPECT_EQ(d[3], 2);
 }
 
-// 32f to 32u: the table of the text and exact scaling of subnormal sources.
+// 32f to 32u: rounding, saturation, the NaN rule by mode and factor, and exact scaling of
+// subnormal sources.
 TEST(ConvertScaleFactor, FloatTo32u) {
     struct Case { float v; int mode, sf; zot32u want; };
     const float dmin = std::numeric_limits<float>::denorm_min();
