@@ -18,6 +18,7 @@ struct Data {
     cv::Mat src, ours, peer;
     std::vector<zot8u> buf;
     int mw, mh;
+    bool alpha = false;  // AC4: the fourth channel is not compared
 };
 
 std::shared_ptr<Data> make(int type, int mw, int mh, int dataType, int ch) {
@@ -40,13 +41,20 @@ bool agree(const Data& d, double tol) {
     cv::Mat a, b;
     d.ours.convertTo(a, CV_64F);
     d.peer.convertTo(b, CV_64F);
-    return cv::norm(a, b, cv::NORM_INF) <= tol;
+    if (!d.alpha) return cv::norm(a, b, cv::NORM_INF) <= tol;
+    std::vector<cv::Mat> ca, cb;
+    cv::split(a, ca);
+    cv::split(b, cb);
+    for (int c = 0; c < 3; ++c)
+        if (cv::norm(ca[c], cb[c], cv::NORM_INF) > tol) return false;
+    return true;
 }
 
 template <class T, class F>
 void add(const char* family, const char* variant, int type, int dataType, int ch, int mw, int mh,
-         double tol, F fn) {
+         double tol, F fn, bool alpha = false) {
     auto d = make(type, mw, mh, dataType, ch);
+    d->alpha = alpha;
     const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
     zotbench::pair(
         family, variant, bytes,
@@ -66,5 +74,10 @@ ZOT_BENCH_REGISTER(register_box) {
     add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/5x5", CV_8UC1, 1, 1, 5, 5, 1.0, zotiFilterBoxBorder_8u_C1R);
     add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/11x11", CV_8UC1, 1, 1, 11, 11, 1.0, zotiFilterBoxBorder_8u_C1R);
     add<zot8u>("FilterBoxBorder_8u_C4R", "1920x1080/5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_C4R);
+    add<zot8u>("FilterBoxBorder_8u_AC4R", "1920x1080/5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_AC4R, true);
+    add<zot16u>("FilterBoxBorder_16u_C1R", "1920x1080/5x5", CV_16UC1, 5, 1, 5, 5, 1.0, zotiFilterBoxBorder_16u_C1R);
+    add<zot16u>("FilterBoxBorder_16u_C4R", "1920x1080/5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_C4R);
+    add<zot16u>("FilterBoxBorder_16u_AC4R", "1920x1080/5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_AC4R, true);
     add<zot32f>("FilterBoxBorder_32f_C1R", "1920x1080/5x5", CV_32FC1, 13, 1, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C1R);
+    add<zot32f>("FilterBoxBorder_32f_AC4R", "1920x1080/5x5", CV_32FC4, 13, 4, 5, 5, 1e-3, zotiFilterBoxBorder_32f_AC4R, true);
 }

@@ -70,15 +70,40 @@ inline __m512i load16(const u16* p, __mmask16 m) {
 inline __m512i load16(const s16* p, __mmask16 m) {
     return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
 }
+// Stores of a lane mask: plain stores for whole vectors (masked stores of whole vectors are slow
+// on some processors), masked stores for partial ones.
 inline void store16(u8* p, __mmask16 m, __m512i v) {
-    _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512())));
+    const __m128i r = _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512()));
+    if (m == 0xFFFF)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r);
+    else
+        _mm_mask_storeu_epi8(p, m, r);
 }
 inline void store16(u16* p, __mmask16 m, __m512i v) {
-    _mm256_mask_storeu_epi16(p, m,
-                             _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, _mm512_setzero_si512())));
+    const __m256i r = _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, _mm512_setzero_si512()));
+    if (m == 0xFFFF)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r);
+    else
+        _mm256_mask_storeu_epi16(p, m, r);
 }
 inline void store16(s16* p, __mmask16 m, __m512i v) {
-    _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(v));
+    const __m256i r = _mm512_cvtsepi32_epi16(v);
+    if (m == 0xFFFF)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r);
+    else
+        _mm256_mask_storeu_epi16(p, m, r);
+}
+inline void store16(s32* p, __mmask16 m, __m512i v) {
+    if (m == 0xFFFF)
+        _mm512_storeu_si512(p, v);
+    else
+        _mm512_mask_storeu_epi32(p, m, v);
+}
+inline void store16(f32* p, __mmask16 m, __m512 v) {
+    if (m == 0xFFFF)
+        _mm512_storeu_ps(p, v);
+    else
+        _mm512_mask_storeu_ps(p, m, v);
 }
 
 // Lane mask of the elements a store may write: every lane, or all but alpha (every fourth).
@@ -163,7 +188,7 @@ struct IntRows {
             const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
             __m512i acc = _mm512_setzero_si512();
             for (int i = 0; i < mh; ++i) acc = _mm512_add_epi32(acc, load16(wrow(i) + e, m));
-            _mm512_mask_storeu_epi32(col + e, t, acc);
+            store16(col + e, t, acc);
         }
     }
     // Moves the column sums from window rows y .. y + mh - 1 to y + 1 .. y + mh.
@@ -185,8 +210,7 @@ struct IntRows {
         for (; e < E; e += 16) {
             const __mmask16 t = tail16(E - e), m = t & L;
             __m512i d = _mm512_sub_epi32(load16(add + e, m), load16(sub + e, m));
-            _mm512_mask_storeu_epi32(col + e, t,
-                                     _mm512_add_epi32(_mm512_maskz_loadu_epi32(t, col + e), d));
+            store16(col + e, t, _mm512_add_epi32(_mm512_maskz_loadu_epi32(t, col + e), d));
         }
     }
     // Writes output row from the current column sums (alpha elements untouched).
@@ -322,21 +346,26 @@ struct FloatRows {
         // Vertical sums, four vectors at a time, then one at a time with a masked tail.
         const f32* top = wrow(y0);
         s64 e = 0;
-        if constexpr (!A) {
-            for (; e + 64 <= E; e += 64) {
-                __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
-                const f32* p = top + e;
-                for (int i = 0; i < mh; ++i, p = row_at(p, wstep, 1)) {
-                    a0 = _mm512_add_ps(a0, _mm512_loadu_ps(p));
-                    a1 = _mm512_add_ps(a1, _mm512_loadu_ps(p + 16));
-                    a2 = _mm512_add_ps(a2, _mm512_loadu_ps(p + 32));
-                    a3 = _mm512_add_ps(a3, _mm512_loadu_ps(p + 48));
-                }
-                _mm512_storeu_ps(col + e, a0);
-                _mm512_storeu_ps(col + e + 16, a1);
-                _mm512_storeu_ps(col + e + 32, a2);
-                _mm512_storeu_ps(col + e + 48, a3);
+        // Alpha elements are not loaded (their lanes of the sums stay 0).
+        auto ld = [](const f32* q) {
+            if constexpr (A)
+                return _mm512_maskz_loadu_ps(kLanes<A>, q);
+            else
+                return _mm512_loadu_ps(q);
+        };
+        for (; e + 64 <= E; e += 64) {
+            __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+            const f32* p = top + e;
+            for (int i = 0; i < mh; ++i, p = row_at(p, wstep, 1)) {
+                a0 = _mm512_add_ps(a0, ld(p));
+                a1 = _mm512_add_ps(a1, ld(p + 16));
+                a2 = _mm512_add_ps(a2, ld(p + 32));
+                a3 = _mm512_add_ps(a3, ld(p + 48));
             }
+            _mm512_storeu_ps(col + e, a0);
+            _mm512_storeu_ps(col + e + 16, a1);
+            _mm512_storeu_ps(col + e + 32, a2);
+            _mm512_storeu_ps(col + e + 48, a3);
         }
         for (; e < E; e += 16) {
             const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
@@ -344,7 +373,7 @@ struct FloatRows {
             const f32* p = top + e;
             for (int i = 0; i < mh; ++i, p = row_at(p, wstep, 1))
                 acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, p));
-            _mm512_mask_storeu_ps(col + e, t, acc);
+            store16(col + e, t, acc);
         }
         // Horizontal sums of mw vertical sums a pixel apart.
         const s64 span = s64(mw) * C;
@@ -358,17 +387,17 @@ struct FloatRows {
                 a2 = _mm512_add_ps(a2, _mm512_loadu_ps(q + 32));
                 a3 = _mm512_add_ps(a3, _mm512_loadu_ps(q + 48));
             }
-            _mm512_mask_storeu_ps(out + e, kLanes<A>, _mm512_mul_ps(a0, r));
-            _mm512_mask_storeu_ps(out + e + 16, kLanes<A>, _mm512_mul_ps(a1, r));
-            _mm512_mask_storeu_ps(out + e + 32, kLanes<A>, _mm512_mul_ps(a2, r));
-            _mm512_mask_storeu_ps(out + e + 48, kLanes<A>, _mm512_mul_ps(a3, r));
+            store16(out + e, kLanes<A>, _mm512_mul_ps(a0, r));
+            store16(out + e + 16, kLanes<A>, _mm512_mul_ps(a1, r));
+            store16(out + e + 32, kLanes<A>, _mm512_mul_ps(a2, r));
+            store16(out + e + 48, kLanes<A>, _mm512_mul_ps(a3, r));
         }
         for (; e < N; e += 16) {
             __mmask16 m = tail16(N - e);
             __m512 acc = _mm512_setzero_ps();
             for (s64 k = 0; k < span; k += C)
                 acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, col + e + k));
-            _mm512_mask_storeu_ps(out + e, m & kLanes<A>, _mm512_mul_ps(acc, r));
+            store16(out + e, m & kLanes<A>, _mm512_mul_ps(acc, r));
         }
     }
 };
