@@ -171,6 +171,32 @@ TEST(ScaleC, EveryPairBothHints) {
     check_scalec<zot64f, zot64f>("64f", zotiScaleC_64f_C1R);
 }
 
+// Every 16-bit source value, both hints, two constant pairs.
+template <class S, class D>
+void check_scalec_all(ScaleCFn<S, D> f) {
+    const int w = 256, h = 256;
+    Image<S> src(w, h);
+    Image<D> dst(w, h);
+    for (int i = 0; i < w * h; ++i) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+    for (const auto& c : {std::pair{0.37, -5.25}, std::pair{-3.0, 7.5}})
+        for (int hint : {int(HintPrecise), int(HintQuick)}) {
+            ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, hint, c.first, c.second), StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.at(x, y), (scalec_ref<S, D>(src.at(x, y), c.first, c.second, hint == HintPrecise)))
+                        << double(src.at(x, y)) << " hint " << hint;
+        }
+}
+
+TEST(ScaleC, EverySixteenBitSource) {
+    check_scalec_all<zot16s, zot8u>(zotiScaleC_16s8u_C1R);
+    check_scalec_all<zot16s, zot16s>(zotiScaleC_16s_C1R);
+    check_scalec_all<zot16s, zot32f>(zotiScaleC_16s32f_C1R);
+    check_scalec_all<zot16u, zot8s>(zotiScaleC_16u8s_C1R);
+    check_scalec_all<zot16u, zot16u>(zotiScaleC_16u_C1R);
+    check_scalec_all<zot16u, zot32s>(zotiScaleC_16u32s_C1R);
+}
+
 TEST(ScaleC, DocumentedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
