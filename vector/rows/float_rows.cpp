@@ -1,0 +1,328 @@
+// Element-wise float and complex rows: packing, conjugation, addition, subtraction, absolute
+// values, products, division and element-wise extrema. One loop shape for all: two 16-lane
+// vectors per step, then masked 16-lane steps, so every element gets the same formula.
+#include <immintrin.h>
+
+#include "vector/kernels/kernels.h"
+#include "vector/rows/copyset.h"
+#include "vector/rows/rows1d.h"
+
+namespace zot::rows {
+namespace {
+
+inline __mmask16 m16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
+inline __mmask8 m8(int n) { return n >= 8 ? __mmask8(0xFF) : __mmask8((1u << n) - 1); }
+
+// Calls f(i, mask) for every 16-element piece of [0, n).
+template <class F>
+inline void each16(int n, F f) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        f(i, __mmask16(0xFFFF));
+        f(i + 16, __mmask16(0xFFFF));
+    }
+    for (; i < n; i += 16) f(i, m16(n - i));
+}
+
+// dst[i] = op(a[i], b[i]) on floats.
+template <class Op>
+inline void map2(const f32* a, const f32* b, f32* dst, int n, Op op) {
+    each16(n, [&](int i, __mmask16 k) {
+        __m512 x = _mm512_maskz_loadu_ps(k, a + i), y = _mm512_maskz_loadu_ps(k, b + i);
+        _mm512_mask_storeu_ps(dst + i, k, op(x, y));
+    });
+}
+template <class Op>
+inline void map1(const f32* a, f32* dst, int n, Op op) {
+    each16(n, [&](int i, __mmask16 k) {
+        _mm512_mask_storeu_ps(dst + i, k, op(_mm512_maskz_loadu_ps(k, a + i)));
+    });
+}
+
+const __m512i kLoIdx = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+const __m512i kHiIdx = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+
+// Interleaves 16 real and 16 imaginary lanes into 16 complex elements.
+inline void pack16(const __m512 re, const __m512 im, Complex32fc* dst, int n) {
+    f32* d = reinterpret_cast<f32*>(dst);
+    __m512 lo = _mm512_permutex2var_ps(re, kLoIdx, im), hi = _mm512_permutex2var_ps(re, kHiIdx, im);
+    if (n >= 16) {
+        _mm512_storeu_ps(d, lo);
+        _mm512_storeu_ps(d + 16, hi);
+    } else {
+        _mm512_mask_storeu_ps(d, m16(2 * n), lo);
+        if (n > 8) _mm512_mask_storeu_ps(d + 16, m16(2 * n - 16), hi);
+    }
+}
+
+template <int Which>  // 0 both, 1 real only, 2 imaginary only
+void pack(const f32* re, const f32* im, Complex32fc* dst, int n) {
+    each16(n, [&](int i, __mmask16 k) {
+        __m512 r = Which == 2 ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(k, re + i);
+        __m512 q = Which == 1 ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(k, im + i);
+        pack16(r, q, dst + i, n - i);
+    });
+}
+
+// Complex elements [i, i + 8) under a mask of 16 float lanes.
+inline __mmask16 cmask(int n, int i) { return m16(2 * (n - i)); }
+
+template <class Op>
+inline void mapc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int n, Op op) {
+    const f32* x = reinterpret_cast<const f32*>(a);
+    const f32* y = reinterpret_cast<const f32*>(b);
+    f32* d = reinterpret_cast<f32*>(dst);
+    for (int i = 0; i < n; i += 8) {
+        __mmask16 k = cmask(n, i);
+        __m512 va = _mm512_maskz_loadu_ps(k, x + 2 * i);
+        __m512 vb = y ? _mm512_maskz_loadu_ps(k, y + 2 * i) : va;
+        _mm512_mask_storeu_ps(d + 2 * i, k, op(va, vb));
+    }
+}
+
+// a * b with re = fma(a.re, b.re, -(b.im * a.im)), im = fma(a.im, b.re, b.im * a.re).
+inline __m512 cmul(__m512 a, __m512 b) {
+    __m512 bre = _mm512_moveldup_ps(b), bim = _mm512_movehdup_ps(b);
+    __m512 t = _mm512_mul_ps(bim, _mm512_permute_ps(a, 0xB1));
+    return _mm512_fmaddsub_ps(a, bre, t);
+}
+
+const __m512 kAbsMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
+
+inline bool is_zero(f32 c) { return c == 0.0f; }
+
+}  // namespace
+
+// --- Complex packing ---------------------------------------------------------------------------
+
+void ownsRealToCplx_32f_X6(const f32* re, const f32* im, Complex32fc* dst, int len) { pack<0>(re, im, dst, len); }
+void ownsRealToCplxRe_32f_X6(const f32* re, Complex32fc* dst, int len) { pack<1>(re, nullptr, dst, len); }
+void ownsRealToCplxIm_32f_X6(const f32* im, Complex32fc* dst, int len) { pack<2>(nullptr, im, dst, len); }
+
+StatusCode zotsConj_32fc(const Complex32fc* src, Complex32fc* dst, int len) {
+    if (!src || !dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    q5_ownsConj_32fc_X6(src, dst, len);
+    return StatusOk;
+}
+
+StatusCode zotsCplxToReal_32fc(const Complex32fc* src, f32* re, f32* im, int len) {
+    if (!src || !re || !im) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    q5_ownsReal_32fc_X6(src, re, len);
+    q5_ownsImag_32fc_X6(src, im, len);
+    return StatusOk;
+}
+
+StatusCode zotsRealToCplx_32f(const f32* re, const f32* im, Complex32fc* dst, int len) {
+    if (!dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    if (!re && !im) return StatusNullPointer;
+    if (re && im) ownsRealToCplx_32f_X6(re, im, dst, len);
+    else if (!re) ownsRealToCplxIm_32f_X6(im, dst, len);
+    else ownsRealToCplxRe_32f_X6(re, dst, len);
+    return StatusOk;
+}
+
+// --- Addition, subtraction, absolute value ------------------------------------------------------
+
+#define ZOT_CHECK2(p, q) \
+    if (!(p) || !(q)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
+#define ZOT_CHECK3(p, q, r) \
+    if (!(p) || !(q) || !(r)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
+
+StatusCode zotsAdd_32f(const f32* a, const f32* b, f32* dst, int len) {
+    ZOT_CHECK3(a, b, dst);
+    map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsAdd_32f_I(const f32* src, f32* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    map2(srcdst, src, srcdst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsSub_32f(const f32* a, const f32* b, f32* dst, int len) {
+    ZOT_CHECK3(a, b, dst);
+    map2(b, a, dst, len, [](__m512 x, __m512 y) { return _mm512_sub_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsSub_32f_I(const f32* src, f32* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    map2(srcdst, src, srcdst, len, [](__m512 x, __m512 y) { return _mm512_sub_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsSubC_32f(const f32* src, f32 c, f32* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    if (is_zero(c)) return zotsCopy_32f(src, dst, len);
+    const __m512 vc = _mm512_set1_ps(c);
+    map1(src, dst, len, [&](__m512 x) { return _mm512_sub_ps(x, vc); });
+    return StatusOk;
+}
+StatusCode zotsSubC_32f_I(f32 c, f32* srcdst, int len) {
+    if (!srcdst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    if (is_zero(c)) return StatusOk;
+    const __m512 vc = _mm512_set1_ps(c);
+    map1(srcdst, srcdst, len, [&](__m512 x) { return _mm512_sub_ps(x, vc); });
+    return StatusOk;
+}
+StatusCode zotsAbs_32f(const f32* src, f32* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    map1(src, dst, len, [](__m512 x) { return _mm512_and_ps(x, kAbsMask); });
+    return StatusOk;
+}
+StatusCode zotsAbs_32f_I(f32* srcdst, int len) { return zotsAbs_32f(srcdst, srcdst, len); }
+StatusCode zotsAbs_16s(const s16* src, s16* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    q5_ownzotsAbs_16s(src, dst, len);
+    return StatusOk;
+}
+StatusCode zotsAbs_16s_I(s16* srcdst, int len) { return zotsAbs_16s(srcdst, srcdst, len); }
+StatusCode zotsAddProductC_32f(const f32* src, f32 c, f32* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    const __m512 vc = _mm512_set1_ps(c);
+    map2(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return _mm512_fmadd_ps(x, vc, y); });
+    return StatusOk;
+}
+f64 zotsFabsOne(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
+
+// --- Products ---------------------------------------------------------------------------------
+
+StatusCode zotsMul_32f(const f32* a, const f32* b, f32* dst, int len) {
+    ZOT_CHECK3(a, b, dst);
+    map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsMul_32f_I(const f32* src, f32* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    map2(src, srcdst, srcdst, len, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsMul_32fc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int len) {
+    ZOT_CHECK3(a, b, dst);
+    mapc(a, b, dst, len, cmul);
+    return StatusOk;
+}
+StatusCode zotsMul_32fc_I(const Complex32fc* src, Complex32fc* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    mapc(srcdst, src, srcdst, len, cmul);
+    return StatusOk;
+}
+StatusCode zotsMulC_32f(const f32* src, f32 c, f32* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    if (c == 1.0f) return zotsCopy_32f(src, dst, len);
+    if (is_zero(c)) return zotsZero_32f(dst, len);
+    const __m512 vc = _mm512_set1_ps(c);
+    map1(src, dst, len, [&](__m512 x) { return _mm512_mul_ps(vc, x); });
+    return StatusOk;
+}
+StatusCode zotsMulC_32f_I(f32 c, f32* srcdst, int len) {
+    if (!srcdst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    if (c == 1.0f) return StatusOk;
+    if (is_zero(c)) return zotsZero_32f(srcdst, len);
+    const __m512 vc = _mm512_set1_ps(c);
+    map1(srcdst, srcdst, len, [&](__m512 x) { return _mm512_mul_ps(x, vc); });
+    return StatusOk;
+}
+StatusCode zotsMulC_64f(const f64* src, f64 c, f64* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    if (c == 1.0) return zotsCopy_64f(src, dst, len);
+    if (c == 0.0) return zotsZero_64f(dst, len);
+    const __m512d vc = _mm512_set1_pd(c);
+    for (int i = 0; i < len; i += 8) {
+        __mmask8 k = m8(len - i);
+        _mm512_mask_storeu_pd(dst + i, k, _mm512_mul_pd(vc, _mm512_maskz_loadu_pd(k, src + i)));
+    }
+    return StatusOk;
+}
+
+// --- Division -----------------------------------------------------------------------------------
+
+int ownzotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512i nan = _mm512_set1_epi32(0x7FBFFFFF);
+    const __m512i inf = _mm512_set1_epi32(0x7F800000);
+    const __m512i sign = _mm512_set1_epi32(int(0x80000000u));
+    __mmask16 any = 0;
+    each16(len, [&](int i, __mmask16 k) {
+        __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
+        __m512 a = _mm512_maskz_loadu_ps(k, dividend + i);
+        __m512i db = _mm512_castps_si512(d);
+        // +0 and -0 by bit pattern, so that a denormal divisor is divided as it is.
+        __mmask16 z = _mm512_testn_epi32_mask(db, _mm512_set1_epi32(0x7FFFFFFF));
+        __m512 q = _mm512_div_ps(a, _mm512_mask_mov_ps(d, z, one));
+        if (z) {
+            any |= z;
+            __m512i ab = _mm512_castps_si512(a);
+            __m512i s = _mm512_and_si512(_mm512_xor_si512(ab, db), sign);
+            __m512i r = _mm512_or_si512(inf, s);
+            // Zero or NaN dividends: |a| == 0 or |a| > infinity.
+            __m512i aa = _mm512_andnot_si512(sign, ab);
+            __mmask16 bad = _mm512_cmpeq_epi32_mask(aa, _mm512_setzero_si512()) |
+                            _mm512_cmpgt_epi32_mask(aa, inf);
+            r = _mm512_mask_mov_epi32(r, bad, nan);
+            q = _mm512_mask_mov_ps(q, z, _mm512_castsi512_ps(r));
+        }
+        _mm512_mask_storeu_ps(dst + i, k, q);
+    });
+    return any ? 1 : 0;
+}
+
+StatusCode zotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {
+    ZOT_CHECK3(divisor, dividend, dst);
+    return ownzotsDiv_32f(divisor, dividend, dst, len) ? StatusDivByZeroWarning : StatusOk;
+}
+StatusCode zotsDiv_32f_I(const f32* divisor, f32* srcdst, int len) {
+    ZOT_CHECK2(divisor, srcdst);
+    return zotsDiv_32f(divisor, srcdst, srcdst, len);
+}
+
+// --- Element-wise extrema ---------------------------------------------------------------------
+
+// srcdst = (src > srcdst) ? src : srcdst, and with < for the minimum: a NaN on either side or two
+// zeros keep srcdst.
+StatusCode zotsMaxEvery_32f_I(const f32* src, f32* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    map2(src, srcdst, srcdst, len, [](__m512 x, __m512 y) { return _mm512_max_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsMinEvery_32f_I(const f32* src, f32* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    map2(src, srcdst, srcdst, len, [](__m512 x, __m512 y) { return _mm512_min_ps(x, y); });
+    return StatusOk;
+}
+StatusCode zotsMaxEvery_8u_I(const u8* src, u8* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    q5_ownps_MaxEvery_8u_I(src, srcdst, len);
+    return StatusOk;
+}
+StatusCode zotsMaxEvery_16u_I(const u16* src, u16* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    q5_ownps_MaxEvery_16u_I(src, srcdst, len);
+    return StatusOk;
+}
+StatusCode zotsMaxEvery_16s_I(const s16* src, s16* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    q5_ownps_MaxEvery_16s_I(src, srcdst, len);
+    return StatusOk;
+}
+StatusCode zotsMinEvery_8u_I(const u8* src, u8* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    q5_ownps_MinEvery_8u_I(src, srcdst, len);
+    return StatusOk;
+}
+StatusCode zotsMinEvery_16u_I(const u16* src, u16* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    q5_ownps_MinEvery_16u_I(src, srcdst, len);
+    return StatusOk;
+}
+StatusCode zotsMinEvery_16s_I(const s16* src, s16* srcdst, int len) {
+    ZOT_CHECK2(src, srcdst);
+    q5_ownps_MinEvery_16s_I(src, srcdst, len);
+    return StatusOk;
+}
+
+}  // namespace zot::rows

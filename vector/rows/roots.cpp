@@ -1,0 +1,289 @@
+// Squares, square roots, magnitudes, phases and polar conversion of vectors.
+//
+// Integer roots: the scaled value x * 4^-sf is exact in double precision (x below 2^16, the
+// scale at most 2^62 either way) and its double root, correctly rounded, never crosses a half
+// between integers that the exact root does not reach, so rounding it to nearest even gives the
+// exactly rounded scaled root.
+//
+// Float roots: y is the 14-bit reciprocal-root estimate of x, e = 1 - (x * y) * y fused,
+// y' = y + (y * e) * (0.5 + 0.375 * e) fused, root = x * y'. A lane whose x is zero, negative,
+// below 2.0e-38, infinite or NaN takes the correctly rounded root instead; the choice is made
+// per lane, so an element's root never depends on its neighbours.
+#include <immintrin.h>
+
+#include <cmath>
+
+#include "core/fpcontrol.h"
+#include "vector/elementary/elementary.h"
+#include "vector/kernels/kernels.h"
+#include "vector/rows/copyset.h"
+#include "vector/rows/rows1d.h"
+#include "vector/vecmath/vecmath.h"
+
+namespace zot::rows {
+namespace {
+
+inline __mmask16 m16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
+inline __mmask8 m8(int n) { return n >= 8 ? __mmask8(0xFF) : __mmask8((1u << n) - 1); }
+
+template <class F>
+inline void each16(int n, F f) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        f(i, __mmask16(0xFFFF));
+        f(i + 16, __mmask16(0xFFFF));
+    }
+    for (; i < n; i += 16) f(i, m16(n - i));
+}
+
+inline __m512 root16(__m512 x) {
+    const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
+    __m512 y = _mm512_rsqrt14_ps(x);
+    __m512 e = _mm512_fnmadd_ps(_mm512_mul_ps(x, y), y, one);
+    __m512 h = _mm512_mul_ps(y, e);
+    __m512 r = _mm512_mul_ps(x, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
+    // Not (2.0e-38 <= x < infinity): zero, negative, tiny, infinite or NaN.
+    __mmask16 ok = _mm512_cmp_ps_mask(x, _mm512_set1_ps(2.0e-38f), _CMP_GE_OQ) &
+                   _mm512_cmp_ps_mask(x, _mm512_set1_ps(INFINITY), _CMP_LT_OQ);
+    if (ok != 0xFFFF) r = _mm512_mask_sqrt_ps(r, __mmask16(~ok), x);
+    return r;
+}
+
+// Masks every exception for the work; on exit puts back the caller's register except for the
+// denormal, overflow, underflow and inexact flags the work raised.
+class FloatRootEnv {
+public:
+    FloatRootEnv() : saved_(ps_get_ssx()) {
+        if ((saved_ & kMxcsrMasks) != kMxcsrMasks) zot_set_cw_ssx((saved_ | kMxcsrMasks) & ~0x1Fu);
+    }
+    ~FloatRootEnv() {
+        std::uint32_t now = ps_get_ssx();
+        if ((now ^ saved_) & ~0x20u) zot_set_cw_ssx((saved_ & ~0x3Au) | (now & 0x3Au));
+    }
+
+private:
+    std::uint32_t saved_;
+};
+
+// x * 4^-sf in double precision, rounded to an integer (ties to even) and limited to hi.
+inline __m512d scaled_root(__m512d x, __m512d scale, __m512d hi) {
+    __m512d r = _mm512_sqrt_pd(_mm512_mul_pd(x, scale));
+    return _mm512_min_pd(_mm512_roundscale_pd(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), hi);
+}
+
+template <class T>
+int int_sqrt(const T* src, T* dst, int len, int sf) {
+    // Beyond these factors the scaled root is below one half or saturates; clamping the factor
+    // keeps the scale finite and gives the same results.
+    const int s = sf < -40 ? -40 : sf > 40 ? 40 : sf;
+    const __m512d scale = _mm512_set1_pd(std::ldexp(1.0, -2 * s));
+    const __m512d hi = _mm512_set1_pd(double(Limits<T>::hi));
+    __mmask8 neg = 0;
+    for (int i = 0; i < len; i += 8) {
+        __mmask8 k = m8(len - i);
+        __m256i v;
+        if constexpr (sizeof(T) == 1) v = _mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(k, src + i));
+        else if constexpr (std::is_same_v<T, u16>) v = _mm256_cvtepu16_epi32(_mm_maskz_loadu_epi16(k, src + i));
+        else v = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(k, src + i));
+        neg |= _mm256_cmpgt_epi32_mask(_mm256_setzero_si256(), v);
+        v = _mm256_max_epi32(v, _mm256_setzero_si256());
+        __m256i r = _mm512_cvttpd_epi32(scaled_root(_mm512_cvtepi32_pd(v), scale, hi));
+        if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(dst + i, k, _mm256_cvtepi32_epi8(r));
+        else _mm_mask_storeu_epi16(dst + i, k, _mm256_cvtepi32_epi16(r));
+    }
+    return neg != 0;
+}
+
+#define ZOT_CHECK1(p) \
+    if (!(p)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
+#define ZOT_CHECK2(p, q) \
+    if (!(p) || !(q)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
+#define ZOT_CHECK3(p, q, r) \
+    if (!(p) || !(q) || !(r)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
+
+}  // namespace
+
+// --- Square roots ----------------------------------------------------------------------------
+
+void ownzotsSqrt_8u(const u8* src, u8* dst, int len, int sf) { int_sqrt(src, dst, len, sf); }
+void ownzotsSqrt_16u(const u16* src, u16* dst, int len, int sf) { int_sqrt(src, dst, len, sf); }
+int ownzotsSqrt_16s(const s16* src, s16* dst, int len, int sf) { return int_sqrt(src, dst, len, sf); }
+
+int ownzotsSqrt_32f(const f32* src, f32* dst, int len) {
+    FloatRootEnv env;
+    __mmask16 neg = 0;
+    each16(len, [&](int i, __mmask16 k) {
+        __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
+        neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
+        _mm512_mask_storeu_ps(dst + i, k, root16(x));
+    });
+    return neg != 0;
+}
+
+StatusCode zotsSqrt_8u_Sfs(const u8* src, u8* dst, int len, int sf) {
+    ZOT_CHECK2(src, dst);
+    ownzotsSqrt_8u(src, dst, len, sf);
+    return StatusOk;
+}
+StatusCode zotsSqrt_8u_ISfs(u8* v, int len, int sf) { return zotsSqrt_8u_Sfs(v, v, len, sf); }
+StatusCode zotsSqrt_16u_Sfs(const u16* src, u16* dst, int len, int sf) {
+    ZOT_CHECK2(src, dst);
+    ownzotsSqrt_16u(src, dst, len, sf);
+    return StatusOk;
+}
+StatusCode zotsSqrt_16u_ISfs(u16* v, int len, int sf) { return zotsSqrt_16u_Sfs(v, v, len, sf); }
+StatusCode zotsSqrt_16s_Sfs(const s16* src, s16* dst, int len, int sf) {
+    ZOT_CHECK2(src, dst);
+    return ownzotsSqrt_16s(src, dst, len, sf) ? StatusSqrtNegative : StatusOk;
+}
+StatusCode zotsSqrt_16s_ISfs(s16* v, int len, int sf) { return zotsSqrt_16s_Sfs(v, v, len, sf); }
+StatusCode zotsSqrt_32f(const f32* src, f32* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    return ownzotsSqrt_32f(src, dst, len) ? StatusSqrtNegative : StatusOk;
+}
+StatusCode zotsSqrt_32f_I(f32* v, int len) { return zotsSqrt_32f(v, v, len); }
+
+// --- Squares ---------------------------------------------------------------------------------
+
+void ownzotsSqr_16s(const s16* src, s16* dst, int len, int sf) {
+    if (sf >= -14 && sf <= 30) {
+        q5_ownzotsSqr_16s_ASM(src, dst, len, sf);
+    } else if (sf > 30) {
+        zero_run(dst, s64(len) * 2);
+    } else {
+        for (int i = 0; i < len; i += 32) {
+            __mmask32 k = len - i >= 32 ? ~__mmask32(0) : __mmask32((1u << (len - i)) - 1);
+            __mmask32 nz = _mm512_mask_test_epi16_mask(k, _mm512_maskz_loadu_epi16(k, src + i),
+                                                       _mm512_set1_epi16(-1));
+            _mm512_mask_storeu_epi16(dst + i, k, _mm512_maskz_mov_epi16(nz, _mm512_set1_epi16(32767)));
+        }
+    }
+}
+
+StatusCode zotsSqr_8u_Sfs(const u8* src, u8* dst, int len, int sf) {
+    ZOT_CHECK2(src, dst);
+    q5_ownzotsSqr_8u(src, dst, len, sf);
+    return StatusOk;
+}
+StatusCode zotsSqr_8u_ISfs(u8* v, int len, int sf) { return zotsSqr_8u_Sfs(v, v, len, sf); }
+StatusCode zotsSqr_16u_Sfs(const u16* src, u16* dst, int len, int sf) {
+    ZOT_CHECK2(src, dst);
+    q5_ownzotsSqr_16u(src, dst, len, sf);
+    return StatusOk;
+}
+StatusCode zotsSqr_16u_ISfs(u16* v, int len, int sf) { return zotsSqr_16u_Sfs(v, v, len, sf); }
+StatusCode zotsSqr_16s_Sfs(const s16* src, s16* dst, int len, int sf) {
+    ZOT_CHECK2(src, dst);
+    ownzotsSqr_16s(src, dst, len, sf);
+    return StatusOk;
+}
+StatusCode zotsSqr_16s_ISfs(s16* v, int len, int sf) { return zotsSqr_16s_Sfs(v, v, len, sf); }
+
+void ownsSqr_32f_NTP(const f32* src, f32* dst, int len, int nt, int prefetch) {
+    (void)prefetch;
+    const bool stream = nt && src != dst && (reinterpret_cast<std::uintptr_t>(dst) & 3) == 0;
+    int i = 0;
+    if (stream) {
+        int head = int(((64 - (reinterpret_cast<std::uintptr_t>(dst) & 63)) & 63) / 4);
+        if (head > len) head = len;
+        for (; i < head; i += 16) {
+            __mmask16 k = m16(head - i);
+            __m512 x = _mm512_maskz_loadu_ps(k, src + i);
+            _mm512_mask_storeu_ps(dst + i, k, _mm512_mul_ps(x, x));
+        }
+        i = head;
+        for (; i + 16 <= len; i += 16) {
+            __m512 x = _mm512_loadu_ps(src + i);
+            _mm512_stream_ps(dst + i, _mm512_mul_ps(x, x));
+        }
+        _mm_sfence();
+    }
+    for (; i < len; i += 16) {
+        __mmask16 k = m16(len - i);
+        __m512 x = _mm512_maskz_loadu_ps(k, src + i);
+        _mm512_mask_storeu_ps(dst + i, k, _mm512_mul_ps(x, x));
+    }
+}
+StatusCode zotsSqr_32f_I(f32* v, int len) {
+    ZOT_CHECK1(v);
+    ownsSqr_32f_NTP(v, v, len, 0, 0);
+    return StatusOk;
+}
+
+// --- Magnitudes ------------------------------------------------------------------------------
+
+StatusCode zotsMagnitude_16s_Sfs(const s16* re, const s16* im, s16* dst, int len, int sf) {
+    ZOT_CHECK3(re, im, dst);
+    if (sf >= -14 && sf <= 15) {
+        q5_ownzotsMagn_16s_Sfs_ASM(re, im, dst, len, sf);
+    } else if (sf > 16) {
+        zero_run(dst, s64(len) * 2);
+    } else {
+        for (int i = 0; i < len; ++i) {
+            const u32 p = u32(s32(re[i]) * re[i]) + u32(s32(im[i]) * im[i]);
+            // sf 16: the root of p halved 16 times rounds to 1 above 2^30 (2^30 itself is a tie).
+            dst[i] = sf == 16 ? s16(p > (1u << 30)) : s16(p != 0 ? 32767 : 0);
+        }
+    }
+    return StatusOk;
+}
+
+StatusCode zotsMagnitude_32f(const f32* re, const f32* im, f32* dst, int len) {
+    ZOT_CHECK3(re, im, dst);
+    FloatRootEnv env;
+    each16(len, [&](int i, __mmask16 k) {
+        __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
+        __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
+        _mm512_mask_storeu_ps(dst + i, k, root16(p));
+    });
+    return StatusOk;
+}
+
+StatusCode zotsMagnitude_32fc(const Complex32fc* src, f32* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    FloatRootEnv env;
+    const f32* s = reinterpret_cast<const f32*>(src);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+    each16(len, [&](int i, __mmask16 k) {
+        const int n = len - i;
+        __m512 lo = _mm512_maskz_loadu_ps(m16(2 * n), s + 2 * i);
+        __m512 hi = n > 8 ? _mm512_maskz_loadu_ps(m16(2 * n - 16), s + 2 * i + 16) : _mm512_setzero_ps();
+        __m512 a = _mm512_permutex2var_ps(lo, even, hi), b = _mm512_permutex2var_ps(lo, odd, hi);
+        // Two rounded products and one rounded sum for every element.
+        __m512 p = _mm512_add_ps(_mm512_mul_ps(a, a), _mm512_mul_ps(b, b));
+        _mm512_mask_storeu_ps(dst + i, k, root16(p));
+    });
+    return StatusOk;
+}
+
+// --- Phase and polar conversion, in blocks of 128 ---------------------------------------------
+
+StatusCode zotsPhase_32fc(const Complex32fc* src, f32* dst, int len) {
+    ZOT_CHECK2(src, dst);
+    alignas(32) f32 re[128], im[128];
+    for (int i = 0; i < len; i += 128) {
+        const int n = len - i < 128 ? len - i : 128;
+        zotsCplxToReal_32fc(src + i, re, im, n);
+        zot::q5_zotsAtan2_32f_A21(im, re, dst + i, n);
+    }
+    return StatusOk;
+}
+
+StatusCode zotsPolarToCart_32fc(const f32* magn, const f32* phase, Complex32fc* dst, int len) {
+    ZOT_CHECK3(dst, magn, phase);
+    alignas(32) f32 sn[128], cs[128];
+    for (int i = 0; i < len; i += 128) {
+        const int n = len - i < 128 ? len - i : 128;
+        zot::q5_zotsSinCos_32f_A21(phase + i, sn, cs, n);
+        zotsMul_32f_I(magn + i, sn, n);
+        zotsMul_32f_I(magn + i, cs, n);
+        zotsRealToCplx_32f(cs, sn, dst + i, n);
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::rows
