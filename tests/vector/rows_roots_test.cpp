@@ -1,0 +1,231 @@
+// Square roots, squares, magnitudes, phases and polar conversion: integer roots exhaustively
+// against an exact integer reference, float roots and magnitudes against double precision.
+#include "core/fpcontrol.h"
+#include "rows1d_support.h"
+#include "vector/vecmath/vecmath.h"
+
+namespace {
+
+using namespace rt;
+
+// Nearest integer to sqrt(x * 4^-sf), ties to even, by exact integer comparison.
+long long exact_root(long long x, int sf) {
+    if (x <= 0) return 0;
+    // Compare r + 1/2 with sqrt(x / 4^sf): (2r + 1)^2 * 4^sf / 4 against x, all in 128 bits.
+    const double approx = std::sqrt(std::ldexp(double(x), -2 * sf));
+    if (approx > 1e6) return 1000000;
+    long long r = (long long)approx;
+    auto mid_vs = [&](long long q) {  // sign of (q + 1/2)^2 - x / 4^sf, times 4^(sf+1)
+        __int128 lhs = __int128(2 * q + 1) * (2 * q + 1);
+        __int128 rhs = __int128(x) * 4;
+        if (sf >= 0) lhs <<= 2 * sf;
+        else rhs <<= -2 * sf;
+        return lhs < rhs ? -1 : lhs > rhs ? 1 : 0;
+    };
+    while (r > 0 && mid_vs(r - 1) >= 0) --r;
+    while (mid_vs(r) < 0) ++r;
+    if (mid_vs(r) == 0 && (r & 1)) ++r;  // a tie: the even neighbour
+    return r;
+}
+
+TEST(RowsSqrt, IntegerRootsExhaustive) {
+    std::vector<unsigned short> u(65536), uo(65536);
+    std::vector<short> s(65536), so(65536);
+    std::vector<unsigned char> b(256), bo(256);
+    for (int i = 0; i < 65536; ++i) u[i] = (unsigned short)i, s[i] = (short)(i - 32768);
+    for (int i = 0; i < 256; ++i) b[i] = (unsigned char)i;
+    for (int sf = -17; sf <= 10; ++sf) {
+        ASSERT_EQ(zotsSqrt_16u_Sfs(u.data(), uo.data(), 65536, sf), StatusOk);
+        ASSERT_EQ(zotsSqrt_16s_Sfs(s.data(), so.data(), 65536, sf), StatusSqrtNegative);
+        ASSERT_EQ(zotsSqrt_8u_Sfs(b.data(), bo.data(), 256, sf), StatusOk);
+        for (int i = 0; i < 65536; ++i) {
+            ASSERT_EQ(uo[i], std::min<long long>(exact_root(i, sf), 65535)) << "16u sf=" << sf << " x=" << i;
+            ASSERT_EQ(so[i], std::min<long long>(exact_root(s[i], sf), 32767)) << "16s sf=" << sf << " x=" << s[i];
+        }
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(bo[i], std::min<long long>(exact_root(i, sf), 255)) << sf;
+    }
+    // Fixed points from the documented tables.
+    unsigned char x8[3] = {3, 4, 9}, o8[3];
+    zotsSqrt_8u_Sfs(x8, o8, 3, -7);
+    EXPECT_EQ(o8[0], 222);
+    EXPECT_EQ(o8[1], 255);
+    zotsSqrt_8u_Sfs(x8 + 2, o8, 1, 1);
+    EXPECT_EQ(o8[0], 2);
+    short p = 32767, q;
+    zotsSqrt_16s_Sfs(&p, &q, 1, 0);
+    EXPECT_EQ(q, 181);
+    short pos = 9;
+    EXPECT_EQ(zotsSqrt_16s_ISfs(&pos, 1, 1), StatusOk);
+    EXPECT_EQ(pos, 2);
+}
+
+TEST(RowsSqrt, FloatRootsSpecialValuesAndStatus) {
+    const float src[6] = {-1.0f, -0.0f, std::nanf(""), INFINITY, std::ldexp(1.0f, -140), 4.0f};
+    float d[6];
+    EXPECT_EQ(zotsSqrt_32f(src, d, 6), StatusSqrtNegative);
+    EXPECT_TRUE(std::isnan(d[0]));
+    EXPECT_EQ(fb(d[1]), 0x80000000u);
+    EXPECT_TRUE(std::isnan(d[2]));
+    EXPECT_EQ(d[3], INFINITY);
+    EXPECT_EQ(d[4], std::sqrt(std::ldexp(1.0f, -140)));
+    EXPECT_EQ(d[5], 2.0f);
+    EXPECT_EQ(zotsSqrt_32f(src + 1, d, 5), StatusOk);
+    EXPECT_EQ(zotsSqrt_32f(nullptr, d, 1), StatusNullPointer);
+    EXPECT_EQ(zotsSqrt_32f(src, d, 0), StatusBadSize);
+}
+
+// The estimate path is within one unit in the last place of the root, and the same value gives
+// the same bits at every position and offset.
+TEST(RowsSqrt, FloatRootsWithinOneUlpAndPositionFree) {
+    auto rng = zt::seeded_rng("rows-sqrtf");
+    std::uniform_real_distribution<float> m(1.0f, 4.0f);
+    std::uniform_int_distribution<int> e(-120, 120);
+    std::vector<float> v(300);
+    for (auto& x : v) x = std::ldexp(m(rng), e(rng));
+    std::vector<float> first(300);
+    ASSERT_EQ(zotsSqrt_32f(v.data(), first.data(), 300), StatusOk);
+    for (int i = 0; i < 300; ++i) {
+        const double r = std::sqrt(double(v[i]));
+        ASSERT_LE(std::fabs(first[i] - r), std::ldexp(std::fabs(r), -23)) << v[i];
+    }
+    for (int n : {1, 15, 16, 17, 31, 32, 33, 48}) {
+        for (int off = 0; off < 8; ++off) {
+            Guarded<float> d(n, off);
+            ASSERT_EQ(zotsSqrt_32f(v.data() + off, d.data(), n), StatusOk);
+            for (int k = 0; k < n; ++k) ASSERT_EQ(fb(d[k]), fb(first[off + k]));
+            ASSERT_TRUE(d.guards_intact());
+        }
+    }
+}
+
+TEST(RowsSqrt, FloatRootKeepsCallerFlagsAndMasks) {
+    const std::uint32_t before = ps_get_ssx();
+    zot_set_cw_ssx((before & ~0x3Fu) | 0x1u);  // invalid flag set by the caller
+    const float neg = -1.0f;
+    float d;
+    zotsSqrt_32f(&neg, &d, 1);
+    EXPECT_EQ(ps_get_ssx() & 0x1Fu & ~0x1Au, 0x1u);
+    EXPECT_EQ(ps_get_ssx() & kMxcsrMasks, before & kMxcsrMasks);
+    zot_set_cw_ssx(before);
+}
+
+TEST(RowsSqr, SixteenBitScaleFactorEnds) {
+    short s[3] = {-32768, 1, 0}, d[3];
+    ASSERT_EQ(zotsSqr_16s_Sfs(s, d, 3, 31), StatusOk);
+    EXPECT_EQ(d[0], 0);
+    zotsSqr_16s_Sfs(s, d, 3, 30);
+    EXPECT_EQ(d[0], 1);
+    zotsSqr_16s_Sfs(s, d, 3, -15);
+    EXPECT_EQ(d[0], 32767);
+    EXPECT_EQ(d[1], 32767);
+    EXPECT_EQ(d[2], 0);
+    EXPECT_EQ(zotsSqr_16s_Sfs(s, nullptr, 3, 0), StatusNullPointer);
+}
+
+TEST(RowsSqr, FloatSquareStreamingGivesSameValues) {
+    auto rng = zt::seeded_rng("rows-sqrf");
+    for (int n : {1, 7, 16, 100, 1000}) {
+        auto v = random_vec<float>(n, rng, -1e3, 1e3);
+        for (int off = 0; off < 4; ++off) {
+            Guarded<float> a(n, off), b(n, off);
+            ownsSqr_32f_NTP(v.data(), a.data(), n, 1, 256);
+            ownsSqr_32f_NTP(v.data(), b.data(), n, 0, 0);
+            std::vector<float> c = v;
+            ASSERT_EQ(zotsSqr_32f_I(c.data(), n), StatusOk);
+            for (int k = 0; k < n; ++k) {
+                ASSERT_EQ(fb(a[k]), fb(v[k] * v[k]));
+                ASSERT_EQ(fb(b[k]), fb(v[k] * v[k]));
+                ASSERT_EQ(fb(c[k]), fb(v[k] * v[k]));
+            }
+            ASSERT_TRUE(a.guards_intact() && b.guards_intact());
+        }
+    }
+}
+
+TEST(RowsMagnitude, SixteenBitScaleFactorEnds) {
+    struct Case {
+        short re, im;
+        int sf;
+        short want;
+    } cases[] = {{-32768, -32768, 16, 1}, {32767, 0, 16, 0}, {-32768, 0, 16, 0}, {-32768, -32768, 17, 0},
+                 {0, 0, -15, 0},          {0, 1, -15, 32767}, {3, 4, 0, 5}};
+    for (const Case& c : cases) {
+        short d;
+        ASSERT_EQ(zotsMagnitude_16s_Sfs(&c.re, &c.im, &d, 1, c.sf), StatusOk);
+        EXPECT_EQ(d, c.want) << c.re << "," << c.im << " sf " << c.sf;
+    }
+}
+
+// Both float magnitudes: one formula for every element (the complex form sums two rounded
+// squares), within one unit in the last place of the double-precision magnitude.
+TEST(RowsMagnitude, FloatFormsPositionFreeAndBounded) {
+    auto rng = zt::seeded_rng("rows-magn");
+    const int n = 80;
+    auto re = random_vec<float>(n, rng, -1e3, 1e3), im = random_vec<float>(n, rng, -1e3, 1e3);
+    re[3] = im[3] = 0.0f;
+    re[4] = 3e38f;
+    im[5] = std::nanf("");
+    std::vector<Complex32fc> c(n);
+    for (int i = 0; i < n; ++i) c[i] = {re[i], im[i]};
+    std::vector<float> m1(n), m2(n);
+    ASSERT_EQ(zotsMagnitude_32f(re.data(), im.data(), m1.data(), n), StatusOk);
+    ASSERT_EQ(zotsMagnitude_32fc(c.data(), m2.data(), n), StatusOk);
+    EXPECT_EQ(m1[3], 0.0f);
+    EXPECT_EQ(m1[4], INFINITY);
+    EXPECT_TRUE(std::isnan(m1[5]) && std::isnan(m2[5]));
+    for (int i = 0; i < n; ++i) {
+        if (i == 4 || i == 5) continue;
+        const double r = std::hypot(double(re[i]), double(im[i]));
+        ASSERT_LE(std::fabs(m1[i] - r), std::ldexp(r, -22) + 1e-45) << i;
+        ASSERT_LE(std::fabs(m2[i] - r), std::ldexp(r, -22) + 1e-45) << i;
+    }
+    for (int len = 1; len <= 40; ++len) {
+        for (int off = 0; off < 8; ++off) {
+            Guarded<float> a(len, off), b(len, off);
+            Guarded<Complex32fc> cs(len, off);
+            for (int k = 0; k < len; ++k) cs[k] = c[off + k];
+            ASSERT_EQ(zotsMagnitude_32f(re.data() + off, im.data() + off, a.data(), len), StatusOk);
+            ASSERT_EQ(zotsMagnitude_32fc(cs.data(), b.data(), len), StatusOk);
+            for (int k = 0; k < len; ++k) {
+                ASSERT_EQ(fb(a[k]), fb(m1[off + k])) << len << " " << off << " " << k;
+                ASSERT_EQ(fb(b[k]), fb(m2[off + k])) << len << " " << off << " " << k;
+            }
+            ASSERT_TRUE(a.guards_intact() && b.guards_intact());
+        }
+    }
+    // A destination that is not a multiple of 4 gets the same values.
+    std::vector<unsigned char> raw(4 * n + 8);
+    float* odd = reinterpret_cast<float*>(raw.data() + 1);
+    ASSERT_EQ(zotsMagnitude_32fc(c.data(), odd, n), StatusOk);
+    for (int k = 0; k < n; ++k) {
+        float x;
+        std::memcpy(&x, raw.data() + 1 + 4 * k, 4);
+        ASSERT_EQ(fb(x), fb(m2[k]));
+    }
+}
+
+TEST(RowsPhase, BlocksMatchElementByElement) {
+    auto rng = zt::seeded_rng("rows-phase");
+    for (int n : {1, 128, 129, 256}) {
+        auto m = random_vec<float>(n, rng, 0, 10), p = random_vec<float>(n, rng, -3, 3);
+        std::vector<Complex32fc> c(n);
+        ASSERT_EQ(zotsPolarToCart_32fc(m.data(), p.data(), c.data(), n), StatusOk);
+        std::vector<float> ph(n);
+        ASSERT_EQ(zotsPhase_32fc(c.data(), ph.data(), n), StatusOk);
+        for (int i = 0; i < n; ++i) {
+            float s, co, at;
+            zot::q5_zotsSinCos_32f_A21(&p[i], &s, &co, 1);
+            ASSERT_EQ(fb(c[i].re), fb(m[i] * co));
+            ASSERT_EQ(fb(c[i].im), fb(m[i] * s));
+            zot::q5_zotsAtan2_32f_A21(&c[i].im, &c[i].re, &at, 1);
+            ASSERT_EQ(fb(ph[i]), fb(at));
+        }
+    }
+    float d;
+    Complex32fc c{1, 1};
+    EXPECT_EQ(zotsPhase_32fc(&c, nullptr, 1), StatusNullPointer);
+    EXPECT_EQ(zotsPhase_32fc(&c, &d, 0), StatusBadSize);
+    EXPECT_EQ(zotsPolarToCart_32fc(&d, nullptr, &c, 1), StatusNullPointer);
+}
+
+}  // namespace
