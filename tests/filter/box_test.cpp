@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -420,6 +421,119 @@ TEST(FilterBoxBorder, StatusOrder) {
     // A 1x1 mask on the 32f tiled forms is a plain copy, but a constant border still needs a value.
     EXPECT_EQ(StatusNullPointer,
               zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {2, 2}, {1, 1}, 0x06, nullptr, b));
+}
+
+// Every entry: where its border-word tests sit against the other checks, the value pointer
+// test, the mask-area and buffer-size refusals; nothing is read or written on failure.
+template <class T>
+void check_order(BoxFn<T> fn, const char* name, int ch, bool ptrFirst) {
+    SCOPED_TRACE(name);
+    struct Args {
+        const T* src;
+        int ss;
+        T* dst;
+        int ds;
+        ImageSize roi, mask;
+        unsigned border;
+        const T* val;
+        zot8u* buf;
+    };
+    const StatusCode B = StatusBadBorder;
+    struct Row {
+        std::function<void(Args&)> change;
+        StatusCode ptrFirst, borderFirst;
+    };
+    const Row rows[] = {
+        {[](Args&) {}, StatusOk, StatusOk},
+        {[](Args& a) { a.src = nullptr; a.border = 0x300; }, StatusNullPointer, B},
+        {[](Args& a) { a.dst = nullptr; a.border = 0x0F; }, StatusNullPointer, B},
+        {[](Args& a) { a.buf = nullptr; a.border = 0x00; }, StatusNullPointer, B},
+        {[](Args& a) { a.ss = 0; a.border = 0x105; }, StatusBadStep, B},
+        {[](Args& a) { a.ds = -4; }, StatusBadStep, StatusBadStep},
+        {[](Args& a) { a.roi = {4, 0}; a.border = 0x02; }, StatusBadSize, B},
+        {[](Args& a) { a.mask = {0, 3}; a.border = 0x14; }, StatusBadMaskSize, B},
+        {[](Args& a) { a.mask = {65536, 32768}; }, StatusBadMaskSize, StatusBadMaskSize},
+        {[](Args& a) { a.mask = {65536, 32768}; a.border = 0xF7; }, StatusBadMaskSize, B},
+        {[](Args& a) { a.border = 0x10; }, B, B},
+        {[](Args& a) { a.border = 0x06; a.val = nullptr; }, StatusNullPointer, StatusNullPointer},
+        {[](Args& a) { a.border = 0xF6; a.val = nullptr; }, StatusNullPointer, StatusNullPointer},
+        {[](Args& a) { a.roi = {0, 4}; a.border = 0x06; a.val = nullptr; }, StatusBadSize, StatusBadSize},
+        {[](Args& a) { a.border = 0xF0; a.val = nullptr; }, StatusOk, StatusOk},
+        {[](Args& a) { a.border = 0x93; a.val = nullptr; }, StatusOk, StatusOk},
+        {[](Args& a) { a.roi = {0x40000000, 4}; }, StatusSizeOverflow, StatusSizeOverflow},
+        {[](Args& a) { a.roi = {0x40000000, 4}; a.border = 0x46; a.val = nullptr; },
+         StatusNullPointer, StatusNullPointer},
+    };
+    const int M = 2;  // memory around the 4x4 region for the in-memory words
+    zt::Image<T> src(4 + 2 * M, 4 + 2 * M, ch), dst(4, 4, ch);
+    auto rng = zt::seeded_rng(name);
+    src.fill_random(rng);
+    int size = 0;
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({4, 4}, {3, 3}, data_type<T>(), ch, &size));
+    std::vector<zot8u> buf(size, 0x5A);
+    const T vals[4] = {T(1), T(2), T(3), T(4)};
+    int i = 0;
+    for (const Row& r : rows) {
+        dst.fill(T(7));
+        std::fill(buf.begin(), buf.end(), zot8u(0x5A));
+        Args a{&src.at(M, M), src.step(), dst.ptr(), dst.step(), {4, 4}, {3, 3}, 0x01, vals,
+               buf.data()};
+        r.change(a);
+        const StatusCode want = ptrFirst ? r.ptrFirst : r.borderFirst;
+        EXPECT_EQ(want, fn(a.src, a.ss, a.dst, a.ds, a.roi, a.mask, BorderType(a.border), a.val,
+                           a.buf))
+            << "row " << i;
+        if (want != StatusOk) {
+            EXPECT_EQ(std::vector<T>(std::size_t(16) * ch, T(7)), dst.pixels()) << "row " << i;
+            EXPECT_EQ(std::vector<zot8u>(size, 0x5A), buf) << "row " << i;
+        }
+        ++i;
+    }
+}
+
+TEST(FilterBoxBorder, StatusOrderEveryEntry) {
+    check_order<zot8u>(zotiFilterBoxBorder_8u_C1R, "8u_C1R", 1, true);
+    check_order<zot8u>(zotiFilterBoxBorder_8u_C3R, "8u_C3R", 3, false);
+    check_order<zot8u>(zotiFilterBoxBorder_8u_C4R, "8u_C4R", 4, false);
+    check_order<zot8u>(zotiFilterBoxBorder_8u_AC4R, "8u_AC4R", 4, true);
+    check_order<zot16u>(zotiFilterBoxBorder_16u_C1R, "16u_C1R", 1, false);
+    check_order<zot16u>(zotiFilterBoxBorder_16u_C3R, "16u_C3R", 3, false);
+    check_order<zot16u>(zotiFilterBoxBorder_16u_C4R, "16u_C4R", 4, false);
+    check_order<zot16u>(zotiFilterBoxBorder_16u_AC4R, "16u_AC4R", 4, true);
+    check_order<zot16s>(zotiFilterBoxBorder_16s_C1R, "16s_C1R", 1, false);
+    check_order<zot16s>(zotiFilterBoxBorder_16s_C3R, "16s_C3R", 3, false);
+    check_order<zot16s>(zotiFilterBoxBorder_16s_C4R, "16s_C4R", 4, false);
+    check_order<zot16s>(zotiFilterBoxBorder_16s_AC4R, "16s_AC4R", 4, false);
+    // The one-, three- and four-channel 32f forms test the border word after the mask.
+    check_order<zot32f>(zotiFilterBoxBorder_32f_C1R, "32f_C1R", 1, true);
+    check_order<zot32f>(zotiFilterBoxBorder_32f_C3R, "32f_C3R", 3, true);
+    check_order<zot32f>(zotiFilterBoxBorder_32f_C4R, "32f_C4R", 4, true);
+    check_order<zot32f>(zotiFilterBoxBorder_32f_AC4R, "32f_AC4R", 4, false);
+}
+
+// Every rounding of the integer means (reciprocal, product, conversion, fused multiply-add)
+// follows the caller's rounding mode, in the vector and in the wide-sum kernels.
+TEST(FilterBoxBorder, AllRoundingModes) {
+    struct Restore {
+        ~Restore() { std::fesetround(FE_TONEAREST); }
+    } restore;
+    auto rng = zt::seeded_rng("modes");
+    const Case cases[] = {{19, 7, 3, 3, 0x03, false}, {9, 8, 5, 3, 0x01, true},
+                          {18, 6, 7, 5, 0x96, false}, {5, 4, 3, 5, 0x01, false}};
+    const Case huge{4, 3, 182, 182, 0x01, false};  // 16-bit sums beyond 32 bits
+    for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(0, std::fesetround(mode));
+        for (const Case& c : cases) {
+            EXPECT_EQ("", (run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng))) << mode << " " << describe(c);
+            EXPECT_EQ("", (run_case<zot8u, 3, false>(zotiFilterBoxBorder_8u_C3R, c, rng))) << mode << " " << describe(c);
+            EXPECT_EQ("", (run_case<zot16s, 1, false>(zotiFilterBoxBorder_16s_C1R, c, rng))) << mode << " " << describe(c);
+            EXPECT_EQ("", (run_case<zot16u, 3, false>(zotiFilterBoxBorder_16u_C3R, c, rng))) << mode << " " << describe(c);
+            EXPECT_EQ("", (run_case<zot16u, 4, false>(zotiFilterBoxBorder_16u_C4R, c, rng))) << mode << " " << describe(c);
+            EXPECT_EQ("", (run_case<zot16s, 4, true>(zotiFilterBoxBorder_16s_AC4R, c, rng))) << mode << " " << describe(c);
+        }
+        EXPECT_EQ("", (run_case<zot16u, 1, false>(zotiFilterBoxBorder_16u_C1R, huge, rng))) << mode;
+        EXPECT_EQ("", (run_case<zot16s, 4, false>(zotiFilterBoxBorder_16s_C4R, huge, rng))) << mode;
+    }
 }
 
 // Equal source and destination pointers filter in place with the destination step, whatever
