@@ -1,0 +1,153 @@
+// Reductions: extrema and their first index, the two sums and the mean, the dot product and the
+// L2 norm, against element-by-element references that assign the lanes as documented.
+#include "rows1d_support.h"
+
+namespace {
+
+using namespace rt;
+
+TEST(RowsStats, ExtremaAndFirstIndex) {
+    struct Case {
+        std::vector<float> v;
+        float max;
+        int at;
+    } cases[] = {{{3, 5, 3, 5}, 5, 1}, {{7, 2, 7}, 7, 0}, {{-INFINITY, -INFINITY}, -INFINITY, 0}};
+    for (const Case& c : cases) {
+        float m;
+        int i = -1;
+        ASSERT_EQ(zotsMaxIndx_32f(c.v.data(), int(c.v.size()), &m, &i), StatusOk);
+        EXPECT_EQ(m, c.max);
+        EXPECT_EQ(i, c.at);
+    }
+    auto rng = zt::seeded_rng("rows-maxindx");
+    for (int n = 1; n <= 129; ++n) {
+        for (int off : {0, 3}) {
+            Guarded<float> g(n, off);
+            for (int k = 0; k < n; ++k) g[k] = float(std::uniform_int_distribution<int>(-20, 20)(rng));
+            float mx, mn, vx, vn;
+            int ix, in;
+            ASSERT_EQ(zotsMaxIndx_32f(g.data(), n, &vx, &ix), StatusOk);
+            ASSERT_EQ(zotsMinIndx_32f(g.data(), n, &vn, &in), StatusOk);
+            ASSERT_EQ(zotsMax_32f(g.data(), n, &mx), StatusOk);
+            ASSERT_EQ(zotsMin_32f(g.data(), n, &mn), StatusOk);
+            int rx = 0, rn = 0;
+            for (int k = 1; k < n; ++k) {
+                if (g[k] > g[rx]) rx = k;
+                if (g[k] < g[rn]) rn = k;
+            }
+            ASSERT_EQ(ix, rx) << n;
+            ASSERT_EQ(in, rn) << n;
+            ASSERT_EQ(vx, g[rx]);
+            ASSERT_EQ(mx, g[rx]);
+            ASSERT_EQ(mn, g[rn]);
+        }
+        std::vector<float> ninf(n, -INFINITY);
+        float m;
+        int i;
+        ASSERT_EQ(zotsMaxIndx_32f(ninf.data(), n, &m, &i), StatusOk);
+        ASSERT_EQ(m, -INFINITY);
+        ASSERT_EQ(i, 0);
+    }
+    float v = 2.0f, m = 0.0f;
+    EXPECT_EQ(zotsMaxIndx_32f(&v, 1, &m, nullptr), StatusOk);
+    EXPECT_EQ(m, 2.0f);
+    EXPECT_EQ(zotsMaxIndx_32f(&v, 0, &m, nullptr), StatusBadSize);
+    EXPECT_EQ(zotsMax_32f(&v, 1, nullptr), StatusNullPointer);
+}
+
+// The fast sum: 32 single lanes per 8192 elements, then the documented combination.
+double fast_ref(const std::vector<float>& v) {
+    double d[4] = {0, 0, 0, 0};
+    size_t i = 0, n = v.size();
+    while (n - i >= 8192) {
+        float l[32] = {};
+        for (size_t e = i + 8192; i < e; i += 32)
+            for (int j = 0; j < 32; ++j) l[j] += v[i + j];
+        for (int j = 0; j < 4; ++j) {
+            const float r0 = (l[j] + l[j + 16]) + (l[j + 8] + l[j + 24]);
+            const float r4 = (l[j + 4] + l[j + 20]) + (l[j + 12] + l[j + 28]);
+            d[j] += double(r0) + double(r4);
+        }
+    }
+    float l[32] = {};
+    for (; i + 32 <= n; i += 32)
+        for (int j = 0; j < 32; ++j) l[j] += v[i + j];
+    float a[8], b[8];
+    for (int j = 0; j < 8; ++j) a[j] = l[j] + l[j + 16], b[j] = l[j + 8] + l[j + 24];
+    if (n - i >= 16) {
+        for (int j = 0; j < 8; ++j) a[j] += v[i + j], b[j] += v[i + 8 + j];
+        i += 16;
+    }
+    for (int j = 0; j < 8; ++j) a[j] += b[j];
+    for (int piece = 8; piece >= 1; piece >>= 1)
+        if (n - i >= size_t(piece)) {
+            for (int m = 0; m < piece; ++m) a[m] += v[i + m];
+            i += piece;
+        }
+    for (int j = 0; j < 4; ++j) d[j] += double(a[j]) + double(a[j + 4]);
+    return (d[0] + d[1]) + (d[2] + d[3]);
+}
+
+TEST(RowsStats, SumsMeanAndLaneOrder) {
+    std::vector<float> v(1001, 1.0f);
+    v[0] = 16777216.0f;
+    EXPECT_EQ(ownzotsSum_32f(v.data(), 1001, 0), 16777216.0 + 1000);
+    EXPECT_EQ(ownzotsSum_32f(v.data(), 1001, 1), 16777216.0 + 972);
+    const float two[2] = {1, 2};
+    float m;
+    for (int hint : {0, 1, 2}) {
+        ASSERT_EQ(zotsMean_32f(two, 2, &m, hint), StatusOk);
+        EXPECT_EQ(m, 1.5f);
+    }
+    auto rng = zt::seeded_rng("rows-sum");
+    for (int n : {1, 7, 31, 32, 33, 100, 849, 8191, 8192, 8193, 20000}) {
+        auto x = random_vec<float>(n, rng, -1e4, 1e4);
+        double acc = 0;
+        for (float f : x) acc += f;
+        double s;
+        ownzotsSum_32f_Accur(x.data(), n, &s);
+        ASSERT_NEAR(s, acc, 1e-9 * n * 1e4) << n;
+        ownzotsSum_32f_Fast(x.data(), n, &s);
+        ASSERT_EQ(s, fast_ref(x)) << n;
+        // The same values at another address give the same bits.
+        Guarded<float> g(n, 1);
+        g.set(x);
+        double s2;
+        ownzotsSum_32f_Fast(g.data(), n, &s2);
+        ASSERT_EQ(s, s2);
+    }
+    EXPECT_EQ(zotsMean_32f(two, 2, nullptr, 0), StatusNullPointer);
+}
+
+TEST(RowsStats, DotProductAndNorm) {
+    const float a[2] = {3, 4};
+    float r;
+    ASSERT_EQ(zotsNorm_L2_32f(a, 2, &r), StatusOk);
+    EXPECT_EQ(r, 5.0f);
+    ASSERT_EQ(zotsDotProd_32f(a, a, 1, &r), StatusOk);
+    EXPECT_EQ(r, 9.0f);
+    auto rng = zt::seeded_rng("rows-dot");
+    for (int n : {1, 15, 16, 17, 33, 64, 1121, 1500}) {
+        auto x = random_vec<float>(n, rng, -2, 2), y = random_vec<float>(n, rng, -2, 2);
+        float A[16] = {}, B[16] = {};
+        int i = 0;
+        for (; i + 32 <= n; i += 32)
+            for (int j = 0; j < 16; ++j) {
+                A[j] = std::fma(x[i + j], y[i + j], A[j]);
+                B[j] = std::fma(x[i + 16 + j], y[i + 16 + j], B[j]);
+            }
+        for (; i < n; ++i) A[i % 16] = std::fma(x[i], y[i], A[i % 16]);
+        float R[16], S[8], T[4];
+        for (int j = 0; j < 16; ++j) R[j] = A[j] + B[j];
+        for (int j = 0; j < 8; ++j) S[j] = R[j] + R[j + 8];
+        for (int j = 0; j < 4; ++j) T[j] = S[j] + S[j + 4];
+        ASSERT_EQ(zotsDotProd_32f(x.data(), y.data(), n, &r), StatusOk);
+        ASSERT_EQ(fb(r), fb((T[0] + T[2]) + (T[1] + T[3]))) << n;
+        double ss = 0;
+        for (float f : x) ss += double(f) * f;
+        ASSERT_EQ(zotsNorm_L2_32f(x.data(), n, &r), StatusOk);
+        ASSERT_NEAR(r, std::sqrt(ss), std::sqrt(ss) * 1e-5);
+    }
+}
+
+}  // namespace
