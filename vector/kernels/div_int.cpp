@@ -1,9 +1,8 @@
 // Integer division with a scale factor through single precision (destination = dividend /
 // divisor * 2^-sf, rounded in the current mode, ties to even by default, and saturated).
-//   16s, sf >= -5: operands scaled by 65536, the reciprocal estimate refined once, the product
-//     scaled by 2^-sf and moved one unit in the last place away from zero through its bit pattern,
-//     then its two lowest bits cleared and converted; the exact integer remainder then corrects
-//     the rounded quotient, so that every result (halves included) is exactly rounded.
+//   16s, sf >= -5: operands scaled by 65536, the reciprocal estimate refined once, the quotient
+//     corrected once by its exact (fused) remainder, scaled by 2^-sf: every result, halves
+//     included, is exactly rounded.
 //   16s, sf <= -6: a true double-precision division.
 //   16s by a constant: one reciprocal 2^-sf / c, one rounded product per element.
 //   8u and the reverse 16u: the estimate refined twice as q1 = q0 + e q0, q = q1 + (e e) q1; an
@@ -22,9 +21,6 @@ inline __m512 widen16_hi(__m256i v) {  // v * 65536 as floats, exact
 
 int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
-    const __m512i A = _mm512_set1_epi32(-sf * (1 << 23) + 1);
-    const __m512i low2 = _mm512_set1_epi32(int(0xFFFFFFFCu));
-    const __m128i nsh = _mm_cvtsi32_si128(sf < 0 ? -sf : 0), dsh = _mm_cvtsi32_si128(sf > 0 ? sf : 0);
     __mmask16 zero = 0;
     for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
@@ -34,26 +30,12 @@ int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
         const __m512 N = widen16_hi(n16);
         const __m512 r = _mm512_rcp14_ps(D);
         const __m512 rr = _mm512_mul_ps(_mm512_sub_ps(two, _mm512_mul_ps(D, r)), r);
-        const __m512 q = _mm512_mul_ps(N, rr);
-        const __mmask16 nz = _mm512_cmp_ps_mask(q, _mm512_setzero_ps(), _CMP_NEQ_UQ);
-        __m512i qi = _mm512_mask_add_epi32(_mm512_castps_si512(q), nz, _mm512_castps_si512(q), A);
-        qi = _mm512_and_si512(qi, low2);
-        __m512i k = _mm512_cvtps_epi32(_mm512_castsi512_ps(qi));
-        // The refined reciprocal may be two or three units in the last place off, enough to move an
-        // exact half: the exact remainder n 2^-sf - k d settles the rounding.
-        const __m512i np = _mm512_sll_epi32(_mm512_cvtepi16_epi32(n16), nsh);
-        const __m512i dp = _mm512_sll_epi32(_mm512_cvtepi16_epi32(d16), dsh);
-        const __m512i rem = _mm512_sub_epi32(np, _mm512_mullo_epi32(k, dp));
-        const __mmask16 neg = _mm512_cmplt_epi32_mask(dp, _mm512_setzero_si512());
-        const __m512i t = _mm512_mask_sub_epi32(_mm512_add_epi32(rem, rem), neg, _mm512_setzero_si512(),
-                                                _mm512_add_epi32(rem, rem));
-        const __m512i a = _mm512_abs_epi32(dp), na = _mm512_sub_epi32(_mm512_setzero_si512(), a);
-        const __mmask16 odd = _mm512_test_epi32_mask(k, _mm512_set1_epi32(1));
-        const __mmask16 up = (_mm512_cmpgt_epi32_mask(t, a) | (_mm512_cmpeq_epi32_mask(t, a) & odd)) & ~z;
-        const __mmask16 down = (_mm512_cmplt_epi32_mask(t, na) | (_mm512_cmpeq_epi32_mask(t, na) & odd)) & ~z;
-        k = _mm512_mask_add_epi32(k, up, k, _mm512_set1_epi32(1));
-        k = _mm512_mask_sub_epi32(k, down, k, _mm512_set1_epi32(1));
-        _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, k);
+        __m512 q = _mm512_mul_ps(N, rr);
+        // One correction with the exact remainder N - q D (fused, so that it is exact): the
+        // quotient is then correctly rounded, exact quotients (halves included) exact.
+        q = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, D, N), rr, q);
+        q = _mm512_mul_ps(q, S);  // exact: 2^-sf
+        _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, _mm512_cvtps_epi32(q));
     });
     return zero != 0;
 }
