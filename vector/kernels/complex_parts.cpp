@@ -63,14 +63,14 @@ void conj_16sc(const Cplx16s* src, Cplx16s* dst, int len) {
     });
 }
 
-// Part 0 (real) or 1 (imaginary) of each float complex element.
-template <int Part>
+// The real (Which = 0) or imaginary (Which = 1) parts of float complex elements.
+template <int Which>
 void split_32fc(const Complex32fc* src, f32* dst, int len) {
     if (len < 1) return;
     const f32* s = &src->re;
-    const __m512i idx = _mm512_set_epi32(30 + Part, 28 + Part, 26 + Part, 24 + Part, 22 + Part, 20 + Part,
-                                         18 + Part, 16 + Part, 14 + Part, 12 + Part, 10 + Part, 8 + Part,
-                                         6 + Part, 4 + Part, 2 + Part, Part);
+    const __m512i idx = _mm512_set_epi32(30 + Which, 28 + Which, 26 + Which, 24 + Which, 22 + Which, 20 + Which,
+                                         18 + Which, 16 + Which, 14 + Which, 12 + Which, 10 + Which, 8 + Which,
+                                         6 + Which, 4 + Which, 2 + Which, Which);
     for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const s64 r = len - i;
         const __m512 a = _mm512_maskz_loadu_ps(first_lanes<16>(2 * r), s + 2 * i);
@@ -79,13 +79,13 @@ void split_32fc(const Complex32fc* src, f32* dst, int len) {
     });
 }
 
-template <int Part>
+template <int Which>
 void split_16sc(const Cplx16s* src, s16* dst, int len) {
     if (len < 1) return;
     const std::uint32_t* s = reinterpret_cast<const std::uint32_t*>(src);
     for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         __m512i x = _mm512_maskz_loadu_epi32(m, s + i);
-        if constexpr (Part == 1) x = _mm512_srli_epi32(x, 16);
+        if constexpr (Which == 1) x = _mm512_srli_epi32(x, 16);
         _mm512_mask_cvtepi32_storeu_epi16(dst + i, m, x);
     });
 }
