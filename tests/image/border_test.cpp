@@ -498,6 +498,24 @@ TEST(BorderBuilders, ThreeElementValuesReadThreeElements) {
     ASSERT_EQ(zotiCopyConstBorder_8u_AC4IR_L(d8.row(1), d8.step(), {1, 1}, {1, 2}, 1, 0, v8.ptr()), StatusOk);
     EXPECT_EQ(d8.row(0)[2], 5);
     EXPECT_EQ(d8.row(0)[3], 0);
+    // C3 in every form: three elements read, a fourth would fault.
+    zt::Image<zot16s> v16(3, 1), s16(1, 1, 3), d16(2, 1, 3), i16(1, 2, 3);
+    v16.at(0, 0) = -1;
+    v16.at(1, 0) = 2;
+    v16.at(2, 0) = -3;
+    s16.fill(7);
+    const zot16s want16[6] = {-1, 2, -3, 7, 7, 7};
+    ASSERT_EQ(zotiCopyConstBorder_16s_C3R(s16.ptr(), s16.step(), {1, 1}, d16.ptr(), d16.step(), {2, 1}, 0, 1, v16.ptr()), StatusOk);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d16.row(0)[i], want16[i]) << i;
+    d16.fill(0);
+    ASSERT_EQ(zotiCopyConstBorder_16u_C3R_L(reinterpret_cast<const zot16u*>(s16.ptr()), s16.step(), {1, 1},
+                                            reinterpret_cast<zot16u*>(d16.ptr()), d16.step(), {2, 1}, 0, 1,
+                                            reinterpret_cast<const zot16u*>(v16.ptr())), StatusOk);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(d16.row(0)[i], want16[i]) << i;
+    i16.fill(7);
+    ASSERT_EQ(zotiCopyConstBorder_16s_C3IR_L(i16.row(1), i16.step(), {1, 1}, {1, 2}, 1, 0, v16.ptr()), StatusOk);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(i16.row(0)[i], want16[i]) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(i16.row(1)[i], 7) << i;
 }
 
 // Row offsets beyond 2^31 bytes: sparse mappings, only a few pages touched.
