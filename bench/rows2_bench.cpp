@@ -1,0 +1,115 @@
+// One-dimensional division, square root, magnitude, phase and sorting rows against OpenCV:
+// 1920x1080 elements and a cache-resident 16384 elements.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "vector/rows/rows1d.h"
+
+namespace {
+
+using namespace zot::rows;
+
+struct Data {
+    int n;
+    cv::Mat a, b, ours, peer;  // 1 x n, CV_32F
+    std::vector<Complex32fc> c;
+    std::vector<unsigned char> buf;
+};
+
+std::shared_ptr<Data> make(int n, float lo, float hi) {
+    auto d = std::make_shared<Data>();
+    d->n = n;
+    d->a.create(1, n, CV_32F);
+    d->b.create(1, n, CV_32F);
+    cv::randu(d->a, cv::Scalar(lo), cv::Scalar(hi));
+    cv::randu(d->b, cv::Scalar(lo), cv::Scalar(hi));
+    d->ours.create(1, n, CV_32F);
+    d->peer.create(1, n, CV_32F);
+    d->ours.setTo(0);
+    d->peer.setTo(1);
+    d->c.resize(n);
+    for (int i = 0; i < n; ++i) d->c[i] = {d->a.at<float>(i), d->b.at<float>(i)};
+    return d;
+}
+
+// Within tol relative (0 for bit equality).
+bool close(const Data& d, double tol, double abs_tol = 0) {
+    for (int i = 0; i < d.n; ++i) {
+        const double x = d.ours.at<float>(i), y = d.peer.at<float>(i);
+        if (tol == 0 && abs_tol == 0 ? x != y : std::fabs(x - y) > tol * std::fabs(y) + abs_tol) return false;
+    }
+    return true;
+}
+
+std::string size_name(int n) { return n == 1920 * 1080 ? "1920x1080" : std::to_string(n); }
+
+ZOT_BENCH_REGISTER(register_rows2) {
+    for (int n : {16384, 1920 * 1080}) {
+        const std::int64_t b4 = std::int64_t(n) * 4;
+        {
+            auto d = make(n, 0.5f, 100.0f);
+            zotbench::pair("Div_32f", size_name(n), 3 * b4,
+                           [d] { zotsDiv_32f(d->b.ptr<float>(), d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
+                           [d] { cv::divide(d->a, d->b, d->peer); }, [d] { return close(*d, 0); });
+        }
+        {
+            auto d = make(n, 0.0f, 1e6f);
+            zotbench::pair("Sqrt_32f", size_name(n), 2 * b4,
+                           [d] { zotsSqrt_32f(d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
+                           [d] { cv::sqrt(d->a, d->peer); }, [d] { return close(*d, 2.4e-7); });
+        }
+        {
+            auto d = make(n, -1e3f, 1e3f);
+            zotbench::pair("Magnitude_32f", size_name(n), 3 * b4,
+                           [d] {
+                               zotsMagnitude_32f(d->a.ptr<float>(), d->b.ptr<float>(), d->ours.ptr<float>(), d->n);
+                           },
+                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
+            zotbench::pair("Phase_32fc", size_name(n), 3 * b4,
+                           [d] { zotsPhase_32fc(d->c.data(), d->ours.ptr<float>(), d->n); },
+                           [d] {
+                               cv::phase(d->a, d->b, d->peer);  // atan2(imaginary, real), in [0, 2 pi)
+                               float* p = d->peer.ptr<float>();
+                               for (int i = 0; i < d->n; ++i)
+                                   if (p[i] > float(M_PI)) p[i] -= float(2 * M_PI);
+                           },
+                           [d] {
+                               // Equal angles modulo 2 pi, within the peer's accuracy.
+                               for (int i = 0; i < d->n; ++i) {
+                                   double e = std::fabs(double(d->ours.at<float>(i)) - d->peer.at<float>(i));
+                                   if (std::fmin(e, std::fabs(e - 2 * M_PI)) > 1e-3) return false;
+                               }
+                               return true;
+                           });
+        }
+        {
+            auto d = make(n, -1e6f, 1e6f);
+            int bytes = 0;
+            zotsSortRadixGetBufferSize(n, 13, &bytes);
+            d->buf.resize(bytes);
+            zotbench::pair("SortRadixAscend_32f", size_name(n), 2 * b4,
+                           [d] {
+                               std::memcpy(d->ours.ptr<float>(), d->a.ptr<float>(), d->n * 4);
+                               zotsSortRadixAscend_32f_I(d->ours.ptr<float>(), d->n, d->buf.data());
+                           },
+                           [d] { cv::sort(d->a, d->peer, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING); },
+                           [d] { return close(*d, 0); });
+            zotbench::pair("SortAscend_32f", size_name(n), 2 * b4,
+                           [d] {
+                               std::memcpy(d->ours.ptr<float>(), d->a.ptr<float>(), d->n * 4);
+                               zotsSortAscend_32f_I(d->ours.ptr<float>(), d->n);
+                           },
+                           [d] { cv::sort(d->a, d->peer, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING); },
+                           [d] { return close(*d, 0); });
+        }
+    }
+}
+
+}  // namespace
