@@ -73,8 +73,8 @@ void split_32fc(const Complex32fc* src, f32* dst, int len) {
                                          6 + Which, 4 + Which, 2 + Which, Which);
     for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const s64 r = len - i;
-        const __m512 a = _mm512_maskz_loadu_ps(first_lanes<16>(2 * r), s + 2 * i);
-        const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(2 * r - 16), s + 2 * i + 16);
+        const __m512 a = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 0), s + 2 * i);
+        const __m512 b = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 1), s + 2 * i + 16);
         _mm512_mask_storeu_ps(dst + i, m, _mm512_permutex2var_ps(a, idx, b));
     });
 }
@@ -96,8 +96,8 @@ void real_64fc(const Cplx64f* src, f64* dst, int len) {
     const __m512i idx = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
     for_lanes_stream<8>(len, dst, 8, len > kStreamReal64, [&](s64 i, __mmask8 m, bool nt) {
         const s64 r = len - i;
-        const __m512d a = _mm512_maskz_loadu_pd(first_lanes<8>(2 * r), s + 2 * i);
-        const __m512d b = _mm512_maskz_loadu_pd(first_lanes<8>(2 * r - 8), s + 2 * i + 8);
+        const __m512d a = _mm512_maskz_loadu_pd(pair_half<8>(m, r, 0), s + 2 * i);
+        const __m512d b = _mm512_maskz_loadu_pd(pair_half<8>(m, r, 1), s + 2 * i + 8);
         const __m512d v = _mm512_permutex2var_pd(a, idx, b);
         if (nt) _mm512_stream_pd(dst + i, v);
         else _mm512_mask_storeu_pd(dst + i, m, v);
@@ -118,8 +118,8 @@ void real_to_cplx_64f(const f64* re, const f64* im, Cplx64f* dst, int len) {
             _mm512_stream_pd(d + 2 * i, v0);
             _mm512_stream_pd(d + 2 * i + 8, v1);
         } else {
-            _mm512_mask_storeu_pd(d + 2 * i, first_lanes<8>(2 * r), v0);
-            _mm512_mask_storeu_pd(d + 2 * i + 8, first_lanes<8>(2 * r - 8), v1);
+            _mm512_mask_storeu_pd(d + 2 * i, pair_half<8>(m, r, 0), v0);
+            _mm512_mask_storeu_pd(d + 2 * i + 8, pair_half<8>(m, r, 1), v1);
         }
     });
 }

@@ -36,6 +36,13 @@ inline Mask<L> last_lanes(s64 r) {
     return r >= L ? Mask<L>(~0ull) : Mask<L>(first_lanes<L>(r) << (L - r));
 }
 
+// The mask of half `h` (0 or 1) of the 2L values of the L pairs at the lanes of m, r elements
+// remaining: full (and so known to be full in the main loop) when m is full.
+template <int L>
+inline Mask<L> pair_half(Mask<L> m, s64 r, int h) {
+    return m == Mask<L>(~0ull) ? m : first_lanes<L>(2 * r - h * L);
+}
+
 // Calls f(i, mask) for i = 0, L, 2L, ... below n with the mask of the lanes inside the run.
 template <int L, class F>
 inline __attribute__((always_inline)) void for_lanes(s64 n, F&& f) {

@@ -17,16 +17,17 @@ void magn_32fc(const Complex32fc* src, f32* dst, int len) {
     const f32* s = &src->re;
     const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
     const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    const __m512 tiny = _mm512_set1_ps(0x1p-126f), inf = _mm512_set1_ps(__builtin_inff());
     const __m512 three = _mm512_set1_ps(3.0f), mhalf = _mm512_set1_ps(-0.5f);
     for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const s64 r = len - i;
-        const __m512 a = _mm512_maskz_loadu_ps(first_lanes<16>(2 * r), s + 2 * i);
-        const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(2 * r - 16), s + 2 * i + 16);
+        const __m512 a = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 0), s + 2 * i);
+        const __m512 b = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 1), s + 2 * i + 16);
         const __m512 sa = _mm512_mul_ps(a, a), sb = _mm512_mul_ps(b, b);
         const __m512 sum = _mm512_add_ps(_mm512_permutex2var_ps(sa, even, sb), _mm512_permutex2var_ps(sa, odd, sb));
-        const __mmask16 exact =
-            (_mm512_cmp_ps_mask(sum, tiny, _CMP_NGT_UQ) | _mm512_cmp_ps_mask(sum, inf, _CMP_EQ_OQ)) & m;
+        // Sums above 2^-126 and below infinity (as bit patterns: 0x00800001 to 0x7F7FFFFF) take the
+        // Newton step; zero, subnormal, 2^-126 itself, infinity and NaN the exact root.
+        const __m512i off = _mm512_sub_epi32(_mm512_castps_si512(sum), _mm512_set1_epi32(0x00800001));
+        const __mmask16 exact = _mm512_cmpge_epu32_mask(off, _mm512_set1_epi32(0x7F800000 - 0x00800001)) & m;
         const __m512 x = _mm512_mask_mov_ps(sum, exact, three);  // keeps those lanes free of exceptions
         const __m512 rs = _mm512_rsqrt14_ps(x);
         const __m512 y = _mm512_mul_ps(x, rs);
