@@ -71,6 +71,22 @@ int ownzotsDiv_Round_8u(const u8* divisor, const u8* dividend, u8* dst, int len,
 int ownzotsDiv_Round_16s(const s16* divisor, const s16* dividend, s16* dst, int len, int mode, int sf);
 int ownzotsDiv_Round_16u(const u16* divisor, const u16* dividend, u16* dst, int len, int mode, int sf);
 
+// --- Scaled integer products: a * b * 2^-sf, ties to even, saturated; any scale factor ----------
+StatusCode zotsMul_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf);
+StatusCode zotsMul_8u_ISfs(const u8* src, u8* srcdst, int len, int sf);
+StatusCode zotsMul_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf);
+StatusCode zotsMul_16s_ISfs(const s16* src, s16* srcdst, int len, int sf);
+StatusCode zotsMul_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf);
+StatusCode zotsMul_16u_ISfs(const u16* src, u16* srcdst, int len, int sf);
+void ownsMul_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf);
+void ownsMul_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf);
+void ownsMul_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf);
+// Constants: 8u uses the low 8 bits, 16u the low 16 bits, 16s the low 16 bits sign-extended.
+void ownsMulC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf);
+void ownsMulC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf);
+void ownps_MulC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf);
+void ownps_MulC_16u_ISfs(int c, u16* srcdst, int len, int sf);
+
 // --- Squares and square roots ---------------------------------------------------------------
 StatusCode zotsSqr_8u_Sfs(const u8* src, u8* dst, int len, int sf);
 StatusCode zotsSqr_8u_ISfs(u8* srcdst, int len, int sf);
