@@ -371,6 +371,7 @@ TEST(BorderBuilders, StatusOrder) {
         {"W = l + w - 1", false, false, false, 8, 8, 3, 2, 3, 5, 2, 1, Z, Z, Z, Z},
         {"H = t + h - 1", false, false, false, 8, 8, 3, 2, 6, 3, 2, 1, Z, Z, Z, Z},
         {"W = l + w, H = t + h", false, false, false, 8, 8, 3, 2, 4, 4, 2, 1, O, O, O, O},
+        {"steps of one byte pass", false, false, false, 1, 1, 3, 2, 6, 5, 2, 1, O, O, O, O},
         {"left INT_MAX, w 1", false, false, false, 8, 8, 1, 2, 6, 5, 2, INT_MAX, Z, Z, Z, Z},
         {"value null", false, false, true, 8, 8, 3, 2, 6, 5, 2, 1, O, O, N, N},
         {"value null, bad size", false, false, true, 8, 8, 3, 2, 2, 5, 2, 1, Z, Z, Z, N},
