@@ -67,6 +67,30 @@ void add(const char* family, const char* variant, int type, int dataType, int ch
         [d, tol] { return agree(*d, tol); });
 }
 
+// 64f without border: the source region lies inside a larger image, so the peer reads the same
+// pixels around it.
+void add64f(int mw, int mh, const char* variant) {
+    auto big = std::make_shared<cv::Mat>(kH + 2 * 16, kW + 2 * 16, CV_64FC1);
+    cv::randu(*big, cv::Scalar::all(0), cv::Scalar::all(255));
+    auto d = std::make_shared<Data>();
+    d->src = (*big)(cv::Rect(16, 16, kW, kH));
+    d->ours.create(kH, kW, CV_64FC1);
+    d->peer.create(kH, kW, CV_64FC1);
+    d->mw = mw;
+    d->mh = mh;
+    const std::int64_t bytes = std::int64_t(2) * kW * kH * 8;
+    zotbench::pair(
+        "FilterBox_64f_C1R", variant, bytes,
+        [d, big] {
+            zotiFilterBox_64f_C1R(reinterpret_cast<const zot64f*>(d->src.data), int(d->src.step),
+                                  reinterpret_cast<zot64f*>(d->ours.data), int(d->ours.step),
+                                  ImageSize{kW, kH}, ImageSize{d->mw, d->mh},
+                                  ImagePoint{(d->mw - 1) / 2, (d->mh - 1) / 2});
+        },
+        [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
+        [d] { return agree(*d, 1e-9); });
+}
+
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_box) {
@@ -79,5 +103,10 @@ ZOT_BENCH_REGISTER(register_box) {
     add<zot16u>("FilterBoxBorder_16u_C4R", "1920x1080/5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_C4R);
     add<zot16u>("FilterBoxBorder_16u_AC4R", "1920x1080/5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_AC4R, true);
     add<zot32f>("FilterBoxBorder_32f_C1R", "1920x1080/5x5", CV_32FC1, 13, 1, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C1R);
+    add<zot32f>("FilterBoxBorder_32f_C1R", "1920x1080/11x11", CV_32FC1, 13, 1, 11, 11, 1e-3, zotiFilterBoxBorder_32f_C1R);
+    add<zot32f>("FilterBoxBorder_32f_C3R", "1920x1080/5x5", CV_32FC3, 13, 3, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C3R);
     add<zot32f>("FilterBoxBorder_32f_AC4R", "1920x1080/5x5", CV_32FC4, 13, 4, 5, 5, 1e-3, zotiFilterBoxBorder_32f_AC4R, true);
+    add64f(3, 3, "1920x1080/3x3");
+    add64f(5, 5, "1920x1080/5x5");
+    add64f(11, 11, "1920x1080/11x11");
 }
