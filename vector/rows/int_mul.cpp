@@ -1,4 +1,4 @@
-// Scaled integer products: p = a * b exact in 64-bit lanes, scaled by 2^-sf with ties to even and
+// Scaled integer sums, differences and products: the exact result in 64-bit lanes, scaled by 2^-sf with ties to even and
 // saturated. One kernel per element type serves every scale-factor class: shifts beyond 16 to
 // the left saturate every non-zero product of 16-bit operands just as larger ones do, and right
 // shifts beyond 40 give 0 just as larger ones do, so the factor is clamped to that span.
@@ -57,6 +57,30 @@ void mulc_rows(const T* src, T c, T* dst, int len, int sf) {
     }
 }
 
+// Sums and differences: Op 0 a + b, 1 b - a (second minus first), 2 a - b; constants enter as b.
+template <int Op, class T>
+void addsub_rows(const T* a, const T* b, T c, T* dst, int len, int sf) {
+    sf = clamp_sf(sf);
+    const __m512i vc = _mm512_set1_epi64(s64(c));
+    for (int i = 0; i < len; i += 8) {
+        __mmask8 k = m8(len - i);
+        __m512i x = load8(a + i, k), y = b ? load8(b + i, k) : vc;
+        __m512i v = Op == 0 ? _mm512_add_epi64(x, y) : Op == 1 ? _mm512_sub_epi64(y, x) : _mm512_sub_epi64(x, y);
+        store8(dst + i, k, scale(v, sf));
+    }
+}
+
+template <int Op, class T, class Zero>
+StatusCode addsub_entry(const T* a, const T* b, T* dst, int len, int sf, int upper, Zero zero) {
+    if (!a || !b || !dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    if (sf > upper) return zero(dst, len);
+    addsub_rows<Op>(a, b, T(0), dst, len, sf);
+    return StatusOk;
+}
+
+StatusCode zero16u(u16* d, int n) { return zotsZero_16s(reinterpret_cast<s16*>(d), n); }
+
 template <class T, class Zero>
 StatusCode mul_entry(const T* a, const T* b, T* dst, int len, int sf, int upper, Zero zero) {
     if (!a || !b || !dst) return StatusNullPointer;
@@ -84,7 +108,7 @@ StatusCode zotsMul_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf
     return mul_entry(a, b, dst, len, sf, 30, zotsZero_16s);
 }
 StatusCode zotsMul_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
-    return mul_entry(a, b, dst, len, sf, 32, [](u16* d, int n) { return zotsZero_16s(reinterpret_cast<s16*>(d), n); });
+    return mul_entry(a, b, dst, len, sf, 32, zero16u);
 }
 StatusCode zotsMul_8u_ISfs(const u8* src, u8* srcdst, int len, int sf) { return zotsMul_8u_Sfs(src, srcdst, srcdst, len, sf); }
 StatusCode zotsMul_16s_ISfs(const s16* src, s16* srcdst, int len, int sf) {
@@ -93,5 +117,58 @@ StatusCode zotsMul_16s_ISfs(const s16* src, s16* srcdst, int len, int sf) {
 StatusCode zotsMul_16u_ISfs(const u16* src, u16* srcdst, int len, int sf) {
     return zotsMul_16u_Sfs(src, srcdst, srcdst, len, sf);
 }
+
+// --- Sums and differences ------------------------------------------------------------------------
+
+void ownsAdd_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) { addsub_rows<0>(a, b, u8(0), dst, len, sf); }
+void ownsSub_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) { addsub_rows<1>(a, b, u8(0), dst, len, sf); }
+void ownsAdd_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) { addsub_rows<0>(a, b, s16(0), dst, len, sf); }
+void ownsSub_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) { addsub_rows<1>(a, b, s16(0), dst, len, sf); }
+void ownps_Add_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) { addsub_rows<0>(a, b, u16(0), dst, len, sf); }
+void ownps_Sub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) { addsub_rows<1>(a, b, u16(0), dst, len, sf); }
+void ownps_Add_16u_ISfs(const u16* src, u16* srcdst, int len, int sf) { ownps_Add_16u_Sfs(src, srcdst, srcdst, len, sf); }
+void ownps_Sub_16u_ISfs(const u16* src, u16* srcdst, int len, int sf) { ownps_Sub_16u_Sfs(src, srcdst, srcdst, len, sf); }
+void ownsAddC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf) { addsub_rows<0>(src, (const u8*)nullptr, u8(c), dst, len, sf); }
+void ownsAddC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) { addsub_rows<0>(src, (const s16*)nullptr, s16(c), dst, len, sf); }
+void ownps_AddC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf) { addsub_rows<0>(src, (const u16*)nullptr, u16(c), dst, len, sf); }
+void ownps_AddC_16u_ISfs(int c, u16* srcdst, int len, int sf) { ownps_AddC_16u_Sfs(srcdst, c, srcdst, len, sf); }
+void ownsSubC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf) { addsub_rows<2>(src, (const u8*)nullptr, u8(c), dst, len, sf); }
+void ownsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) { addsub_rows<2>(src, (const s16*)nullptr, s16(c), dst, len, sf); }
+void ownps_SubC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf) { addsub_rows<2>(src, (const u16*)nullptr, u16(c), dst, len, sf); }
+void ownps_SubC_16u_ISfs(int c, u16* srcdst, int len, int sf) { ownps_SubC_16u_Sfs(srcdst, c, srcdst, len, sf); }
+void ownsAddC_8u_Bound(const u8* src, u8* dst, int len) { addsub_rows<0>(src, (const u8*)nullptr, u8(0), dst, len, -16); }
+
+StatusCode zotsAdd_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
+    return addsub_entry<0>(a, b, dst, len, sf, 9, zotsZero_8u);
+}
+StatusCode zotsSub_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
+    return addsub_entry<1>(a, b, dst, len, sf, 9, zotsZero_8u);
+}
+StatusCode zotsAdd_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
+    return addsub_entry<0>(a, b, dst, len, sf, 16, zotsZero_16s);
+}
+StatusCode zotsSub_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
+    return addsub_entry<1>(a, b, dst, len, sf, 16, zotsZero_16s);
+}
+StatusCode zotsAdd_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
+    return addsub_entry<0>(a, b, dst, len, sf, 17, zero16u);
+}
+StatusCode zotsSub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
+    return addsub_entry<1>(a, b, dst, len, sf, 16, zero16u);
+}
+StatusCode zotsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) {
+    if (!src || !dst) return StatusNullPointer;
+    if (len < 1) return StatusBadSize;
+    if (sf == 0 && s16(c) == 0) return zotsCopy_16s(src, dst, len);
+    if (sf > 16) return zotsZero_16s(dst, len);
+    ownsSubC_16s_Sfs(src, c, dst, len, sf);
+    return StatusOk;
+}
+StatusCode zotsAdd_8u_ISfs(const u8* s, u8* sd, int len, int sf) { return zotsAdd_8u_Sfs(s, sd, sd, len, sf); }
+StatusCode zotsSub_8u_ISfs(const u8* s, u8* sd, int len, int sf) { return zotsSub_8u_Sfs(s, sd, sd, len, sf); }
+StatusCode zotsAdd_16s_ISfs(const s16* s, s16* sd, int len, int sf) { return zotsAdd_16s_Sfs(s, sd, sd, len, sf); }
+StatusCode zotsSub_16s_ISfs(const s16* s, s16* sd, int len, int sf) { return zotsSub_16s_Sfs(s, sd, sd, len, sf); }
+StatusCode zotsAdd_16u_ISfs(const u16* s, u16* sd, int len, int sf) { return zotsAdd_16u_Sfs(s, sd, sd, len, sf); }
+StatusCode zotsSub_16u_ISfs(const u16* s, u16* sd, int len, int sf) { return zotsSub_16u_Sfs(s, sd, sd, len, sf); }
 
 }  // namespace zot::rows

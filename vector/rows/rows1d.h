@@ -71,6 +71,38 @@ int ownzotsDiv_Round_8u(const u8* divisor, const u8* dividend, u8* dst, int len,
 int ownzotsDiv_Round_16s(const s16* divisor, const s16* dividend, s16* dst, int len, int mode, int sf);
 int ownzotsDiv_Round_16u(const u16* divisor, const u16* dividend, u16* dst, int len, int mode, int sf);
 
+// --- Scaled integer sums and differences (Sub: second - first; SubC: source - constant) --------
+StatusCode zotsAdd_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf);
+StatusCode zotsSub_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf);
+StatusCode zotsAdd_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf);
+StatusCode zotsSub_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf);
+StatusCode zotsAdd_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf);
+StatusCode zotsSub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf);
+StatusCode zotsAdd_8u_ISfs(const u8* src, u8* srcdst, int len, int sf);
+StatusCode zotsSub_8u_ISfs(const u8* src, u8* srcdst, int len, int sf);
+StatusCode zotsAdd_16s_ISfs(const s16* src, s16* srcdst, int len, int sf);
+StatusCode zotsSub_16s_ISfs(const s16* src, s16* srcdst, int len, int sf);
+StatusCode zotsAdd_16u_ISfs(const u16* src, u16* srcdst, int len, int sf);
+StatusCode zotsSub_16u_ISfs(const u16* src, u16* srcdst, int len, int sf);
+StatusCode zotsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf);
+void ownsAdd_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf);
+void ownsSub_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf);
+void ownsAdd_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf);
+void ownsSub_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf);
+void ownps_Add_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf);
+void ownps_Sub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf);
+void ownps_Add_16u_ISfs(const u16* src, u16* srcdst, int len, int sf);
+void ownps_Sub_16u_ISfs(const u16* src, u16* srcdst, int len, int sf);
+void ownsAddC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf);
+void ownsSubC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf);
+void ownsAddC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf);
+void ownsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf);
+void ownps_AddC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf);
+void ownps_SubC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf);
+void ownps_AddC_16u_ISfs(int c, u16* srcdst, int len, int sf);
+void ownps_SubC_16u_ISfs(int c, u16* srcdst, int len, int sf);
+void ownsAddC_8u_Bound(const u8* src, u8* dst, int len);  // 255 where the source is non-zero
+
 // --- Scaled integer products: a * b * 2^-sf, ties to even, saturated; any scale factor ----------
 StatusCode zotsMul_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf);
 StatusCode zotsMul_8u_ISfs(const u8* src, u8* srcdst, int len, int sf);

@@ -1,0 +1,110 @@
+// Scaled integer sums and differences against an exact 64-bit reference, every scale-factor
+// class, vectors and constants, out of place and in place.
+#include "rows1d_support.h"
+
+namespace {
+
+using namespace rt;
+
+template <class T>
+T ref_scale(long long v, int sf) {
+    if (sf > 0) v = sf >= 40 ? 0 : round_even_q(v, 1ll << sf);
+    else if (sf < 0 && v != 0) v = -sf > 30 ? (v > 0 ? 1ll << 40 : -(1ll << 40)) : v * (1ll << -sf);
+    const long long lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    return T(v < lo ? lo : v > hi ? hi : v);
+}
+
+TEST(RowsAddSub, DocumentedValues) {
+    struct C8 {
+        bool sub;
+        unsigned char a, b;
+        int sf;
+        unsigned char want;
+    } c8[] = {{false, 1, 2, 1, 2},  {false, 2, 3, 1, 2},     {false, 3, 4, 1, 4}, {false, 255, 255, 1, 255},
+              {false, 255, 255, 9, 1}, {false, 255, 255, 10, 0}, {false, 1, 0, -7, 128}, {false, 1, 1, -7, 255},
+              {false, 0, 0, -8, 0},  {false, 0, 1, -8, 255},   {true, 5, 3, 0, 0},  {true, 5, 3, -20, 0},
+              {true, 3, 4, -8, 255}};
+    for (const C8& c : c8) {
+        unsigned char o;
+        ASSERT_EQ((c.sub ? zotsSub_8u_Sfs : zotsAdd_8u_Sfs)(&c.a, &c.b, &o, 1, c.sf), StatusOk);
+        EXPECT_EQ(o, c.want) << c.sub << " " << int(c.a) << "," << int(c.b) << " sf " << c.sf;
+    }
+    struct C16 {
+        short a, b;
+        int sf;
+        short want;
+    } c16[] = {{-1, 0, 1, 0},          {-3, 0, 1, -2},    {-32768, -32768, 1, -32768}, {32767, 32767, 16, 1},
+               {-32768, -32768, 16, -1}, {1, 0, 17, 0},   {1, 0, -15, 32767},          {-1, 0, -15, -32768},
+               {1, 0, -16, 32767},      {-1, 0, -16, -32768}, {0, 0, -16, 0}};
+    for (const C16& c : c16) {
+        short o;
+        ASSERT_EQ(zotsAdd_16s_Sfs(&c.a, &c.b, &o, 1, c.sf), StatusOk);
+        EXPECT_EQ(o, c.want) << c.a << "+" << c.b << " sf " << c.sf;
+    }
+    const short src[2] = {1, 3};
+    short o[2];
+    ASSERT_EQ(zotsSubC_16s_Sfs(src, 0x10000, o, 2, 0), StatusOk);  // low 16 bits 0: a copy
+    EXPECT_EQ(o[1], 3);
+    ASSERT_EQ(zotsSubC_16s_Sfs(src, 0, o, 2, 1), StatusOk);
+    EXPECT_EQ(o[0], 0);
+    EXPECT_EQ(o[1], 2);
+    const unsigned short mx = 65535, z = 0, one = 1, two = 2;
+    unsigned short u;
+    zotsAdd_16u_Sfs(&mx, &mx, &u, 1, 17);
+    EXPECT_EQ(u, 1);
+    zotsAdd_16u_Sfs(&mx, &mx, &u, 1, 18);
+    EXPECT_EQ(u, 0);
+    zotsSub_16u_Sfs(&z, &mx, &u, 1, 16);
+    EXPECT_EQ(u, 1);
+    zotsSub_16u_Sfs(&z, &mx, &u, 1, 17);
+    EXPECT_EQ(u, 0);
+    zotsSub_16u_Sfs(&z, &one, &u, 1, -15);
+    EXPECT_EQ(u, 32768);
+    zotsSub_16u_Sfs(&z, &two, &u, 1, -15);
+    EXPECT_EQ(u, 65535);
+    unsigned char b8[3] = {0, 1, 200}, o8[3];
+    ownsAddC_8u_Bound(b8, o8, 3);
+    EXPECT_EQ(o8[0], 0);
+    EXPECT_EQ(o8[1], 255);
+    EXPECT_EQ(zotsAdd_8u_Sfs(b8, nullptr, o8, 1, 0), StatusNullPointer);
+    EXPECT_EQ(zotsAdd_8u_Sfs(b8, b8, o8, 0, 0), StatusBadSize);
+}
+
+template <class T, class Fn, class FnC>
+void sweep(const char* name, double lo, double hi, Fn add, Fn sub, FnC addc, FnC subc) {
+    auto rng = zt::seeded_rng(name);
+    const int n = 200;
+    auto a = random_vec<T>(n, rng, lo, hi), b = random_vec<T>(n, rng, lo, hi);
+    a[0] = T(lo), b[0] = T(lo), a[1] = T(hi), b[1] = T(hi), a[2] = b[2] = 0;
+    const int c = int(b[7]);
+    for (int sf = -20; sf <= 20; ++sf) {
+        for (int len : {1, 9, 200}) {
+            Guarded<T> d(len, 1), e(len, 2), f(len, 3), g(len, 1);
+            ASSERT_EQ(add(a.data(), b.data(), d.data(), len, sf), StatusOk);
+            ASSERT_EQ(sub(a.data(), b.data(), e.data(), len, sf), StatusOk);
+            addc(a.data(), c, f.data(), len, sf);
+            subc(a.data(), c, g.data(), len, sf);
+            for (int i = 0; i < len; ++i) {
+                ASSERT_EQ(d[i], ref_scale<T>((long long)a[i] + b[i], sf)) << name << " add sf " << sf;
+                ASSERT_EQ(e[i], ref_scale<T>((long long)b[i] - a[i], sf)) << name << " sub sf " << sf;
+                ASSERT_EQ(f[i], ref_scale<T>((long long)a[i] + T(c), sf)) << name << " addc sf " << sf;
+                ASSERT_EQ(g[i], ref_scale<T>((long long)a[i] - T(c), sf)) << name << " subc sf " << sf;
+            }
+            ASSERT_TRUE(d.guards_intact() && e.guards_intact() && f.guards_intact() && g.guards_intact());
+        }
+    }
+}
+
+TEST(RowsAddSub, EveryScaleFactorAgainstExactResults) {
+    sweep<unsigned char>("rows-as8u", 0, 255, zotsAdd_8u_Sfs, zotsSub_8u_Sfs, ownsAddC_8u_Sfs, ownsSubC_8u_Sfs);
+    sweep<short>("rows-as16s", -32768, 32767, zotsAdd_16s_Sfs, zotsSub_16s_Sfs, ownsAddC_16s_Sfs, ownsSubC_16s_Sfs);
+    sweep<unsigned short>("rows-as16u", 0, 65535, zotsAdd_16u_Sfs, zotsSub_16u_Sfs, ownps_AddC_16u_Sfs,
+                          ownps_SubC_16u_Sfs);
+    // In place equals out of place.
+    std::vector<short> a = {1, -7, 300, -32768}, b = {5, 9, -300, -1}, o(4);
+    zotsSub_16s_Sfs(a.data(), b.data(), o.data(), 4, 2);
+    zotsSub_16s_ISfs(a.data(), b.data(), 4, 2);
+    EXPECT_EQ(o, b);
+}
+
+}  // namespace
