@@ -676,4 +676,17 @@ TEST(FilterBox64f, ExactCasesAndChecks) {
                   zotiFilterBox_64f_C1R(&big[9], 32, dst, 16, {2, 2}, {3, 3}, bad));
 }
 
+// Wider masks carry two running row sums (even and odd columns) along the whole row: 1e17 leaving
+// the even sum takes the 1s added beside it along, so every later even column of a long row
+// stays 3 short while the odd columns are exact.
+TEST(FilterBox64f, RunningSumsCarryAlongTheRow) {
+    const int w = 300;
+    std::vector<zot64f> src(2 * (w + 3), 0.0), dst(w, -1.0);
+    src[0] = 1e17;
+    for (int x = 1; x < w + 3; ++x) src[x] = 1.0;
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src.data(), (w + 3) * 8, dst.data(), w * 8, {w, 1},
+                                              {4, 2}, {0, 0}));
+    for (int x = 1; x < w; ++x) EXPECT_EQ(x % 2 ? 0.5 : 0.125, dst[x]) << x;
+}
+
 }  // namespace
