@@ -670,6 +670,16 @@ TEST(FilterBox64f, ExactCasesAndChecks) {
     ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(run, 24, out, 16, {2, 1}, {2, 1}, {0, 0}));
     EXPECT_EQ(0.5e16, out[0]);
     EXPECT_EQ(0.5, out[1]);
+    // Steps that are not whole elements address rows by the step divided by 8, rounded down:
+    // source rows 4 elements apart (39 bytes), destination rows 2 apart (23 bytes).
+    std::vector<zot64f> grid(16);
+    for (int k = 0; k < 16; ++k) grid[k] = k + 1;
+    zot64f odd[4] = {};
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(&grid[5], 39, odd, 23, {2, 2}, {3, 3}, a));
+    EXPECT_DOUBLE_EQ(6.0, odd[0]);
+    EXPECT_DOUBLE_EQ(7.0, odd[1]);
+    EXPECT_DOUBLE_EQ(10.0, odd[2]);
+    EXPECT_DOUBLE_EQ(11.0, odd[3]);
     // An anchor outside the mask is refused.
     for (ImagePoint bad : {ImagePoint{-1, 0}, ImagePoint{3, 0}, ImagePoint{0, 3}, ImagePoint{0, -1}})
         EXPECT_EQ(StatusBadAnchor,
