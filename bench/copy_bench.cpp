@@ -2,7 +2,9 @@
 // cv::Mat::copyTo, fills against Mat::setTo, masked copies and fills against copyTo and setTo with
 // a mask, planar splits and joins against cv::split and cv::merge, and channel copies against
 // cv::mixChannels. Images are regions of larger buffers, so rows are padded; 1920x1080 and a
-// cache-resident 320x240.
+// cache-resident 320x240. Both sides of a pair write the same destination buffers and read the
+// same sources, so that neither gets better-placed memory; the check runs one side, keeps its
+// result, then runs the other over the same destination and compares.
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -47,14 +49,23 @@ const T* C(const cv::Mat& m) {
 int S(const cv::Mat& m) { return int(m.step[0]); }
 
 struct Two {
-    cv::Mat src, ours, peer, mask;
+    cv::Mat src, dst, mask;
 };
+
+// Runs `ours` and keeps what it wrote into `dst`, clears `dst`, runs `peer` and compares.
+bool same_result(cv::Mat& dst, const std::function<void()>& ours, const std::function<void()>& peer) {
+    dst.setTo(cv::Scalar::all(0));
+    ours();
+    const cv::Mat kept = dst.clone();
+    dst.setTo(cv::Scalar::all(0));
+    peer();
+    return equal(kept, dst);
+}
 
 std::shared_ptr<Two> two(int w, int h, int type, bool mask = false) {
     auto d = std::make_shared<Two>();
     d->src = region(w, h, type);
-    d->ours = region(w, h, type, 0);
-    d->peer = region(w, h, type, 0);
+    d->dst = region(w, h, type, 0);
     if (mask) {
         d->mask = region(w, h, CV_8UC1);
         cv::Mat m = d->mask;
@@ -75,15 +86,16 @@ void copies(const char* family, CopyFn<T> fn, int type) {
         auto d = two(s.w, s.h, type);
         const ImageSize r{s.w, s.h};
         const std::int64_t b = 2 * bytes(d->src);
-        auto ours = [d, fn, r] { fn(C<T>(d->src), S(d->src), P<T>(d->ours), S(d->ours), r); };
-        auto agree = [d] { return equal(d->ours, d->peer); };
-        zotbench::pair(family, std::string(s.name) + "/memcpy", b, ours,
-                       [d] {
-                           const size_t row = size_t(d->src.cols) * d->src.elemSize();
-                           for (int y = 0; y < d->src.rows; ++y) std::memcpy(d->peer.ptr(y), d->src.ptr(y), row);
-                       },
-                       agree);
-        zotbench::pair(family, std::string(s.name) + "/copyTo", b, ours, [d] { d->src.copyTo(d->peer); }, agree);
+        std::function<void()> ours = [d, fn, r] { fn(C<T>(d->src), S(d->src), P<T>(d->dst), S(d->dst), r); };
+        std::function<void()> per_row = [d] {
+            const size_t row = size_t(d->src.cols) * d->src.elemSize();
+            for (int y = 0; y < d->src.rows; ++y) std::memcpy(d->dst.ptr(y), d->src.ptr(y), row);
+        };
+        std::function<void()> copy_to = [d] { d->src.copyTo(d->dst); };
+        zotbench::pair(family, std::string(s.name) + "/memcpy", b, ours, per_row,
+                       [d, ours, per_row] { return same_result(d->dst, ours, per_row); });
+        zotbench::pair(family, std::string(s.name) + "/copyTo", b, ours, copy_to,
+                       [d, ours, copy_to] { return same_result(d->dst, ours, copy_to); });
     }
 }
 
@@ -92,8 +104,9 @@ void sets(const char* family, std::function<StatusCode(T*, int, ImageSize)> fn, 
     for (const Size2& s : kSizes) {
         auto d = two(s.w, s.h, type);
         const ImageSize r{s.w, s.h};
-        zotbench::pair(family, s.name, bytes(d->src), [d, fn, r] { fn(P<T>(d->ours), S(d->ours), r); },
-                       [d, v] { d->peer.setTo(v); }, [d] { return equal(d->ours, d->peer); });
+        std::function<void()> ours = [d, fn, r] { fn(P<T>(d->dst), S(d->dst), r); };
+        std::function<void()> peer = [d, v] { d->dst.setTo(v); };
+        zotbench::pair(family, s.name, bytes(d->src), ours, peer, [d, ours, peer] { return same_result(d->dst, ours, peer); });
     }
 }
 
@@ -105,9 +118,11 @@ void masked(const char* family, MaskFn<T> fn, int type) {
     for (const Size2& s : kSizes) {
         auto d = two(s.w, s.h, type, true);
         const ImageSize r{s.w, s.h};
-        zotbench::pair(family, s.name, 2 * bytes(d->src),
-                       [d, fn, r] { fn(C<T>(d->src), S(d->src), P<T>(d->ours), S(d->ours), r, C<zot8u>(d->mask), S(d->mask)); },
-                       [d] { d->src.copyTo(d->peer, d->mask); }, [d] { return equal(d->ours, d->peer); });
+        std::function<void()> ours = [d, fn, r] {
+            fn(C<T>(d->src), S(d->src), P<T>(d->dst), S(d->dst), r, C<zot8u>(d->mask), S(d->mask));
+        };
+        std::function<void()> peer = [d] { d->src.copyTo(d->dst, d->mask); };
+        zotbench::pair(family, s.name, 2 * bytes(d->src), ours, peer, [d, ours, peer] { return same_result(d->dst, ours, peer); });
     }
 }
 
@@ -116,48 +131,41 @@ void planar(const char* split_name, const char* join_name, StatusCode (*split)(c
             StatusCode (*join)(const T* const*, int, T*, int, ImageSize), int depth) {
     for (const Size2& s : kSizes) {
         struct D {
-            cv::Mat pix, back_ours, back_peer;
-            std::vector<cv::Mat> planes_ours, planes_peer;
-            cv::Mat plane_buf_ours, plane_buf_peer;
+            cv::Mat pix, back, plane_buf;
+            std::vector<cv::Mat> planes;
         };
         auto d = std::make_shared<D>();
         d->pix = region(s.w, s.h, CV_MAKETYPE(depth, N));
-        d->back_ours = region(s.w, s.h, CV_MAKETYPE(depth, N), 0);
-        d->back_peer = region(s.w, s.h, CV_MAKETYPE(depth, N), 0);
-        // Planes share one step: slices of one tall buffer.
-        d->plane_buf_ours = region(s.w, s.h * N, CV_MAKETYPE(depth, 1), 0);
-        d->plane_buf_peer = region(s.w, s.h * N, CV_MAKETYPE(depth, 1), 0);
-        for (int i = 0; i < N; ++i) {
-            d->planes_ours.push_back(d->plane_buf_ours(cv::Rect(0, i * s.h, s.w, s.h)));
-            d->planes_peer.push_back(d->plane_buf_peer(cv::Rect(0, i * s.h, s.w, s.h)));
-        }
+        d->back = region(s.w, s.h, CV_MAKETYPE(depth, N), 0);
+        // Planes share one step: slices of one tall buffer. Splits write them, joins read them.
+        d->plane_buf = region(s.w, s.h * N, CV_MAKETYPE(depth, 1), 0);
+        for (int i = 0; i < N; ++i) d->planes.push_back(d->plane_buf(cv::Rect(0, i * s.h, s.w, s.h)));
         const ImageSize r{s.w, s.h};
         const std::int64_t b = 2 * bytes(d->pix);
-        zotbench::pair(
-            split_name, s.name, b,
-            [d, split, r] {
-                T* pl[N];
-                for (int i = 0; i < N; ++i) pl[i] = P<T>(d->planes_ours[i]);
-                split(C<T>(d->pix), S(d->pix), pl, S(d->planes_ours[0]), r);
-            },
-            [d] { cv::split(d->pix, d->planes_peer.data()); },
-            [d] {
-                for (int i = 0; i < N; ++i)
-                    if (!equal(d->planes_ours[i], d->planes_peer[i])) return false;
-                return true;
-            });
-        zotbench::pair(
-            join_name, s.name, b,
-            [d, join, r] {
-                const T* pl[N];
-                for (int i = 0; i < N; ++i) pl[i] = C<T>(d->planes_peer[i]);
-                join(pl, S(d->planes_peer[0]), P<T>(d->back_ours), S(d->back_ours), r);
-            },
-            [d] { cv::merge(d->planes_peer.data(), N, d->back_peer); },
-            [d] {
-                cv::split(d->pix, d->planes_peer.data());
-                return equal(d->back_ours, d->back_peer);
-            });
+        std::function<void()> split_ours = [d, split, r] {
+            T* pl[N];
+            for (int i = 0; i < N; ++i) pl[i] = P<T>(d->planes[i]);
+            split(C<T>(d->pix), S(d->pix), pl, S(d->planes[0]), r);
+        };
+        std::function<void()> split_peer = [d] { cv::split(d->pix, d->planes.data()); };
+        zotbench::pair(split_name, s.name, b, split_ours, split_peer, [d, split_ours, split_peer] {
+            d->plane_buf.setTo(cv::Scalar::all(0));
+            split_ours();
+            const cv::Mat kept = d->plane_buf.clone();
+            d->plane_buf.setTo(cv::Scalar::all(0));
+            split_peer();
+            return equal(kept, d->plane_buf);
+        });
+        std::function<void()> join_ours = [d, join, r] {
+            const T* pl[N];
+            for (int i = 0; i < N; ++i) pl[i] = C<T>(d->planes[i]);
+            join(pl, S(d->planes[0]), P<T>(d->back), S(d->back), r);
+        };
+        std::function<void()> join_peer = [d] { cv::merge(d->planes.data(), N, d->back); };
+        zotbench::pair(join_name, s.name, b, join_ours, join_peer, [d, join_ours, join_peer] {
+            cv::split(d->pix, d->planes.data());
+            return same_result(d->back, join_ours, join_peer) && equal(d->back, d->pix);
+        });
     }
 }
 
@@ -167,15 +175,16 @@ void channels(const char* family, CopyFn<T> fn, int depth, int cs, int cd, std::
     for (const Size2& s : kSizes) {
         auto d = std::make_shared<Two>();
         d->src = region(s.w, s.h, CV_MAKETYPE(depth, cs));
-        d->ours = region(s.w, s.h, CV_MAKETYPE(depth, cd), 0);
-        d->peer = region(s.w, s.h, CV_MAKETYPE(depth, cd), 0);
+        d->dst = region(s.w, s.h, CV_MAKETYPE(depth, cd), 0);
         const ImageSize r{s.w, s.h};
-        zotbench::pair(family, s.name, bytes(d->src) + bytes(d->ours),
-                       [d, fn, r, src_off, dst_off] {
-                           fn(C<T>(d->src) + src_off, S(d->src), P<T>(d->ours) + dst_off, S(d->ours), r);
-                       },
-                       [d, from_to] { cv::mixChannels(&d->src, 1, &d->peer, 1, from_to.data(), from_to.size() / 2); },
-                       [d] { return equal(d->ours, d->peer); });
+        std::function<void()> ours = [d, fn, r, src_off, dst_off] {
+            fn(C<T>(d->src) + src_off, S(d->src), P<T>(d->dst) + dst_off, S(d->dst), r);
+        };
+        std::function<void()> peer = [d, from_to] {
+            cv::mixChannels(&d->src, 1, &d->dst, 1, from_to.data(), from_to.size() / 2);
+        };
+        zotbench::pair(family, s.name, bytes(d->src) + bytes(d->dst), ours, peer,
+                       [d, ours, peer] { return same_result(d->dst, ours, peer); });
     }
 }
 

@@ -201,7 +201,9 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
     const Plan& P = plan_for<4>(Relayout(K));
     const __m512i tr = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
     __m512i ia[4], ib[4];
+    __mmask16 kb[4];
     for (int o = 0; o < 4; ++o) {
+        kb[o] = __mmask16(P.kb[o]);
         ia[o] = _mm512_load_si512(P.idx32[o][0]);
         ib[o] = _mm512_load_si512(P.idx32[o][1]);
     }
@@ -212,7 +214,7 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
             v[j] = K == int(Relayout::C4P4) ? _mm512_shuffle_epi8(_mm512_loadu_si512(sp[0] + px * 4 + 64 * j), tr)
                                             : _mm512_loadu_si512(sp[j] + px);
         for (int o = 0; o < 4; ++o)
-            out[o] = _mm512_mask_blend_epi32(__mmask16(P.kb[o]), _mm512_permutex2var_epi32(v[0], ia[o], v[1]),
+            out[o] = _mm512_mask_blend_epi32(kb[o], _mm512_permutex2var_epi32(v[0], ia[o], v[1]),
                                              _mm512_permutex2var_epi32(v[2], ib[o], v[3]));
         for (int o = 0; o < 4; ++o) {
             if (K == int(Relayout::C4P4)) Lanes<4>::store_full(dp[o] + px, out[o], nt);
@@ -229,8 +231,16 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
     constexpr const LayoutDesc& L = kLayouts[K];
     constexpr int V = Ln::V, NS = Sh::nsv(), ND = Sh::ndv();
     constexpr u64 all = (u64(1) << V) - 1;
+    // The plan's masks and switches are copied into locals: the stores below go through byte
+    // pointers, which the compiler must otherwise assume may change the plan, reloading it for
+    // every group.
     __m512i ia[ND], ib[ND];
+    u64 kb[ND], own[ND];
+    bool use_b[ND];
     for (int o = 0; o < ND; ++o) {
+        kb[o] = P.kb[o];
+        own[o] = P.own[o];
+        use_b[o] = P.use_b[o];
         if constexpr (E == 4) {
             ia[o] = _mm512_load_si512(P.idx32[o][0]);
             ib[o] = _mm512_load_si512(P.idx32[o][1]);
@@ -261,15 +271,15 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
                 __m512i out[ND];
                 unroll<ND>([&](auto o) {
                     __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
-                    if (P.use_b[o]) v = Ln::blend(P.kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+                    if (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
                     out[o] = v;
                 });
                 if (px + 2 * V < w) load(px + V);
                 unroll<ND>([&](auto o) {
                     constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
                     u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
-                    if (P.own[o] == all) Ln::store_full(a, out[o], nt);
-                    else Ln::store(a, P.own[o], out[o]);
+                    if (own[o] == all) Ln::store_full(a, out[o], nt);
+                    else Ln::store(a, own[o], out[o]);
                 });
             }
         }
@@ -285,10 +295,10 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
             unroll<ND>([&](auto o) {
                 constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
                 __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
-                if (P.use_b[o]) v = Ln::blend(P.kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+                if (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
                 const s64 e = px * L.d[t].ch + q * V;
                 const s64 len = (w - 1) * L.d[t].ch + L.d[t].tail;
-                Ln::store(dp[t] + e * E, P.own[o] & lanes_below(len - e, V), v);
+                Ln::store(dp[t] + e * E, own[o] & lanes_below(len - e, V), v);
             });
         }
     }
