@@ -1,6 +1,6 @@
 // Saturating absolute values of signed integers and reversal of runs, out of place and in place.
-#include "vector/kernels/kernels.h"
 #include "vector/kernels/lanes.h"
+#include "vector/kernels/kernels.h"
 
 namespace zot::kern {
 

@@ -8,10 +8,6 @@
 // stores. The division kernels return non-zero when a divisor was zero.
 #pragma once
 
-// GCC's intrinsic headers start several masked operations from an undefined vector and then warn
-// about it where they are inlined.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include <immintrin.h>
 

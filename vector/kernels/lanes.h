@@ -2,6 +2,11 @@
 // remaining lanes, so that every element goes through the same code.
 #pragma once
 
+// GCC's intrinsic headers start several masked operations from an undefined vector and then warn
+// about it where they are inlined; the kernels include this header first.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <immintrin.h>
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 //   16-bit: the exact sum of squares s (2^31 for re = im = -32768), a Newton step scaled by
 //     2^-sf, truncated and corrected with exact integer comparisons, so that the result is
 //     sqrt(s) 2^-sf rounded to nearest (ties to even) and saturated to 32767 for every sf.
-#include "vector/kernels/kernels.h"
 #include "vector/kernels/lanes.h"
+#include "vector/kernels/kernels.h"
 
 namespace zot::kern {
 

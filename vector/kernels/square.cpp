@@ -7,8 +7,8 @@
 // trailing zero bits, so for odd k a tie is v = 2^(k-1) (2j + 1) with j even and goes down, and
 // round-half-up of v - 1 gives it; for even k there are no ties. Both are
 // ((v - (k mod 2)) >> (k - 1) + 1) >> 1.
-#include "vector/kernels/kernels.h"
 #include "vector/kernels/lanes.h"
+#include "vector/kernels/kernels.h"
 
 namespace zot::kern {
 
