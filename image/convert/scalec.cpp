@@ -2,6 +2,9 @@
 // rounding mode and saturated for integer destinations. HintPrecise computes with one fused
 // multiply-add in double precision; every other hint in single precision, except where a
 // constant or a 64f source lies beyond the float range, which single precision cannot hold.
+// Constants of the identity (a factor within 2^-52 of 1, an addend within 2^-52 of 0) hand the call,
+// before any check, to the copy or plain conversion of the pair; the forms to or from 64f, 8u8s
+// and 16u16s compute through their kernels instead.
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +20,6 @@ ZOT_USE(zotiConvert_16s32f_C1R);
 ZOT_USE(zotiConvert_16s32s_C1R);
 ZOT_USE(zotiConvert_16s8s_C1RSfs);
 ZOT_USE(zotiConvert_16s8u_C1R);
-ZOT_USE(zotiConvert_16u16s_C1RSfs);
 ZOT_USE(zotiConvert_16u32f_C1R);
 ZOT_USE(zotiConvert_16u32s_C1R);
 ZOT_USE(zotiConvert_16u8s_C1RSfs);
@@ -41,7 +43,6 @@ ZOT_USE(zotiConvert_8u16s_C1R);
 ZOT_USE(zotiConvert_8u16u_C1R);
 ZOT_USE(zotiConvert_8u32f_C1R);
 ZOT_USE(zotiConvert_8u32s_C1R);
-ZOT_USE(zotiConvert_8u8s_C1RSfs);
 
 namespace zot::cvt {
 namespace {
@@ -207,7 +208,7 @@ using Hint = AccuracyHint;
 #define NONE NoShortcut{}
 
 ZOT_ENTRY(zotiScaleC_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_8u_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8u8s_C1R)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u8s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
+ZOT_ENTRY(zotiScaleC_8u8s_C1R)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_8u16u_C1R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u16u_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_8u16s_C1R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u16s_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_8u32s_C1R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u32s_C1R(s, ss, d, ds, r); }); }
@@ -223,7 +224,7 @@ ZOT_ENTRY(zotiScaleC_8s64f_C1R)(const zot8s* s, int ss, zot64f* d, int ds, Image
 ZOT_ENTRY(zotiScaleC_16u8u_C1R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u8u_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16u8s_C1R)(const zot16u* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u8s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
 ZOT_ENTRY(zotiScaleC_16u_C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_16s_C1R(reinterpret_cast<const zot16s*>(s), ss, reinterpret_cast<zot16s*>(d), ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16u16s_C1R)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u16s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
+ZOT_ENTRY(zotiScaleC_16u16s_C1R)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_16u32s_C1R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u32s_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16u32f_C1R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u32f_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16u64f_C1R)(const zot16u* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }

@@ -556,4 +556,122 @@ TEST(ConvertScaleFactor, NoPrematureZeros) {
     EXPECT_EQ(zotiConvert_32u8u_C1RSfs(big, 4, d8, 1, ImageSize{1, 0}, 1, 0), StatusBadSize);
 }
 
+// --- Argument checks of every family ------------------------------------------------------------------
+
+// One form under test: the call with its extra arguments bound, whether it tests steps, and whether
+// it runs the one-channel form over width x channels (testing the width before the pointers).
+using AnyCall = std::function<StatusCode(const void*, int, void*, int, ImageSize)>;
+struct CheckedForm {
+    const char* name;
+    AnyCall call;
+    bool steps;
+    bool width_first;
+};
+
+template <class S, class D, class... X>
+AnyCall bind_call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), X... extra) {
+    return [=](const void* s, int ss, void* d, int ds, ImageSize r) {
+        return f(static_cast<const S*>(s), ss, static_cast<D*>(d), ds, r, extra...);
+    };
+}
+
+// A table of faults, one or two per row; rows with two faults show which check comes first. A call
+// that fails leaves every destination byte as it was.
+void check_faults(const CheckedForm& form) {
+    alignas(64) static const unsigned char src[512] = {};
+    alignas(64) unsigned char dst[512];
+    const int st = 128;
+    struct Fault {
+        const char* what;
+        bool null_src, null_dst;
+        int ss, ds;
+        ImageSize r;
+        StatusCode want;
+    };
+    const StatusCode step = form.steps ? StatusBadStep : StatusOk;
+    const Fault faults[] = {
+        {"valid", false, false, st, st, {2, 2}, StatusOk},
+        {"null source", true, false, st, st, {2, 2}, StatusNullPointer},
+        {"null destination", false, true, st, st, {2, 2}, StatusNullPointer},
+        {"width 0", false, false, st, st, {0, 2}, StatusBadSize},
+        {"negative width", false, false, st, st, {-3, 2}, StatusBadSize},
+        {"height 0", false, false, st, st, {2, 0}, StatusBadSize},
+        {"source step 0", false, false, 0, st, {2, 1}, step},
+        {"destination step -1", false, false, st, -1, {2, 1}, step},
+        {"null destination and width 0", false, true, st, st, {0, 2}, form.width_first ? StatusBadSize : StatusNullPointer},
+        {"null source and step 0", true, false, 0, st, {2, 1}, StatusNullPointer},
+        {"height 0 and step 0", false, false, st, 0, {2, 0}, StatusBadSize},
+    };
+    for (const Fault& f : faults) {
+        std::memset(dst, 0x5A, sizeof dst);
+        const StatusCode got = form.call(f.null_src ? nullptr : src, f.ss, f.null_dst ? nullptr : dst, f.ds, f.r);
+        EXPECT_EQ(got, f.want) << form.name << ": " << f.what;
+        if (got != StatusOk)
+            for (unsigned char b : dst) ASSERT_EQ(b, 0x5A) << form.name << ": " << f.what << " wrote";
+    }
+}
+
+TEST(ConvertChecks, OrderAndStatusesOfEveryFamily) {
+    const int m = 7;  // a rounding mode outside the named ones is never refused
+    const CheckedForm forms[] = {
+        {"8u16s C1", bind_call(zotiConvert_8u16s_C1R), true, false},
+        {"8u16s C3", bind_call(zotiConvert_8u16s_C3R), true, true},
+        {"8u16s AC4", bind_call(zotiConvert_8u16s_AC4R), true, false},
+        {"8u16u C4", bind_call(zotiConvert_8u16u_C4R), true, true},
+        {"8u16u AC4", bind_call(zotiConvert_8u16u_AC4R), true, false},
+        {"8u32s C3", bind_call(zotiConvert_8u32s_C3R), true, true},
+        {"8u32s AC4", bind_call(zotiConvert_8u32s_AC4R), true, false},
+        {"8u32f C4", bind_call(zotiConvert_8u32f_C4R), true, true},
+        {"8s16s", bind_call(zotiConvert_8s16s_C1R), false, false},
+        {"8s32s C3", bind_call(zotiConvert_8s32s_C3R), true, false},
+        {"8s32f AC4", bind_call(zotiConvert_8s32f_AC4R), true, false},
+        {"8s64f", bind_call(zotiConvert_8s64f_C1R), true, false},
+        {"16u32s C1", bind_call(zotiConvert_16u32s_C1R), false, false},
+        {"16u32s C4", bind_call(zotiConvert_16u32s_C4R), false, false},
+        {"16u32u", bind_call(zotiConvert_16u32u_C1R), false, false},
+        {"16u32f C3", bind_call(zotiConvert_16u32f_C3R), true, true},
+        {"16u32f AC4", bind_call(zotiConvert_16u32f_AC4R), true, false},
+        {"16s32s C3", bind_call(zotiConvert_16s32s_C3R), false, false},
+        {"16s32s AC4", bind_call(zotiConvert_16s32s_AC4R), false, false},
+        {"16s32f C4", bind_call(zotiConvert_16s32f_C4R), true, false},
+        {"32s32f", bind_call(zotiConvert_32s32f_C1R), false, false},
+        {"32u32f", bind_call(zotiConvert_32u32f_C1R), false, false},
+        {"16u8u C3", bind_call(zotiConvert_16u8u_C3R), true, true},
+        {"16u8u AC4", bind_call(zotiConvert_16u8u_AC4R), true, false},
+        {"16s8u C4", bind_call(zotiConvert_16s8u_C4R), true, true},
+        {"32s8u C3", bind_call(zotiConvert_32s8u_C3R), true, false},
+        {"32s8s C1", bind_call(zotiConvert_32s8s_C1R), true, false},
+        {"8s8u", bind_call(zotiConvert_8s8u_C1Rs), false, false},
+        {"8s16u", bind_call(zotiConvert_8s16u_C1Rs), false, false},
+        {"8s32u", bind_call(zotiConvert_8s32u_C1Rs), false, false},
+        {"16s16u", bind_call(zotiConvert_16s16u_C1Rs), false, false},
+        {"16s32u", bind_call(zotiConvert_16s32u_C1Rs), false, false},
+        {"32s32u", bind_call(zotiConvert_32s32u_C1Rs), false, false},
+        {"32f8u C1", bind_call(zotiConvert_32f8u_C1R, m), true, false},
+        {"32f8u C3", bind_call(zotiConvert_32f8u_C3R, m), true, true},
+        {"32f16u C4", bind_call(zotiConvert_32f16u_C4R, 0), true, true},
+        {"32f16s C3", bind_call(zotiConvert_32f16s_C3R, 1), true, false},
+        {"32f8s AC4", bind_call(zotiConvert_32f8s_AC4R, m), true, false},
+        {"8u8s Sfs", bind_call(zotiConvert_8u8s_C1RSfs, m, 1), false, false},
+        {"16u8s Sfs", bind_call(zotiConvert_16u8s_C1RSfs, m, 1), false, false},
+        {"16u16s Sfs", bind_call(zotiConvert_16u16s_C1RSfs, m, 1), false, false},
+        {"16s8s Sfs", bind_call(zotiConvert_16s8s_C1RSfs, m, 1), false, false},
+        {"32s16s Sfs", bind_call(zotiConvert_32s16s_C1RSfs, m, 1), false, false},
+        {"32s16u Sfs", bind_call(zotiConvert_32s16u_C1RSfs, m, 40), false, false},
+        {"32u8u Sfs", bind_call(zotiConvert_32u8u_C1RSfs, m, -3), false, false},
+        {"32u32s Sfs", bind_call(zotiConvert_32u32s_C1RSfs, m, 1), false, false},
+        {"32f8u Sfs", bind_call(zotiConvert_32f8u_C1RSfs, m, 1), false, false},
+        {"32f32s Sfs", bind_call(zotiConvert_32f32s_C1RSfs, m, -1), false, false},
+        {"32f32u Sfs", bind_call(zotiConvert_32f32u_C1RSfs, m, -200), false, false},
+        {"64f16s Sfs", bind_call(zotiConvert_64f16s_C1RSfs, m, 1), false, false},
+        {"64f8u Sfs", bind_call(zotiConvert_64f8u_C1RSfs, 0, 2000), false, false},
+    };
+    for (const CheckedForm& f : forms) check_faults(f);
+    // The in-place form checks its one pointer, then the size; no step.
+    alignas(64) zot32u img[4] = {};
+    EXPECT_EQ(zotiConvert_32f32u_C1IRSfs(nullptr, 16, ImageSize{0, 1}, m, 0), StatusNullPointer);
+    EXPECT_EQ(zotiConvert_32f32u_C1IRSfs(img, 0, ImageSize{1, 0}, m, 0), StatusBadSize);
+    EXPECT_EQ(zotiConvert_32f32u_C1IRSfs(img, 0, ImageSize{4, 1}, m, 0), StatusOk);
+}
+
 }  // namespace

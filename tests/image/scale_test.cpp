@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -522,6 +523,171 @@ TEST(Bits, DocumentedCases) {
     EXPECT_EQ(zotiBinToGray_1u8u_C1R(&b, 0, -1, g, 8, ImageSize{1, 1}, 0, 1), StatusBadStep);
     EXPECT_EQ(zotiBinToGray_1u8u_C1R(&b, 1, -1, g, 8, ImageSize{1, 1}, 0, 1), StatusBadSize);
     EXPECT_EQ(zotiGrayToBin_8u1u_C1R(g, 8, &b, 1, -3, ImageSize{1, 1}, 0), StatusBadSize);
+}
+
+// --- Argument checks ------------------------------------------------------------------------------------
+
+// A call with its extra arguments bound: source, source step, destination, destination step, size.
+using AnyCall = std::function<StatusCode(const void*, int, void*, int, ImageSize)>;
+
+template <class S, class D, class... X>
+AnyCall bind_call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), X... extra) {
+    return [=](const void* s, int ss, void* d, int ds, ImageSize r) {
+        return f(static_cast<const S*>(s), ss, static_cast<D*>(d), ds, r, extra...);
+    };
+}
+
+// One or two faults per row (two show which check comes first): pointers, then the size, then the
+// steps. A failing call leaves every destination byte as it was.
+void check_faults(const char* name, const AnyCall& call) {
+    alignas(64) static const unsigned char src[512] = {};
+    alignas(64) unsigned char dst[512];
+    const int st = 128;
+    struct Fault {
+        const char* what;
+        bool null_src, null_dst;
+        int ss, ds;
+        ImageSize r;
+        StatusCode want;
+    };
+    const Fault faults[] = {
+        {"valid", false, false, st, st, {2, 2}, StatusOk},
+        {"null source", true, false, st, st, {2, 2}, StatusNullPointer},
+        {"null destination", false, true, st, st, {2, 2}, StatusNullPointer},
+        {"width 0", false, false, st, st, {0, 2}, StatusBadSize},
+        {"height -1", false, false, st, st, {2, -1}, StatusBadSize},
+        {"source step 0", false, false, 0, st, {2, 1}, StatusBadStep},
+        {"destination step -1", false, false, st, -1, {2, 1}, StatusBadStep},
+        {"null destination and width 0", false, true, st, st, {0, 2}, StatusNullPointer},
+        {"width 0 and step 0", false, false, 0, st, {0, 2}, StatusBadSize},
+    };
+    for (const Fault& f : faults) {
+        std::memset(dst, 0x5A, sizeof dst);
+        const StatusCode got = call(f.null_src ? nullptr : src, f.ss, f.null_dst ? nullptr : dst, f.ds, f.r);
+        EXPECT_EQ(got, f.want) << name << ": " << f.what;
+        if (got != StatusOk)
+            for (unsigned char b : dst) ASSERT_EQ(b, 0x5A) << name << ": " << f.what << " wrote";
+    }
+}
+
+// ScaleC: the checks with constants other than the identity; with the identity the call goes, before
+// any check, to the copy or the plain conversion of the pair, whose own step test decides a
+// destination step of 0. The forms to or from 64f, 8u8s and 16u16s have no such shortcut.
+TEST(ScaleCChecks, OrderShortcutTargetsAndNothingWritten) {
+    struct Form {
+        const char* name;
+        std::function<AnyCall(double, double, int)> make;
+        StatusCode identity_step0;
+    };
+    auto form = [](auto f) { return [f](double m, double a, int h) { return bind_call(f, h, m, a); }; };
+    const Form forms[] = {
+        {"8u", form(zotiScaleC_8u_C1R), StatusOk},
+        {"8u8s", form(zotiScaleC_8u8s_C1R), StatusBadStep},
+        {"8u16u", form(zotiScaleC_8u16u_C1R), StatusBadStep},
+        {"8u32f", form(zotiScaleC_8u32f_C1R), StatusBadStep},
+        {"8u64f", form(zotiScaleC_8u64f_C1R), StatusBadStep},
+        {"8s8u", form(zotiScaleC_8s8u_C1R), StatusOk},
+        {"8s", form(zotiScaleC_8s_C1R), StatusOk},
+        {"8s16s", form(zotiScaleC_8s16s_C1R), StatusOk},
+        {"16u8s", form(zotiScaleC_16u8s_C1R), StatusOk},
+        {"16u", form(zotiScaleC_16u_C1R), StatusOk},
+        {"16u16s", form(zotiScaleC_16u16s_C1R), StatusBadStep},
+        {"16u32s", form(zotiScaleC_16u32s_C1R), StatusOk},
+        {"16s8u", form(zotiScaleC_16s8u_C1R), StatusBadStep},
+        {"16s8s", form(zotiScaleC_16s8s_C1R), StatusOk},
+        {"16s16u", form(zotiScaleC_16s16u_C1R), StatusOk},
+        {"16s32s", form(zotiScaleC_16s32s_C1R), StatusOk},
+        {"16s32f", form(zotiScaleC_16s32f_C1R), StatusBadStep},
+        {"32s8s", form(zotiScaleC_32s8s_C1R), StatusBadStep},
+        {"32s16s", form(zotiScaleC_32s16s_C1R), StatusOk},
+        {"32s", form(zotiScaleC_32s_C1R), StatusOk},
+        {"32s32f", form(zotiScaleC_32s32f_C1R), StatusOk},
+        {"32f8u", form(zotiScaleC_32f8u_C1R), StatusBadStep},
+        {"32f32s", form(zotiScaleC_32f32s_C1R), StatusOk},
+        {"32f", form(zotiScaleC_32f_C1R), StatusOk},
+        {"32f64f", form(zotiScaleC_32f64f_C1R), StatusBadStep},
+        {"64f8u", form(zotiScaleC_64f8u_C1R), StatusBadStep},
+        {"64f32f", form(zotiScaleC_64f32f_C1R), StatusBadStep},
+        {"64f", form(zotiScaleC_64f_C1R), StatusBadStep},
+    };
+    alignas(64) static const unsigned char src[64] = {};
+    alignas(64) unsigned char dst[64];
+    for (const Form& f : forms) {
+        for (int hint : {int(HintPrecise), int(HintQuick), -1}) check_faults(f.name, f.make(2.0, 0.5, hint));
+        std::memset(dst, 0x5A, sizeof dst);
+        const StatusCode got = f.make(1.0, 0.0, HintQuick)(src, 64, dst, 0, ImageSize{2, 1});
+        EXPECT_EQ(got, f.identity_step0) << f.name << " identity, destination step 0";
+        if (got != StatusOk)
+            for (unsigned char b : dst) ASSERT_EQ(b, 0x5A) << f.name;
+    }
+    // The forms without a shortcut still give the plain conversion's values for the identity.
+    const zot8u s8[4] = {0, 127, 128, 255};
+    zot8s d8[4] = {};
+    ASSERT_EQ(zotiScaleC_8u8s_C1R(s8, 4, d8, 4, ImageSize{4, 1}, HintQuick, 1.0, 0.0), StatusOk);
+    EXPECT_EQ(d8[1], 127);
+    EXPECT_EQ(d8[2], 127);
+    EXPECT_EQ(d8[3], 127);
+    const zot16u s16[3] = {5, 32768, 65535};
+    zot16s d16[3] = {};
+    ASSERT_EQ(zotiScaleC_16u16s_C1R(s16, 6, d16, 6, ImageSize{3, 1}, HintPrecise, 1.0, 0.0), StatusOk);
+    EXPECT_EQ(d16[0], 5);
+    EXPECT_EQ(d16[1], 32767);
+    EXPECT_EQ(d16[2], 32767);
+}
+
+// Scale: pointers, size, steps; the float-range forms test the range before anything else.
+TEST(ScaleChecks, OrderAndNothingWritten) {
+    for (int hint : {int(HintPrecise), int(HintQuick), 3}) {
+        check_faults("16u8u C1", bind_call(zotiScale_16u8u_C1R, hint));
+        check_faults("16s8u C3", bind_call(zotiScale_16s8u_C3R, hint));
+        check_faults("32s8u AC4", bind_call(zotiScale_32s8u_AC4R, hint));
+    }
+    check_faults("32f8u C4", bind_call(zotiScale_32f8u_C4R, 0.0f, 1.0f));
+    check_faults("32f8u AC4", bind_call(zotiScale_32f8u_AC4R, -1.0f, 1.0f));
+    check_faults("8u16u C1", bind_call(zotiScale_8u16u_C1R));
+    check_faults("8u16s AC4", bind_call(zotiScale_8u16s_AC4R));
+    check_faults("8u32s C3", bind_call(zotiScale_8u32s_C3R));
+    check_faults("8u32f C1", bind_call(zotiScale_8u32f_C1R, 0.0f, 1.0f));
+    check_faults("8u32f AC4", bind_call(zotiScale_8u32f_AC4R, 0.0f, 1.0f));
+    // A bad range comes first, whatever else is wrong.
+    zot8u d[4] = {};
+    EXPECT_EQ(zotiScale_32f8u_C3R(nullptr, 0, nullptr, 0, ImageSize{0, 0}, 1.0f, 1.0f), StatusBadScaleRange);
+    EXPECT_EQ(zotiScale_8u32f_C4R(nullptr, 0, nullptr, 0, ImageSize{0, 0}, 2.0f, 1.0f), StatusBadScaleRange);
+    EXPECT_EQ(zotiScale_8u32f_C1R(d, 0, nullptr, 4, ImageSize{1, 1}, 0.0f, 1.0f), StatusNullPointer);
+}
+
+// 1-bit conversions: pointers, size, steps, then a negative offset (-6).
+TEST(BitsChecks, OrderAndNothingWritten) {
+    for (int o : {0, 3, 8, 13}) {
+        check_faults("1u8u", [o](const void* s, int ss, void* d, int ds, ImageSize r) {
+            return zotiBinToGray_1u8u_C1R(static_cast<const zot8u*>(s), ss, o, static_cast<zot8u*>(d), ds, r, 1, 2);
+        });
+        check_faults("1u32f", [o](const void* s, int ss, void* d, int ds, ImageSize r) {
+            return zotiBinToGray_1u32f_C1R(static_cast<const zot8u*>(s), ss, o, static_cast<zot32f*>(d), ds, r, 0.0f, 1.0f);
+        });
+        check_faults("16s1u", [o](const void* s, int ss, void* d, int ds, ImageSize r) {
+            return zotiGrayToBin_16s1u_C1R(static_cast<const zot16s*>(s), ss, static_cast<zot8u*>(d), ds, o, r, zot16s(-1));
+        });
+        check_faults("32f1u", [o](const void* s, int ss, void* d, int ds, ImageSize r) {
+            return zotiGrayToBin_32f1u_C1R(static_cast<const zot32f*>(s), ss, static_cast<zot8u*>(d), ds, o, r, 0.5f);
+        });
+    }
+    zot8u b[8] = {0xAB, 0xCD};
+    zot16u g[8] = {};
+    struct Row { const zot8u* p; int step; int offset; ImageSize r; StatusCode want; };
+    const Row rows[] = {
+        {b, 2, -1, {4, 1}, StatusBadSize},
+        {b, 0, -1, {4, 1}, StatusBadStep},
+        {nullptr, 0, -1, {0, 1}, StatusNullPointer},
+        {b, 0, -1, {4, 0}, StatusBadSize},
+        {b, 2, 2147483647, {4, 1}, StatusOk},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(zotiBinToGray_1u16u_C1R(r.p, r.step, r.offset, g, 16, r.r, 0, 9), r.want) << r.offset;
+        EXPECT_EQ(zotiGrayToBin_16u1u_C1R(g, 16, r.p ? b + 4 : nullptr, r.step, r.offset, r.r, 0), r.want) << r.offset;
+    }
+    EXPECT_EQ(b[0], 0xAB);
+    EXPECT_EQ(b[1], 0xCD);
 }
 
 }  // namespace
