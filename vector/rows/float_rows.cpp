@@ -1,6 +1,10 @@
 // Element-wise float and complex rows: packing, conjugation, addition, subtraction, absolute
 // values, products, division and element-wise extrema. One loop shape for all: two 16-lane
 // vectors per step, then masked 16-lane steps, so every element gets the same formula.
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <immintrin.h>
 
 #include "vector/kernels/kernels.h"
@@ -24,17 +28,28 @@ inline void each16(int n, F f) {
     for (; i < n; i += 16) f(i, m16(n - i));
 }
 
+// As each16, with a first piece that brings the stores to dst onto 64-byte boundaries (only the
+// order of the accesses changes, never a value).
+template <class F>
+inline void each16_to(const void* dst, int n, F f) {
+    const auto a = reinterpret_cast<std::uintptr_t>(dst);
+    int head = (a & 3) ? 0 : int(((64 - (a & 63)) & 63) >> 2);
+    if (n < 64) head = 0;
+    if (head) f(0, m16(head));
+    each16(n - head, [&](int i, __mmask16 k) { f(i + head, k); });
+}
+
 // dst[i] = op(a[i], b[i]) on floats.
 template <class Op>
 inline void map2(const f32* a, const f32* b, f32* dst, int n, Op op) {
-    each16(n, [&](int i, __mmask16 k) {
+    each16_to(dst, n, [&](int i, __mmask16 k) {
         __m512 x = _mm512_maskz_loadu_ps(k, a + i), y = _mm512_maskz_loadu_ps(k, b + i);
         _mm512_mask_storeu_ps(dst + i, k, op(x, y));
     });
 }
 template <class Op>
 inline void map1(const f32* a, f32* dst, int n, Op op) {
-    each16(n, [&](int i, __mmask16 k) {
+    each16_to(dst, n, [&](int i, __mmask16 k) {
         _mm512_mask_storeu_ps(dst + i, k, op(_mm512_maskz_loadu_ps(k, a + i)));
     });
 }
@@ -247,7 +262,7 @@ int ownzotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512i inf = _mm512_set1_epi32(0x7F800000);
     const __m512i sign = _mm512_set1_epi32(int(0x80000000u));
     __mmask16 any = 0;
-    each16(len, [&](int i, __mmask16 k) {
+    each16_to(dst, len, [&](int i, __mmask16 k) {
         __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
         __m512 a = _mm512_maskz_loadu_ps(k, dividend + i);
         __m512i db = _mm512_castps_si512(d);

@@ -5,6 +5,10 @@
 // within the result range is at least 1 / (2 * divisor) away from every half and every integer
 // it is not equal to, far more than one rounding of the division, so rounding the double gives
 // the exactly rounded quotient in every mode.
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <immintrin.h>
 
 #include <cmath>

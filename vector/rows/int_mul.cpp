@@ -2,6 +2,10 @@
 // saturated. One kernel per element type serves every scale-factor class: shifts beyond 16 to
 // the left saturate every non-zero product of 16-bit operands just as larger ones do, and right
 // shifts beyond 40 give 0 just as larger ones do, so the factor is clamped to that span.
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <immintrin.h>
 
 #include "vector/rows/copyset.h"

@@ -9,6 +9,10 @@
 // y' = y + (y * e) * (0.5 + 0.375 * e) fused, root = x * y'. A lane whose x is zero, negative,
 // below 2.0e-38, infinite or NaN takes the correctly rounded root instead; the choice is made
 // per lane, so an element's root never depends on its neighbours.
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <immintrin.h>
 
 #include <cmath>
@@ -36,6 +40,17 @@ inline void each16(int n, F f) {
     for (; i < n; i += 16) f(i, m16(n - i));
 }
 
+// As each16, with a first piece that brings the stores to dst onto 64-byte boundaries (only the
+// order of the accesses changes, never a value).
+template <class F>
+inline void each16_to(const void* dst, int n, F f) {
+    const auto a = reinterpret_cast<std::uintptr_t>(dst);
+    int head = (a & 3) ? 0 : int(((64 - (a & 63)) & 63) >> 2);
+    if (n < 64) head = 0;
+    if (head) f(0, m16(head));
+    each16(n - head, [&](int i, __mmask16 k) { f(i + head, k); });
+}
+
 inline __m512 root16(__m512 x) {
     const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
     __m512 y = _mm512_rsqrt14_ps(x);
@@ -43,8 +58,10 @@ inline __m512 root16(__m512 x) {
     __m512 h = _mm512_mul_ps(y, e);
     __m512 r = _mm512_mul_ps(x, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
     // Not (2.0e-38 <= x < infinity): zero, negative, tiny, infinite or NaN.
-    __mmask16 ok = _mm512_cmp_ps_mask(x, _mm512_set1_ps(2.0e-38f), _CMP_GE_OQ) &
-                   _mm512_cmp_ps_mask(x, _mm512_set1_ps(INFINITY), _CMP_LT_OQ);
+    // One unsigned comparison of the bit patterns: negative values and NaNs wrap to large ones.
+    const __m512i tiny = _mm512_castps_si512(_mm512_set1_ps(2.0e-38f));
+    __mmask16 ok = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_castps_si512(x), tiny),
+                                           _mm512_sub_epi32(_mm512_set1_epi32(0x7F800000), tiny));
     if (ok != 0xFFFF) r = _mm512_mask_sqrt_ps(r, __mmask16(~ok), x);
     return r;
 }
@@ -115,7 +132,7 @@ int ownzotsSqrt_16s(const s16* src, s16* dst, int len, int sf) { return int_sqrt
 int ownzotsSqrt_32f(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
-    each16(len, [&](int i, __mmask16 k) {
+    each16_to(dst, len, [&](int i, __mmask16 k) {
         __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
         neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
         _mm512_mask_storeu_ps(dst + i, k, root16(x));
@@ -234,7 +251,7 @@ StatusCode zotsMagnitude_16s_Sfs(const s16* re, const s16* im, s16* dst, int len
 StatusCode zotsMagnitude_32f(const f32* re, const f32* im, f32* dst, int len) {
     ZOT_CHECK3(re, im, dst);
     FloatRootEnv env;
-    each16(len, [&](int i, __mmask16 k) {
+    each16_to(dst, len, [&](int i, __mmask16 k) {
         __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
         __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
         _mm512_mask_storeu_ps(dst + i, k, root16(p));
@@ -248,7 +265,7 @@ StatusCode zotsMagnitude_32fc(const Complex32fc* src, f32* dst, int len) {
     const f32* s = reinterpret_cast<const f32*>(src);
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    each16(len, [&](int i, __mmask16 k) {
+    each16_to(dst, len, [&](int i, __mmask16 k) {
         const int n = len - i;
         __m512 lo = _mm512_maskz_loadu_ps(m16(2 * n), s + 2 * i);
         __m512 hi = n > 8 ? _mm512_maskz_loadu_ps(m16(2 * n - 16), s + 2 * i + 16) : _mm512_setzero_ps();

@@ -1,4 +1,8 @@
 // Sorting, ramps, reversal and windows of vectors.
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <immintrin.h>
 
 #include <cmath>

@@ -1,6 +1,10 @@
 // Reductions of float vectors: extrema with and without their index, sums and means, the dot
 // product and the L2 norm. Lanes are assigned from the first element of the vector whatever its
 // address, so the same values always give the same bits.
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include <immintrin.h>
 
 #include "vector/elementary/elementary.h"
