@@ -51,6 +51,14 @@ TEST(RowsSqrt, IntegerRootsExhaustive) {
     EXPECT_EQ(o8[1], 255);
     zotsSqrt_8u_Sfs(x8 + 2, o8, 1, 1);
     EXPECT_EQ(o8[0], 2);
+    // The lookup tables agree with the kernel for the sources each table covers.
+    const unsigned char* const* tabs = owngetsqrt8utabl();
+    const int covered[8] = {256, 256, 256, 256, 256, 64, 16, 4};
+    for (int k = 0; k < 8; ++k) {
+        ownzotsSqrt_8uPS(b.data(), bo.data(), covered[k], tabs[k]);
+        for (int i = 0; i < covered[k]; ++i) ASSERT_EQ(bo[i], std::min<long long>(exact_root(i, -k), 255)) << k;
+    }
+    EXPECT_EQ(tabs[7][3], 222);
     short p = 32767, q;
     zotsSqrt_16s_Sfs(&p, &q, 1, 0);
     EXPECT_EQ(q, 181);

@@ -121,9 +121,39 @@ int int_sqrt(const T* src, T* dst, int len, int sf) {
     if (!(p) || !(q) || !(r)) return StatusNullPointer; \
     if (len < 1) return StatusBadSize
 
+// sqrt(x) * 2^k rounded to nearest and saturated, for k = 0 to 7 (the negated scale factor);
+// table k is meaningful for x below 256, 256, 256, 256, 256, 64, 16 and 4, larger sources
+// saturate there, and the unused entries hold 255.
+struct Sqrt8uTables {
+    u8 t[8][256];
+    const u8* p[8];
+    Sqrt8uTables() {
+        for (int k = 0; k < 8; ++k) {
+            for (int x = 0; x < 256; ++x) {
+                const double r = std::nearbyint(std::ldexp(std::sqrt(double(x)), k));
+                t[k][x] = u8(r > 255.0 ? 255 : int(r));
+            }
+            p[k] = t[k];
+        }
+    }
+};
+
+const Sqrt8uTables& sqrt8u_tables() {
+    static const Sqrt8uTables tables;
+    return tables;
+}
+
 }  // namespace
 
 // --- Square roots ----------------------------------------------------------------------------
+
+const u8* const* owngetsqrt8utabl() { return sqrt8u_tables().p; }
+void ownzotsSqrt_8uPS(const u8* src, u8* dst, int len, const u8* table) {
+    for (int i = 0; i < len; ++i) dst[i] = table[src[i]];
+}
+int ownzotsSqrt_16s_I(s16* v, int len, int sf) { return int_sqrt(v, v, len, sf); }
+int ownzotsSqrt_32f_I(f32* v, int len) { return ownzotsSqrt_32f(v, v, len); }
+int ownzotsSqrt16_32f(const f32* src, f32* dst, int count) { return count > 0 ? ownzotsSqrt_32f(src, dst, count) : 0; }
 
 void ownzotsSqrt_8u(const u8* src, u8* dst, int len, int sf) { int_sqrt(src, dst, len, sf); }
 void ownzotsSqrt_16u(const u16* src, u16* dst, int len, int sf) { int_sqrt(src, dst, len, sf); }

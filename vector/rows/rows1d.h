@@ -141,6 +141,12 @@ void ownzotsSqrt_8u(const u8* src, u8* dst, int len, int sf);
 void ownzotsSqrt_16u(const u16* src, u16* dst, int len, int sf);
 int ownzotsSqrt_16s(const s16* src, s16* dst, int len, int sf);          // non-zero: a negative input
 int ownzotsSqrt_32f(const f32* src, f32* dst, int len);
+int ownzotsSqrt_32f_I(f32* v, int len);
+int ownzotsSqrt16_32f(const f32* src, f32* dst, int count);  // count 0 to 15
+int ownzotsSqrt_16s_I(s16* v, int len, int sf);
+// Byte tables of sqrt(x) * 2^k (k = 0 to 7, the negated scale factor) and their lookup.
+const u8* const* owngetsqrt8utabl();
+void ownzotsSqrt_8uPS(const u8* src, u8* dst, int len, const u8* table);
 
 // --- Magnitude, phase, polar ------------------------------------------------------------------
 StatusCode zotsMagnitude_16s_Sfs(const s16* re, const s16* im, s16* dst, int len, int sf);
