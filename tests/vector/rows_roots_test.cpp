@@ -114,6 +114,10 @@ TEST(RowsSqrt, FloatRootKeepsCallerFlagsAndMasks) {
     zotsSqrt_32f(&neg, &d, 1);
     EXPECT_EQ(ps_get_ssx() & 0x1Fu & ~0x1Au, 0x1u);
     EXPECT_EQ(ps_get_ssx() & kMxcsrMasks, before & kMxcsrMasks);
+    // The invalid operation of a negative root is not left behind for a caller without the flag.
+    zot_set_cw_ssx(before & ~0x3Fu);
+    zotsSqrt_32f(&neg, &d, 1);
+    EXPECT_EQ(ps_get_ssx() & 0x1u, 0u);
     zot_set_cw_ssx(before);
 }
 
