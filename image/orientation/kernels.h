@@ -554,11 +554,14 @@ constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
 // The order of the tiles: bands of Band source columns (one tile wide when Band is 0), each walked
 // down the rows, a row of the band's tiles at a time; the destination rows of a band receive their
-// pieces in order.
-template <class TT, int Band = 0, class F>
+// pieces in order. Back takes the bands from the last to the first (for a destination step below
+// zero, so that the destination is still written toward higher addresses).
+template <class TT, int Band = 0, bool Back = false, class F>
 inline void tile_walk(int w, int h, const F& f) {
     constexpr int band = Band < TT::Cols ? TT::Cols : Band / TT::Cols * TT::Cols;
-    for (int xb = 0; xb < w; xb += band) {
+    const int nb = (w - 1) / band;  // index of the last band
+    for (int b = 0; b <= nb; ++b) {
+        const int xb = (Back ? nb - b : b) * band;
         const int xe = w - xb < band ? w : xb + band;
         for (int y0 = 0; y0 < h; y0 += TT::Rows) {
             const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
@@ -567,12 +570,12 @@ inline void tile_walk(int w, int h, const F& f) {
     }
 }
 
-template <int P>
+template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
         TT t;
-        tile_walk<TT>(w, h, [&](int x0, int y0, int cols, int rows) {
+        tile_walk<TT, 0, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
             t.load(s + y0 * ss + s64(x0) * P, ss, rows, cols);
             t.store(d + x0 * ds + s64(y0) * P, ds, rows, cols, stream);
         });
@@ -583,7 +586,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
         TT t;
         // Bands of 128 pixels: the 48-byte source pieces of neighbouring tiles share cache lines.
-        tile_walk<TT, 128>(w, h, [&](int x0, int y0, int cols, int rows) {
+        tile_walk<TT, 128, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
             t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
             t.store_with(d + x0 * ds + s64(y0) * P, ds, rows, cols, st);
         });

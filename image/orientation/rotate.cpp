@@ -34,8 +34,9 @@ void rotate90_block(const void* src, void* dst, int rows, int count, int stride,
         transpose_block<int(P)>(cb(src), stride, wb(dst), ds, rows, count, false);
     } else if (adv == -1) {
         // Columns taken right to left: the transpose of the rectangle that starts rows - 1 pixels
-        // to the left, written with the destination rows in reverse order.
-        transpose_block<int(P)>(cb(src) - (rows - 1) * P, stride, wb(row_at(dst, ds, rows - 1)), -s64(ds),
+        // to the left, written with the destination rows in reverse order (its bands from the last
+        // one, so that the destination rows are filled toward higher addresses).
+        transpose_block<int(P), true>(cb(src) - (rows - 1) * P, stride, wb(row_at(dst, ds, rows - 1)), -s64(ds),
                                 rows, count, false);
     } else {
         for (s64 i = 0; i < rows; ++i) {
