@@ -90,9 +90,10 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
     // Long runs held in the cache go by string moves, except when the destination's offset in its
-    // 4 KiB page lies 0 to 159 bytes above the source's, where they are slow.
+    // 4 KiB page lies 1 to 159 bytes above the source's, where they are slow. Equal offsets are
+    // fine for the string move and faster than the vector loop.
     if (!NT && n >= kStringMove &&
-        u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) >= 160) {
+        u32(u32(reinterpret_cast<std::uintptr_t>(d) & 4095) - u32(reinterpret_cast<std::uintptr_t>(s) & 4095)) - 1u >= 159u) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
