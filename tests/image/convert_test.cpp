@@ -599,6 +599,7 @@ void check_faults(const CheckedForm& form) {
         {"source step 0", false, false, 0, st, {2, 1}, step},
         {"destination step -1", false, false, st, -1, {2, 1}, step},
         {"null destination and width 0", false, true, st, st, {0, 2}, form.width_first ? StatusBadSize : StatusNullPointer},
+        {"null destination and height 0", false, true, st, st, {2, 0}, StatusNullPointer},  // only the width comes first
         {"null source and step 0", true, false, 0, st, {2, 1}, StatusNullPointer},
         {"height 0 and step 0", false, false, st, 0, {2, 0}, StatusBadSize},
     };
