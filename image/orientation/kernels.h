@@ -668,9 +668,10 @@ inline void transpose_square(byte* p, s64 step, int n) {
     }
 }
 
-// The 64 x 64 tiling with streaming stores for large images whose destination rows and steps are
-// 64-byte aligned and whose height is a whole number of tile rows (8- and 16-byte pixels), or of
-// 16 rows (12-byte pixels, staged four destination rows at a time). Ends with a store fence.
+// The tiling with streaming stores for large images whose destination rows and steps are 64-byte
+// aligned and whose height is a whole number of tile rows (8- and 16-byte pixels), or of 16 rows
+// (12-byte pixels, staged four destination rows at a time): 64 x 64 tiles (8- and 12-byte pixels),
+// whole-height bands (16-byte pixels). Ends with a store fence.
 template <int P>
 inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     auto tile = [&](int x0, int y0, int tw, int th) {
@@ -698,9 +699,22 @@ inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, i
             transpose_block<P>(ts, ss, td, ds, tw, th, true);
         }
     };
-    for (int y0 = 0; y0 < h; y0 += 64) {
-        const int th = h - y0 < 64 ? h - y0 : 64;
-        for (int x0 = 0; x0 < w; x0 += 64) tile(x0, y0, w - x0 < 64 ? w - x0 : 64, th);
+    if constexpr (P == 16) {
+        // Sixteen-byte pixels: bands of four source columns down the whole height, so that every
+        // destination row is streamed out from its start to its end in one run; a touched 64 x 64
+        // tile (64 KB) would not stay in the first-level cache.
+        (void)tile;
+        transpose_block<P>(s, ss, d, ds, w, h, true);
+    } else if constexpr (P == 8) {
+        // The tiles of a column of tiles one after the other: each group of destination rows is
+        // filled from its start to its end before the next.
+        for (int x0 = 0; x0 < w; x0 += 64)
+            for (int y0 = 0; y0 < h; y0 += 64) tile(x0, y0, w - x0 < 64 ? w - x0 : 64, h - y0 < 64 ? h - y0 : 64);
+    } else {
+        for (int y0 = 0; y0 < h; y0 += 64) {
+            const int th = h - y0 < 64 ? h - y0 : 64;
+            for (int x0 = 0; x0 < w; x0 += 64) tile(x0, y0, w - x0 < 64 ? w - x0 : 64, th);
+        }
     }
     _mm_sfence();
 }
