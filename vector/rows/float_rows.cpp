@@ -9,35 +9,11 @@
 
 #include "vector/kernels/kernels.h"
 #include "vector/rows/copyset.h"
+#include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::rows {
 namespace {
-
-inline __mmask16 m16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
-inline __mmask8 m8(int n) { return n >= 8 ? __mmask8(0xFF) : __mmask8((1u << n) - 1); }
-
-// Calls f(i, mask) for every 16-element piece of [0, n).
-template <class F>
-inline void each16(int n, F f) {
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        f(i, __mmask16(0xFFFF));
-        f(i + 16, __mmask16(0xFFFF));
-    }
-    for (; i < n; i += 16) f(i, m16(n - i));
-}
-
-// As each16, with a first piece that brings the stores to dst onto 64-byte boundaries (only the
-// order of the accesses changes, never a value).
-template <class F>
-inline void each16_to(const void* dst, int n, F f) {
-    const auto a = reinterpret_cast<std::uintptr_t>(dst);
-    int head = (a & 3) ? 0 : int(((64 - (a & 63)) & 63) >> 2);
-    if (n < 64) head = 0;
-    if (head) f(0, m16(head));
-    each16(n - head, [&](int i, __mmask16 k) { f(i + head, k); });
-}
 
 // dst[i] = op(a[i], b[i]) on floats.
 template <class Op>

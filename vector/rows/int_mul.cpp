@@ -9,12 +9,11 @@
 #include <immintrin.h>
 
 #include "vector/rows/copyset.h"
+#include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::rows {
 namespace {
-
-inline __mmask8 m8(int n) { return n >= 8 ? __mmask8(0xFF) : __mmask8((1u << n) - 1); }
 
 template <class T>
 inline __m512i load8(const T* p, __mmask8 k) {

@@ -21,35 +21,12 @@
 #include "vector/elementary/elementary.h"
 #include "vector/kernels/kernels.h"
 #include "vector/rows/copyset.h"
+#include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::rows {
 namespace {
-
-inline __mmask16 m16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
-inline __mmask8 m8(int n) { return n >= 8 ? __mmask8(0xFF) : __mmask8((1u << n) - 1); }
-
-template <class F>
-inline void each16(int n, F f) {
-    int i = 0;
-    for (; i + 32 <= n; i += 32) {
-        f(i, __mmask16(0xFFFF));
-        f(i + 16, __mmask16(0xFFFF));
-    }
-    for (; i < n; i += 16) f(i, m16(n - i));
-}
-
-// As each16, with a first piece that brings the stores to dst onto 64-byte boundaries (only the
-// order of the accesses changes, never a value).
-template <class F>
-inline void each16_to(const void* dst, int n, F f) {
-    const auto a = reinterpret_cast<std::uintptr_t>(dst);
-    int head = (a & 3) ? 0 : int(((64 - (a & 63)) & 63) >> 2);
-    if (n < 64) head = 0;
-    if (head) f(0, m16(head));
-    each16(n - head, [&](int i, __mmask16 k) { f(i + head, k); });
-}
 
 inline __m512 root16(__m512 x) {
     const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
@@ -202,7 +179,7 @@ void ownzotsSqr_16s(const s16* src, s16* dst, int len, int sf) {
         zero_run(dst, s64(len) * 2);
     } else {
         for (int i = 0; i < len; i += 32) {
-            __mmask32 k = len - i >= 32 ? ~__mmask32(0) : __mmask32((1u << (len - i)) - 1);
+            __mmask32 k = kern::first_lanes<32>(len - i);
             __mmask32 nz = _mm512_mask_test_epi16_mask(k, _mm512_maskz_loadu_epi16(k, src + i),
                                                        _mm512_set1_epi16(-1));
             _mm512_mask_storeu_epi16(dst + i, k, _mm512_maskz_mov_epi16(nz, _mm512_set1_epi16(32767)));

@@ -11,13 +11,12 @@
 
 #include "vector/kernels/kernels.h"
 #include "vector/rows/copyset.h"
+#include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::rows {
 namespace {
-
-inline __mmask16 m16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
 
 // Sorts v[lo..hi] (at most 9 elements) by moving the largest (the first of equals) to the end.
 void select_sort(f32* v, int lo, int hi) {
@@ -237,7 +236,7 @@ void ownsFlip_32f_AVX(const f32* src, f32* dst, int len) {
     if (r > 0) {
         // The last r source elements land in destination [0, r): lanes 16 - r .. 15 reversed.
         __m512 x = _mm512_permutexvar_ps(rev, _mm512_maskz_loadu_ps(m16(r), src + i));
-        x = _mm512_maskz_compress_ps(__mmask16(m16(r) << (16 - r)), x);
+        x = _mm512_maskz_compress_ps(kern::last_lanes<16>(r), x);
         _mm512_mask_storeu_ps(dst, m16(r), x);
     }
 }
@@ -303,7 +302,7 @@ StatusCode zotsWinBartlett_32f_I(f32* v, int len) {
         // Elements n - k - 15 .. n - k, lane 15 - j holding weight k + j.
         const __m512i rev = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
         __m512 wr = _mm512_permutexvar_ps(rev, w);
-        const __mmask16 mb = __mmask16(m16(c) << (16 - c));
+        const __mmask16 mb = kern::last_lanes<16>(c);
         f32* b = v + n - k - 15;
         _mm512_mask_storeu_ps(b, mb, _mm512_mul_ps(_mm512_maskz_loadu_ps(mb, b), wr));
     }

@@ -9,13 +9,11 @@
 
 #include "vector/elementary/elementary.h"
 #include "vector/kernels/kernels.h"
+#include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::rows {
 namespace {
-
-inline __mmask16 m16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
-inline __mmask8 m8(int n) { return n >= 8 ? __mmask8(0xFF) : __mmask8((1u << n) - 1); }
 
 // running = (running > x) ? running : x, lane by lane (max_ps keeps its first operand only when
 // it is greater), then the lanes by the same test.
@@ -154,7 +152,7 @@ void ownzotsSum_32f_Fast(const f32* src, int len, f64* sum) {
     av = _mm256_add_ps(av, bv);
     for (int piece = 8; piece >= 1; piece >>= 1) {
         if (len - i >= piece) {
-            av = _mm256_add_ps(av, _mm256_maskz_loadu_ps(__mmask8((1u << piece) - 1), src + i));
+            av = _mm256_add_ps(av, _mm256_maskz_loadu_ps(m8(piece), src + i));
             i += piece;
         }
     }

@@ -1,0 +1,41 @@
+// The row walk of the one-dimensional float kernels: masks of the first lanes and loops over
+// 16-element pieces, so that every element of a vector goes through the same code.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "vector/kernels/lanes.h"
+
+namespace zot::rows {
+namespace {
+
+// The masks of the first n lanes of 16 and of 8 (none for n <= 0, all beyond the width).
+inline __mmask16 m16(int n) { return kern::first_lanes<16>(n); }
+inline __mmask8 m8(int n) { return kern::first_lanes<8>(n); }
+
+// Calls f(i, mask) for every 16-element piece of [0, n).
+template <class F>
+inline void each16(int n, F f) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        f(i, __mmask16(0xFFFF));
+        f(i + 16, __mmask16(0xFFFF));
+    }
+    for (; i < n; i += 16) f(i, m16(n - i));
+}
+
+// As each16, with a first piece that brings the stores to dst onto 64-byte boundaries (only the
+// order of the accesses changes, never a value).
+template <class F>
+inline void each16_to(const void* dst, int n, F f) {
+    const auto a = reinterpret_cast<std::uintptr_t>(dst);
+    int head = (a & 3) ? 0 : int(((64 - (a & 63)) & 63) >> 2);
+    if (n < 64) head = 0;
+    if (head) f(0, m16(head));
+    each16(n - head, [&](int i, __mmask16 k) { f(i + head, k); });
+}
+
+}  // namespace
+}  // namespace zot::rows
