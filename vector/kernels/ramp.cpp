@@ -10,32 +10,22 @@ namespace zot::kern {
 
 namespace {
 
-// The first block of a single-precision ramp: lane 4v + j holds ((j s + D) + ... + D) + b with v
-// additions of D = 4 s.
-__m512 first_block(f32 s, f32 b) {
-    alignas(64) f32 v[16];
-    const f32 step = 4.0f * s;
-    for (int j = 0; j < 4; ++j) {
-        f32 p = f32(j) * s;
+// The first block of a ramp: lane J g + j (J = 4 floats or 2 doubles, one 128-bit group) holds
+// ((j s + D) + ... + D) + b with g additions of D = J s.
+template <class T>
+auto first_block(T s, T b) {
+    constexpr int J = 16 / int(sizeof(T));
+    alignas(64) T v[4 * J];
+    const T step = T(J) * s;
+    for (int j = 0; j < J; ++j) {
+        T p = T(j) * s;
         for (int g = 0; g < 4; ++g) {
-            v[4 * g + j] = p + b;
+            v[J * g + j] = p + b;
             p = p + step;
         }
     }
-    return _mm512_load_ps(v);
-}
-// The same for doubles: lane 2v + j, D = 2 s.
-__m512d first_block(f64 s, f64 b) {
-    alignas(64) f64 v[8];
-    const f64 step = 2.0 * s;
-    for (int j = 0; j < 2; ++j) {
-        f64 p = f64(j) * s;
-        for (int g = 0; g < 4; ++g) {
-            v[2 * g + j] = p + b;
-            p = p + step;
-        }
-    }
-    return _mm512_load_pd(v);
+    if constexpr (std::is_same_v<T, f32>) return _mm512_load_ps(v);
+    else return _mm512_load_pd(v);
 }
 
 // Values above the 32-bit range convert like the largest float below 2^31 (a NaN still gives the
