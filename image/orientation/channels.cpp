@@ -32,6 +32,7 @@ struct Swap {
     u64 fill_lanes = 0, keep_lanes = 0;  // lane masks over one step's destination
     __mmask64 ld_full;
     u64 st_full;
+    bool st_whole;  // a whole step writes every byte of its vector: plain stores
 
     Swap(const Order& o, u32 fill) {
         if constexpr (e == 1) {
@@ -68,6 +69,7 @@ struct Swap {
             if (o.keep[i % Nd]) keep_lanes |= 1ULL << i;
         ld_full = range_mask(0, s64(K) * Ns * e);
         st_full = lanes(K) & ~keep_lanes;
+        st_whole = K * Nd == V && keep_lanes == 0;
         if constexpr (Ns == 3 && Nd == 3 && e != 1) {
             int src[3] = {o.src[0], o.src[1], o.src[2]};
             perm3.emplace([src](int g) { return 3 * (g / 3) + src[g % 3]; });
@@ -80,22 +82,27 @@ struct Swap {
     // K pixels (the masks of a whole step) or c < K pixels from s to d.
     template <bool Whole = false>
     inline void step(const byte* s, byte* d, __mmask64 ld, u64 st) const {
-        // Whole: the 64 bytes at s lie in the row, so the load needs no mask.
+        // Whole: the 64 bytes at s lie in the row, so the load needs no mask, and when the step
+        // writes all 64 bytes at d neither does the store.
         __m512i v = Whole ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi8(ld, s);
+        const bool plain = Whole && st_whole;
         if constexpr (e == 1) {
             if constexpr (Ns == 3) v = _mm512_permutexvar_epi32(idx_in, v);
             v = _mm512_shuffle_epi8(v, idx);
             if (fill_lanes) v = _mm512_mask_mov_epi8(v, fill_lanes, fillv);
             if constexpr (Nd == 3) v = _mm512_permutexvar_epi32(idx_out, v);
-            _mm512_mask_storeu_epi8(d, st, v);
+            if (plain) _mm512_storeu_si512(d, v);
+            else _mm512_mask_storeu_epi8(d, st, v);
         } else if constexpr (e == 2) {
             v = _mm512_permutexvar_epi16(idx, v);
             if (fill_lanes) v = _mm512_mask_mov_epi16(v, __mmask32(fill_lanes), fillv);
-            _mm512_mask_storeu_epi16(d, __mmask32(st), v);
+            if (plain) _mm512_storeu_si512(d, v);
+            else _mm512_mask_storeu_epi16(d, __mmask32(st), v);
         } else {
             v = _mm512_permutexvar_epi32(idx, v);
             if (fill_lanes) v = _mm512_mask_mov_epi32(v, __mmask16(fill_lanes), fillv);
-            _mm512_mask_storeu_epi32(d, __mmask16(st), v);
+            if (plain) _mm512_storeu_si512(d, v);
+            else _mm512_mask_storeu_epi32(d, __mmask16(st), v);
         }
     }
 
