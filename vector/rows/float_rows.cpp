@@ -117,13 +117,6 @@ StatusCode zotsRealToCplx_32f(const f32* re, const f32* im, Complex32fc* dst, in
 
 // --- Addition, subtraction, absolute value ------------------------------------------------------
 
-#define ZOT_CHECK2(p, q) \
-    if (!(p) || !(q)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-#define ZOT_CHECK3(p, q, r) \
-    if (!(p) || !(q) || !(r)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-
 StatusCode zotsAdd_32f(const f32* a, const f32* b, f32* dst, int len) {
     ZOT_CHECK3(a, b, dst);
     map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
@@ -165,11 +158,7 @@ StatusCode zotsAbs_32f(const f32* src, f32* dst, int len) {
     return StatusOk;
 }
 StatusCode zotsAbs_32f_I(f32* srcdst, int len) { return zotsAbs_32f(srcdst, srcdst, len); }
-StatusCode zotsAbs_16s(const s16* src, s16* dst, int len) {
-    ZOT_CHECK2(src, dst);
-    q5_ownzotsAbs_16s(src, dst, len);
-    return StatusOk;
-}
+StatusCode zotsAbs_16s(const s16* src, s16* dst, int len) { return checked(q5_ownzotsAbs_16s, src, dst, len); }
 StatusCode zotsAbs_16s_I(s16* srcdst, int len) { return zotsAbs_16s(srcdst, srcdst, len); }
 StatusCode zotsAddProductC_32f(const f32* src, f32 c, f32* srcdst, int len) {
     ZOT_CHECK2(src, srcdst);
@@ -285,35 +274,11 @@ StatusCode zotsMinEvery_32f_I(const f32* src, f32* srcdst, int len) {
     map2(src, srcdst, srcdst, len, [](__m512 x, __m512 y) { return _mm512_min_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsMaxEvery_8u_I(const u8* src, u8* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    q5_ownps_MaxEvery_8u_I(src, srcdst, len);
-    return StatusOk;
-}
-StatusCode zotsMaxEvery_16u_I(const u16* src, u16* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    q5_ownps_MaxEvery_16u_I(src, srcdst, len);
-    return StatusOk;
-}
-StatusCode zotsMaxEvery_16s_I(const s16* src, s16* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    q5_ownps_MaxEvery_16s_I(src, srcdst, len);
-    return StatusOk;
-}
-StatusCode zotsMinEvery_8u_I(const u8* src, u8* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    q5_ownps_MinEvery_8u_I(src, srcdst, len);
-    return StatusOk;
-}
-StatusCode zotsMinEvery_16u_I(const u16* src, u16* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    q5_ownps_MinEvery_16u_I(src, srcdst, len);
-    return StatusOk;
-}
-StatusCode zotsMinEvery_16s_I(const s16* src, s16* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    q5_ownps_MinEvery_16s_I(src, srcdst, len);
-    return StatusOk;
-}
+StatusCode zotsMaxEvery_8u_I(const u8* src, u8* srcdst, int len) { return checked(q5_ownps_MaxEvery_8u_I, src, srcdst, len); }
+StatusCode zotsMaxEvery_16u_I(const u16* src, u16* srcdst, int len) { return checked(q5_ownps_MaxEvery_16u_I, src, srcdst, len); }
+StatusCode zotsMaxEvery_16s_I(const s16* src, s16* srcdst, int len) { return checked(q5_ownps_MaxEvery_16s_I, src, srcdst, len); }
+StatusCode zotsMinEvery_8u_I(const u8* src, u8* srcdst, int len) { return checked(q5_ownps_MinEvery_8u_I, src, srcdst, len); }
+StatusCode zotsMinEvery_16u_I(const u16* src, u16* srcdst, int len) { return checked(q5_ownps_MinEvery_16u_I, src, srcdst, len); }
+StatusCode zotsMinEvery_16s_I(const s16* src, s16* srcdst, int len) { return checked(q5_ownps_MinEvery_16s_I, src, srcdst, len); }
 
 }  // namespace zot::rows

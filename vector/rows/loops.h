@@ -1,5 +1,6 @@
 // The row walk of the one-dimensional float kernels: masks of the first lanes and loops over
-// 16-element pieces, so that every element of a vector goes through the same code.
+// 16-element pieces, so that every element of a vector goes through the same code; and the
+// entries' first checks: the pointers (-8), then the length (-6, below 1).
 #pragma once
 
 #include <immintrin.h>
@@ -7,6 +8,17 @@
 #include <cstdint>
 
 #include "vector/kernels/lanes.h"
+#include "zotip/types.h"
+
+#define ZOT_CHECK1(p) \
+    if (!(p)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
+#define ZOT_CHECK2(p, q) \
+    if (!(p) || !(q)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
+#define ZOT_CHECK3(p, q, r) \
+    if (!(p) || !(q) || !(r)) return StatusNullPointer; \
+    if (len < 1) return StatusBadSize
 
 namespace zot::rows {
 namespace {
@@ -35,6 +47,14 @@ inline void each16_to(const void* dst, int n, F f) {
     if (n < 64) head = 0;
     if (head) f(0, m16(head));
     each16(n - head, [&](int i, __mmask16 k) { f(i + head, k); });
+}
+
+// The entry of a kernel that reports nothing: the checks, the kernel, success.
+template <class S, class D, class... A, class... B>
+inline StatusCode checked(void (*kernel)(const S*, D*, int, A...), const S* src, D* dst, int len, B... args) {
+    ZOT_CHECK2(src, dst);
+    kernel(src, dst, len, args...);
+    return StatusOk;
 }
 
 }  // namespace

@@ -88,16 +88,6 @@ int int_sqrt(const T* src, T* dst, int len, int sf) {
     return neg != 0;
 }
 
-#define ZOT_CHECK1(p) \
-    if (!(p)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-#define ZOT_CHECK2(p, q) \
-    if (!(p) || !(q)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-#define ZOT_CHECK3(p, q, r) \
-    if (!(p) || !(q) || !(r)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-
 // sqrt(x) * 2^k rounded to nearest and saturated, for k = 0 to 7 (the negated scale factor);
 // table k is meaningful for x below 256, 256, 256, 256, 256, 64, 16 and 4, larger sources
 // saturate there, and the unused entries hold 255.
@@ -147,17 +137,9 @@ int ownzotsSqrt_32f(const f32* src, f32* dst, int len) {
     return neg != 0;
 }
 
-StatusCode zotsSqrt_8u_Sfs(const u8* src, u8* dst, int len, int sf) {
-    ZOT_CHECK2(src, dst);
-    ownzotsSqrt_8u(src, dst, len, sf);
-    return StatusOk;
-}
+StatusCode zotsSqrt_8u_Sfs(const u8* src, u8* dst, int len, int sf) { return checked(ownzotsSqrt_8u, src, dst, len, sf); }
 StatusCode zotsSqrt_8u_ISfs(u8* v, int len, int sf) { return zotsSqrt_8u_Sfs(v, v, len, sf); }
-StatusCode zotsSqrt_16u_Sfs(const u16* src, u16* dst, int len, int sf) {
-    ZOT_CHECK2(src, dst);
-    ownzotsSqrt_16u(src, dst, len, sf);
-    return StatusOk;
-}
+StatusCode zotsSqrt_16u_Sfs(const u16* src, u16* dst, int len, int sf) { return checked(ownzotsSqrt_16u, src, dst, len, sf); }
 StatusCode zotsSqrt_16u_ISfs(u16* v, int len, int sf) { return zotsSqrt_16u_Sfs(v, v, len, sf); }
 StatusCode zotsSqrt_16s_Sfs(const s16* src, s16* dst, int len, int sf) {
     ZOT_CHECK2(src, dst);
@@ -187,23 +169,11 @@ void ownzotsSqr_16s(const s16* src, s16* dst, int len, int sf) {
     }
 }
 
-StatusCode zotsSqr_8u_Sfs(const u8* src, u8* dst, int len, int sf) {
-    ZOT_CHECK2(src, dst);
-    q5_ownzotsSqr_8u(src, dst, len, sf);
-    return StatusOk;
-}
+StatusCode zotsSqr_8u_Sfs(const u8* src, u8* dst, int len, int sf) { return checked(q5_ownzotsSqr_8u, src, dst, len, sf); }
 StatusCode zotsSqr_8u_ISfs(u8* v, int len, int sf) { return zotsSqr_8u_Sfs(v, v, len, sf); }
-StatusCode zotsSqr_16u_Sfs(const u16* src, u16* dst, int len, int sf) {
-    ZOT_CHECK2(src, dst);
-    q5_ownzotsSqr_16u(src, dst, len, sf);
-    return StatusOk;
-}
+StatusCode zotsSqr_16u_Sfs(const u16* src, u16* dst, int len, int sf) { return checked(q5_ownzotsSqr_16u, src, dst, len, sf); }
 StatusCode zotsSqr_16u_ISfs(u16* v, int len, int sf) { return zotsSqr_16u_Sfs(v, v, len, sf); }
-StatusCode zotsSqr_16s_Sfs(const s16* src, s16* dst, int len, int sf) {
-    ZOT_CHECK2(src, dst);
-    ownzotsSqr_16s(src, dst, len, sf);
-    return StatusOk;
-}
+StatusCode zotsSqr_16s_Sfs(const s16* src, s16* dst, int len, int sf) { return checked(ownzotsSqr_16s, src, dst, len, sf); }
 StatusCode zotsSqr_16s_ISfs(s16* v, int len, int sf) { return zotsSqr_16s_Sfs(v, v, len, sf); }
 
 void ownsSqr_32f_NTP(const f32* src, f32* dst, int len, int nt, int prefetch) {
