@@ -588,7 +588,14 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         // Bands of 128 pixels: the 48-byte source pieces of neighbouring tiles share cache lines.
         tile_walk<TT, 128, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
             t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
-            t.store_with(d + x0 * ds + s64(y0) * P, ds, rows, cols, st);
+            byte* td = d + x0 * ds + s64(y0) * P;
+            if (P == 12 && y0 + 2 * TT::Rows <= h) {
+                // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of the
+                // next piece of the same destination row, which the next tile row writes.
+                for (int i = 0; i < cols; ++i) _mm512_storeu_si512(td + i * ds, pad.pack(t.r[i]));
+            } else {
+                t.store_with(td, ds, rows, cols, st);
+            }
         });
     } else {
         for (int x0 = 0; x0 < w; x0 += 64) {
