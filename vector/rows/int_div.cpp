@@ -110,8 +110,7 @@ int divc_rows(const T* src, T c, T* dst, int len, int sf) {
 
 template <class T, class Kernel>
 StatusCode div_entry(const T* divisor, const T* dividend, T* dst, int len, int sf, int lo, int hi, Kernel kernel) {
-    if (!divisor || !dividend || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK3(divisor, dividend, dst);
     int z = (sf >= lo && sf <= hi) ? kernel(divisor, dividend, dst, len, sf)
                                    : div_out_of_range(divisor, dividend, dst, len, sf > hi);
     return z ? StatusDivByZeroWarning : StatusOk;
@@ -119,8 +118,7 @@ StatusCode div_entry(const T* divisor, const T* dividend, T* dst, int len, int s
 
 template <class T, class Kernel, class Zero>
 StatusCode divc_entry(const T* src, T c, T* dst, int len, int sf, int lo, int hi, Kernel kernel, Zero zero) {
-    if (!src || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, dst);
     if (c == 0) return StatusZeroConstant;
     if (sf > hi) {
         zero(dst, len);

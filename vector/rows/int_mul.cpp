@@ -75,8 +75,7 @@ void addsub_rows(const T* a, const T* b, T c, T* dst, int len, int sf) {
 
 template <int Op, class T, class Zero>
 StatusCode addsub_entry(const T* a, const T* b, T* dst, int len, int sf, int upper, Zero zero) {
-    if (!a || !b || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK3(a, b, dst);
     if (sf > upper) return zero(dst, len);
     addsub_rows<Op>(a, b, T(0), dst, len, sf);
     return StatusOk;
@@ -86,8 +85,7 @@ StatusCode zero16u(u16* d, int n) { return zotsZero_16s(reinterpret_cast<s16*>(d
 
 template <class T, class Zero>
 StatusCode mul_entry(const T* a, const T* b, T* dst, int len, int sf, int upper, Zero zero) {
-    if (!a || !b || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK3(a, b, dst);
     if (sf > upper) return zero(dst, len);
     mul_rows(a, b, dst, len, sf);
     return StatusOk;
@@ -160,8 +158,7 @@ StatusCode zotsSub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf
     return addsub_entry<1>(a, b, dst, len, sf, 16, zero16u);
 }
 StatusCode zotsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) {
-    if (!src || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, dst);
     if (sf == 0 && s16(c) == 0) return zotsCopy_16s(src, dst, len);
     if (sf > 16) return zotsZero_16s(dst, len);
     ownsSubC_16s_Sfs(src, c, dst, len, sf);

@@ -86,8 +86,7 @@ StatusCode slope_int(T* dst, int n, f32 o, f32 s, f32 lo, f32 hi, Kernel kernel,
 // --- Sorting ------------------------------------------------------------------------------------
 
 StatusCode zotsSortAscend_32f_I(f32* v, int len) {
-    if (!v) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK1(v);
     if (len == 1) return StatusOk;
     struct Range {
         int lo, hi;
@@ -151,8 +150,7 @@ StatusCode zotsSortAscend_32f_I(f32* v, int len) {
 }
 
 StatusCode zotsSortRadixAscend_32f_I(f32* v, int len, u8* buffer) {
-    if (!v || !buffer) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(v, buffer);
     u32_any* w = reinterpret_cast<u32_any*>(buffer);
     u32_any* area = w + 5144;
     u32* key = reinterpret_cast<u32*>(v);
@@ -188,8 +186,7 @@ StatusCode zotsSortRadixAscend_32f_I(f32* v, int len, u8* buffer) {
 }
 
 StatusCode zotsSortRadixGetBufferSize(int len, int type, int* size) {
-    if (!size) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK1(size);
     s64 n = len, bytes;
     switch (type) {
         case 1: bytes = n + 1024; break;
@@ -218,8 +215,7 @@ StatusCode zotsVectorSlope_16s(s16* dst, int len, f32 offset, f32 slope) {
                      [](s16 v, s16* d, int n) { zotsSet_16s(v, d, n); });
 }
 StatusCode zotsVectorSlope_32f(f32* dst, int len, f32 offset, f32 slope) {
-    if (!dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK1(dst);
     q5_owneVectorSlope_32f(dst, len, &offset, &slope);
     return StatusOk;
 }
@@ -242,41 +238,35 @@ void ownsFlip_32f_AVX(const f32* src, f32* dst, int len) {
 }
 
 StatusCode zotsFlip_8u_I(u8* v, int len) {
-    if (!v) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK1(v);
     q5_ownsFlip_8u_I_X6(v, len);
     return StatusOk;
 }
 StatusCode zotsFlip_16u_I(u16* v, int len) {
-    if (!v) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK1(v);
     q5_ownsFlip_16u_I_X6(v, len);
     return StatusOk;
 }
 StatusCode zotsFlip_32f_I(f32* v, int len) {
-    if (!v) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK1(v);
     q5_ownsFlip_32f_I_X6(v, len);
     return StatusOk;
 }
 StatusCode zotsFlip_8u(const u8* src, u8* dst, int len) {
     if (src == dst) return zotsFlip_8u_I(dst, len);
-    if (!src || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, dst);
     q5_ownsFlip_8u_X6(src, dst, len);
     return StatusOk;
 }
 StatusCode zotsFlip_16u(const u16* src, u16* dst, int len) {
     if (src == dst) return zotsFlip_16u_I(dst, len);
-    if (!src || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, dst);
     q5_ownsFlip_16u_X6(src, dst, len);
     return StatusOk;
 }
 StatusCode zotsFlip_32f(const f32* src, f32* dst, int len) {
     if (src == dst) return zotsFlip_32f_I(dst, len);
-    if (!src || !dst) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, dst);
     ownsFlip_32f_AVX(src, dst, len);
     return StatusOk;
 }

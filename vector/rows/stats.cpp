@@ -77,28 +77,24 @@ inline __m512d cvt8(const f32* p, __mmask8 k) { return _mm512_cvtps_pd(_mm256_ma
 }  // namespace
 
 StatusCode zotsMax_32f(const f32* src, int len, f32* max) {
-    if (!src || !max) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, max);
     *max = extreme<true>(src, len);
     return StatusOk;
 }
 StatusCode zotsMin_32f(const f32* src, int len, f32* min) {
-    if (!src || !min) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, min);
     *min = extreme<false>(src, len);
     return StatusOk;
 }
 StatusCode zotsMaxIndx_32f(const f32* src, int len, f32* max, int* index) {
     if (!index) return zotsMax_32f(src, len, max);
-    if (!src || !max) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, max);
     extreme_index<true>(src, len, max, index);
     return StatusOk;
 }
 StatusCode zotsMinIndx_32f(const f32* src, int len, f32* min, int* index) {
     if (!index) return zotsMin_32f(src, len, min);
-    if (!src || !min) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, min);
     extreme_index<false>(src, len, min, index);
     return StatusOk;
 }
@@ -169,8 +165,7 @@ f64 ownzotsSum_32f(const f32* src, int len, int hint) {
 }
 
 StatusCode zotsMean_32f(const f32* src, int len, f32* mean, int hint) {
-    if (!src || !mean) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, mean);
     *mean = f32(ownzotsSum_32f(src, len, hint) / f64(len));
     return StatusOk;
 }
@@ -178,8 +173,7 @@ StatusCode zotsMean_32f(const f32* src, int len, f32* mean, int hint) {
 // Groups A and B of 16 lanes: products 0-15 of each 32 fused into A, 16-31 into B, the rest
 // into A; then R = A + B, S_j = R_j + R_(j+8), T_j = S_j + S_(j+4), (T_0 + T_2) + (T_1 + T_3).
 StatusCode zotsDotProd_32f(const f32* x, const f32* y, int len, f32* dp) {
-    if (!x || !y || !dp) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK3(x, y, dp);
     __m512 a = _mm512_setzero_ps(), b = _mm512_setzero_ps();
     int i = 0;
     for (; i + 32 <= len; i += 32) {
@@ -200,8 +194,7 @@ StatusCode zotsDotProd_32f(const f32* x, const f32* y, int len, f32* dp) {
 }
 
 StatusCode zotsNorm_L2_32f(const f32* src, int len, f32* norm) {
-    if (!src || !norm) return StatusNullPointer;
-    if (len < 1) return StatusBadSize;
+    ZOT_CHECK2(src, norm);
     f32 ss;
     q5_ownps_Norm_L2_32f(src, len, &ss);
     *norm = f32(zot::zotsSqrtOne(f64(ss)));
