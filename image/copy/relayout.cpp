@@ -249,16 +249,54 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
             ib[o] = _mm512_load_si512(P.idx16[o][1]);
         }
     }
+    // A partial group: pixels [px, end) of a row, with masks that stop every load and store at
+    // the end (the row's end, or the end of a row's head).
+    const u8* sp[4];
+    u8* dp[4];
+    auto partial = [&](s64 px, s64 end) {
+        __m512i sv[4];
+        unroll<NS>([&](auto j) {
+            constexpr int s = Sh::sv_stream(j), q = Sh::sv_index(j);
+            const s64 e = px * L.s[s].ch + q * V;
+            const s64 len = (end - 1) * L.s[s].ch + L.s[s].tail;
+            sv[j] = Ln::load(sp[s] + e * E, lanes_below(len - e, V));
+        });
+        unroll<ND>([&](auto o) {
+            constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
+            __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
+            if (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+            const s64 e = px * L.d[t].ch + q * V;
+            const s64 len = (end - 1) * L.d[t].ch + L.d[t].tail;
+            Ln::store(dp[t] + e * E, own[o] & lanes_below(len - e, V), v);
+        });
+    };
+    // Planar layouts first bring the side they write to the width of its stores (64 bytes; 32 for
+    // 8-bit planes written from 16-bit lanes), so that no whole store straddles two cache lines.
+    constexpr bool planar = K == int(Relayout::C3P3) || K == int(Relayout::C4P4) || K == int(Relayout::P3C3) ||
+                            K == int(Relayout::P4C4);
+    constexpr bool to_planes = K == int(Relayout::C3P3) || K == int(Relayout::C4P4);
+    constexpr int unit = to_planes ? E : L.d[0].ch * E;  // bytes per pixel on the written side
+    constexpr int align = (E == 1 && (K == int(Relayout::C3P3) || K == int(Relayout::P3C3))) ? 32 : 64;
     for (s64 y = 0; y < h; ++y) {
-        const u8* sp[4];
-        u8* dp[4];
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
+        s64 rw = w;
+        if constexpr (planar) {
+            const unsigned a = unsigned(reinterpret_cast<std::uintptr_t>(dp[0]) & (align - 1));
+            int head = 0;
+            while (head < align && (a + unsigned(head * unit)) % align) ++head;
+            if (head < align && head > 0 && head + 2 * V < rw) {
+                for (s64 px = 0; px < head; px += V) partial(px, head);
+                for (int s = 0; s < L.ns; ++s) sp[s] += s64(head) * L.s[s].ch * E;
+                for (int t = 0; t < L.nd; ++t) dp[t] += s64(head) * L.d[t].ch * E;
+                rw -= head;
+            }
+        }
         // Whole groups: every load and store full. The next group is loaded before this one is
         // stored, so that no load waits behind a store whose address only looks alike.
         s64 px = 0;
-        if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, w, nt);
-        if (px + V < w) {
+        if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
+        if (px + V < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {
                 unroll<NS>([&](auto j) {
@@ -267,14 +305,14 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
                 });
             };
             load(px);
-            for (; px + V < w; px += V) {
+            for (; px + V < rw; px += V) {
                 __m512i out[ND];
                 unroll<ND>([&](auto o) {
                     __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
                     if (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
                     out[o] = v;
                 });
-                if (px + 2 * V < w) load(px + V);
+                if (px + 2 * V < rw) load(px + V);
                 unroll<ND>([&](auto o) {
                     constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
                     u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
@@ -284,23 +322,7 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
             }
         }
         // The last group, with row-end masks.
-        {
-            __m512i sv[4];
-            unroll<NS>([&](auto j) {
-                constexpr int s = Sh::sv_stream(j), q = Sh::sv_index(j);
-                const s64 e = px * L.s[s].ch + q * V;
-                const s64 len = (w - 1) * L.s[s].ch + L.s[s].tail;
-                sv[j] = Ln::load(sp[s] + e * E, lanes_below(len - e, V));
-            });
-            unroll<ND>([&](auto o) {
-                constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
-                __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
-                if (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
-                const s64 e = px * L.d[t].ch + q * V;
-                const s64 len = (w - 1) * L.d[t].ch + L.d[t].tail;
-                Ln::store(dp[t] + e * E, own[o] & lanes_below(len - e, V), v);
-            });
-        }
+        partial(px, rw);
     }
 }
 

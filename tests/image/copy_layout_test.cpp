@@ -175,6 +175,10 @@ void planar_sweep(StatusCode (*split)(const T*, int, T* const*, int, ImageSize),
     for (int w = 1; w <= 129; ++w) check_planar<T, N>(split, join, w, 2, 0, rng);
     for (int mis : {1, 2, 4, 7, 30})
         for (int w : {1, 31, 32, 33, 64, 70}) check_planar<T, N>(split, join, w, 3, mis, rng);
+    // Rows long enough that the written side is first brought to a store boundary: every offset of
+    // the pixels and planes within a cache line, with a head of up to 63 pixels.
+    for (int mis = 0; mis < 64; ++mis)
+        for (int w : {100, 203}) check_planar<T, N>(split, join, w, 2, mis, rng);
 }
 
 TEST(CopyPlanar, SplitAndJoin) {
