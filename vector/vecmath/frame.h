@@ -27,56 +27,94 @@ struct FpFrame {
     MxcsrScope scope{kMxcsrMasks, kMxcsrMasks};
 };
 
-// ---- one float argument, one float result -------------------------------------------------
-template <class K>
-int walk_s(const float* src, float* dst, int n) {
+// ---- one argument, one result, of either lane type --------------------------------------------
+// What the walk needs of a lane type: the vector, its mask, whole-vector and masked loads and
+// stores, and the error hook of that type.
+template <class T> struct WalkLanes;
+template <> struct WalkLanes<float> {
+    using V = vf;
+    using M = m16;
+    static constexpr int kN = 16;
+    static constexpr M kAll = 0xFFFF;
+    static M tail(s64 left) { return tail16(left); }
+    static __m512 loadu(const float* p) { return _mm512_loadu_ps(p); }
+    static __m512 maskz_loadu(M act, const float* p) { return _mm512_maskz_loadu_ps(act, p); }
+    static void storeu(float* p, __m512 v) { _mm512_storeu_ps(p, v); }
+    static void mask_storeu(float* p, M act, __m512 v) { _mm512_mask_storeu_ps(p, act, v); }
+    static void spill(float* b, __m512 v) { _mm512_store_ps(b, v); }
+    static __m512 fill(const float* b) { return _mm512_load_ps(b); }
+    static void error(int code, int index, const float* s, float* d, const char* name) {
+        own_zots_sError(code, index, s, s, d, d, name);
+    }
+};
+template <> struct WalkLanes<double> {
+    using V = vd;
+    using M = m8;
+    static constexpr int kN = 8;
+    static constexpr M kAll = 0xFF;
+    static M tail(s64 left) { return tail8(left); }
+    static __m512d loadu(const double* p) { return _mm512_loadu_pd(p); }
+    static __m512d maskz_loadu(M act, const double* p) { return _mm512_maskz_loadu_pd(act, p); }
+    static void storeu(double* p, __m512d v) { _mm512_storeu_pd(p, v); }
+    static void mask_storeu(double* p, M act, __m512d v) { _mm512_mask_storeu_pd(p, act, v); }
+    static void spill(double* b, __m512d v) { _mm512_store_pd(b, v); }
+    static __m512d fill(const double* b) { return _mm512_load_pd(b); }
+    static void error(int code, int index, const double* s, double* d, const char* name) {
+        own_zots_dError(code, index, s, s, d, d, name);
+    }
+};
+
+template <class K, class T>
+int walk_one(const T* src, T* dst, int n) {
+    using L = WalkLanes<T>;
+    using M = typename L::M;
     if (n < 1) return StatusBadSize;
     if (!src || !dst) return StatusNullPointer;
     FpFrame fp;
     int status = 0;
     const s64 N = n;
-    for (s64 i = 0; i < N; i += 16) {
-        const m16 act = tail16(N - i);
-        vf x{act == 0xFFFF ? _mm512_loadu_ps(src + i) : _mm512_maskz_loadu_ps(act, src + i)};
-        vf y = K::eval(x);
-        m16 sp = static_cast<m16>(K::special(x) & act);
+    for (s64 i = 0; i < N; i += L::kN) {
+        const M act = L::tail(N - i);
+        typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
+        typename L::V y = K::eval(x);
+        M sp = static_cast<M>(K::special(x) & act);
         if (__builtin_expect(sp != 0, 0)) {
-            alignas(64) float xb[16], yb[16];
-            _mm512_store_ps(xb, x.v);
-            _mm512_store_ps(yb, y.v);
+            alignas(64) T xb[L::kN], yb[L::kN];
+            L::spill(xb, x.v);
+            L::spill(yb, y.v);
             for (unsigned m = sp; m; m &= m - 1) {
                 int l = __builtin_ctz(m);
                 int code = K::rare(&xb[l], &yb[l]);
                 if (code) {
                     dst[i + l] = yb[l];
-                    own_zots_sError(code, static_cast<int>(i + l), src, src, dst, dst, K::name);
+                    L::error(code, static_cast<int>(i + l), src, dst, K::name);
                     yb[l] = dst[i + l];
                     status = code;
                 }
             }
-            y.v = _mm512_load_ps(yb);
+            y.v = L::fill(yb);
         }
-        if (act == 0xFFFF)
-            _mm512_storeu_ps(dst + i, y.v);
+        if (act == L::kAll)
+            L::storeu(dst + i, y.v);
         else
-            _mm512_mask_storeu_ps(dst + i, act, y.v);
+            L::mask_storeu(dst + i, act, y.v);
     }
     return status;
 }
-template <class K>
-int walk_s_scalar(const float* src, float* dst, int n) {
+template <class K, class T>
+int walk_one_scalar(const T* src, T* dst, int n) {
     if (n < 1) return StatusBadSize;
     if (!src || !dst) return StatusNullPointer;
     FpFrame fp;
     int status = 0;
     for (s64 i = 0; i < n; ++i) {
-        float x = src[i];
-        float y = K::eval(x);
+        T x = src[i];
+        T y = K::eval(x);
         if (K::special(x)) {
             int code = K::rare(&x, &y);
             if (code) {
                 dst[i] = y;
-                own_zots_sError(code, static_cast<int>(i), src, src, dst, dst, K::name);
+                WalkLanes<T>::error(code, static_cast<int>(i), src, dst, K::name);
                 y = dst[i];
                 status = code;
             }
@@ -85,6 +123,11 @@ int walk_s_scalar(const float* src, float* dst, int n) {
     }
     return status;
 }
+
+template <class K> int walk_s(const float* src, float* dst, int n) { return walk_one<K>(src, dst, n); }
+template <class K> int walk_s_scalar(const float* src, float* dst, int n) { return walk_one_scalar<K>(src, dst, n); }
+template <class K> int walk_d(const double* src, double* dst, int n) { return walk_one<K>(src, dst, n); }
+template <class K> int walk_d_scalar(const double* src, double* dst, int n) { return walk_one_scalar<K>(src, dst, n); }
 
 // ---- one float argument, two float results (sine and cosine) -------------------------------
 template <class K>
@@ -209,65 +252,6 @@ int walk_ss_scalar(const float* s1, const float* s2, float* dst, int n) {
             if (code) {
                 dst[i] = y;
                 own_zots_sError(code, static_cast<int>(i), s1, s2, dst, dst, K::name);
-                y = dst[i];
-                status = code;
-            }
-        }
-        dst[i] = y;
-    }
-    return status;
-}
-
-// ---- one double argument, one double result --------------------------------------------------
-template <class K>
-int walk_d(const double* src, double* dst, int n) {
-    if (n < 1) return StatusBadSize;
-    if (!src || !dst) return StatusNullPointer;
-    FpFrame fp;
-    int status = 0;
-    const s64 N = n;
-    for (s64 i = 0; i < N; i += 8) {
-        const m8 act = tail8(N - i);
-        vd x{act == 0xFF ? _mm512_loadu_pd(src + i) : _mm512_maskz_loadu_pd(act, src + i)};
-        vd y = K::eval(x);
-        m8 sp = static_cast<m8>(K::special(x) & act);
-        if (__builtin_expect(sp != 0, 0)) {
-            alignas(64) double xb[8], yb[8];
-            _mm512_store_pd(xb, x.v);
-            _mm512_store_pd(yb, y.v);
-            for (unsigned m = sp; m; m &= m - 1) {
-                int l = __builtin_ctz(m);
-                int code = K::rare(&xb[l], &yb[l]);
-                if (code) {
-                    dst[i + l] = yb[l];
-                    own_zots_dError(code, static_cast<int>(i + l), src, src, dst, dst, K::name);
-                    yb[l] = dst[i + l];
-                    status = code;
-                }
-            }
-            y.v = _mm512_load_pd(yb);
-        }
-        if (act == 0xFF)
-            _mm512_storeu_pd(dst + i, y.v);
-        else
-            _mm512_mask_storeu_pd(dst + i, act, y.v);
-    }
-    return status;
-}
-template <class K>
-int walk_d_scalar(const double* src, double* dst, int n) {
-    if (n < 1) return StatusBadSize;
-    if (!src || !dst) return StatusNullPointer;
-    FpFrame fp;
-    int status = 0;
-    for (s64 i = 0; i < n; ++i) {
-        double x = src[i];
-        double y = K::eval(x);
-        if (K::special(x)) {
-            int code = K::rare(&x, &y);
-            if (code) {
-                dst[i] = y;
-                own_zots_dError(code, static_cast<int>(i), src, src, dst, dst, K::name);
                 y = dst[i];
                 status = code;
             }
