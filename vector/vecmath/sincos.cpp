@@ -129,7 +129,20 @@ inline int trig_rare(const float* px, float* y) {
 // ---- sine --------------------------------------------------------------------------------------
 enum class Cls { LA, HA, EP };
 
-template <Cls C> struct Sin {
+// What the sine and the cosine share: the ordinary formula P::main_path, replaced by the large-argument
+// path over P::angles() beyond the bound, and the rare routine for infinities and NaNs.
+template <class P> struct TrigWalk {
+    template <class F> static F eval(F x) {
+        F y = P::main_path(x);
+        M_<F> big = beyond(x);
+        if (any(big)) y = sel(big, large_path(x, P::angles()), y);
+        return y;
+    }
+    template <class F> static M_<F> special(F x) { return nonfinite(x); }
+    static int rare(const float* x, float* y) { return trig_rare(x, y); }
+};
+
+template <Cls C> struct Sin : TrigWalk<Sin<C>> {
     static constexpr char name[4] = {};
     template <class F> static F main_path(F x) {
         using I = I_<F>;
@@ -171,18 +184,11 @@ template <Cls C> struct Sin {
             return xorf(fma(v, u, g), s);
         }
     }
-    template <class F> static F eval(F x) {
-        F y = main_path(x);
-        M_<F> big = beyond(x);
-        if (any(big)) y = sel(big, large_path(x, sSinAngleTab), y);
-        return y;
-    }
-    template <class F> static M_<F> special(F x) { return nonfinite(x); }
-    static int rare(const float* x, float* y) { return trig_rare(x, y); }
+    static const float* angles() { return sSinAngleTab; }
 };
 
 // ---- cosine ------------------------------------------------------------------------------------
-template <Cls C> struct Cos {
+template <Cls C> struct Cos : TrigWalk<Cos<C>> {
     static constexpr char name[4] = {};
     template <class F> static F main_path(F x) {
         using I = I_<F>;
@@ -224,14 +230,7 @@ template <Cls C> struct Cos {
             return sel(eq(h, cf<F>(kHalfPi)), cf<F>(1.0f), fma(p, z, g));
         }
     }
-    template <class F> static F eval(F x) {
-        F y = main_path(x);
-        M_<F> big = beyond(x);
-        if (any(big)) y = sel(big, large_path(x, sCosAngleTab), y);
-        return y;
-    }
-    template <class F> static M_<F> special(F x) { return nonfinite(x); }
-    static int rare(const float* x, float* y) { return trig_rare(x, y); }
+    static const float* angles() { return sCosAngleTab; }
 };
 
 // ---- sine and cosine ---------------------------------------------------------------------------
