@@ -7,6 +7,7 @@
 
 #include "core/fpcontrol.h"
 #include "core/processor.h"
+#include "support/fpregs.h"
 
 namespace {
 
@@ -242,41 +243,13 @@ TEST(Cpu, ThisProcessor) {
 
 // ---- the floating-point dispatcher ------------------------------------------------------------
 
-std::uint32_t raw_mxcsr() {
-    std::uint32_t v;
-    __asm__ volatile("stmxcsr %0" : "=m"(v) : : "memory");
-    return v;
-}
-void raw_set_mxcsr(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
-std::uint32_t raw_cw() {
-    std::uint16_t v;
-    __asm__ volatile("fnstcw %0" : "=m"(v) : : "memory");
-    return v;
-}
-void raw_set_cw(std::uint32_t v) {
-    std::uint16_t w = static_cast<std::uint16_t>(v);
-    __asm__ volatile("fldcw %0" : : "m"(w) : "memory");
-}
-std::uint32_t raw_sw() {
-    std::uint16_t v;
-    __asm__ volatile("fnstsw %0" : "=m"(v) : : "memory");
-    return v;
-}
+using zt::raw_cw;
+using zt::raw_mxcsr;
+using zt::raw_set_cw;
+using zt::raw_set_mxcsr;
+using zt::raw_sw;
 
-class Dispatch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mxcsr_ = raw_mxcsr();
-        cw_ = raw_cw();
-        __asm__ volatile("fnclex");
-    }
-    void TearDown() override {
-        __asm__ volatile("fnclex");
-        raw_set_cw(cw_);
-        raw_set_mxcsr(mxcsr_);
-    }
-    std::uint32_t mxcsr_ = 0, cw_ = 0;
-};
+class Dispatch : public zt::FpStateTest {};
 
 TEST_F(Dispatch, CodesSelectTheRoutines) {
     raw_set_cw(0x27F);

@@ -6,33 +6,18 @@
 #include <immintrin.h>
 
 #include "core/fpcontrol.h"
+#include "support/fpregs.h"
 
 namespace {
 
 volatile long double sink;
 
-// Raw register access for the tests, independent of the routines under test.
-std::uint32_t raw_mxcsr() {
-    std::uint32_t v;
-    __asm__ volatile("stmxcsr %0" : "=m"(v) : : "memory");
-    return v;
-}
-void raw_set_mxcsr(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
-std::uint32_t raw_cw() {
-    std::uint16_t v;
-    __asm__ volatile("fnstcw %0" : "=m"(v) : : "memory");
-    return v;
-}
-void raw_set_cw(std::uint32_t v) {
-    std::uint16_t w = static_cast<std::uint16_t>(v);
-    __asm__ volatile("fldcw %0" : : "m"(w) : "memory");
-}
-std::uint32_t raw_sw() {
-    std::uint16_t v;
-    __asm__ volatile("fnstsw %0" : "=m"(v) : : "memory");
-    return v;
-}
-void raw_clex() { __asm__ volatile("fnclex" : : : "memory"); }
+using zt::raw_clex;
+using zt::raw_cw;
+using zt::raw_mxcsr;
+using zt::raw_set_cw;
+using zt::raw_set_mxcsr;
+using zt::raw_sw;
 
 double from_bits(std::uint64_t u) {
     double d;
@@ -41,20 +26,12 @@ double from_bits(std::uint64_t u) {
 }
 
 // Every test leaves MXCSR and the x87 control word as it found them, with no x87 flag pending.
-class FpControl : public ::testing::Test {
+class FpControl : public zt::FpStateTest {
 protected:
     void SetUp() override {
-        mxcsr_ = raw_mxcsr();
-        cw_ = raw_cw();
-        raw_clex();
+        zt::FpStateTest::SetUp();
         raw_set_mxcsr(kMxcsrDefault);
     }
-    void TearDown() override {
-        raw_clex();
-        raw_set_cw(cw_);
-        raw_set_mxcsr(mxcsr_);
-    }
-    std::uint32_t mxcsr_ = 0, cw_ = 0;
 };
 
 // ---- MXCSR ------------------------------------------------------------------------------------
