@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/orientation/kernels.h"
+#include "support/bits.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -62,18 +63,8 @@ std::vector<T> reference(const std::vector<T>& src, const std::vector<T>& old_ds
     return out;
 }
 
-template <class T>
-void fill_bits(zt::Image<T>& img, std::mt19937_64& rng) {
-    for (int y = 0; y < img.height(); ++y) {
-        auto* b = reinterpret_cast<unsigned char*>(img.row(y));
-        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) b[i] = rng();
-    }
-}
-
-template <class T>
-bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
+using zt::fill_bits;
+using zt::same_bits;
 
 template <class T>
 void differential(const std::vector<Form<T>>& forms, const std::vector<int>& widths, const char* what) {

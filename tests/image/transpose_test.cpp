@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/bits.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -49,18 +50,8 @@ std::vector<T> reference(const std::vector<T>& src, int w, int h, int ch) {
     return out;
 }
 
-template <class T>
-void fill_bits(zt::Image<T>& img, std::mt19937_64& rng) {
-    for (int y = 0; y < img.height(); ++y) {
-        auto* b = reinterpret_cast<unsigned char*>(img.row(y));
-        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) b[i] = rng();
-    }
-}
-
-template <class T>
-bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
+using zt::fill_bits;
+using zt::same_bits;
 
 const int kSizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 70};
 

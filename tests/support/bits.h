@@ -1,0 +1,28 @@
+// Raw-byte helpers for tests that compare results bit for bit: random bytes over an image's
+// region, and byte equality of two pixel vectors.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "support/image.h"
+
+namespace zt {
+
+// Every byte of the region (not the padding) from one draw of rng, in row order.
+template <class T, class Rng>
+void fill_bits(Image<T>& img, Rng& rng) {
+    for (int y = 0; y < img.height(); ++y) {
+        auto* b = reinterpret_cast<unsigned char*>(img.row(y));
+        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i)
+            b[i] = static_cast<unsigned char>(rng());
+    }
+}
+
+template <class T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+}  // namespace zt
