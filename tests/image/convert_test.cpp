@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/calls.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -560,7 +561,7 @@ TEST(ConvertScaleFactor, NoPrematureZeros) {
 
 // One form under test: the call with its extra arguments bound, whether it tests steps, and whether
 // it runs the one-channel form over width x channels (testing the width before the pointers).
-using AnyCall = std::function<StatusCode(const void*, int, void*, int, ImageSize)>;
+using zt::AnyCall;
 struct CheckedForm {
     const char* name;
     AnyCall call;
@@ -568,12 +569,7 @@ struct CheckedForm {
     bool width_first;
 };
 
-template <class S, class D, class... X>
-AnyCall bind_call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), X... extra) {
-    return [=](const void* s, int ss, void* d, int ds, ImageSize r) {
-        return f(static_cast<const S*>(s), ss, static_cast<D*>(d), ds, r, extra...);
-    };
-}
+using zt::bind_call;
 
 // A table of faults, one or two per row; rows with two faults show which check comes first. A call
 // that fails leaves every destination byte as it was.

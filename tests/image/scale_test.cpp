@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/calls.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -528,14 +529,8 @@ TEST(Bits, DocumentedCases) {
 // --- Argument checks ------------------------------------------------------------------------------------
 
 // A call with its extra arguments bound: source, source step, destination, destination step, size.
-using AnyCall = std::function<StatusCode(const void*, int, void*, int, ImageSize)>;
-
-template <class S, class D, class... X>
-AnyCall bind_call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), X... extra) {
-    return [=](const void* s, int ss, void* d, int ds, ImageSize r) {
-        return f(static_cast<const S*>(s), ss, static_cast<D*>(d), ds, r, extra...);
-    };
-}
+using zt::AnyCall;
+using zt::bind_call;
 
 // One or two faults per row (two show which check comes first): pointers, then the size, then the
 // steps. A failing call leaves every destination byte as it was.

@@ -1,0 +1,20 @@
+// A call of any source and destination type with its extra arguments bound, for tables of argument
+// checks: source, source step, destination, destination step, size.
+#pragma once
+
+#include <functional>
+
+#include "zotip/types.h"
+
+namespace zt {
+
+using AnyCall = std::function<StatusCode(const void*, int, void*, int, ImageSize)>;
+
+template <class S, class D, class... X>
+AnyCall bind_call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), X... extra) {
+    return [=](const void* s, int ss, void* d, int ds, ImageSize r) {
+        return f(static_cast<const S*>(s), ss, static_cast<D*>(d), ds, r, extra...);
+    };
+}
+
+}  // namespace zt
