@@ -9,13 +9,12 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Data {
-    cv::Mat src, ours, peer;
-};
+using Data = zotbench::Mats;
 
 constexpr int kB = 5;
 
@@ -30,12 +29,7 @@ std::shared_ptr<Data> make(int type, int kW, int kH) {
     return d;
 }
 
-bool same(const Data& d) {
-    const size_t row = d.ours.cols * d.ours.elemSize();
-    for (int y = 0; y < d.ours.rows; ++y)
-        if (std::memcmp(d.ours.ptr(y), d.peer.ptr(y), row) != 0) return false;
-    return true;
-}
+using zotbench::same;
 
 using Ours = std::function<void(Data&)>;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "image/orientation/rotate.h"
 #include "zotip.h"
 
@@ -18,9 +19,7 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-struct Data {
-    cv::Mat src, ours, peer;
-};
+using Data = zotbench::Mats;
 
 std::shared_ptr<Data> make(int stype, int dtype, bool turned) {
     auto d = std::make_shared<Data>();
@@ -34,12 +33,7 @@ std::shared_ptr<Data> make(int stype, int dtype, bool turned) {
     return d;
 }
 
-bool same(const Data& d) {
-    const size_t row = d.ours.cols * d.ours.elemSize();
-    for (int y = 0; y < d.ours.rows; ++y)
-        if (std::memcmp(d.ours.ptr(y), d.peer.ptr(y), row) != 0) return false;
-    return true;
-}
+using zotbench::same;
 
 using Fn = std::function<void(Data&)>;
 
