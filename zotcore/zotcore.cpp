@@ -38,16 +38,20 @@ int read_sys_cache(int index, const char* what) {
     return v > 0 && v <= 0x7fffffff ? int(v) : -1;
 }
 
+// The size of the largest data (or unified) cache one core sees. The kernel's per-cache view is
+// preferred: some C libraries report the sum over all instances of a shared cache.
 int detect_cache_size() {
     long best = 0;
-    for (int name : {_SC_LEVEL1_DCACHE_SIZE, _SC_LEVEL2_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE,
-                     _SC_LEVEL4_CACHE_SIZE}) {
-        long v = sysconf(name);
-        if (v > best) best = v;
-    }
     for (int i = 0; i < 8; ++i) {
         if (read_sys_cache(i, "type") == 1) {
             int v = read_sys_cache(i, "size");
+            if (v > best) best = v;
+        }
+    }
+    if (best == 0) {
+        for (int name : {_SC_LEVEL1_DCACHE_SIZE, _SC_LEVEL2_CACHE_SIZE, _SC_LEVEL3_CACHE_SIZE,
+                         _SC_LEVEL4_CACHE_SIZE}) {
+            long v = sysconf(name);
             if (v > best) best = v;
         }
     }
