@@ -26,7 +26,8 @@ Placeholders, from the parsed name:
   $I  the integer of steps, lengths and offsets: int, or zot64s in the _L form
   $Z  the region size: ImageSize, or ImageSizeL in the _L form
   $ES bytes per element; $CH elements per pixel of the (destination) layout: C1 1, C3 3, C4 and
-      AC4 4; $AC4 true for an AC4 layout; $LAYOUT the layout as written (C3C1, P3C3, ...)
+      AC4 4; $PX bytes per pixel ($ES x $CH); $AC4 true for an AC4 layout; $LAYOUT the layout as
+      written (C3C1, P3C3, ...)
   $args the parameter names, in order
 """
 
@@ -136,4 +137,12 @@ GROUPS = [
               "set_masked<$T, $CH>($args)", "image/copy/masked.cpp"),
           row("zotiSet", "AC4MR", "const $T value[3], " + FILL + MASK,
               "set_masked<$T, 4, true>($args)", "image/copy/masked.cpp")),
+
+    # --- orientation.h ----------------------------------------------------------------------------
+    group("orientation.h",
+          "Transpose: destination pixel (x, y) = source pixel (y, x); roiSize is the source's size.",
+          row("zotiTranspose", "C1R C3R C4R", COPY, "transpose<$PX>($args)",
+              "image/orientation/transpose.cpp"),
+          row("zotiTranspose", "C1IR C3IR C4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",
+              "transpose_ip<$PX>($args)", "image/orientation/transpose.cpp")),
 ]

@@ -302,6 +302,7 @@ def substitute(text, rec, columns, args=None):
     values = {"T": CTYPE[rec.dst], "S": CTYPE[rec.src], "D": CTYPE[rec.dst],
               "I": "zot64s" if wide else "int", "Z": "ImageSizeL" if wide else "ImageSize",
               "ES": str(ESIZE[rec.dst]), "CH": str(rec.channels),
+              "PX": str(ESIZE[rec.dst] * rec.channels),
               "AC4": "true" if rec.layout == "AC4" else "false", "LAYOUT": rec.layout}
     values.update(columns)
     if args is not None:
