@@ -147,6 +147,8 @@ class Name:
         self.name = "_".join(p for p in (stem, typ, tail) if p)
         self.types = split_types(typ) if typ else []
         self.layout, self.flags = split_tail(tail)
+        if not typ and not tail and stem.endswith("_L"):  # an untyped name's 64-bit form
+            self.stem, self.flags = stem[:-2], ["L"]
 
     @property
     def src(self):
@@ -187,7 +189,7 @@ def ordered(names):
     return sorted(names, key=lambda ns: order_key(ns[0]))
 
 
-def check(names, declared):
+def check(names, declared, *path_of_list):
     errs = []
     all_names = [n for n, _ in names]
     if len(set(all_names)) != len(all_names):
@@ -207,6 +209,14 @@ def check(names, declared):
         ("zotr names", sum(n.startswith("zotr") for n in all_names), VOLUME),
         ("_L names", sum(n.endswith("_L") for n in all_names), WIDE),
     ]
+    # Every name is its parts put back together: stem, the type (one, or source and destination),
+    # layout, flags, _L.
+    for r in parse_records(path_of_list[0]) if path_of_list else []:
+        typ = r.src if r.src == r.dst else r.src + r.dst
+        tail = r.layout + "".join(f for f in r.flags if f != "L")
+        back = "_".join(p for p in (r.stem, typ, tail) if p) + ("_L" if r.wide else "")
+        if back != r.name:
+            errs.append("%s does not come apart into its parts (%s)" % (r.name, back))
     for what, got, want in facts:
         if got != want:
             errs.append("%s: %d, expected %d" % (what, got, want))
@@ -495,7 +505,7 @@ def main():
     ap.add_argument("--entry-files", action="store_true", help="print the entry files' names")
     a = ap.parse_args()
     names, declared = parse(a.list)
-    errs = check(names, declared)
+    errs = check(names, declared, a.list)
     if a.check:
         for e in errs:
             print("error:", e)
