@@ -19,7 +19,9 @@ name list's order. A row:
   call    the expression the entry returns: an internal template, never another entry
   unit    where the template is visible: a header (the entry file of the subsystem includes it) or
           the one source that defines it (that source includes its entry file at its end)
-  and any named column, e.g. kind="Mirror", read as the placeholder $kind
+  and any named column, e.g. kind="Mirror", read as the placeholder $kind: a per-name choice
+          is a column with a name and a value (kind="Wrap", nt="Bytes", checks="SizeFirst"), never a
+          bare true or false
 
 Placeholders, from the parsed name:
   $T  the element type (zot8u, ...); $S and $D the source and destination types of a two-type name

@@ -14,8 +14,8 @@ entry, so the library never exports a name that does nothing.
 
 The declarations and the one-line entries of the families in core/families.py are generated too:
 the declarations into the checked-in public headers (--write; without it the headers are only
-compared), the entries into the build tree, and names.tsv beside the entries gives every name's
-parts (stem, source and destination type, layout, flags) and whether it is built.
+compared), the entries into the build tree. names.tsv, written beside the export table, gives every
+name's parts (stem, source and destination type, layout, flags) and whether it is built.
 """
 import argparse
 import os
@@ -26,9 +26,10 @@ import sys
 TOTAL, IMAGE, VOLUME, WIDE = 3293, 3269, 24, 505
 
 
-def parse(path):
-    """Returns [(name, subsystem)] in list order and {subsystem: declared count}."""
-    names, declared, sub = [], {}, None
+def read_list(path):
+    """Returns one Name per listed name, in list order, and {subsystem: declared count}. Each name
+    is taken apart once, here, for every generator and test that needs its parts."""
+    records, declared, sub = [], {}, None
     for raw in open(path, encoding="utf-8"):
         line = raw.strip()
         if not line or line.startswith("#"):
@@ -43,26 +44,9 @@ def parse(path):
         if sub is None:
             raise SystemExit("family line before any subsystem: " + line)
         for stem_part in line.split(" | "):
-            for n in expand_stem(stem_part.strip()):
-                names.append((n, sub))
-    return names, declared
-
-
-def parse_records(path):
-    """Returns one Name per listed name, in list order: the name taken apart once, here, for every
-    generator and test that needs its parts."""
-    out, sub = [], None
-    for raw in open(path, encoding="utf-8"):
-        line = raw.strip()
-        if not line or line.startswith("#"):
-            continue
-        if line.startswith("@"):
-            sub = int(line.split()[1])
-            continue
-        for stem_part in line.split(" | "):
             for stem, typ, tail in expand_parts(stem_part.strip()):
-                out.append(Name(sub, stem, typ, tail))
-    return out
+                records.append(Name(sub, stem, typ, tail))
+    return records, declared
 
 
 def tails_of(tail):
@@ -189,7 +173,7 @@ def ordered(names):
     return sorted(names, key=lambda ns: order_key(ns[0]))
 
 
-def check(names, declared, *path_of_list):
+def check(names, declared, records=()):
     errs = []
     all_names = [n for n, _ in names]
     if len(set(all_names)) != len(all_names):
@@ -211,7 +195,7 @@ def check(names, declared, *path_of_list):
     ]
     # Every name is its parts put back together: stem, the type (one, or source and destination),
     # layout, flags, _L.
-    for r in parse_records(path_of_list[0]) if path_of_list else []:
+    for r in records:
         typ = r.src if r.src == r.dst else r.src + r.dst
         tail = r.layout + "".join(f for f in r.flags if f != "L")
         back = "_".join(p for p in (r.stem, typ, tail) if p) + ("_L" if r.wide else "")
@@ -308,6 +292,8 @@ def param_names(args):
 
 
 def substitute(text, rec, columns, args=None):
+    if rec.dst not in CTYPE:
+        raise SystemExit("%s: the table covers typed names only" % rec.name)
     wide = rec.wide
     values = {"T": CTYPE[rec.dst], "S": CTYPE[rec.src], "D": CTYPE[rec.dst],
               "I": "zot64s" if wide else "int", "Z": "ImageSizeL" if wide else "ImageSize",
@@ -401,8 +387,8 @@ def header_rank(e, g):
             lay = layout_key(t)
             if lay not in layouts:
                 layouts.append(lay)
-    return ([TYPE_ORDER.index(t) for t in e.rec.types], layouts.index(layout_key(e.rec.tail)), e.rec.wide,
-            tails.index(e.rec.tail))
+    return ([TYPE_ORDER.index(t) for t in e.rec.types], layouts.index(layout_key(e.rec.tail)),
+            e.rec.wide, tails.index(e.rec.tail))
 
 
 def render_headers(entries, groups):
@@ -420,6 +406,8 @@ def update_headers(entries, groups, header_dir, write):
     differs; also reports names declared by hand that the table declares."""
     errs, generated = [], {e.rec.name for e in entries}
     regions = render_headers(entries, groups)
+    for h in sorted(set(regions) - set(os.listdir(header_dir))):
+        errs.append("%s: the table names a header that does not exist" % h)
     for fn in sorted(os.listdir(header_dir)):
         if not fn.endswith(".h"):
             continue
@@ -504,8 +492,9 @@ def main():
     ap.add_argument("--entries", help="folder for the generated entry files")
     ap.add_argument("--entry-files", action="store_true", help="print the entry files' names")
     a = ap.parse_args()
-    names, declared = parse(a.list)
-    errs = check(names, declared, a.list)
+    records, declared = read_list(a.list)
+    names = [(r.name, r.sub) for r in records]
+    errs = check(names, declared, records)
     if a.check:
         for e in errs:
             print("error:", e)
@@ -516,7 +505,6 @@ def main():
         sys.exit(1 if errs else 0)
     if errs:
         raise SystemExit("the name list is inconsistent: " + "; ".join(errs))
-    records = parse_records(a.list)
     if a.headers or a.entries or a.entry_files:
         groups = load_families(a.families)
         entries = table_entries(records, groups)
