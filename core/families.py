@@ -38,7 +38,8 @@ BORDER = "image/border/border_kernels.h"
 # Border builders: the out-of-place and the in-place frame.
 BORDER_R = ("const $T* pSrc, $I srcStep, $Z srcRoiSize, $T* pDst, $I dstStep, $Z dstRoiSize, "
             "$I topBorderHeight, $I leftBorderWidth")
-BORDER_IR = "$T* pSrcDst, $I srcDstStep, $Z srcRoiSize, $Z dstRoiSize, $I topBorderHeight, $I leftBorderWidth"
+BORDER_IR = ("$T* pSrcDst, $I srcDstStep, $Z srcRoiSize, $Z dstRoiSize, $I topBorderHeight, "
+             "$I leftBorderWidth")
 BORDER_R_CALL = "zot::border::border_r<zot::border::Kind::$kind, $ES, $CH, $AC4>($args)"
 BORDER_IR_CALL = "zot::border::border_ir<zot::border::Kind::$kind, $ES, $CH, $AC4>($args)"
 CONST_R_ARGS = ("pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, topBorderHeight, "
@@ -65,26 +66,27 @@ def border_rows(stem, kind, tails_r, tails_ir):
             row(stem, tails_ir, BORDER_IR, BORDER_IR_CALL, BORDER, kind=kind)]
 
 
-
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
-          "Constant border: the border pixels take the value (C3, C4: pValue holds 3 or 4 elements; "
-          "AC4: 3, alpha is left as it was).",
+          "Constant border: the border pixels take the value (C3, C4: pValue holds 3 or 4 "
+          "elements; AC4: 3, alpha is left as it was).",
           row("zotiCopyConstBorder", "C1R C1R_L", BORDER_R + ", $T value",
               "zot::border::const_r<$ES, $CH, $AC4>(" + CONST_R_ARGS + ", &value)", BORDER),
           row("zotiCopyConstBorder", "C1IR_L", BORDER_IR + ", $T value",
               "zot::border::const_ir<$ES, $CH, $AC4>(" + CONST_IR_ARGS + ", &value)", BORDER),
-          row("zotiCopyConstBorder", "C3R C3R_L C4R C4R_L AC4R AC4R_L", BORDER_R + ", const $T* pValue",
+          row("zotiCopyConstBorder", "C3R C3R_L C4R C4R_L AC4R AC4R_L",
+              BORDER_R + ", const $T* pValue",
               "zot::border::const_r<$ES, $CH, $AC4>($args)", BORDER),
           row("zotiCopyConstBorder", "C3IR_L C4IR_L AC4IR_L", BORDER_IR + ", const $T* pValue",
               "zot::border::const_ir<$ES, $CH, $AC4>($args)", BORDER)),
-    group("border.h", "Mirror border: reflection about the edge pixels, the edge itself not repeated.",
+    group("border.h",
+          "Mirror border: reflection about the edge pixels, the edge itself not repeated.",
           *border_rows("zotiCopyMirrorBorder", "Mirror", "C1R C1R_L C3R C3R_L C4R C4R_L",
                         "C1IR C1IR_L C3IR C3IR_L C4IR C4IR_L")),
     group("border.h",
-          "Replicate border: every border pixel takes the nearest edge pixel (AC4: alpha is left as "
-          "it was).",
+          "Replicate border: every border pixel takes the nearest edge pixel (AC4: alpha is left "
+          "as it was).",
           *border_rows("zotiCopyReplicateBorder", "Replicate",
                         "C1R C1R_L C3R C3R_L C4R C4R_L AC4R AC4R_L",
                         "C1IR C1IR_L C3IR C3IR_L C4IR C4IR_L AC4IR AC4IR_L")),
@@ -92,16 +94,18 @@ GROUPS = [
           *border_rows("zotiCopyWrapBorder", "Wrap", "C1R C1R_L", "C1IR C1IR_L")),
 
     # --- copy.h -----------------------------------------------------------------------------------
-    group("copy.h", "Copies of the region of interest, byte for byte (values move as bit patterns).",
+    group("copy.h",
+          "Copies of the region of interest, byte for byte (values move as bit patterns).",
           row("zotiCopy", "C1R C3R C4R", COPY, "copy<$T, $CH>($args)", "image/copy/copy.cpp"),
           row("zotiCopy", "AC4R", COPY, "copy_ac4<$T>($args)", "image/copy/copy.cpp")),
     group("copy.h", "Copies with 64-bit steps and sizes.",
-          row("zotiCopy", "C1R_L C3R_L C4R_L", COPY, "copy_l<$T, $CH>($args)", "image/copy/wide.cpp"),
+          row("zotiCopy", "C1R_L C3R_L C4R_L", COPY, "copy_l<$T, $CH>($args)",
+              "image/copy/wide.cpp"),
           row("zotiCopy", "AC4R_L", COPY, "copy_ac4_l<$T>($args)", "image/copy/wide.cpp")),
     group("copy.h",
-          "One channel: pointers to three- or four-channel images address the chosen channel of the "
-          "first pixel. C3AC4R and AC4C3R convert between packed three-channel and four-channel "
-          "pixels; the destination's alpha is left as it was.",
+          "One channel: pointers to three- or four-channel images address the chosen channel of "
+          "the first pixel. C3AC4R and AC4C3R convert between packed three-channel and "
+          "four-channel pixels; the destination's alpha is left as it was.",
           row("zotiCopy", "C3CR C4CR", COPY, "copy_channel<$T, $CH>($args)", "image/copy/copy.cpp"),
           row("zotiCopy", "C3C1R C4C1R C1C3R C1C4R C3AC4R AC4C3R", COPY,
               "relay<$T, Relayout::$LAYOUT>($args)", "image/copy/channels.cpp")),
@@ -123,8 +127,8 @@ GROUPS = [
           row("zotiCopyManaged", "C1R", COPY + ", int flags", "zot::copy::copy_managed($args)",
               "image/copy/wide.cpp")),
     group("copy.h",
-          "Fills of the region of interest; values are written as bit patterns. AC4R leaves alpha as "
-          "it was, C3CR and C4CR write only the channel that the pointer addresses.",
+          "Fills of the region of interest; values are written as bit patterns. AC4R leaves alpha "
+          "as it was, C3CR and C4CR write only the channel that the pointer addresses.",
           row("zotiSet", "C1R", "$T value, " + FILL, "set<$T>($args)", "image/copy/set.cpp"),
           row("zotiSet", "C3R C4R", "const $T value[$CH], " + FILL, "set_pixels<$T, $CH>($args)",
               "image/copy/set.cpp"),
@@ -142,7 +146,8 @@ GROUPS = [
 
     # --- orientation.h ----------------------------------------------------------------------------
     group("orientation.h",
-          "Transpose: destination pixel (x, y) = source pixel (y, x); roiSize is the source's size.",
+          "Transpose: destination pixel (x, y) = source pixel (y, x); roiSize is the source's "
+          "size.",
           row("zotiTranspose", "C1R C3R C4R", COPY, "transpose<$PX>($args)",
               "image/orientation/transpose.cpp"),
           row("zotiTranspose", "C1IR C3IR C4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",

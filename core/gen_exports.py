@@ -267,8 +267,9 @@ CTYPE = {"8u": "zot8u", "8s": "zot8s", "16u": "zot16u", "16s": "zot16s", "32u": 
          "32sc": "Complex32sc", "32fc": "Complex32fc"}
 ESIZE = {"8u": 1, "8s": 1, "16u": 2, "16s": 2, "32u": 4, "32s": 4, "32f": 4, "64s": 8, "64u": 8,
          "64f": 8, "32sc": 8, "32fc": 8}
-BEGIN = ("/* Declarations generated from core/families.py and core/exports.list: edit the table, then\n"
-         "   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */")
+BEGIN = ("/* Declarations generated from core/families.py and core/exports.list: edit the table,"
+         " then\n   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip"
+         " --write */")
 END = "/* End of generated declarations. */"
 DECLARED = re.compile(r"\b((?:zoti|zotr)\w+)\s*\(")
 
