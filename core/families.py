@@ -17,7 +17,7 @@ name list's order. A row:
           with that tail, or those of `types`
   args    the C parameter list, written once, with the placeholders below
   call    the expression the entry returns: an internal template, never another entry
-  unit    where the template is visible: a header (the entry file of the subsystem includes it) or
+  unit    where the template is visible: a header (the entry file of the family includes it) or
           the one source that defines it (that source includes its entry file at its end)
   and any named column, e.g. kind="Mirror", read as the placeholder $kind: a per-name choice
           is a column with a name and a value (kind="Wrap", nt="Bytes", checks="SizeFirst"), never a

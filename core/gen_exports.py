@@ -436,14 +436,14 @@ def update_headers(entries, groups, header_dir, write):
 
 
 def entry_files(entries):
-    """{file name: text}: one file per unit. A header unit's entries go to the .cpp of their
-    subsystem, which includes the header; a source unit's entries to the .inc that source
-    includes at its end."""
+    """{file name: text}: one file per unit. A header unit's entries go to one .cpp per stem,
+    which includes the header, so the families compile in parallel; a source unit's entries to
+    the .inc that source includes at its end."""
     files = {}
     for e in entries:
         unit = e.row["unit"]
         if unit.endswith(".h"):
-            fn = "subsystem%02d.cpp" % e.rec.sub
+            fn = e.rec.stem + ".cpp"
         else:
             fn = unit.replace("/", "_").rsplit(".", 1)[0] + ".inc"
         f = files.setdefault(fn, {"includes": [], "lines": [], "source": not unit.endswith(".h")})
@@ -465,6 +465,9 @@ def write_entries(entries, out_dir):
     files = entry_files(entries)
     for fn, text in files.items():
         write_if_changed(os.path.join(out_dir, fn), text)
+    for fn in os.listdir(out_dir):  # entry files of units the table no longer has
+        if fn not in files and fn.endswith((".cpp", ".inc")):
+            os.remove(os.path.join(out_dir, fn))
     return sorted(files)
 
 

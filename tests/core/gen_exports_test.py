@@ -76,10 +76,10 @@ class Generator(unittest.TestCase):
 
     def test_entry_files_by_unit(self):
         files = g.entry_files(self.entries())
-        self.assertEqual(sorted(files), ["image_copy_copy.inc", "subsystem04.cpp"])
+        self.assertEqual(sorted(files), ["image_copy_copy.inc", "zotiCopy.cpp"])
         # A source unit's file holds entries only; a header unit's file includes the header.
         self.assertNotIn("#include", files["image_copy_copy.inc"])
-        self.assertIn('#include "image/copy/ac4.h"', files["subsystem04.cpp"])
+        self.assertIn('#include "image/copy/ac4.h"', files["zotiCopy.cpp"])
         self.assertEqual(files["image_copy_copy.inc"].count("ZOT_ENTRY("), 4)
 
     def test_faulty_tables_are_refused(self):
