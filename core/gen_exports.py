@@ -9,6 +9,13 @@ entry, so the library never exports a name that does nothing.
   gen_exports.py --list exports.list --manifest all.txt
   gen_exports.py --list exports.list --nm nm --objects a.o b.o ... --out-dir DIR
   gen_exports.py --list exports.list --verify-dso libzotiq5.so --nm nm
+  gen_exports.py --list exports.list --headers include/zotip [--write]
+  gen_exports.py --list exports.list --entries DIR
+
+The declarations and the one-line entries of the families in core/families.py are generated too:
+the declarations into the checked-in public headers (--write; without it the headers are only
+compared), the entries into the build tree. names.tsv, written beside the export table, gives every
+name's parts (stem, source and destination type, layout, flags) and whether it is built.
 """
 import argparse
 import os
@@ -19,9 +26,10 @@ import sys
 TOTAL, IMAGE, VOLUME, WIDE = 3293, 3269, 24, 505
 
 
-def parse(path):
-    """Returns [(name, subsystem)] in list order and {subsystem: declared count}."""
-    names, declared, sub = [], {}, None
+def read_list(path):
+    """Returns one Name per listed name, in list order, and {subsystem: declared count}. Each name
+    is taken apart once, here, for every generator and test that needs its parts."""
+    records, declared, sub = [], {}, None
     for raw in open(path, encoding="utf-8"):
         line = raw.strip()
         if not line or line.startswith("#"):
@@ -36,9 +44,9 @@ def parse(path):
         if sub is None:
             raise SystemExit("family line before any subsystem: " + line)
         for stem_part in line.split(" | "):
-            for n in expand_stem(stem_part.strip()):
-                names.append((n, sub))
-    return names, declared
+            for stem, typ, tail in expand_parts(stem_part.strip()):
+                records.append(Name(sub, stem, typ, tail))
+    return records, declared
 
 
 def tails_of(tail):
@@ -48,11 +56,12 @@ def tails_of(tail):
     return [tail]
 
 
-def expand_stem(text):
+def expand_parts(text):
+    """(stem, type, tail) of every name of one stem part; type and tail are "" where absent."""
     stem, _, rest = text.partition(" ")
     rest = rest.strip()
     if not rest:
-        return [stem]
+        return [(stem, "", "")]
     out = []
     for group in rest.split(";"):
         group = group.strip()
@@ -61,11 +70,96 @@ def expand_stem(text):
             for t in (s.strip() for s in types.split(",")):
                 for tl in (s.strip() for s in tails.split(",")):
                     for full in tails_of(tl):
-                        out.append("%s_%s_%s" % (stem, t, full))
+                        out.append((stem, t, full))
         else:
             for t in (s.strip() for s in group.split(",")):
-                out.append("%s_%s" % (stem, t))
+                out.append((stem, t, ""))
     return out
+
+
+def expand_stem(text):
+    return ["_".join(p for p in parts if p) for parts in expand_parts(text)]
+
+
+# --- The parts of a name ----------------------------------------------------------------------
+#
+# stem_type_tail: the type is one element type (8u: source and destination alike) or two
+# (8u16s: source 8u, destination 16s); the tail is a layout, then flags, then _L for the 64-bit
+# form. The layout is a run of channel groups: C1, C3, C4, AC4 (alpha left alone), AP4, P3, P4
+# (planes), so C3C1, C3AC4, P3C3 name a source and a destination layout. Flags: C one channel of
+# interest, I in place, M masked, R region, Sfs integer result scaled by 2^-scaleFactor, s
+# saturating, P and V the volume forms; L the 64-bit form.
+
+ELEM = re.compile(r"32sc|32fc|1u|8u|8s|16u|16s|24u|32u|32s|32f|64s|64u|64f")
+LAYOUT = re.compile(r"^((?:A?[CP]\d)*)")
+FLAG = re.compile(r"Sfs|[CIMPRVs]")
+
+
+def split_types(typ):
+    """The element types of a type field, e.g. "8u16s" -> ["8u", "16s"], "32fc" -> ["32fc"]."""
+    out, pos = [], 0
+    while pos < len(typ):
+        m = ELEM.match(typ, pos)
+        if not m:
+            raise SystemExit("unknown element type in %r" % typ)
+        out.append(m.group(0))
+        pos = m.end()
+    return out
+
+
+def split_tail(tail):
+    """(layout, [flags]) of a tail: "C3IRSfs_L" -> ("C3", ["I", "R", "Sfs", "L"])."""
+    wide = tail.endswith("_L")
+    body = tail[:-2] if wide else tail
+    layout = LAYOUT.match(body).group(1)
+    rest, flags = body[len(layout):], []
+    while rest:
+        m = FLAG.match(rest)
+        if not m:  # a tail outside the grammar (L2 of a norm) stays one flag
+            flags.append(rest)
+            break
+        flags.append(m.group(0))
+        rest = rest[m.end():]
+    if wide:
+        flags.append("L")
+    return layout, flags
+
+
+class Name:
+    def __init__(self, sub, stem, typ, tail):
+        self.sub, self.stem, self.type, self.tail = sub, stem, typ, tail
+        self.name = "_".join(p for p in (stem, typ, tail) if p)
+        self.types = split_types(typ) if typ else []
+        self.layout, self.flags = split_tail(tail)
+        if not typ and not tail and stem.endswith("_L"):  # an untyped name's 64-bit form
+            self.stem, self.flags = stem[:-2], ["L"]
+
+    @property
+    def src(self):
+        return self.types[0] if self.types else ""
+
+    @property
+    def dst(self):
+        return self.types[-1] if self.types else ""
+
+    @property
+    def wide(self):
+        return "L" in self.flags
+
+    @property
+    def channels(self):
+        """Elements per pixel of the destination layout: C3 3, C4 and AC4 4, C3C1 1, P3C3 3."""
+        groups = re.findall(r"A?[CP](\d)", self.layout)
+        return int(groups[-1]) if groups else 0
+
+
+def names_tsv(records, built):
+    rows = ["name\tsubsystem\tstem\tsrc\tdst\tlayout\tflags\tbuilt"]
+    for r in sorted(records, key=lambda r: order_key(r.name)):
+        rows.append("\t".join([r.name, str(r.sub), r.stem, r.src or "-", r.dst or "-",
+                               r.layout or "-", ",".join(r.flags) or "-",
+                               "yes" if r.name in built else "no"]))
+    return "\n".join(rows) + "\n"
 
 
 def order_key(name):
@@ -79,7 +173,7 @@ def ordered(names):
     return sorted(names, key=lambda ns: order_key(ns[0]))
 
 
-def check(names, declared):
+def check(names, declared, records=()):
     errs = []
     all_names = [n for n, _ in names]
     if len(set(all_names)) != len(all_names):
@@ -99,6 +193,14 @@ def check(names, declared):
         ("zotr names", sum(n.startswith("zotr") for n in all_names), VOLUME),
         ("_L names", sum(n.endswith("_L") for n in all_names), WIDE),
     ]
+    # Every name is its parts put back together: stem, the type (one, or source and destination),
+    # layout, flags, _L.
+    for r in records:
+        typ = r.src if r.src == r.dst else r.src + r.dst
+        tail = r.layout + "".join(f for f in r.flags if f != "L")
+        back = "_".join(p for p in (r.stem, typ, tail) if p) + ("_L" if r.wide else "")
+        if back != r.name:
+            errs.append("%s does not come apart into its parts (%s)" % (r.name, back))
     for what, got, want in facts:
         if got != want:
             errs.append("%s: %d, expected %d" % (what, got, want))
@@ -127,8 +229,9 @@ def write_if_changed(path, text):
         f.write(text)
 
 
-def generate(names, impl, out_dir):
+def generate(names, impl, out_dir, records):
     built = [n for n, _ in ordered(names) if n in impl]
+    write_if_changed(os.path.join(out_dir, "names.tsv"), names_tsv(records, set(built)))
     unknown = sorted(impl - {n for n, _ in names})
     if unknown:
         raise SystemExit("implementations of names that are not in the list: %s" % unknown[:20])
@@ -157,6 +260,217 @@ def generate(names, impl, out_dir):
     write_if_changed(os.path.join(out_dir, "declcheck.c"), "\n".join(decl))
 
 
+# --- Declarations and entries from the family table ---------------------------------------------
+
+CTYPE = {"8u": "zot8u", "8s": "zot8s", "16u": "zot16u", "16s": "zot16s", "32u": "zot32u",
+         "32s": "zot32s", "32f": "zot32f", "64s": "zot64s", "64u": "zot64u", "64f": "zot64f",
+         "32sc": "Complex32sc", "32fc": "Complex32fc"}
+ESIZE = {"8u": 1, "8s": 1, "16u": 2, "16s": 2, "32u": 4, "32s": 4, "32f": 4, "64s": 8, "64u": 8,
+         "64f": 8, "32sc": 8, "32fc": 8}
+BEGIN = ("/* Declarations generated from core/families.py and core/exports.list: edit the table,"
+         " then\n   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip"
+         " --write */")
+END = "/* End of generated declarations. */"
+DECLARED = re.compile(r"\b((?:zoti|zotr)\w+)\s*\(")
+
+
+def load_families(path):
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("zot_families", path)
+    mod = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(mod)
+    return mod.GROUPS
+
+
+def param_names(args):
+    out = []
+    for p in args.split(","):
+        m = re.search(r"(\w+)\s*(\[[^\]]*\])?\s*$", p.strip())
+        if not m:
+            raise SystemExit("no parameter name in %r" % p)
+        out.append(m.group(1))
+    return ", ".join(out)
+
+
+def substitute(text, rec, columns, args=None):
+    if rec.dst not in CTYPE:
+        raise SystemExit("%s: the table covers typed names only" % rec.name)
+    wide = rec.wide
+    values = {"T": CTYPE[rec.dst], "S": CTYPE[rec.src], "D": CTYPE[rec.dst],
+              "I": "zot64s" if wide else "int", "Z": "ImageSizeL" if wide else "ImageSize",
+              "ES": str(ESIZE[rec.dst]), "CH": str(rec.channels),
+              "PX": str(ESIZE[rec.dst] * rec.channels),
+              "AC4": "true" if rec.layout == "AC4" else "false", "LAYOUT": rec.layout}
+    values.update(columns)
+    if args is not None:
+        values["args"] = param_names(args)
+
+    def one(m):
+        key = m.group(1)
+        if key not in values:
+            raise SystemExit("unknown placeholder $%s in %r" % (key, text))
+        return values[key]
+    return re.sub(r"\$([A-Za-z][A-Za-z0-9]*)", one, text)
+
+
+class Entry:
+    def __init__(self, rec, grp, row):
+        self.rec, self.group, self.row = rec, grp, row
+        self.args = substitute(row["args"], rec, row["columns"])
+        self.call = substitute(row["call"], rec, row["columns"], self.args)
+
+    def declaration(self):
+        return "StatusCode %s(%s);" % (self.rec.name, self.args)
+
+    def definition(self):
+        return "ZOT_ENTRY(%s)(%s) { return %s; }" % (self.rec.name, self.args, self.call)
+
+
+def table_entries(records, groups):
+    """Every listed name a row covers, once; errors for rows that cover nothing, names covered
+    twice and stems of the table whose names are not all covered."""
+    by_stem = {}
+    for r in records:
+        by_stem.setdefault(r.stem, []).append(r)
+    entries, errs, covered = [], [], {}
+    for g in groups:
+        for row in g["rows"]:
+            stem = row["stem"]
+            for tail in row["tails"]:
+                hits = [r for r in by_stem.get(stem, []) if r.tail == tail
+                        and (row["types"] is None or r.type in row["types"])]
+                if not hits:
+                    errs.append("%s: no listed name ends in _%s" % (stem, tail))
+                for r in hits:
+                    if r.name in covered:
+                        errs.append("%s is covered by two rows" % r.name)
+                        continue
+                    covered[r.name] = True
+                    entries.append(Entry(r, g, row))
+    for stem in sorted({row["stem"] for g in groups for row in g["rows"]}):
+        missing = [r.name for r in by_stem.get(stem, []) if r.name not in covered]
+        if missing:
+            errs.append("%s: listed names no row covers: %s" % (stem, missing[:8]))
+    if errs:
+        raise SystemExit("the family table does not fit the name list:\n  " + "\n  ".join(errs))
+    rank = {r.name: i for i, r in enumerate(records)}
+    entries.sort(key=lambda e: rank[e.rec.name])
+    return entries
+
+
+def wrap_comment(text, width=100):
+    import textwrap
+    lines = textwrap.wrap(text, width - 3)
+    out = "/* " + lines[0]
+    for l in lines[1:]:
+        out += "\n   " + l
+    return out + " */"
+
+
+TYPE_ORDER = ["1u", "8u", "8s", "16u", "16s", "24u", "32u", "32s", "32f", "64s", "64u", "64f",
+              "32sc", "32fc"]
+
+
+def layout_key(tail):
+    """The layout, a channel-of-interest form (C3CR) apart from the whole pixel (C3R)."""
+    layout, flags = split_tail(tail)
+    return layout + ("C" if "C" in flags else "")
+
+
+def header_rank(e, g):
+    """Declarations of a group by type (8u, 8s, 16u, 16s, 32u, 32s, 32f, 64f, ...), then by layout
+    in the order the group's rows first name it, the 32-bit forms before the _L forms, then in the
+    rows' order of tails."""
+    tails, layouts = [], []
+    for row in g["rows"]:
+        for t in row["tails"]:
+            tails.append(t)
+            lay = layout_key(t)
+            if lay not in layouts:
+                layouts.append(lay)
+    return ([TYPE_ORDER.index(t) for t in e.rec.types], layouts.index(layout_key(e.rec.tail)),
+            e.rec.wide, tails.index(e.rec.tail))
+
+
+def render_headers(entries, groups):
+    """{header: text of its generated region}: each group's comment, then its declarations."""
+    blocks = {}
+    for g in groups:
+        decls = [e.declaration() for e in sorted((e for e in entries if e.group is g),
+                                                  key=lambda e: header_rank(e, g))]
+        blocks.setdefault(g["header"], []).append("\n".join([wrap_comment(g["comment"])] + decls))
+    return {h: "\n\n".join([BEGIN] + b + [END]) for h, b in blocks.items()}
+
+
+def update_headers(entries, groups, header_dir, write):
+    """Puts the generated regions into the headers (write) or reports the headers whose region
+    differs; also reports names declared by hand that the table declares."""
+    errs, generated = [], {e.rec.name for e in entries}
+    regions = render_headers(entries, groups)
+    for h in sorted(set(regions) - set(os.listdir(header_dir))):
+        errs.append("%s: the table names a header that does not exist" % h)
+    for fn in sorted(os.listdir(header_dir)):
+        if not fn.endswith(".h"):
+            continue
+        path = os.path.join(header_dir, fn)
+        text = open(path, encoding="utf-8").read()
+        if fn in regions:
+            if text.count(BEGIN) != 1 or text.count(END) != 1:
+                errs.append("%s: no generated-declaration markers" % fn)
+                continue
+            head, rest = text.split(BEGIN)
+            _, tail = rest.split(END)
+            new = head + regions[fn] + tail
+            if new != text:
+                if write:
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(new)
+                else:
+                    errs.append("%s: generated declarations are stale (run with --write)" % fn)
+            hand = head + tail
+        else:
+            hand = text
+        for n in sorted(set(DECLARED.findall(hand)) & generated):
+            errs.append("%s: %s is declared by hand and by the table" % (fn, n))
+    return errs
+
+
+def entry_files(entries):
+    """{file name: text}: one file per unit. A header unit's entries go to one .cpp per stem,
+    which includes the header, so the families compile in parallel; a source unit's entries to
+    the .inc that source includes at its end."""
+    files = {}
+    for e in entries:
+        unit = e.row["unit"]
+        if unit.endswith(".h"):
+            fn = e.rec.stem + ".cpp"
+        else:
+            fn = unit.replace("/", "_").rsplit(".", 1)[0] + ".inc"
+        f = files.setdefault(fn, {"includes": [], "lines": [], "source": not unit.endswith(".h")})
+        if unit.endswith(".h") and unit not in f["includes"]:
+            f["includes"].append(unit)
+        f["lines"].append(e.definition())
+    out = {}
+    for fn, f in files.items():
+        head = ["// Generated by core/gen_exports.py from core/families.py and core/exports.list."
+                " Do not edit."]
+        if not f["source"]:
+            head += ['#include "core/impl.h"'] + ['#include "%s"' % i for i in f["includes"]]
+        out[fn] = "\n".join(head + [""] + f["lines"]) + "\n"
+    return out
+
+
+def write_entries(entries, out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    files = entry_files(entries)
+    for fn, text in files.items():
+        write_if_changed(os.path.join(out_dir, fn), text)
+    for fn in os.listdir(out_dir):  # entry files of units the table no longer has
+        if fn not in files and fn.endswith((".cpp", ".inc")):
+            os.remove(os.path.join(out_dir, fn))
+    return sorted(files)
+
+
 def verify_dso(names, dso, nm):
     listed = {n for n, _ in names}
     out = subprocess.run([nm, "-D", "--defined-only", dso], check=True,
@@ -175,9 +489,16 @@ def main():
     ap.add_argument("--objects", nargs="*")
     ap.add_argument("--out-dir")
     ap.add_argument("--verify-dso")
+    ap.add_argument("--families", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                      "families.py"))
+    ap.add_argument("--headers", help="the public header folder: check its generated declarations")
+    ap.add_argument("--write", action="store_true", help="with --headers: rewrite them instead")
+    ap.add_argument("--entries", help="folder for the generated entry files")
+    ap.add_argument("--entry-files", action="store_true", help="print the entry files' names")
     a = ap.parse_args()
-    names, declared = parse(a.list)
-    errs = check(names, declared)
+    records, declared = read_list(a.list)
+    names = [(r.name, r.sub) for r in records]
+    errs = check(names, declared, records)
     if a.check:
         for e in errs:
             print("error:", e)
@@ -188,11 +509,25 @@ def main():
         sys.exit(1 if errs else 0)
     if errs:
         raise SystemExit("the name list is inconsistent: " + "; ".join(errs))
+    if a.headers or a.entries or a.entry_files:
+        groups = load_families(a.families)
+        entries = table_entries(records, groups)
+        if a.entry_files:
+            print(";".join(sorted(entry_files(entries))))
+        if a.entries:
+            write_entries(entries, a.entries)
+        if a.headers:
+            errs = update_headers(entries, groups, a.headers, a.write)
+            for e in errs:
+                print("error:", e)
+            if errs:
+                sys.exit(1)
+            print("%d declarations generated from the family table are current" % len(entries))
     if a.manifest:
         write_if_changed(a.manifest, "".join("%s %d\n" % ns for ns in ordered(names)))
     if a.out_dir is not None:
         os.makedirs(a.out_dir, exist_ok=True)
-        generate(names, defined_impls(a.nm, a.objects or []), a.out_dir)
+        generate(names, defined_impls(a.nm, a.objects or []), a.out_dir, records)
     if a.verify_dso:
         exported, stray = verify_dso(names, a.verify_dso, a.nm)
         for s in stray:

@@ -28,38 +28,5 @@ StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
 using zot::copy::relay;
 using zot::copy::Relayout;
 
-ZOT_ENTRY(zotiCopy_8u_C3C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return relay<zot8u, Relayout::C3C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C3C1R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return relay<zot16s, Relayout::C3C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C3C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return relay<zot16u, Relayout::C3C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C3C1R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return relay<zot32s, Relayout::C3C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C3C1R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return relay<zot32f, Relayout::C3C1>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_C4C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return relay<zot8u, Relayout::C4C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C4C1R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return relay<zot16s, Relayout::C4C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C4C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return relay<zot16u, Relayout::C4C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C4C1R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return relay<zot32s, Relayout::C4C1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C4C1R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return relay<zot32f, Relayout::C4C1>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_C1C3R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return relay<zot8u, Relayout::C1C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C1C3R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return relay<zot16s, Relayout::C1C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C1C3R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return relay<zot16u, Relayout::C1C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C1C3R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return relay<zot32s, Relayout::C1C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C1C3R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return relay<zot32f, Relayout::C1C3>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_C1C4R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return relay<zot8u, Relayout::C1C4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C1C4R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return relay<zot16s, Relayout::C1C4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C1C4R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return relay<zot16u, Relayout::C1C4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C1C4R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return relay<zot32s, Relayout::C1C4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C1C4R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return relay<zot32f, Relayout::C1C4>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_C3AC4R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return relay<zot8u, Relayout::C3AC4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C3AC4R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return relay<zot16s, Relayout::C3AC4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C3AC4R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return relay<zot16u, Relayout::C3AC4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C3AC4R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return relay<zot32s, Relayout::C3AC4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C3AC4R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return relay<zot32f, Relayout::C3AC4>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_AC4C3R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return relay<zot8u, Relayout::AC4C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_AC4C3R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return relay<zot16s, Relayout::AC4C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_AC4C3R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return relay<zot16u, Relayout::AC4C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_AC4C3R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return relay<zot32s, Relayout::AC4C3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_AC4C3R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return relay<zot32f, Relayout::AC4C3>(s, ss, d, ds, r); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_copy_channels.inc"

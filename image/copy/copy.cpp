@@ -53,35 +53,5 @@ using zot::copy::copy;
 using zot::copy::copy_ac4;
 using zot::copy::copy_channel;
 
-ZOT_ENTRY(zotiCopy_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy<zot8u, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_8u_C3R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy<zot8u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_8u_C4R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy<zot8u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C1R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy<zot16s, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C3R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy<zot16s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C4R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy<zot16s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy<zot16u, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C3R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy<zot16u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C4R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy<zot16u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C1R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy<zot32s, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C3R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy<zot32s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C4R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy<zot32s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C1R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy<zot32f, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C3R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy<zot32f, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C4R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy<zot32f, 4>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_AC4R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy_ac4<zot8u>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_AC4R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy_ac4<zot16s>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_AC4R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy_ac4<zot16u>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_AC4R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy_ac4<zot32s>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_AC4R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy_ac4<zot32f>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_C3CR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy_channel<zot8u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_8u_C4CR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r) { return copy_channel<zot8u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C3CR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy_channel<zot16s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C4CR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r) { return copy_channel<zot16s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C3CR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy_channel<zot16u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C4CR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r) { return copy_channel<zot16u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C3CR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy_channel<zot32s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C4CR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r) { return copy_channel<zot32s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C3CR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy_channel<zot32f, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C4CR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r) { return copy_channel<zot32f, 4>(s, ss, d, ds, r); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_copy_copy.inc"

@@ -110,44 +110,5 @@ StatusCode set_masked(T v, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
 using zot::copy::copy_masked;
 using zot::copy::set_masked;
 
-ZOT_ENTRY(zotiCopy_8u_C1MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 1>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_8u_C3MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 3>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_8u_C4MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 4>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_8u_AC4MR)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot8u, 4, true>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16s_C1MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 1>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16s_C3MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 3>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16s_C4MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 4>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16s_AC4MR)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16s, 4, true>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16u_C1MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 1>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16u_C3MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 3>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16u_C4MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 4>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_16u_AC4MR)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot16u, 4, true>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32s_C1MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 1>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32s_C3MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 3>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32s_C4MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 4>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32s_AC4MR)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32s, 4, true>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32f_C1MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 1>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32f_C3MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 3>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32f_C4MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 4>(s, ss, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiCopy_32f_AC4MR)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return copy_masked<zot32f, 4, true>(s, ss, d, ds, r, m, ms); }
-
-ZOT_ENTRY(zotiSet_8u_C1MR)(zot8u v, zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_8u_C3MR)(const zot8u v[3], zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u, 3>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_8u_C4MR)(const zot8u v[4], zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u, 4>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_8u_AC4MR)(const zot8u v[3], zot8u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot8u, 4, true>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16s_C1MR)(zot16s v, zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16s_C3MR)(const zot16s v[3], zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s, 3>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16s_C4MR)(const zot16s v[4], zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s, 4>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16s_AC4MR)(const zot16s v[3], zot16s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16s, 4, true>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16u_C1MR)(zot16u v, zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16u_C3MR)(const zot16u v[3], zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u, 3>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16u_C4MR)(const zot16u v[4], zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u, 4>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_16u_AC4MR)(const zot16u v[3], zot16u* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot16u, 4, true>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32s_C1MR)(zot32s v, zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32s_C3MR)(const zot32s v[3], zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s, 3>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32s_C4MR)(const zot32s v[4], zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s, 4>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32s_AC4MR)(const zot32s v[3], zot32s* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32s, 4, true>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32f_C1MR)(zot32f v, zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32f_C3MR)(const zot32f v[3], zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f, 3>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32f_C4MR)(const zot32f v[4], zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f, 4>(v, d, ds, r, m, ms); }
-ZOT_ENTRY(zotiSet_32f_AC4MR)(const zot32f v[3], zot32f* d, int ds, ImageSize r, const zot8u* m, int ms) { return set_masked<zot32f, 4, true>(v, d, ds, r, m, ms); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_copy_masked.inc"

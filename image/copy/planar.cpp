@@ -104,26 +104,5 @@ StatusCode join(const T* const* s, int ss, T* d, int ds, ImageSize r) {
 using zot::copy::join;
 using zot::copy::split;
 
-ZOT_ENTRY(zotiCopy_8u_C3P3R)(const zot8u* s, int ss, zot8u* const d[3], int ds, ImageSize r) { return split<zot8u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C3P3R)(const zot16s* s, int ss, zot16s* const d[3], int ds, ImageSize r) { return split<zot16s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C3P3R)(const zot16u* s, int ss, zot16u* const d[3], int ds, ImageSize r) { return split<zot16u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C3P3R)(const zot32s* s, int ss, zot32s* const d[3], int ds, ImageSize r) { return split<zot32s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C3P3R)(const zot32f* s, int ss, zot32f* const d[3], int ds, ImageSize r) { return split<zot32f, 3>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_C4P4R)(const zot8u* s, int ss, zot8u* const d[4], int ds, ImageSize r) { return split<zot8u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_C4P4R)(const zot16s* s, int ss, zot16s* const d[4], int ds, ImageSize r) { return split<zot16s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_C4P4R)(const zot16u* s, int ss, zot16u* const d[4], int ds, ImageSize r) { return split<zot16u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_C4P4R)(const zot32s* s, int ss, zot32s* const d[4], int ds, ImageSize r) { return split<zot32s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C4P4R)(const zot32f* s, int ss, zot32f* const d[4], int ds, ImageSize r) { return split<zot32f, 4>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_P3C3R)(const zot8u* const s[3], int ss, zot8u* d, int ds, ImageSize r) { return join<zot8u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_P3C3R)(const zot16s* const s[3], int ss, zot16s* d, int ds, ImageSize r) { return join<zot16s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_P3C3R)(const zot16u* const s[3], int ss, zot16u* d, int ds, ImageSize r) { return join<zot16u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_P3C3R)(const zot32s* const s[3], int ss, zot32s* d, int ds, ImageSize r) { return join<zot32s, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_P3C3R)(const zot32f* const s[3], int ss, zot32f* d, int ds, ImageSize r) { return join<zot32f, 3>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopy_8u_P4C4R)(const zot8u* const s[4], int ss, zot8u* d, int ds, ImageSize r) { return join<zot8u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16s_P4C4R)(const zot16s* const s[4], int ss, zot16s* d, int ds, ImageSize r) { return join<zot16s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_16u_P4C4R)(const zot16u* const s[4], int ss, zot16u* d, int ds, ImageSize r) { return join<zot16u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32s_P4C4R)(const zot32s* const s[4], int ss, zot32s* d, int ds, ImageSize r) { return join<zot32s, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_P4C4R)(const zot32f* const s[4], int ss, zot32f* d, int ds, ImageSize r) { return join<zot32f, 4>(s, ss, d, ds, r); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_copy_planar.inc"

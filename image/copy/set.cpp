@@ -74,37 +74,5 @@ using zot::copy::set_ac4;
 using zot::copy::set_channel;
 using zot::copy::set_pixels;
 
-ZOT_ENTRY(zotiSet_8u_C1R)(zot8u v, zot8u* d, int ds, ImageSize r) { return set<zot8u>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16s_C1R)(zot16s v, zot16s* d, int ds, ImageSize r) { return set<zot16s>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16u_C1R)(zot16u v, zot16u* d, int ds, ImageSize r) { return set<zot16u>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32s_C1R)(zot32s v, zot32s* d, int ds, ImageSize r) { return set<zot32s>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32f_C1R)(zot32f v, zot32f* d, int ds, ImageSize r) { return set<zot32f>(v, d, ds, r); }
-
-ZOT_ENTRY(zotiSet_8u_C3R)(const zot8u v[3], zot8u* d, int ds, ImageSize r) { return set_pixels<zot8u, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16s_C3R)(const zot16s v[3], zot16s* d, int ds, ImageSize r) { return set_pixels<zot16s, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16u_C3R)(const zot16u v[3], zot16u* d, int ds, ImageSize r) { return set_pixels<zot16u, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32s_C3R)(const zot32s v[3], zot32s* d, int ds, ImageSize r) { return set_pixels<zot32s, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32f_C3R)(const zot32f v[3], zot32f* d, int ds, ImageSize r) { return set_pixels<zot32f, 3>(v, d, ds, r); }
-
-ZOT_ENTRY(zotiSet_8u_C4R)(const zot8u v[4], zot8u* d, int ds, ImageSize r) { return set_pixels<zot8u, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16s_C4R)(const zot16s v[4], zot16s* d, int ds, ImageSize r) { return set_pixels<zot16s, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16u_C4R)(const zot16u v[4], zot16u* d, int ds, ImageSize r) { return set_pixels<zot16u, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32s_C4R)(const zot32s v[4], zot32s* d, int ds, ImageSize r) { return set_pixels<zot32s, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32f_C4R)(const zot32f v[4], zot32f* d, int ds, ImageSize r) { return set_pixels<zot32f, 4>(v, d, ds, r); }
-
-ZOT_ENTRY(zotiSet_8u_AC4R)(const zot8u v[3], zot8u* d, int ds, ImageSize r) { return set_ac4<zot8u>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16s_AC4R)(const zot16s v[3], zot16s* d, int ds, ImageSize r) { return set_ac4<zot16s>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16u_AC4R)(const zot16u v[3], zot16u* d, int ds, ImageSize r) { return set_ac4<zot16u>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32s_AC4R)(const zot32s v[3], zot32s* d, int ds, ImageSize r) { return set_ac4<zot32s>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32f_AC4R)(const zot32f v[3], zot32f* d, int ds, ImageSize r) { return set_ac4<zot32f>(v, d, ds, r); }
-
-ZOT_ENTRY(zotiSet_8u_C3CR)(zot8u v, zot8u* d, int ds, ImageSize r) { return set_channel<zot8u, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_8u_C4CR)(zot8u v, zot8u* d, int ds, ImageSize r) { return set_channel<zot8u, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16s_C3CR)(zot16s v, zot16s* d, int ds, ImageSize r) { return set_channel<zot16s, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16s_C4CR)(zot16s v, zot16s* d, int ds, ImageSize r) { return set_channel<zot16s, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16u_C3CR)(zot16u v, zot16u* d, int ds, ImageSize r) { return set_channel<zot16u, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_16u_C4CR)(zot16u v, zot16u* d, int ds, ImageSize r) { return set_channel<zot16u, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32s_C3CR)(zot32s v, zot32s* d, int ds, ImageSize r) { return set_channel<zot32s, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32s_C4CR)(zot32s v, zot32s* d, int ds, ImageSize r) { return set_channel<zot32s, 4>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32f_C3CR)(zot32f v, zot32f* d, int ds, ImageSize r) { return set_channel<zot32f, 3>(v, d, ds, r); }
-ZOT_ENTRY(zotiSet_32f_C4CR)(zot32f v, zot32f* d, int ds, ImageSize r) { return set_channel<zot32f, 4>(v, d, ds, r); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_copy_set.inc"

@@ -101,13 +101,5 @@ StatusCode copy_managed(const u8* s, int ss, u8* d, int ds, ImageSize r, int fla
 using zot::copy::copy_ac4_l;
 using zot::copy::copy_l;
 
-ZOT_ENTRY(zotiCopy_8u_C1R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_8u_C3R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_8u_C4R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_8u_AC4R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot8u>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C1R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C3R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_C4R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_AC4R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot32f>(s, ss, d, ds, r); }
-
-ZOT_ENTRY(zotiCopyManaged_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, int flags) { return zot::copy::copy_managed(s, ss, d, ds, r, flags); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_copy_wide.inc"

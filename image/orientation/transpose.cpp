@@ -66,37 +66,5 @@ StatusCode transpose(const void* src, int ss, void* dst, int ds, ImageSize roi) 
 using zot::orient::transpose;
 using zot::orient::transpose_ip;
 
-ZOT_ENTRY(zotiTranspose_8u_C1R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return transpose<1>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_8u_C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return transpose<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_8u_C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return transpose<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_8u_C1IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<1>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_8u_C3IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<3>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_8u_C4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<4>(pSrcDst, srcDstStep, roiSize); }
-
-ZOT_ENTRY(zotiTranspose_16u_C1R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize) { return transpose<2>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16u_C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize) { return transpose<6>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16u_C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize) { return transpose<8>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16u_C1IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<2>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16u_C3IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<6>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16u_C4IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<8>(pSrcDst, srcDstStep, roiSize); }
-
-ZOT_ENTRY(zotiTranspose_16s_C1R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize) { return transpose<2>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16s_C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize) { return transpose<6>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16s_C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize) { return transpose<8>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16s_C1IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<2>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16s_C3IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<6>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_16s_C4IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<8>(pSrcDst, srcDstStep, roiSize); }
-
-ZOT_ENTRY(zotiTranspose_32s_C1R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize) { return transpose<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32s_C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize) { return transpose<12>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32s_C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize) { return transpose<16>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32s_C1IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<4>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32s_C3IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<12>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32s_C4IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<16>(pSrcDst, srcDstStep, roiSize); }
-
-ZOT_ENTRY(zotiTranspose_32f_C1R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize) { return transpose<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32f_C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize) { return transpose<12>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32f_C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize) { return transpose<16>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32f_C1IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<4>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32f_C3IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<12>(pSrcDst, srcDstStep, roiSize); }
-ZOT_ENTRY(zotiTranspose_32f_C4IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize) { return transpose_ip<16>(pSrcDst, srcDstStep, roiSize); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_orientation_transpose.inc"

@@ -13,7 +13,11 @@
 extern "C" {
 #endif
 
-/* Constant border: the border pixels take the value (C3, C4: pValue holds 3 or 4 elements; AC4: 3, alpha is left as it was). */
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Constant border: the border pixels take the value (C3, C4: pValue holds 3 or 4 elements; AC4: 3,
+   alpha is left as it was). */
 StatusCode zotiCopyConstBorder_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int topBorderHeight, int leftBorderWidth, zot8u value);
 StatusCode zotiCopyConstBorder_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, ImageSizeL srcRoiSize, zot8u* pDst, zot64s dstStep, ImageSizeL dstRoiSize, zot64s topBorderHeight, zot64s leftBorderWidth, zot8u value);
 StatusCode zotiCopyConstBorder_8u_C1IR_L(zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL srcRoiSize, ImageSizeL dstRoiSize, zot64s topBorderHeight, zot64s leftBorderWidth, zot8u value);
@@ -229,6 +233,7 @@ StatusCode zotiCopyWrapBorder_32f_C1IR(zot32f* pSrcDst, int srcDstStep, ImageSiz
 StatusCode zotiCopyWrapBorder_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, ImageSizeL srcRoiSize, zot32f* pDst, zot64s dstStep, ImageSizeL dstRoiSize, zot64s topBorderHeight, zot64s leftBorderWidth);
 StatusCode zotiCopyWrapBorder_32f_C1IR_L(zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL srcRoiSize, ImageSizeL dstRoiSize, zot64s topBorderHeight, zot64s leftBorderWidth);
 
+/* End of generated declarations. */
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,9 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
 /* Copies of the region of interest, byte for byte (values move as bit patterns). */
 StatusCode zotiCopy_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize);
 StatusCode zotiCopy_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize);
@@ -184,6 +187,8 @@ StatusCode zotiSet_32f_C1MR(zot32f value, zot32f* pDst, int dstStep, ImageSize r
 StatusCode zotiSet_32f_C3MR(const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize, const zot8u* pMask, int maskStep);
 StatusCode zotiSet_32f_C4MR(const zot32f value[4], zot32f* pDst, int dstStep, ImageSize roiSize, const zot8u* pMask, int maskStep);
 StatusCode zotiSet_32f_AC4MR(const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize, const zot8u* pMask, int maskStep);
+
+/* End of generated declarations. */
 
 #ifdef __cplusplus
 }

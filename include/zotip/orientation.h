@@ -50,6 +50,9 @@ StatusCode zotiMirror_32f_C4IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSiz
 StatusCode zotiMirror_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip);
 StatusCode zotiMirror_32f_AC4IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip);
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
 /* Transpose: destination pixel (x, y) = source pixel (y, x); roiSize is the source's size. */
 StatusCode zotiTranspose_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize);
 StatusCode zotiTranspose_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
@@ -81,6 +84,8 @@ StatusCode zotiTranspose_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, 
 StatusCode zotiTranspose_32f_C3IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 StatusCode zotiTranspose_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
 StatusCode zotiTranspose_32f_C4IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
+/* End of generated declarations. */
 
 /* Channel reordering: destination channel i receives source channel dstOrder[i]. In the C3C4
    forms an order value of 3 writes val and a value above 3 leaves the channel unchanged. */

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/image.h"
+#include "support/names.h"
 #include "zotip.h"
 
 namespace {
@@ -293,6 +295,22 @@ TEST(BorderBuilders, EveryFormMatchesTheReference) {
                 }
             }
         }
+}
+
+// The table above holds every border builder the library builds, no more and no fewer: a name
+// added to the list and built is tested with the others.
+TEST(BorderBuilders, TableHoldsEveryBuiltName) {
+    std::set<std::string> tested, built;
+    for (const Set& s : all_sets()) {
+        const std::string kind = s.name.substr(0, s.name.find('_'));
+        const std::string rest = s.name.substr(s.name.find('_'));  // _8u_C1
+        for (Form f : {Form::R, Form::IR, Form::RL, Form::IRL})
+            if (call_of(s, f)) tested.insert("zotiCopy" + kind + "Border" + rest + form_name(f));
+    }
+    for (const auto& n : zt::listed_names())  // subsystem 5: the border builders
+        if (n.built && n.subsystem == 5) built.insert(n.name);
+    EXPECT_EQ(tested.size(), 208u);
+    EXPECT_EQ(tested, built);
 }
 
 // --- Worked examples: the reference itself against rows given by hand ------------------------------

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The generator of declarations and entries on a small name list and family table: the lines it
+writes, and the faults of a table it refuses (a name no row covers, a name two rows cover, a tail
+the list does not have, an unknown placeholder, stale or doubled declarations)."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "core"))
+import gen_exports as g  # noqa: E402
+
+LIST = """@ 1 Frame | 1
+zotiFree
+@ 4 Copies | 5
+zotiCopy 8u, 32f x C1R+L; 16s x AC4R
+"""
+
+TABLE = '''
+COPY = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $Z roiSize"
+GROUPS = [dict(header="copy.h", comment="Copies.", rows=[
+    dict(stem="zotiCopy", tails=["C1R", "C1R_L"], args=COPY, call="copy<$T, $CH>($args)",
+         unit="image/copy/copy.cpp", types=None, columns={}),
+    dict(stem="zotiCopy", tails=["AC4R"], args=COPY, call="copy_ac4<$ES, $AC4, $kind>($args)",
+         unit="image/copy/ac4.h", types=None, columns={"kind": "Keep"}),
+])]
+'''
+
+HEADER = """#ifndef COPY_H
+#define COPY_H
+%s
+%s
+#endif
+""" % (g.BEGIN, g.END)
+
+
+class Generator(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.list = self.file("exports.list", LIST)
+        self.records, _ = g.read_list(self.list)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def file(self, name, text):
+        path = os.path.join(self.dir.name, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def groups(self, table=TABLE):
+        return g.load_families(self.file("families.py", table))
+
+    def entries(self, table=TABLE, groups=None):
+        return g.table_entries(self.records, groups or self.groups(table))
+
+    def refused(self, table, words):
+        with self.assertRaises(SystemExit) as e:
+            self.entries(table)
+        self.assertIn(words, str(e.exception))
+
+    def test_lines_of_one_name_each_form(self):
+        by = {e.rec.name: e for e in self.entries()}
+        self.assertEqual(sorted(by), ["zotiCopy_16s_AC4R", "zotiCopy_32f_C1R", "zotiCopy_32f_C1R_L",
+                                      "zotiCopy_8u_C1R", "zotiCopy_8u_C1R_L"])
+        self.assertEqual(by["zotiCopy_32f_C1R_L"].declaration(),
+                         "StatusCode zotiCopy_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, "
+                         "zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);")
+        self.assertEqual(by["zotiCopy_16s_AC4R"].definition(),
+                         "ZOT_ENTRY(zotiCopy_16s_AC4R)(const zot16s* pSrc, int srcStep, zot16s* "
+                         "pDst, int dstStep, ImageSize roiSize) { return copy_ac4<2, true, Keep>"
+                         "(pSrc, srcStep, pDst, dstStep, roiSize); }")
+
+    def test_entry_files_by_unit(self):
+        files = g.entry_files(self.entries())
+        self.assertEqual(sorted(files), ["image_copy_copy.inc", "zotiCopy.cpp"])
+        # A source unit's file holds entries only; a header unit's file includes the header.
+        self.assertNotIn("#include", files["image_copy_copy.inc"])
+        self.assertIn('#include "image/copy/ac4.h"', files["zotiCopy.cpp"])
+        self.assertEqual(files["image_copy_copy.inc"].count("ZOT_ENTRY("), 4)
+
+    def test_faulty_tables_are_refused(self):
+        self.refused(TABLE.replace('["AC4R"]', '["C1R"]'), "covered by two rows")
+        self.refused(TABLE.replace('["C1R", "C1R_L"]', '["C1R"]'),
+                     "listed names no row covers: ['zotiCopy_8u_C1R_L'")
+        self.refused(TABLE.replace('["AC4R"]', '["AC4R", "C4R"]'), "no listed name ends in _C4R")
+        self.refused(TABLE.replace("$kind", "$mode"), "unknown placeholder $mode")
+
+    def test_headers_are_written_then_current_and_never_declare_twice(self):
+        groups = self.groups()
+        entries = self.entries(groups=groups)
+        inc = os.path.join(self.dir.name, "include")
+        self.file("include/copy.h", HEADER)
+        self.assertIn("copy.h: generated declarations are stale (run with --write)",
+                      g.update_headers(entries, groups, inc, write=False))
+        self.assertEqual(g.update_headers(entries, groups, inc, write=True), [])
+        self.assertEqual(g.update_headers(entries, groups, inc, write=False), [])
+        text = open(os.path.join(inc, "copy.h")).read()
+        # The comment, then the declarations by type (8u, 16s, 32f), the 32-bit form first.
+        order = [text.index(s) for s in ("/* Copies. */", "zotiCopy_8u_C1R(", "zotiCopy_8u_C1R_L(",
+                                          "zotiCopy_16s_AC4R(", "zotiCopy_32f_C1R(")]
+        self.assertEqual(order, sorted(order))
+        self.file("include/other.h", "StatusCode zotiCopy_8u_C1R(void);\n")
+        self.assertIn("other.h: zotiCopy_8u_C1R is declared by hand and by the table",
+                      g.update_headers(entries, groups, inc, write=False))
+        os.remove(os.path.join(inc, "other.h"))
+        self.file("include/copy.h", "no markers\n")
+        self.assertIn("copy.h: no generated-declaration markers",
+                      g.update_headers(entries, groups, inc, write=False))
+
+
+if __name__ == "__main__":
+    unittest.main()

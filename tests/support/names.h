@@ -1,0 +1,55 @@
+// The parsed name list the build writes (names.tsv): one row per exported name with its stem,
+// source and destination types, layout, flags and whether the library builds it. Tests iterate
+// these rows instead of typing names again.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zt {
+
+struct ListedName {
+    std::string name, stem, src, dst, layout;
+    int subsystem = 0;
+    std::vector<std::string> flags;  // C, I, M, R, Sfs, s, P, V, L (the _L form)
+    bool built = false;
+
+    bool has(const std::string& f) const {
+        for (const auto& x : flags)
+            if (x == f) return true;
+        return false;
+    }
+};
+
+// "-" stands for an empty field.
+inline std::vector<ListedName> listed_names(const char* path = ZOT_NAMES_TSV) {
+    std::vector<ListedName> out;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, '\t')) f.push_back(cell == "-" ? "" : cell);
+        if (f.size() != 8) continue;
+        ListedName n;
+        n.name = f[0];
+        n.subsystem = std::stoi(f[1]);
+        n.stem = f[2];
+        n.src = f[3];
+        n.dst = f[4];
+        n.layout = f[5];
+        std::stringstream fl(f[6]);
+        while (std::getline(fl, cell, ','))
+            if (!cell.empty()) n.flags.push_back(cell);
+        n.built = f[7] == "yes";
+        out.push_back(n);
+    }
+    return out;
+}
+
+}  // namespace zt
