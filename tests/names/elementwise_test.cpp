@@ -94,7 +94,8 @@ struct Model {
     int es, ed, ns, nd;
     bool chan_s = false, chan_d = false;  // the pointer addresses one channel of that side
     bool planar_s = false, planar_d = false;
-    std::string order;  // the checks in order: N pointers, Z size, S steps, R range, B bit offset, O row size
+    std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
+                        // B bit offset, O row size
     std::array<int, 4> map_for(int c) const;
 };
 
@@ -173,6 +174,12 @@ std::optional<Model> model_of(const Name& n) {
             break;
     }
     if (!n.wide) m.order += "O";
+    // The size check tests the width and the height together; the forms that test the size first
+    // test only the width first (they run the one-channel form over width x channels, which tests
+    // the height in its place).
+    const size_t z = m.order.find('Z');
+    m.order.replace(z, 1, z == 0 ? "W" : "WH");
+    if (z == 0) m.order.insert(m.order.find('N') + 1, "H");
     return m;
 }
 
@@ -714,6 +721,155 @@ TEST(EveryElementwiseName, EveryWidthOddStepsMisalignedBasesGuardedRows) {
             ASSERT_TRUE(r);
         }
     }
+}
+
+// --- The checks: one fault, two faults, rows of 2^31 bytes or more ----------------------------------
+
+// The bytes one side of a call spans from its pointer in one row at width w.
+i64 side_span(const Model& m, bool source, i64 w, int off) {
+    const bool bits = source ? m.fam == Fam::BinToGray : m.fam == Fam::GrayToBin;
+    if (bits) return (off % 8 + w + 7) / 8;
+    const i64 n = source ? m.ns : m.nd, e = source ? m.es : m.ed;
+    if (source ? m.planar_s : m.planar_d) return w * e;
+    if (source ? m.chan_s : m.chan_d) return ((w - 1) * n + 1) * e;
+    return w * n * e;
+}
+i64 row_span(const Model& m, i64 w) {
+    const i64 s = m.fam == Fam::Set ? 0 : side_span(m, true, w, 0);
+    return std::max(s, side_span(m, false, w, 0));
+}
+// The narrowest width whose longer row spans 2^31 bytes or more, or 0 when no 32-bit width does.
+i64 overflow_width(const Model& m) {
+    if (row_span(m, 0x7FFFFFFF) < (1LL << 31)) return 0;
+    i64 lo = 1, hi = 0x7FFFFFFF;
+    while (lo < hi) {
+        const i64 mid = (lo + hi) / 2;
+        if (row_span(m, mid) >= (1LL << 31)) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
+StatusCode code_of(char fault) {
+    switch (fault) {
+        case 'N': return StatusNullPointer;
+        case 'W':
+        case 'H': return StatusBadSize;
+        case 'S': return StatusBadStep;
+        case 'R': return StatusBadScaleRange;
+        case 'B': return StatusBadSize;
+        default: return StatusSizeOverflow;
+    }
+}
+
+// The ways to put one fault of a kind into valid arguments.
+std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64 over) {
+    std::vector<std::function<void(Args&)>> v;
+    const bool has_src = m.fam != Fam::Set && !m.n.in_place;
+    switch (fault) {
+        case 'N':
+            if (has_src && !m.planar_s) v.push_back([](Args& a) { a.s = nullptr; });
+            if (!m.planar_d) v.push_back([](Args& a) { a.d = nullptr; });
+            if (m.planar_s) v.push_back([](Args& a) { a.sp[1] = nullptr; });
+            if (m.planar_d) v.push_back([n = m.nd](Args& a) { a.dp[n - 1] = nullptr; });
+            if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
+            if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
+            break;
+        case 'W':
+            v.push_back([](Args& a) { a.w = 0; });
+            v.push_back([](Args& a) { a.w = -1; });
+            break;
+        case 'H':
+            v.push_back([](Args& a) { a.h = 0; });
+            v.push_back([](Args& a) { a.h = -3; });
+            break;
+        case 'S':
+            if (has_src) v.push_back([](Args& a) { a.ss = 0; });
+            v.push_back([](Args& a) { a.ds = 0; });
+            if (has_src) v.push_back([](Args& a) { a.ss = -1; });
+            v.push_back([](Args& a) { a.ds = -64; });
+            break;
+        case 'R':
+            v.push_back([](Args& a) { a.lo = a.hi = 1.0f; });
+            v.push_back([](Args& a) { a.lo = 2.0f, a.hi = -2.0f; });
+            break;
+        case 'B':
+            v.push_back([](Args& a) { a.off = -1; });
+            break;
+        case 'O':
+            v.push_back([over](Args& a) { a.w = over, a.h = 1; });
+            v.push_back([over](Args& a) { a.w = over, a.h = 2; });
+            // The forms that test the width first refuse a width whose element count does not
+            // fit in 31 bits right after it; the others refuse every such row last.
+            if (m.order[0] != 'W') v.push_back([](Args& a) { a.w = 0x7FFFFFFF, a.h = 1; });
+            break;
+    }
+    return v;
+}
+
+TEST(EveryElementwiseName, ChecksInOrderAndNothingWrittenOnFailure) {
+    // One arena of a few pages holds every buffer: a failing call must leave all of it as it was,
+    // and a call that reached its pixels at a width of 2^31 bytes would run off its end.
+    Rows arena(65536, 1, 65536, -1);
+    u8* base = arena.at(0);
+    for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
+    int rows = 0;
+    for (const auto& e : entries()) {
+        const Model& m = e.m;
+        Args good;
+        good.w = 3;
+        good.h = 2;
+        good.s = base;
+        good.d = m.n.in_place ? base : base + 16384;
+        good.ss = good.ds = 256;
+        good.m = base + 32768;
+        good.ms = 64;
+        for (int p = 0; p < 4; ++p) {
+            good.sp[p] = base + 40960 + 4096 * p;
+            good.dp[p] = base + 40960 + 4096 * p;
+        }
+        good.vals = base + 60000;
+        good.off = 3;
+        std::string order = m.order;
+        const i64 over = overflow_width(m);
+        if (over == 0 && order.back() == 'O') order.pop_back();
+        // The valid call succeeds.
+        {
+            Args a = good;
+            ASSERT_EQ(StatusOk, e.call(a)) << m.n.full;
+            for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
+        }
+        const auto before = arena.bytes();
+        auto expect_fail = [&](const Args& a, StatusCode want, const std::string& what) {
+            const StatusCode got = e.call(a);
+            EXPECT_EQ(want, got) << m.n.full << ": " << what << " (checks " << order << ")";
+            ++rows;
+            if (arena.bytes() != before) {
+                ADD_FAILURE() << m.n.full << ": " << what << " wrote into the arena";
+                for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
+            }
+        };
+        for (size_t i = 0; i < order.size(); ++i) {
+            const auto vi = variants(m, order[i], over);
+            for (size_t k = 0; k < vi.size(); ++k) {
+                Args a = good;
+                vi[k](a);
+                expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k));
+            }
+            // Two faults: the earlier check answers.
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                const auto vj = variants(m, order[j], over);
+                for (size_t k = 0; k < vi.size(); ++k) {
+                    Args a = good;
+                    vj[k % vj.size()](a);
+                    vi[k](a);
+                    expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(arena.guards_intact());
+    std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
 }  // namespace
