@@ -190,7 +190,8 @@ constexpr u8 kGuard = 0xA5;
 // h rows of `row` bytes at a byte step (any remainder) in one mapping whose next page is
 // inaccessible. With offset < 0 the last row's last byte abuts that page; otherwise the first byte
 // sits at that offset in a cache line and the gap before the page (under 64 bytes) is guarded.
-// Every byte outside the rows holds the guard pattern.
+// Every byte outside the rows holds the guard pattern. Rows whose span exceeds 64 MiB are sparse:
+// only the pages that hold a row are accessible, so a row address off by a multiple of 2^32 faults.
 class Rows {
 public:
     Rows(i64 row, i64 h, i64 step, int offset) : row_(row), h_(h), step_(step) {
@@ -198,13 +199,25 @@ public:
         const i64 span = step * (h - 1) + row;
         data_ = (span + 192 + page - 1) / page * page;
         map_ = data_ + page;
-        void* p = mmap(nullptr, size_t(map_), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const bool sparse = span > (64LL << 20);
+        void* p = mmap(nullptr, size_t(map_), sparse ? PROT_NONE : PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) throw std::runtime_error("mmap");
         base_ = static_cast<u8*>(p);
-        mprotect(base_ + data_, size_t(page), PROT_NONE);
-        std::memset(base_, kGuard, size_t(data_));
         const i64 gap = offset < 0 ? 0 : (((data_ - span - offset) % 64) + 64) % 64;
         first_ = base_ + data_ - span - gap;
+        if (sparse) {
+            for (i64 y = 0; y < h; ++y) {
+                const i64 a = (at(y) - base_) / page * page - page, b = ((at(y) - base_) + row + page - 1) / page * page;
+                const i64 lo = std::max<i64>(a, 0), hi = std::min(b, data_);
+                mprotect(base_ + lo, size_t(hi - lo), PROT_READ | PROT_WRITE);
+                open_.push_back({lo, hi});
+            }
+        } else {
+            mprotect(base_ + data_, size_t(page), PROT_NONE);
+            open_.push_back({0, data_});
+        }
+        for (const auto& r : open_) std::memset(base_ + r.first, kGuard, size_t(r.second - r.first));
     }
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
@@ -213,21 +226,25 @@ public:
     u8* at(i64 y) { return first_ + step_ * y; }
     i64 step() const { return step_; }
     bool guards_intact() const {
-        for (const u8* p = base_; p < base_ + data_; ++p) {
-            const i64 off = p - first_;
-            if (off >= 0 && off / step_ < h_ && off % step_ < row_) continue;
-            if (*p != kGuard) return false;
-        }
+        for (const auto& r : open_)
+            for (const u8* p = base_ + r.first; p < base_ + r.second; ++p) {
+                const i64 off = p - first_;
+                if (off >= 0 && off / step_ < h_ && off % step_ < row_) continue;
+                if (*p != kGuard) return false;
+            }
         return true;
     }
-    std::vector<u8> bytes() const {  // the whole mapping, for "nothing written"
-        return std::vector<u8>(base_, base_ + data_);
+    std::vector<u8> bytes() const {  // the accessible bytes, for "nothing written"
+        std::vector<u8> v;
+        for (const auto& r : open_) v.insert(v.end(), base_ + r.first, base_ + r.second);
+        return v;
     }
 
 private:
     i64 row_, h_, step_, data_ = 0, map_ = 0;
     u8* base_ = nullptr;
     u8* first_ = nullptr;
+    std::vector<std::pair<i64, i64>> open_;  // accessible byte ranges from base_
 };
 
 // One side of a call: interleaved rows, or one set of rows per plane sharing one step.
@@ -573,6 +590,7 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
 
 struct Shape {
     i64 w, h;
+    i64 step = 0;  // when not 0, the step of every side (rows far apart)
 };
 
 // Runs one call of e at the shape with random layout and arguments; false with a message when a
@@ -600,14 +618,14 @@ struct Shape {
     const i64 srow = bits_s ? bit_row : (m.planar_s ? w * m.es : w * m.ns * m.es);
     const i64 drow = bits_d ? bit_row : (m.planar_d ? w * m.ed : w * m.nd * m.ed);
     const int off_s = int(rng() % 65) - 1, off_d = int(rng() % 65) - 1;
-    Side src(bits_s ? bit_row : w, h, bits_s ? 1 : m.ns, m.es, m.planar_s, pick_step(srow, rng), off_s, rng);
-    Side dst(bits_d ? bit_row : w, h, bits_d ? 1 : m.nd, m.ed, m.planar_d, pick_step(drow, rng), off_d, rng);
+    Side src(bits_s ? bit_row : w, h, bits_s ? 1 : m.ns, m.es, m.planar_s, sh.step ? sh.step : pick_step(srow, rng), off_s, rng);
+    Side dst(bits_d ? bit_row : w, h, bits_d ? 1 : m.nd, m.ed, m.planar_d, sh.step ? sh.step + 2 : pick_step(drow, rng), off_d, rng);
     if (m.fam == Fam::Copy || m.fam == Fam::Dup || bits_s) fill_bytes(src, rng);
     else fill_source(m, src, rng);
     fill_bytes(dst, rng);
     std::unique_ptr<Side> mask;
     if (m.n.mask) {
-        mask = std::make_unique<Side>(w, h, 1, 1, false, pick_step(w, rng), int(rng() % 65) - 1, rng);
+        mask = std::make_unique<Side>(w, h, 1, 1, false, sh.step ? sh.step + 1 : pick_step(w, rng), int(rng() % 65) - 1, rng);
         for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < w; ++x) *mask->elem(x, y, 0) = rng() % 3 ? u8(rng() % 2 ? 0 : 1 + rng() % 255) : 0;
         a.m = mask->elem(0, 0, 0);
@@ -686,6 +704,16 @@ struct Shape {
             }
         }
     return ::testing::AssertionSuccess();
+}
+
+// Rows 2^31 bytes apart: the third row starts 2^32 bytes after the first, so a row offset formed
+// in 32 bits lands in an inaccessible page. The 64-bit forms take rows 2^33 bytes apart.
+TEST(EveryElementwiseName, RowOffsetsBeyond32Bits) {
+    auto rng = zt::seeded_rng("far rows");
+    for (const auto& e : entries()) {
+        const i64 step = e.m.n.wide ? (1LL << 33) + 5 : 0x7FFFFFF1LL - 2 * i64(rng() % 1000);
+        ASSERT_TRUE(run_one(e, Shape{1 + i64(rng() % 70), 3, step}, rng));
+    }
 }
 
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
