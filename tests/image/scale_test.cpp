@@ -225,7 +225,7 @@ TEST(ScaleC, EverySixteenBitSource) {
     check_scalec_all<zot16u, zot32s>(zotiScaleC_16u32s_C1R);
 }
 
-TEST(ScaleC, DocumentedValues) {
+TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
     for (int hint : {int(HintPrecise), int(HintQuick)}) {
@@ -515,7 +515,7 @@ TEST(Bits, EveryOffsetAndTailRoundTrips) {
     check_bits<zot32f>(zotiBinToGray_1u32f_C1R, zotiGrayToBin_32f1u_C1R, -1.5f, 2.5f);
 }
 
-TEST(Bits, DocumentedCases) {
+TEST(Bits, HandWorkedCases) {
     zot8u b = 0x01, g[8];
     ASSERT_EQ(zotiBinToGray_1u8u_C1R(&b, 1, 0, g, 8, ImageSize{8, 1}, 10, 200), StatusOk);
     EXPECT_EQ(std::vector<int>(g, g + 8), (std::vector<int>{200, 10, 10, 10, 10, 10, 10, 10}));

@@ -1,5 +1,5 @@
 // Reductions: extrema and their first index, the two sums and the mean, the dot product and the
-// L2 norm, against element-by-element references that assign the lanes as documented.
+// L2 norm, against element-by-element references that assign the lanes as each rule states.
 #include "rows1d_support.h"
 
 namespace {
