@@ -33,12 +33,14 @@
 
 #include "reference/elementwise.h"
 #include "support/image.h"
+#include "support/rows.h"
 #include "zotip.h"
 
 namespace {
 
 using i64 = long long;
 using u8 = unsigned char;
+using zt::Rows;
 
 // --- The name parser -------------------------------------------------------------------------------
 
@@ -184,68 +186,6 @@ std::optional<Model> model_of(const Name& n) {
 }
 
 // --- Guarded rows -------------------------------------------------------------------------------
-
-constexpr u8 kGuard = 0xA5;
-
-// h rows of `row` bytes at a byte step (any remainder) in one mapping whose next page is
-// inaccessible. With offset < 0 the last row's last byte abuts that page; otherwise the first byte
-// sits at that offset in a cache line and the gap before the page (under 64 bytes) is guarded.
-// Every byte outside the rows holds the guard pattern. Rows whose span exceeds 64 MiB are sparse:
-// only the pages that hold a row are accessible, so a row address off by a multiple of 2^32 faults.
-class Rows {
-public:
-    Rows(i64 row, i64 h, i64 step, int offset) : row_(row), h_(h), step_(step) {
-        const i64 page = sysconf(_SC_PAGESIZE);
-        const i64 span = step * (h - 1) + row;
-        data_ = (span + 192 + page - 1) / page * page;
-        map_ = data_ + page;
-        const bool sparse = span > (64LL << 20);
-        void* p = mmap(nullptr, size_t(map_), sparse ? PROT_NONE : PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) throw std::runtime_error("mmap");
-        base_ = static_cast<u8*>(p);
-        const i64 gap = offset < 0 ? 0 : (((data_ - span - offset) % 64) + 64) % 64;
-        first_ = base_ + data_ - span - gap;
-        if (sparse) {
-            for (i64 y = 0; y < h; ++y) {
-                const i64 a = (at(y) - base_) / page * page - page, b = ((at(y) - base_) + row + page - 1) / page * page;
-                const i64 lo = std::max<i64>(a, 0), hi = std::min(b, data_);
-                mprotect(base_ + lo, size_t(hi - lo), PROT_READ | PROT_WRITE);
-                open_.push_back({lo, hi});
-            }
-        } else {
-            mprotect(base_ + data_, size_t(page), PROT_NONE);
-            open_.push_back({0, data_});
-        }
-        for (const auto& r : open_) std::memset(base_ + r.first, kGuard, size_t(r.second - r.first));
-    }
-    Rows(const Rows&) = delete;
-    Rows& operator=(const Rows&) = delete;
-    ~Rows() { munmap(base_, size_t(map_)); }
-
-    u8* at(i64 y) { return first_ + step_ * y; }
-    i64 step() const { return step_; }
-    bool guards_intact() const {
-        for (const auto& r : open_)
-            for (const u8* p = base_ + r.first; p < base_ + r.second; ++p) {
-                const i64 off = p - first_;
-                if (off >= 0 && off / step_ < h_ && off % step_ < row_) continue;
-                if (*p != kGuard) return false;
-            }
-        return true;
-    }
-    std::vector<u8> bytes() const {  // the accessible bytes, for "nothing written"
-        std::vector<u8> v;
-        for (const auto& r : open_) v.insert(v.end(), base_ + r.first, base_ + r.second);
-        return v;
-    }
-
-private:
-    i64 row_, h_, step_, data_ = 0, map_ = 0;
-    u8* base_ = nullptr;
-    u8* first_ = nullptr;
-    std::vector<std::pair<i64, i64>> open_;  // accessible byte ranges from base_
-};
 
 // One side of a call: interleaved rows, or one set of rows per plane sharing one step.
 struct Side {
