@@ -132,7 +132,7 @@ bool among(const std::vector<std::string>& v, const std::string& s) {
 
 std::optional<Model> model_of(const Name& n) {
     static const std::map<std::string, Fam> fams = {
-        {"Copy", Fam::Copy},   {"Set", Fam::Set},     {"Dup", Fam::Dup},           {"Convert", Fam::Convert},
+        {"Copy", Fam::Copy},   {"CopyManaged", Fam::Copy}, {"Set", Fam::Set},     {"Dup", Fam::Dup},           {"Convert", Fam::Convert},
         {"ScaleC", Fam::ScaleC}, {"Scale", Fam::Scale}, {"BinToGray", Fam::BinToGray}, {"GrayToBin", Fam::GrayToBin}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
@@ -231,7 +231,7 @@ struct Args {
     const void* m = nullptr;
     i64 ms = 0;
     const void* vals = nullptr;  // Set: the fill value(s), as element bytes
-    int round = 1, sf = 0, hint = HintPrecise, off = 0;
+    int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0;
     double mv = -1.75, av = 3.5;
     float lo = -1.0f, hi = 3.0f;
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
@@ -280,6 +280,10 @@ Call make_call(const Model& m) {
     switch (m.fam) {
         case Fam::Copy:
         case Fam::Dup:
+            if (n.stem == "CopyManaged")  // flags: non-temporal loads (2) and stores (1)
+                return [f](const Args& a) {
+                    return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.flags);
+                };
             if (n.wide)
                 return [f](const Args& a) {
                     return reinterpret_cast<R (*)(VS, i64, VD, i64, ImageSizeL)>(f)(a.s, a.ss, a.d, a.ds, ImageSizeL{a.w, a.h});
@@ -546,6 +550,7 @@ struct Shape {
     a.off = int(rng() % 20);
     a.round = std::array<int, 4>{0, 1, 2, -5}[rng() % 4];
     a.sf = int(rng() % 9) - 3;
+    a.flags = int(rng() % 8);
     if (m.fam == Fam::ScaleC) {
         const double ms[] = {-1.75, 0.5, 3.0}, as[] = {3.5, -0.25, 1000.0};
         a.mv = ms[rng() % 3];
@@ -658,7 +663,7 @@ TEST(EveryElementwiseName, RowOffsetsBeyond32Bits) {
 
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed.
-    const std::regex stems("^zoti(Copy|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin)_.*");
+    const std::regex stems("^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin)_.*");
     std::ifstream in(ZOT_IMPLEMENTED_LIST);
     std::string line;
     std::vector<std::string> missed;
