@@ -448,6 +448,14 @@ inline bool bad_size(const Sz& sr, const Sz& dr, B top, B left) {
     return w < 1 || h < 1 || W < 1 || H < 1 || t < 0 || l < 0 || W - w < l || H - h < t;
 }
 
+// The 32-bit forms refuse a destination row of 2^31 bytes or more (the source row is no longer);
+// the _L forms take rows of any 64-bit size.
+template <class X, class Sz>
+inline bool row_too_long(const Sz& dr) {
+    if constexpr (std::is_same_v<Sz, ImageSize>) return !fits31(s64(dr.width) * X::P);
+    else return false;
+}
+
 template <class Sz, class B>
 inline Geo geo(const Sz& sr, const Sz& dr, B top, B left) {
     return Geo{s64(sr.width), s64(sr.height), s64(dr.width), s64(dr.height), s64(top), s64(left)};
@@ -482,6 +490,7 @@ StatusCode border_ir(void* p, St step, Sz sr, Sz dr, B top, B left) {
     if (!p) return StatusNullPointer;
     if (step < 1) return StatusBadStep;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
+    if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
     build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, typename KindOf<KD, X>::type(g));
     return StatusOk;
@@ -501,6 +510,7 @@ StatusCode border_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B
     if constexpr (KD == Kind::Wrap) {
         if (s == d) return border_ir<KD, ES, CH, AC4>(d, ds, sr, dr, top, left);
     }
+    if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
     build<X>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g,
              typename KindOf<KD, X>::type(g));
@@ -523,6 +533,7 @@ StatusCode const_r(const void* s, St ss, Sz sr, void* d, St ds, Sz dr, B top, B 
     if (ss < 1 || ds < 1) return StatusBadStep;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
     if (!value) return StatusNullPointer;
+    if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
     build<X>(static_cast<const byte*>(s), s64(ss), static_cast<byte*>(d), s64(ds), g,
              const_kind<X, ES, CH, AC4>(value));
@@ -536,6 +547,7 @@ StatusCode const_ir(void* p, St step, Sz sr, Sz dr, B top, B left, const void* v
     if (!p || !value) return StatusNullPointer;
     if (step < 1) return StatusBadStep;
     if (bad_size(sr, dr, top, left)) return StatusBadSize;
+    if (row_too_long<X>(dr)) return StatusSizeOverflow;
     const Geo g = geo(sr, dr, top, left);
     build<X>(nullptr, 0, frame_origin<X>(p, step, g), s64(step), g, const_kind<X, ES, CH, AC4>(value));
     return StatusOk;

@@ -204,6 +204,9 @@ StatusCode swap(Seq seq, const void* s, int ss, void* d, int ds, ImageSize roi, 
             break;
     }
     if (!order_ok<Ns, Nd, Alpha>(o)) return StatusBadChannelOrder;
+    // The longer of the two rows in 64 bits: a row of 2^31 bytes or more is refused before any
+    // byte is read or written.
+    if (!fits31(s64(roi.width) * (Ns > Nd ? Ns : Nd) * e)) return StatusSizeOverflow;
     const Swap<e, Ns, Nd> k(make_order<Ns, Nd, Alpha>(o), fill);
     k.run(cb(s), ss, wb(d), ds, roi.width, roi.height);
     return StatusOk;
@@ -224,6 +227,7 @@ template <int Nd>
 StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
     if (!s || !d) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (!fits31(s64(roi.width) * Nd)) return StatusSizeOverflow;  // the destination row, 64-bit
     const __m512i ctl = bytes_of([](int i) { return i / Nd; });
     const s64 w = roi.width;
     for (s64 y = 0; y < roi.height; ++y) {

@@ -75,6 +75,7 @@ StatusCode mirror_ip(T* p, int step, ImageSize roi, int flip) {
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (flip < 0 || flip > 2) return StatusBadAxis;
     const s64 W = roi.width, H = roi.height, rowb = W * X::P;
+    if (!fits31(rowb)) return StatusSizeOverflow;
     const __mmask64 keep = X::keep();
     byte* b = wb(p);
     if (flip == 0) {
@@ -106,6 +107,7 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
     if (ss % int(sizeof(T)) || ds % int(sizeof(T))) return StatusBadStep;
     if (roi.height < 1 || roi.width < 1) return StatusBadSize;
     const s64 W = roi.width, H = roi.height, e = sizeof(T);
+    if (!fits31(W * e) || !fits31(H * e)) return StatusSizeOverflow;  // both rows, in 64 bits
     // The source is H pixels wide and W rows high.
     if (overlaps(span_of(src, ss, W, H * e), span_of(dst, ds, H, W * e))) return StatusUnsupportedMode;
     const ImageSize srcSize{roi.height, roi.width};
@@ -136,6 +138,7 @@ StatusCode mirror(const T* src, int ss, T* dst, int ds, ImageSize roi, int flip)
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (flip < 0 || flip > 2) return StatusBadAxis;
     const s64 W = roi.width, H = roi.height, rowb = W * X::P;
+    if (!fits31(rowb)) return StatusSizeOverflow;
     // Regions that share bytes without being the same region would read pixels already written.
     if (overlaps(span_of(src, ss, H, rowb), span_of(dst, ds, H, rowb))) return StatusBadArgument;
     const bool stream = stream_choice<T, L>(src, ss, dst, ds, roi.width, roi.height, flip);

@@ -38,6 +38,7 @@ template <int P>
 StatusCode transpose_ip(void* p, int step, ImageSize roi) {
     if (!p) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1 || roi.width != roi.height) return StatusBadSize;
+    if (!fits31(s64(roi.width) * P)) return StatusSizeOverflow;  // the row, in 64 bits
     transpose_square<P>(wb(p), step, roi.width);
     return StatusOk;
 }
@@ -52,6 +53,8 @@ StatusCode transpose(const void* src, int ss, void* dst, int ds, ImageSize roi) 
     }
     if (!src || !dst) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    // The source row is width pixels, the destination row height pixels: each in 64 bits.
+    if (!fits31(s64(roi.width) * P) || !fits31(s64(roi.height) * P)) return StatusSizeOverflow;
     if (transpose_streams<P>(src, ss, dst, ds, roi.width, roi.height)) {
         transpose_streaming<P>(cb(src), ss, wb(dst), ds, roi.width, roi.height);
         return StatusOk;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,50 @@ TEST(SwapChannelsContract, OrderBounds) {
                 EXPECT_EQ(ok ? StatusOk : StatusBadChannelOrder, f.call(src.data(), 64, d, 64, {2, 2}, o))
                     << f.name << " entry " << pos << " = " << v;
             }
+}
+
+// The public header says beside each family whose size roiSize is: a caller who passes the
+// source's size to a mirror about axis 3 or 4 of a non-square region reads past the source. The
+// comment that stands right before a family's first declaration must name it.
+TEST(OrientationHeader, EachFamilySaysWhichSizeRoiSizeIs) {
+    std::string path = __FILE__;  // tests/image/<this file>: the header is ../../include/zotip/
+    path = path.substr(0, path.rfind('/'));
+    path = path.substr(0, path.rfind('/'));
+    path = path.substr(0, path.rfind('/')) + "/include/zotip/orientation.h";
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << path;
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    // The comment before the first declaration of the stem, with line breaks made spaces.
+    auto comment_before = [&](const std::string& stem) {
+        const std::size_t decl = text.find("StatusCode " + stem + "_");
+        if (decl == std::string::npos) return std::string();
+        const std::size_t end = text.rfind("*/", decl), begin = text.rfind("/*", decl);
+        if (end == std::string::npos || begin == std::string::npos || end < begin) return std::string();
+        if (text.find("StatusCode", end) != text.find("StatusCode " + stem + "_", end)) return std::string();
+        std::string c = text.substr(begin, end - begin);
+        for (char& ch : c)
+            if (ch == '\n') ch = ' ';
+        std::string squeezed;
+        for (char ch : c)
+            if (!(ch == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed += ch;
+        return squeezed;
+    };
+    struct Row {
+        const char* stem;
+        std::vector<const char*> says;
+    } rows[] = {
+        {"zotiMirror", {"roiSize", "axes 3 and 4", "destination's size"}},
+        {"zotiTranspose", {"roiSize is the source's size"}},
+        {"zotiSwapChannels", {"roiSize", "both regions"}},
+        {"zotiDup", {"roiSize", "both regions"}},
+    };
+    for (const Row& r : rows) {
+        const std::string c = comment_before(r.stem);
+        ASSERT_FALSE(c.empty()) << r.stem << " has no comment before its first declaration";
+        for (const char* w : r.says) EXPECT_NE(c.find(w), std::string::npos) << r.stem << ": \"" << w << "\" in " << c;
+    }
 }
 
 }  // namespace

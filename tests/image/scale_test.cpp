@@ -3,6 +3,7 @@
 // caller's rounding mode, the range mappings (exhaustive over 8-bit and 16-bit sources), and bit
 // placement at every offset.
 #include <gtest/gtest.h>
+#include <mpfr.h>
 #include <xmmintrin.h>
 
 #include <cfloat>
@@ -49,15 +50,40 @@ D store(double r) {
     }
 }
 
+// x * m + a exactly, rounded once to double (single = false) or to float (single = true), with
+// that format's exponent range so that overflow and subnormal results round as the format does.
+double fused(double x, double m, double a, bool single) {
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    mpfr_t X, M, A, R;
+    mpfr_inits2(64, X, M, A, static_cast<mpfr_ptr>(nullptr));
+    mpfr_init2(R, single ? 24 : 53);
+    mpfr_set_d(X, x, MPFR_RNDN);  // exact: every operand is a double
+    mpfr_set_d(M, m, MPFR_RNDN);
+    mpfr_set_d(A, a, MPFR_RNDN);
+    mpfr_set_emin(single ? -148 : -1073);
+    mpfr_set_emax(single ? 128 : 1024);
+    const int t = mpfr_fma(R, X, M, A, MPFR_RNDN);
+    mpfr_subnormalize(R, t, MPFR_RNDN);
+    const double r = single ? double(mpfr_get_flt(R, MPFR_RNDN)) : mpfr_get_d(R, MPFR_RNDN);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    mpfr_clears(X, M, A, R, static_cast<mpfr_ptr>(nullptr));
+    return r;
+}
+
+// The rule of ScaleC: source times multiplier plus addend, the exact value rounded once, in double
+// precision for hint 2, for two 64f sides and for constants or 64f sources beyond the float range,
+// and otherwise in single precision of the source and constants each rounded to float; then
+// stored in the destination type as `store` says.
 template <class S, class D>
 D scalec_ref(S x, double m, double a, bool accurate) {
     const bool wide = std::isfinite(m) && std::fabs(m) > FLT_MAX;
     const bool wide_a = std::isfinite(a) && std::fabs(a) > FLT_MAX;
     const bool wide_x = std::is_same_v<S, double> && std::isfinite(double(x)) && std::fabs(double(x)) > FLT_MAX;
     if (accurate || wide || wide_a || wide_x || (std::is_same_v<S, double> && std::is_same_v<D, double>))
-        return store<D>(std::fma(double(x), m, a));
-    const float r = std::fmaf(float(x), float(m), float(a));
-    if constexpr (std::is_same_v<D, double>) return double(r);
+        return store<D>(fused(double(x), m, a, false));
+    const double r = fused(double(float(x)), double(float(m)), double(float(a)), true);
+    if constexpr (std::is_same_v<D, double>) return r;
     else return store<D>(r);
 }
 
@@ -199,7 +225,7 @@ TEST(ScaleC, EverySixteenBitSource) {
     check_scalec_all<zot16u, zot32s>(zotiScaleC_16u32s_C1R);
 }
 
-TEST(ScaleC, DocumentedValues) {
+TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
     for (int hint : {int(HintPrecise), int(HintQuick)}) {
@@ -489,7 +515,7 @@ TEST(Bits, EveryOffsetAndTailRoundTrips) {
     check_bits<zot32f>(zotiBinToGray_1u32f_C1R, zotiGrayToBin_32f1u_C1R, -1.5f, 2.5f);
 }
 
-TEST(Bits, DocumentedCases) {
+TEST(Bits, HandWorkedCases) {
     zot8u b = 0x01, g[8];
     ASSERT_EQ(zotiBinToGray_1u8u_C1R(&b, 1, 0, g, 8, ImageSize{8, 1}, 10, 200), StatusOk);
     EXPECT_EQ(std::vector<int>(g, g + 8), (std::vector<int>{200, 10, 10, 10, 10, 10, 10, 10}));

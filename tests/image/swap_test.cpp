@@ -237,6 +237,43 @@ TEST(SwapChannels, StatusSequences) {
     EXPECT_EQ(StatusOk, zotiSwapChannels_8u_C4C3R(s, 64, d, 64, {2, 2}, big3));
 }
 
+// A row of 2^31 bytes or more (on the longer side) is refused with -232 before any byte is read
+// or written: the buffers are one small guarded image, so a call that ran would fault or change
+// it. The refusal comes after every other check.
+TEST(SwapChannels, RowsOf2To31BytesAreRefusedBeforeAnyByte) {
+    zt::Image<zot8u> buf(256, 2);
+    buf.fill(0x3C);
+    const auto before = buf.pixels();
+    const int o[4] = {2, 1, 0, 3}, bad[4] = {-1, 9, 9, 9};
+    for (const auto& f : forms()) {
+        SCOPED_TRACE(f.name);
+        const std::int64_t px = std::int64_t(f.e) * (f.ns > f.nd ? f.ns : f.nd);  // bytes per pixel
+        const int over = int(0x7FFFFFFFLL / px) + 1;  // one pixel more than the widest row that fits
+        for (int h : {1, 3})
+            EXPECT_EQ(StatusSizeOverflow, f.call(buf.ptr(), 64, buf.ptr() + 64, 64, {over, h}, o)) << over;
+        EXPECT_EQ(StatusSizeOverflow, f.call(buf.ptr(), 64, buf.ptr() + 64, 64, {0x7FFFFFFF, 1}, o));
+        // Two faults: every other check comes first.
+        EXPECT_EQ(StatusNullPointer, f.call(nullptr, 64, buf.ptr(), 64, {over, 1}, o));
+        EXPECT_EQ(StatusBadStep, f.call(buf.ptr(), 0, buf.ptr() + 64, 64, {over, 1}, o));
+        EXPECT_EQ(StatusBadChannelOrder, f.call(buf.ptr(), 64, buf.ptr() + 64, 64, {over, 1}, bad));
+        EXPECT_EQ(before, buf.pixels());
+        ASSERT_TRUE(buf.guards_intact());
+    }
+    EXPECT_EQ(StatusSizeOverflow, zotiSwapChannels_8u_C3IR(buf.ptr(), 64, {0x2AAAAAAB, 1}, o));
+    EXPECT_EQ(StatusSizeOverflow, zotiSwapChannels_8u_C4IR(buf.ptr(), 64, {0x20000000, 1}, o));
+    EXPECT_EQ(StatusSizeOverflow, zotiSwapChannels_8u_C3R(buf.ptr(), 64, buf.ptr(), 64, {0x2AAAAAAB, 1}, o));
+    for (int nd : {3, 4}) {
+        auto dup = nd == 3 ? zotiDup_8u_C1C3R : zotiDup_8u_C1C4R;
+        const int over = int(0x7FFFFFFFLL / nd) + 1;
+        EXPECT_EQ(StatusSizeOverflow, dup(buf.ptr(), 64, buf.ptr() + 64, 64, {over, 1})) << nd;
+        EXPECT_EQ(StatusSizeOverflow, dup(buf.ptr(), 64, buf.ptr() + 64, 64, {0x7FFFFFFF, 2})) << nd;
+        EXPECT_EQ(StatusNullPointer, dup(buf.ptr(), 64, nullptr, 64, {over, 1})) << nd;
+        EXPECT_EQ(StatusBadSize, dup(buf.ptr(), 64, buf.ptr() + 64, 64, {over, 0})) << nd;
+    }
+    EXPECT_EQ(before, buf.pixels());
+    EXPECT_TRUE(buf.guards_intact());
+}
+
 TEST(SwapChannels, FloatBitsPassUnchanged) {
     const zot32f vals[6] = {-0.0f, zot::bits<zot32f>(0x7F800001u), zot::bits<zot32f>(0xFFC12345u), 1.5f,
                             zot::bits<zot32f>(0x00000001u), INFINITY};

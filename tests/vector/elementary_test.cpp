@@ -1,5 +1,6 @@
-// Scalar elementary functions: special values and flags, the published spot values of results and
-// tables, and accuracy against MPFR in units in the last place.
+// Scalar elementary functions: special values and flags, spot values (each function at chosen
+// points, the exact value rounded to double), table entries at fixed indices, and accuracy
+// against MPFR in units in the last place.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -172,7 +173,7 @@ TEST(ElementarySqrt, CorrectlyRoundedInEveryMode) {
 
 // --- Exponential ----------------------------------------------------------------------------------
 
-TEST(ElementaryExp, PublishedValuesAndSpecialCases) {
+TEST(ElementaryExp, SpotValuesAndSpecialCases) {
     struct Row { double x, want; int flags; };
     const Row rows[] = {
         {0.0, 1.0, 0},
@@ -269,7 +270,7 @@ TEST(ElementaryExp, AccuracyAgainstMpfr) {
 
 // --- Logarithm ------------------------------------------------------------------------------------
 
-TEST(ElementaryLog, PublishedValuesAndSpecialCases) {
+TEST(ElementaryLog, SpotValuesAndSpecialCases) {
     EXPECT_EQ(B(zot::zotsLogOne(1.0)), B(0.0));
     EXPECT_EQ(zot::zotsLogOne(2.0), 0.6931471805599453);
     EXPECT_EQ(zot::zotsLogOne(10.0), 2.302585092994046);
@@ -354,7 +355,7 @@ TEST(ElementaryPow, SpecialValueRules) {
     EXPECT_EQ(B(zot::zotsPowOne(2.0, D(0xFFF0000000000013u))), 0xFFF8000000000013u);
 }
 
-TEST(ElementaryPow, PublishedValuesOverflowAndUnderflow) {
+TEST(ElementaryPow, SpotValuesOverflowAndUnderflow) {
     struct Row { double x, y, want; int flags; };
     const Row rows[] = {
         {2, 10, 1024.0, 0},
@@ -445,7 +446,7 @@ TEST(ElementaryPow, AccuracyAgainstMpfr) {
 
 // --- Sine and cosine ------------------------------------------------------------------------------
 
-TEST(ElementarySinCos, PublishedValuesAndSpecialCases) {
+TEST(ElementarySinCos, SpotValuesAndSpecialCases) {
     EXPECT_EQ(B(zot::zotsSinOne(0.0)), B(0.0));
     EXPECT_EQ(B(zot::zotsSinOne(-0.0)), B(-0.0));
     EXPECT_EQ(zot::zotsCosOne(0.0), 1.0);
@@ -598,9 +599,9 @@ TEST(ElementarySinCosHuge, ReductionOfExtendedArguments) {
     std::printf("[ accuracy ] extended reduction, max relative error of r %.3g\n", worst);
 }
 
-// --- Generated tables against the published entries ------------------------------------------------
+// --- Generated tables against entries at fixed indices ------------------------------------------------
 
-TEST(ElementaryTables, PublishedEntries) {
+TEST(ElementaryTables, EntriesAtFixedIndices) {
     using namespace zot::elem;
     // Logarithm table: entries 0, 1, 127 and 128.
     EXPECT_EQ(logTbl[0], 0x3FE62E42FEFA4000u);
@@ -608,9 +609,9 @@ TEST(ElementaryTables, PublishedEntries) {
     EXPECT_EQ(D(logTbl[2]), 0.6853650401180857);
     EXPECT_EQ(D(logTbl[3]), -1.9538385216999628e-13);
     EXPECT_EQ(D(logTbl[254]), 0.0039138993211054185);
-    // The published remainders of entries 1 and 127 do not share their bias to the last bit: with
+    // The expected remainders of entries 1 and 127 do not share their bias to the last bit: with
     // the bias of entry 1, entry 127 comes out 4.2e-28 (67 units in its last place) below its
-    // published value, a difference far below anything a result can show.
+    // expected value, a difference far below anything a result can show.
     EXPECT_NEAR(D(logTbl[255]), 3.091060147891105e-14, 5e-28);
     EXPECT_EQ(logTbl[256], 0u);
     EXPECT_EQ(logTbl[257], 0u);

@@ -34,7 +34,7 @@ struct Case {
     int want;
 };
 
-TEST(CnvrtFin, DocumentedValues) {
+TEST(CnvrtFin, HandWorkedValues) {
     const Case s8[] = {{2.5f, 0, 3},      {-2.5f, 0, -3},   {0.49999997f, 0, 0}, {-0.5f, 0, -1},
                        {127.6f, 0, 127},  {-1.0e10f, 0, -128}, {kNaN, 0, 127},   {-kInf, 0, -128},
                        {5.0f, 1, 3},      {1.25f, -2, 5},   {kNaN, 3, 127},      {kInf, 0, 127}};

@@ -151,7 +151,7 @@ T ref_div(zot64s n, zot64s d, int sf) {
     return kt::sat<T>(kt::div_round_even(num, den));
 }
 
-TEST(DivInt, Div16sDocumentedValues) {
+TEST(DivInt, Div16sHandWorkedValues) {
     struct C {
         zot16s n, d;
         int sf;

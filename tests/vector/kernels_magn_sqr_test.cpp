@@ -29,7 +29,7 @@ zot16s ref_magn(int re, int im, int sf) {
     return zot16s(q > 32767 ? 32767 : q);
 }
 
-TEST(Magnitude, DocumentedValues) {
+TEST(Magnitude, HandWorkedValues) {
     struct C {
         int re, im, sf, want;
     } cases[] = {{3, 4, 0, 5},           {3, 4, -1, 10},          {3, 4, 2, 1},           {3, 4, 1, 2},
@@ -144,7 +144,7 @@ T ref_sqr(zot64s x, int sf) {
     return kt::sat<T>(kt::div_round_even(num, den));
 }
 
-TEST(Square, DocumentedValues) {
+TEST(Square, HandWorkedValues) {
     struct C {
         int x, sf, want;
     } u8[] = {{15, 0, 225}, {16, 0, 255}, {3, 4, 1}, {255, 10, 64}, {221, 15, 1}, {222, 15, 2}, {181, 16, 0},

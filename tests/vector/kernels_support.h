@@ -1,5 +1,5 @@
 // Support for the row-kernel tests: guarded runs at every start offset and exact rounding helpers
-// written from the documented rules (nothing shared with the code under test).
+// written from the rules stated beside each (nothing shared with the code under test).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -26,7 +26,7 @@ T rounded(double v) {
     return kt::sat<T>(__int128(std::nearbyint(v)));
 }
 
-TEST(Ramp, DocumentedValues) {
+TEST(Ramp, HandWorkedValues) {
     zot8u a[10];
     float off = 0.5f, slope = 1.0f;
     q5_owneVectorSlope_8u(a, 5, &off, &slope);

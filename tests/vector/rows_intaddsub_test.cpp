@@ -14,7 +14,7 @@ T ref_scale(long long v, int sf) {
     return T(v < lo ? lo : v > hi ? hi : v);
 }
 
-TEST(RowsAddSub, DocumentedValues) {
+TEST(RowsAddSub, HandWorkedValues) {
     struct C8 {
         bool sub;
         unsigned char a, b;

@@ -25,7 +25,7 @@ T ref_mul(long long p, int sf) {
     return T(v < lo ? lo : v > hi ? hi : v);
 }
 
-TEST(RowsMul, DocumentedValues) {
+TEST(RowsMul, HandWorkedValues) {
     struct C8 {
         unsigned char a, b;
         int sf;

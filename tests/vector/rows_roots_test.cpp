@@ -44,7 +44,7 @@ TEST(RowsSqrt, IntegerRootsExhaustive) {
         }
         for (int i = 0; i < 256; ++i) ASSERT_EQ(bo[i], std::min<long long>(exact_root(i, sf), 255)) << sf;
     }
-    // Fixed points from the documented tables.
+    // Values worked by hand from the rule: sqrt(x) * 2^-sf rounded to nearest, saturated.
     unsigned char x8[3] = {3, 4, 9}, o8[3];
     zotsSqrt_8u_Sfs(x8, o8, 3, -7);
     EXPECT_EQ(o8[0], 222);

@@ -1,5 +1,5 @@
 // Reductions: extrema and their first index, the two sums and the mean, the dot product and the
-// L2 norm, against element-by-element references that assign the lanes as documented.
+// L2 norm, against element-by-element references that assign the lanes as each rule states.
 #include "rows1d_support.h"
 
 namespace {
@@ -55,37 +55,51 @@ TEST(RowsStats, ExtremaAndFirstIndex) {
     EXPECT_EQ(zotsMax_32f(&v, 1, nullptr), StatusNullPointer);
 }
 
-// The fast sum: 32 single lanes per 8192 elements, then the documented combination.
+// The rule of the fast sum over n elements, index by index: every full block of 8192 elements
+// (block k starts at 8192k) gives 32 single-precision lanes, lane j the sum of its elements
+// 8192k + j + 32t for t = 0 ... 255 in that order; r_j = (L_j + L_(j+16)) + (L_(j+8) + L_(j+24))
+// for j < 8, and the double partial sum D_j (j < 4) gains (double) r_j + (double) r_(j+4). The
+// rest, m = n mod 8192 elements from c = 8192 * (n / 8192): lanes over its g = m / 32 whole groups
+// of 32 the same way, a_j = L_j + L_(j+16), b_j = L_(j+8) + L_(j+24); with q = m - 32g left, when
+// q >= 16 element c + 32g + j adds into a_j and the one 8 further into b_j; a_j += b_j; then the
+// binary pieces of q mod 16 (8, 4, 2, 1, biggest first) add element by element into a_0, a_1, ...;
+// D_j gains (double) a_j + (double) a_(j+4). The sum is (D_0 + D_1) + (D_2 + D_3). It does not
+// depend on the elements' address.
 double fast_ref(const std::vector<float>& v) {
-    double d[4] = {0, 0, 0, 0};
-    size_t i = 0, n = v.size();
-    while (n - i >= 8192) {
-        float l[32] = {};
-        for (size_t e = i + 8192; i < e; i += 32)
-            for (int j = 0; j < 32; ++j) l[j] += v[i + j];
-        for (int j = 0; j < 4; ++j) {
-            const float r0 = (l[j] + l[j + 16]) + (l[j + 8] + l[j + 24]);
-            const float r4 = (l[j + 4] + l[j + 20]) + (l[j + 12] + l[j + 28]);
-            d[j] += double(r0) + double(r4);
+    const long long n = static_cast<long long>(v.size());
+    double D[4] = {0, 0, 0, 0};
+    auto lanes = [&](long long start, long long groups, float* L) {
+        for (int j = 0; j < 32; ++j) {
+            L[j] = 0.0f;
+            for (long long t = 0; t < groups; ++t) L[j] += v[size_t(start + j + 32 * t)];
         }
+    };
+    float L[32];
+    const long long blocks = n / 8192;
+    for (long long k = 0; k < blocks; ++k) {
+        lanes(8192 * k, 256, L);
+        float r[8];
+        for (int j = 0; j < 8; ++j) r[j] = (L[j] + L[j + 16]) + (L[j + 8] + L[j + 24]);
+        for (int j = 0; j < 4; ++j) D[j] += double(r[j]) + double(r[j + 4]);
     }
-    float l[32] = {};
-    for (; i + 32 <= n; i += 32)
-        for (int j = 0; j < 32; ++j) l[j] += v[i + j];
-    float a[8], b[8];
-    for (int j = 0; j < 8; ++j) a[j] = l[j] + l[j + 16], b[j] = l[j + 8] + l[j + 24];
-    if (n - i >= 16) {
-        for (int j = 0; j < 8; ++j) a[j] += v[i + j], b[j] += v[i + 8 + j];
-        i += 16;
+    const long long c = 8192 * blocks, m = n - c, g = m / 32;
+    lanes(c, g, L);
+    float A[8], B[8];
+    for (int j = 0; j < 8; ++j) A[j] = L[j] + L[j + 16], B[j] = L[j + 8] + L[j + 24];
+    long long at = c + 32 * g, q = m - 32 * g;
+    if (q >= 16) {
+        for (int j = 0; j < 8; ++j) A[j] += v[size_t(at + j)], B[j] += v[size_t(at + 8 + j)];
+        at += 16;
+        q -= 16;
     }
-    for (int j = 0; j < 8; ++j) a[j] += b[j];
-    for (int piece = 8; piece >= 1; piece >>= 1)
-        if (n - i >= size_t(piece)) {
-            for (int m = 0; m < piece; ++m) a[m] += v[i + m];
-            i += piece;
+    for (int j = 0; j < 8; ++j) A[j] += B[j];
+    for (int piece : {8, 4, 2, 1})
+        if (q & piece) {
+            for (int e = 0; e < piece; ++e) A[e] += v[size_t(at + e)];
+            at += piece;
         }
-    for (int j = 0; j < 4; ++j) d[j] += double(a[j]) + double(a[j + 4]);
-    return (d[0] + d[1]) + (d[2] + d[3]);
+    for (int j = 0; j < 4; ++j) D[j] += double(A[j]) + double(A[j + 4]);
+    return (D[0] + D[1]) + (D[2] + D[3]);
 }
 
 TEST(RowsStats, SumsMeanAndLaneOrder) {

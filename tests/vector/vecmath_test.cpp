@@ -63,7 +63,7 @@ bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
 
 // ---- generated tables ------------------------------------------------------------------------
 
-TEST(VecMathTables, QuotedRows) {
+TEST(VecMathTables, RowsAtFixedIndices) {
     using namespace zot::vmtab;
     EXPECT_EQ(fb(sExpPow2HiTab[1]), 0x3F82CD87u);
     EXPECT_EQ(fb(sExpPow2HiTab[16]), 0x3FB504F3u);
