@@ -1,7 +1,8 @@
-// Orientation and channel families against OpenCV on 1920x1080 and cache-resident 256x256 images: Mirror against cv::flip,
-// Transpose against cv::transpose, the rotation kernels against cv::rotate, SwapChannels against
-// cv::cvtColor and cv::mixChannels, Dup against cv::merge. Each family also runs against a plain
-// memcpy of as many bytes as it writes ("memcpy" variants, which compare time only).
+// Orientation and channel families against OpenCV on 1920x1080 and cache-resident 256x256
+// images: Mirror against cv::flip, Transpose against cv::transpose, the rotation kernels against
+// cv::rotate, SwapChannels against cv::cvtColor and cv::mixChannels, Dup against cv::merge. Each
+// family also runs against a plain memcpy of as many bytes as it writes, from its source into its
+// destination ("memcpy" variants, which compare time only).
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -51,12 +52,19 @@ void add(const std::string& family, const std::string& variant, int stype, int d
         std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
     zotbench::pair(family, variant, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
                    [d] { return same(*d); });
-    // The memcpy writes as many bytes as the destination holds.
+    // The memcpy writes as many bytes as the destination holds, into the destination ours writes,
+    // reading them from the source ours reads (a source smaller than the destination is read and
+    // then continued from a buffer of its own).
     auto m = make(stype, dtype, turned);
-    const size_t n = m->ours.total() * m->ours.elemSize();
-    auto from = std::make_shared<std::vector<unsigned char>>(n, 1);
+    const size_t n = m->ours.total() * m->ours.elemSize(), ns = m->src.total() * m->src.elemSize();
+    const size_t head = n < ns ? n : ns;
+    auto rest = std::make_shared<std::vector<unsigned char>>(n - head, 1);
     zotbench::pair(family, variant + "/memcpy", bytes, [m, ours] { ours(*m); },
-                   [m, n, from] { std::memcpy(m->peer.data, from->data(), n); }, [] { return true; });
+                   [m, n, head, rest] {
+                       std::memcpy(m->ours.data, m->src.data, head);
+                       if (n > head) std::memcpy(m->ours.data + head, rest->data(), n - head);
+                   },
+                   [] { return true; });
 }
 
 template <class T>
