@@ -13,6 +13,8 @@ import sys
 
 def run(exe, extra):
     p = subprocess.run([exe, "--benchmark_format=json"] + extra, capture_output=True, text=True)
+    if "Failed to match any benchmarks" in p.stderr and p.returncode == 0:
+        return [], 0  # a filter that selects nothing of this executable
     sys.stderr.write(p.stderr)
     try:
         return json.loads(p.stdout)["benchmarks"], p.returncode
