@@ -414,12 +414,12 @@ inline void lanes4_transpose(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
 
 // A register tile of e-byte pixels: Rows = 64 / e source rows of Cols source columns, whose Cols
 // destination rows get one 64-byte piece each. A source row gives the tile Pieces 16-byte pieces
-// (e = 1, 2: Pieces = e, Cols = 16; e = 4, 8, 16: Pieces = 4, Cols = 64 / e).
+// (e = 1, 2: one piece, Cols = 16 / e; e = 4, 8, 16: four pieces, Cols = 64 / e).
 template <int e>
 struct Tile {
     static constexpr bool kLane = e <= 2;           // rows read only piece by piece
     static constexpr int R = 16 / e;                // rows per lane block
-    static constexpr int Pieces = kLane ? e : 4;    // 16-byte pieces of a source row
+    static constexpr int Pieces = kLane ? 1 : 4;    // 16-byte pieces of a source row
     static constexpr int Rows = 64 / e;             // source rows of a tile
     static constexpr int Cols = Pieces * R;         // source columns of a tile
     static constexpr int Band = kLane ? 64 : 0;     // source columns walked side by side
