@@ -1,10 +1,18 @@
-// Box filter against cv::blur with a replicated border, 1920x1080. cv::blur rounds its 8u means
-// in its own way (up to 1 apart from ours), so 8u agreement allows a difference of 1; 32f
-// agreement allows the rounding of single-precision sums.
+// Box filter against cv::blur with a replicated border, 1920x1080 and cache-resident 256x256.
+// cv::blur rounds its 8u means in its own way (up to 1 apart from ours), so 8u agreement allows a
+// difference of 1; 32f agreement allows the rounding of single-precision sums. One more pair shows
+// how the filter scales across cores: the 5x5 8u filter over eight horizontal bands on eight
+// threads, each band reading its neighbours' rows as an in-memory border, against one call on one
+// thread; both write the same bytes.
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -12,7 +20,11 @@
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
+struct Size2 {
+    int w, h;
+    const char* name;
+};
+constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
 
 struct Data {
     cv::Mat src, ours, peer;
@@ -21,7 +33,8 @@ struct Data {
     bool alpha = false;  // AC4: the fourth channel is not compared
 };
 
-std::shared_ptr<Data> make(int type, int mw, int mh, int dataType, int ch) {
+std::shared_ptr<Data> make(const Size2& z, int type, int mw, int mh, int dataType, int ch) {
+    const int kW = z.w, kH = z.h;
     auto d = std::make_shared<Data>();
     d->src.create(kH, kW, type);
     cv::randu(d->src, cv::Scalar::all(0), cv::Scalar::all(255));
@@ -51,62 +64,164 @@ bool agree(const Data& d, double tol) {
 }
 
 template <class T, class F>
-void add(const char* family, const char* variant, int type, int dataType, int ch, int mw, int mh,
+void add(const char* family, const char* mask, int type, int dataType, int ch, int mw, int mh,
          double tol, F fn, bool alpha = false) {
-    auto d = make(type, mw, mh, dataType, ch);
-    d->alpha = alpha;
-    const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
-    zotbench::pair(
-        family, variant, bytes,
-        [d, fn] {
-            fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
-               reinterpret_cast<T*>(d->ours.data), int(d->ours.step), ImageSize{kW, kH},
-               ImageSize{d->mw, d->mh}, BorderReplicate, nullptr, d->buf.data());
-        },
-        [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
-        [d, tol] { return agree(*d, tol); });
+    for (const Size2& z : kSizes) {
+        const std::string variant = std::string(z.name) + "/" + mask;
+        auto d = make(z, type, mw, mh, dataType, ch);
+        d->alpha = alpha;
+        const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
+        zotbench::pair(
+            family, variant, bytes,
+            [d, fn] {
+                fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+                   reinterpret_cast<T*>(d->ours.data), int(d->ours.step), ImageSize{d->src.cols, d->src.rows},
+                   ImageSize{d->mw, d->mh}, BorderReplicate, nullptr, d->buf.data());
+            },
+            [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
+            [d, tol] { return agree(*d, tol); });
+    }
 }
 
 // 64f without border: the source region lies inside a larger image, so the peer reads the same
 // pixels around it.
-void add64f(int mw, int mh, const char* variant) {
-    auto big = std::make_shared<cv::Mat>(kH + 2 * 16, kW + 2 * 16, CV_64FC1);
-    cv::randu(*big, cv::Scalar::all(0), cv::Scalar::all(255));
-    auto d = std::make_shared<Data>();
-    d->src = (*big)(cv::Rect(16, 16, kW, kH));
-    d->ours.create(kH, kW, CV_64FC1);
-    d->peer.create(kH, kW, CV_64FC1);
-    d->mw = mw;
-    d->mh = mh;
-    const std::int64_t bytes = std::int64_t(2) * kW * kH * 8;
+void add64f(int mw, int mh, const char* mask) {
+    for (const Size2& z : kSizes) {
+        const int kW = z.w, kH = z.h;
+        const std::string variant = std::string(z.name) + "/" + mask;
+        auto big = std::make_shared<cv::Mat>(kH + 2 * 16, kW + 2 * 16, CV_64FC1);
+        cv::randu(*big, cv::Scalar::all(0), cv::Scalar::all(255));
+        auto d = std::make_shared<Data>();
+        d->src = (*big)(cv::Rect(16, 16, kW, kH));
+        d->ours.create(kH, kW, CV_64FC1);
+        d->peer.create(kH, kW, CV_64FC1);
+        d->mw = mw;
+        d->mh = mh;
+        const std::int64_t bytes = std::int64_t(2) * kW * kH * 8;
+        zotbench::pair(
+            "FilterBox_64f_C1R", variant, bytes,
+            [d, big] {
+                zotiFilterBox_64f_C1R(reinterpret_cast<const zot64f*>(d->src.data), int(d->src.step),
+                                      reinterpret_cast<zot64f*>(d->ours.data), int(d->ours.step),
+                                      ImageSize{d->src.cols, d->src.rows}, ImageSize{d->mw, d->mh},
+                                      ImagePoint{(d->mw - 1) / 2, (d->mh - 1) / 2});
+            },
+            [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
+            [d] { return agree(*d, 1e-9); });
+    }
+}
+
+// Threads that wait for work and run band i of a job on thread i (band 0 on the caller), so that
+// a timed call does not include starting threads.
+class Crew {
+public:
+    explicit Crew(int n) : n_(n) {
+        for (int i = 1; i < n; ++i) threads_.emplace_back([this, i] { serve(i); });
+    }
+    ~Crew() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            stop_ = true;
+        }
+        go_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    void run(const std::function<void(int)>& job) {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            job_ = &job;
+            left_ = n_ - 1;
+            ++round_;
+        }
+        go_.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> l(m_);
+        done_.wait(l, [this] { return left_ == 0; });
+    }
+
+private:
+    void serve(int i) {
+        long seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> l(m_);
+                go_.wait(l, [&] { return stop_ || round_ != seen; });
+                if (stop_) return;
+                seen = round_;
+                job = job_;
+            }
+            (*job)(i);
+            std::lock_guard<std::mutex> l(m_);
+            if (--left_ == 0) done_.notify_one();
+        }
+    }
+    int n_;
+    std::vector<std::thread> threads_;
+    std::mutex m_;
+    std::condition_variable go_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    long round_ = 0;
+    int left_ = 0;
+    bool stop_ = false;
+};
+
+// The 5x5 8u filter on `n` threads, each over one horizontal band of the image: a band reads the
+// rows of its neighbours above and below as an in-memory border, and replicates only at the image's
+// top and bottom. The peer is one call over the whole image on one thread; the bytes are the same.
+void threads(int n, const Size2& z) {
+    const int w = z.w, h = z.h, m = 5;
+    auto d = make(z, CV_8UC1, m, m, 1, 1);
+    struct Band {
+        int y0, rows, flags;
+        std::vector<zot8u> buf;
+    };
+    auto bands = std::make_shared<std::vector<Band>>();
+    for (int i = 0; i < n; ++i) {
+        const int y0 = h * i / n, y1 = h * (i + 1) / n;
+        int flags = BorderReplicate;
+        if (i > 0) flags |= BorderTopInMemory;
+        if (i < n - 1) flags |= BorderBottomInMemory;
+        int size = 0;
+        zotiFilterBoxBorderGetBufferSize({w, y1 - y0}, {m, m}, 1, 1, &size);
+        bands->push_back({y0, y1 - y0, flags, std::vector<zot8u>(size)});
+    }
+    auto crew = std::make_shared<Crew>(n);
+    auto job = std::make_shared<std::function<void(int)>>([d, bands](int i) {
+        Band& b = (*bands)[i];
+        zotiFilterBoxBorder_8u_C1R(d->src.ptr<zot8u>(b.y0), int(d->src.step), d->ours.ptr<zot8u>(b.y0),
+                                   int(d->ours.step), ImageSize{d->src.cols, b.rows}, ImageSize{m, m},
+                                   b.flags, nullptr, b.buf.data());
+    });
     zotbench::pair(
-        "FilterBox_64f_C1R", variant, bytes,
-        [d, big] {
-            zotiFilterBox_64f_C1R(reinterpret_cast<const zot64f*>(d->src.data), int(d->src.step),
-                                  reinterpret_cast<zot64f*>(d->ours.data), int(d->ours.step),
-                                  ImageSize{kW, kH}, ImageSize{d->mw, d->mh},
-                                  ImagePoint{(d->mw - 1) / 2, (d->mh - 1) / 2});
+        "FilterBoxBorder_8u_C1R", std::string(z.name) + "/5x5/" + std::to_string(n) + "_threads_vs_1", std::int64_t(2) * w * h,
+        [crew, job] { crew->run(*job); },
+        [d] {
+            zotiFilterBoxBorder_8u_C1R(d->src.ptr<zot8u>(), int(d->src.step), d->peer.ptr<zot8u>(),
+                                       int(d->peer.step), ImageSize{d->src.cols, d->src.rows}, ImageSize{m, m},
+                                       BorderReplicate, nullptr, d->buf.data());
         },
-        [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
-        [d] { return agree(*d, 1e-9); });
+        [d] { return agree(*d, 0.0); });
 }
 
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_box) {
-    add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/3x3", CV_8UC1, 1, 1, 3, 3, 1.0, zotiFilterBoxBorder_8u_C1R);
-    add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/5x5", CV_8UC1, 1, 1, 5, 5, 1.0, zotiFilterBoxBorder_8u_C1R);
-    add<zot8u>("FilterBoxBorder_8u_C1R", "1920x1080/11x11", CV_8UC1, 1, 1, 11, 11, 1.0, zotiFilterBoxBorder_8u_C1R);
-    add<zot8u>("FilterBoxBorder_8u_C4R", "1920x1080/5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_C4R);
-    add<zot8u>("FilterBoxBorder_8u_AC4R", "1920x1080/5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_AC4R, true);
-    add<zot16u>("FilterBoxBorder_16u_C1R", "1920x1080/5x5", CV_16UC1, 5, 1, 5, 5, 1.0, zotiFilterBoxBorder_16u_C1R);
-    add<zot16u>("FilterBoxBorder_16u_C4R", "1920x1080/5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_C4R);
-    add<zot16u>("FilterBoxBorder_16u_AC4R", "1920x1080/5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_AC4R, true);
-    add<zot32f>("FilterBoxBorder_32f_C1R", "1920x1080/5x5", CV_32FC1, 13, 1, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C1R);
-    add<zot32f>("FilterBoxBorder_32f_C1R", "1920x1080/11x11", CV_32FC1, 13, 1, 11, 11, 1e-3, zotiFilterBoxBorder_32f_C1R);
-    add<zot32f>("FilterBoxBorder_32f_C3R", "1920x1080/5x5", CV_32FC3, 13, 3, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C3R);
-    add<zot32f>("FilterBoxBorder_32f_AC4R", "1920x1080/5x5", CV_32FC4, 13, 4, 5, 5, 1e-3, zotiFilterBoxBorder_32f_AC4R, true);
-    add64f(3, 3, "1920x1080/3x3");
-    add64f(5, 5, "1920x1080/5x5");
-    add64f(11, 11, "1920x1080/11x11");
+    add<zot8u>("FilterBoxBorder_8u_C1R", "3x3", CV_8UC1, 1, 1, 3, 3, 1.0, zotiFilterBoxBorder_8u_C1R);
+    add<zot8u>("FilterBoxBorder_8u_C1R", "5x5", CV_8UC1, 1, 1, 5, 5, 1.0, zotiFilterBoxBorder_8u_C1R);
+    add<zot8u>("FilterBoxBorder_8u_C1R", "11x11", CV_8UC1, 1, 1, 11, 11, 1.0, zotiFilterBoxBorder_8u_C1R);
+    add<zot8u>("FilterBoxBorder_8u_C4R", "5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_C4R);
+    add<zot8u>("FilterBoxBorder_8u_AC4R", "5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_AC4R, true);
+    add<zot16u>("FilterBoxBorder_16u_C1R", "5x5", CV_16UC1, 5, 1, 5, 5, 1.0, zotiFilterBoxBorder_16u_C1R);
+    add<zot16u>("FilterBoxBorder_16u_C4R", "5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_C4R);
+    add<zot16u>("FilterBoxBorder_16u_AC4R", "5x5", CV_16UC4, 5, 4, 5, 5, 1.0, zotiFilterBoxBorder_16u_AC4R, true);
+    add<zot32f>("FilterBoxBorder_32f_C1R", "5x5", CV_32FC1, 13, 1, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C1R);
+    add<zot32f>("FilterBoxBorder_32f_C1R", "11x11", CV_32FC1, 13, 1, 11, 11, 1e-3, zotiFilterBoxBorder_32f_C1R);
+    add<zot32f>("FilterBoxBorder_32f_C3R", "5x5", CV_32FC3, 13, 3, 5, 5, 1e-3, zotiFilterBoxBorder_32f_C3R);
+    add<zot32f>("FilterBoxBorder_32f_AC4R", "5x5", CV_32FC4, 13, 4, 5, 5, 1e-3, zotiFilterBoxBorder_32f_AC4R, true);
+    add64f(3, 3, "3x3");
+    add64f(5, 5, "5x5");
+    add64f(11, 11, "11x11");
+    threads(8, kSizes[1]);
+    threads(8, {7680, 4320, "7680x4320"});
 }

@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <opencv2/core.hpp>
 #include <vector>
 
@@ -21,22 +24,74 @@ std::vector<void (*)()>& registry() {
     return r;
 }
 
-void add(const std::string& name, std::int64_t bytes, std::function<void()> fn, bool agreed) {
-    benchmark::RegisterBenchmark(name.c_str(), [fn, bytes, agreed](benchmark::State& st) {
-        if (!agreed) {
-            st.SkipWithError("ours and the peer disagree");
-            return;
+int env_int(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : fallback;
+}
+
+// Nanoseconds for `n` calls of `fn`.
+double batch_ns(const std::function<void()>& fn, long n) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (long i = 0; i < n; ++i) {
+        fn();
+        benchmark::ClobberMemory();
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count();
+}
+
+// The number of calls whose batch lasts at least `target_ns`.
+long calls_per_batch(const std::function<void()>& fn, double target_ns) {
+    long n = 1;
+    for (;;) {
+        const double t = batch_ns(fn, n);
+        if (t >= target_ns || n >= (1L << 24)) return n;
+        const double grow = t > 0 ? 1.2 * target_ns / t : 16.0;
+        n = std::max(n + 1, static_cast<long>(n * std::min(grow, 16.0)));
+    }
+}
+
+// The p-quantile of sorted values, interpolated between neighbours.
+double quantile(const std::vector<double>& v, double p) {
+    const double pos = p * double(v.size() - 1);
+    const size_t i = static_cast<size_t>(pos);
+    if (i + 1 >= v.size()) return v.back();
+    return v[i] + (pos - double(i)) * (v[i + 1] - v[i]);
+}
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return quantile(v, 0.5);
+}
+
+void time_pair(benchmark::State& st, const std::function<void()>& ours, const std::function<void()>& peer,
+               std::int64_t bytes) {
+    const double target = 1e3 * env_int("ZOT_BENCH_BATCH_US", 2000);
+    const long n_ours = calls_per_batch(ours, target), n_peer = calls_per_batch(peer, target);
+    std::vector<double> ratios, t_ours, t_peer;
+    int round = 0;
+    for (auto _ : st) {
+        double a, b;
+        if (round++ & 1) {
+            b = batch_ns(peer, n_peer) / double(n_peer);
+            a = batch_ns(ours, n_ours) / double(n_ours);
+        } else {
+            a = batch_ns(ours, n_ours) / double(n_ours);
+            b = batch_ns(peer, n_peer) / double(n_peer);
         }
-        for (auto _ : st) {
-            fn();
-            benchmark::ClobberMemory();
-        }
-        st.SetBytesProcessed(st.iterations() * bytes);
-    })
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+        st.SetIterationTime(a * 1e-9);
+        t_ours.push_back(a);
+        t_peer.push_back(b);
+        ratios.push_back(a / b);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    st.counters["ratio"] = quantile(ratios, 0.5);
+    st.counters["ratio_q1"] = quantile(ratios, 0.25);
+    st.counters["ratio_q3"] = quantile(ratios, 0.75);
+    st.counters["ours_ns"] = median_of(t_ours);
+    st.counters["peer_ns"] = median_of(t_peer);
+    st.SetBytesProcessed(st.iterations() * bytes);
 }
 
 }  // namespace
@@ -47,13 +102,23 @@ void pair(const std::string& family, const std::string& variant, std::int64_t by
           std::function<void()> ours, std::function<void()> peer, std::function<bool()> agree) {
     ours();
     peer();
-    bool agreed = agree();
-    if (!agreed) g_disagreed = true;
-    if (!agreed)
-        std::fprintf(stderr, "%s/%s: ours and the peer disagree\n", family.c_str(),
-                     variant.c_str());
-    add(family + "/" + variant + "/ours", bytes_per_iter, ours, agreed);
-    add(family + "/" + variant + "/peer", bytes_per_iter, peer, agreed);
+    const bool agreed = agree();
+    if (!agreed) {
+        g_disagreed = true;
+        std::fprintf(stderr, "%s/%s: ours and the peer disagree\n", family.c_str(), variant.c_str());
+    }
+    const std::string name = family + "/" + variant;
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [ours, peer, agreed, bytes_per_iter](benchmark::State& st) {
+                                     if (!agreed) {
+                                         st.SkipWithError("ours and the peer disagree");
+                                         return;
+                                     }
+                                     time_pair(st, ours, peer, bytes_per_iter);
+                                 })
+        ->Iterations(env_int("ZOT_BENCH_ROUNDS", 21))
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
 }
 
 }  // namespace zotbench

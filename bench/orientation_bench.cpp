@@ -1,7 +1,8 @@
-// Orientation and channel families against OpenCV on 1920x1080 images: Mirror against cv::flip,
-// Transpose against cv::transpose, the rotation kernels against cv::rotate, SwapChannels against
-// cv::cvtColor and cv::mixChannels, Dup against cv::merge. Each family also runs against a plain
-// memcpy of as many bytes as it writes ("memcpy" variants, which compare time only).
+// Orientation and channel families against OpenCV on 1920x1080 and cache-resident 256x256
+// images: Mirror against cv::flip, Transpose against cv::transpose, the rotation kernels against
+// cv::rotate, SwapChannels against cv::cvtColor and cv::mixChannels, Dup against cv::merge. Each
+// family also runs against a plain memcpy of as many bytes as it writes, from its source into its
+// destination ("memcpy" variants, which compare time only).
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -17,12 +18,18 @@
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
+struct Size2 {
+    int w, h;
+    const char* name;
+};
+constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
+Size2 g_size = kSizes[0];  // the size being registered
 
 using Data = zotbench::Mats;
 
 std::shared_ptr<Data> make(int stype, int dtype, bool turned) {
     auto d = std::make_shared<Data>();
+    const int kW = g_size.w, kH = g_size.h;
     d->src.create(kH, kW, stype);
     cv::randu(d->src, cv::Scalar::all(0), cv::Scalar::all(255));
     const int dr = turned ? kW : kH, dc = turned ? kH : kW;
@@ -45,12 +52,19 @@ void add(const std::string& family, const std::string& variant, int stype, int d
         std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
     zotbench::pair(family, variant, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
                    [d] { return same(*d); });
-    // The memcpy writes as many bytes as the destination holds.
+    // The memcpy writes as many bytes as the destination holds, into the destination ours writes,
+    // reading them from the source ours reads (a source smaller than the destination is read and
+    // then continued from a buffer of its own).
     auto m = make(stype, dtype, turned);
-    const size_t n = m->ours.total() * m->ours.elemSize();
-    auto from = std::make_shared<std::vector<unsigned char>>(n, 1);
+    const size_t n = m->ours.total() * m->ours.elemSize(), ns = m->src.total() * m->src.elemSize();
+    const size_t head = n < ns ? n : ns;
+    auto rest = std::make_shared<std::vector<unsigned char>>(n - head, 1);
     zotbench::pair(family, variant + "/memcpy", bytes, [m, ours] { ours(*m); },
-                   [m, n, from] { std::memcpy(m->peer.data, from->data(), n); }, [] { return true; });
+                   [m, n, head, rest] {
+                       std::memcpy(m->ours.data, m->src.data, head);
+                       if (n > head) std::memcpy(m->ours.data + head, rest->data(), n - head);
+                   },
+                   [] { return true; });
 }
 
 template <class T>
@@ -64,117 +78,121 @@ T* D(Data& d) {
 int ss(Data& d) { return int(d.src.step); }
 int ds(Data& d) { return int(d.ours.step); }
 
-const ImageSize kRoi{kW, kH};
+ImageSize roi(Data& d) { return ImageSize{d.src.cols, d.src.rows}; }
 
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_orientation) {
-    // Mirror: axis 0 reverses the rows (flip code 0), 1 each row (1), 2 both (-1).
-    const int codes[3] = {0, 1, -1};
-    for (int axis = 0; axis < 3; ++axis) {
-        const int code = codes[axis];
-        const std::string v = "1920x1080/axis" + std::to_string(axis);
-        add("Mirror_8u_C1R", v, CV_8UC1, CV_8UC1, false,
-            [axis](Data& d) { zotiMirror_8u_C1R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, axis); },
-            [code](Data& d) { cv::flip(d.src, d.peer, code); });
-        add("Mirror_8u_C3R", v, CV_8UC3, CV_8UC3, false,
-            [axis](Data& d) { zotiMirror_8u_C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, axis); },
-            [code](Data& d) { cv::flip(d.src, d.peer, code); });
-        add("Mirror_8u_C4R", v, CV_8UC4, CV_8UC4, false,
-            [axis](Data& d) { zotiMirror_8u_C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, axis); },
-            [code](Data& d) { cv::flip(d.src, d.peer, code); });
-        add("Mirror_16u_C1R", v, CV_16UC1, CV_16UC1, false,
-            [axis](Data& d) { zotiMirror_16u_C1R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), kRoi, axis); },
-            [code](Data& d) { cv::flip(d.src, d.peer, code); });
-        add("Mirror_32f_C1R", v, CV_32FC1, CV_32FC1, false,
-            [axis](Data& d) { zotiMirror_32f_C1R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), kRoi, axis); },
-            [code](Data& d) { cv::flip(d.src, d.peer, code); });
-        add("Mirror_32f_C3R", v, CV_32FC3, CV_32FC3, false,
-            [axis](Data& d) { zotiMirror_32f_C3R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), kRoi, axis); },
-            [code](Data& d) { cv::flip(d.src, d.peer, code); });
+    for (const Size2& size : kSizes) {
+        g_size = size;
+        const std::string z = size.name;
+        // Mirror: axis 0 reverses the rows (flip code 0), 1 each row (1), 2 both (-1).
+        const int codes[3] = {0, 1, -1};
+        for (int axis = 0; axis < 3; ++axis) {
+            const int code = codes[axis];
+            const std::string v = z + "/axis" + std::to_string(axis);
+            add("Mirror_8u_C1R", v, CV_8UC1, CV_8UC1, false,
+                [axis](Data& d) { zotiMirror_8u_C1R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), axis); },
+                [code](Data& d) { cv::flip(d.src, d.peer, code); });
+            add("Mirror_8u_C3R", v, CV_8UC3, CV_8UC3, false,
+                [axis](Data& d) { zotiMirror_8u_C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), axis); },
+                [code](Data& d) { cv::flip(d.src, d.peer, code); });
+            add("Mirror_8u_C4R", v, CV_8UC4, CV_8UC4, false,
+                [axis](Data& d) { zotiMirror_8u_C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), axis); },
+                [code](Data& d) { cv::flip(d.src, d.peer, code); });
+            add("Mirror_16u_C1R", v, CV_16UC1, CV_16UC1, false,
+                [axis](Data& d) { zotiMirror_16u_C1R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), roi(d), axis); },
+                [code](Data& d) { cv::flip(d.src, d.peer, code); });
+            add("Mirror_32f_C1R", v, CV_32FC1, CV_32FC1, false,
+                [axis](Data& d) { zotiMirror_32f_C1R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d), axis); },
+                [code](Data& d) { cv::flip(d.src, d.peer, code); });
+            add("Mirror_32f_C3R", v, CV_32FC3, CV_32FC3, false,
+                [axis](Data& d) { zotiMirror_32f_C3R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d), axis); },
+                [code](Data& d) { cv::flip(d.src, d.peer, code); });
+        }
+        // In place: cv::flip on one matrix.
+        add("Mirror_8u_C1IR", z + "/axis1", CV_8UC1, CV_8UC1, false,
+            [](Data& d) { zotiMirror_8u_C1IR(D<zot8u>(d), ds(d), roi(d), 1); },
+            [](Data& d) { cv::flip(d.peer, d.peer, 1); });
+
+        // Transpose.
+        auto tr = [&z](const char* name, int type, Fn ours) {
+            add(name, z, type, type, true, ours, [](Data& d) { cv::transpose(d.src, d.peer); });
+        };
+        tr("Transpose_8u_C1R", CV_8UC1, [](Data& d) { zotiTranspose_8u_C1R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d)); });
+        tr("Transpose_8u_C3R", CV_8UC3, [](Data& d) { zotiTranspose_8u_C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d)); });
+        tr("Transpose_8u_C4R", CV_8UC4, [](Data& d) { zotiTranspose_8u_C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d)); });
+        tr("Transpose_16u_C1R", CV_16UC1, [](Data& d) { zotiTranspose_16u_C1R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), roi(d)); });
+        tr("Transpose_16u_C3R", CV_16UC3, [](Data& d) { zotiTranspose_16u_C3R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), roi(d)); });
+        tr("Transpose_16u_C4R", CV_16UC4, [](Data& d) { zotiTranspose_16u_C4R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), roi(d)); });
+        tr("Transpose_32f_C1R", CV_32FC1, [](Data& d) { zotiTranspose_32f_C1R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d)); });
+        tr("Transpose_32f_C3R", CV_32FC3, [](Data& d) { zotiTranspose_32f_C3R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d)); });
+        tr("Transpose_32f_C4R", CV_32FC4, [](Data& d) { zotiTranspose_32f_C4R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d)); });
+
+        // Rotation kernels: rows = source width, count = source height for the quarter turns.
+        auto rot = [&z](const char* name, int type, int P, auto r90, auto r180) {
+            add(name, z + "/90cw", type, type, true,
+                [r90](Data& d) { r90(d.src.ptr(d.src.rows - 1), d.ours.data, d.src.cols, d.src.rows, -int(d.src.step), int(d.ours.step), 1); },
+                [](Data& d) { cv::rotate(d.src, d.peer, cv::ROTATE_90_CLOCKWISE); });
+            add(name, z + "/90ccw", type, type, true,
+                [r90, P](Data& d) { r90(d.src.data + (d.src.cols - 1) * P, d.ours.data, d.src.cols, d.src.rows, int(d.src.step), int(d.ours.step), -1); },
+                [](Data& d) { cv::rotate(d.src, d.peer, cv::ROTATE_90_COUNTERCLOCKWISE); });
+            add(name, z + "/180", type, type, false,
+                [r180, P](Data& d) { r180(d.src.ptr(d.src.rows - 1) + (d.src.cols - 1) * P, d.ours.data, d.src.rows, d.src.cols, int(d.src.step), int(d.ours.step)); },
+                [](Data& d) { cv::rotate(d.src, d.peer, cv::ROTATE_180); });
+        };
+        rot("Rotate_8_C1R", CV_8UC1, 1,
+            [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_8_C1R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
+            [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_8_C1R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
+        rot("Rotate_8_C3R", CV_8UC3, 3,
+            [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_8_C3R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
+            [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_8_C3R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
+        rot("Rotate_32_C1R", CV_32FC1, 4,
+            [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_32_C1R(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst, a); },
+            [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_32_C1R(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst); });
+
+        // Channel reordering.
+        static const int bgr[3] = {2, 1, 0}, bgra[4] = {2, 1, 0, 3}, rgba_fill[4] = {2, 1, 0, 3};
+        add("SwapChannels_8u_C3R", z + "/210", CV_8UC3, CV_8UC3, false,
+            [](Data& d) { zotiSwapChannels_8u_C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), bgr); },
+            [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGB); });
+        add("SwapChannels_8u_C4R", z + "/2103", CV_8UC4, CV_8UC4, false,
+            [](Data& d) { zotiSwapChannels_8u_C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), bgra); },
+            [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGRA2RGBA); });
+        add("SwapChannels_8u_AC4R", z + "/210", CV_8UC4, CV_8UC4, false,
+            [](Data& d) { zotiSwapChannels_8u_AC4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), bgr); },
+            [](Data& d) {
+                const int from_to[] = {0, 2, 1, 1, 2, 0};
+                cv::mixChannels(&d.src, 1, &d.peer, 1, from_to, 3);
+            });
+        add("SwapChannels_8u_C3C4R", z + "/2103", CV_8UC3, CV_8UC4, false,
+            [](Data& d) { zotiSwapChannels_8u_C3C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), rgba_fill, 255); },
+            [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGBA); });
+        add("SwapChannels_8u_C4C3R", z + "/210", CV_8UC4, CV_8UC3, false,
+            [](Data& d) { zotiSwapChannels_8u_C4C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d), bgr); },
+            [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGRA2RGB); });
+        add("SwapChannels_16u_C3R", z + "/210", CV_16UC3, CV_16UC3, false,
+            [](Data& d) { zotiSwapChannels_16u_C3R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), roi(d), bgr); },
+            [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGB); });
+        add("SwapChannels_32f_C3R", z + "/210", CV_32FC3, CV_32FC3, false,
+            [](Data& d) { zotiSwapChannels_32f_C3R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d), bgr); },
+            [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGB); });
+        add("SwapChannels_32f_C4R", z + "/2103", CV_32FC4, CV_32FC4, false,
+            [](Data& d) { zotiSwapChannels_32f_C4R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d), bgra); },
+            [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGRA2RGBA); });
+
+        // Duplication.
+        add("Dup_8u_C1C3R", z, CV_8UC1, CV_8UC3, false,
+            [](Data& d) { zotiDup_8u_C1C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d)); },
+            [](Data& d) {
+                std::vector<cv::Mat> g{d.src, d.src, d.src};
+                cv::merge(g, d.peer);
+            });
+        add("Dup_8u_C1C4R", z, CV_8UC1, CV_8UC4, false,
+            [](Data& d) { zotiDup_8u_C1C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), roi(d)); },
+            [](Data& d) {
+                std::vector<cv::Mat> g{d.src, d.src, d.src, d.src};
+                cv::merge(g, d.peer);
+            });
     }
-    // In place: cv::flip on one matrix.
-    add("Mirror_8u_C1IR", "1920x1080/axis1", CV_8UC1, CV_8UC1, false,
-        [](Data& d) { zotiMirror_8u_C1IR(D<zot8u>(d), ds(d), kRoi, 1); },
-        [](Data& d) { cv::flip(d.peer, d.peer, 1); });
-
-    // Transpose.
-    auto tr = [](const char* name, int type, Fn ours) {
-        add(name, "1920x1080", type, type, true, ours, [](Data& d) { cv::transpose(d.src, d.peer); });
-    };
-    tr("Transpose_8u_C1R", CV_8UC1, [](Data& d) { zotiTranspose_8u_C1R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi); });
-    tr("Transpose_8u_C3R", CV_8UC3, [](Data& d) { zotiTranspose_8u_C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi); });
-    tr("Transpose_8u_C4R", CV_8UC4, [](Data& d) { zotiTranspose_8u_C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi); });
-    tr("Transpose_16u_C1R", CV_16UC1, [](Data& d) { zotiTranspose_16u_C1R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), kRoi); });
-    tr("Transpose_16u_C3R", CV_16UC3, [](Data& d) { zotiTranspose_16u_C3R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), kRoi); });
-    tr("Transpose_16u_C4R", CV_16UC4, [](Data& d) { zotiTranspose_16u_C4R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), kRoi); });
-    tr("Transpose_32f_C1R", CV_32FC1, [](Data& d) { zotiTranspose_32f_C1R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), kRoi); });
-    tr("Transpose_32f_C3R", CV_32FC3, [](Data& d) { zotiTranspose_32f_C3R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), kRoi); });
-    tr("Transpose_32f_C4R", CV_32FC4, [](Data& d) { zotiTranspose_32f_C4R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), kRoi); });
-
-    // Rotation kernels: rows = source width, count = source height for the quarter turns.
-    auto rot = [](const char* name, int type, int P, auto r90, auto r180) {
-        add(name, "1920x1080/90cw", type, type, true,
-            [r90](Data& d) { r90(d.src.ptr(kH - 1), d.ours.data, kW, kH, -int(d.src.step), int(d.ours.step), 1); },
-            [](Data& d) { cv::rotate(d.src, d.peer, cv::ROTATE_90_CLOCKWISE); });
-        add(name, "1920x1080/90ccw", type, type, true,
-            [r90, P](Data& d) { r90(d.src.data + (kW - 1) * P, d.ours.data, kW, kH, int(d.src.step), int(d.ours.step), -1); },
-            [](Data& d) { cv::rotate(d.src, d.peer, cv::ROTATE_90_COUNTERCLOCKWISE); });
-        add(name, "1920x1080/180", type, type, false,
-            [r180, P](Data& d) { r180(d.src.ptr(kH - 1) + (kW - 1) * P, d.ours.data, kH, kW, int(d.src.step), int(d.ours.step)); },
-            [](Data& d) { cv::rotate(d.src, d.peer, cv::ROTATE_180); });
-    };
-    rot("Rotate_8_C1R", CV_8UC1, 1,
-        [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_8_C1R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
-        [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_8_C1R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
-    rot("Rotate_8_C3R", CV_8UC3, 3,
-        [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_8_C3R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
-        [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_8_C3R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
-    rot("Rotate_32_C1R", CV_32FC1, 4,
-        [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_32_C1R(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst, a); },
-        [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_32_C1R(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst); });
-
-    // Channel reordering.
-    static const int bgr[3] = {2, 1, 0}, bgra[4] = {2, 1, 0, 3}, rgba_fill[4] = {2, 1, 0, 3};
-    add("SwapChannels_8u_C3R", "1920x1080/210", CV_8UC3, CV_8UC3, false,
-        [](Data& d) { zotiSwapChannels_8u_C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, bgr); },
-        [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGB); });
-    add("SwapChannels_8u_C4R", "1920x1080/2103", CV_8UC4, CV_8UC4, false,
-        [](Data& d) { zotiSwapChannels_8u_C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, bgra); },
-        [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGRA2RGBA); });
-    add("SwapChannels_8u_AC4R", "1920x1080/210", CV_8UC4, CV_8UC4, false,
-        [](Data& d) { zotiSwapChannels_8u_AC4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, bgr); },
-        [](Data& d) {
-            const int from_to[] = {0, 2, 1, 1, 2, 0};
-            cv::mixChannels(&d.src, 1, &d.peer, 1, from_to, 3);
-        });
-    add("SwapChannels_8u_C3C4R", "1920x1080/2103", CV_8UC3, CV_8UC4, false,
-        [](Data& d) { zotiSwapChannels_8u_C3C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, rgba_fill, 255); },
-        [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGBA); });
-    add("SwapChannels_8u_C4C3R", "1920x1080/210", CV_8UC4, CV_8UC3, false,
-        [](Data& d) { zotiSwapChannels_8u_C4C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi, bgr); },
-        [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGRA2RGB); });
-    add("SwapChannels_16u_C3R", "1920x1080/210", CV_16UC3, CV_16UC3, false,
-        [](Data& d) { zotiSwapChannels_16u_C3R(S<zot16u>(d), ss(d), D<zot16u>(d), ds(d), kRoi, bgr); },
-        [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGB); });
-    add("SwapChannels_32f_C3R", "1920x1080/210", CV_32FC3, CV_32FC3, false,
-        [](Data& d) { zotiSwapChannels_32f_C3R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), kRoi, bgr); },
-        [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGR2RGB); });
-    add("SwapChannels_32f_C4R", "1920x1080/2103", CV_32FC4, CV_32FC4, false,
-        [](Data& d) { zotiSwapChannels_32f_C4R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), kRoi, bgra); },
-        [](Data& d) { cv::cvtColor(d.src, d.peer, cv::COLOR_BGRA2RGBA); });
-
-    // Duplication.
-    add("Dup_8u_C1C3R", "1920x1080", CV_8UC1, CV_8UC3, false,
-        [](Data& d) { zotiDup_8u_C1C3R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi); },
-        [](Data& d) {
-            std::vector<cv::Mat> g{d.src, d.src, d.src};
-            cv::merge(g, d.peer);
-        });
-    add("Dup_8u_C1C4R", "1920x1080", CV_8UC1, CV_8UC4, false,
-        [](Data& d) { zotiDup_8u_C1C4R(S<zot8u>(d), ss(d), D<zot8u>(d), ds(d), kRoi); },
-        [](Data& d) {
-            std::vector<cv::Mat> g{d.src, d.src, d.src, d.src};
-            cv::merge(g, d.peer);
-        });
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints ours/peer per pair (single-threaded).
-#   scripts/bench.sh [benchmark executables...]
+#   scripts/bench.sh [benchmark executables or folders...] [--benchmark_filter=REGEX ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release --target benchmarks -j "$(nproc)"
+cmake --build build/release --target zotcpucheck benchmarks -j "$(nproc)"
 build/release/bin/zotcpucheck >/dev/null
-python3 bench/ratios.py "${@:-build/release/bin}"
+python3 bench/ratios.py "$@"

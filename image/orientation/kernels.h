@@ -412,99 +412,97 @@ inline void lanes4_transpose(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
     d = _mm512_shuffle_i64x2(t1, t3, 0xDD);
 }
 
-// A register tile of e-byte pixels. e = 1, 2: R = 16 / e source rows of up to 64 / e pixels; its
-// destination rows get 16-byte pieces. e = 4, 8, 16: T x T pixels (T = 64 / e) whose destination
-// rows get 64-byte pieces.
+// A register tile of e-byte pixels: Rows = 64 / e source rows of Cols source columns, whose Cols
+// destination rows get one 64-byte piece each. A source row gives the tile Pieces 16-byte pieces
+// (e = 1, 2: one piece, Cols = 16 / e; e = 4, 8, 16: four pieces, Cols = 64 / e).
 template <int e>
 struct Tile {
-    static constexpr bool kLane = e <= 2;
+    static constexpr bool kLane = e <= 2;           // rows read only piece by piece
     static constexpr int R = 16 / e;                // rows per lane block
-    static constexpr int Rows = kLane ? R : 64 / e;  // source rows of a tile
-    static constexpr int Cols = 64 / e;              // source columns of a tile
-    __m512i r[Rows];
+    static constexpr int Pieces = kLane ? 1 : 4;    // 16-byte pieces of a source row
+    static constexpr int Rows = 64 / e;             // source rows of a tile
+    static constexpr int Cols = Pieces * R;         // source columns of a tile
+    static constexpr int Band = kLane ? 64 : 0;     // source columns walked side by side
+    __m512i r[Cols];
 
     // Loads rows x cols pixels (the rest zero) and transposes them.
     void load(const byte* s, s64 ss, int rows, int cols) {
-        if constexpr (!kLane) {
-            if (rows == Rows && cols == Cols) {
-                load_whole_lanes(s, ss);
-                return;
-            }
-        }
-        if (rows == Rows && cols == Cols) {
-            for (int i = 0; i < Rows; ++i) r[i] = _mm512_loadu_si512(s + i * ss);
+        if constexpr (kLane) {
+            load_lanes(s, ss, rows, cols);
+        } else if (rows == Rows && cols == Cols) {
+            load_lanes(s, ss, rows, cols);
         } else {
             __mmask64 m = range_mask(0, s64(cols) * e);
             for (int i = 0; i < Rows; ++i)
                 r[i] = i < rows ? _mm512_maskz_loadu_epi8(m, s + i * ss) : _mm512_setzero_si512();
+            transpose();
         }
-        transpose();
     }
-    // A whole tile of 4-, 8- or 16-byte pixels read lane by lane: lane q of register k * R + j
-    // takes the 16-byte piece k of source row q * R + j, so that once each group of R registers is
-    // transposed within its lanes, register i holds destination row i and no lane has to move.
-    void load_whole_lanes(const byte* s, s64 ss) {
-        for (int k = 0; k < 4; ++k)
-            for (int j = 0; j < R; ++j) {
-                const byte* p = s + j * ss + 16 * k;
-                __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-                v = _mm512_mask_broadcast_i32x4(v, 0x00F0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss)));
-                v = _mm512_mask_broadcast_i32x4(v, 0x0F00, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * R * ss)));
-                v = _mm512_mask_broadcast_i32x4(v, 0xF000, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * R * ss)));
-                r[k * R + j] = v;
+    // A tile read lane by lane: lane q of register k * R + j takes the 16-byte piece k of source
+    // row q * R + j, so that once each group of R registers is transposed within its lanes,
+    // register i holds destination row i and no lane has to move. Pieces past cols and rows past
+    // rows are zero.
+    void load_lanes(const byte* s, s64 ss, int rows, int cols) {
+        if (rows == Rows && cols == Cols) {
+            for (int k = 0; k < Pieces; ++k)
+                for (int j = 0; j < R; ++j) {
+                    const byte* p = s + j * ss + 16 * k;
+                    __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+                    v = _mm512_mask_broadcast_i32x4(v, 0x00F0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss)));
+                    v = _mm512_mask_broadcast_i32x4(v, 0x0F00, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * R * ss)));
+                    v = _mm512_mask_broadcast_i32x4(v, 0xF000, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * R * ss)));
+                    r[k * R + j] = v;
+                }
+        } else {
+            for (int k = 0; k < Pieces; ++k) {
+                const __mmask16 m = __mmask16(range_mask(0, s64(cols) * e - 16 * k));
+                for (int j = 0; j < R; ++j) {
+                    __m512i v = _mm512_setzero_si512();
+                    for (int q = 0; q < 4; ++q) {
+                        const int row = q * R + j;
+                        if (m == 0 || row >= rows) continue;
+                        const __m128i x = _mm_maskz_loadu_epi8(m, s + row * ss + 16 * k);
+                        v = _mm512_mask_broadcast_i32x4(v, __mmask16(0xF << (4 * q)), x);
+                    }
+                    r[k * R + j] = v;
+                }
             }
+        }
         if constexpr (R > 1) {
-            for (int g = 0; g < 4; ++g) lane_transpose<e, R>(r + g * R);
+            for (int g = 0; g < Pieces; ++g) lane_transpose<e, R>(r + g * R);
         }
     }
-    // The same with each source row piece read by ld(address, cols).
+    // The same with each source row piece read by ld(address, cols) (e = 4, 8, 16).
     template <class Ld>
     void load_with(const byte* s, s64 ss, int rows, int cols, const Ld& ld) {
         for (int i = 0; i < Rows; ++i) r[i] = i < rows ? ld(s + i * ss, cols) : _mm512_setzero_si512();
         transpose();
     }
+    // Transposes Rows whole source rows held by the registers (e = 4, 8, 16).
     void transpose() {
-        if constexpr (kLane) {
-            lane_transpose<e, R>(r);
-        } else {
-            for (int g = 0; g < 4; ++g) {
-                if constexpr (R > 1) lane_transpose<e, R>(r + g * R);
-            }
-            for (int j = 0; j < R; ++j) lanes4_transpose(r[j], r[R + j], r[2 * R + j], r[3 * R + j]);
+        static_assert(!kLane);
+        for (int g = 0; g < 4; ++g) {
+            if constexpr (R > 1) lane_transpose<e, R>(r + g * R);
         }
+        for (int j = 0; j < R; ++j) lanes4_transpose(r[j], r[R + j], r[2 * R + j], r[3 * R + j]);
     }
     // Destination rows written by st(address, rows, register) (whole-vector tiles only).
     template <class St>
     void store_with(byte* d, s64 ds, int rows, int cols, const St& st) const {
-        static_assert(!kLane);
         for (int i = 0; i < cols; ++i) st(d + i * ds, rows, r[i]);
     }
-    // Stores the transpose: cols destination rows of rows pixels. stream: whole tiles only, with
-    // 64-byte aligned destination pieces.
+    // Stores the transpose: cols destination rows of rows pixels, register i to row i. stream:
+    // whole tiles only, with 64-byte aligned destination pieces.
     void store(byte* d, s64 ds, int rows, int cols, bool stream = false) const {
-        if constexpr (kLane) {
-            const __mmask16 m = __mmask16(range_mask(0, s64(rows) * e));
-            for (int j = 0; j < R; ++j) {
-                const __m512i v = r[j];
-                const int m0 = j, m1 = R + j, m2 = 2 * R + j, m3 = 3 * R + j;
-                if (m0 < cols) _mm_mask_storeu_epi8(d + m0 * ds, m, _mm512_castsi512_si128(v));
-                if (m1 < cols) _mm_mask_storeu_epi8(d + m1 * ds, m, _mm512_extracti32x4_epi32(v, 1));
-                if (m2 < cols) _mm_mask_storeu_epi8(d + m2 * ds, m, _mm512_extracti32x4_epi32(v, 2));
-                if (m3 < cols) _mm_mask_storeu_epi8(d + m3 * ds, m, _mm512_extracti32x4_epi32(v, 3));
+        if (rows == Rows && cols == Cols) {
+            if (stream) {
+                for (int i = 0; i < Cols; ++i) _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i * ds), r[i]);
+            } else {
+                for (int i = 0; i < Cols; ++i) _mm512_storeu_si512(d + i * ds, r[i]);
             }
         } else {
-            // Register g * R + j holds destination row g * R + j.
-            if (rows == Rows && cols == Cols) {
-                if (stream) {
-                    for (int i = 0; i < Cols; ++i)
-                        _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i * ds), r[i]);
-                } else {
-                    for (int i = 0; i < Cols; ++i) _mm512_storeu_si512(d + i * ds, r[i]);
-                }
-            } else {
-                const __mmask64 m = range_mask(0, s64(rows) * e);
-                for (int i = 0; i < cols; ++i) _mm512_mask_storeu_epi8(d + i * ds, m, r[i]);
-            }
+            const __mmask64 m = range_mask(0, s64(rows) * e);
+            for (int i = 0; i < cols; ++i) _mm512_mask_storeu_epi8(d + i * ds, m, r[i]);
         }
     }
 };
@@ -575,7 +573,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
         TT t;
-        tile_walk<TT, 0, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
+        tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
             t.load(s + y0 * ss + s64(x0) * P, ss, rows, cols);
             t.store(d + x0 * ds + s64(y0) * P, ds, rows, cols, stream);
         });
@@ -617,7 +615,7 @@ template <int P>
 inline void transpose_square(byte* p, s64 step, int n) {
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
-        constexpr int T = TT::Rows;  // square tiles
+        constexpr int T = TT::Cols;  // square tiles
         TT a, b;
         for (int d0 = 0; d0 < n; d0 += T) {
             const int bd = n - d0 < T ? n - d0 : T;

@@ -1,5 +1,8 @@
 // Square roots, squares, magnitudes, phases and polar conversion: integer roots exhaustively
 // against an exact integer reference, float roots and magnitudes against double precision.
+#include <cmath>
+#include <limits>
+
 #include "core/fpcontrol.h"
 #include "rows1d_support.h"
 #include "vector/vecmath/vecmath.h"
@@ -238,6 +241,37 @@ TEST(RowsPhase, BlocksMatchElementByElement) {
     EXPECT_EQ(zotsPhase_32fc(&c, nullptr, 1), StatusNullPointer);
     EXPECT_EQ(zotsPhase_32fc(&c, &d, 0), StatusBadSize);
     EXPECT_EQ(zotsPolarToCart_32fc(&d, nullptr, &c, 1), StatusNullPointer);
+}
+
+// Every length of a last partial vector, with zeros, signed zeros, infinities, NaNs and magnitudes
+// at the ends of the range among ordinary values: each phase is the two-argument arctangent of its
+// pair (the same bits as the kernel over separate arrays) and, for finite non-zero pairs, within
+// 2^-20 relative of atan2 in double precision.
+TEST(RowsPhase, EveryTailAndSpecialPairs) {
+    auto rng = zt::seeded_rng("rows-phase-tails");
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {0.0f, -0.0f, inf, -inf, nan, 1e-40f, -1e-40f, 3e38f, -3e38f, 1e-30f, 1.0f, -1.0f};
+    for (int n = 1; n <= 40; ++n) {
+        auto re = random_vec<float>(n, rng, -100, 100), im = random_vec<float>(n, rng, -100, 100);
+        for (int i = 0; i < n; i += 3) {
+            re[i] = specials[(i + n) % 12];
+            im[i] = specials[(i * 7 + n) % 12];
+        }
+        std::vector<Complex32fc> c(n);
+        for (int i = 0; i < n; ++i) c[i] = {re[i], im[i]};
+        std::vector<float> ph(n + 1, 7.0f), at(n);
+        ASSERT_EQ(zotsPhase_32fc(c.data(), ph.data(), n), StatusOk);
+        ASSERT_EQ(fb(ph[n]), fb(7.0f));  // nothing written past the end
+        zot::q5_zotsAtan2_32f_A21(im.data(), re.data(), at.data(), n);
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(testing::Message() << "n = " << n << ", element " << i << ": " << re[i] << ", " << im[i]);
+            ASSERT_EQ(fb(ph[i]), fb(at[i]));
+            const double want = std::atan2(double(im[i]), double(re[i]));
+            if (std::isfinite(re[i]) && std::isfinite(im[i]) && (re[i] != 0 || im[i] != 0) &&
+                std::fabs(want) > 1e-30)
+                ASSERT_LE(std::fabs(ph[i] - want), std::ldexp(std::fabs(want), -20));
+        }
+    }
 }
 
 }  // namespace

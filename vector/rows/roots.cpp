@@ -254,16 +254,12 @@ StatusCode zotsMagnitude_32fc(const Complex32fc* src, f32* dst, int len) {
     return StatusOk;
 }
 
-// --- Phase and polar conversion, in blocks of 128 ---------------------------------------------
+// --- Phase and polar conversion ---------------------------------------------------------------
 
+// atan2(imaginary, real) of every element, read straight from the pairs.
 StatusCode zotsPhase_32fc(const Complex32fc* src, f32* dst, int len) {
     ZOT_CHECK2(src, dst);
-    alignas(32) f32 re[128], im[128];
-    for (int i = 0; i < len; i += 128) {
-        const int n = len - i < 128 ? len - i : 128;
-        zotsCplxToReal_32fc(src + i, re, im, n);
-        zot::q5_zotsAtan2_32f_A21(im, re, dst + i, n);
-    }
+    zot::zotsAtan2Pairs_32f_A21(reinterpret_cast<const f32*>(src), dst, len);
     return StatusOk;
 }
 

@@ -206,7 +206,12 @@ template <Cls C> struct Atan2 {
         }
         return v;
     }
-    template <class F> static M_<F> special(F y, F x) { return mnot(ordinary(y, x)) & mnot(zero_case(y, x)); }
+    // The zero cases are classified only when some lane is not ordinary.
+    template <class F> static M_<F> special(F y, F x) {
+        const M_<F> odd = mnot(ordinary(y, x));
+        if (__builtin_expect(!any(odd), 1)) return odd;
+        return odd & mnot(zero_case(y, x));
+    }
     static int rare(const float* y, const float* x, float* r) { return atan2_rare(y, x, r); }
 };
 
@@ -218,6 +223,12 @@ const VmKernelSS kScalarAtan2[3] = {walk_ss_scalar<Atan2<Cls::LA>>, walk_ss_scal
 }  // namespace zot::vm
 
 using namespace zot::vm;
+
+int zot::zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n) {
+    if (n < 1) return StatusBadSize;
+    if (!pairs || !dst) return StatusNullPointer;
+    return walk_ss_from<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
+}
 
 ZOT_VM_API int own_zots_sAtan2_B6LAynn(const float* y, const float* x, float* d, int n) {
     return walk_ss<Atan2<Cls::LA>>(y, x, d, n);

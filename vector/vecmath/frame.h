@@ -200,18 +200,53 @@ int walk_s2_scalar(const float* src, float* d1, float* d2, int n) {
 }
 
 // ---- two float arguments, one float result (arctangent) -------------------------------------
-template <class K>
-int walk_ss(const float* s1, const float* s2, float* dst, int n) {
-    if (n < 1) return StatusBadSize;
-    if (!s1 || !s2 || !dst) return StatusNullPointer;
+// Where the two arguments come from: two arrays, or the odd and even elements of one array of
+// pairs (the first argument the second element of each pair, as the imaginary part of a complex
+// value is the first argument of its phase). Lanes past the end are zero.
+struct TwoArrays {
+    const float* s1;
+    const float* s2;
+    void load(s64 i, m16 act, vf& a, vf& b) const {
+        const bool full = act == 0xFFFF;
+        a.v = full ? _mm512_loadu_ps(s1 + i) : _mm512_maskz_loadu_ps(act, s1 + i);
+        b.v = full ? _mm512_loadu_ps(s2 + i) : _mm512_maskz_loadu_ps(act, s2 + i);
+    }
+    const float* first() const { return s1; }
+    const float* second() const { return s2; }
+};
+struct Pairs {
+    const float* p;  // p[2k] second argument, p[2k + 1] first argument of element k
+    void load(s64 i, m16 act, vf& a, vf& b) const {
+        const float* q = p + 2 * i;
+        __m512 lo, hi;
+        if (act == 0xFFFF) {
+            lo = _mm512_loadu_ps(q);
+            hi = _mm512_loadu_ps(q + 16);
+        } else {
+            const s64 left = 2 * s64(__builtin_popcount(act));
+            lo = _mm512_maskz_loadu_ps(tail16(left), q);
+            hi = left > 16 ? _mm512_maskz_loadu_ps(tail16(left - 16), q + 16) : _mm512_setzero_ps();
+        }
+        const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+        a.v = _mm512_permutex2var_ps(lo, odd, hi);
+        b.v = _mm512_permutex2var_ps(lo, even, hi);
+    }
+    const float* first() const { return p + 1; }
+    const float* second() const { return p; }
+};
+
+// Whole vectors in one loop and the last partial vector after it, so that the loop carries no
+// lane mask.
+template <class K, class Src>
+int walk_ss_from(const Src& src, float* dst, int n) {
     FpFrame fp;
     int status = 0;
     const s64 N = n;
-    for (s64 i = 0; i < N; i += 16) {
-        const m16 act = tail16(N - i);
+    auto step = [&](s64 i, m16 act) __attribute__((always_inline)) {
         const bool full = act == 0xFFFF;
-        vf a{full ? _mm512_loadu_ps(s1 + i) : _mm512_maskz_loadu_ps(act, s1 + i)};
-        vf b{full ? _mm512_loadu_ps(s2 + i) : _mm512_maskz_loadu_ps(act, s2 + i)};
+        vf a, b;
+        src.load(i, act, a, b);
         vf y = K::eval(a, b);
         m16 sp = static_cast<m16>(K::special(a, b) & act);
         if (__builtin_expect(sp != 0, 0)) {
@@ -224,7 +259,7 @@ int walk_ss(const float* s1, const float* s2, float* dst, int n) {
                 int code = K::rare(&ab[l], &bb[l], &yb[l]);
                 if (code) {
                     dst[i + l] = yb[l];
-                    own_zots_sError(code, static_cast<int>(i + l), s1, s2, dst, dst, K::name);
+                    own_zots_sError(code, static_cast<int>(i + l), src.first(), src.second(), dst, dst, K::name);
                     yb[l] = dst[i + l];
                     status = code;
                 }
@@ -235,8 +270,17 @@ int walk_ss(const float* s1, const float* s2, float* dst, int n) {
             _mm512_storeu_ps(dst + i, y.v);
         else
             _mm512_mask_storeu_ps(dst + i, act, y.v);
-    }
+    };
+    s64 i = 0;
+    for (; i + 16 <= N; i += 16) step(i, m16(0xFFFF));
+    if (i < N) step(i, tail16(N - i));
     return status;
+}
+template <class K>
+int walk_ss(const float* s1, const float* s2, float* dst, int n) {
+    if (n < 1) return StatusBadSize;
+    if (!s1 || !s2 || !dst) return StatusNullPointer;
+    return walk_ss_from<K>(TwoArrays{s1, s2}, dst, n);
 }
 template <class K>
 int walk_ss_scalar(const float* s1, const float* s2, float* dst, int n) {

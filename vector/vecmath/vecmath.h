@@ -85,6 +85,9 @@ int q5_zotsSin_32f_A24(const float* src, float* dst, int n);
 int q5_zotsCos_32f_A24(const float* src, float* dst, int n);
 int q5_zotsSinCos_32f_A21(const float* src, float* sin, float* cos, int n);
 int q5_zotsAtan2_32f_A21(const float* y, const float* x, float* dst, int n);
+// The same arctangent of (pairs[2k + 1], pairs[2k]) for k < n: the phase of n complex values in
+// one pass over the pairs, without splitting them into two arrays first.
+int zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n);
 int q5_zotsCos_64f_A50(const double* src, double* dst, int n);
 
 // Float entries of the image exponential and logarithm: -8 for a null pointer, then -6 for a
