@@ -1,0 +1,374 @@
+// Row-sum methods of the 32f box kernels, the two kernel tables, the selectors and the test entry.
+//
+// Four methods, each with one fixed grouping of its additions in every column, tail and phase:
+//   direct (widths 3, 5, 7, 9, 11, 13, 15): every row sum added up from its own mw values;
+//   carried (8k + r from 8): eight lane chains, a carried sum C of the first mw - 8 columns of each
+//     window, R = C + the 8 entering columns, next C = R - the 8 leaving columns;
+//   narrow (4q + 2, 4q, 4q + 1): four lane chains carried a group of four columns at a time;
+//   sliding (generic): one running sum p along the row, one column at a time.
+#include "filter/box32f/box32f.h"
+
+#include <cstdint>
+
+#include "core/impl.h"
+#include "filter/box32f/frame.h"
+
+ZOT_USE(zotiCopy_32f_C1R);
+
+namespace zot::box32f {
+namespace {
+
+// --- Direct row sums, sixteen columns a step -----------------------------------------------------
+
+template <int MW>
+struct Direct {
+    int mw = MW;
+    template <class S>
+    void row(const f32* s, int W, const S& sink) const {
+        const s64 e = s64(W) + MW - 1;
+        __m512 lo = load_to(s, 0, e);
+        for (s64 x = 0; x < W; x += 16) {
+            const __m512 hi = load_to(s, x + 16, e);
+            sink(x, int(std::min<s64>(16, W - x)), sum(lo, hi));
+            lo = hi;
+        }
+    }
+    // Sum of the values at offsets O .. O + 2 (11), O .. O + 4 (13), O .. O + 6 (15).
+    template <int O>
+    static __m512 group(__m512 lo, __m512 hi) {
+        auto v = [&](auto j) { return shift<O + decltype(j)::value>(lo, hi); };
+        using I0 = std::integral_constant<int, 0>;
+        using I1 = std::integral_constant<int, 1>;
+        using I2 = std::integral_constant<int, 2>;
+        using I3 = std::integral_constant<int, 3>;
+        using I4 = std::integral_constant<int, 4>;
+        using I5 = std::integral_constant<int, 5>;
+        using I6 = std::integral_constant<int, 6>;
+        if constexpr (MW == 11) return add(add(v(I0{}), v(I1{})), v(I2{}));
+        else if constexpr (MW == 13)
+            return add(add(add(v(I0{}), v(I4{})), v(I1{})), add(v(I2{}), v(I3{})));
+        else
+            return add(add(add(v(I0{}), v(I4{})), add(v(I1{}), v(I5{}))),
+                       add(add(v(I2{}), v(I6{})), v(I3{})));
+    }
+    static __m512 sum(__m512 lo, __m512 hi) {
+        const __m512 s0 = shift<0>(lo, hi), s1 = shift<1>(lo, hi), s2 = shift<2>(lo, hi);
+        if constexpr (MW == 3) return add(add(s1, s2), s0);
+        else {
+            const __m512 s3 = shift<3>(lo, hi), s4 = shift<4>(lo, hi);
+            if constexpr (MW == 5) return add(add(add(s1, s4), add(s2, s3)), s0);
+            else {
+                const __m512 s5 = shift<5>(lo, hi), s6 = shift<6>(lo, hi);
+                if constexpr (MW == 7) return add(add(add(s0, s1), add(s5, s6)), add(add(s2, s4), s3));
+                else {
+                    const __m512 s7 = shift<7>(lo, hi);
+                    if constexpr (MW == 9) {
+                        const __m512 s8 = shift<8>(lo, hi);
+                        return add(add(add(add(s1, s5), add(s6, s8)), add(add(s2, s4), add(s3, s7))),
+                                   s0);
+                    } else if constexpr (MW == 11) {
+                        return add(add(add(s5, s6), add(s7, add(s3, add(s4, group<0>(lo, hi))))),
+                                   group<8>(lo, hi));
+                    } else if constexpr (MW == 13) {
+                        return add(add(add(s5, s6), add(s7, group<0>(lo, hi))), group<8>(lo, hi));
+                    } else {
+                        static_assert(MW == 15);
+                        return add(add(s7, group<0>(lo, hi)), group<8>(lo, hi));
+                    }
+                }
+            }
+        }
+    }
+};
+
+template <int MW>
+float direct_scale(int mh) {
+    if constexpr (MW == 3) return float(1.0 / (double(mh) * 3.0));
+    else if constexpr (MW == 5) return 0.2f / float(mh);
+    else return 1.0f / (float(MW) * float(mh));
+}
+
+// --- Carried row sums, eight lane chains ---------------------------------------------------------
+
+// The eight shifted views of sixteen consecutive values (lane l of v[d] is value l + d).
+struct Views {
+    __m512 v[8];
+    explicit Views(__m512 z) {
+        v[0] = z;
+        v[1] = shift<1>(z, z);
+        v[2] = shift<2>(z, z);
+        v[3] = shift<3>(z, z);
+        v[4] = shift<4>(z, z);
+        v[5] = shift<5>(z, z);
+        v[6] = shift<6>(z, z);
+        v[7] = shift<7>(z, z);
+    }
+    __m512 operator[](int d) const { return v[d]; }
+};
+
+// R = mw & 7. The start of a row gives C the first mw - 8 columns of the windows of columns 0 .. 7.
+template <int R>
+struct Carried {
+    int mw;
+    static __m512 rowsum(__m512 c, const Views& E) {
+        if constexpr (R == 0)
+            return add(add(add(add(E[1], E[5]), add(E[6], E[7])), add(add(E[3], E[4]), E[2])),
+                       add(c, E[0]));
+        else if constexpr (R == 1)
+            return add(add(add(add(E[0], E[7]), add(E[4], E[5])), add(add(E[6], E[2]), add(E[3], E[1]))),
+                       c);
+        else if constexpr (R == 2)
+            return add(c, add(E[7], add(add(E[1], add(E[0], E[2])),
+                                        add(E[5], add(E[6], add(E[3], E[4]))))));
+        else if constexpr (R == 4)
+            return add(c, add(add(E[5], add(E[6], E[7])), add(add(E[2], E[3]), add(E[1], add(E[0], E[4])))));
+        else if constexpr (R == 6)
+            return add(c, add(add(E[3], add(E[4], E[5])), add(add(E[6], E[7]), add(E[1], add(E[0], E[2])))));
+        else if constexpr (R == 3)
+            return add(add(add(add(add(add(E[2], E[3]), E[5]), E[4]), add(add(E[0], E[1]), E[7])), E[6]),
+                       c);
+        else if constexpr (R == 5)
+            return add(add(add(add(add(add(E[0], E[1]), E[3]), E[2]), add(E[7], E[6])), add(E[5], E[4])),
+                       c);
+        else
+            return add(add(add(add(c, E[1]), E[0]), add(E[5], E[6])),
+                       add(add(E[4], E[3]), add(E[7], E[2])));
+    }
+    static __m512 remainder(__m512 c, const Views& D) {
+        if constexpr (R == 0) return c;
+        else if constexpr (R == 1) return add(c, D[0]);
+        else if constexpr (R == 2) return add(c, add(D[0], D[1]));
+        else if constexpr (R == 4) return add(add(D[0], D[1]), add(D[2], add(D[3], c)));
+        else if constexpr (R == 6) return add(add(D[1], add(D[0], D[4])), add(add(D[3], c), add(D[2], D[5])));
+        else if constexpr (R == 3) return add(add(c, D[2]), add(D[1], D[0]));
+        else if constexpr (R == 5) return add(add(add(c, D[3]), D[2]), add(add(D[4], D[0]), D[1]));
+        else return add(add(add(c, D[3]), add(D[2], D[6])), add(add(D[5], D[0]), add(D[4], D[1])));
+    }
+    template <class S>
+    void row(const f32* s, int W, const S& sink) const {
+        const s64 e = s64(W) + mw - 1;
+        const int k = mw >> 3;
+        __m512 c = _mm512_setzero_ps();
+        for (int b = 0; b + 1 < k; ++b) {
+            const Views B(load_to(s, 8 * b, e));
+            c = add(add(c, B[0]), add(add(add(B[1], B[5]), add(B[6], B[7])), add(add(B[3], B[4]), B[2])));
+        }
+        if constexpr (R != 0) c = remainder(c, Views(load_to(s, 8 * (k - 1), e)));
+        for (s64 x = 0; x < W; x += 8) {
+            const Views E(load_to(s, x + mw - 8, e));
+            const __m512 r = rowsum(c, E);
+            sink(x, int(std::min<s64>(8, W - x)), r);
+            const Views L(load_to(s, x, e));
+            c = sub(sub(sub(sub(r, L[1]), add(L[5], L[6])), add(add(L[7], L[3]), add(L[4], L[2]))), L[0]);
+        }
+    }
+};
+
+// --- Narrow row sums, four lane chains -----------------------------------------------------------
+
+// R = mw & 3: 2 (4q + 2), 0 (4q), 1 (4q + 1). q4 = mw & ~3 columns start the carried vector.
+template <int R>
+struct Narrow {
+    int mw;
+    template <class S>
+    void row(const f32* s, int W, const S& sink) const {
+        const s64 e = s64(W) + mw - 1;
+        const int q = mw >> 2;
+        __m512 b = _mm512_setzero_ps();
+        for (int c = 0; c < q; ++c) {
+            const Views V(load_to(s, 4 * c, e));
+            const __m512 blk = add(add(V[0], V[1]), add(V[2], V[3]));
+            b = c == 0 ? blk : add(b, blk);
+        }
+        for (s64 x = 0; x < W; x += 4) {
+            const int n = int(std::min<s64>(4, W - x));
+            const Views L(load_to(s, x, e));
+            if constexpr (R == 2) {
+                const Views N(load_to(s, x + mw - 2, e));
+                const __m512 h = add(b, add(N[0], N[1]));
+                sink(x, n, h);
+                if (q > 0)
+                    b = sub(sub(sub(sub(add(add(h, N[2]), N[3]), L[0]), L[1]), L[2]), L[3]);
+            } else if constexpr (R == 1) {
+                const Views N(load_to(s, x + mw - 1, e));
+                const __m512 h = add(b, N[0]);
+                sink(x, n, h);
+                b = add(sub(sub(h, add(L[0], L[1])), add(L[2], L[3])), add(add(N[1], N[2]), N[3]));
+            } else {
+                sink(x, n, b);
+                const Views N(load_to(s, x + mw, e));
+                b = sub(add(b, add(add(N[0], N[1]), add(N[2], N[3]))),
+                        add(add(L[0], L[1]), add(L[2], L[3])));
+            }
+        }
+    }
+};
+
+// --- Sliding row sums (generic kernels) ----------------------------------------------------------
+
+struct Sliding {
+    int mw;
+    // p = s[0] + (s[1] + ... + s[mw - 2]), the bracket summed left to right.
+    static f32 start(const f32* s, int mw) {
+        if (mw < 3) return s[0];
+        f32 b = s[1];
+        for (int j = 2; j <= mw - 2; ++j) b += s[j];
+        return s[0] + b;
+    }
+    template <class S>
+    void row(const f32* s, int W, const S& sink) const {
+        if (mw == 1) {
+            for (s64 x = 0; x < W; x += 16)
+                sink(x, int(std::min<s64>(16, W - x)), _mm512_maskz_loadu_ps(lanes(W - x), s + x));
+            return;
+        }
+        alignas(64) f32 h[16];
+        f32 p = start(s, mw);
+        for (s64 x0 = 0; x0 < W; x0 += 16) {
+            const int n = int(std::min<s64>(16, W - x0));
+            for (int i = 0; i < n; ++i) {
+                const s64 x = x0 + i;
+                h[i] = p + s[x + mw - 1];
+                p = h[i] - s[x];
+            }
+            sink(x0, n, _mm512_maskz_load_ps(lanes(n), h));
+        }
+    }
+};
+
+float area_scale(ImageSize m) { return 1.0f / (float(m.width) * float(m.height)); }
+
+// --- Kernels of the tables -----------------------------------------------------------------------
+
+constexpr s64 ring_row8(int W) { return (s64(W) + 7) & ~s64(7); }
+constexpr s64 ring_row4(int W) { return (s64(W) + 3) & ~s64(3); }
+
+template <int MW>
+void direct_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
+    frame_out(Direct<MW>{}, s, ss, d, ds, roi, m, direct_scale<MW>(m.height));
+}
+template <int MW>
+void direct_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
+    frame_in(Direct<MW>{}, img, st, roi, m, buf, ring_row8(roi.width), direct_scale<MW>(m.height));
+}
+template <int R>
+void carried_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
+    frame_out(Carried<R>{m.width}, s, ss, d, ds, roi, m, area_scale(m));
+}
+template <int R>
+void carried_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
+    frame_in(Carried<R>{m.width}, img, st, roi, m, buf, ring_row8(roi.width), area_scale(m));
+}
+template <int R>
+void narrow_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
+    frame_out(Narrow<R>{m.width}, s, ss, d, ds, roi, m, area_scale(m));
+}
+template <int R>
+void narrow_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
+    frame_in(Narrow<R>{m.width}, img, st, roi, m, buf, ring_row4(roi.width), area_scale(m));
+}
+
+// Entries by width class: the method of each class and, for carried and narrow ones, mw's residue.
+constexpr OutKernel kOut[kTableSize] = {
+    generic_out,     narrow_out<1>,   narrow_out<2>,   direct_out<3>,   narrow_out<0>,
+    direct_out<5>,   narrow_out<2>,   direct_out<7>,   carried_out<0>,  direct_out<9>,
+    carried_out<2>,  direct_out<11>,  carried_out<4>,  direct_out<13>,  carried_out<6>,
+    direct_out<15>,  carried_out<0>,  carried_out<1>,  carried_out<2>,  carried_out<3>,
+    carried_out<4>,  carried_out<5>,  carried_out<6>,  carried_out<7>};
+constexpr InKernel kIn[kTableSize] = {
+    generic_in,     narrow_in<1>,   narrow_in<2>,   direct_in<3>,   narrow_in<0>,
+    direct_in<5>,   narrow_in<2>,   direct_in<7>,   carried_in<0>,  direct_in<9>,
+    carried_in<2>,  direct_in<11>,  carried_in<4>,  direct_in<13>,  carried_in<6>,
+    direct_in<15>,  carried_in<0>,  carried_in<1>,  carried_in<2>,  carried_in<3>,
+    carried_in<4>,  carried_in<5>,  carried_in<6>,  carried_in<7>};
+
+bool table_shape(ImageSize roi, ImageSize m) {
+    return roi.width > 8 && m.height > 1 && roi.height > 1 && m.width > 1;
+}
+
+}  // namespace
+
+OutKernel out_kernel(int idx) { return kOut[idx]; }
+InKernel in_kernel(int idx) { return kIn[idx]; }
+
+void generic_out(const f32* src, int ss, f32* dst, int ds, ImageSize roi, ImageSize m) {
+    const int W = roi.width, H = roi.height;
+    if (m.height == 1) {
+        if (m.width == 1) return;
+        const __m512 sc = _mm512_set1_ps(area_scale(m));
+        for (int r = 0; r < H; ++r) {
+            f32* o = dst + s64(r) * elems(ds);
+            Sliding{m.width}.row(src + s64(r) * elems(ss), W, [&](s64 x, int n, __m512 h) {
+                _mm512_mask_storeu_ps(o + x, lanes(n), _mm512_mul_ps(h, sc));
+            });
+        }
+        return;
+    }
+    frame_out(Sliding{m.width}, src, ss, dst, ds, roi, m, area_scale(m));
+}
+
+void generic_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
+    const int W = roi.width, H = roi.height, mw = m.width;
+    if (m.height == 1) {
+        if (mw == 1) return;
+        // The values that leave a window come from a ring of the last mw source values, since the
+        // image columns to the left already hold their means.
+        const f32 scale = area_scale(m);
+        const s64 ax = (mw - 1) >> 1;
+        for (int r = 0; r < H; ++r) {
+            f32* o = img + s64(r) * elems(st);
+            const f32* s = o - ax;
+            f32 p = Sliding::start(s, mw);
+            for (int c = 0; c <= mw - 2; ++c) buf[c] = s[c];
+            for (s64 x = 0; x < W; ++x) {
+                const f32 v = s[x + mw - 1];
+                const f32 h = p + v;
+                buf[(x + mw - 1) % mw] = v;
+                o[x] = scale * h;
+                p = h - buf[x % mw];
+            }
+        }
+        return;
+    }
+    frame_in(Sliding{mw}, img, st, roi, m, buf, W, area_scale(m));
+}
+
+void select_out(const f32* src, int ss, f32* dst, int ds, ImageSize roi, ImageSize m) {
+    if (table_shape(roi, m)) return kOut[width_class(m.width)](src, ss, dst, ds, roi, m);
+    if (m.width == 1 && m.height == 1) {
+        (void)q5_zotiCopy_32f_C1R(src, ss, dst, ds, roi);
+        return;
+    }
+    generic_out(src, ss, dst, ds, roi, m);
+}
+
+void select_in(f32* img, int st, ImageSize roi, ImageSize m, void* buf) {
+    if (table_shape(roi, m)) {
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(buf);
+        f32* aligned = reinterpret_cast<f32*>(a + ((0 - a) & 63));
+        return kIn[width_class(m.width)](img, st, roi, m, aligned);
+    }
+    if (m.width == 1 && m.height == 1) return;
+    generic_in(img, st, roi, m, static_cast<f32*>(buf));
+}
+
+void filter_in_memory(const f32* src, int ss, f32* dst, int ds, ImageSize roi, ImageSize m,
+                      void* buf) {
+    if (src == dst) return select_in(dst, ds, roi, m, buf);
+    const f32* win = src - s64((m.height - 1) >> 1) * elems(ss) - s64((m.width - 1) >> 1);
+    select_out(win, ss, dst, ds, roi, m);
+}
+
+s64 buffer_bytes(ImageSize roi, ImageSize m) {
+    const s64 W = roi.width, K = std::min(m.height, roi.height);
+    if (table_shape(roi, m)) {
+        const int idx = width_class(m.width);
+        const s64 L = (idx == 2 || idx == 4 || idx == 6) ? ring_row4(roi.width) : ring_row8(roi.width);
+        return K * L * 4 + 63;
+    }
+    if (m.width == 1 && m.height == 1) return 0;
+    if (m.height == 1) return s64(m.width) * 4;
+    return K * W * 4;
+}
+
+}  // namespace zot::box32f
