@@ -9,6 +9,7 @@
 #include "filter/box32f/box32f.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "core/impl.h"
 #include "filter/box32f/frame.h"
@@ -18,18 +19,41 @@ ZOT_USE(zotiCopy_32f_C1R);
 namespace zot::box32f {
 namespace {
 
+inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+inline __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+inline __m128 sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+
+// Eight (four) floats from s + i; lanes at or beyond column e read nothing and hold 0. An end of
+// kWhole marks runs known to lie inside the window.
+constexpr s64 kWhole = INT64_MAX / 2;
+inline __m256 load8(const f32* s, s64 i, s64 e) {
+    return i + 8 <= e ? _mm256_loadu_ps(s + i) : _mm256_maskz_loadu_ps(__mmask8(lanes(e - i)), s + i);
+}
+inline __m128 load4(const f32* s, s64 i, s64 e) {
+    return i + 4 <= e ? _mm_loadu_ps(s + i) : _mm_maskz_loadu_ps(__mmask8(lanes(e - i)), s + i);
+}
+
 // --- Direct row sums, sixteen columns a step -----------------------------------------------------
 
 template <int MW>
 struct Direct {
-    int mw = MW;
-    template <class S>
-    void row(const f32* s, int W, const S& sink) const {
+    static constexpr int kGroup = 1;
+    template <int G>
+    void rows(const f32* const* ss, int W, const Sink* sinks) const {
+        const f32* s = ss[0];
         const s64 e = s64(W) + MW - 1;
         __m512 lo = load_to(s, 0, e);
-        for (s64 x = 0; x < W; x += 16) {
+        s64 x = 0;
+        for (; x + 16 <= W && x + 32 <= e; x += 16) {
+            const __m512 hi = _mm512_loadu_ps(s + x + 16);
+            sinks[0](x, 16, sum(lo, hi));
+            lo = hi;
+        }
+        for (; x < W; x += 16) {
             const __m512 hi = load_to(s, x + 16, e);
-            sink(x, int(std::min<s64>(16, W - x)), sum(lo, hi));
+            sinks[0](x, int(std::min<s64>(16, W - x)), sum(lo, hi));
             lo = hi;
         }
     }
@@ -90,27 +114,23 @@ float direct_scale(int mh) {
 
 // --- Carried row sums, eight lane chains ---------------------------------------------------------
 
-// The eight shifted views of sixteen consecutive values (lane l of v[d] is value l + d).
-struct Views {
-    __m512 v[8];
-    explicit Views(__m512 z) {
-        v[0] = z;
-        v[1] = shift<1>(z, z);
-        v[2] = shift<2>(z, z);
-        v[3] = shift<3>(z, z);
-        v[4] = shift<4>(z, z);
-        v[5] = shift<5>(z, z);
-        v[6] = shift<6>(z, z);
-        v[7] = shift<7>(z, z);
+// The eight runs of eight values that start at s + i + d, d = 0 .. 7 (the shifted views of a
+// block), loaded directly.
+struct Runs8 {
+    __m256 v[8];
+    Runs8(const f32* s, s64 i, s64 e) {
+        for (int d = 0; d < 8; ++d) v[d] = load8(s, i + d, e);
     }
-    __m512 operator[](int d) const { return v[d]; }
+    __m256 operator[](int d) const { return v[d]; }
 };
 
 // R = mw & 7. The start of a row gives C the first mw - 8 columns of the windows of columns 0 .. 7.
+// Up to four window rows run side by side, each its own chains.
 template <int R>
 struct Carried {
+    static constexpr int kGroup = 2;
     int mw;
-    static __m512 rowsum(__m512 c, const Views& E) {
+    static __m256 rowsum(__m256 c, const Runs8& E) {
         if constexpr (R == 0)
             return add(add(add(add(E[1], E[5]), add(E[6], E[7])), add(add(E[3], E[4]), E[2])),
                        add(c, E[0]));
@@ -134,7 +154,7 @@ struct Carried {
             return add(add(add(add(c, E[1]), E[0]), add(E[5], E[6])),
                        add(add(E[4], E[3]), add(E[7], E[2])));
     }
-    static __m512 remainder(__m512 c, const Views& D) {
+    static __m256 remainder(__m256 c, const Runs8& D) {
         if constexpr (R == 0) return c;
         else if constexpr (R == 1) return add(c, D[0]);
         else if constexpr (R == 2) return add(c, add(D[0], D[1]));
@@ -144,62 +164,114 @@ struct Carried {
         else if constexpr (R == 5) return add(add(add(c, D[3]), D[2]), add(add(D[4], D[0]), D[1]));
         else return add(add(add(c, D[3]), add(D[2], D[6])), add(add(D[5], D[0]), add(D[4], D[1])));
     }
-    template <class S>
-    void row(const f32* s, int W, const S& sink) const {
-        const s64 e = s64(W) + mw - 1;
+    __m256 start(const f32* s, s64 e) const {
         const int k = mw >> 3;
-        __m512 c = _mm512_setzero_ps();
+        __m256 c = _mm256_setzero_ps();
         for (int b = 0; b + 1 < k; ++b) {
-            const Views B(load_to(s, 8 * b, e));
+            const Runs8 B(s, 8 * b, e);
             c = add(add(c, B[0]), add(add(add(B[1], B[5]), add(B[6], B[7])), add(add(B[3], B[4]), B[2])));
         }
-        if constexpr (R != 0) c = remainder(c, Views(load_to(s, 8 * (k - 1), e)));
-        for (s64 x = 0; x < W; x += 8) {
-            const Views E(load_to(s, x + mw - 8, e));
-            const __m512 r = rowsum(c, E);
-            sink(x, int(std::min<s64>(8, W - x)), r);
-            const Views L(load_to(s, x, e));
-            c = sub(sub(sub(sub(r, L[1]), add(L[5], L[6])), add(add(L[7], L[3]), add(L[4], L[2]))), L[0]);
+        if constexpr (R != 0) c = remainder(c, Runs8(s, 8 * (k - 1), e));
+        return c;
+    }
+    // One block of one row: its row sums to the sink, the carried sum for the next block.
+    template <bool Whole>
+    __attribute__((always_inline)) void block(const f32* s, s64 x, int n, s64 e, __m256& c,
+                                              const Sink& sink) const {
+        const __m256 r = rowsum(c, Runs8(s, x + mw - 8, Whole ? kWhole : e));
+        sink(x, n, r);
+        const Runs8 L(s, x, Whole ? kWhole : e);
+        c = sub(sub(sub(sub(r, L[1]), add(L[5], L[6])), add(add(L[7], L[3]), add(L[4], L[2]))), L[0]);
+    }
+    template <int G>
+    void rows(const f32* const* s, int W, const Sink* sinks) const {
+        const s64 e = s64(W) + mw - 1;
+        // Two rows side by side keep two independent chains in flight; the carried sums stay in
+        // registers (locals whose address is never taken).
+        __m256 c0 = start(s[0], e), c1 = G > 1 ? start(s[G - 1], e) : c0;
+        s64 x = 0;
+        for (; x + 8 <= W && x + 15 < e; x += 8) {
+            block<true>(s[0], x, 8, e, c0, sinks[0]);
+            if constexpr (G > 1) block<true>(s[1], x, 8, e, c1, sinks[1]);
+        }
+        for (; x < W; x += 8) {
+            const int n = int(std::min<s64>(8, W - x));
+            block<false>(s[0], x, n, e, c0, sinks[0]);
+            if constexpr (G > 1) block<false>(s[1], x, n, e, c1, sinks[1]);
         }
     }
 };
 
 // --- Narrow row sums, four lane chains -----------------------------------------------------------
 
+struct Runs4 {
+    __m128 v[8];
+    Runs4(const f32* s, s64 i, s64 e, int count) {
+        for (int d = 0; d < count; ++d) v[d] = load4(s, i + d, e);
+    }
+    __m128 operator[](int d) const { return v[d]; }
+};
+
 // R = mw & 3: 2 (4q + 2), 0 (4q), 1 (4q + 1). q4 = mw & ~3 columns start the carried vector.
 template <int R>
 struct Narrow {
+    static constexpr int kGroup = 4;
     int mw;
-    template <class S>
-    void row(const f32* s, int W, const S& sink) const {
-        const s64 e = s64(W) + mw - 1;
+    __m128 start(const f32* s, s64 e) const {
         const int q = mw >> 2;
-        __m512 b = _mm512_setzero_ps();
+        __m128 b = _mm_setzero_ps();
         for (int c = 0; c < q; ++c) {
-            const Views V(load_to(s, 4 * c, e));
-            const __m512 blk = add(add(V[0], V[1]), add(V[2], V[3]));
+            const Runs4 V(s, 4 * c, e, 4);
+            const __m128 blk = add(add(V[0], V[1]), add(V[2], V[3]));
             b = c == 0 ? blk : add(b, blk);
         }
-        for (s64 x = 0; x < W; x += 4) {
+        return b;
+    }
+    // One group of four columns of one row: its row sums to the sink, the carried vector on.
+    template <bool Whole>
+    __attribute__((always_inline)) void group(const f32* s, s64 x, int n, s64 e_, __m128& b,
+                                              const Sink& sink) const {
+        const s64 e = Whole ? kWhole : e_;
+        const Runs4 L(s, x, e, 4);
+        if constexpr (R == 2) {
+            const Runs4 N(s, x + mw - 2, e, 4);
+            const __m128 h = add(b, add(N[0], N[1]));
+            sink(x, n, h);
+            if (mw >= 4) b = sub(sub(sub(sub(add(add(h, N[2]), N[3]), L[0]), L[1]), L[2]), L[3]);
+        } else if constexpr (R == 1) {
+            const Runs4 N(s, x + mw - 1, e, 4);
+            const __m128 h = add(b, N[0]);
+            sink(x, n, h);
+            b = add(sub(sub(h, add(L[0], L[1])), add(L[2], L[3])), add(add(N[1], N[2]), N[3]));
+        } else {
+            sink(x, n, b);
+            const Runs4 N(s, x + mw, e, 4);
+            b = sub(add(b, add(add(N[0], N[1]), add(N[2], N[3]))), add(add(L[0], L[1]), add(L[2], L[3])));
+        }
+    }
+    template <int G>
+    void rows(const f32* const* s, int W, const Sink* sinks) const {
+        const s64 e = s64(W) + mw - 1;
+        // Up to four rows side by side: four independent chains, their carried vectors in
+        // registers (locals whose address is never taken).
+        __m128 b0 = start(s[0], e), b1 = b0, b2 = b0, b3 = b0;
+        if constexpr (G > 1) b1 = start(s[1], e);
+        if constexpr (G > 2) b2 = start(s[2], e);
+        if constexpr (G > 3) b3 = start(s[3], e);
+        s64 x = 0;
+        // Groups whose loads all lie inside the window (the last value read is x + mw + 6).
+        for (; x + 4 <= W && x + mw + 6 < e; x += 4) {
+            group<true>(s[0], x, 4, e, b0, sinks[0]);
+            if constexpr (G > 1) group<true>(s[1], x, 4, e, b1, sinks[1]);
+            if constexpr (G > 2) group<true>(s[2], x, 4, e, b2, sinks[2]);
+            if constexpr (G > 3) group<true>(s[3], x, 4, e, b3, sinks[3]);
+        }
+        for (; x < W; x += 4) {
             const int n = int(std::min<s64>(4, W - x));
-            const Views L(load_to(s, x, e));
-            if constexpr (R == 2) {
-                const Views N(load_to(s, x + mw - 2, e));
-                const __m512 h = add(b, add(N[0], N[1]));
-                sink(x, n, h);
-                if (q > 0)
-                    b = sub(sub(sub(sub(add(add(h, N[2]), N[3]), L[0]), L[1]), L[2]), L[3]);
-            } else if constexpr (R == 1) {
-                const Views N(load_to(s, x + mw - 1, e));
-                const __m512 h = add(b, N[0]);
-                sink(x, n, h);
-                b = add(sub(sub(h, add(L[0], L[1])), add(L[2], L[3])), add(add(N[1], N[2]), N[3]));
-            } else {
-                sink(x, n, b);
-                const Views N(load_to(s, x + mw, e));
-                b = sub(add(b, add(add(N[0], N[1]), add(N[2], N[3]))),
-                        add(add(L[0], L[1]), add(L[2], L[3])));
-            }
+            group<false>(s[0], x, n, e, b0, sinks[0]);
+            if constexpr (G > 1) group<false>(s[1], x, n, e, b1, sinks[1]);
+            if constexpr (G > 2) group<false>(s[2], x, n, e, b2, sinks[2]);
+            if constexpr (G > 3) group<false>(s[3], x, n, e, b3, sinks[3]);
         }
     }
 };
@@ -207,6 +279,7 @@ struct Narrow {
 // --- Sliding row sums (generic kernels) ----------------------------------------------------------
 
 struct Sliding {
+    static constexpr int kGroup = 4;
     int mw;
     // p = s[0] + (s[1] + ... + s[mw - 2]), the bracket summed left to right.
     static f32 start(const f32* s, int mw) {
@@ -215,23 +288,27 @@ struct Sliding {
         for (int j = 2; j <= mw - 2; ++j) b += s[j];
         return s[0] + b;
     }
-    template <class S>
-    void row(const f32* s, int W, const S& sink) const {
+    template <int G>
+    void rows(const f32* const* s, int W, const Sink* sinks) const {
         if (mw == 1) {
             for (s64 x = 0; x < W; x += 16)
-                sink(x, int(std::min<s64>(16, W - x)), _mm512_maskz_loadu_ps(lanes(W - x), s + x));
+                for (int g = 0; g < G; ++g)
+                    sinks[g](x, int(std::min<s64>(16, W - x)), _mm512_maskz_loadu_ps(lanes(W - x), s[g] + x));
             return;
         }
-        alignas(64) f32 h[16];
-        f32 p = start(s, mw);
+        alignas(64) f32 h[G][16];
+        f32 p[G];
+        for (int g = 0; g < G; ++g) p[g] = start(s[g], mw);
         for (s64 x0 = 0; x0 < W; x0 += 16) {
             const int n = int(std::min<s64>(16, W - x0));
             for (int i = 0; i < n; ++i) {
                 const s64 x = x0 + i;
-                h[i] = p + s[x + mw - 1];
-                p = h[i] - s[x];
+                for (int g = 0; g < G; ++g) {
+                    h[g][i] = p[g] + s[g][x + mw - 1];
+                    p[g] = h[g][i] - s[g][x];
+                }
             }
-            sink(x0, n, _mm512_maskz_load_ps(lanes(n), h));
+            for (int g = 0; g < G; ++g) sinks[g](x0, n, _mm512_maskz_load_ps(lanes(n), h[g]));
         }
     }
 };
@@ -295,12 +372,12 @@ void generic_out(const f32* src, int ss, f32* dst, int ds, ImageSize roi, ImageS
     const int W = roi.width, H = roi.height;
     if (m.height == 1) {
         if (m.width == 1) return;
-        const __m512 sc = _mm512_set1_ps(area_scale(m));
+        // Each row on its own: the destination row receives scale x its row sums.
+        const f32 scale = area_scale(m);
         for (int r = 0; r < H; ++r) {
-            f32* o = dst + s64(r) * elems(ds);
-            Sliding{m.width}.row(src + s64(r) * elems(ss), W, [&](s64 x, int n, __m512 h) {
-                _mm512_mask_storeu_ps(o + x, lanes(n), _mm512_mul_ps(h, sc));
-            });
+            const f32* s = src + s64(r) * elems(ss);
+            const Sink k{Mean, nullptr, nullptr, nullptr, dst + s64(r) * elems(ds), nullptr, scale};
+            Sliding{m.width}.rows<1>(&s, W, &k);
         }
         return;
     }

@@ -164,7 +164,7 @@ TEST(Box32fEntry, ExactDataGivesTheRoundedProductOfScaleAndSum) {
                     std::vector<float> out(s64(W) * H);
                     filter_in_memory(win.region(), win.step(), out.data(), W * 4, {W, H}, {mw, mh},
                                      nullptr);
-                    std::vector<unsigned char> buf(std::size_t(buffer_bytes({W, H}, {mw, mh})) + 1);
+                    std::vector<float> buf(std::size_t(buffer_bytes({W, H}, {mw, mh})) / 4 + 1);
                     filter_in_memory(win.region(), win.step(), win.region(), win.step(), {W, H},
                                      {mw, mh}, buf.data() + 1);
                     const std::vector<float> in = win.region_copy();
@@ -177,8 +177,8 @@ TEST(Box32fEntry, ExactDataGivesTheRoundedProductOfScaleAndSum) {
                 }
 }
 
-// On random floats the in-place form gives the out-of-place form's bits, buffer at every offset
-// mod 64 and exactly as large as the size helper says (guard bytes after it stay untouched).
+// On random floats the in-place form gives the out-of-place form's bits, buffer at every float
+// offset mod 64 bytes and exactly as large as the size helper says (guard bytes after it stay untouched).
 TEST(Box32fEntry, InPlaceEqualsOutOfPlace) {
     auto rng = zt::seeded_rng("Box32fEntry.InPlace");
     std::uniform_real_distribution<float> d(-1.0f, 1.0f);
@@ -193,7 +193,7 @@ TEST(Box32fEntry, InPlaceEqualsOutOfPlace) {
                     filter_in_memory(win.region(), win.step(), out.data(), W * 4, {W, H}, {mw, mh},
                                      nullptr);
                     const s64 need = buffer_bytes({W, H}, {mw, mh});
-                    off = (off + 13) & 63;
+                    off = (off + 20) & 60;
                     std::vector<unsigned char> buf(std::size_t(need + off + 64), 0xA5);
                     filter_in_memory(win.region(), win.step(), win.region(), win.step(), {W, H},
                                      {mw, mh}, buf.data() + off);
@@ -243,7 +243,7 @@ TEST(Box32fEntry, SelectorsPickTheKernelOfTheShape) {
             std::vector<unsigned char> buf(std::size_t(buffer_bytes({c.W, c.H}, {c.mw, c.mh})) + 64);
             if (inplace) {
                 filter_in_memory(win.region(), win.step(), win.region(), win.step(), {c.W, c.H},
-                                 {c.mw, c.mh}, buf.data() + 7);
+                                 {c.mw, c.mh}, buf.data() + 28);
                 got = win.region_copy();
             } else {
                 filter_in_memory(win.region(), win.step(), got.data(), c.W * 4, {c.W, c.H},
