@@ -8,6 +8,7 @@
 //   sliding (generic): one running sum p along the row, one column at a time.
 #include "filter/box32f/box32f.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -345,19 +346,33 @@ void narrow_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
     frame_in(Narrow<R>{m.width}, img, st, roi, m, buf, ring_row4(roi.width), area_scale(m));
 }
 
-// Entries by width class: the method of each class and, for carried and narrow ones, mw's residue.
-constexpr OutKernel kOut[kTableSize] = {
-    generic_out,     narrow_out<1>,   narrow_out<2>,   direct_out<3>,   narrow_out<0>,
-    direct_out<5>,   narrow_out<2>,   direct_out<7>,   carried_out<0>,  direct_out<9>,
-    carried_out<2>,  direct_out<11>,  carried_out<4>,  direct_out<13>,  carried_out<6>,
-    direct_out<15>,  carried_out<0>,  carried_out<1>,  carried_out<2>,  carried_out<3>,
-    carried_out<4>,  carried_out<5>,  carried_out<6>,  carried_out<7>};
-constexpr InKernel kIn[kTableSize] = {
-    generic_in,     narrow_in<1>,   narrow_in<2>,   direct_in<3>,   narrow_in<0>,
-    direct_in<5>,   narrow_in<2>,   direct_in<7>,   carried_in<0>,  direct_in<9>,
-    carried_in<2>,  direct_in<11>,  carried_in<4>,  direct_in<13>,  carried_in<6>,
-    direct_in<15>,  carried_in<0>,  carried_in<1>,  carried_in<2>,  carried_in<3>,
-    carried_in<4>,  carried_in<5>,  carried_in<6>,  carried_in<7>};
+// The kernel of width class I: the generic kernel at 0; the narrow ones at 1 (4q + 1), 2 and 6
+// (4q + 2) and 4 (4q); the direct ones at the odd classes below 16; the carried ones, by mw & 7,
+// at every other class (8 and 16 for multiples of 8, 10, 12, 14, 17 .. 23).
+template <int I>
+constexpr OutKernel out_of() {
+    if constexpr (I == 0) return generic_out;
+    else if constexpr (I == 1 || I == 2 || I == 4 || I == 6) return narrow_out<I & 3>;
+    else if constexpr (I < 16 && (I & 1)) return direct_out<I>;
+    else return carried_out<I & 7>;
+}
+template <int I>
+constexpr InKernel in_of() {
+    if constexpr (I == 0) return generic_in;
+    else if constexpr (I == 1 || I == 2 || I == 4 || I == 6) return narrow_in<I & 3>;
+    else if constexpr (I < 16 && (I & 1)) return direct_in<I>;
+    else return carried_in<I & 7>;
+}
+template <int... I>
+constexpr std::array<OutKernel, kTableSize> out_table(std::integer_sequence<int, I...>) {
+    return {out_of<I>()...};
+}
+template <int... I>
+constexpr std::array<InKernel, kTableSize> in_table(std::integer_sequence<int, I...>) {
+    return {in_of<I>()...};
+}
+constexpr auto kOut = out_table(std::make_integer_sequence<int, kTableSize>{});
+constexpr auto kIn = in_table(std::make_integer_sequence<int, kTableSize>{});
 
 bool table_shape(ImageSize roi, ImageSize m) {
     return roi.width > 8 && m.height > 1 && roi.height > 1 && m.width > 1;

@@ -144,7 +144,7 @@ TEST(Box32fEntry, ExactDataGivesTheRoundedProductOfScaleAndSum) {
         for (int mh : {1, 2, 3, 7})
             for (int H : heights_for(mh))
                 for (int W = 1; W <= 17; ++W) {
-                    Window win(W, H, mw, mh, 2);
+                    Window win(W, H, mw, mh);  // packed rows
                     win.fill([&] { return float(d(rng)); });
                     const bool table = W > 8 && mh > 1 && H > 1 && mw > 1;
                     const float scale =
@@ -254,6 +254,31 @@ TEST(Box32fEntry, SelectorsPickTheKernelOfTheShape) {
                     << c.W << "x" << c.H << " mask " << c.mw << "x" << c.mh << " in " << inplace;
         }
     }
+}
+
+// Byte steps act as whole floats in the kernels: a remainder of 1 to 3 bytes is dropped, in both
+// forms (a 1x1 mask is the image copy, which takes its steps as they are).
+TEST(Box32fEntry, StepsRoundDownToWholeFloats) {
+    auto rng = zt::seeded_rng("Box32fEntry.Steps");
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (int mw : {1, 3, 6, 8, 13, 21})
+        for (int mh : {1, 2, 5}) {
+            if (mw == 1 && mh == 1) continue;
+            const int W = 19, H = 7;
+            Window a(W, H, mw, mh, 1);
+            a.fill([&] { return d(rng); });
+            Window b = a;
+            std::vector<float> o1(s64(W + 1) * H), o2(s64(W + 1) * H);
+            filter_in_memory(a.region(), a.step(), o1.data(), (W + 1) * 4, {W, H}, {mw, mh}, nullptr);
+            filter_in_memory(a.region(), a.step() + 3, o2.data(), (W + 1) * 4 + 2, {W, H}, {mw, mh},
+                             nullptr);
+            for (std::size_t i = 0; i < o1.size(); ++i) ASSERT_EQ(bits(o1[i]), bits(o2[i])) << mw << "x" << mh;
+            std::vector<float> buf(std::size_t(buffer_bytes({W, H}, {mw, mh})) / 4 + 1);
+            filter_in_memory(a.region(), a.step(), a.region(), a.step(), {W, H}, {mw, mh}, buf.data());
+            filter_in_memory(b.region(), b.step() + 1, b.region(), b.step() + 1, {W, H}, {mw, mh},
+                             buf.data());
+            for (std::size_t i = 0; i < a.v.size(); ++i) ASSERT_EQ(bits(a.v[i]), bits(b.v[i])) << mw << "x" << mh;
+        }
 }
 
 // A 1x1 mask copies the region bit for bit out of place (NaN payloads, negative zeros) and leaves
