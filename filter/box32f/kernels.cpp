@@ -122,6 +122,22 @@ struct Runs8 {
     Runs8(const f32* s, s64 i, s64 e) {
         for (int d = 0; d < 8; ++d) v[d] = load8(s, i + d, e);
     }
+    // The same runs shifted out of two loaded vectors (values i .. i + 15).
+    Runs8(__m256 lo, __m256 hi) {
+        v[0] = lo;
+        v[1] = align<1>(lo, hi);
+        v[2] = align<2>(lo, hi);
+        v[3] = align<3>(lo, hi);
+        v[4] = align<4>(lo, hi);
+        v[5] = align<5>(lo, hi);
+        v[6] = align<6>(lo, hi);
+        v[7] = align<7>(lo, hi);
+    }
+    template <int J>
+    static __m256 align(__m256 lo, __m256 hi) {
+        return _mm256_castsi256_ps(
+            _mm256_alignr_epi32(_mm256_castps_si256(hi), _mm256_castps_si256(lo), J));
+    }
     __m256 operator[](int d) const { return v[d]; }
 };
 
@@ -181,7 +197,10 @@ struct Carried {
                                               const Sink& sink) const {
         const __m256 r = rowsum(c, Runs8(s, x + mw - 8, Whole ? kWhole : e));
         sink(x, n, r);
-        const Runs8 L(s, x, Whole ? kWhole : e);
+        // Leaving runs by shuffles, entering ones by loads: the two share the work between the
+        // shuffle and the load ports.
+        const Runs8 L = Whole ? Runs8(_mm256_loadu_ps(s + x), _mm256_loadu_ps(s + x + 8))
+                              : Runs8(s, x, e);
         c = sub(sub(sub(sub(r, L[1]), add(L[5], L[6])), add(add(L[7], L[3]), add(L[4], L[2]))), L[0]);
     }
     template <int G>
