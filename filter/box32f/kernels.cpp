@@ -225,9 +225,20 @@ struct Carried {
 // --- Narrow row sums, four lane chains -----------------------------------------------------------
 
 struct Runs4 {
-    __m128 v[8];
+    __m128 v[4];
     Runs4(const f32* s, s64 i, s64 e, int count) {
         for (int d = 0; d < count; ++d) v[d] = load4(s, i + d, e);
+    }
+    // The same runs shifted out of two loaded vectors (values i .. i + 7).
+    Runs4(__m128 lo, __m128 hi) {
+        v[0] = lo;
+        v[1] = align<1>(lo, hi);
+        v[2] = align<2>(lo, hi);
+        v[3] = align<3>(lo, hi);
+    }
+    template <int J>
+    static __m128 align(__m128 lo, __m128 hi) {
+        return _mm_castsi128_ps(_mm_alignr_epi32(_mm_castps_si128(hi), _mm_castps_si128(lo), J));
     }
     __m128 operator[](int d) const { return v[d]; }
 };
@@ -252,7 +263,7 @@ struct Narrow {
     __attribute__((always_inline)) void group(const f32* s, s64 x, int n, s64 e_, __m128& b,
                                               const Sink& sink) const {
         const s64 e = Whole ? kWhole : e_;
-        const Runs4 L(s, x, e, 4);
+        const Runs4 L = Whole ? Runs4(_mm_loadu_ps(s + x), _mm_loadu_ps(s + x + 4)) : Runs4(s, x, e, 4);
         if constexpr (R == 2) {
             const Runs4 N(s, x + mw - 2, e, 4);
             const __m128 h = add(b, add(N[0], N[1]));
