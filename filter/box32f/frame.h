@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "filter/box/box_kernels.h"
 #include "vector/rules.h"
 
 namespace zot::box32f {
@@ -224,12 +225,12 @@ void frame_in(const M& m, f32* img, int step, ImageSize roi, ImageSize mask, f32
               float scale) {
     const int H = roi.height, mh = mask.height;
     const s64 st = elems(step);
-    const f32* win = img - s64((mask.height - 1) >> 1) * st - s64((mask.width - 1) >> 1);
+    const box::Geometry g(mask);  // anchor at the centre, rounded up and left
+    const f32* win = img - s64(g.ay) * st - s64(g.ax);
     InHomes hm{img, st, ring, L, H, mh, std::min(mh, H)};
     // Row i of a group writes image row r_i - mh + 1, which an earlier row of the group reads
     // when r_i - r_j = mh - 1 - (mh - 1) / 2: groups stay shorter than that distance.
-    const int ry = mh - 1 - ((mh - 1) >> 1);
-    run_frame(m, win, st, hm, roi.width, scale, std::max(1, std::min(M::kGroup, ry)));
+    run_frame(m, win, st, hm, roi.width, scale, std::max(1, std::min(M::kGroup, g.ry)));
 }
 
 }  // namespace zot::box32f
