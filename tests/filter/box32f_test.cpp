@@ -391,19 +391,29 @@ TEST(Box32fKernels, ReadsOnlyTheWindow) {
                 for (std::size_t i = 0; i < want.size(); ++i)
                     ASSERT_EQ(bits(want[i]), bits(got[i])) << mw << " " << W << " neg " << negative;
             }
-            // In place over the same image: only the region changes.
-            std::vector<float> ring(std::size_t(mh) * ((W + 7) & ~7));
-            float* region = win.row((mh - 1) >> 1) + ((mw - 1) >> 1);
-            in_kernel(idx)(region, win.step(), {W, H}, {mw, mh}, ring.data());
-            ASSERT_TRUE(win.guards_intact());
-            const std::vector<float> want = model::filter(flat.data(), ew, W, H, mw, mh, idx);
-            for (int r = 0; r < eh; ++r)
-                for (int c = 0; c < ew; ++c) {
-                    const int y = r - ((mh - 1) >> 1), x = c - ((mw - 1) >> 1);
-                    const bool in = y >= 0 && y < H && x >= 0 && x < W;
-                    const float expect = in ? want[std::size_t(y) * W + x] : flat[std::size_t(r) * ew + c];
-                    ASSERT_EQ(bits(expect), bits(win.row(r)[c])) << mw << " " << W << " " << c << "," << r;
-                }
+            // In place over the same image, both step signs: only the region changes.
+            for (bool negative : {false, true}) {
+                win.set_pixels(flat);
+                const int ay = (mh - 1) >> 1, ax = (mw - 1) >> 1;
+                auto image_row = [&](int r) { return negative ? eh - 1 - r : r; };  // of window row r
+                std::vector<float> rows(flat.size());
+                for (int r = 0; r < eh; ++r)
+                    std::memcpy(&rows[std::size_t(r) * ew], &flat[std::size_t(image_row(r)) * ew],
+                                std::size_t(ew) * 4);
+                std::vector<float> ring(std::size_t(mh) * ((W + 7) & ~7));
+                in_kernel(idx)(win.row(image_row(ay)) + ax, negative ? -win.step() : win.step(), {W, H},
+                               {mw, mh}, ring.data());
+                ASSERT_TRUE(win.guards_intact());
+                const std::vector<float> want = model::filter(rows.data(), ew, W, H, mw, mh, idx);
+                for (int r = 0; r < eh; ++r)
+                    for (int c = 0; c < ew; ++c) {
+                        const int y = r - ay, x = c - ax;
+                        const bool in = y >= 0 && y < H && x >= 0 && x < W;
+                        const float expect = in ? want[std::size_t(y) * W + x] : rows[std::size_t(r) * ew + c];
+                        ASSERT_EQ(bits(expect), bits(win.row(image_row(r))[c]))
+                            << mw << " " << W << " " << c << "," << r << " neg " << negative;
+                    }
+            }
         }
 }
 
