@@ -62,7 +62,8 @@ std::vector<int> widths_of(int idx) {
     case 16: return {16, 24, 40};
     default:
         if (idx < 16) return {idx};
-        return {idx, idx + 8, idx + 16};
+        if (idx == 17) return {idx, idx + 8, idx + 16};
+        return {idx - 8, idx, idx + 8, idx + 16};  // 8k + 2 .. 8k + 7 also hold for k = 1
     }
 }
 
