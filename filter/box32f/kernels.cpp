@@ -142,7 +142,7 @@ struct Runs8 {
 };
 
 // R = mw & 7. The start of a row gives C the first mw - 8 columns of the windows of columns 0 .. 7.
-// Up to four window rows run side by side, each its own chains.
+// Two window rows run side by side, each with its own chains.
 template <int R>
 struct Carried {
     static constexpr int kGroup = 2;
