@@ -202,14 +202,13 @@ StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int 
     if (StatusCode st = check(s, d, r)) return st;
     if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
-    const int k = clamp_int_sf(sf);
     const int top = sizeof(S) == 2 ? 16 : 8;
     const bool ask = (policy == SfsNt::Signed32 && sf <= 31) || (policy == SfsNt::SameWidth && sf >= 1 && sf <= top);
     const bool nt = ask && stream_sfs(w.n, s64(r.width) * r.height);
     switch (rnd_of(mode)) {
-        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>{k}, 0xFFFF, nt); break;
-        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>{k}, 0xFFFF, nt); break;
-        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>{k}, 0xFFFF, nt); break;
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>(sf), 0xFFFF, nt); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>(sf), 0xFFFF, nt); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>(sf), 0xFFFF, nt); break;
     }
     return StatusOk;
 }

@@ -15,24 +15,10 @@
 
 namespace zot::cvt {
 
-// --- Rounding modes ------------------------------------------------------------------------------
-// 0 toward zero, 1 to nearest with ties to even, every other value to nearest with ties away.
-enum class Rnd { Zero, Even, Away };
-constexpr Rnd rnd_of(int mode) { return mode == 0 ? Rnd::Zero : mode == 1 ? Rnd::Even : Rnd::Away; }
-
 // MXCSR settings for a conversion under a rounding mode: invalid operations masked for the call,
 // rounding toward zero for truncation and for the exact ties-away addition of one half.
 constexpr std::uint32_t kRcMask = kMxcsrRounding | 0x80;
 constexpr std::uint32_t rc_for(Rnd r) { return (r == Rnd::Even ? kMxcsrRoundNearest : kMxcsrRoundZero) | 0x80; }
-
-// --- Exact integer scaling -------------------------------------------------------------------------
-// Integer conversions with a scale factor take the exact quotient v / 2^sf rounded by the mode on
-// the magnitude with the sign put back (ties to even, ties away, or toward zero), or the exact
-// product v * 2^-sf, and saturate it. Integer sources are at most 33 bits wide: beyond these
-// bounds the result no longer changes.
-constexpr int kIntSfMax = 40;   // every quotient is 0 (every mode)
-constexpr int kIntSfMin = -31;  // every non-zero value saturates; |v| * 2^31 stays below 2^63
-constexpr int clamp_int_sf(int sf) { return sf > kIntSfMax ? kIntSfMax : sf < kIntSfMin ? kIntSfMin : sf; }
 
 // --- Exact floating multipliers ------------------------------------------------------------------
 // A scale factor applied as one or two multiplications by exact powers of two. Beyond the clamp
