@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "core/fpcontrol.h"
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 namespace zot::cvt {
@@ -72,7 +73,7 @@ struct ScaleF64 {
 
 // --- 16-lane vectors ------------------------------------------------------------------------------
 
-inline __mmask16 tail_mask(s64 k) { return k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << k) - 1); }
+inline __mmask16 tail_mask(s64 k) { return first_n<16>(k); }
 
 struct D16 {
     __m512d lo, hi;
@@ -110,18 +111,7 @@ using Lanes = std::conditional_t<std::is_integral_v<T>, __m512i, Packed<T>>;
 
 // 32-bit integer lanes saturated to the range of T.
 template <class T>
-inline Packed<T> pack_sat(__m512i v) {
-    const __m512i z = _mm512_setzero_si512();
-    if constexpr (std::is_same_v<T, u8>) return _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, z));
-    else if constexpr (std::is_same_v<T, s8>) return _mm512_cvtsepi32_epi8(v);
-    else if constexpr (std::is_same_v<T, u16>) return _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, z));
-    else if constexpr (std::is_same_v<T, s16>) return _mm512_cvtsepi32_epi16(v);
-    else if constexpr (std::is_same_v<T, u32>) return _mm512_max_epi32(v, z);
-    else {
-        static_assert(std::is_same_v<T, s32>);
-        return v;
-    }
-}
+inline Packed<T> pack_sat(__m512i v) { return narrow_sat<T, 32>(v); }
 
 template <class T>
 inline void put(T* p, __mmask16 m, const Packed<T>& v) {
@@ -171,7 +161,7 @@ inline void stream(T* p, const Packed<T>& v) {
 }
 
 // Lanes of four-element pixels that hold colour (the fourth, alpha, is never stored).
-constexpr __mmask16 kColourLanes = 0x7777;
+constexpr __mmask16 kColourLanes = ac4_keep<16>();
 
 // What an element operation returns for 16 elements: 32-bit integer lanes that are saturated to an
 // integer destination when stored, Raw lanes stored as they are (32-bit destinations), or the

@@ -24,11 +24,7 @@ inline __m512i load8(const T* p, __mmask8 k) {
 }
 
 template <class T>
-inline void store8(T* p, __mmask8 k, __m512i v) {
-    v = _mm512_min_epi64(_mm512_max_epi64(v, _mm512_set1_epi64(Limits<T>::lo)), _mm512_set1_epi64(Limits<T>::hi));
-    if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(p, k, _mm512_cvtepi64_epi8(v));
-    else _mm_mask_storeu_epi16(p, k, _mm512_cvtepi64_epi16(v));
-}
+inline void store8(T* p, __mmask8 k, __m512i v) { store<T>(p, k, narrow_sat<T, 64>(v)); }
 
 // p * 2^-sf rounded to nearest even (the rules' RoundShift; |p| < 2^33) or multiplied by 2^-sf.
 template <class T>
