@@ -146,6 +146,11 @@ inline void stream_full(void* p, const R& v) {
     else _mm_stream_si128(static_cast<__m128i*>(p), v);
 }
 
+// Two registers of eight doubles: one step of 16 double elements.
+struct Pair {
+    __m512d lo, hi;
+};
+
 // A register of T with every lane v.
 template <class T>
 inline Vec<T> splat(T v) {

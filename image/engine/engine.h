@@ -29,11 +29,6 @@ namespace zot::engine {
 
 // --- Results -------------------------------------------------------------------------------------
 
-// Two registers that hold one step (16 doubles).
-struct Pair {
-    __m512d lo, hi;
-};
-
 // 64 bytes of 8-bit or 16-bit results from four or two groups of 16 32-bit lanes: the saturating
 // packs give the values of narrow_sat, the permutation restores the element order.
 template <class D>
@@ -213,7 +208,7 @@ inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S
 // --- Streaming policy --------------------------------------------------------------------------
 
 // When a call writes with non-temporal stores. Results never depend on it; only the time does.
-enum class Stream { Never, Bytes512K, Bytes1M, Lines5, Lines8, Lines6Sfs };
+enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs };
 
 struct StreamRule {
     s64 ask_above;     // traffic (bytes) at or below which the cache size is not asked for; -1: always ask
@@ -227,7 +222,7 @@ struct StreamRule {
 constexpr StreamRule kStreamRules[] = {
     // Never: the call is small or its destination is read back at once.
     {-1, 0, false, 0, 0},
-    // Bytes512K: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a
+    // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a
     // core's second-level cache, so the cache size is not even asked for; above it they stream
     // once the traffic reaches the largest cache.
     {0x80000, 0, false, 0, 0},
