@@ -170,7 +170,7 @@ StatusCode unary(const T* s, int ss, T* d, int ds, ImageSize r, P... p) {
     const s64 n = row_elems<T, C>(r.width);
     if (n == 0) return StatusSizeOverflow;
     const bool nt = !AC4 && s != d &&
-                    engine::streams(engine::Stream::Bytes, n * r.height, n, int(sizeof(T)), int(sizeof(T)));
+                    engine::streams(engine::Stream::BytesHalf, n * r.height, n, int(sizeof(T)), int(sizeof(T)));
     return Fam::with(
         [&](const auto& op) {
             engine::run_image(op, d, ds, engine::Region{n, r.height}, AC4, nt, engine::Src<T>{s, ss});

@@ -208,7 +208,7 @@ inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S
 // --- Streaming policy --------------------------------------------------------------------------
 
 // When a call writes with non-temporal stores. Results never depend on it; only the time does.
-enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs };
+enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, BytesHalf };
 
 struct StreamRule {
     s64 ask_above;     // traffic (bytes) at or below which the cache size is not asked for; -1: always ask
@@ -216,27 +216,32 @@ struct StreamRule {
     bool need_lines;   // a destination row of at least two cache lines is needed
     int line_floor;    // the smallest line size assumed (also when the line size is unknown)
     s64 row_scale;     // the row measure in bytes per element (0: the destination's bytes)
+    int cache_shift;   // the cache size is halved this many times before the comparison
 };
 
 // The one table, with the reason for each row.
 constexpr StreamRule kStreamRules[] = {
     // Never: the call is small or its destination is read back at once.
-    {-1, 0, false, 0, 0},
+    {-1, 0, false, 0, 0, 0},
     // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a
     // core's second-level cache, so the cache size is not even asked for; above it they stream
     // once the traffic reaches the largest cache.
-    {0x80000, 0, false, 0, 0},
+    {0x80000, 0, false, 0, 0, 0},
     // Bytes1M: 16-bit to 32-bit widening, whose destination is twice its source: the same test
     // from 1 MiB.
-    {0x100000, 0, false, 0, 0},
+    {0x100000, 0, false, 0, 0, 0},
     // Lines5 / Lines8: 8-bit to 32-bit integers and 32-bit integers to float ask on every call:
     // rows of two cache lines or more stream when 5 (8) bytes per element of the image reach the
     // largest cache (the destination plus the share of the source that the prefetcher brings in).
-    {-1, 5, true, 0, 0},
-    {-1, 8, true, 0, 0},
+    {-1, 5, true, 0, 0, 0},
+    {-1, 8, true, 0, 0, 0},
     // Lines6Sfs: integer scale-factor conversions that keep or narrow the width: 6 bytes per
     // element against the cache, rows measured at 2 bytes per element, lines of at least 32 bytes.
-    {-1, 6, true, 32, 2},
+    {-1, 6, true, 32, 2, 0},
+    // BytesHalf: same-type maps (absolute value, square, root): traffic up to 512 KiB never
+    // streams; above it they stream once the traffic reaches half the largest cache, where the
+    // destination no longer stays in the cache beside its source.
+    {0x80000, 0, false, 0, 0, 1},
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.
