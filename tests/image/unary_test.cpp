@@ -19,6 +19,7 @@
 
 #include "support/fpregs.h"
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -484,6 +485,39 @@ TEST(UnaryRows, RowsBeyondFourGiB) {
             ASSERT_EQ(i64(base[y * step + 1024 + x]), ref_sqrt<zot8u>(i64(2 * x + y), 0)) << y;
         }
     munmap(m, bytes);
+}
+
+// Images whose traffic reaches half the largest cache are written with non-temporal stores from
+// the first 64-byte boundary of each row: the same elements as the plain path, rows whose start
+// is off that boundary included.
+TEST(UnaryRows, StreamedImagesGiveThePlainResults) {
+    int cache = 0;
+    if (zotGetMaxCacheSizeB(&cache) != 0 || cache <= 0 || cache > (64 << 20)) GTEST_SKIP() << "cache size " << cache;
+    auto rng = zt::seeded_rng("unary streamed");
+    {
+        const int w = 4099, h = cache / 2 / (2 * w) + 2;  // 8u: 2 bytes of traffic per element
+        zt::Layout lay;
+        lay.misalign = 3;
+        zt::Image<zot8u> s(w, h, 1, lay), d(w, h, 1, lay);
+        s.fill_random(rng);
+        ASSERT_EQ(zotiSqr_8u_C1RSfs(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}, 3), StatusOk);
+        const auto in = s.pixels(), got = d.pixels();
+        for (std::size_t k = 0; k < got.size(); ++k)
+            ASSERT_EQ(i64(got[k]), ref_sqr<zot8u>(in[k], 3)) << k;
+        ASSERT_TRUE(d.guards_intact());
+    }
+    {
+        const int w = 1027, h = cache / 2 / (8 * w) + 2;  // 32f: 8 bytes per element
+        zt::Layout lay;
+        lay.misalign = 4;
+        zt::Image<zot32f> s(w, h, 1, lay), d(w, h, 1, lay);
+        s.fill_random(rng);
+        ASSERT_EQ(zotiSqr_32f_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}), StatusOk);
+        const auto in = s.pixels(), got = d.pixels();
+        for (std::size_t k = 0; k < got.size(); ++k)
+            ASSERT_EQ(fbits(got[k]), fbits(want<float>(Fam::Sqr, in[k], 0))) << k;
+        ASSERT_TRUE(d.guards_intact());
+    }
 }
 
 // --- Floating-point state ------------------------------------------------------------------------
