@@ -66,6 +66,21 @@ def border_rows(stem, kind, tails_r, tails_ir):
             row(stem, tails_ir, BORDER_IR, BORDER_IR_CALL, BORDER, kind=kind)]
 
 
+
+# Absolute value, square and square root: source, destination, region (and the scale factor).
+UNARY_UNIT = "image/arith/unary.h"
+UNARY = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize"
+UNARY_I = "$T* pSrcDst, int srcDstStep, ImageSize roiSize"
+SFS = ", int scaleFactor"
+
+
+def unary_rows(stem, family, tails_r, tails_ir, sfs=False):
+    extra = SFS if sfs else ""
+    return [row(stem, tails_r, UNARY + extra,
+                "zot::arith::unary<zot::arith::%s<$T>, $CH, $AC4>($args)" % family, UNARY_UNIT),
+            row(stem, tails_ir, UNARY_I + extra,
+                "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4>($args)" % family, UNARY_UNIT)]
+
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
@@ -153,4 +168,25 @@ GROUPS = [
               "image/orientation/transpose.cpp"),
           row("zotiTranspose", "C1IR C3IR C4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",
               "transpose_ip<$PX>($args)", "image/orientation/transpose.cpp")),
+
+    # --- arith.h: absolute value, square and square root ---------------------------------------
+    group("arith.h",
+          "Absolute value of every channel value: 16s saturates (-32768 gives 32767), 32f clears "
+          "the sign bit. AC4 leaves alpha as it was.",
+          *unary_rows("zotiAbs", "Abs", "C1R C3R C4R AC4R", "C1IR C3IR C4IR AC4IR")),
+    group("arith.h",
+          "Square of every channel value: integer forms scale the exact square by 2^-scaleFactor, "
+          "rounded to nearest with ties to even and saturated; 32f in single precision. AC4 leaves "
+          "alpha as it was.",
+          *unary_rows("zotiSqr", "Sqr", "C1RSfs C3RSfs C4RSfs AC4RSfs",
+                      "C1IRSfs C3IRSfs C4IRSfs AC4IRSfs", sfs=True),
+          *unary_rows("zotiSqr", "Sqr", "C1R C3R C4R AC4R", "C1IR C3IR C4IR AC4IR")),
+    group("arith.h",
+          "Square root of every channel value: integer forms scale the root by 2^-scaleFactor, "
+          "rounded to nearest with ties to even and saturated; 32f in single precision. The 16s "
+          "and 32f forms return the warning StatusSqrtNegative after the whole region when a "
+          "colour value was below 0 (16s gives 0 there, 32f a NaN). AC4 leaves alpha as it was.",
+          *unary_rows("zotiSqrt", "Sqrt", "C1RSfs C3RSfs AC4RSfs", "C1IRSfs C3IRSfs AC4IRSfs",
+                      sfs=True),
+          *unary_rows("zotiSqrt", "Sqrt", "C1R C3R AC4R", "C1IR C3IR C4IR AC4IR")),
 ]

@@ -1,6 +1,7 @@
 // Saturating absolute values of signed integers and reversal of runs, out of place and in place.
 #include "vector/kernels/lanes.h"
 #include "vector/kernels/kernels.h"
+#include "vector/kernels/steps.h"
 
 namespace zot::kern {
 
@@ -12,10 +13,7 @@ void abs_sat(const T* src, T* dst, int len) {
     constexpr int L = 64 / sizeof(T);
     for_lanes<L>(len, [&](s64 i, Mask<L> m) {
         if constexpr (sizeof(T) == 2) {
-            // Raised to at least -32767 first, so that -32768 gives 32767.
-            const __m512i x = _mm512_maskz_loadu_epi16(m, src + i);
-            const __m512i y = _mm512_abs_epi16(_mm512_max_epi16(x, _mm512_set1_epi16(-32767)));
-            _mm512_mask_storeu_epi16(dst + i, m, y);
+            _mm512_mask_storeu_epi16(dst + i, m, abs_sat16(_mm512_maskz_loadu_epi16(m, src + i)));
         } else {
             const __m512i x = _mm512_maskz_loadu_epi32(m, src + i);
             const __m512i y = _mm512_min_epu32(_mm512_abs_epi32(x), _mm512_set1_epi32(0x7FFFFFFF));

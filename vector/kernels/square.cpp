@@ -1,102 +1,41 @@
 // Squares. Integer results are x^2 * 2^-sf rounded to nearest with ties to even and saturated,
-// exactly, for every scale factor; the complex 16-bit square rounds (re^2 - im^2) with sf and
-// 2 re im as re im with sf - 1. Floating complex squares are (re re - im im, re im + re im) with
-// every product rounded (no fused multiply-add).
-//
-// Rounding of an exact non-negative square v by 2^k (k >= 1): a square has an even number of
-// trailing zero bits, so for odd k a tie is v = 2^(k-1) (2j + 1) with j even and goes down, and
-// round-half-up of v - 1 gives it; for even k there are no ties. Both are
-// ((v - (k mod 2)) >> (k - 1) + 1) >> 1.
+// exactly, for every scale factor (the rule of one register is in vector/kernels/steps.h); the
+// complex 16-bit square rounds (re^2 - im^2) with sf and 2 re im as re im with sf - 1. Floating
+// complex squares are (re re - im im, re im + re im) with every product rounded (no fused
+// multiply-add).
 #include "vector/kernels/lanes.h"
 #include "vector/kernels/kernels.h"
+#include "vector/kernels/steps.h"
 
 namespace zot::kern {
 
 namespace {
 
-enum class Cls { Down, None, Up };  // sf > 0, sf = 0, sf < 0
-inline Cls cls_of(int sf) { return sf > 0 ? Cls::Down : sf == 0 ? Cls::None : Cls::Up; }
-inline __m128i count(int c) { return _mm_cvtsi32_si128(c); }
-
 template <Cls C>
 void sqr_8u(const u8* src, u8* dst, int len, int sf) {
-    const int k = sf > 17 ? 17 : sf > 1 ? sf : 1, n = sf < -8 ? 8 : sf < 0 ? -sf : 0;
-    const __m128i odd = _mm_set1_epi16(short(k & 1)), cr = count(k - 1), cl = count(n);
+    const Sqr8<C> sq(sf);
     for_lanes<32>(len, [&](s64 i, __mmask32 m) {
-        const __m512i x = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, src + i));
-        __m512i v = _mm512_mullo_epi16(x, x);  // below 2^16
-        if constexpr (C == Cls::Down)
-            v = _mm512_avg_epu16(_mm512_srl_epi16(_mm512_subs_epu16(v, _mm512_broadcastw_epi16(odd)), cr),
-                                 _mm512_setzero_si512());
-        else if constexpr (C == Cls::Up)
-            v = _mm512_sll_epi16(_mm512_min_epu16(v, _mm512_set1_epi16(255)), cl);
-        _mm512_mask_cvtusepi16_storeu_epi8(dst + i, m, v);  // unsigned saturation to 255
+        _mm256_mask_storeu_epi8(dst + i, m, sq(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, src + i))));
     });
 }
 
-// Squares of 32 16-bit lanes as two vectors of 32-bit values in the order that packing back
-// restores.
-template <bool Signed>
-inline void squares(__m512i x, __m512i& v0, __m512i& v1) {
-    const __m512i lo = _mm512_mullo_epi16(x, x);
-    const __m512i hi = Signed ? _mm512_mulhi_epi16(x, x) : _mm512_mulhi_epu16(x, x);
-    v0 = _mm512_unpacklo_epi16(lo, hi);
-    v1 = _mm512_unpackhi_epi16(lo, hi);
-}
-
-// One vector of exact 32-bit squares scaled, rounded and saturated to 0..Max (as 32-bit lanes).
-template <Cls C, unsigned Max>
-struct Scale32 {
-    __m512i odd, top, lim;
-    __m128i cr, cl;
-    explicit Scale32(int sf) {
-        const int kmax = Max == 65535 ? 33 : 31;  // beyond, every result is 0 (ties at the bound go to 0)
-        const int k = sf > kmax ? kmax : sf > 1 ? sf : 1, n = sf < -32 ? 32 : sf < 0 ? -sf : 0;
-        odd = _mm512_set1_epi32(k & 1);
-        top = _mm512_set1_epi32(int(Max));
-        lim = _mm512_set1_epi32(n >= 32 ? 0 : int(Max >> n));
-        cr = count(k - 1);
-        cl = count(n);
-    }
-    __m512i operator()(__m512i v) const {
-        if constexpr (C == Cls::Down) {
-            const __m512i w = _mm512_srl_epi32(_mm512_sub_epi32(_mm512_max_epu32(v, odd), odd), cr);
-            return _mm512_min_epu32(_mm512_srli_epi32(_mm512_add_epi32(w, _mm512_set1_epi32(1)), 1), top);
-        } else if constexpr (C == Cls::None) {
-            return _mm512_min_epu32(v, top);
-        } else {
-            return _mm512_mask_mov_epi32(_mm512_sll_epi32(v, cl), _mm512_cmpgt_epu32_mask(v, lim), top);
-        }
-    }
-};
-
 template <class T, Cls C>
 void sqr_16(const T* src, T* dst, int len, int sf) {
-    constexpr bool kSigned = std::is_signed_v<T>;
-    const Scale32<C, kSigned ? 32767u : 65535u> sc(sf);
+    const Sqr16<T, C> sq(sf);
     for_lanes<32>(len, [&](s64 i, __mmask32 m) {
-        __m512i v0, v1;
-        squares<kSigned>(_mm512_maskz_loadu_epi16(m, src + i), v0, v1);
-        // Both results lie in 0..Max, so the signed-input packing keeps them.
-        _mm512_mask_storeu_epi16(dst + i, m, _mm512_packus_epi32(sc(v0), sc(v1)));
+        _mm512_mask_storeu_epi16(dst + i, m, sq(_mm512_maskz_loadu_epi16(m, src + i)));
     });
 }
 
 // v * 2^-k rounded to nearest even and saturated to 16 bits, for 32-bit v with |v| <= 2^30 and any
-// k (results no longer change beyond 31 and below -16).
+// k (results no longer change beyond 31 and below -16). The narrow RoundShift is exact here: at
+// k = 31 a non-negative v has bit 31 clear, so v + bias stays at or below 2^31 - 1.
 struct ScaleSigned {
-    __m512i bias, bitmask;
-    __m128i cr, cl;
-    explicit ScaleSigned(int k) {
-        const int kr = k > 31 ? 31 : k > 0 ? k : 0, kl = k < -16 ? 16 : k < 0 ? -k : 0;
-        bias = _mm512_set1_epi32(kr > 0 ? int((1u << (kr - 1)) - 1) : 0);
-        bitmask = _mm512_set1_epi32(kr > 0 ? 1 : 0);
-        cr = count(kr);
-        cl = count(kl);
-    }
+    RoundShift<32, Rnd::Even> rs;
+    __m128i cl;
+    explicit ScaleSigned(int k) : rs(k > 31 ? 31 : k > 0 ? k : 0), cl(count(k < -16 ? 16 : k < 0 ? -k : 0)) {}
     __m512i operator()(__m512i v) const {
-        const __m512i bit = _mm512_and_si512(_mm512_sra_epi32(v, cr), bitmask);
-        __m512i r = _mm512_sra_epi32(_mm512_add_epi32(_mm512_add_epi32(v, bias), bit), cr);
+        __m512i r = rs(v);
         r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_set1_epi32(-32768)), _mm512_set1_epi32(32767));
         r = _mm512_sll_epi32(r, cl);
         return _mm512_min_epi32(_mm512_max_epi32(r, _mm512_set1_epi32(-32768)), _mm512_set1_epi32(32767));

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include "vector/kernels/kernels.h"
+#include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
@@ -77,8 +78,6 @@ inline __m512 cmul(__m512 a, __m512 b) {
     __m512 t = _mm512_mul_ps(bim, _mm512_permute_ps(a, 0xB1));
     return _mm512_fmaddsub_ps(a, bre, t);
 }
-
-const __m512 kAbsMask = _mm512_castsi512_ps(_mm512_set1_epi32(0x7FFFFFFF));
 
 inline bool is_zero(f32 c) { return c == 0.0f; }
 
@@ -154,7 +153,7 @@ StatusCode zotsSubC_32f_I(f32 c, f32* srcdst, int len) {
 }
 StatusCode zotsAbs_32f(const f32* src, f32* dst, int len) {
     ZOT_CHECK2(src, dst);
-    map1(src, dst, len, [](__m512 x) { return _mm512_and_ps(x, kAbsMask); });
+    map1(src, dst, len, [](__m512 x) { return kern::abs_f32(x); });
     return StatusOk;
 }
 StatusCode zotsAbs_32f_I(f32* srcdst, int len) { return zotsAbs_32f(srcdst, srcdst, len); }

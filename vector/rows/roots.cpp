@@ -1,14 +1,6 @@
-// Squares, square roots, magnitudes, phases and polar conversion of vectors.
-//
-// Integer roots: the scaled value x * 4^-sf is exact in double precision (x below 2^16, the
-// scale at most 2^62 either way) and its double root, correctly rounded, never crosses a half
-// between integers that the exact root does not reach, so rounding it to nearest even gives the
-// exactly rounded scaled root.
-//
-// Float roots: y is the 14-bit reciprocal-root estimate of x, e = 1 - (x * y) * y fused,
-// y' = y + (y * e) * (0.5 + 0.375 * e) fused, root = x * y'. A lane whose x is zero, negative,
-// below 2.0e-38, infinite or NaN takes the correctly rounded root instead; the choice is made
-// per lane, so an element's root never depends on its neighbours.
+// Squares, square roots, magnitudes, phases and polar conversion of vectors. The root rules of
+// one register are in vector/rows/roots.h.
+
 // GCC starts several masked intrinsics from an undefined vector and warns where they inline.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -22,56 +14,16 @@
 #include "vector/kernels/kernels.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
+#include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::rows {
 namespace {
 
-inline __m512 root16(__m512 x) {
-    const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
-    __m512 y = _mm512_rsqrt14_ps(x);
-    __m512 e = _mm512_fnmadd_ps(_mm512_mul_ps(x, y), y, one);
-    __m512 h = _mm512_mul_ps(y, e);
-    __m512 r = _mm512_mul_ps(x, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
-    // Not (2.0e-38 <= x < infinity): zero, negative, tiny, infinite or NaN.
-    // One unsigned comparison of the bit patterns: negative values and NaNs wrap to large ones.
-    const __m512i tiny = _mm512_castps_si512(_mm512_set1_ps(2.0e-38f));
-    __mmask16 ok = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_castps_si512(x), tiny),
-                                           _mm512_sub_epi32(_mm512_set1_epi32(0x7F800000), tiny));
-    if (ok != 0xFFFF) r = _mm512_mask_sqrt_ps(r, __mmask16(~ok), x);
-    return r;
-}
-
-// Masks every exception for the work; on exit puts back the caller's register except for the
-// denormal, overflow, underflow and inexact flags the work raised.
-class FloatRootEnv {
-public:
-    FloatRootEnv() : saved_(ps_get_ssx()) {
-        if ((saved_ & kMxcsrMasks) != kMxcsrMasks) zot_set_cw_ssx((saved_ | kMxcsrMasks) & ~0x1Fu);
-    }
-    ~FloatRootEnv() {
-        std::uint32_t now = ps_get_ssx();
-        if ((now ^ saved_) & ~0x20u) zot_set_cw_ssx((saved_ & ~0x3Au) | (now & 0x3Au));
-    }
-
-private:
-    std::uint32_t saved_;
-};
-
-// x * 4^-sf in double precision, rounded to an integer (ties to even) and limited to hi.
-inline __m512d scaled_root(__m512d x, __m512d scale, __m512d hi) {
-    __m512d r = _mm512_sqrt_pd(_mm512_mul_pd(x, scale));
-    return _mm512_min_pd(_mm512_roundscale_pd(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), hi);
-}
-
 template <class T>
 int int_sqrt(const T* src, T* dst, int len, int sf) {
-    // Beyond these factors the scaled root is below one half or saturates; clamping the factor
-    // keeps the scale finite and gives the same results.
-    const int s = sf < -40 ? -40 : sf > 40 ? 40 : sf;
-    const __m512d scale = _mm512_set1_pd(std::ldexp(1.0, -2 * s));
-    const __m512d hi = _mm512_set1_pd(double(Limits<T>::hi));
+    const IntRoot<T> root(sf);
     __mmask8 neg = 0;
     for (int i = 0; i < len; i += 8) {
         __mmask8 k = m8(len - i);
@@ -80,8 +32,7 @@ int int_sqrt(const T* src, T* dst, int len, int sf) {
         else if constexpr (std::is_same_v<T, u16>) v = _mm256_cvtepu16_epi32(_mm_maskz_loadu_epi16(k, src + i));
         else v = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(k, src + i));
         neg |= _mm256_cmpgt_epi32_mask(_mm256_setzero_si256(), v);
-        v = _mm256_max_epi32(v, _mm256_setzero_si256());
-        __m256i r = _mm512_cvttpd_epi32(scaled_root(_mm512_cvtepi32_pd(v), scale, hi));
+        __m256i r = root(v);
         if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(dst + i, k, _mm256_cvtepi32_epi8(r));
         else _mm_mask_storeu_epi16(dst + i, k, _mm256_cvtepi32_epi16(r));
     }

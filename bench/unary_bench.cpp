@@ -1,0 +1,83 @@
+// Absolute value, square and square root against OpenCV, single-threaded, on one-channel images
+// of 1920x1080 and cache-resident 256x256: Abs 16s and 32f against cv::absdiff with zero, Sqr
+// 8u, 16u, 16s (scale factors 0 and 4) and 32f against cv::multiply of the image by itself (with
+// the matching scale), Sqrt 32f against cv::sqrt.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "harness.h"
+#include "mats.h"
+#include "zotip.h"
+
+namespace {
+
+using zotbench::Mats;
+
+std::shared_ptr<Mats> make(int w, int h, int type, double lo, double hi) {
+    auto d = std::make_shared<Mats>();
+    d->src.create(h, w, type);
+    cv::randu(d->src, cv::Scalar::all(lo), cv::Scalar::all(hi));
+    d->ours.create(h, w, type);
+    d->peer.create(h, w, type);
+    d->ours.setTo(cv::Scalar::all(1));
+    d->peer.setTo(cv::Scalar::all(2));
+    return d;
+}
+
+// Float roots of the estimate path lie within 2^-23 of the correctly rounded root, relative.
+bool near_roots(const Mats& d) {
+    for (int y = 0; y < d.ours.rows; ++y)
+        for (int x = 0; x < d.ours.cols; ++x) {
+            const double u = d.ours.at<float>(y, x), v = d.peer.at<float>(y, x);
+            if (std::fabs(u - v) > std::ldexp(std::fabs(v), -22)) return false;
+        }
+    return true;
+}
+
+using Fn = std::function<void(Mats&)>;
+
+void add(const std::string& family, int w, int h, int type, double lo, double hi, Fn ours, Fn peer,
+         bool exact = true) {
+    auto d = make(w, h, type, lo, hi);
+    const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
+    zotbench::pair(family, std::to_string(w) + "x" + std::to_string(h), bytes, [d, ours] { ours(*d); },
+                   [d, peer] { peer(*d); }, [d, exact] { return exact ? zotbench::same(*d) : near_roots(*d); });
+}
+
+template <class T>
+Fn plain(StatusCode (*f)(const T*, int, T*, int, ImageSize)) {
+    return [f](Mats& d) { f(d.src.ptr<T>(), int(d.src.step), d.ours.ptr<T>(), int(d.ours.step), ImageSize{d.src.cols, d.src.rows}); };
+}
+template <class T>
+Fn scaled(StatusCode (*f)(const T*, int, T*, int, ImageSize, int), int sf) {
+    return [f, sf](Mats& d) {
+        f(d.src.ptr<T>(), int(d.src.step), d.ours.ptr<T>(), int(d.ours.step), ImageSize{d.src.cols, d.src.rows}, sf);
+    };
+}
+Fn absdiff0() {
+    return [](Mats& d) { cv::absdiff(d.src, cv::Scalar::all(0), d.peer); };
+}
+Fn square(double scale) {
+    return [scale](Mats& d) { cv::multiply(d.src, d.src, d.peer, scale); };
+}
+
+}  // namespace
+
+ZOT_BENCH_REGISTER(register_unary) {
+    for (int big = 0; big < 2; ++big) {
+        const int w = big ? 1920 : 256, h = big ? 1080 : 256;
+        add("Abs_16s_C1R", w, h, CV_16S, -32768, 32768, plain(zotiAbs_16s_C1R), absdiff0());
+        add("Abs_32f_C1R", w, h, CV_32F, -1000, 1000, plain(zotiAbs_32f_C1R), absdiff0());
+        add("Sqr_8u_C1RSfs", w, h, CV_8U, 0, 256, scaled(zotiSqr_8u_C1RSfs, 0), square(1.0));
+        add("Sqr_8u_C1RSfs/sf4", w, h, CV_8U, 0, 256, scaled(zotiSqr_8u_C1RSfs, 4), square(1.0 / 16));
+        add("Sqr_16u_C1RSfs", w, h, CV_16U, 0, 2000, scaled(zotiSqr_16u_C1RSfs, 0), square(1.0));
+        add("Sqr_16s_C1RSfs/sf4", w, h, CV_16S, -2000, 2000, scaled(zotiSqr_16s_C1RSfs, 4), square(1.0 / 16));
+        add("Sqr_32f_C1R", w, h, CV_32F, -1000, 1000, plain(zotiSqr_32f_C1R), square(1.0));
+        add("Sqrt_32f_C1R", w, h, CV_32F, 0, 1000, plain(zotiSqrt_32f_C1R), [](Mats& d) { cv::sqrt(d.src, d.peer); },
+            false);
+    }
+}

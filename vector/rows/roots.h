@@ -1,0 +1,77 @@
+// One register of the square-root rules of the one-dimensional rows, for the rows' own loops and
+// for the image operations that run the same rules on the element-wise engine.
+//
+// Integer roots: the scaled value x * 4^-sf is exact in double precision (x below 2^16, the
+// scale at most 2^80 either way) and its double root, correctly rounded, never crosses a half
+// between integers that the exact root does not reach, so rounding it to nearest even gives the
+// exactly rounded scaled root.
+//
+// Float roots: y is the 14-bit reciprocal-root estimate of x, e = 1 - (x * y) * y fused,
+// y' = y + (y * e) * (0.5 + 0.375 * e) fused, root = x * y'. A lane whose x is zero, negative,
+// below 2.0e-38, infinite or NaN takes the correctly rounded root instead; the choice is made
+// per lane, so an element's root never depends on its neighbours.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/fpcontrol.h"
+#include "vector/rules.h"
+
+namespace zot::rows {
+
+inline __m512 root16(__m512 x) {
+    const __m512 half = _mm512_set1_ps(0.5f), c375 = _mm512_set1_ps(0.375f), one = _mm512_set1_ps(1.0f);
+    __m512 y = _mm512_rsqrt14_ps(x);
+    __m512 e = _mm512_fnmadd_ps(_mm512_mul_ps(x, y), y, one);
+    __m512 h = _mm512_mul_ps(y, e);
+    __m512 r = _mm512_mul_ps(x, _mm512_fmadd_ps(h, _mm512_fmadd_ps(c375, e, half), y));
+    // Not (2.0e-38 <= x < infinity): zero, negative, tiny, infinite or NaN.
+    // One unsigned comparison of the bit patterns: negative values and NaNs wrap to large ones.
+    const __m512i tiny = _mm512_castps_si512(_mm512_set1_ps(2.0e-38f));
+    __mmask16 ok = _mm512_cmplt_epu32_mask(_mm512_sub_epi32(_mm512_castps_si512(x), tiny),
+                                           _mm512_sub_epi32(_mm512_set1_epi32(0x7F800000), tiny));
+    if (ok != 0xFFFF) r = _mm512_mask_sqrt_ps(r, __mmask16(~ok), x);
+    return r;
+}
+
+// Masks every exception for the work; on exit puts back the caller's register except for the
+// denormal, overflow, underflow and inexact flags the work raised.
+class FloatRootEnv {
+public:
+    FloatRootEnv() : saved_(ps_get_ssx()) {
+        if ((saved_ & kMxcsrMasks) != kMxcsrMasks) zot_set_cw_ssx((saved_ | kMxcsrMasks) & ~0x1Fu);
+    }
+    ~FloatRootEnv() {
+        std::uint32_t now = ps_get_ssx();
+        if ((now ^ saved_) & ~0x20u) zot_set_cw_ssx((saved_ & ~0x3Au) | (now & 0x3Au));
+    }
+    FloatRootEnv(const FloatRootEnv&) = delete;
+    FloatRootEnv& operator=(const FloatRootEnv&) = delete;
+
+private:
+    std::uint32_t saved_;
+};
+
+// The root of 8 integer lanes x (32 bits; negative lanes give 0) times 2^-sf, rounded to nearest
+// with ties to even and limited to the largest value of T.
+template <class T>
+struct IntRoot {
+    __m512d scale, hi;
+    explicit IntRoot(int sf) {
+        // Beyond these factors the scaled root is below one half or saturates; clamping the factor
+        // keeps the scale finite and gives the same results.
+        const int s = sf < -40 ? -40 : sf > 40 ? 40 : sf;
+        scale = _mm512_set1_pd(std::ldexp(1.0, -2 * s));
+        hi = _mm512_set1_pd(double(Limits<T>::hi));
+    }
+    __m256i operator()(__m256i v) const {
+        const __m512d x = _mm512_cvtepi32_pd(_mm256_max_epi32(v, _mm256_setzero_si256()));
+        const __m512d r = _mm512_sqrt_pd(_mm512_mul_pd(x, scale));
+        return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_roundscale_pd(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), hi));
+    }
+};
+
+}  // namespace zot::rows
