@@ -7,6 +7,146 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Sums of two images: pDst = pSrc1 + pSrc2 (in place pSrcDst + pSrc). Integer forms scale the exact
+   sum by 2^-scaleFactor, rounded to nearest with ties to even, and saturate; AC4 leaves alpha as it
+   was. */
+StatusCode zotiAdd_8u_C1RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C1IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C1RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C1IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C3RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C3IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C3RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C3IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_C4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_AC4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_AC4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_AC4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_8u_AC4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C1RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C1IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C1RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C1IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C3RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C3IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C3RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C3IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_C4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_AC4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_AC4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_AC4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16u_AC4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C1RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C1IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C1RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C1IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C3RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C3IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C3RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C3IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_C4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_AC4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_AC4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_AC4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_16s_AC4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAdd_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_C1R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAdd_32f_C1IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiAdd_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_C3R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAdd_32f_C3IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiAdd_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_C4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAdd_32f_C4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiAdd_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAdd_32f_AC4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAdd_32f_AC4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
+/* Differences of two images: pDst = pSrc2 - pSrc1 (in place pSrcDst - pSrc), scaled and saturated
+   as the sums. */
+StatusCode zotiSub_8u_C1RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C1IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C1RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C1IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C3RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C3IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C3RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C3IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_8u_C4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_8u_AC4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_AC4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_8u_AC4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_8u_AC4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C1RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C1IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C1RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C1IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C3RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C3IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C3RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C3IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_C4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_AC4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_AC4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16u_AC4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16u_AC4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C1RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C1IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C1RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C1IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C3RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C3IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C3RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C3IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_C4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_AC4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_AC4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSub_16s_AC4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_16s_AC4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSub_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_C1R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSub_32f_C1IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiSub_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_C3R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSub_32f_C3IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiSub_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_C4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSub_32f_C4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiSub_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSub_32f_AC4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSub_32f_AC4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif
