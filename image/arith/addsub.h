@@ -14,6 +14,8 @@
 //          class whose results are 0 or a limit);
 //   Zero   above the zero limit: every element 0, the sources not read.
 // AC4 forms store under the colour-lane mask, so alpha is never read from the sources nor written.
+// Calls whose traffic reaches half the largest cache write with non-temporal stores (the engine's
+// BytesHalf rule); results never depend on it.
 #pragma once
 
 #include <immintrin.h>
@@ -81,8 +83,10 @@ struct Plain {
     static constexpr int kBlock = kLanes<T>;
     Vec<T> operator()(Mask<kBlock> m, const T* a, const T* b) const {
         const Vec<T> x = load<T>(a, m), y = load<T>(b, m);
-        if constexpr (std::is_same_v<T, f32>) return O == Add ? _mm512_add_ps(x, y) : _mm512_sub_ps(y, x);
-        else return sat_op<T, O>(x, y);
+        if constexpr (std::is_same_v<T, f32>)
+            return O == Add ? _mm512_add_ps(x, y) : _mm512_sub_ps(y, x);
+        else
+            return sat_op<T, O>(x, y);
     }
 };
 
@@ -149,15 +153,17 @@ inline void run2(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSize
     using engine::Src;
     const engine::Region rg{s64(r.width) * C, r.height};
     const Src<T> sa{a, as}, sb{b, bs};
+    const bool nt = !AC4 && engine::streams(engine::Stream::BytesHalf, rg.n * rg.h, rg.n,
+                                            2 * int(sizeof(T)), int(sizeof(T)));
     if constexpr (std::is_same_v<T, f32>) {
-        engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, false, sa, sb);
+        engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, nt, sa, sb);
     } else {
         constexpr SfRange g = range2<T, O>();
         const int k = clamp_sf<T>(sf, g);
-        if (k == 0) engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, false, sa, sb);
-        else if (k > zero_above<T>(g)) engine::run_image(Zero<T>{}, d, ds, rg, AC4, false);
-        else if (k > 0) engine::run_image(Pos<T, O>(k), d, ds, rg, AC4, false, sa, sb);
-        else engine::run_image(Neg<T, O>(-k), d, ds, rg, AC4, false, sa, sb);
+        if (k == 0) engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, nt, sa, sb);
+        else if (k > zero_above<T>(g)) engine::run_image(Zero<T>{}, d, ds, rg, AC4, nt);
+        else if (k > 0) engine::run_image(Pos<T, O>(k), d, ds, rg, AC4, nt, sa, sb);
+        else engine::run_image(Neg<T, O>(-k), d, ds, rg, AC4, nt, sa, sb);
     }
 }
 

@@ -13,12 +13,13 @@ bool streams(Stream rule, s64 elems, s64 row_elems, int src_bytes, int dst_bytes
     int size = 0;
     const int st = zotGetMaxCacheSizeB(&size);
     const s64 measure = r.per_elem ? elems * r.per_elem : traffic;
-    if (!r.need_lines) return st == 0 && measure >= size;
+    const s64 need = s64(size) * r.share / 4;
+    if (!r.need_lines) return st == 0 && measure >= need;
     int line = r.line_floor ? r.line_floor : 64;
     zot_get_cache_line_size(&line);
     if (line < r.line_floor) line = r.line_floor;
     const s64 row_bytes = row_elems * (r.row_scale ? r.row_scale : dst_bytes);
-    return st == 0 && row_bytes >= 2 * s64(line) && measure >= size;
+    return st == 0 && row_bytes >= 2 * s64(line) && measure >= need;
 }
 
 }  // namespace zot::engine

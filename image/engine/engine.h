@@ -208,7 +208,7 @@ inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S
 // --- Streaming policy --------------------------------------------------------------------------
 
 // When a call writes with non-temporal stores. Results never depend on it; only the time does.
-enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs };
+enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, BytesHalf };
 
 struct StreamRule {
     s64 ask_above;     // traffic (bytes) at or below which the cache size is not asked for; -1: always ask
@@ -216,6 +216,7 @@ struct StreamRule {
     bool need_lines;   // a destination row of at least two cache lines is needed
     int line_floor;    // the smallest line size assumed (also when the line size is unknown)
     s64 row_scale;     // the row measure in bytes per element (0: the destination's bytes)
+    int share = 4;     // quarters of the cache size that the measure must reach
 };
 
 // The one table, with the reason for each row.
@@ -237,6 +238,10 @@ constexpr StreamRule kStreamRules[] = {
     // Lines6Sfs: integer scale-factor conversions that keep or narrow the width: 6 bytes per
     // element against the cache, rows measured at 2 bytes per element, lines of at least 32 bytes.
     {-1, 6, true, 32, 2},
+    // BytesHalf: sums and differences of two images, whose traffic is two thirds reads: from half
+    // the largest cache the destination's lines only crowd out the sources' (measured on 1920x1080
+    // images: 16-bit ones, 12 MB, gain nothing; three-channel 8u, 18 MB, and 32f, 24 MB, gain).
+    {0x80000, 0, false, 0, 0, 2},
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.
