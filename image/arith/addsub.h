@@ -4,9 +4,8 @@
 // sizes. Sub gives the second operand minus the first; in place the source-destination image is
 // the second operand (Sub: srcdst - src) and, for Add, the first operand of the float addition.
 //
-// Each scale-factor class is one element-wise operation on the engine, chosen once per call from
-// the factor clamped to the span where results still change (the rules' clamp_sf over the exact
-// result range of the operation):
+// Each scale-factor class (image/arith/arith.h) is one element-wise operation on the engine,
+// chosen once per call:
 //   Plain  sf = 0: the saturating sum or difference in the element's own lanes;
 //   Pos    1 <= sf <= the zero limit: the exact value in 32-bit lanes, rounded by the shift;
 //   Neg    sf < 0: the saturating value shifted left by -sf with saturation, in the element's own
@@ -25,54 +24,10 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/arith/arith.h"
 #include "image/engine/engine.h"
 
 namespace zot::arith {
-
-enum class Op2 { Add, Sub };
-constexpr Op2 Add = Op2::Add;
-constexpr Op2 Sub = Op2::Sub;
-
-// The exact result range of the operation on operands of T.
-template <class T, Op2 O>
-constexpr SfRange range2() { return O == Add ? add_range<T>() : sub_range<T>(); }
-
-// --- Lanes of the element's own width --------------------------------------------------------
-
-// The sum a + b or the difference b - a, saturated to T.
-template <class T, Op2 O>
-inline __m512i sat_op(__m512i a, __m512i b) {
-    if constexpr (std::is_same_v<T, u8>)
-        return O == Add ? _mm512_adds_epu8(a, b) : _mm512_subs_epu8(b, a);
-    else if constexpr (std::is_same_v<T, u16>)
-        return O == Add ? _mm512_adds_epu16(a, b) : _mm512_subs_epu16(b, a);
-    else
-        return O == Add ? _mm512_adds_epi16(a, b) : _mm512_subs_epi16(b, a);
-}
-
-// x times 2^k saturated to T, for 1 <= k <= 8 (8u), 16 (16u), 15 (16s): the lanes above
-// hi >> k (below lo >> k) take the limit, the others the shifted value.
-template <class T>
-struct SatShl {
-    __m512i hi_at, lo_at, keep, hi, lo;
-    __m128i cnt;
-    explicit SatShl(int k)
-        : hi_at(splat<T>(T(Limits<T>::hi >> k))), lo_at(splat<T>(T(Limits<T>::lo >> k))),
-          keep(_mm512_set1_epi8(char((0xFF << k) & 0xFF))), hi(splat<T>(Limits<T>::hi)),
-          lo(splat<T>(Limits<T>::lo)), cnt(_mm_cvtsi32_si128(k)) {}
-    __m512i operator()(__m512i x) const {
-        const __m512i s = _mm512_sll_epi16(x, cnt);
-        if constexpr (std::is_same_v<T, u8>)
-            return _mm512_mask_mov_epi8(_mm512_and_si512(s, keep), _mm512_cmpgt_epu8_mask(x, hi_at),
-                                        hi);
-        else if constexpr (std::is_same_v<T, u16>)
-            return _mm512_mask_mov_epi16(s, _mm512_cmpgt_epu16_mask(x, hi_at), hi);
-        else
-            return _mm512_mask_mov_epi16(
-                _mm512_mask_mov_epi16(s, _mm512_cmpgt_epi16_mask(x, hi_at), hi),
-                _mm512_cmplt_epi16_mask(x, lo_at), lo);
-    }
-};
 
 // --- The operations --------------------------------------------------------------------------
 
@@ -86,7 +41,7 @@ struct Plain {
         if constexpr (std::is_same_v<T, f32>)
             return O == Add ? _mm512_add_ps(x, y) : _mm512_sub_ps(y, x);
         else
-            return sat_op<T, O>(x, y);
+            return sat_addsub<T, O>(x, y);
     }
 };
 
@@ -99,7 +54,7 @@ struct Neg {
     SatShl<T> shl;
     explicit Neg(int k) : shl(k) {}
     __m512i operator()(Mask<kBlock> m, const T* a, const T* b) const {
-        return shl(sat_op<T, O>(load<T>(a, m), load<T>(b, m)));
+        return shl(sat_addsub<T, O>(load<T>(a, m), load<T>(b, m)));
     }
 };
 
@@ -158,12 +113,12 @@ inline void run2(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSize
     if constexpr (std::is_same_v<T, f32>) {
         engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, nt, sa, sb);
     } else {
-        constexpr SfRange g = range2<T, O>();
-        const int k = clamp_sf<T>(sf, g);
-        if (k == 0) engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, nt, sa, sb);
-        else if (k > zero_above<T>(g)) engine::run_image(Zero<T>{}, d, ds, rg, AC4, nt);
-        else if (k > 0) engine::run_image(Pos<T, O>(k), d, ds, rg, AC4, nt, sa, sb);
-        else engine::run_image(Neg<T, O>(-k), d, ds, rg, AC4, nt, sa, sb);
+        const SfChoice c = sf_choice<T>(sf, range2<T, O>());
+        using K = SfClass;
+        if (c.cls == K::Plain) engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, nt, sa, sb);
+        else if (c.cls == K::Zero) engine::run_image(Zero<T>{}, d, ds, rg, AC4, nt);
+        else if (c.cls == K::Pos) engine::run_image(Pos<T, O>(c.k), d, ds, rg, AC4, nt, sa, sb);
+        else engine::run_image(Neg<T, O>(c.k), d, ds, rg, AC4, nt, sa, sb);
     }
 }
 
