@@ -381,4 +381,52 @@ TEST(AddSub, NegativeStepsAndAliasedDestination) {
     EXPECT_TRUE(b.pixels() == g);
 }
 
+// Rows at odd addresses: odd base pointers and odd byte steps for 16-bit and float elements, read
+// and written through byte copies; every form of the type, alpha kept in AC4.
+template <class T>
+void odd_rows() {
+    auto rng = zt::seeded_rng("addsub odd rows");
+    const int w = 19, h = 3;
+    for (const Case<T>& c : cases<T>()) {
+        const int n = w * c.ch, step = n * int(sizeof(T)) + 3;
+        std::vector<unsigned char> A(std::size_t(step) * h + 8), B(A.size()), D(A.size());
+        for (auto* buf : {&A, &B, &D})
+            for (std::size_t i = 0; i < buf->size(); ++i) {
+                T v = zt::random_value<T>(rng, -100.0, 100.0);
+                if (i % sizeof(T) == 0 && i + sizeof(T) <= buf->size()) std::memcpy(&(*buf)[i], &v, sizeof(T));
+            }
+        const auto elem = [&](const std::vector<unsigned char>& buf, int y, int i) {
+            T v;
+            std::memcpy(&v, &buf[1 + std::size_t(y) * step + std::size_t(i) * sizeof(T)], sizeof(T));
+            return v;
+        };
+        const auto ptr = [](std::vector<unsigned char>& buf) { return reinterpret_cast<T*>(buf.data() + 1); };
+        for (int sf : {-1, 0, 1}) {
+            std::vector<unsigned char> d = D, b = B;
+            ASSERT_EQ(c.r(ptr(A), step, ptr(B), step, ptr(d), step, {w, h}, sf), StatusOk);
+            ASSERT_EQ(c.ir(ptr(A), step, ptr(b), step, {w, h}, sf), StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < n; ++i) {
+                    const bool alpha = c.ac4 && i % 4 == 3;
+                    const T want = expect_elem<T>(elem(A, y, i), elem(B, y, i), c.sub, sf);
+                    ASSERT_TRUE(same(elem(d, y, i), alpha ? elem(D, y, i) : want)) << c.name << " y " << y << " i " << i;
+                    ASSERT_TRUE(same(elem(b, y, i), alpha ? elem(B, y, i) : want)) << c.name << " IR y " << y << " i " << i;
+                }
+            // The bytes between the rows are not touched.
+            for (int y = 0; y < h; ++y)
+                for (int k = 0; k < 3; ++k) {
+                    const std::size_t at = 1 + std::size_t(y) * step + std::size_t(n) * sizeof(T) + k;
+                    ASSERT_EQ(d[at], D[at]) << c.name;
+                    ASSERT_EQ(b[at], B[at]) << c.name;
+                }
+        }
+    }
+}
+
+TEST(AddSub, OddAddressesAndSteps) {
+    odd_rows<zot16u>();
+    odd_rows<zot16s>();
+    odd_rows<zot32f>();
+}
+
 }  // namespace
