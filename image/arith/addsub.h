@@ -7,7 +7,7 @@
 // Each scale-factor class (image/arith/arith.h) is one element-wise operation on the engine,
 // chosen once per call:
 //   Plain  sf = 0: the saturating sum or difference in the element's own lanes;
-//   Pos    1 <= sf <= the zero limit: the exact value in 32-bit lanes, rounded by the shift;
+//   Pos    1 <= sf <= the zero limit: the exact value in wider lanes, rounded by the shift;
 //   Neg    sf < 0: the saturating value shifted left by -sf with saturation, in the element's own
 //          lanes (from the clamped bound on every non-zero value saturates, which covers the
 //          class whose results are 0 or a limit);
@@ -58,22 +58,35 @@ struct Neg {
     }
 };
 
-// Positive scale factors up to the zero limit: the exact value in 32-bit lanes rounded by the
-// shift with ties to even (|v| + 2^k stays far below 2^31); the engine saturates to T.
+// Positive scale factors up to the zero limit: the exact value rounded by the shift with ties to
+// even, in lanes twice as wide as 8u (the bytes of each 128-bit lane unpacked against zero and
+// packed back in their order; |v| + 2^k < 2^10) and in 32-bit lanes for 16-bit elements, which
+// the engine saturates to T.
 template <class T, Op2 O>
 struct Pos {
     using Dst = T;
-    static constexpr int kBlock = 16;
-    static constexpr bool kWide32 = true;
-    RoundShift<32, Rnd::Even> rs;
+    static constexpr bool k8 = sizeof(T) == 1;
+    static constexpr int kBlock = k8 ? 64 : 16;
+    static constexpr bool kWide32 = !k8;
+    RoundShift<k8 ? 16 : 32, Rnd::Even> rs;
     explicit Pos(int k) : rs(k) {}
     static __m512i wide16(const T* p, __mmask16 m) {
-        if constexpr (sizeof(T) == 1) return widen4<T>(load<T, 16>(p, m));
+        if constexpr (k8) return widen4<T>(load<T, 16>(p, m));
         else return widen<T>(load<T, 16>(p, m));
     }
-    __m512i operator()(__mmask16 m, const T* a, const T* b) const {
-        const __m512i x = wide16(a, m), y = wide16(b, m);
-        return rs(O == Add ? _mm512_add_epi32(x, y) : _mm512_sub_epi32(y, x));
+    __m512i operator()(Mask<kBlock> m, const T* a, const T* b) const {
+        if constexpr (k8) {
+            const __m512i x = load<T>(a, m), y = load<T>(b, m), z = _mm512_setzero_si512();
+            const auto v = [&](__m512i p, __m512i q) {
+                return O == Add ? _mm512_add_epi16(p, q) : _mm512_sub_epi16(q, p);
+            };
+            const __m512i lo = v(_mm512_unpacklo_epi8(x, z), _mm512_unpacklo_epi8(y, z));
+            const __m512i hi = v(_mm512_unpackhi_epi8(x, z), _mm512_unpackhi_epi8(y, z));
+            return _mm512_packus_epi16(rs(lo), rs(hi));
+        } else {
+            const __m512i x = wide16(a, m), y = wide16(b, m);
+            return rs(O == Add ? _mm512_add_epi32(x, y) : _mm512_sub_epi32(y, x));
+        }
     }
 };
 
