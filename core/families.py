@@ -66,6 +66,25 @@ def border_rows(stem, kind, tails_r, tails_ir):
             row(stem, tails_ir, BORDER_IR, BORDER_IR_CALL, BORDER, kind=kind)]
 
 
+# Sums and differences of two images: out of place, in place; the scale factor of the Sfs forms.
+ADDSUB = "image/arith/addsub.h"
+TWO_R = ("const $T* pSrc1, $I src1Step, const $T* pSrc2, $I src2Step, $T* pDst, $I dstStep, "
+         "$Z roiSize")
+TWO_IR = "const $T* pSrc, $I srcStep, $T* pSrcDst, $I srcDstStep, $Z roiSize"
+
+
+def addsub_rows(stem, op):
+    """zotiAdd or zotiSub in every layout: R, IR, R_L, IR_L; Sfs for the integers, not for 32f."""
+    def call(fn):
+        return "zot::arith::%s<zot::arith::Op2::%s, $T, $CH, $AC4>($args)" % (fn, op)
+    rows = []
+    for sfs in ("Sfs", ""):
+        args = SFS if sfs else ""
+        for tail, fn, frame in (("R{}", "binary", TWO_R), ("IR{}", "binary_i", TWO_IR),
+                                ("R{}_L", "binary_l", TWO_R), ("IR{}_L", "binary_il", TWO_IR)):
+            tails = " ".join(lay + tail.format(sfs) for lay in ("C1", "C3", "C4", "AC4"))
+            rows.append(row(stem, tails, frame + args, call(fn), ADDSUB))
+    return rows
 
 # Absolute value, square and square root: source, destination, region (and the scale factor).
 UNARY_UNIT = "image/arith/unary.h"
@@ -169,6 +188,16 @@ GROUPS = [
           row("zotiTranspose", "C1IR C3IR C4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",
               "transpose_ip<$PX>($args)", "image/orientation/transpose.cpp")),
 
+    # --- arith.h: sums and differences of two images ---------------------------------------------
+    group("arith.h",
+          "Sums of two images: pDst = pSrc1 + pSrc2 (in place pSrcDst + pSrc). Integer forms scale "
+          "the exact sum by 2^-scaleFactor, rounded to nearest with ties to even, and saturate; "
+          "AC4 leaves alpha as it was.",
+          *addsub_rows("zotiAdd", "Add")),
+    group("arith.h",
+          "Differences of two images: pDst = pSrc2 - pSrc1 (in place pSrcDst - pSrc), scaled and "
+          "saturated as the sums.",
+          *addsub_rows("zotiSub", "Sub")),
     # --- arith.h: absolute value, square and square root ---------------------------------------
     group("arith.h",
           "Absolute value of every channel value: 16s saturates (-32768 gives 32767), 32f clears "

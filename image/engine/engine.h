@@ -238,9 +238,11 @@ constexpr StreamRule kStreamRules[] = {
     // Lines6Sfs: integer scale-factor conversions that keep or narrow the width: 6 bytes per
     // element against the cache, rows measured at 2 bytes per element, lines of at least 32 bytes.
     {-1, 6, true, 32, 2, 0},
-    // BytesHalf: same-type maps (absolute value, square, root): traffic up to 512 KiB never
-    // streams; above it they stream once the traffic reaches half the largest cache, where the
-    // destination no longer stays in the cache beside its source.
+    // BytesHalf: same-type maps of one or two images (absolute value, square, root, sums and
+    // differences): traffic up to 512 KiB never streams; above it they stream once the traffic
+    // reaches half the largest cache, where the destination's lines only crowd out the sources'
+    // (measured on 1920x1080 images: 16-bit ones, 12 MB, gain nothing; three-channel 8u, 18 MB,
+    // and 32f, 24 MB, gain).
     {0x80000, 0, false, 0, 0, 1},
 };
 

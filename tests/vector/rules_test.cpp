@@ -36,7 +36,7 @@ i64 ref_sat(i64 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : v; }
 // v * 2^-sf rounded by the mode and saturated to [lo, hi].
 i64 ref_scale(i64 v, int sf, Rnd mode, i64 lo, i64 hi) {
     if (sf >= 0) return ref_sat(sf > 62 ? 0 : ref_round(v, sf, mode), lo, hi);
-    const i128 p = i128(v) << (-sf > 60 ? 60 : -sf);
+    const i128 p = i128(v) * (i128(1) << (-sf > 60 ? 60 : -sf));
     return p < lo ? lo : p > hi ? hi : i64(p);
 }
 
@@ -166,7 +166,8 @@ TEST(Rules, ClampedFactorGivesTheSameResults) {
 }
 
 // The vector shift lane by lane: every 16-bit value in 32-bit and 64-bit lanes for every count
-// the narrow form allows, and random 64-bit values with the full form.
+// the narrow form allows, every value below 2^14 in magnitude in 16-bit lanes, and random 16-bit,
+// 32-bit and 64-bit values with the full form.
 template <int W, Rnd R, bool Full>
 void check_vector(const std::vector<i64>& vals, int kmax) {
     for (int k = 0; k <= kmax; ++k) {
@@ -175,18 +176,22 @@ void check_vector(const std::vector<i64>& vals, int kmax) {
         for (std::size_t i = 0; i < vals.size(); i += L) {
             alignas(64) i64 in64[8] = {};
             alignas(64) std::int32_t in32[16] = {};
+            alignas(64) std::int16_t in16[32] = {};
             for (int j = 0; j < L; ++j) {
                 const i64 v = vals[(i + j) % vals.size()];
                 if (W == 64) in64[j] = v;
-                else in32[j] = std::int32_t(v);
+                else if (W == 32) in32[j] = std::int32_t(v);
+                else in16[j] = std::int16_t(v);
             }
-            const __m512i r = rs(W == 64 ? _mm512_load_si512(in64) : _mm512_load_si512(in32));
+            void* in = W == 64 ? static_cast<void*>(in64) : W == 32 ? static_cast<void*>(in32) : in16;
+            const __m512i r = rs(_mm512_load_si512(in));
             alignas(64) i64 out64[8];
             alignas(64) std::int32_t out32[16];
-            _mm512_store_si512(W == 64 ? static_cast<void*>(out64) : static_cast<void*>(out32), r);
+            alignas(64) std::int16_t out16[32];
+            _mm512_store_si512(W == 64 ? static_cast<void*>(out64) : W == 32 ? static_cast<void*>(out32) : out16, r);
             for (int j = 0; j < L; ++j) {
-                const i64 v = W == 64 ? in64[j] : in32[j];
-                const i64 got = W == 64 ? out64[j] : out32[j];
+                const i64 v = W == 64 ? in64[j] : W == 32 ? in32[j] : in16[j];
+                const i64 got = W == 64 ? out64[j] : W == 32 ? out32[j] : out16[j];
                 ASSERT_EQ(got, ref_round(v, k, R)) << "W " << W << " k " << k << " v " << v;
             }
         }
@@ -206,6 +211,11 @@ void check_vector_mode() {
     std::vector<i64> wide32 = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
     for (int i = 0; i < 4096; ++i) wide32.push_back(i64(std::int32_t(rng())) >> (rng() % 32));
     check_vector<32, R, true>(wide32, 31);
+    std::vector<i64> narrow16, all16;
+    for (i64 v = -16383; v <= 16383; ++v) narrow16.push_back(v);
+    for (i64 v = INT16_MIN; v <= INT16_MAX; ++v) all16.push_back(v);
+    check_vector<16, R, false>(narrow16, 13);
+    check_vector<16, R, true>(all16, 15);
 }
 
 TEST(Rules, RoundShiftLanesTowardZero) { check_vector_mode<Rnd::Zero>(); }

@@ -1,0 +1,114 @@
+// Sums and differences of two images against cv::add and cv::subtract (scale factor 0), the halved
+// sum against cv::addWeighted with weights 0.5 (scale factor 1, both round ties to even), on
+// 1920x1080 and a cache-resident 256x256; and the cache-resident 8u sum against memcpy of one
+// source into the destination, the copy bandwidth it is measured by (the sum moves 3 bytes per
+// element, the copy 2).
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "harness.h"
+#include "zotip.h"
+
+namespace {
+
+struct Size2 {
+    int w, h;
+    const char* name;
+};
+constexpr Size2 kSizes[] = {{1920, 1080, "1920x1080"}, {256, 256, "256x256"}};
+
+struct Data {
+    cv::Mat a, b, ours, peer;
+};
+
+std::shared_ptr<Data> make(Size2 s, int type) {
+    auto d = std::make_shared<Data>();
+    for (cv::Mat* m : {&d->a, &d->b}) {
+        m->create(s.h, s.w, type);
+        if (CV_MAT_DEPTH(type) == CV_32F) cv::randu(*m, cv::Scalar::all(-1000), cv::Scalar::all(1000));
+        else if (CV_MAT_DEPTH(type) == CV_16S) cv::randu(*m, cv::Scalar::all(-32768), cv::Scalar::all(32768));
+        else if (CV_MAT_DEPTH(type) == CV_16U) cv::randu(*m, cv::Scalar::all(0), cv::Scalar::all(65536));
+        else cv::randu(*m, cv::Scalar::all(0), cv::Scalar::all(256));
+    }
+    d->ours.create(s.h, s.w, type);
+    d->peer.create(s.h, s.w, type);
+    d->ours.setTo(cv::Scalar::all(1));
+    d->peer.setTo(cv::Scalar::all(2));
+    return d;
+}
+
+bool equal(const cv::Mat& x, const cv::Mat& y) {
+    const size_t row = size_t(x.cols) * x.elemSize();
+    for (int r = 0; r < x.rows; ++r)
+        if (std::memcmp(x.ptr(r), y.ptr(r), row) != 0) return false;
+    return true;
+}
+
+template <class T>
+using Fn2 = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);
+template <class T>
+using Fn2f = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize);
+
+using Peer = std::function<void(Data&)>;
+
+void add_pair(const std::string& family, Size2 s, int type, std::function<void(Data&)> ours, Peer peer) {
+    auto d = make(s, type);
+    const std::int64_t bytes = std::int64_t(3 * d->a.total() * d->a.elemSize());
+    zotbench::pair(family, s.name, bytes, [d, ours] { ours(*d); }, [d, peer] { peer(*d); },
+                   [d, ours, peer] {
+                       ours(*d);
+                       peer(*d);
+                       return equal(d->ours, d->peer);
+                   });
+}
+
+template <class T>
+std::function<void(Data&)> ours_sfs(Fn2<T> f, int sf) {
+    return [=](Data& d) {
+        f(d.a.ptr<T>(), int(d.a.step), d.b.ptr<T>(), int(d.b.step), d.ours.ptr<T>(), int(d.ours.step),
+          ImageSize{d.a.cols, d.a.rows}, sf);
+    };
+}
+template <class T>
+std::function<void(Data&)> ours_f(Fn2f<T> f) {
+    return [=](Data& d) {
+        f(d.a.ptr<T>(), int(d.a.step), d.b.ptr<T>(), int(d.b.step), d.ours.ptr<T>(), int(d.ours.step),
+          ImageSize{d.a.cols, d.a.rows});
+    };
+}
+
+const Peer cv_add = [](Data& d) { cv::add(d.a, d.b, d.peer); };
+// Our difference is the second source minus the first.
+const Peer cv_sub = [](Data& d) { cv::subtract(d.b, d.a, d.peer); };
+const Peer cv_half = [](Data& d) { cv::addWeighted(d.a, 0.5, d.b, 0.5, 0.0, d.peer); };
+
+}  // namespace
+
+ZOT_BENCH_REGISTER(register_addsub) {
+    for (Size2 s : kSizes) {
+        add_pair("Add_8u_C1RSfs", s, CV_8UC1, ours_sfs<zot8u>(zotiAdd_8u_C1RSfs, 0), cv_add);
+        add_pair("Sub_8u_C1RSfs", s, CV_8UC1, ours_sfs<zot8u>(zotiSub_8u_C1RSfs, 0), cv_sub);
+        add_pair("Add_8u_C3RSfs", s, CV_8UC3, ours_sfs<zot8u>(zotiAdd_8u_C3RSfs, 0), cv_add);
+        add_pair("Add_8u_C1RSfs/sf1", s, CV_8UC1, ours_sfs<zot8u>(zotiAdd_8u_C1RSfs, 1), cv_half);
+        add_pair("Add_16s_C1RSfs", s, CV_16SC1, ours_sfs<zot16s>(zotiAdd_16s_C1RSfs, 0), cv_add);
+        add_pair("Sub_16s_C1RSfs", s, CV_16SC1, ours_sfs<zot16s>(zotiSub_16s_C1RSfs, 0), cv_sub);
+        add_pair("Add_16s_C1RSfs/sf1", s, CV_16SC1, ours_sfs<zot16s>(zotiAdd_16s_C1RSfs, 1), cv_half);
+        add_pair("Add_16u_C1RSfs", s, CV_16UC1, ours_sfs<zot16u>(zotiAdd_16u_C1RSfs, 0), cv_add);
+        add_pair("Sub_16u_C1RSfs", s, CV_16UC1, ours_sfs<zot16u>(zotiSub_16u_C1RSfs, 0), cv_sub);
+        add_pair("Add_16u_C1RSfs/sf1", s, CV_16UC1, ours_sfs<zot16u>(zotiAdd_16u_C1RSfs, 1), cv_half);
+        add_pair("Add_32f_C1R", s, CV_32FC1, ours_f<zot32f>(zotiAdd_32f_C1R), cv_add);
+        add_pair("Sub_32f_C1R", s, CV_32FC1, ours_f<zot32f>(zotiSub_32f_C1R), cv_sub);
+        add_pair("Add_32f_C4R", s, CV_32FC4, [](Data& d) {
+            zotiAdd_32f_C4R(d.a.ptr<zot32f>(), int(d.a.step), d.b.ptr<zot32f>(), int(d.b.step),
+                            d.ours.ptr<zot32f>(), int(d.ours.step), ImageSize{d.a.cols, d.a.rows});
+        }, cv_add);
+    }
+    // The cache-resident sum against the copy of one source.
+    auto d = make(kSizes[1], CV_8UC1);
+    const auto ours = ours_sfs<zot8u>(zotiAdd_8u_C1RSfs, 0);
+    zotbench::pair("Add_8u_C1RSfs", "256x256/memcpy", std::int64_t(3 * d->a.total()), [d, ours] { ours(*d); },
+                   [d] { std::memcpy(d->peer.data, d->a.data, d->a.total()); }, [] { return true; });
+}
