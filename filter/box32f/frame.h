@@ -20,11 +20,20 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "filter/box/box_kernels.h"
 #include "vector/rules.h"
 
 namespace zot::box32f {
+
+// One float through a pointer formed from a byte step, which may lie off a 4-byte boundary.
+inline f32 ld1(const f32* p) {
+    f32 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void st1(f32* p, f32 v) { std::memcpy(p, &v, sizeof v); }
 
 inline __mmask16 lanes(s64 n) {
     return n >= 16 ? __mmask16(0xFFFF) : n <= 0 ? __mmask16(0) : __mmask16((1u << n) - 1);
@@ -43,12 +52,13 @@ inline __m512 shift(__m512 lo, __m512 hi) {
             _mm512_alignr_epi32(_mm512_castps_si512(hi), _mm512_castps_si512(lo), J));
 }
 
-// Rows of the ring and of the output, as element pointers.
+// Rows of the ring and of the output. Image rows lie whole byte steps apart, whatever the
+// remainder mod 4; ring rows L floats apart.
 struct OutHomes {
     f32* d;
-    s64 step;  // elements
+    s64 step;  // bytes
     int H, mh, K;
-    f32* row(s64 r) const { return d + r * step; }
+    f32* row(s64 r) const { return row_at(d, step, r); }
     f32* h_home(int r) const { return row(r); }
     f32* p_prime() const { return row(K - 1); }
     f32* p_steady(int y) const { return row(s64(y) + mh - 1); }
@@ -59,7 +69,7 @@ struct OutHomes {
 };
 struct InHomes {
     f32* img;
-    s64 step;  // elements
+    s64 step;  // bytes
     f32* ring;
     s64 L;  // floats between ring rows
     int H, mh, K;
@@ -70,7 +80,7 @@ struct InHomes {
     f32* p_next(int y) const { return slot(y % mh); }
     f32* p_close() const { return slot((H - 1) % mh); }
     f32* oldest(int y) const { return slot(y % mh); }
-    f32* out(int y) const { return img + s64(y) * step; }
+    f32* out(int y) const { return row_at(img, step, y); }
 };
 
 // Mean: a mask one row high, out = h * scale with no partial row.
@@ -180,7 +190,7 @@ Sink sink_of(const Homes& hm, int r, f32 scale) {
 // Runs the six phases over the H + mh - 1 window rows, up to gmax consecutive rows at a time: the
 // method forms their row sums side by side (independent chains) and hands each chunk to each
 // row's sink in row order, so every column sees the same operations in the same order as row by
-// row. win: window row 0; wstep: window row step in elements.
+// row. win: window row 0; wstep: window row step in bytes.
 template <class M, class Homes>
 void run_frame(const M& m, const f32* win, s64 wstep, const Homes& hm, int W, f32 scale, int gmax) {
     const int total = hm.H + hm.mh - 1;
@@ -189,7 +199,7 @@ void run_frame(const M& m, const f32* win, s64 wstep, const Homes& hm, int W, f3
         const f32* s[4];
         Sink k[4];
         for (int i = 0; i < g; ++i) {
-            s[i] = win + s64(r + i) * wstep;
+            s[i] = row_at(win, wstep, r + i);
             k[i] = sink_of(hm, r + i, scale);
         }
         if constexpr (M::kGroup >= 4)
@@ -209,28 +219,24 @@ void run_frame(const M& m, const f32* win, s64 wstep, const Homes& hm, int W, f3
     }
 }
 
-// Element step of a byte step: rounded down to whole floats.
-inline s64 elems(int step) { return s64(step >> 2); }
-
 template <class M>
 void frame_out(const M& m, const f32* src, int sstep, f32* dst, int dstep, ImageSize roi,
                ImageSize mask, float scale) {
     const int H = roi.height, mh = mask.height;
-    OutHomes hm{dst, elems(dstep), H, mh, std::min(mh, H)};
-    run_frame(m, src, elems(sstep), hm, roi.width, scale, M::kGroup);
+    OutHomes hm{dst, dstep, H, mh, std::min(mh, H)};
+    run_frame(m, src, sstep, hm, roi.width, scale, M::kGroup);
 }
 
 template <class M>
 void frame_in(const M& m, f32* img, int step, ImageSize roi, ImageSize mask, f32* ring, s64 L,
               float scale) {
     const int H = roi.height, mh = mask.height;
-    const s64 st = elems(step);
     const box::Geometry g(mask);  // anchor at the centre, rounded up and left
-    const f32* win = img - s64(g.ay) * st - s64(g.ax);
-    InHomes hm{img, st, ring, L, H, mh, std::min(mh, H)};
+    const f32* win = row_at<const f32>(img, step, -s64(g.ay)) - s64(g.ax);
+    InHomes hm{img, step, ring, L, H, mh, std::min(mh, H)};
     // Row i of a group writes image row r_i - mh + 1, which an earlier row of the group reads
     // when r_i - r_j = mh - 1 - (mh - 1) / 2: groups stay shorter than that distance.
-    run_frame(m, win, st, hm, roi.width, scale, std::max(1, std::min(M::kGroup, g.ry)));
+    run_frame(m, win, step, hm, roi.width, scale, std::max(1, std::min(M::kGroup, g.ry)));
 }
 
 }  // namespace zot::box32f

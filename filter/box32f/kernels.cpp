@@ -314,10 +314,10 @@ struct Sliding {
     int mw;
     // p = s[0] + (s[1] + ... + s[mw - 2]), the bracket summed left to right.
     static f32 start(const f32* s, int mw) {
-        if (mw < 3) return s[0];
-        f32 b = s[1];
-        for (int j = 2; j <= mw - 2; ++j) b += s[j];
-        return s[0] + b;
+        if (mw < 3) return ld1(s);
+        f32 b = ld1(s + 1);
+        for (int j = 2; j <= mw - 2; ++j) b += ld1(s + j);
+        return ld1(s) + b;
     }
     template <int G>
     void rows(const f32* const* s, int W, const Sink* sinks) const {
@@ -335,8 +335,8 @@ struct Sliding {
             for (int i = 0; i < n; ++i) {
                 const s64 x = x0 + i;
                 for (int g = 0; g < G; ++g) {
-                    h[g][i] = p[g] + s[g][x + mw - 1];
-                    p[g] = h[g][i] - s[g][x];
+                    h[g][i] = p[g] + ld1(s[g] + x + mw - 1);
+                    p[g] = h[g][i] - ld1(s[g] + x);
                 }
             }
             for (int g = 0; g < G; ++g) sinks[g](x0, n, _mm512_maskz_load_ps(lanes(n), h[g]));
@@ -420,8 +420,8 @@ void generic_out(const f32* src, int ss, f32* dst, int ds, ImageSize roi, ImageS
         // Each row on its own: the destination row receives scale x its row sums.
         const f32 scale = area_scale(m);
         for (int r = 0; r < H; ++r) {
-            const f32* s = src + s64(r) * elems(ss);
-            const Sink k{Mean, nullptr, nullptr, nullptr, dst + s64(r) * elems(ds), nullptr, scale};
+            const f32* s = row_at(src, ss, r);
+            const Sink k{Mean, nullptr, nullptr, nullptr, row_at(dst, ds, r), nullptr, scale};
             Sliding{m.width}.rows<1>(&s, W, &k);
         }
         return;
@@ -438,16 +438,16 @@ void generic_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
         const f32 scale = area_scale(m);
         const s64 ax = box::Geometry(m).ax;
         for (int r = 0; r < H; ++r) {
-            f32* o = img + s64(r) * elems(st);
+            f32* o = row_at(img, st, r);
             const f32* s = o - ax;
             f32 p = Sliding::start(s, mw);
-            for (int c = 0; c <= mw - 2; ++c) buf[c] = s[c];
+            for (int c = 0; c <= mw - 2; ++c) st1(buf + c, ld1(s + c));
             for (s64 x = 0; x < W; ++x) {
-                const f32 v = s[x + mw - 1];
+                const f32 v = ld1(s + x + mw - 1);
                 const f32 h = p + v;
-                buf[(x + mw - 1) % mw] = v;
-                o[x] = scale * h;
-                p = h - buf[x % mw];
+                st1(buf + (x + mw - 1) % mw, v);
+                st1(o + x, scale * h);
+                p = h - ld1(buf + x % mw);
             }
         }
         return;
@@ -478,7 +478,7 @@ void filter_in_memory(const f32* src, int ss, f32* dst, int ds, ImageSize roi, I
                       void* buf) {
     if (src == dst) return select_in(dst, ds, roi, m, buf);
     const box::Geometry g(m);
-    const f32* win = src - s64(g.ay) * elems(ss) - s64(g.ax);
+    const f32* win = row_at(src, ss, -s64(g.ay)) - s64(g.ax);
     select_out(win, ss, dst, ds, roi, m);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "filter/box32f/box32f.h"
@@ -257,29 +258,99 @@ TEST(Box32fEntry, SelectorsPickTheKernelOfTheShape) {
     }
 }
 
-// Byte steps act as whole floats in the kernels: a remainder of 1 to 3 bytes is dropped, in both
-// forms (a 1x1 mask is the image copy, which takes its steps as they are).
-TEST(Box32fEntry, StepsRoundDownToWholeFloats) {
-    auto rng = zt::seeded_rng("Box32fEntry.Steps");
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    for (int mw : {1, 3, 6, 8, 13, 21})
-        for (int mh : {1, 2, 5}) {
-            if (mw == 1 && mh == 1) continue;
-            const int W = 19, H = 7;
-            Window a(W, H, mw, mh, 1);
-            a.fill([&] { return d(rng); });
-            Window b = a;
-            std::vector<float> o1(s64(W + 1) * H), o2(s64(W + 1) * H);
-            filter_in_memory(a.region(), a.step(), o1.data(), (W + 1) * 4, {W, H}, {mw, mh}, nullptr);
-            filter_in_memory(a.region(), a.step() + 3, o2.data(), (W + 1) * 4 + 2, {W, H}, {mw, mh},
-                             nullptr);
-            for (std::size_t i = 0; i < o1.size(); ++i) ASSERT_EQ(bits(o1[i]), bits(o2[i])) << mw << "x" << mh;
-            std::vector<float> buf(std::size_t(buffer_bytes({W, H}, {mw, mh})) / 4 + 1);
-            filter_in_memory(a.region(), a.step(), a.region(), a.step(), {W, H}, {mw, mh}, buf.data());
-            filter_in_memory(b.region(), b.step() + 1, b.region(), b.step() + 1, {W, H}, {mw, mh},
-                             buf.data());
-            for (std::size_t i = 0; i < a.v.size(); ++i) ASSERT_EQ(bits(a.v[i]), bits(b.v[i])) << mw << "x" << mh;
-        }
+// An image of float pixels laid out in bytes: row r begins r * step bytes after row 0 (any
+// remainder mod 4, either sign); row a begins `mis` bytes past a 16-byte boundary (the
+// allocation's alignment). Every byte that belongs to no pixel holds 0xA5.
+struct ByteImage {
+    int w, h;
+    s64 step, org;
+    std::vector<unsigned char> mem;
+    ByteImage(int w_, int h_, s64 step_, int a, int mis)
+        : w(w_), h(h_), step(step_), mem(std::size_t((step_ < 0 ? -step_ : step_) * h_ + 64), 0xA5) {
+        const s64 top = step < 0 ? -step * (h - 1) : 0;  // offset of row 0 above the lowest row
+        org = top + (((mis - top - s64(a) * step) % 16) + 16) % 16;
+    }
+    unsigned char* at(int c, int r) { return mem.data() + org + s64(r) * step + s64(c) * 4; }
+    float* ptr(int c, int r) { return reinterpret_cast<float*>(at(c, r)); }
+    float get(int c, int r) {
+        float v;
+        std::memcpy(&v, at(c, r), 4);
+        return v;
+    }
+    void put(int c, int r, float v) { std::memcpy(at(c, r), &v, 4); }
+    // True when every byte outside the pixels still holds 0xA5.
+    bool gaps_intact() {
+        std::vector<bool> pix(mem.size(), false);
+        for (int r = 0; r < h; ++r)
+            for (s64 b = 0; b < s64(w) * 4; ++b) pix[std::size_t(at(0, r) - mem.data() + b)] = true;
+        for (std::size_t i = 0; i < mem.size(); ++i)
+            if (!pix[i] && mem[i] != 0xA5) return false;
+        return true;
+    }
+};
+
+// Rows are whole byte steps apart whatever the step's remainder mod 4, and pointers off a 4-byte
+// boundary work: on steps of 4n + 1, 4n + 2 and 4n + 3 bytes, of either sign, with bases 1 to 3
+// bytes past a float boundary, both forms give the model's result on the same pixels packed into
+// whole floats, for every width class, and touch no byte between rows.
+TEST(Box32fEntry, OddByteStepsAndBases) {
+    auto rng = zt::seeded_rng("Box32fEntry.OddSteps");
+    std::uniform_real_distribution<float> d(-100.0f, 100.0f);
+    int turn = 0;
+    std::vector<int> mws;
+    for (int mw = 1; mw <= 24; ++mw) mws.push_back(mw);
+    mws.push_back(33);
+    for (int mw : mws)
+        for (int mh : {1, 3})
+            for (int W : {5, 9, 20})
+                for (int rem : {1, 2, 3})
+                    for (int sign : {1, -1}) {
+                        const int H = 4, ew = W + mw - 1, eh = H + mh - 1;
+                        const int ax = (mw - 1) >> 1, ay = (mh - 1) >> 1;
+                        const bool table = W > 8 && mh > 1 && H > 1 && mw > 1;
+                        const int idx = table ? width_class(mw) : 0;
+                        ++turn;
+                        const int mis = 1 + turn % 3, dmis = 1 + (turn + 1) % 3;  // bytes past 4k
+                        // Source steps of sign * (4 ew + rem); the destination's the other sign.
+                        const s64 sstep = sign * (s64(ew) * 4 + rem);
+                        const s64 dstep = -sign * (s64(W) * 4 + 1 + (rem % 3));
+                        ByteImage src(ew, eh, sstep, ay, mis);  // the region's row off a float boundary
+                        std::vector<float> packed(std::size_t(ew) * eh);
+                        for (int r = 0; r < eh; ++r)
+                            for (int c = 0; c < ew; ++c) {
+                                packed[std::size_t(r) * ew + c] = d(rng);
+                                src.put(c, r, packed[std::size_t(r) * ew + c]);
+                            }
+                        const std::vector<float> want = model::filter(packed.data(), ew, W, H, mw, mh, idx);
+                        const std::string what = "mw " + std::to_string(mw) + " mh " + std::to_string(mh) +
+                                                 " W " + std::to_string(W) + " step " + std::to_string(sstep);
+                        // Out of place.
+                        ByteImage dst(W, H, dstep, 0, dmis);
+                        filter_in_memory(src.ptr(ax, ay), int(sstep), dst.ptr(0, 0), int(dstep), {W, H},
+                                         {mw, mh}, nullptr);
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W; ++x)
+                                ASSERT_EQ(bits(want[std::size_t(y) * W + x]), bits(dst.get(x, y)))
+                                    << "out " << what << " at " << x << "," << y;
+                        ASSERT_TRUE(dst.gaps_intact()) << "out " << what;
+                        // In place, the buffer also off a float boundary.
+                        const s64 need = buffer_bytes({W, H}, {mw, mh});
+                        std::vector<unsigned char> buf(std::size_t(need + 64 + mis), 0x5A);
+                        filter_in_memory(src.ptr(ax, ay), int(sstep), src.ptr(ax, ay), int(sstep), {W, H},
+                                         {mw, mh}, buf.data() + mis);
+                        for (std::size_t g = std::size_t(need + mis); g < buf.size(); ++g)
+                            ASSERT_EQ(0x5A, buf[g]) << "buffer overrun " << what;
+                        for (int r = 0; r < eh; ++r)
+                            for (int c = 0; c < ew; ++c) {
+                                const int y = r - ay, x = c - ax;
+                                const bool in = y >= 0 && y < H && x >= 0 && x < W;
+                                const float expect =
+                                    in ? want[std::size_t(y) * W + x] : packed[std::size_t(r) * ew + c];
+                                ASSERT_EQ(bits(expect), bits(src.get(c, r)))
+                                    << "in " << what << " at " << c << "," << r;
+                            }
+                        ASSERT_TRUE(src.gaps_intact()) << "in " << what;
+                    }
 }
 
 // A 1x1 mask copies the region bit for bit out of place (NaN payloads, negative zeros) and leaves
