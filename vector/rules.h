@@ -133,29 +133,44 @@ constexpr T scale_sat(s64 v, int sf, Rnd r = Rnd::Even) {
     return sat<T>(p);
 }
 
-// The vector form of shift_round on 16 lanes of 32 bits or 8 lanes of 64 bits (W), with the count
-// k fixed for a call (0 <= k <= W - 1; k = 0 leaves v). The narrow form is (v + b) >> k, exact
-// where |v| + 2^k stays below 2^(W-1); the full form splits off v mod 2^k as shift_round does and is
-// exact for every lane value.
+// The vector form of shift_round on 32 lanes of 16 bits, 16 lanes of 32 bits or 8 lanes of 64 bits
+// (W), with the count k fixed for a call (0 <= k <= W - 1; k = 0 leaves v). The narrow form is
+// (v + b) >> k, exact where |v| + 2^k stays below 2^(W-1); the full form splits off v mod 2^k as
+// shift_round does and is exact for every lane value.
 template <int W, Rnd R, bool Full = false>
 struct RoundShift {
-    static_assert(W == 32 || W == 64);
+    static_assert(W == 16 || W == 32 || W == 64);
     __m512i mask, half, one;  // 2^k - 1, 2^(k-1) (less 1 when Even), 1 when k > 0
     __m128i cnt;
+    static __m512i set(s64 v) {
+        return W == 16 ? _mm512_set1_epi16(short(v)) : W == 32 ? _mm512_set1_epi32(int(v)) : _mm512_set1_epi64(v);
+    }
     explicit RoundShift(int k) {
         const s64 m = k > 0 ? s64((u64(1) << k) - 1) : 0, h = k > 0 ? s64(u64(1) << (k - 1)) : 0;
         const s64 hb = R == Rnd::Even && k > 0 ? h - 1 : h;
-        mask = W == 32 ? _mm512_set1_epi32(int(m)) : _mm512_set1_epi64(m);
-        half = W == 32 ? _mm512_set1_epi32(int(hb)) : _mm512_set1_epi64(hb);
-        one = W == 32 ? _mm512_set1_epi32(k > 0) : _mm512_set1_epi64(k > 0);
+        mask = set(m);
+        half = set(hb);
+        one = set(k > 0);
         cnt = _mm_cvtsi32_si128(k);
     }
-    static __m512i add(__m512i a, __m512i b) { return W == 32 ? _mm512_add_epi32(a, b) : _mm512_add_epi64(a, b); }
-    static __m512i sub(__m512i a, __m512i b) { return W == 32 ? _mm512_sub_epi32(a, b) : _mm512_sub_epi64(a, b); }
-    static __m512i sra(__m512i a, __m128i c) { return W == 32 ? _mm512_sra_epi32(a, c) : _mm512_sra_epi64(a, c); }
-    static __m512i srl(__m512i a, __m128i c) { return W == 32 ? _mm512_srl_epi32(a, c) : _mm512_srl_epi64(a, c); }
-    static __m512i sign(__m512i a) { return W == 32 ? _mm512_srai_epi32(a, 31) : _mm512_srai_epi64(a, 63); }
-    static __m512i signbit(__m512i a) { return W == 32 ? _mm512_srli_epi32(a, 31) : _mm512_srli_epi64(a, 63); }
+    static __m512i add(__m512i a, __m512i b) {
+        return W == 16 ? _mm512_add_epi16(a, b) : W == 32 ? _mm512_add_epi32(a, b) : _mm512_add_epi64(a, b);
+    }
+    static __m512i sub(__m512i a, __m512i b) {
+        return W == 16 ? _mm512_sub_epi16(a, b) : W == 32 ? _mm512_sub_epi32(a, b) : _mm512_sub_epi64(a, b);
+    }
+    static __m512i sra(__m512i a, __m128i c) {
+        return W == 16 ? _mm512_sra_epi16(a, c) : W == 32 ? _mm512_sra_epi32(a, c) : _mm512_sra_epi64(a, c);
+    }
+    static __m512i srl(__m512i a, __m128i c) {
+        return W == 16 ? _mm512_srl_epi16(a, c) : W == 32 ? _mm512_srl_epi32(a, c) : _mm512_srl_epi64(a, c);
+    }
+    static __m512i sign(__m512i a) {
+        return W == 16 ? _mm512_srai_epi16(a, 15) : W == 32 ? _mm512_srai_epi32(a, 31) : _mm512_srai_epi64(a, 63);
+    }
+    static __m512i signbit(__m512i a) {
+        return W == 16 ? _mm512_srli_epi16(a, 15) : W == 32 ? _mm512_srli_epi32(a, 31) : _mm512_srli_epi64(a, 63);
+    }
     __m512i bias(__m512i v) const {
         if constexpr (R == Rnd::Zero) return _mm512_and_si512(sign(v), mask);
         else if constexpr (R == Rnd::Even) return add(half, _mm512_and_si512(sra(v, cnt), one));

@@ -7,6 +7,146 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Add a constant: every element plus the constant of its channel (C3, C4: value holds 3 or 4
+   elements; AC4: 3, alpha is left as it was). Integer forms scale the exact sum by 2^-scaleFactor,
+   rounded to nearest with ties to even, and saturate it. */
+StatusCode zotiAddC_8u_C1RSfs(const zot8u* pSrc, int srcStep, zot8u value, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C1IRSfs(zot8u value, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C1RSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u value, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C1IRSfs_L(zot8u value, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C3RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C3IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C3RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C3IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[4], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C4IRSfs(const zot8u value[4], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[4], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_C4IRSfs_L(const zot8u value[4], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_AC4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_AC4IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_AC4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_8u_AC4IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C1RSfs(const zot16u* pSrc, int srcStep, zot16u value, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C1IRSfs(zot16u value, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C1RSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u value, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C1IRSfs_L(zot16u value, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C3RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C3IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C3RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C3IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[4], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C4IRSfs(const zot16u value[4], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[4], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_C4IRSfs_L(const zot16u value[4], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_AC4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_AC4IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_AC4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16u_AC4IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C1RSfs(const zot16s* pSrc, int srcStep, zot16s value, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C1IRSfs(zot16s value, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C1RSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s value, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C1IRSfs_L(zot16s value, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C3RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C3IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C3RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C3IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[4], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C4IRSfs(const zot16s value[4], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[4], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_C4IRSfs_L(const zot16s value[4], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_AC4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_AC4IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_AC4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_16s_AC4IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiAddC_32f_C1R(const zot32f* pSrc, int srcStep, zot32f value, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_C1IR(zot32f value, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f value, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAddC_32f_C1IR_L(zot32f value, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiAddC_32f_C3R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_C3IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAddC_32f_C3IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiAddC_32f_C4R(const zot32f* pSrc, int srcStep, const zot32f value[4], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_C4IR(const zot32f value[4], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[4], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAddC_32f_C4IR_L(const zot32f value[4], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiAddC_32f_AC4R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_AC4IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiAddC_32f_AC4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiAddC_32f_AC4IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
+/* Subtract a constant: every element minus the constant of its channel, with the layouts and the
+   scale factor of the additions. */
+StatusCode zotiSubC_8u_C1RSfs(const zot8u* pSrc, int srcStep, zot8u value, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C1IRSfs(zot8u value, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C1RSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u value, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C1IRSfs_L(zot8u value, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C3RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C3IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C3RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C3IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[4], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C4IRSfs(const zot8u value[4], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[4], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_C4IRSfs_L(const zot8u value[4], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_AC4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_AC4IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_AC4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_8u_AC4IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C1RSfs(const zot16u* pSrc, int srcStep, zot16u value, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C1IRSfs(zot16u value, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C1RSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u value, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C1IRSfs_L(zot16u value, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C3RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C3IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C3RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C3IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[4], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C4IRSfs(const zot16u value[4], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[4], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_C4IRSfs_L(const zot16u value[4], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_AC4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_AC4IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_AC4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16u_AC4IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C1RSfs(const zot16s* pSrc, int srcStep, zot16s value, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C1IRSfs(zot16s value, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C1RSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s value, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C1IRSfs_L(zot16s value, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C3RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C3IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C3RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C3IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[4], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C4IRSfs(const zot16s value[4], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[4], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_C4IRSfs_L(const zot16s value[4], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_AC4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_AC4IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_AC4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_16s_AC4IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiSubC_32f_C1R(const zot32f* pSrc, int srcStep, zot32f value, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_C1IR(zot32f value, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f value, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSubC_32f_C1IR_L(zot32f value, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiSubC_32f_C3R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_C3IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSubC_32f_C3IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiSubC_32f_C4R(const zot32f* pSrc, int srcStep, const zot32f value[4], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_C4IR(const zot32f value[4], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[4], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSubC_32f_C4IR_L(const zot32f value[4], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiSubC_32f_AC4R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_AC4IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiSubC_32f_AC4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiSubC_32f_AC4IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif

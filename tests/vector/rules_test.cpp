@@ -165,8 +165,9 @@ TEST(Rules, ClampedFactorGivesTheSameResults) {
         }
 }
 
-// The vector shift lane by lane: every 16-bit value in 32-bit and 64-bit lanes for every count
-// the narrow form allows, and random 64-bit values with the full form.
+// The vector shift lane by lane: every 16-bit value in 32-bit and 64-bit lanes and every value of
+// 15 bits in 16-bit lanes for every count the narrow form allows; random 64-bit and 32-bit values
+// and every 16-bit value with the full form.
 template <int W, Rnd R, bool Full>
 void check_vector(const std::vector<i64>& vals, int kmax) {
     for (int k = 0; k <= kmax; ++k) {
@@ -175,18 +176,22 @@ void check_vector(const std::vector<i64>& vals, int kmax) {
         for (std::size_t i = 0; i < vals.size(); i += L) {
             alignas(64) i64 in64[8] = {};
             alignas(64) std::int32_t in32[16] = {};
+            alignas(64) std::int16_t in16[32] = {};
             for (int j = 0; j < L; ++j) {
                 const i64 v = vals[(i + j) % vals.size()];
                 if (W == 64) in64[j] = v;
-                else in32[j] = std::int32_t(v);
+                else if (W == 32) in32[j] = std::int32_t(v);
+                else in16[j] = std::int16_t(v);
             }
-            const __m512i r = rs(W == 64 ? _mm512_load_si512(in64) : _mm512_load_si512(in32));
+            const void* in = W == 64 ? static_cast<const void*>(in64) : W == 32 ? static_cast<const void*>(in32) : in16;
+            const __m512i r = rs(_mm512_load_si512(in));
             alignas(64) i64 out64[8];
             alignas(64) std::int32_t out32[16];
-            _mm512_store_si512(W == 64 ? static_cast<void*>(out64) : static_cast<void*>(out32), r);
+            alignas(64) std::int16_t out16[32];
+            _mm512_store_si512(W == 64 ? static_cast<void*>(out64) : W == 32 ? static_cast<void*>(out32) : out16, r);
             for (int j = 0; j < L; ++j) {
-                const i64 v = W == 64 ? in64[j] : in32[j];
-                const i64 got = W == 64 ? out64[j] : out32[j];
+                const i64 v = W == 64 ? in64[j] : W == 32 ? in32[j] : in16[j];
+                const i64 got = W == 64 ? out64[j] : W == 32 ? out32[j] : out16[j];
                 ASSERT_EQ(got, ref_round(v, k, R)) << "W " << W << " k " << k << " v " << v;
             }
         }
@@ -198,6 +203,9 @@ void check_vector_mode() {
     std::vector<i64> small;
     for (i64 v = -65536; v <= 65536; ++v) small.push_back(v);
     check_vector<32, R, false>(small, 14);
+    std::vector<i64> small16;
+    for (i64 v = -16384; v <= 16384; ++v) small16.push_back(v);
+    check_vector<16, R, false>(small16, 13);
     check_vector<64, R, false>(small, 40);
     std::vector<i64> big = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, INT64_MAX - 1, INT64_MAX};
     std::mt19937_64 rng(11);
@@ -206,6 +214,9 @@ void check_vector_mode() {
     std::vector<i64> wide32 = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
     for (int i = 0; i < 4096; ++i) wide32.push_back(i64(std::int32_t(rng())) >> (rng() % 32));
     check_vector<32, R, true>(wide32, 31);
+    std::vector<i64> wide16;
+    for (i64 v = -32768; v <= 32767; ++v) wide16.push_back(v);
+    check_vector<16, R, true>(wide16, 15);
 }
 
 TEST(Rules, RoundShiftLanesTowardZero) { check_vector_mode<Rnd::Zero>(); }
