@@ -120,29 +120,36 @@ struct Fill {
 // --- The call --------------------------------------------------------------------------------------
 
 // One call on the engine: C elements per pixel (4 for AC4, whose alpha has no constant and is never
-// stored), `src` the source (in place: the destination itself).
+// stored), `src` the source (in place: the destination itself). Out of place, and for the fills,
+// calls whose traffic reaches the largest cache write with non-temporal stores (three-channel
+// constants never do; the engine keeps their phase).
 template <Kind K, class T, int C, bool AC4>
-void apply(const T* value, const Src<T>& src, T* d, s64 ds, Region g, int sf) {
+void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Region g, int sf) {
     constexpr int colours = AC4 ? 3 : C;
+    constexpr int es = int(sizeof(T));
     T v[4] = {};
     for (int k = 0; k < colours; ++k) v[k] = value[k];
     const ChannelConst<T, C> pattern(v);
     const Const<T, C> c{&pattern};
+    const bool nt = !in_place && engine::streams(engine::Stream::Bytes, g.n * g.h, g.n, es, es);
     if constexpr (std::is_same_v<T, f32>) {
-        engine::run_image(ConstF32<K>{}, d, ds, g, AC4, false, src, c);
+        engine::run_image(ConstF32<K>{}, d, ds, g, AC4, nt, src, c);
     } else {
+        const auto fill = [&](T x) {
+            const bool fnt = engine::streams(engine::Stream::Bytes, g.n * g.h, g.n, 0, es);
+            engine::run_image(Fill<T>{splat<T>(x)}, d, ds, g, AC4, fnt);
+        };
         switch (class_of<K, T>(sf)) {
-            case Cls::Zero:
-                return engine::run_image(Fill<T>{splat<T>(T(0))}, d, ds, g, AC4, false);
+            case Cls::Zero: return fill(T(0));
             case Cls::Bound: {
                 bool positive = K == Kind::Add && !std::is_signed_v<T>;  // every sum of a non-zero constant
                 for (int k = 0; k < colours; ++k) positive = positive && v[k] != 0;
-                if (positive) return engine::run_image(Fill<T>{splat<T>(Limits<T>::hi)}, d, ds, g, AC4, false);
-                return engine::run_image(ConstSfs<K, T, Cls::Bound>(sf), d, ds, g, AC4, false, src, c);
+                if (positive) return fill(Limits<T>::hi);
+                return engine::run_image(ConstSfs<K, T, Cls::Bound>(sf), d, ds, g, AC4, nt, src, c);
             }
-            case Cls::Shift: return engine::run_image(ConstSfs<K, T, Cls::Shift>(sf), d, ds, g, AC4, false, src, c);
-            case Cls::Plain: return engine::run_image(ConstSfs<K, T, Cls::Plain>(sf), d, ds, g, AC4, false, src, c);
-            case Cls::Round: return engine::run_image(ConstSfs<K, T, Cls::Round>(sf), d, ds, g, AC4, false, src, c);
+            case Cls::Shift: return engine::run_image(ConstSfs<K, T, Cls::Shift>(sf), d, ds, g, AC4, nt, src, c);
+            case Cls::Plain: return engine::run_image(ConstSfs<K, T, Cls::Plain>(sf), d, ds, g, AC4, nt, src, c);
+            case Cls::Round: return engine::run_image(ConstSfs<K, T, Cls::Round>(sf), d, ds, g, AC4, nt, src, c);
         }
     }
 }
@@ -164,7 +171,7 @@ StatusCode constant_r(const T* s, int ss, const T* value, T* d, int ds, ImageSiz
     if (r.width < 1 || r.height < 1) return StatusBadSize;
     Region g;
     if (!region_of<T, C>(r, &g)) return StatusSizeOverflow;
-    apply<K, T, C, AC4>(value, Src<T>{s, ss}, d, ds, g, sf);
+    apply<K, T, C, AC4>(value, Src<T>{s, ss}, false, d, ds, g, sf);
     return StatusOk;
 }
 
@@ -179,7 +186,7 @@ StatusCode constant_ir(const T* value, T* d, int ds, ImageSize r, int sf) {
     if constexpr (C == 1 && std::is_integral_v<T>) {
         if (sf == 0 && value[0] == 0) return StatusOk;
     }
-    apply<K, T, C, AC4>(value, Src<T>{d, ds}, d, ds, g, sf);
+    apply<K, T, C, AC4>(value, Src<T>{d, ds}, true, d, ds, g, sf);
     return StatusOk;
 }
 
