@@ -80,7 +80,8 @@ def const_rows(stem, kind):
     for sfs, sf_arg, sf in (("Sfs", ", int scaleFactor", "scaleFactor"), ("", "", "0")):
         def tails(layouts, place):
             return " ".join(l + place + sfs + w for l in layouts.split() for w in ("", "_L"))
-        for layouts, value, ptr in (("C1", "$T value", "&value"), ("C3 C4", "const $T value[$CH]", "value"),
+        for layouts, value, ptr in (("C1", "$T value", "&value"),
+                                    ("C3 C4", "const $T value[$CH]", "value"),
                                     ("AC4", "const $T value[3]", "value")):
             rows.append(row(stem, tails(layouts, "R"), ARITHC_R % value + sf_arg,
                             "zot::arith::constant_r" + ARITHC_TPL +
@@ -88,7 +89,8 @@ def const_rows(stem, kind):
                             ARITHC, kind=kind))
             rows.append(row(stem, tails(layouts, "IR"), ARITHC_IR % value + sf_arg,
                             "zot::arith::constant_ir" + ARITHC_TPL +
-                            "(%s, pSrcDst, srcDstStep, roiSize, %s)" % (ptr, sf), ARITHC, kind=kind))
+                            "(%s, pSrcDst, srcDstStep, roiSize, %s)" % (ptr, sf),
+                            ARITHC, kind=kind))
     return rows
 
 
