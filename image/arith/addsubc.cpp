@@ -3,98 +3,33 @@
 // by 2^-sf, rounded to nearest with ties to even, and saturate it to the element type; 32f forms
 // compute one single-precision addition or subtraction in the caller's floating-point state.
 //
-// The scale factor is reduced once per call to the class that the exact result range of the
-// operation gives it (vector/rules.h): zero fill above the range, saturation by sign at and below
-// the factor where every non-zero result reaches a limit, a left shift, the plain saturating
-// operation, or the rounding shift. Each class is one operation on the element-wise engine; the
-// constants of a pixel go in as the engine's per-channel constant. AC4 forms never read or write
-// alpha. Forms with 64-bit sizes run the 32-bit form through the engine's one wrapper.
+// The scale factor is reduced once per call to its class (image/arith/arith.h): zero fill,
+// saturation by sign, left shift, plain, rounding shift. Each class is one operation on the
+// element-wise engine; the constants of a pixel go in as the engine's per-channel constant. AC4
+// forms never read or write alpha. Forms with 64-bit sizes run the 32-bit form through the
+// engine's one wrapper.
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/arith/arith.h"
 #include "image/engine/engine.h"
 
 namespace zot::arith {
+
+// --- Operations ----------------------------------------------------------------------------------
 
 using engine::Const;
 using engine::Region;
 using engine::Src;
 
-enum class Kind { Add, Sub };
-
-// The exact results of element plus or minus constant: the ranges of the two-image operations.
-template <Kind K, class T>
-constexpr SfRange const_range() { return K == Kind::Add ? add_range<T>() : sub_range<T>(); }
-
-// --- Operations ----------------------------------------------------------------------------------
-
-enum class Cls { Plain, Round, Shift, Bound, Zero };
-
-// The class of a scale factor for an operation and type, from the exact result range.
-template <Kind K, class T>
-constexpr Cls class_of(int sf) {
-    constexpr int top = zero_above<T>(const_range<K, T>()), bot = sat_at<T>(const_range<K, T>());
-    return sf > top ? Cls::Zero : sf <= bot ? Cls::Bound : sf < 0 ? Cls::Shift : sf == 0 ? Cls::Plain : Cls::Round;
-}
-
-// The saturating sum or difference in the element's own lanes: the plain result, whose sign is
-// the sign of the exact result (0 for the negative results of an unsigned type).
-template <Kind K, class T>
-inline __m512i sat_op(__m512i a, __m512i b) {
-    if constexpr (sizeof(T) == 1) return K == Kind::Add ? _mm512_adds_epu8(a, b) : _mm512_subs_epu8(a, b);
-    else if constexpr (std::is_signed_v<T>) return K == Kind::Add ? _mm512_adds_epi16(a, b) : _mm512_subs_epi16(a, b);
-    else return K == Kind::Add ? _mm512_adds_epu16(a, b) : _mm512_subs_epu16(a, b);
-}
-
-// f applied to the two halves of a register widened to lanes of twice the element's width, the
-// results narrowed with saturation back to the element's type, in element order.
-template <class T, class F>
-inline __m512i widened(F f, __m512i a, __m512i b) {
-    constexpr int W = 16 * int(sizeof(T));
-    const __m256i lo = narrow_sat<T, W>(f(widen<T>(_mm512_castsi512_si256(a)), widen<T>(_mm512_castsi512_si256(b))));
-    const __m256i hi = narrow_sat<T, W>(f(widen<T>(_mm512_extracti64x4_epi64(a, 1)), widen<T>(_mm512_extracti64x4_epi64(b, 1))));
-    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
-}
-
-// One class of the integer operation on a register of elements and the register of its constants.
-//   Plain: the saturating operation.
-//   Bound: the type's maximum where the exact result is positive, its minimum where negative, 0
-//          where it is 0; the plain result has that sign.
-//   Shift: the plain result shifted left by n = -sf and saturated: where the exact result
-//          saturates, so does its left shift, and the shift of a plain result fits the wide lanes.
-//   Round: the exact result in wide lanes, the rounding shift by sf, saturated.
+// One class of the integer operation: a register of elements and the register of its constants.
 template <Kind K, class T, Cls C>
 struct ConstSfs {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
-    static constexpr int W = 16 * int(sizeof(T));
-    RoundShift<W, Rnd::Even> rs;
-    __m128i n;
-    explicit ConstSfs(int sf) : rs(C == Cls::Round ? sf : 0), n(_mm_cvtsi32_si128(C == Cls::Shift ? -sf : 0)) {}
-
-    __m512i operator()(Mask<kBlock> m, const T* s, const __m512i& c) const {
-        const __m512i x = load<T>(s, m);
-        if constexpr (C == Cls::Plain) {
-            return sat_op<K, T>(x, c);
-        } else if constexpr (C == Cls::Bound) {
-            const __m512i p = sat_op<K, T>(x, c);
-            if constexpr (std::is_signed_v<T>) {
-                const __m512i z = _mm512_setzero_si512();
-                const __m512i hi = _mm512_maskz_mov_epi16(_mm512_cmpgt_epi16_mask(p, z), splat<T>(Limits<T>::hi));
-                return _mm512_mask_mov_epi16(hi, _mm512_cmplt_epi16_mask(p, z), splat<T>(Limits<T>::lo));
-            } else if constexpr (sizeof(T) == 1) {
-                return _mm512_maskz_mov_epi8(_mm512_test_epi8_mask(p, p), splat<T>(Limits<T>::hi));
-            } else {
-                return _mm512_maskz_mov_epi16(_mm512_test_epi16_mask(p, p), splat<T>(Limits<T>::hi));
-            }
-        } else if constexpr (C == Cls::Shift) {
-            const __m512i p = sat_op<K, T>(x, c);
-            return widened<T>([&](__m512i v, __m512i) { return W == 16 ? _mm512_sll_epi16(v, n) : _mm512_sll_epi32(v, n); }, p, p);
-        } else {
-            static_assert(C == Cls::Round);
-            return widened<T>([&](__m512i a, __m512i b) { return rs(K == Kind::Add ? rs.add(a, b) : rs.sub(a, b)); }, x, c);
-        }
-    }
+    Scaled<K, T, C> op;
+    explicit ConstSfs(int sf) : op(sf) {}
+    __m512i operator()(Mask<kBlock> m, const T* s, const __m512i& c) const { return op(load<T>(s, m), c); }
 };
 
 // Element plus or minus constant in single precision; lanes outside the mask raise nothing.
