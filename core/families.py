@@ -65,6 +65,34 @@ def border_rows(stem, kind, tails_r, tails_ir):
     return [row(stem, tails_r, BORDER_R, BORDER_R_CALL, BORDER, kind=kind),
             row(stem, tails_ir, BORDER_IR, BORDER_IR_CALL, BORDER, kind=kind)]
 
+# Add and subtract a constant: the constant stands after the source (first in place).
+ARITHC = "image/arith/addsubc.cpp"
+ARITHC_R = "const $T* pSrc, $I srcStep, %s, $T* pDst, $I dstStep, $Z roiSize"
+ARITHC_IR = "%s, $T* pSrcDst, $I srcDstStep, $Z roiSize"
+ARITHC_TPL = "<zot::arith::Kind::$kind, $T, $CH, $AC4>"
+
+
+def const_rows(stem, kind):
+    """Every form of one constant operation: one-channel forms take the constant by value,
+    the others a pointer to one constant per colour channel; the integer forms take a scale
+    factor, and the 32f forms compute without one."""
+    rows = []
+    for sfs, sf_arg, sf in (("Sfs", ", int scaleFactor", "scaleFactor"), ("", "", "0")):
+        def tails(layouts, place):
+            return " ".join(l + place + sfs + w for l in layouts.split() for w in ("", "_L"))
+        for layouts, value, ptr in (("C1", "$T value", "&value"),
+                                    ("C3 C4", "const $T value[$CH]", "value"),
+                                    ("AC4", "const $T value[3]", "value")):
+            rows.append(row(stem, tails(layouts, "R"), ARITHC_R % value + sf_arg,
+                            "zot::arith::constant_r" + ARITHC_TPL +
+                            "(pSrc, srcStep, %s, pDst, dstStep, roiSize, %s)" % (ptr, sf),
+                            ARITHC, kind=kind))
+            rows.append(row(stem, tails(layouts, "IR"), ARITHC_IR % value + sf_arg,
+                            "zot::arith::constant_ir" + ARITHC_TPL +
+                            "(%s, pSrcDst, srcDstStep, roiSize, %s)" % (ptr, sf),
+                            ARITHC, kind=kind))
+    return rows
+
 
 # Sums and differences of two images: out of place, in place; the scale factor of the Sfs forms.
 ADDSUB = "image/arith/addsub.h"
@@ -218,4 +246,14 @@ GROUPS = [
           *unary_rows("zotiSqrt", "Sqrt", "C1RSfs C3RSfs AC4RSfs", "C1IRSfs C3IRSfs AC4IRSfs",
                       sfs=True),
           *unary_rows("zotiSqrt", "Sqrt", "C1R C3R AC4R", "C1IR C3IR C4IR AC4IR")),
+    # --- arith.h: add and subtract a constant -----------------------------------------------------
+    group("arith.h",
+          "Add a constant: every element plus the constant of its channel (C3, C4: value holds 3 "
+          "or 4 elements; AC4: 3, alpha is left as it was). Integer forms scale the exact sum by "
+          "2^-scaleFactor, rounded to nearest with ties to even, and saturate it.",
+          *const_rows("zotiAddC", "Add")),
+    group("arith.h",
+          "Subtract a constant: every element minus the constant of its channel, with the layouts "
+          "and the scale factor of the additions.",
+          *const_rows("zotiSubC", "Sub")),
 ]

@@ -91,6 +91,16 @@ template <class A>
 struct IsConst : std::false_type {};
 template <class T, int C>
 struct IsConst<Const<T, C>> : std::true_type {};
+// A constant whose register depends on the register's place in the row (three channels), and
+// the elements per pixel of an argument's constant (1 for a source).
+template <class A>
+struct IsPhased : std::false_type {};
+template <class T, int C>
+struct IsPhased<Const<T, C>> : std::bool_constant<ChannelConst<T, C>::kCycle != 1> {};
+template <class A>
+struct PixelOf : std::integral_constant<int, 1> {};
+template <class T, int C>
+struct PixelOf<Const<T, C>> : std::integral_constant<int, C> {};
 
 enum class Store { Masked, Full, Stream };
 
@@ -131,13 +141,16 @@ inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* 
 // One row of n elements. With `keep_alpha` only the colour lanes are stored. With `nt` the
 // destination is brought to a 64-byte boundary by masked steps and the whole steps of the body
 // are written with non-temporal stores; the caller fences after its last row. Constants keep the
-// phase of whole steps, so a call with a constant never streams.
+// phase of whole steps: a call with a three-channel constant never streams, and one with a
+// four-channel constant only when the masked steps end on a pixel, so that every register of
+// the body starts on channel 0 as a register of whole steps does.
 template <class Op, class... A>
 inline void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha, bool nt, const A&... a) {
     using D = typename Op::Dst;
     constexpr int S = step_of<Op>();
     constexpr Mask<S> all = all_lanes<S>();
-    constexpr bool kConst = (IsConst<A>::value || ...);
+    constexpr bool kPhased = (IsPhased<A>::value || ...);
+    constexpr int kPixel = (1 * ... * PixelOf<A>::value);
     s64 i = 0, k = 0;
     if (keep_alpha) {
         const Mask<S> keep = ac4_keep<S>();
@@ -145,14 +158,16 @@ inline void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha, b
         if (i < n) step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(n - i) & keep), a...);
         return;
     }
-    if (!kConst && nt && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0) {
+    if (!kPhased && nt && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0) {
         s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
         if (head > n) head = n;
-        while (i < head) {
-            step<Store::Masked>(op, d, i, k, first_n<S>(head - i), a...);
-            i += head - i < S ? head - i : S;
+        if (head % kPixel == 0) {
+            while (i < head) {
+                step<Store::Masked>(op, d, i, k, first_n<S>(head - i), a...);
+                i += head - i < S ? head - i : S;
+            }
+            for (; i + S <= n; i += S) step<Store::Stream>(op, d, i, k, all, a...);
         }
-        for (; i + S <= n; i += S) step<Store::Stream>(op, d, i, k, all, a...);
     }
 #pragma GCC unroll 4
     for (; i + S <= n; i += S, ++k) step<Store::Full>(op, d, i, k, all, a...);

@@ -172,16 +172,19 @@ void check_const(bool alpha, double c0) {
     T c[4];
     for (int k = 0; k < 4; ++k) c[k] = T(c0 + 17 * k);
     const ChannelConst<T, C> cc(c);
-    sweep<T, T>(
-        C, alpha, false, 1,
-        [&](const T* a, int as, const T*, int, T* d, int ds, Region r) {
-            engine::run_image(AddConst<T>{}, d, ds, r, alpha, false, Src<T>{a, as}, Const<T, C>{&cc});
-        },
-        [&](const std::vector<i64>& v, int e) { return clamp64(v[0] + i64(c[e]), i64(Limits<T>::lo), i64(Limits<T>::hi)); },
-        "addconst");
+    // Streaming asked for: one- and four-channel constants stream, three-channel ones never do.
+    for (bool nt : {false, true})
+        sweep<T, T>(
+            C, alpha, false, 1,
+            [&](const T* a, int as, const T*, int, T* d, int ds, Region r) {
+                engine::run_image(AddConst<T>{}, d, ds, r, alpha, nt, Src<T>{a, as}, Const<T, C>{&cc});
+            },
+            [&](const std::vector<i64>& v, int e) { return clamp64(v[0] + i64(c[e]), i64(Limits<T>::lo), i64(Limits<T>::hi)); },
+            "addconst");
 }
 
 TEST(Engine, PerChannelConstants) {
+    check_const<u8, 1>(false, 9);
     check_const<u8, 3>(false, 100);
     check_const<s16, 3>(false, -20000);
     check_const<u8, 4>(true, 200);

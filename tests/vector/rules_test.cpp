@@ -183,7 +183,7 @@ void check_vector(const std::vector<i64>& vals, int kmax) {
                 else if (W == 32) in32[j] = std::int32_t(v);
                 else in16[j] = std::int16_t(v);
             }
-            void* in = W == 64 ? static_cast<void*>(in64) : W == 32 ? static_cast<void*>(in32) : in16;
+            const void* in = W == 64 ? static_cast<const void*>(in64) : W == 32 ? static_cast<const void*>(in32) : in16;
             const __m512i r = rs(_mm512_load_si512(in));
             alignas(64) i64 out64[8];
             alignas(64) std::int32_t out32[16];
@@ -203,6 +203,9 @@ void check_vector_mode() {
     std::vector<i64> small;
     for (i64 v = -65536; v <= 65536; ++v) small.push_back(v);
     check_vector<32, R, false>(small, 14);
+    std::vector<i64> small16;
+    for (i64 v = -16384; v <= 16384; ++v) small16.push_back(v);
+    check_vector<16, R, false>(small16, 13);
     check_vector<64, R, false>(small, 40);
     std::vector<i64> big = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, INT64_MAX - 1, INT64_MAX};
     std::mt19937_64 rng(11);
