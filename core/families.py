@@ -257,3 +257,68 @@ GROUPS = [
           "and the scale factor of the additions.",
           *const_rows("zotiSubC", "Sub")),
 ]
+
+# Division: two images (the first source holds the divisors), an image by constants, and the
+# division with a rounding mode.
+DIV_R = ("const $T* pSrc1, $I src1Step, const $T* pSrc2, $I src2Step, $T* pDst, $I dstStep, "
+         "$Z roiSize")
+DIV_IR = "const $T* pSrc, $I srcStep, $T* pSrcDst, $I srcDstStep, $Z roiSize"
+DIV = "image/arith/div.cpp"
+SFS = ", int scaleFactor"
+
+
+def div_tails(pattern, layouts, long=True):
+    return " ".join(t for l in layouts.split() for t in
+                    ([pattern % l, pattern % l + "_L"] if long else [pattern % l]))
+
+
+def divc_rows(sfs):
+    tail = "%sRSfs" if sfs else "%sR"
+    itail = "%sIRSfs" if sfs else "%sIR"
+    sf, sfa = (SFS, ", scaleFactor") if sfs else ("", "")
+    types = "8u 16u 16s" if sfs else "32f"
+    r = "const $T* pSrc, $I srcStep, %s, $T* pDst, $I dstStep, $Z roiSize" + sf
+    ir = "%s, $T* pSrcDst, $I srcDstStep, $Z roiSize" + sf
+    call_r = "zot::arith::divc_r<$T, $CH, $AC4>(pSrc, srcStep, %s, pDst, dstStep, roiSize" + sfa + ")"
+    call_ir = "zot::arith::divc_ir<$T, $CH, $AC4>(%s, pSrcDst, srcDstStep, roiSize" + sfa + ")"
+    out = []
+    for layouts, decl, arg in (("C1", "$T value", "&value"), ("C3 C4", "const $T value[$CH]", "value"),
+                               ("AC4", "const $T value[3]", "value")):
+        out.append(row("zotiDivC", div_tails(tail, layouts), r % decl, call_r % arg, DIV, types=types))
+        out.append(row("zotiDivC", div_tails(itail, layouts), ir % decl, call_ir % arg, DIV, types=types))
+    return out
+
+
+GROUPS += [
+    group("arith.h",
+          "Division of two images: dst = src2 / src1, the first source holding the divisors (in "
+          "place: the image divided by the source). Integer quotients are scaled by "
+          "2^-scaleFactor, rounded to nearest with ties to even and saturated. A zero divisor "
+          "gives 0 for a zero dividend and otherwise the limit by the dividend's sign (32f: an "
+          "infinity, or the NaN 0x7FBFFFFF for a zero or NaN dividend), and the call returns "
+          "StatusDivByZeroWarning after writing every element. AC4 forms leave alpha as it was.",
+          row("zotiDiv", div_tails("%sRSfs", "C1 C3 C4 AC4"), DIV_R + SFS,
+              "zot::arith::div_r<$T, $CH, $AC4>($args)", DIV, types="8u 16u 16s"),
+          row("zotiDiv", div_tails("%sIRSfs", "C1 C3 C4 AC4"), DIV_IR + SFS,
+              "zot::arith::div_ir<$T, $CH, $AC4>($args)", DIV, types="8u 16u 16s"),
+          row("zotiDiv", div_tails("%sR", "C1 C3 C4 AC4"), DIV_R,
+              "zot::arith::div_r<$T, $CH, $AC4>($args)", DIV, types="32f"),
+          row("zotiDiv", div_tails("%sIR", "C1 C3 C4 AC4"), DIV_IR,
+              "zot::arith::div_ir<$T, $CH, $AC4>($args)", DIV, types="32f")),
+    group("arith.h",
+          "Division with a rounding mode: as zotiDiv, the scaled quotient rounded toward zero "
+          "(rndMode 0), to nearest with ties to even (1) or to nearest with ties away from zero "
+          "(2); other modes are refused with StatusBadRoundMode.",
+          row("zotiDiv_Round", div_tails("%sRSfs", "C1 C3 C4 AC4", False),
+              DIV_R + ", RoundMode rndMode" + SFS, "zot::arith::div_round_r<$T, $CH, $AC4>($args)", DIV),
+          row("zotiDiv_Round", div_tails("%sIRSfs", "C1 C3 C4 AC4", False),
+              DIV_IR + ", RoundMode rndMode" + SFS, "zot::arith::div_round_ir<$T, $CH, $AC4>($args)",
+              DIV)),
+    group("arith.h",
+          "Division by constants, one per channel (AC4: three; alpha is left as it was): "
+          "dst = src / value. A zero constant in any channel is refused with StatusZeroConstant. "
+          "Integer quotients are scaled by 2^-scaleFactor, rounded to nearest with ties to even "
+          "and saturated; 32f results are src times the reciprocal of the constant, rounded to "
+          "single precision.",
+          *divc_rows(True), *divc_rows(False)),
+]

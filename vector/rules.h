@@ -214,12 +214,13 @@ constexpr int zero_above(SfRange g, Rnd r = Rnd::Even) {
 }
 
 // The largest scale factor (0 or below) at which every non-zero stored result is a limit of T:
-// the smallest result magnitude, 1, times 2^-sf reaches the limit on each side the range touches.
+// the smallest non-zero result magnitude, 1 / den (1 for integer results, 1 over the largest
+// divisor magnitude for quotients), times 2^-sf reaches the limit on each side the range touches.
 template <class T>
-constexpr int sat_at(SfRange g) {
+constexpr int sat_at(SfRange g, s64 den = 1) {
     const s64 top = g.hi > 0 ? s64(Limits<T>::hi) : 1;
     const s64 bot = std::is_signed_v<T> && g.lo < 0 ? -s64(Limits<T>::lo) : 1;
-    const s64 need = top > bot ? top : bot;
+    const s64 need = (top > bot ? top : bot) * den;
     int s = 0;
     while ((s64(1) << s) < need) ++s;
     return -s;
@@ -227,8 +228,8 @@ constexpr int sat_at(SfRange g) {
 
 // The scale factor clamped to the span where results still change.
 template <class T>
-constexpr int clamp_sf(int sf, SfRange g, Rnd r = Rnd::Even) {
-    const int top = zero_above<T>(g, r) + 1, bot = sat_at<T>(g);
+constexpr int clamp_sf(int sf, SfRange g, Rnd r = Rnd::Even, s64 den = 1) {
+    const int top = zero_above<T>(g, r) + 1, bot = sat_at<T>(g, den);
     return sf > top ? top : sf < bot ? bot : sf;
 }
 
@@ -252,6 +253,18 @@ constexpr SfRange mul_range() {
     }
     return {lo, hi};
 }
+// Quotients a / d of operands of T with d not 0: the range of the dividends, widened by the
+// quotient -lo / -1 of a signed T; their smallest non-zero magnitude is 1 / div_den<T>().
+template <class T>
+constexpr SfRange div_range() {
+    return {s64(Limits<T>::lo), std::is_signed_v<T> ? -s64(Limits<T>::lo) : s64(Limits<T>::hi)};
+}
+template <class T>
+constexpr s64 div_den() { return std::is_signed_v<T> ? -s64(Limits<T>::lo) : s64(Limits<T>::hi); }
+// The scale factor of a quotient clamped to the span where quotients still change.
+template <class T>
+constexpr int clamp_div_sf(int sf, Rnd r) { return clamp_sf<T>(sf, div_range<T>(), r, div_den<T>()); }
+
 template <class T>
 constexpr SfRange sqr_range() {
     const s64 a = Limits<T>::lo, b = Limits<T>::hi;

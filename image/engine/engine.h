@@ -76,7 +76,10 @@ inline void put_stream(void* p, const Pair& v) {
 
 // --- Arguments -----------------------------------------------------------------------------------
 
-// A per-channel constant as an argument: the engine hands the operation the register of the step.
+// A per-channel constant as an argument: the engine hands the operation the register that holds
+// the constants of its elements. The register of element i of a row is register i / kLanes<T>
+// (steps with a constant start on whole registers), so an operation whose 32-bit lanes are
+// grouped into a wider step (kWide32) takes a constant of 32-bit lanes, one register per group.
 template <class T, int C>
 struct Const {
     const ChannelConst<T, C>* c;
@@ -85,7 +88,7 @@ struct Const {
 template <class S>
 inline const S* arg_at(const S* p, s64 i, s64) { return p + i; }
 template <class T, int C>
-inline const Vec<T>& arg_at(const Const<T, C>& c, s64, s64 k) { return c.c->at(k); }
+inline const Vec<T>& arg_at(const Const<T, C>& c, s64 i, s64) { return c.c->at(i / kLanes<T>); }
 
 template <class A>
 struct IsConst : std::false_type {};

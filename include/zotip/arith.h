@@ -364,6 +364,174 @@ StatusCode zotiSubC_32f_AC4IR(const zot32f value[3], zot32f* pSrcDst, int srcDst
 StatusCode zotiSubC_32f_AC4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
 StatusCode zotiSubC_32f_AC4IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
 
+/* Division of two images: dst = src2 / src1, the first source holding the divisors (in place: the
+   image divided by the source). Integer quotients are scaled by 2^-scaleFactor, rounded to nearest
+   with ties to even and saturated. A zero divisor gives 0 for a zero dividend and otherwise the
+   limit by the dividend's sign (32f: an infinity, or the NaN 0x7FBFFFFF for a zero or NaN
+   dividend), and the call returns StatusDivByZeroWarning after writing every element. AC4 forms
+   leave alpha as it was. */
+StatusCode zotiDiv_8u_C1RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C1IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C1RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C1IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C3RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C3IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C3RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C3IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_C4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_AC4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_AC4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_AC4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_8u_AC4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C1RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C1IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C1RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C1IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C3RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C3IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C3RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C3IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_C4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_AC4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_AC4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_AC4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16u_AC4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C1RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C1IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C1RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C1IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C3RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C3IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C3RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C3IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_C4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_AC4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_AC4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_AC4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_16s_AC4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDiv_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_C1R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDiv_32f_C1IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiDiv_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_C3R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDiv_32f_C3IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiDiv_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_C4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDiv_32f_C4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiDiv_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDiv_32f_AC4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDiv_32f_AC4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
+/* Division with a rounding mode: as zotiDiv, the scaled quotient rounded toward zero (rndMode 0),
+   to nearest with ties to even (1) or to nearest with ties away from zero (2); other modes are
+   refused with StatusBadRoundMode. */
+StatusCode zotiDiv_Round_8u_C1RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_8u_C1IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_8u_C3RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_8u_C3IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_8u_C4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_8u_C4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_8u_AC4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_8u_AC4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_C1RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_C1IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_C3RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_C3IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_C4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_C4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_AC4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16u_AC4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_C1RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_C1IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_C3RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_C3IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_C4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_C4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_AC4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+StatusCode zotiDiv_Round_16s_AC4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode rndMode, int scaleFactor);
+
+/* Division by constants, one per channel (AC4: three; alpha is left as it was): dst = src / value.
+   A zero constant in any channel is refused with StatusZeroConstant. Integer quotients are scaled
+   by 2^-scaleFactor, rounded to nearest with ties to even and saturated; 32f results are src times
+   the reciprocal of the constant, rounded to single precision. */
+StatusCode zotiDivC_8u_C1RSfs(const zot8u* pSrc, int srcStep, zot8u value, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C1IRSfs(zot8u value, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C1RSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u value, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C1IRSfs_L(zot8u value, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C3RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C3IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C3RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C3IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[4], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C4IRSfs(const zot8u value[4], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[4], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_C4IRSfs_L(const zot8u value[4], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_AC4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_AC4IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_AC4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_8u_AC4IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C1RSfs(const zot16u* pSrc, int srcStep, zot16u value, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C1IRSfs(zot16u value, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C1RSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u value, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C1IRSfs_L(zot16u value, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C3RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C3IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C3RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C3IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[4], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C4IRSfs(const zot16u value[4], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[4], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_C4IRSfs_L(const zot16u value[4], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_AC4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_AC4IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_AC4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16u_AC4IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C1RSfs(const zot16s* pSrc, int srcStep, zot16s value, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C1IRSfs(zot16s value, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C1RSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s value, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C1IRSfs_L(zot16s value, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C3RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C3IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C3RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C3IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[4], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C4IRSfs(const zot16s value[4], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[4], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_C4IRSfs_L(const zot16s value[4], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_AC4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_AC4IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_AC4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_16s_AC4IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiDivC_32f_C1R(const zot32f* pSrc, int srcStep, zot32f value, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_C1IR(zot32f value, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f value, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDivC_32f_C1IR_L(zot32f value, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiDivC_32f_C3R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_C3IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDivC_32f_C3IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiDivC_32f_C4R(const zot32f* pSrc, int srcStep, const zot32f value[4], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_C4IR(const zot32f value[4], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[4], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDivC_32f_C4IR_L(const zot32f value[4], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiDivC_32f_AC4R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_AC4IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiDivC_32f_AC4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiDivC_32f_AC4IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

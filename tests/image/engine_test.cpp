@@ -66,6 +66,19 @@ struct AddSfs8 {
     }
 };
 
+// Source plus a per-channel constant of 32-bit lanes, in 32-bit lanes that the engine groups into
+// 64 bytes of T: every group of 16 elements takes its own constant register.
+template <class T>
+struct AddConst32 {
+    using Dst = T;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    __m512i operator()(__mmask16 m, const T* a, const __m512i& c) const {
+        const __m512i x = sizeof(T) == 1 ? widen4<T>(_mm_maskz_loadu_epi8(m, a)) : widen<T>(_mm256_maskz_loadu_epi16(m, a));
+        return _mm512_add_epi32(x, c);
+    }
+};
+
 // The identity on 8-bit elements.
 struct Copy8 {
     using Dst = u8;
@@ -189,6 +202,26 @@ TEST(Engine, PerChannelConstants) {
     check_const<s16, 3>(false, -20000);
     check_const<u8, 4>(true, 200);
     check_const<s16, 4>(false, 30000);
+}
+
+template <class T, int C>
+void check_const32(bool alpha) {
+    const s32 c[4] = {-300, 7, 70000, -5};
+    const ChannelConst<s32, C> cc(c);
+    sweep<T, T>(
+        C, alpha, false, 1,
+        [&](const T* a, int as, const T*, int, T* d, int ds, Region r) {
+            engine::run_image(AddConst32<T>{}, d, ds, r, alpha, false, Src<T>{a, as}, Const<s32, C>{&cc});
+        },
+        [&](const std::vector<i64>& v, int e) { return clamp64(v[0] + i64(c[e]), i64(Limits<T>::lo), i64(Limits<T>::hi)); },
+        "addconst32");
+}
+
+TEST(Engine, PerChannelConstantsOfGroupedWideSteps) {
+    check_const32<u8, 3>(false);
+    check_const32<s16, 3>(false);
+    check_const32<u16, 1>(false);
+    check_const32<u8, 4>(true);
 }
 
 TEST(Engine, PerChannelConstantsFloat) {

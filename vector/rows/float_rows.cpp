@@ -11,6 +11,7 @@
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
+#include "vector/rows/div_ops.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::rows {
@@ -222,32 +223,14 @@ StatusCode zotsMulC_64f(const f64* src, f64 c, f64* dst, int len) {
 
 int ownzotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512 one = _mm512_set1_ps(1.0f);
-    const __m512i nan = _mm512_set1_epi32(0x7FBFFFFF);
-    const __m512i inf = _mm512_set1_epi32(0x7F800000);
-    const __m512i sign = _mm512_set1_epi32(int(0x80000000u));
     __mmask16 any = 0;
     each16_to(dst, len, [&](int i, __mmask16 k) {
-        __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
-        __m512 a = _mm512_maskz_loadu_ps(k, dividend + i);
-        __m512i db = _mm512_castps_si512(d);
-        // +0 and -0 by bit pattern, so that a denormal divisor is divided as it is.
-        __mmask16 z = _mm512_testn_epi32_mask(db, _mm512_set1_epi32(0x7FFFFFFF));
-        __m512 q = _mm512_div_ps(a, _mm512_mask_mov_ps(d, z, one));
-        if (z) {
-            any |= z;
-            __m512i ab = _mm512_castps_si512(a);
-            __m512i s = _mm512_and_si512(_mm512_xor_si512(ab, db), sign);
-            __m512i r = _mm512_or_si512(inf, s);
-            // Zero or NaN dividends: |a| == 0 or |a| > infinity.
-            __m512i aa = _mm512_andnot_si512(sign, ab);
-            __mmask16 bad = _mm512_cmpeq_epi32_mask(aa, _mm512_setzero_si512()) |
-                            _mm512_cmpgt_epi32_mask(aa, inf);
-            r = _mm512_mask_mov_epi32(r, bad, nan);
-            q = _mm512_mask_mov_ps(q, z, _mm512_castsi512_ps(r));
-        }
-        _mm512_mask_storeu_ps(dst + i, k, q);
+        const __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
+        const __mmask16 z = zero_divisors(d);
+        any |= z;
+        _mm512_mask_storeu_ps(dst + i, k, div_f32(d, _mm512_maskz_loadu_ps(k, dividend + i), z));
     });
-    return any ? 1 : 0;
+    return any != 0;
 }
 
 StatusCode zotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {

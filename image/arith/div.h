@@ -1,0 +1,73 @@
+// The operations of the division families on the element-wise engine: the quotient of two
+// images (dividend / divisor), the quotient of an image by per-channel constants, and the
+// single-precision forms. Integer quotients are the exact rounded quotients of
+// vector/rows/div_ops.h; every zero divisor met under the step mask is remembered for warning 6.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "image/engine/engine.h"
+#include "vector/lanes.h"
+#include "vector/rows/div_ops.h"
+
+namespace zot::arith {
+
+// 16 elements of T under the mask, in 32-bit lanes (lanes outside m are 0 and not read).
+template <class T>
+inline __m512i load32(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, u8>) return widen4<u8>(_mm_maskz_loadu_epi8(m, p));
+    else return widen<T>(_mm256_maskz_loadu_epi16(m, p));
+}
+
+// dst = dividend / divisor, scaled by 2^-sf, rounded by R and saturated.
+template <class T, Rnd R>
+struct DivImages {
+    using Dst = T;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    rows::IntQuotient<T, R> q;
+    mutable __mmask16 zero = 0;
+    explicit DivImages(int sf) : q(sf) {}
+    __m512i operator()(__mmask16 m, const T* divisor, const T* dividend) const {
+        const __m512i d = load32(divisor, m);
+        zero |= _mm512_mask_testn_epi32_mask(m, d, d);
+        return q(d, load32(dividend, m));
+    }
+};
+
+// dst = dividend / divisor in single precision.
+struct DivImages32f {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    mutable __mmask16 zero = 0;
+    __m512 operator()(__mmask16 m, const f32* divisor, const f32* dividend) const {
+        const __m512 d = _mm512_maskz_loadu_ps(m, divisor);
+        const __mmask16 z = rows::zero_divisors(d);
+        zero |= z & m;
+        return rows::div_f32(d, _mm512_maskz_loadu_ps(m, dividend), z);
+    }
+};
+
+// dst = src / c with the per-channel divisors c (never 0) in 32-bit lanes, ties to even.
+template <class T>
+struct DivConst {
+    using Dst = T;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    rows::IntQuotient<T, Rnd::Even> q;
+    explicit DivConst(int sf) : q(sf) {}
+    __m512i operator()(__mmask16 m, const T* src, const __m512i& c) const { return q(c, load32(src, m)); }
+};
+
+// dst = src x r with the per-channel reciprocals r of the constants.
+struct MulRecip32f {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    __m512 operator()(__mmask16 m, const f32* src, const __m512& r) const {
+        return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, src), r);
+    }
+};
+
+}  // namespace zot::arith

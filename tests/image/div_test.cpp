@@ -1,0 +1,547 @@
+// Division of images (zotiDiv), by constants (zotiDivC) and with a rounding mode (zotiDiv_Round),
+// with their 64-bit forms. The reference states the rule in int64: the quotient a * 2^-sf / d
+// rounded by the mode from its exact floor and remainder, then saturated; a zero divisor gives 0
+// for a zero dividend and otherwise the type's limit by the dividend's sign; 32f quotients and
+// products are formed in double and rounded once to float (exact for one operation).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+using i64 = std::int64_t;
+
+// --- Reference -----------------------------------------------------------------------------------
+
+// N / D (D > 0) rounded: 0 toward zero, 1 to nearest with ties to even, 2 ties away from zero.
+i64 round_div(i64 n, i64 d, int mode) {
+    i64 q = n / d, r = n % d;
+    if (r < 0) {  // floor and a remainder in [0, d)
+        q -= 1;
+        r += d;
+    }
+    if (r == 0) return q;
+    if (mode == 0) return n < 0 ? q + 1 : q;
+    if (2 * r < d) return q;
+    if (2 * r > d) return q + 1;
+    if (mode == 1) return (q % 2 == 0) ? q : q + 1;
+    return n < 0 ? q : q + 1;
+}
+
+template <class T>
+T sat(i64 v) {
+    const i64 lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    return T(v < lo ? lo : v > hi ? hi : v);
+}
+
+// round(a * 2^-sf / d) saturated to T. Beyond |sf| = 40 the magnitude of every non-zero quotient
+// of 16-bit operands is below 2^-24 or above 2^24, so the result is that of sf = +-40.
+template <class T>
+T ref_div(i64 a, i64 d, int sf, int mode = 1) {
+    if (d == 0) return a == 0 ? T(0) : a > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    sf = sf > 40 ? 40 : sf < -40 ? -40 : sf;
+    i64 n = a, den = d;
+    if (sf < 0) n = a * (i64(1) << -sf);
+    else den = d * (i64(1) << sf);
+    if (den < 0) {
+        n = -n;
+        den = -den;
+    }
+    return sat<T>(round_div(n, den, mode));
+}
+
+// --- The names, by type and layout (C1, C3, C4, AC4) -----------------------------------------------
+
+constexpr int kLayouts = 4;
+constexpr int kCh[kLayouts] = {1, 3, 4, 4};
+constexpr bool kAc4[kLayouts] = {false, false, false, true};
+constexpr const char* kLayoutName[kLayouts] = {"C1", "C3", "C4", "AC4"};
+
+template <class T>
+struct Fns;
+
+#define ZT_INT_FNS(T, t)                                                                             \
+    template <>                                                                                      \
+    struct Fns<T> {                                                                                  \
+        using R = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);             \
+        using IR = StatusCode (*)(const T*, int, T*, int, ImageSize, int);                           \
+        using RR = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, RoundMode, int); \
+        using RIR = StatusCode (*)(const T*, int, T*, int, ImageSize, RoundMode, int);               \
+        using RL = StatusCode (*)(const T*, zot64s, const T*, zot64s, T*, zot64s, ImageSizeL, int);  \
+        using CR = StatusCode (*)(const T*, int, const T*, T*, int, ImageSize, int);                 \
+        using CIR = StatusCode (*)(const T*, T*, int, ImageSize, int);                               \
+        using CRL = StatusCode (*)(const T*, zot64s, const T*, T*, zot64s, ImageSizeL, int);         \
+        static constexpr R div[4] = {zotiDiv_##t##_C1RSfs, zotiDiv_##t##_C3RSfs, zotiDiv_##t##_C4RSfs,  \
+                                     zotiDiv_##t##_AC4RSfs};                                         \
+        static constexpr IR div_i[4] = {zotiDiv_##t##_C1IRSfs, zotiDiv_##t##_C3IRSfs,                \
+                                        zotiDiv_##t##_C4IRSfs, zotiDiv_##t##_AC4IRSfs};              \
+        static constexpr RR rnd[4] = {zotiDiv_Round_##t##_C1RSfs, zotiDiv_Round_##t##_C3RSfs,        \
+                                      zotiDiv_Round_##t##_C4RSfs, zotiDiv_Round_##t##_AC4RSfs};      \
+        static constexpr RIR rnd_i[4] = {zotiDiv_Round_##t##_C1IRSfs, zotiDiv_Round_##t##_C3IRSfs,   \
+                                         zotiDiv_Round_##t##_C4IRSfs, zotiDiv_Round_##t##_AC4IRSfs}; \
+        static constexpr RL div_l[4] = {zotiDiv_##t##_C1RSfs_L, zotiDiv_##t##_C3RSfs_L,              \
+                                        zotiDiv_##t##_C4RSfs_L, zotiDiv_##t##_AC4RSfs_L};            \
+        static StatusCode divc(int l, const T* s, int ss, const T* c, T* d, int ds, ImageSize r, int sf) { \
+            if (l == 0) return zotiDivC_##t##_C1RSfs(s, ss, c[0], d, ds, r, sf);                      \
+            if (l == 1) return zotiDivC_##t##_C3RSfs(s, ss, c, d, ds, r, sf);                         \
+            if (l == 2) return zotiDivC_##t##_C4RSfs(s, ss, c, d, ds, r, sf);                         \
+            return zotiDivC_##t##_AC4RSfs(s, ss, c, d, ds, r, sf);                                    \
+        }                                                                                            \
+        static StatusCode divc_i(int l, const T* c, T* d, int ds, ImageSize r, int sf) {             \
+            if (l == 0) return zotiDivC_##t##_C1IRSfs(c[0], d, ds, r, sf);                            \
+            if (l == 1) return zotiDivC_##t##_C3IRSfs(c, d, ds, r, sf);                               \
+            if (l == 2) return zotiDivC_##t##_C4IRSfs(c, d, ds, r, sf);                               \
+            return zotiDivC_##t##_AC4IRSfs(c, d, ds, r, sf);                                          \
+        }                                                                                            \
+        static StatusCode divc_l(int l, const T* s, zot64s ss, const T* c, T* d, zot64s ds, ImageSizeL r, \
+                                 int sf) {                                                           \
+            if (l == 0) return zotiDivC_##t##_C1RSfs_L(s, ss, c[0], d, ds, r, sf);                    \
+            if (l == 1) return zotiDivC_##t##_C3RSfs_L(s, ss, c, d, ds, r, sf);                       \
+            if (l == 2) return zotiDivC_##t##_C4RSfs_L(s, ss, c, d, ds, r, sf);                       \
+            return zotiDivC_##t##_AC4RSfs_L(s, ss, c, d, ds, r, sf);                                  \
+        }                                                                                            \
+    };
+
+ZT_INT_FNS(zot8u, 8u)
+ZT_INT_FNS(zot16u, 16u)
+ZT_INT_FNS(zot16s, 16s)
+
+template <class T>
+using Img = zt::Image<T>;
+
+// A divisor and dividend pair: limits, zeros and ties for the scale factor biased in.
+template <class T, class Rng>
+void pair_for(Rng& rng, int sf, T* d, T* a) {
+    std::uniform_int_distribution<int> pick(0, 3);
+    const int k = pick(rng);
+    *d = zt::random_value<T>(rng);
+    *a = zt::random_value<T>(rng);
+    if (k == 0) {  // a tie a * 2^-sf / d = m + 1/2, when it fits
+        const int s = sf < -6 ? -6 : sf > 8 ? 8 : sf;
+        std::uniform_int_distribution<int> small(1, 40), mul(0, 60);
+        const i64 e = small(rng), m = 2 * mul(rng) + 1;
+        const i64 dd = s >= 1 ? e : e << (1 - s);
+        const i64 aa = s >= 1 ? m * e << (s - 1) : m * e;
+        const bool neg = std::is_signed_v<T> && (rng() & 1);
+        if (aa <= std::numeric_limits<T>::max() && dd <= std::numeric_limits<T>::max()) {
+            *d = T(dd);
+            *a = T(neg ? -aa : aa);
+            if (std::is_signed_v<T> && (rng() & 1)) *d = T(-dd);
+        }
+    } else if (k == 1) {
+        std::uniform_int_distribution<int> small(0, 9);
+        *d = T(small(rng));
+    }
+}
+
+// --- Every rounding mode and scale-factor class of the 8u pairs, exhaustively ---------------------
+
+TEST(Div, Exhaustive8uPairsEveryClassAndMode) {
+    // Row a, column d: every (divisor, dividend) pair once.
+    Img<zot8u> dv(256, 256), dd(256, 256), out(256, 256);
+    for (int a = 0; a < 256; ++a)
+        for (int d = 0; d < 256; ++d) {
+            dv.at(d, a) = zot8u(d);
+            dd.at(d, a) = zot8u(a);
+        }
+    const ImageSize r{256, 256};
+    for (int sf : {std::numeric_limits<int>::min(), -17, -16, -15, -9, -8, -1, 0, 1, 2, 7, 8, 9, 10, 31,
+                   std::numeric_limits<int>::max()}) {
+        for (int mode = -1; mode <= 2; ++mode) {  // -1: zotiDiv
+            out.fill(0x5A);
+            const StatusCode st = mode < 0 ? zotiDiv_8u_C1RSfs(dv.ptr(), dv.step(), dd.ptr(), dd.step(), out.ptr(), out.step(), r, sf)
+                                           : zotiDiv_Round_8u_C1RSfs(dv.ptr(), dv.step(), dd.ptr(), dd.step(), out.ptr(),
+                                                                     out.step(), r, mode, sf);
+            ASSERT_EQ(st, StatusDivByZeroWarning) << sf << " " << mode;
+            int bad = 0;
+            for (int a = 0; a < 256; ++a)
+                for (int d = 0; d < 256; ++d)
+                    if (out.at(d, a) != ref_div<zot8u>(a, d, sf, mode < 0 ? 1 : mode) && bad++ < 5)
+                        ADD_FAILURE() << "sf " << sf << " mode " << mode << ": " << a << " / " << d << " gives "
+                                      << int(out.at(d, a));
+            EXPECT_TRUE(out.guards_intact());
+        }
+    }
+}
+
+// --- Values the rules fix, one line each --------------------------------------------------------
+
+TEST(Div, FixedCases) {
+    struct Case {
+        int type;  // 0 8u, 1 16u, 2 16s
+        int a, d, sf, mode, want;
+    };
+    const Case cases[] = {
+        {0, 7, 2, 0, 0, 3},      {0, 7, 2, 0, 1, 4},          {0, 7, 2, 0, 2, 4},     {0, 5, 2, 0, 0, 2},
+        {0, 5, 2, 0, 1, 2},      {0, 5, 2, 0, 2, 3},          {0, 1, 3, 0, 2, 0},     {0, 9, 0, 0, 0, 255},
+        {0, 0, 0, 5, 1, 0},      {0, 255, 255, -16, 1, 255},  {0, 200, 1, 9, 2, 0},   {1, 1, 2, 0, 1, 0},
+        {1, 3, 2, 0, 1, 2},      {1, 65535, 1, 0, 1, 65535},  {1, 49153, 32769, 0, 1, 1},
+        {1, 7, 0, 17, 1, 65535}, {1, 9, 1000, -32, 1, 65535}, {1, 1, 65535, -31, 1, 32769},
+        {1, 65535, 65535, 16, 2, 0}, {1, 65535, 1, 16, 2, 1}, {1, 65535, 1, 16, 0, 0},
+        {2, -5, 3, -31, 1, -32768}, {2, -5, -3, -31, 1, 32767}, {2, 5, 0, -31, 1, 32767},
+        {2, 0, -7, -31, 1, 0},   {2, 100, 0, 17, 1, 32767},   {2, -100, 0, 17, 1, -32768}, {2, 100, 3, 17, 1, 0},
+        {2, -32768, -1, 0, 1, 32767}, {2, -32768, -1, 16, 2, 1}, {2, -32768, -1, 16, 1, 0},
+        {2, -7, 2, 0, 0, -3},    {2, -7, 2, 0, 1, -4},        {2, -5, 2, 0, 1, -2},   {2, -5, 2, 0, 2, -3},
+    };
+    for (const Case& c : cases) {
+        const ImageSize one{1, 1};
+        int got = 0;
+        if (c.type == 0) {
+            const zot8u d = zot8u(c.d), a = zot8u(c.a);
+            zot8u o = 0;
+            ASSERT_GE(zotiDiv_Round_8u_C1RSfs(&d, 1, &a, 1, &o, 1, one, c.mode, c.sf), 0);
+            got = o;
+        } else if (c.type == 1) {
+            const zot16u d = zot16u(c.d), a = zot16u(c.a);
+            zot16u o = 0;
+            ASSERT_GE(zotiDiv_Round_16u_C1RSfs(&d, 2, &a, 2, &o, 2, one, c.mode, c.sf), 0);
+            got = o;
+        } else {
+            const zot16s d = zot16s(c.d), a = zot16s(c.a);
+            zot16s o = 0;
+            ASSERT_GE(zotiDiv_Round_16s_C1RSfs(&d, 2, &a, 2, &o, 2, one, c.mode, c.sf), 0);
+            got = o;
+        }
+        EXPECT_EQ(got, c.want) << "type " << c.type << ": " << c.a << " / " << c.d << " sf " << c.sf << " mode "
+                               << c.mode;
+    }
+}
+
+// --- Every layout, out of place and in place, against the reference ------------------------------
+
+template <class T>
+void check_layouts() {
+    auto rng = zt::seeded_rng("div layouts");
+    const int sfs[] = {-33, -32, -31, -30, -29, -16, -15, -2, 0, 1, 3, 15, 16, 17, 18};
+    for (int l = 0; l < kLayouts; ++l)
+        for (int w : {1, 5, 16, 37, 342})
+            for (int sf : sfs) {
+                const int h = 3, ch = kCh[l];
+                Img<T> dv(w, h, ch), dd(w, h, ch), out(w, h, ch);
+                bool colour_zero = false;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < ch; ++c) {
+                            pair_for<T>(rng, sf, &dv.at(x, y, c), &dd.at(x, y, c));
+                            if (kAc4[l] && c == 3) dv.at(x, y, c) = 0;  // alpha is never a divisor
+                            else colour_zero = colour_zero || dv.at(x, y, c) == 0;
+                        }
+                out.fill_random(rng);
+                const std::vector<T> before_px = out.pixels();
+                const Img<T>& before = out;
+                const ImageSize r{w, h};
+                const StatusCode want = colour_zero ? StatusDivByZeroWarning : StatusOk;
+                for (int mode = -1; mode <= 2; ++mode) {
+                    const int m = mode < 0 ? 1 : mode;
+                    for (bool in_place : {false, true}) {
+                        Img<T> o(w, h, ch);
+                        o.set_pixels(in_place ? dd.pixels() : before_px);
+                        StatusCode st;
+                        if (mode < 0 && !in_place)
+                            st = Fns<T>::div[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), o.ptr(), o.step(), r, sf);
+                        else if (mode < 0)
+                            st = Fns<T>::div_i[l](dv.ptr(), dv.step(), o.ptr(), o.step(), r, sf);
+                        else if (!in_place)
+                            st = Fns<T>::rnd[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), o.ptr(), o.step(), r, mode, sf);
+                        else
+                            st = Fns<T>::rnd_i[l](dv.ptr(), dv.step(), o.ptr(), o.step(), r, mode, sf);
+                        ASSERT_EQ(st, want) << kLayoutName[l] << " w " << w << " sf " << sf << " mode " << mode;
+                        int bad = 0;
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x)
+                                for (int c = 0; c < ch; ++c) {
+                                    const T e = kAc4[l] && c == 3 ? (in_place ? dd.at(x, y, c) : before.at(x, y, c))
+                                                                  : ref_div<T>(dd.at(x, y, c), dv.at(x, y, c), sf, m);
+                                    if (o.at(x, y, c) != e && bad++ < 3)
+                                        ADD_FAILURE() << kLayoutName[l] << (in_place ? " in place" : "") << " sf " << sf
+                                                      << " mode " << mode << ": " << i64(dd.at(x, y, c)) << " / "
+                                                      << i64(dv.at(x, y, c)) << " gives " << i64(o.at(x, y, c))
+                                                      << ", want " << i64(e);
+                                }
+                        ASSERT_TRUE(o.guards_intact());
+                    }
+                }
+            }
+}
+
+TEST(Div, Layouts8u) { check_layouts<zot8u>(); }
+TEST(Div, Layouts16u) { check_layouts<zot16u>(); }
+TEST(Div, Layouts16s) { check_layouts<zot16s>(); }
+
+// A zero divisor anywhere gives 6 after every row has been written; none gives 0.
+TEST(Div, ZeroDivisorWarningFromAnyRow) {
+    for (int zero_row : {-1, 0, 3}) {
+        Img<zot16s> dv(20, 4), dd(20, 4), out(20, 4);
+        dv.fill(3);
+        dd.fill(-9);
+        if (zero_row >= 0) dv.at(7, zero_row) = 0;
+        const StatusCode st =
+            zotiDiv_16s_C1RSfs(dv.ptr(), dv.step(), dd.ptr(), dd.step(), out.ptr(), out.step(), {20, 4}, 0);
+        EXPECT_EQ(st, zero_row < 0 ? StatusOk : StatusDivByZeroWarning);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 20; ++x) EXPECT_EQ(out.at(x, y), (y == zero_row && x == 7) ? -32768 : -3);
+    }
+}
+
+// --- Checks and their order ----------------------------------------------------------------------
+
+TEST(Div, ChecksInOrderAndNothingWritten) {
+    zot8u b8[64] = {1};
+    zot16u b16[64] = {1};
+    zot16s s16[64] = {1};
+    for (auto& v : b8) v = 1;
+    for (auto& v : b16) v = 1;
+    for (auto& v : s16) v = 1;
+    zot8u o8[64];
+    zot16u o16[64];
+    std::memset(o8, 0x77, sizeof o8);
+    std::memset(o16, 0x77, sizeof o16);
+    const ImageSize ok{4, 2}, zero_w{0, 2}, zero_h{4, 0};
+    // 8u: pointers, size, steps.
+    EXPECT_EQ(zotiDiv_8u_C1RSfs(nullptr, 8, b8, 8, o8, 8, zero_w, 0), StatusNullPointer);
+    EXPECT_EQ(zotiDiv_8u_C1RSfs(b8, 8, b8, 8, o8, 8, zero_h, 0), StatusBadSize);
+    EXPECT_EQ(zotiDiv_8u_C1RSfs(b8, 0, b8, 8, o8, 8, ok, 0), StatusBadStep);
+    EXPECT_EQ(zotiDiv_8u_C3RSfs(b8, 12, b8, 12, o8, -12, ok, 0), StatusBadStep);
+    EXPECT_EQ(zotiDiv_32f_C1R(reinterpret_cast<zot32f*>(b16), 16, reinterpret_cast<zot32f*>(b16), 16,
+                              reinterpret_cast<zot32f*>(o16), 0, ok),
+              StatusBadStep);
+    // 16u: no step test; C3 and C4 test the size before the pointers.
+    EXPECT_EQ(zotiDiv_16u_C1RSfs(nullptr, 8, b16, 8, o16, 8, zero_w, 0), StatusNullPointer);
+    EXPECT_EQ(zotiDiv_16u_C3RSfs(nullptr, 24, b16, 24, o16, 24, zero_w, 0), StatusBadSize);
+    EXPECT_EQ(zotiDiv_16u_C4IRSfs(nullptr, 32, o16, 32, ok, 0), StatusNullPointer);
+    EXPECT_EQ(zotiDiv_16u_AC4RSfs(nullptr, 32, b16, 32, o16, 32, zero_w, 0), StatusNullPointer);
+    for (zot16u v : o16) ASSERT_EQ(v, 0x7777);
+    zot16u q16[4];
+    EXPECT_EQ(zotiDiv_16u_C1RSfs(b16, 0, b16, 0, q16, 0, {4, 1}, 0), StatusOk);
+    // Div_Round: the mode after pointers, size and steps.
+    EXPECT_EQ(zotiDiv_Round_8u_C1RSfs(b8, 8, nullptr, 8, o8, 8, ok, 3, 0), StatusNullPointer);
+    EXPECT_EQ(zotiDiv_Round_8u_C1RSfs(b8, 8, b8, 8, o8, 8, zero_w, 3, 0), StatusBadSize);
+    EXPECT_EQ(zotiDiv_Round_16u_C1RSfs(b16, 8, b16, 0, o16 + 8, 8, ok, 3, 0), StatusBadStep);
+    EXPECT_EQ(zotiDiv_Round_8u_C1RSfs(b8, 8, b8, 8, o8, 8, ok, 3, 0), StatusBadRoundMode);
+    EXPECT_EQ(zotiDiv_Round_16s_AC4IRSfs(s16, 32, s16 + 32, 32, {2, 1}, -1, 0), StatusBadRoundMode);
+    for (zot8u v : o8) ASSERT_EQ(v, 0x77);
+    // Rows beyond 31 bits.
+    EXPECT_EQ(zotiDiv_16s_C4RSfs(s16, 8, s16, 8, s16, 8, {0x10000000, 1}, 0), StatusSizeOverflow);
+    // DivC: pointers (the constants' too), size, steps (not 16u), zero constants.
+    const zot8u c3[3] = {1, 0, 2};
+    const zot16u z3[3] = {0, 0, 0};
+    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, nullptr, o8, 12, ok, 0), StatusNullPointer);
+    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, c3, o8, 12, zero_h, 0), StatusBadSize);
+    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, c3, o8, 0, ok, 0), StatusBadStep);
+    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, c3, o8, 12, ok, 0), StatusZeroConstant);
+    EXPECT_EQ(zotiDivC_8u_C1RSfs(b8, 4, 0, o8, 4, ok, 20), StatusZeroConstant);
+    EXPECT_EQ(zotiDivC_16u_C3IRSfs(z3, o16, 0, ok, 0), StatusZeroConstant);
+    EXPECT_EQ(zotiDivC_16u_C1RSfs(b16, 8, 0, o16, 8, ok, 17), StatusZeroConstant);
+    EXPECT_EQ(zotiDivC_32f_C1R(reinterpret_cast<zot32f*>(b16), 16, -0.0f, reinterpret_cast<zot32f*>(o16), 16, ok),
+              StatusZeroConstant);
+    for (zot8u v : o8) ASSERT_EQ(v, 0x77);
+    for (zot16u v : o16) ASSERT_EQ(v, 0x7777);
+}
+
+// --- Division by constants ---------------------------------------------------------------------
+
+template <class T>
+void check_divc() {
+    auto rng = zt::seeded_rng("divc");
+    for (int l = 0; l < kLayouts; ++l)
+        for (int sf : {-33, -32, -31, -30, -16, -15, -1, 0, 1, 8, 9, 16, 17, 18})
+            for (int trial = 0; trial < 3; ++trial) {
+                const int w = 37, h = 2, ch = kCh[l];
+                T c[4];
+                for (T& v : c) {
+                    do v = trial == 0 ? T(1 + rng() % 8) : zt::random_value<T>(rng);
+                    while (v == 0);
+                }
+                if (trial == 2) c[1] = c[2] = c[3] = c[0];  // equal constants
+                Img<T> src(w, h, ch), out(w, h, ch);
+                src.fill_random(rng);
+                out.fill_random(rng);
+                const Img<T>& before = out;
+                for (bool in_place : {false, true}) {
+                    Img<T> o(w, h, ch);
+                    o.set_pixels(in_place ? src.pixels() : before.pixels());
+                    const StatusCode st = in_place ? Fns<T>::divc_i(l, c, o.ptr(), o.step(), {w, h}, sf)
+                                                   : Fns<T>::divc(l, src.ptr(), src.step(), c, o.ptr(), o.step(), {w, h}, sf);
+                    ASSERT_EQ(st, StatusOk);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            for (int k = 0; k < ch; ++k) {
+                                const T e = kAc4[l] && k == 3 ? (in_place ? src.at(x, y, k) : before.at(x, y, k))
+                                                              : ref_div<T>(src.at(x, y, k), c[k], sf);
+                                ASSERT_EQ(o.at(x, y, k), e) << kLayoutName[l] << " sf " << sf << " "
+                                                            << i64(src.at(x, y, k)) << " / " << i64(c[k]);
+                            }
+                    ASSERT_TRUE(o.guards_intact());
+                }
+            }
+}
+
+TEST(DivC, Layouts8u) { check_divc<zot8u>(); }
+TEST(DivC, Layouts16u) { check_divc<zot16u>(); }
+TEST(DivC, Layouts16s) { check_divc<zot16s>(); }
+
+TEST(DivC, Fixed16uTiesToEven) {
+    const zot16u c[3] = {2, 3, 4}, px[3] = {1, 4, 10};
+    zot16u o[3];
+    ASSERT_EQ(zotiDivC_16u_C3RSfs(px, 6, c, o, 6, {1, 1}, 0), StatusOk);
+    EXPECT_EQ(o[0], 0);
+    EXPECT_EQ(o[1], 1);
+    EXPECT_EQ(o[2], 2);
+}
+
+// --- Single precision ------------------------------------------------------------------------------
+
+zot32u bits(float f) {
+    zot32u u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+TEST(Div32f, QuotientsZeroDivisorsAndLayouts) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float den = std::numeric_limits<float>::denorm_min();
+    // Divisors and dividends side by side, every pair.
+    const float vals[] = {0.0f, -0.0f, 1.0f, -3.0f, 7.5f, den, -den, inf, -inf, nan, 1e30f, -1e-30f, 3.0f};
+    const int n = int(sizeof vals / sizeof vals[0]);
+    for (int l = 0; l < kLayouts; ++l) {
+        const int ch = kCh[l], cc = kAc4[l] ? 3 : ch, w = (n * n + cc - 1) / cc;
+        Img<zot32f> dv(w, 1, ch), dd(w, 1, ch), out(w, 1, ch);
+        dv.fill(2.0f);
+        dd.fill(2.0f);
+        out.fill(-5.0f);
+        std::vector<zot32f*> colour;
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < ch; ++c)
+                if (!(kAc4[l] && c == 3)) colour.push_back(&dv.at(x, 0, c));
+        for (int i = 0; i < n * n && i < int(colour.size()); ++i) {
+            const std::ptrdiff_t off = colour[i] - dv.ptr();
+            dv.ptr()[off] = vals[i % n];
+            dd.ptr()[off] = vals[i / n];
+        }
+        typedef StatusCode (*F)(const zot32f*, int, const zot32f*, int, zot32f*, int, ImageSize);
+        const F f[4] = {zotiDiv_32f_C1R, zotiDiv_32f_C3R, zotiDiv_32f_C4R, zotiDiv_32f_AC4R};
+        ASSERT_EQ(f[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), out.ptr(), out.step(), {w, 1}), StatusDivByZeroWarning);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < ch; ++c) {
+                const float d = dv.at(x, 0, c), a = dd.at(x, 0, c), o = out.at(x, 0, c);
+                if (kAc4[l] && c == 3) {
+                    EXPECT_EQ(bits(o), bits(-5.0f));
+                } else if (d == 0.0f) {
+                    const bool nan_result = a == 0.0f || std::isnan(a);
+                    const zot32u want = nan_result ? 0x7FBFFFFFu : (bits(inf) | ((bits(a) ^ bits(d)) & 0x80000000u));
+                    EXPECT_EQ(bits(o), want) << a << " / " << d;
+                } else {
+                    const float e = float(double(a) / double(d));
+                    if (std::isnan(e)) EXPECT_TRUE(std::isnan(o)) << a << " / " << d;
+                    else EXPECT_EQ(bits(o), bits(e)) << a << " / " << d;
+                }
+            }
+    }
+}
+
+TEST(DivC32f, ProductWithTheReciprocalInEveryLayout) {
+    auto rng = zt::seeded_rng("divc 32f");
+    const float c[4] = {3.0f, -7.0f, 0.1f, 1e-3f};
+    typedef StatusCode (*F)(const zot32f*, int, const zot32f*, zot32f*, int, ImageSize);
+    const F f[4] = {nullptr, zotiDivC_32f_C3R, zotiDivC_32f_C4R, zotiDivC_32f_AC4R};
+    for (int l = 0; l < kLayouts; ++l) {
+        const int ch = kCh[l], w = 45;
+        Img<zot32f> src(w, 2, ch), out(w, 2, ch);
+        src.fill_random(rng, -1e6, 1e6);
+        out.fill(9.0f);
+        const StatusCode st = l == 0 ? zotiDivC_32f_C1R(src.ptr(), src.step(), c[0], out.ptr(), out.step(), {w, 2})
+                                     : f[l](src.ptr(), src.step(), c, out.ptr(), out.step(), {w, 2});
+        ASSERT_EQ(st, StatusOk);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < ch; ++k) {
+                    const float r = float(1.0 / double(l == 0 ? c[0] : c[k]));
+                    const float e = kAc4[l] && k == 3 ? 9.0f : float(double(src.at(x, y, k)) * double(r));
+                    ASSERT_EQ(bits(out.at(x, y, k)), bits(e)) << kLayoutName[l] << " channel " << k;
+                }
+    }
+    // A NaN constant is accepted; every result is NaN.
+    float v[3] = {1.0f, 0.0f, -2.0f}, o[3];
+    ASSERT_EQ(zotiDivC_32f_C1R(v, 12, std::numeric_limits<float>::quiet_NaN(), o, 12, {3, 1}), StatusOk);
+    for (float x : o) EXPECT_TRUE(std::isnan(x));
+}
+
+// --- 64-bit forms ----------------------------------------------------------------------------------
+
+TEST(DivL, DirectAndPiecewisePathsAgreeAndReportWarnings) {
+    auto rng = zt::seeded_rng("div L");
+    for (int l = 0; l < kLayouts; ++l) {
+        const int ch = kCh[l], w = 50;
+        Img<zot16s> dv(w, 3, ch), dd(w, 3, ch), ref(w, 3, ch);
+        dv.fill_random(rng);
+        dd.fill_random(rng);
+        ref.fill(1);
+        Img<zot16s> o(w, 3, ch);
+        o.fill(1);
+        const StatusCode want = Fns<zot16s>::div[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), ref.ptr(), ref.step(), {w, 3}, 2);
+        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), o.ptr(), o.step(), {w, 3}, 2), want);
+        EXPECT_EQ(o.pixels(), ref.pixels());
+        // One row whose steps do not fit in 31 bits (and the most negative step): piece by piece.
+        Img<zot16s> o1(w, 1, ch);
+        o1.fill(1);
+        for (zot64s step : {zot64s(1) << 40, std::numeric_limits<zot64s>::min()}) {
+            Img<zot16s> z(w, 1, ch);
+            z.fill(1);
+            const StatusCode st = Fns<zot16s>::div_l[l](dv.ptr(), step, dd.ptr(), step, z.ptr(), step, {w, 1}, 2);
+            Img<zot16s> r1(w, 1, ch);
+            r1.fill(1);
+            const StatusCode st1 = Fns<zot16s>::div[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), r1.ptr(), r1.step(), {w, 1}, 2);
+            EXPECT_EQ(st, st1);
+            EXPECT_EQ(z.pixels(), r1.pixels());
+        }
+        // Empty regions are refused before anything else, on both paths; null pointers next.
+        EXPECT_EQ(Fns<zot16s>::div_l[l](nullptr, zot64s(1) << 40, dd.ptr(), 8, o.ptr(), 8, {0, 1}, 0), StatusBadSize);
+        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), 8, dd.ptr(), 8, o.ptr(), 8, {5, 0}, 0), StatusBadSize);
+        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), zot64s(1) << 40, dd.ptr(), 8, nullptr, 8, {5, 1}, 0), StatusNullPointer);
+        EXPECT_EQ(Fns<zot16s>::div_l[l](dv.ptr(), 8, dd.ptr(), 8, nullptr, 8, {5, 1}, 0), StatusNullPointer);
+    }
+    // A zero divisor on the piecewise path is reported.
+    zot8u d[10] = {1, 2, 0, 4, 5, 6, 7, 8, 9, 10}, a[10] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}, o[10];
+    EXPECT_EQ(zotiDiv_8u_C1RSfs_L(d, 0x7FFFFFFF + zot64s(1), a, 10, o, 10, {10, 1}, 0), StatusDivByZeroWarning);
+    EXPECT_EQ(o[2], 255);
+    EXPECT_EQ(o[3], 2);  // 2.5 to even
+    EXPECT_EQ(zotiDiv_32f_C1IR_L(reinterpret_cast<const zot32f*>(d), zot64s(1) << 35, reinterpret_cast<zot32f*>(o),
+                                 40, {0, 1}),
+              StatusBadSize);
+}
+
+TEST(DivCL, AgreesWithThe32BitFormAndRefusesZeroConstants) {
+    auto rng = zt::seeded_rng("divc L");
+    const zot16u c[4] = {3, 5, 65535, 2};
+    const zot16u z[4] = {3, 0, 1, 1};
+    for (int l = 0; l < kLayouts; ++l) {
+        const int ch = kCh[l], w = 33;
+        Img<zot16u> src(w, 2, ch), ref(w, 2, ch);
+        src.fill_random(rng);
+        ref.fill(4);
+        Img<zot16u> o(w, 2, ch);
+        o.fill(4);
+        ASSERT_EQ(Fns<zot16u>::divc(l, src.ptr(), src.step(), c, ref.ptr(), ref.step(), {w, 2}, -3), StatusOk);
+        ASSERT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), src.step(), c, o.ptr(), o.step(), {w, 2}, -3), StatusOk);
+        EXPECT_EQ(o.pixels(), ref.pixels());
+        Img<zot16u> o1(w, 1, ch);
+        o1.fill(4);
+        ASSERT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), zot64s(1) << 36, c, o1.ptr(), -(zot64s(1) << 36), {w, 1}, -3),
+                  StatusOk);
+        for (int x = 0; x < w * ch; ++x) EXPECT_EQ(o1.row(0)[x], ref.row(0)[x]);
+        const zot16u* zc = l == 0 ? z + 1 : z;
+        EXPECT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), zot64s(1) << 36, zc, o1.ptr(), 8, {w, 1}, 0), StatusZeroConstant);
+        EXPECT_EQ(Fns<zot16u>::divc_l(l, src.ptr(), 8, zc, o1.ptr(), 8, {w, 1}, 0), StatusZeroConstant);
+        for (int x = 0; x < w * ch; ++x) EXPECT_EQ(o1.row(0)[x], ref.row(0)[x]);
+    }
+}
+
+}  // namespace
