@@ -9,7 +9,6 @@ namespace zot::copy {
 namespace {
 
 constexpr s64 kPiece = 0x40000000;      // bytes of one piece of a long row
-constexpr s64 kPiecePx = 0x10000000;    // pixels of one piece of a long alpha-keeping row
 
 // Every row walked and copied through the one-dimensional byte copy, long rows in pieces; the
 // result is the status of the last row.
@@ -33,22 +32,14 @@ StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
     return st;
 }
 
-// Alpha-keeping rows, long rows in pieces of 2^28 pixels.
+// Alpha-keeping rows: the engine walks 64-bit sizes and steps as they are.
 template <class T>
 StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
     if (!s || !d) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
     s64 L;
     if (!mul64(r.width, 4 * s64(sizeof(T)), &L)) return StatusSizeOverflow;
-    static const Pattern own = rows::make_own(4 * int(sizeof(T)), 0, 3 * int(sizeof(T)));
-    const s64 piece = 4 * r.width <= kPiece ? r.width : kPiecePx;
-    const s64 px = 4 * s64(sizeof(T));
-    for (s64 y = 0; y < r.height; ++y)
-        for (s64 x = 0; x < r.width; x += piece) {
-            const s64 n = r.width - x < piece ? r.width - x : piece;
-            rows::copy_bytes_owned(reinterpret_cast<const u8*>(row_at(s, ss, y)) + x * px,
-                                   reinterpret_cast<u8*>(row_at(d, ds, y)) + x * px, std::size_t(n * px), own);
-        }
+    copy_image_ac4(s, ss, d, ds, r.width, r.height);
     return StatusOk;
 }
 
