@@ -2,6 +2,8 @@
 // copy whose caller chooses non-temporal stores and streaming loads.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "core/impl.h"
 #include "image/copy/engine.h"
 
@@ -32,15 +34,19 @@ StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
     return st;
 }
 
-// Alpha-keeping rows: the engine walks 64-bit sizes and steps as they are.
+// Alpha-keeping rows through the engine's 64-bit wrapper: the 32-bit form for a call that fits,
+// pieces of it otherwise (pointers first, then the sizes).
 template <class T>
-StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
+StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r,
+                      StatusCode (*c32)(const T*, int, T*, int, ImageSize)) {
     if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    s64 L;
-    if (!mul64(r.width, 4 * s64(sizeof(T)), &L)) return StatusSizeOverflow;
-    copy_image_ac4(s, ss, d, ds, r.width, r.height);
-    return StatusOk;
+    const s64 px = 4 * s64(sizeof(T));
+    const s64 steps = std::max(ss < 0 ? -ss : ss, ds < 0 ? -ds : ds);
+    return engine::wide(r, px, steps, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
+        const int rb = int(w * px);
+        return c32(row_at(s, ss, y) + 4 * x, one_row ? rb : int(ss), row_at(d, ds, y) + 4 * x,
+                   one_row ? rb : int(ds), ImageSize{int(w), int(h)});
+    });
 }
 
 // One row read with streaming loads: the source is brought to a 64-byte boundary first; the
@@ -95,10 +101,12 @@ using zot::copy::copy_l;
 ZOT_ENTRY(zotiCopy_8u_C1R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 1>(s, ss, d, ds, r); }
 ZOT_ENTRY(zotiCopy_8u_C3R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 3>(s, ss, d, ds, r); }
 ZOT_ENTRY(zotiCopy_8u_C4R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_l<zot8u, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_8u_AC4R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot8u>(s, ss, d, ds, r); }
+ZOT_USE(zotiCopy_8u_AC4R);
+ZOT_USE(zotiCopy_32f_AC4R);
+ZOT_ENTRY(zotiCopy_8u_AC4R_L)(const zot8u* s, zot64s ss, zot8u* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot8u>(s, ss, d, ds, r, q5_zotiCopy_8u_AC4R); }
 ZOT_ENTRY(zotiCopy_32f_C1R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 1>(s, ss, d, ds, r); }
 ZOT_ENTRY(zotiCopy_32f_C3R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 3>(s, ss, d, ds, r); }
 ZOT_ENTRY(zotiCopy_32f_C4R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_l<zot32f, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiCopy_32f_AC4R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot32f>(s, ss, d, ds, r); }
+ZOT_ENTRY(zotiCopy_32f_AC4R_L)(const zot32f* s, zot64s ss, zot32f* d, zot64s ds, ImageSizeL r) { return copy_ac4_l<zot32f>(s, ss, d, ds, r, q5_zotiCopy_32f_AC4R); }
 
 ZOT_ENTRY(zotiCopyManaged_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, int flags) { return zot::copy::copy_managed(s, ss, d, ds, r, flags); }
