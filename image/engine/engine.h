@@ -208,35 +208,56 @@ inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S
 // --- Streaming policy --------------------------------------------------------------------------
 
 // When a call writes with non-temporal stores. Results never depend on it; only the time does.
-enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs };
+// The measure of a call is its element count times per_elem bytes (read plus written bytes when
+// per_elem is 0); its row is row_elems times row_scale bytes (the destination's bytes when 0).
+enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, Copy, CopyRun, SetRun, SetRun64 };
 
 struct StreamRule {
-    s64 ask_above;     // traffic (bytes) at or below which the cache size is not asked for; -1: always ask
-    int per_elem;      // bytes counted per element against the cache size (0: read plus written)
-    bool need_lines;   // a destination row of at least two cache lines is needed
+    s64 always_above;  // measure above which the call streams without asking (-1: none)
+    int min_row;       // row bytes below which it never streams
+    s64 ask_above;     // measure at or below which it never streams and asks nothing (-1: always asks)
+    int per_elem;      // bytes of the measure per element (0: read plus written)
+    bool need_lines;   // a destination row of at least two cache lines is needed (both sizes asked)
     int line_floor;    // the smallest line size assumed (also when the line size is unknown)
-    s64 row_scale;     // the row measure in bytes per element (0: the destination's bytes)
+    int row_scale;     // bytes of the row measure per element (0: the destination's bytes)
+    int cache_shift;   // the measure is compared with the cache size >> cache_shift
+    bool strict;       // streams when the measure exceeds it (otherwise when it reaches it)
+    bool need_size;    // a reported cache size of 0 never streams
 };
 
 // The one table, with the reason for each row.
 constexpr StreamRule kStreamRules[] = {
     // Never: the call is small or its destination is read back at once.
-    {-1, 0, false, 0, 0},
-    // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a
-    // core's second-level cache, so the cache size is not even asked for; above it they stream
-    // once the traffic reaches the largest cache.
-    {0x80000, 0, false, 0, 0},
+    {-1, 0, -1, 0, false, 0, 0, 0, false, false},
+    // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a core's
+    // second-level cache, so the cache size is not even asked for; above it they stream once the
+    // traffic reaches the largest cache.
+    {-1, 0, 0x80000, 0, false, 0, 0, 0, false, false},
     // Bytes1M: 16-bit to 32-bit widening, whose destination is twice its source: the same test
     // from 1 MiB.
-    {0x100000, 0, false, 0, 0},
+    {-1, 0, 0x100000, 0, false, 0, 0, 0, false, false},
     // Lines5 / Lines8: 8-bit to 32-bit integers and 32-bit integers to float ask on every call:
     // rows of two cache lines or more stream when 5 (8) bytes per element of the image reach the
     // largest cache (the destination plus the share of the source that the prefetcher brings in).
-    {-1, 5, true, 0, 0},
-    {-1, 8, true, 0, 0},
+    {-1, 0, -1, 5, true, 0, 0, 0, false, false},
+    {-1, 0, -1, 8, true, 0, 0, 0, false, false},
     // Lines6Sfs: integer scale-factor conversions that keep or narrow the width: 6 bytes per
     // element against the cache, rows measured at 2 bytes per element, lines of at least 32 bytes.
-    {-1, 6, true, 32, 2},
+    {-1, 0, -1, 6, true, 32, 2, 0, false, false},
+    // Copy (bytes of a region with padded rows): beyond 2^31 - 1 bytes a copy cannot stay in any
+    // cache, so it streams without asking; rows under 512 bytes are too short for the aligned
+    // streaming body to pay; up to 3 MiB the copy fits the caches; above, it streams once it
+    // reaches half the largest cache (the source fills the other half).
+    {0x7FFFFFFF, 512, 0x300000, 1, false, 0, 1, 1, false, false},
+    // CopyRun (one contiguous run of bytes): asks from 4 MiB, streams from half the largest cache.
+    {-1, 0, 4194304, 1, false, 0, 1, 1, false, false},
+    // SetRun (a run of 1-, 2- or 4-byte elements, in bytes): a fill reads nothing, so it asks from
+    // 2 MiB and streams only when it is larger than the whole largest cache (a size of 0 is no
+    // answer).
+    {-1, 0, 2097152, 1, false, 0, 1, 0, true, true},
+    // SetRun64 (a run of 8-byte elements, in elements): asks above 2^18 elements (2 MiB) and
+    // streams when the element count exceeds the cache size in 8-byte units.
+    {-1, 0, 262144, 1, false, 0, 1, 3, true, false},
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.
