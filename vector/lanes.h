@@ -67,6 +67,13 @@ inline Mask<L> last_lanes(s64 r) {
 // The colour lanes of four-element pixels among L lanes: every lane but each fourth (alpha).
 template <int L>
 constexpr Mask<L> ac4_keep() { return Mask<L>(0x7777777777777777ull & all_lanes<L>()); }
+// The same for a register whose first lane is element `phase` (mod 4) of its pixel.
+template <int L>
+constexpr Mask<L> ac4_keep_at(int phase) {
+    constexpr u64 p = 0x7777777777777777ull;  // bit j: lane j is not the fourth of its pixel
+    const int r = phase & 3;
+    return Mask<L>((r == 0 ? p : (p >> r) | (p << (64 - r))) & all_lanes<L>());
+}
 
 // --- Registers and masked access ---------------------------------------------------------------
 

@@ -32,7 +32,7 @@ namespace zot::engine {
 // 64 bytes of 8-bit or 16-bit results from four or two groups of 16 32-bit lanes: the saturating
 // packs give the values of narrow_sat, the permutation restores the element order.
 template <class D>
-inline __m512i pack_groups(const __m512i* w) {
+inline __attribute__((always_inline)) __m512i pack_groups(const __m512i* w) {
     if constexpr (sizeof(D) == 1) {
         const __m512i a = _mm512_packs_epi32(w[0], w[1]), b = _mm512_packs_epi32(w[2], w[3]);
         const __m512i c = std::is_signed_v<D> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
@@ -133,14 +133,25 @@ inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* 
 // are written with non-temporal stores; the caller fences after its last row. Constants keep the
 // phase of whole steps, so a call with a constant never streams.
 template <class Op, class... A>
-inline void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha, bool nt, const A&... a) {
+inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha,
+                                                   bool nt, const A&... a) {
     using D = typename Op::Dst;
     constexpr int S = step_of<Op>();
     constexpr Mask<S> all = all_lanes<S>();
     constexpr bool kConst = (IsConst<A>::value || ...);
     s64 i = 0, k = 0;
     if (keep_alpha) {
-        const Mask<S> keep = ac4_keep<S>();
+        // Without constants the destination is first brought to a 64-byte boundary, so that no
+        // masked store of the body crosses a cache line; the keep mask follows the phase.
+        Mask<S> keep = ac4_keep<S>();
+        if (!kConst && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0 && n > S) {
+            const s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+            while (i < head) {
+                step<Store::Masked>(op, d, i, 0, Mask<S>(first_n<S>(head - i) & ac4_keep_at<S>(int(i % 4))), a...);
+                i += head - i < S ? head - i : S;
+            }
+            keep = ac4_keep_at<S>(int(head % 4));
+        }
         for (; i + S <= n; i += S, ++k) step<Store::Masked>(op, d, i, k, keep, a...);
         if (i < n) step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(n - i) & keep), a...);
         return;
