@@ -61,7 +61,7 @@ inline Mask<L> first_lanes(s64 r) {
 // The mask of the last r lanes (0 <= r <= L).
 template <int L>
 inline Mask<L> last_lanes(s64 r) {
-    return r >= L ? all_lanes<L>() : Mask<L>(first_lanes<L>(r) << (L - r));
+    return r <= 0 ? Mask<L>(0) : r >= L ? all_lanes<L>() : Mask<L>(u64(first_lanes<L>(r)) << (L - r));
 }
 
 // The colour lanes of four-element pixels among L lanes: every lane but each fourth (alpha).

@@ -18,7 +18,7 @@ i64 ref(i64 v, int sf, i64 lo, i64 hi) {
     i64 q;
     if (sf <= 0) {
         const int s = -sf > 40 ? 40 : -sf;
-        const __int128 p = __int128(v) << s;
+        const __int128 p = __int128(v) * (__int128(1) << s);
         return p < lo ? lo : p > hi ? hi : i64(p);
     }
     if (sf > 40) return 0 < lo ? lo : 0;

@@ -36,7 +36,7 @@ i64 ref_sat(i64 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : v; }
 // v * 2^-sf rounded by the mode and saturated to [lo, hi].
 i64 ref_scale(i64 v, int sf, Rnd mode, i64 lo, i64 hi) {
     if (sf >= 0) return ref_sat(sf > 62 ? 0 : ref_round(v, sf, mode), lo, hi);
-    const i128 p = i128(v) << (-sf > 60 ? 60 : -sf);
+    const i128 p = i128(v) * (i128(1) << (-sf > 60 ? 60 : -sf));
     return p < lo ? lo : p > hi ? hi : i64(p);
 }
 
@@ -125,7 +125,7 @@ void check_class(const ClassCase& c) {
     // of an unsigned type is stored as 0 anyway); one factor above, some value lies inside.
     const int sa = zot::sat_at<T>(g);
     auto outside = [&](i64 v, int sf) {
-        const i128 p = i128(v) << -sf;
+        const i128 p = i128(v) * (i128(1) << -sf);
         return p > c.thi || p < c.tlo || (c.tlo == 0 && v < 0);
     };
     bool inside_above = false;
