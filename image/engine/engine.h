@@ -197,6 +197,23 @@ struct Region {
     s64 n, h;
 };
 
+template <class S>
+inline void next_row(Src<S>& s) { s.p = row_at(s.p, s.step, 1); }
+template <class T, int C>
+inline void next_row(Const<T, C>&) {}
+
+// The rows of a walk. The operation and the arguments are local copies: stores of 8-bit elements
+// may alias any object, so values read through references would be read again after every store.
+template <class Op, class... A>
+inline void run_rows(const Op op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt, A... a) {
+    for (s64 y = 0; y < r.h; ++y) {
+        run_row(op, d, r.n, keep_alpha, nt, row_of(a, 0)...);
+        d = row_at(d, ds, 1);
+        (next_row(a), ...);
+    }
+    if (nt) _mm_sfence();
+}
+
 template <class Op, class... A>
 inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                       const A&... a) {
@@ -205,8 +222,7 @@ inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool 
         r.n *= r.h;
         r.h = 1;
     }
-    for (s64 y = 0; y < r.h; ++y) run_row(op, row_at(d, ds, y), r.n, keep_alpha, nt, row_of(a, y)...);
-    if (nt) _mm_sfence();
+    run_rows(op, d, ds, r, keep_alpha, nt, a...);
 }
 
 // Planar forms: the one-plane walk for each plane.
