@@ -61,12 +61,19 @@ inline Mask<L> first_lanes(s64 r) {
 // The mask of the last r lanes (0 <= r <= L).
 template <int L>
 inline Mask<L> last_lanes(s64 r) {
-    return r >= L ? all_lanes<L>() : r <= 0 ? Mask<L>(0) : Mask<L>(first_n<L>(r) << (L - r));
+    return r <= 0 ? Mask<L>(0) : r >= L ? all_lanes<L>() : Mask<L>(u64(first_lanes<L>(r)) << (L - r));
 }
 
 // The colour lanes of four-element pixels among L lanes: every lane but each fourth (alpha).
 template <int L>
 constexpr Mask<L> ac4_keep() { return Mask<L>(0x7777777777777777ull & all_lanes<L>()); }
+// The same for a register whose first lane is element `phase` (mod 4) of its pixel.
+template <int L>
+constexpr Mask<L> ac4_keep_at(int phase) {
+    constexpr u64 p = 0x7777777777777777ull;  // bit j: lane j is not the fourth of its pixel
+    const int r = phase & 3;
+    return Mask<L>((r == 0 ? p : (p >> r) | (p << (64 - r))) & all_lanes<L>());
+}
 
 // --- Registers and masked access ---------------------------------------------------------------
 

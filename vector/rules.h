@@ -183,11 +183,13 @@ struct RoundShift {
 };
 
 // --- Scale-factor classes ------------------------------------------------------------------------
-// An operation whose exact results lie in [lo, hi], scaled by 2^-sf into T, has three classes of
-// scale factor: above `zero_above` every stored result is 0; at or below `sat_at` every stored
-// result is 0 or a limit of T (a non-zero result saturates, or is already the limit); between them
-// the full rule applies. Clamping sf to [sat_at, zero_above + 1] therefore changes no result, and
-// a kernel may test the classes to skip its arithmetic.
+// An operation whose exact results lie in [lo, hi], scaled by 2^-sf into T, has these classes of
+// scale factor: 0 saturates only; from 1 to `zero_above` the result is rounded by the mode; above
+// `zero_above` every stored result is 0 (the zero fill); from -1 down to `sat_at` + 1 the result is
+// multiplied by 2^-sf and saturated; at or below `sat_at` every non-zero result saturates (its
+// exact scaled value lies outside T: the bound class, whose result is T's maximum for v > 0, T's
+// minimum for v < 0, and 0 for v = 0). Clamping sf to [sat_at, zero_above + 1] therefore changes no
+// result, and a kernel may test the classes to skip its arithmetic.
 struct SfRange {
     s64 lo, hi;
 };
@@ -215,15 +217,28 @@ constexpr int zero_above(SfRange g, Rnd r = Rnd::Even) {
 
 // The largest scale factor (0 or below) at which every non-zero stored result is a limit of T:
 // the smallest non-zero result magnitude, 1 / den (1 for integer results, 1 over the largest
-// divisor magnitude for quotients), times 2^-sf reaches the limit on each side the range touches.
+// divisor magnitude for quotients), times 2^-sf passes the limit on each side the range touches
+// (an unsigned T stores every negative result as 0 at any factor).
 template <class T>
 constexpr int sat_at(SfRange g, s64 den = 1) {
-    const s64 top = g.hi > 0 ? s64(Limits<T>::hi) : 1;
-    const s64 bot = std::is_signed_v<T> && g.lo < 0 ? -s64(Limits<T>::lo) : 1;
+    const s64 top = g.hi > 0 ? s64(Limits<T>::hi) : 0;
+    const s64 bot = std::is_signed_v<T> && g.lo < 0 ? -s64(Limits<T>::lo) : 0;
     const s64 need = (top > bot ? top : bot) * den;
     int s = 0;
-    while ((s64(1) << s) < need) ++s;
+    while ((s64(1) << s) <= need) ++s;
     return -s;
+}
+
+// The class of a scale factor for an operation's range, in the order the entries test them.
+enum class SfClass { Plain, One, Pos, ZeroFill, Neg, Bound };
+template <class T>
+constexpr SfClass sf_class(int sf, SfRange g, Rnd r = Rnd::Even) {
+    return sf == 0 ? SfClass::Plain
+         : sf == 1 && zero_above<T>(g, r) >= 1 ? SfClass::One
+         : sf > zero_above<T>(g, r) ? SfClass::ZeroFill
+         : sf > 0 ? SfClass::Pos
+         : sf > sat_at<T>(g) ? SfClass::Neg
+         : SfClass::Bound;
 }
 
 // The scale factor clamped to the span where results still change.

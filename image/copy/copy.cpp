@@ -30,8 +30,7 @@ StatusCode copy_ac4(const T* s, int ss, T* d, int ds, ImageSize r) {
     if (StatusCode st = check(s, d, r)) return st;
     const s64 L = s64(r.width) * 4 * s64(sizeof(T));
     if (!fits31(L)) return StatusSizeOverflow;
-    static const Pattern own = rows::make_own(4 * int(sizeof(T)), 0, 3 * int(sizeof(T)));
-    copy_image_owned(s, ss, d, ds, L, r.height, own);
+    copy_image_ac4(s, ss, d, ds, r.width, r.height);
     return StatusOk;
 }
 

@@ -20,18 +20,11 @@ void copy_image(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowByt
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
     const s64 total = rowBytes * height;
-    bool nt;
-    if (total > kMax31) {
-        nt = true;
-    } else if (rowBytes == srcStep && rowBytes == dstStep) {
+    if (total <= kMax31 && rowBytes == srcStep && rowBytes == dstStep) {
         rows::copy_run(s, d, total);
         return;
-    } else if (rowBytes < 512 || total <= 0x300000) {
-        nt = false;
-    } else {
-        int c;
-        nt = cache_size(&c) && !(s32(total) < (c >> 1));
     }
+    const bool nt = engine::streams(engine::Stream::Copy, total, rowBytes, 1, 1);
     for (s64 y = 0; y < height; ++y)
         rows::copy_bytes(row_at(s, srcStep, y), row_at(d, dstStep, y), std::size_t(rowBytes), nt);
     if (nt) rows::stream_fence();

@@ -48,9 +48,7 @@ StatusCode set_ac4(const T* v, T* d, int step, ImageSize r) {
     if (r.width < 1 || r.height < 1) return StatusBadSize;
     const s64 L = s64(r.width) * 4 * s64(sizeof(T));
     if (!fits31(L)) return StatusSizeOverflow;
-    const T px[4] = {v[0], v[1], v[2], T(0)};
-    static const Pattern own = rows::make_own(4 * int(sizeof(T)), 0, 3 * int(sizeof(T)));
-    set_image_owned(d, step, L, r.height, rows::make_pattern(px, 4 * int(sizeof(T))), own);
+    set_image_ac4(v, d, step, r.width, r.height);
     return StatusOk;
 }
 

@@ -2,14 +2,19 @@
 // copy whose caller chooses non-temporal stores and streaming loads.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "core/impl.h"
 #include "image/copy/engine.h"
+
+// The 32-bit alpha-keeping copies that the 64-bit forms run on their pieces.
+ZOT_USE(zotiCopy_8u_AC4R);
+ZOT_USE(zotiCopy_32f_AC4R);
 
 namespace zot::copy {
 namespace {
 
 constexpr s64 kPiece = 0x40000000;      // bytes of one piece of a long row
-constexpr s64 kPiecePx = 0x10000000;    // pixels of one piece of a long alpha-keeping row
 
 // Every row walked and copied through the one-dimensional byte copy, long rows in pieces; the
 // result is the status of the last row.
@@ -33,23 +38,25 @@ StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
     return st;
 }
 
-// Alpha-keeping rows, long rows in pieces of 2^28 pixels.
+// Alpha-keeping rows through the engine's 64-bit wrapper: the 32-bit form for a call that fits,
+// pieces of it otherwise (pointers first, then the sizes).
+template <class T>
+StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r,
+                      StatusCode (*c32)(const T*, int, T*, int, ImageSize)) {
+    if (!s || !d) return StatusNullPointer;
+    const s64 px = 4 * s64(sizeof(T));
+    const s64 steps = std::max(ss < 0 ? -ss : ss, ds < 0 ? -ds : ds);
+    return engine::wide(r, px, steps, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
+        const int rb = int(w * px);
+        return c32(row_at(s, ss, y) + 4 * x, one_row ? rb : int(ss), row_at(d, ds, y) + 4 * x,
+                   one_row ? rb : int(ds), ImageSize{int(w), int(h)});
+    });
+}
+
 template <class T>
 StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    s64 L;
-    if (!mul64(r.width, 4 * s64(sizeof(T)), &L)) return StatusSizeOverflow;
-    static const Pattern own = rows::make_own(4 * int(sizeof(T)), 0, 3 * int(sizeof(T)));
-    const s64 piece = 4 * r.width <= kPiece ? r.width : kPiecePx;
-    const s64 px = 4 * s64(sizeof(T));
-    for (s64 y = 0; y < r.height; ++y)
-        for (s64 x = 0; x < r.width; x += piece) {
-            const s64 n = r.width - x < piece ? r.width - x : piece;
-            rows::copy_bytes_owned(reinterpret_cast<const u8*>(row_at(s, ss, y)) + x * px,
-                                   reinterpret_cast<u8*>(row_at(d, ds, y)) + x * px, std::size_t(n * px), own);
-        }
-    return StatusOk;
+    if constexpr (std::is_same_v<T, u8>) return copy_ac4_l(s, ss, d, ds, r, q5_zotiCopy_8u_AC4R);
+    else return copy_ac4_l(s, ss, d, ds, r, q5_zotiCopy_32f_AC4R);
 }
 
 // One row read with streaming loads: the source is brought to a 64-byte boundary first; the

@@ -8,18 +8,22 @@ namespace zot::engine {
 bool streams(Stream rule, s64 elems, s64 row_elems, int src_bytes, int dst_bytes) {
     if (rule == Stream::Never) return false;
     const StreamRule& r = kStreamRules[int(rule)];
-    const s64 traffic = elems * (src_bytes + dst_bytes);
-    if (r.ask_above >= 0 && traffic <= r.ask_above) return false;
+    const s64 measure = elems * (r.per_elem ? r.per_elem : src_bytes + dst_bytes);
+    const s64 row_bytes = row_elems * (r.row_scale ? r.row_scale : dst_bytes);
+    if (r.always_above >= 0 && measure > r.always_above) return true;
+    if (row_bytes < r.min_row) return false;
+    if (r.ask_above >= 0 && measure <= r.ask_above) return false;
     int size = 0;
     const int st = zotGetMaxCacheSizeB(&size);
-    const s64 measure = r.per_elem ? elems * r.per_elem : traffic;
-    const s64 limit = s64(size) >> r.cache_shift;
-    if (!r.need_lines) return st == 0 && measure >= limit;
-    int line = r.line_floor ? r.line_floor : 64;
-    zot_get_cache_line_size(&line);
-    if (line < r.line_floor) line = r.line_floor;
-    const s64 row_bytes = row_elems * (r.row_scale ? r.row_scale : dst_bytes);
-    return st == 0 && row_bytes >= 2 * s64(line) && measure >= limit;
+    if (r.need_lines) {
+        int line = r.line_floor ? r.line_floor : 64;
+        zot_get_cache_line_size(&line);
+        if (line < r.line_floor) line = r.line_floor;
+        if (row_bytes < 2 * s64(line)) return false;
+    }
+    if (st != 0 || (r.need_size && size <= 0)) return false;
+    const s64 c = s64(size) >> r.cache_shift;
+    return r.strict ? measure > c : measure >= c;
 }
 
 }  // namespace zot::engine

@@ -32,7 +32,7 @@ namespace zot::engine {
 // 64 bytes of 8-bit or 16-bit results from four or two groups of 16 32-bit lanes: the saturating
 // packs give the values of narrow_sat, the permutation restores the element order.
 template <class D>
-inline __m512i pack_groups(const __m512i* w) {
+inline __attribute__((always_inline)) __m512i pack_groups(const __m512i* w) {
     if constexpr (sizeof(D) == 1) {
         const __m512i a = _mm512_packs_epi32(w[0], w[1]), b = _mm512_packs_epi32(w[2], w[3]);
         const __m512i c = std::is_signed_v<D> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
@@ -148,7 +148,8 @@ inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* 
 // four-channel constant only when the masked steps end on a pixel, so that every register of
 // the body starts on channel 0 as a register of whole steps does.
 template <class Op, class... A>
-inline void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha, bool nt, const A&... a) {
+inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha,
+                                                   bool nt, const A&... a) {
     using D = typename Op::Dst;
     constexpr int S = step_of<Op>();
     constexpr Mask<S> all = all_lanes<S>();
@@ -156,7 +157,17 @@ inline void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha, b
     constexpr int kPixel = (1 * ... * PixelOf<A>::value);
     s64 i = 0, k = 0;
     if (keep_alpha) {
-        const Mask<S> keep = ac4_keep<S>();
+        // Without constants the destination is first brought to a 64-byte boundary, so that no
+        // masked store of the body crosses a cache line; the keep mask follows the phase.
+        Mask<S> keep = ac4_keep<S>();
+        if (!kConst && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0 && n > S) {
+            const s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+            while (i < head) {
+                step<Store::Masked>(op, d, i, 0, Mask<S>(first_n<S>(head - i) & ac4_keep_at<S>(int(i % 4))), a...);
+                i += head - i < S ? head - i : S;
+            }
+            keep = ac4_keep_at<S>(int(head % 4));
+        }
         for (; i + S <= n; i += S, ++k) step<Store::Masked>(op, d, i, k, keep, a...);
         if (i < n) step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(n - i) & keep), a...);
         return;
@@ -204,6 +215,23 @@ struct Region {
     s64 n, h;
 };
 
+template <class S>
+inline void next_row(Src<S>& s) { s.p = row_at(s.p, s.step, 1); }
+template <class T, int C>
+inline void next_row(Const<T, C>&) {}
+
+// The rows of a walk. The operation and the arguments are local copies: stores of 8-bit elements
+// may alias any object, so values read through references would be read again after every store.
+template <class Op, class... A>
+inline void run_rows(const Op op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt, A... a) {
+    for (s64 y = 0; y < r.h; ++y) {
+        run_row(op, d, r.n, keep_alpha, nt, row_of(a, 0)...);
+        d = row_at(d, ds, 1);
+        (next_row(a), ...);
+    }
+    if (nt) _mm_sfence();
+}
+
 template <class Op, class... A>
 inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                       const A&... a) {
@@ -212,8 +240,7 @@ inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool 
         r.n *= r.h;
         r.h = 1;
     }
-    for (s64 y = 0; y < r.h; ++y) run_row(op, row_at(d, ds, y), r.n, keep_alpha, nt, row_of(a, y)...);
-    if (nt) _mm_sfence();
+    run_rows(op, d, ds, r, keep_alpha, nt, a...);
 }
 
 // Planar forms: the one-plane walk for each plane.
@@ -226,42 +253,62 @@ inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S
 // --- Streaming policy --------------------------------------------------------------------------
 
 // When a call writes with non-temporal stores. Results never depend on it; only the time does.
-enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, BytesHalf };
+// The measure of a call is its element count times per_elem bytes (read plus written bytes when
+// per_elem is 0); its row is row_elems times row_scale bytes (the destination's bytes when 0).
+enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, Copy, CopyRun, SetRun, SetRun64, BytesHalf };
 
 struct StreamRule {
-    s64 ask_above;     // traffic (bytes) at or below which the cache size is not asked for; -1: always ask
-    int per_elem;      // bytes counted per element against the cache size (0: read plus written)
-    bool need_lines;   // a destination row of at least two cache lines is needed
+    s64 always_above;  // measure above which the call streams without asking (-1: none)
+    int min_row;       // row bytes below which it never streams
+    s64 ask_above;     // measure at or below which it never streams and asks nothing (-1: always asks)
+    int per_elem;      // bytes of the measure per element (0: read plus written)
+    bool need_lines;   // a destination row of at least two cache lines is needed (both sizes asked)
     int line_floor;    // the smallest line size assumed (also when the line size is unknown)
-    s64 row_scale;     // the row measure in bytes per element (0: the destination's bytes)
-    int cache_shift;   // the cache size is halved this many times before the comparison
+    int row_scale;     // bytes of the row measure per element (0: the destination's bytes)
+    int cache_shift;   // the measure is compared with the cache size >> cache_shift
+    bool strict;       // streams when the measure exceeds it (otherwise when it reaches it)
+    bool need_size;    // a reported cache size of 0 never streams
 };
 
 // The one table, with the reason for each row.
 constexpr StreamRule kStreamRules[] = {
     // Never: the call is small or its destination is read back at once.
-    {-1, 0, false, 0, 0, 0},
-    // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a
-    // core's second-level cache, so the cache size is not even asked for; above it they stream
-    // once the traffic reaches the largest cache.
-    {0x80000, 0, false, 0, 0, 0},
+    {-1, 0, -1, 0, false, 0, 0, 0, false, false},
+    // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a core's
+    // second-level cache, so the cache size is not even asked for; above it they stream once the
+    // traffic reaches the largest cache.
+    {-1, 0, 0x80000, 0, false, 0, 0, 0, false, false},
     // Bytes1M: 16-bit to 32-bit widening, whose destination is twice its source: the same test
     // from 1 MiB.
-    {0x100000, 0, false, 0, 0, 0},
+    {-1, 0, 0x100000, 0, false, 0, 0, 0, false, false},
     // Lines5 / Lines8: 8-bit to 32-bit integers and 32-bit integers to float ask on every call:
     // rows of two cache lines or more stream when 5 (8) bytes per element of the image reach the
     // largest cache (the destination plus the share of the source that the prefetcher brings in).
-    {-1, 5, true, 0, 0, 0},
-    {-1, 8, true, 0, 0, 0},
+    {-1, 0, -1, 5, true, 0, 0, 0, false, false},
+    {-1, 0, -1, 8, true, 0, 0, 0, false, false},
     // Lines6Sfs: integer scale-factor conversions that keep or narrow the width: 6 bytes per
     // element against the cache, rows measured at 2 bytes per element, lines of at least 32 bytes.
-    {-1, 6, true, 32, 2, 0},
+    {-1, 0, -1, 6, true, 32, 2, 0, false, false},
+    // Copy (bytes of a region with padded rows): beyond 2^31 - 1 bytes a copy cannot stay in any
+    // cache, so it streams without asking; rows under 512 bytes are too short for the aligned
+    // streaming body to pay; up to 3 MiB the copy fits the caches; above, it streams once it
+    // reaches half the largest cache (the source fills the other half).
+    {0x7FFFFFFF, 512, 0x300000, 1, false, 0, 1, 1, false, false},
+    // CopyRun (one contiguous run of bytes): asks from 4 MiB, streams from half the largest cache.
+    {-1, 0, 4194304, 1, false, 0, 1, 1, false, false},
+    // SetRun (a run of 1-, 2- or 4-byte elements, in bytes): a fill reads nothing, so it asks from
+    // 2 MiB and streams only when it is larger than the whole largest cache (a size of 0 is no
+    // answer).
+    {-1, 0, 2097152, 1, false, 0, 1, 0, true, true},
+    // SetRun64 (a run of 8-byte elements, in elements): asks above 2^18 elements (2 MiB) and
+    // streams when the element count exceeds the cache size in 8-byte units.
+    {-1, 0, 262144, 1, false, 0, 1, 3, true, false},
     // BytesHalf: same-type maps of one or two images (absolute value, square, root, sums and
     // differences): traffic up to 512 KiB never streams; above it they stream once the traffic
     // reaches half the largest cache, where the destination's lines only crowd out the sources'
     // (measured on 1920x1080 images: 16-bit ones, 12 MB, gain nothing; three-channel 8u, 18 MB,
     // and 32f, 24 MB, gain).
-    {0x80000, 0, false, 0, 0, 1},
+    {-1, 0, 0x80000, 0, false, 0, 0, 1, false, false},
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/engine/engine.h"
+#include "image/engine/frame.h"
 #include "support/image.h"
 
 namespace {
@@ -59,7 +60,9 @@ struct AddSfs8 {
     static constexpr bool kWide32 = true;
     int sf;
     RoundShift<32, Rnd::Even> rs;
-    explicit AddSfs8(int f) : sf(clamp_sf<u8>(f, add_range<u8>())), rs(sf > 0 ? sf : 0) {}
+    int raw;
+    explicit AddSfs8(int f) : sf(clamp_sf<u8>(f, add_range<u8>())), rs(sf > 0 ? sf : 0), raw(f) {}
+    bool zero_fill() const { return sf_class<u8>(raw, add_range<u8>()) == SfClass::ZeroFill; }
     __m512i operator()(__mmask16 m, const u8* a, const u8* b) const {
         const __m512i v = _mm512_add_epi32(widen4<u8>(_mm_maskz_loadu_epi8(m, a)), widen4<u8>(_mm_maskz_loadu_epi8(m, b)));
         return sf >= 0 ? rs(v) : _mm512_sll_epi32(v, _mm_cvtsi32_si128(-sf));
@@ -274,6 +277,63 @@ TEST(Engine, PlanesEachRunTheOnePlaneWalk) {
         EXPECT_EQ(src.pixels(), dst.pixels());
         EXPECT_TRUE(dst.guards_intact());
     }
+}
+
+// The entry frame: checks in their order with nothing written on failure, the zero fill (alpha
+// kept), per-channel constants, in place.
+TEST(Engine, EntryFrame) {
+    using engine::Layout;
+    using engine::Order;
+    zt::Image<u8> a(21, 3, 4), b(21, 3, 4), d(21, 3, 4);
+    auto rng = zt::seeded_rng("frame");
+    a.fill_random(rng);
+    b.fill_random(rng);
+    d.fill_random(rng);
+    const auto before = d.pixels();
+    const ImageSize r{21, 3};
+    struct Row {
+        const u8 *pa, *pb;
+        u8* pd;
+        ImageSize r;
+        StatusCode c1, c3;  // one channel, pointers first; three channels, width first
+    } rows[] = {
+        {nullptr, b.ptr(), d.ptr(), r, StatusNullPointer, StatusNullPointer},
+        {a.ptr(), b.ptr(), nullptr, r, StatusNullPointer, StatusNullPointer},
+        {a.ptr(), b.ptr(), d.ptr(), {0, 3}, StatusBadSize, StatusBadSize},
+        {a.ptr(), b.ptr(), d.ptr(), {21, 0}, StatusBadSize, StatusBadSize},
+        {nullptr, b.ptr(), d.ptr(), {0, 3}, StatusNullPointer, StatusBadSize},
+        {nullptr, b.ptr(), d.ptr(), {21, 0}, StatusNullPointer, StatusNullPointer},
+        // 3 x (2^31 - 1) elements: a row beyond 31 bits (the one-channel row would fit).
+        {a.ptr(), b.ptr(), d.ptr(), {0x7FFFFFFF, 1}, StatusOk, StatusSizeOverflow},
+    };
+    for (const Row& w : rows) {
+        if (w.c1 != StatusOk)
+            EXPECT_EQ(engine::binary<Layout::C1>(AddSfs8(1), w.pa, a.step(), w.pb, b.step(), w.pd, d.step(), w.r), w.c1);
+        EXPECT_EQ((engine::binary<Layout::C3, Order::WidthFirst>(AddSfs8(1), w.pa, a.step(), w.pb, b.step(), w.pd, d.step(), w.r)), w.c3);
+    }
+    EXPECT_EQ(d.pixels(), before);
+
+    // Above the zero class every colour element is 0; alpha keeps its value.
+    EXPECT_EQ(engine::binary<Layout::AC4>(AddSfs8(10), a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), r), StatusOk);
+    auto got = d.pixels();
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(i64(got[i]), i % 4 == 3 ? i64(before[i]) : 0) << i;
+    EXPECT_TRUE(d.guards_intact());
+
+    // In place: the second source is the destination.
+    d.set_pixels(before);
+    EXPECT_EQ(engine::binary<Layout::C4>(AddSfs8(1), a.ptr(), a.step(), d.ptr(), d.step(), d.ptr(), d.step(), r), StatusOk);
+    got = d.pixels();
+    const auto av = a.pixels();
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(i64(got[i]), ref_round_even(i64(av[i]) + before[i], 1)) << i;
+
+    // A constant per channel, three channels kept in the four-element pixels.
+    d.set_pixels(before);
+    const u8 c[3] = {1, 100, 250};
+    EXPECT_EQ(engine::binary_const<Layout::AC4>(AddConst<u8>{}, a.ptr(), a.step(), c, d.ptr(), d.step(), r), StatusOk);
+    got = d.pixels();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(i64(got[i]), i % 4 == 3 ? i64(before[i]) : clamp64(i64(av[i]) + c[i % 4], 0, 255)) << i;
+    EXPECT_TRUE(d.guards_intact());
 }
 
 // The 64-bit wrapper: one call when everything fits, pieces otherwise, every pixel covered once;

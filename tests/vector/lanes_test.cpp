@@ -29,6 +29,11 @@ void check_masks() {
     std::uint64_t keep = 0;
     for (int j = 0; j < L; ++j) keep |= std::uint64_t(j % 4 != 3) << j;
     EXPECT_EQ(bits_of<L>(zot::ac4_keep<L>()), keep) << "L " << L;
+    for (int phase = 0; phase < 9; ++phase) {
+        std::uint64_t at = 0;
+        for (int j = 0; j < L; ++j) at |= std::uint64_t((phase + j) % 4 != 3) << j;
+        EXPECT_EQ(bits_of<L>(zot::ac4_keep_at<L>(phase)), at) << "L " << L << " phase " << phase;
+    }
 }
 
 TEST(Lanes, MasksOfEveryWidth) {

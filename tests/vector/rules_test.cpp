@@ -90,18 +90,18 @@ struct ClassCase {
     int zero_above_even, sat_at;  // derived by hand in the comment of each row
 };
 // Each row: the largest magnitude a stored as non-zero needs a <= 2^(sf-1) to round to 0 under
-// ties to even, so zero_above = ceil(log2 a); the smallest power 2^s reaching the type's limit on
-// each side gives sat_at = -s.
+// ties to even, so zero_above = ceil(log2 a); the smallest power 2^s that passes the type's limit
+// on each side the range touches gives sat_at = -s.
 const ClassCase kClasses[] = {
-    {"8u add 0..510", 0, 510, 0, 255, 9, -8},                       // 510 <= 2^9; 2^8 >= 255
+    {"8u add 0..510", 0, 510, 0, 255, 9, -8},                       // 510 <= 2^9; 2^8 > 255
     {"8u sub -255..255", -255, 255, 0, 255, 8, -8},                // negatives store 0; 255 <= 2^8
     {"8u mul 0..65025", 0, 65025, 0, 255, 16, -8},                 // 65025 <= 2^16
-    {"16s add", -65536, 65534, -32768, 32767, 16, -15},            // 65536 <= 2^16; 2^15 >= 32768
-    {"16s mul", -1073709056, 1073741824, -32768, 32767, 30, -15},  // 2^30 <= 2^30
-    {"16u add", 0, 131070, 0, 65535, 17, -16},                     // 131070 <= 2^17
+    {"16s add", -65536, 65534, -32768, 32767, 16, -16},            // 65536 <= 2^16; 2^16 > 32768
+    {"16s mul", -1073709056, 1073741824, -32768, 32767, 30, -16},  // 2^30 <= 2^30
+    {"16u add", 0, 131070, 0, 65535, 17, -16},                     // 131070 <= 2^17; 2^16 > 65535
     {"16u sub", -65535, 65535, 0, 65535, 16, -16},                 // 65535 <= 2^16
     {"16u mul", 0, 4294836225, 0, 65535, 32, -16},                 // 65535^2 < 2^32
-    {"32u to 32s", 0, 4294967295, -2147483648LL, 2147483647, 32, -31},
+    {"32u to 32s", 0, 4294967295, -2147483648LL, 2147483647, 32, -31},  // 2^31 > 2^31 - 1
     {"32s to 8u", -2147483648LL, 2147483647, 0, 255, 31, -8},
 };
 
@@ -121,18 +121,20 @@ void check_class(const ClassCase& c) {
         }
         EXPECT_TRUE(nonzero_at) << c.what << " mode " << int(mode);
     }
+    // At or below sat_at every non-zero exact scaled value lies outside the type (a negative one
+    // of an unsigned type is stored as 0 anyway); one factor above, some value lies inside.
     const int sa = zot::sat_at<T>(g);
-    bool free_above = false;
+    auto outside = [&](i64 v, int sf) {
+        const i128 p = i128(v) * (i128(1) << -sf);
+        return p > c.thi || p < c.tlo || (c.tlo == 0 && v < 0);
+    };
+    bool inside_above = false;
     for (i64 v : probes) {
         if (v < c.lo || v > c.hi || v == 0) continue;
-        for (int sf = sa - 3; sf <= sa; ++sf) {
-            const i64 r = ref_scale(v, sf, Rnd::Even, c.tlo, c.thi);
-            EXPECT_TRUE(r == 0 || r == c.tlo || r == c.thi) << c.what << " v " << v << " sf " << sf;
-        }
-        const i64 r = ref_scale(v, sa + 1, Rnd::Even, c.tlo, c.thi);
-        free_above |= r != 0 && r != c.tlo && r != c.thi;
+        for (int sf = sa - 3; sf <= sa; ++sf) EXPECT_TRUE(outside(v, sf)) << c.what << " v " << v << " sf " << sf;
+        inside_above |= !outside(v, sa + 1);
     }
-    EXPECT_TRUE(free_above || sa == 0) << c.what;
+    EXPECT_TRUE(inside_above || sa == 0) << c.what;
 }
 
 TEST(Rules, ScaleFactorClassesFollowFromTheResultRange) {
@@ -141,6 +143,24 @@ TEST(Rules, ScaleFactorClassesFollowFromTheResultRange) {
         else if (c.tlo == 0) check_class<zot::u16>(c);
         else if (c.thi == 32767) check_class<zot::s16>(c);
         else check_class<zot::s32>(c);
+    }
+}
+
+// The class names in the order the entries test them, at the limits of 8u and 16s sums.
+TEST(Rules, ClassOfEachFactor) {
+    using C = zot::SfClass;
+    const zot::SfRange a8 = zot::add_range<zot::u8>(), a16 = zot::add_range<zot::s16>();
+    const struct {
+        int sf;
+        C want8, want16;
+    } rows[] = {{0, C::Plain, C::Plain},       {1, C::One, C::One},          {2, C::Pos, C::Pos},
+                {9, C::Pos, C::Pos},           {10, C::ZeroFill, C::Pos},    {16, C::ZeroFill, C::Pos},
+                {17, C::ZeroFill, C::ZeroFill}, {2147483647, C::ZeroFill, C::ZeroFill},
+                {-1, C::Neg, C::Neg},          {-7, C::Neg, C::Neg},         {-8, C::Bound, C::Neg},
+                {-15, C::Bound, C::Neg},       {-16, C::Bound, C::Bound},    {-2147483647 - 1, C::Bound, C::Bound}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(zot::sf_class<zot::u8>(r.sf, a8), r.want8) << r.sf;
+        EXPECT_EQ(zot::sf_class<zot::s16>(r.sf, a16), r.want16) << r.sf;
     }
 }
 

@@ -1,8 +1,8 @@
-// The conversion rules of the depth-conversion family, in scalar form and as 16-lane vector
-// helpers that follow them exactly: saturation of 32-bit lanes into every element type, rounding of
-// exact integers by a power of two under the three rounding modes, exact power-of-two multipliers
-// for floating scale factors, and the row driver that every conversion runs (masked tails,
-// optional non-temporal body). Builds on the shared rules of vector/rules.h.
+// The conversion rules of the depth-conversion family as 16-lane vector helpers: the MXCSR settings
+// of the rounding modes, exact power-of-two multipliers for floating scale factors, widening loads
+// into 32-bit lanes, and the adapter that runs a conversion's 16-element operation on the
+// element-wise engine (image/engine/engine.h). Saturation, rounding and the scale-factor classes
+// are the shared rules of vector/rules.h and vector/lanes.h.
 #pragma once
 
 #include <immintrin.h>
@@ -74,8 +74,6 @@ struct ScaleF64 {
 
 // --- 16-lane vectors ------------------------------------------------------------------------------
 
-inline __mmask16 tail_mask(s64 k) { return first_n<16>(k); }
-
 using D16 = Pair;
 
 // 16 elements of S, widened to 32-bit lanes (integers: value; 32u: bit pattern).
@@ -107,10 +105,6 @@ using Packed = std::conditional_t<
 // when stored), the destination register for floating types.
 template <class T>
 using Lanes = std::conditional_t<std::is_integral_v<T>, __m512i, Packed<T>>;
-
-// 32-bit integer lanes saturated to the range of T.
-template <class T>
-inline Packed<T> pack_sat(__m512i v) { return narrow_sat<T, 32>(v); }
 
 // Lanes of four-element pixels that hold colour (the fourth, alpha, is never stored).
 constexpr __mmask16 kColourLanes = ac4_keep<16>();

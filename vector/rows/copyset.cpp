@@ -1,6 +1,8 @@
 // One-dimensional copy, fill and zero.
 #include "vector/rows/copyset.h"
 
+#include "image/engine/engine.h"
+
 #include <cstring>
 
 #include "zotcore.h"
@@ -119,15 +121,7 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
     }
 }
 
-// Asks the core library for the size of the largest cache; false when no size is available.
-inline bool cache_size(int* c) {
-    *c = 0;
-    return zotGetMaxCacheSizeB(c) == 0;
-}
-
 constexpr s64 kSmallCopy = 32768;
-constexpr s64 kCopyAsk = 4194304;
-constexpr s64 kFillBound = 2097152;
 constexpr s64 kChunk = 0x7FFFFFE0;
 
 template <class E>
@@ -136,15 +130,9 @@ void set_run(E v, E* dst, s64 n) {
     E px[16 / sizeof(E)];
     for (auto& e : px) e = v;
     const Pattern pat = make_pattern(px, int(sizeof(E)));
-    bool nt = false;
     const bool aligned = (reinterpret_cast<std::uintptr_t>(dst) % sizeof(E)) == 0;
-    if constexpr (sizeof(E) == 8) {
-        int c;
-        if (n > 262144 && aligned && cache_size(&c)) nt = n > s64(c >> 3);
-    } else {
-        int c;
-        if (bytes > kFillBound && aligned && cache_size(&c)) nt = c > 0 && bytes > s64(c);
-    }
+    const bool nt = aligned && (sizeof(E) == 8 ? engine::streams(engine::Stream::SetRun64, n, n, 8, 8)
+                                               : engine::streams(engine::Stream::SetRun, bytes, bytes, 1, 1));
     fill_bytes(dst, std::size_t(bytes), pat, nt);
     if (nt) stream_fence();
 }
@@ -214,13 +202,10 @@ void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& 
 }
 
 void copy_run(const void* src, void* dst, s64 n) {
-    if (n > kCopyAsk) {
-        int c;
-        if (cache_size(&c) && n >= s64(c >> 1)) {
-            copy_bytes(src, dst, std::size_t(n), true);
-            stream_fence();
-            return;
-        }
+    if (engine::streams(engine::Stream::CopyRun, n, n, 1, 1)) {
+        copy_bytes(src, dst, std::size_t(n), true);
+        stream_fence();
+        return;
     }
     copy_bytes(src, dst, std::size_t(n), false);
 }

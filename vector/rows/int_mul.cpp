@@ -1,14 +1,15 @@
-// Scaled integer sums, differences and products: the exact result in 64-bit lanes, scaled by 2^-sf
-// with ties to even and saturated. One kernel per element type and operation serves every
-// scale-factor class: the factor is clamped to the span of the operation's classes (the rules'
-// clamp_sf over its exact result range), beyond which no result changes, and the entries write
-// zeros at once above the zero class.
+// Scaled integer sums, differences and products on the element-wise engine: the exact result,
+// scaled by 2^-sf with ties to even and saturated. One operation per element type and arithmetic
+// serves every scale-factor class: the factor is clamped to the span of the operation's classes
+// (the rules' clamp_sf over its exact result range), beyond which no result changes, and the
+// entries write zeros at once above the zero class.
 // GCC starts several masked intrinsics from an undefined vector and warns where they inline.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include <immintrin.h>
 
+#include "image/engine/engine.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
@@ -16,63 +17,83 @@
 namespace zot::rows {
 namespace {
 
-template <class T>
-inline __m512i load8(const T* p, __mmask8 k) {
-    if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi64(_mm_maskz_loadu_epi8(k, p));
-    else if constexpr (std::is_same_v<T, u16>) return _mm512_cvtepu16_epi64(_mm_maskz_loadu_epi16(k, p));
-    else return _mm512_cvtepi16_epi64(_mm_maskz_loadu_epi16(k, p));
+// The arithmetic: a + b, b - a (second minus first), a - b, a * b; a constant enters as b.
+enum class Arith { Add, SubRev, Sub, Mul };
+
+template <Arith A, class T>
+constexpr SfRange range_for() {
+    return A == Arith::Add ? add_range<T>() : A == Arith::Mul ? mul_range<T>() : sub_range<T>();
 }
 
-template <class T>
-inline void store8(T* p, __mmask8 k, __m512i v) { store<T>(p, k, narrow_sat<T, 64>(v)); }
+// One step of 16 elements in 32-bit lanes, or of 8 in 64-bit lanes for the 16u product (up to
+// 2^32 - 2^17 + 1, beyond 32-bit signed lanes). Every exact result of the other operations fits
+// 32-bit lanes with room for the rounding bias at every factor up to the zero class plus one
+// (the largest, 2^30 at 31 for the 16s product, reaches 2^31 - 1); left shifts first limit the
+// value to the span that cannot overflow, beyond which the result saturates anyway.
+template <Arith A, class T>
+struct ScaledOp {
+    static constexpr bool k64 = A == Arith::Mul && std::is_same_v<T, u16>;
+    static constexpr int W = k64 ? 64 : 32;
+    using Dst = T;
+    static constexpr int kBlock = k64 ? 8 : 16;
+    static constexpr bool kWide32 = !k64;
 
-// p * 2^-sf rounded to nearest even (the rules' RoundShift; |p| < 2^33) or multiplied by 2^-sf.
-template <class T>
-struct Scale {
     int sf;
-    RoundShift<64, Rnd::Even> rs;
-    Scale(int f, SfRange g) : sf(clamp_sf<T>(f, g)), rs(sf > 0 ? sf : 0) {}
-    __m512i operator()(__m512i p) const {
-        if (sf == 0) return p;
-        if (sf < 0) return _mm512_sll_epi64(p, _mm_cvtsi32_si128(-sf));
-        return rs(p);
+    RoundShift<W, Rnd::Even> rs;
+    __m512i lo, hi, vc;
+    __m128i cl;
+    ScaledOp(int f, T c) : sf(clamp_sf<T>(f, range_for<A, T>())), rs(sf > 0 ? sf : 0), cl(_mm_cvtsi32_si128(sf < 0 ? -sf : 0)) {
+        const s64 lim = s64(1) << (31 - (sf < 0 ? -sf : 0));
+        lo = _mm512_set1_epi32(int(-lim));
+        hi = _mm512_set1_epi32(int(lim - 1));
+        vc = k64 ? _mm512_set1_epi64(s64(c)) : _mm512_set1_epi32(int(c));
     }
+    __m512i wide(Mask<kBlock> m, const T* p) const {
+        if constexpr (k64) return widen4<T>(load<T, 8>(p, m));
+        else if constexpr (sizeof(T) == 1) return widen4<T>(load<T, 16>(p, m));
+        else return widen<T>(load<T, 16>(p, m));
+    }
+    __m512i arith(__m512i x, __m512i y) const {
+        if constexpr (k64) return _mm512_mul_epu32(x, y);
+        else if constexpr (A == Arith::Add) return _mm512_add_epi32(x, y);
+        else if constexpr (A == Arith::SubRev) return _mm512_sub_epi32(y, x);
+        else if constexpr (A == Arith::Sub) return _mm512_sub_epi32(x, y);
+        else return _mm512_mullo_epi32(x, y);
+    }
+    auto finish(__m512i v) const {
+        if (sf > 0) v = rs(v);
+        else if (sf < 0) {
+            if constexpr (k64) v = _mm512_sll_epi64(v, cl);
+            else v = _mm512_sll_epi32(_mm512_min_epi32(_mm512_max_epi32(v, lo), hi), cl);
+        }
+        if constexpr (k64) return narrow_sat<T, 64>(v);
+        else return v;
+    }
+    auto operator()(Mask<kBlock> m, const T* a, const T* b) const { return finish(arith(wide(m, a), wide(m, b))); }
+    auto operator()(Mask<kBlock> m, const T* a) const { return finish(arith(wide(m, a), vc)); }
 };
-// The exact result ranges: Op 0 a + b, 1 b - a (second minus first), 2 a - b.
-template <int Op, class T>
-constexpr SfRange addsub_range() { return Op == 0 ? add_range<T>() : sub_range<T>(); }
 
 template <class T>
 void mul_rows(const T* a, const T* b, T* dst, int len, int sf) {
-    const Scale<T> sc(sf, mul_range<T>());
-    for (int i = 0; i < len; i += 8) {
-        __mmask8 k = m8(len - i);
-        store8(dst + i, k, sc(_mm512_mullo_epi64(load8(a + i, k), load8(b + i, k))));
-    }
+    engine::run_row(ScaledOp<Arith::Mul, T>(sf, T(0)), dst, len, false, false, a, b);
 }
 
 template <class T>
 void mulc_rows(const T* src, T c, T* dst, int len, int sf) {
-    const Scale<T> sc(sf, mul_range<T>());
-    const __m512i vc = _mm512_set1_epi64(s64(c));
-    for (int i = 0; i < len; i += 8) {
-        __mmask8 k = m8(len - i);
-        store8(dst + i, k, sc(_mm512_mullo_epi64(load8(src + i, k), vc)));
-    }
+    engine::run_row(ScaledOp<Arith::Mul, T>(sf, c), dst, len, false, false, src);
 }
 
-// Sums and differences; constants enter as b.
+// Sums and differences: Op 0 a + b, 1 b - a, 2 a - b; a null b takes the constant c.
 template <int Op, class T>
 void addsub_rows(const T* a, const T* b, T c, T* dst, int len, int sf) {
-    const Scale<T> sc(sf, addsub_range<Op, T>());
-    const __m512i vc = _mm512_set1_epi64(s64(c));
-    for (int i = 0; i < len; i += 8) {
-        __mmask8 k = m8(len - i);
-        __m512i x = load8(a + i, k), y = b ? load8(b + i, k) : vc;
-        __m512i v = Op == 0 ? _mm512_add_epi64(x, y) : Op == 1 ? _mm512_sub_epi64(y, x) : _mm512_sub_epi64(x, y);
-        store8(dst + i, k, sc(v));
-    }
+    constexpr Arith A = Op == 0 ? Arith::Add : Op == 1 ? Arith::SubRev : Arith::Sub;
+    const ScaledOp<A, T> op(sf, c);
+    if (b) engine::run_row(op, dst, len, false, false, a, b);
+    else engine::run_row(op, dst, len, false, false, a);
 }
+
+template <int Op, class T>
+constexpr SfRange addsub_range() { return Op == 0 ? add_range<T>() : sub_range<T>(); }
 
 StatusCode zero16u(u16* d, int n) { return zotsZero_16s(reinterpret_cast<s16*>(d), n); }
 StatusCode zero_of(u8* d, int n) { return zotsZero_8u(d, n); }

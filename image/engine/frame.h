@@ -1,0 +1,110 @@
+// The entry frames of the element-wise families on the engine: the argument checks in their
+// order, the region in elements (width x channels), the scale-factor zero fill, then the walk.
+// An entry is one line that names its operation, layout and check order, for example
+//   { return engine::binary<Layout::C3>(AddSfs<u8>(sf), a, as, b, bs, d, ds, r); }
+#pragma once
+
+#include "image/engine/engine.h"
+
+namespace zot::engine {
+
+// Interleaved layouts: one, three or four channels, or four with the fourth (alpha) kept.
+enum class Layout { C1, C3, C4, AC4 };
+template <Layout L>
+constexpr int kChannels = L == Layout::C1 ? 1 : L == Layout::C3 ? 3 : 4;
+
+// The order of the first checks: pointers (-8) then size (-6), or the width (-6) before anything
+// (the multi-channel forms that reduce to a one-channel form).
+enum class Order { PointersFirst, WidthFirst };
+
+template <Layout L, Order O, class... P>
+inline StatusCode check_args(ImageSize r, s64 elem_bytes, const P*... p) {
+    if (O == Order::WidthFirst && r.width < 1) return StatusBadSize;
+    if (((p == nullptr) || ...)) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (!fits31(s64(r.width) * kChannels<L> * elem_bytes)) return StatusSizeOverflow;
+    return StatusOk;
+}
+
+template <Layout L>
+inline Region region_of(ImageSize r) { return {s64(r.width) * kChannels<L>, r.height}; }
+
+// The operation that writes zeros.
+template <class D>
+struct Zero {
+    using Dst = D;
+    static constexpr int kBlock = kLanes<D>;
+    Vec<D> operator()(Mask<kBlock>) const {
+        if constexpr (std::is_same_v<D, f32>) return _mm512_setzero_ps();
+        else if constexpr (std::is_same_v<D, f64>) return _mm512_setzero_pd();
+        else return _mm512_setzero_si512();
+    }
+};
+
+// The zero fill of a scale-factor class: zeros into the destination's region (alpha kept in AC4).
+template <Layout L, class D>
+inline void zero_fill(D* d, int ds, ImageSize r) {
+    run_image(Zero<D>{}, d, ds, region_of<L>(r), L == Layout::AC4, false);
+}
+
+// Operations with a scale factor say which results it zeroes: `bool zero_fill() const` true when
+// every result is 0 (the factor above the operation's zero class).
+template <class Op, class = void>
+struct HasZeroFill : std::false_type {};
+template <class Op>
+struct HasZeroFill<Op, std::void_t<decltype(std::declval<const Op&>().zero_fill())>> : std::true_type {};
+
+template <Layout L, class Op>
+inline bool filled(const Op& op, typename Op::Dst* d, int ds, ImageSize r) {
+    if constexpr (HasZeroFill<Op>::value) {
+        if (op.zero_fill()) {
+            zero_fill<L>(d, ds, r);
+            return true;
+        }
+    }
+    return false;
+}
+
+// One source: out of place, or in place with the same pointer and step for a and d.
+template <Layout L, Order O = Order::PointersFirst, class Op, class S>
+inline StatusCode unary(const Op& op, const S* a, int as, typename Op::Dst* d, int ds, ImageSize r,
+                        Stream nt = Stream::Never) {
+    using D = typename Op::Dst;
+    if (StatusCode st = check_args<L, O>(r, s64(sizeof(S) > sizeof(D) ? sizeof(S) : sizeof(D)), a, d)) return st;
+    if (filled<L>(op, d, ds, r)) return StatusOk;
+    const Region g = region_of<L>(r);
+    const bool stream = L != Layout::AC4 && streams(nt, g.n * g.h, g.n, int(sizeof(S)), int(sizeof(D)));
+    run_image(op, d, ds, g, L == Layout::AC4, stream, Src<S>{a, as});
+    return StatusOk;
+}
+
+// Two sources (in place: the second source is the destination).
+template <Layout L, Order O = Order::PointersFirst, class Op, class S>
+inline StatusCode binary(const Op& op, const S* a, int as, const S* b, int bs, typename Op::Dst* d, int ds,
+                         ImageSize r, Stream nt = Stream::Never) {
+    using D = typename Op::Dst;
+    if (StatusCode st = check_args<L, O>(r, s64(sizeof(S) > sizeof(D) ? sizeof(S) : sizeof(D)), a, b, d)) return st;
+    if (filled<L>(op, d, ds, r)) return StatusOk;
+    const Region g = region_of<L>(r);
+    const bool stream = L != Layout::AC4 && streams(nt, g.n * g.h, g.n, 2 * int(sizeof(S)), int(sizeof(D)));
+    run_image(op, d, ds, g, L == Layout::AC4, stream, Src<S>{a, as}, Src<S>{b, bs});
+    return StatusOk;
+}
+
+// One source and a constant per channel (C1: one value; C3, AC4: three; C4: four), repeated over
+// the registers of each row; the operation takes the constant's register as its second argument.
+template <Layout L, Order O = Order::PointersFirst, class Op, class S>
+inline StatusCode binary_const(const Op& op, const S* a, int as, const S* c, typename Op::Dst* d, int ds,
+                               ImageSize r) {
+    using D = typename Op::Dst;
+    if (StatusCode st = check_args<L, O>(r, s64(sizeof(S) > sizeof(D) ? sizeof(S) : sizeof(D)), a, c, d)) return st;
+    if (filled<L>(op, d, ds, r)) return StatusOk;
+    constexpr int C = L == Layout::C1 ? 1 : L == Layout::C3 ? 3 : 4;
+    S px[4] = {};
+    for (int k = 0; k < (L == Layout::AC4 ? 3 : C); ++k) px[k] = c[k];
+    const ChannelConst<S, C> cc(px);
+    run_image(op, d, ds, region_of<L>(r), L == Layout::AC4, false, Src<S>{a, as}, Const<S, C>{&cc});
+    return StatusOk;
+}
+
+}  // namespace zot::engine
