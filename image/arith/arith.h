@@ -53,14 +53,15 @@ inline __m512i sat_addsub(__m512i a, __m512i b) {
         return O == Add ? _mm512_adds_epi16(a, b) : _mm512_subs_epi16(b, a);
 }
 
-// x times 2^k saturated to T, for 1 <= k <= 8 (8u), 16 (16u), 15 (16s): the lanes above
-// hi >> k (below lo >> k) take the limit, the others the shifted value.
+// x times 2^k saturated to T, for 1 <= k <= 8 (8u), 16 (16u, 16s): the lanes above hi >> k
+// take the maximum, those below lo / 2^k rounded toward zero the minimum (x times 2^k is below
+// lo exactly there), the others the shifted value.
 template <class T>
 struct SatShl {
     __m512i hi_at, lo_at, keep, hi, lo;
     __m128i cnt;
     explicit SatShl(int k)
-        : hi_at(splat<T>(T(Limits<T>::hi >> k))), lo_at(splat<T>(T(Limits<T>::lo >> k))),
+        : hi_at(splat<T>(T(Limits<T>::hi >> k))), lo_at(splat<T>(T(-(-s64(Limits<T>::lo) >> k)))),
           keep(_mm512_set1_epi8(char((0xFF << k) & 0xFF))), hi(splat<T>(Limits<T>::hi)),
           lo(splat<T>(Limits<T>::lo)), cnt(_mm_cvtsi32_si128(k)) {}
     __m512i operator()(__m512i x) const {

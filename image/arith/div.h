@@ -29,6 +29,8 @@ struct DivImages {
     static constexpr bool kWide32 = true;
     rows::IntQuotient<T, R> q;
     mutable __mmask16 zero = 0;
+    template <class O>
+    void merge(const O& o) const { zero |= o.zero; }
     explicit DivImages(int sf) : q(sf) {}
     __m512i operator()(__mmask16 m, const T* divisor, const T* dividend) const {
         const __m512i d = load32(divisor, m);
@@ -42,6 +44,8 @@ struct DivImages32f {
     using Dst = f32;
     static constexpr int kBlock = 16;
     mutable __mmask16 zero = 0;
+    template <class O>
+    void merge(const O& o) const { zero |= o.zero; }
     __m512 operator()(__mmask16 m, const f32* divisor, const f32* dividend) const {
         const __m512 d = _mm512_maskz_loadu_ps(m, divisor);
         const __mmask16 z = rows::zero_divisors(d);

@@ -86,6 +86,8 @@ struct SqrtOp {
     static constexpr bool kWide32 = true;
     rows::IntRoot<T> root;
     mutable __mmask16 neg = 0;  // lanes that met a negative element
+    template <class O>
+    void merge(const O& o) const { neg |= o.neg; }
     explicit SqrtOp(int sf) : root(sf) {}
     __m512i operator()(__mmask16 m, const T* p) const {
         __m512i v;
@@ -102,6 +104,8 @@ struct SqrtF32Op {
     using Dst = f32;
     static constexpr int kBlock = 16;
     mutable __mmask16 neg = 0;
+    template <class O>
+    void merge(const O& o) const { neg |= o.neg; }
     __m512 operator()(__mmask16 m, const f32* p) const {
         const __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), m, p);
         neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);

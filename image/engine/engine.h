@@ -20,6 +20,7 @@
 #include <immintrin.h>
 
 #include <type_traits>
+#include <utility>
 
 #include "vector/lanes.h"
 #include "vector/rules.h"
@@ -153,6 +154,7 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
     using D = typename Op::Dst;
     constexpr int S = step_of<Op>();
     constexpr Mask<S> all = all_lanes<S>();
+    constexpr bool kConst = (IsConst<A>::value || ...);
     constexpr bool kPhased = (IsPhased<A>::value || ...);
     constexpr int kPixel = (1 * ... * PixelOf<A>::value);
     s64 i = 0, k = 0;
@@ -161,7 +163,8 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
         // masked store of the body crosses a cache line; the keep mask follows the phase.
         Mask<S> keep = ac4_keep<S>();
         if (!kConst && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0 && n > S) {
-            const s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+            s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+            if (head > n) head = n;
             while (i < head) {
                 step<Store::Masked>(op, d, i, 0, Mask<S>(first_n<S>(head - i) & ac4_keep_at<S>(int(i % 4))), a...);
                 i += head - i < S ? head - i : S;
@@ -220,16 +223,28 @@ inline void next_row(Src<S>& s) { s.p = row_at(s.p, s.step, 1); }
 template <class T, int C>
 inline void next_row(Const<T, C>&) {}
 
+// Operations that note what they met (zero divisors, negative roots) in mutable members say so
+// with merge(other), which adds what the other copy noted.
+template <class Op, class = void>
+struct HasMerge : std::false_type {};
+template <class Op>
+struct HasMerge<Op, std::void_t<decltype(std::declval<const Op&>().merge(std::declval<const Op&>()))>>
+    : std::true_type {};
+
 // The rows of a walk. The operation and the arguments are local copies: stores of 8-bit elements
 // may alias any object, so values read through references would be read again after every store.
+// What the copy of the operation noted goes back to the caller's operation.
 template <class Op, class... A>
-inline void run_rows(const Op op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt, A... a) {
+inline void run_rows(const Op& caller_op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
+                     A... a) {
+    const Op op = caller_op;
     for (s64 y = 0; y < r.h; ++y) {
         run_row(op, d, r.n, keep_alpha, nt, row_of(a, 0)...);
         d = row_at(d, ds, 1);
         (next_row(a), ...);
     }
     if (nt) _mm_sfence();
+    if constexpr (HasMerge<Op>::value) caller_op.merge(op);
 }
 
 template <class Op, class... A>
