@@ -1,0 +1,66 @@
+// Exponential and logarithm of images: the window of the integer exponentials and the
+// double-precision logarithm of the integer logarithms.
+#include "image/arith/explog.h"
+
+#include <cmath>
+
+#include "core/impl.h"
+#include "vector/elementary/elementary.h"
+
+namespace zot::arith {
+
+namespace {
+constexpr double kLn2 = 0.6931471805599453;
+// ln 2 in two parts: the head has 32 significant bits, so its product with a scale factor below
+// 2^21 is exact.
+constexpr double kLn2Hi = __builtin_bit_cast(double, 0x3FE62E42FEE00000ull);
+constexpr double kLn2Lo = __builtin_bit_cast(double, 0x3DEA39EF35793C76ull);
+}  // namespace
+
+ExpWindow exp_window(int sf, int max) {
+    // e^0 * 2^20 saturates every type and e^65535 * 2^-(2^17) is below one half: scale factors
+    // beyond the two give the results of these.
+    const s64 k = sf < -20 ? -20 : sf > (1 << 17) ? (1 << 17) : sf;
+    // The first input whose result can be non-zero is at least (k - 1) ln 2 (e^x 2^-k >= 1/2); one
+    // below it gives 0, and 32 inputs above it are far beyond the saturation at e^x 2^-k >= max.
+    const double first = std::floor(double(k - 1) * kLn2) - 1.0;
+    ExpWindow w;
+    w.x0 = first < 0 ? 0 : first > 65535 ? 65535 : int(first);
+    for (int j = 0; j < 32; ++j) {
+        const s64 x = w.x0 + j;
+        double v;
+        if (x <= 700) {
+            v = std::ldexp(zotsExpOne(double(x)), int(-k));  // exact scaling: e^0 2^-k is exact
+        } else {
+            // e^(x - k ln 2) with the reduction done exactly in its head part; x > 0 is never a tie.
+            const double r = (double(x) - double(k) * kLn2Hi) - double(k) * kLn2Lo;
+            v = r > 709.0 ? HUGE_VAL : zotsExpOne(r);
+        }
+        w.r[j] = u16(v >= max - 0.5 ? max : std::floor(v + 0.5));
+    }
+    return w;
+}
+
+// ln x = e ln 2 + ln m with x = m 2^e, m in [3/4, 3/2): ln m = 2u (1 + w/3 + w^2/5 + ...) with
+// u = (m - 1)/(m + 1), w = u^2 <= 1/25; twelve terms leave a relative error below 10^-18.
+__m256i ln_scaled(__m512d x, __m512d s) {
+    const __m512d one = _mm512_set1_pd(1.0);
+    x = _mm512_max_pd(x, one);  // 0 gives ln 1 = 0
+    const __m512d m = _mm512_getmant_pd(x, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
+    __m512d e = _mm512_getexp_pd(x);
+    e = _mm512_mask_add_pd(e, _mm512_cmp_pd_mask(m, one, _CMP_LT_OQ), e, one);
+    const __m512d u = _mm512_div_pd(_mm512_sub_pd(m, one), _mm512_add_pd(m, one));
+    const __m512d w = _mm512_mul_pd(u, u);
+    __m512d p = _mm512_set1_pd(1.0 / 25);
+    for (int k = 11; k >= 1; --k) p = _mm512_fmadd_pd(p, w, _mm512_set1_pd(1.0 / (2 * k + 1)));
+    const __m512d u2 = _mm512_add_pd(u, u);
+    const __m512d tail = _mm512_fmadd_pd(_mm512_mul_pd(u2, w), p, _mm512_mul_pd(e, _mm512_set1_pd(kLn2Lo)));
+    const __m512d ln = _mm512_add_pd(_mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi)), _mm512_add_pd(u2, tail));
+    const __m512d v = _mm512_min_pd(_mm512_mul_pd(ln, s), _mm512_set1_pd(65535.0));
+    return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+}  // namespace zot::arith
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_arith_explog.inc"

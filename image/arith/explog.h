@@ -1,0 +1,161 @@
+// Exponential and natural logarithm of images: the operations of each type on the engine, behind
+// the one entry frame of the element-wise maps (image/arith/unary.h).
+//
+// Exponential: integer results min(MAX, floor(e^x * 2^-sf + 1/2)) (MAX = 255, 65535, 32767 for
+// 8u, 16u, 16s); every scale factor accepted. An 8u or 16u call reads every result from a window
+// of 32 results built once per call: below the window every result is 0 and above it every result
+// is MAX, since between the first non-zero and the first saturated result lie fewer than 13
+// inputs. 16s and 32f run the one-dimensional exponentials row by row; 32f returns the first
+// overflow (12) or underflow (17) warning that any row reported.
+//
+// Logarithm: integer results round(ln x * 2^-sf) saturated to MAX (no integer argument gives a
+// half); x = 0 gives 0 (16s: x <= 0 gives -32768) and the warning 7 (16s and 32f: 8 for a negative
+// argument). 8u and 16u evaluate ln x in double precision, 8 values a register, and round the
+// scaled logarithm once, so the result is the correctly rounded one whatever the rounding mode of
+// the caller. 16s and 32f run the one-dimensional logarithms row by row. The status is the first
+// warning that any row reported.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "image/arith/unary.h"
+#include "vector/vecmath/vecmath.h"
+
+namespace zot::arith {
+
+// --- Exponential -----------------------------------------------------------------------------
+
+// The results of inputs x0 ... x0 + 31 for one scale factor; inputs below x0 give 0, inputs
+// above the window give `max`.
+struct ExpWindow {
+    int x0;
+    alignas(64) u16 r[32];
+};
+ExpWindow exp_window(int sf, int max);
+
+// 8u or 16u: 32 inputs a step, one word permute of the window.
+template <class T>
+struct ExpTabOp : NoWarning {
+    using Dst = T;
+    static constexpr int kBlock = 32;
+    __m512i tab, x0, top;
+    explicit ExpTabOp(int sf) {
+        const ExpWindow w = exp_window(sf, sizeof(T) == 1 ? 255 : 65535);
+        tab = _mm512_load_si512(w.r);
+        x0 = _mm512_set1_epi16(short(w.x0));
+        top = _mm512_set1_epi16(short(sizeof(T) == 1 ? 255 : 65535));
+    }
+    auto operator()(__mmask32 m, const T* p) const {
+        __m512i x;
+        if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+        else x = _mm512_maskz_loadu_epi16(m, p);
+        const __m512i k = _mm512_sub_epi16(x, x0);
+        const __mmask32 below = _mm512_cmplt_epu16_mask(x, x0);
+        const __mmask32 above = _mm512_cmpge_epu16_mask(k, _mm512_set1_epi16(32)) & ~below;
+        __m512i r = _mm512_maskz_mov_epi16(~below, _mm512_permutexvar_epi16(k, tab));
+        r = _mm512_mask_mov_epi16(r, above, top);
+        if constexpr (sizeof(T) == 1) return _mm512_cvtepi16_epi8(r);
+        else return r;
+    }
+};
+
+// --- Logarithm ---------------------------------------------------------------------------------
+
+// ln x * s rounded to nearest and limited to [0, 65535], for 8 integers 0 <= x <= 65535 in
+// double (x = 0 gives 0); s is a power of two.
+__m256i ln_scaled(__m512d x, __m512d s);
+
+// 8u or 16u: 16 inputs a step in 32-bit lanes.
+template <class T>
+struct LnIntOp {
+    using Dst = T;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    __m512d s;
+    mutable __mmask16 zero = 0;  // lanes that met a zero
+    explicit LnIntOp(int sf) {
+        // Beyond +-40 every result is that of +-40: 0 for x = 1, MAX above (sf < 0) or 0 (sf > 0).
+        const int k = sf < -40 ? 40 : sf > 40 ? -40 : -sf;
+        s = _mm512_set1_pd(__builtin_bit_cast(double, u64(1023 + k) << 52));
+    }
+    __m512i operator()(__mmask16 m, const T* p) const {
+        __m512i x;
+        if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
+        else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
+        zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
+        const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
+        const __m256i hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
+        return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+    }
+    StatusCode status() const { return zero ? StatusLnZero : StatusOk; }
+};
+
+// --- Row operations on the one-dimensional kernels -------------------------------------------
+
+// K::run(src, dst, n, sf) is the kernel of one row (in place when src == dst); the status is the
+// first non-zero status of any row.
+template <class T, class K>
+struct RowOp {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kRow = true;
+    int sf;
+    mutable StatusCode st = StatusOk;
+    explicit RowOp(int sf_ = 0) : sf(sf_) {}
+    void row(T* d, s64 n, const T* s) const {
+        const int r = K::run(s, d, int(n), sf);
+        if (r != StatusOk && st == StatusOk) st = StatusCode(r);
+    }
+    StatusCode status() const { return st; }
+};
+
+struct ExpF32Row {
+    static int run(const f32* s, f32* d, int n, int) { return s == d ? q5_zotsExp_32f_I(d, n) : q5_zotsExp_32f(s, d, n); }
+};
+struct LnF32Row {
+    static int run(const f32* s, f32* d, int n, int) { return s == d ? q5_zotsLn_32f_I(d, n) : q5_zotsLn_32f(s, d, n); }
+};
+struct Exp16sRow {
+    static int run(const s16* s, s16* d, int n, int sf) {
+        return s == d ? q5_zotsExp_16s_ISfs(d, n, sf) : q5_zotsExp_16s_Sfs(s, d, n, sf);
+    }
+};
+struct Ln16sRow {
+    static int run(const s16* s, s16* d, int n, int sf) {
+        return s == d ? q5_zotsLn_16s_ISfs(d, n, sf) : q5_zotsLn_16s_Sfs(s, d, n, sf);
+    }
+};
+
+// --- Families ----------------------------------------------------------------------------------
+
+template <class T>
+struct Exp {
+    template <class Run>
+    static StatusCode with(Run&& run) {
+        static_assert(std::is_same_v<T, f32>);
+        return run(RowOp<f32, ExpF32Row>{});
+    }
+    template <class Run>
+    static StatusCode with(Run&& run, int sf) {
+        if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Exp16sRow>(sf));
+        else return run(ExpTabOp<T>(sf));
+    }
+};
+
+template <class T>
+struct Ln {
+    template <class Run>
+    static StatusCode with(Run&& run) {
+        static_assert(std::is_same_v<T, f32>);
+        return run(RowOp<f32, LnF32Row>{});
+    }
+    template <class Run>
+    static StatusCode with(Run&& run, int sf) {
+        if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Ln16sRow>(sf));
+        else return run(LnIntOp<T>(sf));
+    }
+};
+
+}  // namespace zot::arith
