@@ -49,7 +49,12 @@ __m256i ln_scaled(__m512d x, __m512d s) {
     const __m512d m = _mm512_getmant_pd(x, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
     __m512d e = _mm512_getexp_pd(x);
     e = _mm512_mask_add_pd(e, _mm512_cmp_pd_mask(m, one, _CMP_LT_OQ), e, one);
-    const __m512d u = _mm512_div_pd(_mm512_sub_pd(m, one), _mm512_add_pd(m, one));
+    // 1/(m + 1) from the 14-bit estimate and two Newton steps (error about 2^-56), then u.
+    const __m512d den = _mm512_add_pd(m, one);
+    __m512d inv = _mm512_rcp14_pd(den);
+    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
+    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
+    const __m512d u = _mm512_mul_pd(_mm512_sub_pd(m, one), inv);
     const __m512d w = _mm512_mul_pd(u, u);
     __m512d p = _mm512_set1_pd(1.0 / 25);
     for (int k = 11; k >= 1; --k) p = _mm512_fmadd_pd(p, w, _mm512_set1_pd(1.0 / (2 * k + 1)));
@@ -58,6 +63,24 @@ __m256i ln_scaled(__m512d x, __m512d s) {
     const __m512d ln = _mm512_add_pd(_mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi)), _mm512_add_pd(u2, tail));
     const __m512d v = _mm512_min_pd(_mm512_mul_pd(ln, s), _mm512_set1_pd(65535.0));
     return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+Lut8 exp_lut8(int sf) {
+    const ExpWindow w = exp_window(sf, 255);
+    Lut8 l;
+    for (int x = 0; x < 256; ++x) l.r[x] = x < w.x0 ? 0 : x - w.x0 < 32 ? w.r[x - w.x0] : 255;
+    return l;
+}
+
+Lut8 ln_lut8(int sf) {
+    const LnIntOp<u16> op(sf);
+    Lut8 l;
+    for (int x = 0; x < 256; x += 8) {
+        const __m512d v = _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        const __m256i r = _mm256_min_epi32(ln_scaled(v, op.s), _mm256_set1_epi32(255));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(l.r + x), _mm256_cvtepi32_epi16(r));
+    }
+    return l;
 }
 
 }  // namespace zot::arith

@@ -2,18 +2,20 @@
 // the one entry frame of the element-wise maps (image/arith/unary.h).
 //
 // Exponential: integer results min(MAX, floor(e^x * 2^-sf + 1/2)) (MAX = 255, 65535, 32767 for
-// 8u, 16u, 16s); every scale factor accepted. An 8u or 16u call reads every result from a window
-// of 32 results built once per call: below the window every result is 0 and above it every result
-// is MAX, since between the first non-zero and the first saturated result lie fewer than 13
+// 8u, 16u, 16s); every scale factor accepted. The results of a call come from a window of 32
+// results built once per call: below the window every result is 0 and above it every result is
+// MAX, since between the first non-zero and the first saturated result lie fewer than 13 inputs.
+// 16u reads the window by one word permute per 32 inputs; 8u expands it into a table of all 256
 // inputs. 16s and 32f run the one-dimensional exponentials row by row; 32f returns the first
 // overflow (12) or underflow (17) warning that any row reported.
 //
 // Logarithm: integer results round(ln x * 2^-sf) saturated to MAX (no integer argument gives a
 // half); x = 0 gives 0 (16s: x <= 0 gives -32768) and the warning 7 (16s and 32f: 8 for a negative
-// argument). 8u and 16u evaluate ln x in double precision, 8 values a register, and round the
-// scaled logarithm once, so the result is the correctly rounded one whatever the rounding mode of
-// the caller. 16s and 32f run the one-dimensional logarithms row by row. The status is the first
-// warning that any row reported.
+// argument). 16u evaluates ln x in double precision, 8 values a register, and rounds the scaled
+// logarithm once, so the result is the correctly rounded one whatever the rounding mode of the
+// caller; 8u evaluates the same for its 256 inputs once per call and reads the table. 16s and 32f
+// run the one-dimensional logarithms row by row. The status is the first warning that any row
+// reported.
 #pragma once
 
 #include <immintrin.h>
@@ -35,7 +37,7 @@ struct ExpWindow {
 };
 ExpWindow exp_window(int sf, int max);
 
-// 8u or 16u: 32 inputs a step, one word permute of the window.
+// 16u: 32 inputs a step, one word permute of the window.
 template <class T>
 struct ExpTabOp : NoWarning {
     using Dst = T;
@@ -59,6 +61,40 @@ struct ExpTabOp : NoWarning {
         if constexpr (sizeof(T) == 1) return _mm512_cvtepi16_epi8(r);
         else return r;
     }
+};
+
+// --- 8u: every result in a table of the call -------------------------------------------------
+
+// The results of the inputs 0 ... 255 (as words).
+struct Lut8 {
+    alignas(64) u16 r[256];
+};
+Lut8 exp_lut8(int sf);
+Lut8 ln_lut8(int sf);
+
+// 32 inputs a step: four word permutes of 64 entries each, chosen by the two top bits. With
+// kZeroWarns a zero input makes the status StatusLnZero.
+template <bool kZeroWarns>
+struct Lut8Op {
+    using Dst = u8;
+    static constexpr int kBlock = 32;
+    __m512i t[8];
+    mutable __mmask32 zero = 0;
+    explicit Lut8Op(const Lut8& l) {
+        for (int i = 0; i < 8; ++i) t[i] = _mm512_load_si512(l.r + 32 * i);
+    }
+    __m256i operator()(__mmask32 m, const u8* p) const {
+        const __m512i x = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+        if constexpr (kZeroWarns) zero |= _mm512_mask_cmpeq_epi16_mask(m, x, _mm512_setzero_si512());
+        const __mmask32 b6 = _mm512_test_epi16_mask(x, _mm512_set1_epi16(64));
+        const __mmask32 b7 = _mm512_test_epi16_mask(x, _mm512_set1_epi16(128));
+        const __m512i lo = _mm512_mask_blend_epi16(b6, _mm512_permutex2var_epi16(t[0], x, t[1]),
+                                                   _mm512_permutex2var_epi16(t[2], x, t[3]));
+        const __m512i hi = _mm512_mask_blend_epi16(b6, _mm512_permutex2var_epi16(t[4], x, t[5]),
+                                                   _mm512_permutex2var_epi16(t[6], x, t[7]));
+        return _mm512_cvtepi16_epi8(_mm512_mask_blend_epi16(b7, lo, hi));
+    }
+    StatusCode status() const { return kZeroWarns && zero ? StatusLnZero : StatusOk; }
 };
 
 // --- Logarithm ---------------------------------------------------------------------------------
@@ -140,6 +176,7 @@ struct Exp {
     template <class Run>
     static StatusCode with(Run&& run, int sf) {
         if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Exp16sRow>(sf));
+        else if constexpr (std::is_same_v<T, u8>) return run(Lut8Op<false>(exp_lut8(sf)));
         else return run(ExpTabOp<T>(sf));
     }
 };
@@ -154,6 +191,7 @@ struct Ln {
     template <class Run>
     static StatusCode with(Run&& run, int sf) {
         if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Ln16sRow>(sf));
+        else if constexpr (std::is_same_v<T, u8>) return run(Lut8Op<true>(ln_lut8(sf)));
         else return run(LnIntOp<T>(sf));
     }
 };
