@@ -3,7 +3,7 @@
 // pipeline convertTo(float) + cv::exp or cv::log + convertTo(back, scale 2^-sf). Both sides of a
 // float pair agree within 2^-19 (relative for the exponential, absolute for the logarithm); an
 // integer pair agrees exactly, or within 1 where the pipeline's single-precision function rounds
-// near a half the other way (the 16u logarithm at sf -2).
+// near a half the other way (the 16u logarithm at sf -2 and -10).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -93,6 +93,8 @@ ZOT_BENCH_REGISTER(register_explog) {
         add("Exp_16u_C1RSfs", w, h, CV_16U, 0, 12, scaled(zotiExp_16u_C1RSfs, 0), pipeline(true, 0), Agree::Exact);
         add("Ln_8u_C1RSfs", w, h, CV_8U, 1, 256, scaled(zotiLn_8u_C1RSfs, 0), pipeline(false, 0), Agree::Exact);
         add("Ln_16u_C1RSfs/sf-2", w, h, CV_16U, 1, 65536, scaled(zotiLn_16u_C1RSfs, -2), pipeline(false, -2),
+            Agree::WithinOne);
+        add("Ln_16u_C1RSfs/sf-10", w, h, CV_16U, 1, 65536, scaled(zotiLn_16u_C1RSfs, -10), pipeline(false, -10),
             Agree::WithinOne);
     }
 }

@@ -65,6 +65,28 @@ __m256i ln_scaled(__m512d x, __m512d s) {
     return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 
+// The same reduction in single precision, six terms (relative error below 2^-27).
+__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 f = _mm512_max_ps(_mm512_cvtepi32_ps(x), one);
+    const __m512 m = _mm512_getmant_ps(f, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
+    __m512 e = _mm512_getexp_ps(f);
+    e = _mm512_mask_add_ps(e, _mm512_cmp_ps_mask(m, one, _CMP_LT_OQ), e, one);
+    const __m512 u = _mm512_div_ps(_mm512_sub_ps(m, one), _mm512_add_ps(m, one));
+    const __m512 w = _mm512_mul_ps(u, u);
+    __m512 p = _mm512_set1_ps(1.0f / 13);
+    for (int k = 5; k >= 1; --k) p = _mm512_fmadd_ps(p, w, _mm512_set1_ps(1.0f / float(2 * k + 1)));
+    const __m512 u2 = _mm512_add_ps(u, u);
+    const __m512 ln = _mm512_fmadd_ps(e, _mm512_set1_ps(float(kLn2)), _mm512_fmadd_ps(_mm512_mul_ps(u2, w), p, u2));
+    const __m512 v = _mm512_min_ps(_mm512_mul_ps(ln, s), _mm512_set1_ps(65536.0f));
+    const __m512 n = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    *r = _mm512_cvtps_epi32(n);  // integral already: no rounding left
+    // Near a half: | |v - n| - 1/2 | below v 2^-18 (eight times the bound) plus 2^-24.
+    const __m512 d = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(v, n)));
+    const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-18f), _mm512_set1_ps(0x1p-24f));
+    return _mm512_cmp_ps_mask(d, tol, _CMP_LT_OQ);
+}
+
 Lut8 exp_lut8(int sf) {
     const ExpWindow w = exp_window(sf, 255);
     Lut8 l;

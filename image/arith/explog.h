@@ -11,9 +11,10 @@
 //
 // Logarithm: integer results round(ln x * 2^-sf) saturated to MAX (no integer argument gives a
 // half); x = 0 gives 0 (16s: x <= 0 gives -32768) and the warning 7 (16s and 32f: 8 for a negative
-// argument). 16u evaluates ln x in double precision, 8 values a register, and rounds the scaled
-// logarithm once, so the result is the correctly rounded one whatever the rounding mode of the
-// caller; 8u evaluates the same for its 256 inputs once per call and reads the table. 16s and 32f
+// argument). 16u evaluates ln x in single precision, 16 values a register, and where the scaled
+// logarithm lies within the error bound of a half, again in double precision; it rounds once, so
+// the result is the correctly rounded one whatever the rounding mode of the caller. 8u evaluates
+// the double-precision form for its 256 inputs once per call and reads the table. 16s and 32f
 // run the one-dimensional logarithms row by row. The status is the first warning that any row
 // reported.
 #pragma once
@@ -103,24 +104,35 @@ struct Lut8Op {
 // double (x = 0 gives 0); s is a power of two.
 __m256i ln_scaled(__m512d x, __m512d s);
 
-// 8u or 16u: 16 inputs a step in 32-bit lanes.
+// The same in single precision for 16 integers in 32-bit lanes (0 <= x <= 65535, s = 2^-sf with
+// |sf| <= 40): returns the lanes whose scaled logarithm lies so near a half that the single
+// precision error bound (below v 2^-21 for a result v) could put it on either side; the others
+// are rounded correctly.
+__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
+
+// 16u: 16 inputs a step in 32-bit lanes, in single precision; a step with a lane near a half is
+// evaluated again in double precision.
 template <class T>
 struct LnIntOp {
     using Dst = T;
     static constexpr int kBlock = 16;
     static constexpr bool kWide32 = true;
     __m512d s;
+    __m512 sf32;
     mutable __mmask16 zero = 0;  // lanes that met a zero
     explicit LnIntOp(int sf) {
         // Beyond +-40 every result is that of +-40: 0 for x = 1, MAX above (sf < 0) or 0 (sf > 0).
         const int k = sf < -40 ? 40 : sf > 40 ? -40 : -sf;
         s = _mm512_set1_pd(__builtin_bit_cast(double, u64(1023 + k) << 52));
+        sf32 = _mm512_set1_ps(__builtin_bit_cast(float, u32(127 + k) << 23));
     }
     __m512i operator()(__mmask16 m, const T* p) const {
         __m512i x;
         if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
         else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
         zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
+        __m512i r;
+        if (!(ln_scaled_f32(x, sf32, &r) & m)) return r;
         const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
         const __m256i hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
         return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
