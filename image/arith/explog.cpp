@@ -65,7 +65,7 @@ __m256i ln_scaled(__m512d x, __m512d s) {
     return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 
-// The same reduction in single precision, six terms (relative error below 2^-27).
+// The same reduction in single precision, six terms (truncation error below 2^-27).
 __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 f = _mm512_max_ps(_mm512_cvtepi32_ps(x), one);
@@ -81,9 +81,11 @@ __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
     const __m512 v = _mm512_min_ps(_mm512_mul_ps(ln, s), _mm512_set1_ps(65536.0f));
     const __m512 n = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     *r = _mm512_cvtps_epi32(n);  // integral already: no rounding left
-    // Near a half: | |v - n| - 1/2 | below v 2^-18 (eight times the bound) plus 2^-24.
+    // Near a half: 1/2 - |v - n| below v 2^-21 plus 2^-24. Scaling by s is exact, so the relative
+    // error of v is that of the logarithm, whose largest value over the inputs 2 ... 65535 is
+    // 2^-23.9 when rounding to nearest (at most twice that in the directed modes).
     const __m512 d = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(v, n)));
-    const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-18f), _mm512_set1_ps(0x1p-24f));
+    const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-21f), _mm512_set1_ps(0x1p-24f));
     return _mm512_cmp_ps_mask(d, tol, _CMP_LT_OQ);
 }
 

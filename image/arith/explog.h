@@ -106,8 +106,8 @@ __m256i ln_scaled(__m512d x, __m512d s);
 
 // The same in single precision for 16 integers in 32-bit lanes (0 <= x <= 65535, s = 2^-sf with
 // |sf| <= 40): returns the lanes whose scaled logarithm lies so near a half that the single
-// precision error bound (below v 2^-21 for a result v) could put it on either side; the others
-// are rounded correctly.
+// precision error (below v 2^-22 for a result v) could put it on either side; the others are
+// rounded correctly.
 __mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
 
 // 16u: 16 inputs a step in 32-bit lanes, in single precision; a step with a lane near a half is

@@ -4,6 +4,7 @@
 // misaligned and contiguous guarded images; the warnings of zero, negative, overflowing and
 // underflowing inputs and which row's warning is returned; the argument checks in their order.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <climits>
 #include <cmath>
@@ -130,10 +131,14 @@ TEST(ExpLn, Ln16uEveryInputEveryScale) {
             ASSERT_EQ(out[x], ref_ln(x, sf, 65535, 0)) << "x " << x << " sf " << sf;
     }
     const unsigned int csr = _mm_getcsr();
-    _mm_setcsr((csr & ~0x6000u) | 0x6000u);  // toward zero
-    const auto out = run_row(kLn16u.r1, in, -2);
-    _mm_setcsr(csr);
-    for (int x = 0; x < 65536; ++x) ASSERT_EQ(out[x], ref_ln(x, -2, 65535, 0)) << x;
+    for (unsigned mode : {0x2000u, 0x4000u, 0x6000u})  // down, up, toward zero
+        for (int sf : {-16, -14, -10, -6, -2, 0}) {
+            _mm_setcsr((csr & ~0x6000u) | mode);
+            const auto out = run_row(kLn16u.r1, in, sf);
+            _mm_setcsr(csr);
+            for (int x = 0; x < 65536; ++x)
+                ASSERT_EQ(out[x], ref_ln(x, sf, 65535, 0)) << "x " << x << " sf " << sf << " mode " << mode;
+        }
 }
 
 TEST(ExpLn, Sixteen16sEveryInput) {
