@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/impl.h"
+#include "explog_tables.h"
 #include "vector/elementary/elementary.h"
 
 namespace zot::arith {
@@ -18,13 +19,23 @@ constexpr double kLn2Lo = __builtin_bit_cast(double, 0x3DEA39EF35793C76ull);
 }  // namespace
 
 ExpWindow exp_window(int sf, int max) {
-    // e^0 * 2^20 saturates every type and e^65535 * 2^-(2^17) is below one half: scale factors
-    // beyond the two give the results of these.
+    ExpWindow w;
+    if (sf >= explog_tab::kExpFirst && sf <= explog_tab::kExpLast) {  // the generated windows
+        const int i = sf - explog_tab::kExpFirst;
+        w.x0 = explog_tab::ExpWindowX0[i];
+        for (int j = 0; j < 32; ++j) {
+            const int r = explog_tab::ExpWindowTab[32 * i + j];
+            w.r[j] = u16(r < max ? r : max);
+        }
+        return w;
+    }
+    // Beyond the tables the same rule with the double-precision exponential. e^0 * 2^20 saturates
+    // every type and e^65535 * 2^-(2^17) is below one half: scale factors beyond the two give the
+    // results of these.
     const s64 k = sf < -20 ? -20 : sf > (1 << 17) ? (1 << 17) : sf;
     // The first input whose result can be non-zero is at least (k - 1) ln 2 (e^x 2^-k >= 1/2); one
     // below it gives 0, and 32 inputs above it are far beyond the saturation at e^x 2^-k >= max.
     const double first = std::floor(double(k - 1) * kLn2) - 1.0;
-    ExpWindow w;
     w.x0 = first < 0 ? 0 : first > 65535 ? 65535 : int(first);
     for (int j = 0; j < 32; ++j) {
         const s64 x = w.x0 + j;
