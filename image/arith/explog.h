@@ -39,28 +39,22 @@ struct ExpWindow {
 ExpWindow exp_window(int sf, int max);
 
 // 16u: 32 inputs a step, one word permute of the window.
-template <class T>
 struct ExpTabOp : NoWarning {
-    using Dst = T;
+    using Dst = u16;
     static constexpr int kBlock = 32;
-    __m512i tab, x0, top;
+    __m512i tab, x0;
     explicit ExpTabOp(int sf) {
-        const ExpWindow w = exp_window(sf, sizeof(T) == 1 ? 255 : 65535);
+        const ExpWindow w = exp_window(sf, 65535);
         tab = _mm512_load_si512(w.r);
         x0 = _mm512_set1_epi16(short(w.x0));
-        top = _mm512_set1_epi16(short(sizeof(T) == 1 ? 255 : 65535));
     }
-    auto operator()(__mmask32 m, const T* p) const {
-        __m512i x;
-        if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
-        else x = _mm512_maskz_loadu_epi16(m, p);
+    __m512i operator()(__mmask32 m, const u16* p) const {
+        const __m512i x = _mm512_maskz_loadu_epi16(m, p);
         const __m512i k = _mm512_sub_epi16(x, x0);
         const __mmask32 below = _mm512_cmplt_epu16_mask(x, x0);
         const __mmask32 above = _mm512_cmpge_epu16_mask(k, _mm512_set1_epi16(32)) & ~below;
-        __m512i r = _mm512_maskz_mov_epi16(~below, _mm512_permutexvar_epi16(k, tab));
-        r = _mm512_mask_mov_epi16(r, above, top);
-        if constexpr (sizeof(T) == 1) return _mm512_cvtepi16_epi8(r);
-        else return r;
+        const __m512i r = _mm512_maskz_mov_epi16(~below, _mm512_permutexvar_epi16(k, tab));
+        return _mm512_mask_mov_epi16(r, above, _mm512_set1_epi16(-1));
     }
 };
 
@@ -189,7 +183,7 @@ struct Exp {
     static StatusCode with(Run&& run, int sf) {
         if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Exp16sRow>(sf));
         else if constexpr (std::is_same_v<T, u8>) return run(Lut8Op<false>(exp_lut8(sf)));
-        else return run(ExpTabOp<T>(sf));
+        else return run(ExpTabOp(sf));
     }
 };
 
