@@ -128,6 +128,17 @@ def unary_rows(stem, family, tails_r, tails_ir, sfs=False):
             row(stem, tails_ir, UNARY_I + extra,
                 "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4>($args)" % family, UNARY_UNIT)]
 
+# Exponential and logarithm: the unary frame, the operations of image/arith/explog.cpp.
+EXPLOG_UNIT = "image/arith/explog.cpp"
+
+
+def EXPLOG_ROWS(family):
+    r = "zot::arith::unary<zot::arith::%s<$T>, $CH, false>($args)"
+    i = "zot::arith::unary_i<zot::arith::%s<$T>, $CH, false>($args)"
+    return [("C1RSfs C3RSfs", UNARY + SFS, r, family), ("C1IRSfs C3IRSfs", UNARY_I + SFS, i, family),
+            ("C1R C3R", UNARY, r, family), ("C1IR C3IR", UNARY_I, i, family)]
+
+
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
@@ -321,4 +332,21 @@ GROUPS += [
           "and saturated; 32f results are src times the reciprocal of the constant, rounded to "
           "single precision.",
           *divc_rows(True), *divc_rows(False)),
+
+    # --- arith.h: exponential and logarithm --------------------------------------------------
+    group("arith.h",
+          "Exponential of every channel value: integer forms give e^x * 2^-scaleFactor rounded to "
+          "nearest with halves upward and saturated (every scale factor accepted); 32f gives the "
+          "single-precision exponential and returns the first overflow (StatusResultOverflow) or "
+          "underflow (StatusResultUnderflow) warning that any row reported.",
+          *[row("zotiExp", tails, args, call % fam, EXPLOG_UNIT)
+            for tails, args, call, fam in EXPLOG_ROWS("Exp")]),
+    group("arith.h",
+          "Natural logarithm of every channel value: integer forms give ln(x) * 2^-scaleFactor "
+          "rounded to nearest and saturated (every scale factor accepted); 0 gives 0 (16s: a value "
+          "of 0 or below gives -32768); 32f gives the single-precision logarithm (0: -infinity, "
+          "below 0: NaN). The status is the first warning that any row reported: StatusLnZero for "
+          "a zero, StatusLnNegative for a negative value.",
+          *[row("zotiLn", tails, args, call % fam, EXPLOG_UNIT)
+            for tails, args, call, fam in EXPLOG_ROWS("Ln")]),
 ]

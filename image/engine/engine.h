@@ -247,15 +247,29 @@ inline void run_rows(const Op& caller_op, typename Op::Dst* d, s64 ds, Region r,
     if constexpr (HasMerge<Op>::value) caller_op.merge(op);
 }
 
+// A row operation brings a one-dimensional kernel for whole rows instead of a step:
+//   static constexpr bool kRow = true;
+//   void row(Dst* d, s64 n, const S*... s) const;   one row of n elements (n below 2^31)
+// The walk hands it the image's rows one by one (never folded, so a per-row status keeps its
+// meaning); it never keeps alpha and never streams.
+template <class Op, class = void>
+struct IsRowOp : std::false_type {};
+template <class Op>
+struct IsRowOp<Op, std::enable_if_t<Op::kRow>> : std::true_type {};
+
 template <class Op, class... A>
 inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                       const A&... a) {
     using D = typename Op::Dst;
-    if (r.h > 1 && ds == r.n * s64(sizeof(D)) && (packed(a, r.n) && ...) && r.n * r.h < kMax31) {
-        r.n *= r.h;
-        r.h = 1;
+    if constexpr (IsRowOp<Op>::value) {
+        for (s64 y = 0; y < r.h; ++y) op.row(row_at(d, ds, y), r.n, row_of(a, y)...);
+    } else {
+        if (r.h > 1 && ds == r.n * s64(sizeof(D)) && (packed(a, r.n) && ...) && r.n * r.h < kMax31) {
+            r.n *= r.h;
+            r.h = 1;
+        }
+        run_rows(op, d, ds, r, keep_alpha, nt, a...);
     }
-    run_rows(op, d, ds, r, keep_alpha, nt, a...);
 }
 
 // Planar forms: the one-plane walk for each plane.

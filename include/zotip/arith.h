@@ -532,6 +532,49 @@ StatusCode zotiDivC_32f_AC4IR(const zot32f value[3], zot32f* pSrcDst, int srcDst
 StatusCode zotiDivC_32f_AC4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
 StatusCode zotiDivC_32f_AC4IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
 
+/* Exponential of every channel value: integer forms give e^x * 2^-scaleFactor rounded to nearest
+   with halves upward and saturated (every scale factor accepted); 32f gives the single-precision
+   exponential and returns the first overflow (StatusResultOverflow) or underflow
+   (StatusResultUnderflow) warning that any row reported. */
+StatusCode zotiExp_8u_C1RSfs(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_8u_C1IRSfs(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_8u_C3RSfs(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_8u_C3IRSfs(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16u_C1RSfs(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16u_C1IRSfs(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16u_C3RSfs(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16u_C3IRSfs(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16s_C1RSfs(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16s_C1IRSfs(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16s_C3RSfs(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_16s_C3IRSfs(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiExp_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiExp_32f_C1IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiExp_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiExp_32f_C3IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
+/* Natural logarithm of every channel value: integer forms give ln(x) * 2^-scaleFactor rounded to
+   nearest and saturated (every scale factor accepted); 0 gives 0 (16s: a value of 0 or below gives
+   -32768); 32f gives the single-precision logarithm (0: -infinity, below 0: NaN). The status is the
+   first warning that any row reported: StatusLnZero for a zero, StatusLnNegative for a negative
+   value. */
+StatusCode zotiLn_8u_C1RSfs(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_8u_C1IRSfs(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_8u_C3RSfs(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_8u_C3IRSfs(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16u_C1RSfs(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16u_C1IRSfs(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16u_C3RSfs(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16u_C3IRSfs(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16s_C1RSfs(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16s_C1IRSfs(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16s_C3RSfs(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_16s_C3IRSfs(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiLn_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiLn_32f_C1IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiLn_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiLn_32f_C3IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

@@ -1,0 +1,124 @@
+// Exponential and logarithm of images: the window of the integer exponentials and the
+// double-precision logarithm of the integer logarithms.
+#include "image/arith/explog.h"
+
+#include <cmath>
+
+#include "core/impl.h"
+#include "explog_tables.h"
+#include "vector/elementary/elementary.h"
+
+namespace zot::arith {
+
+namespace {
+constexpr double kLn2 = 0.6931471805599453;
+// ln 2 in two parts: the head has 32 significant bits, so its product with a scale factor below
+// 2^21 is exact.
+constexpr double kLn2Hi = __builtin_bit_cast(double, 0x3FE62E42FEE00000ull);
+constexpr double kLn2Lo = __builtin_bit_cast(double, 0x3DEA39EF35793C76ull);
+}  // namespace
+
+ExpWindow exp_window(int sf, int max) {
+    ExpWindow w;
+    if (sf >= explog_tab::kExpFirst && sf <= explog_tab::kExpLast) {  // the generated windows
+        const int i = sf - explog_tab::kExpFirst;
+        w.x0 = explog_tab::ExpWindowX0[i];
+        for (int j = 0; j < 32; ++j) {
+            const int r = explog_tab::ExpWindowTab[32 * i + j];
+            w.r[j] = u16(r < max ? r : max);
+        }
+        return w;
+    }
+    // Beyond the tables the same rule with the double-precision exponential. e^0 * 2^20 saturates
+    // every type and e^65535 * 2^-(2^17) is below one half: scale factors beyond the two give the
+    // results of these.
+    const s64 k = sf < -20 ? -20 : sf > (1 << 17) ? (1 << 17) : sf;
+    // The first input whose result can be non-zero is at least (k - 1) ln 2 (e^x 2^-k >= 1/2); one
+    // below it gives 0, and 32 inputs above it are far beyond the saturation at e^x 2^-k >= max.
+    const double first = std::floor(double(k - 1) * kLn2) - 1.0;
+    w.x0 = first < 0 ? 0 : first > 65535 ? 65535 : int(first);
+    for (int j = 0; j < 32; ++j) {
+        const s64 x = w.x0 + j;
+        double v;
+        if (x <= 700) {
+            v = std::ldexp(zotsExpOne(double(x)), int(-k));  // exact scaling: e^0 2^-k is exact
+        } else {
+            // e^(x - k ln 2) with the reduction done exactly in its head part; x > 0 is never a tie.
+            const double r = (double(x) - double(k) * kLn2Hi) - double(k) * kLn2Lo;
+            v = r > 709.0 ? HUGE_VAL : zotsExpOne(r);
+        }
+        w.r[j] = u16(v >= max - 0.5 ? max : std::floor(v + 0.5));
+    }
+    return w;
+}
+
+// ln x = e ln 2 + ln m with x = m 2^e, m in [3/4, 3/2): ln m = 2u (1 + w/3 + w^2/5 + ...) with
+// u = (m - 1)/(m + 1), w = u^2 <= 1/25; twelve terms leave a relative error below 10^-18.
+__m256i ln_scaled(__m512d x, __m512d s) {
+    const __m512d one = _mm512_set1_pd(1.0);
+    x = _mm512_max_pd(x, one);  // 0 gives ln 1 = 0
+    const __m512d m = _mm512_getmant_pd(x, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
+    __m512d e = _mm512_getexp_pd(x);
+    e = _mm512_mask_add_pd(e, _mm512_cmp_pd_mask(m, one, _CMP_LT_OQ), e, one);
+    // 1/(m + 1) from the 14-bit estimate and two Newton steps (error about 2^-56), then u.
+    const __m512d den = _mm512_add_pd(m, one);
+    __m512d inv = _mm512_rcp14_pd(den);
+    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
+    inv = _mm512_fmadd_pd(inv, _mm512_fnmadd_pd(den, inv, one), inv);
+    const __m512d u = _mm512_mul_pd(_mm512_sub_pd(m, one), inv);
+    const __m512d w = _mm512_mul_pd(u, u);
+    __m512d p = _mm512_set1_pd(1.0 / 25);
+    for (int k = 11; k >= 1; --k) p = _mm512_fmadd_pd(p, w, _mm512_set1_pd(1.0 / (2 * k + 1)));
+    const __m512d u2 = _mm512_add_pd(u, u);
+    const __m512d tail = _mm512_fmadd_pd(_mm512_mul_pd(u2, w), p, _mm512_mul_pd(e, _mm512_set1_pd(kLn2Lo)));
+    const __m512d ln = _mm512_add_pd(_mm512_mul_pd(e, _mm512_set1_pd(kLn2Hi)), _mm512_add_pd(u2, tail));
+    const __m512d v = _mm512_min_pd(_mm512_mul_pd(ln, s), _mm512_set1_pd(65535.0));
+    return _mm512_cvt_roundpd_epi32(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+// The same reduction in single precision, six terms (truncation error below 2^-27).
+__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 f = _mm512_max_ps(_mm512_cvtepi32_ps(x), one);
+    const __m512 m = _mm512_getmant_ps(f, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_zero);
+    __m512 e = _mm512_getexp_ps(f);
+    e = _mm512_mask_add_ps(e, _mm512_cmp_ps_mask(m, one, _CMP_LT_OQ), e, one);
+    const __m512 u = _mm512_div_ps(_mm512_sub_ps(m, one), _mm512_add_ps(m, one));
+    const __m512 w = _mm512_mul_ps(u, u);
+    __m512 p = _mm512_set1_ps(1.0f / 13);
+    for (int k = 5; k >= 1; --k) p = _mm512_fmadd_ps(p, w, _mm512_set1_ps(1.0f / float(2 * k + 1)));
+    const __m512 u2 = _mm512_add_ps(u, u);
+    const __m512 ln = _mm512_fmadd_ps(e, _mm512_set1_ps(float(kLn2)), _mm512_fmadd_ps(_mm512_mul_ps(u2, w), p, u2));
+    const __m512 v = _mm512_min_ps(_mm512_mul_ps(ln, s), _mm512_set1_ps(65536.0f));
+    const __m512 n = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    *r = _mm512_cvtps_epi32(n);  // integral already: no rounding left
+    // Near a half: 1/2 - |v - n| below v 2^-21 plus 2^-24. Scaling by s is exact, so the relative
+    // error of v is that of the logarithm, whose largest value over the inputs 2 ... 65535 is
+    // 2^-23.9 when rounding to nearest (at most twice that in the directed modes).
+    const __m512 d = _mm512_sub_ps(_mm512_set1_ps(0.5f), _mm512_abs_ps(_mm512_sub_ps(v, n)));
+    const __m512 tol = _mm512_fmadd_ps(v, _mm512_set1_ps(0x1p-21f), _mm512_set1_ps(0x1p-24f));
+    return _mm512_cmp_ps_mask(d, tol, _CMP_LT_OQ);
+}
+
+Lut8 exp_lut8(int sf) {
+    const ExpWindow w = exp_window(sf, 255);
+    Lut8 l;
+    for (int x = 0; x < 256; ++x) l.r[x] = x < w.x0 ? 0 : x - w.x0 < 32 ? w.r[x - w.x0] : 255;
+    return l;
+}
+
+Lut8 ln_lut8(int sf) {
+    const LnIntOp<u16> op(sf);
+    Lut8 l;
+    for (int x = 0; x < 256; x += 8) {
+        const __m512d v = _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+        const __m256i r = _mm256_min_epi32(ln_scaled(v, op.s), _mm256_set1_epi32(255));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(l.r + x), _mm256_cvtepi32_epi16(r));
+    }
+    return l;
+}
+
+}  // namespace zot::arith
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_arith_explog.inc"

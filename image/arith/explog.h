@@ -1,0 +1,209 @@
+// Exponential and natural logarithm of images: the operations of each type on the engine, behind
+// the one entry frame of the element-wise maps (image/arith/unary.h).
+//
+// Exponential: integer results min(MAX, floor(e^x * 2^-sf + 1/2)) (MAX = 255, 65535, 32767 for
+// 8u, 16u, 16s); every scale factor accepted. The results of a call come from a window of 32
+// results built once per call: below the window every result is 0 and above it every result is
+// MAX, since between the first non-zero and the first saturated result lie fewer than 13 inputs.
+// 16u reads the window by one word permute per 32 inputs; 8u expands it into a table of all 256
+// inputs. 16s and 32f run the one-dimensional exponentials row by row; 32f returns the first
+// overflow (12) or underflow (17) warning that any row reported.
+//
+// Logarithm: integer results round(ln x * 2^-sf) saturated to MAX (no integer argument gives a
+// half); x = 0 gives 0 (16s: x <= 0 gives -32768) and the warning 7 (16s and 32f: 8 for a negative
+// argument). 16u evaluates ln x in single precision, 16 values a register, and where the scaled
+// logarithm lies within the error bound of a half, again in double precision; it rounds once, so
+// the result is the correctly rounded one whatever the rounding mode of the caller. 8u evaluates
+// the double-precision form for its 256 inputs once per call and reads the table. 16s and 32f
+// run the one-dimensional logarithms row by row. The status is the first warning that any row
+// reported.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "image/arith/unary.h"
+#include "vector/vecmath/vecmath.h"
+
+namespace zot::arith {
+
+// --- Exponential -----------------------------------------------------------------------------
+
+// The results of inputs x0 ... x0 + 31 for one scale factor; inputs below x0 give 0, inputs
+// above the window give `max`.
+struct ExpWindow {
+    int x0;
+    alignas(64) u16 r[32];
+};
+ExpWindow exp_window(int sf, int max);
+
+// 16u: 32 inputs a step, one word permute of the window.
+struct ExpTabOp : NoWarning {
+    using Dst = u16;
+    static constexpr int kBlock = 32;
+    __m512i tab, x0;
+    explicit ExpTabOp(int sf) {
+        const ExpWindow w = exp_window(sf, 65535);
+        tab = _mm512_load_si512(w.r);
+        x0 = _mm512_set1_epi16(short(w.x0));
+    }
+    __m512i operator()(__mmask32 m, const u16* p) const {
+        const __m512i x = _mm512_maskz_loadu_epi16(m, p);
+        const __m512i k = _mm512_sub_epi16(x, x0);
+        const __mmask32 below = _mm512_cmplt_epu16_mask(x, x0);
+        const __mmask32 above = _mm512_cmpge_epu16_mask(k, _mm512_set1_epi16(32)) & ~below;
+        const __m512i r = _mm512_maskz_mov_epi16(~below, _mm512_permutexvar_epi16(k, tab));
+        return _mm512_mask_mov_epi16(r, above, _mm512_set1_epi16(-1));
+    }
+};
+
+// --- 8u: every result in a table of the call -------------------------------------------------
+
+// The results of the inputs 0 ... 255 (as words).
+struct Lut8 {
+    alignas(64) u16 r[256];
+};
+Lut8 exp_lut8(int sf);
+Lut8 ln_lut8(int sf);
+
+// 32 inputs a step: four word permutes of 64 entries each, chosen by the two top bits. With
+// kZeroWarns a zero input makes the status StatusLnZero.
+template <bool kZeroWarns>
+struct Lut8Op {
+    using Dst = u8;
+    static constexpr int kBlock = 32;
+    __m512i t[8];
+    mutable __mmask32 zero = 0;
+    template <class O>
+    void merge(const O& o) const { zero |= o.zero; }
+    explicit Lut8Op(const Lut8& l) {
+        for (int i = 0; i < 8; ++i) t[i] = _mm512_load_si512(l.r + 32 * i);
+    }
+    __m256i operator()(__mmask32 m, const u8* p) const {
+        const __m512i x = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+        if constexpr (kZeroWarns) zero |= _mm512_mask_cmpeq_epi16_mask(m, x, _mm512_setzero_si512());
+        const __mmask32 b6 = _mm512_test_epi16_mask(x, _mm512_set1_epi16(64));
+        const __mmask32 b7 = _mm512_test_epi16_mask(x, _mm512_set1_epi16(128));
+        const __m512i lo = _mm512_mask_blend_epi16(b6, _mm512_permutex2var_epi16(t[0], x, t[1]),
+                                                   _mm512_permutex2var_epi16(t[2], x, t[3]));
+        const __m512i hi = _mm512_mask_blend_epi16(b6, _mm512_permutex2var_epi16(t[4], x, t[5]),
+                                                   _mm512_permutex2var_epi16(t[6], x, t[7]));
+        return _mm512_cvtepi16_epi8(_mm512_mask_blend_epi16(b7, lo, hi));
+    }
+    StatusCode status() const { return kZeroWarns && zero ? StatusLnZero : StatusOk; }
+};
+
+// --- Logarithm ---------------------------------------------------------------------------------
+
+// ln x * s rounded to nearest and limited to [0, 65535], for 8 integers 0 <= x <= 65535 in
+// double (x = 0 gives 0); s is a power of two.
+__m256i ln_scaled(__m512d x, __m512d s);
+
+// The same in single precision for 16 integers in 32-bit lanes (0 <= x <= 65535, s = 2^-sf with
+// |sf| <= 40): returns the lanes whose scaled logarithm lies so near a half that the single
+// precision error (below v 2^-22 for a result v) could put it on either side; the others are
+// rounded correctly.
+__mmask16 ln_scaled_f32(__m512i x, __m512 s, __m512i* r);
+
+// 16u: 16 inputs a step in 32-bit lanes, in single precision; a step with a lane near a half is
+// evaluated again in double precision.
+template <class T>
+struct LnIntOp {
+    using Dst = T;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    __m512d s;
+    __m512 sf32;
+    mutable __mmask16 zero = 0;  // lanes that met a zero
+    template <class O>
+    void merge(const O& o) const { zero |= o.zero; }
+    explicit LnIntOp(int sf) {
+        // Beyond +-40 every result is that of +-40: 0 for x = 1, MAX above (sf < 0) or 0 (sf > 0).
+        const int k = sf < -40 ? 40 : sf > 40 ? -40 : -sf;
+        s = _mm512_set1_pd(__builtin_bit_cast(double, u64(1023 + k) << 52));
+        sf32 = _mm512_set1_ps(__builtin_bit_cast(float, u32(127 + k) << 23));
+    }
+    __m512i operator()(__mmask16 m, const T* p) const {
+        __m512i x;
+        if constexpr (sizeof(T) == 1) x = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
+        else x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p));
+        zero |= _mm512_mask_cmpeq_epi32_mask(m, x, _mm512_setzero_si512());
+        __m512i r;
+        if (!(ln_scaled_f32(x, sf32, &r) & m)) return r;
+        const __m256i lo = ln_scaled(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), s);
+        const __m256i hi = ln_scaled(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), s);
+        return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+    }
+    StatusCode status() const { return zero ? StatusLnZero : StatusOk; }
+};
+
+// --- Row operations on the one-dimensional kernels -------------------------------------------
+
+// K::run(src, dst, n, sf) is the kernel of one row (in place when src == dst); the status is the
+// first non-zero status of any row.
+template <class T, class K>
+struct RowOp {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kRow = true;
+    int sf;
+    mutable StatusCode st = StatusOk;
+    explicit RowOp(int sf_ = 0) : sf(sf_) {}
+    void row(T* d, s64 n, const T* s) const {
+        const int r = K::run(s, d, int(n), sf);
+        if (r != StatusOk && st == StatusOk) st = StatusCode(r);
+    }
+    StatusCode status() const { return st; }
+};
+
+struct ExpF32Row {
+    static int run(const f32* s, f32* d, int n, int) { return s == d ? q5_zotsExp_32f_I(d, n) : q5_zotsExp_32f(s, d, n); }
+};
+struct LnF32Row {
+    static int run(const f32* s, f32* d, int n, int) { return s == d ? q5_zotsLn_32f_I(d, n) : q5_zotsLn_32f(s, d, n); }
+};
+struct Exp16sRow {
+    static int run(const s16* s, s16* d, int n, int sf) {
+        return s == d ? q5_zotsExp_16s_ISfs(d, n, sf) : q5_zotsExp_16s_Sfs(s, d, n, sf);
+    }
+};
+struct Ln16sRow {
+    static int run(const s16* s, s16* d, int n, int sf) {
+        return s == d ? q5_zotsLn_16s_ISfs(d, n, sf) : q5_zotsLn_16s_Sfs(s, d, n, sf);
+    }
+};
+
+// --- Families ----------------------------------------------------------------------------------
+
+template <class T>
+struct Exp {
+    template <class Run>
+    static StatusCode with(Run&& run) {
+        static_assert(std::is_same_v<T, f32>);
+        return run(RowOp<f32, ExpF32Row>{});
+    }
+    template <class Run>
+    static StatusCode with(Run&& run, int sf) {
+        if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Exp16sRow>(sf));
+        else if constexpr (std::is_same_v<T, u8>) return run(Lut8Op<false>(exp_lut8(sf)));
+        else return run(ExpTabOp(sf));
+    }
+};
+
+template <class T>
+struct Ln {
+    template <class Run>
+    static StatusCode with(Run&& run) {
+        static_assert(std::is_same_v<T, f32>);
+        return run(RowOp<f32, LnF32Row>{});
+    }
+    template <class Run>
+    static StatusCode with(Run&& run, int sf) {
+        if constexpr (std::is_same_v<T, s16>) return run(RowOp<s16, Ln16sRow>(sf));
+        else if constexpr (std::is_same_v<T, u8>) return run(Lut8Op<true>(ln_lut8(sf)));
+        else return run(LnIntOp<T>(sf));
+    }
+};
+
+}  // namespace zot::arith

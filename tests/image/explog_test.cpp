@@ -1,0 +1,395 @@
+// Exponential and logarithm of images against references in long double: every integer input
+// of 8u (and of 16u for the scale factors where results change) over a wide range of scale
+// factors; the tabulated values of the rule; every layout in and out of place over padded,
+// misaligned and contiguous guarded images; the warnings of zero, negative, overflowing and
+// underflowing inputs and which row's warning is returned; the argument checks in their order.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotcore.h"
+#include "zotip.h"
+
+namespace {
+
+using i64 = std::int64_t;
+using ld = long double;
+
+// --- References --------------------------------------------------------------------------------
+
+// min(hi, floor(e^x 2^-sf + 1/2)), e^x 2^-sf >= 0.
+i64 ref_exp(i64 x, i64 sf, i64 hi) {
+    const ld t = ld(x) * 1.4426950408889634073599L - ld(sf);  // log2 of e^x 2^-sf
+    if (t > 20) return hi;
+    if (t < -3) return 0;
+    const ld v = x <= 11000 && sf <= 16000 && sf >= -16000 ? std::ldexp(std::exp(ld(x)), int(-sf))
+                                                              : std::exp(ld(x) - ld(sf) * 0.6931471805599453094172L);
+    const ld r = std::floor(v + 0.5L);
+    return r >= ld(hi) ? hi : i64(r);
+}
+
+// round(ln x 2^-sf) saturated to [lo, hi]; x <= 0 gives `none`.
+i64 ref_ln(i64 x, i64 sf, i64 hi, i64 none) {
+    if (x <= 0) return none;
+    const ld v = std::ldexp(std::log(ld(x)), int(-sf));
+    if (v >= ld(hi)) return hi;
+    return i64(std::nearbyint(v));
+}
+
+// --- Calls -------------------------------------------------------------------------------------
+
+template <class T>
+using FnR = StatusCode (*)(const T*, int, T*, int, ImageSize, int);
+template <class T>
+using FnI = StatusCode (*)(T*, int, ImageSize, int);
+
+// The exported forms of one integer type and function: C1 and C3, out of place and in place.
+template <class T>
+struct Forms {
+    FnR<T> r1, r3;
+    FnI<T> i1, i3;
+};
+
+const Forms<zot8u> kExp8u{zotiExp_8u_C1RSfs, zotiExp_8u_C3RSfs, zotiExp_8u_C1IRSfs, zotiExp_8u_C3IRSfs};
+const Forms<zot16u> kExp16u{zotiExp_16u_C1RSfs, zotiExp_16u_C3RSfs, zotiExp_16u_C1IRSfs, zotiExp_16u_C3IRSfs};
+const Forms<zot16s> kExp16s{zotiExp_16s_C1RSfs, zotiExp_16s_C3RSfs, zotiExp_16s_C1IRSfs, zotiExp_16s_C3IRSfs};
+const Forms<zot8u> kLn8u{zotiLn_8u_C1RSfs, zotiLn_8u_C3RSfs, zotiLn_8u_C1IRSfs, zotiLn_8u_C3IRSfs};
+const Forms<zot16u> kLn16u{zotiLn_16u_C1RSfs, zotiLn_16u_C3RSfs, zotiLn_16u_C1IRSfs, zotiLn_16u_C3IRSfs};
+const Forms<zot16s> kLn16s{zotiLn_16s_C1RSfs, zotiLn_16s_C3RSfs, zotiLn_16s_C1IRSfs, zotiLn_16s_C3IRSfs};
+
+// Results of the C1 out-of-place form on a one-row image of the given values.
+template <class T>
+std::vector<T> run_row(FnR<T> f, const std::vector<T>& in, int sf, StatusCode* st = nullptr) {
+    std::vector<T> out(in.size());
+    const int bytes = int(in.size() * sizeof(T));
+    const StatusCode s = f(in.data(), bytes, out.data(), bytes, {int(in.size()), 1}, sf);
+    if (st) *st = s;
+    return out;
+}
+
+template <class T>
+std::vector<T> every_value() {
+    std::vector<T> v;
+    for (i64 x = std::numeric_limits<T>::min(); x <= std::numeric_limits<T>::max(); ++x) v.push_back(T(x));
+    return v;
+}
+
+// --- Every input, every scale factor -----------------------------------------------------------
+
+TEST(ExpLn, Exp8uEveryInputEveryScale) {
+    const auto in = every_value<zot8u>();
+    std::vector<int> sfs;
+    for (int sf = -12; sf <= 400; ++sf) sfs.push_back(sf);
+    for (int sf : {1000, 5000, 100000, INT_MAX, INT_MIN, -100000}) sfs.push_back(sf);
+    for (int sf : sfs) {
+        const auto out = run_row(kExp8u.r1, in, sf);
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(out[x], ref_exp(x, sf, 255)) << "x " << x << " sf " << sf;
+    }
+}
+
+TEST(ExpLn, Exp16uEveryInputManyScales) {
+    const auto in = every_value<zot16u>();
+    std::vector<int> sfs;
+    for (int sf = -20; sf <= 60; ++sf) sfs.push_back(sf);
+    for (int sf : {700, 1000, 1023, 1100, 15000, 94525, 94530, 94540, 94560, 1 << 20, INT_MAX, INT_MIN})
+        sfs.push_back(sf);
+    for (int sf : sfs) {
+        const auto out = run_row(kExp16u.r1, in, sf);
+        for (int x = 0; x < 65536; ++x)
+            ASSERT_EQ(out[x], ref_exp(x, sf, 65535)) << "x " << x << " sf " << sf;
+    }
+}
+
+TEST(ExpLn, Ln8uEveryInputEveryScale) {
+    const auto in = every_value<zot8u>();
+    for (int sf : {-1000, -60, -41, -40, -39, 39, 40, 41, 60, INT_MIN, INT_MAX})
+        ASSERT_EQ(run_row(kLn8u.r1, in, sf), run_row(kLn8u.r1, in, sf < 0 ? -40 : 40)) << sf;
+    for (int sf = -45; sf <= 45; ++sf) {
+        StatusCode st;
+        const auto out = run_row(kLn8u.r1, in, sf, &st);
+        EXPECT_EQ(st, StatusLnZero);
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(out[x], ref_ln(x, sf, 255, 0)) << "x " << x << " sf " << sf;
+    }
+}
+
+// Correctly rounded at every scale factor, including the ones computed in single precision
+// elsewhere; the rounding mode of the caller does not matter.
+TEST(ExpLn, Ln16uEveryInputEveryScale) {
+    const auto in = every_value<zot16u>();
+    for (int sf = -22; sf <= 8; ++sf) {
+        StatusCode st;
+        const auto out = run_row(kLn16u.r1, in, sf, &st);
+        EXPECT_EQ(st, StatusLnZero);
+        for (int x = 0; x < 65536; ++x)
+            ASSERT_EQ(out[x], ref_ln(x, sf, 65535, 0)) << "x " << x << " sf " << sf;
+    }
+    const unsigned int csr = _mm_getcsr();
+    for (unsigned mode : {0x2000u, 0x4000u, 0x6000u})  // down, up, toward zero
+        for (int sf : {-16, -14, -10, -6, -2, 0}) {
+            _mm_setcsr((csr & ~0x6000u) | mode);
+            const auto out = run_row(kLn16u.r1, in, sf);
+            _mm_setcsr(csr);
+            for (int x = 0; x < 65536; ++x)
+                ASSERT_EQ(out[x], ref_ln(x, sf, 65535, 0)) << "x " << x << " sf " << sf << " mode " << mode;
+        }
+}
+
+TEST(ExpLn, Sixteen16sEveryInput) {
+    const auto in = every_value<zot16s>();
+    for (int sf : {-17, -16, -3, 0, 1, 5, 16, 17, 30}) {
+        const auto e = run_row(kExp16s.r1, in, sf);
+        const auto l = run_row(kLn16s.r1, in, sf);
+        for (size_t i = 0; i < in.size(); ++i) {
+            ASSERT_EQ(e[i], ref_exp(in[i], sf, 32767)) << in[i] << " sf " << sf;
+            ASSERT_EQ(l[i], ref_ln(in[i], sf, 32767, -32768)) << in[i] << " sf " << sf;
+        }
+    }
+}
+
+// --- Values of the rule ------------------------------------------------------------------------
+
+struct Case {
+    int sf;
+    int x;
+    int want;
+};
+
+TEST(ExpLn, TabulatedValues) {
+    const Case exp8[] = {{0, 0, 1},    {0, 1, 3},     {0, 2, 7},    {0, 5, 148},   {0, 6, 255},  {0, 200, 255},
+                         {1, 0, 1},    {1, 1, 1},     {8, 10, 86},  {8, 11, 234},  {8, 12, 255}, {9, 11, 117},
+                         {-7, 0, 128}, {-7, 1, 255},  {-8, 0, 255}, {20, 13, 0},   {20, 14, 1},  {20, 19, 170},
+                         {20, 20, 255}};
+    const Case exp16[] = {{0, 0, 1},        {0, 10, 22026},  {0, 11, 59874},  {0, 12, 65535}, {-15, 0, 32768},
+                          {-15, 1, 65535},  {-16, 0, 65535}, {16, 10, 0},     {16, 11, 1},    {16, 22, 54701},
+                          {16, 23, 65535},  {17, 22, 27351}, {17, 23, 65535}};
+    const Case ln16[] = {{0, 1, 0},       {0, 2, 1},        {0, 4, 1},       {0, 5, 2},      {0, 1808, 7},
+                         {0, 1809, 8},    {0, 65535, 11},   {-1, 10, 5},     {-1, 43, 8},    {-1, 71, 9},
+                         {-1, 115, 9},    {-1, 116, 10},    {-1, 65535, 22}, {-2, 2, 3},     {-2, 3, 4},
+                         {-2, 40000, 42}, {-2, 65535, 44},  {-15, 7, 63764}, {-15, 8, 65535}, {-16, 2, 45426},
+                         {-20, 2, 65535}, {-20, 1, 0},      {4, 2980, 0},    {4, 2981, 1},   {5, 65535, 0}};
+    const Case ln8[] = {{-2, 17, 11}, {-2, 18, 12}, {-3, 2, 6}, {-3, 255, 44}, {1, 2, 0}, {1, 3, 1}, {1, 149, 3}};
+    for (const Case& c : exp8)
+        EXPECT_EQ(run_row(kExp8u.r1, {zot8u(c.x)}, c.sf)[0], c.want) << c.sf << " " << c.x;
+    for (const Case& c : exp16)
+        EXPECT_EQ(run_row(kExp16u.r1, {zot16u(c.x)}, c.sf)[0], c.want) << c.sf << " " << c.x;
+    for (const Case& c : ln16)
+        EXPECT_EQ(run_row(kLn16u.r1, {zot16u(c.x)}, c.sf)[0], c.want) << c.sf << " " << c.x;
+    for (const Case& c : ln8) EXPECT_EQ(run_row(kLn8u.r1, {zot8u(c.x)}, c.sf)[0], c.want) << c.sf << " " << c.x;
+    // 40000 wherever it stands, also as the last value of a row of five.
+    for (int pos = 0; pos < 5; ++pos) {
+        std::vector<zot16u> v(5, 2);
+        v[pos] = 40000;
+        EXPECT_EQ(run_row(kLn16u.r1, v, -2)[pos], 42) << pos;
+    }
+    const Case exp16s[] = {{0, -1, 0}, {0, 0, 1}, {0, 10, 22026}, {0, 11, 32767}};
+    for (const Case& c : exp16s)
+        EXPECT_EQ(run_row(kExp16s.r1, {zot16s(c.x)}, c.sf)[0], c.want) << c.sf << " " << c.x;
+    StatusCode st;
+    EXPECT_EQ(run_row(kLn16s.r1, {zot16s(-5)}, 0, &st)[0], -32768);
+    EXPECT_EQ(st, StatusLnNegative);
+    EXPECT_EQ(run_row(kLn16s.r1, {zot16s(0)}, 0, &st)[0], -32768);
+    EXPECT_EQ(st, StatusLnZero);
+    EXPECT_EQ(run_row(kLn16s.r1, {zot16s(1)}, 0, &st)[0], 0);
+    EXPECT_EQ(st, StatusOk);
+}
+
+// --- Layouts -----------------------------------------------------------------------------------
+
+// Every form of one type over images of several shapes and layouts, against `ref` per value.
+template <class T, class Ref>
+void check_layouts(const Forms<T>& f, int sf, Ref ref, std::mt19937_64& rng) {
+    const zt::Layout layouts[] = {{}, {0, 0, 0, 0, true}, {32, 6, 1, 3, true}};
+    for (int ch : {1, 3})
+        for (const zt::Layout& lay : layouts)
+            for (int w : {1, 2, 15, 16, 17, 31, 33, 64, 67})
+                for (int h : {1, 3}) {
+                    zt::Image<T> src(w, h, ch, lay), dst(w, h, ch, lay), io(w, h, ch, lay);
+                    src.fill_random(rng);
+                    const auto v = src.pixels();
+                    io.set_pixels(v);
+                    const ImageSize r{w, h};
+                    const StatusCode a = (ch == 1 ? f.r1 : f.r3)(src.ptr(), src.step(), dst.ptr(), dst.step(), r, sf);
+                    const StatusCode b = (ch == 1 ? f.i1 : f.i3)(io.ptr(), io.step(), r, sf);
+                    EXPECT_GE(a, 0);
+                    EXPECT_EQ(a, b);
+                    const auto out = dst.pixels(), in_place = io.pixels();
+                    for (size_t i = 0; i < v.size(); ++i) {
+                        ASSERT_EQ(out[i], ref(v[i])) << "w " << w << " h " << h << " ch " << ch << " i " << i;
+                        ASSERT_EQ(in_place[i], out[i]) << i;
+                    }
+                    EXPECT_EQ(src.pixels(), v);
+                    EXPECT_TRUE(dst.guards_intact());
+                    EXPECT_TRUE(io.guards_intact());
+                }
+}
+
+TEST(ExpLn, EveryLayoutInAndOutOfPlace) {
+    auto rng = zt::seeded_rng("explog layouts");
+    for (int sf : {-3, 0, 2, 14}) {
+        check_layouts(kExp8u, sf, [&](zot8u x) { return ref_exp(x, sf, 255); }, rng);
+        check_layouts(kExp16u, sf, [&](zot16u x) { return ref_exp(x, sf, 65535); }, rng);
+        check_layouts(kExp16s, sf, [&](zot16s x) { return ref_exp(x, sf, 32767); }, rng);
+        check_layouts(kLn8u, sf, [&](zot8u x) { return ref_ln(x, sf, 255, 0); }, rng);
+        check_layouts(kLn16u, sf, [&](zot16u x) { return ref_ln(x, sf, 65535, 0); }, rng);
+        check_layouts(kLn16s, sf, [&](zot16s x) { return ref_ln(x, sf, 32767, -32768); }, rng);
+    }
+}
+
+// --- 32f -------------------------------------------------------------------------------------
+
+using F32R = StatusCode (*)(const zot32f*, int, zot32f*, int, ImageSize);
+using F32I = StatusCode (*)(zot32f*, int, ImageSize);
+
+struct F32Forms {
+    F32R r1, r3;
+    F32I i1, i3;
+};
+const F32Forms kExp32f{zotiExp_32f_C1R, zotiExp_32f_C3R, zotiExp_32f_C1IR, zotiExp_32f_C3IR};
+const F32Forms kLn32f{zotiLn_32f_C1R, zotiLn_32f_C3R, zotiLn_32f_C1IR, zotiLn_32f_C3IR};
+
+// Rows of values through every 32f form of one function: the results and the statuses agree.
+std::vector<zot32f> run_f32(const F32Forms& f, const std::vector<std::vector<zot32f>>& rows, StatusCode* st) {
+    const int h = int(rows.size()), n = int(rows[0].size());
+    std::vector<zot32f> first;
+    for (int form = 0; form < 4; ++form) {
+        const int ch = form % 2 ? 3 : 1;
+        if (n % ch) continue;
+        const int w = n / ch;
+        zt::Image<zot32f> src(w, h, ch), dst(w, h, ch);
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < n; ++i) src.row(y)[i] = rows[y][i];
+        StatusCode s;
+        if (form < 2) s = (ch == 1 ? f.r1 : f.r3)(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h});
+        else s = (ch == 1 ? f.i1 : f.i3)(src.ptr(), src.step(), {w, h});
+        const auto out = form < 2 ? dst.pixels() : src.pixels();
+        if (form == 0) {
+            first = out;
+            *st = s;
+        } else {
+            EXPECT_EQ(s, *st) << form;
+            for (size_t i = 0; i < out.size(); ++i)
+                EXPECT_TRUE(out[i] == first[i] || (std::isnan(out[i]) && std::isnan(first[i]))) << form << " " << i;
+        }
+    }
+    return first;
+}
+
+TEST(ExpLn, Float32ValuesAndSpecials) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<zot32f> xs;
+    for (int i = -1200; i <= 1200; ++i) xs.push_back(float(i) / 16.0f);  // -75 ... 75
+    StatusCode st;
+    auto e = run_f32(kExp32f, {xs}, &st);
+    EXPECT_EQ(st, StatusOk);
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(e[i] / std::exp(double(xs[i])), 1.0, 1e-6) << xs[i];
+    std::vector<zot32f> pos;
+    for (int i = 1; i <= 3000; ++i) pos.push_back(float(i) * 0.37f);
+    auto l = run_f32(kLn32f, {pos}, &st);
+    EXPECT_EQ(st, StatusOk);
+    for (size_t i = 0; i < pos.size(); ++i) EXPECT_NEAR(l[i], std::log(double(pos[i])), 1e-6 * 9) << pos[i];
+
+    e = run_f32(kExp32f, {{0.0f, inf, -inf, nan, 89.0f, -110.0f}}, &st);
+    EXPECT_EQ(e[0], 1.0f);
+    EXPECT_EQ(e[1], inf);
+    EXPECT_EQ(e[2], 0.0f);
+    EXPECT_TRUE(std::isnan(e[3]));
+    EXPECT_EQ(e[4], inf);
+    EXPECT_EQ(e[5], 0.0f);
+    EXPECT_GT(st, 0);
+    l = run_f32(kLn32f, {{1.0f, 0.0f, -1.0f, inf, -inf, nan}}, &st);
+    EXPECT_EQ(l[0], 0.0f);
+    EXPECT_EQ(l[1], -inf);
+    EXPECT_TRUE(std::isnan(l[2]));
+    EXPECT_EQ(l[3], inf);
+    EXPECT_TRUE(std::isnan(l[4]));
+    EXPECT_TRUE(std::isnan(l[5]));
+    EXPECT_GT(st, 0);
+}
+
+// The status is the first warning any row reported; later rows are still written.
+TEST(ExpLn, FirstRowWarningWins) {
+    const std::vector<zot32f> ok(6, 1.0f), ovf{1, 1, 1, 100.0f, 1, 1}, unf{1, -120.0f, 1, 1, 1, 1};
+    StatusCode st;
+    auto e = run_f32(kExp32f, {ok, ovf, unf}, &st);
+    EXPECT_EQ(st, StatusResultOverflow);
+    EXPECT_EQ(e[12 + 1], 0.0f);
+    run_f32(kExp32f, {unf, ok, ovf}, &st);
+    EXPECT_EQ(st, StatusResultUnderflow);
+    run_f32(kExp32f, {ok, ok, ok}, &st);
+    EXPECT_EQ(st, StatusOk);
+
+    const std::vector<zot32f> zero{1, 1, 0.0f, 1, 1, 1}, neg{-2.0f, 1, 1, 1, 1, 1};
+    auto l = run_f32(kLn32f, {zero, ok, neg}, &st);
+    EXPECT_EQ(st, StatusLnZero);
+    EXPECT_TRUE(std::isnan(l[12]));
+    run_f32(kLn32f, {ok, neg, zero}, &st);
+    EXPECT_EQ(st, StatusLnNegative);
+
+    // 16s: the first non-positive value of the first row that had one.
+    for (int form = 0; form < 2; ++form) {
+        zt::Image<zot16s> img(6, 3, 1);
+        img.fill(5);
+        img.at(4, 0) = 0;
+        img.at(1, 1) = -3;
+        img.at(0, 2) = -1;
+        const StatusCode s = form ? zotiLn_16s_C1IRSfs(img.ptr(), img.step(), {6, 3}, 0)
+                                 : zotiLn_16s_C1RSfs(img.ptr(), img.step(), img.ptr(), img.step(), {6, 3}, 0);
+        EXPECT_EQ(s, StatusLnZero);
+        EXPECT_EQ(img.at(0, 2), -32768);
+        EXPECT_EQ(img.at(1, 2), 2);
+    }
+    // 8u and 16u: a zero anywhere reports, every row is written.
+    zt::Image<zot16u> img(5, 3, 1);
+    img.fill(3);
+    img.at(2, 0) = 0;
+    EXPECT_EQ(zotiLn_16u_C1IRSfs(img.ptr(), img.step(), {5, 3}, 0), StatusLnZero);
+    EXPECT_EQ(img.at(2, 0), 0);
+    EXPECT_EQ(img.at(4, 2), 1);
+}
+
+// --- Argument checks ---------------------------------------------------------------------------
+
+TEST(ExpLn, ArgumentChecksInOrder) {
+    zot16u a[64] = {}, b[64] = {};
+    for (const auto& f : {kExp16u, kLn16u}) {
+        for (FnR<zot16u> r : {f.r1, f.r3}) {
+            EXPECT_EQ(r(nullptr, 32, b, 32, {4, 2}, 0), StatusNullPointer);
+            EXPECT_EQ(r(a, 32, nullptr, 32, {4, 2}, 0), StatusNullPointer);
+            EXPECT_EQ(r(nullptr, 0, b, 0, {0, 0}, 0), StatusNullPointer);
+            EXPECT_EQ(r(a, 0, b, 0, {4, 0}, 0), StatusBadSize);
+            EXPECT_EQ(r(a, 0, b, 0, {0, 2}, 0), StatusBadSize);
+            EXPECT_EQ(r(a, 0, b, 32, {4, 2}, 0), StatusBadStep);
+            EXPECT_EQ(r(a, 32, b, -1, {4, 2}, 0), StatusBadStep);
+            EXPECT_EQ(r(a, 32, b, 32, {INT_MAX / 2 + 1, 1}, 0), StatusSizeOverflow);
+        }
+        for (FnI<zot16u> i : {f.i1, f.i3}) {
+            EXPECT_EQ(i(nullptr, 32, {4, 2}, 0), StatusNullPointer);
+            EXPECT_EQ(i(a, 0, {-1, 2}, 0), StatusBadSize);
+            EXPECT_EQ(i(a, 0, {4, 2}, 0), StatusBadStep);
+        }
+        for (int k = 0; k < 64; ++k) EXPECT_EQ(b[k], 0) << "written on failure";
+    }
+    zot32f x[8] = {}, y[8] = {};
+    for (F32R r : {zotiExp_32f_C1R, zotiLn_32f_C3R}) {
+        EXPECT_EQ(r(x, 32, nullptr, 32, {1, 1}), StatusNullPointer);
+        EXPECT_EQ(r(x, 0, y, 0, {1, 0}), StatusBadSize);
+        EXPECT_EQ(r(x, 32, y, 0, {1, 1}), StatusBadStep);
+    }
+    for (F32I i : {zotiExp_32f_C3IR, zotiLn_32f_C1IR}) {
+        EXPECT_EQ(i(nullptr, 32, {1, 1}), StatusNullPointer);
+        EXPECT_EQ(i(x, 32, {0, 1}), StatusBadSize);
+        EXPECT_EQ(i(x, 0, {1, 1}), StatusBadStep);
+    }
+    EXPECT_EQ(zotiExp_8u_C1RSfs(nullptr, 1, nullptr, 1, {1, 1}, 0), StatusNullPointer);
+    EXPECT_EQ(zotiLn_16s_C3IRSfs(nullptr, 1, {1, 1}, 0), StatusNullPointer);
+}
+
+}  // namespace
