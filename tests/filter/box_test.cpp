@@ -670,16 +670,6 @@ TEST(FilterBox64f, ExactCasesAndChecks) {
     ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(run, 24, out, 16, {2, 1}, {2, 1}, {0, 0}));
     EXPECT_EQ(0.5e16, out[0]);
     EXPECT_EQ(0.5, out[1]);
-    // Steps that are not whole elements address rows by the step divided by 8, rounded down:
-    // source rows 4 elements apart (39 bytes), destination rows 2 apart (23 bytes).
-    std::vector<zot64f> grid(16);
-    for (int k = 0; k < 16; ++k) grid[k] = k + 1;
-    zot64f odd[4] = {};
-    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(&grid[5], 39, odd, 23, {2, 2}, {3, 3}, a));
-    EXPECT_DOUBLE_EQ(6.0, odd[0]);
-    EXPECT_DOUBLE_EQ(7.0, odd[1]);
-    EXPECT_DOUBLE_EQ(10.0, odd[2]);
-    EXPECT_DOUBLE_EQ(11.0, odd[3]);
     // An anchor outside the mask is refused.
     for (ImagePoint bad : {ImagePoint{-1, 0}, ImagePoint{3, 0}, ImagePoint{0, 3}, ImagePoint{0, -1}})
         EXPECT_EQ(StatusBadAnchor,
@@ -697,6 +687,98 @@ TEST(FilterBox64f, RunningSumsCarryAlongTheRow) {
     ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src.data(), (w + 3) * 8, dst.data(), w * 8, {w, 1},
                                               {4, 2}, {0, 0}));
     for (int x = 1; x < w; ++x) EXPECT_EQ(x % 2 ? 0.5 : 0.125, dst[x]) << x;
+}
+
+// Byte images for steps and bases of any remainder: element e of row y lies at byte
+// base + y * step + 8 e, read and written by byte copies; every other byte holds a canary.
+struct Bytes64f {
+    std::vector<unsigned char> b;
+    long base, step;
+    int w, h;
+    static constexpr unsigned char kCanary = 0xC3;
+    Bytes64f(long base_, long step_, int w_, int h_)
+        : b(std::size_t(base_ + step_ * (h_ - 1) + 8L * w_ + 64), kCanary), base(base_),
+          step(step_), w(w_), h(h_) {}
+    long off(int x, int y) const { return base + long(y) * step + 8L * x; }
+    double get(int x, int y) const {
+        double v;
+        std::memcpy(&v, &b[std::size_t(off(x, y))], 8);
+        return v;
+    }
+    void set(int x, int y, double v) { std::memcpy(&b[std::size_t(off(x, y))], &v, 8); }
+    zot64f* at(int x, int y) { return reinterpret_cast<zot64f*>(&b[std::size_t(off(x, y))]); }
+    // Offset of the first byte outside the rows' elements that lost its canary, or -1.
+    long first_bad_canary() const {
+        for (long i = 0; i < long(b.size()); ++i) {
+            const long r = i - base;
+            const bool inRow = r >= 0 && r / step < h && r % step < 8L * w;
+            if (!inRow && b[std::size_t(i)] != kCanary) return i;
+        }
+        return -1;
+    }
+};
+
+// The call of the report: source rows 16 bytes apart, destination rows 17 apart. Row 1 lands at
+// byte 17 of the destination, byte 16 (row 0's padding) keeps its value; a source step of 17
+// reads row 1 from byte 17.
+TEST(FilterBox64f, RowsLieAByteStepApart) {
+    Bytes64f src(0, 16, 2, 2), dst(0, 17, 2, 2);
+    const double v[2][2] = {{1.5, -2.25}, {3.0, 1e10}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) src.set(x, y, v[y][x]);
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src.at(0, 0), 16, dst.at(0, 0), 17, {2, 2}, {1, 1},
+                                              {0, 0}));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(v[y][x], dst.get(x, y)) << x << "," << y;
+    EXPECT_EQ(-1, dst.first_bad_canary());
+
+    Bytes64f src17(0, 17, 2, 2), dst16(0, 16, 2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) src17.set(x, y, v[y][x]);
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src17.at(0, 0), 17, dst16.at(0, 0), 16, {2, 2},
+                                              {1, 1}, {0, 0}));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(v[y][x], dst16.get(x, y)) << x << "," << y;
+}
+
+// Every remainder of both steps and both bases modulo 8 through every kernel class (mask widths
+// 1, 2, 3, 5 and the running sums of wider masks): the window mean in long double, nothing
+// written outside the destination rows. The sanitized build checks that no element is accessed
+// through a misaligned pointer of its own type.
+TEST(FilterBox64f, AnyStepAndBaseRemainder) {
+    auto rng = zt::seeded_rng("64f-odd");
+    std::uniform_real_distribution<double> val(-100.0, 100.0);
+    const int masks[][2] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {7, 4}, {4, 1}};
+    const int w = 9, h = 5;
+    for (auto& m : masks)
+        for (int sr = 0; sr < 8; ++sr)
+            for (int dr = 0; dr < 8; ++dr) {
+                const int mw = m[0], mh = m[1];
+                const ImagePoint anchor{mw / 2, (mh - 1) / 2};
+                const int sw = w + mw - 1, sh = h + mh - 1;
+                const long sstep = 8L * sw + 8 + sr, dstep = 8L * w + 16 + dr;
+                const long sbase = (sr * 3 + dr) % 8, dbase = (dr * 5 + sr + 1) % 8;
+                Bytes64f src(sbase, sstep, sw, sh), dst(dbase, dstep, w, h);
+                for (int y = 0; y < sh; ++y)
+                    for (int x = 0; x < sw; ++x) src.set(x, y, val(rng));
+                ASSERT_EQ(StatusOk,
+                          zotiFilterBox_64f_C1R(src.at(anchor.x, anchor.y), int(sstep),
+                                                dst.at(0, 0), int(dstep), {w, h}, {mw, mh},
+                                                anchor))
+                    << "mask " << mw << "x" << mh << " steps " << sstep << "," << dstep;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        long double s = 0;
+                        for (int j = 0; j < mh; ++j)
+                            for (int i = 0; i < mw; ++i) s += src.get(x + i, y + j);
+                        const double want = double(s / (mw * mh));
+                        ASSERT_NEAR(want, dst.get(x, y), 1e-11 * (mw + mh + w + h))
+                            << "mask " << mw << "x" << mh << " steps " << sstep << "," << dstep
+                            << " bases " << sbase << "," << dbase << " at " << x << "," << y;
+                    }
+                ASSERT_EQ(-1, dst.first_bad_canary())
+                    << "mask " << mw << "x" << mh << " steps " << sstep << "," << dstep;
+            }
 }
 
 }  // namespace
