@@ -21,6 +21,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "filter/driver/access.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
@@ -286,7 +287,8 @@ struct WideRows {
         s64 top = std::max<s64>(Limits<T>::hi, -s64(Limits<T>::lo));
         stored = s64(mh_) * top < (s64(1) << 31);
     }
-    const T* wrow(s64 i) const { return row_at(win, wstep, i); }
+    // Scalar reads and writes: rows lie a byte step apart, so elements may be misaligned.
+    const filt::Any<T>* wrow(s64 i) const { return filt::any_row(win, wstep, i); }
     s64 column(s64 e) const {
         s64 s = 0;
         for (int i = 0; i < mh; ++i) s += wrow(y0 + i)[e];
@@ -300,12 +302,13 @@ struct WideRows {
     void next(int y) {
         y0 = y + 1;
         if (!stored) return;
-        const T* add = wrow(y + mh);
-        const T* sub = wrow(y);
+        const filt::Any<T>* add = wrow(y + mh);
+        const filt::Any<T>* sub = wrow(y);
         for (s64 e = 0; e < E; ++e)
             if (!(A && e % 4 == 3)) col[e] += s32(add[e]) - s32(sub[e]);
     }
-    void row(T* out) const {
+    void row(T* outp) const {
+        filt::Any<T>* out = filt::any_row(outp, 0, 0);
         for (s64 e = 0; e < N; ++e) {
             if (A && e % 4 == 3) continue;
             s64 s = 0;
