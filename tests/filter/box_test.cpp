@@ -88,20 +88,133 @@ int data_type() {
     return 13;
 }
 
+// --- The rounding of integer means, in exact integer arithmetic ---------------------------------
+//
+// An integer mean is formed in single precision: the window sum S and the reciprocal of the area
+// A are each rounded to 24 significant bits, their product is rounded to 24 bits and then to an
+// integer, every rounding in the caller's rounding mode; the result saturates to the element
+// type. The 16-bit four-channel and alpha forms round halves up instead: S (plus 32768 A for 16s,
+// so that the sum is not negative) rounded to 24 bits, times the rounded reciprocal plus one half
+// rounded once to 24 bits, truncated, less 32768 for 16s. The reference below carries every
+// value as an exact m * 2^e in 128-bit integers and rounds by the mode's rule, so it does not
+// depend on the processor's float arithmetic.
+
+enum class Mode { Nearest, Down, Up, Zero };
+
+Mode current_mode() {
+    switch (std::fegetround()) {
+        case FE_DOWNWARD: return Mode::Down;
+        case FE_UPWARD: return Mode::Up;
+        case FE_TOWARDZERO: return Mode::Zero;
+        default: return Mode::Nearest;
+    }
+}
+
+using i128 = __int128;
+
+// n / d (d > 0) rounded to an integer by the mode (nearest: ties to even).
+i128 div_round(i128 n, i128 d, Mode mode) {
+    const i128 q = n / d, r = n % d;  // truncated
+    if (r == 0) return q;
+    const bool neg = n < 0;
+    const i128 ar = neg ? -r : r;
+    switch (mode) {
+        case Mode::Zero: return q;
+        case Mode::Down: return neg ? q - 1 : q;
+        case Mode::Up: return neg ? q : q + 1;
+        default:
+            if (2 * ar > d || (2 * ar == d && (q & 1))) return neg ? q - 1 : q + 1;
+            return q;
+    }
+}
+
+// An exact binary value m * 2^e.
+struct Exact {
+    i128 m;
+    int e;
+};
+
+int bit_length(i128 v) {
+    int n = 0;
+    while (v > 0) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+// n / d (d > 0) times 2^e0, rounded by the mode to 24 significant bits.
+Exact round24(i128 n, i128 d, int e0, Mode mode) {
+    if (n == 0) return {0, 0};
+    const i128 a = n < 0 ? -n : n;
+    // The exponent e with 2^23 <= a / (d 2^e) < 2^24.
+    int e = bit_length(a) - bit_length(d) - 24;
+    for (;;) {
+        const i128 q = e >= 0 ? a / (d << e) : (a << -e) / d;
+        if (q >= (i128(1) << 24))
+            ++e;
+        else if (q < (i128(1) << 23))
+            --e;
+        else
+            break;
+    }
+    const i128 m = e >= 0 ? div_round(n, d << e, mode) : div_round(n << -e, d, mode);
+    return {m, e + e0};
+}
+
+// An exact value rounded to an integer by the mode.
+i128 to_integer(Exact v, Mode mode) {
+    if (v.e >= 0) return v.m << v.e;
+    return div_round(v.m, i128(1) << -v.e, mode);
+}
+
 // Expected value of an integer window sum S over A pixels.
 template <class T, int C>
 double expected_int(long long S, long long A) {
-    const float r = 1.0f / float(A);
+    const Mode mode = current_mode();
+    const Exact fa = round24(A, 1, 0, mode);
+    // 1 / (m 2^e) = 2^-e / m.
+    const Exact r = fa.e <= 0 ? round24(i128(1) << -fa.e, fa.m, 0, mode)
+                              : round24(1, fa.m << fa.e, 0, mode);
     long long v;
     if (sizeof(T) == 2 && C == 4) {
-        long long off = std::is_signed_v<T> ? 32768 * A : 0;
-        float t = std::fma(float(S + off), r, 0.5f);
-        v = (long long)std::trunc(t) - (std::is_signed_v<T> ? 32768 : 0);
+        const long long off = std::is_signed_v<T> ? 32768 * A : 0;
+        const Exact fs = round24(S + off, 1, 0, mode);
+        // fs r + 1/2, exact, then one rounding to 24 bits.
+        const i128 pm = fs.m * r.m;
+        const int pe = fs.e + r.e;
+        const Exact t = pe <= -1 ? round24(pm + (i128(1) << (-1 - pe)), 1, pe, mode)
+                                 : round24((pm << (pe + 1)) + 1, 1, -1, mode);
+        v = (long long)to_integer(t, Mode::Zero) - (std::is_signed_v<T> ? 32768 : 0);
     } else {
-        v = (long long)std::nearbyint(float(S) * r);
+        const Exact fs = round24(S, 1, 0, mode);
+        const Exact p = round24(fs.m * r.m, 1, fs.e + r.e, mode);
+        v = (long long)to_integer(p, mode);
     }
-    long long lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    const long long lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
     return double(v < lo ? lo : v > hi ? hi : v);
+}
+
+// The reference's rule on values whose roundings follow by hand.
+TEST(FilterBoxBorder, ReferenceRoundingRule) {
+    // 91 / 14: the reciprocal 1/14 rounds up to 0x1.24924ap-4, the product to 6.5000005: 7.
+    EXPECT_EQ(7.0, (expected_int<zot8u, 1>(91, 14)));
+    // 2 / 4 = 0.5 ties to even 0, 6 / 4 = 1.5 to 2; halves up: 2 and 3 of 2 pixels give 2 and 3.
+    EXPECT_EQ(0.0, (expected_int<zot8u, 1>(2, 4)));
+    EXPECT_EQ(2.0, (expected_int<zot8u, 1>(6, 4)));
+    EXPECT_EQ(2.0, (expected_int<zot16u, 1>(5, 2)));
+    EXPECT_EQ(3.0, (expected_int<zot16u, 4>(5, 2)));
+    // 16s: -3 / 2 = -1.5 ties to even -2; halves up gives -1.
+    EXPECT_EQ(-2.0, (expected_int<zot16s, 3>(-3, 2)));
+    EXPECT_EQ(-1.0, (expected_int<zot16s, 4>(-3, 2)));
+    // Directed modes: 3 / 4 rounded down is 0, 1 / 4 rounded up is 1.
+    struct Restore {
+        ~Restore() { std::fesetround(FE_TONEAREST); }
+    } restore;
+    std::fesetround(FE_DOWNWARD);
+    EXPECT_EQ(0.0, (expected_int<zot8u, 1>(3, 4)));
+    std::fesetround(FE_UPWARD);
+    EXPECT_EQ(1.0, (expected_int<zot8u, 1>(1, 4)));
 }
 
 // Compares every destination pixel of case c with the reference: the mean of the window over the
