@@ -22,15 +22,12 @@ int element_bytes(int dt) {
 FilterLayout layout(ImageSize roi, ImageSize mask, int dt, int ch) {
     const Geometry g = Geometry::centred(mask);
     using W = __int128;
-    const W rw = roi.width, rh = roi.height, mw = g.mw, mh = g.mh;
-    const W BW = rw + mw - 1, BH = rh + mh - 1;
+    const W rw = roi.width, mw = g.mw, mh = g.mh;
     const W es = element_bytes(dt);
-    const bool large = rw - mw + 1 > mw && rh - mh + 1 > mh;
+    const bool large = filt::inner_larger(roi, g);
     const bool f32c1 = dt == DataType32f && ch == 1 && large;  // one saved block, no row pointers
     FilterLayout l;
-    const W A = BW * (mh - 1 + g.ry), A2 = A + (mh == 2 ? BW : 0);
-    const W B = BH * (mw - 1 + g.rx), B2 = B + (mw == 2 ? BH : 0);
-    const W S = A + A2 + B + B2;
+    const W S = filt::strip_pixels(roi, g);
     l.stripBytes = clamp64(std::max<W>(4 * ch * S, S));
     if (ch > 1)
         l.scratchBytes = clamp64(16 * (rw + mw + 3));
@@ -49,7 +46,7 @@ FilterLayout layout(ImageSize roi, ImageSize mask, int dt, int ch) {
         saved = ((rw + 7) & ~W(7)) * mh * 4 + 64;
     else
         saved = W(g.ay + 1) * ((rw * ch * es + 31) & ~W(31)) + 64;
-    if (!large) saved = std::max<W>(saved, BW * BH * ch * es);
+    if (!large) saved = std::max<W>(saved, filt::bordered_pixels(roi, g) * ch * es);
     l.savedBytes = clamp64(saved);
     l.extraBytes = f32c1 ? 0 : 8 * s64(g.ay + 1);
     l.scratchFirst = dt == DataType8u;

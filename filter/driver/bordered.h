@@ -16,9 +16,10 @@
 //   static constexpr bool A;             true: the fourth element (alpha) is never written
 //
 //   // The work buffer it needs for a region and mask (its own buffer-size query): the bytes of
-//   // the border strips, of its scratch area, of the saved rows of the in-place order (also the
-//   // region copy of the small-region path) and of anything else it keeps. The driver places
-//   // them at buf (see Regions) and never writes past their total.
+//   // the border strips (at least strip_pixels() pixels), of its scratch area, of the saved rows
+//   // of the in-place order (at least bordered_pixels() pixels unless inner_larger(): the region
+//   // copies), and of anything else it keeps. The driver places them at buf (see Regions) and
+//   // writes nothing past their total.
 //   static FilterLayout layout(ImageSize roi, const Geometry& g);
 //
 //   // Filters W x H outputs at dst from the window region at win (its rows wstep bytes apart,
@@ -76,6 +77,30 @@ struct FilterLayout {
 inline s64 layout_total(const FilterLayout& l) {
     const __int128 t = (__int128)l.stripBytes + l.scratchBytes + l.savedBytes + l.extraBytes;
     return t > INT64_MAX ? INT64_MAX : s64(t);
+}
+
+// Pixels of the border strips the driver lays out at once (in place all four are saved before the
+// inner block is filtered): the top and bottom strips (rw + mw - 1) x (mh - 1 + ry) each, the
+// bottom one row more for a mask two rows high; the left and right strips (rh + mh - 1) x
+// (mw - 1 + rx) each, the right one column more for a mask two columns wide. A kernel's strip area
+// holds at least this many pixels.
+inline __int128 strip_pixels(ImageSize roi, const Geometry& g) {
+    using W = __int128;
+    const W BW = W(roi.width) + g.mw - 1, BH = W(roi.height) + g.mh - 1;
+    const W top = BW * (g.mh - 1 + g.ry), bottom = top + (g.mh == 2 ? BW : 0);
+    const W left = BH * (g.mw - 1 + g.rx), right = left + (g.mw == 2 ? BH : 0);
+    return top + bottom + left + right;
+}
+// Pixels of the region with its border, (rw + mw - 1) x (rh + mh - 1): the copy of a region not
+// larger than the mask (and, in place, of a region whose inner block is not larger than the mask)
+// that the driver makes in the saved-row area, which holds at least this many pixels then.
+inline __int128 bordered_pixels(ImageSize roi, const Geometry& g) {
+    return (__int128(roi.width) + g.mw - 1) * (__int128(roi.height) + g.mh - 1);
+}
+// True when the region's inner block is larger than the mask on both axes, so that the in-place
+// order filters it over itself through the saved-row ring rather than from a copy.
+inline bool inner_larger(ImageSize roi, const Geometry& g) {
+    return s64(roi.width) - g.mw + 1 > g.mw && s64(roi.height) - g.mh + 1 > g.mh;
 }
 
 // Where the driver puts the layout's areas: in place the strips, the scratch area and the saved

@@ -685,6 +685,11 @@ TEST(FilterBoxBorder, StatusOrder) {
     // A 1x1 mask on the 32f tiled forms is a plain copy, but a constant border still needs a value.
     EXPECT_EQ(StatusNullPointer,
               zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {2, 2}, {1, 1}, 0x06, nullptr, b));
+    // ... and a copy whose row is 2^31 bytes or more is refused before any pixel is touched.
+    EXPECT_EQ(StatusSizeOverflow,
+              zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {0x20000000, 1}, {1, 1}, 0x01, nullptr, b));
+    EXPECT_EQ(StatusSizeOverflow,
+              zotiFilterBoxBorder_32f_C4R(f, 16, f + 8, 16, {0x08000000, 2}, {1, 1}, 0xF0, nullptr, b));
 }
 
 // Every entry: where its border-word tests sit against the other checks, the value pointer
