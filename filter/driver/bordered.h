@@ -79,17 +79,44 @@ inline s64 layout_total(const FilterLayout& l) {
     return t > INT64_MAX ? INT64_MAX : s64(t);
 }
 
-// Pixels of the border strips the driver lays out at once (in place all four are saved before the
-// inner block is filtered): the top and bottom strips (rw + mw - 1) x (mh - 1 + ry) each, the
-// bottom one row more for a mask two rows high; the left and right strips (rh + mh - 1) x
-// (mw - 1 + rx) each, the right one column more for a mask two columns wide. A kernel's strip area
-// holds at least this many pixels.
+// Source rows (columns) a mirrored strip needs to reflect n rows (columns) without repeating the
+// edge: n + 1; the other kinds need what the windows reach.
+inline s64 mirror_reach(s64 windowRows, s64 border, bool mirror) {
+    return mirror ? std::max(windowRows, border + 1) : windowRows;
+}
+
+// The slots of the four border strips, in rows (top, bottom) of rw + mw - 1 pixels and columns
+// (left, right) of rh + mh - 1 pixels: each holds its strip for any kind, in memory or built. In
+// place all four are kept at once; out of place each in turn at the start of the strip area.
+//   top: the ay output rows above the inner block need their mh - 1 window rows (a mirror at
+//        least ay + 1) below ay border rows, within mh - 1 + ry rows;
+//   bottom: max(ay, 1) rows above the bottom border (a mirror reflects at least two rows), the
+//        ry rows beside it and ry border rows, within mh - 1 + ry rows and one more for a mask
+//        two rows high;
+//   left and right: the same by columns.
+struct StripSlots {
+    s64 top, bottom, left, right;  // rows, rows, columns, columns
+    explicit StripSlots(const Geometry& g) {
+        const auto near = [](s64 m, s64 a) {  // strip above or left of the inner block
+            return std::max<s64>(m - 1 + (m - 1 - a), a > 0 ? a + mirror_reach(m - 1, a, true) : 0);
+        };
+        const auto far = [](s64 m, s64 a, s64 r) {  // strip below or right of it
+            const s64 slot = (m - 1) + r + (m == 2 ? 1 : 0);
+            return std::max<s64>(slot, r > 0 ? std::max<s64>(a, 1) + 2 * r : 0);
+        };
+        top = near(g.mh, g.ay);
+        bottom = far(g.mh, g.ay, g.ry);
+        left = near(g.mw, g.ax);
+        right = far(g.mw, g.ax, g.rx);
+    }
+};
+
+// Pixels of the four strip slots: a kernel's strip area holds at least this many pixels.
 inline __int128 strip_pixels(ImageSize roi, const Geometry& g) {
     using W = __int128;
     const W BW = W(roi.width) + g.mw - 1, BH = W(roi.height) + g.mh - 1;
-    const W top = BW * (g.mh - 1 + g.ry), bottom = top + (g.mh == 2 ? BW : 0);
-    const W left = BH * (g.mw - 1 + g.rx), right = left + (g.mw == 2 ? BH : 0);
-    return top + bottom + left + right;
+    const StripSlots t(g);
+    return BW * (t.top + t.bottom) + BH * (t.left + t.right);
 }
 // Pixels of the region with its border, (rw + mw - 1) x (rh + mh - 1): the copy of a region not
 // larger than the mask (and, in place, of a region whose inner block is not larger than the mask)
@@ -251,8 +278,10 @@ struct BorderedDriver {
 
         int innerW = rw - g.mw + 1, innerH = rh - g.mh + 1;
         const bool small = innerW <= g.mw || innerH <= g.mh;
-        if (mirror && g.mw == 2 && !inR) innerW = rw - 2;
-        if (mirror && g.mh == 2 && !inB) innerH = rh - 2;
+        // A mirrored right (bottom) strip of a mask whose anchor is its first column (row) takes
+        // one output column (row) more; the inner block ends before it.
+        if (mirror && g.ax == 0 && g.rx > 0 && !inR) innerW = rw - g.mw;
+        if (mirror && g.ay == 0 && g.ry > 0 && !inB) innerH = rh - g.mh;
 
         // Source columns of the top and bottom strips: the region, widened into memory on the
         // sides declared valid.
@@ -268,6 +297,8 @@ struct BorderedDriver {
         };
         Band bands[4];
         int nb = 0;
+        const StripSlots slots(g);
+        const s64 BHs = s64(rh) + g.mh - 1;
         u8* next = R.strips;
         auto strip = [&](s64 pixels) {
             T* s = reinterpret_cast<T*>(next);
@@ -293,17 +324,19 @@ struct BorderedDriver {
         // Top.
         int rowsTop = 0, rowOffset = 0;
         if (g.ay > 0) {
-            const int sh = g.ay + g.mh - 1;
             if (!inT) {
-                T* s = strip(s64(BW) * sh);
-                if (StatusCode st = build(at(src, sstep, tbX, 0), ImageSize{tbW, g.mh - 1}, s, BW,
+                const int srcRows = int(mirror_reach(g.mh - 1, g.ay, mirror));
+                const int sh = g.ay + srcRows;
+                T* s = strip(s64(BW) * slots.top);
+                if (StatusCode st = build(at(src, sstep, tbX, 0), ImageSize{tbW, srcRows}, s, BW,
                                           sh, g.ay, tbLeft))
                     return st;
                 emit(Band{s, s64(BW) * P, dst, rw, g.ay});
                 rowsTop = g.ay;
             } else {
                 if (inplace) {
-                    T* s = strip(s64(BW) * sh);
+                    const int sh = g.ay + g.mh - 1;
+                    T* s = strip(s64(BW) * slots.top);
                     copy(at(src, sstep, 0, -g.ay), s, rw, sh);
                     emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, 0), innerW, g.ay});
                 } else {
@@ -319,7 +352,7 @@ struct BorderedDriver {
             if (!inB) {
                 const int bh = (mirror && g.ay == 0) ? g.ry + 1 : g.ry;
                 const int sh = k + 2 * g.ry;
-                T* s = strip(s64(BW) * (g.mh - 1 + g.ry + (g.mh == 2 ? 1 : 0)));
+                T* s = strip(s64(BW) * slots.bottom);
                 if (StatusCode st = build(at(src, sstep, tbX, rh - g.ry - k),
                                           ImageSize{tbW, k + g.ry}, s, BW, sh, 0, tbLeft))
                     return st;
@@ -329,7 +362,7 @@ struct BorderedDriver {
                 const int sh = g.mh - 1 + g.ry;
                 const T* from = at(src, sstep, 0, rh - g.ay - g.ry);
                 if (inplace) {
-                    T* s = strip(s64(BW) * (sh + (g.mh == 2 ? 1 : 0)));
+                    T* s = strip(s64(BW) * slots.bottom);
                     copy(from, s, rw, sh);
                     emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
                 } else {
@@ -339,19 +372,20 @@ struct BorderedDriver {
         }
         const int rows = rh - rowsTop - rowsBottom;
         const int sh = rows + g.mh - 1;
-        const int BH = rh + g.mh - 1;
         // Left.
         if (g.ax > 0) {
-            const int swid = g.ax + g.mw - 1;
             T* d = at(dst, dstep, 0, rowsTop);
             if (!inL) {
-                T* s = strip(s64(BH) * (g.mw - 1 + g.rx));
-                if (StatusCode st = build(at(src, sstep, 0, rowOffset), ImageSize{g.mw - 1, sh}, s,
+                const int srcCols = int(mirror_reach(g.mw - 1, g.ax, mirror));
+                const int swid = g.ax + srcCols;
+                T* s = strip(BHs * slots.left);
+                if (StatusCode st = build(at(src, sstep, 0, rowOffset), ImageSize{srcCols, sh}, s,
                                           swid, sh, 0, g.ax))
                     return st;
                 emit(Band{s, s64(swid) * P, d, g.ax, rows});
             } else if (inplace) {
-                T* s = strip(s64(BH) * (g.mw - 1 + g.rx));
+                const int swid = g.ax + g.mw - 1;
+                T* s = strip(BHs * slots.left);
                 copy(at(src, sstep, -g.ax, rowOffset), s, swid, sh);
                 emit(Band{s, s64(swid) * P, d, g.ax, rows});
             } else {
@@ -363,7 +397,7 @@ struct BorderedDriver {
             if (!inR) {
                 const int bw = (mirror && g.ax == 0) ? g.rx + 1 : g.rx;
                 const int swid = c + 2 * g.rx;
-                T* s = strip(s64(BH) * swid);
+                T* s = strip(BHs * slots.right);
                 if (StatusCode st = build(at(src, sstep, rw - c - g.rx, rowOffset),
                                           ImageSize{c + g.rx, sh}, s, swid, sh, 0, 0))
                     return st;
@@ -373,7 +407,7 @@ struct BorderedDriver {
                 const T* from = at(src, sstep, rw - g.ax - g.rx, rowOffset);
                 T* d = at(dst, dstep, rw - g.rx, rowsTop);
                 if (inplace) {
-                    T* s = strip(s64(BH) * swid);
+                    T* s = strip(BHs * slots.right);
                     copy(from, s, swid, sh);
                     emit(Band{s, s64(swid) * P, d, g.rx, rows});
                 } else {

@@ -158,13 +158,13 @@ Exact round24(i128 n, i128 d, int e0, Mode mode) {
         else
             break;
     }
-    const i128 m = e >= 0 ? div_round(n, d << e, mode) : div_round(n << -e, d, mode);
+    const i128 m = e >= 0 ? div_round(n, d << e, mode) : div_round(n * (i128(1) << -e), d, mode);
     return {m, e + e0};
 }
 
 // An exact value rounded to an integer by the mode.
 i128 to_integer(Exact v, Mode mode) {
-    if (v.e >= 0) return v.m << v.e;
+    if (v.e >= 0) return v.m * (i128(1) << v.e);
     return div_round(v.m, i128(1) << -v.e, mode);
 }
 
@@ -184,7 +184,7 @@ double expected_int(long long S, long long A) {
         const i128 pm = fs.m * r.m;
         const int pe = fs.e + r.e;
         const Exact t = pe <= -1 ? round24(pm + (i128(1) << (-1 - pe)), 1, pe, mode)
-                                 : round24((pm << (pe + 1)) + 1, 1, -1, mode);
+                                 : round24(pm * (i128(1) << (pe + 1)) + 1, 1, -1, mode);
         v = (long long)to_integer(t, Mode::Zero) - (std::is_signed_v<T> ? 32768 : 0);
     } else {
         const Exact fs = round24(S, 1, 0, mode);
