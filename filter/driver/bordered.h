@@ -13,7 +13,8 @@
 //
 //   using Elem = T;                      element type of source and destination
 //   static constexpr int C;              elements a pixel (1, 3 or 4)
-//   static constexpr bool A;             true: the fourth element (alpha) is never written
+//   static constexpr bool A;             true: the fourth element (alpha) is never written, nor
+//                                        read (strips and copies leave it undefined)
 //
 //   // The work buffer it needs for a region and mask (its own buffer-size query): the bytes of
 //   // the border strips (at least strip_pixels() pixels), of its scratch area, of the saved rows
@@ -36,8 +37,12 @@
 //   static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring,
 //                  WB wb);
 //
-// Steps are byte counts whatever their remainder; rows are formed by row_at. The border strips
-// come from the border builders' internal templates, and their statuses are returned.
+// Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
+// and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
+// filter/driver/access.h). The border strips come from the border builders' internal templates,
+// and their statuses are returned. The entry of a filter checks its arguments, refuses with -232
+// a work size that does not fit in 31 bits, and then calls BorderedDriver<K>::filter: a new
+// bordered filter is its kernel class, its buffer-size query and its entries' checks.
 #pragma once
 
 #include <algorithm>
@@ -318,6 +323,8 @@ struct BorderedDriver {
         };
         auto copy = [&](const T* s, T* d, int w, int h) { S::copy(s, sstep, d, s64(w) * P, w, h); };
 
+        // The strips' sizes follow from arguments the entry has checked, so the builders do not
+        // fail; a failure would still be returned (out of place after the inner block).
         if (!inplace)
             K::out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
 

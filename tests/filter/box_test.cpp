@@ -82,10 +82,10 @@ long map_axis(long v, long lo, long hi, int kind) {
 
 template <class T>
 int data_type() {
-    if (std::is_same_v<T, zot8u>) return 1;
-    if (std::is_same_v<T, zot16u>) return 5;
-    if (std::is_same_v<T, zot16s>) return 7;
-    return 13;
+    if (std::is_same_v<T, zot8u>) return DataType8u;
+    if (std::is_same_v<T, zot16u>) return DataType16u;
+    if (std::is_same_v<T, zot16s>) return DataType16s;
+    return DataType32f;
 }
 
 // --- The rounding of integer means, in exact integer arithmetic ---------------------------------
