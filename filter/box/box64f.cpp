@@ -3,10 +3,15 @@
 #include <algorithm>
 
 #include "core/impl.h"
+#include "filter/driver/access.h"
 #include "vector/rules.h"
 
 namespace zot::box {
 namespace {
+
+// Rows lie a byte step apart whatever its remainder, so every element is read and written through
+// the unaligned-safe type.
+using F64 = filt::Any<f64>;
 
 enum class RowClass { Generic, W3, W5, Running };
 
@@ -14,13 +19,13 @@ enum class RowClass { Generic, W3, W5, Running };
 // in order by the rule of the class. last selects the second form of the running class for the
 // last window row of the call.
 struct RowChain {
-    const f64* S;
+    const F64* S;
     int w, mw;
     bool last;
     f64 h = 0.0, run[2] = {0.0, 0.0};
 
     template <RowClass K>
-    void start(const f64* s, int w_, int mw_, bool last_) {
+    void start(const F64* s, int w_, int mw_, bool last_) {
         S = s;
         w = w_;
         mw = mw_;
@@ -37,7 +42,7 @@ struct RowChain {
             h = r0;
         } else if constexpr (K == RowClass::Running) {
             for (int p = 0; p < 2 && p < w; ++p) {
-                const f64* q = S + p;
+                const F64* q = S + p;
                 f64 r;
                 int k;
                 if (!last) {
@@ -95,13 +100,13 @@ template <int NR, bool Last>
 void fill_running(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
     const int w = ch[0].w, mw = ch[0].mw;
     f64 a[NR], b[NR];
-    const f64* S[NR];
+    const F64* S[NR];
     for (int i = 0; i < NR; ++i) {
         a[i] = ch[i].run[0];
         b[i] = ch[i].run[1];
         S[i] = ch[i].S;
     }
-    auto step = [&](f64& r, const f64* q, int X) {
+    auto step = [&](f64& r, const F64* q, int X) {
         f64 v;
         if constexpr (!Last) {
             v = r + q[X + mw - 1];
@@ -128,7 +133,7 @@ template <int NR>
 void fill_generic(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
     const int mw = ch[0].mw;
     f64 hs[NR];
-    const f64* S[NR];
+    const F64* S[NR];
     for (int i = 0; i < NR; ++i) {
         hs[i] = ch[i].h;
         S[i] = ch[i].S;
@@ -166,40 +171,40 @@ void fill(RowChain* ch, int nr, int x0, int n, f64 (*H)[kSeg]) {
 }
 
 template <RowClass K>
-void box64f_rows(const f64* origin, s64 ss, f64* pDst, s64 dsE, int w, int h, int mw, int mh) {
-    auto S = [&](s64 r) { return origin + r * ss; };
-    auto D = [&](s64 r) { return pDst + r * dsE; };
+void box64f_rows(const F64* origin, s64 ss, F64* pDst, s64 ds, int w, int h, int mw, int mh) {
+    auto S = [&](s64 r) { return row_at(origin, ss, r); };
+    auto D = [&](s64 r) { return row_at(pDst, ds, r); };
     const f64 R = 1.0 / (f64(mw) * f64(mh));
     const int n = std::min(mh, h);
     const int lastRow = mh == 1 ? h - 1 : h + mh - 2;
     // Row r's sums hv(x) (columns x0 .. x0 + cnt - 1) enter the vertical accumulation.
     auto vrow = [&](int r, int x0, int cnt, auto hv) {
         if (mh == 1) {
-            f64* d = D(r) + x0;
+            F64* d = D(r) + x0;
             for (int x = 0; x < cnt; ++x) d[x] = R * hv(x);
         } else if (r == 0) {
-            f64* d0 = D(0) + x0;
-            f64* a = D(n - 1) + x0;
+            F64* d0 = D(0) + x0;
+            F64* a = D(n - 1) + x0;
             for (int x = 0; x < cnt; ++x) {
                 d0[x] = hv(x);
                 a[x] = hv(x);
             }
         } else if (r <= n - 2) {
-            f64* dr = D(r) + x0;
-            f64* a = D(n - 1) + x0;
+            F64* dr = D(r) + x0;
+            F64* a = D(n - 1) + x0;
             for (int x = 0; x < cnt; ++x) {
                 dr[x] = hv(x);
                 a[x] = hv(x) + a[x];
             }
         } else if (r <= mh - 2) {
-            f64* a = D(n - 1) + x0;
+            F64* a = D(n - 1) + x0;
             for (int x = 0; x < cnt; ++x) a[x] = hv(x) + a[x];
         } else {
             const int i = r - (mh - 1);
             if (i <= h - mh - 1) {
-                f64* a = D(mh - 1 + i) + x0;
-                f64* na = D(mh + i) + x0;
-                f64* di = D(i) + x0;
+                F64* a = D(mh - 1 + i) + x0;
+                F64* na = D(mh + i) + x0;
+                F64* di = D(i) + x0;
                 for (int x = 0; x < cnt; ++x) {
                     const f64 t = hv(x) + a[x];
                     na[x] = t - di[x];
@@ -207,15 +212,15 @@ void box64f_rows(const f64* origin, s64 ss, f64* pDst, s64 dsE, int w, int h, in
                     a[x] = hv(x);
                 }
             } else if (i <= h - 2) {
-                f64* a = D(h - 1) + x0;
-                f64* di = D(i) + x0;
+                F64* a = D(h - 1) + x0;
+                F64* di = D(i) + x0;
                 for (int x = 0; x < cnt; ++x) {
                     const f64 t = hv(x) + a[x];
                     a[x] = t - di[x];
                     di[x] = R * t;
                 }
             } else {
-                f64* a = D(h - 1) + x0;
+                F64* a = D(h - 1) + x0;
                 for (int x = 0; x < cnt; ++x) a[x] = R * (hv(x) + a[x]);
             }
         }
@@ -254,16 +259,19 @@ StatusCode box64f(const f64* pSrc, int srcStep, f64* pDst, int dstStep, ImageSiz
     if (w < 1 || h < 1 || mw < 1 || mh < 1) return StatusBadSize;
     if (s64(srcStep) < (s64(w) + mw - 1) * 8 || s64(dstStep) < s64(w) * 8) return StatusBadStep;
     if (anchor.x < 0 || anchor.x >= mw || anchor.y < 0 || anchor.y >= mh) return StatusBadAnchor;
-    const s64 ss = srcStep >> 3, dsE = dstStep >> 3;
-    const f64* origin = pSrc - (s64(anchor.y) * ss + anchor.x);
+    // Rows are addressed by the byte steps; the window origin is anchor.y rows up and anchor.x
+    // elements left of the source pointer.
+    const s64 ss = srcStep, ds = dstStep;
+    const F64* origin = filt::any_row(pSrc, ss, -s64(anchor.y)) - anchor.x;
+    F64* dst = filt::any_row(pDst, ds, 0);
     if (mw <= 2 || mh == 1)
-        box64f_rows<RowClass::Generic>(origin, ss, pDst, dsE, w, h, mw, mh);
+        box64f_rows<RowClass::Generic>(origin, ss, dst, ds, w, h, mw, mh);
     else if (mw == 3)
-        box64f_rows<RowClass::W3>(origin, ss, pDst, dsE, w, h, mw, mh);
+        box64f_rows<RowClass::W3>(origin, ss, dst, ds, w, h, mw, mh);
     else if (mw == 5)
-        box64f_rows<RowClass::W5>(origin, ss, pDst, dsE, w, h, mw, mh);
+        box64f_rows<RowClass::W5>(origin, ss, dst, ds, w, h, mw, mh);
     else
-        box64f_rows<RowClass::Running>(origin, ss, pDst, dsE, w, h, mw, mh);
+        box64f_rows<RowClass::Running>(origin, ss, dst, ds, w, h, mw, mh);
     return StatusOk;
 }
 

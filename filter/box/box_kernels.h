@@ -1,5 +1,6 @@
-// Box filter internals: mask geometry, work-buffer layout, block kernels (out of place and in
-// place) and the border driver that cuts a region into an inner block and edge bands.
+// Box filter internals: the work-buffer layout and the block kernels (out of place and in place)
+// that the bordered-filter driver (filter/driver/bordered.h) runs over the inner block and the
+// edge bands.
 //
 // Integer images: window sums are exact integers (32-bit lanes while the mask area times the
 // largest element fits, 64-bit otherwise), converted once to single precision and multiplied by
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "filter/driver/access.h"
+#include "filter/driver/bordered.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
@@ -28,24 +31,13 @@ namespace zot::box {
 
 // --- Mask geometry and work-buffer layout ------------------------------------------------------
 
-struct Geometry {
-    int mw, mh, ax, ay, rx, ry;
-    Geometry(ImageSize m)
-        : mw(m.width), mh(m.height), ax((m.width - 1) >> 1), ay((m.height - 1) >> 1),
-          rx(m.width - 1 - ((m.width - 1) >> 1)), ry(m.height - 1 - ((m.height - 1) >> 1)) {}
-};
+using filt::FilterLayout;
+using filt::Geometry;
 
-struct BoxBufferLayout {
-    s64 stripBytes, columnSumBytes, savedRowBytes, rowPointerBytes;
-};
-
-// Fields of the layout in 64-bit arithmetic (values beyond 63 bits are clamped, so an absurd
-// request is refused by the 31-bit test instead of wrapping).
-BoxBufferLayout layout(ImageSize roi, ImageSize mask, int dataType, int channels);
-inline s64 layout_total(const BoxBufferLayout& l) {
-    __int128 t = (__int128)l.stripBytes + l.columnSumBytes + l.savedRowBytes + l.rowPointerBytes;
-    return t > INT64_MAX ? INT64_MAX : s64(t);
-}
+// The four areas of the box filter's work buffer for an element type (its data type code) and a
+// channel count: the border strips, the column sums (the kernels' scratch area), the saved rows of
+// the in-place order (or the small-region copy) and the row pointers.
+FilterLayout layout(ImageSize roi, ImageSize mask, int dataType, int channels);
 // Size that the one-, three- and four-channel 32f path reserves; -1 when its strip cannot be
 // formed (more than 0x7fffffff pixels).
 s64 size_32f(ImageSize roi, ImageSize mask, int channels);
@@ -286,7 +278,8 @@ struct WideRows {
         s64 top = std::max<s64>(Limits<T>::hi, -s64(Limits<T>::lo));
         stored = s64(mh_) * top < (s64(1) << 31);
     }
-    const T* wrow(s64 i) const { return row_at(win, wstep, i); }
+    // Scalar reads and writes: rows lie a byte step apart, so elements may be misaligned.
+    const filt::Any<T>* wrow(s64 i) const { return filt::any_row(win, wstep, i); }
     s64 column(s64 e) const {
         s64 s = 0;
         for (int i = 0; i < mh; ++i) s += wrow(y0 + i)[e];
@@ -300,12 +293,13 @@ struct WideRows {
     void next(int y) {
         y0 = y + 1;
         if (!stored) return;
-        const T* add = wrow(y + mh);
-        const T* sub = wrow(y);
+        const filt::Any<T>* add = wrow(y + mh);
+        const filt::Any<T>* sub = wrow(y);
         for (s64 e = 0; e < E; ++e)
             if (!(A && e % 4 == 3)) col[e] += s32(add[e]) - s32(sub[e]);
     }
-    void row(T* out) const {
+    void row(T* outp) const {
+        filt::Any<T>* out = filt::any_row(outp, 0, 0);
         for (s64 e = 0; e < N; ++e) {
             if (A && e % 4 == 3) continue;
             s64 s = 0;
@@ -435,9 +429,18 @@ void run_in(K k, T* img, s64 step, int ay, int C, T* ring, WB& wb) {
         wb(ring + pitch * (t % slots), pitchBytes, row_at(img, step, t - slots));
 }
 
-// The kernel family of an element type and layout (C elements a pixel, A: alpha untouched).
-template <class T, int C, bool A>
+// The kernel class of an element type and layout (C elements a pixel, A: alpha untouched), in
+// the form the bordered-filter driver runs.
+template <class T, int C_, bool A_>
 struct Kernel {
+    using Elem = T;
+    static constexpr int C = C_;
+    static constexpr bool A = A_;
+
+    // The work buffer: the column sums come first out of place for 8-bit elements.
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        return box::layout(roi, g.mask(), filt::kDataTypeOf<T>, C);
+    }
     static bool wide(int area) {
         if constexpr (std::is_same_v<T, f32>) return false;
         else {
@@ -446,23 +449,23 @@ struct Kernel {
         }
     }
     // Window region at win (row step wstep), W x H outputs at dst.
-    static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, ImageSize m,
+    static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
         if (W < 1 || H < 1) return;
         if constexpr (std::is_same_v<T, f32>) {
-            run_out(FloatRows<C, A>(win, wstep, W, H, m.width, m.height, scratch), dst, dstep);
+            run_out(FloatRows<C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
         } else {
-            if (wide(m.width * m.height))
-                run_out(WideRows<T, C, A>(win, wstep, W, H, m.width, m.height, scratch), dst, dstep);
+            if (wide(g.mw * g.mh))
+                run_out(WideRows<T, C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
             else
-                run_out(IntRows<T, C, A>(win, wstep, W, H, m.width, m.height, scratch), dst, dstep);
+                run_out(IntRows<T, C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
         }
     }
     // Block at img (its frame readable around it), filtered over itself.
     template <class WB>
-    static void in(T* img, s64 step, int W, int H, ImageSize m, void* scratch, void* ringp, WB wb) {
+    static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ringp,
+                   WB wb) {
         if (W < 1 || H < 1) return;
-        Geometry g(m);
         const T* win = row_at(static_cast<const T*>(img), step, -g.ay) - s64(g.ax) * C;
         T* ring = align_up<T>(ringp, 64);  // the saved-row area has 64 bytes to spare
         if constexpr (std::is_same_v<T, f32>) {

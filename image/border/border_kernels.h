@@ -179,6 +179,15 @@ inline void copy_bytes(byte* d, const byte* s, s64 n) {
     }
 }
 
+// Copies h rows of w pixels from s to d (ranges apart), rows ss and ds bytes apart; AC4 layouts
+// leave the destination's alpha. For callers inside the library that copy strips and rows.
+template <int ES, int CH, bool AC4>
+inline void copy_rows(const void* s, s64 ss, void* d, s64 ds, s64 w, s64 h) {
+    using X = Px<ES, CH, AC4>;
+    for (s64 y = 0; y < h; ++y)
+        copy_bytes<X>(static_cast<byte*>(d) + y * ds, static_cast<const byte*>(s) + y * ss, w * X::P);
+}
+
 // 192 bytes of one pixel repeated from byte 0: every pixel size used here (1, 2, 3, 4, 6, 8, 12,
 // 16) divides 192, so vector j of a run starting at a pixel is v[j % 3].
 struct Pattern {

@@ -3,6 +3,7 @@
 // region on the sides the border word declares valid), then the documented rounding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -35,6 +36,40 @@ std::string describe(const Case& c) {
     return b;
 }
 
+// Images of bytes for steps and bases of any remainder: element ch of pixel x of row y lies at
+// byte base + y * step + (x * C + ch) * sizeof(T), read and written by byte copies; every byte
+// outside the rows' elements holds a canary.
+template <class T>
+struct Bytes {
+    std::vector<unsigned char> b;
+    long base, step;
+    int w, h, C;
+    static constexpr unsigned char kCanary = 0xC3;
+    Bytes(long base_, long step_, int w_, int h_, int c_ = 1)
+        : b(std::size_t(base_ + step_ * (h_ - 1) + long(sizeof(T)) * w_ * c_ + 64), kCanary),
+          base(base_), step(step_), w(w_), h(h_), C(c_) {}
+    long off(int x, int y, int ch) const {
+        return base + long(y) * step + (long(x) * C + ch) * long(sizeof(T));
+    }
+    T get(int x, int y, int ch) const {
+        T v;
+        std::memcpy(&v, &b[std::size_t(off(x, y, ch))], sizeof v);
+        return v;
+    }
+    void set(int x, int y, int ch, T v) { std::memcpy(&b[std::size_t(off(x, y, ch))], &v, sizeof v); }
+    T* at(int x, int y) { return reinterpret_cast<T*>(&b[std::size_t(off(x, y, 0))]); }
+    // Offset of the first byte outside the rows' elements that lost its canary, or -1.
+    long first_bad_canary() const {
+        const long row = long(sizeof(T)) * w * C;
+        for (long i = 0; i < long(b.size()); ++i) {
+            const long r = i - base;
+            const bool inRow = r >= 0 && r / step < h && r % step < row;
+            if (!inRow && b[std::size_t(i)] != kCanary) return i;
+        }
+        return -1;
+    }
+};
+
 // Index of v along an axis whose valid source range is [lo, hi) by the kind's rule.
 long map_axis(long v, long lo, long hi, int kind) {
     if (kind == 1) return v < lo ? lo : v >= hi ? hi - 1 : v;
@@ -47,26 +82,195 @@ long map_axis(long v, long lo, long hi, int kind) {
 
 template <class T>
 int data_type() {
-    if (std::is_same_v<T, zot8u>) return 1;
-    if (std::is_same_v<T, zot16u>) return 5;
-    if (std::is_same_v<T, zot16s>) return 7;
-    return 13;
+    if (std::is_same_v<T, zot8u>) return DataType8u;
+    if (std::is_same_v<T, zot16u>) return DataType16u;
+    if (std::is_same_v<T, zot16s>) return DataType16s;
+    return DataType32f;
+}
+
+// --- The rounding of integer means, in exact integer arithmetic ---------------------------------
+//
+// An integer mean is formed in single precision: the window sum S and the reciprocal of the area
+// A are each rounded to 24 significant bits, their product is rounded to 24 bits and then to an
+// integer, every rounding in the caller's rounding mode; the result saturates to the element
+// type. The 16-bit four-channel and alpha forms round halves up instead: S (plus 32768 A for 16s,
+// so that the sum is not negative) rounded to 24 bits, times the rounded reciprocal plus one half
+// rounded once to 24 bits, truncated, less 32768 for 16s. The reference below carries every
+// value as an exact m * 2^e in 128-bit integers and rounds by the mode's rule, so it does not
+// depend on the processor's float arithmetic.
+
+enum class Mode { Nearest, Down, Up, Zero };
+
+Mode current_mode() {
+    switch (std::fegetround()) {
+        case FE_DOWNWARD: return Mode::Down;
+        case FE_UPWARD: return Mode::Up;
+        case FE_TOWARDZERO: return Mode::Zero;
+        default: return Mode::Nearest;
+    }
+}
+
+using i128 = __int128;
+
+// n / d (d > 0) rounded to an integer by the mode (nearest: ties to even).
+i128 div_round(i128 n, i128 d, Mode mode) {
+    const i128 q = n / d, r = n % d;  // truncated
+    if (r == 0) return q;
+    const bool neg = n < 0;
+    const i128 ar = neg ? -r : r;
+    switch (mode) {
+        case Mode::Zero: return q;
+        case Mode::Down: return neg ? q - 1 : q;
+        case Mode::Up: return neg ? q : q + 1;
+        default:
+            if (2 * ar > d || (2 * ar == d && (q & 1))) return neg ? q - 1 : q + 1;
+            return q;
+    }
+}
+
+// An exact binary value m * 2^e.
+struct Exact {
+    i128 m;
+    int e;
+};
+
+int bit_length(i128 v) {
+    int n = 0;
+    while (v > 0) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+// n / d (d > 0) times 2^e0, rounded by the mode to 24 significant bits.
+Exact round24(i128 n, i128 d, int e0, Mode mode) {
+    if (n == 0) return {0, 0};
+    const i128 a = n < 0 ? -n : n;
+    // The exponent e with 2^23 <= a / (d 2^e) < 2^24.
+    int e = bit_length(a) - bit_length(d) - 24;
+    for (;;) {
+        const i128 q = e >= 0 ? a / (d << e) : (a << -e) / d;
+        if (q >= (i128(1) << 24))
+            ++e;
+        else if (q < (i128(1) << 23))
+            --e;
+        else
+            break;
+    }
+    const i128 m = e >= 0 ? div_round(n, d << e, mode) : div_round(n * (i128(1) << -e), d, mode);
+    return {m, e + e0};
+}
+
+// An exact value rounded to an integer by the mode.
+i128 to_integer(Exact v, Mode mode) {
+    if (v.e >= 0) return v.m * (i128(1) << v.e);
+    return div_round(v.m, i128(1) << -v.e, mode);
 }
 
 // Expected value of an integer window sum S over A pixels.
 template <class T, int C>
 double expected_int(long long S, long long A) {
-    const float r = 1.0f / float(A);
+    const Mode mode = current_mode();
+    const Exact fa = round24(A, 1, 0, mode);
+    // 1 / (m 2^e) = 2^-e / m.
+    const Exact r = fa.e <= 0 ? round24(i128(1) << -fa.e, fa.m, 0, mode)
+                              : round24(1, fa.m << fa.e, 0, mode);
     long long v;
     if (sizeof(T) == 2 && C == 4) {
-        long long off = std::is_signed_v<T> ? 32768 * A : 0;
-        float t = std::fma(float(S + off), r, 0.5f);
-        v = (long long)std::trunc(t) - (std::is_signed_v<T> ? 32768 : 0);
+        const long long off = std::is_signed_v<T> ? 32768 * A : 0;
+        const Exact fs = round24(S + off, 1, 0, mode);
+        // fs r + 1/2, exact, then one rounding to 24 bits.
+        const i128 pm = fs.m * r.m;
+        const int pe = fs.e + r.e;
+        const Exact t = pe <= -1 ? round24(pm + (i128(1) << (-1 - pe)), 1, pe, mode)
+                                 : round24(pm * (i128(1) << (pe + 1)) + 1, 1, -1, mode);
+        v = (long long)to_integer(t, Mode::Zero) - (std::is_signed_v<T> ? 32768 : 0);
     } else {
-        v = (long long)std::nearbyint(float(S) * r);
+        const Exact fs = round24(S, 1, 0, mode);
+        const Exact p = round24(fs.m * r.m, 1, fs.e + r.e, mode);
+        v = (long long)to_integer(p, mode);
     }
-    long long lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    const long long lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
     return double(v < lo ? lo : v > hi ? hi : v);
+}
+
+// The reference's rule on values whose roundings follow by hand.
+TEST(FilterBoxBorder, ReferenceRoundingRule) {
+    // 91 / 14: the reciprocal 1/14 rounds up to 0x1.24924ap-4, the product to 6.5000005: 7.
+    EXPECT_EQ(7.0, (expected_int<zot8u, 1>(91, 14)));
+    // 2 / 4 = 0.5 ties to even 0, 6 / 4 = 1.5 to 2; halves up: 2 and 3 of 2 pixels give 2 and 3.
+    EXPECT_EQ(0.0, (expected_int<zot8u, 1>(2, 4)));
+    EXPECT_EQ(2.0, (expected_int<zot8u, 1>(6, 4)));
+    EXPECT_EQ(2.0, (expected_int<zot16u, 1>(5, 2)));
+    EXPECT_EQ(3.0, (expected_int<zot16u, 4>(5, 2)));
+    // 16s: -3 / 2 = -1.5 ties to even -2; halves up gives -1.
+    EXPECT_EQ(-2.0, (expected_int<zot16s, 3>(-3, 2)));
+    EXPECT_EQ(-1.0, (expected_int<zot16s, 4>(-3, 2)));
+    // Directed modes: 3 / 4 rounded down is 0, 1 / 4 rounded up is 1.
+    struct Restore {
+        ~Restore() { std::fesetround(FE_TONEAREST); }
+    } restore;
+    std::fesetround(FE_DOWNWARD);
+    EXPECT_EQ(0.0, (expected_int<zot8u, 1>(3, 4)));
+    std::fesetround(FE_UPWARD);
+    EXPECT_EQ(1.0, (expected_int<zot8u, 1>(1, 4)));
+}
+
+// Compares every destination pixel of case c with the reference: the mean of the window over the
+// source extended by the border rule. orig(x, y, ch) is the source before the call (region
+// coordinates, valid within the margin), got(x, y, ch) the destination after it, kept(x, y) the
+// destination alpha the call must leave. Returns "" or the first mismatch.
+template <class T, int C, bool A, class Orig, class Got, class Kept>
+std::string verify(const Case& c, const T* vals, Orig orig, Got got, Kept kept) {
+    const int kind = int(c.border & 0xF);
+    const bool inT = c.border & 0x10, inB = c.border & 0x20, inL = c.border & 0x40,
+               inR = c.border & 0x80;
+    const int ax = (c.mw - 1) / 2, ay = (c.mh - 1) / 2, rx = c.mw - 1 - ax, ry = c.mh - 1 - ay;
+    const long xlo = inL ? -ax : 0, xhi = inR ? c.rw + rx : c.rw;
+    const long ylo = inT ? -ay : 0, yhi = inB ? c.rh + ry : c.rh;
+    auto value = [&](long x, long y, int ch) -> double {
+        bool xb = (x < 0 && !inL) || (x >= c.rw && !inR);
+        bool yb = (y < 0 && !inT) || (y >= c.rh && !inB);
+        if (kind == 6 && (xb || yb)) return double(vals[ch]);
+        if (xb) x = map_axis(x, xlo, xhi, kind);
+        if (yb) y = map_axis(y, ylo, yhi, kind);
+        return orig(x, y, ch);
+    };
+    const long long area = (long long)c.mw * c.mh;
+    for (int y = 0; y < c.rh; ++y)
+        for (int x = 0; x < c.rw; ++x)
+            for (int ch = 0; ch < C; ++ch) {
+                const double g = got(x, y, ch);
+                double want;
+                if (A && ch == 3) {
+                    want = kept(x, y);
+                    if (std::memcmp(&g, &want, sizeof g) != 0 && !(g == want))
+                        return "alpha changed at " + std::to_string(x) + "," + std::to_string(y);
+                    continue;
+                }
+                double tol = 0;
+                if constexpr (std::is_floating_point_v<T>) {
+                    double s = 0;
+                    for (int j = 0; j < c.mh; ++j)
+                        for (int i = 0; i < c.mw; ++i) s += value(x - ax + i, y - ay + j, ch);
+                    want = s / double(area);
+                    tol = (c.mw + c.mh + 2) * std::ldexp(1.0, -23) * 1000.0;
+                } else {
+                    long long s = 0;
+                    for (int j = 0; j < c.mh; ++j)
+                        for (int i = 0; i < c.mw; ++i)
+                            s += (long long)value(x - ax + i, y - ay + j, ch);
+                    want = expected_int<T, C>(s, area);
+                }
+                if (!(std::fabs(g - want) <= tol)) {
+                    char b[160];
+                    std::snprintf(b, sizeof b, "pixel (%d,%d) ch %d: got %.9g want %.9g", x, y, ch,
+                                  g, want);
+                    return b;
+                }
+            }
+    return "";
 }
 
 // Runs one case through fn and compares with the reference; returns "" or the first mismatch.
@@ -98,57 +302,17 @@ std::string run_case(BoxFn<T> fn, const Case& c, std::mt19937_64& rng, int bufMi
     if (st != StatusOk) return "status " + std::to_string(st);
     if (!out.guards_intact() || !big.guards_intact()) return "guard bytes changed";
 
-    const int kind = int(c.border & 0xF);
-    const bool inT = c.border & 0x10, inB = c.border & 0x20, inL = c.border & 0x40,
-               inR = c.border & 0x80;
-    const int ax = (c.mw - 1) / 2, ay = (c.mh - 1) / 2, rx = c.mw - 1 - ax, ry = c.mh - 1 - ay;
-    const long xlo = inL ? -ax : 0, xhi = inR ? c.rw + rx : c.rw;
-    const long ylo = inT ? -ay : 0, yhi = inB ? c.rh + ry : c.rh;
     auto orig = [&](long x, long y, int ch) -> double {
         return double(before[std::size_t((y + M) * (c.rw + 2 * M) + (x + M)) * C + ch]);
     };
-    auto value = [&](long x, long y, int ch) -> double {
-        bool xb = (x < 0 && !inL) || (x >= c.rw && !inR);
-        bool yb = (y < 0 && !inT) || (y >= c.rh && !inB);
-        if (kind == 6 && (xb || yb)) return double(vals[ch]);
-        if (xb) x = map_axis(x, xlo, xhi, kind);
-        if (yb) y = map_axis(y, ylo, yhi, kind);
-        return orig(x, y, ch);
+    auto got = [&](int x, int y, int ch) -> double {
+        return c.inplace ? double(big.at(M + x, M + y, ch)) : double(out.at(x, y, ch));
     };
-    const long long area = (long long)c.mw * c.mh;
-    for (int y = 0; y < c.rh; ++y)
-        for (int x = 0; x < c.rw; ++x)
-            for (int ch = 0; ch < C; ++ch) {
-                double got = c.inplace ? double(big.at(M + x, M + y, ch)) : double(out.at(x, y, ch));
-                double want;
-                if (A && ch == 3) {
-                    want = c.inplace ? orig(x, y, 3)
-                                     : double(outBefore[(std::size_t(y) * c.rw + x) * C + 3]);
-                    if (std::memcmp(&got, &want, sizeof got) != 0 && !(got == want))
-                        return "alpha changed at " + std::to_string(x) + "," + std::to_string(y);
-                    continue;
-                }
-                double tol = 0;
-                if constexpr (std::is_floating_point_v<T>) {
-                    double s = 0;
-                    for (int j = 0; j < c.mh; ++j)
-                        for (int i = 0; i < c.mw; ++i) s += value(x - ax + i, y - ay + j, ch);
-                    want = s / double(area);
-                    tol = (c.mw + c.mh + 2) * std::ldexp(1.0, -23) * 1000.0;
-                } else {
-                    long long s = 0;
-                    for (int j = 0; j < c.mh; ++j)
-                        for (int i = 0; i < c.mw; ++i)
-                            s += (long long)value(x - ax + i, y - ay + j, ch);
-                    want = expected_int<T, C>(s, area);
-                }
-                if (!(std::fabs(got - want) <= tol)) {
-                    char b[160];
-                    std::snprintf(b, sizeof b, "pixel (%d,%d) ch %d: got %.9g want %.9g", x, y, ch,
-                                  got, want);
-                    return b;
-                }
-            }
+    auto kept = [&](int x, int y) -> double {
+        return c.inplace ? orig(x, y, 3) : double(outBefore[(std::size_t(y) * c.rw + x) * C + 3]);
+    };
+    std::string why = verify<T, C, A>(c, vals, orig, got, kept);
+    if (!why.empty()) return why;
     if (c.inplace) {
         // The memory around the region is read and never written.
         std::vector<T> after = big.pixels();
@@ -279,6 +443,106 @@ TEST(FilterBoxBorder, BufferAlignmentDoesNotMatter) {
                 << describe(c) << " misalign " << mis;
         }
     }
+}
+
+// One case on byte images: source rows srem bytes longer than the margin-widened row, based
+// sbase bytes past an aligned allocation, destination likewise (in place: the source itself), the
+// work buffer at an odd address. Returns "" or the first mismatch.
+template <class T, int C, bool A>
+std::string run_bytes(BoxFn<T> fn, const Case& c, long sbase, long srem, long dbase, long drem,
+                      std::mt19937_64& rng) {
+    const int M = std::max(c.mw, c.mh) / 2 + 2;  // memory around the region, wider than the reach
+    const int bw = c.rw + 2 * M, bh = c.rh + 2 * M;
+    const long P = long(sizeof(T)) * C;
+    Bytes<T> src(sbase, bw * P + srem, bw, bh, C);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x)
+            for (int ch = 0; ch < C; ++ch) src.set(x, y, ch, zt::random_value<T>(rng));
+    const Bytes<T> before = src;
+    Bytes<T> out(dbase, c.rw * P + drem, c.rw, c.rh, C);
+    for (int y = 0; y < c.rh; ++y)
+        for (int x = 0; x < c.rw; ++x)
+            for (int ch = 0; ch < C; ++ch) out.set(x, y, ch, zt::random_value<T>(rng));
+    const Bytes<T> outBefore = out;
+    T vals[4];
+    for (auto& v : vals) v = zt::random_value<T>(rng);
+    int size = 0;
+    if (zotiFilterBoxBorderGetBufferSize({c.rw, c.rh}, {c.mw, c.mh}, data_type<T>(), C, &size))
+        return "size query failed";
+    std::vector<zot8u> buf(std::size_t(size) + 1);
+    T* dst = c.inplace ? src.at(M, M) : out.at(0, 0);
+    const long dstep = c.inplace ? src.step : out.step;
+    const StatusCode st = fn(src.at(M, M), int(src.step), dst, int(dstep), {c.rw, c.rh},
+                             {c.mw, c.mh}, BorderType(c.border), vals, buf.data() + 1);
+    if (st != StatusOk) return "status " + std::to_string(st);
+    if (src.first_bad_canary() >= 0 || out.first_bad_canary() >= 0) return "padding written";
+    auto orig = [&](long x, long y, int ch) -> double {
+        return double(before.get(int(x + M), int(y + M), ch));
+    };
+    auto got = [&](int x, int y, int ch) -> double {
+        return c.inplace ? double(src.get(x + M, y + M, ch)) : double(out.get(x, y, ch));
+    };
+    auto kept = [&](int x, int y) -> double {
+        return c.inplace ? orig(x, y, 3) : double(outBefore.get(x, y, 3));
+    };
+    std::string why = verify<T, C, A>(c, vals, orig, got, kept);
+    if (!why.empty()) return why;
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            if (x >= M && x < M + c.rw && y >= M && y < M + c.rh) continue;
+            for (int ch = 0; ch < C; ++ch) {
+                const T a = src.get(x, y, ch), b = before.get(x, y, ch);
+                if (std::memcmp(&a, &b, sizeof a) != 0)
+                    return "source frame written at " + std::to_string(x - M) + "," +
+                           std::to_string(y - M);
+            }
+        }
+    return "";
+}
+
+template <class T, int C, bool A>
+void odd_layouts(BoxFn<T> fn, const char* name) {
+    auto rng = zt::seeded_rng(name);
+    std::vector<Case> cs = {{13, 7, 3, 3, 0x01, false}, {13, 7, 5, 4, 0x53, true},
+                            {6, 5, 2, 2, 0x06, false},  {17, 9, 7, 7, 0x96, true},
+                            {3, 2, 5, 5, 0x03, false},  {9, 6, 1, 1, 0x01, false},
+                            {20, 4, 3, 1, 0xF0, true}};
+    if (sizeof(T) == 2) {
+        // Window sums beyond 32 bits take the scalar wide-sum kernel.
+        cs.push_back({4, 3, 182, 182, 0x03, false});
+        cs.push_back({5, 3, 182, 182, 0x06, true});
+    }
+    const long S = long(sizeof(T));
+    const long layouts[][4] = {{1, 3, 1, 2}, {2, 0, 0, 5}, {S + 1, 7, 3, 1}, {0, 1, S - 1, 0}};
+    for (const Case& c : cs)
+        for (const auto& l : layouts) {
+            const std::string why = run_bytes<T, C, A>(fn, c, l[0], l[1], l[2], l[3], rng);
+            EXPECT_EQ("", why) << name << " " << describe(c) << " source base " << l[0]
+                               << " step +" << l[1] << ", destination base " << l[2] << " step +"
+                               << l[3];
+        }
+}
+
+// Rows lie a byte step apart whatever its remainder and elements may sit at any address: every
+// bordered form with odd steps and bases on both sides (the sanitized build checks that nothing
+// is accessed through a pointer misaligned for its type), the step padding never written.
+TEST(FilterBoxBorder, AnyStepAndBaseRemainder) {
+    odd_layouts<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, "8u_C1R");
+    odd_layouts<zot8u, 3, false>(zotiFilterBoxBorder_8u_C3R, "8u_C3R");
+    odd_layouts<zot8u, 4, false>(zotiFilterBoxBorder_8u_C4R, "8u_C4R");
+    odd_layouts<zot8u, 4, true>(zotiFilterBoxBorder_8u_AC4R, "8u_AC4R");
+    odd_layouts<zot16u, 1, false>(zotiFilterBoxBorder_16u_C1R, "16u_C1R");
+    odd_layouts<zot16u, 3, false>(zotiFilterBoxBorder_16u_C3R, "16u_C3R");
+    odd_layouts<zot16u, 4, false>(zotiFilterBoxBorder_16u_C4R, "16u_C4R");
+    odd_layouts<zot16u, 4, true>(zotiFilterBoxBorder_16u_AC4R, "16u_AC4R");
+    odd_layouts<zot16s, 1, false>(zotiFilterBoxBorder_16s_C1R, "16s_C1R");
+    odd_layouts<zot16s, 3, false>(zotiFilterBoxBorder_16s_C3R, "16s_C3R");
+    odd_layouts<zot16s, 4, false>(zotiFilterBoxBorder_16s_C4R, "16s_C4R");
+    odd_layouts<zot16s, 4, true>(zotiFilterBoxBorder_16s_AC4R, "16s_AC4R");
+    odd_layouts<zot32f, 1, false>(zotiFilterBoxBorder_32f_C1R, "32f_C1R");
+    odd_layouts<zot32f, 3, false>(zotiFilterBoxBorder_32f_C3R, "32f_C3R");
+    odd_layouts<zot32f, 4, false>(zotiFilterBoxBorder_32f_C4R, "32f_C4R");
+    odd_layouts<zot32f, 4, true>(zotiFilterBoxBorder_32f_AC4R, "32f_AC4R");
 }
 
 // The rounding of single-precision products: a 2x7 window summing to 91 gives 7 (the product
@@ -421,6 +685,11 @@ TEST(FilterBoxBorder, StatusOrder) {
     // A 1x1 mask on the 32f tiled forms is a plain copy, but a constant border still needs a value.
     EXPECT_EQ(StatusNullPointer,
               zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {2, 2}, {1, 1}, 0x06, nullptr, b));
+    // ... and a copy whose row is 2^31 bytes or more is refused before any pixel is touched.
+    EXPECT_EQ(StatusSizeOverflow,
+              zotiFilterBoxBorder_32f_C1R(f, 16, f + 8, 16, {0x20000000, 1}, {1, 1}, 0x01, nullptr, b));
+    EXPECT_EQ(StatusSizeOverflow,
+              zotiFilterBoxBorder_32f_C4R(f, 16, f + 8, 16, {0x08000000, 2}, {1, 1}, 0xF0, nullptr, b));
 }
 
 // Every entry: where its border-word tests sit against the other checks, the value pointer
@@ -670,16 +939,6 @@ TEST(FilterBox64f, ExactCasesAndChecks) {
     ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(run, 24, out, 16, {2, 1}, {2, 1}, {0, 0}));
     EXPECT_EQ(0.5e16, out[0]);
     EXPECT_EQ(0.5, out[1]);
-    // Steps that are not whole elements address rows by the step divided by 8, rounded down:
-    // source rows 4 elements apart (39 bytes), destination rows 2 apart (23 bytes).
-    std::vector<zot64f> grid(16);
-    for (int k = 0; k < 16; ++k) grid[k] = k + 1;
-    zot64f odd[4] = {};
-    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(&grid[5], 39, odd, 23, {2, 2}, {3, 3}, a));
-    EXPECT_DOUBLE_EQ(6.0, odd[0]);
-    EXPECT_DOUBLE_EQ(7.0, odd[1]);
-    EXPECT_DOUBLE_EQ(10.0, odd[2]);
-    EXPECT_DOUBLE_EQ(11.0, odd[3]);
     // An anchor outside the mask is refused.
     for (ImagePoint bad : {ImagePoint{-1, 0}, ImagePoint{3, 0}, ImagePoint{0, 3}, ImagePoint{0, -1}})
         EXPECT_EQ(StatusBadAnchor,
@@ -697,6 +956,69 @@ TEST(FilterBox64f, RunningSumsCarryAlongTheRow) {
     ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src.data(), (w + 3) * 8, dst.data(), w * 8, {w, 1},
                                               {4, 2}, {0, 0}));
     for (int x = 1; x < w; ++x) EXPECT_EQ(x % 2 ? 0.5 : 0.125, dst[x]) << x;
+}
+
+// The call of the report: source rows 16 bytes apart, destination rows 17 apart. Row 1 lands at
+// byte 17 of the destination, byte 16 (row 0's padding) keeps its value; a source step of 17
+// reads row 1 from byte 17.
+TEST(FilterBox64f, RowsLieAByteStepApart) {
+    Bytes<zot64f> src(0, 16, 2, 2), dst(0, 17, 2, 2);
+    const double v[2][2] = {{1.5, -2.25}, {3.0, 1e10}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) src.set(x, y, 0, v[y][x]);
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src.at(0, 0), 16, dst.at(0, 0), 17, {2, 2}, {1, 1},
+                                              {0, 0}));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(v[y][x], dst.get(x, y, 0)) << x << "," << y;
+    EXPECT_EQ(-1, dst.first_bad_canary());
+
+    Bytes<zot64f> src17(0, 17, 2, 2), dst16(0, 16, 2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) src17.set(x, y, 0, v[y][x]);
+    ASSERT_EQ(StatusOk, zotiFilterBox_64f_C1R(src17.at(0, 0), 17, dst16.at(0, 0), 16, {2, 2},
+                                              {1, 1}, {0, 0}));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(v[y][x], dst16.get(x, y, 0)) << x << "," << y;
+}
+
+// Every remainder of both steps and both bases modulo 8 through every kernel class (mask widths
+// 1, 2, 3, 5 and the running sums of wider masks): the window mean in long double, nothing
+// written outside the destination rows. The sanitized build checks that no element is accessed
+// through a misaligned pointer of its own type.
+TEST(FilterBox64f, AnyStepAndBaseRemainder) {
+    auto rng = zt::seeded_rng("64f-odd");
+    std::uniform_real_distribution<double> val(-100.0, 100.0);
+    const int masks[][2] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {7, 4}, {4, 1}};
+    const int w = 9, h = 5;
+    for (auto& m : masks)
+        for (int sr = 0; sr < 8; ++sr)
+            for (int dr = 0; dr < 8; ++dr) {
+                const int mw = m[0], mh = m[1];
+                const ImagePoint anchor{mw / 2, (mh - 1) / 2};
+                const int sw = w + mw - 1, sh = h + mh - 1;
+                const long sstep = 8L * sw + 8 + sr, dstep = 8L * w + 16 + dr;
+                const long sbase = (sr * 3 + dr) % 8, dbase = (dr * 5 + sr + 1) % 8;
+                Bytes<zot64f> src(sbase, sstep, sw, sh), dst(dbase, dstep, w, h);
+                for (int y = 0; y < sh; ++y)
+                    for (int x = 0; x < sw; ++x) src.set(x, y, 0, val(rng));
+                ASSERT_EQ(StatusOk,
+                          zotiFilterBox_64f_C1R(src.at(anchor.x, anchor.y), int(sstep),
+                                                dst.at(0, 0), int(dstep), {w, h}, {mw, mh},
+                                                anchor))
+                    << "mask " << mw << "x" << mh << " steps " << sstep << "," << dstep;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        long double s = 0;
+                        for (int j = 0; j < mh; ++j)
+                            for (int i = 0; i < mw; ++i) s += src.get(x + i, y + j, 0);
+                        const double want = double(s / (mw * mh));
+                        ASSERT_NEAR(want, dst.get(x, y, 0), 1e-11 * (mw + mh + w + h))
+                            << "mask " << mw << "x" << mh << " steps " << sstep << "," << dstep
+                            << " bases " << sbase << "," << dbase << " at " << x << "," << y;
+                    }
+                ASSERT_EQ(-1, dst.first_bad_canary())
+                    << "mask " << mw << "x" << mh << " steps " << sstep << "," << dstep;
+            }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// Elements reached through byte steps. A row address is the base plus y times the step in bytes,
+// whatever the step's remainder modulo the element size, so an element pointer formed from a step
+// (or from a caller's odd base address) may be misaligned for its type. Every scalar read and
+// write through such a pointer goes through Any<T>: the same type with an alignment of 1, which
+// the compiler accesses with unaligned-safe instructions (on x86-64 the same loads and stores).
+#pragma once
+
+#include "vector/rules.h"
+
+namespace zot::filt {
+
+template <class T>
+struct AnyOf {
+    typedef T type __attribute__((aligned(1)));
+};
+template <class T>
+using Any = typename AnyOf<T>::type;
+
+// Row y of an image of element type T as unaligned-safe elements.
+template <class T>
+inline const Any<T>* any_row(const T* base, s64 step, s64 y) {
+    return reinterpret_cast<const Any<T>*>(row_at(reinterpret_cast<const char*>(base), step, y));
+}
+template <class T>
+inline Any<T>* any_row(T* base, s64 step, s64 y) {
+    return reinterpret_cast<Any<T>*>(row_at(reinterpret_cast<char*>(base), step, y));
+}
+
+}  // namespace zot::filt

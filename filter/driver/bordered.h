@@ -1,0 +1,444 @@
+// The bordered-filter driver: the part of every neighbourhood filter with a border word that does
+// not depend on what the filter computes. It cuts a region into an inner block, whose windows lie
+// inside the region, and up to four edge bands, each filtered from a border strip that a border
+// builder makes in the work buffer (or from memory on the sides the border word declares valid).
+// Out of place, the inner block is filtered straight from the source and each strip is built and
+// filtered in turn at the start of the strip area. In place, all strips are saved first, then the
+// inner block is filtered over itself and the bands are written last. A region not larger than
+// the mask on some axis is first copied whole with its border into the work buffer and filtered
+// from there as if every side were in memory.
+//
+// What a kernel class K must provide (the box filter's is box::Kernel in filter/box/box_kernels.h;
+// a general, fixed, rank or derivative filter supplies its own):
+//
+//   using Elem = T;                      element type of source and destination
+//   static constexpr int C;              elements a pixel (1, 3 or 4)
+//   static constexpr bool A;             true: the fourth element (alpha) is never written, nor
+//                                        read (strips and copies leave it undefined)
+//
+//   // The work buffer it needs for a region and mask (its own buffer-size query): the bytes of
+//   // the border strips (at least strip_pixels() pixels), of its scratch area, of the saved rows
+//   // of the in-place order (at least bordered_pixels() pixels unless inner_larger(): the region
+//   // copies), and of anything else it keeps. The driver places them at buf (see Regions) and
+//   // writes nothing past their total.
+//   static FilterLayout layout(ImageSize roi, const Geometry& g);
+//
+//   // Filters W x H outputs at dst from the window region at win (its rows wstep bytes apart,
+//   // reaching g.mw - 1 pixels right of and g.mh - 1 rows below the last output); every window
+//   // lies in readable memory. scratch: the layout's scratch area.
+//   static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+//                   void* scratch);
+//
+//   // Filters the W x H block at img over itself (its frame of g.ax, g.ay, g.rx, g.ry pixels
+//   // readable around it). ring: the layout's saved-row area; a finished output row leaves it by
+//   // wb(const T* ringRow, int ringPitchBytes, T* imageRow), which the driver supplies and which
+//   // keeps the image's alpha in the A layouts.
+//   template <class WB>
+//   static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring,
+//                  WB wb);
+//
+// Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
+// and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
+// filter/driver/access.h). The border strips come from the border builders' internal templates,
+// and their statuses are returned. The entry of a filter checks its arguments, refuses with -232
+// a work size that does not fit in 31 bits, and then calls BorderedDriver<K>::filter: a new
+// bordered filter is its kernel class, its buffer-size query and its entries' checks.
+#pragma once
+
+#include <algorithm>
+
+#include "image/border/border_kernels.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::filt {
+
+// --- Mask geometry -----------------------------------------------------------------------------
+
+// A mask of mw x mh pixels whose anchor sits ax columns right of its left edge and ay rows below
+// its top: an output pixel's window reaches ax left, rx = mw - 1 - ax right, ay up and
+// ry = mh - 1 - ay down.
+struct Geometry {
+    int mw, mh, ax, ay, rx, ry;
+    Geometry(ImageSize m, ImagePoint anchor)
+        : mw(m.width), mh(m.height), ax(anchor.x), ay(anchor.y), rx(m.width - 1 - anchor.x),
+          ry(m.height - 1 - anchor.y) {}
+    // The anchor at the centre, rounded up and left: ((mw - 1) / 2, (mh - 1) / 2).
+    static Geometry centred(ImageSize m) {
+        return Geometry(m, ImagePoint{(m.width - 1) >> 1, (m.height - 1) >> 1});
+    }
+    ImageSize mask() const { return ImageSize{mw, mh}; }
+};
+
+// --- Work buffer -------------------------------------------------------------------------------
+
+// A kernel's work buffer, field by field in 64-bit arithmetic (a field beyond 63 bits is clamped,
+// so an absurd request is refused by the 31-bit test of the size query instead of wrapping).
+struct FilterLayout {
+    s64 stripBytes, scratchBytes, savedBytes, extraBytes;
+    bool scratchFirst;  // out of place, the scratch area precedes the strips
+};
+
+inline s64 layout_total(const FilterLayout& l) {
+    const __int128 t = (__int128)l.stripBytes + l.scratchBytes + l.savedBytes + l.extraBytes;
+    return t > INT64_MAX ? INT64_MAX : s64(t);
+}
+
+// Source rows (columns) a mirrored strip needs to reflect n rows (columns) without repeating the
+// edge: n + 1; the other kinds need what the windows reach.
+inline s64 mirror_reach(s64 windowRows, s64 border, bool mirror) {
+    return mirror ? std::max(windowRows, border + 1) : windowRows;
+}
+
+// The slots of the four border strips, in rows (top, bottom) of rw + mw - 1 pixels and columns
+// (left, right) of rh + mh - 1 pixels: each holds its strip for any kind, in memory or built. In
+// place all four are kept at once; out of place each in turn at the start of the strip area.
+//   top: the ay output rows above the inner block need their mh - 1 window rows (a mirror at
+//        least ay + 1) below ay border rows, within mh - 1 + ry rows;
+//   bottom: max(ay, 1) rows above the bottom border (a mirror reflects at least two rows), the
+//        ry rows beside it and ry border rows, within mh - 1 + ry rows and one more for a mask
+//        two rows high;
+//   left and right: the same by columns.
+struct StripSlots {
+    s64 top, bottom, left, right;  // rows, rows, columns, columns
+    explicit StripSlots(const Geometry& g) {
+        const auto near = [](s64 m, s64 a) {  // strip above or left of the inner block
+            return std::max<s64>(m - 1 + (m - 1 - a), a > 0 ? a + mirror_reach(m - 1, a, true) : 0);
+        };
+        const auto far = [](s64 m, s64 a, s64 r) {  // strip below or right of it
+            const s64 slot = (m - 1) + r + (m == 2 ? 1 : 0);
+            return std::max<s64>(slot, r > 0 ? std::max<s64>(a, 1) + 2 * r : 0);
+        };
+        top = near(g.mh, g.ay);
+        bottom = far(g.mh, g.ay, g.ry);
+        left = near(g.mw, g.ax);
+        right = far(g.mw, g.ax, g.rx);
+    }
+};
+
+// Pixels of the four strip slots: a kernel's strip area holds at least this many pixels.
+inline __int128 strip_pixels(ImageSize roi, const Geometry& g) {
+    using W = __int128;
+    const W BW = W(roi.width) + g.mw - 1, BH = W(roi.height) + g.mh - 1;
+    const StripSlots t(g);
+    return BW * (t.top + t.bottom) + BH * (t.left + t.right);
+}
+// Pixels of the region with its border, (rw + mw - 1) x (rh + mh - 1): the copy of a region not
+// larger than the mask (and, in place, of a region whose inner block is not larger than the mask)
+// that the driver makes in the saved-row area, which holds at least this many pixels then.
+inline __int128 bordered_pixels(ImageSize roi, const Geometry& g) {
+    return (__int128(roi.width) + g.mw - 1) * (__int128(roi.height) + g.mh - 1);
+}
+// True when the region's inner block is larger than the mask on both axes, so that the in-place
+// order filters it over itself through the saved-row ring rather than from a copy.
+inline bool inner_larger(ImageSize roi, const Geometry& g) {
+    return s64(roi.width) - g.mw + 1 > g.mw && s64(roi.height) - g.mh + 1 > g.mh;
+}
+
+// Where the driver puts the layout's areas: in place the strips, the scratch area and the saved
+// rows in that order; out of place the same, or scratch first when the kernel asks for it. The
+// saved-row area follows both either way.
+struct Regions {
+    u8 *strips, *scratch, *saved;
+    Regions(u8* buf, const FilterLayout& l, bool inplace) {
+        if (!inplace && l.scratchFirst) {
+            scratch = buf;
+            strips = buf + l.scratchBytes;
+        } else {
+            strips = buf;
+            scratch = buf + l.stripBytes;
+        }
+        saved = buf + l.stripBytes + l.scratchBytes;
+    }
+};
+
+// --- Border word -------------------------------------------------------------------------------
+
+// The low four bits of a border word are the kind; the high four the sides in memory.
+constexpr unsigned kBorderKindBits = 0x0F;
+constexpr unsigned kBorderWordMax = 0xFF;
+
+inline int border_kind(BorderType b) { return int(unsigned(b) & kBorderKindBits); }
+inline bool all_in_memory(BorderType b) {
+    return (unsigned(b) & BorderAllInMemory) == unsigned(BorderAllInMemory);
+}
+inline bool builds_border(int kind) {
+    return kind == BorderReplicate || kind == BorderReflect || kind == BorderConstant;
+}
+// Accepted: all four sides in memory alone, or a kind the builders make with any in-memory sides.
+inline bool border_word_ok(BorderType b) {
+    const unsigned u = unsigned(b);
+    if (u > kBorderWordMax) return false;
+    if (u == unsigned(BorderAllInMemory)) return true;
+    return builds_border(border_kind(b));
+}
+
+// The data type code of an element type.
+template <class T>
+constexpr int kDataTypeOf = std::is_same_v<T, u8>    ? DataType8u
+                            : std::is_same_v<T, u16> ? DataType16u
+                            : std::is_same_v<T, s16> ? DataType16s
+                            : std::is_same_v<T, f32> ? DataType32f
+                                                     : DataType64f;
+
+// --- Strips: border builders and copies of one element type and layout -------------------------
+
+template <class T, int C, bool A>
+struct Strips {
+    static constexpr int ES = int(sizeof(T));
+    // Builds the bordered copy of the source area s (ssz) at d (dsz), the source at column left,
+    // row top. The mirror builders copy all four elements of an alpha layout: a strip's alpha is
+    // never read.
+    static StatusCode build(int kind, const T* s, s64 ss, ImageSize ssz, T* d, s64 ds,
+                            ImageSize dsz, int top, int left, const T* value) {
+        using border::Kind;
+        switch (kind) {
+            case BorderReplicate:
+                return border::border_r<Kind::Replicate, ES, C, A>(s, ss, ssz, d, ds, dsz, top, left);
+            case BorderReflect:
+                return border::border_r<Kind::Mirror, ES, C, false>(s, ss, ssz, d, ds, dsz, top, left);
+            case BorderConstant:
+                return border::const_r<ES, C, A>(s, ss, ssz, d, ds, dsz, top, left, value);
+            default:
+                return StatusBadBorder;
+        }
+    }
+    // Copies h rows of w pixels (alpha layouts leave the destination's alpha).
+    static void copy(const T* s, s64 ss, T* d, s64 ds, s64 w, s64 h) {
+        border::copy_rows<ES, C, A>(s, ss, d, ds, w, h);
+    }
+};
+
+// --- The driver --------------------------------------------------------------------------------
+
+template <class K>
+struct BorderedDriver {
+    using T = typename K::Elem;
+    static constexpr int C = K::C;
+    static constexpr bool A = K::A;
+    static constexpr int P = C * int(sizeof(T));  // bytes per pixel
+    using S = Strips<T, C, A>;
+
+    static const T* at(const T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
+    static T* at(T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
+
+    // Filters the region at src into dst. The arguments are checked by the entry (pointers, steps,
+    // sizes, mask, border word, border value, buffer size). vals: the border value (C elements,
+    // three for alpha layouts). src == dst filters in place with the destination step.
+    static StatusCode filter(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi,
+                             const Geometry& g, BorderType border, const T* vals, u8* buf) {
+        const int rw = roi.width, rh = roi.height;
+        if ((rw <= g.mw || rh <= g.mh) && !all_in_memory(border)) {
+            // Small region: the whole source with its border, then filtered as if all in memory.
+            const FilterLayout L = K::layout(roi, g);
+            T* copy = reinterpret_cast<T*>(Regions(buf, L, false).saved);
+            const unsigned u = unsigned(border);
+            const bool inT = u & BorderTopInMemory, inB = u & BorderBottomInMemory,
+                       inL = u & BorderLeftInMemory, inR = u & BorderRightInMemory;
+            const int BW = rw + g.mw - 1, BH = rh + g.mh - 1;
+            const s64 cstep = s64(BW) * P;
+            const T* area = at(src, ss, inL ? -g.ax : 0, inT ? -g.ay : 0);
+            const ImageSize asz{rw + (inL ? g.ax : 0) + (inR ? g.rx : 0),
+                                rh + (inT ? g.ay : 0) + (inB ? g.ry : 0)};
+            if (StatusCode st = S::build(border_kind(border), area, ss, asz, copy, cstep,
+                                         ImageSize{BW, BH}, inT ? 0 : g.ay, inL ? 0 : g.ax, vals))
+                return st;
+            return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
+                       BorderAllInMemory, vals, buf, false);
+        }
+        if (static_cast<const void*>(src) == static_cast<const void*>(dst))
+            return run(dst, ds, dst, ds, roi, g, border, vals, buf, true);
+        return run(src, ss, dst, ds, roi, g, border, vals, buf, false);
+    }
+
+    // The inner block and the edge bands; src == dst with inplace selects the in-place order.
+    static StatusCode run(const T* src, s64 sstep, T* dst, s64 dstep, ImageSize roi,
+                          const Geometry& g, BorderType border, const T* vals, u8* buf,
+                          bool inplace) {
+        const int rw = roi.width, rh = roi.height;
+        const Regions R(buf, K::layout(roi, g), inplace);
+        u8* const colsum = R.scratch;
+        u8* const ring = R.saved;  // in place: the ring of saved rows or the region copy
+
+        // Finished rows of the in-place kernel go into the image through the image copy.
+        auto writeback = [dstep](int w) {
+            return [dstep, w](const T* s, int ringPitch, T* d) { S::copy(s, ringPitch, d, dstep, w, 1); };
+        };
+        if (all_in_memory(border)) {
+            if (inplace)
+                K::in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
+            else
+                K::out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, g, colsum);
+            return StatusOk;
+        }
+        const int kind = border_kind(border);
+        if (!builds_border(kind)) return StatusBadBorder;
+        const bool mirror = kind == BorderReflect;
+        const unsigned u = unsigned(border);
+        const bool inT = u & BorderTopInMemory, inB = u & BorderBottomInMemory,
+                   inL = u & BorderLeftInMemory, inR = u & BorderRightInMemory;
+        const int BW = rw + g.mw - 1;
+        const int k = mirror ? std::max(g.ay, 1) : g.ay;  // source rows above the bottom border
+        const int c = mirror ? std::max(g.ax, 1) : g.ax;  // source columns left of the right border
+
+        int innerW = rw - g.mw + 1, innerH = rh - g.mh + 1;
+        const bool small = innerW <= g.mw || innerH <= g.mh;
+        // A mirrored right (bottom) strip of a mask whose anchor is its first column (row) takes
+        // one output column (row) more; the inner block ends before it.
+        if (mirror && g.ax == 0 && g.rx > 0 && !inR) innerW = rw - g.mw;
+        if (mirror && g.ay == 0 && g.ry > 0 && !inB) innerH = rh - g.mh;
+
+        // Source columns of the top and bottom strips: the region, widened into memory on the
+        // sides declared valid.
+        const int tbX = inL ? -g.ax : 0;
+        const int tbW = rw + (inL ? g.ax : 0) + (inR ? g.rx : 0);
+        const int tbLeft = inL ? 0 : g.ax;
+
+        struct Band {
+            const T* win;
+            s64 wstep;
+            T* dst;
+            int w, h;
+        };
+        Band bands[4];
+        int nb = 0;
+        const StripSlots slots(g);
+        const s64 BHs = s64(rh) + g.mh - 1;
+        u8* next = R.strips;
+        auto strip = [&](s64 pixels) {
+            T* s = reinterpret_cast<T*>(next);
+            if (inplace) next += pixels * P;
+            return s;
+        };
+        // Out of place each band is filtered as soon as its strip is built.
+        auto emit = [&](const Band& b) {
+            if (b.w < 1 || b.h < 1) return;
+            if (inplace)
+                bands[nb++] = b;
+            else
+                K::out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
+        };
+        auto build = [&](const T* s, ImageSize ss, T* d, int dw, int dh, int top, int left) {
+            return S::build(kind, s, sstep, ss, d, s64(dw) * P, ImageSize{dw, dh}, top, left, vals);
+        };
+        auto copy = [&](const T* s, T* d, int w, int h) { S::copy(s, sstep, d, s64(w) * P, w, h); };
+
+        // The strips' sizes follow from arguments the entry has checked, so the builders do not
+        // fail; a failure would still be returned (out of place after the inner block).
+        if (!inplace)
+            K::out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
+
+        // Top.
+        int rowsTop = 0, rowOffset = 0;
+        if (g.ay > 0) {
+            if (!inT) {
+                const int srcRows = int(mirror_reach(g.mh - 1, g.ay, mirror));
+                const int sh = g.ay + srcRows;
+                T* s = strip(s64(BW) * slots.top);
+                if (StatusCode st = build(at(src, sstep, tbX, 0), ImageSize{tbW, srcRows}, s, BW,
+                                          sh, g.ay, tbLeft))
+                    return st;
+                emit(Band{s, s64(BW) * P, dst, rw, g.ay});
+                rowsTop = g.ay;
+            } else {
+                if (inplace) {
+                    const int sh = g.ay + g.mh - 1;
+                    T* s = strip(s64(BW) * slots.top);
+                    copy(at(src, sstep, 0, -g.ay), s, rw, sh);
+                    emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, 0), innerW, g.ay});
+                } else {
+                    emit(Band{at(src, sstep, 0, -g.ay), sstep, at(dst, dstep, g.ax, 0), innerW,
+                              g.ay});
+                }
+                rowOffset = -g.ay;
+            }
+        }
+        // Bottom.
+        int rowsBottom = 0;
+        if (g.ry > 0) {
+            if (!inB) {
+                const int bh = (mirror && g.ay == 0) ? g.ry + 1 : g.ry;
+                const int sh = k + 2 * g.ry;
+                T* s = strip(s64(BW) * slots.bottom);
+                if (StatusCode st = build(at(src, sstep, tbX, rh - g.ry - k),
+                                          ImageSize{tbW, k + g.ry}, s, BW, sh, 0, tbLeft))
+                    return st;
+                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - bh), rw, bh});
+                rowsBottom = bh;
+            } else {
+                const int sh = g.mh - 1 + g.ry;
+                const T* from = at(src, sstep, 0, rh - g.ay - g.ry);
+                if (inplace) {
+                    T* s = strip(s64(BW) * slots.bottom);
+                    copy(from, s, rw, sh);
+                    emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
+                } else {
+                    emit(Band{from, sstep, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
+                }
+            }
+        }
+        const int rows = rh - rowsTop - rowsBottom;
+        const int sh = rows + g.mh - 1;
+        // Left.
+        if (g.ax > 0) {
+            T* d = at(dst, dstep, 0, rowsTop);
+            if (!inL) {
+                const int srcCols = int(mirror_reach(g.mw - 1, g.ax, mirror));
+                const int swid = g.ax + srcCols;
+                T* s = strip(BHs * slots.left);
+                if (StatusCode st = build(at(src, sstep, 0, rowOffset), ImageSize{srcCols, sh}, s,
+                                          swid, sh, 0, g.ax))
+                    return st;
+                emit(Band{s, s64(swid) * P, d, g.ax, rows});
+            } else if (inplace) {
+                const int swid = g.ax + g.mw - 1;
+                T* s = strip(BHs * slots.left);
+                copy(at(src, sstep, -g.ax, rowOffset), s, swid, sh);
+                emit(Band{s, s64(swid) * P, d, g.ax, rows});
+            } else {
+                emit(Band{at(src, sstep, -g.ax, rowOffset), sstep, d, g.ax, rows});
+            }
+        }
+        // Right.
+        if (g.rx > 0) {
+            if (!inR) {
+                const int bw = (mirror && g.ax == 0) ? g.rx + 1 : g.rx;
+                const int swid = c + 2 * g.rx;
+                T* s = strip(BHs * slots.right);
+                if (StatusCode st = build(at(src, sstep, rw - c - g.rx, rowOffset),
+                                          ImageSize{c + g.rx, sh}, s, swid, sh, 0, 0))
+                    return st;
+                emit(Band{s, s64(swid) * P, at(dst, dstep, rw - bw, rowsTop), bw, rows});
+            } else {
+                const int swid = g.mw - 1 + g.rx;
+                const T* from = at(src, sstep, rw - g.ax - g.rx, rowOffset);
+                T* d = at(dst, dstep, rw - g.rx, rowsTop);
+                if (inplace) {
+                    T* s = strip(BHs * slots.right);
+                    copy(from, s, swid, sh);
+                    emit(Band{s, s64(swid) * P, d, g.rx, rows});
+                } else {
+                    emit(Band{from, sstep, d, g.rx, rows});
+                }
+            }
+        }
+        if (!inplace) return StatusOk;
+
+        // In place: the inner block over itself (or from a copy of a region too small for the
+        // in-place kernel), then the bands from their saved strips.
+        T* inner = at(dst, dstep, g.ax, g.ay);
+        if (small) {
+            T* copyp = reinterpret_cast<T*>(ring);
+            S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
+            K::out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
+        } else {
+            K::in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
+        }
+        for (int i = 0; i < nb; ++i)
+            K::out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, g,
+                   colsum);
+        return StatusOk;
+    }
+};
+
+}  // namespace zot::filt
