@@ -231,7 +231,7 @@ template <class M>
 void frame_in(const M& m, f32* img, int step, ImageSize roi, ImageSize mask, f32* ring, s64 L,
               float scale) {
     const int H = roi.height, mh = mask.height;
-    const box::Geometry g(mask);  // anchor at the centre, rounded up and left
+    const box::Geometry g = box::Geometry::centred(mask);  // anchor at the centre, rounded up and left
     const f32* win = row_at<const f32>(img, step, -s64(g.ay)) - s64(g.ax);
     InHomes hm{img, step, ring, L, H, mh, std::min(mh, H)};
     // Row i of a group writes image row r_i - mh + 1, which an earlier row of the group reads

@@ -436,7 +436,7 @@ void generic_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
         // The values that leave a window come from a ring of the last mw source values, since the
         // image columns to the left already hold their means.
         const f32 scale = area_scale(m);
-        const s64 ax = box::Geometry(m).ax;
+        const s64 ax = box::Geometry::centred(m).ax;
         for (int r = 0; r < H; ++r) {
             f32* o = row_at(img, st, r);
             const f32* s = o - ax;
@@ -477,7 +477,7 @@ void select_in(f32* img, int st, ImageSize roi, ImageSize m, void* buf) {
 void filter_in_memory(const f32* src, int ss, f32* dst, int ds, ImageSize roi, ImageSize m,
                       void* buf) {
     if (src == dst) return select_in(dst, ds, roi, m, buf);
-    const box::Geometry g(m);
+    const box::Geometry g = box::Geometry::centred(m);
     const f32* win = row_at(src, ss, -s64(g.ay)) - s64(g.ax);
     select_out(win, ss, dst, ds, roi, m);
 }
