@@ -89,28 +89,158 @@ inline f32 round_even(f32 v) {
                                       _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
 
+// --- Rounding modes --------------------------------------------------------------------------
+// The rounding of a RoundMode argument: 0 toward zero, 1 to nearest with ties to even, every other
+// value to nearest with ties away from zero.
+enum class Rnd { Zero, Even, Away };
+constexpr Rnd rnd_of(int mode) { return mode == 0 ? Rnd::Zero : mode == 1 ? Rnd::Even : Rnd::Away; }
+
 // --- Rounding of exact integers by a power of two (scale factors) ------------------------------
 
-// v / 2^sf rounded to nearest with ties to even, for 0 < sf < 63: the library's scale-factor rule
-// (v + 2^(sf-1) - 1 + ((v >> sf) & 1)) >> sf.
-constexpr s64 shift_round_even(s64 v, int sf) {
-    return (v + (s64(1) << (sf - 1)) - 1 + ((v >> sf) & 1)) >> sf;
+// The bias b of floor((v + b) / 2^k) that rounds v / 2^k by the mode, for 1 <= k <= 62:
+//   Zero: 2^k - 1 for negative v (floor becomes ceiling), else 0;
+//   Even: 2^(k-1) - 1, plus 1 when bit k of v is set (the quotient of a tie would be odd);
+//   Away: 2^(k-1), less 1 for negative v (a negative tie goes down).
+// Every bias lies in [0, 2^k].
+constexpr s64 round_bias(s64 v, int k, Rnd r) {
+    const s64 neg = v < 0 ? 1 : 0;
+    if (r == Rnd::Zero) return neg * ((s64(1) << k) - 1);
+    if (r == Rnd::Even) return (s64(1) << (k - 1)) - 1 + ((v >> k) & 1);
+    return (s64(1) << (k - 1)) - neg;
 }
 
-// The result of an exact integer v scaled by 2^-sf and saturated to T. A negative scale factor
-// shifts left with saturation; 0 saturates only.
+// v / 2^k rounded by the mode, exactly, for 0 <= k <= 62 and every v: floor((v + b) / 2^k) formed
+// as floor(v / 2^k) + floor((v mod 2^k + b) / 2^k), which cannot overflow.
+constexpr s64 shift_round(s64 v, int k, Rnd r) {
+    if (k == 0) return v;
+    const s64 m = (s64(1) << k) - 1;
+    return (v >> k) + (((v & m) + round_bias(v, k, r)) >> k);
+}
+
+// The result of an exact integer v (|v| < 2^62) scaled by 2^-sf, rounded by the mode and
+// saturated to T. A negative scale factor multiplies with saturation; 0 saturates only.
 template <class T>
-constexpr T scale_sat(s64 v, int sf) {
+constexpr T scale_sat(s64 v, int sf, Rnd r = Rnd::Even) {
     if (sf == 0) return sat<T>(v);
     if (sf > 0) {
-        if (sf >= 63) return T(0);
-        return sat<T>(shift_round_even(v, sf));
+        if (sf > 62) return T(0);
+        return sat<T>(shift_round(v, sf, r));
     }
     if (v == 0) return T(0);
     if (sf <= -63) return v > 0 ? Limits<T>::hi : Limits<T>::lo;
-    s64 r;
-    if (__builtin_mul_overflow(v, s64(1) << -sf, &r)) return v > 0 ? Limits<T>::hi : Limits<T>::lo;
-    return sat<T>(r);
+    s64 p;
+    if (__builtin_mul_overflow(v, s64(1) << -sf, &p)) return v > 0 ? Limits<T>::hi : Limits<T>::lo;
+    return sat<T>(p);
+}
+
+// The vector form of shift_round on 16 lanes of 32 bits or 8 lanes of 64 bits (W), with the count
+// k fixed for a call (0 <= k <= W - 1; k = 0 leaves v). The narrow form is (v + b) >> k, exact
+// where |v| + 2^k stays below 2^(W-1); the full form splits off v mod 2^k as shift_round does and is
+// exact for every lane value.
+template <int W, Rnd R, bool Full = false>
+struct RoundShift {
+    static_assert(W == 32 || W == 64);
+    __m512i mask, half, one;  // 2^k - 1, 2^(k-1) (less 1 when Even), 1 when k > 0
+    __m128i cnt;
+    explicit RoundShift(int k) {
+        const s64 m = k > 0 ? s64((u64(1) << k) - 1) : 0, h = k > 0 ? s64(u64(1) << (k - 1)) : 0;
+        const s64 hb = R == Rnd::Even && k > 0 ? h - 1 : h;
+        mask = W == 32 ? _mm512_set1_epi32(int(m)) : _mm512_set1_epi64(m);
+        half = W == 32 ? _mm512_set1_epi32(int(hb)) : _mm512_set1_epi64(hb);
+        one = W == 32 ? _mm512_set1_epi32(k > 0) : _mm512_set1_epi64(k > 0);
+        cnt = _mm_cvtsi32_si128(k);
+    }
+    static __m512i add(__m512i a, __m512i b) { return W == 32 ? _mm512_add_epi32(a, b) : _mm512_add_epi64(a, b); }
+    static __m512i sub(__m512i a, __m512i b) { return W == 32 ? _mm512_sub_epi32(a, b) : _mm512_sub_epi64(a, b); }
+    static __m512i sra(__m512i a, __m128i c) { return W == 32 ? _mm512_sra_epi32(a, c) : _mm512_sra_epi64(a, c); }
+    static __m512i srl(__m512i a, __m128i c) { return W == 32 ? _mm512_srl_epi32(a, c) : _mm512_srl_epi64(a, c); }
+    static __m512i sign(__m512i a) { return W == 32 ? _mm512_srai_epi32(a, 31) : _mm512_srai_epi64(a, 63); }
+    static __m512i signbit(__m512i a) { return W == 32 ? _mm512_srli_epi32(a, 31) : _mm512_srli_epi64(a, 63); }
+    __m512i bias(__m512i v) const {
+        if constexpr (R == Rnd::Zero) return _mm512_and_si512(sign(v), mask);
+        else if constexpr (R == Rnd::Even) return add(half, _mm512_and_si512(sra(v, cnt), one));
+        else return sub(half, _mm512_and_si512(signbit(v), one));
+    }
+    __m512i operator()(__m512i v) const {
+        if constexpr (Full) return add(sra(v, cnt), srl(add(_mm512_and_si512(v, mask), bias(v)), cnt));
+        else return sra(add(v, bias(v)), cnt);
+    }
+};
+
+// --- Scale-factor classes ------------------------------------------------------------------------
+// An operation whose exact results lie in [lo, hi], scaled by 2^-sf into T, has three classes of
+// scale factor: above `zero_above` every stored result is 0; at or below `sat_at` every stored
+// result is 0 or a limit of T (a non-zero result saturates, or is already the limit); between them
+// the full rule applies. Clamping sf to [sat_at, zero_above + 1] therefore changes no result, and
+// a kernel may test the classes to skip its arithmetic.
+struct SfRange {
+    s64 lo, hi;
+};
+
+// True when v / 2^k rounds to 0 under the mode, for v >= 0 and k >= 1.
+constexpr bool rounds_to_zero(s64 v, int k, Rnd r) {
+    if (k >= 63) return true;
+    const s64 p = s64(1) << (k - 1);  // 2^(k-1)
+    return r == Rnd::Zero ? v < 2 * p : r == Rnd::Even ? v <= p : v < p;
+}
+
+// The largest scale factor at which some stored result of the range is not 0: the results that
+// count are the positive ones and, when T is signed, the negative ones (an unsigned T stores every
+// negative result as 0). A range with no such result gives 0.
+template <class T>
+constexpr int zero_above(SfRange g, Rnd r = Rnd::Even) {
+    const s64 pos = g.hi > 0 ? g.hi : 0;
+    const s64 neg = std::is_signed_v<T> && g.lo < 0 ? -g.lo : 0;
+    const s64 a = pos > neg ? pos : neg;
+    if (a == 0) return 0;
+    int k = 1;
+    while (!rounds_to_zero(a, k, r)) ++k;
+    return k - 1;
+}
+
+// The largest scale factor (0 or below) at which every non-zero stored result is a limit of T:
+// the smallest result magnitude, 1, times 2^-sf reaches the limit on each side the range touches.
+template <class T>
+constexpr int sat_at(SfRange g) {
+    const s64 top = g.hi > 0 ? s64(Limits<T>::hi) : 1;
+    const s64 bot = std::is_signed_v<T> && g.lo < 0 ? -s64(Limits<T>::lo) : 1;
+    const s64 need = top > bot ? top : bot;
+    int s = 0;
+    while ((s64(1) << s) < need) ++s;
+    return -s;
+}
+
+// The scale factor clamped to the span where results still change.
+template <class T>
+constexpr int clamp_sf(int sf, SfRange g, Rnd r = Rnd::Even) {
+    const int top = zero_above<T>(g, r) + 1, bot = sat_at<T>(g);
+    return sf > top ? top : sf < bot ? bot : sf;
+}
+
+// The exact result ranges of the element-wise operations on operands of T.
+template <class T>
+constexpr SfRange range_of() { return {s64(Limits<T>::lo), s64(Limits<T>::hi)}; }
+template <class T>
+constexpr SfRange add_range() { return {2 * s64(Limits<T>::lo), 2 * s64(Limits<T>::hi)}; }
+template <class T>
+constexpr SfRange sub_range() {
+    return {s64(Limits<T>::lo) - s64(Limits<T>::hi), s64(Limits<T>::hi) - s64(Limits<T>::lo)};
+}
+template <class T>
+constexpr SfRange mul_range() {
+    const s64 a = Limits<T>::lo, b = Limits<T>::hi;
+    const s64 p[3] = {a * a, a * b, b * b};
+    s64 lo = p[0], hi = p[0];
+    for (s64 v : p) {
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    return {lo, hi};
+}
+template <class T>
+constexpr SfRange sqr_range() {
+    const s64 a = Limits<T>::lo, b = Limits<T>::hi;
+    return {0, a * a > b * b ? a * a : b * b};
 }
 
 // --- Bit patterns ------------------------------------------------------------------------------

@@ -9,26 +9,27 @@ namespace {
 
 // --- Exact, widening, narrowing and clamping conversions ---------------------------------------
 
+// 8-bit and 16-bit pairs convert a destination register per step (64 bytes): widened, clamped or
+// packed in 16-bit lanes; the last step is the same under its mask.
 template <class S, class D>
-struct Plain {
-    // 8-bit and 16-bit pairs convert whole registers: widened, clamped or packed in 16-bit lanes.
-    static constexpr bool kBlock64 = sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2;
-    __m512i block64(const S* p) const {
+struct Plain64 {
+    using Dst = D;
+    static constexpr int kBlock = int(64 / sizeof(D));
+    __m512i operator()(Mask<kBlock> m, const S* p) const {
         const __m512i z = _mm512_setzero_si512();
         if constexpr (sizeof(S) == 1 && sizeof(D) == 2) {
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m512i v = std::is_signed_v<S> ? _mm512_cvtepi8_epi16(b) : _mm512_cvtepu8_epi16(b);
+            const __m512i v = widen<S>(load<S, 32>(p, m));
             return std::is_signed_v<S> && !std::is_signed_v<D> ? _mm512_max_epi16(v, z) : v;
         } else if constexpr (sizeof(S) == 1) {
-            const __m512i v = _mm512_loadu_si512(p);
+            const __m512i v = load<S>(p, m);
             return std::is_signed_v<S> && !std::is_signed_v<D> ? _mm512_max_epi8(v, z) : v;
         } else if constexpr (sizeof(D) == 2) {
-            const __m512i v = _mm512_loadu_si512(p);
+            const __m512i v = load<S>(p, m);
             if constexpr (std::is_signed_v<S> && !std::is_signed_v<D>) return _mm512_max_epi16(v, z);
             else if constexpr (!std::is_signed_v<S> && std::is_signed_v<D>) return _mm512_min_epu16(v, _mm512_set1_epi16(32767));
             else return v;
         } else {
-            __m512i a = _mm512_loadu_si512(p), b = _mm512_loadu_si512(p + 32);
+            __m512i a = load<S>(p, __mmask32(m)), b = load<S>(p + 32, __mmask32(m >> 32));
             if constexpr (!std::is_signed_v<S>) {
                 const __m512i top = _mm512_set1_epi16(std::is_signed_v<D> ? 127 : 255);
                 a = _mm512_min_epu16(a, top);
@@ -38,6 +39,11 @@ struct Plain {
             return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), c);
         }
     }
+};
+
+// The other pairs compute 16 elements in 32-bit lanes or the floating destination register.
+template <class S, class D>
+struct Plain16 {
     Lanes<D> operator()(const S* p, __mmask16 m) const {
         if constexpr (std::is_same_v<D, f32>) {
             if constexpr (std::is_same_v<S, u32>) return _mm512_cvtepu32_ps(load_i32(p, m));
@@ -52,25 +58,18 @@ struct Plain {
     }
 };
 
-// How a form chooses non-temporal stores.
-enum class Nt { None, Bytes, Bytes1M, Lines5, Lines8 };
+// How a form chooses non-temporal stores: a row of the engine's streaming table.
+using Nt = engine::Stream;
 
 template <class S, class D, int C, bool AC4 = false>
-StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, bool steps, Nt nt_kind = Nt::None) {
+StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, bool steps, Nt nt_kind = Nt::Never) {
     if (StatusCode st = check(s, ss, d, ds, r, steps)) return st;
     const s64 n = s64(r.width) * C;
     if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
-    const s64 bytes = n * r.height * s64(sizeof(S) + sizeof(D));
     const Walk w = walk<S, D>(n, r.height, ss, ds);
-    bool nt = false;
-    switch (nt_kind) {
-        case Nt::None: break;
-        case Nt::Bytes: nt = stream_by_bytes(bytes, 0x80000); break;
-        case Nt::Bytes1M: nt = stream_by_bytes(bytes, 0x100000); break;
-        case Nt::Lines5: nt = stream_by_lines(w.n * s64(sizeof(D)), n * r.height, 5); break;
-        case Nt::Lines8: nt = stream_by_lines(w.n * s64(sizeof(D)), n * r.height, 8); break;
-    }
-    run_image(s, w.ss, d, w.ds, w.n, w.h, Plain<S, D>{}, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
+    const bool nt = engine::streams(nt_kind, n * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
+    using Op = std::conditional_t<sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2, Plain64<S, D>, Plain16<S, D>>;
+    run_image(s, w.ss, d, w.ds, w.n, w.h, Op{}, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
     return StatusOk;
 }
 
@@ -185,31 +184,22 @@ StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int mode, 
 
 // --- Integer conversions with a scale factor (IntSfs) --------------------------------------------
 
-// Non-temporal stores of the 32s to 16s conversion (factors of 31 and below) and of 16u to 16s and
-// 8u to 8s (rounding factors): both queries on every such call; a destination row of at least two
-// cache lines (taken as at least 32 bytes) and 6 bytes per value of the image reaching the cache.
+// Non-temporal stores (the engine's Lines6Sfs rule) of the 32s to 16s conversion at factors up to
+// its zero class, and of 16u to 16s and 8u to 8s at factors from 1 to their zero class.
 enum class SfsNt { None, Signed32, SameWidth };
-inline bool stream_sfs(s64 row_values, s64 values) {
-    int size = 0, line = 32;
-    const int st = zotGetMaxCacheSizeB(&size);
-    zot_get_cache_line_size(&line);
-    if (line < 32) line = 32;
-    return st == 0 && 2 * row_values >= 2 * s64(line) && 6 * values >= size;
-}
 
 template <class S, class D>
 StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf, SfsNt policy = SfsNt::None) {
     if (StatusCode st = check(s, d, r)) return st;
     if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
-    const int k = clamp_int_sf(sf);
-    const int top = sizeof(S) == 2 ? 16 : 8;
-    const bool ask = (policy == SfsNt::Signed32 && sf <= 31) || (policy == SfsNt::SameWidth && sf >= 1 && sf <= top);
-    const bool nt = ask && stream_sfs(w.n, s64(r.width) * r.height);
+    constexpr int top = zero_above<D>(range_of<S>());
+    const bool ask = (policy == SfsNt::Signed32 && sf <= top) || (policy == SfsNt::SameWidth && sf >= 1 && sf <= top);
+    const bool nt = ask && engine::streams(engine::Stream::Lines6Sfs, s64(r.width) * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
     switch (rnd_of(mode)) {
-        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>{k}, 0xFFFF, nt); break;
-        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>{k}, 0xFFFF, nt); break;
-        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>{k}, 0xFFFF, nt); break;
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>(sf), 0xFFFF, nt); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>(sf), 0xFFFF, nt); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>(sf), 0xFFFF, nt); break;
     }
     return StatusOk;
 }

@@ -1,6 +1,5 @@
-// The frame shared by the conversion entries: argument checks in their order, 64-bit row sizes,
-// folding of contiguous images into one row, and the choice of non-temporal stores for large
-// images.
+// The frame shared by the conversion entries: argument checks in their order, 64-bit row sizes and
+// folding of contiguous images into one row. Non-temporal stores follow the engine's table.
 #pragma once
 
 #include "core/impl.h"
@@ -37,22 +36,6 @@ inline Walk walk(s64 n, s64 h, int ss, int ds) {
         w.h = 1;
     }
     return w;
-}
-
-// Non-temporal stores for a call that touches more than `threshold` bytes (read plus written),
-// when the core library reports a cache size that the call reaches.
-inline bool stream_by_bytes(s64 bytes, s64 threshold) {
-    if (bytes <= threshold) return false;
-    int size = 0;
-    return zotGetMaxCacheSizeB(&size) == 0 && bytes >= size;
-}
-// The decision of the image kernels, made on every call: a destination row of at least two cache
-// lines and `per_elem` bytes per element of the whole image reaching the cache size.
-inline bool stream_by_lines(s64 row_bytes, s64 elems, s64 per_elem) {
-    int size = 0, line = 64;
-    const int st = zotGetMaxCacheSizeB(&size);
-    zot_get_cache_line_size(&line);
-    return st == 0 && row_bytes >= 2 * s64(line) && elems * per_elem >= size;
 }
 
 }  // namespace zot::cvt

@@ -85,7 +85,7 @@ StatusCode scale_walk(const S* s, int ss, D* d, int ds, ImageSize r, const Op& o
     if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
     const s64 n = s64(r.width) * C;
     if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
-    const bool nt = !AC4 && stream && stream_by_bytes(n * r.height * s64(sizeof(S) + sizeof(D)), 0x80000);
+    const bool nt = !AC4 && stream && engine::streams(engine::Stream::Bytes, n * r.height, n, int(sizeof(S)), int(sizeof(D)));
     const Walk w = walk<S, D>(n, r.height, ss, ds);
     run_image(s, w.ss, d, w.ds, w.n, w.h, op, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
     return StatusOk;

@@ -155,7 +155,7 @@ void run_lut(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
         const u8* sr = reinterpret_cast<const u8*>(row_at(s, ss, y));
         D* dr = row_at(d, ds, y);
         for (s64 i = 0; i < n; i += 32) {
-            const __mmask32 m = n - i >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << (n - i)) - 1);
+            const __mmask32 m = first_n<32>(n - i);
             const __m512i idx = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, sr + i));
             const __m512i r0 = _mm512_permutex2var_epi16(t[0], idx, t[1]);
             const __m512i r1 = _mm512_permutex2var_epi16(t[2], idx, t[3]);

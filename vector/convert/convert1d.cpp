@@ -54,11 +54,10 @@ StatusCode Convert_8s16s(const s8* s, s16* d, int len) { return widen(s, d, len)
 StatusCode Convert_16s8s_Sfs(const s16* s, s8* d, int len, int mode, int sf) {
     if (!s || !d) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
-    const int k = clamp_int_sf(sf);
     switch (rnd_of(mode)) {
-        case Rnd::Zero: run_row(s, d, len, IntSfs<s16, s8, Rnd::Zero>{k}); break;
-        case Rnd::Even: run_row(s, d, len, IntSfs<s16, s8, Rnd::Even>{k}); break;
-        default: run_row(s, d, len, IntSfs<s16, s8, Rnd::Away>{k}); break;
+        case Rnd::Zero: run_row(s, d, len, IntSfs<s16, s8, Rnd::Zero>(sf)); break;
+        case Rnd::Even: run_row(s, d, len, IntSfs<s16, s8, Rnd::Even>(sf)); break;
+        default: run_row(s, d, len, IntSfs<s16, s8, Rnd::Away>(sf)); break;
     }
     return StatusOk;
 }

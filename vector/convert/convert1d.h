@@ -102,31 +102,19 @@ struct F64Sfs {
 };
 
 // --- Integers with a scale factor -------------------------------------------------------------------
-// The exact quotient v / 2^sf rounded by the mode (on the magnitude, sign put back: ties to even or
-// away from zero, or toward zero), or v * 2^-sf for a negative factor, then saturated. Computed in
-// 64-bit lanes, exact for every 32-bit source.
+// The exact quotient v / 2^sf rounded by the mode (toward zero, ties to even, ties away from zero:
+// the rules' shift_round), or v * 2^-sf for a negative factor, then saturated. Computed in 64-bit
+// lanes, exact for every 32-bit source.
 
 template <class S, class D, Rnd R>
 struct IntSfs {
-    int sf;  // clamped to [kIntSfMin, kIntSfMax]
+    // Beyond the span of the source's scale-factor classes into D the result no longer changes.
+    int sf;
+    RoundShift<64, R> rs;
+    explicit IntSfs(int f) : sf(clamp_sf<D>(f, range_of<S>(), R)), rs(sf > 0 ? sf : 0) {}
     __m512i scale(__m512i v) const {
-        if (sf > 0) {
-            const __m512i a = _mm512_abs_epi64(v);
-            const __m512i k = _mm512_set1_epi64(sf);
-            __m512i q;
-            if constexpr (R == Rnd::Zero) {
-                q = _mm512_srlv_epi64(a, k);
-            } else if constexpr (R == Rnd::Even) {
-                const __m512i odd = _mm512_and_si512(_mm512_srlv_epi64(a, k), _mm512_set1_epi64(1));
-                q = _mm512_srlv_epi64(_mm512_add_epi64(_mm512_add_epi64(a, odd), _mm512_set1_epi64((s64(1) << (sf - 1)) - 1)), k);
-            } else {
-                q = _mm512_srlv_epi64(_mm512_add_epi64(a, _mm512_set1_epi64(s64(1) << (sf - 1))), k);
-            }
-            const __mmask8 neg = _mm512_cmplt_epi64_mask(v, _mm512_setzero_si512());
-            v = _mm512_mask_sub_epi64(q, neg, _mm512_setzero_si512(), q);
-        } else if (sf < 0) {
-            v = _mm512_sllv_epi64(v, _mm512_set1_epi64(-sf));
-        }
+        if (sf > 0) v = rs(v);  // |v| < 2^32 and sf <= 33: the narrow form is exact
+        else if (sf < 0) v = _mm512_sll_epi64(v, _mm_cvtsi32_si128(-sf));
         v = _mm512_max_epi64(v, _mm512_set1_epi64(s64(Limits<D>::lo)));
         v = _mm512_min_epi64(v, _mm512_set1_epi64(s64(Limits<D>::hi)));
         return v;

@@ -11,28 +11,16 @@
 #include <type_traits>
 
 #include "core/fpcontrol.h"
+#include "image/engine/engine.h"
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 namespace zot::cvt {
-
-// --- Rounding modes ------------------------------------------------------------------------------
-// 0 toward zero, 1 to nearest with ties to even, every other value to nearest with ties away.
-enum class Rnd { Zero, Even, Away };
-constexpr Rnd rnd_of(int mode) { return mode == 0 ? Rnd::Zero : mode == 1 ? Rnd::Even : Rnd::Away; }
 
 // MXCSR settings for a conversion under a rounding mode: invalid operations masked for the call,
 // rounding toward zero for truncation and for the exact ties-away addition of one half.
 constexpr std::uint32_t kRcMask = kMxcsrRounding | 0x80;
 constexpr std::uint32_t rc_for(Rnd r) { return (r == Rnd::Even ? kMxcsrRoundNearest : kMxcsrRoundZero) | 0x80; }
-
-// --- Exact integer scaling -------------------------------------------------------------------------
-// Integer conversions with a scale factor take the exact quotient v / 2^sf rounded by the mode on
-// the magnitude with the sign put back (ties to even, ties away, or toward zero), or the exact
-// product v * 2^-sf, and saturate it. Integer sources are at most 33 bits wide: beyond these
-// bounds the result no longer changes.
-constexpr int kIntSfMax = 40;   // every quotient is 0 (every mode)
-constexpr int kIntSfMin = -31;  // every non-zero value saturates; |v| * 2^31 stays below 2^63
-constexpr int clamp_int_sf(int sf) { return sf > kIntSfMax ? kIntSfMax : sf < kIntSfMin ? kIntSfMin : sf; }
 
 // --- Exact floating multipliers ------------------------------------------------------------------
 // A scale factor applied as one or two multiplications by exact powers of two. Beyond the clamp
@@ -86,11 +74,9 @@ struct ScaleF64 {
 
 // --- 16-lane vectors ------------------------------------------------------------------------------
 
-inline __mmask16 tail_mask(s64 k) { return k >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << k) - 1); }
+inline __mmask16 tail_mask(s64 k) { return first_n<16>(k); }
 
-struct D16 {
-    __m512d lo, hi;
-};
+using D16 = Pair;
 
 // 16 elements of S, widened to 32-bit lanes (integers: value; 32u: bit pattern).
 template <class S>
@@ -124,68 +110,10 @@ using Lanes = std::conditional_t<std::is_integral_v<T>, __m512i, Packed<T>>;
 
 // 32-bit integer lanes saturated to the range of T.
 template <class T>
-inline Packed<T> pack_sat(__m512i v) {
-    const __m512i z = _mm512_setzero_si512();
-    if constexpr (std::is_same_v<T, u8>) return _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, z));
-    else if constexpr (std::is_same_v<T, s8>) return _mm512_cvtsepi32_epi8(v);
-    else if constexpr (std::is_same_v<T, u16>) return _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, z));
-    else if constexpr (std::is_same_v<T, s16>) return _mm512_cvtsepi32_epi16(v);
-    else if constexpr (std::is_same_v<T, u32>) return _mm512_max_epi32(v, z);
-    else {
-        static_assert(std::is_same_v<T, s32>);
-        return v;
-    }
-}
-
-template <class T>
-inline void put(T* p, __mmask16 m, const Packed<T>& v) {
-    if constexpr (std::is_same_v<T, f64>) {
-        _mm512_mask_storeu_pd(p, __mmask8(m), v.lo);
-        _mm512_mask_storeu_pd(p + 8, __mmask8(m >> 8), v.hi);
-    } else if constexpr (std::is_same_v<T, f32>) {
-        _mm512_mask_storeu_ps(p, m, v);
-    } else if constexpr (sizeof(T) == 1) {
-        _mm_mask_storeu_epi8(p, m, v);
-    } else if constexpr (sizeof(T) == 2) {
-        _mm256_mask_storeu_epi16(p, m, v);
-    } else {
-        _mm512_mask_storeu_epi32(p, m, v);
-    }
-}
-template <class T>
-inline void put_full(T* p, const Packed<T>& v) {
-    if constexpr (std::is_same_v<T, f64>) {
-        _mm512_storeu_pd(p, v.lo);
-        _mm512_storeu_pd(p + 8, v.hi);
-    } else if constexpr (std::is_same_v<T, f32>) {
-        _mm512_storeu_ps(p, v);
-    } else if constexpr (sizeof(T) == 1) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    } else if constexpr (sizeof(T) == 2) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-    } else {
-        _mm512_storeu_si512(p, v);
-    }
-}
-// Non-temporal store of 16 elements; p is aligned to their size.
-template <class T>
-inline void stream(T* p, const Packed<T>& v) {
-    if constexpr (std::is_same_v<T, f64>) {
-        _mm512_stream_pd(p, v.lo);
-        _mm512_stream_pd(p + 8, v.hi);
-    } else if constexpr (std::is_same_v<T, f32>) {
-        _mm512_stream_ps(p, v);
-    } else if constexpr (sizeof(T) == 1) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
-    } else if constexpr (sizeof(T) == 2) {
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
-    } else {
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
-    }
-}
+inline Packed<T> pack_sat(__m512i v) { return narrow_sat<T, 32>(v); }
 
 // Lanes of four-element pixels that hold colour (the fourth, alpha, is never stored).
-constexpr __mmask16 kColourLanes = 0x7777;
+constexpr __mmask16 kColourLanes = ac4_keep<16>();
 
 // What an element operation returns for 16 elements: 32-bit integer lanes that are saturated to an
 // integer destination when stored, Raw lanes stored as they are (32-bit destinations), or the
@@ -193,96 +121,45 @@ constexpr __mmask16 kColourLanes = 0x7777;
 struct Raw {
     __m512i v;
 };
-template <class T, class R>
-inline Packed<T> finish(const R& r) {
-    if constexpr (std::is_same_v<R, Raw>) return r.v;
-    else if constexpr (std::is_integral_v<T>) return pack_sat<T>(r);
-    else return r;
-}
 
-// 64 bytes of 8-bit or 16-bit results from four or two groups of 32-bit lanes: the saturating
-// packs give the same values as pack_sat, the permutation restores the element order.
-template <class T>
-inline __m512i pack_block(const __m512i* w) {
-    if constexpr (sizeof(T) == 1) {
-        const __m512i a = _mm512_packs_epi32(w[0], w[1]), b = _mm512_packs_epi32(w[2], w[3]);
-        const __m512i c = std::is_signed_v<T> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
-        return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), c);
-    } else {
-        const __m512i a = std::is_signed_v<T> ? _mm512_packs_epi32(w[0], w[1]) : _mm512_packus_epi32(w[0], w[1]);
-        return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), a);
-    }
-}
+// --- The element operations on the image engine --------------------------------------------------
+// A conversion's element operation computes 16 elements, op(src, mask); the engine runs it as a
+// step of 16 (32-bit lanes into 8-bit or 16-bit destinations grouped into 64 bytes). Operations
+// written for the engine itself (with a Dst type) run as they are.
 
-// Element operations that can also produce 64 destination bytes at once from whole registers
-// (op.block64(src), same values as the 16-lane form) say so with kBlock64.
 template <class Op, class = void>
-struct HasBlock64 : std::false_type {};
+struct IsEngineOp : std::false_type {};
 template <class Op>
-struct HasBlock64<Op, std::enable_if_t<Op::kBlock64>> : std::true_type {};
+struct IsEngineOp<Op, std::void_t<typename Op::Dst>> : std::true_type {};
 
-// One row of n elements through op(src, mask). Every element follows the same formula wherever
-// it sits; the tail is one masked step. `keep` limits the lanes stored (AC4). With `nt` the
-// destination is brought to a 64-byte boundary and the body is written with non-temporal
-// stores; the caller issues the store fence after its last row.
+template <class S, class D, class Op>
+struct Lanes16 {
+    using Dst = D;
+    using R = decltype(std::declval<const Op&>()(static_cast<const S*>(nullptr), __mmask16(0)));
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = std::is_integral_v<D> && std::is_same_v<R, __m512i>;
+    Op op;
+    auto operator()(__mmask16 m, const S* p) const {
+        if constexpr (std::is_same_v<R, Raw>) return op(p, m).v;
+        else return op(p, m);
+    }
+};
+
+// One row of n elements; `keep` other than all lanes stores the colour lanes only (AC4); `nt`
+// streams the body (the caller fences after its last row).
 template <class S, class D, class Op>
 inline void run_row(const S* s, D* d, s64 n, const Op& op, __mmask16 keep = 0xFFFF, bool nt = false) {
-    using R = decltype(op(s, __mmask16(0)));
-    constexpr bool block = HasBlock64<Op>::value;
-    constexpr bool packs = block || (std::is_integral_v<D> && sizeof(D) <= 2 && std::is_same_v<R, __m512i>);
-    constexpr s64 B = packs ? s64(64 / sizeof(D)) : 16;
-    s64 i = 0;
-    if (keep == 0xFFFF) {
-        const bool body_nt = nt && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0;
-        if (body_nt) {
-            s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
-            if (head > n) head = n;
-            while (i < head) {
-                const __mmask16 m = tail_mask(head - i);
-                put<D>(d + i, m, finish<D>(op(s + i, m)));
-                i += head - i < 16 ? head - i : 16;
-            }
-        }
-        if constexpr (packs) {
-            for (; i + B <= n; i += B) {
-                __m512i v;
-                if constexpr (block) {
-                    v = op.block64(s + i);
-                } else {
-                    __m512i w[4];
-                    for (int k = 0; k < int(B / 16); ++k) w[k] = op(s + i + 16 * k, __mmask16(0xFFFF));
-                    v = pack_block<D>(w);
-                }
-                if (body_nt) _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i), v);
-                else _mm512_storeu_si512(d + i, v);
-            }
-        } else {
-            if (body_nt) {
-                for (; i + 16 <= n; i += 16) stream<D>(d + i, finish<D>(op(s + i, __mmask16(0xFFFF))));
-            }
-            for (; i + 64 <= n; i += 64) {
-                put_full<D>(d + i, finish<D>(op(s + i, __mmask16(0xFFFF))));
-                put_full<D>(d + i + 16, finish<D>(op(s + i + 16, __mmask16(0xFFFF))));
-                put_full<D>(d + i + 32, finish<D>(op(s + i + 32, __mmask16(0xFFFF))));
-                put_full<D>(d + i + 48, finish<D>(op(s + i + 48, __mmask16(0xFFFF))));
-            }
-        }
-        for (; i + 16 <= n; i += 16) put_full<D>(d + i, finish<D>(op(s + i, __mmask16(0xFFFF))));
-    } else {
-        for (; i + 16 <= n; i += 16) put<D>(d + i, keep, finish<D>(op(s + i, __mmask16(0xFFFF))));
-    }
-    if (i < n) {
-        const __mmask16 m = tail_mask(n - i);
-        put<D>(d + i, __mmask16(m & keep), finish<D>(op(s + i, m)));
-    }
+    if constexpr (IsEngineOp<Op>::value) engine::run_row(op, d, n, keep != 0xFFFF, nt, s);
+    else engine::run_row(Lanes16<S, D, Op>{op}, d, n, keep != 0xFFFF, nt, s);
 }
 
-// Rows of an image through run_row, with byte steps and pointer-width addressing.
+// Rows of an image with byte steps (contiguous images walked as one row), fenced when streamed.
 template <class S, class D, class Op>
 inline void run_image(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op,
                       __mmask16 keep = 0xFFFF, bool nt = false) {
-    for (s64 y = 0; y < h; ++y) run_row(row_at(s, ss, y), row_at(d, ds, y), n, op, keep, nt);
-    if (nt) _mm_sfence();
+    const engine::Region r{n, h};
+    if constexpr (IsEngineOp<Op>::value) engine::run_image(op, d, ds, r, keep != 0xFFFF, nt, engine::Src<S>{s, ss});
+    else engine::run_image(Lanes16<S, D, Op>{op}, d, ds, r, keep != 0xFFFF, nt, engine::Src<S>{s, ss});
 }
 
 // --- Float lanes to integers -----------------------------------------------------------------------

@@ -89,25 +89,14 @@ void cnvrt_fin_64f(const f64* src, s32* dst, int len, int sf) {
     });
 }
 
-// x / 2^s rounded half away from zero without forming x + 2^(s-1) for large positive x.
+// x / 2^s rounded half away from zero for every 64-bit x: the full RoundShift, which never forms
+// x + 2^(s-1) for large positive x.
 void cnvrt_64s32s(const zot64s* src, s32* dst, int len, int sf) {
     if (len < 1) return;
-    const int s = sf < 1 ? 1 : sf > 63 ? 63 : sf;
-    const __m512i cnt = _mm512_set1_epi64(s), cnt1 = _mm512_set1_epi64(s - 1);
-    const __m512i bias = _mm512_set1_epi64((s64(1) << (s - 1)) - 1);
-    const __m512i one = _mm512_set1_epi64(1);
+    const RoundShift<64, Rnd::Away, true> rs(sf < 1 ? 1 : sf > 63 ? 63 : sf);
     const __m512i lo = _mm512_set1_epi64(-2147483648ll), hi = _mm512_set1_epi64(2147483647ll);
     for_lanes<8>(len, [&](s64 i, __mmask8 m) {
-        const __m512i x = _mm512_maskz_loadu_epi64(m, src + i);
-        const __mmask8 neg = _mm512_cmplt_epi64_mask(x, _mm512_setzero_si512());
-        // x >= 0: floor(x / 2^s) plus bit s-1 of x. x < 0: floor((x + 2^(s-1) - 1) / 2^s).
-        const __m512i qp = _mm512_add_epi64(_mm512_srav_epi64(x, cnt),
-                                            _mm512_and_si512(_mm512_srav_epi64(x, cnt1), one));
-        const __m512i qn = _mm512_srav_epi64(_mm512_add_epi64(x, bias), cnt);
-        __m512i q = _mm512_mask_mov_epi64(qp, neg, qn);
-        const __mmask8 out = _mm512_cmplt_epi64_mask(q, lo) | _mm512_cmpgt_epi64_mask(q, hi);
-        q = _mm512_mask_mov_epi64(q, out & ~neg, hi);
-        q = _mm512_mask_mov_epi64(q, out & neg, lo);
+        const __m512i q = _mm512_min_epi64(_mm512_max_epi64(rs(_mm512_maskz_loadu_epi64(m, src + i)), lo), hi);
         _mm512_mask_cvtepi64_storeu_epi32(dst + i, m, q);
     });
 }

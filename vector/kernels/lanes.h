@@ -12,34 +12,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 namespace zot::kern {
 
-template <int L>
-struct MaskOf;
-template <>
-struct MaskOf<8> { using type = __mmask8; };
-template <>
-struct MaskOf<16> { using type = __mmask16; };
-template <>
-struct MaskOf<32> { using type = __mmask32; };
-template <>
-struct MaskOf<64> { using type = __mmask64; };
-template <int L>
-using Mask = typename MaskOf<L>::type;
-
-// The mask of the first r lanes (none for r <= 0, all for r >= L).
-template <int L>
-inline Mask<L> first_lanes(s64 r) {
-    if (r <= 0) return Mask<L>(0);
-    return r >= L ? Mask<L>(~0ull) : Mask<L>(_bzhi_u64(~0ull, unsigned(r)));
-}
-// The mask of the last r lanes (r <= L).
-template <int L>
-inline Mask<L> last_lanes(s64 r) {
-    return r >= L ? Mask<L>(~0ull) : Mask<L>(first_lanes<L>(r) << (L - r));
-}
+using zot::first_lanes;
+using zot::last_lanes;
+using zot::Mask;
 
 // The mask of half `h` (0 or 1) of the 2L values of the L pairs at the lanes of m, r elements
 // remaining: full (and so known to be full in the main loop) when m is full.

@@ -83,20 +83,14 @@ void sqr_16(const T* src, T* dst, int len, int sf) {
 }
 
 // v * 2^-k rounded to nearest even and saturated to 16 bits, for 32-bit v with |v| <= 2^30 and any
-// k (results no longer change beyond 31 and below -16).
+// k (results no longer change beyond 31 and below -16). The narrow RoundShift is exact here: at
+// k = 31 a non-negative v has bit 31 clear, so v + bias stays at or below 2^31 - 1.
 struct ScaleSigned {
-    __m512i bias, bitmask;
-    __m128i cr, cl;
-    explicit ScaleSigned(int k) {
-        const int kr = k > 31 ? 31 : k > 0 ? k : 0, kl = k < -16 ? 16 : k < 0 ? -k : 0;
-        bias = _mm512_set1_epi32(kr > 0 ? int((1u << (kr - 1)) - 1) : 0);
-        bitmask = _mm512_set1_epi32(kr > 0 ? 1 : 0);
-        cr = count(kr);
-        cl = count(kl);
-    }
+    RoundShift<32, Rnd::Even> rs;
+    __m128i cl;
+    explicit ScaleSigned(int k) : rs(k > 31 ? 31 : k > 0 ? k : 0), cl(count(k < -16 ? 16 : k < 0 ? -k : 0)) {}
     __m512i operator()(__m512i v) const {
-        const __m512i bit = _mm512_and_si512(_mm512_sra_epi32(v, cr), bitmask);
-        __m512i r = _mm512_sra_epi32(_mm512_add_epi32(_mm512_add_epi32(v, bias), bit), cr);
+        __m512i r = rs(v);
         r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_set1_epi32(-32768)), _mm512_set1_epi32(32767));
         r = _mm512_sll_epi32(r, cl);
         return _mm512_min_epi32(_mm512_max_epi32(r, _mm512_set1_epi32(-32768)), _mm512_set1_epi32(32767));

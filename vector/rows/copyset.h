@@ -12,12 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vector/lanes.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
 namespace zot::rows {
 
-inline __mmask64 bytes_mask(std::size_t n) { return n >= 64 ? ~__mmask64(0) : _bzhi_u64(~0ull, unsigned(n)); }
+inline __mmask64 bytes_mask(std::size_t n) { return first_n<64>(s64(n < 64 ? n : 64)); }
 
 inline void stream_fence() { _mm_sfence(); }
 

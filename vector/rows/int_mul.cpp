@@ -1,7 +1,8 @@
-// Scaled integer sums, differences and products: the exact result in 64-bit lanes, scaled by 2^-sf with ties to even and
-// saturated. One kernel per element type serves every scale-factor class: shifts beyond 16 to
-// the left saturate every non-zero product of 16-bit operands just as larger ones do, and right
-// shifts beyond 40 give 0 just as larger ones do, so the factor is clamped to that span.
+// Scaled integer sums, differences and products: the exact result in 64-bit lanes, scaled by 2^-sf
+// with ties to even and saturated. One kernel per element type and operation serves every
+// scale-factor class: the factor is clamped to the span of the operation's classes (the rules'
+// clamp_sf over its exact result range), beyond which no result changes, and the entries write
+// zeros at once above the zero class.
 // GCC starts several masked intrinsics from an undefined vector and warns where they inline.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -23,70 +24,74 @@ inline __m512i load8(const T* p, __mmask8 k) {
 }
 
 template <class T>
-inline void store8(T* p, __mmask8 k, __m512i v) {
-    v = _mm512_min_epi64(_mm512_max_epi64(v, _mm512_set1_epi64(Limits<T>::lo)), _mm512_set1_epi64(Limits<T>::hi));
-    if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(p, k, _mm512_cvtepi64_epi8(v));
-    else _mm_mask_storeu_epi16(p, k, _mm512_cvtepi64_epi16(v));
-}
+inline void store8(T* p, __mmask8 k, __m512i v) { store<T>(p, k, narrow_sat<T, 64>(v)); }
 
-// p * 2^-sf, ties to even: (p + 2^(sf-1) - 1 + ((p >> sf) & 1)) >> sf with arithmetic shifts.
-inline __m512i scale(__m512i p, int sf) {
-    if (sf == 0) return p;
-    if (sf < 0) return _mm512_sll_epi64(p, _mm_cvtsi32_si128(-sf));
-    const __m128i s = _mm_cvtsi32_si128(sf);
-    __m512i odd = _mm512_and_si512(_mm512_sra_epi64(p, s), _mm512_set1_epi64(1));
-    __m512i bias = _mm512_add_epi64(_mm512_set1_epi64((s64(1) << (sf - 1)) - 1), odd);
-    return _mm512_sra_epi64(_mm512_add_epi64(p, bias), s);
-}
-
-inline int clamp_sf(int sf) { return sf < -16 ? -16 : sf > 40 ? 40 : sf; }
+// p * 2^-sf rounded to nearest even (the rules' RoundShift; |p| < 2^33) or multiplied by 2^-sf.
+template <class T>
+struct Scale {
+    int sf;
+    RoundShift<64, Rnd::Even> rs;
+    Scale(int f, SfRange g) : sf(clamp_sf<T>(f, g)), rs(sf > 0 ? sf : 0) {}
+    __m512i operator()(__m512i p) const {
+        if (sf == 0) return p;
+        if (sf < 0) return _mm512_sll_epi64(p, _mm_cvtsi32_si128(-sf));
+        return rs(p);
+    }
+};
+// The exact result ranges: Op 0 a + b, 1 b - a (second minus first), 2 a - b.
+template <int Op, class T>
+constexpr SfRange addsub_range() { return Op == 0 ? add_range<T>() : sub_range<T>(); }
 
 template <class T>
 void mul_rows(const T* a, const T* b, T* dst, int len, int sf) {
-    sf = clamp_sf(sf);
+    const Scale<T> sc(sf, mul_range<T>());
     for (int i = 0; i < len; i += 8) {
         __mmask8 k = m8(len - i);
-        store8(dst + i, k, scale(_mm512_mullo_epi64(load8(a + i, k), load8(b + i, k)), sf));
+        store8(dst + i, k, sc(_mm512_mullo_epi64(load8(a + i, k), load8(b + i, k))));
     }
 }
 
 template <class T>
 void mulc_rows(const T* src, T c, T* dst, int len, int sf) {
-    sf = clamp_sf(sf);
+    const Scale<T> sc(sf, mul_range<T>());
     const __m512i vc = _mm512_set1_epi64(s64(c));
     for (int i = 0; i < len; i += 8) {
         __mmask8 k = m8(len - i);
-        store8(dst + i, k, scale(_mm512_mullo_epi64(load8(src + i, k), vc), sf));
+        store8(dst + i, k, sc(_mm512_mullo_epi64(load8(src + i, k), vc)));
     }
 }
 
-// Sums and differences: Op 0 a + b, 1 b - a (second minus first), 2 a - b; constants enter as b.
+// Sums and differences; constants enter as b.
 template <int Op, class T>
 void addsub_rows(const T* a, const T* b, T c, T* dst, int len, int sf) {
-    sf = clamp_sf(sf);
+    const Scale<T> sc(sf, addsub_range<Op, T>());
     const __m512i vc = _mm512_set1_epi64(s64(c));
     for (int i = 0; i < len; i += 8) {
         __mmask8 k = m8(len - i);
         __m512i x = load8(a + i, k), y = b ? load8(b + i, k) : vc;
         __m512i v = Op == 0 ? _mm512_add_epi64(x, y) : Op == 1 ? _mm512_sub_epi64(y, x) : _mm512_sub_epi64(x, y);
-        store8(dst + i, k, scale(v, sf));
+        store8(dst + i, k, sc(v));
     }
 }
 
-template <int Op, class T, class Zero>
-StatusCode addsub_entry(const T* a, const T* b, T* dst, int len, int sf, int upper, Zero zero) {
+StatusCode zero16u(u16* d, int n) { return zotsZero_16s(reinterpret_cast<s16*>(d), n); }
+StatusCode zero_of(u8* d, int n) { return zotsZero_8u(d, n); }
+StatusCode zero_of(s16* d, int n) { return zotsZero_16s(d, n); }
+StatusCode zero_of(u16* d, int n) { return zero16u(d, n); }
+
+// Above the zero class of the operation's range every result is 0: the row is zeroed at once.
+template <int Op, class T>
+StatusCode addsub_entry(const T* a, const T* b, T* dst, int len, int sf) {
     ZOT_CHECK3(a, b, dst);
-    if (sf > upper) return zero(dst, len);
+    if (sf > zero_above<T>(addsub_range<Op, T>())) return zero_of(dst, len);
     addsub_rows<Op>(a, b, T(0), dst, len, sf);
     return StatusOk;
 }
 
-StatusCode zero16u(u16* d, int n) { return zotsZero_16s(reinterpret_cast<s16*>(d), n); }
-
-template <class T, class Zero>
-StatusCode mul_entry(const T* a, const T* b, T* dst, int len, int sf, int upper, Zero zero) {
+template <class T>
+StatusCode mul_entry(const T* a, const T* b, T* dst, int len, int sf) {
     ZOT_CHECK3(a, b, dst);
-    if (sf > upper) return zero(dst, len);
+    if (sf > zero_above<T>(mul_range<T>())) return zero_of(dst, len);
     mul_rows(a, b, dst, len, sf);
     return StatusOk;
 }
@@ -103,13 +108,13 @@ void ownps_MulC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf) { mulc
 void ownps_MulC_16u_ISfs(int c, u16* srcdst, int len, int sf) { mulc_rows(srcdst, u16(c), srcdst, len, sf); }
 
 StatusCode zotsMul_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
-    return mul_entry(a, b, dst, len, sf, 16, zotsZero_8u);
+    return mul_entry(a, b, dst, len, sf);
 }
 StatusCode zotsMul_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
-    return mul_entry(a, b, dst, len, sf, 30, zotsZero_16s);
+    return mul_entry(a, b, dst, len, sf);
 }
 StatusCode zotsMul_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
-    return mul_entry(a, b, dst, len, sf, 32, zero16u);
+    return mul_entry(a, b, dst, len, sf);
 }
 StatusCode zotsMul_8u_ISfs(const u8* src, u8* srcdst, int len, int sf) { return zotsMul_8u_Sfs(src, srcdst, srcdst, len, sf); }
 StatusCode zotsMul_16s_ISfs(const s16* src, s16* srcdst, int len, int sf) {
@@ -140,27 +145,27 @@ void ownps_SubC_16u_ISfs(int c, u16* srcdst, int len, int sf) { ownps_SubC_16u_S
 void ownsAddC_8u_Bound(const u8* src, u8* dst, int len) { addsub_rows<0>(src, (const u8*)nullptr, u8(0), dst, len, -16); }
 
 StatusCode zotsAdd_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
-    return addsub_entry<0>(a, b, dst, len, sf, 9, zotsZero_8u);
+    return addsub_entry<0>(a, b, dst, len, sf);
 }
 StatusCode zotsSub_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
-    return addsub_entry<1>(a, b, dst, len, sf, 9, zotsZero_8u);
+    return addsub_entry<1>(a, b, dst, len, sf);
 }
 StatusCode zotsAdd_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
-    return addsub_entry<0>(a, b, dst, len, sf, 16, zotsZero_16s);
+    return addsub_entry<0>(a, b, dst, len, sf);
 }
 StatusCode zotsSub_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
-    return addsub_entry<1>(a, b, dst, len, sf, 16, zotsZero_16s);
+    return addsub_entry<1>(a, b, dst, len, sf);
 }
 StatusCode zotsAdd_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
-    return addsub_entry<0>(a, b, dst, len, sf, 17, zero16u);
+    return addsub_entry<0>(a, b, dst, len, sf);
 }
 StatusCode zotsSub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
-    return addsub_entry<1>(a, b, dst, len, sf, 16, zero16u);
+    return addsub_entry<1>(a, b, dst, len, sf);
 }
 StatusCode zotsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) {
     ZOT_CHECK2(src, dst);
     if (sf == 0 && s16(c) == 0) return zotsCopy_16s(src, dst, len);
-    if (sf > 16) return zotsZero_16s(dst, len);
+    if (sf > zero_above<s16>(sub_range<s16>())) return zotsZero_16s(dst, len);
     ownsSubC_16s_Sfs(src, c, dst, len, sf);
     return StatusOk;
 }

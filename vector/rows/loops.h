@@ -23,11 +23,10 @@
 namespace zot::rows {
 namespace {
 
-// The masks of the first n lanes of 16 and of 8, for n from 0 up (all beyond the width). The row
-// loops compute them at every step, so they keep to one comparison: kern::first_lanes also
-// accepts n below 0, at the price of a second branch.
-inline __mmask16 m16(int n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
-inline __mmask8 m8(int n) { return n >= 8 ? __mmask8(0xFF) : __mmask8((1u << n) - 1); }
+// The masks of the first n lanes of 16 and of 8, for n from 0 up (all beyond the width): the
+// one-comparison first_n of the lane vocabulary, computed at every step of the row loops.
+inline __mmask16 m16(int n) { return first_n<16>(n); }
+inline __mmask8 m8(int n) { return first_n<8>(n); }
 
 // Calls f(i, mask) for every 16-element piece of [0, n).
 template <class F>

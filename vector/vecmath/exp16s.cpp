@@ -7,6 +7,7 @@
 
 #include "vecmath_tables.h"
 #include "vector/elementary/elementary.h"
+#include "vector/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot {
@@ -31,7 +32,7 @@ void exp16s_table(const zot16s* src, zot16s* dst, int len, int sf) {
     const __m512i top = _mm512_set1_epi16(static_cast<short>(sf >= 0 ? 24 : 12)), zero = _mm512_setzero_si512(), sat = _mm512_set1_epi16(32767);
     for (int i = 0; i < len; i += 32) {
         const int left = len - i;
-        const __mmask32 act = left >= 32 ? ~__mmask32(0) : static_cast<__mmask32>((1u << left) - 1u);
+        const __mmask32 act = first_n<32>(left);
         const bool full = left >= 32;
         __m512i x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi16(act, src + i);
         __m512i k = _mm512_sub_epi16(x, base);  // wraps only outside the table, where it is not used

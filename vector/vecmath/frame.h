@@ -15,13 +15,14 @@
 #include <immintrin.h>
 
 #include "core/fpcontrol.h"
+#include "vector/lanes.h"
 #include "vector/vecmath/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::vm {
 
-inline m16 tail16(s64 left) { return left >= 16 ? m16(0xFFFF) : m16((1u << left) - 1u); }
-inline m8 tail8(s64 left) { return left >= 8 ? m8(0xFF) : m8((1u << left) - 1u); }
+inline m16 tail16(s64 left) { return first_n<16>(left); }
+inline m8 tail8(s64 left) { return first_n<8>(left); }
 
 struct FpFrame {
     MxcsrScope scope{kMxcsrMasks, kMxcsrMasks};

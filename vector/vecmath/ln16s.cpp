@@ -8,6 +8,7 @@
 
 #include "vecmath_tables.h"
 #include "vector/vecmath/lanes.h"
+#include "vector/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {
@@ -60,7 +61,7 @@ int ln_kernel(const T* src, T* dst, int n, float mpy, void* scratch) {
     for (int k = 0; k < 4; ++k) s[k] = mpy, s[4 + k] = mpyln2;
     int flag = 0;
     for (int i = 0; i < n; i += 16) {
-        const __mmask16 act = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1u);
+        const __mmask16 act = zot::first_n<16>(n - i);
         __m512i x;
         const bool full = act == 0xFFFF;
         if constexpr (sizeof(T) == 2)
@@ -126,7 +127,7 @@ int ln_by_steps(const zot16s* src, zot16s* dst, int len, int sf) {
     for (int i = 0; i < len; i += 32) {
         const int left = len - i;
         const bool full = left >= 32;
-        const __mmask32 act = full ? ~__mmask32(0) : static_cast<__mmask32>((1u << left) - 1u);
+        const __mmask32 act = zot::first_n<32>(left);
         __m512i x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi16(act, src + i);
         __m512i r = zero;
         for (int k = 0; k < st.n; ++k)

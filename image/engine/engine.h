@@ -1,0 +1,274 @@
+// The element-wise image engine: one row loop and one image walk for every operation that maps
+// elements of one or more sources (or a per-channel constant) to the elements of a destination.
+//
+// An operation Op describes one step of Op::kBlock elements:
+//   using Dst = ...;                              the destination element
+//   static constexpr int kBlock;                  elements per step: 64 bytes of the widest element
+//                                                 (16 for operations on 32-bit lanes)
+//   static constexpr bool kWide32 = ...;          optional: the step returns 32-bit integer lanes of
+//                                                 16 elements that the engine saturates to Dst
+//   R operator()(Mask<kBlock> m, A... a) const;   the step: a source pointer per source (offset to the
+//                                                 step, lanes outside m must not be read) or the
+//                                                 register of a per-channel constant
+// The step's result is a register of kBlock elements of Dst (or a Pair of registers), stored under
+// the step mask. The last step of a row is the same operation under the mask of the remaining
+// elements; the alpha-keeping forms store under the colour-lane mask as well, so alpha is never
+// written. In place is a source that is also the destination: each step loads before it stores.
+// Scale factors, rounding modes and constants are members of the operation.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::engine {
+
+// --- Results -------------------------------------------------------------------------------------
+
+// 64 bytes of 8-bit or 16-bit results from four or two groups of 16 32-bit lanes: the saturating
+// packs give the values of narrow_sat, the permutation restores the element order.
+template <class D>
+inline __m512i pack_groups(const __m512i* w) {
+    if constexpr (sizeof(D) == 1) {
+        const __m512i a = _mm512_packs_epi32(w[0], w[1]), b = _mm512_packs_epi32(w[2], w[3]);
+        const __m512i c = std::is_signed_v<D> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
+        return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), c);
+    } else {
+        const __m512i a = std::is_signed_v<D> ? _mm512_packs_epi32(w[0], w[1]) : _mm512_packus_epi32(w[0], w[1]);
+        return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), a);
+    }
+}
+
+template <class Op, class = void>
+struct IsWide32 : std::false_type {};
+template <class Op>
+struct IsWide32<Op, std::enable_if_t<Op::kWide32>> : std::true_type {};
+
+// Elements per stored step: a step of 32-bit lanes into 8-bit or 16-bit elements is grouped
+// into 64 bytes of destination.
+template <class Op>
+constexpr int step_of() {
+    using D = typename Op::Dst;
+    if constexpr (IsWide32<Op>::value && sizeof(D) <= 2) return int(64 / sizeof(D));
+    else return Op::kBlock;
+}
+
+template <class D>
+inline void put_pair(D* p, __mmask16 m, const Pair& v) {
+    _mm512_mask_storeu_pd(p, __mmask8(m), v.lo);
+    _mm512_mask_storeu_pd(p + 8, __mmask8(m >> 8), v.hi);
+}
+template <class D, class R>
+inline void put(D* p, Mask<int(sizeof(R) / sizeof(D))> m, const R& v) {
+    if constexpr (std::is_same_v<R, Pair>) put_pair(p, m, v);
+    else store<D>(p, m, v);
+}
+template <class R>
+inline void put_stream(void* p, const R& v) { stream_full(p, v); }
+inline void put_stream(void* p, const Pair& v) {
+    _mm512_stream_pd(static_cast<double*>(p), v.lo);
+    _mm512_stream_pd(static_cast<double*>(p) + 8, v.hi);
+}
+
+// --- Arguments -----------------------------------------------------------------------------------
+
+// A per-channel constant as an argument: the engine hands the operation the register of the step.
+template <class T, int C>
+struct Const {
+    const ChannelConst<T, C>* c;
+};
+
+template <class S>
+inline const S* arg_at(const S* p, s64 i, s64) { return p + i; }
+template <class T, int C>
+inline const Vec<T>& arg_at(const Const<T, C>& c, s64, s64 k) { return c.c->at(k); }
+
+template <class A>
+struct IsConst : std::false_type {};
+template <class T, int C>
+struct IsConst<Const<T, C>> : std::true_type {};
+
+enum class Store { Masked, Full, Stream };
+
+template <Store St, class D, class R>
+inline __attribute__((always_inline)) void store_step(D* p, Mask<int(sizeof(R) / sizeof(D))> m, const R& v) {
+    if constexpr (St == Store::Stream) put_stream(p, v);
+    else if constexpr (St == Store::Full) {
+        if constexpr (std::is_same_v<R, Pair>) {
+            _mm512_storeu_pd(p, v.lo);
+            _mm512_storeu_pd(p + 8, v.hi);
+        } else {
+            store_full(p, v);
+        }
+    } else {
+        put<D>(p, m, v);
+    }
+}
+
+// One step: the operation under mask m at element i (register k of the row), stored.
+template <Store St, class Op, class... A>
+inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* d, s64 i, s64 k,
+                                                Mask<step_of<Op>()> m, const A&... a) {
+    using D = typename Op::Dst;
+    if constexpr (IsWide32<Op>::value && sizeof(D) <= 2) {
+        constexpr int G = int(64 / sizeof(D)) / 16;
+        __m512i w[G];
+        for (int g = 0; g < G; ++g) w[g] = op(__mmask16(u64(m) >> (16 * g)), arg_at(a, i + 16 * g, k)...);
+        store_step<St, D>(d + i, m, pack_groups<D>(w));
+    } else if constexpr (IsWide32<Op>::value) {
+        store_step<St, D>(d + i, m, narrow_sat<D, 32>(op(m, arg_at(a, i, k)...)));
+    } else {
+        store_step<St, D>(d + i, m, op(m, arg_at(a, i, k)...));
+    }
+}
+
+// --- The row loop ----------------------------------------------------------------------------
+
+// One row of n elements. With `keep_alpha` only the colour lanes are stored. With `nt` the
+// destination is brought to a 64-byte boundary by masked steps and the whole steps of the body
+// are written with non-temporal stores; the caller fences after its last row. Constants keep the
+// phase of whole steps, so a call with a constant never streams.
+template <class Op, class... A>
+inline void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha, bool nt, const A&... a) {
+    using D = typename Op::Dst;
+    constexpr int S = step_of<Op>();
+    constexpr Mask<S> all = all_lanes<S>();
+    constexpr bool kConst = (IsConst<A>::value || ...);
+    s64 i = 0, k = 0;
+    if (keep_alpha) {
+        const Mask<S> keep = ac4_keep<S>();
+        for (; i + S <= n; i += S, ++k) step<Store::Masked>(op, d, i, k, keep, a...);
+        if (i < n) step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(n - i) & keep), a...);
+        return;
+    }
+    if (!kConst && nt && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0) {
+        s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+        if (head > n) head = n;
+        while (i < head) {
+            step<Store::Masked>(op, d, i, k, first_n<S>(head - i), a...);
+            i += head - i < S ? head - i : S;
+        }
+        for (; i + S <= n; i += S) step<Store::Stream>(op, d, i, k, all, a...);
+    }
+#pragma GCC unroll 4
+    for (; i + S <= n; i += S, ++k) step<Store::Full>(op, d, i, k, all, a...);
+    if (i < n) step<Store::Masked>(op, d, i, k, first_n<S>(n - i), a...);
+}
+
+// --- The image walk --------------------------------------------------------------------------
+
+// A source image: its first row and the byte step between rows.
+template <class S>
+struct Src {
+    const S* p;
+    s64 step;
+};
+
+template <class S>
+inline const S* row_of(const Src<S>& s, s64 y) { return row_at(s.p, s.step, y); }
+template <class T, int C>
+inline const Const<T, C>& row_of(const Const<T, C>& c, s64) { return c; }
+
+template <class S>
+inline bool packed(const Src<S>& s, s64 n) { return s.step == n * s64(sizeof(S)); }
+template <class T, int C>
+inline bool packed(const Const<T, C>&, s64) { return true; }
+
+// The rows of a region: n elements per row (width x channels), h rows. Contiguous images (every
+// step equal to its row's bytes) are walked as one row when its element count stays below
+// 2^31 - 1 and no constant needs the phase of each row start (one-channel and four-channel
+// constants repeat in every register, so they fold too).
+struct Region {
+    s64 n, h;
+};
+
+template <class Op, class... A>
+inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
+                      const A&... a) {
+    using D = typename Op::Dst;
+    if (r.h > 1 && ds == r.n * s64(sizeof(D)) && (packed(a, r.n) && ...) && r.n * r.h < kMax31) {
+        r.n *= r.h;
+        r.h = 1;
+    }
+    for (s64 y = 0; y < r.h; ++y) run_row(op, row_at(d, ds, y), r.n, keep_alpha, nt, row_of(a, y)...);
+    if (nt) _mm_sfence();
+}
+
+// Planar forms: the one-plane walk for each plane.
+template <int P, class Op, class S>
+inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S* const* s, s64 ss,
+                       Region r, bool nt) {
+    for (int p = 0; p < P; ++p) run_image(op, d[p], ds, r, false, nt, Src<S>{s[p], ss});
+}
+
+// --- Streaming policy --------------------------------------------------------------------------
+
+// When a call writes with non-temporal stores. Results never depend on it; only the time does.
+enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs };
+
+struct StreamRule {
+    s64 ask_above;     // traffic (bytes) at or below which the cache size is not asked for; -1: always ask
+    int per_elem;      // bytes counted per element against the cache size (0: read plus written)
+    bool need_lines;   // a destination row of at least two cache lines is needed
+    int line_floor;    // the smallest line size assumed (also when the line size is unknown)
+    s64 row_scale;     // the row measure in bytes per element (0: the destination's bytes)
+};
+
+// The one table, with the reason for each row.
+constexpr StreamRule kStreamRules[] = {
+    // Never: the call is small or its destination is read back at once.
+    {-1, 0, false, 0, 0},
+    // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a
+    // core's second-level cache, so the cache size is not even asked for; above it they stream
+    // once the traffic reaches the largest cache.
+    {0x80000, 0, false, 0, 0},
+    // Bytes1M: 16-bit to 32-bit widening, whose destination is twice its source: the same test
+    // from 1 MiB.
+    {0x100000, 0, false, 0, 0},
+    // Lines5 / Lines8: 8-bit to 32-bit integers and 32-bit integers to float ask on every call:
+    // rows of two cache lines or more stream when 5 (8) bytes per element of the image reach the
+    // largest cache (the destination plus the share of the source that the prefetcher brings in).
+    {-1, 5, true, 0, 0},
+    {-1, 8, true, 0, 0},
+    // Lines6Sfs: integer scale-factor conversions that keep or narrow the width: 6 bytes per
+    // element against the cache, rows measured at 2 bytes per element, lines of at least 32 bytes.
+    {-1, 6, true, 32, 2},
+};
+
+// Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.
+bool streams(Stream rule, s64 elems, s64 row_elems, int src_bytes, int dst_bytes);
+
+// --- The 64-bit wrapper ------------------------------------------------------------------------
+
+// One wrapper for the forms with 64-bit sizes and steps. Sizes are checked first (width or
+// height below 1: -6). A call whose rows, steps and height fit the 32-bit forms is one call of
+// the 32-bit form; a larger one runs the 32-bit form on pieces: columns of at most `limit` bytes
+// of the widest row, and bands of rows (one row at a time when a step does not fit in 31 bits).
+// piece(x0, y0, w, h, one_row) calls the 32-bit form on the piece whose first pixel is (x0, y0).
+// The first negative status is returned at once; otherwise the first warning, or success.
+template <class Piece>
+inline StatusCode wide(ImageSizeL r, s64 px_bytes, s64 max_step_abs, Piece&& piece, s64 limit = kMax31) {
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    s64 row;
+    if (!mul64(r.width, px_bytes, &row)) return StatusSizeOverflow;
+    const bool steps_fit = max_step_abs <= kMax31;
+    if (row <= limit && r.height <= kMax31 && steps_fit && limit == kMax31)
+        return piece(s64(0), s64(0), r.width, r.height, false);
+    const s64 wc = limit / px_bytes < 1 ? 1 : limit / px_bytes;
+    const s64 hc = steps_fit ? kMax31 : 1;
+    StatusCode warn = StatusOk;
+    for (s64 y = 0; y < r.height; y += hc)
+        for (s64 x = 0; x < r.width; x += wc) {
+            const s64 w = r.width - x < wc ? r.width - x : wc, h = r.height - y < hc ? r.height - y : hc;
+            const StatusCode st = piece(x, y, w, h, !steps_fit);
+            if (st < 0) return st;
+            if (st > 0 && warn == StatusOk) warn = st;
+        }
+    return warn;
+}
+
+}  // namespace zot::engine

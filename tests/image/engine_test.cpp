@@ -1,0 +1,295 @@
+// The element-wise engine with small test operations: every tail length (widths 1 to 129), heights
+// 1 to 3 and one mid size, padded, misaligned and contiguous images whose last byte abuts an
+// inaccessible page, in place, per-channel constants for three and four channels, alpha left
+// untouched, a scale factor carried by the operation, streaming on and off, and the 64-bit
+// wrapper's pieces. References are written per element in int64 or double.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "image/engine/engine.h"
+#include "support/image.h"
+
+namespace {
+
+using namespace zot;
+using engine::Const;
+using engine::Region;
+using engine::Src;
+using i64 = std::int64_t;
+
+// --- Test operations ---------------------------------------------------------------------------
+
+// Saturating sum of two 8-bit images, 64 lanes.
+struct AddSat8 {
+    using Dst = u8;
+    static constexpr int kBlock = 64;
+    __m512i operator()(__mmask64 m, const u8* a, const u8* b) const {
+        return _mm512_adds_epu8(_mm512_maskz_loadu_epi8(m, a), _mm512_maskz_loadu_epi8(m, b));
+    }
+};
+
+// Source plus a per-channel constant, saturating for integers.
+template <class T>
+struct AddConst {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Vec<T> operator()(Mask<kBlock> m, const T* a, const Vec<T>& c) const {
+        const Vec<T> x = load<T>(a, m);
+        if constexpr (std::is_same_v<T, f32>) return _mm512_add_ps(x, c);
+        else if constexpr (std::is_same_v<T, u8>) return _mm512_adds_epu8(x, c);
+        else return _mm512_adds_epi16(x, c);
+    }
+};
+
+// 8u widened to 16s: the destination twice as wide as the source.
+struct Widen8 {
+    using Dst = s16;
+    static constexpr int kBlock = 32;
+    __m512i operator()(__mmask32 m, const u8* a) const { return widen<u8>(_mm256_maskz_loadu_epi8(m, a)); }
+};
+
+// 8u + 8u scaled by 2^-sf with ties to even and saturated: 32-bit lanes that the engine packs.
+struct AddSfs8 {
+    using Dst = u8;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    int sf;
+    RoundShift<32, Rnd::Even> rs;
+    explicit AddSfs8(int f) : sf(clamp_sf<u8>(f, add_range<u8>())), rs(sf > 0 ? sf : 0) {}
+    __m512i operator()(__mmask16 m, const u8* a, const u8* b) const {
+        const __m512i v = _mm512_add_epi32(widen4<u8>(_mm_maskz_loadu_epi8(m, a)), widen4<u8>(_mm_maskz_loadu_epi8(m, b)));
+        return sf >= 0 ? rs(v) : _mm512_sll_epi32(v, _mm_cvtsi32_si128(-sf));
+    }
+};
+
+// The identity on 8-bit elements.
+struct Copy8 {
+    using Dst = u8;
+    static constexpr int kBlock = 64;
+    __m512i operator()(__mmask64 m, const u8* a) const { return _mm512_maskz_loadu_epi8(m, a); }
+};
+
+// --- References --------------------------------------------------------------------------------
+
+i64 ref_round_even(i64 v, int k) {
+    if (k <= 0) return v * (i64(1) << -k);
+    const i64 d = i64(1) << k;
+    i64 q = v / d, r = v % d;
+    if (r < 0) { r += d; --q; }
+    if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+    return q;
+}
+i64 clamp64(i64 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// --- The sweep ---------------------------------------------------------------------------------
+
+struct Shape {
+    int w, h;
+};
+std::vector<Shape> shapes() {
+    std::vector<Shape> s;
+    for (int w = 1; w <= 129; ++w) s.push_back({w, 1 + w % 3});
+    s.push_back({37, 17});
+    return s;
+}
+std::vector<zt::Layout> layouts() {
+    zt::Layout padded, misaligned, contiguous;
+    misaligned.misalign = 1;
+    contiguous.left_guard = 0;
+    contiguous.right_pad = 0;
+    return {padded, misaligned, contiguous};
+}
+
+// Runs `call` on a destination image per shape and layout (with `src` images built the same way)
+// and checks every element against ref(x, y, element) and the guards. `alpha` leaves every fourth
+// element as it was.
+template <class S, class D>
+void sweep(int channels, bool alpha, bool in_place, int sources,
+           const std::function<void(const S*, int, const S*, int, D*, int, Region)>& call,
+           const std::function<i64(const std::vector<i64>&, int)>& ref, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    for (const zt::Layout& lay : layouts())
+        for (Shape sh : shapes()) {
+            zt::Image<S> a(sh.w, sh.h, channels, lay), b(sh.w, sh.h, channels, lay);
+            zt::Image<D> d(sh.w, sh.h, channels, lay);
+            a.fill_random(rng);
+            b.fill_random(rng);
+            d.fill_random(rng);
+            const auto before = d.pixels();
+            const auto av = a.pixels(), bv = b.pixels();
+            const Region r{s64(sh.w) * channels, sh.h};
+            if (in_place) {
+                if constexpr (std::is_same_v<S, D>) {
+                    d.set_pixels(av);
+                    call(d.ptr(), d.step(), b.ptr(), b.step(), d.ptr(), d.step(), r);
+                }
+            } else {
+                call(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), r);
+            }
+            const auto got = d.pixels();
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                const int e = int(i % channels);
+                i64 want;
+                if (alpha && e == 3) want = i64(before[i]);
+                else {
+                    std::vector<i64> in = {i64(av[i])};
+                    if (sources > 1) in.push_back(i64(bv[i]));
+                    want = ref(in, e);
+                }
+                ASSERT_EQ(i64(got[i]), want) << what << " w " << sh.w << " h " << sh.h << " misalign "
+                                             << lay.misalign << " element " << i;
+            }
+            ASSERT_TRUE(d.guards_intact()) << what << " w " << sh.w;
+        }
+}
+
+TEST(Engine, BinaryFullWidth8uEveryTailAndLayout) {
+    for (bool nt : {false, true})
+        for (bool in_place : {false, true})
+            sweep<u8, u8>(
+                1, false, in_place, 2,
+                [&](const u8* a, int as, const u8* b, int bs, u8* d, int ds, Region r) {
+                    engine::run_image(AddSat8{}, d, ds, r, false, nt, Src<u8>{a, as}, Src<u8>{b, bs});
+                },
+                [](const std::vector<i64>& v, int) { return clamp64(v[0] + v[1], 0, 255); }, "addsat8");
+}
+
+TEST(Engine, AlphaIsNeverWritten) {
+    sweep<u8, u8>(
+        4, true, false, 2,
+        [](const u8* a, int as, const u8* b, int bs, u8* d, int ds, Region r) {
+            engine::run_image(AddSat8{}, d, ds, r, true, false, Src<u8>{a, as}, Src<u8>{b, bs});
+        },
+        [](const std::vector<i64>& v, int) { return clamp64(v[0] + v[1], 0, 255); }, "addsat8 ac4");
+}
+
+template <class T, int C>
+void check_const(bool alpha, double c0) {
+    T c[4];
+    for (int k = 0; k < 4; ++k) c[k] = T(c0 + 17 * k);
+    const ChannelConst<T, C> cc(c);
+    sweep<T, T>(
+        C, alpha, false, 1,
+        [&](const T* a, int as, const T*, int, T* d, int ds, Region r) {
+            engine::run_image(AddConst<T>{}, d, ds, r, alpha, false, Src<T>{a, as}, Const<T, C>{&cc});
+        },
+        [&](const std::vector<i64>& v, int e) { return clamp64(v[0] + i64(c[e]), i64(Limits<T>::lo), i64(Limits<T>::hi)); },
+        "addconst");
+}
+
+TEST(Engine, PerChannelConstants) {
+    check_const<u8, 3>(false, 100);
+    check_const<s16, 3>(false, -20000);
+    check_const<u8, 4>(true, 200);
+    check_const<s16, 4>(false, 30000);
+}
+
+TEST(Engine, PerChannelConstantsFloat) {
+    // Floats built from integers keep the comparison exact.
+    const f32 c[3] = {0.5f, -2.0f, 1024.0f};
+    const ChannelConst<f32, 3> cc(c);
+    for (int w : {1, 5, 16, 17, 33, 64, 65}) {
+        zt::Image<f32> a(w, 2, 3), d(w, 2, 3);
+        for (int y = 0; y < 2; ++y)
+            for (int i = 0; i < 3 * w; ++i) a.row(y)[i] = f32(i - 7 * y);
+        engine::run_image(AddConst<f32>{}, d.ptr(), d.step(), Region{3 * s64(w), 2}, false, false,
+                          Src<f32>{a.ptr(), a.step()}, Const<f32, 3>{&cc});
+        for (int y = 0; y < 2; ++y)
+            for (int i = 0; i < 3 * w; ++i) ASSERT_EQ(d.row(y)[i], f32(f64(i - 7 * y) + f64(c[i % 3]))) << w;
+        EXPECT_TRUE(d.guards_intact());
+    }
+}
+
+TEST(Engine, WideningUnaryAndPackedScaledSum) {
+    for (bool nt : {false, true})
+        sweep<u8, s16>(
+            1, false, false, 1,
+            [&](const u8* a, int as, const u8*, int, s16* d, int ds, Region r) {
+                engine::run_image(Widen8{}, d, ds, r, false, nt, Src<u8>{a, as});
+            },
+            [](const std::vector<i64>& v, int) { return v[0]; }, "widen8");
+    for (int sf : {-9, -8, -1, 0, 1, 2, 9, 10, 11, 30})
+        for (bool alpha : {false, true})
+            sweep<u8, u8>(
+                alpha ? 4 : 3, alpha, false, 2,
+                [&](const u8* a, int as, const u8* b, int bs, u8* d, int ds, Region r) {
+                    engine::run_image(AddSfs8(sf), d, ds, r, alpha, true, Src<u8>{a, as}, Src<u8>{b, bs});
+                },
+                [&](const std::vector<i64>& v, int) {
+                    return clamp64(ref_round_even(v[0] + v[1], sf < -20 ? -20 : sf), 0, 255);
+                },
+                "addsfs8");
+}
+
+TEST(Engine, PlanesEachRunTheOnePlaneWalk) {
+    zt::Image<u8> a0(33, 3), a1(33, 3), a2(33, 3), d0(33, 3), d1(33, 3), d2(33, 3);
+    auto rng = zt::seeded_rng("planes");
+    for (auto* im : {&a0, &a1, &a2}) im->fill_random(rng);
+    const u8* s[3] = {a0.ptr(), a1.ptr(), a2.ptr()};
+    u8* d[3] = {d0.ptr(), d1.ptr(), d2.ptr()};
+    engine::run_planes<3>(Copy8{}, d, d0.step(), s, a0.step(), Region{33, 3}, false);
+    for (int p = 0; p < 3; ++p) {
+        const auto& src = p == 0 ? a0 : p == 1 ? a1 : a2;
+        const auto& dst = p == 0 ? d0 : p == 1 ? d1 : d2;
+        EXPECT_EQ(src.pixels(), dst.pixels());
+        EXPECT_TRUE(dst.guards_intact());
+    }
+}
+
+// The 64-bit wrapper: one call when everything fits, pieces otherwise, every pixel covered once;
+// sizes checked first; the first negative status stops it, a warning is kept.
+TEST(Engine, WideWrapperPieces) {
+    struct Call {
+        s64 x, y, w, h;
+        bool one_row;
+    };
+    std::vector<Call> calls;
+    auto piece = [&](s64 x, s64 y, s64 w, s64 h, bool one) {
+        calls.push_back({x, y, w, h, one});
+        return StatusOk;
+    };
+    EXPECT_EQ(engine::wide(ImageSizeL{0, 5}, 4, 100, piece), StatusBadSize);
+    EXPECT_EQ(engine::wide(ImageSizeL{5, 0}, 4, 100, piece), StatusBadSize);
+    EXPECT_EQ(engine::wide(ImageSizeL{s64(1) << 62, 1}, 4, 100, piece), StatusSizeOverflow);
+    EXPECT_TRUE(calls.empty());
+
+    EXPECT_EQ(engine::wide(ImageSizeL{100, 7}, 4, 400, piece), StatusOk);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].w, 100);
+    EXPECT_EQ(calls[0].h, 7);
+
+    // Rows of 100 pixels of 4 bytes in pieces of at most 64 bytes: 16 pixels, 7 pieces per band.
+    calls.clear();
+    EXPECT_EQ(engine::wide(ImageSizeL{100, 3}, 4, 400, piece, 64), StatusOk);
+    std::vector<int> covered(300, 0);
+    for (const Call& c : calls) {
+        EXPECT_LE(c.w * 4, 64);
+        for (s64 y = c.y; y < c.y + c.h; ++y)
+            for (s64 x = c.x; x < c.x + c.w; ++x) covered[std::size_t(y * 100 + x)]++;
+    }
+    for (int v : covered) EXPECT_EQ(v, 1);
+
+    // A step beyond 31 bits: one row per piece.
+    calls.clear();
+    EXPECT_EQ(engine::wide(ImageSizeL{10, 4}, 1, s64(1) << 33, piece), StatusOk);
+    ASSERT_EQ(calls.size(), 4u);
+    for (const Call& c : calls) EXPECT_TRUE(c.one_row && c.h == 1 && c.w == 10);
+
+    int n = 0;
+    auto warn_then_fail = [&](s64, s64, s64, s64, bool) {
+        ++n;
+        return n == 2 ? StatusCode(1) : n == 4 ? StatusBadSize : StatusOk;
+    };
+    EXPECT_EQ(engine::wide(ImageSizeL{10, 6}, 1, s64(1) << 33, warn_then_fail), StatusBadSize);
+    EXPECT_EQ(n, 4);
+    n = 0;
+    auto warn_only = [&](s64, s64, s64, s64, bool) { return ++n == 2 ? StatusCode(1) : StatusOk; };
+    EXPECT_EQ(engine::wide(ImageSizeL{10, 6}, 1, s64(1) << 33, warn_only), StatusCode(1));
+    EXPECT_EQ(n, 6);
+}
+
+}  // namespace

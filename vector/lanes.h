@@ -1,0 +1,232 @@
+// The lane vocabulary of the vector code: a 512-bit register holds 64 8-bit, 32 16-bit, 16 32-bit
+// or 8 64-bit elements; masks of the first n lanes; masked loads and stores for every element
+// type; widening and saturating narrowing; a per-channel constant repeated across a register
+// (three channels with the phase of a row start); the mask of the colour lanes of four-element
+// pixels (the fourth, alpha, is never stored). Every helper follows the scalar rules of
+// vector/rules.h and is tested lane by lane against them.
+#pragma once
+
+// GCC's intrinsic headers start several masked operations from an undefined vector and then warn
+// about it where they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "vector/rules.h"
+
+namespace zot {
+
+// --- Lane counts and masks ---------------------------------------------------------------------
+
+template <class T>
+constexpr int kLanes = int(64 / sizeof(T));
+
+template <int L>
+struct MaskOf;
+template <>
+struct MaskOf<2> { using type = __mmask8; };  // the narrowest mask register type
+template <>
+struct MaskOf<4> { using type = __mmask8; };
+template <>
+struct MaskOf<8> { using type = __mmask8; };
+template <>
+struct MaskOf<16> { using type = __mmask16; };
+template <>
+struct MaskOf<32> { using type = __mmask32; };
+template <>
+struct MaskOf<64> { using type = __mmask64; };
+template <int L>
+using Mask = typename MaskOf<L>::type;
+// The mask of a register of T.
+template <class T>
+using MaskT = Mask<kLanes<T>>;
+
+template <int L>
+constexpr Mask<L> all_lanes() { return Mask<L>(L >= 64 ? ~0ull : (1ull << L) - 1); }
+
+// The mask of the first n lanes for n >= 0 (all for n >= L): one comparison, for row loops.
+template <int L>
+inline Mask<L> first_n(s64 n) {
+    return n >= L ? all_lanes<L>() : Mask<L>(_bzhi_u64(~0ull, unsigned(n)));
+}
+// The mask of the first r lanes for any r (none for r <= 0, all for r >= L).
+template <int L>
+inline Mask<L> first_lanes(s64 r) {
+    return r <= 0 ? Mask<L>(0) : first_n<L>(r);
+}
+// The mask of the last r lanes (0 <= r <= L).
+template <int L>
+inline Mask<L> last_lanes(s64 r) {
+    return r >= L ? all_lanes<L>() : Mask<L>(first_lanes<L>(r) << (L - r));
+}
+
+// The colour lanes of four-element pixels among L lanes: every lane but each fourth (alpha).
+template <int L>
+constexpr Mask<L> ac4_keep() { return Mask<L>(0x7777777777777777ull & all_lanes<L>()); }
+
+// --- Registers and masked access ---------------------------------------------------------------
+
+// The register of 64 bytes of T.
+template <class T>
+using Vec = std::conditional_t<std::is_same_v<T, f32>, __m512, std::conditional_t<std::is_same_v<T, f64>, __m512d, __m512i>>;
+
+// The register of n bytes (16, 32 or 64) of integer elements.
+template <int Bytes>
+using IReg = std::conditional_t<Bytes == 16, __m128i, std::conditional_t<Bytes == 32, __m256i, __m512i>>;
+
+// L elements of T under the mask of lanes m (lanes outside m are 0 and not read); L * sizeof(T)
+// is 16, 32 or 64 bytes.
+template <class T, int L = kLanes<T>>
+inline auto load(const T* p, Mask<L> m) {
+    constexpr int B = L * int(sizeof(T));
+    if constexpr (std::is_same_v<T, f32> && B == 64) return _mm512_maskz_loadu_ps(m, p);
+    else if constexpr (std::is_same_v<T, f64> && B == 64) return _mm512_maskz_loadu_pd(m, p);
+    else if constexpr (B == 64) {
+        if constexpr (sizeof(T) == 1) return _mm512_maskz_loadu_epi8(m, p);
+        else if constexpr (sizeof(T) == 2) return _mm512_maskz_loadu_epi16(m, p);
+        else if constexpr (sizeof(T) == 4) return _mm512_maskz_loadu_epi32(m, p);
+        else return _mm512_maskz_loadu_epi64(m, p);
+    } else if constexpr (B == 32) {
+        if constexpr (sizeof(T) == 1) return _mm256_maskz_loadu_epi8(m, p);
+        else if constexpr (sizeof(T) == 2) return _mm256_maskz_loadu_epi16(m, p);
+        else if constexpr (sizeof(T) == 4) return _mm256_maskz_loadu_epi32(m, p);
+        else return _mm256_maskz_loadu_epi64(m, p);
+    } else {
+        static_assert(B == 16);
+        if constexpr (sizeof(T) == 1) return _mm_maskz_loadu_epi8(m, p);
+        else if constexpr (sizeof(T) == 2) return _mm_maskz_loadu_epi16(m, p);
+        else if constexpr (sizeof(T) == 4) return _mm_maskz_loadu_epi32(m, p);
+        else return _mm_maskz_loadu_epi64(m, p);
+    }
+}
+
+// Stores the lanes of m of a register of elements of T (16, 32 or 64 bytes); others untouched.
+template <class T, class R>
+inline void store(T* p, Mask<int(sizeof(R) / sizeof(T))> m, const R& v) {
+    if constexpr (std::is_same_v<R, __m512>) _mm512_mask_storeu_ps(p, m, v);
+    else if constexpr (std::is_same_v<R, __m512d>) _mm512_mask_storeu_pd(p, m, v);
+    else if constexpr (std::is_same_v<R, __m512i>) {
+        if constexpr (sizeof(T) == 1) _mm512_mask_storeu_epi8(p, m, v);
+        else if constexpr (sizeof(T) == 2) _mm512_mask_storeu_epi16(p, m, v);
+        else if constexpr (sizeof(T) == 4) _mm512_mask_storeu_epi32(p, m, v);
+        else _mm512_mask_storeu_epi64(p, m, v);
+    } else if constexpr (std::is_same_v<R, __m256i>) {
+        if constexpr (sizeof(T) == 1) _mm256_mask_storeu_epi8(p, m, v);
+        else if constexpr (sizeof(T) == 2) _mm256_mask_storeu_epi16(p, m, v);
+        else if constexpr (sizeof(T) == 4) _mm256_mask_storeu_epi32(p, m, v);
+        else _mm256_mask_storeu_epi64(p, m, v);
+    } else {
+        static_assert(std::is_same_v<R, __m128i>);
+        if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(p, m, v);
+        else if constexpr (sizeof(T) == 2) _mm_mask_storeu_epi16(p, m, v);
+        else if constexpr (sizeof(T) == 4) _mm_mask_storeu_epi32(p, m, v);
+        else _mm_mask_storeu_epi64(p, m, v);
+    }
+}
+// Stores a whole register.
+template <class R>
+inline void store_full(void* p, const R& v) {
+    if constexpr (std::is_same_v<R, __m512>) _mm512_storeu_ps(p, v);
+    else if constexpr (std::is_same_v<R, __m512d>) _mm512_storeu_pd(p, v);
+    else if constexpr (std::is_same_v<R, __m512i>) _mm512_storeu_si512(p, v);
+    else if constexpr (std::is_same_v<R, __m256i>) _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+    else _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+// Non-temporal store of a whole register; p is aligned to its size.
+template <class R>
+inline void stream_full(void* p, const R& v) {
+    if constexpr (std::is_same_v<R, __m512>) _mm512_stream_ps(static_cast<float*>(p), v);
+    else if constexpr (std::is_same_v<R, __m512d>) _mm512_stream_pd(static_cast<double*>(p), v);
+    else if constexpr (std::is_same_v<R, __m512i>) _mm512_stream_si512(static_cast<__m512i*>(p), v);
+    else if constexpr (std::is_same_v<R, __m256i>) _mm256_stream_si256(static_cast<__m256i*>(p), v);
+    else _mm_stream_si128(static_cast<__m128i*>(p), v);
+}
+
+// Two registers of eight doubles: one step of 16 double elements.
+struct Pair {
+    __m512d lo, hi;
+};
+
+// A register of T with every lane v.
+template <class T>
+inline Vec<T> splat(T v) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_set1_ps(v);
+    else if constexpr (std::is_same_v<T, f64>) return _mm512_set1_pd(v);
+    else if constexpr (sizeof(T) == 1) return _mm512_set1_epi8(char(v));
+    else if constexpr (sizeof(T) == 2) return _mm512_set1_epi16(short(v));
+    else if constexpr (sizeof(T) == 4) return _mm512_set1_epi32(int(v));
+    else return _mm512_set1_epi64((long long)v);
+}
+
+// --- Widening and saturating narrowing ---------------------------------------------------------
+
+// Elements of S (8, 16 or 32 bits) widened to lanes twice as wide, value kept: half a register in,
+// a register out.
+template <class S>
+inline __m512i widen(__m256i x) {
+    if constexpr (sizeof(S) == 1) return std::is_signed_v<S> ? _mm512_cvtepi8_epi16(x) : _mm512_cvtepu8_epi16(x);
+    else if constexpr (sizeof(S) == 2) return std::is_signed_v<S> ? _mm512_cvtepi16_epi32(x) : _mm512_cvtepu16_epi32(x);
+    else return std::is_signed_v<S> ? _mm512_cvtepi32_epi64(x) : _mm512_cvtepu32_epi64(x);
+}
+// Elements of S (8 or 16 bits) widened to lanes four times as wide: a quarter register in.
+template <class S>
+inline __m512i widen4(__m128i x) {
+    if constexpr (sizeof(S) == 1) return std::is_signed_v<S> ? _mm512_cvtepi8_epi32(x) : _mm512_cvtepu8_epi32(x);
+    else return std::is_signed_v<S> ? _mm512_cvtepi16_epi64(x) : _mm512_cvtepu16_epi64(x);
+}
+
+// Signed lanes of W bits (16, 32 or 64) saturated to the range of D and narrowed: the result holds
+// 512 / W elements of D (a smaller register when D is narrower than W).
+template <class D, int W>
+inline auto narrow_sat(__m512i v) {
+    static_assert(std::is_integral_v<D> && int(sizeof(D)) * 8 <= W);
+    const __m512i z = _mm512_setzero_si512();
+    if constexpr (W == 16) {
+        static_assert(sizeof(D) <= 2);
+        if constexpr (sizeof(D) == 2) return std::is_signed_v<D> ? v : _mm512_max_epi16(v, z);
+        else if constexpr (std::is_signed_v<D>) return _mm512_cvtsepi16_epi8(v);
+        else return _mm512_cvtusepi16_epi8(_mm512_max_epi16(v, z));
+    } else if constexpr (W == 32) {
+        if constexpr (sizeof(D) == 4) return std::is_signed_v<D> ? v : _mm512_max_epi32(v, z);
+        else if constexpr (sizeof(D) == 2) return std::is_signed_v<D> ? _mm512_cvtsepi32_epi16(v) : _mm512_cvtusepi32_epi16(_mm512_max_epi32(v, z));
+        else return std::is_signed_v<D> ? _mm512_cvtsepi32_epi8(v) : _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, z));
+    } else {
+        static_assert(W == 64);
+        if constexpr (sizeof(D) == 8) return std::is_signed_v<D> ? v : _mm512_max_epi64(v, z);
+        else if constexpr (sizeof(D) == 4) return std::is_signed_v<D> ? _mm512_cvtsepi64_epi32(v) : _mm512_cvtusepi64_epi32(_mm512_max_epi64(v, z));
+        else if constexpr (sizeof(D) == 2) return std::is_signed_v<D> ? _mm512_cvtsepi64_epi16(v) : _mm512_cvtusepi64_epi16(_mm512_max_epi64(v, z));
+        else return std::is_signed_v<D> ? _mm512_cvtsepi64_epi8(v) : _mm512_cvtusepi64_epi8(_mm512_max_epi64(v, z));
+    }
+}
+
+// --- Per-channel constants ---------------------------------------------------------------------
+
+// The constant of a pixel of C elements (1, 3 or 4) repeated over registers of T. A register
+// starting at element e of a row that starts on a pixel holds c[(e + j) mod C] in lane j; with
+// three channels the phase e mod 3 of consecutive registers cycles through three registers
+// (L mod 3 is 1 or 2 for every lane count), with one or four channels every register is alike.
+template <class T, int C>
+struct ChannelConst {
+    static_assert(C == 1 || C == 3 || C == 4);
+    static constexpr int kCycle = C == 3 ? 3 : 1;
+    Vec<T> v[kCycle];
+    explicit ChannelConst(const T* c) {
+        for (int r = 0; r < kCycle; ++r) v[r] = pattern(c, int((s64(r) * kLanes<T>) % C));
+    }
+    // Lane j holds c[(phase + j) mod C].
+    static Vec<T> pattern(const T* c, int phase) {
+        alignas(64) T e[kLanes<T>];
+        for (int j = 0; j < kLanes<T>; ++j) e[j] = c[(phase + j) % C];
+        if constexpr (std::is_same_v<T, f32>) return _mm512_load_ps(e);
+        else if constexpr (std::is_same_v<T, f64>) return _mm512_load_pd(e);
+        else return _mm512_load_si512(e);
+    }
+    // The register of the k-th register of a row.
+    const Vec<T>& at(s64 k) const { return v[kCycle == 1 ? 0 : k % kCycle]; }
+};
+
+}  // namespace zot
