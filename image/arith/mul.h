@@ -44,7 +44,8 @@ inline ChannelConst<V, CC> pattern(const T* c, int n) {
 template <class T, bool AC4, class B>
 void mul_sfs(const T* a, int as, const B& b, T* d, int ds, Region g, int sf) {
     const int k = clamp_sf<T>(sf, mul_range<T>());
-    if (k > 0) engine::run_image(MulSfs<T, Cls::Pos>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
+    if (k > zero_above<T>(mul_range<T>())) engine::run_image(MulSfs<T, Cls::Zero>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
+    else if (k > 0) engine::run_image(MulSfs<T, Cls::Pos>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
     else if (k == 0) engine::run_image(MulSfs<T, Cls::Plain>(0), d, ds, g, AC4, false, Src<T>{a, as}, b);
     else engine::run_image(MulSfs<T, Cls::Neg>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
 }
@@ -85,8 +86,8 @@ StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, in
         engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss}, Const<f32, CC>{&cc});
     } else {
         if (CH == 1 && in_place && c[0] == T(1) && sf == 0) return StatusOk;
-        const ChannelConst<s32, CC> cc = pattern<s32, CC>(c, n);
-        mul_sfs<T, AC4>(s, ss, Const<s32, CC>{&cc}, d, ds, region<T, CH>(r), sf);
+        const ChannelConst<T, CC> cc = pattern<T, CC>(c, n);
+        mul_sfs<T, AC4>(s, ss, Const<T, CC>{&cc}, d, ds, region<T, CH>(r), sf);
     }
     return StatusOk;
 }

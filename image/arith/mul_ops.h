@@ -2,8 +2,8 @@
 // operand a source pointer (image times image) or the register of a per-channel constant.
 //
 //   MulSfs<T, Cls>   8u, 16u, 16s: the exact product scaled by 2^-sf, ties to even, saturated; the
-//                    scale factor is clamped to the span where results change (clamp_sf), so the
-//                    classes are three: Pos (round-shift by sf), Plain (sf 0), Neg (shift left)
+//                    scale factor is clamped to the span where results change (clamp_sf), which
+//                    leaves four classes: Zero, Pos (round-shift by sf), Plain (sf 0), Neg
 //   MulF             32f: the single-precision product
 //   MulFull<T>       8u, 16u: the product divided by the type's largest value, truncated
 //   MulD<T, M, Acc>  a double constant: products in double (Acc) or single precision, converted
@@ -19,8 +19,76 @@
 namespace zot::arith {
 
 // --- Scaled integer products -------------------------------------------------------------------
+// One register of T per step. 8u: the two operands widened to 16-bit lanes (the product, at most
+// 65025, fits unsigned 16 bits). 16s and 16u: the low and high halves of the products interleaved
+// into 32-bit lanes (signed for 16s, unsigned for 16u). The interleave and the pack work within
+// each 128-bit lane, so the pack restores the element order. Classes of the clamped scale factor:
+// Zero (above every result: 0), Pos (the rounding shift by sf), Plain (sf 0), Neg (clamped to T,
+// then shifted left by -sf and saturated).
 
-enum class Cls { Pos, Plain, Neg };
+enum class Cls { Zero, Pos, Plain, Neg };
+
+template <class T>
+inline __m512i operandi(const T* p, Mask<kLanes<T>> m) { return load<T>(p, m); }
+template <class T>
+inline __m512i operandi(const __m512i& c, Mask<kLanes<T>>) { return c; }
+
+template <class T, Cls K>
+struct MulSfs {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kSigned = std::is_signed_v<T>;
+    // 16s products reach 2^30 in magnitude: the signed shift splits off the low bits (full form).
+    using Shift = std::conditional_t<kSigned, RoundShift<32, Rnd::Even, true>,
+                                     RoundShiftU<sizeof(T) == 1 ? 16 : 32, Rnd::Even>>;
+    Shift rs;
+    __m128i left;  // the count of a negative scale factor
+    explicit MulSfs(int sf) : rs(K == Cls::Pos ? sf : 1), left(_mm_cvtsi32_si128(K == Cls::Neg ? -sf : 0)) {}
+
+    // 8u: products in 16-bit lanes, the result of each at most 255 before the pack.
+    __m512i half8(__m512i p) const {
+        const __m512i top = _mm512_set1_epi16(255);
+        if constexpr (K == Cls::Pos) return _mm512_min_epu16(rs(p), top);
+        const __m512i c = _mm512_min_epu16(p, top);
+        if constexpr (K == Cls::Plain) return c;
+        return _mm512_min_epu16(_mm512_sll_epi16(c, left), top);
+    }
+    // 16-bit types: products in 32-bit lanes, the result of each within T before the pack.
+    __m512i half16(__m512i p) const {
+        if constexpr (kSigned) {
+            if constexpr (K == Cls::Pos) return rs(p);
+            const __m512i c = _mm512_max_epi32(_mm512_min_epi32(p, _mm512_set1_epi32(32767)), _mm512_set1_epi32(-32768));
+            if constexpr (K == Cls::Plain) return c;
+            return _mm512_sll_epi32(c, left);  // at most 2^30 in magnitude; the pack saturates
+        } else {
+            const __m512i top = _mm512_set1_epi32(65535);
+            if constexpr (K == Cls::Pos) return _mm512_min_epu32(rs(p), top);
+            const __m512i c = _mm512_min_epu32(p, top);
+            if constexpr (K == Cls::Plain) return c;
+            return _mm512_min_epu32(_mm512_sll_epi32(c, left), top);
+        }
+    }
+
+    template <class B>
+    __m512i operator()(Mask<kBlock> m, const T* a, const B& b) const {
+        if constexpr (K == Cls::Zero) {
+            return _mm512_setzero_si512();
+        } else {
+            const __m512i x = load<T>(a, m), y = operandi<T>(b, m);
+            if constexpr (sizeof(T) == 1) {
+                const __m512i z = _mm512_setzero_si512();
+                const __m512i pl = _mm512_mullo_epi16(_mm512_unpacklo_epi8(x, z), _mm512_unpacklo_epi8(y, z));
+                const __m512i ph = _mm512_mullo_epi16(_mm512_unpackhi_epi8(x, z), _mm512_unpackhi_epi8(y, z));
+                return _mm512_packus_epi16(half8(pl), half8(ph));
+            } else {
+                const __m512i lo = _mm512_mullo_epi16(x, y);
+                const __m512i hi = kSigned ? _mm512_mulhi_epi16(x, y) : _mm512_mulhi_epu16(x, y);
+                const __m512i r0 = half16(_mm512_unpacklo_epi16(lo, hi)), r1 = half16(_mm512_unpackhi_epi16(lo, hi));
+                return kSigned ? _mm512_packs_epi32(r0, r1) : _mm512_packus_epi32(r0, r1);
+            }
+        }
+    }
+};
 
 // 16 elements of T as 32-bit lanes (value kept).
 template <class T>
@@ -28,47 +96,6 @@ inline __m512i load32(const T* p, __mmask16 m) {
     if constexpr (sizeof(T) == 1) return widen4<T>(_mm_maskz_loadu_epi8(m, p));
     else return widen<T>(_mm256_maskz_loadu_epi16(m, p));
 }
-template <class T>
-inline __m512i operand32(const T* p, __mmask16 m) { return load32(p, m); }
-inline __m512i operand32(const __m512i& c, __mmask16) { return c; }
-
-template <class T, Cls K>
-struct MulSfs {
-    using Dst = T;
-    static constexpr int kBlock = 16;
-    static constexpr bool kWide32 = true;
-    static constexpr bool kU16 = std::is_same_v<T, u16>;
-    // 8u and 16s products and the 16u shifts fit 32 bits; the 16u rounding shift works on 64.
-    // 16s products reach 2^30, so their shift splits off the low bits (the full form).
-    using Shift = std::conditional_t<kU16, RoundShift<64, Rnd::Even>, RoundShift<32, Rnd::Even, sizeof(T) == 2>>;
-    Shift rs;
-    __m128i left;  // the count of a negative scale factor
-    explicit MulSfs(int sf) : rs(K == Cls::Pos ? sf : 0), left(_mm_cvtsi32_si128(K == Cls::Neg ? -sf : 0)) {}
-
-    template <class B>
-    __m512i operator()(__mmask16 m, const T* a, const B& b) const {
-        const __m512i v = _mm512_mullo_epi32(load32(a, m), operand32(b, m));
-        if constexpr (K == Cls::Pos) {
-            if constexpr (kU16) {
-                const __m512i top = _mm512_set1_epi64(65535);
-                const __m512i lo = _mm512_min_epu64(rs(_mm512_cvtepu32_epi64(_mm512_castsi512_si256(v))), top);
-                const __m512i hi = _mm512_min_epu64(rs(_mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(v, 1))), top);
-                return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi64_epi32(lo)), _mm512_cvtepi64_epi32(hi), 1);
-            } else {
-                return rs(v);
-            }
-        } else {
-            // Clamped to T first: any product beyond T saturates after the shift as well.
-            __m512i c;
-            if constexpr (kU16) c = _mm512_min_epu32(v, _mm512_set1_epi32(65535));
-            else c = _mm512_max_epi32(_mm512_min_epi32(v, _mm512_set1_epi32(Limits<T>::hi)), _mm512_set1_epi32(Limits<T>::lo));
-            if constexpr (K == Cls::Plain) return c;
-            const __m512i s = _mm512_sll_epi32(c, left);
-            if constexpr (kU16) return _mm512_min_epu32(s, _mm512_set1_epi32(65535));
-            else return s;
-        }
-    }
-};
 
 // --- Single-precision products -----------------------------------------------------------------
 
@@ -87,11 +114,6 @@ struct MulF {
 // --- Products normalised by the type's largest value M: floor(a * b / M) ----------------------
 // With p = 2^k h + l (2^k = M + 1): floor(p / M) = h + [h + l >= M], computed as
 // (p + 1 + (p >> k)) >> k for 8u in 16-bit lanes, and as h + ((l +sat h) -sat (M - 1)) for 16u.
-
-template <class T>
-inline __m512i operandi(const T* p, Mask<kLanes<T>> m) { return load<T>(p, m); }
-template <class T>
-inline __m512i operandi(const __m512i& c, Mask<kLanes<T>>) { return c; }
 
 template <class T>
 struct MulFull {
