@@ -158,7 +158,8 @@ void layouts_of(int ch, bool ac4, MulR<T> r, MulIR<T> ir, const char* what) {
             const std::size_t n = std::size_t(w) * h * ch;
             a.set_pixels(values_with_edges<T>(rng, n));
             std::vector<T> bv = values_with_edges<T>(rng, n);
-            for (std::size_t i = 0; i < n && i < 121; ++i) bv[i] = a.pixels()[i % 11 * 11];
+            const std::vector<T> edges = values_with_edges<T>(rng, 121);  // every edge pairs with every edge
+            for (std::size_t i = 0; i < n && i < 121; ++i) bv[i] = edges[i % 11 * 11];
             b.set_pixels(bv);
             for (int sf : kSfs) {
                 d.fill_random(rng);
