@@ -8,8 +8,11 @@
 //   static constexpr bool kWide32 = ...;          optional: the step returns 32-bit integer lanes of
 //                                                 16 elements that the engine saturates to Dst
 //   R operator()(Mask<kBlock> m, A... a) const;   the step: a source pointer per source (offset to the
-//                                                 step, lanes outside m must not be read) or the
-//                                                 register of a per-channel constant
+//                                                 step, lanes outside m must not be read), the
+//                                                 register of a per-channel constant (Const: the one
+//                                                 holding the step's first element), or a view of
+//                                                 the constant's registers from there (ConstSpan,
+//                                                 for a step that reads more than one)
 // The step's result is a register of kBlock elements of Dst (or a Pair of registers), stored under
 // the step mask. The last step of a row is the same operation under the mask of the remaining
 // elements; the alpha-keeping forms store under the colour-lane mask as well, so alpha is never
