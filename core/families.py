@@ -350,3 +350,80 @@ GROUPS += [
           *[row("zotiLn", tails, args, call % fam, EXPLOG_UNIT)
             for tails, args, call, fam in EXPLOG_ROWS("Ln")]),
 ]
+
+# Multiply families: every name one call of a template of image/arith/mul.h.
+MUL = "image/arith/mul.h"
+MUL_R = "const $T* pSrc1, $I src1Step, const $T* pSrc2, $I src2Step, $T* pDst, $I dstStep, $Z roiSize"
+MUL_IR = "const $T* pSrc, $I srcStep, $T* pSrcDst, $I srcDstStep, $Z roiSize"
+MULC_R1 = "const $T* pSrc, $I srcStep, $T value, $T* pDst, $I dstStep, $Z roiSize"
+MULC_IR1 = "$T value, $T* pSrcDst, $I srcDstStep, $Z roiSize"
+MULC_RN = "const $T* pSrc, $I srcStep, const $T value[$N], $T* pDst, $I dstStep, $Z roiSize"
+MULC_IRN = "const $T value[$N], $T* pSrcDst, $I srcDstStep, $Z roiSize"
+SF = ", int scaleFactor"
+MULT = "<$T, $CH, $AC4>($args)"
+
+
+def mul_rows(stem, fn, r_args, ir_args, sfs, tails_r, tails_ir, n=None):
+    """The R and IR rows of a multiply stem, 32-bit and _L forms; sfs appends the scale factor."""
+    rows = []
+    for wide in ("", "_L"):
+        for tails, args, f in ((tails_r, r_args, fn + "_r"), (tails_ir, ir_args, fn + "_ir")):
+            t = " ".join(x + ("Sfs" if sfs else "") + wide for x in tails.split())
+            a = args.replace("$N", n) if n else args
+            rows.append(row(stem, t, a + (SF if sfs else ""), "zot::arith::" + f + ("_l" if wide else "") + MULT,
+                            MUL, types="32f" if not sfs else "8u 16u 16s"))
+    return rows
+
+
+MUL_GROUPS = [
+    group("arith.h",
+          "Products of two images: integer forms scale the exact product by 2^-scaleFactor, round "
+          "to nearest with ties to even and saturate; 32f stores the single-precision product. "
+          "In place, the second image is replaced by the product. AC4 leaves alpha as it was.",
+          *mul_rows("zotiMul", "mul", MUL_R, MUL_IR, True, "C1R C3R C4R AC4R", "C1IR C3IR C4IR AC4IR"),
+          *mul_rows("zotiMul", "mul", MUL_R, MUL_IR, False, "C1R C3R C4R AC4R", "C1IR C3IR C4IR AC4IR")),
+    group("arith.h",
+          "Products with a constant per channel (C3 and AC4 take three values, C4 four), scaled, "
+          "rounded and saturated as the products of two images.",
+          *mul_rows("zotiMulC", "mulc", MULC_R1, MULC_IR1, True, "C1R", "C1IR"),
+          *mul_rows("zotiMulC", "mulc", MULC_RN, MULC_IRN, True, "C3R AC4R", "C3IR AC4IR", "3"),
+          *mul_rows("zotiMulC", "mulc", MULC_RN, MULC_IRN, True, "C4R", "C4IR", "4"),
+          *mul_rows("zotiMulC", "mulc", MULC_R1, MULC_IR1, False, "C1R", "C1IR"),
+          *mul_rows("zotiMulC", "mulc", MULC_RN, MULC_IRN, False, "C3R AC4R", "C3IR AC4IR", "3"),
+          *mul_rows("zotiMulC", "mulc", MULC_RN, MULC_IRN, False, "C4R", "C4IR", "4")),
+    group("arith.h",
+          "Products normalised by the type's largest value M (255 or 65535): floor(a * b / M), "
+          "so M times a value gives the value. Steps below 1 are refused.",
+          row("zotiMulScale", "C1R C3R C4R AC4R", MUL_R.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulscale_r" + MULT, MUL),
+          row("zotiMulScale", "C1IR C3IR C4IR AC4IR", MUL_IR.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulscale_ir" + MULT, MUL),
+          row("zotiMulCScale", "C1R", MULC_R1.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulcscale_r" + MULT, MUL),
+          row("zotiMulCScale", "C1IR", MULC_IR1.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulcscale_ir" + MULT, MUL),
+          row("zotiMulCScale", "C3R AC4R", MULC_RN.replace("$N", "3").replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulcscale_r" + MULT, MUL),
+          row("zotiMulCScale", "C3IR AC4IR", MULC_IRN.replace("$N", "3").replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulcscale_ir" + MULT, MUL),
+          row("zotiMulCScale", "C4R", MULC_RN.replace("$N", "4").replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulcscale_r" + MULT, MUL),
+          row("zotiMulCScale", "C4IR", MULC_IRN.replace("$N", "4").replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::arith::mulcscale_ir" + MULT, MUL)),
+    group("arith.h",
+          "Products with a double constant per channel, stored in the source's type: hint 2 "
+          "multiplies in double precision, any other hint in single precision with the constant "
+          "rounded to float; rndMode 0 rounds toward zero, 1 to nearest with ties to even, 2 rounds "
+          "the double product to nearest with ties away from zero (any hint); integer results "
+          "saturate and a NaN product gives 0. Other modes are refused with -213.",
+          row("zotiMulC64f", "C1R C3R C4R",
+              "const $T* pSrc, int srcStep, const zot64f value[$CH], $T* pDst, int dstStep, "
+              "ImageSize roiSize, AccuracyHint hint, RoundMode rndMode",
+              "zot::arith::mulc64f_r<$T, $CH>($args)", MUL),
+          row("zotiMulC64f", "C1IR C3IR C4IR",
+              "$T* pSrcDst, int srcDstStep, const zot64f value[$CH], ImageSize roiSize, "
+              "AccuracyHint hint, RoundMode rndMode",
+              "zot::arith::mulc64f_ir<$T, $CH>($args)", MUL)),
+]
+
+GROUPS += MUL_GROUPS

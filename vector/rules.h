@@ -182,6 +182,43 @@ struct RoundShift {
     }
 };
 
+// The rounding of v / 2^k on unsigned lanes of W bits (16 or 32) holding any value, for
+// 1 <= k <= W: the quotient v >> k plus one where the remainder r = v mod 2^k passes the mode's
+// threshold (Zero: never; Even: r above 2^(k-1), or equal to it with an odd quotient; Away: r at
+// least 2^(k-1)). Exact for every lane value; the result fits in W bits.
+template <int W, Rnd R>
+struct RoundShiftU {
+    static_assert(W == 16 || W == 32);
+    __m512i mask, half, one;  // 2^k - 1, 2^(k-1), 1
+    __m128i cnt;
+    explicit RoundShiftU(int k) {
+        const u64 m = k >= W ? (u64(1) << W) - 1 : (u64(1) << k) - 1, h = u64(1) << (k - 1);
+        mask = W == 16 ? _mm512_set1_epi16(short(m)) : _mm512_set1_epi32(int(u32(m)));
+        half = W == 16 ? _mm512_set1_epi16(short(h)) : _mm512_set1_epi32(int(u32(h)));
+        one = W == 16 ? _mm512_set1_epi16(1) : _mm512_set1_epi32(1);
+        cnt = _mm_cvtsi32_si128(k);
+    }
+    __m512i operator()(__m512i v) const {
+        if constexpr (W == 16) {
+            const __m512i q = _mm512_srl_epi16(v, cnt);
+            if constexpr (R == Rnd::Zero) return q;
+            const __m512i r = _mm512_and_si512(v, mask);
+            const __mmask32 up = R == Rnd::Away ? _mm512_cmpge_epu16_mask(r, half)
+                                                : __mmask32(_mm512_cmpgt_epu16_mask(r, half) |
+                                                            (_mm512_cmpeq_epi16_mask(r, half) & _mm512_test_epi16_mask(q, one)));
+            return _mm512_mask_add_epi16(q, up, q, one);
+        } else {
+            const __m512i q = _mm512_srl_epi32(v, cnt);
+            if constexpr (R == Rnd::Zero) return q;
+            const __m512i r = _mm512_and_si512(v, mask);
+            const __mmask16 up = R == Rnd::Away ? _mm512_cmpge_epu32_mask(r, half)
+                                                : __mmask16(_mm512_cmpgt_epu32_mask(r, half) |
+                                                            (_mm512_cmpeq_epi32_mask(r, half) & _mm512_test_epi32_mask(q, one)));
+            return _mm512_mask_add_epi32(q, up, q, one);
+        }
+    }
+};
+
 // --- Scale-factor classes ------------------------------------------------------------------------
 // An operation whose exact results lie in [lo, hi], scaled by 2^-sf into T, has these classes of
 // scale factor: 0 saturates only; from 1 to `zero_above` the result is rounded by the mode; above

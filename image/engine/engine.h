@@ -8,8 +8,11 @@
 //   static constexpr bool kWide32 = ...;          optional: the step returns 32-bit integer lanes of
 //                                                 16 elements that the engine saturates to Dst
 //   R operator()(Mask<kBlock> m, A... a) const;   the step: a source pointer per source (offset to the
-//                                                 step, lanes outside m must not be read) or the
-//                                                 register of a per-channel constant
+//                                                 step, lanes outside m must not be read), the
+//                                                 register of a per-channel constant (Const: the one
+//                                                 holding the step's first element), or a view of
+//                                                 the constant's registers from there (ConstSpan,
+//                                                 for a step that reads more than one)
 // The step's result is a register of kBlock elements of Dst (or a Pair of registers), stored under
 // the step mask. The last step of a row is the same operation under the mask of the remaining
 // elements; the alpha-keeping forms store under the colour-lane mask as well, so alpha is never
@@ -19,6 +22,8 @@
 
 #include <immintrin.h>
 
+#include <initializer_list>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -86,15 +91,36 @@ struct Const {
     const ChannelConst<T, C>* c;
 };
 
+// A per-channel constant whose registers a step reads more than one of (a step of 16 elements
+// against constants of 64-bit lanes): the operation gets the view of the registers from the one
+// holding the step's first element on.
+template <class T, int C>
+struct ConstSpan {
+    const ChannelConst<T, C>* c;
+};
+template <class T, int C>
+struct SpanAt {
+    const ChannelConst<T, C>* c;
+    s64 r;
+    const Vec<T>& reg(int j) const { return c->at(r + j); }
+};
+
+// The register of a constant is the one holding element i of the row: the same as the step's
+// register k when a step is one register of T, and the right part of the pattern when a step
+// of 32-bit lanes reads 16 constants of a wider register set.
 template <class S>
 inline const S* arg_at(const S* p, s64 i, s64) { return p + i; }
 template <class T, int C>
 inline const Vec<T>& arg_at(const Const<T, C>& c, s64 i, s64) { return c.c->at(i / kLanes<T>); }
+template <class T, int C>
+inline SpanAt<T, C> arg_at(const ConstSpan<T, C>& c, s64 i, s64) { return {c.c, i / kLanes<T>}; }
 
 template <class A>
 struct IsConst : std::false_type {};
 template <class T, int C>
 struct IsConst<Const<T, C>> : std::true_type {};
+template <class T, int C>
+struct IsConst<ConstSpan<T, C>> : std::true_type {};
 // A constant whose register depends on the register's place in the row (three channels), and
 // the elements per pixel of an argument's constant (1 for a source).
 template <class A>
@@ -105,6 +131,11 @@ template <class A>
 struct PixelOf : std::integral_constant<int, 1> {};
 template <class T, int C>
 struct PixelOf<Const<T, C>> : std::integral_constant<int, C> {};
+// A span of constants is taken whole registers at a time from the row's start: never phased away.
+template <class T, int C>
+struct IsPhased<ConstSpan<T, C>> : std::true_type {};
+template <class T, int C>
+struct PixelOf<ConstSpan<T, C>> : std::integral_constant<int, C> {};
 
 enum class Store { Masked, Full, Stream };
 
@@ -204,11 +235,15 @@ template <class S>
 inline const S* row_of(const Src<S>& s, s64 y) { return row_at(s.p, s.step, y); }
 template <class T, int C>
 inline const Const<T, C>& row_of(const Const<T, C>& c, s64) { return c; }
+template <class T, int C>
+inline const ConstSpan<T, C>& row_of(const ConstSpan<T, C>& c, s64) { return c; }
 
 template <class S>
 inline bool packed(const Src<S>& s, s64 n) { return s.step == n * s64(sizeof(S)); }
 template <class T, int C>
 inline bool packed(const Const<T, C>&, s64) { return true; }
+template <class T, int C>
+inline bool packed(const ConstSpan<T, C>&, s64) { return true; }
 
 // The rows of a region: n elements per row (width x channels), h rows. Contiguous images (every
 // step equal to its row's bytes) are walked as one row when its element count stays below
@@ -222,6 +257,8 @@ template <class S>
 inline void next_row(Src<S>& s) { s.p = row_at(s.p, s.step, 1); }
 template <class T, int C>
 inline void next_row(Const<T, C>&) {}
+template <class T, int C>
+inline void next_row(ConstSpan<T, C>&) {}
 
 // Operations that note what they met (zero divisors, negative roots) in mutable members say so
 // with merge(other), which adds what the other copy noted.
@@ -351,6 +388,18 @@ bool streams(Stream rule, s64 elems, s64 row_elems, int src_bytes, int dst_bytes
 // of the widest row, and bands of rows (one row at a time when a step does not fit in 31 bits).
 // piece(x0, y0, w, h, one_row) calls the 32-bit form on the piece whose first pixel is (x0, y0).
 // The first negative status is returned at once; otherwise the first warning, or success.
+// The largest magnitude of the given steps, for wide(): -2^63 counts as 2^63 - 1 (no negation
+// overflows; either value takes the pieces).
+template <class... S>
+constexpr s64 max_step_abs(S... steps) {
+    s64 m = 0;
+    for (s64 v : {s64(steps)...}) {
+        const s64 a = v >= 0 ? v : v == std::numeric_limits<s64>::min() ? std::numeric_limits<s64>::max() : -v;
+        m = a > m ? a : m;
+    }
+    return m;
+}
+
 template <class Piece>
 inline StatusCode wide(ImageSizeL r, s64 px_bytes, s64 max_step_abs, Piece&& piece, s64 limit = kMax31) {
     if (r.width < 1 || r.height < 1) return StatusBadSize;

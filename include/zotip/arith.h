@@ -575,6 +575,206 @@ StatusCode zotiLn_32f_C1IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 StatusCode zotiLn_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
 StatusCode zotiLn_32f_C3IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 
+/* Products of two images: integer forms scale the exact product by 2^-scaleFactor, round to nearest
+   with ties to even and saturate; 32f stores the single-precision product. In place, the second
+   image is replaced by the product. AC4 leaves alpha as it was. */
+StatusCode zotiMul_8u_C1RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C1IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C1RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C1IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C3RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C3IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C3RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C3IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_8u_C4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_8u_AC4RSfs(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_AC4IRSfs(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_8u_AC4RSfs_L(const zot8u* pSrc1, zot64s src1Step, const zot8u* pSrc2, zot64s src2Step, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_8u_AC4IRSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C1RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C1IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C1RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C1IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C3RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C3IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C3RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C3IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_C4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_AC4RSfs(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_AC4IRSfs(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16u_AC4RSfs_L(const zot16u* pSrc1, zot64s src1Step, const zot16u* pSrc2, zot64s src2Step, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16u_AC4IRSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C1RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C1IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C1RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C1IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C3RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C3IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C3RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C3IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_C4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_AC4RSfs(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_AC4IRSfs(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMul_16s_AC4RSfs_L(const zot16s* pSrc1, zot64s src1Step, const zot16s* pSrc2, zot64s src2Step, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_16s_AC4IRSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMul_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_C1R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMul_32f_C1IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiMul_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_C3R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMul_32f_C3IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiMul_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_C4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMul_32f_C4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiMul_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMul_32f_AC4R_L(const zot32f* pSrc1, zot64s src1Step, const zot32f* pSrc2, zot64s src2Step, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMul_32f_AC4IR_L(const zot32f* pSrc, zot64s srcStep, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
+/* Products with a constant per channel (C3 and AC4 take three values, C4 four), scaled, rounded and
+   saturated as the products of two images. */
+StatusCode zotiMulC_8u_C1RSfs(const zot8u* pSrc, int srcStep, zot8u value, zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C1IRSfs(zot8u value, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C1RSfs_L(const zot8u* pSrc, zot64s srcStep, zot8u value, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C1IRSfs_L(zot8u value, zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C3RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C3IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C3RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C3IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_AC4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_AC4IRSfs(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_AC4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[3], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_AC4IRSfs_L(const zot8u value[3], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C4RSfs(const zot8u* pSrc, int srcStep, const zot8u value[4], zot8u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C4IRSfs(const zot8u value[4], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C4RSfs_L(const zot8u* pSrc, zot64s srcStep, const zot8u value[4], zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_8u_C4IRSfs_L(const zot8u value[4], zot8u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C1RSfs(const zot16u* pSrc, int srcStep, zot16u value, zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C1IRSfs(zot16u value, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C1RSfs_L(const zot16u* pSrc, zot64s srcStep, zot16u value, zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C1IRSfs_L(zot16u value, zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C3RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C3IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C3RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C3IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_AC4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_AC4IRSfs(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_AC4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[3], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_AC4IRSfs_L(const zot16u value[3], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C4RSfs(const zot16u* pSrc, int srcStep, const zot16u value[4], zot16u* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C4IRSfs(const zot16u value[4], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C4RSfs_L(const zot16u* pSrc, zot64s srcStep, const zot16u value[4], zot16u* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16u_C4IRSfs_L(const zot16u value[4], zot16u* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C1RSfs(const zot16s* pSrc, int srcStep, zot16s value, zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C1IRSfs(zot16s value, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C1RSfs_L(const zot16s* pSrc, zot64s srcStep, zot16s value, zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C1IRSfs_L(zot16s value, zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C3RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C3IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C3RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C3IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_AC4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[3], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_AC4IRSfs(const zot16s value[3], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_AC4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[3], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_AC4IRSfs_L(const zot16s value[3], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C4RSfs(const zot16s* pSrc, int srcStep, const zot16s value[4], zot16s* pDst, int dstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C4IRSfs(const zot16s value[4], zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C4RSfs_L(const zot16s* pSrc, zot64s srcStep, const zot16s value[4], zot16s* pDst, zot64s dstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_16s_C4IRSfs_L(const zot16s value[4], zot16s* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize, int scaleFactor);
+StatusCode zotiMulC_32f_C1R(const zot32f* pSrc, int srcStep, zot32f value, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_C1IR(zot32f value, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f value, zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMulC_32f_C1IR_L(zot32f value, zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiMulC_32f_C3R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_C3IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMulC_32f_C3IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiMulC_32f_AC4R(const zot32f* pSrc, int srcStep, const zot32f value[3], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_AC4IR(const zot32f value[3], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_AC4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[3], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMulC_32f_AC4IR_L(const zot32f value[3], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+StatusCode zotiMulC_32f_C4R(const zot32f* pSrc, int srcStep, const zot32f value[4], zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_C4IR(const zot32f value[4], zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulC_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, const zot32f value[4], zot32f* pDst, zot64s dstStep, ImageSizeL roiSize);
+StatusCode zotiMulC_32f_C4IR_L(const zot32f value[4], zot32f* pSrcDst, zot64s srcDstStep, ImageSizeL roiSize);
+
+/* Products normalised by the type's largest value M (255 or 65535): floor(a * b / M), so M times a
+   value gives the value. Steps below 1 are refused. */
+StatusCode zotiMulCScale_8u_C1R(const zot8u* pSrc, int srcStep, zot8u value, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_8u_C1IR(zot8u value, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_C1IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_8u_C3R(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_8u_C3IR(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_C3IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_8u_C4R(const zot8u* pSrc, int srcStep, const zot8u value[4], zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_8u_C4IR(const zot8u value[4], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_C4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_8u_AC4R(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_AC4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_8u_AC4IR(const zot8u value[3], zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_8u_AC4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_C1R(const zot16u* pSrc, int srcStep, zot16u value, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_C1IR(zot16u value, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_C1IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_C3R(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_C3IR(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_C3IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_C4R(const zot16u* pSrc, int srcStep, const zot16u value[4], zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_C4IR(const zot16u value[4], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_C4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_AC4R(const zot16u* pSrc, int srcStep, const zot16u value[3], zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_AC4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulCScale_16u_AC4IR(const zot16u value[3], zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulScale_16u_AC4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+
+/* Products with a double constant per channel, stored in the source's type: hint 2 multiplies in
+   double precision, any other hint in single precision with the constant rounded to float; rndMode
+   0 rounds toward zero, 1 to nearest with ties to even, 2 rounds the double product to nearest with
+   ties away from zero (any hint); integer results saturate and a NaN product gives 0. Other modes
+   are refused with -213. */
+StatusCode zotiMulC64f_8u_C1R(const zot8u* pSrc, int srcStep, const zot64f value[1], zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_8u_C1IR(zot8u* pSrcDst, int srcDstStep, const zot64f value[1], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_8u_C3R(const zot8u* pSrc, int srcStep, const zot64f value[3], zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_8u_C3IR(zot8u* pSrcDst, int srcDstStep, const zot64f value[3], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_8u_C4R(const zot8u* pSrc, int srcStep, const zot64f value[4], zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_8u_C4IR(zot8u* pSrcDst, int srcDstStep, const zot64f value[4], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16u_C1R(const zot16u* pSrc, int srcStep, const zot64f value[1], zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16u_C1IR(zot16u* pSrcDst, int srcDstStep, const zot64f value[1], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16u_C3R(const zot16u* pSrc, int srcStep, const zot64f value[3], zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16u_C3IR(zot16u* pSrcDst, int srcDstStep, const zot64f value[3], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16u_C4R(const zot16u* pSrc, int srcStep, const zot64f value[4], zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16u_C4IR(zot16u* pSrcDst, int srcDstStep, const zot64f value[4], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16s_C1R(const zot16s* pSrc, int srcStep, const zot64f value[1], zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16s_C1IR(zot16s* pSrcDst, int srcDstStep, const zot64f value[1], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16s_C3R(const zot16s* pSrc, int srcStep, const zot64f value[3], zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16s_C3IR(zot16s* pSrcDst, int srcDstStep, const zot64f value[3], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16s_C4R(const zot16s* pSrc, int srcStep, const zot64f value[4], zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_16s_C4IR(zot16s* pSrcDst, int srcDstStep, const zot64f value[4], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_32f_C1R(const zot32f* pSrc, int srcStep, const zot64f value[1], zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_32f_C1IR(zot32f* pSrcDst, int srcDstStep, const zot64f value[1], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_32f_C3R(const zot32f* pSrc, int srcStep, const zot64f value[3], zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_32f_C3IR(zot32f* pSrcDst, int srcDstStep, const zot64f value[3], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_32f_C4R(const zot32f* pSrc, int srcStep, const zot64f value[4], zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+StatusCode zotiMulC64f_32f_C4IR(zot32f* pSrcDst, int srcDstStep, const zot64f value[4], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

@@ -243,6 +243,39 @@ TEST(Engine, PerChannelConstantsFloat) {
     }
 }
 
+// Steps of 32-bit lanes that the engine packs to 8u: the constant of 32-bit lanes is the
+// register holding the group's first element (Const), and a constant of doubles spans two
+// registers per group (ConstSpan).
+struct AddWideConst8 {
+    using Dst = u8;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = true;
+    __m512i operator()(__mmask16 m, const u8* a, const __m512i& c) const {
+        return _mm512_add_epi32(widen4<u8>(_mm_maskz_loadu_epi8(m, a)), c);
+    }
+    __m512i operator()(__mmask16 m, const u8* a, const engine::SpanAt<f64, 3>& c) const {
+        const __m512i x = widen4<u8>(_mm_maskz_loadu_epi8(m, a));
+        const __m512d lo = _mm512_add_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(x)), c.reg(0));
+        const __m512d hi = _mm512_add_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(x, 1)), c.reg(1));
+        return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)), _mm512_cvttpd_epi32(hi), 1);
+    }
+};
+
+TEST(Engine, ConstantsOfWiderLanesThanTheStep) {
+    const s32 ci[3] = {-100, 7, 200};
+    const f64 cd[3] = {-100.0, 7.0, 200.0};
+    const ChannelConst<s32, 3> c32(ci);
+    const ChannelConst<f64, 3> c64(cd);
+    for (bool span : {false, true})
+        sweep<u8, u8>(
+            3, false, false, 1,
+            [&](const u8* a, int as, const u8*, int, u8* d, int ds, Region r) {
+                if (span) engine::run_image(AddWideConst8{}, d, ds, r, false, false, Src<u8>{a, as}, engine::ConstSpan<f64, 3>{&c64});
+                else engine::run_image(AddWideConst8{}, d, ds, r, false, false, Src<u8>{a, as}, Const<s32, 3>{&c32});
+            },
+            [&](const std::vector<i64>& v, int e) { return clamp64(v[0] + i64(ci[e]), 0, 255); }, "addconst32");
+}
+
 TEST(Engine, WideningUnaryAndPackedScaledSum) {
     for (bool nt : {false, true})
         sweep<u8, s16>(

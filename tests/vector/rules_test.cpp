@@ -245,6 +245,40 @@ TEST(Rules, RoundShiftLanesTowardZero) { check_vector_mode<Rnd::Zero>(); }
 TEST(Rules, RoundShiftLanesTiesEven) { check_vector_mode<Rnd::Even>(); }
 TEST(Rules, RoundShiftLanesTiesAway) { check_vector_mode<Rnd::Away>(); }
 
+// The unsigned shift lane by lane: every 16-bit value at every count 1 to 16, and the 32-bit
+// extremes with random values at every count 1 to 32, against v / 2^k rounded in int64.
+template <Rnd R>
+void check_unsigned_mode() {
+    for (int k = 1; k <= 16; ++k) {
+        const zot::RoundShiftU<16, R> rs(k);
+        for (i64 base = 0; base < 65536; base += 32) {
+            alignas(64) std::uint16_t in[32], out[32];
+            for (int j = 0; j < 32; ++j) in[j] = std::uint16_t(base + j);
+            _mm512_store_si512(out, rs(_mm512_load_si512(in)));
+            for (int j = 0; j < 32; ++j) ASSERT_EQ(i64(out[j]), ref_round(i64(in[j]), k, R)) << "W 16 k " << k << " v " << in[j];
+        }
+    }
+    std::vector<i64> vals = {0, 1, 2, 0x7FFFFFFF, 0x80000000LL, 0x80000001LL, 0xFFFFFFFELL, 0xFFFFFFFFLL, 0xFFFE0001LL};
+    std::mt19937_64 rng(12);
+    for (int i = 0; i < 4096; ++i) vals.push_back(i64(std::uint32_t(rng()) >> (rng() % 32)));
+    for (int k = 1; k <= 32; ++k) {
+        const zot::RoundShiftU<32, R> rs(k);
+        for (i64 q = 0; q < 4 && (q << k) < (i64(1) << 32); ++q) vals.push_back((q << k) | (i64(1) << (k - 1)));  // ties
+        for (std::size_t i = 0; i < vals.size(); i += 16) {
+            alignas(64) std::uint32_t in[16], out[16];
+            for (int j = 0; j < 16; ++j) in[j] = std::uint32_t(vals[(i + j) % vals.size()]);
+            _mm512_store_si512(out, rs(_mm512_load_si512(in)));
+            for (int j = 0; j < 16; ++j) ASSERT_EQ(i64(out[j]), ref_round(i64(in[j]), k, R)) << "W 32 k " << k << " v " << in[j];
+        }
+    }
+}
+
+TEST(Rules, UnsignedRoundShiftLanes) {
+    check_unsigned_mode<Rnd::Zero>();
+    check_unsigned_mode<Rnd::Even>();
+    check_unsigned_mode<Rnd::Away>();
+}
+
 TEST(Rules, RoundModeArgument) {
     EXPECT_EQ(zot::rnd_of(0), Rnd::Zero);
     EXPECT_EQ(zot::rnd_of(1), Rnd::Even);

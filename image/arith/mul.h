@@ -1,0 +1,219 @@
+// The multiply families: image times image (Mul), image times a constant per channel (MulC), the
+// products normalised by the type's largest value (MulScale, MulCScale) and the products with
+// double constants (MulC64f), with the 64-bit-size forms of Mul and MulC. Each entry checks its
+// arguments in its order and runs one operation of image/arith/mul_ops.h on the element-wise engine;
+// AC4 forms never write alpha; an in-place form is the out-of-place one with the destination equal
+// to the (second) source.
+#pragma once
+
+#include <type_traits>
+
+#include "image/arith/mul_ops.h"
+
+namespace zot::arith {
+
+using engine::Const;
+using engine::ConstSpan;
+using engine::Region;
+using engine::Src;
+
+template <int CH, bool AC4>
+constexpr int kConstCh = AC4 ? 4 : CH;  // channels of the constant pattern (AC4: alpha 0, unused)
+
+template <class T, int CH>
+inline Region region(ImageSize r) { return {s64(r.width) * CH, r.height}; }
+template <class T, int CH>
+inline bool row_fits(ImageSize r) { return fits31(s64(r.width) * CH * s64(sizeof(T))); }
+
+template <class K>
+inline auto const_ptr(const K& c) {
+    if constexpr (std::is_pointer_v<K>) return c;
+    else return &c;
+}
+
+// The per-channel constants in a pattern of CC channels; AC4 gives alpha the value 0.
+template <class V, int CC, class T>
+inline ChannelConst<V, CC> pattern(const T* c, int n) {
+    V v[4] = {};
+    for (int k = 0; k < n; ++k) v[k] = V(c[k]);
+    return ChannelConst<V, CC>(v);
+}
+
+// --- Scaled integer products: one operation per class of the clamped scale factor ----------------
+
+template <class T, bool AC4, class B>
+void mul_sfs(const T* a, int as, const B& b, T* d, int ds, Region g, int sf) {
+    const int k = clamp_sf<T>(sf, mul_range<T>());
+    if (k > zero_above<T>(mul_range<T>())) engine::run_image(MulSfs<T, Cls::Zero>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
+    else if (k > 0) engine::run_image(MulSfs<T, Cls::Pos>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
+    else if (k == 0) engine::run_image(MulSfs<T, Cls::Plain>(0), d, ds, g, AC4, false, Src<T>{a, as}, b);
+    else engine::run_image(MulSfs<T, Cls::Neg>(k), d, ds, g, AC4, false, Src<T>{a, as}, b);
+}
+
+// --- Mul ----------------------------------------------------------------------------------------
+
+// Checks: C3 and C4 test the width before the pointers; then the pointers, the region and the row.
+template <class T, int CH, bool AC4>
+StatusCode mul_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r, int sf = 0) {
+    if constexpr (CH > 1 && !AC4) {
+        if (r.width < 1) return StatusBadSize;
+    }
+    if (!a || !b || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    if constexpr (std::is_same_v<T, f32>) engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
+    else mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
+    return StatusOk;
+}
+template <class T, int CH, bool AC4>
+StatusCode mul_ir(const T* s, int ss, T* sd, int sds, ImageSize r, int sf = 0) {
+    return mul_r<T, CH, AC4>(s, ss, sd, sds, sd, sds, r, sf);
+}
+
+// --- MulC ---------------------------------------------------------------------------------------
+
+// Checks: the pointers (source, destination, constants), the region, the row. An in-place
+// one-channel integer call with the constant 1 and scale factor 0 leaves the image as it is.
+template <class T, int CH, bool AC4>
+StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, int sf, bool in_place) {
+    if (!s || !d || !c) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    constexpr int CC = kConstCh<CH, AC4>;
+    const int n = AC4 ? 3 : CH;
+    if constexpr (std::is_same_v<T, f32>) {
+        const ChannelConst<f32, CC> cc = pattern<f32, CC>(c, n);
+        engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss}, Const<f32, CC>{&cc});
+    } else {
+        if (CH == 1 && in_place && c[0] == T(1) && sf == 0) return StatusOk;
+        const ChannelConst<T, CC> cc = pattern<T, CC>(c, n);
+        mul_sfs<T, AC4>(s, ss, Const<T, CC>{&cc}, d, ds, region<T, CH>(r), sf);
+    }
+    return StatusOk;
+}
+template <class T, int CH, bool AC4, class K>
+StatusCode mulc_r(const T* s, int ss, K c, T* d, int ds, ImageSize r, int sf = 0) {
+    return mulc_do<T, CH, AC4>(s, ss, const_ptr(c), d, ds, r, sf, false);
+}
+template <class T, int CH, bool AC4, class K>
+StatusCode mulc_ir(K c, T* sd, int sds, ImageSize r, int sf = 0) {
+    return mulc_do<T, CH, AC4>(sd, sds, const_ptr(c), sd, sds, r, sf, true);
+}
+
+// --- 64-bit sizes -------------------------------------------------------------------------------
+// One call of the 32-bit form when it fits, else the 32-bit form on pieces (engine::wide): the
+// size is checked first, the first error stops the walk, the first warning of any piece is kept.
+
+template <class T, int CH>
+inline T* piece_at(T* p, s64 step, s64 x, s64 y) { return p ? row_at(p, step, y) + x * CH : p; }
+inline int piece_step(s64 step, bool one_row) { return one_row ? 0 : int(step); }
+
+template <class T, int CH, bool AC4>
+StatusCode mul_r_l(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSizeL r, int sf = 0) {
+    return engine::wide(r, CH * s64(sizeof(T)), engine::max_step_abs(as, bs, ds), [&](s64 x, s64 y, s64 w, s64 h, bool one) {
+        return mul_r<T, CH, AC4>(piece_at<const T, CH>(a, as, x, y), piece_step(as, one), piece_at<const T, CH>(b, bs, x, y),
+                                 piece_step(bs, one), piece_at<T, CH>(d, ds, x, y), piece_step(ds, one), ImageSize{int(w), int(h)}, sf);
+    });
+}
+template <class T, int CH, bool AC4>
+StatusCode mul_ir_l(const T* s, s64 ss, T* sd, s64 sds, ImageSizeL r, int sf = 0) {
+    return mul_r_l<T, CH, AC4>(s, ss, sd, sds, sd, sds, r, sf);
+}
+template <class T, int CH, bool AC4, class K>
+StatusCode mulc_r_l(const T* s, s64 ss, K c, T* d, s64 ds, ImageSizeL r, int sf = 0) {
+    return engine::wide(r, CH * s64(sizeof(T)), engine::max_step_abs(ss, ds), [&](s64 x, s64 y, s64 w, s64 h, bool one) {
+        return mulc_do<T, CH, AC4>(piece_at<const T, CH>(s, ss, x, y), piece_step(ss, one), const_ptr(c),
+                                   piece_at<T, CH>(d, ds, x, y), piece_step(ds, one), ImageSize{int(w), int(h)}, sf, false);
+    });
+}
+template <class T, int CH, bool AC4, class K>
+StatusCode mulc_ir_l(K c, T* sd, s64 sds, ImageSizeL r, int sf = 0) {
+    return engine::wide(r, CH * s64(sizeof(T)), engine::max_step_abs(sds), [&](s64 x, s64 y, s64 w, s64 h, bool one) {
+        T* p = piece_at<T, CH>(sd, sds, x, y);
+        return mulc_do<T, CH, AC4>(p, piece_step(sds, one), const_ptr(c), p, piece_step(sds, one), ImageSize{int(w), int(h)}, sf, true);
+    });
+}
+
+// --- MulScale, MulCScale ------------------------------------------------------------------------
+
+// Checks: C3 and C4 test the region first; then the pointers, the steps (below 1), the region.
+template <class T, int CH, bool AC4>
+StatusCode mulscale_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r) {
+    if constexpr (CH > 1 && !AC4) {
+        if (r.width < 1 || r.height < 1) return StatusBadSize;
+    }
+    if (!a || !b || !d) return StatusNullPointer;
+    if (as < 1 || bs < 1 || ds < 1) return StatusBadStep;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    engine::run_image(MulFull<T>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
+    return StatusOk;
+}
+template <class T, int CH, bool AC4>
+StatusCode mulscale_ir(const T* s, int ss, T* sd, int sds, ImageSize r) {
+    return mulscale_r<T, CH, AC4>(s, ss, sd, sds, sd, sds, r);
+}
+
+// Checks: the pointers (source, destination, constants), the steps, the region.
+template <class T, int CH, bool AC4, class K>
+StatusCode mulcscale_r(const T* s, int ss, K cv, T* d, int ds, ImageSize r) {
+    const T* c = const_ptr(cv);
+    if (!s || !d || !c) return StatusNullPointer;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    constexpr int CC = kConstCh<CH, AC4>;
+    const ChannelConst<T, CC> cc = pattern<T, CC>(c, AC4 ? 3 : CH);
+    engine::run_image(MulFull<T>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss}, Const<T, CC>{&cc});
+    return StatusOk;
+}
+template <class T, int CH, bool AC4, class K>
+StatusCode mulcscale_ir(K c, T* sd, int sds, ImageSize r) {
+    return mulcscale_r<T, CH, AC4>(sd, sds, c, sd, sds, r);
+}
+
+// --- MulC64f ------------------------------------------------------------------------------------
+
+// The constant narrowed to single precision by the rounding of mode 0 (toward zero) or 1 (nearest).
+template <int M>
+inline f32 narrow_const(f64 c) {
+    return _mm_cvtss_f32(_mm_cvt_roundsd_ss(_mm_setzero_ps(), _mm_set_sd(c), kRound<M>));
+}
+
+template <class T, int CH, int M, bool Acc>
+void mulc64f_run(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r) {
+    if constexpr (Acc) {
+        const ChannelConst<f64, CH> cc = pattern<f64, CH>(c, CH);
+        engine::run_image(MulD<T, M, true>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f64, CH>{&cc});
+    } else {
+        f32 cf[4] = {};
+        for (int k = 0; k < CH; ++k) cf[k] = narrow_const<M>(c[k]);
+        const ChannelConst<f32, CH> cc(cf);
+        engine::run_image(MulD<T, M, false>{}, d, ds, region<T, CH>(r), false, false, Src<T>{s, ss}, ConstSpan<f32, CH>{&cc});
+    }
+}
+
+// Checks: the pointers (source, destination, constants), the region, the rounding mode (0, 1, 2),
+// the row. AccuracyHint 2 (and mode 2, whatever the hint) multiplies in double precision.
+template <class T, int CH>
+StatusCode mulc64f_r(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r, int hint, int mode) {
+    if (!s || !d || !c) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (mode < 0 || mode > 2) return StatusBadRoundMode;
+    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    if (mode == 2) mulc64f_run<T, CH, 2, true>(s, ss, c, d, ds, r);
+    else if (hint == HintPrecise) {
+        if (mode == 0) mulc64f_run<T, CH, 0, true>(s, ss, c, d, ds, r);
+        else mulc64f_run<T, CH, 1, true>(s, ss, c, d, ds, r);
+    } else {
+        if (mode == 0) mulc64f_run<T, CH, 0, false>(s, ss, c, d, ds, r);
+        else mulc64f_run<T, CH, 1, false>(s, ss, c, d, ds, r);
+    }
+    return StatusOk;
+}
+template <class T, int CH>
+StatusCode mulc64f_ir(T* sd, int sds, const f64* c, ImageSize r, int hint, int mode) {
+    return mulc64f_r<T, CH>(sd, sds, c, sd, sds, r, hint, mode);
+}
+
+}  // namespace zot::arith

@@ -1,0 +1,207 @@
+// The multiply operations of the element-wise engine: one step of an operation per type, the second
+// operand a source pointer (image times image) or the register of a per-channel constant.
+//
+//   MulSfs<T, Cls>   8u, 16u, 16s: the exact product scaled by 2^-sf, ties to even, saturated; the
+//                    scale factor is clamped to the span where results change (clamp_sf), which
+//                    leaves four classes: Zero, Pos (round-shift by sf), Plain (sf 0), Neg
+//   MulF             32f: the single-precision product
+//   MulFull<T>       8u, 16u: the product divided by the type's largest value, truncated
+//   MulD<T, M, Acc>  a double constant: products in double (Acc) or single precision, converted
+//                    by the rounding mode M (0 toward zero, 1 to nearest even, 2 to nearest away)
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "image/engine/engine.h"
+
+namespace zot::arith {
+
+// --- Scaled integer products -------------------------------------------------------------------
+// One register of T per step. 8u: the two operands widened to 16-bit lanes (the product, at most
+// 65025, fits unsigned 16 bits). 16s and 16u: the low and high halves of the products interleaved
+// into 32-bit lanes (signed for 16s, unsigned for 16u). The interleave and the pack work within
+// each 128-bit lane, so the pack restores the element order. Classes of the clamped scale factor:
+// Zero (above every result: 0), Pos (the rounding shift by sf), Plain (sf 0), Neg (clamped to T,
+// then shifted left by -sf and saturated).
+
+enum class Cls { Zero, Pos, Plain, Neg };
+
+template <class T>
+inline __m512i operandi(const T* p, Mask<kLanes<T>> m) { return load<T>(p, m); }
+template <class T>
+inline __m512i operandi(const __m512i& c, Mask<kLanes<T>>) { return c; }
+
+template <class T, Cls K>
+struct MulSfs {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    static constexpr bool kSigned = std::is_signed_v<T>;
+    // 16s products reach 2^30 in magnitude: the signed shift splits off the low bits (full form).
+    using Shift = std::conditional_t<kSigned, RoundShift<32, Rnd::Even, true>,
+                                     RoundShiftU<sizeof(T) == 1 ? 16 : 32, Rnd::Even>>;
+    Shift rs;
+    __m128i left;  // the count of a negative scale factor
+    explicit MulSfs(int sf) : rs(K == Cls::Pos ? sf : 1), left(_mm_cvtsi32_si128(K == Cls::Neg ? -sf : 0)) {}
+
+    // 8u: products in 16-bit lanes, the result of each at most 255 before the pack.
+    __m512i half8(__m512i p) const {
+        const __m512i top = _mm512_set1_epi16(255);
+        if constexpr (K == Cls::Pos) return _mm512_min_epu16(rs(p), top);
+        const __m512i c = _mm512_min_epu16(p, top);
+        if constexpr (K == Cls::Plain) return c;
+        return _mm512_min_epu16(_mm512_sll_epi16(c, left), top);
+    }
+    // 16-bit types: products in 32-bit lanes, the result of each within T before the pack.
+    __m512i half16(__m512i p) const {
+        if constexpr (kSigned) {
+            if constexpr (K == Cls::Pos) return rs(p);
+            const __m512i c = _mm512_max_epi32(_mm512_min_epi32(p, _mm512_set1_epi32(32767)), _mm512_set1_epi32(-32768));
+            if constexpr (K == Cls::Plain) return c;
+            return _mm512_sll_epi32(c, left);  // at most 2^30 in magnitude; the pack saturates
+        } else {
+            const __m512i top = _mm512_set1_epi32(65535);
+            if constexpr (K == Cls::Pos) return _mm512_min_epu32(rs(p), top);
+            const __m512i c = _mm512_min_epu32(p, top);
+            if constexpr (K == Cls::Plain) return c;
+            return _mm512_min_epu32(_mm512_sll_epi32(c, left), top);
+        }
+    }
+
+    template <class B>
+    __m512i operator()(Mask<kBlock> m, const T* a, const B& b) const {
+        if constexpr (K == Cls::Zero) {
+            return _mm512_setzero_si512();
+        } else {
+            const __m512i x = load<T>(a, m), y = operandi<T>(b, m);
+            if constexpr (sizeof(T) == 1) {
+                const __m512i z = _mm512_setzero_si512();
+                const __m512i pl = _mm512_mullo_epi16(_mm512_unpacklo_epi8(x, z), _mm512_unpacklo_epi8(y, z));
+                const __m512i ph = _mm512_mullo_epi16(_mm512_unpackhi_epi8(x, z), _mm512_unpackhi_epi8(y, z));
+                return _mm512_packus_epi16(half8(pl), half8(ph));
+            } else {
+                const __m512i lo = _mm512_mullo_epi16(x, y);
+                const __m512i hi = kSigned ? _mm512_mulhi_epi16(x, y) : _mm512_mulhi_epu16(x, y);
+                const __m512i r0 = half16(_mm512_unpacklo_epi16(lo, hi)), r1 = half16(_mm512_unpackhi_epi16(lo, hi));
+                return kSigned ? _mm512_packs_epi32(r0, r1) : _mm512_packus_epi32(r0, r1);
+            }
+        }
+    }
+};
+
+// 16 elements of T as 32-bit lanes (value kept).
+template <class T>
+inline __m512i load32(const T* p, __mmask16 m) {
+    if constexpr (sizeof(T) == 1) return widen4<T>(_mm_maskz_loadu_epi8(m, p));
+    else return widen<T>(_mm256_maskz_loadu_epi16(m, p));
+}
+
+// --- Single-precision products -----------------------------------------------------------------
+
+inline __m512 operandf(const f32* p, __mmask16 m) { return _mm512_maskz_loadu_ps(m, p); }
+inline __m512 operandf(const __m512& c, __mmask16) { return c; }
+
+struct MulF {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    template <class B>
+    __m512 operator()(__mmask16 m, const f32* a, const B& b) const {
+        return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a), operandf(b, m));
+    }
+};
+
+// --- Products normalised by the type's largest value M: floor(a * b / M) ----------------------
+// With p = 2^k h + l (2^k = M + 1): floor(p / M) = h + [h + l >= M], computed as
+// (p + 1 + (p >> k)) >> k for 8u in 16-bit lanes, and as h + ((l +sat h) -sat (M - 1)) for 16u.
+
+template <class T>
+struct MulFull {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    template <class B>
+    __m512i operator()(Mask<kBlock> m, const T* a, const B& b) const {
+        const __m512i x = load<T>(a, m), y = operandi<T>(b, m);
+        if constexpr (sizeof(T) == 1) {
+            const __m512i lowb = _mm512_set1_epi16(0x00FF), one = _mm512_set1_epi16(1);
+            const __m512i pe = _mm512_mullo_epi16(_mm512_and_si512(x, lowb), _mm512_and_si512(y, lowb));
+            const __m512i po = _mm512_mullo_epi16(_mm512_srli_epi16(x, 8), _mm512_srli_epi16(y, 8));
+            const __m512i re = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(pe, one), _mm512_srli_epi16(pe, 8)), 8);
+            const __m512i ro = _mm512_add_epi16(_mm512_add_epi16(po, one), _mm512_srli_epi16(po, 8));
+            return _mm512_or_si512(re, _mm512_andnot_si512(lowb, ro));
+        } else {
+            const __m512i lo = _mm512_mullo_epi16(x, y), hi = _mm512_mulhi_epu16(x, y);
+            const __m512i t = _mm512_subs_epu16(_mm512_adds_epu16(lo, hi), _mm512_set1_epi16(short(0xFFFE)));
+            return _mm512_add_epi16(hi, t);
+        }
+    }
+};
+
+// --- Products with double constants ------------------------------------------------------------
+// The embedded rounding of mode M: 0 toward zero, 1 to nearest even; mode 2 multiplies under the
+// caller's rounding and rounds the double product to nearest with ties away from zero.
+
+template <int M>
+constexpr int kRound = M == 0 ? (_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)
+                       : M == 1 ? (_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)
+                                : _MM_FROUND_CUR_DIRECTION;
+
+// An integer-valued result: NaN gives 0, others are clamped to T and rounded by the mode.
+template <class T, int M>
+inline __m512d to_int_pd(__m512d p) {
+    p = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(p, p, _CMP_ORD_Q), p);
+    p = _mm512_max_pd(_mm512_min_pd(p, _mm512_set1_pd(f64(Limits<T>::hi))), _mm512_set1_pd(f64(Limits<T>::lo)));
+    if constexpr (M == 0) return _mm512_roundscale_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    else if constexpr (M == 1) return _mm512_roundscale_pd(p, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    else {
+        const __m512d t = _mm512_roundscale_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m512d f = _mm512_sub_pd(p, t);  // exact: |p| < 2^16
+        const __mmask8 up = _mm512_cmp_pd_mask(_mm512_abs_pd(f), _mm512_set1_pd(0.5), _CMP_GE_OQ);
+        const __m512d one = _mm512_or_pd(_mm512_set1_pd(1.0), _mm512_and_pd(p, _mm512_set1_pd(-0.0)));
+        return _mm512_mask_add_pd(t, up, t, one);
+    }
+}
+template <class T, int M>
+inline __m512 to_int_ps(__m512 p) {
+    p = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(p, p, _CMP_ORD_Q), p);
+    p = _mm512_max_ps(_mm512_min_ps(p, _mm512_set1_ps(f32(Limits<T>::hi))), _mm512_set1_ps(f32(Limits<T>::lo)));
+    if constexpr (M == 0) return _mm512_roundscale_ps(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    else return _mm512_roundscale_ps(p, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+template <class T>
+inline __m512 loadf(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, p);
+    else return _mm512_cvtepi32_ps(load32(p, m));
+}
+
+// Acc (and every mode 2 call): the constant register set of doubles; otherwise of floats.
+template <class T, int M, bool Acc>
+struct MulD {
+    using Dst = T;
+    static constexpr int kBlock = 16;
+    static constexpr bool kWide32 = !std::is_same_v<T, f32>;
+    using R = std::conditional_t<std::is_same_v<T, f32>, __m512, __m512i>;
+    template <class V>
+    R operator()(__mmask16 m, const T* a, const V& c) const {
+        constexpr int rd = kRound<M>;
+        const __m512 x = loadf(a, m);
+        if constexpr (Acc) {
+            const __m512d xl = _mm512_cvtps_pd(_mm512_castps512_ps256(x));
+            const __m512d xh = _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(x), 1)));
+            const __m512d pl = _mm512_mul_round_pd(xl, c.reg(0), rd), ph = _mm512_mul_round_pd(xh, c.reg(1), rd);
+            if constexpr (std::is_same_v<T, f32>) {
+                return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvt_roundpd_ps(pl, rd)), _mm512_cvt_roundpd_ps(ph, rd), 1);
+            } else {
+                const __m256i l = _mm512_cvttpd_epi32(to_int_pd<T, M>(pl)), h = _mm512_cvttpd_epi32(to_int_pd<T, M>(ph));
+                return _mm512_inserti64x4(_mm512_castsi256_si512(l), h, 1);
+            }
+        } else {
+            const __m512 p = _mm512_mul_round_ps(x, c.reg(0), rd);
+            if constexpr (std::is_same_v<T, f32>) return p;
+            else return _mm512_cvttps_epi32(to_int_ps<T, M>(p));
+        }
+    }
+};
+
+}  // namespace zot::arith

@@ -1,0 +1,612 @@
+// The multiply families against references in int64 and double: the exact product scaled by
+// 2^-sf with ties to even and saturated (every 8u pair at every scale factor class and its limits,
+// 16-bit extremes and random values), the normalised products floor(a * b / M), the products with
+// double constants under each rounding mode and hint, the single-precision products with NaN and
+// infinity, alpha never written, in place, the checks in their order, and the 64-bit forms.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+using i64 = std::int64_t;
+using zt::Image;
+
+// --- References --------------------------------------------------------------------------------
+
+template <class T>
+i64 lo_of() { return i64(std::numeric_limits<T>::min()); }
+template <class T>
+i64 hi_of() { return i64(std::numeric_limits<T>::max()); }
+template <class T>
+i64 clamp_t(i64 v) { return v < lo_of<T>() ? lo_of<T>() : v > hi_of<T>() ? hi_of<T>() : v; }
+
+// p * 2^-sf rounded to nearest, ties to even, saturated to T; |p| < 2^33.
+template <class T>
+i64 ref_scaled(i64 p, int sf) {
+    if (sf <= 0) {
+        if (p == 0) return 0;
+        if (sf <= -30) return p > 0 ? hi_of<T>() : lo_of<T>();  // 2^30 exceeds every limit
+        return clamp_t<T>(p * (i64(1) << -sf));
+    }
+    if (sf > 40) return 0;
+    const i64 d = i64(1) << sf;
+    i64 q = p / d, r = p % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+    return clamp_t<T>(q);
+}
+
+// The scale factors at and around every class limit, and the extremes of int.
+const std::vector<int> kSfs = {INT_MIN, -40, -17, -16, -15, -14, -9, -8, -7, -1, 0, 1, 2, 7,
+                               15, 16, 17, 29, 30, 31, 32, 33, 34, 40, INT_MAX};
+
+// n values: the first 121 run through the eleven edge values eleven times each (edges[i / 11]),
+// the rest are random.
+template <class T>
+std::vector<T> values_with_edges(std::mt19937_64& rng, std::size_t n) {
+    const T edges[] = {T(0), T(1), T(2), T(3), std::numeric_limits<T>::max(), T(std::numeric_limits<T>::max() - 1),
+                       std::numeric_limits<T>::min(), T(std::numeric_limits<T>::min() + 1), T(-1), T(181), T(46341)};
+    std::vector<T> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = i < 121 ? edges[i / 11] : zt::random_value<T>(rng);
+    return v;
+}
+
+// --- Scaled integer products: every 8u pair at every class -------------------------------------
+
+TEST(MulSfs, EveryEightBitPairAtEveryScaleFactor) {
+    Image<zot8u> a(256, 256), b(256, 256), d(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            a.at(x, y) = zot8u(x);
+            b.at(x, y) = zot8u(y);
+        }
+    for (int sf : kSfs) {
+        ASSERT_EQ(zotiMul_8u_C1RSfs(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {256, 256}, sf), StatusOk);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ(i64(d.at(x, y)), ref_scaled<zot8u>(i64(x) * y, sf)) << x << " * " << y << " sf " << sf;
+        ASSERT_TRUE(d.guards_intact());
+    }
+}
+
+TEST(MulCSfs, EveryEightBitConstantAtEveryScaleFactor) {
+    Image<zot8u> s(256, 1), d(256, 1);
+    for (int x = 0; x < 256; ++x) s.at(x, 0) = zot8u(x);
+    for (int sf : kSfs)
+        for (int c = 0; c < 256; ++c) {
+            ASSERT_EQ(zotiMulC_8u_C1RSfs(s.ptr(), s.step(), zot8u(c), d.ptr(), d.step(), {256, 1}, sf), StatusOk);
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ(i64(d.at(x, 0)), ref_scaled<zot8u>(i64(x) * c, sf)) << x << " * " << c << " sf " << sf;
+        }
+}
+
+// Hand-worked values at the class limits: v = p / 2^sf with ties to even, then saturation.
+TEST(MulSfs, ClassLimitsByHand) {
+    struct Case {
+        int type;  // 0 8u, 1 16s, 2 16u
+        i64 a, b;
+        int sf;
+        i64 want;
+    };
+    const Case cases[] = {
+        {0, 255, 255, 16, 1},  {0, 181, 181, 16, 0},    {0, 182, 181, 16, 1},     {0, 255, 255, 17, 0},
+        {0, 1, 1, -7, 128},    {0, 2, 1, -7, 255},      {0, 1, 1, -8, 255},       {0, 3, 1, 1, 2},
+        {0, 5, 1, 1, 2},       {0, 7, 1, 1, 4},         {0, 254, 254, 0, 255},    {1, -32768, -32768, 30, 1},
+        {1, -32768, -32768, 31, 0}, {1, -1, 1, -15, -32768}, {1, 1, 1, -15, 32767}, {1, 1, 1, -14, 16384},
+        {1, 2, 1, -14, 32767}, {1, -5, 1, 1, -2},       {1, -7, 1, 1, -4},        {1, -3, 1, 1, -2},
+        {1, -1, 1, 1, 0},      {2, 46341, 46341, 32, 1}, {2, 46340, 46340, 32, 0}, {2, 65535, 65535, 32, 1},
+        {2, 65535, 65535, 33, 0}, {2, 1, 1, -16, 65535}, {2, 1, 1, -15, 32768},   {2, 300, 300, 0, 65535},
+    };
+    for (const Case& c : cases) {
+        i64 got = -99;
+        if (c.type == 0) {
+            zot8u a = zot8u(c.a), b = zot8u(c.b), d = 0;
+            EXPECT_EQ(zotiMul_8u_C1RSfs(&a, 1, &b, 1, &d, 1, {1, 1}, c.sf), StatusOk);
+            got = d;
+        } else if (c.type == 1) {
+            zot16s a = zot16s(c.a), b = zot16s(c.b), d = 0;
+            EXPECT_EQ(zotiMul_16s_C1RSfs(&a, 2, &b, 2, &d, 2, {1, 1}, c.sf), StatusOk);
+            got = d;
+        } else {
+            zot16u a = zot16u(c.a), b = zot16u(c.b), d = 0;
+            EXPECT_EQ(zotiMul_16u_C1RSfs(&a, 2, &b, 2, &d, 2, {1, 1}, c.sf), StatusOk);
+            got = d;
+        }
+        EXPECT_EQ(got, c.want) << "type " << c.type << ": " << c.a << " * " << c.b << " sf " << c.sf;
+    }
+}
+
+// --- Every layout, out of place and in place, for the 16-bit and 8-bit types ---------------------
+
+using zt::Layout;
+std::vector<Layout> layouts() {
+    Layout padded, misaligned, contiguous;
+    misaligned.misalign = 1;
+    contiguous.left_guard = 0;
+    contiguous.right_pad = 0;
+    return {padded, misaligned, contiguous};
+}
+
+template <class T>
+using MulR = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);
+template <class T>
+using MulIR = StatusCode (*)(const T*, int, T*, int, ImageSize, int);
+
+// Both sources random with edge values, each destination element against the reference, alpha
+// (AC4) and guards unchanged; the in-place form gives the out-of-place values.
+template <class T>
+void layouts_of(int ch, bool ac4, MulR<T> r, MulIR<T> ir, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    for (const Layout& lay : layouts())
+        for (int w : {1, 5, 17, 70}) {
+            const int h = 3;
+            Image<T> a(w, h, ch, lay), b(w, h, ch, lay), d(w, h, ch, lay);
+            const std::size_t n = std::size_t(w) * h * ch;
+            a.set_pixels(values_with_edges<T>(rng, n));
+            std::vector<T> bv = values_with_edges<T>(rng, n);
+            const std::vector<T> edges = values_with_edges<T>(rng, 121);  // every edge pairs with every edge
+            for (std::size_t i = 0; i < n && i < 121; ++i) bv[i] = edges[i % 11 * 11];
+            b.set_pixels(bv);
+            for (int sf : kSfs) {
+                d.fill_random(rng);
+                const auto before = d.pixels(), av = a.pixels();
+                ASSERT_EQ(r(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, h}, sf), StatusOk);
+                const auto got = d.pixels();
+                for (std::size_t i = 0; i < n; ++i) {
+                    const i64 want = ac4 && i % 4 == 3 ? i64(before[i]) : ref_scaled<T>(i64(av[i]) * bv[i], sf);
+                    ASSERT_EQ(i64(got[i]), want) << what << " w " << w << " i " << i << " sf " << sf;
+                }
+                ASSERT_TRUE(d.guards_intact());
+                // In place: the second image becomes the product; its alpha stays.
+                Image<T> e(w, h, ch, lay);
+                e.set_pixels(bv);
+                ASSERT_EQ(ir(a.ptr(), a.step(), e.ptr(), e.step(), {w, h}, sf), StatusOk);
+                const auto gi = e.pixels();
+                for (std::size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(i64(gi[i]), ac4 && i % 4 == 3 ? i64(bv[i]) : i64(got[i])) << what << " in place i " << i;
+                ASSERT_TRUE(e.guards_intact());
+            }
+        }
+}
+
+TEST(MulSfs, EveryLayoutAndTypeInAndOutOfPlace) {
+    layouts_of<zot8u>(1, false, zotiMul_8u_C1RSfs, zotiMul_8u_C1IRSfs, "8u C1");
+    layouts_of<zot8u>(3, false, zotiMul_8u_C3RSfs, zotiMul_8u_C3IRSfs, "8u C3");
+    layouts_of<zot8u>(4, true, zotiMul_8u_AC4RSfs, zotiMul_8u_AC4IRSfs, "8u AC4");
+    layouts_of<zot16s>(1, false, zotiMul_16s_C1RSfs, zotiMul_16s_C1IRSfs, "16s C1");
+    layouts_of<zot16s>(4, false, zotiMul_16s_C4RSfs, zotiMul_16s_C4IRSfs, "16s C4");
+    layouts_of<zot16s>(4, true, zotiMul_16s_AC4RSfs, zotiMul_16s_AC4IRSfs, "16s AC4");
+    layouts_of<zot16u>(1, false, zotiMul_16u_C1RSfs, zotiMul_16u_C1IRSfs, "16u C1");
+    layouts_of<zot16u>(3, false, zotiMul_16u_C3RSfs, zotiMul_16u_C3IRSfs, "16u C3");
+    layouts_of<zot16u>(4, true, zotiMul_16u_AC4RSfs, zotiMul_16u_AC4IRSfs, "16u AC4");
+}
+
+// --- Products with per-channel constants --------------------------------------------------------
+
+template <class T>
+using MulCRn = StatusCode (*)(const T*, int, const T*, T*, int, ImageSize, int);
+template <class T>
+using MulCIRn = StatusCode (*)(const T*, T*, int, ImageSize, int);
+
+// Channel k meets constant k in every class (a zero constant gives 0 in its channel); alpha stays.
+template <class T>
+void constants_of(int ch, bool ac4, MulCRn<T> r, MulCIRn<T> ir, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    const T sets[][4] = {{T(0), T(5), T(0), T(7)},
+                         {std::numeric_limits<T>::max(), std::numeric_limits<T>::min(), T(3), T(-1)},
+                         {zt::random_value<T>(rng), zt::random_value<T>(rng), zt::random_value<T>(rng), zt::random_value<T>(rng)}};
+    for (const auto& c : sets)
+        for (int w : {1, 7, 33, 100}) {
+            const int h = 2;
+            Image<T> s(w, h, ch), d(w, h, ch);
+            s.set_pixels(values_with_edges<T>(rng, std::size_t(w) * h * ch));
+            for (int sf : kSfs) {
+                d.fill_random(rng);
+                const auto before = d.pixels(), sv = s.pixels();
+                ASSERT_EQ(r(s.ptr(), s.step(), c, d.ptr(), d.step(), {w, h}, sf), StatusOk);
+                const auto got = d.pixels();
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    const int k = int(i % ch);
+                    const i64 want = ac4 && k == 3 ? i64(before[i]) : ref_scaled<T>(i64(sv[i]) * c[k], sf);
+                    ASSERT_EQ(i64(got[i]), want) << what << " w " << w << " i " << i << " sf " << sf;
+                }
+                ASSERT_TRUE(d.guards_intact());
+                Image<T> e(w, h, ch);
+                e.set_pixels(sv);
+                ASSERT_EQ(ir(c, e.ptr(), e.step(), {w, h}, sf), StatusOk);
+                const auto gi = e.pixels();
+                for (std::size_t i = 0; i < gi.size(); ++i)
+                    ASSERT_EQ(i64(gi[i]), ac4 && i % 4 == 3 ? i64(sv[i]) : i64(got[i])) << what << " in place i " << i;
+            }
+        }
+}
+
+TEST(MulCSfs, ChannelConstantsInEveryLayout) {
+    constants_of<zot8u>(3, false, zotiMulC_8u_C3RSfs, zotiMulC_8u_C3IRSfs, "8u C3");
+    constants_of<zot8u>(4, false, zotiMulC_8u_C4RSfs, zotiMulC_8u_C4IRSfs, "8u C4");
+    constants_of<zot8u>(4, true, zotiMulC_8u_AC4RSfs, zotiMulC_8u_AC4IRSfs, "8u AC4");
+    constants_of<zot16s>(3, false, zotiMulC_16s_C3RSfs, zotiMulC_16s_C3IRSfs, "16s C3");
+    constants_of<zot16s>(4, true, zotiMulC_16s_AC4RSfs, zotiMulC_16s_AC4IRSfs, "16s AC4");
+    constants_of<zot16u>(3, false, zotiMulC_16u_C3RSfs, zotiMulC_16u_C3IRSfs, "16u C3");
+    constants_of<zot16u>(4, false, zotiMulC_16u_C4RSfs, zotiMulC_16u_C4IRSfs, "16u C4");
+    constants_of<zot16u>(4, true, zotiMulC_16u_AC4RSfs, zotiMulC_16u_AC4IRSfs, "16u AC4");
+}
+
+TEST(MulCSfs, OneChannelSixteenBitsAndTheIdentityInPlace) {
+    auto rng = zt::seeded_rng("MulC 16 C1");
+    Image<zot16s> s(50, 3), d(50, 3);
+    s.set_pixels(values_with_edges<zot16s>(rng, 150));
+    for (zot16s c : {zot16s(-32768), zot16s(-3), zot16s(0), zot16s(1), zot16s(32767)})
+        for (int sf : kSfs) {
+            ASSERT_EQ(zotiMulC_16s_C1RSfs(s.ptr(), s.step(), c, d.ptr(), d.step(), {50, 3}, sf), StatusOk);
+            const auto sv = s.pixels(), got = d.pixels();
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(i64(got[i]), ref_scaled<zot16s>(i64(sv[i]) * c, sf));
+        }
+    Image<zot16u> u(50, 3), e(50, 3);
+    u.set_pixels(values_with_edges<zot16u>(rng, 150));
+    for (zot16u c : {zot16u(0), zot16u(1), zot16u(2), zot16u(65535)})
+        for (int sf : kSfs) {
+            ASSERT_EQ(zotiMulC_16u_C1RSfs(u.ptr(), u.step(), c, e.ptr(), e.step(), {50, 3}, sf), StatusOk);
+            const auto sv = u.pixels(), got = e.pixels();
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(i64(got[i]), ref_scaled<zot16u>(i64(sv[i]) * c, sf));
+        }
+    // Constant 1 with scale factor 0 in place: the image is left as it was, also its guards.
+    const auto before = s.pixels();
+    EXPECT_EQ(zotiMulC_16s_C1IRSfs(1, s.ptr(), s.step(), {50, 3}, 0), StatusOk);
+    EXPECT_EQ(s.pixels(), before);
+    EXPECT_TRUE(s.guards_intact());
+}
+
+// --- Single precision ---------------------------------------------------------------------------
+
+TEST(MulF, ProductsWithNanAndInfinityInEveryLayout) {
+    const float inf = INFINITY, nan = NAN, big = 3.4028235e38f;
+    const std::vector<float> av = {inf, 0.0f, big, -2.0f, nan, 1.5f, -0.0f, 1e-30f, 7.0f, -inf, 3.0f, 0.1f};
+    const std::vector<float> bv = {0.0f, inf, 2.0f, 3.0f, 1.0f, nan, 5.0f, 1e-30f, -0.5f, -inf, 0.1f, 3.0f};
+    // The product of two floats is exact in double; rounding it to float is the single product.
+    auto ref = [](float x, float y) { return float(double(x) * double(y)); };
+    auto same = [](float g, float w) { return (std::isnan(g) && std::isnan(w)) || std::memcmp(&g, &w, 4) == 0; };
+    for (int ch : {1, 3, 4}) {
+        for (bool ac4 : {false, true}) {
+            if (ac4 && ch != 4) continue;
+            const int w = 12 * 5 / ch;  // whole pixels over the value table, repeated
+            Image<zot32f> a(w, 2, ch), b(w, 2, ch), d(w, 2, ch);
+            std::vector<float> x(std::size_t(w) * 2 * ch), y(x.size());
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                x[i] = av[i % av.size()];
+                y[i] = bv[(i / 3) % bv.size()];
+            }
+            a.set_pixels(x);
+            b.set_pixels(y);
+            d.fill(-7.0f);
+            StatusCode st;
+            if (ch == 1) st = zotiMul_32f_C1R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, 2});
+            else if (ch == 3) st = zotiMul_32f_C3R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, 2});
+            else if (!ac4) st = zotiMul_32f_C4R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, 2});
+            else st = zotiMul_32f_AC4R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, 2});
+            ASSERT_EQ(st, StatusOk);
+            const auto got = d.pixels();
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(same(got[i], ac4 && i % 4 == 3 ? -7.0f : ref(x[i], y[i]))) << ch << " i " << i << ": " << got[i];
+            // A constant: NaN makes every value NaN; 0 times infinity is NaN.
+            const float cs[4] = {0.0f, nan, 2.0f, -1.0f};
+            if (ch == 1) st = zotiMulC_32f_C1R(a.ptr(), a.step(), 0.0f, d.ptr(), d.step(), {w, 2});
+            else if (ch == 3) st = zotiMulC_32f_C3R(a.ptr(), a.step(), cs, d.ptr(), d.step(), {w, 2});
+            else if (!ac4) st = zotiMulC_32f_C4R(a.ptr(), a.step(), cs, d.ptr(), d.step(), {w, 2});
+            else st = zotiMulC_32f_AC4R(a.ptr(), a.step(), cs, d.ptr(), d.step(), {w, 2});
+            ASSERT_EQ(st, StatusOk);
+            const auto gc = d.pixels();
+            for (std::size_t i = 0; i < gc.size(); ++i)
+                ASSERT_TRUE(same(gc[i], ac4 && i % 4 == 3 ? -7.0f : ref(x[i], ch == 1 ? 0.0f : cs[i % ch]))) << ch << " i " << i;
+            EXPECT_TRUE(d.guards_intact());
+        }
+    }
+    // In place, AC4: alpha is never written (a signalling NaN stays signalling).
+    Image<zot32f> a(3, 1, 4), e(3, 1, 4);
+    a.fill(2.0f);
+    const std::uint32_t snan = 0x7FA00000u;
+    float sn;
+    std::memcpy(&sn, &snan, 4);
+    e.fill(1.5f);
+    for (int x = 0; x < 3; ++x) e.at(x, 0, 3) = sn;
+    ASSERT_EQ(zotiMul_32f_AC4IR(a.ptr(), a.step(), e.ptr(), e.step(), {3, 1}), StatusOk);
+    const float c3[3] = {2.0f, 2.0f, 2.0f};
+    ASSERT_EQ(zotiMulC_32f_AC4IR(c3, e.ptr(), e.step(), {3, 1}), StatusOk);
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(e.at(x, 0, 0), 6.0f);
+        std::uint32_t bitsv;
+        std::memcpy(&bitsv, &e.at(x, 0, 3), 4);
+        EXPECT_EQ(bitsv, snan);
+    }
+}
+
+// --- Normalised products ------------------------------------------------------------------------
+
+TEST(MulScale, EveryEightBitPairIsTheTruncatedQuotient) {
+    Image<zot8u> a(256, 256), b(256, 256), d(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            a.at(x, y) = zot8u(x);
+            b.at(x, y) = zot8u(y);
+        }
+    ASSERT_EQ(zotiMulScale_8u_C1R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {256, 256}), StatusOk);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(int(d.at(x, y)), x * y / 255) << x << " * " << y;
+    // One value per row as the constant: the same quotients.
+    for (int c : {0, 1, 3, 128, 254, 255}) {
+        ASSERT_EQ(zotiMulCScale_8u_C1R(a.ptr(), a.step(), zot8u(c), d.ptr(), d.step(), {256, 256}), StatusOk);
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(int(d.at(x, 7)), x * c / 255) << x << " * " << c;
+    }
+}
+
+TEST(MulScale, SixteenBitValuesAndEveryLayout) {
+    auto rng = zt::seeded_rng("MulScale 16u");
+    struct Pair {
+        i64 a, b, want;
+    };
+    const Pair hand[] = {{65535, 12345, 12345}, {3, 32768, 1}, {2, 32767, 0}, {65534, 65534, 65533}, {65535, 65535, 65535}, {0, 65535, 0}};
+    for (const Pair& p : hand) {
+        zot16u a = zot16u(p.a), b = zot16u(p.b), d = 7;
+        ASSERT_EQ(zotiMulScale_16u_C1R(&a, 2, &b, 2, &d, 2, {1, 1}), StatusOk);
+        EXPECT_EQ(i64(d), p.want) << p.a << " * " << p.b;
+    }
+    for (int ch : {1, 3, 4, 5}) {  // 5: AC4
+        const int c = ch == 5 ? 4 : ch;
+        Image<zot16u> a(37, 3, c), b(37, 3, c), d(37, 3, c);
+        a.set_pixels(values_with_edges<zot16u>(rng, 37 * 3 * c));
+        b.fill_random(rng);
+        d.fill_random(rng);
+        const auto before = d.pixels(), av = a.pixels(), bv = b.pixels();
+        StatusCode st;
+        if (ch == 1) st = zotiMulScale_16u_C1R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
+        else if (ch == 3) st = zotiMulScale_16u_C3R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
+        else if (ch == 4) st = zotiMulScale_16u_C4R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
+        else st = zotiMulScale_16u_AC4R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
+        ASSERT_EQ(st, StatusOk);
+        const auto got = d.pixels();
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(i64(got[i]), ch == 5 && i % 4 == 3 ? i64(before[i]) : i64(av[i]) * bv[i] / 65535) << ch << " i " << i;
+        ASSERT_TRUE(d.guards_intact());
+        // Per-channel constants (AC4 keeps the destination's alpha, in place its own).
+        const zot16u cv[4] = {65535, 0, 32768, 3};
+        Image<zot16u> e(37, 3, c);
+        e.set_pixels(av);
+        if (ch == 3) st = zotiMulCScale_16u_C3IR(cv, e.ptr(), e.step(), {37, 3});
+        else if (ch == 4) st = zotiMulCScale_16u_C4IR(cv, e.ptr(), e.step(), {37, 3});
+        else if (ch == 5) st = zotiMulCScale_16u_AC4IR(cv, e.ptr(), e.step(), {37, 3});
+        else st = zotiMulCScale_16u_C1IR(cv[2], e.ptr(), e.step(), {37, 3});
+        ASSERT_EQ(st, StatusOk);
+        const auto ge = e.pixels();
+        for (std::size_t i = 0; i < ge.size(); ++i) {
+            const i64 k = ch == 1 ? cv[2] : cv[i % c];
+            ASSERT_EQ(i64(ge[i]), ch == 5 && i % 4 == 3 ? i64(av[i]) : i64(av[i]) * k / 65535) << ch << " i " << i;
+        }
+    }
+    // 8u AC4 with a constant triple: alpha kept; C3 through the channel pattern.
+    Image<zot8u> s(21, 2, 4), d(21, 2, 4);
+    s.fill_random(rng);
+    d.fill_random(rng);
+    const auto before = d.pixels(), sv = s.pixels();
+    const zot8u c3[3] = {255, 0, 128};
+    ASSERT_EQ(zotiMulCScale_8u_AC4R(s.ptr(), s.step(), c3, d.ptr(), d.step(), {21, 2}), StatusOk);
+    const auto got = d.pixels();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(int(got[i]), i % 4 == 3 ? int(before[i]) : int(sv[i]) * c3[i % 4] / 255);
+}
+
+// --- Products with double constants -------------------------------------------------------------
+
+// The exact product x * c truncated toward zero, from the double product p and its error e
+// (p + e is exact): an integer p whose error points toward zero moves one step toward zero.
+double trunc_exact(double x, double c) {
+    const double p = x * c, e = std::fma(x, c, -p), t = std::trunc(p);
+    if (t == p && p > 0 && e < 0) return p - 1;
+    if (t == p && p < 0 && e > 0) return p + 1;
+    return t;
+}
+// A value v of a wider type rounded to float toward zero.
+float float_toward_zero(double v) {
+    const float f = float(v);
+    if (std::fabs(double(f)) > std::fabs(v)) return std::nextafter(f, 0.0f);
+    return f;
+}
+template <class T>
+i64 sat_d(double v) {
+    if (std::isnan(v)) return 0;
+    if (v <= double(lo_of<T>())) return lo_of<T>();
+    if (v >= double(hi_of<T>())) return hi_of<T>();
+    return i64(v);
+}
+
+// The reference of one element: mode 0 truncates, 1 rounds to nearest even, 2 to nearest away
+// from zero (always from the double product); hint 2 multiplies in double, others in float with
+// the constant rounded to float by the mode.
+template <class T>
+i64 ref_c64f(i64 x, double c, int hint, int mode) {
+    if (mode == 2) return sat_d<T>(std::round(double(x) * c));
+    if (hint == HintPrecise) return sat_d<T>(mode == 0 ? trunc_exact(double(x), c) : std::nearbyint(double(x) * c));
+    if (mode == 0) {
+        const float cf = float_toward_zero(c);
+        return sat_d<T>(std::trunc(double(float_toward_zero(double(x) * cf))));
+    }
+    return sat_d<T>(std::nearbyint(double(float(double(x) * double(float(c))))));
+}
+
+TEST(MulC64f, RoundingModesByHand) {
+    struct Case {
+        i64 x;
+        double c;
+        int mode;
+        i64 want8, want16s;
+    };
+    const Case cases[] = {
+        {1, 2.5, 2, 3, 3},       {1, 0.5, 2, 1, 1},       {1, -1.0, 2, 0, -1},        {200, 2.0, 2, 255, 400},
+        {5, 0.5, 1, 2, 2},       {7, 0.5, 1, 4, 4},       {5, 0.5, 0, 2, 2},          {3, 1.0 / 3.0, 0, 0, 0},
+        {5, 1e12, 0, 255, 32767}, {5, 1e12, 1, 255, 32767}, {5, -1e12, 1, 0, -32768}, {1, NAN, 1, 0, 0},
+        {1, 2.4999999, 2, 2, 2},
+    };
+    for (const Case& k : cases)
+        for (int hint : {0, 2}) {
+            zot8u s8 = zot8u(k.x), d8 = 99;
+            zot16s s16 = zot16s(k.x), d16 = 99;
+            ASSERT_EQ(zotiMulC64f_8u_C1R(&s8, 1, &k.c, &d8, 1, {1, 1}, hint, k.mode), StatusOk);
+            ASSERT_EQ(zotiMulC64f_16s_C1R(&s16, 2, &k.c, &d16, 2, {1, 1}, hint, k.mode), StatusOk);
+            EXPECT_EQ(i64(d8), k.want8) << k.x << " * " << k.c << " mode " << k.mode << " hint " << hint;
+            EXPECT_EQ(i64(d16), k.want16s) << k.x << " * " << k.c << " mode " << k.mode << " hint " << hint;
+        }
+    // 16s negative products: mode 0 truncates toward zero, 1 ties to even, 2 ties away.
+    const zot16s xs[] = {-5, -32768, -32768};
+    const double cs[] = {0.5, 1.0, -1.0};
+    const i64 want[3][3] = {{-2, -2, -3}, {-32768, -32768, -32768}, {32767, 32767, 32767}};
+    for (int i = 0; i < 3; ++i)
+        for (int mode = 0; mode < 3; ++mode) {
+            zot16s d = 0;
+            ASSERT_EQ(zotiMulC64f_16s_C1R(&xs[i], 2, &cs[i], &d, 2, {1, 1}, 2, mode), StatusOk);
+            EXPECT_EQ(i64(d), want[i][mode]) << xs[i] << " * " << cs[i] << " mode " << mode;
+        }
+}
+
+template <class T>
+using C64R = StatusCode (*)(const T*, int, const zot64f*, T*, int, ImageSize, AccuracyHint, RoundMode);
+
+template <class T>
+void c64f_layout(int ch, C64R<T> f, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    const double cs[4] = {0.37, -2.5, 1.0 / 3.0, 1e10};
+    Image<T> s(45, 2, ch), d(45, 2, ch);
+    s.set_pixels(values_with_edges<T>(rng, 45 * 2 * ch));
+    for (int hint : {0, 2})
+        for (int mode : {0, 1, 2}) {
+            ASSERT_EQ(f(s.ptr(), s.step(), cs, d.ptr(), d.step(), {45, 2}, hint, mode), StatusOk);
+            const auto sv = s.pixels(), got = d.pixels();
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(i64(got[i]), ref_c64f<T>(i64(sv[i]), cs[i % ch], hint, mode))
+                    << what << " i " << i << " x " << i64(sv[i]) << " hint " << hint << " mode " << mode;
+            ASSERT_TRUE(d.guards_intact());
+        }
+}
+
+TEST(MulC64f, EveryIntegerTypeLayoutHintAndMode) {
+    c64f_layout<zot8u>(1, zotiMulC64f_8u_C1R, "c64f 8u C1");
+    c64f_layout<zot8u>(3, zotiMulC64f_8u_C3R, "c64f 8u C3");
+    c64f_layout<zot16u>(4, zotiMulC64f_16u_C4R, "c64f 16u C4");
+    c64f_layout<zot16s>(3, zotiMulC64f_16s_C3R, "c64f 16s C3");
+    c64f_layout<zot16s>(1, zotiMulC64f_16s_C1R, "c64f 16s C1");
+}
+
+TEST(MulC64f, SinglePrecisionResultsWhateverTheCallersRounding) {
+    const float xs[] = {1.0f, 3.0f, -7.25f, 1e30f, INFINITY, 0.1f};
+    const double c[3] = {0.1, -3.0, 1e300};
+    Image<zot32f> s(2, 1, 3), d(2, 1, 3);
+    for (int i = 0; i < 6; ++i) s.at(i / 3, 0, i % 3) = xs[i];
+    // Mode 1 rounds to nearest also while the caller rounds toward zero, and leaves that setting.
+    float got[2][6];
+    const int before = std::fegetround();
+    std::fesetround(FE_TOWARDZERO);
+    for (int hint : {0, 2}) {
+        ASSERT_EQ(zotiMulC64f_32f_C3R(s.ptr(), s.step(), c, d.ptr(), d.step(), {2, 1}, hint, 1), StatusOk);
+        for (int i = 0; i < 6; ++i) got[hint / 2][i] = d.at(i / 3, 0, i % 3);
+    }
+    const int during = std::fegetround();
+    std::fesetround(before);
+    EXPECT_EQ(during, FE_TOWARDZERO);
+    for (int hint : {0, 2})
+        for (int i = 0; i < 6; ++i) {
+            const double k = c[i % 3];
+            // Nearest: the double product narrowed (hint 2), or the float product of the float constant.
+            const float want = hint == 2 ? float(double(xs[i]) * k) : float(double(xs[i]) * double(float(k)));
+            const float g = got[hint / 2][i];
+            EXPECT_TRUE(std::memcmp(&g, &want, 4) == 0) << i << " hint " << hint << ": " << g << " vs " << want;
+        }
+}
+
+// --- Checks, in their order ---------------------------------------------------------------------
+
+TEST(MulChecks, StatusesInOrder) {
+    zot8u b8[16] = {};
+    zot16u b16[16] = {};
+    const ImageSize one{1, 1}, none{0, 1};
+    // Mul: C1 tests the pointers first, C3 and C4 the width first; no step is tested.
+    EXPECT_EQ(zotiMul_8u_C1RSfs(nullptr, 1, b8, 1, b8, 1, none, 0), StatusNullPointer);
+    EXPECT_EQ(zotiMul_8u_C3RSfs(nullptr, 1, b8, 1, b8, 1, none, 0), StatusBadSize);
+    EXPECT_EQ(zotiMul_8u_C3RSfs(nullptr, 1, b8, 1, b8, 1, one, 0), StatusNullPointer);
+    EXPECT_EQ(zotiMul_8u_AC4RSfs(nullptr, 1, b8, 1, b8, 1, none, 0), StatusNullPointer);
+    EXPECT_EQ(zotiMul_32f_C4R(nullptr, 4, nullptr, 4, nullptr, 4, none), StatusBadSize);
+    EXPECT_EQ(zotiMul_16u_C1IRSfs(b16, -2, b16, 0, one, 0), StatusOk);
+    EXPECT_EQ(zotiMul_16u_C1RSfs(b16, 2, b16, 2, b16, 2, {1, 0}, 0), StatusBadSize);
+    EXPECT_EQ(zotiMul_8u_C4RSfs(b8, 1, b8, 1, b8, 1, {0x20000000, 1}, 0), StatusSizeOverflow);
+    // MulC: pointers (the constants too), then the size.
+    EXPECT_EQ(zotiMulC_8u_C3RSfs(b8, 1, nullptr, b8, 1, none, 0), StatusNullPointer);
+    EXPECT_EQ(zotiMulC_8u_C1RSfs(b8, 1, 2, b8, 1, none, 0), StatusBadSize);
+    EXPECT_EQ(zotiMulC_32f_C1IR(1.0f, nullptr, 4, one), StatusNullPointer);
+    // MulScale: C1 and AC4 pointers, steps, size; C3 and C4 the size first.
+    EXPECT_EQ(zotiMulScale_8u_C1R(b8, 0, b8, 1, b8, 1, none), StatusBadStep);
+    EXPECT_EQ(zotiMulScale_8u_AC4R(nullptr, 0, b8, 1, b8, 1, none), StatusNullPointer);
+    EXPECT_EQ(zotiMulScale_8u_C3R(nullptr, 0, b8, 1, b8, 1, none), StatusBadSize);
+    EXPECT_EQ(zotiMulScale_16u_C4IR(nullptr, 0, b16, 1, one), StatusNullPointer);
+    EXPECT_EQ(zotiMulCScale_8u_C1R(b8, 1, 3, b8, 0, none), StatusBadStep);
+    EXPECT_EQ(zotiMulCScale_8u_C3R(b8, 1, nullptr, b8, 1, one), StatusNullPointer);
+    EXPECT_EQ(zotiMulCScale_16u_C1IR(3, b16, 2, none), StatusBadSize);
+    // MulC64f: pointers, size, then the rounding mode.
+    const double c = 2.0;
+    EXPECT_EQ(zotiMulC64f_8u_C1R(b8, 1, nullptr, b8, 1, one, 0, 0), StatusNullPointer);
+    EXPECT_EQ(zotiMulC64f_8u_C1R(b8, 1, &c, b8, 1, none, 0, 7), StatusBadSize);
+    EXPECT_EQ(zotiMulC64f_8u_C1R(b8, 1, &c, b8, 1, one, 0, 3), StatusBadRoundMode);
+    EXPECT_EQ(zotiMulC64f_8u_C1IR(b8, 1, &c, one, 2, -1), StatusBadRoundMode);
+    // Nothing written on failure.
+    for (zot8u v : b8) EXPECT_EQ(v, 0);
+}
+
+// --- 64-bit sizes ---------------------------------------------------------------------------------
+
+TEST(MulWide, PiecesGiveTheDirectResultAndSizesComeFirst) {
+    auto rng = zt::seeded_rng("Mul _L");
+    Image<zot16s> a(40, 1, 3), b(40, 1, 3), d1(40, 1, 3), d2(40, 1, 3);
+    a.fill_random(rng);
+    b.fill_random(rng);
+    // Steps of 2^31 - 1, 2^31 and -2^63 take the pieces (one row each); the values are the same.
+    for (zot64s big : {zot64s(0x7FFFFFFF), zot64s(0x80000000LL), std::numeric_limits<zot64s>::min()}) {
+        ASSERT_EQ(zotiMul_16s_C3RSfs(a.ptr(), a.step(), b.ptr(), b.step(), d1.ptr(), d1.step(), {40, 1}, 3), StatusOk);
+        ASSERT_EQ(zotiMul_16s_C3RSfs_L(a.ptr(), big, b.ptr(), a.step(), d2.ptr(), d2.step(), {40, 1}, 3), StatusOk);
+        EXPECT_EQ(d1.pixels(), d2.pixels());
+        const zot16s c[3] = {-3, 7, 32767};
+        ASSERT_EQ(zotiMulC_16s_C3RSfs(a.ptr(), a.step(), c, d1.ptr(), d1.step(), {40, 1}, -2), StatusOk);
+        ASSERT_EQ(zotiMulC_16s_C3RSfs_L(a.ptr(), big, c, d2.ptr(), d2.step(), {40, 1}, -2), StatusOk);
+        EXPECT_EQ(d1.pixels(), d2.pixels());
+        d2.set_pixels(a.pixels());
+        ASSERT_EQ(zotiMulC_16s_C3IRSfs_L(c, d2.ptr(), big, {40, 1}, -2), StatusOk);
+        EXPECT_EQ(d1.pixels(), d2.pixels());
+    }
+    // The direct path of several rows equals the 32-bit form.
+    Image<zot32f> f(33, 4, 4), g(33, 4, 4), h1(33, 4, 4), h2(33, 4, 4);
+    f.fill_random(rng);
+    g.fill_random(rng);
+    h1.fill(5.0f);
+    h2.fill(5.0f);
+    ASSERT_EQ(zotiMul_32f_AC4R(f.ptr(), f.step(), g.ptr(), g.step(), h1.ptr(), h1.step(), {33, 4}), StatusOk);
+    ASSERT_EQ(zotiMul_32f_AC4R_L(f.ptr(), f.step(), g.ptr(), g.step(), h2.ptr(), h2.step(), {33, 4}), StatusOk);
+    EXPECT_EQ(h1.pixels(), h2.pixels());
+    // An empty region is refused on either path before the pointers; a null pointer then gives -8.
+    zot8u p[4] = {};
+    EXPECT_EQ(zotiMul_8u_C1RSfs_L(p, 0x7FFFFFFF, p, 4, p, 4, {0, 1}, 0), StatusBadSize);
+    EXPECT_EQ(zotiMul_8u_C1RSfs_L(p, 4, p, 4, p, 4, {1, 0}, 0), StatusBadSize);
+    EXPECT_EQ(zotiMulC_8u_C1IRSfs_L(2, nullptr, 0x7FFFFFFF, {0, 1}, 0), StatusBadSize);
+    EXPECT_EQ(zotiMul_8u_C1RSfs_L(p, 0x7FFFFFFF, p, 4, nullptr, 4, {4, 1}, 0), StatusNullPointer);
+    EXPECT_EQ(zotiMulC_8u_C1RSfs_L(p, 0x7FFFFFFF, 2, nullptr, 4, {4, 1}, 0), StatusNullPointer);
+}
+
+}  // namespace
