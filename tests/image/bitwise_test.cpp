@@ -193,6 +193,36 @@ TEST(Bitwise, ValuesByHand) {
     EXPECT_EQ(o.pixels(), (std::vector<zot8u>{0x0E, 0x0D, 0x0C, 0x56, 0xF4, 0xF5, 0xF6, 0x56}));
 }
 
+// --- Every width from 1 to 40 at every source and destination offset within 16 bytes ---------------------
+
+// The three-channel constant (whose register depends on its place in the row) and the alpha-keeping
+// constant form, where a phase or a mask that followed the address instead of the pixel would show.
+TEST(Bitwise, WidthsAndOffsets) {
+    auto rng = zt::seeded_rng("bitwise offsets");
+    const zot8u c3[3] = {1, 2, 4}, ones[3] = {0xFF, 0xFF, 0xFF};
+    for (int w = 1; w <= 40; ++w)
+        for (int so = 0; so < 16; ++so)
+            for (int dof = 0; dof < 16; ++dof) {
+                zt::Layout ls, ld;
+                ls.misalign = so;
+                ld.misalign = dof;
+                zt::Image<zot8u> s3(w, 2, 3, ls), d3(w, 2, 3, ld), s4(w, 2, 4, ls), d4(w, 2, 4, ld);
+                s3.fill_random(rng);
+                s4.fill_random(rng);
+                d4.fill_random(rng);
+                const auto v3 = s3.pixels(), v4 = s4.pixels(), before = d4.pixels();
+                ASSERT_EQ(zotiOrC_8u_C3R(s3.ptr(), s3.step(), c3, d3.ptr(), d3.step(), {w, 2}), StatusOk);
+                ASSERT_EQ(zotiXorC_8u_AC4R(s4.ptr(), s4.step(), ones, d4.ptr(), d4.step(), {w, 2}), StatusOk);
+                const auto g3 = d3.pixels(), g4 = d4.pixels();
+                for (std::size_t i = 0; i < g3.size(); ++i)
+                    ASSERT_EQ(g3[i], zot8u(v3[i] | c3[i % 3])) << "OrC C3 w " << w << " offsets " << so << " " << dof << " element " << i;
+                for (std::size_t i = 0; i < g4.size(); ++i)
+                    ASSERT_EQ(g4[i], i % 4 == 3 ? before[i] : zot8u(255 - v4[i])) << "XorC AC4 w " << w << " offsets " << so << " " << dof
+                                                                                   << " element " << i;
+                ASSERT_TRUE(d3.guards_intact() && d4.guards_intact()) << "w " << w << " offsets " << so << " " << dof;
+            }
+}
+
 // --- A source at the destination's address with another step ----------------------------------------------
 
 // In place needs the same pointer and the same step. With a source step twice the destination's,

@@ -173,6 +173,33 @@ TEST(Shift, ValuesByHand) {
     EXPECT_EQ(ao.pixels(), (std::vector<zot16u>{0, 0x91A0, 0, 0xABCD}));
 }
 
+// --- Every width from 1 to 40 at every source and destination offset within 16 bytes ---------------------
+
+// Per-channel counts of three-channel 8u, whose count register depends on its place in the row and
+// whose bytes are shifted in pairs.
+TEST(Shift, WidthsAndOffsets) {
+    auto rng = zt::seeded_rng("shift offsets");
+    const u32 c[3] = {1, 6, 3};
+    for (int w = 1; w <= 40; ++w)
+        for (int so = 0; so < 16; ++so)
+            for (int dof = 0; dof < 16; ++dof) {
+                zt::Layout ls, ld;
+                ls.misalign = so;
+                ld.misalign = dof;
+                zt::Image<zot8u> s(w, 2, 3, ls), d(w, 2, 3, ld), e(w, 2, 3, ld);
+                s.fill_random(rng);
+                const auto v = s.pixels();
+                ASSERT_EQ(zotiRShiftC_8u_C3R(s.ptr(), s.step(), c, d.ptr(), d.step(), {w, 2}), StatusOk);
+                ASSERT_EQ(zotiLShiftC_8u_C3R(s.ptr(), s.step(), c, e.ptr(), e.step(), {w, 2}), StatusOk);
+                const auto gr = d.pixels(), gl = e.pixels();
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    ASSERT_EQ(i64(gr[i]), i64(v[i]) / (i64(1) << c[i % 3])) << "right w " << w << " offsets " << so << " " << dof << " element " << i;
+                    ASSERT_EQ(i64(gl[i]), (i64(v[i]) << c[i % 3]) % 256) << "left w " << w << " offsets " << so << " " << dof << " element " << i;
+                }
+                ASSERT_TRUE(d.guards_intact() && e.guards_intact()) << "w " << w << " offsets " << so << " " << dof;
+            }
+}
+
 // --- Argument checks --------------------------------------------------------------------------------------
 
 TEST(Shift, ChecksInOrder) {
