@@ -139,6 +139,46 @@ def EXPLOG_ROWS(family):
             ("C1R C3R", UNARY, r, family), ("C1IR C3IR", UNARY_I, i, family)]
 
 
+# Bitwise logic and shifts: two images, an image and a constant (shifts: unsigned counts), the
+# complement; out of place and in place, 32-bit sizes only.
+BITWISE = "image/logic/bitwise.cpp"
+SHIFT = "image/logic/shift.cpp"
+LOGIC_C_R = "const $T* pSrc, int srcStep, %s, $T* pDst, int dstStep, ImageSize roiSize"
+LOGIC_C_IR = "%s, $T* pSrcDst, int srcDstStep, ImageSize roiSize"
+LOGIC_VALUES = (("C1", "%s value", "&value"), ("C3 C4", "const %s value[$CH]", "value"),
+                ("AC4", "const %s value[3]", "value"))
+
+
+def logic_two_rows(stem, op):
+    call = "zot::logic::%s<zot::logic::Bit::" + op + ", $T, $CH, $AC4>($args)"
+    return [row(stem, "C1R C3R C4R AC4R", TWO_R.replace("$I", "int").replace("$Z", "ImageSize"),
+                call % "binary", BITWISE),
+            row(stem, "C1IR C3IR C4IR AC4IR", TWO_IR.replace("$I", "int").replace("$Z", "ImageSize"),
+                call % "binary_i", BITWISE)]
+
+
+def logic_const_rows(stem, tpl, unit, value_type):
+    """The constant forms of one operation: one-channel forms take the value by value, the others
+    a pointer to one value per colour channel."""
+    rows = []
+    for layouts, value, ptr in LOGIC_VALUES:
+        v = value % value_type
+        rows.append(row(stem, " ".join(l + "R" for l in layouts.split()), LOGIC_C_R % v,
+                        "zot::logic::%s_r%s(pSrc, srcStep, %s, pDst, dstStep, roiSize)" % (tpl[0], tpl[1], ptr),
+                        unit))
+        rows.append(row(stem, " ".join(l + "IR" for l in layouts.split()), LOGIC_C_IR % v,
+                        "zot::logic::%s_ir%s(%s, pSrcDst, srcDstStep, roiSize)" % (tpl[0], tpl[1], ptr),
+                        unit))
+    return rows
+
+
+def bitc_rows(stem, op):
+    return logic_const_rows(stem, ("constant", "<zot::logic::Bit::%s, $T, $CH, $AC4>" % op), BITWISE, "$T")
+
+
+def shift_rows(stem, d):
+    return logic_const_rows(stem, ("shift", "<zot::logic::Dir::%s, $T, $CH, $AC4>" % d), SHIFT, "zot32u")
+
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
@@ -267,6 +307,41 @@ GROUPS = [
           "Subtract a constant: every element minus the constant of its channel, with the layouts "
           "and the scale factor of the additions.",
           *const_rows("zotiSubC", "Sub")),
+
+    # --- logic.h: bitwise logic and shifts ----------------------------------------------------------
+    group("logic.h",
+          "Bitwise and of two images: pDst = pSrc1 & pSrc2 (in place pSrcDst = pSrc & pSrcDst). AC4 "
+          "leaves alpha as it was.",
+          *logic_two_rows("zotiAnd", "And")),
+    group("logic.h", "Bitwise or of two images, with the layouts of the and.",
+          *logic_two_rows("zotiOr", "Or")),
+    group("logic.h", "Bitwise exclusive or of two images, with the layouts of the and.",
+          *logic_two_rows("zotiXor", "Xor")),
+    group("logic.h",
+          "Bitwise and with a constant: channel k of every pixel & value[k] (C1: value; AC4: 3 "
+          "values, alpha is left as it was).",
+          *bitc_rows("zotiAndC", "And")),
+    group("logic.h", "Bitwise or with a constant, with the layouts of the and.",
+          *bitc_rows("zotiOrC", "Or")),
+    group("logic.h",
+          "Bitwise exclusive or with a constant, with the layouts of the and. In place only when the "
+          "source is the destination with the same step.",
+          *bitc_rows("zotiXorC", "Xor")),
+    group("logic.h", "Bitwise complement of every colour byte; AC4 leaves alpha as it was.",
+          row("zotiNot", "C1R C3R C4R AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize",
+              "zot::logic::not_r<$CH, $AC4>($args)", BITWISE),
+          row("zotiNot", "C1IR C3IR C4IR AC4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",
+              "zot::logic::not_ir<$CH, $AC4>($args)", BITWISE)),
+    group("logic.h",
+          "Left shift of channel k of every pixel by value[k] bits (C1: value), the low bits of "
+          "x * 2^count: 0 from the element's width on. AC4 leaves alpha as it was.",
+          *shift_rows("zotiLShiftC", "Left")),
+    group("logic.h",
+          "Right shift of channel k of every pixel by value[k] bits (C1: value): 8u and 16u "
+          "logical (0 from the width on), 16s and 32s arithmetic, floor(x / 2^count) (the sign, -1 "
+          "or 0, from the width minus one on). AC4 leaves alpha as it was.",
+          *shift_rows("zotiRShiftC", "Right")),
 ]
 
 # Division: two images (the first source holds the divisors), an image by constants, and the

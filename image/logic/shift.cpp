@@ -1,0 +1,96 @@
+// Shifts by constant counts: left shifts of 8u, 16u and 32s, logical right shifts of 8u and 16u,
+// arithmetic right shifts of 16s and 32s; one count for every element (C1) or one per colour
+// channel (C3, C4, AC4); in place and out of place. No rounding, no saturation: a left shift keeps
+// the low W bits of x * 2^c, a logical right shift gives floor(x / 2^c), both 0 from c = W on; an
+// arithmetic right shift gives floor(x / 2^c), the sign (-1 or 0) from c = W - 1 on. Counts are
+// unsigned, so a count of 2^31 or more is a very large count.
+//
+// One element-wise operation per shift on the engine, with the counts as its per-channel constant:
+// each count is clamped once per call to W (logical) or W - 1 (arithmetic), where the lanes'
+// variable shifts give the same result as any larger count, and every lane is shifted by the count
+// of its own channel. 8u bytes are shifted as the even and odd bytes of 16-bit lanes, each by the
+// count in its own byte. Equal counts in every colour channel are walked as one count (contiguous
+// images then fold into one row). AC4 forms store under the colour-lane mask, so alpha is never
+// written.
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "core/impl.h"
+#include "image/engine/engine.h"
+#include "image/logic/logic.h"
+
+namespace zot::logic {
+
+using engine::Const;
+using engine::Region;
+using engine::Src;
+
+enum class Dir { Left, Right };
+
+// --- The operation ---------------------------------------------------------------------------------
+
+// Every lane of x shifted by the count in the same lane of c (counts already clamped).
+template <Dir D, class T>
+struct Shift {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    __m512i operator()(Mask<kBlock> m, const T* s, const __m512i& c) const {
+        const __m512i x = load<T>(s, m);
+        if constexpr (sizeof(T) == 1) {
+            const __m512i lo = _mm512_set1_epi16(0x00FF);
+            const __m512i c_even = _mm512_and_si512(c, lo), c_odd = _mm512_srli_epi16(c, 8);
+            const __m512i even = _mm512_and_si512(x, lo), odd = _mm512_andnot_si512(lo, x);
+            if constexpr (D == Dir::Left)
+                return _mm512_or_si512(_mm512_and_si512(_mm512_sllv_epi16(even, c_even), lo), _mm512_sllv_epi16(odd, c_odd));
+            else
+                return _mm512_or_si512(_mm512_srlv_epi16(even, c_even), _mm512_andnot_si512(lo, _mm512_srlv_epi16(odd, c_odd)));
+        } else if constexpr (sizeof(T) == 2) {
+            if constexpr (D == Dir::Left) return _mm512_sllv_epi16(x, c);
+            else if constexpr (std::is_signed_v<T>) return _mm512_srav_epi16(x, c);
+            else return _mm512_srlv_epi16(x, c);
+        } else {
+            static_assert(std::is_same_v<T, s32>);
+            return D == Dir::Left ? _mm512_sllv_epi32(x, c) : _mm512_srav_epi32(x, c);
+        }
+    }
+};
+
+// The count of a lane: logical shifts clear the lane from W on, arithmetic ones give the sign
+// from W - 1 on.
+template <Dir D, class T>
+constexpr T clamp_count(u32 c) {
+    constexpr u32 w = 8 * sizeof(T);
+    constexpr u32 top = D == Dir::Right && std::is_signed_v<T> ? w - 1 : w;
+    return T(c < top ? c : top);
+}
+
+// --- The entries ---------------------------------------------------------------------------------
+
+// s shifted into d by counts[k] in colour channel k (C1: one count). d may be s (in place).
+template <Dir D, class T, int C, bool AC4>
+StatusCode shift_r(const T* s, int ss, const u32* counts, T* d, int ds, ImageSize r) {
+    Region g;
+    if (StatusCode st = check<T, C>(s && counts && d, ss, ds, r, &g)) return st;
+    constexpr int colours = AC4 ? 3 : C;
+    T e[4] = {};
+    for (int k = 0; k < colours; ++k) e[k] = clamp_count<D, T>(counts[k]);
+    if (all_alike(e, colours)) {
+        const ChannelConst<T, 1> one(e);
+        engine::run_image(Shift<D, T>{}, d, ds, g, AC4, false, Src<T>{s, ss}, Const<T, 1>{&one});
+    } else {
+        const ChannelConst<T, C> pattern(e);
+        engine::run_image(Shift<D, T>{}, d, ds, g, AC4, false, Src<T>{s, ss}, Const<T, C>{&pattern});
+    }
+    return StatusOk;
+}
+
+template <Dir D, class T, int C, bool AC4>
+StatusCode shift_ir(const u32* counts, T* sd, int sds, ImageSize r) {
+    return shift_r<D, T, C, AC4>(sd, sds, counts, sd, sds, r);
+}
+
+}  // namespace zot::logic
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_logic_shift.inc"
