@@ -128,6 +128,23 @@ def unary_rows(stem, family, tails_r, tails_ir, sfs=False):
             row(stem, tails_ir, UNARY_I + extra,
                 "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4>($args)" % family, UNARY_UNIT)]
 
+# Comparisons into a one-channel 8u mask: two images, or an image and one constant per channel
+# (C1 by value, C3 and C4 an array of 3 or 4, AC4 of 3), by an operation code or within a
+# tolerance.
+CMP_UNIT = "image/compare/compare.h"
+CMP_TWO = ("const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, zot8u* pDst, int dstStep, "
+           "ImageSize roiSize")
+CMP_ONE = "const $T* pSrc, int srcStep, %s, zot8u* pDst, int dstStep, ImageSize roiSize"
+CMP_ONE_ARGS = "(pSrc, srcStep, %s, pDst, dstStep, roiSize, %s)"
+
+
+def compare_c_rows(stem, fn, last_arg, last):
+    return [row(stem, tails, CMP_ONE % value + last_arg,
+                "zot::cmp::%s%s" % (fn, CMP_ONE_ARGS % (ptr, last)), CMP_UNIT)
+            for tails, value, ptr in (("C1R", "$T value", "&value"),
+                                      ("C3R C4R", "const $T value[$CH]", "value"),
+                                      ("AC4R", "const $T value[3]", "value"))]
+
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
@@ -256,4 +273,25 @@ GROUPS = [
           "Subtract a constant: every element minus the constant of its channel, with the layouts "
           "and the scale factor of the additions.",
           *const_rows("zotiSubC", "Sub")),
+    # --- logic.h: comparisons ---------------------------------------------------------------------
+    group("logic.h",
+          "Comparison of two images: a mask byte of 255 where pSrc1 op pSrc2 holds in every "
+          "compared channel (C3 three, C4 four, AC4 the first three) and 0 elsewhere; 8u and 16u "
+          "compare unsigned, 16s signed, 32f ordered (NaN compares false, +0 equals -0). An "
+          "operation outside 0 ... 4 returns StatusUnsupportedMode and writes nothing.",
+          row("zotiCompare", "C1R C3R C4R AC4R", CMP_TWO + ", CompareOp zotCmpOp",
+              "zot::cmp::compare<$T, $CH, $AC4>($args)", CMP_UNIT)),
+    group("logic.h",
+          "Comparison of an image with one constant per colour channel, read as pSrc op value, "
+          "with the mask and the orders of the comparison of two images.",
+          *compare_c_rows("zotiCompareC", "compare_c<$T, $CH, $AC4>", ", CompareOp zotCmpOp",
+                          "zotCmpOp")),
+    group("logic.h",
+          "Equality within a tolerance: 255 where |a - b| <= eps in every compared channel "
+          "(equal values always pass; NaN fails), 0 elsewhere. A negative eps returns "
+          "StatusBadEpsilon.",
+          row("zotiCompareEqualEps", "C1R C3R C4R AC4R", CMP_TWO + ", zot32f eps",
+              "zot::cmp::equal_eps<$CH, $AC4>($args)", CMP_UNIT),
+          *compare_c_rows("zotiCompareEqualEpsC", "equal_eps_c<$CH, $AC4>", ", zot32f eps",
+                          "eps")),
 ]
