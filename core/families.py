@@ -145,6 +145,52 @@ def compare_c_rows(stem, fn, last_arg, last):
                                       ("C3R C4R", "const $T value[$CH]", "value"),
                                       ("AC4R", "const $T value[3]", "value"))]
 
+# Thresholds: out of place (source, destination) and in place; thresholds and values by value
+# (C1) or as arrays of one element per thresholded channel (C3, AC4: 3; C4: 4).
+THR_UNIT = "image/threshold/threshold.h"
+THR_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize"
+THR_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize"
+
+
+def threshold_rows(stem, var, names, op, layouts):
+    """One-sided thresholds: names are the threshold and value parameters (value omitted for the
+    clamping variants); op is the operation argument's name or the fixed side."""
+    rows = []
+    for tails, by_value in layouts:
+        n = "3" if tails == "AC4" else "$CH"
+        params = ", ".join(("$T %s" if by_value else "const $T %s[" + n + "]") % x for x in names)
+        if op == "zotCmpOp":
+            params += ", CompareOp zotCmpOp"
+        ptrs = [("&" if by_value else "") + x for x in names] + (["nullptr"] if len(names) == 1 else [])
+        tail = ", ".join(ptrs + [op])
+        tpl = "<$T, $CH, $AC4, zot::thr::Var::%s>" % var
+        rows.append(row(stem, " ".join(t + "R" for t in tails.split()), THR_R + ", " + params,
+                        "zot::thr::threshold%s(pSrc, srcStep, pDst, dstStep, roiSize, %s)" % (tpl, tail),
+                        THR_UNIT))
+        rows.append(row(stem, " ".join(t + "IR" for t in tails.split()), THR_IR + ", " + params,
+                        "zot::thr::threshold_i%s(pSrcDst, srcDstStep, roiSize, %s)" % (tpl, tail),
+                        THR_UNIT))
+    return rows
+
+
+def threshold2_rows(stem):
+    names = ("thresholdLT", "valueLT", "thresholdGT", "valueGT")
+    rows = []
+    for tails, by_value in (("C1", True), ("C3 AC4", False)):
+        params = ", ".join(("$T %s" if by_value else "const $T %s[3]") % x for x in names)
+        ptrs = ", ".join(("&" if by_value else "") + x for x in names)
+        rows.append(row(stem, " ".join(t + "R" for t in tails.split()), THR_R + ", " + params,
+                        "zot::thr::threshold2<$T, $CH, $AC4>(pSrc, srcStep, pDst, dstStep, roiSize, %s)"
+                        % ptrs, THR_UNIT))
+        rows.append(row(stem, " ".join(t + "IR" for t in tails.split()), THR_IR + ", " + params,
+                        "zot::thr::threshold2_i<$T, $CH, $AC4>(pSrcDst, srcDstStep, roiSize, %s)"
+                        % ptrs, THR_UNIT))
+    return rows
+
+
+THR_3 = (("C1", True), ("C3", False), ("AC4", False))
+THR_4 = (("C1", True), ("C3 C4", False), ("AC4", False))
+
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
@@ -294,4 +340,33 @@ GROUPS = [
               "zot::cmp::equal_eps<$CH, $AC4>($args)", CMP_UNIT),
           *compare_c_rows("zotiCompareEqualEpsC", "equal_eps_c<$CH, $AC4>", ", zot32f eps",
                           "eps")),
+    # --- logic.h: thresholds ----------------------------------------------------------------------
+    group("logic.h",
+          "Thresholds that clamp: with CompareGreater (GT) a channel value above its threshold "
+          "becomes the threshold, with CompareLess (LT) one below it; other operations return "
+          "StatusUnsupportedMode. Comparisons are strict; 32f ones are ordered, so NaN is copied. "
+          "AC4 leaves alpha as it was.",
+          *threshold_rows("zotiThreshold", "Clamp", ("threshold",), "zotCmpOp", THR_3),
+          *threshold_rows("zotiThreshold_GT", "Clamp", ("threshold",), "CompareGreater", THR_3),
+          *threshold_rows("zotiThreshold_LT", "Clamp", ("threshold",), "CompareLess", THR_3)),
+    group("logic.h",
+          "Thresholds that replace: a channel value above (GTVal, CompareGreater) or below (LTVal, "
+          "CompareLess) its threshold becomes the channel's value; other values are copied.",
+          *threshold_rows("zotiThreshold_Val", "Value", ("threshold", "value"), "zotCmpOp", THR_3),
+          *threshold_rows("zotiThreshold_GTVal", "Value", ("threshold", "value"), "CompareGreater",
+                          THR_4),
+          *threshold_rows("zotiThreshold_LTVal", "Value", ("threshold", "value"), "CompareLess",
+                          THR_4)),
+    group("logic.h",
+          "Two-sided thresholds: a channel value above its upper threshold becomes the upper "
+          "value; otherwise one below its lower threshold (32f: not at or above it, so NaN too) "
+          "the lower value. An upper threshold below the lower one, or a NaN threshold, returns "
+          "StatusBadThresholdOrder.",
+          *threshold2_rows("zotiThreshold_LTValGTVal")),
+    group("logic.h",
+          "Otsu's threshold: the value that splits the image's values into the two classes of "
+          "largest between-class variance (0 for an image of one value).",
+          row("zotiComputeThreshold_Otsu", "C1R",
+              "const $T* pSrc, int srcStep, ImageSize roiSize, $T* pThreshold",
+              "zot::thr::otsu($args)", "image/threshold/otsu.cpp")),
 ]
