@@ -127,7 +127,7 @@ struct MaskOp {
 // Two images.
 template <class T, int C, bool AC4, class Test>
 struct MaskOp2 : MaskOp<T, C, AC4, Test> {
-    __m512i operator()(__mmask64 m, const T* a, const T* b) const {
+    __attribute__((always_inline)) __m512i operator()(__mmask64 m, const T* a, const T* b) const {
         return this->run(m, a, [b](int r, MaskT<T> mr) { return load<T>(b + r * kLanes<T>, mr); });
     }
 };
@@ -135,7 +135,7 @@ struct MaskOp2 : MaskOp<T, C, AC4, Test> {
 template <class T, int C, bool AC4, class Test>
 struct MaskOpC : MaskOp<T, C, AC4, Test> {
     ChannelConst<T, C> c;
-    __m512i operator()(__mmask64 m, const T* a) const {
+    __attribute__((always_inline)) __m512i operator()(__mmask64 m, const T* a) const {
         return this->run(m, a, [this](int r, MaskT<T>) { return c.at(r); });
     }
 };

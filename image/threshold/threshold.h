@@ -45,16 +45,16 @@ struct ThreshOp {
     using Dst = T;
     static constexpr int kBlock = kLanes<T>;
     // One-sided: the threshold register (and the value register).
-    Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t) const {
+    __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t) const {
         const Vec<T> x = load<T>(p, m);
         return Greater ? select<T>(holds<T, Rel::Lt>(t, x), x, t) : select<T>(holds<T, Rel::Gt>(t, x), x, t);
     }
-    Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t, const Vec<T>& v) const {
+    __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t, const Vec<T>& v) const {
         const Vec<T> x = load<T>(p, m);
         return select<T>(Greater ? holds<T, Rel::Gt>(x, t) : holds<T, Rel::Lt>(x, t), x, v);
     }
     // Two-sided: lower threshold and value, upper threshold and value.
-    Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& tl, const Vec<T>& vl, const Vec<T>& tg,
+    __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& tl, const Vec<T>& vl, const Vec<T>& tg,
                       const Vec<T>& vg) const {
         const Vec<T> x = load<T>(p, m);
         return select<T>(holds<T, Rel::Lt>(tg, x), select<T>(holds<T, Rel::Le>(tl, x), vl, x), vg);
