@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -259,6 +260,27 @@ TEST(Compare, Contiguous) {
                 }
         }
     }
+}
+
+// Calls whose traffic reaches half the largest cache write the mask with non-temporal stores from
+// the first 64-byte boundary of each row: the same bytes as the plain path, rows whose start is
+// off that boundary included.
+TEST(Compare, StreamedMasksGiveThePlainResults) {
+    int cache = 0;
+    if (zotGetMaxCacheSizeB(&cache) != 0 || cache <= 0 || cache > (64 << 20)) GTEST_SKIP() << "cache size " << cache;
+    auto rng = zt::seeded_rng("compare streamed");
+    const int w = 2053, h = cache / 2 / (7 * w) + 2;  // 8u C3: 7 bytes of traffic per pixel
+    zt::Layout ld;
+    ld.misalign = 3;
+    zt::Image<zot8u> a(w, h, 3), b(w, h, 3), d(w, h, 1, ld);
+    fill_pair(a, b, rng);
+    ASSERT_EQ(zotiCompare_8u_C3R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, h}, CompareGreaterOrEqual),
+              StatusOk);
+    expect_mask(d, [&](int x, int y) {
+        for (int c = 0; c < 3; ++c)
+            if (!ref_rel(3, a.at(x, y, c), b.at(x, y, c))) return false;
+        return true;
+    }, "streamed");
 }
 
 // --- Equality within a tolerance ------------------------------------------------------------------

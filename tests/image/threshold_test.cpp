@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -284,6 +285,25 @@ TEST(Threshold, Contiguous) {
         for (std::size_t i = 0; i < p.size(); ++i)
             ASSERT_EQ(got[i], i64(p[i]) > i64(t[i % 3]) ? v[i % 3] : p[i]) << w << " " << i;
     }
+}
+
+// Out-of-place calls whose traffic reaches half the largest cache write with non-temporal stores:
+// the same elements as the plain path.
+TEST(Threshold, StreamedImagesGiveThePlainResults) {
+    int cache = 0;
+    if (zotGetMaxCacheSizeB(&cache) != 0 || cache <= 0 || cache > (64 << 20)) GTEST_SKIP() << "cache size " << cache;
+    auto rng = zt::seeded_rng("threshold streamed");
+    const int w = 1031, h = cache / 2 / (4 * w) + 2;  // 16u: 4 bytes of traffic per element
+    zt::Layout ld;
+    ld.misalign = 2;
+    zt::Image<zot16u> s(w, h, 1), d(w, h, 1, ld);
+    s.fill_random(rng);
+    ASSERT_EQ(zotiThreshold_LTValGTVal_16u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}, 1000, 7, 60000, 9),
+              StatusOk);
+    const auto in = s.pixels(), got = d.pixels();
+    for (std::size_t k = 0; k < got.size(); ++k)
+        ASSERT_EQ(got[k], ref<zot16u>(Both, true, in[k], 1000, 7, 60000, 9)) << k;
+    ASSERT_TRUE(d.guards_intact());
 }
 
 // --- Argument checks -----------------------------------------------------------------------------
