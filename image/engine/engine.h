@@ -240,6 +240,25 @@ inline const ConstSpan<T, C>& row_of(const ConstSpan<T, C>& c, s64) { return c; 
 
 template <class S>
 inline bool packed(const Src<S>& s, s64 n) { return s.step == n * s64(sizeof(S)); }
+
+// A source of C elements for every destination element (a pixel of C channels that maps to one
+// element, as a comparison's pixels map to their mask bytes): the operation receives the pointer
+// to the first element of the step's first pixel.
+template <class S, int C>
+struct SrcPx {
+    const S* p;
+    s64 step;
+};
+template <class S, int C>
+struct RowPx {
+    const S* p;
+};
+template <class S, int C>
+inline RowPx<S, C> row_of(const SrcPx<S, C>& s, s64 y) { return {row_at(s.p, s.step, y)}; }
+template <class S, int C>
+inline bool packed(const SrcPx<S, C>& s, s64 n) { return s.step == n * C * s64(sizeof(S)); }
+template <class S, int C>
+inline const S* arg_at(const RowPx<S, C>& r, s64 i, s64) { return r.p + i * C; }
 template <class T, int C>
 inline bool packed(const Const<T, C>&, s64) { return true; }
 template <class T, int C>
@@ -255,6 +274,8 @@ struct Region {
 
 template <class S>
 inline void next_row(Src<S>& s) { s.p = row_at(s.p, s.step, 1); }
+template <class S, int C>
+inline void next_row(SrcPx<S, C>& s) { s.p = row_at(s.p, s.step, 1); }
 template <class T, int C>
 inline void next_row(Const<T, C>&) {}
 template <class T, int C>

@@ -1,0 +1,225 @@
+// Comparisons of images with images or per-channel constants into a one-channel 8u mask: one
+// element-wise operation over the element type, the channel count and the relation, on the
+// engine. Each mask byte is 255 where the relation holds in every compared channel of its pixel
+// (C1 one, C3 three, C4 four, AC4 the first three; alpha is never looked at) and 0 elsewhere.
+//
+// Relations are read as source (first source) relation other operand, in the element type's own
+// order: unsigned 8u and 16u, signed 16s, and ordered IEEE comparisons for 32f (every relation
+// with a NaN operand is false, +0 equals -0). Equality within a tolerance passes a channel when
+// |a - b| <= eps as an ordered comparison, with the difference of equal operands taken as 0 (so
+// two equal infinities pass with any eps that is not NaN and not below 0).
+//
+// The frame: null pointers give -8 (source 1, source 2, destination; the constants, source,
+// destination), steps below 1 -14 (sources first), a width or height below 1 -6, a source row
+// whose bytes do not fit in 31 bits -232, then a negative tolerance -36 or an operation code
+// outside 0 ... 4 -9999; nothing is written on failure. Every byte of the region is written and
+// no other; contiguous images are walked as one row, large calls write with non-temporal stores.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "core/impl.h"
+#include "image/engine/engine.h"
+
+namespace zot::cmp {
+
+enum class Rel { Lt, Le, Eq, Ge, Gt };
+
+// The lanes of one register where a rel b holds.
+template <class T, Rel R>
+inline MaskT<T> holds(const Vec<T>& a, const Vec<T>& b) {
+    if constexpr (std::is_same_v<T, f32>) {
+        constexpr int p = R == Rel::Lt ? _CMP_LT_OQ : R == Rel::Le ? _CMP_LE_OQ
+                        : R == Rel::Eq ? _CMP_EQ_OQ : R == Rel::Ge ? _CMP_GE_OQ : _CMP_GT_OQ;
+        return _mm512_cmp_ps_mask(a, b, p);
+    } else {
+        constexpr int p = R == Rel::Lt ? _MM_CMPINT_LT : R == Rel::Le ? _MM_CMPINT_LE
+                        : R == Rel::Eq ? _MM_CMPINT_EQ : R == Rel::Ge ? _MM_CMPINT_NLT : _MM_CMPINT_NLE;
+        if constexpr (std::is_same_v<T, u8>) return _mm512_cmp_epu8_mask(a, b, p);
+        else if constexpr (std::is_same_v<T, u16>) return _mm512_cmp_epu16_mask(a, b, p);
+        else return _mm512_cmp_epi16_mask(a, b, p);
+    }
+}
+
+// The relation of the call as a test on two registers.
+template <class T, Rel R>
+struct RelTest {
+    MaskT<T> operator()(const Vec<T>& a, const Vec<T>& b) const { return holds<T, R>(a, b); }
+};
+// Equality within the tolerance eps.
+struct EpsTest {
+    __m512 eps;
+    __mmask16 operator()(__m512 a, __m512 b) const {
+        const __m512 d = _mm512_andnot_ps(_mm512_set1_ps(-0.0f), _mm512_sub_ps(a, b));
+        const __m512 m = _mm512_mask_mov_ps(d, _mm512_cmp_ps_mask(a, b, _CMP_EQ_OQ), _mm512_setzero_ps());
+        return _mm512_cmp_ps_mask(m, eps, _CMP_LE_OQ);
+    }
+};
+
+// Bits every third place from bit `first` of a 64-bit word.
+constexpr u64 every3(int first) {
+    u64 b = 0;
+    for (int i = first; i < 64; i += 3) b |= 1ull << i;
+    return b;
+}
+
+// The pixel bits of 64 pixels from the channel bits of their 64 x C elements (word w holds the
+// bits of elements 64w ... 64w + 63): a pixel's bit is set when the bits of its compared
+// channels all are.
+template <int C, bool AC4>
+inline u64 pixel_bits(const u64* w) {
+    if constexpr (C == 1) {
+        return w[0];
+    } else if constexpr (C == 4) {
+        u64 r = 0;
+        for (int k = 0; k < 4; ++k) {
+            u64 t = w[k] & (w[k] >> 1) & (w[k] >> 2);
+            if (!AC4) t &= w[k] >> 3;
+            r |= _pext_u64(t, 0x1111111111111111ull) << (16 * k);
+        }
+        return r;
+    } else {
+        // Pixel p spans bits 3p ... 3p + 2 of the 192: pixels 0 ... 21 start in word 0 at bits
+        // 0 mod 3, pixels 22 ... 42 in word 1 at bits 2 mod 3, pixels 43 ... 63 in word 2 at bits
+        // 1 mod 3; a pixel may reach into the next word.
+        u64 t[3];
+        for (int k = 0; k < 3; ++k) {
+            const u64 next = k < 2 ? w[k + 1] : 0;
+            t[k] = w[k] & ((w[k] >> 1) | (next << 63)) & ((w[k] >> 2) | (next << 62));
+        }
+        return _pext_u64(t[0], every3(0)) | (_pext_u64(t[1], every3(2)) << 22) |
+               (_pext_u64(t[2], every3(1)) << 43);
+    }
+}
+
+// 64 pixels a step: the C x 64 elements of each source in registers of T, the test's lane bits
+// gathered into words of 64 elements, and one mask byte per pixel.
+template <class T, int C, bool AC4, class Test>
+struct MaskOp {
+    using Dst = u8;
+    static constexpr int kBlock = 64;
+    static constexpr int L = kLanes<T>;
+    static constexpr int kRegs = 64 * C / L;
+    static constexpr int kPerWord = 64 / L;
+    Test test;
+
+    // other(r, mask) gives the other operand of register r of the step.
+    template <class Other>
+    __attribute__((always_inline)) __m512i run(__mmask64 m, const T* a, const Other& other) const {
+        u64 w[C] = {};
+        if (m == ~0ull) {
+            for (int r = 0; r < kRegs; ++r)
+                w[r / kPerWord] |= u64(test(load<T>(a + r * L, all_lanes<L>()), other(r, all_lanes<L>())))
+                                   << (r % kPerWord * L);
+        } else {
+            const s64 e = s64(_mm_popcnt_u64(m)) * C;
+            for (int r = 0; r < kRegs; ++r) {
+                const MaskT<T> mr = first_lanes<L>(e - s64(r) * L);
+                w[r / kPerWord] |= u64(test(load<T>(a + r * L, mr), other(r, mr))) << (r % kPerWord * L);
+            }
+        }
+        return _mm512_movm_epi8(pixel_bits<C, AC4>(w));
+    }
+};
+
+// Two images.
+template <class T, int C, bool AC4, class Test>
+struct MaskOp2 : MaskOp<T, C, AC4, Test> {
+    __attribute__((always_inline)) __m512i operator()(__mmask64 m, const T* a, const T* b) const {
+        return this->run(m, a, [b](int r, MaskT<T> mr) { return load<T>(b + r * kLanes<T>, mr); });
+    }
+};
+// An image and a constant per channel.
+template <class T, int C, bool AC4, class Test>
+struct MaskOpC : MaskOp<T, C, AC4, Test> {
+    ChannelConst<T, C> c;
+    __attribute__((always_inline)) __m512i operator()(__mmask64 m, const T* a) const {
+        return this->run(m, a, [this](int r, MaskT<T>) { return c.at(r); });
+    }
+};
+
+// --- The entry frame -----------------------------------------------------------------------------
+
+template <class T, int C>
+inline StatusCode frame_rest(ImageSize r) {
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
+    return StatusOk;
+}
+
+// Runs the operation over the region; `srcs` sources are read.
+template <class T, int C, class Op, class... A>
+inline StatusCode run(const Op& op, u8* d, int ds, ImageSize r, int srcs, const A&... a) {
+    const s64 n = r.width;
+    const bool nt = engine::streams(engine::Stream::BytesHalf, n * r.height, n, srcs * C * int(sizeof(T)), 1);
+    engine::run_image(op, d, ds, engine::Region{n, r.height}, false, nt, a...);
+    return StatusOk;
+}
+
+// The test of each operation code, handed to f; codes outside 0 ... 4 give -9999.
+template <class T, class F>
+inline StatusCode by_relation(int op, F&& f) {
+    switch (unsigned(op)) {
+        case CompareLess: return f(RelTest<T, Rel::Lt>{});
+        case CompareLessOrEqual: return f(RelTest<T, Rel::Le>{});
+        case CompareEqual: return f(RelTest<T, Rel::Eq>{});
+        case CompareGreaterOrEqual: return f(RelTest<T, Rel::Ge>{});
+        case CompareGreater: return f(RelTest<T, Rel::Gt>{});
+        default: return StatusUnsupportedMode;
+    }
+}
+
+template <class T, int C, bool AC4, class Test>
+inline StatusCode two(const T* s1, int ss1, const T* s2, int ss2, u8* d, int ds, ImageSize r, Test t) {
+    return run<T, C>(MaskOp2<T, C, AC4, Test>{{t}}, d, ds, r, 2, engine::SrcPx<T, C>{s1, ss1},
+                     engine::SrcPx<T, C>{s2, ss2});
+}
+template <class T, int C, bool AC4, class Test>
+inline StatusCode with_const(const T* s, int ss, const T* v, u8* d, int ds, ImageSize r, Test t) {
+    T c[4] = {v[0], C > 1 ? v[1] : T(0), C > 1 ? v[2] : T(0), C == 4 && !AC4 ? v[3] : T(0)};
+    return run<T, C>(MaskOpC<T, C, AC4, Test>{{t}, ChannelConst<T, C>(c)}, d, ds, r, 1,
+                     engine::SrcPx<T, C>{s, ss});
+}
+
+// Two images by an operation code.
+template <class T, int C, bool AC4>
+StatusCode compare(const T* s1, int ss1, const T* s2, int ss2, u8* d, int ds, ImageSize r, int op) {
+    if (!s1 || !s2 || !d) return StatusNullPointer;
+    if (ss1 < 1 || ss2 < 1 || ds < 1) return StatusBadStep;
+    if (const StatusCode st = frame_rest<T, C>(r)) return st;
+    return by_relation<T>(op, [&](auto t) { return two<T, C, AC4>(s1, ss1, s2, ss2, d, ds, r, t); });
+}
+
+// An image and the constants of its channels (v: one value for C1, three for C3 and AC4, four
+// for C4) by an operation code.
+template <class T, int C, bool AC4>
+StatusCode compare_c(const T* s, int ss, const T* v, u8* d, int ds, ImageSize r, int op) {
+    if (!v || !s || !d) return StatusNullPointer;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (const StatusCode st = frame_rest<T, C>(r)) return st;
+    return by_relation<T>(op, [&](auto t) { return with_const<T, C, AC4>(s, ss, v, d, ds, r, t); });
+}
+
+// Two 32f images equal within eps.
+template <int C, bool AC4>
+StatusCode equal_eps(const f32* s1, int ss1, const f32* s2, int ss2, u8* d, int ds, ImageSize r, f32 eps) {
+    if (!s1 || !s2 || !d) return StatusNullPointer;
+    if (ss1 < 1 || ss2 < 1 || ds < 1) return StatusBadStep;
+    if (const StatusCode st = frame_rest<f32, C>(r)) return st;
+    if (0.0f > eps) return StatusBadEpsilon;
+    return two<f32, C, AC4>(s1, ss1, s2, ss2, d, ds, r, EpsTest{_mm512_set1_ps(eps)});
+}
+
+// A 32f image equal to the constants of its channels within eps.
+template <int C, bool AC4>
+StatusCode equal_eps_c(const f32* s, int ss, const f32* v, u8* d, int ds, ImageSize r, f32 eps) {
+    if (!v || !s || !d) return StatusNullPointer;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (const StatusCode st = frame_rest<f32, C>(r)) return st;
+    if (0.0f > eps) return StatusBadEpsilon;
+    return with_const<f32, C, AC4>(s, ss, v, d, ds, r, EpsTest{_mm512_set1_ps(eps)});
+}
+
+}  // namespace zot::cmp

@@ -1,0 +1,143 @@
+// Thresholds of images, channel by channel, as one element-wise operation per variant on the
+// engine: the per-channel thresholds and values are the engine's channel constants, AC4 forms
+// store the colour lanes only (alpha is neither read nor written), in place is the source that is
+// also the destination. Comparisons are strict, unsigned for 8u and 16u, signed for 16s, ordered
+// for 32f (a NaN operand makes a comparison false), in every layout:
+//   Clamp, greater side: t if t < p, else p      less side: t if t > p, else p
+//   Value, greater side: v if p > t, else p      less side: v if p < t, else p
+//   Two-sided: the upper value if upper t < p; else p if lower t <= p; else the lower value.
+// So a NaN element is copied by the one-sided variants and becomes the lower value in the
+// two-sided one, and a NaN threshold of a one-sided variant copies the image.
+//
+// The frame, in order: (multi-channel value forms with an operation argument) an operation other
+// than CompareLess or CompareGreater -9999; a null image pointer -8; a width or height below 1
+// -6; a step below 1 -14; a row whose bytes do not fit in 31 bits -232; a null threshold or value
+// array -8; the operation -9999; (two-sided) an upper threshold below the lower one in a
+// thresholded channel, or a NaN threshold, -18. Nothing is written on failure.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <type_traits>
+
+#include "core/impl.h"
+#include "image/compare/compare.h"
+#include "image/engine/engine.h"
+
+namespace zot::thr {
+
+using cmp::holds;
+using cmp::Rel;
+
+// The variants; the side of a one-sided one is a member of its operation.
+enum class Var { Clamp, Value, Both };
+
+template <class T>
+inline Vec<T> select(MaskT<T> m, const Vec<T>& no, const Vec<T>& yes) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_mask_mov_ps(no, m, yes);
+    else if constexpr (sizeof(T) == 1) return _mm512_mask_mov_epi8(no, m, yes);
+    else return _mm512_mask_mov_epi16(no, m, yes);
+}
+
+template <class T, Var V, bool Greater>
+struct ThreshOp {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    // One-sided: the threshold register (and the value register).
+    __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t) const {
+        const Vec<T> x = load<T>(p, m);
+        return Greater ? select<T>(holds<T, Rel::Lt>(t, x), x, t) : select<T>(holds<T, Rel::Gt>(t, x), x, t);
+    }
+    __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& t, const Vec<T>& v) const {
+        const Vec<T> x = load<T>(p, m);
+        return select<T>(Greater ? holds<T, Rel::Gt>(x, t) : holds<T, Rel::Lt>(x, t), x, v);
+    }
+    // Two-sided: lower threshold and value, upper threshold and value.
+    __attribute__((always_inline)) Vec<T> operator()(MaskT<T> m, const T* p, const Vec<T>& tl, const Vec<T>& vl, const Vec<T>& tg,
+                      const Vec<T>& vg) const {
+        const Vec<T> x = load<T>(p, m);
+        return select<T>(holds<T, Rel::Lt>(tg, x), select<T>(holds<T, Rel::Le>(tl, x), vl, x), vg);
+    }
+};
+
+// The constants of the thresholded channels (C1 one, C3 and AC4 three, C4 four; alpha 0).
+template <class T, int C, bool AC4>
+inline ChannelConst<T, C> channels(const T* v) {
+    T c[4] = {v[0], C > 1 ? v[1] : T(0), C > 1 ? v[2] : T(0), C == 4 && !AC4 ? v[3] : T(0)};
+    return ChannelConst<T, C>(c);
+}
+
+template <class T, int C, bool AC4, class Op, class... K>
+inline StatusCode run(const Op& op, const T* s, int ss, T* d, int ds, ImageSize r, const K&... k) {
+    const s64 n = s64(r.width) * C;
+    const bool nt = !AC4 && s != d &&
+                    engine::streams(engine::Stream::BytesHalf, n * r.height, n, int(sizeof(T)), int(sizeof(T)));
+    engine::run_image(op, d, ds, engine::Region{n, r.height}, AC4, nt, engine::Src<T>{s, ss},
+                      engine::Const<T, C>{&k}...);
+    return StatusOk;
+}
+
+template <class T, int C>
+inline StatusCode frame(const void* s, int ss, const void* d, int ds, ImageSize r) {
+    if (!s || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
+    return StatusOk;
+}
+
+// One-sided thresholds: V Clamp (t only; v is not read) or Value; op CompareGreater or CompareLess.
+template <class T, int C, bool AC4, Var V>
+StatusCode threshold(const T* s, int ss, T* d, int ds, ImageSize r, const T* t, const T* v, int op) {
+    const bool op_ok = op == CompareGreater || op == CompareLess;
+    if (V == Var::Value && C > 1 && !op_ok) return StatusUnsupportedMode;
+    if (const StatusCode st = frame<T, C>(s, ss, d, ds, r)) return st;
+    if (!t || (V == Var::Value && !v)) return StatusNullPointer;
+    if (!op_ok) return StatusUnsupportedMode;
+    const ChannelConst<T, C> tc = channels<T, C, AC4>(t);
+    if constexpr (V == Var::Clamp) {
+        return op == CompareGreater ? run<T, C, AC4>(ThreshOp<T, V, true>{}, s, ss, d, ds, r, tc)
+                                    : run<T, C, AC4>(ThreshOp<T, V, false>{}, s, ss, d, ds, r, tc);
+    } else {
+        const ChannelConst<T, C> vc = channels<T, C, AC4>(v);
+        return op == CompareGreater ? run<T, C, AC4>(ThreshOp<T, V, true>{}, s, ss, d, ds, r, tc, vc)
+                                    : run<T, C, AC4>(ThreshOp<T, V, false>{}, s, ss, d, ds, r, tc, vc);
+    }
+}
+
+// Two-sided thresholds.
+template <class T, int C, bool AC4>
+StatusCode threshold2(const T* s, int ss, T* d, int ds, ImageSize r, const T* tl, const T* vl, const T* tg,
+                      const T* vg) {
+    if (const StatusCode st = frame<T, C>(s, ss, d, ds, r)) return st;
+    if (!tl || !vl || !tg || !vg) return StatusNullPointer;
+    for (int c = 0; c < (AC4 ? 3 : C); ++c) {
+        if constexpr (std::is_same_v<T, f32>) {
+            if (std::isnan(tl[c]) || std::isnan(tg[c]) || tl[c] > tg[c]) return StatusBadThresholdOrder;
+        } else if (tg[c] < tl[c]) {
+            return StatusBadThresholdOrder;
+        }
+    }
+    return run<T, C, AC4>(ThreshOp<T, Var::Both, true>{}, s, ss, d, ds, r, channels<T, C, AC4>(tl),
+                          channels<T, C, AC4>(vl), channels<T, C, AC4>(tg), channels<T, C, AC4>(vg));
+}
+
+// In place: the image is source and destination.
+template <class T, int C, bool AC4, Var V>
+StatusCode threshold_i(T* sd, int step, ImageSize r, const T* t, const T* v, int op) {
+    return threshold<T, C, AC4, V>(sd, step, sd, step, r, t, v, op);
+}
+template <class T, int C, bool AC4>
+StatusCode threshold2_i(T* sd, int step, ImageSize r, const T* tl, const T* vl, const T* tg, const T* vg) {
+    return threshold2<T, C, AC4>(sd, step, sd, step, r, tl, vl, tg, vg);
+}
+
+// --- Otsu's threshold ----------------------------------------------------------------------------
+
+// The value that splits the region's values into the classes of largest between-class variance,
+// in double precision with the bounds 2^-23 and 1 - 2^-23 on the class weights evaluated; 0 for
+// an image whose values are all one.
+StatusCode otsu(const u8* s, int ss, ImageSize r, u8* t);
+
+}  // namespace zot::thr
