@@ -36,16 +36,6 @@ struct AddSubF32 {
     }
 };
 
-// One scale-factor class of the integer sum or difference of two images.
-template <class T, Op2 O, SfClass C>
-struct Images2 {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    Scaled<T, O, C> op;
-    explicit Images2(int k) : op(k) {}
-    __m512i operator()(Mask<kBlock> m, const T* a, const T* b) const { return op(load<T>(a, m), load<T>(b, m)); }
-};
-
 // --- The entries -----------------------------------------------------------------------------
 
 // The checks in their order: the three- and four-channel forms test the width first (16u the
@@ -76,7 +66,7 @@ inline void run2(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSize
     } else {
         with_class(sf_choice<T>(sf, range2<T, O>()), [&](auto c, int k) {
             if constexpr (c.value == SfClass::Zero) engine::run_image(Fill<T>{splat<T>(T(0))}, d, ds, rg, AC4, nt);
-            else engine::run_image(Images2<T, O, c.value>(k), d, ds, rg, AC4, nt, sa, sb);
+            else engine::run_image(ScaledStep<T, O, c.value>(k), d, ds, rg, AC4, nt, sa, sb);
         });
     }
 }
@@ -99,8 +89,6 @@ StatusCode binary_i(const T* s, int ss, T* sd, int sds, ImageSize r, int sf = 0)
 }
 
 // --- 64-bit sizes ----------------------------------------------------------------------------
-
-inline s64 magnitude(s64 v) { return v >= 0 ? v : v == INT64_MIN ? INT64_MAX : -v; }
 
 // The pixel (x, y) of an image, or null for a null image (the 32-bit form reports it).
 template <class T>

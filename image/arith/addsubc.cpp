@@ -23,17 +23,6 @@ using engine::Const;
 using engine::Region;
 using engine::Src;
 
-// One class of the integer operation: a register of elements and the register of its constants
-// (the constant is the first operand, so Sub gives the element minus the constant).
-template <Op2 O, class T, SfClass C>
-struct ConstSfs {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    Scaled<T, O, C> op;
-    explicit ConstSfs(int k) : op(k) {}
-    __m512i operator()(Mask<kBlock> m, const T* s, const __m512i& c) const { return op(c, load<T>(s, m)); }
-};
-
 // Element plus or minus constant in single precision; lanes outside the mask raise nothing.
 template <Op2 O>
 struct ConstF32 {
@@ -76,7 +65,7 @@ void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Regio
         }
         with_class(choice, [&](auto cls, int k) {
             if constexpr (cls.value == SfClass::Zero) fill(T(0));
-            else engine::run_image(ConstSfs<O, T, cls.value>(k), d, ds, g, AC4, nt, src, c);
+            else engine::run_image(ScaledStep<T, O, cls.value>(k), d, ds, g, AC4, nt, c, src);  // element minus constant
         });
     }
 }
@@ -119,8 +108,6 @@ StatusCode constant_ir(const T* value, T* d, int ds, ImageSize r, int sf) {
 
 // 64-bit sizes and steps: the pointers are tested as in the 32-bit form, then the engine's wrapper
 // tests the sizes and runs the 32-bit form on the whole image or on pieces of it.
-inline s64 magnitude(s64 v) { return v < 0 ? (v == INT64_MIN ? INT64_MAX : -v) : v; }
-
 template <Op2 O, class T, int C, bool AC4>
 StatusCode constant_r(const T* s, s64 ss, const T* value, T* d, s64 ds, ImageSizeL r, int sf) {
     if (!s || !value || !d) return StatusNullPointer;

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <type_traits>
 
 #include "vector/lanes.h"
@@ -139,6 +140,27 @@ struct Scaled {
     }
 };
 
+// An operand of an element-wise step: a source's elements under the step mask, or the register
+// of a per-channel constant.
+template <class T, int L>
+inline __m512i operand(const T* p, Mask<L> m) { return load<T>(p, m); }
+template <class T, int L>
+inline const __m512i& operand(const __m512i& c, Mask<L>) { return c; }
+
+// The engine's step for one class: the scaled, saturated a + b or b - a of two operands, each a
+// source or a constant.
+template <class T, Op2 O, SfClass C>
+struct ScaledStep {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Scaled<T, O, C> op;
+    explicit ScaledStep(int k) : op(k) {}
+    template <class A, class B>
+    __m512i operator()(Mask<kBlock> m, const A& a, const B& b) const {
+        return op(operand<T, kBlock>(a, m), operand<T, kBlock>(b, m));
+    }
+};
+
 // --- Whole-image values ---------------------------------------------------------------------------
 
 // Every element one value (the Zero class, and results that are all one limit); the sources, if
@@ -151,5 +173,10 @@ struct Fill {
     template <class... A>
     Vec<T> operator()(Mask<kBlock>, const A&...) const { return v; }
 };
+
+// --- 64-bit forms --------------------------------------------------------------------------------
+
+// |v| of a step, INT64_MIN taken as INT64_MAX: the largest step the engine's wrapper measures.
+inline s64 magnitude(s64 v) { return v >= 0 ? v : v == INT64_MIN ? INT64_MAX : -v; }
 
 }  // namespace zot::arith
