@@ -62,7 +62,7 @@ inline auto with_class(SfChoice c, F&& f) {
 
 // The sum a + b or the difference b - a, saturated to T.
 template <class T, Op2 O>
-inline __m512i sat_addsub(__m512i a, __m512i b) {
+inline __attribute__((always_inline)) __m512i sat_addsub(__m512i a, __m512i b) {
     if constexpr (std::is_same_v<T, u8>)
         return O == Add ? _mm512_adds_epu8(a, b) : _mm512_subs_epu8(b, a);
     else if constexpr (std::is_same_v<T, u16>)
@@ -81,7 +81,7 @@ struct SatShl {
         : hi_at(splat<T>(T(Limits<T>::hi >> k))), lo_at(splat<T>(T(Limits<T>::lo >> k))),
           keep(_mm512_set1_epi8(char((0xFF << k) & 0xFF))), hi(splat<T>(Limits<T>::hi)),
           lo(splat<T>(Limits<T>::lo)), cnt(_mm_cvtsi32_si128(k)) {}
-    __m512i operator()(__m512i x) const {
+    __attribute__((always_inline)) __m512i operator()(__m512i x) const {
         const __m512i s = _mm512_sll_epi16(x, cnt);
         if constexpr (std::is_same_v<T, u8>)
             return _mm512_mask_mov_epi8(_mm512_and_si512(s, keep), _mm512_cmpgt_epu8_mask(x, hi_at),
@@ -113,9 +113,12 @@ struct RoundAddSub {
     static __m512i unhi(__m512i x) {
         return W == 16 ? _mm512_unpackhi_epi8(x, ext(x)) : _mm512_unpackhi_epi16(x, ext(x));
     }
-    __m512i operator()(__m512i a, __m512i b) const {
-        const auto v = [&](__m512i p, __m512i q) { return rs(O == Add ? rs.add(p, q) : rs.sub(q, p)); };
-        const __m512i lo = v(unlo(a), unlo(b)), hi = v(unhi(a), unhi(b));
+    // One half of the registers in the wide lanes.
+    __attribute__((always_inline)) __m512i half(__m512i p, __m512i q) const {
+        return rs(O == Add ? rs.add(p, q) : rs.sub(q, p));
+    }
+    __attribute__((always_inline)) __m512i operator()(__m512i a, __m512i b) const {
+        const __m512i lo = half(unlo(a), unlo(b)), hi = half(unhi(a), unhi(b));
         if constexpr (W == 16) return _mm512_packus_epi16(lo, hi);
         else if constexpr (std::is_signed_v<T>) return _mm512_packs_epi32(lo, hi);
         else return _mm512_packus_epi32(lo, hi);
@@ -133,7 +136,7 @@ struct Scaled {
                        std::conditional_t<C == SfClass::Neg, SatShl<T>, NoCount>>
         part;
     explicit Scaled(int k) : part(k) {}
-    __m512i operator()(__m512i a, __m512i b) const {
+    __attribute__((always_inline)) __m512i operator()(__m512i a, __m512i b) const {
         if constexpr (C == SfClass::Pos) return part(a, b);
         else if constexpr (C == SfClass::Neg) return part(sat_addsub<T, O>(a, b));
         else return sat_addsub<T, O>(a, b);
@@ -143,9 +146,9 @@ struct Scaled {
 // An operand of an element-wise step: a source's elements under the step mask, or the register
 // of a per-channel constant.
 template <class T, int L>
-inline __m512i operand(const T* p, Mask<L> m) { return load<T>(p, m); }
+inline __attribute__((always_inline)) __m512i operand(const T* p, Mask<L> m) { return load<T>(p, m); }
 template <class T, int L>
-inline const __m512i& operand(const __m512i& c, Mask<L>) { return c; }
+inline __attribute__((always_inline)) const __m512i& operand(const __m512i& c, Mask<L>) { return c; }
 
 // The engine's step for one class: the scaled, saturated a + b or b - a of two operands, each a
 // source or a constant.
@@ -156,7 +159,7 @@ struct ScaledStep {
     Scaled<T, O, C> op;
     explicit ScaledStep(int k) : op(k) {}
     template <class A, class B>
-    __m512i operator()(Mask<kBlock> m, const A& a, const B& b) const {
+    __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const A& a, const B& b) const {
         return op(operand<T, kBlock>(a, m), operand<T, kBlock>(b, m));
     }
 };
