@@ -1,8 +1,9 @@
 // Sums and differences of two images against cv::add and cv::subtract (scale factor 0), the halved
-// sum against cv::addWeighted with weights 0.5 (scale factor 1, both round ties to even), on
-// 1920x1080 and a cache-resident 256x256; and the cache-resident 8u sum against memcpy of one
-// source into the destination, the copy bandwidth it is measured by (the sum moves 3 bytes per
-// element, the copy 2).
+// sum against cv::addWeighted with weights 0.5 (scale factor 1, both round ties to even), the
+// doubled sum and difference against cv::addWeighted with weights 2 and 2 or -2 (scale factor
+// -1, every result an integer the peer saturates as we do), on 1920x1080 and a cache-resident
+// 256x256; and the cache-resident 8u sum against memcpy of one source into the destination, the
+// copy bandwidth it is measured by (the sum moves 3 bytes per element, the copy 2).
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -84,6 +85,8 @@ const Peer cv_add = [](Data& d) { cv::add(d.a, d.b, d.peer); };
 // Our difference is the second source minus the first.
 const Peer cv_sub = [](Data& d) { cv::subtract(d.b, d.a, d.peer); };
 const Peer cv_half = [](Data& d) { cv::addWeighted(d.a, 0.5, d.b, 0.5, 0.0, d.peer); };
+const Peer cv_twice_sum = [](Data& d) { cv::addWeighted(d.a, 2.0, d.b, 2.0, 0.0, d.peer); };
+const Peer cv_twice_diff = [](Data& d) { cv::addWeighted(d.b, 2.0, d.a, -2.0, 0.0, d.peer); };
 
 }  // namespace
 
@@ -93,9 +96,11 @@ ZOT_BENCH_REGISTER(register_addsub) {
         add_pair("Sub_8u_C1RSfs", s, CV_8UC1, ours_sfs<zot8u>(zotiSub_8u_C1RSfs, 0), cv_sub);
         add_pair("Add_8u_C3RSfs", s, CV_8UC3, ours_sfs<zot8u>(zotiAdd_8u_C3RSfs, 0), cv_add);
         add_pair("Add_8u_C1RSfs/sf1", s, CV_8UC1, ours_sfs<zot8u>(zotiAdd_8u_C1RSfs, 1), cv_half);
+        add_pair("Add_8u_C1RSfs/sf-1", s, CV_8UC1, ours_sfs<zot8u>(zotiAdd_8u_C1RSfs, -1), cv_twice_sum);
         add_pair("Add_16s_C1RSfs", s, CV_16SC1, ours_sfs<zot16s>(zotiAdd_16s_C1RSfs, 0), cv_add);
         add_pair("Sub_16s_C1RSfs", s, CV_16SC1, ours_sfs<zot16s>(zotiSub_16s_C1RSfs, 0), cv_sub);
         add_pair("Add_16s_C1RSfs/sf1", s, CV_16SC1, ours_sfs<zot16s>(zotiAdd_16s_C1RSfs, 1), cv_half);
+        add_pair("Sub_16s_C1RSfs/sf-1", s, CV_16SC1, ours_sfs<zot16s>(zotiSub_16s_C1RSfs, -1), cv_twice_diff);
         add_pair("Add_16u_C1RSfs", s, CV_16UC1, ours_sfs<zot16u>(zotiAdd_16u_C1RSfs, 0), cv_add);
         add_pair("Sub_16u_C1RSfs", s, CV_16UC1, ours_sfs<zot16u>(zotiSub_16u_C1RSfs, 0), cv_sub);
         add_pair("Add_16u_C1RSfs/sf1", s, CV_16UC1, ours_sfs<zot16u>(zotiAdd_16u_C1RSfs, 1), cv_half);

@@ -1,6 +1,7 @@
 // Adding and subtracting a constant against cv::add and cv::subtract with a scalar (a scale
 // factor of 1 against cv::addWeighted with weights 0.5 and 0 and half the constant as addend,
-// which rounds the same halves to even), on 1920x1080 and cache-resident 256x256 images. AC4 is
+// which rounds the same halves to even; a scale factor of -1 against weights 2 and 0 and twice
+// the constant, every result an integer saturated as we do), on 1920x1080 and cache-resident 256x256 images. AC4 is
 // paired with the four-channel peer whose alpha constant is 0, over a destination whose alpha
 // holds the source's, so that both leave the same bytes.
 #include <cstdint>
@@ -58,6 +59,9 @@ ZOT_BENCH_REGISTER(register_addsubc) {
         add_pair("AddC_8u_C1RSfs/sf1", s, CV_8UC1,
                  [r](Mats& d) { zotiAddC_8u_C1RSfs(d.src.ptr<zot8u>(), int(d.src.step), 37, d.ours.ptr<zot8u>(), int(d.ours.step), r, 1); },
                  [](Mats& d) { cv::addWeighted(d.src, 0.5, d.src, 0.0, 18.5, d.peer); });
+        add_pair("AddC_8u_C1RSfs/sf-1", s, CV_8UC1,
+                 [r](Mats& d) { zotiAddC_8u_C1RSfs(d.src.ptr<zot8u>(), int(d.src.step), 37, d.ours.ptr<zot8u>(), int(d.ours.step), r, -1); },
+                 [](Mats& d) { cv::addWeighted(d.src, 2.0, d.src, 0.0, 74.0, d.peer); });
         add_pair("AddC_8u_C3RSfs", s, CV_8UC3,
                  [r](Mats& d) {
                      const zot8u c[3] = {1, 20, 200};
@@ -85,6 +89,9 @@ ZOT_BENCH_REGISTER(register_addsubc) {
         add_pair("AddC_16s_C1RSfs/sf1", s, CV_16SC1,
                  [r](Mats& d) { zotiAddC_16s_C1RSfs(d.src.ptr<zot16s>(), int(d.src.step), 301, d.ours.ptr<zot16s>(), int(d.ours.step), r, 1); },
                  [](Mats& d) { cv::addWeighted(d.src, 0.5, d.src, 0.0, 150.5, d.peer); });
+        add_pair("SubC_16s_C1RSfs/sf-1", s, CV_16SC1,
+                 [r](Mats& d) { zotiSubC_16s_C1RSfs(d.src.ptr<zot16s>(), int(d.src.step), -300, d.ours.ptr<zot16s>(), int(d.ours.step), r, -1); },
+                 [](Mats& d) { cv::addWeighted(d.src, 2.0, d.src, 0.0, 600.0, d.peer); });
         add_pair("AddC_16s_C3RSfs", s, CV_16SC3,
                  [r](Mats& d) {
                      const zot16s c[3] = {-5, 300, 7000};

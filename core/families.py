@@ -69,7 +69,7 @@ def border_rows(stem, kind, tails_r, tails_ir):
 ARITHC = "image/arith/addsubc.cpp"
 ARITHC_R = "const $T* pSrc, $I srcStep, %s, $T* pDst, $I dstStep, $Z roiSize"
 ARITHC_IR = "%s, $T* pSrcDst, $I srcDstStep, $Z roiSize"
-ARITHC_TPL = "<zot::arith::Kind::$kind, $T, $CH, $AC4>"
+ARITHC_TPL = "<zot::arith::Op2::$kind, $T, $CH, $AC4>"
 
 
 def const_rows(stem, kind):

@@ -171,12 +171,12 @@ struct RoundShift {
     static __m512i signbit(__m512i a) {
         return W == 16 ? _mm512_srli_epi16(a, 15) : W == 32 ? _mm512_srli_epi32(a, 31) : _mm512_srli_epi64(a, 63);
     }
-    __m512i bias(__m512i v) const {
+    __attribute__((always_inline)) __m512i bias(__m512i v) const {
         if constexpr (R == Rnd::Zero) return _mm512_and_si512(sign(v), mask);
         else if constexpr (R == Rnd::Even) return add(half, _mm512_and_si512(sra(v, cnt), one));
         else return sub(half, _mm512_and_si512(signbit(v), one));
     }
-    __m512i operator()(__m512i v) const {
+    __attribute__((always_inline)) __m512i operator()(__m512i v) const {
         if constexpr (Full) return add(sra(v, cnt), srl(add(_mm512_and_si512(v, mask), bias(v)), cnt));
         else return sra(add(v, bias(v)), cnt);
     }

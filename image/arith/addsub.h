@@ -4,14 +4,8 @@
 // sizes. Sub gives the second operand minus the first; in place the source-destination image is
 // the second operand (Sub: srcdst - src) and, for Add, the first operand of the float addition.
 //
-// Each scale-factor class (image/arith/arith.h) is one element-wise operation on the engine,
-// chosen once per call:
-//   Plain  sf = 0: the saturating sum or difference in the element's own lanes;
-//   Pos    1 <= sf <= the zero limit: the exact value in wider lanes, rounded by the shift;
-//   Neg    sf < 0: the saturating value shifted left by -sf with saturation, in the element's own
-//          lanes (from the clamped bound on every non-zero value saturates, which covers the
-//          class whose results are 0 or a limit);
-//   Zero   above the zero limit: every element 0, the sources not read.
+// Each scale-factor class (image/arith/arith.h: Plain, Pos, Neg, Zero) is one element-wise
+// operation on the engine, chosen once per call; the Zero class fills with 0 and reads no source.
 // AC4 forms store under the colour-lane mask, so alpha is never read from the sources nor written.
 // Calls whose traffic reaches half the largest cache write with non-temporal stores (the engine's
 // BytesHalf rule); results never depend on it.
@@ -31,71 +25,15 @@ namespace zot::arith {
 
 // --- The operations --------------------------------------------------------------------------
 
-// sf = 0 for the integers, and the float sum or difference.
-template <class T, Op2 O>
-struct Plain {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    Vec<T> operator()(Mask<kBlock> m, const T* a, const T* b) const {
-        const Vec<T> x = load<T>(a, m), y = load<T>(b, m);
-        if constexpr (std::is_same_v<T, f32>)
-            return O == Add ? _mm512_add_ps(x, y) : _mm512_sub_ps(y, x);
-        else
-            return sat_addsub<T, O>(x, y);
+// The float sum or difference in single precision.
+template <Op2 O>
+struct AddSubF32 {
+    using Dst = f32;
+    static constexpr int kBlock = 16;
+    __m512 operator()(__mmask16 m, const f32* a, const f32* b) const {
+        const __m512 x = _mm512_maskz_loadu_ps(m, a), y = _mm512_maskz_loadu_ps(m, b);
+        return O == Add ? _mm512_add_ps(x, y) : _mm512_sub_ps(y, x);
     }
-};
-
-// Negative scale factors: the saturated value (exact where it does not saturate, and a
-// saturated value stays saturated when shifted) shifted left with saturation.
-template <class T, Op2 O>
-struct Neg {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    SatShl<T> shl;
-    explicit Neg(int k) : shl(k) {}
-    __m512i operator()(Mask<kBlock> m, const T* a, const T* b) const {
-        return shl(sat_addsub<T, O>(load<T>(a, m), load<T>(b, m)));
-    }
-};
-
-// Positive scale factors up to the zero limit: the exact value rounded by the shift with ties to
-// even, in lanes twice as wide as 8u (the bytes of each 128-bit lane unpacked against zero and
-// packed back in their order; |v| + 2^k < 2^10) and in 32-bit lanes for 16-bit elements, which
-// the engine saturates to T.
-template <class T, Op2 O>
-struct Pos {
-    using Dst = T;
-    static constexpr bool k8 = sizeof(T) == 1;
-    static constexpr int kBlock = k8 ? 64 : 16;
-    static constexpr bool kWide32 = !k8;
-    RoundShift<k8 ? 16 : 32, Rnd::Even> rs;
-    explicit Pos(int k) : rs(k) {}
-    static __m512i wide16(const T* p, __mmask16 m) {
-        if constexpr (k8) return widen4<T>(load<T, 16>(p, m));
-        else return widen<T>(load<T, 16>(p, m));
-    }
-    __m512i operator()(Mask<kBlock> m, const T* a, const T* b) const {
-        if constexpr (k8) {
-            const __m512i x = load<T>(a, m), y = load<T>(b, m), z = _mm512_setzero_si512();
-            const auto v = [&](__m512i p, __m512i q) {
-                return O == Add ? _mm512_add_epi16(p, q) : _mm512_sub_epi16(q, p);
-            };
-            const __m512i lo = v(_mm512_unpacklo_epi8(x, z), _mm512_unpacklo_epi8(y, z));
-            const __m512i hi = v(_mm512_unpackhi_epi8(x, z), _mm512_unpackhi_epi8(y, z));
-            return _mm512_packus_epi16(rs(lo), rs(hi));
-        } else {
-            const __m512i x = wide16(a, m), y = wide16(b, m);
-            return rs(O == Add ? _mm512_add_epi32(x, y) : _mm512_sub_epi32(y, x));
-        }
-    }
-};
-
-// Above the zero limit: zeros, no source read.
-template <class T>
-struct Zero {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    __m512i operator()(Mask<kBlock>) const { return _mm512_setzero_si512(); }
 };
 
 // --- The entries -----------------------------------------------------------------------------
@@ -124,14 +62,12 @@ inline void run2(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSize
     const bool nt = !AC4 && engine::streams(engine::Stream::BytesHalf, rg.n * rg.h, rg.n,
                                             2 * int(sizeof(T)), int(sizeof(T)));
     if constexpr (std::is_same_v<T, f32>) {
-        engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, nt, sa, sb);
+        engine::run_image(AddSubF32<O>{}, d, ds, rg, AC4, nt, sa, sb);
     } else {
-        const SfChoice c = sf_choice<T>(sf, range2<T, O>());
-        using K = SfClass;
-        if (c.cls == K::Plain) engine::run_image(Plain<T, O>{}, d, ds, rg, AC4, nt, sa, sb);
-        else if (c.cls == K::Zero) engine::run_image(Zero<T>{}, d, ds, rg, AC4, nt);
-        else if (c.cls == K::Pos) engine::run_image(Pos<T, O>(c.k), d, ds, rg, AC4, nt, sa, sb);
-        else engine::run_image(Neg<T, O>(c.k), d, ds, rg, AC4, nt, sa, sb);
+        with_class(sf_choice<T>(sf, range2<T, O>()), [&](auto c, int k) {
+            if constexpr (c.value == SfClass::Zero) engine::run_image(Fill<T>{splat<T>(T(0))}, d, ds, rg, AC4, nt);
+            else engine::run_image(ScaledStep<T, O, c.value>(k), d, ds, rg, AC4, nt, sa, sb);
+        });
     }
 }
 
@@ -153,8 +89,6 @@ StatusCode binary_i(const T* s, int ss, T* sd, int sds, ImageSize r, int sf = 0)
 }
 
 // --- 64-bit sizes ----------------------------------------------------------------------------
-
-inline s64 magnitude(s64 v) { return v >= 0 ? v : v == INT64_MIN ? INT64_MAX : -v; }
 
 // The pixel (x, y) of an image, or null for a null image (the 32-bit form reports it).
 template <class T>

@@ -3,15 +3,16 @@
 // by 2^-sf, rounded to nearest with ties to even, and saturate it to the element type; 32f forms
 // compute one single-precision addition or subtraction in the caller's floating-point state.
 //
-// The scale factor is reduced once per call to its class (image/arith/scaled.h): zero fill,
-// saturation by sign, left shift, plain, rounding shift. Each class is one operation on the
-// element-wise engine; the constants of a pixel go in as the engine's per-channel constant. AC4
-// forms never read or write alpha. Forms with 64-bit sizes run the 32-bit form through the
-// engine's one wrapper.
+// The scale factor is reduced once per call to its class (image/arith/arith.h), the class of the
+// two-image form of the same operation; each class is one operation on the element-wise engine,
+// and where every non-zero result is a limit and every exact result is positive (a sum of
+// unsigned elements and non-zero constants) the destination is filled with the maximum. The
+// constants of a pixel go in as the engine's per-channel constant. AC4 forms never read or write
+// alpha. Forms with 64-bit sizes run the 32-bit form through the engine's one wrapper.
 #include <type_traits>
 
 #include "core/impl.h"
-#include "image/arith/scaled.h"
+#include "image/arith/arith.h"
 #include "image/engine/engine.h"
 
 namespace zot::arith {
@@ -22,34 +23,15 @@ using engine::Const;
 using engine::Region;
 using engine::Src;
 
-// One class of the integer operation: a register of elements and the register of its constants.
-template <Kind K, class T, Cls C>
-struct ConstSfs {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    Scaled<K, T, C> op;
-    explicit ConstSfs(int sf) : op(sf) {}
-    __m512i operator()(Mask<kBlock> m, const T* s, const __m512i& c) const { return op(load<T>(s, m), c); }
-};
-
 // Element plus or minus constant in single precision; lanes outside the mask raise nothing.
-template <Kind K>
+template <Op2 O>
 struct ConstF32 {
     using Dst = f32;
     static constexpr int kBlock = 16;
     __m512 operator()(__mmask16 m, const f32* s, const __m512& c) const {
         const __m512 x = _mm512_maskz_loadu_ps(m, s);
-        return K == Kind::Add ? _mm512_maskz_add_ps(m, x, c) : _mm512_maskz_sub_ps(m, x, c);
+        return O == Add ? _mm512_maskz_add_ps(m, x, c) : _mm512_maskz_sub_ps(m, x, c);
     }
-};
-
-// Every element one value: the zero fill, and the maximum where every exact result is positive.
-template <class T>
-struct Fill {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    Vec<T> v;
-    Vec<T> operator()(Mask<kBlock>) const { return v; }
 };
 
 // --- The call --------------------------------------------------------------------------------------
@@ -58,7 +40,7 @@ struct Fill {
 // stored), `src` the source (in place: the destination itself). Out of place, and for the fills,
 // calls whose traffic reaches the largest cache write with non-temporal stores (three-channel
 // constants never do; the engine keeps their phase).
-template <Kind K, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4>
 void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Region g, int sf) {
     constexpr int colours = AC4 ? 3 : C;
     constexpr int es = int(sizeof(T));
@@ -68,24 +50,23 @@ void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Regio
     const Const<T, C> c{&pattern};
     const bool nt = !in_place && engine::streams(engine::Stream::Bytes, g.n * g.h, g.n, es, es);
     if constexpr (std::is_same_v<T, f32>) {
-        engine::run_image(ConstF32<K>{}, d, ds, g, AC4, nt, src, c);
+        engine::run_image(ConstF32<O>{}, d, ds, g, AC4, nt, src, c);
     } else {
         const auto fill = [&](T x) {
             const bool fnt = engine::streams(engine::Stream::Bytes, g.n * g.h, g.n, 0, es);
             engine::run_image(Fill<T>{splat<T>(x)}, d, ds, g, AC4, fnt);
         };
-        switch (class_of<K, T>(sf)) {
-            case Cls::Zero: return fill(T(0));
-            case Cls::Bound: {
-                bool positive = K == Kind::Add && !std::is_signed_v<T>;  // every sum of a non-zero constant
-                for (int k = 0; k < colours; ++k) positive = positive && v[k] != 0;
-                if (positive) return fill(Limits<T>::hi);
-                return engine::run_image(ConstSfs<K, T, Cls::Bound>(sf), d, ds, g, AC4, nt, src, c);
-            }
-            case Cls::Shift: return engine::run_image(ConstSfs<K, T, Cls::Shift>(sf), d, ds, g, AC4, nt, src, c);
-            case Cls::Plain: return engine::run_image(ConstSfs<K, T, Cls::Plain>(sf), d, ds, g, AC4, nt, src, c);
-            case Cls::Round: return engine::run_image(ConstSfs<K, T, Cls::Round>(sf), d, ds, g, AC4, nt, src, c);
+        constexpr SfRange range = range2<T, O>();
+        const SfChoice choice = sf_choice<T>(sf, range);
+        if (limits_only<T>(choice, range)) {
+            bool positive = O == Add && !std::is_signed_v<T>;  // every sum of a non-zero constant
+            for (int k = 0; k < colours; ++k) positive = positive && v[k] != 0;
+            if (positive) return fill(Limits<T>::hi);
         }
+        with_class(choice, [&](auto cls, int k) {
+            if constexpr (cls.value == SfClass::Zero) fill(T(0));
+            else engine::run_image(ScaledStep<T, O, cls.value>(k), d, ds, g, AC4, nt, c, src);  // element minus constant
+        });
     }
 }
 
@@ -100,19 +81,19 @@ inline bool region_of(ImageSize r, Region* g) {
 // The checks, in order: a null pointer (source, constants, destination) -8, a width or height
 // below 1 -6, a row beyond 31 bits -232. Steps and scale factors are not tested.
 
-template <Kind K, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4>
 StatusCode constant_r(const T* s, int ss, const T* value, T* d, int ds, ImageSize r, int sf) {
     if (!s || !value || !d) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
     Region g;
     if (!region_of<T, C>(r, &g)) return StatusSizeOverflow;
-    apply<K, T, C, AC4>(value, Src<T>{s, ss}, false, d, ds, g, sf);
+    apply<O, T, C, AC4>(value, Src<T>{s, ss}, false, d, ds, g, sf);
     return StatusOk;
 }
 
 // In place: the image is source and destination. One-channel integer forms with a zero constant
 // at factor 0 leave the image untouched.
-template <Kind K, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4>
 StatusCode constant_ir(const T* value, T* d, int ds, ImageSize r, int sf) {
     if (!value || !d) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
@@ -121,29 +102,27 @@ StatusCode constant_ir(const T* value, T* d, int ds, ImageSize r, int sf) {
     if constexpr (C == 1 && std::is_integral_v<T>) {
         if (sf == 0 && value[0] == 0) return StatusOk;
     }
-    apply<K, T, C, AC4>(value, Src<T>{d, ds}, true, d, ds, g, sf);
+    apply<O, T, C, AC4>(value, Src<T>{d, ds}, true, d, ds, g, sf);
     return StatusOk;
 }
 
 // 64-bit sizes and steps: the pointers are tested as in the 32-bit form, then the engine's wrapper
 // tests the sizes and runs the 32-bit form on the whole image or on pieces of it.
-inline s64 magnitude(s64 v) { return v < 0 ? (v == INT64_MIN ? INT64_MAX : -v) : v; }
-
-template <Kind K, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4>
 StatusCode constant_r(const T* s, s64 ss, const T* value, T* d, s64 ds, ImageSizeL r, int sf) {
     if (!s || !value || !d) return StatusNullPointer;
     const s64 steps = magnitude(ss) > magnitude(ds) ? magnitude(ss) : magnitude(ds);
     return engine::wide(r, C * s64(sizeof(T)), steps, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
-        return constant_r<K, T, C, AC4>(row_at(s, ss, y) + x * C, one_row ? 0 : int(ss), value,
+        return constant_r<O, T, C, AC4>(row_at(s, ss, y) + x * C, one_row ? 0 : int(ss), value,
                                         row_at(d, ds, y) + x * C, one_row ? 0 : int(ds), ImageSize{int(w), int(h)}, sf);
     });
 }
 
-template <Kind K, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4>
 StatusCode constant_ir(const T* value, T* d, s64 ds, ImageSizeL r, int sf) {
     if (!value || !d) return StatusNullPointer;
     return engine::wide(r, C * s64(sizeof(T)), magnitude(ds), [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
-        return constant_ir<K, T, C, AC4>(value, row_at(d, ds, y) + x * C, one_row ? 0 : int(ds), ImageSize{int(w), int(h)}, sf);
+        return constant_ir<O, T, C, AC4>(value, row_at(d, ds, y) + x * C, one_row ? 0 : int(ds), ImageSize{int(w), int(h)}, sf);
     });
 }
 

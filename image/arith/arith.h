@@ -1,11 +1,12 @@
 // What the integer arithmetic families share: the operation of a sum or difference and its exact
-// result range, the class of a scale factor chosen once per call, and the saturating sum,
-// difference and left shift in the lanes of the element's own width. A constant form uses the
-// same ranges and classes as the two-image form of its operation.
+// result range, the class of a scale factor chosen once per call, and the scaled, saturated sum or
+// difference of two registers of 8u, 16u or 16s elements for each class. The two-image and the
+// constant forms of an operation use the same ranges, classes and register arithmetic.
 #pragma once
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <type_traits>
 
 #include "vector/lanes.h"
@@ -26,7 +27,7 @@ constexpr SfRange range2() { return O == Add ? add_range<T>() : sub_range<T>(); 
 // results still change (clamp_sf): Plain at 0 (saturation only); Pos, a right shift by k rounded
 // with ties to even, for 1 <= k <= the zero limit; Neg, a left shift by k with saturation, k
 // clamped where every non-zero result saturates (so the class of results 0 or a limit is Neg at
-// the clamped k); Zero above the zero limit, where every result is 0.
+// the clamped k, see limits_only); Zero above the zero limit, where every result is 0.
 enum class SfClass { Plain, Pos, Neg, Zero };
 struct SfChoice {
     SfClass cls;
@@ -40,11 +41,28 @@ constexpr SfChoice sf_choice(int sf, SfRange g) {
     return c > 0 ? SfChoice{SfClass::Pos, c} : SfChoice{SfClass::Neg, -c};
 }
 
-// --- Lanes of the element's own width (8u, 16u, 16s) ---------------------------------------------
+// True when the choice stores every non-zero result of g as a limit of T (0 stays 0).
+template <class T>
+constexpr bool limits_only(SfChoice c, SfRange g) { return c.cls == SfClass::Neg && -c.k == sat_at<T>(g); }
+
+// A class as a type, for the operation of one call: with_class calls f(Class<C>{}, k) once.
+template <SfClass C>
+using Class = std::integral_constant<SfClass, C>;
+template <class F>
+inline auto with_class(SfChoice c, F&& f) {
+    switch (c.cls) {
+        case SfClass::Plain: return f(Class<SfClass::Plain>{}, c.k);
+        case SfClass::Pos: return f(Class<SfClass::Pos>{}, c.k);
+        case SfClass::Neg: return f(Class<SfClass::Neg>{}, c.k);
+        default: return f(Class<SfClass::Zero>{}, c.k);
+    }
+}
+
+// --- Registers of the element's own width (8u, 16u, 16s) ----------------------------------------
 
 // The sum a + b or the difference b - a, saturated to T.
 template <class T, Op2 O>
-inline __m512i sat_addsub(__m512i a, __m512i b) {
+inline __attribute__((always_inline)) __m512i sat_addsub(__m512i a, __m512i b) {
     if constexpr (std::is_same_v<T, u8>)
         return O == Add ? _mm512_adds_epu8(a, b) : _mm512_subs_epu8(b, a);
     else if constexpr (std::is_same_v<T, u16>)
@@ -64,7 +82,7 @@ struct SatShl {
         : hi_at(splat<T>(T(Limits<T>::hi >> k))), lo_at(splat<T>(T(-(-s64(Limits<T>::lo) >> k)))),
           keep(_mm512_set1_epi8(char((0xFF << k) & 0xFF))), hi(splat<T>(Limits<T>::hi)),
           lo(splat<T>(Limits<T>::lo)), cnt(_mm_cvtsi32_si128(k)) {}
-    __m512i operator()(__m512i x) const {
+    __attribute__((always_inline)) __m512i operator()(__m512i x) const {
         const __m512i s = _mm512_sll_epi16(x, cnt);
         if constexpr (std::is_same_v<T, u8>)
             return _mm512_mask_mov_epi8(_mm512_and_si512(s, keep), _mm512_cmpgt_epu8_mask(x, hi_at),
@@ -77,5 +95,92 @@ struct SatShl {
                 _mm512_cmplt_epi16_mask(x, lo_at), lo);
     }
 };
+
+// The exact a + b or b - a divided by 2^k, rounded with ties to even and saturated to T, for
+// 1 <= k <= the zero limit: the elements of each 128-bit lane unpacked to lanes twice as wide
+// (against zero, or against their sign for 16s), and packed back with saturation in their order.
+// |v| + 2^k stays below 2^10 (8u) and 2^18 (16-bit), so the narrow rounding shift is exact.
+template <class T, Op2 O>
+struct RoundAddSub {
+    static constexpr int W = 16 * int(sizeof(T));
+    RoundShift<W, Rnd::Even> rs;
+    explicit RoundAddSub(int k) : rs(k) {}
+    static __m512i ext(__m512i x) {
+        return std::is_signed_v<T> ? _mm512_srai_epi16(x, 15) : _mm512_setzero_si512();
+    }
+    static __m512i unlo(__m512i x) {
+        return W == 16 ? _mm512_unpacklo_epi8(x, ext(x)) : _mm512_unpacklo_epi16(x, ext(x));
+    }
+    static __m512i unhi(__m512i x) {
+        return W == 16 ? _mm512_unpackhi_epi8(x, ext(x)) : _mm512_unpackhi_epi16(x, ext(x));
+    }
+    // One half of the registers in the wide lanes.
+    __attribute__((always_inline)) __m512i half(__m512i p, __m512i q) const {
+        return rs(O == Add ? rs.add(p, q) : rs.sub(q, p));
+    }
+    __attribute__((always_inline)) __m512i operator()(__m512i a, __m512i b) const {
+        const __m512i lo = half(unlo(a), unlo(b)), hi = half(unhi(a), unhi(b));
+        if constexpr (W == 16) return _mm512_packus_epi16(lo, hi);
+        else if constexpr (std::is_signed_v<T>) return _mm512_packs_epi32(lo, hi);
+        else return _mm512_packus_epi32(lo, hi);
+    }
+};
+
+// The scaled, saturated a + b or b - a of a class other than Zero, k from the class's choice.
+struct NoCount {
+    explicit NoCount(int) {}
+};
+template <class T, Op2 O, SfClass C>
+struct Scaled {
+    static_assert(C != SfClass::Zero && std::is_integral_v<T> && sizeof(T) <= 2);
+    std::conditional_t<C == SfClass::Pos, RoundAddSub<T, O>,
+                       std::conditional_t<C == SfClass::Neg, SatShl<T>, NoCount>>
+        part;
+    explicit Scaled(int k) : part(k) {}
+    __attribute__((always_inline)) __m512i operator()(__m512i a, __m512i b) const {
+        if constexpr (C == SfClass::Pos) return part(a, b);
+        else if constexpr (C == SfClass::Neg) return part(sat_addsub<T, O>(a, b));
+        else return sat_addsub<T, O>(a, b);
+    }
+};
+
+// An operand of an element-wise step: a source's elements under the step mask, or the register
+// of a per-channel constant.
+template <class T, int L>
+inline __attribute__((always_inline)) __m512i operand(const T* p, Mask<L> m) { return load<T>(p, m); }
+template <class T, int L>
+inline __attribute__((always_inline)) const __m512i& operand(const __m512i& c, Mask<L>) { return c; }
+
+// The engine's step for one class: the scaled, saturated a + b or b - a of two operands, each a
+// source or a constant.
+template <class T, Op2 O, SfClass C>
+struct ScaledStep {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Scaled<T, O, C> op;
+    explicit ScaledStep(int k) : op(k) {}
+    template <class A, class B>
+    __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const A& a, const B& b) const {
+        return op(operand<T, kBlock>(a, m), operand<T, kBlock>(b, m));
+    }
+};
+
+// --- Whole-image values ---------------------------------------------------------------------------
+
+// Every element one value (the Zero class, and results that are all one limit); the sources, if
+// any are handed in, are not read.
+template <class T>
+struct Fill {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Vec<T> v;
+    template <class... A>
+    Vec<T> operator()(Mask<kBlock>, const A&...) const { return v; }
+};
+
+// --- 64-bit forms --------------------------------------------------------------------------------
+
+// |v| of a step, INT64_MIN taken as INT64_MAX: the largest step the engine's wrapper measures.
+inline s64 magnitude(s64 v) { return v >= 0 ? v : v == INT64_MIN ? INT64_MAX : -v; }
 
 }  // namespace zot::arith

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "image/arith/arith.h"
 #include "image/engine/engine.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/roots.h"
@@ -72,10 +73,8 @@ struct SqrF32Op : NoWarning {
 
 // Every result 0: the scale factors above which no square survives the scaling.
 template <class T>
-struct ZeroOp : NoWarning {
-    using Dst = T;
-    static constexpr int kBlock = kLanes<T>;
-    __m512i operator()(Mask<kBlock>, const T*) const { return _mm512_setzero_si512(); }
+struct ZeroOp : Fill<T>, NoWarning {
+    ZeroOp() : Fill<T>{splat<T>(T(0))} {}
 };
 
 // Integer roots: 16 elements a step in 32-bit lanes, two groups of 8 doubles.
@@ -131,16 +130,17 @@ struct Sqr {
         static_assert(std::is_same_v<T, f32>);
         return run(SqrF32Op{});
     }
-    // The class is chosen once per call; above the last scale factor with a non-zero result the
-    // destination is filled with 0.
+    // The class is chosen once per call from the range of the squares (image/arith/arith.h);
+    // above the last scale factor with a non-zero result the destination is filled with 0.
     template <class Run>
     static StatusCode with(Run&& run, int sf) {
-        if (sf > zero_above<T>(sqr_range<T>())) return run(ZeroOp<T>{});
-        switch (kern::cls_of(sf)) {
-            case kern::Cls::Down: return run(SqrOp<T, kern::Cls::Down>(sf));
-            case kern::Cls::None: return run(SqrOp<T, kern::Cls::None>(sf));
-            default: return run(SqrOp<T, kern::Cls::Up>(sf));
-        }
+        return with_class(sf_choice<T>(sf, sqr_range<T>()), [&](auto c, int k) {
+            constexpr SfClass C = c.value;
+            if constexpr (C == SfClass::Zero) return run(ZeroOp<T>{});
+            else if constexpr (C == SfClass::Pos) return run(SqrOp<T, kern::Cls::Down>(k));
+            else if constexpr (C == SfClass::Neg) return run(SqrOp<T, kern::Cls::Up>(-k));
+            else return run(SqrOp<T, kern::Cls::None>(0));
+        });
     }
 };
 
