@@ -179,6 +179,29 @@ def bitc_rows(stem, op):
 def shift_rows(stem, d):
     return logic_const_rows(stem, ("shift", "<zot::logic::Dir::%s, $T, $CH, $AC4>" % d), SHIFT, "zot32u")
 
+# Mirrors: 16s and 32f move as the bit patterns of 16u and 32s (column bits).
+MIRROR = "image/orientation/mirror.cpp"
+MIRROR_R = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, "
+            "MirrorAxis flip")
+MIRROR_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip"
+
+
+def mirror_rows():
+    r, ir = "C1R C3R C4R AC4R", "C1IR C3IR C4IR AC4IR"
+    rows = [row("zotiMirror", r, MIRROR_R, "mirror<$T, $LAYOUT>($args)", MIRROR, types="8u 16u 32s"),
+            row("zotiMirror", ir, MIRROR_IR, "mirror_ip<$T, $LAYOUT>($args)", MIRROR,
+                types="8u 16u 32s")]
+    for typ, bits in (("16s", "zot16u"), ("32f", "zot32s")):
+        rows += [row("zotiMirror", r, MIRROR_R,
+                     "mirror<$bits, $LAYOUT>(reinterpret_cast<const $bits*>(pSrc), srcStep, "
+                     "reinterpret_cast<$bits*>(pDst), dstStep, roiSize, flip)", MIRROR, types=typ,
+                     bits=bits),
+                 row("zotiMirror", ir, MIRROR_IR,
+                     "mirror_ip<$bits, $LAYOUT>(reinterpret_cast<$bits*>(pSrcDst), srcDstStep, "
+                     "roiSize, flip)", MIRROR, types=typ, bits=bits)]
+    return rows
+
+
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
@@ -258,6 +281,12 @@ GROUPS = [
               "set_masked<$T, 4, true>($args)", "image/copy/masked.cpp")),
 
     # --- orientation.h ----------------------------------------------------------------------------
+    group("orientation.h",
+          "Mirror about the horizontal axis (0), the vertical axis (1), both (2), the main diagonal "
+          "(3) or the anti-diagonal (4). roiSize is the size of both regions for axes 0, 1 and 2; "
+          "for axes 3 and 4 (one-channel 8u, 16u, 16s, 32s and 32f forms) it is the destination's "
+          "size, and the source region is roiSize.height pixels wide and roiSize.width rows high.",
+          *mirror_rows()),
     group("orientation.h",
           "Transpose: destination pixel (x, y) = source pixel (y, x). roiSize is the source's size; "
           "the destination region is roiSize.height pixels wide and roiSize.width rows high (the "
@@ -590,3 +619,4 @@ GROUPS += [group(
     row("zotiGrayToBin", "C1R",
         "const $S* pSrc, int srcStep, zot8u* pDst, int dstStep, int dstBitOffset, ImageSize roiSize, "
         "$S threshold", "gray_to_bin($args)", BIN))]
+

@@ -7,10 +7,13 @@
 extern "C" {
 #endif
 
-/* Mirror about the horizontal axis (0), the vertical axis (1), both (2), the main diagonal (3)
-   or the anti-diagonal (4). roiSize is the size of both regions for axes 0, 1 and 2; for axes 3
-   and 4 (one-channel 8u, 16u, 16s, 32s and 32f forms) it is the destination's size, and the
-   source region is roiSize.height pixels wide and roiSize.width rows high. */
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Mirror about the horizontal axis (0), the vertical axis (1), both (2), the main diagonal (3) or
+   the anti-diagonal (4). roiSize is the size of both regions for axes 0, 1 and 2; for axes 3 and 4
+   (one-channel 8u, 16u, 16s, 32s and 32f forms) it is the destination's size, and the source region
+   is roiSize.height pixels wide and roiSize.width rows high. */
 StatusCode zotiMirror_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip);
 StatusCode zotiMirror_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip);
 StatusCode zotiMirror_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip);
@@ -51,9 +54,6 @@ StatusCode zotiMirror_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int
 StatusCode zotiMirror_32f_C4IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip);
 StatusCode zotiMirror_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip);
 StatusCode zotiMirror_32f_AC4IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip);
-
-/* Declarations generated from core/families.py and core/exports.list: edit the table, then
-   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
 /* Transpose: destination pixel (x, y) = source pixel (y, x). roiSize is the source's size; the
    destination region is roiSize.height pixels wide and roiSize.width rows high (the opposite of the
