@@ -241,6 +241,29 @@ def threshold2_rows(stem):
 THR_3 = (("C1", True), ("C3", False), ("AC4", False))
 THR_4 = (("C1", True), ("C3 C4", False), ("AC4", False))
 
+# Mirrors: 16s and 32f move as the bit patterns of 16u and 32s (column bits).
+MIRROR = "image/orientation/mirror.cpp"
+MIRROR_R = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, "
+            "MirrorAxis flip")
+MIRROR_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip"
+
+
+def mirror_rows():
+    r, ir = "C1R C3R C4R AC4R", "C1IR C3IR C4IR AC4IR"
+    rows = [row("zotiMirror", r, MIRROR_R, "mirror<$T, $LAYOUT>($args)", MIRROR, types="8u 16u 32s"),
+            row("zotiMirror", ir, MIRROR_IR, "mirror_ip<$T, $LAYOUT>($args)", MIRROR,
+                types="8u 16u 32s")]
+    for typ, bits in (("16s", "zot16u"), ("32f", "zot32s")):
+        rows += [row("zotiMirror", r, MIRROR_R,
+                     "mirror<$bits, $LAYOUT>(reinterpret_cast<const $bits*>(pSrc), srcStep, "
+                     "reinterpret_cast<$bits*>(pDst), dstStep, roiSize, flip)", MIRROR, types=typ,
+                     bits=bits),
+                 row("zotiMirror", ir, MIRROR_IR,
+                     "mirror_ip<$bits, $LAYOUT>(reinterpret_cast<$bits*>(pSrcDst), srcDstStep, "
+                     "roiSize, flip)", MIRROR, types=typ, bits=bits)]
+    return rows
+
+
 GROUPS = [
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
@@ -320,6 +343,12 @@ GROUPS = [
               "set_masked<$T, 4, true>($args)", "image/copy/masked.cpp")),
 
     # --- orientation.h ----------------------------------------------------------------------------
+    group("orientation.h",
+          "Mirror about the horizontal axis (0), the vertical axis (1), both (2), the main diagonal "
+          "(3) or the anti-diagonal (4). roiSize is the size of both regions for axes 0, 1 and 2; "
+          "for axes 3 and 4 (one-channel 8u, 16u, 16s, 32s and 32f forms) it is the destination's "
+          "size, and the source region is roiSize.height pixels wide and roiSize.width rows high.",
+          *mirror_rows()),
     group("orientation.h",
           "Transpose: destination pixel (x, y) = source pixel (y, x). roiSize is the source's size; "
           "the destination region is roiSize.height pixels wide and roiSize.width rows high (the "
@@ -614,3 +643,126 @@ MUL_GROUPS = [
 ]
 
 GROUPS += MUL_GROUPS
+
+# Depth conversions: every name one call of a template of image/convert/convert.cpp. A form's
+# choices are columns: steps="Checked" refuses steps below 1 (steps="Any" does not), nt names the
+# engine's rule for non-temporal stores; the three- and four-channel forms marked "Rows" run the
+# one-channel conversion over width x channels.
+CONVERT = "image/convert/convert.cpp"
+CVT = "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize roiSize"
+CVT_ARGS = "pSrc, srcStep, pDst, dstStep, roiSize"
+CVT_PLAIN = "plain<$S, $D, $CH, $AC4>(" + CVT_ARGS + ", Steps::$steps, Nt::$nt)"
+CVT_ROWS = "plain_rows<$CH, Nt::$nt>(" + CVT_ARGS + ")"
+
+# (pairs, steps, rule of C1R, rule of C3R and C4R or "Rows"); AC4R never streams.
+CVT_PLAIN_PAIRS = (
+    ("8u16u 8u16s 8u32f 16u32f", "Checked", "Bytes", "Rows"),
+    ("8u32s", "Checked", "Lines5", "Rows"),
+    ("16u8u 16s8u", "Checked", "Never", "Rows"),
+    ("8s32s 8s32f 16s32f", "Checked", "Bytes", "Bytes"),
+    ("32s8u 32s8s", "Checked", "Never", "Never"),
+    ("16u32s 16s32s", "Any", "Bytes1M", "Never"),
+)
+
+
+def convert_rows():
+    rows = []
+    for pairs, steps, nt1, nt34 in CVT_PLAIN_PAIRS:
+        rows.append(row("zotiConvert", "C1R", CVT, CVT_PLAIN, CONVERT, types=pairs, steps=steps, nt=nt1))
+        if nt34 == "Rows":
+            rows.append(row("zotiConvert", "C3R C4R", CVT, CVT_ROWS, CONVERT, types=pairs, nt=nt1))
+        else:
+            rows.append(row("zotiConvert", "C3R C4R", CVT, CVT_PLAIN, CONVERT, types=pairs,
+                            steps=steps, nt=nt34))
+        rows.append(row("zotiConvert", "AC4R", CVT, CVT_PLAIN, CONVERT, types=pairs, steps=steps,
+                        nt="Never"))
+    for pairs, steps, nt in (("8s64f", "Checked", "Never"), ("16u32u 32u32f", "Any", "Never"),
+                             ("32s32f", "Any", "Lines8")):
+        rows.append(row("zotiConvert", "C1R", CVT, CVT_PLAIN, CONVERT, types=pairs, steps=steps, nt=nt))
+    rows.append(row("zotiConvert", "C1R", CVT, "s8_s16(" + CVT_ARGS + ")", CONVERT, types="8s16s"))
+    rows.append(row("zotiConvert", "C1Rs", CVT, CVT_PLAIN, CONVERT, steps="Any", nt="Never"))
+    # Float to integer under a rounding mode.
+    rnd = CVT + ", RoundMode roundMode"
+    rows.append(row("zotiConvert", "C1R AC4R", rnd, "f32_round<$D, $CH, $AC4>($args)", CONVERT,
+                    types="32f8u 32f8s 32f16u 32f16s"))
+    rows.append(row("zotiConvert", "C3R C4R", rnd, "f32_round<$D, $CH, $AC4>($args)", CONVERT,
+                    types="32f8s 32f16s"))
+    rows.append(row("zotiConvert", "C3R C4R", rnd, "round_rows<$CH, $D>($args)", CONVERT,
+                    types="32f8u 32f16u"))
+    # Scale factors: float and double, 32f to 32u, the integer pairs.
+    sfs = rnd + ", int scaleFactor"
+    rows.append(row("zotiConvert", "C1RSfs", sfs, "float_sfs($args)", CONVERT,
+                    types="32f8u 32f8s 32f16u 32f16s 32f32s 64f8u 64f8s 64f16u 64f16s"))
+    rows.append(row("zotiConvert", "C1RSfs", sfs, "f32_32u($args)", CONVERT, types="32f32u"))
+    rows.append(row("zotiConvert", "C1IRSfs",
+                    "$D* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode roundMode, int scaleFactor",
+                    "f32_32u(reinterpret_cast<const $S*>(pSrcDst), srcDstStep, pSrcDst, srcDstStep, "
+                    "roiSize, roundMode, scaleFactor)", CONVERT))
+    rows.append(row("zotiConvert", "C1RSfs", sfs, "s16_s8($args)", CONVERT, types="16s8s"))
+    for pairs, nt in (("16u8s 32s16u 32u8u 32u8s 32u16u 32u16s 32u32s", "None"),
+                      ("8u8s 16u16s", "SameWidth"), ("32s16s", "Signed32")):
+        rows.append(row("zotiConvert", "C1RSfs", sfs, "int_sfs($args, SfsNt::$nt)", CONVERT,
+                        types=pairs, nt=nt))
+    return rows
+
+
+GROUPS += [group("convert.h", "Depth conversion", *convert_rows())]
+
+# Range scaling: the integer narrowing forms take an accuracy hint, the float forms the range.
+SCALE = "image/convert/scale.cpp"
+GROUPS += [group(
+    "convert.h", "Range scaling",
+    row("zotiScale", "C1R C3R C4R AC4R", CVT + ", AccuracyHint hint",
+        "to8u<$S, $CH, $AC4>($args)", SCALE, types="16u8u 16s8u 32s8u"),
+    row("zotiScale", "C1R C3R C4R AC4R", CVT + ", zot32f vMin, zot32f vMax",
+        "f32_to8u<$CH, $AC4>($args)", SCALE, types="32f8u"),
+    row("zotiScale", "C1R C3R C4R AC4R", CVT, "from8u<$D, $CH, $AC4>($args)", SCALE,
+        types="8u16u 8u16s 8u32s"),
+    row("zotiScale", "C1R C3R C4R AC4R", CVT + ", zot32f vMin, zot32f vMax",
+        "from8u_f32<$CH, $AC4>($args)", SCALE, types="8u32f"))]
+
+# 1-bit rows, held in bytes, and grey images.
+BIN = "image/convert/bin.cpp"
+GROUPS += [group(
+    "convert.h", "1-bit and grey images",
+    row("zotiBinToGray", "C1R",
+        "const zot8u* pSrc, int srcStep, int srcBitOffset, $D* pDst, int dstStep, ImageSize roiSize, "
+        "$D value0, $D value1", "bin_to_gray($args)", BIN),
+    row("zotiGrayToBin", "C1R",
+        "const $S* pSrc, int srcStep, zot8u* pDst, int dstStep, int dstBitOffset, ImageSize roiSize, "
+        "$S threshold", "gray_to_bin($args)", BIN))]
+
+# Channel reordering and duplication. A form's column seq names the order of its argument checks;
+# ns is the source's elements per pixel.
+CHANNELS = "image/orientation/channels.cpp"
+SWAP_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, const int dstOrder[%s]"
+SWAP_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize, const int dstOrder[%s]"
+SWAP = "swap<$ES, $ns, $CH, $AC4>($seq, %s, roiSize, dstOrder%s)"
+SWAP_ARGS_R = "pSrc, srcStep, pDst, dstStep"
+SWAP_ARGS_IR = "pSrcDst, srcDstStep, pSrcDst, srcDstStep"
+GROUPS += [
+    group("orientation.h",
+          "Channel reordering: destination channel i receives source channel dstOrder[i]. In the "
+          "C3C4 forms an order value of 3 writes val and a value above 3 leaves the channel "
+          "unchanged. roiSize is the size of both regions, in pixels.",
+          row("zotiSwapChannels", "C3R", SWAP_R % "3", "swap_8u_c3($args)", CHANNELS, types="8u"),
+          row("zotiSwapChannels", "C3R", SWAP_R % "3", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
+              types="16u 16s 32s 32f", seq="SeqB", ns="3"),
+          row("zotiSwapChannels", "C4R", SWAP_R % "4", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
+              seq="SeqB", ns="4"),
+          row("zotiSwapChannels", "AC4R", SWAP_R % "3", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
+              seq="SeqB", ns="4"),
+          row("zotiSwapChannels", "C3C4R", SWAP_R % "4" + ", $T val",
+              SWAP % (SWAP_ARGS_R, ", fill_of(val)"), CHANNELS, seq="SeqA", ns="3"),
+          row("zotiSwapChannels", "C4C3R", SWAP_R % "3", SWAP % (SWAP_ARGS_R, ""), CHANNELS,
+              seq="SeqA", ns="4"),
+          row("zotiSwapChannels", "C3IR", SWAP_IR % "3", SWAP % (SWAP_ARGS_IR, ""), CHANNELS,
+              seq="SeqC", ns="3"),
+          row("zotiSwapChannels", "C4IR", SWAP_IR % "4", SWAP % (SWAP_ARGS_IR, ""), CHANNELS,
+              seq="SeqD", ns="4")),
+    group("orientation.h",
+          "A one-channel image written into every channel of a three- or four-channel image. "
+          "roiSize is the size of both regions, in pixels.",
+          row("zotiDup", "C1C3R C1C4R", "const $T* pSrc, int srcStep, $T* pDst, int dstStep, "
+              "ImageSize roiSize", "dup<$CH>($args)", CHANNELS)),
+]

@@ -262,10 +262,10 @@ def generate(names, impl, out_dir, records):
 
 # --- Declarations and entries from the family table ---------------------------------------------
 
-CTYPE = {"8u": "zot8u", "8s": "zot8s", "16u": "zot16u", "16s": "zot16s", "32u": "zot32u",
+CTYPE = {"1u": "zot8u", "8u": "zot8u", "8s": "zot8s", "16u": "zot16u", "16s": "zot16s", "32u": "zot32u",
          "32s": "zot32s", "32f": "zot32f", "64s": "zot64s", "64u": "zot64u", "64f": "zot64f",
          "32sc": "Complex32sc", "32fc": "Complex32fc"}
-ESIZE = {"8u": 1, "8s": 1, "16u": 2, "16s": 2, "32u": 4, "32s": 4, "32f": 4, "64s": 8, "64u": 8,
+ESIZE = {"1u": 1, "8u": 1, "8s": 1, "16u": 2, "16s": 2, "32u": 4, "32s": 4, "32f": 4, "64s": 8, "64u": 8,
          "64f": 8, "32sc": 8, "32fc": 8}
 BEGIN = ("/* Declarations generated from core/families.py and core/exports.list: edit the table,"
          " then\n   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip"

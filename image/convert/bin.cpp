@@ -99,11 +99,5 @@ StatusCode gray_to_bin(const T* s, int ss, u8* d, int ds, int offset, ImageSize 
 using namespace zot;
 using namespace zot::cvt;
 
-ZOT_ENTRY(zotiBinToGray_1u8u_C1R)(const zot8u* s, int ss, int o, zot8u* d, int ds, ImageSize r, zot8u v0, zot8u v1) { return bin_to_gray(s, ss, o, d, ds, r, v0, v1); }
-ZOT_ENTRY(zotiBinToGray_1u16u_C1R)(const zot8u* s, int ss, int o, zot16u* d, int ds, ImageSize r, zot16u v0, zot16u v1) { return bin_to_gray(s, ss, o, d, ds, r, v0, v1); }
-ZOT_ENTRY(zotiBinToGray_1u16s_C1R)(const zot8u* s, int ss, int o, zot16s* d, int ds, ImageSize r, zot16s v0, zot16s v1) { return bin_to_gray(s, ss, o, d, ds, r, v0, v1); }
-ZOT_ENTRY(zotiBinToGray_1u32f_C1R)(const zot8u* s, int ss, int o, zot32f* d, int ds, ImageSize r, zot32f v0, zot32f v1) { return bin_to_gray(s, ss, o, d, ds, r, v0, v1); }
-ZOT_ENTRY(zotiGrayToBin_8u1u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, int o, ImageSize r, zot8u t) { return gray_to_bin(s, ss, d, ds, o, r, t); }
-ZOT_ENTRY(zotiGrayToBin_16u1u_C1R)(const zot16u* s, int ss, zot8u* d, int ds, int o, ImageSize r, zot16u t) { return gray_to_bin(s, ss, d, ds, o, r, t); }
-ZOT_ENTRY(zotiGrayToBin_16s1u_C1R)(const zot16s* s, int ss, zot8u* d, int ds, int o, ImageSize r, zot16s t) { return gray_to_bin(s, ss, d, ds, o, r, t); }
-ZOT_ENTRY(zotiGrayToBin_32f1u_C1R)(const zot32f* s, int ss, zot8u* d, int ds, int o, ImageSize r, zot32f t) { return gray_to_bin(s, ss, d, ds, o, r, t); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_convert_bin.inc"

@@ -60,10 +60,12 @@ struct Plain16 {
 
 // How a form chooses non-temporal stores: a row of the engine's streaming table.
 using Nt = engine::Stream;
+// Whether a form refuses steps below 1 (Checked) or takes any step.
+enum class Steps { Checked, Any };
 
 template <class S, class D, int C, bool AC4 = false>
-StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, bool steps, Nt nt_kind = Nt::Never) {
-    if (StatusCode st = check(s, ss, d, ds, r, steps)) return st;
+StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Steps steps, Nt nt_kind = Nt::Never) {
+    if (StatusCode st = check(s, ss, d, ds, r, steps == Steps::Checked)) return st;
     const s64 n = s64(r.width) * C;
     if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
     const Walk w = walk<S, D>(n, r.height, ss, ds);
@@ -73,21 +75,18 @@ StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, bool steps, Nt n
     return StatusOk;
 }
 
-// The three- and four-channel forms that run the one-channel form over width x channels; they
-// test the width before anything else.
-template <int C, class S, class D>
-StatusCode reuse(StatusCode (*c1)(const S*, int, D*, int, ImageSize), const S* s, int ss, D* d, int ds, ImageSize r) {
+// The three- and four-channel forms that run the one-channel conversion over width x channels;
+// they test the width before anything else.
+template <int C, class F>
+StatusCode over_rows(ImageSize r, F c1) {
     if (r.width < 1) return StatusBadSize;
     const s64 n = s64(r.width) * C;
     if (!fits31(n)) return StatusSizeOverflow;
-    return c1(s, ss, d, ds, ImageSize{int(n), r.height});
+    return c1(ImageSize{int(n), r.height});
 }
-template <int C, class S, class D>
-StatusCode reuse(StatusCode (*c1)(const S*, int, D*, int, ImageSize, RoundMode), const S* s, int ss, D* d, int ds, ImageSize r, int mode) {
-    if (r.width < 1) return StatusBadSize;
-    const s64 n = s64(r.width) * C;
-    if (!fits31(n)) return StatusSizeOverflow;
-    return c1(s, ss, d, ds, ImageSize{int(n), r.height}, mode);
+template <int C, Nt K, class S, class D>
+StatusCode plain_rows(const S* s, int ss, D* d, int ds, ImageSize r) {
+    return over_rows<C>(r, [&](ImageSize w) { return plain<S, D, 1>(s, ss, d, ds, w, Steps::Checked, K); });
 }
 
 // --- Float to integer under a rounding mode ------------------------------------------------------
@@ -110,6 +109,11 @@ StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) 
         default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Away>{}, keep); break;
     }
     return StatusOk;
+}
+
+template <int C, class D>
+StatusCode round_rows(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
+    return over_rows<C>(r, [&](ImageSize w) { return f32_round<D, 1>(s, ss, d, ds, w, mode); });
 }
 
 // --- Float and double with a scale factor ----------------------------------------------------------
@@ -227,121 +231,6 @@ StatusCode s8_s16(const s8* s, int ss, s16* d, int ds, ImageSize r) {
 
 using namespace zot;
 using namespace zot::cvt;
-using RM = RoundMode;
 
-// Exact and widening conversions.
-ZOT_ENTRY(zotiConvert_8u16s_C1R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return plain<u8, s16, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8u16s_C3R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u16s_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u16s_C4R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u16s_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u16s_AC4R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return plain<u8, s16, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_8u16u_C1R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<u8, u16, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8u16u_C3R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u16u_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u16u_C4R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u16u_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u16u_AC4R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<u8, u16, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_8u32s_C1R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u8, s32, 1>(s, ss, d, ds, r, true, Nt::Lines5); }
-ZOT_ENTRY(zotiConvert_8u32s_C3R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u32s_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u32s_C4R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u32s_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u32s_AC4R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u8, s32, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_8u32f_C1R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u8, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8u32f_C3R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_8u32f_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u32f_C4R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_8u32f_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8u32f_AC4R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u8, f32, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_8s16s_C1R)(const zot8s* s, int ss, zot16s* d, int ds, ImageSize r) { return s8_s16(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_8s32s_C1R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8s32s_C3R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 3>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8s32s_C4R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 4>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8s32s_AC4R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s8, s32, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_8s32f_C1R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8s32f_C3R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 3>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8s32f_C4R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 4>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_8s32f_AC4R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s8, f32, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_8s64f_C1R)(const zot8s* s, int ss, zot64f* d, int ds, ImageSize r) { return plain<s8, f64, 1>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_16u32s_C1R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 1>(s, ss, d, ds, r, false, Nt::Bytes1M); }
-ZOT_ENTRY(zotiConvert_16u32s_C3R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 3>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16u32s_C4R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 4>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16u32s_AC4R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<u16, s32, 4, true>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16u32u_C1R)(const zot16u* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<u16, u32, 1>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16u32f_C1R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u16, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_16u32f_C3R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_16u32f_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_16u32f_C4R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_16u32f_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_16u32f_AC4R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u16, f32, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_16s32s_C1R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 1>(s, ss, d, ds, r, false, Nt::Bytes1M); }
-ZOT_ENTRY(zotiConvert_16s32s_C3R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 3>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16s32s_C4R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 4>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16s32s_AC4R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r) { return plain<s16, s32, 4, true>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16s32f_C1R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 1>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_16s32f_C3R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 3>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_16s32f_C4R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 4>(s, ss, d, ds, r, true, Nt::Bytes); }
-ZOT_ENTRY(zotiConvert_16s32f_AC4R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s16, f32, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s32f_C1R)(const zot32s* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<s32, f32, 1>(s, ss, d, ds, r, false, Nt::Lines8); }
-ZOT_ENTRY(zotiConvert_32u32f_C1R)(const zot32u* s, int ss, zot32f* d, int ds, ImageSize r) { return plain<u32, f32, 1>(s, ss, d, ds, r, false); }
-
-// Saturating narrowing conversions.
-ZOT_ENTRY(zotiConvert_16u8u_C1R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<u16, u8, 1>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_16u8u_C3R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_16u8u_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_16u8u_C4R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_16u8u_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_16u8u_AC4R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<u16, u8, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_16s8u_C1R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s16, u8, 1>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_16s8u_C3R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<3>(q5_zotiConvert_16s8u_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_16s8u_C4R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return reuse<4>(q5_zotiConvert_16s8u_C1R, s, ss, d, ds, r); }
-ZOT_ENTRY(zotiConvert_16s8u_AC4R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s16, u8, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8u_C1R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 1>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8u_C3R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 3>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8u_C4R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 4>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8u_AC4R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s32, u8, 4, true>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8s_C1R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 1>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8s_C3R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 3>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8s_C4R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 4>(s, ss, d, ds, r, true); }
-ZOT_ENTRY(zotiConvert_32s8s_AC4R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r) { return plain<s32, s8, 4, true>(s, ss, d, ds, r, true); }
-
-// Signed to unsigned: negative values become 0.
-ZOT_ENTRY(zotiConvert_8s8u_C1Rs)(const zot8s* s, int ss, zot8u* d, int ds, ImageSize r) { return plain<s8, u8, 1>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_8s16u_C1Rs)(const zot8s* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<s8, u16, 1>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_8s32u_C1Rs)(const zot8s* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<s8, u32, 1>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16s16u_C1Rs)(const zot16s* s, int ss, zot16u* d, int ds, ImageSize r) { return plain<s16, u16, 1>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_16s32u_C1Rs)(const zot16s* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<s16, u32, 1>(s, ss, d, ds, r, false); }
-ZOT_ENTRY(zotiConvert_32s32u_C1Rs)(const zot32s* s, int ss, zot32u* d, int ds, ImageSize r) { return plain<s32, u32, 1>(s, ss, d, ds, r, false); }
-
-// Float to integer under a rounding mode.
-ZOT_ENTRY(zotiConvert_32f16s_C1R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 1>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f16s_C3R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 3>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f16s_C4R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 4>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f16s_AC4R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m) { return f32_round<s16, 4, true>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f16u_C1R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return f32_round<u16, 1>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f16u_C3R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return reuse<3>(q5_zotiConvert_32f16u_C1R, s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f16u_C4R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return reuse<4>(q5_zotiConvert_32f16u_C1R, s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f16u_AC4R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m) { return f32_round<u16, 4, true>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8s_C1R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 1>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8s_C3R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 3>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8s_C4R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 4>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8s_AC4R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m) { return f32_round<s8, 4, true>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8u_C1R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return f32_round<u8, 1>(s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8u_C3R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return reuse<3>(q5_zotiConvert_32f8u_C1R, s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8u_C4R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return reuse<4>(q5_zotiConvert_32f8u_C1R, s, ss, d, ds, r, m); }
-ZOT_ENTRY(zotiConvert_32f8u_AC4R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m) { return f32_round<u8, 4, true>(s, ss, d, ds, r, m); }
-
-// Float and double with a scale factor.
-ZOT_ENTRY(zotiConvert_32f8u_C1RSfs)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32f8s_C1RSfs)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32f16u_C1RSfs)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32f16s_C1RSfs)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32f32s_C1RSfs)(const zot32f* s, int ss, zot32s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_64f8u_C1RSfs)(const zot64f* s, int ss, zot8u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_64f8s_C1RSfs)(const zot64f* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_64f16u_C1RSfs)(const zot64f* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_64f16s_C1RSfs)(const zot64f* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return float_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32f32u_C1RSfs)(const zot32f* s, int ss, zot32u* d, int ds, ImageSize r, RM m, int sf) { return f32_32u(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32f32u_C1IRSfs)(zot32u* p, int ps, ImageSize r, RM m, int sf) { return f32_32u(reinterpret_cast<const f32*>(p), ps, p, ps, r, m, sf); }
-
-// Integer conversions with a scale factor.
-ZOT_ENTRY(zotiConvert_8u8s_C1RSfs)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf, SfsNt::SameWidth); }
-ZOT_ENTRY(zotiConvert_16u8s_C1RSfs)(const zot16u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_16u16s_C1RSfs)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf, SfsNt::SameWidth); }
-ZOT_ENTRY(zotiConvert_16s8s_C1RSfs)(const zot16s* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return s16_s8(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32s16u_C1RSfs)(const zot32s* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32s16s_C1RSfs)(const zot32s* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf, SfsNt::Signed32); }
-ZOT_ENTRY(zotiConvert_32u8u_C1RSfs)(const zot32u* s, int ss, zot8u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32u8s_C1RSfs)(const zot32u* s, int ss, zot8s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32u16u_C1RSfs)(const zot32u* s, int ss, zot16u* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32u16s_C1RSfs)(const zot32u* s, int ss, zot16s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
-ZOT_ENTRY(zotiConvert_32u32s_C1RSfs)(const zot32u* s, int ss, zot32s* d, int ds, ImageSize r, RM m, int sf) { return int_sfs(s, ss, d, ds, r, m, sf); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_convert_convert.inc"

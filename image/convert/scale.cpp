@@ -125,37 +125,6 @@ StatusCode from8u_f32(const u8* s, int ss, f32* d, int ds, ImageSize r, f32 lo, 
 
 using namespace zot;
 using namespace zot::cvt;
-using Hint = AccuracyHint;
 
-ZOT_ENTRY(zotiScale_16u8u_C1R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<u16, 1>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_16u8u_C3R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<u16, 3>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_16u8u_C4R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<u16, 4>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_16u8u_AC4R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<u16, 4, true>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_16s8u_C1R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s16, 1>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_16s8u_C3R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s16, 3>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_16s8u_C4R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s16, 4>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_16s8u_AC4R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s16, 4, true>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_32s8u_C1R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s32, 1>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_32s8u_C3R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s32, 3>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_32s8u_C4R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s32, 4>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_32s8u_AC4R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h) { return to8u<s32, 4, true>(s, ss, d, ds, r, h); }
-ZOT_ENTRY(zotiScale_32f8u_C1R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return f32_to8u<1>(s, ss, d, ds, r, lo, hi); }
-ZOT_ENTRY(zotiScale_32f8u_C3R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return f32_to8u<3>(s, ss, d, ds, r, lo, hi); }
-ZOT_ENTRY(zotiScale_32f8u_C4R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return f32_to8u<4>(s, ss, d, ds, r, lo, hi); }
-ZOT_ENTRY(zotiScale_32f8u_AC4R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return f32_to8u<4, true>(s, ss, d, ds, r, lo, hi); }
-ZOT_ENTRY(zotiScale_8u16u_C1R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return from8u<u16, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u16u_C3R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return from8u<u16, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u16u_C4R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return from8u<u16, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u16u_AC4R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r) { return from8u<u16, 4, true>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u16s_C1R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return from8u<s16, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u16s_C3R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return from8u<s16, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u16s_C4R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return from8u<s16, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u16s_AC4R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r) { return from8u<s16, 4, true>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u32s_C1R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return from8u<s32, 1>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u32s_C3R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return from8u<s32, 3>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u32s_C4R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return from8u<s32, 4>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u32s_AC4R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r) { return from8u<s32, 4, true>(s, ss, d, ds, r); }
-ZOT_ENTRY(zotiScale_8u32f_C1R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return from8u_f32<1>(s, ss, d, ds, r, lo, hi); }
-ZOT_ENTRY(zotiScale_8u32f_C3R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return from8u_f32<3>(s, ss, d, ds, r, lo, hi); }
-ZOT_ENTRY(zotiScale_8u32f_C4R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return from8u_f32<4>(s, ss, d, ds, r, lo, hi); }
-ZOT_ENTRY(zotiScale_8u32f_AC4R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r, zot32f lo, zot32f hi) { return from8u_f32<4, true>(s, ss, d, ds, r, lo, hi); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_convert_scale.inc"

@@ -258,41 +258,12 @@ using zot::orient::SeqB;
 using zot::orient::SeqC;
 using zot::orient::SeqD;
 
-namespace {
-zot32u bits32(zot32f v) { return zot::bits<zot32u>(v); }
-}  // namespace
+// The fill value of the C3C4 forms: the bit pattern of val, zero-extended to 32 bits.
+template <class T>
+zot32u fill_of(T v) {
+    using U = std::conditional_t<sizeof(T) == 1, zot8u, std::conditional_t<sizeof(T) == 2, zot16u, zot32u>>;
+    return zot::bits<U>(v);
+}
 
-ZOT_ENTRY(zotiSwapChannels_8u_C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap_8u_c3(pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_8u_C3IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<1, 3, 3, false>(SeqC, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_8u_C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<1, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_8u_C4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<1, 4, 4, false>(SeqD, pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_8u_AC4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<1, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_8u_C3C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot8u val) { return swap<1, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, val); }
-ZOT_ENTRY(zotiSwapChannels_8u_C4C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<1, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-
-ZOT_ENTRY(zotiSwapChannels_16u_C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_16u_C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<2, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_16u_AC4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_16u_C3C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot16u val) { return swap<2, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, val); }
-ZOT_ENTRY(zotiSwapChannels_16u_C4C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-
-ZOT_ENTRY(zotiSwapChannels_16s_C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_16s_C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<2, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_16s_AC4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_16s_C3C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot16s val) { return swap<2, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, zot16u(val)); }
-ZOT_ENTRY(zotiSwapChannels_16s_C4C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<2, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-
-ZOT_ENTRY(zotiSwapChannels_32s_C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_32s_C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<4, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_32s_AC4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_32s_C3C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot32s val) { return swap<4, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, zot32u(val)); }
-ZOT_ENTRY(zotiSwapChannels_32s_C4C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-
-ZOT_ENTRY(zotiSwapChannels_32f_C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 3, 3, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_32f_C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4]) { return swap<4, 4, 4, false>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_32f_AC4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 4, true>(SeqB, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-ZOT_ENTRY(zotiSwapChannels_32f_C3C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[4], zot32f val) { return swap<4, 3, 4, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder, bits32(val)); }
-ZOT_ENTRY(zotiSwapChannels_32f_C4C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const int dstOrder[3]) { return swap<4, 4, 3, false>(SeqA, pSrc, srcStep, pDst, dstStep, roiSize, dstOrder); }
-
-ZOT_ENTRY(zotiDup_8u_C1C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return dup<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
-ZOT_ENTRY(zotiDup_8u_C1C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize) { return dup<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_orientation_channels.inc"

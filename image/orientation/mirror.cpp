@@ -5,10 +5,7 @@
 
 #include "core/impl.h"
 #include "image/orientation/kernels.h"
-
-ZOT_USE(zotiTranspose_8u_C1R);
-ZOT_USE(zotiTranspose_16u_C1R);
-ZOT_USE(zotiTranspose_32s_C1R);
+#include "image/orientation/transpose.h"
 
 namespace zot::orient {
 namespace {
@@ -111,11 +108,7 @@ StatusCode mirror_diagonal(const T* src, int ss, T* dst, int ds, ImageSize roi, 
     // The source is H pixels wide and W rows high.
     if (overlaps(span_of(src, ss, W, H * e), span_of(dst, ds, H, W * e))) return StatusUnsupportedMode;
     const ImageSize srcSize{roi.height, roi.width};
-    if (flip == 3) {
-        if constexpr (sizeof(T) == 1) return q5_zotiTranspose_8u_C1R(src, ss, dst, ds, srcSize);
-        else if constexpr (sizeof(T) == 2) return q5_zotiTranspose_16u_C1R(src, ss, dst, ds, srcSize);
-        else return q5_zotiTranspose_32s_C1R(src, ss, dst, ds, srcSize);
-    }
+    if (flip == 3) return transpose<int(sizeof(T))>(src, ss, dst, ds, srcSize);
     // About the anti-diagonal: the transpose seen through both regions turned upside down.
     transpose_block<int(sizeof(T))>(cb(row_at(src, ss, W - 1)), -s64(ss), wb(row_at(dst, ds, H - 1)),
                                     -s64(ds), int(H), int(W), false);
@@ -166,52 +159,5 @@ using zot::orient::C3;
 using zot::orient::C4;
 using zot::orient::AC4;
 
-#define U16(p) reinterpret_cast<const zot16u*>(p)
-#define W16(p) reinterpret_cast<zot16u*>(p)
-#define U32(p) reinterpret_cast<const zot32s*>(p)
-#define W32(p) reinterpret_cast<zot32s*>(p)
-
-ZOT_ENTRY(zotiMirror_8u_C1R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, C1>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_8u_C3R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, C3>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_8u_C4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, C4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_8u_AC4R)(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot8u, AC4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_8u_C1IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, C1>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_8u_C3IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, C3>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_8u_C4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, C4>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_8u_AC4IR)(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot8u, AC4>(pSrcDst, srcDstStep, roiSize, flip); }
-
-ZOT_ENTRY(zotiMirror_16u_C1R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C1>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16u_C3R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C3>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16u_C4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16u_AC4R)(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, AC4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16u_C1IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C1>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16u_C3IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C3>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16u_C4IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C4>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16u_AC4IR)(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, AC4>(pSrcDst, srcDstStep, roiSize, flip); }
-
-ZOT_ENTRY(zotiMirror_16s_C1R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C1>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16s_C3R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C3>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16s_C4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, C4>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16s_AC4R)(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot16u, AC4>(U16(pSrc), srcStep, W16(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16s_C1IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C1>(W16(pSrcDst), srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16s_C3IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C3>(W16(pSrcDst), srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16s_C4IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, C4>(W16(pSrcDst), srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_16s_AC4IR)(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot16u, AC4>(W16(pSrcDst), srcDstStep, roiSize, flip); }
-
-ZOT_ENTRY(zotiMirror_32s_C1R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C1>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32s_C3R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C3>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32s_C4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32s_AC4R)(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, AC4>(pSrc, srcStep, pDst, dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32s_C1IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C1>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32s_C3IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C3>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32s_C4IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C4>(pSrcDst, srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32s_AC4IR)(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, AC4>(pSrcDst, srcDstStep, roiSize, flip); }
-
-ZOT_ENTRY(zotiMirror_32f_C1R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C1>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32f_C3R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C3>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32f_C4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, C4>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32f_AC4R)(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MirrorAxis flip) { return mirror<zot32s, AC4>(U32(pSrc), srcStep, W32(pDst), dstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32f_C1IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C1>(W32(pSrcDst), srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32f_C3IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C3>(W32(pSrcDst), srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32f_C4IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, C4>(W32(pSrcDst), srcDstStep, roiSize, flip); }
-ZOT_ENTRY(zotiMirror_32f_AC4IR)(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, MirrorAxis flip) { return mirror_ip<zot32s, AC4>(W32(pSrcDst), srcDstStep, roiSize, flip); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_orientation_mirror.inc"
