@@ -10,6 +10,7 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
@@ -21,20 +22,10 @@ struct Size2 {
 constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
 Size2 g_size = kSizes[0];  // the size being registered
 
-struct Data {
-    cv::Mat src, ours, peer;
-};
+using Data = zotbench::Mats;
 
 std::shared_ptr<Data> make(int stype, int dtype, double lo, double hi) {
-    const int kW = g_size.w, kH = g_size.h;
-    auto d = std::make_shared<Data>();
-    d->src.create(kH, kW, stype);
-    cv::randu(d->src, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    d->ours.create(kH, kW, dtype);
-    d->peer.create(kH, kW, dtype);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
-    return d;
+    return zotbench::make_mats(g_size.w, g_size.h, stype, dtype, lo, hi);
 }
 
 // Same results: exact for plain conversions; for scaled ones, integers within 1 (the peer rounds

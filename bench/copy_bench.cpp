@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
@@ -31,12 +32,7 @@ cv::Mat region(int w, int h, int type, double fill = -1) {
     return big(cv::Rect(0, 0, w, h));
 }
 
-bool equal(const cv::Mat& a, const cv::Mat& b) {
-    const size_t row = size_t(a.cols) * a.elemSize();
-    for (int y = 0; y < a.rows; ++y)
-        if (std::memcmp(a.ptr(y), b.ptr(y), row) != 0) return false;
-    return true;
-}
+bool equal(const cv::Mat& a, const cv::Mat& b) { return zotbench::same_rows(a, b); }
 
 template <class T>
 T* P(cv::Mat& m) {

@@ -20,17 +20,6 @@ namespace {
 
 using zotbench::Mats;
 
-std::shared_ptr<Mats> make(int w, int h, int type, double lo, double hi) {
-    auto d = std::make_shared<Mats>();
-    d->src.create(h, w, type);
-    cv::randu(d->src, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    d->ours.create(h, w, type);
-    d->peer.create(h, w, type);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
-    return d;
-}
-
 enum class Agree { Exact, WithinOne, RelFloat, AbsFloat };
 
 bool agree(const Mats& d, Agree a) {
@@ -52,7 +41,7 @@ bool agree(const Mats& d, Agree a) {
 using Fn = std::function<void(Mats&)>;
 
 void add(const std::string& family, int w, int h, int type, double lo, double hi, Fn ours, Fn peer, Agree a) {
-    auto d = make(w, h, type, lo, hi);
+    auto d = zotbench::make_mats(w, h, type, type, lo, hi);
     const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
     zotbench::pair(family, std::to_string(w) + "x" + std::to_string(h), bytes, [d, ours] { ours(*d); },
                    [d, peer] { peer(*d); }, [d, a] { return agree(*d, a); });

@@ -17,17 +17,6 @@ namespace {
 
 using zotbench::Mats;
 
-std::shared_ptr<Mats> make(int w, int h, int type, double lo, double hi) {
-    auto d = std::make_shared<Mats>();
-    d->src.create(h, w, type);
-    cv::randu(d->src, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    d->ours.create(h, w, type);
-    d->peer.create(h, w, type);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
-    return d;
-}
-
 // Float roots of the estimate path lie within 2^-23 of the correctly rounded root, relative.
 bool near_roots(const Mats& d) {
     for (int y = 0; y < d.ours.rows; ++y)
@@ -42,7 +31,7 @@ using Fn = std::function<void(Mats&)>;
 
 void add(const std::string& family, int w, int h, int type, double lo, double hi, Fn ours, Fn peer,
          bool exact = true) {
-    auto d = make(w, h, type, lo, hi);
+    auto d = zotbench::make_mats(w, h, type, type, lo, hi);
     const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
     zotbench::pair(family, std::to_string(w) + "x" + std::to_string(h), bytes, [d, ours] { ours(*d); },
                    [d, peer] { peer(*d); }, [d, exact] { return exact ? zotbench::same(*d) : near_roots(*d); });
