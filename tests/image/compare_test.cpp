@@ -27,27 +27,27 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 // --- References ----------------------------------------------------------------------------------
 
+// Relation `op` (0 less, 1 less or equal, 2 equal, 3 greater or equal, 4 greater) of two wide values.
+template <class W>
+bool rel_wide(int op, W x, W y) {
+    switch (op) {
+        case 0: return x < y;
+        case 1: return x <= y;
+        case 2: return x == y;
+        case 3: return x >= y;
+        default: return x > y;
+    }
+}
+
+// Floats compared as doubles (a NaN satisfies no relation), integers as int64.
 template <class T>
 bool ref_rel(int op, T a, T b) {
     if constexpr (std::is_same_v<T, float>) {
         const double x = a, y = b;
         if (std::isnan(x) || std::isnan(y)) return false;
-        switch (op) {
-            case 0: return x < y;
-            case 1: return x <= y;
-            case 2: return x == y;
-            case 3: return x >= y;
-            default: return x > y;
-        }
+        return rel_wide(op, x, y);
     } else {
-        const i64 x = a, y = b;
-        switch (op) {
-            case 0: return x < y;
-            case 1: return x <= y;
-            case 2: return x == y;
-            case 3: return x >= y;
-            default: return x > y;
-        }
+        return rel_wide(op, i64(a), i64(b));
     }
 }
 

@@ -215,13 +215,6 @@ std::vector<Shape> shapes() {
     s.push_back({342, 2});
     return s;
 }
-std::vector<zt::Layout> layouts() {
-    zt::Layout padded, misaligned, contiguous;
-    misaligned.misalign = 1;
-    contiguous.left_guard = 0;
-    contiguous.right_pad = 0;
-    return {padded, misaligned, contiguous};
-}
 
 // Every form of a family and type over every shape and layout: elements against the reference,
 // alpha kept, the warning once the region is done, guards intact in both images.
@@ -230,7 +223,7 @@ void sweep(Fam f, const char* what) {
     auto rng = zt::seeded_rng(what);
     int turn = 0;
     for (const Form<T>& form : forms<T>(f))
-        for (const zt::Layout& lay : layouts())
+        for (const zt::Layout& lay : zt::layouts(1))
             for (Shape sh : shapes()) {
                 const int sf = form.scaled() ? kSfs[turn++ % (sizeof kSfs / sizeof *kSfs)] : 0;
                 zt::Image<T> s(sh.w, sh.h, form.ch, lay), d(sh.w, sh.h, form.ch, lay);
