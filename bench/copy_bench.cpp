@@ -18,11 +18,8 @@
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{1920, 1080, "1920x1080"}, {320, 240, "320x240"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kFullHd, {320, 240, "320x240"}};
 
 // A region of a buffer 16 pixels wider, so that rows are not back to back.
 cv::Mat region(int w, int h, int type, double fill = -1) {

@@ -14,11 +14,8 @@
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kSmall, zotbench::kFullHd};
 
 struct Data {
     cv::Mat divisor, dividend, ours, peer;

@@ -4,10 +4,21 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
 
+#include "zotip/types.h"
+
 namespace zotbench {
+
+// A benchmark image size and its name in the benchmark's variant.
+struct Size2 {
+    int w, h;
+    const char* name;
+};
+constexpr Size2 kFullHd{1920, 1080, "1920x1080"};
+constexpr Size2 kSmall{256, 256, "256x256"};
 
 struct Mats {
     cv::Mat src, ours, peer;
@@ -36,6 +47,19 @@ inline std::shared_ptr<Mats> make_mats(int w, int h, int stype, int dtype, doubl
     d->src = random_mat(w, h, stype, lo, hi);
     make_dests(*d, w, h, dtype);
     return d;
+}
+
+// One side's call on the buffers.
+using MatsFn = std::function<void(Mats&)>;
+
+// Our call of f from src into ours over the whole matrix, with its extra arguments bound.
+template <class S, class D, class... X, class... A>
+MatsFn call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), A... extra) {
+    static_assert(sizeof...(X) == sizeof...(A), "one value per extra argument");
+    return [=](Mats& d) {
+        f(d.src.ptr<S>(), int(d.src.step), d.ours.ptr<D>(), int(d.ours.step), ImageSize{d.src.cols, d.src.rows},
+          X(extra)...);
+    };
 }
 
 // Two matrices of one size and type hold the same bytes, row by row (the padding aside).
