@@ -187,9 +187,7 @@ TEST(Bitwise, WidthsAndOffsets) {
     for (int w = 1; w <= 40; ++w)
         for (int so = 0; so < 16; ++so)
             for (int dof = 0; dof < 16; ++dof) {
-                zt::Layout ls, ld;
-                ls.misalign = so;
-                ld.misalign = dof;
+                const zt::Layout ls = zt::misaligned(so), ld = zt::misaligned(dof);
                 zt::Image<zot8u> s3(w, 2, 3, ls), d3(w, 2, 3, ld), s4(w, 2, 4, ls), d4(w, 2, 4, ld);
                 s3.fill_random(rng);
                 s4.fill_random(rng);

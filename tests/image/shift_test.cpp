@@ -184,9 +184,7 @@ TEST(Shift, WidthsAndOffsets) {
     for (int w = 1; w <= 40; ++w)
         for (int so = 0; so < 16; ++so)
             for (int dof = 0; dof < 16; ++dof) {
-                zt::Layout ls, ld;
-                ls.misalign = so;
-                ld.misalign = dof;
+                const zt::Layout ls = zt::misaligned(so), ld = zt::misaligned(dof);
                 zt::Image<zot8u> s(w, 2, 3, ls), d(w, 2, 3, ld), e(w, 2, 3, ld);
                 s.fill_random(rng);
                 const auto v = s.pixels();

@@ -169,11 +169,16 @@ View<T> view(Image<T>& im, bool upward) {
     return {im.row(im.height() - 1), -im.step()};
 }
 
-// Layouts a row loop must handle: padded rows, rows shifted `misalign` bytes off their alignment,
+// The default layout with the region shifted `bytes` off its natural alignment; and the layouts a
+// row loop must handle: padded rows, rows shifted `misalign` bytes off their alignment,
 // and rows with no padding between them (the step equals the row).
+inline Layout misaligned(int bytes) {
+    Layout l;
+    l.misalign = bytes;
+    return l;
+}
 inline std::vector<Layout> layouts(int misalign) {
-    Layout padded, misaligned, contiguous;
-    misaligned.misalign = misalign;
+    Layout padded, misaligned = zt::misaligned(misalign), contiguous;
     contiguous.left_guard = 0;
     contiguous.right_pad = 0;
     return {padded, misaligned, contiguous};
