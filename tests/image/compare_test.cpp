@@ -102,8 +102,12 @@ struct Form {
     One<T> one;
 };
 
+template <class T>
+std::vector<Form<T>> forms();
+
 #define ZT_FORMS(T, t)                                                                                 \
-    std::vector<Form<T>> forms_##t() {                                                                 \
+    template <>                                                                                        \
+    std::vector<Form<T>> forms<T>() {                                                                  \
         return {{"C1", 1, false, zotiCompare_##t##_C1R,                                                \
                  [](const T* s, int ss, const T* v, zot8u* d, int ds, ImageSize r, int op) {           \
                      return zotiCompareC_##t##_C1R(s, ss, *v, d, ds, r, op);                           \
@@ -118,16 +122,6 @@ ZT_FORMS(zot16s, 16s)
 ZT_FORMS(zot32f, 32f)
 #undef ZT_FORMS
 
-template <class T>
-std::vector<Form<T>> forms();
-template <>
-std::vector<Form<zot8u>> forms() { return forms_8u(); }
-template <>
-std::vector<Form<zot16u>> forms() { return forms_16u(); }
-template <>
-std::vector<Form<zot16s>> forms() { return forms_16s(); }
-template <>
-std::vector<Form<zot32f>> forms() { return forms_32f(); }
 
 const int kWidths[] = {1, 3, 7, 16, 21, 22, 43, 63, 64, 65, 130};
 

@@ -89,8 +89,12 @@ struct Form {
             [](const T*, int, T* d, int ds, ImageSize r, const T* a, const T* b, const T* c,           \
                const T* e, int op) { (void)a, (void)b, (void)c, (void)e, (void)op;                     \
                                      return stem##_##t##_##L##IR(d, ds, r, ZT_UNPACK ARGS); }}
+template <class T>
+std::vector<Form<T>> forms();
+
 #define ZT_FORMS(TT, t)                                                                                \
-    std::vector<Form<TT>> forms_##t() {                                                                \
+    template <>                                                                                        \
+    std::vector<Form<TT>> forms<TT>() {                                                                \
         using T = TT;                                                                                  \
         std::vector<Form<T>> f = {                                                                     \
             ZT_LAY(zotiThreshold, t, C1, 1, false, Clamp, -1, (a[0], op)),                             \
@@ -125,16 +129,6 @@ ZT_FORMS(zot16u, 16u)
 ZT_FORMS(zot16s, 16s)
 ZT_FORMS(zot32f, 32f)
 
-template <class T>
-std::vector<Form<T>> forms();
-template <>
-std::vector<Form<zot8u>> forms() { return forms_8u(); }
-template <>
-std::vector<Form<zot16u>> forms() { return forms_16u(); }
-template <>
-std::vector<Form<zot16s>> forms() { return forms_16s(); }
-template <>
-std::vector<Form<zot32f>> forms() { return forms_32f(); }
 
 int thresholded(const Form<float>& f) { return f.ac4 ? 3 : f.ch; }
 template <class T>
