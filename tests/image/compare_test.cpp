@@ -264,8 +264,7 @@ TEST(Compare, StreamedMasksGiveThePlainResults) {
     if (zotGetMaxCacheSizeB(&cache) != 0 || cache <= 0 || cache > (64 << 20)) GTEST_SKIP() << "cache size " << cache;
     auto rng = zt::seeded_rng("compare streamed");
     const int w = 2053, h = cache / 2 / (7 * w) + 2;  // 8u C3: 7 bytes of traffic per pixel
-    zt::Layout ld;
-    ld.misalign = 3;
+    const zt::Layout ld = zt::misaligned(3);
     zt::Image<zot8u> a(w, h, 3), b(w, h, 3), d(w, h, 1, ld);
     fill_pair(a, b, rng);
     ASSERT_EQ(zotiCompare_8u_C3R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, h}, CompareGreaterOrEqual),

@@ -288,8 +288,7 @@ TEST(Threshold, StreamedImagesGiveThePlainResults) {
     if (zotGetMaxCacheSizeB(&cache) != 0 || cache <= 0 || cache > (64 << 20)) GTEST_SKIP() << "cache size " << cache;
     auto rng = zt::seeded_rng("threshold streamed");
     const int w = 1031, h = cache / 2 / (4 * w) + 2;  // 16u: 4 bytes of traffic per element
-    zt::Layout ld;
-    ld.misalign = 2;
+    const zt::Layout ld = zt::misaligned(2);
     zt::Image<zot16u> s(w, h, 1), d(w, h, 1, ld);
     s.fill_random(rng);
     ASSERT_EQ(zotiThreshold_LTValGTVal_16u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}, 1000, 7, 60000, 9),

@@ -489,8 +489,7 @@ TEST(UnaryRows, StreamedImagesGiveThePlainResults) {
     auto rng = zt::seeded_rng("unary streamed");
     {
         const int w = 4099, h = cache / 2 / (2 * w) + 2;  // 8u: 2 bytes of traffic per element
-        zt::Layout lay;
-        lay.misalign = 3;
+        const zt::Layout lay = zt::misaligned(3);
         zt::Image<zot8u> s(w, h, 1, lay), d(w, h, 1, lay);
         s.fill_random(rng);
         ASSERT_EQ(zotiSqr_8u_C1RSfs(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}, 3), StatusOk);
@@ -501,8 +500,7 @@ TEST(UnaryRows, StreamedImagesGiveThePlainResults) {
     }
     {
         const int w = 1027, h = cache / 2 / (8 * w) + 2;  // 32f: 8 bytes per element
-        zt::Layout lay;
-        lay.misalign = 4;
+        const zt::Layout lay = zt::misaligned(4);
         zt::Image<zot32f> s(w, h, 1, lay), d(w, h, 1, lay);
         s.fill_random(rng);
         ASSERT_EQ(zotiSqr_32f_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}), StatusOk);
