@@ -11,15 +11,13 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{1920, 1080, "1920x1080"}, {256, 256, "256x256"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kFullHd, zotbench::kSmall};
 
 struct Data {
     cv::Mat a, b, ours, peer;
@@ -34,19 +32,11 @@ std::shared_ptr<Data> make(Size2 s, int type) {
         else if (CV_MAT_DEPTH(type) == CV_16U) cv::randu(*m, cv::Scalar::all(0), cv::Scalar::all(65536));
         else cv::randu(*m, cv::Scalar::all(0), cv::Scalar::all(256));
     }
-    d->ours.create(s.h, s.w, type);
-    d->peer.create(s.h, s.w, type);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
+    zotbench::make_dests(*d, s.w, s.h, type);
     return d;
 }
 
-bool equal(const cv::Mat& x, const cv::Mat& y) {
-    const size_t row = size_t(x.cols) * x.elemSize();
-    for (int r = 0; r < x.rows; ++r)
-        if (std::memcmp(x.ptr(r), y.ptr(r), row) != 0) return false;
-    return true;
-}
+using zotbench::same_rows;
 
 template <class T>
 using Fn2 = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);
@@ -62,7 +52,7 @@ void add_pair(const std::string& family, Size2 s, int type, std::function<void(D
                    [d, ours, peer] {
                        ours(*d);
                        peer(*d);
-                       return equal(d->ours, d->peer);
+                       return same_rows(d->ours, d->peer);
                    });
 }
 

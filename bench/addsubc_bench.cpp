@@ -18,11 +18,8 @@ namespace {
 
 using zotbench::Mats;
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{1920, 1080, "1920x1080"}, {256, 256, "256x256"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kFullHd, zotbench::kSmall};
 
 std::shared_ptr<Mats> make(Size2 s, int type) {
     auto d = std::make_shared<Mats>();

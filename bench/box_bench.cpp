@@ -16,15 +16,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kSmall, zotbench::kFullHd};
 
 struct Data {
     cv::Mat src, ours, peer;
@@ -36,12 +34,8 @@ struct Data {
 std::shared_ptr<Data> make(const Size2& z, int type, int mw, int mh, int dataType, int ch) {
     const int kW = z.w, kH = z.h;
     auto d = std::make_shared<Data>();
-    d->src.create(kH, kW, type);
-    cv::randu(d->src, cv::Scalar::all(0), cv::Scalar::all(255));
-    d->ours.create(kH, kW, type);
-    d->peer.create(kH, kW, type);
-    d->ours.setTo(cv::Scalar::all(0));
-    d->peer.setTo(cv::Scalar::all(1));
+    d->src = zotbench::random_mat(kW, kH, type, 0, 255);
+    zotbench::make_dests(*d, kW, kH, type, 0, 1);
     d->mw = mw;
     d->mh = mh;
     int size = 0;

@@ -26,23 +26,13 @@ using Fn = std::function<void(Data&)>;
 
 std::shared_ptr<Data> make(int w, int h, int type, int dtype, double lo, double hi) {
     auto d = std::make_shared<Data>();
-    d->a.create(h, w, type);
-    d->b.create(h, w, type);
-    cv::randu(d->a, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    cv::randu(d->b, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    d->ours.create(h, w, dtype);
-    d->peer.create(h, w, dtype);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
+    d->a = zotbench::random_mat(w, h, type, lo, hi);
+    d->b = zotbench::random_mat(w, h, type, lo, hi);
+    zotbench::make_dests(*d, w, h, dtype);
     return d;
 }
 
-bool same(const Data& d) {
-    const size_t row = d.ours.cols * d.ours.elemSize();
-    for (int y = 0; y < d.ours.rows; ++y)
-        if (std::memcmp(d.ours.ptr(y), d.peer.ptr(y), row) != 0) return false;
-    return true;
-}
+using zotbench::same;
 
 void add(const std::string& family, int w, int h, int type, int dtype, double lo, double hi, Fn ours, Fn peer) {
     auto d = make(w, h, type, dtype, lo, hi);

@@ -10,31 +10,19 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kSmall, zotbench::kFullHd};
 Size2 g_size = kSizes[0];  // the size being registered
 
-struct Data {
-    cv::Mat src, ours, peer;
-};
+using Data = zotbench::Mats;
 
 std::shared_ptr<Data> make(int stype, int dtype, double lo, double hi) {
-    const int kW = g_size.w, kH = g_size.h;
-    auto d = std::make_shared<Data>();
-    d->src.create(kH, kW, stype);
-    cv::randu(d->src, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    d->ours.create(kH, kW, dtype);
-    d->peer.create(kH, kW, dtype);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
-    return d;
+    return zotbench::make_mats(g_size.w, g_size.h, stype, dtype, lo, hi);
 }
 
 // Same results: exact for plain conversions; for scaled ones, integers within 1 (the peer rounds
@@ -54,8 +42,6 @@ bool agree(const Data& d, bool exact) {
 
 using Fn = std::function<void(Data&)>;
 
-ImageSize roi(const Data& d) { return ImageSize{d.src.cols, d.src.rows}; }
-
 void add(const std::string& family, const std::string& variant, int stype, int dtype, double lo, double hi, bool exact,
          Fn ours, Fn peer) {
     auto d = make(stype, dtype, lo, hi);
@@ -64,17 +50,11 @@ void add(const std::string& family, const std::string& variant, int stype, int d
                    [d, exact] { return agree(*d, exact); });
 }
 
-template <class S, class D>
-Fn plain(StatusCode (*f)(const S*, int, D*, int, ImageSize)) {
-    return [f](Data& d) { f(d.src.ptr<S>(), int(d.src.step), d.ours.ptr<D>(), int(d.ours.step), roi(d)); };
-}
+using zotbench::call;
+// Float sources convert with halves to even.
 template <class D>
 Fn rounding(StatusCode (*f)(const zot32f*, int, D*, int, ImageSize, RoundMode)) {
-    return [f](Data& d) { f(d.src.ptr<zot32f>(), int(d.src.step), d.ours.ptr<D>(), int(d.ours.step), roi(d), RoundHalfEven); };
-}
-template <class S, class D>
-Fn scalec(StatusCode (*f)(const S*, int, D*, int, ImageSize, AccuracyHint, zot64f, zot64f), int hint, double m, double a) {
-    return [=](Data& d) { f(d.src.ptr<S>(), int(d.src.step), d.ours.ptr<D>(), int(d.ours.step), roi(d), hint, m, a); };
+    return call(f, RoundHalfEven);
 }
 Fn peer(int dtype, double m = 1.0, double a = 0.0) {
     return [=](Data& d) { d.src.convertTo(d.peer, dtype, m, a); };
@@ -86,37 +66,37 @@ ZOT_BENCH_REGISTER(register_convert) {
     for (const Size2& size : kSizes) {
         g_size = size;
         const std::string v = size.name;
-        add("Convert_8u16u_C1R", v, CV_8U, CV_16U, 0, 256, true, plain(zotiConvert_8u16u_C1R), peer(CV_16U));
-        add("Convert_8u16s_C1R", v, CV_8U, CV_16S, 0, 256, true, plain(zotiConvert_8u16s_C1R), peer(CV_16S));
-        add("Convert_8u32f_C1R", v, CV_8U, CV_32F, 0, 256, true, plain(zotiConvert_8u32f_C1R), peer(CV_32F));
-        add("Convert_16u8u_C1R", v, CV_16U, CV_8U, 0, 400, true, plain(zotiConvert_16u8u_C1R), peer(CV_8U));
-        add("Convert_16s8u_C1R", v, CV_16S, CV_8U, -200, 400, true, plain(zotiConvert_16s8u_C1R), peer(CV_8U));
+        add("Convert_8u16u_C1R", v, CV_8U, CV_16U, 0, 256, true, call(zotiConvert_8u16u_C1R), peer(CV_16U));
+        add("Convert_8u16s_C1R", v, CV_8U, CV_16S, 0, 256, true, call(zotiConvert_8u16s_C1R), peer(CV_16S));
+        add("Convert_8u32f_C1R", v, CV_8U, CV_32F, 0, 256, true, call(zotiConvert_8u32f_C1R), peer(CV_32F));
+        add("Convert_16u8u_C1R", v, CV_16U, CV_8U, 0, 400, true, call(zotiConvert_16u8u_C1R), peer(CV_8U));
+        add("Convert_16s8u_C1R", v, CV_16S, CV_8U, -200, 400, true, call(zotiConvert_16s8u_C1R), peer(CV_8U));
         add("Convert_32f8u_C1R", v, CV_32F, CV_8U, -100, 400, true, rounding(zotiConvert_32f8u_C1R), peer(CV_8U));
         add("Convert_32f16s_C1R", v, CV_32F, CV_16S, -40000, 40000, true, rounding(zotiConvert_32f16s_C1R), peer(CV_16S));
 
         for (int hint : {int(HintQuick), int(HintPrecise)}) {
             const std::string hv = v + (hint == HintPrecise ? "/precise" : "/quick");
-            add("ScaleC_8u_C1R", hv, CV_8U, CV_8U, 0, 256, false, scalec(zotiScaleC_8u_C1R, hint, 0.75, 20.0), peer(CV_8U, 0.75, 20.0));
-            add("ScaleC_8u32f_C1R", hv, CV_8U, CV_32F, 0, 256, false, scalec(zotiScaleC_8u32f_C1R, hint, 1.0 / 255, -0.5), peer(CV_32F, 1.0 / 255, -0.5));
-            add("ScaleC_32f8u_C1R", hv, CV_32F, CV_8U, 0, 1, false, scalec(zotiScaleC_32f8u_C1R, hint, 255.0, 0.25), peer(CV_8U, 255.0, 0.25));
-            add("ScaleC_16s8u_C1R", hv, CV_16S, CV_8U, -1000, 1000, false, scalec(zotiScaleC_16s8u_C1R, hint, 0.125, 128.0), peer(CV_8U, 0.125, 128.0));
-            add("ScaleC_32f16s_C1R", hv, CV_32F, CV_16S, -1000, 1000, false, scalec(zotiScaleC_32f16s_C1R, hint, 30.0, -7.0), peer(CV_16S, 30.0, -7.0));
+            add("ScaleC_8u_C1R", hv, CV_8U, CV_8U, 0, 256, false, call(zotiScaleC_8u_C1R, hint, 0.75, 20.0), peer(CV_8U, 0.75, 20.0));
+            add("ScaleC_8u32f_C1R", hv, CV_8U, CV_32F, 0, 256, false, call(zotiScaleC_8u32f_C1R, hint, 1.0 / 255, -0.5), peer(CV_32F, 1.0 / 255, -0.5));
+            add("ScaleC_32f8u_C1R", hv, CV_32F, CV_8U, 0, 1, false, call(zotiScaleC_32f8u_C1R, hint, 255.0, 0.25), peer(CV_8U, 255.0, 0.25));
+            add("ScaleC_16s8u_C1R", hv, CV_16S, CV_8U, -1000, 1000, false, call(zotiScaleC_16s8u_C1R, hint, 0.125, 128.0), peer(CV_8U, 0.125, 128.0));
+            add("ScaleC_32f16s_C1R", hv, CV_32F, CV_16S, -1000, 1000, false, call(zotiScaleC_32f16s_C1R, hint, 30.0, -7.0), peer(CV_16S, 30.0, -7.0));
         }
 
         add("Scale_16u8u_C1R", v + "/precise", CV_16U, CV_8U, 0, 65536, false,
-            [](Data& d) { zotiScale_16u8u_C1R(d.src.ptr<zot16u>(), int(d.src.step), d.ours.ptr(), int(d.ours.step), roi(d), HintPrecise); },
+            call(zotiScale_16u8u_C1R, HintPrecise),
             peer(CV_8U, 1.0 / 257.0));
         add("Scale_16u8u_C1R", v + "/quick", CV_16U, CV_8U, 0, 65536, false,
-            [](Data& d) { zotiScale_16u8u_C1R(d.src.ptr<zot16u>(), int(d.src.step), d.ours.ptr(), int(d.ours.step), roi(d), HintQuick); },
+            call(zotiScale_16u8u_C1R, HintQuick),
             peer(CV_8U, 1.0 / 257.0));
         add("Scale_8u16u_C1R", v, CV_8U, CV_16U, 0, 256, true,
-            [](Data& d) { zotiScale_8u16u_C1R(d.src.ptr(), int(d.src.step), d.ours.ptr<zot16u>(), int(d.ours.step), roi(d)); },
+            call(zotiScale_8u16u_C1R),
             peer(CV_16U, 257.0));
         add("Scale_8u32f_C1R", v, CV_8U, CV_32F, 0, 256, false,
-            [](Data& d) { zotiScale_8u32f_C1R(d.src.ptr(), int(d.src.step), d.ours.ptr<zot32f>(), int(d.ours.step), roi(d), -1.0f, 1.0f); },
+            call(zotiScale_8u32f_C1R, -1.0f, 1.0f),
             peer(CV_32F, 2.0 / 255.0, -1.0));
         add("Scale_32f8u_C1R", v, CV_32F, CV_8U, -1, 2, false,
-            [](Data& d) { zotiScale_32f8u_C1R(d.src.ptr<zot32f>(), int(d.src.step), d.ours.ptr(), int(d.ours.step), roi(d), 0.0f, 1.0f); },
+            call(zotiScale_32f8u_C1R, 0.0f, 1.0f),
             peer(CV_8U, 255.0, 0.0));
     }
 }

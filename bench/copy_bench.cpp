@@ -13,15 +13,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{1920, 1080, "1920x1080"}, {320, 240, "320x240"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kFullHd, {320, 240, "320x240"}};
 
 // A region of a buffer 16 pixels wider, so that rows are not back to back.
 cv::Mat region(int w, int h, int type, double fill = -1) {
@@ -31,12 +29,7 @@ cv::Mat region(int w, int h, int type, double fill = -1) {
     return big(cv::Rect(0, 0, w, h));
 }
 
-bool equal(const cv::Mat& a, const cv::Mat& b) {
-    const size_t row = size_t(a.cols) * a.elemSize();
-    for (int y = 0; y < a.rows; ++y)
-        if (std::memcmp(a.ptr(y), b.ptr(y), row) != 0) return false;
-    return true;
-}
+bool equal(const cv::Mat& a, const cv::Mat& b) { return zotbench::same_rows(a, b); }
 
 template <class T>
 T* P(cv::Mat& m) {

@@ -9,15 +9,13 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kSmall, zotbench::kFullHd};
 
 struct Data {
     cv::Mat divisor, dividend, ours, peer;
@@ -31,10 +29,7 @@ std::shared_ptr<Data> make(Size2 s, int type, double lo, double hi) {
     cv::randu(d->divisor, cv::Scalar::all(lo), cv::Scalar::all(hi));
     cv::randu(d->dividend, cv::Scalar::all(type == CV_16S || type == CV_16SC3 ? -32768 : lo < 0 ? lo : 0),
               cv::Scalar::all(hi));
-    d->ours.create(s.h, s.w, type);
-    d->peer.create(s.h, s.w, type);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
+    zotbench::make_dests(*d, s.w, s.h, type);
     return d;
 }
 

@@ -20,17 +20,6 @@ namespace {
 
 using zotbench::Mats;
 
-std::shared_ptr<Mats> make(int w, int h, int type, double lo, double hi) {
-    auto d = std::make_shared<Mats>();
-    d->src.create(h, w, type);
-    cv::randu(d->src, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    d->ours.create(h, w, type);
-    d->peer.create(h, w, type);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
-    return d;
-}
-
 enum class Agree { Exact, WithinOne, RelFloat, AbsFloat };
 
 bool agree(const Mats& d, Agree a) {
@@ -52,22 +41,12 @@ bool agree(const Mats& d, Agree a) {
 using Fn = std::function<void(Mats&)>;
 
 void add(const std::string& family, int w, int h, int type, double lo, double hi, Fn ours, Fn peer, Agree a) {
-    auto d = make(w, h, type, lo, hi);
+    auto d = zotbench::make_mats(w, h, type, type, lo, hi);
     const std::int64_t bytes = std::int64_t(2 * d->src.total() * d->src.elemSize());
     zotbench::pair(family, std::to_string(w) + "x" + std::to_string(h), bytes, [d, ours] { ours(*d); },
                    [d, peer] { peer(*d); }, [d, a] { return agree(*d, a); });
 }
 
-template <class T>
-Fn plain(StatusCode (*f)(const T*, int, T*, int, ImageSize)) {
-    return [f](Mats& d) { f(d.src.ptr<T>(), int(d.src.step), d.ours.ptr<T>(), int(d.ours.step), ImageSize{d.src.cols, d.src.rows}); };
-}
-template <class T>
-Fn scaled(StatusCode (*f)(const T*, int, T*, int, ImageSize, int), int sf) {
-    return [f, sf](Mats& d) {
-        f(d.src.ptr<T>(), int(d.src.step), d.ours.ptr<T>(), int(d.ours.step), ImageSize{d.src.cols, d.src.rows}, sf);
-    };
-}
 // convertTo(float), the function, convertTo(the type, 2^-sf): the per-call float image is part of
 // the pipeline's cost.
 Fn pipeline(bool exp, int sf) {
@@ -85,16 +64,16 @@ Fn pipeline(bool exp, int sf) {
 ZOT_BENCH_REGISTER(register_explog) {
     for (int big = 0; big < 2; ++big) {
         const int w = big ? 1920 : 256, h = big ? 1080 : 256;
-        add("Exp_32f_C1R", w, h, CV_32F, -20, 20, plain(zotiExp_32f_C1R), [](Mats& d) { cv::exp(d.src, d.peer); },
+        add("Exp_32f_C1R", w, h, CV_32F, -20, 20, zotbench::call(zotiExp_32f_C1R), [](Mats& d) { cv::exp(d.src, d.peer); },
             Agree::RelFloat);
-        add("Ln_32f_C1R", w, h, CV_32F, 0.001, 1000, plain(zotiLn_32f_C1R), [](Mats& d) { cv::log(d.src, d.peer); },
+        add("Ln_32f_C1R", w, h, CV_32F, 0.001, 1000, zotbench::call(zotiLn_32f_C1R), [](Mats& d) { cv::log(d.src, d.peer); },
             Agree::AbsFloat);
-        add("Exp_8u_C1RSfs", w, h, CV_8U, 0, 8, scaled(zotiExp_8u_C1RSfs, 0), pipeline(true, 0), Agree::Exact);
-        add("Exp_16u_C1RSfs", w, h, CV_16U, 0, 12, scaled(zotiExp_16u_C1RSfs, 0), pipeline(true, 0), Agree::Exact);
-        add("Ln_8u_C1RSfs", w, h, CV_8U, 1, 256, scaled(zotiLn_8u_C1RSfs, 0), pipeline(false, 0), Agree::Exact);
-        add("Ln_16u_C1RSfs/sf-2", w, h, CV_16U, 1, 65536, scaled(zotiLn_16u_C1RSfs, -2), pipeline(false, -2),
+        add("Exp_8u_C1RSfs", w, h, CV_8U, 0, 8, zotbench::call(zotiExp_8u_C1RSfs, 0), pipeline(true, 0), Agree::Exact);
+        add("Exp_16u_C1RSfs", w, h, CV_16U, 0, 12, zotbench::call(zotiExp_16u_C1RSfs, 0), pipeline(true, 0), Agree::Exact);
+        add("Ln_8u_C1RSfs", w, h, CV_8U, 1, 256, zotbench::call(zotiLn_8u_C1RSfs, 0), pipeline(false, 0), Agree::Exact);
+        add("Ln_16u_C1RSfs/sf-2", w, h, CV_16U, 1, 65536, zotbench::call(zotiLn_16u_C1RSfs, -2), pipeline(false, -2),
             Agree::WithinOne);
-        add("Ln_16u_C1RSfs/sf-10", w, h, CV_16U, 1, 65536, scaled(zotiLn_16u_C1RSfs, -10), pipeline(false, -10),
+        add("Ln_16u_C1RSfs/sf-10", w, h, CV_16U, 1, 65536, zotbench::call(zotiLn_16u_C1RSfs, -10), pipeline(false, -10),
             Agree::WithinOne);
     }
 }

@@ -10,33 +10,24 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{1920, 1080, "1920x1080"}, {256, 256, "256x256"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kFullHd, zotbench::kSmall};
 
 struct Data {
     cv::Mat a, b, ours, peer;
 };
 
-bool same(const Data& d) {
-    const size_t row = d.ours.cols * d.ours.elemSize();
-    for (int y = 0; y < d.ours.rows; ++y)
-        if (std::memcmp(d.ours.ptr(y), d.peer.ptr(y), row) != 0) return false;
-    return true;
-}
+using zotbench::same;
 
 std::shared_ptr<Data> make(Size2 s, int type) {
     auto d = std::make_shared<Data>();
-    d->a.create(s.h, s.w, type);
-    d->b.create(s.h, s.w, type);
-    cv::randu(d->a, cv::Scalar::all(-30000), cv::Scalar::all(30000));
-    cv::randu(d->b, cv::Scalar::all(-30000), cv::Scalar::all(30000));
+    d->a = zotbench::random_mat(s.w, s.h, type, -30000, 30000);
+    d->b = zotbench::random_mat(s.w, s.h, type, -30000, 30000);
     d->a.copyTo(d->ours);
     d->a.copyTo(d->peer);
     return d;

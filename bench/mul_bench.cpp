@@ -9,6 +9,7 @@
 #include <string>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
@@ -19,14 +20,9 @@ struct Data {
 
 std::shared_ptr<Data> make(int w, int h, int type, double lo, double hi) {
     auto d = std::make_shared<Data>();
-    d->a.create(h, w, type);
-    d->b.create(h, w, type);
-    cv::randu(d->a, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    cv::randu(d->b, cv::Scalar::all(lo), cv::Scalar::all(hi));
-    d->ours.create(h, w, type);
-    d->peer.create(h, w, type);
-    d->ours.setTo(cv::Scalar::all(1));
-    d->peer.setTo(cv::Scalar::all(2));
+    d->a = zotbench::random_mat(w, h, type, lo, hi);
+    d->b = zotbench::random_mat(w, h, type, lo, hi);
+    zotbench::make_dests(*d, w, h, type);
     return d;
 }
 

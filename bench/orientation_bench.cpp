@@ -18,11 +18,8 @@
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{256, 256, "256x256"}, {1920, 1080, "1920x1080"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kSmall, zotbench::kFullHd};
 Size2 g_size = kSizes[0];  // the size being registered
 
 using Data = zotbench::Mats;

@@ -386,15 +386,21 @@ TEST(Box32fEntry, WidthFiveScale) {
 
 // Where an infinity spreads: along eight-lane chains in the carried classes, only into the
 // windows that hold it in the direct ones; NaN below once the partial row has lost it.
+// The W x H output of the mw x mh mean over ones with an infinity at window row 2, column 5.
+std::vector<float> spread_of_one_inf(int W, int H, int mw, int mh) {
+    Window win(W, H, mw, mh);
+    win.fill([] { return 1.0f; });
+    win.v[std::size_t(2 * win.pitch + 5)] = INFINITY;
+    std::vector<float> out(s64(W) * H);
+    out_kernel(mw)(win.origin(), win.step(), out.data(), W * 4, {W, H}, {mw, mh});
+    return out;
+}
+
 TEST(Box32fKernels, NonFiniteSpread) {
     {
-        // Width 8, height 2, infinity at window row 2, column 5.
+        // Width 8, height 2.
         const int W = 24, H = 5;
-        Window win(W, H, 8, 2);
-        win.fill([] { return 1.0f; });
-        win.v[std::size_t(2 * win.pitch + 5)] = INFINITY;
-        std::vector<float> out(s64(W) * H);
-        out_kernel(8)(win.origin(), win.step(), out.data(), W * 4, {W, H}, {8, 2});
+        const std::vector<float> out = spread_of_one_inf(W, H, 8, 2);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const float v = out[s64(y) * W + x];
@@ -405,13 +411,9 @@ TEST(Box32fKernels, NonFiniteSpread) {
             }
     }
     {
-        // Width 5, height 3, infinity at window row 2, column 5.
+        // Width 5, height 3.
         const int W = 12, H = 6;
-        Window win(W, H, 5, 3);
-        win.fill([] { return 1.0f; });
-        win.v[std::size_t(2 * win.pitch + 5)] = INFINITY;
-        std::vector<float> out(s64(W) * H);
-        out_kernel(5)(win.origin(), win.step(), out.data(), W * 4, {W, H}, {5, 3});
+        const std::vector<float> out = spread_of_one_inf(W, H, 5, 3);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const float v = out[s64(y) * W + x];

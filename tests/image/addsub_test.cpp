@@ -164,11 +164,10 @@ void sweep_layouts() {
         int w, h;
     };
     const Shape shapes[] = {{1, 1}, {5, 2}, {15, 3}, {16, 1}, {17, 2}, {33, 3}, {64, 2}, {65, 1}, {100, 3}};
-    zt::Layout padded, misaligned, contiguous;
-    misaligned.misalign = 3 * sizeof(T) / 2 + 1;  // odd addresses for 16-bit and float elements too
-    contiguous.left_guard = contiguous.right_pad = 0;
+    // Misaligned to odd addresses for 16-bit and float elements too.
+    const std::vector<zt::Layout> lays = zt::layouts(3 * sizeof(T) / 2 + 1);
     for (const Case<T>& c : cases<T>())
-        for (const zt::Layout& lay : {padded, misaligned, contiguous})
+        for (const zt::Layout& lay : lays)
             for (Shape s : shapes)
                 for (int sf : factors<T>()) {
                     zt::Image<T> a(s.w, s.h, c.ch, lay), b(s.w, s.h, c.ch, lay), d(s.w, s.h, c.ch, lay);

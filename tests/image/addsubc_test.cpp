@@ -193,28 +193,10 @@ struct Shape {
 
 // Row layouts: padded rows, a misaligned first row, contiguous rows (which the engine may fold), and
 // padded rows walked upward from the last one with a negative step.
-struct RowLayout {
-    zt::Layout lay;
-    bool upward;
-};
-std::vector<RowLayout> row_layouts() {
-    zt::Layout padded, misaligned, contiguous;
-    misaligned.misalign = 3;
-    contiguous.left_guard = 0;
-    contiguous.right_pad = 0;
-    return {{padded, false}, {misaligned, false}, {contiguous, false}, {padded, true}};
-}
-
-template <class T>
-struct View {
-    T* p;
-    int step;
-};
-template <class T>
-View<T> view(zt::Image<T>& im, bool upward) {
-    if (!upward) return {im.ptr(), im.step()};
-    return {im.row(im.height() - 1), -im.step()};
-}
+using zt::RowLayout;
+using zt::View;
+using zt::view;
+std::vector<RowLayout> row_layouts() { return zt::row_layouts(true); }
 
 template <class T>
 void plant_alpha(zt::Image<T>& im, std::mt19937_64& rng) {

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/calls.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -93,28 +94,11 @@ std::vector<Form<zot32s>> forms() { return {ALL(32s)}; }
 
 // --- Row layouts -------------------------------------------------------------------------------------
 
-struct RowLayout {
-    zt::Layout lay;
-    bool upward;  // rows walked from the last one: not accepted here, every step is at least 1
-};
-std::vector<RowLayout> row_layouts() {
-    zt::Layout padded, misaligned, contiguous;
-    misaligned.misalign = 3;
-    contiguous.left_guard = 0;
-    contiguous.right_pad = 0;
-    return {{padded, false}, {misaligned, false}, {contiguous, false}};
-}
-
-template <class T>
-struct View {
-    T* p;
-    int step;
-};
-template <class T>
-View<T> view(zt::Image<T>& im, bool upward) {
-    if (!upward) return {im.ptr(), im.step()};
-    return {im.row(im.height() - 1), -im.step()};
-}
+using zt::RowLayout;
+using zt::View;
+using zt::view;
+// No upward rows here: every step is at least 1.
+std::vector<RowLayout> row_layouts() { return zt::row_layouts(false); }
 
 // Every element against the reference: a op (b or the constant of its channel); AC4 alpha as it was.
 template <class T>
@@ -203,9 +187,7 @@ TEST(Bitwise, WidthsAndOffsets) {
     for (int w = 1; w <= 40; ++w)
         for (int so = 0; so < 16; ++so)
             for (int dof = 0; dof < 16; ++dof) {
-                zt::Layout ls, ld;
-                ls.misalign = so;
-                ld.misalign = dof;
+                const zt::Layout ls = zt::misaligned(so), ld = zt::misaligned(dof);
                 zt::Image<zot8u> s3(w, 2, 3, ls), d3(w, 2, 3, ld), s4(w, 2, 4, ls), d4(w, 2, 4, ld);
                 s3.fill_random(rng);
                 s4.fill_random(rng);
@@ -261,12 +243,7 @@ TEST(Bitwise, ChecksInOrder) {
     zt::Image<zot32s> s(4, 2, 4), d(4, 2, 4);
     const zot32s c[4] = {1, 2, 3, 4};
     const int st = s.step();
-    struct Case {
-        const char* what;
-        StatusCode want;
-        StatusCode got;
-    };
-    const Case cases[] = {
+    const zt::StatusCase cases[] = {
         {"null constant before a bad size", StatusNullPointer, zotiAndC_32s_C3R(s.ptr(), st, nullptr, d.ptr(), st, {0, 0})},
         {"null source before a bad step", StatusNullPointer, zotiOr_32s_C1R(nullptr, 0, s.ptr(), st, d.ptr(), st, {4, 2})},
         {"null destination", StatusNullPointer, zotiNot_8u_C1IR(nullptr, st, {4, 2})},
@@ -279,7 +256,7 @@ TEST(Bitwise, ChecksInOrder) {
         {"row beyond 31 bits, constant", StatusSizeOverflow, zotiXorC_32s_C4IR(c, d.ptr(), st, {1 << 27, 1})},
         {"row beyond 31 bits, 8u", StatusSizeOverflow, zotiNot_8u_AC4R(reinterpret_cast<zot8u*>(s.ptr()), st, reinterpret_cast<zot8u*>(d.ptr()), st, {1 << 29, 1})},
     };
-    for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
+    for (const zt::StatusCase& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
     EXPECT_TRUE(d.guards_intact());
     for (zot32s v : d.pixels()) EXPECT_EQ(v, 0) << "a refused call wrote";
 }

@@ -197,8 +197,7 @@ void fill_bytes(Raw& r, Rng& rng) {
 template <class Rng>
 bool check_one(const Set& s, Form f, const Geo& g, Rng& rng, int misalign, std::string* why) {
     const int P = s.es * s.ch;
-    zt::Layout lay;
-    lay.misalign = misalign;
+    const zt::Layout lay = zt::misaligned(misalign);
     Raw dst(g.W, g.H, P, lay);
     fill_bytes(dst, rng);
     unsigned char value[16];

@@ -27,27 +27,27 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 // --- References ----------------------------------------------------------------------------------
 
+// Relation `op` (0 less, 1 less or equal, 2 equal, 3 greater or equal, 4 greater) of two wide values.
+template <class W>
+bool rel_wide(int op, W x, W y) {
+    switch (op) {
+        case 0: return x < y;
+        case 1: return x <= y;
+        case 2: return x == y;
+        case 3: return x >= y;
+        default: return x > y;
+    }
+}
+
+// Floats compared as doubles (a NaN satisfies no relation), integers as int64.
 template <class T>
 bool ref_rel(int op, T a, T b) {
     if constexpr (std::is_same_v<T, float>) {
         const double x = a, y = b;
         if (std::isnan(x) || std::isnan(y)) return false;
-        switch (op) {
-            case 0: return x < y;
-            case 1: return x <= y;
-            case 2: return x == y;
-            case 3: return x >= y;
-            default: return x > y;
-        }
+        return rel_wide(op, x, y);
     } else {
-        const i64 x = a, y = b;
-        switch (op) {
-            case 0: return x < y;
-            case 1: return x <= y;
-            case 2: return x == y;
-            case 3: return x >= y;
-            default: return x > y;
-        }
+        return rel_wide(op, i64(a), i64(b));
     }
 }
 
@@ -102,8 +102,12 @@ struct Form {
     One<T> one;
 };
 
+template <class T>
+std::vector<Form<T>> forms();
+
 #define ZT_FORMS(T, t)                                                                                 \
-    std::vector<Form<T>> forms_##t() {                                                                 \
+    template <>                                                                                        \
+    std::vector<Form<T>> forms<T>() {                                                                  \
         return {{"C1", 1, false, zotiCompare_##t##_C1R,                                                \
                  [](const T* s, int ss, const T* v, zot8u* d, int ds, ImageSize r, int op) {           \
                      return zotiCompareC_##t##_C1R(s, ss, *v, d, ds, r, op);                           \
@@ -118,16 +122,6 @@ ZT_FORMS(zot16s, 16s)
 ZT_FORMS(zot32f, 32f)
 #undef ZT_FORMS
 
-template <class T>
-std::vector<Form<T>> forms();
-template <>
-std::vector<Form<zot8u>> forms() { return forms_8u(); }
-template <>
-std::vector<Form<zot16u>> forms() { return forms_16u(); }
-template <>
-std::vector<Form<zot16s>> forms() { return forms_16s(); }
-template <>
-std::vector<Form<zot32f>> forms() { return forms_32f(); }
 
 const int kWidths[] = {1, 3, 7, 16, 21, 22, 43, 63, 64, 65, 130};
 
@@ -270,8 +264,7 @@ TEST(Compare, StreamedMasksGiveThePlainResults) {
     if (zotGetMaxCacheSizeB(&cache) != 0 || cache <= 0 || cache > (64 << 20)) GTEST_SKIP() << "cache size " << cache;
     auto rng = zt::seeded_rng("compare streamed");
     const int w = 2053, h = cache / 2 / (7 * w) + 2;  // 8u C3: 7 bytes of traffic per pixel
-    zt::Layout ld;
-    ld.misalign = 3;
+    const zt::Layout ld = zt::misaligned(3);
     zt::Image<zot8u> a(w, h, 3), b(w, h, 3), d(w, h, 1, ld);
     fill_pair(a, b, rng);
     ASSERT_EQ(zotiCompare_8u_C3R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, h}, CompareGreaterOrEqual),

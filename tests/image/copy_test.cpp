@@ -29,9 +29,7 @@ struct Kind {
 
 template <class T>
 void check_copy(CopyFn<T> fn, Kind k, int w, int h, int mis_s, int mis_d, std::mt19937_64& rng) {
-    zt::Layout ls, ld;
-    ls.misalign = mis_s;
-    ld.misalign = mis_d;
+    const zt::Layout ls = zt::misaligned(mis_s), ld = zt::misaligned(mis_d);
     zt::Image<T> src(w, h, k.channels, ls), dst(w, h, k.channels, ld);
     fill_bits(src, rng);
     fill_bits(dst, rng);

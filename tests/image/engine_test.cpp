@@ -112,13 +112,6 @@ std::vector<Shape> shapes() {
     s.push_back({37, 17});
     return s;
 }
-std::vector<zt::Layout> layouts() {
-    zt::Layout padded, misaligned, contiguous;
-    misaligned.misalign = 1;
-    contiguous.left_guard = 0;
-    contiguous.right_pad = 0;
-    return {padded, misaligned, contiguous};
-}
 
 // Runs `call` on a destination image per shape and layout (with `src` images built the same way)
 // and checks every element against ref(x, y, element) and the guards. `alpha` leaves every fourth
@@ -128,7 +121,7 @@ void sweep(int channels, bool alpha, bool in_place, int sources,
            const std::function<void(const S*, int, const S*, int, D*, int, Region)>& call,
            const std::function<i64(const std::vector<i64>&, int)>& ref, const char* what) {
     auto rng = zt::seeded_rng(what);
-    for (const zt::Layout& lay : layouts())
+    for (const zt::Layout& lay : zt::layouts(1))
         for (Shape sh : shapes()) {
             zt::Image<S> a(sh.w, sh.h, channels, lay), b(sh.w, sh.h, channels, lay);
             zt::Image<D> d(sh.w, sh.h, channels, lay);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "support/names.h"
 #include "support/rows.h"
 #include "zotip.h"
 
@@ -38,10 +39,7 @@ std::vector<Form> forms() {
     dladdr(reinterpret_cast<void*>(&zotiGetLibVersion), &info);
     void* lib = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     std::vector<Form> v;
-    std::ifstream in(ZOT_IMPLEMENTED_LIST);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string name = line.substr(0, line.find(' '));
+    for (const std::string& name : zt::implemented_names()) {
         std::smatch m;
         if (!std::regex_match(name, m, re)) continue;
         const std::string t = m[2], l = m[3];

@@ -133,13 +133,7 @@ TEST(MulSfs, ClassLimitsByHand) {
 // --- Every layout, out of place and in place, for the 16-bit and 8-bit types ---------------------
 
 using zt::Layout;
-std::vector<Layout> layouts() {
-    Layout padded, misaligned, contiguous;
-    misaligned.misalign = 1;
-    contiguous.left_guard = 0;
-    contiguous.right_pad = 0;
-    return {padded, misaligned, contiguous};
-}
+std::vector<Layout> layouts() { return zt::layouts(1); }
 
 template <class T>
 using MulR = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);

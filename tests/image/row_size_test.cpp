@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "support/names.h"
 #include "zotip.h"
 
 namespace {
@@ -29,10 +30,7 @@ std::vector<Form> forms() {
     static const std::regex re(
         "^zoti(Mirror|Transpose|CopyConstBorder|CopyReplicateBorder|CopyMirrorBorder|CopyWrapBorder)_(8u|16u|16s|32s|32f)_(C1|C3|C4|AC4)(I)?R$");
     std::vector<Form> v;
-    std::ifstream in(ZOT_IMPLEMENTED_LIST);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string name = line.substr(0, line.find(' '));
+    for (const std::string& name : zt::implemented_names()) {
         std::smatch m;
         if (!std::regex_match(name, m, re)) continue;
         const std::string t = m[2], l = m[3];

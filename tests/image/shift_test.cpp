@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/calls.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -183,9 +184,7 @@ TEST(Shift, WidthsAndOffsets) {
     for (int w = 1; w <= 40; ++w)
         for (int so = 0; so < 16; ++so)
             for (int dof = 0; dof < 16; ++dof) {
-                zt::Layout ls, ld;
-                ls.misalign = so;
-                ld.misalign = dof;
+                const zt::Layout ls = zt::misaligned(so), ld = zt::misaligned(dof);
                 zt::Image<zot8u> s(w, 2, 3, ls), d(w, 2, 3, ld), e(w, 2, 3, ld);
                 s.fill_random(rng);
                 const auto v = s.pixels();
@@ -206,12 +205,7 @@ TEST(Shift, ChecksInOrder) {
     zt::Image<zot16u> s(4, 2, 4), d(4, 2, 4);
     const u32 c[4] = {1, 2, 3, 4};
     const int st = s.step();
-    struct Case {
-        const char* what;
-        StatusCode want;
-        StatusCode got;
-    };
-    const Case cases[] = {
+    const zt::StatusCase cases[] = {
         {"null counts before a bad size", StatusNullPointer, zotiLShiftC_16u_C3R(s.ptr(), st, nullptr, d.ptr(), st, {0, 0})},
         {"null source before a bad step", StatusNullPointer, zotiRShiftC_16u_C1R(nullptr, 0, 1, d.ptr(), st, {4, 2})},
         {"null image in place", StatusNullPointer, zotiRShiftC_16u_AC4IR(c, nullptr, st, {4, 2})},
@@ -222,7 +216,7 @@ TEST(Shift, ChecksInOrder) {
         // 8 bytes per pixel: 2^28 pixels are 2 GiB per row.
         {"row beyond 31 bits", StatusSizeOverflow, zotiLShiftC_16u_AC4R(s.ptr(), st, c, d.ptr(), st, {1 << 28, 1})},
     };
-    for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
+    for (const zt::StatusCase& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
     EXPECT_TRUE(d.guards_intact());
     for (zot16u v : d.pixels()) EXPECT_EQ(v, 0) << "a refused call wrote";
 }

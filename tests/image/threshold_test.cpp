@@ -89,8 +89,12 @@ struct Form {
             [](const T*, int, T* d, int ds, ImageSize r, const T* a, const T* b, const T* c,           \
                const T* e, int op) { (void)a, (void)b, (void)c, (void)e, (void)op;                     \
                                      return stem##_##t##_##L##IR(d, ds, r, ZT_UNPACK ARGS); }}
+template <class T>
+std::vector<Form<T>> forms();
+
 #define ZT_FORMS(TT, t)                                                                                \
-    std::vector<Form<TT>> forms_##t() {                                                                \
+    template <>                                                                                        \
+    std::vector<Form<TT>> forms<TT>() {                                                                \
         using T = TT;                                                                                  \
         std::vector<Form<T>> f = {                                                                     \
             ZT_LAY(zotiThreshold, t, C1, 1, false, Clamp, -1, (a[0], op)),                             \
@@ -125,16 +129,6 @@ ZT_FORMS(zot16u, 16u)
 ZT_FORMS(zot16s, 16s)
 ZT_FORMS(zot32f, 32f)
 
-template <class T>
-std::vector<Form<T>> forms();
-template <>
-std::vector<Form<zot8u>> forms() { return forms_8u(); }
-template <>
-std::vector<Form<zot16u>> forms() { return forms_16u(); }
-template <>
-std::vector<Form<zot16s>> forms() { return forms_16s(); }
-template <>
-std::vector<Form<zot32f>> forms() { return forms_32f(); }
 
 int thresholded(const Form<float>& f) { return f.ac4 ? 3 : f.ch; }
 template <class T>
@@ -294,8 +288,7 @@ TEST(Threshold, StreamedImagesGiveThePlainResults) {
     if (zotGetMaxCacheSizeB(&cache) != 0 || cache <= 0 || cache > (64 << 20)) GTEST_SKIP() << "cache size " << cache;
     auto rng = zt::seeded_rng("threshold streamed");
     const int w = 1031, h = cache / 2 / (4 * w) + 2;  // 16u: 4 bytes of traffic per element
-    zt::Layout ld;
-    ld.misalign = 2;
+    const zt::Layout ld = zt::misaligned(2);
     zt::Image<zot16u> s(w, h, 1), d(w, h, 1, ld);
     s.fill_random(rng);
     ASSERT_EQ(zotiThreshold_LTValGTVal_16u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}, 1000, 7, 60000, 9),

@@ -215,13 +215,6 @@ std::vector<Shape> shapes() {
     s.push_back({342, 2});
     return s;
 }
-std::vector<zt::Layout> layouts() {
-    zt::Layout padded, misaligned, contiguous;
-    misaligned.misalign = 1;
-    contiguous.left_guard = 0;
-    contiguous.right_pad = 0;
-    return {padded, misaligned, contiguous};
-}
 
 // Every form of a family and type over every shape and layout: elements against the reference,
 // alpha kept, the warning once the region is done, guards intact in both images.
@@ -230,7 +223,7 @@ void sweep(Fam f, const char* what) {
     auto rng = zt::seeded_rng(what);
     int turn = 0;
     for (const Form<T>& form : forms<T>(f))
-        for (const zt::Layout& lay : layouts())
+        for (const zt::Layout& lay : zt::layouts(1))
             for (Shape sh : shapes()) {
                 const int sf = form.scaled() ? kSfs[turn++ % (sizeof kSfs / sizeof *kSfs)] : 0;
                 zt::Image<T> s(sh.w, sh.h, form.ch, lay), d(sh.w, sh.h, form.ch, lay);
@@ -496,8 +489,7 @@ TEST(UnaryRows, StreamedImagesGiveThePlainResults) {
     auto rng = zt::seeded_rng("unary streamed");
     {
         const int w = 4099, h = cache / 2 / (2 * w) + 2;  // 8u: 2 bytes of traffic per element
-        zt::Layout lay;
-        lay.misalign = 3;
+        const zt::Layout lay = zt::misaligned(3);
         zt::Image<zot8u> s(w, h, 1, lay), d(w, h, 1, lay);
         s.fill_random(rng);
         ASSERT_EQ(zotiSqr_8u_C1RSfs(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}, 3), StatusOk);
@@ -508,8 +500,7 @@ TEST(UnaryRows, StreamedImagesGiveThePlainResults) {
     }
     {
         const int w = 1027, h = cache / 2 / (8 * w) + 2;  // 32f: 8 bytes per element
-        zt::Layout lay;
-        lay.misalign = 4;
+        const zt::Layout lay = zt::misaligned(4);
         zt::Image<zot32f> s(w, h, 1, lay), d(w, h, 1, lay);
         s.fill_random(rng);
         ASSERT_EQ(zotiSqr_32f_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {w, h}), StatusOk);

@@ -33,6 +33,7 @@
 
 #include "reference/elementwise.h"
 #include "support/image.h"
+#include "support/names.h"
 #include "support/rows.h"
 #include "zotip.h"
 
@@ -504,10 +505,7 @@ struct Entry {
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> all = [] {
         std::vector<Entry> v;
-        std::ifstream in(ZOT_IMPLEMENTED_LIST);
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string name = line.substr(0, line.find(' '));
+        for (const std::string& name : zt::implemented_names()) {
             const auto n = parse(name);
             if (!n) continue;
             const auto m = model_of(*n);
@@ -664,12 +662,9 @@ TEST(EveryElementwiseName, RowOffsetsBeyond32Bits) {
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed.
     const std::regex stems("^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin)_.*");
-    std::ifstream in(ZOT_IMPLEMENTED_LIST);
-    std::string line;
     std::vector<std::string> missed;
     int listed = 0;
-    while (std::getline(in, line)) {
-        const std::string name = line.substr(0, line.find(' '));
+    for (const std::string& name : zt::implemented_names()) {
         if (!std::regex_match(name, stems)) continue;
         ++listed;
         bool found = false;

@@ -17,4 +17,12 @@ AnyCall bind_call(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), X...
     };
 }
 
+// One row of a table of argument checks: what is checked, the status it must give, and the status
+// the call gave.
+struct StatusCase {
+    const char* what;
+    StatusCode want;
+    StatusCode got;
+};
+
 }  // namespace zt

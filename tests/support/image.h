@@ -156,6 +156,47 @@ T random_value(Rng& rng, double lo, double hi) {
     }
 }
 
+// Where a call sees an image: its first row and the step to the next. Upward views start at the
+// last row and step back by a negative step.
+template <class T>
+struct View {
+    T* p;
+    int step;
+};
+template <class T>
+View<T> view(Image<T>& im, bool upward) {
+    if (!upward) return {im.ptr(), im.step()};
+    return {im.row(im.height() - 1), -im.step()};
+}
+
+// The default layout with the region shifted `bytes` off its natural alignment; and the layouts a
+// row loop must handle: padded rows, rows shifted `misalign` bytes off their alignment,
+// and rows with no padding between them (the step equals the row).
+inline Layout misaligned(int bytes) {
+    Layout l;
+    l.misalign = bytes;
+    return l;
+}
+inline std::vector<Layout> layouts(int misalign) {
+    Layout padded, misaligned = zt::misaligned(misalign), contiguous;
+    contiguous.left_guard = 0;
+    contiguous.right_pad = 0;
+    return {padded, misaligned, contiguous};
+}
+
+// The layouts above, rows misaligned by 3 bytes, walked from the first row, and, when `upward`,
+// padded rows walked from the last one.
+struct RowLayout {
+    Layout lay;
+    bool upward;
+};
+inline std::vector<RowLayout> row_layouts(bool upward) {
+    std::vector<RowLayout> v;
+    for (const Layout& l : layouts(3)) v.push_back({l, false});
+    if (upward) v.push_back({Layout{}, true});
+    return v;
+}
+
 // A seeded generator whose seed is printed, so that a failure can be replayed with ZT_SEED.
 inline std::mt19937_64 seeded_rng(const char* what) {
     unsigned long long seed = 0x5EEDu;

@@ -52,4 +52,13 @@ inline std::vector<ListedName> listed_names(const char* path = ZOT_NAMES_TSV) {
     return out;
 }
 
+// The first word of every line of the list of implemented names the build writes: the names.
+inline std::vector<std::string> implemented_names(const char* path = ZOT_IMPLEMENTED_LIST) {
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line.substr(0, line.find(' ')));
+    return out;
+}
+
 }  // namespace zt
