@@ -502,3 +502,29 @@ MUL_GROUPS = [
 ]
 
 GROUPS += MUL_GROUPS
+
+
+# --- stats.h: extrema --------------------------------------------------------------------------
+EXTREMA = "image/stats/extrema.h"
+EXT_SRC = "const $T* pSrc, int srcStep, ImageSize roiSize, "
+
+
+def extrema_rows(stem, fn, results):
+    """One row per result width: C1 one value, C3 and AC4 three, C4 four."""
+    rows = []
+    for tails, n in (("C1R", None), ("C3R AC4R", "3"), ("C4R", "4")):
+        res = ", ".join(("$T* %s" % r) if n is None else ("$T %s[%s]" % (r, n)) for r in results)
+        rows.append(row(stem, tails, EXT_SRC + res, "zot::stats::%s<$T, $CH, $AC4>($args)" % fn, EXTREMA))
+    return rows
+
+
+GROUPS += [
+    group("stats.h",
+          "The least (Min), the greatest (Max) or both (MinMax) value of each channel of the region, "
+          "in the pixel type (AC4: the three colour channels; three elements are written). "
+          "The step is not examined. 32f: Min and Max take an incoming NaN, MinMax ignores NaN "
+          "values except a NaN first pixel, which gives NaN.",
+          *extrema_rows("zotiMin", "min_r", ["pMin"]),
+          *extrema_rows("zotiMax", "max_r", ["pMax"]),
+          *extrema_rows("zotiMinMax", "minmax_r", ["pMin", "pMax"])),
+]

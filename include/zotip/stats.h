@@ -7,6 +7,64 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* The least (Min), the greatest (Max) or both (MinMax) value of each channel of the region, in the
+   pixel type (AC4: the three colour channels; three elements are written). The step is not
+   examined. 32f: Min and Max take an incoming NaN, MinMax ignores NaN values except a NaN first
+   pixel, which gives NaN. */
+StatusCode zotiMax_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMax);
+StatusCode zotiMin_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMin);
+StatusCode zotiMinMax_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMin, zot8u* pMax);
+StatusCode zotiMax_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3]);
+StatusCode zotiMin_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3]);
+StatusCode zotiMinMax_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], zot8u pMax[3]);
+StatusCode zotiMax_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3]);
+StatusCode zotiMin_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3]);
+StatusCode zotiMinMax_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], zot8u pMax[3]);
+StatusCode zotiMax_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[4]);
+StatusCode zotiMin_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[4]);
+StatusCode zotiMinMax_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[4], zot8u pMax[4]);
+StatusCode zotiMax_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMax);
+StatusCode zotiMin_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMin);
+StatusCode zotiMinMax_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMin, zot16u* pMax);
+StatusCode zotiMax_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3]);
+StatusCode zotiMin_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3]);
+StatusCode zotiMinMax_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], zot16u pMax[3]);
+StatusCode zotiMax_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3]);
+StatusCode zotiMin_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3]);
+StatusCode zotiMinMax_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], zot16u pMax[3]);
+StatusCode zotiMax_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[4]);
+StatusCode zotiMin_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[4]);
+StatusCode zotiMinMax_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[4], zot16u pMax[4]);
+StatusCode zotiMax_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMax);
+StatusCode zotiMin_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMin);
+StatusCode zotiMinMax_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMin, zot16s* pMax);
+StatusCode zotiMax_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3]);
+StatusCode zotiMin_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3]);
+StatusCode zotiMinMax_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], zot16s pMax[3]);
+StatusCode zotiMax_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3]);
+StatusCode zotiMin_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3]);
+StatusCode zotiMinMax_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], zot16s pMax[3]);
+StatusCode zotiMax_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[4]);
+StatusCode zotiMin_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[4]);
+StatusCode zotiMinMax_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[4], zot16s pMax[4]);
+StatusCode zotiMax_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMax);
+StatusCode zotiMin_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMin);
+StatusCode zotiMinMax_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMin, zot32f* pMax);
+StatusCode zotiMax_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3]);
+StatusCode zotiMin_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3]);
+StatusCode zotiMinMax_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], zot32f pMax[3]);
+StatusCode zotiMax_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3]);
+StatusCode zotiMin_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3]);
+StatusCode zotiMinMax_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], zot32f pMax[3]);
+StatusCode zotiMax_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[4]);
+StatusCode zotiMin_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4]);
+StatusCode zotiMinMax_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4], zot32f pMax[4]);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif
