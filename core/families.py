@@ -510,10 +510,12 @@ EXT_SRC = "const $T* pSrc, int srcStep, ImageSize roiSize, "
 
 
 def extrema_rows(stem, fn, results):
-    """One row per result width: C1 one value, C3 and AC4 three, C4 four."""
+    """One row per result width: C1 one value, C3 and AC4 three, C4 four. A result is a name, or a
+    (type, name) pair."""
     rows = []
     for tails, n in (("C1R", None), ("C3R AC4R", "3"), ("C4R", "4")):
-        res = ", ".join(("$T* %s" % r) if n is None else ("$T %s[%s]" % (r, n)) for r in results)
+        rs = [r if isinstance(r, tuple) else ("$T", r) for r in results]
+        res = ", ".join(("%s* %s" % r) if n is None else ("%s %s[%s]" % (r + (n,))) for r in rs)
         rows.append(row(stem, tails, EXT_SRC + res, "zot::stats::%s<$T, $CH, $AC4>($args)" % fn, EXTREMA))
     return rows
 
@@ -527,4 +529,11 @@ GROUPS += [
           *extrema_rows("zotiMin", "min_r", ["pMin"]),
           *extrema_rows("zotiMax", "max_r", ["pMax"]),
           *extrema_rows("zotiMinMax", "minmax_r", ["pMin", "pMax"])),
+    group("stats.h",
+          "The least (MinIndx) or greatest (MaxIndx) value of each channel with its first position "
+          "in row order: the lowest row that holds it, then the lowest column in that row (AC4: the "
+          "three colour channels; three entries of each array are written). The step is not "
+          "examined. 32f: +0 and -0 are one value; with NaN values the results are unspecified.",
+          *extrema_rows("zotiMinIndx", "minindx_r", ["pMin", ("int", "pIndexX"), ("int", "pIndexY")]),
+          *extrema_rows("zotiMaxIndx", "maxindx_r", ["pMax", ("int", "pIndexX"), ("int", "pIndexY")])),
 ]

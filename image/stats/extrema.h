@@ -142,4 +142,64 @@ inline StatusCode minmax_r(const T* src, int step, ImageSize roi, T* pMin, T* pM
     return extrema<Ext::MinMax, T, C, AC4>(src, step, roi, pMin, pMax);
 }
 
+// Positions of extrema (MinIndx, MaxIndx): after each row, each reported channel's running extreme
+// over the rows read so far; when it is strictly better than the kept value, it is kept with that
+// row, so equal values never move the kept row. Integer searches end once every channel keeps the
+// type's limit. Then the kept row is scanned for the first column that holds the kept value (32f:
+// compares equal, so +0 and -0 are one value).
+template <Ext K, class T, int C, int R>
+struct PositionOp : ExtremaOp<K, T, C, R> {
+    using Base = ExtremaOp<K, T, C, R>;
+    static constexpr bool kLow = K == Ext::Min;
+    T kept[R];
+    s64 row[R] = {}, y = 0;
+
+    explicit PositionOp(const T* first) : Base(first) {
+        for (int c = 0; c < R; ++c) kept[c] = first[c];
+    }
+    bool done() {
+        T now[R];
+        Base::write(kLow ? this->lo : this->hi, kLow, now);
+        bool limit = !Base::kFloat;
+        for (int c = 0; c < R; ++c) {
+            if (kLow ? now[c] < kept[c] : now[c] > kept[c]) {
+                kept[c] = now[c];
+                row[c] = y;
+            }
+            limit = limit && kept[c] == (kLow ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max());
+        }
+        ++y;
+        return limit;
+    }
+};
+
+// The entry of MinIndx and MaxIndx: a null source, value, x or y pointer -8, then a width or height
+// below 1 -6; the step is not examined.
+template <Ext K, class T, int C, bool AC4>
+inline StatusCode position(const T* src, int step, ImageSize roi, T* pValue, int* pX, int* pY) {
+    if (!src || !pValue || !pX || !pY) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    constexpr int R = AC4 ? 3 : C;
+    PositionOp<K, T, C, R> op(src);
+    reduce_rows<T, C>(src, step, roi.width, roi.height, op);
+    for (int c = 0; c < R; ++c) {
+        const T* p = row_at(src, s64(step), op.row[c]) + c;
+        s64 x = 0;
+        while (x < roi.width && !(p[x * C] == op.kept[c])) ++x;
+        pValue[c] = op.kept[c];
+        pX[c] = int(x < roi.width ? x : 0);  // a NaN extreme matches nothing
+        pY[c] = int(op.row[c]);
+    }
+    return StatusOk;
+}
+
+template <class T, int C, bool AC4>
+inline StatusCode minindx_r(const T* src, int step, ImageSize roi, T* pMin, int* pX, int* pY) {
+    return position<Ext::Min, T, C, AC4>(src, step, roi, pMin, pX, pY);
+}
+template <class T, int C, bool AC4>
+inline StatusCode maxindx_r(const T* src, int step, ImageSize roi, T* pMax, int* pX, int* pY) {
+    return position<Ext::Max, T, C, AC4>(src, step, roi, pMax, pX, pY);
+}
+
 }  // namespace zot::stats

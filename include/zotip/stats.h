@@ -63,6 +63,43 @@ StatusCode zotiMax_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, z
 StatusCode zotiMin_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4]);
 StatusCode zotiMinMax_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4], zot32f pMax[4]);
 
+/* The least (MinIndx) or greatest (MaxIndx) value of each channel with its first position in row
+   order: the lowest row that holds it, then the lowest column in that row (AC4: the three colour
+   channels; three entries of each array are written). The step is not examined. 32f: +0 and -0 are
+   one value; with NaN values the results are unspecified. */
+StatusCode zotiMaxIndx_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMaxIndx_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMaxIndx_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMaxIndx_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4], int pIndexX[4], int pIndexY[4]);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
