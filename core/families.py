@@ -536,4 +536,15 @@ GROUPS += [
           "examined. 32f: +0 and -0 are one value; with NaN values the results are unspecified.",
           *extrema_rows("zotiMinIndx", "minindx_r", ["pMin", ("int", "pIndexX"), ("int", "pIndexY")]),
           *extrema_rows("zotiMaxIndx", "maxindx_r", ["pMax", ("int", "pIndexX"), ("int", "pIndexY")])),
+    group("stats.h",
+          "The number of pixels of each channel with lowerBound <= value <= upperBound, modulo 2^32 "
+          "(C3 and AC4: three counts and three bounds of each kind; alpha is not counted). 32f: a "
+          "NaN pixel never counts, a NaN lower bound excludes nothing, a NaN upper bound counts "
+          "nothing. A lower bound above its upper bound is refused with -7.",
+          row("zotiCountInRange", "C1R",
+              EXT_SRC + "int* counts, $T lowerBound, $T upperBound",
+              "zot::stats::count_r<$T, $CH, $AC4>($args)", "image/stats/count.h"),
+          row("zotiCountInRange", "C3R AC4R",
+              EXT_SRC + "int counts[3], const $T lowerBound[3], const $T upperBound[3]",
+              "zot::stats::count_in_range<$T, $CH, $AC4>($args)", "image/stats/count.h")),
 ]

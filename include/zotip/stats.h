@@ -100,6 +100,17 @@ StatusCode zotiMinIndx_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSi
 StatusCode zotiMaxIndx_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[4], int pIndexX[4], int pIndexY[4]);
 StatusCode zotiMinIndx_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4], int pIndexX[4], int pIndexY[4]);
 
+/* The number of pixels of each channel with lowerBound <= value <= upperBound, modulo 2^32 (C3 and
+   AC4: three counts and three bounds of each kind; alpha is not counted). 32f: a NaN pixel never
+   counts, a NaN lower bound excludes nothing, a NaN upper bound counts nothing. A lower bound above
+   its upper bound is refused with -7. */
+StatusCode zotiCountInRange_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int* counts, zot8u lowerBound, zot8u upperBound);
+StatusCode zotiCountInRange_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot8u lowerBound[3], const zot8u upperBound[3]);
+StatusCode zotiCountInRange_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot8u lowerBound[3], const zot8u upperBound[3]);
+StatusCode zotiCountInRange_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int* counts, zot32f lowerBound, zot32f upperBound);
+StatusCode zotiCountInRange_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot32f lowerBound[3], const zot32f upperBound[3]);
+StatusCode zotiCountInRange_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot32f lowerBound[3], const zot32f upperBound[3]);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
