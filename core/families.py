@@ -547,4 +547,16 @@ GROUPS += [
           row("zotiCountInRange", "C3R AC4R",
               EXT_SRC + "int counts[3], const $T lowerBound[3], const $T upperBound[3]",
               "zot::stats::count_in_range<$T, $CH, $AC4>($args)", "image/stats/count.h")),
+    group("stats.h",
+          "Per-pixel extrema of two images: MaxEvery gives the (first) source's element a when "
+          "a > b and the other element b otherwise, MinEvery a when a < b and b otherwise; 32f "
+          "equal or unordered pairs (+0 against -0, a NaN) give b. In place, b is the "
+          "source-destination and is replaced. AC4 leaves alpha as it was.",
+          *[row(stem, tails, args, "zot::stats::every_%s<%s, $T, $CH, $AC4>($args)" % (f, low), "image/stats/every.h")
+            for stem, low in (("zotiMaxEvery", "false"), ("zotiMinEvery", "true"))
+            for tails, args, f in (
+                ("C1IR C3IR C4IR AC4IR",
+                 "const $T* pSrc, int srcStep, $T* pSrcDst, int srcDstStep, ImageSize roiSize", "ir"),
+                ("C1R", "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, "
+                 "int dstStep, ImageSize roiSize", "r"))]),
 ]

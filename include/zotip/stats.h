@@ -111,6 +111,49 @@ StatusCode zotiCountInRange_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize r
 StatusCode zotiCountInRange_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot32f lowerBound[3], const zot32f upperBound[3]);
 StatusCode zotiCountInRange_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot32f lowerBound[3], const zot32f upperBound[3]);
 
+/* Per-pixel extrema of two images: MaxEvery gives the (first) source's element a when a > b and the
+   other element b otherwise, MinEvery a when a < b and b otherwise; 32f equal or unordered pairs
+   (+0 against -0, a NaN) give b. In place, b is the source-destination and is replaced. AC4 leaves
+   alpha as it was. */
+StatusCode zotiMaxEvery_8u_C1IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C1IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_C3IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C3IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_C4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_AC4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_AC4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C1IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C1IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C3IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C3IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_AC4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_AC4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_C1IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_C1IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_C3IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_C3IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_C4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_C4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_AC4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_AC4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
