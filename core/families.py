@@ -766,3 +766,60 @@ GROUPS += [
           row("zotiDup", "C1C3R C1C4R", "const $T* pSrc, int srcStep, $T* pDst, int dstStep, "
               "ImageSize roiSize", "dup<$CH>($args)", CHANNELS)),
 ]
+
+# --- stats.h: extrema --------------------------------------------------------------------------
+EXTREMA = "image/stats/extrema.h"
+EXT_SRC = "const $T* pSrc, int srcStep, ImageSize roiSize, "
+
+
+def extrema_rows(stem, fn, results):
+    """One row per result width: C1 one value, C3 and AC4 three, C4 four. A result is a name, or a
+    (type, name) pair."""
+    rows = []
+    for tails, n in (("C1R", None), ("C3R AC4R", "3"), ("C4R", "4")):
+        rs = [r if isinstance(r, tuple) else ("$T", r) for r in results]
+        res = ", ".join(("%s* %s" % r) if n is None else ("%s %s[%s]" % (r + (n,))) for r in rs)
+        rows.append(row(stem, tails, EXT_SRC + res, "zot::stats::%s<$T, $CH, $AC4>($args)" % fn, EXTREMA))
+    return rows
+
+
+GROUPS += [
+    group("stats.h",
+          "The least (Min), the greatest (Max) or both (MinMax) value of each channel of the region, "
+          "in the pixel type (AC4: the three colour channels; three elements are written). "
+          "The step is not examined. 32f: Min and Max take an incoming NaN, MinMax ignores NaN "
+          "values except a NaN first pixel, which gives NaN.",
+          *extrema_rows("zotiMin", "min_r", ["pMin"]),
+          *extrema_rows("zotiMax", "max_r", ["pMax"]),
+          *extrema_rows("zotiMinMax", "minmax_r", ["pMin", "pMax"])),
+    group("stats.h",
+          "The least (MinIndx) or greatest (MaxIndx) value of each channel with its first position "
+          "in row order: the lowest row that holds it, then the lowest column in that row (AC4: the "
+          "three colour channels; three entries of each array are written). The step is not "
+          "examined. 32f: +0 and -0 are one value; with NaN values the results are unspecified.",
+          *extrema_rows("zotiMinIndx", "minindx_r", ["pMin", ("int", "pIndexX"), ("int", "pIndexY")]),
+          *extrema_rows("zotiMaxIndx", "maxindx_r", ["pMax", ("int", "pIndexX"), ("int", "pIndexY")])),
+    group("stats.h",
+          "The number of pixels of each channel with lowerBound <= value <= upperBound, modulo 2^32 "
+          "(C3 and AC4: three counts and three bounds of each kind; alpha is not counted). 32f: a "
+          "NaN pixel never counts, a NaN lower bound excludes nothing, a NaN upper bound counts "
+          "nothing. A lower bound above its upper bound is refused with -7.",
+          row("zotiCountInRange", "C1R",
+              EXT_SRC + "int* counts, $T lowerBound, $T upperBound",
+              "zot::stats::count_r<$T, $CH, $AC4>($args)", "image/stats/count.h"),
+          row("zotiCountInRange", "C3R AC4R",
+              EXT_SRC + "int counts[3], const $T lowerBound[3], const $T upperBound[3]",
+              "zot::stats::count_in_range<$T, $CH, $AC4>($args)", "image/stats/count.h")),
+    group("stats.h",
+          "Per-pixel extrema of two images: MaxEvery gives the (first) source's element a when "
+          "a > b and the other element b otherwise, MinEvery a when a < b and b otherwise; 32f "
+          "equal or unordered pairs (+0 against -0, a NaN) give b. In place, b is the "
+          "source-destination and is replaced. AC4 leaves alpha as it was.",
+          *[row(stem, tails, args, "zot::stats::every_%s<%s, $T, $CH, $AC4>($args)" % (f, low), "image/stats/every.h")
+            for stem, low in (("zotiMaxEvery", "false"), ("zotiMinEvery", "true"))
+            for tails, args, f in (
+                ("C1IR C3IR C4IR AC4IR",
+                 "const $T* pSrc, int srcStep, $T* pSrcDst, int srcDstStep, ImageSize roiSize", "ir"),
+                ("C1R", "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, "
+                 "int dstStep, ImageSize roiSize", "r"))]),
+]

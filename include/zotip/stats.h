@@ -7,6 +7,155 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* The least (Min), the greatest (Max) or both (MinMax) value of each channel of the region, in the
+   pixel type (AC4: the three colour channels; three elements are written). The step is not
+   examined. 32f: Min and Max take an incoming NaN, MinMax ignores NaN values except a NaN first
+   pixel, which gives NaN. */
+StatusCode zotiMax_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMax);
+StatusCode zotiMin_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMin);
+StatusCode zotiMinMax_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMin, zot8u* pMax);
+StatusCode zotiMax_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3]);
+StatusCode zotiMin_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3]);
+StatusCode zotiMinMax_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], zot8u pMax[3]);
+StatusCode zotiMax_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3]);
+StatusCode zotiMin_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3]);
+StatusCode zotiMinMax_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], zot8u pMax[3]);
+StatusCode zotiMax_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[4]);
+StatusCode zotiMin_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[4]);
+StatusCode zotiMinMax_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[4], zot8u pMax[4]);
+StatusCode zotiMax_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMax);
+StatusCode zotiMin_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMin);
+StatusCode zotiMinMax_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMin, zot16u* pMax);
+StatusCode zotiMax_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3]);
+StatusCode zotiMin_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3]);
+StatusCode zotiMinMax_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], zot16u pMax[3]);
+StatusCode zotiMax_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3]);
+StatusCode zotiMin_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3]);
+StatusCode zotiMinMax_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], zot16u pMax[3]);
+StatusCode zotiMax_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[4]);
+StatusCode zotiMin_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[4]);
+StatusCode zotiMinMax_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[4], zot16u pMax[4]);
+StatusCode zotiMax_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMax);
+StatusCode zotiMin_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMin);
+StatusCode zotiMinMax_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMin, zot16s* pMax);
+StatusCode zotiMax_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3]);
+StatusCode zotiMin_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3]);
+StatusCode zotiMinMax_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], zot16s pMax[3]);
+StatusCode zotiMax_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3]);
+StatusCode zotiMin_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3]);
+StatusCode zotiMinMax_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], zot16s pMax[3]);
+StatusCode zotiMax_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[4]);
+StatusCode zotiMin_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[4]);
+StatusCode zotiMinMax_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[4], zot16s pMax[4]);
+StatusCode zotiMax_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMax);
+StatusCode zotiMin_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMin);
+StatusCode zotiMinMax_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMin, zot32f* pMax);
+StatusCode zotiMax_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3]);
+StatusCode zotiMin_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3]);
+StatusCode zotiMinMax_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], zot32f pMax[3]);
+StatusCode zotiMax_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3]);
+StatusCode zotiMin_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3]);
+StatusCode zotiMinMax_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], zot32f pMax[3]);
+StatusCode zotiMax_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[4]);
+StatusCode zotiMin_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4]);
+StatusCode zotiMinMax_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4], zot32f pMax[4]);
+
+/* The least (MinIndx) or greatest (MaxIndx) value of each channel with its first position in row
+   order: the lowest row that holds it, then the lowest column in that row (AC4: the three colour
+   channels; three entries of each array are written). The step is not examined. 32f: +0 and -0 are
+   one value; with NaN values the results are unspecified. */
+StatusCode zotiMaxIndx_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot8u pMin[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMaxIndx_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot16u pMin[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMaxIndx_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_16s_AC4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot16s pMin[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMaxIndx_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMax, int* pIndexX, int* pIndexY);
+StatusCode zotiMinIndx_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f* pMin, int* pIndexX, int* pIndexY);
+StatusCode zotiMaxIndx_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMinIndx_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[3], int pIndexX[3], int pIndexY[3]);
+StatusCode zotiMaxIndx_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMax[4], int pIndexX[4], int pIndexY[4]);
+StatusCode zotiMinIndx_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot32f pMin[4], int pIndexX[4], int pIndexY[4]);
+
+/* The number of pixels of each channel with lowerBound <= value <= upperBound, modulo 2^32 (C3 and
+   AC4: three counts and three bounds of each kind; alpha is not counted). 32f: a NaN pixel never
+   counts, a NaN lower bound excludes nothing, a NaN upper bound counts nothing. A lower bound above
+   its upper bound is refused with -7. */
+StatusCode zotiCountInRange_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int* counts, zot8u lowerBound, zot8u upperBound);
+StatusCode zotiCountInRange_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot8u lowerBound[3], const zot8u upperBound[3]);
+StatusCode zotiCountInRange_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot8u lowerBound[3], const zot8u upperBound[3]);
+StatusCode zotiCountInRange_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int* counts, zot32f lowerBound, zot32f upperBound);
+StatusCode zotiCountInRange_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot32f lowerBound[3], const zot32f upperBound[3]);
+StatusCode zotiCountInRange_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int counts[3], const zot32f lowerBound[3], const zot32f upperBound[3]);
+
+/* Per-pixel extrema of two images: MaxEvery gives the (first) source's element a when a > b and the
+   other element b otherwise, MinEvery a when a < b and b otherwise; 32f equal or unordered pairs
+   (+0 against -0, a NaN) give b. In place, b is the source-destination and is replaced. AC4 leaves
+   alpha as it was. */
+StatusCode zotiMaxEvery_8u_C1IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C1IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_C3IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C3IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_C4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_C4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_8u_AC4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_8u_AC4IR(const zot8u* pSrc, int srcStep, zot8u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C1IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C1IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C3IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C3IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_C4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_C4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16u_AC4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16u_AC4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_C1IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_C1IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_C3IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_C3IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_C4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_C4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_16s_AC4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_16s_AC4IR(const zot16s* pSrc, int srcStep, zot16s* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMaxEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMinEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,49 @@
+// Per-pixel extrema of two images (MinEvery, MaxEvery) on the element-wise engine. With a the
+// element of the (first) source and b that of the source-destination (second source): MaxEvery
+// gives a when a > b and b otherwise, MinEvery a when a < b and b otherwise; for 32f, equal or
+// unordered pairs (+0 against -0, a NaN in either place) give b. AC4 forms never write alpha.
+#pragma once
+
+#include <immintrin.h>
+
+#include "image/engine/engine.h"
+#include "image/stats/extrema.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::stats {
+
+template <bool Low, class T>
+struct Every {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Vec<T> operator()(MaskT<T> m, const T* a, const T* b) const {
+        const Vec<T> x = load<T>(a, m), y = load<T>(b, m);
+        // vmin / vmax (x, y): x when strictly better than y, y otherwise (NaN included).
+        return Low ? vmin<T>(y, MaskT<T>(~0ull), x, y) : vmax<T>(y, MaskT<T>(~0ull), x, y);
+    }
+};
+
+// d = the extreme of a and b; d may be b (in place). A null pointer -8, then a width or height
+// below 1 -6, then a step below 1 -14, then a row whose bytes do not fit in 31 bits -232.
+template <bool Low, class T, int C, bool AC4>
+inline StatusCode every(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r) {
+    if (!a || !b || !d) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (as < 1 || bs < 1 || ds < 1) return StatusBadStep;
+    const engine::Region g{s64(r.width) * C, r.height};
+    if (!fits31(g.n * s64(sizeof(T)))) return StatusSizeOverflow;
+    engine::run_image(Every<Low, T>{}, d, ds, g, AC4, false, engine::Src<T>{a, as}, engine::Src<T>{b, bs});
+    return StatusOk;
+}
+
+template <bool Low, class T, int C, bool AC4>
+inline StatusCode every_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r) {
+    return every<Low, T, C, AC4>(a, as, b, bs, d, ds, r);
+}
+template <bool Low, class T, int C, bool AC4>
+inline StatusCode every_ir(const T* s, int ss, T* sd, int sds, ImageSize r) {
+    return every<Low, T, C, AC4>(s, ss, sd, sds, sd, sds, r);
+}
+
+}  // namespace zot::stats
