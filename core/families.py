@@ -533,3 +533,14 @@ GROUPS += [
           row("zotiAlphaPremulC", "AP4IR", "int alpha, $T* const pSrcDst[4], int srcDstStep, ImageSize roiSize",
               "zot::alpha::premulc_ap4_ir<$T>($args)", PREMUL)),
 ]
+
+GROUPS += [
+    group("alpha.h",
+          "Colour-key compositing of four-channel pixels with constant alphas (their low 8 bits): "
+          "where a source-1 pixel equals the key on all four channels the colours are source 2's, "
+          "elsewhere the operator's (codes 0 to 5); the destination's alpha is never written.",
+          row("zotiAlphaCompColorKey", "AC4R",
+              "const $T* pSrc1, int src1Step, int alpha1, const $T* pSrc2, int src2Step, int alpha2, "
+              "$T* pDst, int dstStep, ImageSize roiSize, const $T colorKey[4], AlphaType alphaType",
+              "zot::alpha::alpha_comp_color_key($args)", "image/alpha/colorkey.h")),
+]

@@ -45,6 +45,11 @@ StatusCode zotiAlphaPremulC_16u_AC4IR(int alpha, zot16u* pSrcDst, int srcDstStep
 StatusCode zotiAlphaPremulC_16u_AP4R(const zot16u* const pSrc[4], int srcStep, int alpha, zot16u* const pDst[4], int dstStep, ImageSize roiSize);
 StatusCode zotiAlphaPremulC_16u_AP4IR(int alpha, zot16u* const pSrcDst[4], int srcDstStep, ImageSize roiSize);
 
+/* Colour-key compositing of four-channel pixels with constant alphas (their low 8 bits): where a
+   source-1 pixel equals the key on all four channels the colours are source 2's, elsewhere the
+   operator's (codes 0 to 5); the destination's alpha is never written. */
+StatusCode zotiAlphaCompColorKey_8u_AC4R(const zot8u* pSrc1, int src1Step, int alpha1, const zot8u* pSrc2, int src2Step, int alpha2, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u colorKey[4], AlphaType alphaType);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
