@@ -823,3 +823,44 @@ GROUPS += [
                 ("C1R", "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, "
                  "int dstStep, ImageSize roiSize", "r"))]),
 ]
+# Premultiplication by alpha: every name one call of a template of image/alpha/premul.h.
+PREMUL = "image/alpha/premul.h"
+GROUPS += [
+    group("alpha.h",
+          "Premultiplication by each pixel's alpha: colours times alpha divided by the full scale "
+          "(255 or 65535), rounded to nearest; alpha itself is kept (AP4R copies the alpha plane).",
+          row("zotiAlphaPremul", "AC4R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::alpha::premul_ac4_r<$T>($args)", PREMUL),
+          row("zotiAlphaPremul", "AC4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",
+              "zot::alpha::premul_ac4_ir<$T>($args)", PREMUL),
+          row("zotiAlphaPremul", "AP4R",
+              "const $T* const pSrc[4], int srcStep, $T* const pDst[4], int dstStep, ImageSize roiSize",
+              "zot::alpha::premul_ap4_r<$T>($args)", PREMUL),
+          row("zotiAlphaPremul", "AP4IR", "$T* const pSrcDst[4], int srcDstStep, ImageSize roiSize",
+              "zot::alpha::premul_ap4_ir<$T>($args)", PREMUL)),
+    group("alpha.h",
+          "Premultiplication by a constant alpha (its low 8 or 16 bits): every value times alpha "
+          "divided by the full scale, rounded to nearest; AC4 writes the constant into the fourth "
+          "channel, AP4 fills the fourth plane with it, C4 scales the fourth channel too.",
+          row("zotiAlphaPremulC", "C1R C3R C4R AC4R",
+              "const $T* pSrc, int srcStep, int alpha, $T* pDst, int dstStep, ImageSize roiSize",
+              "zot::alpha::premulc_r<$T, $CH, $AC4>($args)", PREMUL),
+          row("zotiAlphaPremulC", "C1IR C3IR C4IR AC4IR", "int alpha, $T* pSrcDst, int srcDstStep, ImageSize roiSize",
+              "zot::alpha::premulc_ir<$T, $CH, $AC4>($args)", PREMUL),
+          row("zotiAlphaPremulC", "AP4R",
+              "const $T* const pSrc[4], int srcStep, int alpha, $T* const pDst[4], int dstStep, ImageSize roiSize",
+              "zot::alpha::premulc_ap4_r<$T>($args)", PREMUL),
+          row("zotiAlphaPremulC", "AP4IR", "int alpha, $T* const pSrcDst[4], int srcDstStep, ImageSize roiSize",
+              "zot::alpha::premulc_ap4_ir<$T>($args)", PREMUL)),
+]
+
+GROUPS += [
+    group("alpha.h",
+          "Colour-key compositing of four-channel pixels with constant alphas (their low 8 bits): "
+          "where a source-1 pixel equals the key on all four channels the colours are source 2's, "
+          "elsewhere the operator's (codes 0 to 5); the destination's alpha is never written.",
+          row("zotiAlphaCompColorKey", "AC4R",
+              "const $T* pSrc1, int src1Step, int alpha1, const $T* pSrc2, int src2Step, int alpha2, "
+              "$T* pDst, int dstStep, ImageSize roiSize, const $T colorKey[4], AlphaType alphaType",
+              "zot::alpha::alpha_comp_color_key($args)", "image/alpha/colorkey.h")),
+]
