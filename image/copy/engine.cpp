@@ -7,13 +7,6 @@ namespace zot::copy {
 
 namespace {
 
-inline bool cache_size(int* c) {
-    *c = 0;
-    return zotGetMaxCacheSizeB(c) == 0;
-}
-
-inline int bitlen(u64 v) { return v ? 64 - __builtin_clzll(v) : 0; }
-
 }  // namespace
 
 void copy_image(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowBytes, s64 height) {
@@ -43,24 +36,15 @@ void copy_image_owned(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 
 }
 
 void set_image(void* dst, s64 step, s64 rowBytes, s64 height, const Pattern& pat,
-               const FillRule& rule) {
+               engine::Stream rule, int unit, int align) {
     u8* d = static_cast<u8*>(dst);
-    bool nt = false;
     const bool misaligned =
-        rule.elem > 1 && ((reinterpret_cast<std::uintptr_t>(d) | std::uintptr_t(step)) % rule.elem);
-    if (!misaligned) {
-        const s64 len = rowBytes / rule.unit;
-        if (rule.shortcut && bitlen(u64(len)) + bitlen(u64(height)) >= 32) {
-            nt = true;
-        } else {
-            const s64 total = len * height;
-            if (rowBytes == step && total * rule.unit <= kMax31) {
-                rowBytes *= height;
-                height = 1;
-            }
-            int c;
-            if (total > rule.limit && cache_size(&c)) nt = total >= s64(c >> rule.shift);
-        }
+        align > 1 && ((reinterpret_cast<std::uintptr_t>(d) | std::uintptr_t(step)) % align);
+    const s64 len = rowBytes / unit;
+    const bool nt = !misaligned && engine::streams(rule, len * height, len, 0, unit);
+    if (!misaligned && rowBytes == step && rowBytes * height <= kMax31) {
+        rowBytes *= height;
+        height = 1;
     }
     for (s64 y = 0; y < height; ++y) rows::fill_bytes(row_at(d, step, y), std::size_t(rowBytes), pat, nt);
     if (nt) rows::stream_fence();

@@ -20,21 +20,11 @@ void copy_image(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowByt
 void copy_image_owned(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowBytes,
                       s64 height, const Pattern& own);
 
-// How a fill kernel decides between ordinary and non-temporal stores: `unit` is the byte size of
-// the unit in which its length is counted, `limit` the size in units above which it asks for the
-// cache size, `shift` the cache size's shift into units, `elem` the element size below which
-// addresses or steps send it to the element-misaligned path (which never streams); `shortcut`
-// streams at once, without asking, when the length and height together have 32 significant bits.
-struct FillRule {
-    int unit;
-    s64 limit;
-    int shift;
-    int elem;
-    bool shortcut;
-};
-
+// Fills `height` rows of `rowBytes` bytes with `pat`. The call is counted in units of `unit`
+// bytes for the streaming rule `rule`; when the address or step is not a multiple of `align`, the
+// fill takes the element-misaligned path, which never streams.
 void set_image(void* dst, s64 step, s64 rowBytes, s64 height, const Pattern& pat,
-               const FillRule& rule);
+               engine::Stream rule, int unit, int align);
 void set_image_owned(void* dst, s64 step, s64 rowBytes, s64 height, const Pattern& pat,
                      const Pattern& own);
 

@@ -7,16 +7,21 @@
 namespace zot::copy {
 namespace {
 
-// The store rule of each fill by element size and channel count: the unit its length is counted
-// in, the size (6 MiB in units, 512 KiB for four 32-bit channels) above which it asks for the
-// cache size, the shift of the cache size into units and the element alignment it needs.
-constexpr FillRule fill_rule(int elem, int channels) {
-    if (elem == 4 && channels == 4) return {1, 0x80000, 0, 1, false};
-    if (elem == 4 && channels == 1) return {4, 0x180000, 2, 1, true};  // a four-byte pixel
-    const int unit = channels == 4 ? elem * 4 : elem;
-    const int shift = unit == 1 ? 0 : unit == 2 ? 1 : unit == 4 ? 2 : 3;
-    return {unit, s64(0x600000) >> shift, shift, elem, true};
-}
+// How each fill is counted for streaming: four 32-bit channels in bytes; four 8- or 16-bit
+// channels in whole pixels; other fills in elements. 16-bit and three-channel 32-bit fills need
+// their element's alignment to stream.
+template <class T, int C>
+struct FillCount {
+    static constexpr int E = int(sizeof(T));
+    static constexpr int unit = E == 4 && C == 4 ? 1 : C == 4 ? 4 * E : E;
+    static constexpr int align = E == 4 && C != 3 ? 1 : E;
+    static constexpr engine::Stream rule =
+        E == 4 && C == 4 ? engine::Stream::Bytes
+        : unit == 1      ? engine::Stream::Fill1
+        : unit == 2      ? engine::Stream::Fill2
+        : unit == 4      ? engine::Stream::Fill4
+                         : engine::Stream::Fill8;
+};
 
 template <class T>
 inline StatusCode check(const T* d, ImageSize r) {
@@ -31,8 +36,8 @@ StatusCode set_pixels(const T* v, T* d, int step, ImageSize r) {
     if (r.width < 1 || r.height < 1) return StatusBadSize;
     const s64 L = s64(r.width) * C * s64(sizeof(T));
     if (!fits31(L)) return StatusSizeOverflow;
-    constexpr FillRule rule = fill_rule(int(sizeof(T)), C);
-    set_image(d, step, L, r.height, rows::make_pattern(v, C * int(sizeof(T))), rule);
+    using F = FillCount<T, C>;
+    set_image(d, step, L, r.height, rows::make_pattern(v, C * int(sizeof(T))), F::rule, F::unit, F::align);
     return StatusOk;
 }
 

@@ -5,12 +5,18 @@
 
 namespace zot::engine {
 
+namespace {
+inline int bitlen(u64 v) { return v ? 64 - __builtin_clzll(v) : 0; }
+}  // namespace
+
 bool streams(Stream rule, s64 elems, s64 row_elems, int src_bytes, int dst_bytes) {
     if (rule == Stream::Never) return false;
     const StreamRule& r = kStreamRules[int(rule)];
     const s64 measure = elems * (r.per_elem ? r.per_elem : src_bytes + dst_bytes);
     const s64 row_bytes = row_elems * (r.row_scale ? r.row_scale : dst_bytes);
     if (r.always_above >= 0 && measure > r.always_above) return true;
+    if (r.always_bits && row_elems > 0 && bitlen(u64(row_elems)) + bitlen(u64(elems / row_elems)) >= r.always_bits)
+        return true;
     if (row_bytes < r.min_row) return false;
     if (r.ask_above >= 0 && measure <= r.ask_above) return false;
     int size = 0;

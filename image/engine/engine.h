@@ -342,7 +342,8 @@ inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S
 // When a call writes with non-temporal stores. Results never depend on it; only the time does.
 // The measure of a call is its element count times per_elem bytes (read plus written bytes when
 // per_elem is 0); its row is row_elems times row_scale bytes (the destination's bytes when 0).
-enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, Copy, CopyRun, SetRun, SetRun64, BytesHalf };
+enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, Copy, CopyRun, SetRun, SetRun64, BytesHalf,
+                    Fill1, Fill2, Fill4, Fill8 };
 
 struct StreamRule {
     s64 always_above;  // measure above which the call streams without asking (-1: none)
@@ -355,13 +356,22 @@ struct StreamRule {
     int cache_shift;   // the measure is compared with the cache size >> cache_shift
     bool strict;       // streams when the measure exceeds it (otherwise when it reaches it)
     bool need_size;    // a reported cache size of 0 never streams
+    int always_bits = 0;  // streams without asking when the bit lengths of row_elems and of the
+                          // row count add up to at least this (0: none)
 };
+
+// The row of a fill counted in units of 1 << shift bytes: asks above 6 MiB, streams when the
+// unit count reaches the cache size in units, and at once when row length and row count together
+// have 32 significant bits.
+constexpr StreamRule fill_rule(int shift) {
+    return {-1, 0, s64(0x600000) >> shift, 1, false, 0, 1, shift, false, false, 32};
+}
 
 // The one table, with the reason for each row.
 constexpr StreamRule kStreamRules[] = {
     // Never: the call is small or its destination is read back at once.
     {-1, 0, -1, 0, false, 0, 0, 0, false, false},
-    // Bytes: widening conversions to 16-bit or float; traffic up to 512 KiB stays in a core's
+    // Bytes: widening conversions to 16-bit or float, and fills of four 32-bit channels; traffic up to 512 KiB stays in a core's
     // second-level cache, so the cache size is not even asked for; above it they stream once the
     // traffic reaches the largest cache.
     {-1, 0, 0x80000, 0, false, 0, 0, 0, false, false},
@@ -396,6 +406,11 @@ constexpr StreamRule kStreamRules[] = {
     // (measured on 1920x1080 images: 16-bit ones, 12 MB, gain nothing; three-channel 8u, 18 MB,
     // and 32f, 24 MB, gain).
     {-1, 0, 0x80000, 0, false, 0, 0, 1, false, false},
+    // Fill1 .. Fill8: fills of one value or pixel, counted in units of 1, 2, 4 or 8 bytes (the
+    // element, or the whole pixel of four 8- or 16-bit channels): a fill reads nothing, so up to
+    // 6 MiB it stays in the caches and asks nothing; a row length and row count with 32
+    // significant bits together are far beyond any cache.
+    fill_rule(0), fill_rule(1), fill_rule(2), fill_rule(3),
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.
