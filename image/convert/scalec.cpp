@@ -10,11 +10,8 @@
 #include <cmath>
 
 #include "image/convert/frame.h"
+#include "image/copy/copy.h"
 
-ZOT_USE(zotiCopy_8u_C1R);
-ZOT_USE(zotiCopy_16s_C1R);
-ZOT_USE(zotiCopy_32s_C1R);
-ZOT_USE(zotiCopy_32f_C1R);
 ZOT_USE(zotiConvert_16s16u_C1Rs);
 ZOT_USE(zotiConvert_16s32f_C1R);
 ZOT_USE(zotiConvert_16s32s_C1R);
@@ -215,13 +212,13 @@ StatusCode scalec_same(const T* s, int ss, T* d, int ds, ImageSize r, Hint h, zo
     if constexpr (std::is_same_v<T, zot64f>) {
         return scalec(s, ss, d, ds, r, h, mv, av, NONE);
     } else if constexpr (sizeof(T) == 1) {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_8u_C1R(reinterpret_cast<const zot8u*>(s), ss, reinterpret_cast<zot8u*>(d), ds, r); });
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot8u, 1>(reinterpret_cast<const zot8u*>(s), ss, reinterpret_cast<zot8u*>(d), ds, r); });
     } else if constexpr (sizeof(T) == 2) {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_16s_C1R(reinterpret_cast<const zot16s*>(s), ss, reinterpret_cast<zot16s*>(d), ds, r); });
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot16s, 1>(reinterpret_cast<const zot16s*>(s), ss, reinterpret_cast<zot16s*>(d), ds, r); });
     } else if constexpr (std::is_same_v<T, zot32f>) {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_32f_C1R(s, ss, d, ds, r); });
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot32f, 1>(s, ss, d, ds, r); });
     } else {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_32s_C1R(s, ss, d, ds, r); });
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot32s, 1>(s, ss, d, ds, r); });
     }
 }
 }  // namespace
