@@ -10,11 +10,8 @@
 #include <cmath>
 
 #include "image/convert/frame.h"
+#include "image/copy/copy.h"
 
-ZOT_USE(zotiCopy_8u_C1R);
-ZOT_USE(zotiCopy_16s_C1R);
-ZOT_USE(zotiCopy_32s_C1R);
-ZOT_USE(zotiCopy_32f_C1R);
 ZOT_USE(zotiConvert_16s16u_C1Rs);
 ZOT_USE(zotiConvert_16s32f_C1R);
 ZOT_USE(zotiConvert_16s32s_C1R);
@@ -207,7 +204,26 @@ using namespace zot::cvt;
 using Hint = AccuracyHint;
 #define NONE NoShortcut{}
 
-ZOT_ENTRY(zotiScaleC_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_8u_C1R(s, ss, d, ds, r); }); }
+namespace {
+// Same-type scaling, shared by the out-of-place and in-place forms: the identity hands the call
+// to the copy of the type's width (64f computes through its kernel).
+template <class T>
+StatusCode scalec_same(const T* s, int ss, T* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) {
+    if constexpr (std::is_same_v<T, zot64f>) {
+        return scalec(s, ss, d, ds, r, h, mv, av, NONE);
+    } else if constexpr (sizeof(T) == 1) {
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot8u, 1>(reinterpret_cast<const zot8u*>(s), ss, reinterpret_cast<zot8u*>(d), ds, r); });
+    } else if constexpr (sizeof(T) == 2) {
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot16s, 1>(reinterpret_cast<const zot16s*>(s), ss, reinterpret_cast<zot16s*>(d), ds, r); });
+    } else if constexpr (std::is_same_v<T, zot32f>) {
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot32f, 1>(s, ss, d, ds, r); });
+    } else {
+        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot32s, 1>(s, ss, d, ds, r); });
+    }
+}
+}  // namespace
+
+ZOT_ENTRY(zotiScaleC_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
 ZOT_ENTRY(zotiScaleC_8u8s_C1R)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_8u16u_C1R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u16u_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_8u16s_C1R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u16s_C1R(s, ss, d, ds, r); }); }
@@ -215,7 +231,7 @@ ZOT_ENTRY(zotiScaleC_8u32s_C1R)(const zot8u* s, int ss, zot32s* d, int ds, Image
 ZOT_ENTRY(zotiScaleC_8u32f_C1R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u32f_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_8u64f_C1R)(const zot8u* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_8s8u_C1R)(const zot8s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s8u_C1Rs(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8s_C1R)(const zot8s* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_8u_C1R(reinterpret_cast<const zot8u*>(s), ss, reinterpret_cast<zot8u*>(d), ds, r); }); }
+ZOT_ENTRY(zotiScaleC_8s_C1R)(const zot8s* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
 ZOT_ENTRY(zotiScaleC_8s16u_C1R)(const zot8s* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s16u_C1Rs(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_8s16s_C1R)(const zot8s* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s16s_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_8s32s_C1R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s32s_C1R(s, ss, d, ds, r); }); }
@@ -223,7 +239,7 @@ ZOT_ENTRY(zotiScaleC_8s32f_C1R)(const zot8s* s, int ss, zot32f* d, int ds, Image
 ZOT_ENTRY(zotiScaleC_8s64f_C1R)(const zot8s* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_16u8u_C1R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u8u_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16u8s_C1R)(const zot16u* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u8s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_16u_C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_16s_C1R(reinterpret_cast<const zot16s*>(s), ss, reinterpret_cast<zot16s*>(d), ds, r); }); }
+ZOT_ENTRY(zotiScaleC_16u_C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
 ZOT_ENTRY(zotiScaleC_16u16s_C1R)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_16u32s_C1R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u32s_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16u32f_C1R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u32f_C1R(s, ss, d, ds, r); }); }
@@ -231,7 +247,7 @@ ZOT_ENTRY(zotiScaleC_16u64f_C1R)(const zot16u* s, int ss, zot64f* d, int ds, Ima
 ZOT_ENTRY(zotiScaleC_16s8u_C1R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s8u_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16s8s_C1R)(const zot16s* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s8s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
 ZOT_ENTRY(zotiScaleC_16s16u_C1R)(const zot16s* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s16u_C1Rs(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16s_C1R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_16s_C1R(s, ss, d, ds, r); }); }
+ZOT_ENTRY(zotiScaleC_16s_C1R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
 ZOT_ENTRY(zotiScaleC_16s32s_C1R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s32s_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16s32f_C1R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s32f_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_16s64f_C1R)(const zot16s* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
@@ -239,7 +255,7 @@ ZOT_ENTRY(zotiScaleC_32s8u_C1R)(const zot32s* s, int ss, zot8u* d, int ds, Image
 ZOT_ENTRY(zotiScaleC_32s8s_C1R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s8s_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_32s16u_C1R)(const zot32s* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s16u_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
 ZOT_ENTRY(zotiScaleC_32s16s_C1R)(const zot32s* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s16s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_32s_C1R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_32s_C1R(s, ss, d, ds, r); }); }
+ZOT_ENTRY(zotiScaleC_32s_C1R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
 ZOT_ENTRY(zotiScaleC_32s32f_C1R)(const zot32s* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s32f_C1R(s, ss, d, ds, r); }); }
 ZOT_ENTRY(zotiScaleC_32s64f_C1R)(const zot32s* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_32f8u_C1R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f8u_C1R(s, ss, d, ds, r, RoundHalfEven); }); }
@@ -247,7 +263,7 @@ ZOT_ENTRY(zotiScaleC_32f8s_C1R)(const zot32f* s, int ss, zot8s* d, int ds, Image
 ZOT_ENTRY(zotiScaleC_32f16u_C1R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f16u_C1R(s, ss, d, ds, r, RoundHalfEven); }); }
 ZOT_ENTRY(zotiScaleC_32f16s_C1R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f16s_C1R(s, ss, d, ds, r, RoundHalfEven); }); }
 ZOT_ENTRY(zotiScaleC_32f32s_C1R)(const zot32f* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f32s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_32f_C1R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiCopy_32f_C1R(s, ss, d, ds, r); }); }
+ZOT_ENTRY(zotiScaleC_32f_C1R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
 ZOT_ENTRY(zotiScaleC_32f64f_C1R)(const zot32f* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_64f8u_C1R)(const zot64f* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_64f8s_C1R)(const zot64f* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
@@ -255,13 +271,13 @@ ZOT_ENTRY(zotiScaleC_64f16u_C1R)(const zot64f* s, int ss, zot16u* d, int ds, Ima
 ZOT_ENTRY(zotiScaleC_64f16s_C1R)(const zot64f* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_64f32s_C1R)(const zot64f* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
 ZOT_ENTRY(zotiScaleC_64f32f_C1R)(const zot64f* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f_C1R)(const zot64f* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
+ZOT_ENTRY(zotiScaleC_64f_C1R)(const zot64f* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
 
 // In place: the out-of-place form with the image as source and destination.
-ZOT_ENTRY(zotiScaleC_8u_C1IR)(zot8u* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return q5_zotiScaleC_8u_C1R(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_8s_C1IR)(zot8s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return q5_zotiScaleC_8s_C1R(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_16u_C1IR)(zot16u* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return q5_zotiScaleC_16u_C1R(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_16s_C1IR)(zot16s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return q5_zotiScaleC_16s_C1R(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_32s_C1IR)(zot32s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return q5_zotiScaleC_32s_C1R(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_32f_C1IR)(zot32f* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return q5_zotiScaleC_32f_C1R(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_64f_C1IR)(zot64f* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return q5_zotiScaleC_64f_C1R(p, ps, p, ps, r, h, mv, av); }
+ZOT_ENTRY(zotiScaleC_8u_C1IR)(zot8u* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot8u>(p, ps, p, ps, r, h, mv, av); }
+ZOT_ENTRY(zotiScaleC_8s_C1IR)(zot8s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot8s>(p, ps, p, ps, r, h, mv, av); }
+ZOT_ENTRY(zotiScaleC_16u_C1IR)(zot16u* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot16u>(p, ps, p, ps, r, h, mv, av); }
+ZOT_ENTRY(zotiScaleC_16s_C1IR)(zot16s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot16s>(p, ps, p, ps, r, h, mv, av); }
+ZOT_ENTRY(zotiScaleC_32s_C1IR)(zot32s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot32s>(p, ps, p, ps, r, h, mv, av); }
+ZOT_ENTRY(zotiScaleC_32f_C1IR)(zot32f* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot32f>(p, ps, p, ps, r, h, mv, av); }
+ZOT_ENTRY(zotiScaleC_64f_C1IR)(zot64f* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot64f>(p, ps, p, ps, r, h, mv, av); }

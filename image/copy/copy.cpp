@@ -1,28 +1,10 @@
 // Image copies that keep the layout: plain (C1R, C3R, C4R), alpha-keeping (AC4R) and one channel
 // of an image of the same layout (C3CR, C4CR). Values move as bit patterns, so the 16u forms are
 // the 16s forms and the 32f forms the 32s forms.
-#include "core/impl.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy.h"
 
 namespace zot::copy {
 namespace {
-
-template <class T>
-inline StatusCode check(const T* s, const T* d, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    return StatusOk;
-}
-
-// Every byte of width x C elements per row.
-template <class T, int C>
-StatusCode copy(const T* s, int ss, T* d, int ds, ImageSize r) {
-    if (StatusCode st = check(s, d, r)) return st;
-    const s64 L = s64(r.width) * C * s64(sizeof(T));
-    if (!fits31(L)) return StatusSizeOverflow;
-    copy_image(s, ss, d, ds, L, r.height);
-    return StatusOk;
-}
 
 // Four-element pixels whose fourth element (alpha) keeps its value in the destination.
 template <class T>
