@@ -1,0 +1,517 @@
+// Alpha compositing of 16s, 32s, 32u and 32f images: each code's formula for one element (AC1:
+// two alphas; AC4: a pixel's four values; C1: a colour with two constant alphas), carried out
+// lane by lane inside one step of the element-wise engine. Alphas of the signed types are
+// clamped to [0, full scale] first; colours are taken as they are. 16s computes in single
+// precision and 32-bit integers, 32s and 32u in double precision and 64-bit integers, 32f in
+// single precision with some sums in double precision (written dbl(...) below).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "image/alpha/comp.h"
+
+namespace zot::alpha {
+
+// --- 16s -----------------------------------------------------------------------------------------
+
+struct Scalar16s {
+    using T = s16;
+    using I = s32;
+    static constexpr s32 F = 32767;
+    static I alpha(T v) { return v < 0 ? 0 : v; }
+    static float k1() { return 1.0f / 32767.0f; }
+    static float k2() { return f32_bits(0x30800200u); }
+    static s32 r15(s32 p) { return (p + ((p + 16384) >> 15) + 16384) >> 15; }
+    static s32 s15(s32 n) { return (n + (n >> 15)) >> 15; }
+    static s32 rnd(float v) { return cvt_s32(v); }
+    static float clampf(float v) { return v < -32768.0f ? -32768.0f : v > 32767.0f ? 32767.0f : v; }
+    static T wrap(s32 v) { return T(u16(u32(v))); }
+    static T satv(s64 v) { return sat<T>(v); }
+    static float f(s32 v) { return float(v); }
+
+    template <int C>
+    static T ac1(T av, T bv) {
+        const s32 a = alpha(av), b = alpha(bv);
+        switch (C % 6) {
+            case 0: return wrap(a + r15((F - a) * b));
+            case 1: return wrap(r15(a * b));
+            case 2: return wrap(r15(a * (F - b)));
+            case 3: return T(b);
+            case 4: return wrap(s15(rnd(std::fma(f(b), f(F - a), std::fma(f(F - b), f(a), 16384.0f)))));
+            default: return satv(s64(a) + b);
+        }
+    }
+    // One pixel: x, y the four values of each source, d the four results.
+    template <int C>
+    static void ac4(const T* x, const T* y, T* d) {
+        const s32 aA = alpha(x[3]), aB = alpha(y[3]);
+        const float fa = f(aA), fb = f(aB), na = f(F - aA), nb = f(F - aB);
+        for (int c = 0; c < 3; ++c) {
+            const s32 A = x[c], B = y[c];
+            const float fA = f(A), fB = f(B);
+            T r;
+            switch (C) {
+                case 0: r = wrap(rnd(k1() * std::fma(fA, fa, ((k1() * fB) * na) * fb))); break;
+                case 1: r = wrap(rnd(((k2() * fA) * fa) * fb)); break;
+                case 2: r = wrap(rnd(((k2() * fA) * fa) * nb)); break;
+                case 3: r = wrap(rnd((std::fma(fA, fa, fB * na) * fb) * k2())); break;
+                case 4: r = wrap(rnd(k2() * std::fma(fa, std::fma(fA, nb, -(fb * fB)), 32767.0f * (fb * fB)))); break;
+                case 5: r = T(rnd(clampf(k1() * std::fma(fA, fa, fB * fb)))); break;
+                case 6: r = satv(s64(A) + r15(B * (F - aA))); break;
+                case 7: r = wrap(r15(A * aB)); break;
+                case 8: r = wrap(r15(A * (F - aB))); break;
+                case 9: r = satv(rnd(k1() * std::fma(na, fB, fA * fb))); break;
+                case 10: r = T(rnd(clampf(k1() * std::fma(fB, na, fA * nb)))); break;
+                default: r = satv(s64(A) + B); break;
+            }
+            d[c] = r;
+        }
+        T r;
+        switch (C) {
+            case 0: r = wrap(aA + s15(rnd(std::fma(na, fb, 16384.0f)))); break;
+            case 1: r = wrap(s15(rnd(std::fma(fb, fa, 16384.0f)))); break;
+            case 2: r = wrap(s15(rnd(std::fma(nb, fa, 16384.0f)))); break;
+            case 3: case 9: r = T(aB); break;
+            case 4: r = wrap(rnd(k1() * std::fma(na, fb, fa * nb))); break;
+            case 6: r = wrap(aA + r15(aB * (F - aA))); break;
+            case 7: r = wrap(r15(aA * aB)); break;
+            case 8: r = wrap(r15(aA * (F - aB))); break;
+            case 10: r = wrap(rnd(k1() * std::fma(fa, nb, na * fb))); break;
+            default: r = satv(s64(aA) + aB); break;  // plus
+        }
+        d[3] = r;
+    }
+    struct Consts {
+        s32 a1, a2;
+        float c, p12, p21, p1n2, pn12;
+        Consts(T v1, T v2) : a1(alpha(v1)), a2(alpha(v2)) {
+            const float f1 = f(a1), f2 = f(a2), n1 = f(F - a1), n2 = f(F - a2);
+            c = (k1() * n1) * f2;
+            p12 = f1 * f2;
+            p21 = f2 * n1;
+            p1n2 = f1 * n2;
+            pn12 = n1 * f2;
+        }
+    };
+    template <int C>
+    static T c1(T Av, T Bv, const Consts& k) {
+        const s32 A = Av, B = Bv, a1 = k.a1, a2 = k.a2;
+        const float fA = f(A), fB = f(B), f1 = f(a1), f2 = f(a2);
+        switch (C) {
+            case 0: return wrap(rnd(k1() * std::fma(fA, f1, fB * k.c)));
+            case 1: return wrap(rnd(fA * ((f1 * k2()) * f2)));
+            case 2: return wrap(rnd(fA * ((f1 * k2()) * f(F - a2))));
+            case 3: return wrap(rnd(k2() * std::fma(fA, k.p12, fB * k.p21)));
+            case 4: return wrap(rnd(k2() * std::fma(fA, k.p1n2, fB * k.pn12)));
+            case 5: return T(rnd(clampf(k1() * std::fma(fA, f1, fB * f2))));
+            case 6: return satv(s64(A) + r15(B * (F - a1)));
+            case 7: return wrap(r15(A * a2));
+            case 8: return wrap(r15(A * (F - a2)));
+            case 9: return satv(rnd(k1() * std::fma(fA, f2, fB * f(F - a1))));
+            case 10: return T(rnd(clampf(k1() * std::fma(fA, f(F - a2), fB * f(F - a1)))));
+            default: return satv(s64(A) + B);
+        }
+    }
+};
+
+// --- 32s and 32u ---------------------------------------------------------------------------------
+
+inline s32 low32(s64 v) { return s32(u32(u64(v))); }
+inline double f64_bits(std::uint64_t u) {
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
+
+// Signed: full scale 2147483647.
+struct Scalar32s {
+    using T = s32;
+    static constexpr s64 F = 2147483647;
+    static s64 alpha(T v) { return v < 0 ? 0 : v; }
+    static double kd() { return 1.0 / 2147483647.0; }
+    static double kd2() { return f64_bits(0x3C10000000400000ull); }  // nearest 1/2147483647^2
+    // Q31(n, s): (n + (n >> 31)) >> 31 for s >= 0, n / F truncated for s < 0.
+    static s64 q31(s64 n, double s) { return s >= 0 ? (n + (n >> 31)) >> 31 : n / F; }
+    static s64 r31(s64 p) { return q31(p + 1073741824, double(p)); }
+    static s64 rnd64(double v) { return cvt_s64(v); }
+    static T rnd32(double v) { return cvt_s32(v); }
+    static T rnd32i(s64 v) { return cvt_s32(double(v)); }
+    static double clampd(double v) { return v < -2147483648.0 ? -2147483648.0 : v > 2147483647.0 ? 2147483647.0 : v; }
+    static T satv(s64 v) { return sat<T>(v); }
+    static double d(s64 v) { return double(v); }
+
+    template <int C>
+    static T ac1(T av, T bv) {
+        const s64 a = alpha(av), b = alpha(bv);
+        switch (C % 6) {
+            case 0: return low32(a + r31((F - a) * b));
+            case 1: return low32(r31(a * b));
+            case 2: return low32(r31(a * (F - b)));
+            case 3: return T(b);
+            case 4: {
+                const double t1 = d(a) * d(F - b), t2 = d(b) * d(F - a);
+                return rnd32i(q31(rnd64(t2 + (t1 + 1073741824.0)), t1 + t2));
+            }
+            default: return satv(a + b);
+        }
+    }
+    template <int C>
+    static void ac4(const T* x, const T* y, T* o) {
+        const s64 aA = alpha(x[3]), aB = alpha(y[3]);
+        const double fa = d(aA), fb = d(aB), na = d(F - aA), nb = d(F - aB), D = d(F);
+        for (int c = 0; c < 3; ++c) {
+            const s64 A = x[c], B = y[c];
+            const double fA = d(A), fB = d(B);
+            T r;
+            switch (C) {
+                case 0: r = rnd32(kd() * std::fma(fB * fb, na * kd(), fA * fa)); break;
+                case 1: r = rnd32(((fA * fa) * fb) * kd2()); break;
+                case 2: r = rnd32(((fA * fa) * nb) * kd2()); break;
+                case 3: r = low32(rnd64(std::fma(fA, fa, fB * na) * (fb * kd2()))); break;
+                case 4: r = rnd32(kd2() * std::fma(std::fma(fB, na, -(fa * fA)), fb, D * (fa * fA))); break;
+                case 5: r = rnd32(clampd(kd() * std::fma(fA, fa, fB * fb))); break;
+                case 6: r = satv(A + r31(B * (F - aA))); break;
+                case 7: r = low32(r31(A * aB)); break;
+                case 8: r = low32(r31(A * (F - aB))); break;
+                case 9: r = satv(rnd64(kd() * std::fma(fB, na, fA * fb))); break;
+                case 10: r = rnd32(clampd(kd() * std::fma(fB, na, fA * nb))); break;
+                default: r = satv(A + B); break;
+            }
+            o[c] = r;
+        }
+        T r;
+        switch (C) {
+            case 0: r = rnd32i(aA + q31(rnd64(std::fma(fb, na, 1073741824.0)), fb * na)); break;
+            case 1: r = rnd32i(q31(rnd64(std::fma(fa, fb, 1073741824.0)), fa * fb)); break;
+            case 2: r = rnd32i(q31(rnd64(std::fma(fa, nb, 1073741824.0)), fa * nb)); break;
+            case 3: case 9: r = T(aB); break;
+            case 4: case 10: r = rnd32(kd() * std::fma(fa, nb, fb * na)); break;
+            case 5: r = rnd32(clampd(fa + fb)); break;
+            case 6: r = low32(aA + r31(aB * (F - aA))); break;
+            case 7: r = low32(r31(aA * aB)); break;
+            case 8: r = low32(r31(aA * (F - aB))); break;
+            default: r = satv(aA + aB); break;
+        }
+        o[3] = r;
+    }
+    struct Consts {
+        s64 a1, a2;
+        Consts(T v1, T v2) : a1(alpha(v1)), a2(alpha(v2)) {}
+    };
+    template <int C>
+    static T c1(T Av, T Bv, const Consts& k) {
+        const s64 A = Av, B = Bv, a1 = k.a1, a2 = k.a2;
+        const double fA = d(A), fB = d(B), f1 = d(a1), f2 = d(a2), n1 = d(F - a1), n2 = d(F - a2);
+        switch (C) {
+            case 0: return rnd32(kd() * std::fma(fB * f2, n1 * kd(), fA * f1));
+            case 1: return rnd32(((fA * f1) * f2) * kd2());
+            case 2: return rnd32(((fA * f1) * n2) * kd2());
+            case 3: return low32(rnd64(std::fma(fB, n1, fA * f1) * (f2 * kd2())));
+            case 4: return rnd32(kd2() * std::fma(fA * f1, n2, (fB * f2) * n1));
+            case 5: return rnd32(clampd(kd() * std::fma(fA, f1, fB * f2)));
+            case 6: return satv(A + r31(B * (F - a1)));
+            case 7: return low32(r31(A * a2));
+            case 8: return low32(r31(A * (F - a2)));
+            case 9: return satv(rnd64(kd() * std::fma(fA, f2, fB * n1)));
+            case 10: return rnd32(clampd(kd() * std::fma(fA, n2, fB * n1)));
+            default: return satv(A + B);
+        }
+    }
+};
+
+// Unsigned: full scale 4294967295.
+struct Scalar32u {
+    using T = u32;
+    static constexpr u64 U = 4294967295u;
+    static double ku() { return 1.0 / 4294967295.0; }
+    static double ku2() { return f64_bits(0x3BF0000000200000ull); }  // nearest 1/4294967295^2
+    // R32(p): t = p + 2^31, (t + (t >> 32) + 1) >> 32.
+    static u64 r32(u64 p) {
+        const u64 t = p + 2147483648u;
+        return (t + (t >> 32) + 1) >> 32;
+    }
+    static s64 rnd64(double v) { return cvt_s64(v); }
+    static T rndu(double v) { return T(u64(rnd64(v))); }
+    static T minu(s64 v) { return v > s64(U) ? T(U) : T(u64(v)); }
+    static double d(u64 v) { return double(v); }
+
+    template <int C>
+    static T ac1(T av, T bv) {
+        const u64 a = av, b = bv;
+        switch (C % 6) {
+            case 0: return T(a + r32((U - a) * b));
+            case 1: return T(r32(a * b));
+            case 2: return T(r32(a * (U - b)));
+            case 3: return T(b);
+            case 4: return rndu(ku() * std::fma(d(a), d(U - b), d(b) * d(U - a)));
+            default: return minu(s64(a + b));
+        }
+    }
+    template <int C>
+    static void ac4(const T* x, const T* y, T* o) {
+        const u64 aA = x[3], aB = y[3];
+        const double fa = d(aA), fb = d(aB), na = d(U - aA), nb = d(U - aB), FU = d(U);
+        for (int c = 0; c < 3; ++c) {
+            const u64 A = x[c], B = y[c];
+            const double fA = d(A), fB = d(B);
+            T r;
+            switch (C) {
+                case 0: r = rndu(ku() * std::fma(fB * fb, na * ku(), fA * fa)); break;
+                case 1: r = rndu(((fA * fa) * fb) * ku2()); break;
+                case 2: r = rndu(((fA * fa) * nb) * ku2()); break;
+                case 3: r = rndu(std::fma(fA, fa, fB * na) * (fb * ku2())); break;
+                case 4: r = rndu(ku2() * std::fma(std::fma(fB, na, -(fa * fA)), fb, FU * (fa * fA))); break;
+                case 5: r = minu(rnd64(ku() * std::fma(fA, fa, fB * fb))); break;
+                case 6: r = minu(s64(A + r32(B * (U - aA)))); break;
+                case 7: r = T(r32(A * aB)); break;
+                case 8: r = T(r32(A * (U - aB))); break;
+                case 9: r = minu(rnd64(ku() * std::fma(fB, na, fA * fb))); break;
+                case 10: r = minu(rnd64(ku() * std::fma(fB, na, fA * nb))); break;
+                default: r = minu(s64(A + B)); break;
+            }
+            o[c] = r;
+        }
+        T r;
+        switch (C) {
+            case 0: case 6: r = T(aA + r32(aB * (U - aA))); break;
+            case 1: case 7: r = T(r32(aA * aB)); break;
+            case 2: case 8: r = T(r32(aA * (U - aB))); break;
+            case 3: case 9: r = T(aB); break;
+            case 4: case 10: r = rndu(ku() * std::fma(fa, nb, fb * na)); break;
+            default: r = minu(s64(aA + aB)); break;
+        }
+        o[3] = r;
+    }
+    struct Consts {
+        u64 a1, a2;
+        Consts(T v1, T v2) : a1(v1), a2(v2) {}
+    };
+    template <int C>
+    static T c1(T Av, T Bv, const Consts& k) {
+        const u64 A = Av, B = Bv, a1 = k.a1, a2 = k.a2;
+        const double fA = d(A), fB = d(B), f1 = d(a1), f2 = d(a2), n1 = d(U - a1), n2 = d(U - a2);
+        switch (C) {
+            case 0: return rndu(ku() * std::fma(fB * f2, n1 * ku(), fA * f1));
+            case 1: return rndu(((fA * f1) * f2) * ku2());
+            case 2: return rndu(((fA * f1) * n2) * ku2());
+            case 3: return rndu(std::fma(fB, n1, fA * f1) * (f2 * ku2()));
+            case 4: return rndu(ku2() * std::fma(fA * f1, n2, (fB * f2) * n1));
+            case 5: return minu(rnd64(ku() * std::fma(fA, f1, fB * f2)));
+            case 6: return minu(s64(A + r32(B * (U - a1))));
+            case 7: return T(r32(A * a2));
+            case 8: return T(r32(A * (U - a2)));
+            case 9: return minu(rnd64(ku() * std::fma(fA, f2, fB * n1)));
+            case 10: return minu(rnd64(ku() * std::fma(fA, n2, fB * n1)));
+            default: return minu(s64(A + B));
+        }
+    }
+};
+
+// --- 32f -----------------------------------------------------------------------------------------
+
+struct Scalar32f {
+    using T = f32;
+    static f32 dbl(double v) { return f32(v); }
+
+    template <int C>
+    static T ac1(T a, T b) {
+        const double da = a, db = b;
+        switch (C % 6) {
+            case 0: return dbl(std::fma(1.0 - da, db, da));
+            case 1: return a * b;
+            case 2: return dbl(da * (1.0 - db));
+            case 3: return b;
+            case 4: return dbl(std::fma(da, 1.0 - db, (1.0 - da) * db));
+            default: return a + b;
+        }
+    }
+    template <int C>
+    static void ac4(const T* x, const T* y, T* o) {
+        const T aA = x[3], aB = y[3];
+        const double da = aA, db = aB, na = 1.0 - da, nb = 1.0 - db;
+        for (int c = 0; c < 3; ++c) {
+            const T A = x[c], B = y[c];
+            const double dA = A, dB = B;
+            T r;
+            switch (C) {
+                case 0: r = dbl(std::fma(double(aB * B), na, double(aA * A))); break;
+                case 1: r = (aA * aB) * A; break;
+                case 2: {
+                    const double p = double(aA * A);
+                    r = dbl(std::fma(-p, db, p));
+                    break;
+                }
+                case 3: r = dbl(std::fma(double(aB * B), na, double((aA * aB) * A))); break;
+                case 4: {
+                    const double q = double(aB * B);
+                    r = dbl(std::fma(-q, da, std::fma(double(aA * A), nb, q)));
+                    break;
+                }
+                case 5: r = std::fma(aA, A, aB * B); break;
+                case 6: r = dbl(std::fma(dB, na, dA)); break;
+                case 7: r = aB * A; break;
+                case 8: r = dbl(std::fma(-dA, db, dA)); break;
+                case 9: r = dbl(std::fma(dB, na, double(aB * A))); break;
+                case 10: r = dbl(std::fma(-dB, da, std::fma(dA, nb, dB))); break;
+                default: r = A + B; break;
+            }
+            o[c] = r;
+        }
+        T r;
+        switch (C) {
+            case 0: case 6: r = dbl(std::fma(db, na, da)); break;
+            case 1: case 7: r = aA * aB; break;
+            case 2: case 8: r = dbl(std::fma(-da, db, da)); break;
+            case 3: case 9: r = aB; break;
+            case 4: case 10: r = dbl(std::fma(-(db - nb), da, db)); break;
+            default: r = aA + aB; break;
+        }
+        o[3] = r;
+    }
+    struct Consts {
+        f32 a1, a2;
+        Consts(T v1, T v2) : a1(v1), a2(v2) {}
+    };
+    template <int C>
+    static T c1(T A, T B, const Consts& k) {
+        const f32 a1 = k.a1, a2 = k.a2;
+        const double dA = A, dB = B, n1 = 1.0 - double(a1), n2 = 1.0 - double(a2);
+        switch (C) {
+            case 0: return dbl(std::fma(double(a2 * B), n1, double(a1 * A)));
+            case 1: return (a1 * a2) * A;
+            case 2: return dbl(n2 * double(a1 * A));
+            case 3: return dbl(std::fma(double(a2 * B), n1, double((a1 * a2) * A)));
+            case 4: return dbl(std::fma(double(a1 * A), n2, n1 * double(a2 * B)));
+            case 5: return std::fma(a1, A, a2 * B);
+            case 6: return dbl(std::fma(dB, n1, dA));
+            case 7: return a2 * A;
+            case 8: return dbl(n2 * dA);
+            case 9: return dbl(std::fma(dB, n1, double(a2 * A)));
+            case 10: return dbl(std::fma(dA, n2, n1 * dB));
+            default: return A + B;
+        }
+    }
+};
+
+template <class T>
+struct ScalarOf;
+template <>
+struct ScalarOf<s16> { using type = Scalar16s; };
+template <>
+struct ScalarOf<s32> { using type = Scalar32s; };
+template <>
+struct ScalarOf<u32> { using type = Scalar32u; };
+template <>
+struct ScalarOf<f32> { using type = Scalar32f; };
+
+// --- Operations: a register of elements, lane by lane ------------------------------------------
+
+template <class T>
+struct Lanes {
+    static constexpr int L = kLanes<T>;
+    alignas(64) T v[L];
+    Lanes(const T* p, Mask<L> m) { store<T>(v, all_lanes<L>(), load<T>(p, m)); }
+    Lanes() {}
+    Vec<T> reg() const {
+        if constexpr (std::is_same_v<T, f32>) return _mm512_load_ps(v);
+        else return _mm512_load_si512(v);
+    }
+};
+
+// AC1: the alphas alone.
+template <class T, int C>
+struct ScalarAlpha {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
+        const Lanes<T> a(p1, m), b(p2, m);
+        Lanes<T> r;
+        for (int j = 0; j < kBlock; ++j) r.v[j] = ScalarOf<T>::type::template ac1<C>(a.v[j], b.v[j]);
+        return r.reg();
+    }
+};
+
+// AC4: whole pixels of four values (every step starts on a pixel).
+template <class T, int C>
+struct ScalarPixel {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
+        const Lanes<T> x(p1, m), y(p2, m);
+        Lanes<T> r;
+        for (int j = 0; j < kBlock; j += 4) ScalarOf<T>::type::template ac4<C>(x.v + j, y.v + j, r.v + j);
+        return r.reg();
+    }
+};
+
+// C1: constant alphas.
+template <class T, int C>
+struct ScalarConst {
+    using Dst = T;
+    static constexpr int kBlock = kLanes<T>;
+    typename ScalarOf<T>::type::Consts k;
+    Vec<T> operator()(Mask<kBlock> m, const T* p1, const T* p2) const {
+        const Lanes<T> x(p1, m), y(p2, m);
+        Lanes<T> r;
+        for (int j = 0; j < kBlock; ++j) r.v[j] = ScalarOf<T>::type::template c1<C>(x.v[j], y.v[j], k);
+        return r.reg();
+    }
+};
+
+template <class F>
+inline void by_int_code(unsigned code, F&& f) {
+    switch (code) {
+        case 0: f(std::integral_constant<int, 0>{}); break;
+        case 1: f(std::integral_constant<int, 1>{}); break;
+        case 2: f(std::integral_constant<int, 2>{}); break;
+        case 3: f(std::integral_constant<int, 3>{}); break;
+        case 4: f(std::integral_constant<int, 4>{}); break;
+        case 5: f(std::integral_constant<int, 5>{}); break;
+        case 6: f(std::integral_constant<int, 6>{}); break;
+        case 7: f(std::integral_constant<int, 7>{}); break;
+        case 8: f(std::integral_constant<int, 8>{}); break;
+        case 9: f(std::integral_constant<int, 9>{}); break;
+        case 10: f(std::integral_constant<int, 10>{}); break;
+        default: f(std::integral_constant<int, 11>{}); break;
+    }
+}
+
+// Per-pixel alphas: AC1 (CH 1) or AC4 (CH 4).
+template <class T, int CH>
+StatusCode comp_lanes_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, ImageSize r, AlphaType type) {
+    if (const StatusCode st = comp_checks(!s1 || !s2 || !d, r, type)) return st;
+    const engine::Region g{s64(r.width) * CH, r.height};
+    const engine::Src<T> x{s1, s1s}, y{s2, s2s};
+    by_int_code(unsigned(type), [&](auto c) {
+        constexpr int C = decltype(c)::value;
+        if constexpr (CH == 1) engine::run_image(ScalarAlpha<T, C % 6>{}, d, ds, g, false, false, x, y);
+        else engine::run_image(ScalarPixel<T, C>{}, d, ds, g, false, false, x, y);
+    });
+    return StatusOk;
+}
+template <class T, int CH>
+StatusCode comp_lanes_ir(const T* s, int ss, T* sd, int sds, ImageSize r, AlphaType type) {
+    return comp_lanes_r<T, CH>(s, ss, sd, sds, sd, sds, r, type);
+}
+
+template <class T>
+StatusCode compc_lanes_r(const T* s1, int s1s, T alpha1, const T* s2, int s2s, T alpha2, T* d, int ds, ImageSize r,
+                         AlphaType type) {
+    if (const StatusCode st = comp_checks(!s1 || !s2 || !d, r, type)) return st;
+    const engine::Region g{s64(r.width), r.height};
+    const engine::Src<T> x{s1, s1s}, y{s2, s2s};
+    const typename ScalarOf<T>::type::Consts k(alpha1, alpha2);
+    by_int_code(unsigned(type), [&](auto c) {
+        engine::run_image(ScalarConst<T, decltype(c)::value>{k}, d, ds, g, false, false, x, y);
+    });
+    return StatusOk;
+}
+template <class T>
+StatusCode compc_lanes_ir(const T* s, int ss, T alpha1, T* sd, int sds, T alpha2, ImageSize r, AlphaType type) {
+    return compc_lanes_r<T>(s, ss, alpha1, sd, sds, alpha2, sd, sds, r, type);
+}
+
+}  // namespace zot::alpha
