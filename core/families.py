@@ -721,6 +721,54 @@ GROUPS += [group(
     row("zotiScale", "C1R C3R C4R AC4R", CVT + ", zot32f vMin, zot32f vMax",
         "from8u_f32<$CH, $AC4>($args)", SCALE, types="8u32f"))]
 
+# Linear scaling with constants: every name one call of the template of image/convert/scalec.cpp.
+# The column identity names what constants of the identity hand the call to, before any check:
+# Kernel (no shortcut), the copy, or a conversion template with the conversion entry's choices
+# (the plain conversions take steps and nt from that entry's row above).
+SCALEC = "image/convert/scalec.cpp"
+SCALEC_R = CVT + ", AccuracyHint hint, zot64f mVal, zot64f aVal"
+SCALEC_CALL = "scalec<$S, $D, $identity>(pSrc, srcStep, pDst, dstStep, roiSize, hint, mVal, aVal)"
+
+
+def convert_columns(pair, tail):
+    """The columns of the conversion row that covers zotiConvert_<pair>_<tail>."""
+    for r in convert_rows():
+        if tail in r["tails"] and (r["types"] is None or pair in r["types"]):
+            return r["columns"]
+    raise SystemExit("no conversion row covers %s %s" % (pair, tail))
+
+
+def scalec_rows():
+    def plain(pair, tail):
+        c = convert_columns(pair, tail)
+        return "ToPlain<Steps::%s, Nt::%s>" % (c["steps"], c["nt"])
+
+    identity = {}
+    for pairs, kind in (
+            ("8u8s 8u64f 8s64f 16u16s 16u64f 16s64f 32s64f 32f64f 64f8u 64f8s 64f16u 64f16s 64f32s "
+             "64f32f", "Kernel"),
+            ("8u16u 8u16s 8u32s 8u32f 8s32s 8s32f 16u8u 16u32s 16u32f 16s8u 16s32s 16s32f 32s8u "
+             "32s8s 32s32f", "C1R"),
+            ("8s8u 8s16u 16s16u", "C1Rs"),
+            ("32f8u 32f8s 32f16u 32f16s", "ToRound"),
+            ("16u8s 32s16u", "ToIntSfs<SfsNt::None>"), ("32s16s", "ToIntSfs<SfsNt::Signed32>"),
+            ("32f32s", "ToFloatSfs"), ("16s8s", "To16s8s"), ("8s16s", "To8s16s")):
+        for pair in pairs.split():
+            identity.setdefault(kind if kind not in ("C1R", "C1Rs") else plain(pair, kind), []).append(pair)
+    rows = [row("zotiScaleC", "C1R", SCALEC_R, SCALEC_CALL, SCALEC, types=" ".join(pairs), identity=kind)
+            for kind, pairs in identity.items()]
+    same = (("8u 8s 16u 16s 32s 32f", "ToCopy"), ("64f", "Kernel"))
+    for types, kind in same:
+        rows.append(row("zotiScaleC", "C1R", SCALEC_R, SCALEC_CALL, SCALEC, types=types, identity=kind))
+        rows.append(row("zotiScaleC", "C1IR",
+                        "$T* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal",
+                        "scalec<$T, $T, $identity>(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, hint, mVal, aVal)",
+                        SCALEC, types=types, identity=kind))
+    return rows
+
+
+GROUPS += [group("convert.h", "Linear scaling with constants", *scalec_rows())]
+
 # 1-bit rows, held in bytes, and grey images.
 BIN = "image/convert/bin.cpp"
 GROUPS += [group(

@@ -9,37 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "image/convert/frame.h"
+#include "image/convert/convert.h"
 #include "image/copy/copy.h"
-
-ZOT_USE(zotiConvert_16s16u_C1Rs);
-ZOT_USE(zotiConvert_16s32f_C1R);
-ZOT_USE(zotiConvert_16s32s_C1R);
-ZOT_USE(zotiConvert_16s8s_C1RSfs);
-ZOT_USE(zotiConvert_16s8u_C1R);
-ZOT_USE(zotiConvert_16u32f_C1R);
-ZOT_USE(zotiConvert_16u32s_C1R);
-ZOT_USE(zotiConvert_16u8s_C1RSfs);
-ZOT_USE(zotiConvert_16u8u_C1R);
-ZOT_USE(zotiConvert_32f16s_C1R);
-ZOT_USE(zotiConvert_32f16u_C1R);
-ZOT_USE(zotiConvert_32f32s_C1RSfs);
-ZOT_USE(zotiConvert_32f8s_C1R);
-ZOT_USE(zotiConvert_32f8u_C1R);
-ZOT_USE(zotiConvert_32s16s_C1RSfs);
-ZOT_USE(zotiConvert_32s16u_C1RSfs);
-ZOT_USE(zotiConvert_32s32f_C1R);
-ZOT_USE(zotiConvert_32s8s_C1R);
-ZOT_USE(zotiConvert_32s8u_C1R);
-ZOT_USE(zotiConvert_8s16s_C1R);
-ZOT_USE(zotiConvert_8s16u_C1Rs);
-ZOT_USE(zotiConvert_8s32f_C1R);
-ZOT_USE(zotiConvert_8s32s_C1R);
-ZOT_USE(zotiConvert_8s8u_C1Rs);
-ZOT_USE(zotiConvert_8u16s_C1R);
-ZOT_USE(zotiConvert_8u16u_C1R);
-ZOT_USE(zotiConvert_8u32f_C1R);
-ZOT_USE(zotiConvert_8u32s_C1R);
 
 namespace zot::cvt {
 namespace {
@@ -174,15 +145,49 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
     run_image(s, ss, d, ds, n, h, op);
 }
 
+// What the identity constants hand a call to, before any check of its own: the entry's checks,
+// statuses and bytes are then those of the copy or conversion of the pair, whose template is
+// called with the conversion entry's own choices. Kernel: no shortcut, the pair computes through
+// its kernel.
+struct Kernel {};
+struct ToCopy {
+    template <class T>
+    StatusCode operator()(const T* s, int ss, T* d, int ds, ImageSize r) const { return copy::copy<T, 1>(s, ss, d, ds, r); }
+};
+template <Steps St, Nt K>
+struct ToPlain {
+    template <class S, class D>
+    StatusCode operator()(const S* s, int ss, D* d, int ds, ImageSize r) const { return plain<S, D, 1>(s, ss, d, ds, r, St, K); }
+};
+// Float to integer, ties to even.
+struct ToRound {
+    template <class D>
+    StatusCode operator()(const f32* s, int ss, D* d, int ds, ImageSize r) const { return f32_round<D, 1>(s, ss, d, ds, r, RoundHalfEven); }
+};
+// The scale-factor conversions at factor 0, ties to even.
+template <SfsNt K>
+struct ToIntSfs {
+    template <class S, class D>
+    StatusCode operator()(const S* s, int ss, D* d, int ds, ImageSize r) const { return int_sfs(s, ss, d, ds, r, RoundHalfEven, 0, K); }
+};
+struct ToFloatSfs {
+    template <class D>
+    StatusCode operator()(const f32* s, int ss, D* d, int ds, ImageSize r) const { return float_sfs(s, ss, d, ds, r, RoundHalfEven, 0); }
+};
+struct To16s8s {
+    StatusCode operator()(const s16* s, int ss, s8* d, int ds, ImageSize r) const { return s16_s8(s, ss, d, ds, r, RoundHalfEven, 0); }
+};
+struct To8s16s {
+    StatusCode operator()(const s8* s, int ss, s16* d, int ds, ImageSize r) const { return s8_s16(s, ss, d, ds, r); }
+};
+
 inline bool beyond_float(f64 v) { return std::isfinite(v) && std::fabs(v) > FLT_MAX; }
 
-struct NoShortcut {};
-
-template <class S, class D, class Shortcut>
-StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 mv, f64 av, Shortcut shortcut) {
-    if constexpr (!std::is_same_v<Shortcut, NoShortcut>) {
+template <class S, class D, class Identity>
+StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 mv, f64 av) {
+    if constexpr (!std::is_same_v<Identity, Kernel>) {
         const f64 eps = 2.220446049250313e-16;
-        if (std::fabs(mv - 1.0) < eps && std::fabs(av) < eps) return shortcut();
+        if (std::fabs(mv - 1.0) < eps && std::fabs(av) < eps) return Identity{}(s, ss, d, ds, r);
     }
     if (!s || !d) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
@@ -201,83 +206,6 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
 
 using namespace zot;
 using namespace zot::cvt;
-using Hint = AccuracyHint;
-#define NONE NoShortcut{}
 
-namespace {
-// Same-type scaling, shared by the out-of-place and in-place forms: the identity hands the call
-// to the copy of the type's width (64f computes through its kernel).
-template <class T>
-StatusCode scalec_same(const T* s, int ss, T* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) {
-    if constexpr (std::is_same_v<T, zot64f>) {
-        return scalec(s, ss, d, ds, r, h, mv, av, NONE);
-    } else if constexpr (sizeof(T) == 1) {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot8u, 1>(reinterpret_cast<const zot8u*>(s), ss, reinterpret_cast<zot8u*>(d), ds, r); });
-    } else if constexpr (sizeof(T) == 2) {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot16s, 1>(reinterpret_cast<const zot16s*>(s), ss, reinterpret_cast<zot16s*>(d), ds, r); });
-    } else if constexpr (std::is_same_v<T, zot32f>) {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot32f, 1>(s, ss, d, ds, r); });
-    } else {
-        return scalec(s, ss, d, ds, r, h, mv, av, [&] { return zot::copy::copy<zot32s, 1>(s, ss, d, ds, r); });
-    }
-}
-}  // namespace
-
-ZOT_ENTRY(zotiScaleC_8u_C1R)(const zot8u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_8u8s_C1R)(const zot8u* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_8u16u_C1R)(const zot8u* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u16u_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8u16s_C1R)(const zot8u* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u16s_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8u32s_C1R)(const zot8u* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u32s_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8u32f_C1R)(const zot8u* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8u32f_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8u64f_C1R)(const zot8u* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_8s8u_C1R)(const zot8s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s8u_C1Rs(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8s_C1R)(const zot8s* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_8s16u_C1R)(const zot8s* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s16u_C1Rs(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8s16s_C1R)(const zot8s* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s16s_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8s32s_C1R)(const zot8s* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s32s_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8s32f_C1R)(const zot8s* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_8s32f_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_8s64f_C1R)(const zot8s* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_16u8u_C1R)(const zot16u* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u8u_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16u8s_C1R)(const zot16u* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u8s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_16u_C1R)(const zot16u* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_16u16s_C1R)(const zot16u* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_16u32s_C1R)(const zot16u* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u32s_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16u32f_C1R)(const zot16u* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16u32f_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16u64f_C1R)(const zot16u* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_16s8u_C1R)(const zot16s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s8u_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16s8s_C1R)(const zot16s* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s8s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_16s16u_C1R)(const zot16s* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s16u_C1Rs(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16s_C1R)(const zot16s* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_16s32s_C1R)(const zot16s* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s32s_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16s32f_C1R)(const zot16s* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_16s32f_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_16s64f_C1R)(const zot16s* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_32s8u_C1R)(const zot32s* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s8u_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_32s8s_C1R)(const zot32s* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s8s_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_32s16u_C1R)(const zot32s* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s16u_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_32s16s_C1R)(const zot32s* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s16s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_32s_C1R)(const zot32s* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_32s32f_C1R)(const zot32s* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32s32f_C1R(s, ss, d, ds, r); }); }
-ZOT_ENTRY(zotiScaleC_32s64f_C1R)(const zot32s* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_32f8u_C1R)(const zot32f* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f8u_C1R(s, ss, d, ds, r, RoundHalfEven); }); }
-ZOT_ENTRY(zotiScaleC_32f8s_C1R)(const zot32f* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f8s_C1R(s, ss, d, ds, r, RoundHalfEven); }); }
-ZOT_ENTRY(zotiScaleC_32f16u_C1R)(const zot32f* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f16u_C1R(s, ss, d, ds, r, RoundHalfEven); }); }
-ZOT_ENTRY(zotiScaleC_32f16s_C1R)(const zot32f* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f16s_C1R(s, ss, d, ds, r, RoundHalfEven); }); }
-ZOT_ENTRY(zotiScaleC_32f32s_C1R)(const zot32f* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, [&] { return q5_zotiConvert_32f32s_C1RSfs(s, ss, d, ds, r, RoundHalfEven, 0); }); }
-ZOT_ENTRY(zotiScaleC_32f_C1R)(const zot32f* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_32f64f_C1R)(const zot32f* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f8u_C1R)(const zot64f* s, int ss, zot8u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f8s_C1R)(const zot64f* s, int ss, zot8s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f16u_C1R)(const zot64f* s, int ss, zot16u* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f16s_C1R)(const zot64f* s, int ss, zot16s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f32s_C1R)(const zot64f* s, int ss, zot32s* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f32f_C1R)(const zot64f* s, int ss, zot32f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec(s, ss, d, ds, r, h, mv, av, NONE); }
-ZOT_ENTRY(zotiScaleC_64f_C1R)(const zot64f* s, int ss, zot64f* d, int ds, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same(s, ss, d, ds, r, h, mv, av); }
-
-// In place: the out-of-place form with the image as source and destination.
-ZOT_ENTRY(zotiScaleC_8u_C1IR)(zot8u* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot8u>(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_8s_C1IR)(zot8s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot8s>(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_16u_C1IR)(zot16u* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot16u>(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_16s_C1IR)(zot16s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot16s>(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_32s_C1IR)(zot32s* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot32s>(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_32f_C1IR)(zot32f* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot32f>(p, ps, p, ps, r, h, mv, av); }
-ZOT_ENTRY(zotiScaleC_64f_C1IR)(zot64f* p, int ps, ImageSize r, Hint h, zot64f mv, zot64f av) { return scalec_same<zot64f>(p, ps, p, ps, r, h, mv, av); }
+// The entries, one line per name, generated from core/families.py.
+#include "entries/image_convert_scalec.inc"

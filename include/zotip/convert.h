@@ -160,6 +160,64 @@ StatusCode zotiScale_32f8u_C3R(const zot32f* pSrc, int srcStep, zot8u* pDst, int
 StatusCode zotiScale_32f8u_C4R(const zot32f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, zot32f vMin, zot32f vMax);
 StatusCode zotiScale_32f8u_AC4R(const zot32f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, zot32f vMin, zot32f vMax);
 
+/* Linear scaling with constants */
+StatusCode zotiScaleC_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8u8s_C1R(const zot8u* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8u16u_C1R(const zot8u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8u32s_C1R(const zot8u* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8u32f_C1R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8u64f_C1R(const zot8u* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s_C1R(const zot8s* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s_C1IR(zot8s* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s8u_C1R(const zot8s* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s16u_C1R(const zot8s* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s16s_C1R(const zot8s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s32s_C1R(const zot8s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s32f_C1R(const zot8s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_8s64f_C1R(const zot8s* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u_C1IR(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u8u_C1R(const zot16u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u8s_C1R(const zot16u* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u16s_C1R(const zot16u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u32s_C1R(const zot16u* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u32f_C1R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16u64f_C1R(const zot16u* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s_C1IR(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s8u_C1R(const zot16s* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s8s_C1R(const zot16s* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s16u_C1R(const zot16s* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s32s_C1R(const zot16s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s32f_C1R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_16s64f_C1R(const zot16s* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s_C1R(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s_C1IR(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s8u_C1R(const zot32s* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s8s_C1R(const zot32s* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s16u_C1R(const zot32s* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s16s_C1R(const zot32s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s32f_C1R(const zot32s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32s64f_C1R(const zot32s* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f_C1IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f8u_C1R(const zot32f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f8s_C1R(const zot32f* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f16u_C1R(const zot32f* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f16s_C1R(const zot32f* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f32s_C1R(const zot32f* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_32f64f_C1R(const zot32f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f_C1IR(zot64f* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f8u_C1R(const zot64f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f8s_C1R(const zot64f* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f16u_C1R(const zot64f* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f16s_C1R(const zot64f* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f32s_C1R(const zot64f* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+StatusCode zotiScaleC_64f32f_C1R(const zot64f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
+
 /* 1-bit and grey images */
 StatusCode zotiBinToGray_1u8u_C1R(const zot8u* pSrc, int srcStep, int srcBitOffset, zot8u* pDst, int dstStep, ImageSize roiSize, zot8u value0, zot8u value1);
 StatusCode zotiBinToGray_1u16u_C1R(const zot8u* pSrc, int srcStep, int srcBitOffset, zot16u* pDst, int dstStep, ImageSize roiSize, zot16u value0, zot16u value1);
@@ -171,64 +229,6 @@ StatusCode zotiGrayToBin_16s1u_C1R(const zot16s* pSrc, int srcStep, zot8u* pDst,
 StatusCode zotiGrayToBin_32f1u_C1R(const zot32f* pSrc, int srcStep, zot8u* pDst, int dstStep, int dstBitOffset, ImageSize roiSize, zot32f threshold);
 
 /* End of generated declarations. */
-
-/* Linear scaling with constants */
-StatusCode zotiScaleC_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s_C1IR(zot8s* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s_C1R(const zot8s* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u_C1IR(zot16u* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s_C1IR(zot16s* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s_C1IR(zot32s* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s_C1R(const zot32s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f_C1IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f_C1IR(zot64f* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8u8s_C1R(const zot8u* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8u16u_C1R(const zot8u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8u32s_C1R(const zot8u* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8u32f_C1R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8u64f_C1R(const zot8u* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s8u_C1R(const zot8s* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s16u_C1R(const zot8s* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s16s_C1R(const zot8s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s32s_C1R(const zot8s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s32f_C1R(const zot8s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_8s64f_C1R(const zot8s* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u8u_C1R(const zot16u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u8s_C1R(const zot16u* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u16s_C1R(const zot16u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u32s_C1R(const zot16u* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u32f_C1R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16u64f_C1R(const zot16u* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s8u_C1R(const zot16s* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s8s_C1R(const zot16s* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s16u_C1R(const zot16s* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s32s_C1R(const zot16s* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s32f_C1R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_16s64f_C1R(const zot16s* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s8u_C1R(const zot32s* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s8s_C1R(const zot32s* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s16u_C1R(const zot32s* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s16s_C1R(const zot32s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s32f_C1R(const zot32s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32s64f_C1R(const zot32s* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f8u_C1R(const zot32f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f8s_C1R(const zot32f* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f16u_C1R(const zot32f* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f16s_C1R(const zot32f* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f32s_C1R(const zot32f* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_32f64f_C1R(const zot32f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f8u_C1R(const zot64f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f8s_C1R(const zot64f* pSrc, int srcStep, zot8s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f16u_C1R(const zot64f* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f16s_C1R(const zot64f* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f32s_C1R(const zot64f* pSrc, int srcStep, zot32s* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
-StatusCode zotiScaleC_64f32f_C1R(const zot64f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal);
 
 #ifdef __cplusplus
 }

@@ -291,6 +291,113 @@ TEST(ScaleC, IdentityShortcutAndStatusOrder) {
     EXPECT_EQ(img[2], 9);
 }
 
+// Constants of the identity hand the call, before any check of ScaleC's own, to the copy or the
+// conversion of the pair: the bytes and every status are the conversion entry's (its step rule
+// included: the C1Rs conversions and 16u32s, 16s32s, 32s32f take a zero step). The pairs without
+// a shortcut test their steps.
+template <class S, class D>
+using PlainFn = std::function<StatusCode(const S*, int, D*, int, ImageSize)>;
+
+template <class S, class D>
+void check_identity(const char* name, ScaleCFn<S, D> f, PlainFn<S, D> convert) {
+    SCOPED_TRACE(name);
+    auto rng = zt::seeded_rng(name);
+    const ImageSize r{37, 3};
+    Image<S> src(r.width, r.height);
+    src.fill_random(rng);
+    for (bool up : {false, true}) {
+        Image<D> a(r.width, r.height), b(r.width, r.height);
+        a.fill(D(3));
+        b.fill(D(3));
+        const auto va = zt::view(a, up), vb = zt::view(b, up);
+        const auto vs = zt::view(src, up);
+        struct Steps { int ss, ds; };
+        for (const Steps st : {Steps{vs.step, va.step}, Steps{0, va.step}, Steps{vs.step, 0}, Steps{0, 0}}) {
+            const int ssb = st.ss, dsa = st.ds, dsb = st.ds == 0 ? 0 : vb.step;
+            const StatusCode want = convert(vs.p, ssb, vb.p, dsb, r);
+            EXPECT_EQ(f(vs.p, ssb, va.p, dsa, r, HintPrecise, 1.0, 0.0), want) << st.ss << " " << st.ds;
+            EXPECT_EQ(a.pixels(), b.pixels()) << st.ss << " " << st.ds;
+        }
+    }
+    D d1[1] = {};
+    EXPECT_EQ(f(nullptr, 0, d1, 0, ImageSize{1, 1}, HintQuick, 1.0, 0.0), convert(nullptr, 0, d1, 0, ImageSize{1, 1}));
+    EXPECT_EQ(f(src.ptr(), 0, d1, 0, ImageSize{0, 1}, HintQuick, 1.0, 0.0), convert(src.ptr(), 0, d1, 0, ImageSize{0, 1}));
+    EXPECT_EQ(f(src.ptr(), 0, d1, 0, ImageSize{1, -1}, HintQuick, 1.0, 0.0), convert(src.ptr(), 0, d1, 0, ImageSize{1, -1}));
+}
+
+template <class S, class D>
+void check_no_identity(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    S s[2] = {};
+    D d[2] = {};
+    EXPECT_EQ(f(s, int(sizeof s), d, 0, ImageSize{2, 1}, HintQuick, 1.0, 0.0), StatusBadStep);
+    EXPECT_EQ(f(s, 0, d, int(sizeof d), ImageSize{2, 1}, HintPrecise, 1.0, 0.0), StatusBadStep);
+}
+
+template <class S, class D, class F>
+PlainFn<S, D> at_factor0(F f) {
+    return [f](const S* s, int ss, D* d, int ds, ImageSize r) { return f(s, ss, d, ds, r, RoundHalfEven, 0); };
+}
+template <class D, class F>
+PlainFn<zot32f, D> ties_even(F f) {
+    return [f](const zot32f* s, int ss, D* d, int ds, ImageSize r) { return f(s, ss, d, ds, r, RoundHalfEven); };
+}
+
+TEST(ScaleC, IdentityIsTheConversionOfThePair) {
+    check_identity<zot8u, zot8u>("8u", zotiScaleC_8u_C1R, zotiCopy_8u_C1R);
+    check_identity<zot16u, zot16u>("16u", zotiScaleC_16u_C1R, zotiCopy_16u_C1R);
+    check_identity<zot16s, zot16s>("16s", zotiScaleC_16s_C1R, zotiCopy_16s_C1R);
+    check_identity<zot32f, zot32f>("32f", zotiScaleC_32f_C1R, zotiCopy_32f_C1R);
+    check_identity<zot32s, zot32s>("32s", zotiScaleC_32s_C1R, zotiCopy_32s_C1R);
+    check_identity<zot8s, zot8s>("8s", zotiScaleC_8s_C1R, [](const zot8s* s, int ss, zot8s* d, int ds, ImageSize r) {
+        return zotiCopy_8u_C1R(reinterpret_cast<const zot8u*>(s), ss, reinterpret_cast<zot8u*>(d), ds, r);
+    });
+    check_identity<zot8u, zot16u>("8u16u", zotiScaleC_8u16u_C1R, zotiConvert_8u16u_C1R);
+    check_identity<zot8u, zot16s>("8u16s", zotiScaleC_8u16s_C1R, zotiConvert_8u16s_C1R);
+    check_identity<zot8u, zot32s>("8u32s", zotiScaleC_8u32s_C1R, zotiConvert_8u32s_C1R);
+    check_identity<zot8u, zot32f>("8u32f", zotiScaleC_8u32f_C1R, zotiConvert_8u32f_C1R);
+    check_identity<zot8s, zot8u>("8s8u", zotiScaleC_8s8u_C1R, zotiConvert_8s8u_C1Rs);
+    check_identity<zot8s, zot16u>("8s16u", zotiScaleC_8s16u_C1R, zotiConvert_8s16u_C1Rs);
+    check_identity<zot8s, zot16s>("8s16s", zotiScaleC_8s16s_C1R, zotiConvert_8s16s_C1R);
+    check_identity<zot8s, zot32s>("8s32s", zotiScaleC_8s32s_C1R, zotiConvert_8s32s_C1R);
+    check_identity<zot8s, zot32f>("8s32f", zotiScaleC_8s32f_C1R, zotiConvert_8s32f_C1R);
+    check_identity<zot16u, zot8u>("16u8u", zotiScaleC_16u8u_C1R, zotiConvert_16u8u_C1R);
+    check_identity<zot16u, zot8s>("16u8s", zotiScaleC_16u8s_C1R, at_factor0<zot16u, zot8s>(zotiConvert_16u8s_C1RSfs));
+    check_identity<zot16u, zot32s>("16u32s", zotiScaleC_16u32s_C1R, zotiConvert_16u32s_C1R);
+    check_identity<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R, zotiConvert_16u32f_C1R);
+    check_identity<zot16s, zot8u>("16s8u", zotiScaleC_16s8u_C1R, zotiConvert_16s8u_C1R);
+    check_identity<zot16s, zot8s>("16s8s", zotiScaleC_16s8s_C1R, at_factor0<zot16s, zot8s>(zotiConvert_16s8s_C1RSfs));
+    check_identity<zot16s, zot16u>("16s16u", zotiScaleC_16s16u_C1R, zotiConvert_16s16u_C1Rs);
+    check_identity<zot16s, zot32s>("16s32s", zotiScaleC_16s32s_C1R, zotiConvert_16s32s_C1R);
+    check_identity<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R, zotiConvert_16s32f_C1R);
+    check_identity<zot32s, zot8u>("32s8u", zotiScaleC_32s8u_C1R, zotiConvert_32s8u_C1R);
+    check_identity<zot32s, zot8s>("32s8s", zotiScaleC_32s8s_C1R, zotiConvert_32s8s_C1R);
+    check_identity<zot32s, zot16u>("32s16u", zotiScaleC_32s16u_C1R, at_factor0<zot32s, zot16u>(zotiConvert_32s16u_C1RSfs));
+    check_identity<zot32s, zot16s>("32s16s", zotiScaleC_32s16s_C1R, at_factor0<zot32s, zot16s>(zotiConvert_32s16s_C1RSfs));
+    check_identity<zot32s, zot32f>("32s32f", zotiScaleC_32s32f_C1R, zotiConvert_32s32f_C1R);
+    check_identity<zot32f, zot8u>("32f8u", zotiScaleC_32f8u_C1R, ties_even<zot8u>(zotiConvert_32f8u_C1R));
+    check_identity<zot32f, zot8s>("32f8s", zotiScaleC_32f8s_C1R, ties_even<zot8s>(zotiConvert_32f8s_C1R));
+    check_identity<zot32f, zot16u>("32f16u", zotiScaleC_32f16u_C1R, ties_even<zot16u>(zotiConvert_32f16u_C1R));
+    check_identity<zot32f, zot16s>("32f16s", zotiScaleC_32f16s_C1R, ties_even<zot16s>(zotiConvert_32f16s_C1R));
+    check_identity<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R, at_factor0<zot32f, zot32s>(zotiConvert_32f32s_C1RSfs));
+
+    check_no_identity<zot8u, zot8s>("8u8s", zotiScaleC_8u8s_C1R);
+    check_no_identity<zot8u, zot64f>("8u64f", zotiScaleC_8u64f_C1R);
+    check_no_identity<zot8s, zot64f>("8s64f", zotiScaleC_8s64f_C1R);
+    check_no_identity<zot16u, zot16s>("16u16s", zotiScaleC_16u16s_C1R);
+    check_no_identity<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
+    check_no_identity<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+    check_no_identity<zot32s, zot64f>("32s64f", zotiScaleC_32s64f_C1R);
+    check_no_identity<zot32f, zot64f>("32f64f", zotiScaleC_32f64f_C1R);
+    check_no_identity<zot64f, zot8u>("64f8u", zotiScaleC_64f8u_C1R);
+    check_no_identity<zot64f, zot8s>("64f8s", zotiScaleC_64f8s_C1R);
+    check_no_identity<zot64f, zot16u>("64f16u", zotiScaleC_64f16u_C1R);
+    check_no_identity<zot64f, zot16s>("64f16s", zotiScaleC_64f16s_C1R);
+    check_no_identity<zot64f, zot32s>("64f32s", zotiScaleC_64f32s_C1R);
+    check_no_identity<zot64f, zot32f>("64f32f", zotiScaleC_64f32f_C1R);
+    check_no_identity<zot64f, zot64f>("64f", zotiScaleC_64f_C1R);
+}
+
 // Rows are addressed by bytes: an odd source step is followed exactly.
 TEST(ScaleC, OddByteStepsAddressRowsByBytes) {
     std::vector<unsigned char> buf(64, 0);

@@ -1,0 +1,231 @@
+// The depth conversions as internal templates: the conversion entries are one call each, and
+// callers that hand a call to a conversion (the identity constants of ScaleC) call them too, so
+// their checks, statuses and bytes are those of the conversion entries.
+#pragma once
+
+#include <algorithm>
+
+#include "image/convert/frame.h"
+
+namespace zot::cvt {
+
+// --- Exact, widening, narrowing and clamping conversions ---------------------------------------
+
+// 8-bit and 16-bit pairs convert a destination register per step (64 bytes): widened, clamped or
+// packed in 16-bit lanes; the last step is the same under its mask.
+template <class S, class D>
+struct Plain64 {
+    using Dst = D;
+    static constexpr int kBlock = int(64 / sizeof(D));
+    __m512i operator()(Mask<kBlock> m, const S* p) const {
+        const __m512i z = _mm512_setzero_si512();
+        if constexpr (sizeof(S) == 1 && sizeof(D) == 2) {
+            const __m512i v = widen<S>(load<S, 32>(p, m));
+            return std::is_signed_v<S> && !std::is_signed_v<D> ? _mm512_max_epi16(v, z) : v;
+        } else if constexpr (sizeof(S) == 1) {
+            const __m512i v = load<S>(p, m);
+            return std::is_signed_v<S> && !std::is_signed_v<D> ? _mm512_max_epi8(v, z) : v;
+        } else if constexpr (sizeof(D) == 2) {
+            const __m512i v = load<S>(p, m);
+            if constexpr (std::is_signed_v<S> && !std::is_signed_v<D>) return _mm512_max_epi16(v, z);
+            else if constexpr (!std::is_signed_v<S> && std::is_signed_v<D>) return _mm512_min_epu16(v, _mm512_set1_epi16(32767));
+            else return v;
+        } else {
+            __m512i a = load<S>(p, __mmask32(m)), b = load<S>(p + 32, __mmask32(m >> 32));
+            if constexpr (!std::is_signed_v<S>) {
+                const __m512i top = _mm512_set1_epi16(std::is_signed_v<D> ? 127 : 255);
+                a = _mm512_min_epu16(a, top);
+                b = _mm512_min_epu16(b, top);
+            }
+            const __m512i c = std::is_signed_v<D> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
+            return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), c);
+        }
+    }
+};
+
+// The other pairs compute 16 elements in 32-bit lanes or the floating destination register.
+template <class S, class D>
+struct Plain16 {
+    Lanes<D> operator()(const S* p, __mmask16 m) const {
+        if constexpr (std::is_same_v<D, f32>) {
+            if constexpr (std::is_same_v<S, u32>) return _mm512_cvtepu32_ps(load_i32(p, m));
+            else return _mm512_cvtepi32_ps(load_i32(p, m));
+        } else if constexpr (std::is_same_v<D, f64>) {
+            const __m512i v = load_i32(p, m);
+            return D16{_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)),
+                       _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1))};
+        } else {
+            return load_i32(p, m);
+        }
+    }
+};
+
+// How a form chooses non-temporal stores: a row of the engine's streaming table.
+using Nt = engine::Stream;
+// Whether a form refuses steps below 1 (Checked) or takes any step.
+enum class Steps { Checked, Any };
+
+template <class S, class D, int C, bool AC4 = false>
+StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Steps steps, Nt nt_kind = Nt::Never) {
+    if (StatusCode st = check(s, ss, d, ds, r, steps == Steps::Checked)) return st;
+    const s64 n = s64(r.width) * C;
+    if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
+    const Walk w = walk<S, D>(n, r.height, ss, ds);
+    const bool nt = engine::streams(nt_kind, n * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
+    using Op = std::conditional_t<sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2, Plain64<S, D>, Plain16<S, D>>;
+    run_image(s, w.ss, d, w.ds, w.n, w.h, Op{}, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
+    return StatusOk;
+}
+
+// The three- and four-channel forms that run the one-channel conversion over width x channels;
+// they test the width before anything else.
+template <int C, class F>
+StatusCode over_rows(ImageSize r, F c1) {
+    if (r.width < 1) return StatusBadSize;
+    const s64 n = s64(r.width) * C;
+    if (!fits31(n)) return StatusSizeOverflow;
+    return c1(ImageSize{int(n), r.height});
+}
+template <int C, Nt K, class S, class D>
+StatusCode plain_rows(const S* s, int ss, D* d, int ds, ImageSize r) {
+    return over_rows<C>(r, [&](ImageSize w) { return plain<S, D, 1>(s, ss, d, ds, w, Steps::Checked, K); });
+}
+
+// --- Float to integer under a rounding mode ------------------------------------------------------
+// MXCSR holds the mode's rounding (toward zero for truncation and for the ties-away addition) and
+// masks invalid operations for the call; the caller's control bits come back, its flags and those
+// the call raised stay.
+
+template <class D, int C, bool AC4 = false>
+StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
+    if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
+    const s64 n = s64(r.width) * C;
+    if (!row_fits(n, 4)) return StatusSizeOverflow;
+    const Walk w = walk<f32, D>(n, r.height, ss, ds);
+    const __mmask16 keep = AC4 ? kColourLanes : __mmask16(0xFFFF);
+    const Rnd rnd = rnd_of(mode);
+    MxcsrScope scope(rc_for(rnd), kRcMask);
+    switch (rnd) {
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Zero>{}, keep); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Even>{}, keep); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32ToInt<D, Rnd::Away>{}, keep); break;
+    }
+    return StatusOk;
+}
+
+template <int C, class D>
+StatusCode round_rows(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
+    return over_rows<C>(r, [&](ImageSize w) { return f32_round<D, 1>(s, ss, d, ds, w, mode); });
+}
+
+// --- Float and double with a scale factor ----------------------------------------------------------
+
+template <class S, class D>
+StatusCode float_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
+    const Walk w = walk<S, D>(r.width, r.height, ss, ds);
+    using Sc = std::conditional_t<std::is_same_v<S, f32>, ScaleF32, ScaleF64>;
+    const Sc sc(sf);
+    const Rnd rnd = rnd_of(mode);
+    MxcsrScope scope(rc_for(rnd), kRcMask);
+    if constexpr (std::is_same_v<S, f32>) {
+        switch (rnd) {
+            case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F32Sfs<D, Rnd::Zero>{sc}); break;
+            case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F32Sfs<D, Rnd::Even>{sc}); break;
+            default: run_image(s, w.ss, d, w.ds, w.n, w.h, F32Sfs<D, Rnd::Away>{sc}); break;
+        }
+    } else {
+        switch (rnd) {
+            case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, F64Sfs<D, Rnd::Zero>{sc}); break;
+            case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, F64Sfs<D, Rnd::Even>{sc}); break;
+            default: run_image(s, w.ss, d, w.ds, w.n, w.h, F64Sfs<D, Rnd::Away>{sc}); break;
+        }
+    }
+    return StatusOk;
+}
+
+// 32f to 32u: w = v * 2^-sf exact in double precision; v <= 0 gives 0, w of 2^32 or more
+// 4294967295, otherwise w rounded by the mode. NaN gives 4294967295, except in mode 0 with a
+// scale factor from -159 to 128 other than 0, where it gives 0.
+template <Rnd R>
+struct To32u {
+    ScaleF64 sc;
+    std::uint32_t nan_value;
+    __m256i half(__m512d x) const {
+        const __mmask8 nan = _mm512_cmp_pd_mask(x, x, _CMP_UNORD_Q);
+        const __mmask8 pos = _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_GT_OQ);
+        const __m512d w = sc.apply(x);
+        const __mmask8 big = _mm512_cmp_pd_mask(w, _mm512_set1_pd(4294967296.0), _CMP_GE_OQ);
+        __m512d q;
+        if constexpr (R == Rnd::Zero) q = _mm512_roundscale_pd(w, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        else if constexpr (R == Rnd::Even) q = _mm512_roundscale_pd(w, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        else q = _mm512_roundscale_pd(_mm512_add_pd(w, _mm512_set1_pd(0.5)), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        q = _mm512_min_pd(_mm512_max_pd(q, _mm512_setzero_pd()), _mm512_set1_pd(4294967295.0));
+        __m256i v = _mm512_cvttpd_epu32(q);
+        v = _mm256_maskz_mov_epi32(pos, v);
+        v = _mm256_mask_mov_epi32(v, big, _mm256_set1_epi32(-1));
+        return _mm256_mask_mov_epi32(v, nan, _mm256_set1_epi32(int(nan_value)));
+    }
+    Raw operator()(const f32* p, __mmask16 m) const {
+        const __m512 v = load_f32(p, m);
+        return Raw{join(half(_mm512_cvtps_pd(_mm512_castps512_ps256(v))),
+                    half(_mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)))))};
+    }
+};
+
+inline StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, 4)) return StatusSizeOverflow;
+    const int k = sf > kF32SfLimit ? kF32SfLimit : sf < -kF32SfLimit ? -kF32SfLimit : sf;
+    const ScaleF64 sc(k);
+    const std::uint32_t nan_value = (mode == 0 && sf != 0 && sf >= -159 && sf <= 128) ? 0u : 0xFFFFFFFFu;
+    switch (rnd_of(mode)) {
+        case Rnd::Zero: run_image(s, ss, d, ds, r.width, r.height, To32u<Rnd::Zero>{sc, nan_value}); break;
+        case Rnd::Even: run_image(s, ss, d, ds, r.width, r.height, To32u<Rnd::Even>{sc, nan_value}); break;
+        default: run_image(s, ss, d, ds, r.width, r.height, To32u<Rnd::Away>{sc, nan_value}); break;
+    }
+    return StatusOk;
+}
+
+// --- Integer conversions with a scale factor (IntSfs) --------------------------------------------
+
+// Non-temporal stores (the engine's Lines6Sfs rule) of the 32s to 16s conversion at factors up to
+// its zero class, and of 16u to 16s and 8u to 8s at factors from 1 to their zero class.
+enum class SfsNt { None, Signed32, SameWidth };
+
+template <class S, class D>
+StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf, SfsNt policy = SfsNt::None) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
+    const Walk w = walk<S, D>(r.width, r.height, ss, ds);
+    constexpr int top = zero_above<D>(range_of<S>());
+    const bool ask = (policy == SfsNt::Signed32 && sf <= top) || (policy == SfsNt::SameWidth && sf >= 1 && sf <= top);
+    const bool nt = ask && engine::streams(engine::Stream::Lines6Sfs, s64(r.width) * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
+    switch (rnd_of(mode)) {
+        case Rnd::Zero: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Zero>(sf), 0xFFFF, nt); break;
+        case Rnd::Even: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Even>(sf), 0xFFFF, nt); break;
+        default: run_image(s, w.ss, d, w.ds, w.n, w.h, IntSfs<S, D, Rnd::Away>(sf), 0xFFFF, nt); break;
+    }
+    return StatusOk;
+}
+
+// 16s to 8s runs the one-dimensional conversion once for a contiguous image or once per row.
+inline StatusCode s16_s8(const s16* s, int ss, s8* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, 2)) return StatusSizeOverflow;
+    const Walk w = walk<s16, s8>(r.width, r.height, ss, ds);
+    for (s64 y = 0; y < w.h; ++y) vs::Convert_16s8s_Sfs(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n), mode, sf);
+    return StatusOk;
+}
+
+// 8s to 16s runs the one-dimensional sign extension the same way.
+inline StatusCode s8_s16(const s8* s, int ss, s16* d, int ds, ImageSize r) {
+    if (StatusCode st = check(s, d, r)) return st;
+    if (!row_fits(r.width, 2)) return StatusSizeOverflow;
+    const Walk w = walk<s8, s16>(r.width, r.height, ss, ds);
+    for (s64 y = 0; y < w.h; ++y) vs::Convert_8s16s(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n));
+    return StatusOk;
+}
+
+}  // namespace zot::cvt
