@@ -154,13 +154,18 @@ struct Kernel {
     }
 
     static Acc point(const Acc* t) { return Op::template row<Acc>(t); }
+    static void row16(const S* s, Acc* out, __mmask16 q) {
+        V t[k];
+        for (int i = 0; i < k; ++i) t[i] = load(s - m + i, q);
+        store_acc(out, q, Op::template row<V>(t));
+    }
     static void body(const S* s, Acc* out, int n) {
-        for (int x = 0; x < n; x += 16) {
-            const __mmask16 q = first_n<16>(n - x);
-            V t[k];
-            for (int i = 0; i < k; ++i) t[i] = load(s + x - m + i, q);
-            store_acc(out + x, q, Op::template row<V>(t));
+        int x = 0;
+        for (; x + 32 <= n; x += 32) {
+            row16(s + x, out + x, 0xFFFF);
+            row16(s + x + 16, out + x + 16, 0xFFFF);
         }
+        for (; x < n; x += 16) row16(s + x, out + x, first_n<16>(n - x));
     }
     static void fill(Acc v, Acc* out, int n) {
         V f;
@@ -168,13 +173,18 @@ struct Kernel {
         else f = {_mm512_set1_epi32(v)};
         for (int x = 0; x < n; x += 16) store_acc(out + x, first_n<16>(n - x), f);
     }
+    static void col16(Acc* const* r, int x, D* d, __mmask16 q) {
+        V t[k];
+        for (int i = 0; i < k; ++i) t[i] = load_acc(r[i] + x, q);
+        store(d + x, q, Op::template col<V>(t));
+    }
     static void col(Acc* const* r, D* d, int n) {
-        for (int x = 0; x < n; x += 16) {
-            const __mmask16 q = first_n<16>(n - x);
-            V t[k];
-            for (int i = 0; i < k; ++i) t[i] = load_acc(r[i] + x, q);
-            store(d + x, q, Op::template col<V>(t));
+        int x = 0;
+        for (; x + 32 <= n; x += 32) {
+            col16(r, x, d, 0xFFFF);
+            col16(r, x + 16, d, 0xFFFF);
         }
+        for (; x < n; x += 16) col16(r, x, d, first_n<16>(n - x));
     }
 };
 
