@@ -382,26 +382,34 @@ TEST(Derivative, NegativeStepsAndMisalignedRows) {
                 }
 }
 
-// The destination's address does not change a value: every offset of a 64-byte line.
-TEST(Derivative, SameBitsAtEveryDestinationOffset) {
-    auto rng = zt::seeded_rng("Derivative offsets");
+// The destination's address does not change a value: every element offset of a 64-byte line.
+template <class T>
+void same_bits_at_every_offset(Filter<T> f, Query q, int m, const char* name) {
+    auto rng = zt::seeded_rng(name);
     const int w = 70, h = 4;
+    Case<T> c = make_case<T>(w, h, m, 0x03, rng, false);
+    const MaskCode mask = m == 1 ? Mask3x3 : Mask5x5;
+    int size = 0;
+    auto buf = buffer_for<T>(q, w, h, mask, &size);
+    std::vector<T> first;
+    for (int off = 0; off < 64; off += int(sizeof(T))) {
+        zt::Image<T> dst(w, h, 1, zt::misaligned(off));
+        ASSERT_EQ(f(c.sp(), c.sstep(), dst.ptr(), dst.step(), ImageSize{w, h}, mask, 3, T(0), buf.get()),
+                  StatusOk);
+        const std::vector<T> px = dst.pixels();
+        if (off == 0) first = px;
+        else EXPECT_EQ(0, std::memcmp(px.data(), first.data(), px.size() * sizeof(T))) << name << " offset " << off;
+    }
+}
+
+TEST(Derivative, SameBitsAtEveryDestinationOffset) {
     for (const Op& op : kOps)
         for (int m = 1; m <= (op.five ? 2 : 1); ++m) {
-            Case<float> c = make_case<float>(w, h, m, 0x03, rng, false);
-            const MaskCode mask = m == 1 ? Mask3x3 : Mask5x5;
-            int size = 0;
-            auto buf = buffer_for<float>(op.q, w, h, mask, &size);
-            std::vector<float> first;
-            for (int off = 0; off < 64; off += 4) {
-                zt::Image<float> dst(w, h, 1, zt::misaligned(off));
-                ASSERT_EQ(op.f32(c.sp(), c.sstep(), dst.ptr(), dst.step(), ImageSize{w, h}, mask, 3,
-                                 0.f, buf.get()), StatusOk);
-                const std::vector<float> px = dst.pixels();
-                if (off == 0) first = px;
-                else EXPECT_EQ(0, std::memcmp(px.data(), first.data(), px.size() * 4)) << op.name << " offset " << off;
-            }
+            same_bits_at_every_offset<zot32f>(op.f32, op.q, m, op.name);
+            if (op.f16) same_bits_at_every_offset<zot16s>(op.f16, op.q, m, op.name);
         }
+    same_bits_at_every_offset<zot32f>(zotiFilterRobertsDownBorder_32f_C1R, zotiFilterRobertsDownBorderGetBufferSize, 1, "RobertsDown");
+    same_bits_at_every_offset<zot16s>(zotiFilterRobertsUpBorder_16s_C1R, zotiFilterRobertsUpBorderGetBufferSize, 1, "RobertsUp");
 }
 
 TEST(Derivative16s, SaturatesOnce) {
