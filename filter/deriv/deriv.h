@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/impl.h"
 #include "filter/driver/rows.h"
@@ -154,18 +155,46 @@ struct Kernel {
     }
 
     static Acc point(const Acc* t) { return Op::template row<Acc>(t); }
-    static void row16(const S* s, Acc* out, __mmask16 q) {
-        V t[k];
-        for (int i = 0; i < k; ++i) t[i] = load(s - m + i, q);
-        store_acc(out, q, Op::template row<V>(t));
+    // Lanes sh .. sh+15 of the 32 lanes lo, hi.
+    template <int SH>
+    static V alignr(V hi, V lo) {
+        if constexpr (std::is_same_v<Acc, f32>)
+            return {_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(hi.v), _mm512_castps_si512(lo.v), SH))};
+        else
+            return {_mm512_alignr_epi32(hi.v, lo.v, SH)};
     }
+    // The taps of 16 outputs from the source values a (16 before them), b (theirs), c (16 after).
+    template <int... I>
+    static V row_of(V a, V b, V c, std::integer_sequence<int, I...>) {
+        const V t[k] = {tap<I - m>(a, b, c)...};
+        return Op::template row<V>(t);
+    }
+    template <int O>
+    static V tap(V a, V b, V c) {
+        if constexpr (O == 0) return b;
+        else if constexpr (O < 0) return alignr<16 + O>(b, a);
+        else return alignr<O>(c, b);
+    }
+    // Each source value is loaded once (and widened once); the taps are its lanes realigned. Reads
+    // exactly s[-m] .. s[n-1+m].
     static void body(const S* s, Acc* out, int n) {
+        using Seq = std::make_integer_sequence<int, k>;
+        const int end = n + m;  // source values s[0 .. end) are read beyond s[-m .. -1]
+        V a = load(s - 16, __mmask16(0xFFFFu << (16 - m)));
+        V b = load(s, first_lanes<16>(end));
         int x = 0;
-        for (; x + 32 <= n; x += 32) {
-            row16(s + x, out + x, 0xFFFF);
-            row16(s + x + 16, out + x + 16, 0xFFFF);
+        for (; x + 16 <= n && x + 32 <= end; x += 16) {
+            const V c = load(s + x + 16, 0xFFFF);
+            store_acc(out + x, 0xFFFF, row_of(a, b, c, Seq{}));
+            a = b;
+            b = c;
         }
-        for (; x < n; x += 16) row16(s + x, out + x, first_n<16>(n - x));
+        for (; x < n; x += 16) {
+            const V c = load(s + x + 16, first_lanes<16>(end - x - 16));
+            store_acc(out + x, first_n<16>(n - x), row_of(a, b, c, Seq{}));
+            a = b;
+            b = c;
+        }
     }
     static void fill(Acc v, Acc* out, int n) {
         V f;
