@@ -12,6 +12,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -19,6 +20,7 @@
 
 #include "core/impl.h"
 #include "filter/driver/rows.h"
+#include "image/engine/engine.h"
 #include "vector/lanes.h"
 #include "vector/rules.h"
 
@@ -202,13 +204,34 @@ struct Kernel {
         else f = {_mm512_set1_epi32(v)};
         for (int x = 0; x < n; x += 16) store_acc(out + x, first_n<16>(n - x), f);
     }
-    static void col16(Acc* const* r, int x, D* d, __mmask16 q) {
+    static V col_of(Acc* const* r, int x, __mmask16 q) {
         V t[k];
         for (int i = 0; i < k; ++i) t[i] = load_acc(r[i] + x, q);
-        store(d + x, q, Op::template col<V>(t));
+        return Op::template col<V>(t);
     }
-    static void col(Acc* const* r, D* d, int n) {
+    static void col16(Acc* const* r, int x, D* d, __mmask16 q) { store(d + x, q, col_of(r, x, q)); }
+    // Whole images beyond the engine's streaming threshold: the destination is written with
+    // non-temporal stores from its first 64-byte boundary on (results are the same either way).
+    static bool streams(ImageSize roi) {
+        return engine::streams(engine::Stream::BytesHalf, s64(roi.width) * roi.height, roi.width,
+                               int(sizeof(S)), int(sizeof(D)));
+    }
+    static void col(Acc* const* r, D* d, int n, bool nt) {
         int x = 0;
+        const uintptr_t a = reinterpret_cast<uintptr_t>(d);
+        if (nt && a % sizeof(D) == 0) {
+            const int head = std::min<int>(n, int(((64 - (a & 63)) & 63) / sizeof(D)));
+            while (x < head) {
+                const int c = std::min(16, head - x);
+                col16(r, x, d, first_n<16>(c));
+                x += c;
+            }
+            for (; x + 16 <= n; x += 16) {
+                const V v = col_of(r, x, 0xFFFF);
+                if constexpr (std::is_same_v<D, f32>) _mm512_stream_ps(d + x, v.v);
+                else _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), _mm512_cvtsepi32_epi16(v.v));
+            }
+        }
         for (; x + 32 <= n; x += 32) {
             col16(r, x, d, 0xFFFF);
             col16(r, x + 16, d, 0xFFFF);

@@ -17,7 +17,8 @@
 //                                         out[x] = point(s[x-m..x+m]) for 0 <= x < n, reading
 //                                         only s[-m] .. s[n-1+m] (masked tails)
 //   static void fill(Acc v, Acc* out, int n);
-//   static void col(Acc* const* r, Dst* d, int n);
+//   static bool streams(ImageSize roi);   whether col may write with non-temporal stores
+//   static void col(Acc* const* r, Dst* d, int n, bool nt);
 //                                         d[x] from r[0][x] .. r[2m][x] for 0 <= x < n
 //
 // Every row value, in the body or at the edges, must be the same function of its taps, so the
@@ -26,6 +27,8 @@
 // has checked the steps are equal): a ring row of a region row that has been overwritten is
 // copied from the ring, never read again.
 #pragma once
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -122,6 +125,7 @@ struct RowRing {
         A* base = reinterpret_cast<A*>(buf + ((32 - (reinterpret_cast<uintptr_t>(buf) & 31)) & 31));
         A* slot[k];
         for (int i = 0; i < k; ++i) slot[i] = base + L * i;
+        const bool nt = K::streams(roi);
         // Positions -m .. m-1 around row 0; nothing is written yet, so all from the source.
         for (int i = 0; i < k - 1; ++i) row_pass(c, c.rowOf(i - m), slot[i]);
         for (int y = 0; y < h; ++y) {
@@ -130,11 +134,12 @@ struct RowRing {
                 std::memcpy(slot[k - 1], slot[j - (y - m)], size_t(w) * sizeof(A));
             else
                 row_pass(c, j, slot[k - 1]);
-            K::col(slot, row_at(dst, ds, y), w);
+            K::col(slot, row_at(dst, ds, y), w, nt);
             A* t = slot[0];
             for (int i = 0; i < k - 1; ++i) slot[i] = slot[i + 1];
             slot[k - 1] = t;
         }
+        if (nt) _mm_sfence();
     }
 };
 

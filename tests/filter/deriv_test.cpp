@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -410,6 +411,36 @@ TEST(Derivative, SameBitsAtEveryDestinationOffset) {
         }
     same_bits_at_every_offset<zot32f>(zotiFilterRobertsDownBorder_32f_C1R, zotiFilterRobertsDownBorderGetBufferSize, 1, "RobertsDown");
     same_bits_at_every_offset<zot16s>(zotiFilterRobertsUpBorder_16s_C1R, zotiFilterRobertsUpBorderGetBufferSize, 1, "RobertsUp");
+}
+
+// Images whose traffic reaches half the largest cache write with non-temporal stores from each
+// row's first 64-byte boundary: the same bits as the plain stores (the cache forced small).
+template <class T>
+void streamed_equals_plain(Filter<T> f, Query q, int m, const char* name) {
+    auto rng = zt::seeded_rng(name);
+    const int w = 333, h = 300;  // 32f: 800,000 bytes of traffic; 16s: 400,000 (twice, 600 rows)
+    const int hh = sizeof(T) == 2 ? 2 * h : h;
+    Case<T> c = make_case<T>(w, hh, m, 0x01, rng, false);
+    const MaskCode mask = m == 1 ? Mask3x3 : Mask5x5;
+    int size = 0;
+    auto buf = buffer_for<T>(q, w, hh, mask, &size);
+    zt::Image<T> plain(w, hh), streamed(w, hh, 1, zt::misaligned(2 * int(sizeof(T))));
+    ASSERT_EQ(f(c.sp(), c.sstep(), plain.ptr(), plain.step(), ImageSize{w, hh}, mask, 1, T(0), buf.get()), StatusOk);
+    zotcoreForceCacheSize(0, 4096);
+    const StatusCode st = f(c.sp(), c.sstep(), streamed.ptr(), streamed.step(), ImageSize{w, hh}, mask, 1, T(0), buf.get());
+    zotcoreForceCacheSize(-1, 0);
+    zotcoreResetForcing();
+    ASSERT_EQ(st, StatusOk);
+    EXPECT_TRUE(plain.pixels() == streamed.pixels()) << name;
+    EXPECT_TRUE(streamed.guards_intact()) << name;
+}
+
+TEST(Derivative, StreamedStoresGiveThePlainResults) {
+    for (const Op& op : kOps)
+        for (int m = 1; m <= (op.five ? 2 : 1); ++m) {
+            streamed_equals_plain<zot32f>(op.f32, op.q, m, op.name);
+            if (op.f16) streamed_equals_plain<zot16s>(op.f16, op.q, m, op.name);
+        }
 }
 
 TEST(Derivative16s, SaturatesOnce) {
