@@ -344,6 +344,29 @@ TEST(Derivative32f, EveryOperatorBorderAndSizeBitExactAgainstTheFormulas) {
                     }
 }
 
+// Every width from 1 to 129, so that every tail length of the row and column passes occurs, with
+// the side columns built, in memory, and all four sides in memory.
+TEST(Derivative, EveryWidthUpTo129) {
+    auto rng = zt::seeded_rng("Derivative widths");
+    for (const Op& op : kOps)
+        for (int m = 1; m <= (op.five ? 2 : 1); ++m)
+            for (unsigned word : {0x01u, 0xC3u, 0xF0u})
+                for (int w = 1; w <= 129; ++w) {
+                    const std::string what = describe(op.name, m, w, 3, word);
+                    Case<float> c = make_case<float>(w, 3, m, word, rng, false);
+                    const Source<float> s = source_of(c, 2.5f);
+                    run_case<float>(op.f32, op.q, c, 2.5f, what,
+                                    [&](int x, int y) { return model(op, s, x, y); });
+                    if (op.f16) {
+                        Case<zot16s> d = make_case<zot16s>(w, 3, m, word, rng, false);
+                        const Source<zot16s> t = source_of(d, zot16s(300));
+                        run_case<zot16s>(op.f16, op.q, d, zot16s(300), what,
+                                         [&](int x, int y) { return zot16s(sat16(correlate(op, t, x, y))); });
+                    }
+                    if (HasFatalFailure()) return;
+                }
+}
+
 // Integer data small enough for exact single-precision sums gives the integer correlation.
 TEST(Derivative32f, IntegerDataGivesTheCorrelation) {
     auto rng = zt::seeded_rng("Derivative32f integer");
