@@ -23,6 +23,9 @@ name list's order. A row:
           is a column with a name and a value (kind="Wrap", nt="Bytes", checks="SizeFirst"), never a
           bare true or false
 
+A stem whose listed names are built by two families in turn lists the later family's names in
+PENDING (at the end of this file) until that family adds its rows.
+
 Placeholders, from the parsed name:
   $T  the element type (zot8u, ...); $S and $D the source and destination types of a two-type name
   $I  the integer of steps, lengths and offsets: int, or zot64s in the _L form
