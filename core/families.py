@@ -23,6 +23,9 @@ name list's order. A row:
           is a column with a name and a value (kind="Wrap", nt="Bytes", checks="SizeFirst"), never a
           bare true or false
 
+A stem whose listed names are built by two families in turn lists the later family's names in
+PENDING (at the end of this file) until that family adds its rows.
+
 Placeholders, from the parsed name:
   $T  the element type (zot8u, ...); $S and $D the source and destination types of a two-type name
   $I  the integer of steps, lengths and offsets: int, or zot64s in the _L form
@@ -965,3 +968,44 @@ GROUPS += [
           row("zotiAlphaCompC", "AP4R", COMPC_AP4R, "zot::alpha::compc_ap4_r<$T>($args)", COMP),
           row("zotiAlphaCompC", "AP4IR", COMPC_AP4IR, "zot::alpha::compc_ap4_ir<$T>($args)", COMP)),
 ]
+# Derivative filters with borders: each name one call of a template of filter/deriv/.
+DERIV_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, MaskCode mask, "
+              "BorderType borderType, $T borderValue, zot8u* pBuffer")
+
+
+def deriv_row(stem, op3, op5, types):
+    return row(stem, "C1R", DERIV_ARGS, "zot::deriv::filter<%s, %s>($args)" % (op3, op5),
+               "filter/deriv/deriv.h", types=types)
+
+
+GROUPS += [
+    group("filter_fixed.h",
+          "Derivative filters with borders over 3x3 masks (Sobel also 5x5): Horiz smooths along "
+          "the row and takes the row below minus the row above; Vert takes the left neighbour "
+          "minus the right (Scharr: right minus left) and smooths down the column, with weights "
+          "1, 1, 1 (Prewitt), 3, 10, 3 (Scharr), 1, 2, 1 (Sobel; 1, 4, 6, 4, 1 for 5x5). 16s sums "
+          "are exact and saturated once; 32f is single precision. Pixels outside the region come "
+          "from memory on the sides the border word flags, elsewhere from the replicate, mirror or "
+          "constant kind; the work buffer's size comes from the operator's GetBufferSize. A "
+          "destination equal to the source (with an equal step) is filtered in place.",
+          deriv_row("zotiFilterPrewittHorizBorder", "zot::deriv::PrewittHoriz", "void", "16s 32f"),
+          deriv_row("zotiFilterPrewittVertBorder", "zot::deriv::PrewittVert", "void", "16s 32f"),
+          deriv_row("zotiFilterScharrHorizMaskBorder", "zot::deriv::ScharrHoriz", "void", "16s 32f"),
+          deriv_row("zotiFilterScharrVertMaskBorder", "zot::deriv::ScharrVert", "void", "16s 32f"),
+          *[deriv_row("zotiFilterSobel%sBorder" % op, "zot::deriv::Sobel<1>::" + op,
+                      "zot::deriv::Sobel<2>::" + op, types)
+            for op, types in (("Horiz", "16s 32f"), ("Vert", "16s 32f"), ("NegVert", "32f"),
+                              ("HorizSecond", "32f"), ("VertSecond", "32f"))]),
+    group("filter_fixed.h",
+          "Roberts cross differences with borders: RobertsDown gives each pixel minus its "
+          "upper-left neighbour, RobertsUp each pixel minus its upper-right neighbour (16s "
+          "saturated, 32f single precision); mask 3x3 only; borders and in place as above.",
+          *[row("zotiFilterRoberts%sBorder" % d, "C1R", DERIV_ARGS,
+                "zot::deriv::roberts<%s>($args)" % up, "filter/deriv/roberts.h", types="16s 32f")
+            for d, up in (("Down", "false"), ("Up", "true"))]),
+]
+
+# The 8u-to-16s derivative filters share the stems above and are built by their own family later.
+PENDING = ["zotiFilter%sBorder_8u16s_C1R" % op for op in (
+    "PrewittHoriz", "PrewittVert", "RobertsDown", "RobertsUp", "ScharrHorizMask", "ScharrVertMask",
+    "SobelHoriz", "SobelHorizSecond", "SobelNegVert", "SobelVert", "SobelVertSecond")]

@@ -279,7 +279,14 @@ def load_families(path):
     spec = importlib.util.spec_from_file_location("zot_families", path)
     mod = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(mod)
+    global PENDING
+    PENDING = set(getattr(mod, "PENDING", ()))
     return mod.GROUPS
+
+
+# Listed names of a stem in the table that a later family builds (families.py's PENDING): not
+# covered yet, and not an error.
+PENDING = set()
 
 
 def param_names(args):
@@ -348,7 +355,8 @@ def table_entries(records, groups):
                     covered[r.name] = True
                     entries.append(Entry(r, g, row))
     for stem in sorted({row["stem"] for g in groups for row in g["rows"]}):
-        missing = [r.name for r in by_stem.get(stem, []) if r.name not in covered]
+        missing = [r.name for r in by_stem.get(stem, [])
+                   if r.name not in covered and r.name not in PENDING]
         if missing:
             errs.append("%s: listed names no row covers: %s" % (stem, missing[:8]))
     if errs:

@@ -7,6 +7,79 @@
 extern "C" {
 #endif
 
+/* Work-buffer sizes of the derivative filters with borders, one query per operator, each serving
+   its 8u-to-16s (types 1, 7), 16s (7, 7) and 32f (13, 13) forms; one channel. */
+
+StatusCode zotiFilterSobelVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterSobelHorizBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterSobelNegVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterSobelHorizSecondBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterSobelVertSecondBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterPrewittHorizBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterPrewittVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterScharrHorizMaskBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterScharrVertMaskBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterRobertsDownBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+StatusCode zotiFilterRobertsUpBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Derivative filters with borders over 3x3 masks (Sobel also 5x5): Horiz smooths along the row and
+   takes the row below minus the row above; Vert takes the left neighbour minus the right (Scharr:
+   right minus left) and smooths down the column, with weights 1, 1, 1 (Prewitt), 3, 10, 3 (Scharr),
+   1, 2, 1 (Sobel; 1, 4, 6, 4, 1 for 5x5). 16s sums are exact and saturated once; 32f is single
+   precision. Pixels outside the region come from memory on the sides the border word flags,
+   elsewhere from the replicate, mirror or constant kind; the work buffer's size comes from the
+   operator's GetBufferSize. A destination equal to the source (with an equal step) is filtered in
+   place. */
+StatusCode zotiFilterPrewittHorizBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterPrewittVertBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterScharrHorizMaskBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterScharrVertMaskBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelHorizBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelVertBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterPrewittHorizBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterPrewittVertBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterScharrHorizMaskBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterScharrVertMaskBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelHorizBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelHorizSecondBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelNegVertBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelVertBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelVertSecondBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+
+/* Roberts cross differences with borders: RobertsDown gives each pixel minus its upper-left
+   neighbour, RobertsUp each pixel minus its upper-right neighbour (16s saturated, 32f single
+   precision); mask 3x3 only; borders and in place as above. */
+StatusCode zotiFilterRobertsDownBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterRobertsUpBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterRobertsDownBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterRobertsUpBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,275 @@
+// Derivative filters with borders: Prewitt, Scharr and Sobel (first and second derivatives, 3x3
+// and 5x5) as one separable kernel over the row-ring driver (filter/driver/rows.h), each operator
+// a row formula and a column formula written once over a value type (a 16-lane vector or a
+// scalar; 32-bit integers for integer sources, single precision for 32f).
+//
+// Integer sums are exact and saturated once to the destination; float formulas round every
+// operation in the order written, fma(k, a, b) = k*a + b rounded once. The horizontal-edge
+// operators smooth along the row and take the row below minus the row above; the vertical-edge
+// ones take left minus right (Sobel, Prewitt) or right minus left (Scharr, negative Sobel) and
+// smooth down the column; the second derivatives weight 1, -2, 1 (1, 0, -2, 0, 1 for 5x5).
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "core/impl.h"
+#include "filter/driver/rows.h"
+#include "image/engine/engine.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+
+namespace zot::deriv {
+
+// --- Value types: scalar and 16 lanes --------------------------------------------------------
+
+inline f32 mulk(int k, f32 a) { return f32(k) * a; }
+inline f32 fmak(int k, f32 a, f32 b) { return std::fma(f32(k), a, b); }
+inline s32 mulk(int k, s32 a) { return k * a; }
+inline s32 fmak(int k, s32 a, s32 b) { return k * a + b; }
+
+struct VF {
+    __m512 v;
+    friend VF operator+(VF a, VF b) { return {_mm512_add_ps(a.v, b.v)}; }
+    friend VF operator-(VF a, VF b) { return {_mm512_sub_ps(a.v, b.v)}; }
+    friend VF mulk(int k, VF a) { return {_mm512_mul_ps(_mm512_set1_ps(f32(k)), a.v)}; }
+    friend VF fmak(int k, VF a, VF b) { return {_mm512_fmadd_ps(_mm512_set1_ps(f32(k)), a.v, b.v)}; }
+};
+struct VI {
+    __m512i v;
+    friend VI operator+(VI a, VI b) { return {_mm512_add_epi32(a.v, b.v)}; }
+    friend VI operator-(VI a, VI b) { return {_mm512_sub_epi32(a.v, b.v)}; }
+    friend VI mulk(int k, VI a) { return {_mm512_mullo_epi32(_mm512_set1_epi32(k), a.v)}; }
+    friend VI fmak(int k, VI a, VI b) {
+        return {_mm512_add_epi32(_mm512_mullo_epi32(_mm512_set1_epi32(k), a.v), b.v)};
+    }
+};
+
+// --- The operators: t are the taps of a row (columns x-m .. x+m), r the ring rows y-m .. y+m ---
+
+struct PrewittHoriz {
+    static constexpr int m = 1;
+    template <class V> static V row(const V* t) { return (t[0] + t[1]) + t[2]; }
+    template <class V> static V col(const V* r) { return r[2] - r[0]; }
+};
+struct PrewittVert {
+    static constexpr int m = 1;
+    template <class V> static V row(const V* t) { return t[0] - t[2]; }
+    template <class V> static V col(const V* r) { return (r[0] + r[1]) + r[2]; }
+};
+struct ScharrHoriz {
+    static constexpr int m = 1;
+    template <class V> static V row(const V* t) { return fmak(10, t[1], mulk(3, t[0] + t[2])); }
+    template <class V> static V col(const V* r) { return r[2] - r[0]; }
+};
+struct ScharrVert {
+    static constexpr int m = 1;
+    template <class V> static V row(const V* t) { return t[2] - t[0]; }
+    template <class V> static V col(const V* r) { return fmak(10, r[1], mulk(3, r[0] + r[2])); }
+};
+// 3x3 Sobel rows and columns.
+struct Smooth3 {
+    template <class V> static V f(const V* a) { return fmak(2, a[1], a[0] + a[2]); }
+};
+struct Second3 {
+    template <class V> static V f(const V* a) { return fmak(-2, a[1], a[0] + a[2]); }
+};
+struct Smooth5 {
+    template <class V> static V f(const V* a) { return fmak(4, a[1] + a[3], fmak(6, a[2], a[0] + a[4])); }
+};
+struct Second5 {
+    template <class V> static V f(const V* a) { return fmak(-2, a[2], a[0] + a[4]); }
+};
+struct Diff3 {  // left minus right
+    template <class V> static V f(const V* a) { return a[0] - a[2]; }
+};
+struct NegDiff3 {
+    template <class V> static V f(const V* a) { return a[2] - a[0]; }
+};
+struct Diff5 {
+    template <class V> static V f(const V* a) { return fmak(2, a[1] - a[3], a[0] - a[4]); }
+};
+struct NegDiff5 {
+    template <class V> static V f(const V* a) { return fmak(2, a[3] - a[1], a[4] - a[0]); }
+};
+struct HorizDiff5 {  // below minus above, over rows
+    template <class V> static V f(const V* a) { return fmak(2, a[3] - a[1], a[4] - a[0]); }
+};
+struct HorizDiff3 {
+    template <class V> static V f(const V* a) { return a[2] - a[0]; }
+};
+
+template <int M, class Row, class Col>
+struct Sep {
+    static constexpr int m = M;
+    template <class V> static V row(const V* t) { return Row::f(t); }
+    template <class V> static V col(const V* r) { return Col::f(r); }
+};
+
+template <int M> struct Sobel;
+template <> struct Sobel<1> {
+    using Horiz = Sep<1, Smooth3, HorizDiff3>;
+    using Vert = Sep<1, Diff3, Smooth3>;
+    using NegVert = Sep<1, NegDiff3, Smooth3>;
+    using HorizSecond = Sep<1, Smooth3, Second3>;
+    using VertSecond = Sep<1, Second3, Smooth3>;
+};
+template <> struct Sobel<2> {
+    using Horiz = Sep<2, Smooth5, HorizDiff5>;
+    using Vert = Sep<2, Diff5, Smooth5>;
+    using NegVert = Sep<2, NegDiff5, Smooth5>;
+    using HorizSecond = Sep<2, Smooth5, Second5>;
+    using VertSecond = Sep<2, Second5, Smooth5>;
+};
+
+// --- The kernel class of the row-ring driver ---------------------------------------------------
+
+template <class Op, class S, class D>
+struct Kernel {
+    using Src = S;
+    using Dst = D;
+    using Acc = std::conditional_t<std::is_same_v<D, f32>, f32, s32>;
+    using V = std::conditional_t<std::is_same_v<Acc, f32>, VF, VI>;
+    static constexpr int m = Op::m;
+    static constexpr int k = 2 * m + 1;
+
+    static V load(const S* p, __mmask16 q) {
+        if constexpr (std::is_same_v<S, f32>) return {_mm512_maskz_loadu_ps(q, p)};
+        else if constexpr (std::is_same_v<S, s16>) return {_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, p))};
+        else return {_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(q, p))};
+    }
+    static V load_acc(const Acc* p, __mmask16 q) {
+        if constexpr (std::is_same_v<Acc, f32>) return {_mm512_maskz_loadu_ps(q, p)};
+        else return {_mm512_maskz_loadu_epi32(q, p)};
+    }
+    static void store_acc(Acc* p, __mmask16 q, V v) {
+        if constexpr (std::is_same_v<Acc, f32>) _mm512_mask_storeu_ps(p, q, v.v);
+        else _mm512_mask_storeu_epi32(p, q, v.v);
+    }
+    static void store(D* p, __mmask16 q, V v) {
+        if constexpr (std::is_same_v<D, f32>) _mm512_mask_storeu_ps(p, q, v.v);
+        else _mm256_mask_storeu_epi16(p, q, _mm512_cvtsepi32_epi16(v.v));
+    }
+
+    static Acc point(const Acc* t) { return Op::template row<Acc>(t); }
+    // Lanes sh .. sh+15 of the 32 lanes lo, hi.
+    template <int SH>
+    static V alignr(V hi, V lo) {
+        if constexpr (std::is_same_v<Acc, f32>)
+            return {_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(hi.v), _mm512_castps_si512(lo.v), SH))};
+        else
+            return {_mm512_alignr_epi32(hi.v, lo.v, SH)};
+    }
+    // The taps of 16 outputs from the source values a (16 before them), b (theirs), c (16 after).
+    template <int... I>
+    static V row_of(V a, V b, V c, std::integer_sequence<int, I...>) {
+        const V t[k] = {tap<I - m>(a, b, c)...};
+        return Op::template row<V>(t);
+    }
+    template <int O>
+    static V tap(V a, V b, V c) {
+        if constexpr (O == 0) return b;
+        else if constexpr (O < 0) return alignr<16 + O>(b, a);
+        else return alignr<O>(c, b);
+    }
+    // Each source value is loaded once (and widened once); the taps are its lanes realigned. Reads
+    // exactly s[-m] .. s[n-1+m].
+    static void body(const S* s, Acc* out, int n) {
+        using Seq = std::make_integer_sequence<int, k>;
+        const int end = n + m;  // source values s[0 .. end) are read beyond s[-m .. -1]
+        V a = load(s - 16, __mmask16(0xFFFFu << (16 - m)));
+        V b = load(s, first_lanes<16>(end));
+        int x = 0;
+        for (; x + 16 <= n && x + 32 <= end; x += 16) {
+            const V c = load(s + x + 16, 0xFFFF);
+            store_acc(out + x, 0xFFFF, row_of(a, b, c, Seq{}));
+            a = b;
+            b = c;
+        }
+        for (; x < n; x += 16) {
+            const V c = load(s + x + 16, first_lanes<16>(end - x - 16));
+            store_acc(out + x, first_n<16>(n - x), row_of(a, b, c, Seq{}));
+            a = b;
+            b = c;
+        }
+    }
+    static void fill(Acc v, Acc* out, int n) {
+        V f;
+        if constexpr (std::is_same_v<Acc, f32>) f = {_mm512_set1_ps(v)};
+        else f = {_mm512_set1_epi32(v)};
+        for (int x = 0; x < n; x += 16) store_acc(out + x, first_n<16>(n - x), f);
+    }
+    static V col_of(Acc* const* r, int x, __mmask16 q) {
+        V t[k];
+        for (int i = 0; i < k; ++i) t[i] = load_acc(r[i] + x, q);
+        return Op::template col<V>(t);
+    }
+    static void col16(Acc* const* r, int x, D* d, __mmask16 q) { store(d + x, q, col_of(r, x, q)); }
+    // Whole images beyond the engine's streaming threshold: the destination is written with
+    // non-temporal stores from its first 64-byte boundary on (results are the same either way).
+    static bool streams(ImageSize roi) {
+        return engine::streams(engine::Stream::BytesHalf, s64(roi.width) * roi.height, roi.width,
+                               int(sizeof(S)), int(sizeof(D)));
+    }
+    static void col(Acc* const* r, D* d, int n, bool nt) {
+        int x = 0;
+        const uintptr_t a = reinterpret_cast<uintptr_t>(d);
+        if (nt && a % sizeof(D) == 0) {
+            const int head = std::min<int>(n, int(((64 - (a & 63)) & 63) / sizeof(D)));
+            while (x < head) {
+                const int c = std::min(16, head - x);
+                col16(r, x, d, first_n<16>(c));
+                x += c;
+            }
+            for (; x + 16 <= n; x += 16) {
+                const V v = col_of(r, x, 0xFFFF);
+                if constexpr (std::is_same_v<D, f32>) _mm512_stream_ps(d + x, v.v);
+                else _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), _mm512_cvtsepi32_epi16(v.v));
+            }
+        }
+        for (; x + 32 <= n; x += 32) {
+            col16(r, x, d, 0xFFFF);
+            col16(r, x + 16, d, 0xFFFF);
+        }
+        for (; x < n; x += 16) col16(r, x, d, first_n<16>(n - x));
+    }
+};
+
+// --- Entries -----------------------------------------------------------------------------------
+
+// The step test of a destination (and source) element type: odd for 16-bit, not a multiple of 4
+// for 32f.
+template <class T>
+constexpr int kStepMask = int(sizeof(T)) - 1;
+
+// Checks in their order, then the mask's filter. Op5: the 5x5 operator, or void for the 3x3-only
+// operators.
+template <class Op3, class Op5, class S, class D>
+StatusCode filter(const S* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
+                  BorderType border, S value, u8* buf) {
+    if (!src || !dst || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (((ss & kStepMask<S>) | (ds & kStepMask<D>)) != 0) return StatusStepNotMultiple;
+    constexpr bool has5 = !std::is_void_v<Op5>;
+    if (mask != Mask3x3 && !(has5 && mask == Mask5x5)) return StatusBadMaskSize;
+    if (!filt::border_word_ok(border)) return StatusBadBorder;
+    if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
+        return StatusBadStep;
+    const int m = mask == Mask5x5 ? 2 : 1;
+    if (!fits31(filt::ring_bytes(roi.width, m))) return StatusSizeOverflow;
+    if constexpr (has5) {
+        if (m == 2) {
+            filt::RowRing<Kernel<Op5, S, D>>::filter(src, ss, dst, ds, roi, border, value, buf);
+            return StatusOk;
+        }
+    }
+    filt::RowRing<Kernel<Op3, S, D>>::filter(src, ss, dst, ds, roi, border, value, buf);
+    return StatusOk;
+}
+
+}  // namespace zot::deriv

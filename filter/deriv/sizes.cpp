@@ -1,0 +1,59 @@
+// Work-buffer sizes of the derivative filters: one query per operator, each serving its 8u to
+// 16s, 16s and 32f forms. Sizes are formed in 64-bit arithmetic; one that does not fit in 31 bits
+// is refused and nothing written.
+#include "core/impl.h"
+#include "filter/deriv/roberts.h"
+#include "filter/driver/rows.h"
+
+namespace zot::deriv {
+namespace {
+
+enum class Q { Sobel, SobelOther, ThreeOnly, Roberts };
+
+bool pair_ok(int st, int dt) {
+    return (st == DataType8u && dt == DataType16s) || (st == DataType16s && dt == DataType16s) ||
+           (st == DataType32f && dt == DataType32f);
+}
+
+template <Q q>
+StatusCode query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt, int ch, int* p) {
+    if (q == Q::SobelOther && st == DataType16s) return StatusBadDataType;
+    if (q == Q::ThreeOnly && mask != Mask3x3) return StatusBadMaskSize;
+    if (!p) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask != Mask3x3 && (q == Q::Roberts || mask != Mask5x5)) return StatusBadMaskSize;
+    if (!pair_ok(st, dt)) return StatusBadDataType;
+    if (ch != 1) return StatusBadChannelCount;
+    s64 size;
+    if (q == Q::Roberts)
+        size = st == DataType8u ? 64 : roberts_bytes(roi.width, st == DataType16s ? 2 : 4);
+    else
+        size = st == DataType8u ? 32 : filt::ring_bytes(roi.width, mask == Mask5x5 ? 2 : 1);
+    if (!fits31(size)) return StatusSizeOverflow;
+    *p = int(size);
+    return StatusOk;
+}
+
+}  // namespace
+}  // namespace zot::deriv
+
+using zot::deriv::Q;
+using zot::deriv::query;
+
+#define ZOT_DERIV_QUERY(name, kind)                                                           \
+    ZOT_ENTRY(name)(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType,               \
+                    DataTypeCode dstDataType, int numChannels, int* pBufferSize) {            \
+        return query<Q::kind>(roiSize, mask, srcDataType, dstDataType, numChannels, pBufferSize); \
+    }
+
+ZOT_DERIV_QUERY(zotiFilterSobelVertBorderGetBufferSize, Sobel)
+ZOT_DERIV_QUERY(zotiFilterSobelHorizBorderGetBufferSize, Sobel)
+ZOT_DERIV_QUERY(zotiFilterSobelNegVertBorderGetBufferSize, SobelOther)
+ZOT_DERIV_QUERY(zotiFilterSobelHorizSecondBorderGetBufferSize, SobelOther)
+ZOT_DERIV_QUERY(zotiFilterSobelVertSecondBorderGetBufferSize, SobelOther)
+ZOT_DERIV_QUERY(zotiFilterPrewittHorizBorderGetBufferSize, ThreeOnly)
+ZOT_DERIV_QUERY(zotiFilterPrewittVertBorderGetBufferSize, ThreeOnly)
+ZOT_DERIV_QUERY(zotiFilterScharrHorizMaskBorderGetBufferSize, ThreeOnly)
+ZOT_DERIV_QUERY(zotiFilterScharrVertMaskBorderGetBufferSize, ThreeOnly)
+ZOT_DERIV_QUERY(zotiFilterRobertsDownBorderGetBufferSize, Roberts)
+ZOT_DERIV_QUERY(zotiFilterRobertsUpBorderGetBufferSize, Roberts)

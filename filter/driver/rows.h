@@ -1,0 +1,146 @@
+// The row-ring form of the bordered-filter driver, for separable filters whose work buffer holds
+// only a ring of 2m + 1 rows of row-pass values (m = 1 for a 3x3 mask, 2 for 5x5) and no border
+// strips. Every source tap outside the region is mapped by the border word: rows first, then
+// columns; a side flagged in memory is read from memory; replicate takes the nearest edge pixel;
+// mirror reflects about the edge pixel without repeating it, a reflection that would pass the
+// opposite side being clamped to that side's edge pixel unless that side is in memory; the
+// constant kind gives the border value for every tap of an unmapped row or column (corners too).
+// A mask of five rows over a region two rows high, mirrored with neither row side in memory,
+// takes row 3 as row 1 (the reflection of row -1), not as row 0.
+//
+// What a kernel class K must provide:
+//
+//   using Src, Acc, Dst;                  source element, ring value and destination element
+//   static constexpr int m;               the mask reaches m pixels each way
+//   static Acc point(const Acc* taps);    the row value of taps[0..2m] (columns x-m .. x+m)
+//   static void body(const Src* s, Acc* out, int n);
+//                                         out[x] = point(s[x-m..x+m]) for 0 <= x < n, reading
+//                                         only s[-m] .. s[n-1+m] (masked tails)
+//   static void fill(Acc v, Acc* out, int n);
+//   static bool streams(ImageSize roi);   whether col may write with non-temporal stores
+//   static void col(Acc* const* r, Dst* d, int n, bool nt);
+//                                         d[x] from r[0][x] .. r[2m][x] for 0 <= x < n
+//
+// Every row value, in the body or at the edges, must be the same function of its taps, so the
+// result depends on neither the path nor the address. The source is read only where a tap maps:
+// rows 0 .. h-1, the flagged sides up to m pixels out. src == dst filters in place (the caller
+// has checked the steps are equal): a ring row of a region row that has been overwritten is
+// copied from the ring, never read again.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "filter/driver/access.h"
+#include "filter/driver/bordered.h"
+
+namespace zot::filt {
+
+// The ring's bytes: 2m + 1 rows of the width rounded up to 16 values of four bytes, and 32 bytes
+// to align the first row.
+inline s64 ring_bytes(s64 width, int m) { return s64(2 * m + 1) * 4 * ((width + 15) & ~s64(15)) + 32; }
+
+// Maps a row or column index p of a side of length n onto the index to read, or kOutside for the
+// constant kind's value. lowMem / highMem: the memory before index 0 / from index n is valid.
+struct BorderMap {
+    static constexpr int kOutside = INT32_MIN;
+    int kind;
+    static int map(int p, int n, int kind, bool lowMem, bool highMem) {
+        if (p >= 0 && p < n) return p;
+        if (p < 0) {
+            if (lowMem) return p;
+            if (kind == BorderConstant) return kOutside;
+            if (kind == BorderReplicate) return 0;
+            const int r = -p;
+            return highMem ? r : std::min(r, n - 1);
+        }
+        if (highMem) return p;
+        if (kind == BorderConstant) return kOutside;
+        if (kind == BorderReplicate) return n - 1;
+        int d = p - (n - 1);
+        if (!lowMem) d = std::min(d, n - 1);
+        return n - 1 - d;
+    }
+};
+
+template <class K>
+struct RowRing {
+    using S = typename K::Src;
+    using A = typename K::Acc;
+    using D = typename K::Dst;
+    static constexpr int m = K::m;
+    static constexpr int k = 2 * m + 1;
+
+    struct Call {
+        const S* src;
+        s64 ss;
+        int w, h, kind;
+        bool inT, inB, inL, inR;
+        S v;
+        int rowOf(int p) const {
+            if (m == 2 && kind == BorderReflect && h == 2 && !inT && !inB && p == 3) return 1;
+            return BorderMap::map(p, h, kind, inT, inB);
+        }
+        int colOf(int c) const { return BorderMap::map(c, w, kind, inL, inR); }
+    };
+
+    // The row values of source row j (or of a constant row) into out[0..w).
+    static void row_pass(const Call& c, int j, A* out) {
+        const int w = c.w;
+        if (j == BorderMap::kOutside) {
+            A t[k];
+            for (int i = 0; i < k; ++i) t[i] = A(c.v);
+            K::fill(K::point(t), out, w);
+            return;
+        }
+        const Any<S>* row = any_row(c.src, c.ss, j);
+        const int b0 = c.inL ? 0 : m, b1 = c.inR ? w : w - m;
+        auto edge = [&](int x) {
+            A t[k];
+            for (int i = 0; i < k; ++i) {
+                const int cx = c.colOf(x - m + i);
+                t[i] = cx == BorderMap::kOutside ? A(c.v) : A(row[cx]);
+            }
+            out[x] = K::point(t);
+        };
+        if (b1 > b0) {
+            for (int x = 0; x < b0; ++x) edge(x);
+            K::body(reinterpret_cast<const S*>(row) + b0, out + b0, b1 - b0);
+            for (int x = b1; x < w; ++x) edge(x);
+        } else {
+            for (int x = 0; x < w; ++x) edge(x);
+        }
+    }
+
+    static void filter(const S* src, s64 ss, D* dst, s64 ds, ImageSize roi, BorderType border,
+                       S v, u8* buf) {
+        const unsigned u = unsigned(border);
+        Call c{src, ss, roi.width, roi.height, border_kind(border),
+               bool(u & BorderTopInMemory), bool(u & BorderBottomInMemory),
+               bool(u & BorderLeftInMemory), bool(u & BorderRightInMemory), v};
+        const int w = c.w, h = c.h;
+        const s64 L = (s64(w) + 15) & ~s64(15);
+        A* base = reinterpret_cast<A*>(buf + ((32 - (reinterpret_cast<uintptr_t>(buf) & 31)) & 31));
+        A* slot[k];
+        for (int i = 0; i < k; ++i) slot[i] = base + L * i;
+        const bool nt = K::streams(roi);
+        // Positions -m .. m-1 around row 0; nothing is written yet, so all from the source.
+        for (int i = 0; i < k - 1; ++i) row_pass(c, c.rowOf(i - m), slot[i]);
+        for (int y = 0; y < h; ++y) {
+            const int p = y + m, j = c.rowOf(p);
+            if (j != BorderMap::kOutside && j >= 0 && j < h && j < p && j >= y - m)
+                std::memcpy(slot[k - 1], slot[j - (y - m)], size_t(w) * sizeof(A));
+            else
+                row_pass(c, j, slot[k - 1]);
+            K::col(slot, row_at(dst, ds, y), w, nt);
+            A* t = slot[0];
+            for (int i = 0; i < k - 1; ++i) slot[i] = slot[i + 1];
+            slot[k - 1] = t;
+        }
+        if (nt) _mm_sfence();
+    }
+};
+
+}  // namespace zot::filt
