@@ -53,7 +53,8 @@ FILL = "$T* pDst, int dstStep, ImageSize roiSize"
 
 
 def row(stem, tails, args, call, unit, types=None, **columns):
-    return dict(stem=stem, tails=tails.split(), args=args, call=call, unit=unit,
+    """tails "" covers the names without a tail (zotiLUT_Init_8u, zotiLUT_GetSize)."""
+    return dict(stem=stem, tails=tails.split() or [""], args=args, call=call, unit=unit,
                 types=types.split() if types else None, columns=columns)
 
 
@@ -863,4 +864,35 @@ GROUPS += [
               "const $T* pSrc1, int src1Step, int alpha1, const $T* pSrc2, int src2Step, int alpha2, "
               "$T* pDst, int dstStep, ImageSize roiSize, const $T colorKey[4], AlphaType alphaType",
               "zot::alpha::alpha_comp_color_key($args)", "image/alpha/colorkey.h")),
+]
+
+# Look-up tables: the size query, one initialiser per element type, the executors.
+LUT = "image/lut/lut.cpp"
+GROUPS += [
+    group("histogram.h",
+          "Look-up tables. zotiLUT_GetSize gives the bytes of a specification for an interpolation "
+          "(1 nearest, 2 linear, 6 cubic), a data type and a channel code (1, 3, 4, or 9: four "
+          "channels, alpha kept); sizes that do not fit in 31 bits are refused with -232. The "
+          "initialisers build it from per-channel levels and values: a value v with level k <= v < "
+          "level k+1 maps to value k (nearest), the line or the cubic through the neighbouring "
+          "points (integer types: rounded to nearest, halves upward, and saturated); values outside "
+          "the levels map to themselves. A cubic whose four points hold two equal levels is "
+          "refused with -106. A failed call writes nothing.",
+          row("zotiLUT_GetSize", "",
+              "InterpolationCode interpolation, DataTypeCode dataType, ChannelCode channel, ImageSize roiSize, "
+              "const int nLevels[], int* pSpecSize", "zot::lut::get_size($args)", LUT),
+          row("zotiLUT_Init", "",
+              "InterpolationCode interpolation, ChannelCode channel, ImageSize roiSize, "
+              "const $L* const pValues[], const $L* const pLevels[], const int nLevels[], LutSpec* pSpec",
+              "zot::lut::init<$T>($args)", LUT, types="8u 16u 16s", L="zot32s"),
+          row("zotiLUT_Init", "",
+              "InterpolationCode interpolation, ChannelCode channel, ImageSize roiSize, "
+              "const $L* const pValues[], const $L* const pLevels[], const int nLevels[], LutSpec* pSpec",
+              "zot::lut::init<$T>($args)", LUT, types="32f", L="zot32f"),
+          row("zotiLUT", "C1R C3R C4R AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, const LutSpec* pSpec",
+              "zot::lut::lut_r<$T, $CH, $AC4>($args)", LUT),
+          row("zotiLUT", "C1IR C3IR C4IR AC4IR",
+              "$T* pSrcDst, int srcDstStep, ImageSize roiSize, const LutSpec* pSpec",
+              "zot::lut::lut_ir<$T, $CH, $AC4>($args)", LUT)),
 ]
