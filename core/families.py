@@ -896,3 +896,34 @@ GROUPS += [
               "$T* pSrcDst, int srcDstStep, ImageSize roiSize, const LutSpec* pSpec",
               "zot::lut::lut_ir<$T, $CH, $AC4>($args)", LUT)),
 ]
+
+# Histograms: the specification's size query, initialisers and read-back, and the executors.
+HIST = "image/hist/hist.cpp"
+GROUPS += [
+    group("histogram.h",
+          "Histograms. A channel with n levels has n - 1 bins; bin b counts the values v with "
+          "level[b] <= v < level[b+1]. zotiHistogramGetBufferSize gives the specification's bytes "
+          "(80 + 4 x the sum of the level counts; -232 when that does not fit in 31 bits) and the "
+          "work buffer's; the initialisers take given levels (integer types: rounded up to "
+          "integers) or evenly spaced ones (warning 48 when an integer step is below 1). The "
+          "executors refuse (-5) a specification of another data type or with fewer channels; "
+          "integer images count every value in the work buffer and sum each bin's counters, "
+          "whatever the region size; 32f images need no buffer.",
+          row("zotiHistogramGetBufferSize", "",
+              "DataTypeCode dataType, ImageSize roiSize, const int nLevels[], int numChannels, int uniform, "
+              "int* pSpecSize, int* pBufferSize", "zot::hist::get_buffer_size($args)", HIST),
+          row("zotiHistogramInit", "",
+              "DataTypeCode dataType, const zot32f* const pLevels[], const int nLevels[], int numChannels, "
+              "HistogramSpec* pSpec", "zot::hist::init($args)", HIST),
+          row("zotiHistogramUniformInit", "",
+              "DataTypeCode dataType, const zot32f lowerLevel[], const zot32f upperLevel[], const int nLevels[], "
+              "int numChannels, HistogramSpec* pSpec", "zot::hist::uniform_init($args)", HIST),
+          row("zotiHistogramGetLevels", "", "const HistogramSpec* pSpec, zot32f* const pLevels[]",
+              "zot::hist::get_levels($args)", HIST),
+          row("zotiHistogram", "C1R",
+              "const $T* pSrc, int srcStep, ImageSize roiSize, int* pHist, const HistogramSpec* pSpec, "
+              "zot8u* pBuffer", "zot::hist::histogram_c1<$T>($args)", HIST),
+          row("zotiHistogram", "C3R C4R",
+              "const $T* pSrc, int srcStep, ImageSize roiSize, int* const pHist[$CH], "
+              "const HistogramSpec* pSpec, zot8u* pBuffer", "zot::hist::histogram<$T, $CH>($args)", HIST)),
+]

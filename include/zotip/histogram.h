@@ -60,6 +60,30 @@ StatusCode zotiLUT_32f_C4IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, 
 StatusCode zotiLUT_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, const LutSpec* pSpec);
 StatusCode zotiLUT_32f_AC4IR(zot32f* pSrcDst, int srcDstStep, ImageSize roiSize, const LutSpec* pSpec);
 
+/* Histograms. A channel with n levels has n - 1 bins; bin b counts the values v with level[b] <= v
+   < level[b+1]. zotiHistogramGetBufferSize gives the specification's bytes (80 + 4 x the sum of the
+   level counts; -232 when that does not fit in 31 bits) and the work buffer's; the initialisers
+   take given levels (integer types: rounded up to integers) or evenly spaced ones (warning 48 when
+   an integer step is below 1). The executors refuse (-5) a specification of another data type or
+   with fewer channels; integer images count every value in the work buffer and sum each bin's
+   counters, whatever the region size; 32f images need no buffer. */
+StatusCode zotiHistogramGetBufferSize(DataTypeCode dataType, ImageSize roiSize, const int nLevels[], int numChannels, int uniform, int* pSpecSize, int* pBufferSize);
+StatusCode zotiHistogramGetLevels(const HistogramSpec* pSpec, zot32f* const pLevels[]);
+StatusCode zotiHistogramInit(DataTypeCode dataType, const zot32f* const pLevels[], const int nLevels[], int numChannels, HistogramSpec* pSpec);
+StatusCode zotiHistogramUniformInit(DataTypeCode dataType, const zot32f lowerLevel[], const zot32f upperLevel[], const int nLevels[], int numChannels, HistogramSpec* pSpec);
+StatusCode zotiHistogram_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int* pHist, const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int* const pHist[3], const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, int* const pHist[4], const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, int* pHist, const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, int* const pHist[3], const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, int* const pHist[4], const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, int* pHist, const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, int* const pHist[3], const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, int* const pHist[4], const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int* pHist, const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int* const pHist[3], const HistogramSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiHistogram_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int* const pHist[4], const HistogramSpec* pSpec, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
