@@ -927,3 +927,20 @@ GROUPS += [
               "const $T* pSrc, int srcStep, ImageSize roiSize, int* const pHist[$CH], "
               "const HistogramSpec* pSpec, zot8u* pBuffer", "zot::hist::histogram<$T, $CH>($args)", HIST)),
 ]
+
+# Palettes: table[source AND (2^nBitSize - 1)] per channel.
+PALETTE = "image/lut/palette.cpp"
+PAL = "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize roiSize, %s, int nBitSize"
+GROUPS += [
+    group("histogram.h",
+          "Palettes: every destination element is its channel's palette entry at the source "
+          "value's low nBitSize bits (1 to 8 for 8u sources, 1 to 16 for 16u; -11 otherwise). "
+          "24u destinations are pixels of three bytes, taken in order from three-byte palette "
+          "entries. AC4 maps the three colour channels and never writes alpha.",
+          row("zotiLUTPalette", "C1R", PAL % "const $D* pTable", "zot::lut::palette_c1<$S, $D, $ES>($args)",
+              PALETTE),
+          row("zotiLUTPalette", "C3R AC4R", PAL % "const $T* const pTable[3]",
+              "zot::lut::palette_cn<$T, $CH, $AC4>($args)", PALETTE),
+          row("zotiLUTPalette", "C4R", PAL % "const $T* const pTable[4]",
+              "zot::lut::palette_cn<$T, $CH, $AC4>($args)", PALETTE)),
+]

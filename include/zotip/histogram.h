@@ -84,6 +84,24 @@ StatusCode zotiHistogram_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiS
 StatusCode zotiHistogram_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int* const pHist[3], const HistogramSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiHistogram_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, int* const pHist[4], const HistogramSpec* pSpec, zot8u* pBuffer);
 
+/* Palettes: every destination element is its channel's palette entry at the source value's low
+   nBitSize bits (1 to 8 for 8u sources, 1 to 16 for 16u; -11 otherwise). 24u destinations are
+   pixels of three bytes, taken in order from three-byte palette entries. AC4 maps the three colour
+   channels and never writes alpha. */
+StatusCode zotiLUTPalette_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u* pTable, int nBitSize);
+StatusCode zotiLUTPalette_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u* const pTable[3], int nBitSize);
+StatusCode zotiLUTPalette_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u* const pTable[3], int nBitSize);
+StatusCode zotiLUTPalette_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u* const pTable[4], int nBitSize);
+StatusCode zotiLUTPalette_8u24u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u* pTable, int nBitSize);
+StatusCode zotiLUTPalette_8u32u_C1R(const zot8u* pSrc, int srcStep, zot32u* pDst, int dstStep, ImageSize roiSize, const zot32u* pTable, int nBitSize);
+StatusCode zotiLUTPalette_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const zot16u* pTable, int nBitSize);
+StatusCode zotiLUTPalette_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const zot16u* const pTable[3], int nBitSize);
+StatusCode zotiLUTPalette_16u_AC4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const zot16u* const pTable[3], int nBitSize);
+StatusCode zotiLUTPalette_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, const zot16u* const pTable[4], int nBitSize);
+StatusCode zotiLUTPalette_16u8u_C1R(const zot16u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u* pTable, int nBitSize);
+StatusCode zotiLUTPalette_16u24u_C1R(const zot16u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u* pTable, int nBitSize);
+StatusCode zotiLUTPalette_16u32u_C1R(const zot16u* pSrc, int srcStep, zot32u* pDst, int dstStep, ImageSize roiSize, const zot32u* pTable, int nBitSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
