@@ -167,14 +167,48 @@ struct ValueCount {
         else return u32(x);
     }
     void add(const T* e, int n) {
-        for (int i = 0; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
+        int i = 0;
+        if constexpr (C == 1 && K == 4) {
+            u32u *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+            for (; i + 4 <= n; i += 4) {
+                ++t0[index(e[i])];
+                ++t1[index(e[i + 1])];
+                ++t2[index(e[i + 2])];
+                ++t3[index(e[i + 3])];
+            }
+        }
+        for (; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
     }
     void fold(MaskT<T> k, Vec<T> v) {
         alignas(64) T e[kLanes<T>];
         store_full(e, v);
         add(e, int(_mm_popcnt_u64(u64(k))));
     }
+    // 8u C1: the bytes of each 64-bit word taken by shifts, in turn into the four tables.
+    void add_words(const u64* q, int words) {
+        u32u *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+        for (int w = 0; w < words; ++w) {
+            const u64 v = q[w];
+            ++t0[v & 255];
+            ++t1[(v >> 8) & 255];
+            ++t2[(v >> 16) & 255];
+            ++t3[(v >> 24) & 255];
+            ++t0[(v >> 32) & 255];
+            ++t1[(v >> 40) & 255];
+            ++t2[(v >> 48) & 255];
+            ++t3[v >> 56];
+        }
+    }
     void fold4(Vec<T> a, Vec<T> b, Vec<T> c, Vec<T> d) {
+        if constexpr (sizeof(T) == 1 && C == 1 && K == 4) {
+            alignas(64) u64 q[32];
+            store_full(q, a);
+            store_full(q + 8, b);
+            store_full(q + 16, c);
+            store_full(q + 24, d);
+            add_words(q, 32);
+            return;
+        }
         alignas(64) T e[4][kLanes<T>];
         store_full(e[0], a);
         store_full(e[1], b);

@@ -412,6 +412,11 @@ StatusCode run(const T* src, int srcStep, T* dst, int dstStep, ImageSize roi, co
             }
         }
         const char* base = get<const char*>(spec, kTable);
+        if constexpr (sizeof(T) == 1 && C == 1) {
+            const Lookup8Op op(reinterpret_cast<const u8*>(base));
+            engine::run_image(op, dst, dstStep, r, false, false, s);
+            return StatusOk;
+        }
         alignas(64) s32 wide[sizeof(T) == 1 ? 4 * 256 : 1];
         LookupOp<T> op;
         op.tab = base;

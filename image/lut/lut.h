@@ -37,4 +37,26 @@ struct LookupOp {
     }
 };
 
+// The look-up of one 256-byte table for 8u elements, 64 a step without gathers: the table as 16
+// rows of 16 bytes, each broadcast to the four 128-bit lanes; an element takes the byte at its low
+// four bits from the row its high four bits name.
+struct Lookup8Op {
+    using Dst = u8;
+    static constexpr int kBlock = 64;
+    __m512i row[16];
+    explicit Lookup8Op(const u8* table) {
+        for (int r = 0; r < 16; ++r)
+            row[r] = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * r)));
+    }
+    __m512i operator()(__mmask64 m, const u8* s) const {
+        const __m512i x = _mm512_maskz_loadu_epi8(m, s);
+        const __m512i lo = _mm512_and_si512(x, _mm512_set1_epi8(0x0F));
+        const __m512i hi = _mm512_and_si512(_mm512_srli_epi16(x, 4), _mm512_set1_epi8(0x0F));
+        __m512i r = _mm512_shuffle_epi8(row[0], lo);
+        for (int k = 1; k < 16; ++k)
+            r = _mm512_mask_shuffle_epi8(r, _mm512_cmpeq_epi8_mask(hi, _mm512_set1_epi8(char(k))), row[k], lo);
+        return r;
+    }
+};
+
 }  // namespace zot::lut

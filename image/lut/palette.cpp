@@ -44,7 +44,12 @@ StatusCode palette(const S* pSrc, int srcStep, u8* pDst, int dstStep, ImageSize 
         return StatusBadStep;
     const u32 mask = (1u << nBitSize) - 1;
     const engine::Src<S> src{pSrc, srcStep};
-    if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, u8> && B == 1) {
+    if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, u8> && B == 1 && C == 1) {
+        alignas(64) u8 table[256];
+        for (u32 i = 0; i < 256; ++i) table[i] = pTable[0][i & mask];
+        const Lookup8Op op(table);
+        engine::run_image(op, pDst, dstStep, engine::Region{roi.width, roi.height}, false, false, src);
+    } else if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, u8> && B == 1) {
         alignas(64) s32 wide[4 * 256];
         for (int c = 0; c < C; ++c)
             for (u32 i = 0; i < 256; ++i) wide[c * 256 + i] = pTable[AC4 && c == 3 ? 0 : c][i & mask];
