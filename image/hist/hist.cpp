@@ -24,6 +24,9 @@ using lut::get;
 using lut::put;
 // Counters in the caller's work buffer, which need not be aligned.
 typedef u32 __attribute__((aligned(1))) u32u;
+// Levels inside a specification, which need not be aligned either.
+typedef s32 __attribute__((aligned(1))) s32u;
+typedef f32 __attribute__((aligned(1))) f32u;
 
 constexpr u32 kHist = 0x74736968;
 enum Field : std::size_t { kType = 0, kChannels = 4, kUniform = 8, kId = 12, kCount = 16, kLevels = 32, kStep = 64,
@@ -223,12 +226,12 @@ struct ValueCount {
 template <int C>
 struct BinCount {
     static constexpr int E = stats::kPixelLanes<f32, C>;
-    const f32* lv[4];
+    const f32u* lv[4];
     int n[4];
     bool uniform;
     f32 inv[4], base[4];
     u32* hist[4];
-    static int bisect(const f32* l, int n, f32 v) {
+    static int bisect(const f32u* l, int n, f32 v) {
         int b = 0, cnt = n - 1;
         while (cnt > 1) {
             const int h = cnt / 2;
@@ -241,7 +244,7 @@ struct BinCount {
         return b;
     }
     void one(int c, f32 v) {
-        const f32* l = lv[c];
+        const f32u* l = lv[c];
         const int m = n[c];
         if (!(l[0] <= v && v < l[m - 1])) return;
         if (!uniform) {
@@ -294,13 +297,13 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
     if (get<u32>(pSpec, kId) != kHist) return StatusBadArgument;
     // A specification of another type, or with fewer channels than the image, does not describe it.
     if (get<s32>(pSpec, kType) != kTypeCode<T> || get<s32>(pSpec, kChannels) < C) return StatusBadArgument;
-    const f32* lvf[4];
-    const s32* lvi[4];
+    const f32u* lvf[4];
+    const s32u* lvi[4];
     int n[4];
     for (int c = 0; c < C; ++c) {
         n[c] = get<s32>(pSpec, kCount + 4 * c);
-        lvf[c] = get<const f32*>(pSpec, kLevels + 8 * c);
-        lvi[c] = get<const s32*>(pSpec, kLevels + 8 * c);
+        lvf[c] = get<const f32u*>(pSpec, kLevels + 8 * c);
+        lvi[c] = get<const s32u*>(pSpec, kLevels + 8 * c);
         std::memset(pHist[c], 0, std::size_t(n[c] - 1) * 4);
     }
     if constexpr (kF) {
