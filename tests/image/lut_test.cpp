@@ -290,6 +290,33 @@ TEST(LutSpecId, StampedByInterpolationTypeAndLayout) {
     delete b;
 }
 
+// The tables start at the first 64-byte boundary at or after byte 224 of the block, and the
+// 16-bit nearest maps of one channel keep the values and levels right after the map.
+TEST(LutSpecId, TableArea) {
+    for (int shift : {0, 32, 33, 63}) {
+        Block* b = nullptr;
+        ASSERT_EQ(build<zot8u>(b, 1, C1, {Chan<zot32s>{{0, 9}, {1, 1}}}, shift), StatusOk);
+        unsigned char* t;
+        std::memcpy(&t, b->p + 8, 8);
+        const long want = 224 + ((64 - (shift + 224) % 64) % 64);  // 256, 224, 287, 257
+        EXPECT_EQ(t - b->p, want) << shift;
+        delete b;
+    }
+    Block* b = nullptr;
+    ASSERT_EQ(build<zot16s>(b, 1, C1, {Chan<zot32s>{{-10, 0, 10}, {100, 200, 300}}}, 0), StatusOk);
+    unsigned char *t, *v, *l;
+    std::memcpy(&t, b->p + 8, 8);
+    std::memcpy(&v, b->p + 16, 8);
+    std::memcpy(&l, b->p + 48, 8);
+    EXPECT_EQ(t - b->p, 256);
+    EXPECT_EQ(v - t, 0x20000);
+    EXPECT_EQ(l - v, 12);
+    int count;
+    std::memcpy(&count, b->p + 80, 4);
+    EXPECT_EQ(count, 3);
+    delete b;
+}
+
 TEST(LutInit, ChecksInOrderAndNothingWrittenOnFailure) {
     const zot32s lv[3] = {0, 10, 20}, v[3] = {1, 2, 3};
     const zot32s* V[4] = {v, v, v, v};
