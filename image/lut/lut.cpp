@@ -415,20 +415,20 @@ StatusCode run(const T* src, int srcStep, T* dst, int dstStep, ImageSize roi, co
         if constexpr (sizeof(T) == 1 && C == 1) {
             const Lookup8Op op(reinterpret_cast<const u8*>(base));
             engine::run_image(op, dst, dstStep, r, false, false, s);
-            return StatusOk;
+        } else if constexpr (sizeof(T) == 1) {
+            // Alpha of AC4 reads table 0 and is never stored.
+            const LookupTablesOp<C == 4 && !AC4 ? 8 : 6> op(reinterpret_cast<const u8*>(base));
+            const u16 chan[4] = {0, 256, 512, u16(AC4 ? 0 : 768)};
+            const ChannelConst<u16, C> cc(chan);
+            engine::run_image(op, dst, dstStep, r, AC4, false, s, engine::Const<u16, C>{&cc});
+        } else {
+            LookupOp<T> op;
+            op.tab = base;
+            // Channel c reads map c (alpha of AC4 reads map 0 and is never stored).
+            const s32 chan[4] = {0, 65536, 2 * 65536, AC4 ? 0 : 3 * 65536};
+            const ChannelConst<s32, C> cc(chan);
+            engine::run_image(op, dst, dstStep, r, AC4, false, s, engine::Const<s32, C>{&cc});
         }
-        alignas(64) s32 wide[sizeof(T) == 1 ? 4 * 256 : 1];
-        LookupOp<T> op;
-        op.tab = base;
-        if constexpr (sizeof(T) == 1) {
-            for (s64 i = 0; i < 256 * k; ++i) wide[i] = u8(base[i]);
-            op.tab = wide;
-        }
-        // Channel c reads table c (alpha of AC4 reads table 0 and is never stored).
-        constexpr s32 kStride = sizeof(T) == 1 ? 256 : 65536;
-        const s32 chan[4] = {0, kStride, 2 * kStride, AC4 ? 0 : 3 * kStride};
-        const ChannelConst<s32, C> cc(chan);
-        engine::run_image(op, dst, dstStep, r, AC4, false, s, engine::Const<s32, C>{&cc});
     }
     return StatusOk;
 }

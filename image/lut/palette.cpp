@@ -50,15 +50,14 @@ StatusCode palette(const S* pSrc, int srcStep, u8* pDst, int dstStep, ImageSize 
         const Lookup8Op op(table);
         engine::run_image(op, pDst, dstStep, engine::Region{roi.width, roi.height}, false, false, src);
     } else if constexpr (std::is_same_v<S, u8> && std::is_same_v<D, u8> && B == 1) {
-        alignas(64) s32 wide[4 * 256];
-        for (int c = 0; c < C; ++c)
-            for (u32 i = 0; i < 256; ++i) wide[c * 256 + i] = pTable[AC4 && c == 3 ? 0 : c][i & mask];
-        LookupOp<u8> op;
-        op.tab = wide;
-        const s32 chan[4] = {0, 256, 512, 768};
-        const ChannelConst<s32, C> cc(chan);
+        alignas(64) u8 tables[4 * 256];
+        for (int c = 0; c < K; ++c)
+            for (u32 i = 0; i < 256; ++i) tables[c * 256 + i] = pTable[c][i & mask];
+        const LookupTablesOp<C == 4 && !AC4 ? 8 : 6> op(tables);
+        const u16 chan[4] = {0, 256, 512, u16(AC4 ? 0 : 768)};
+        const ChannelConst<u16, C> cc(chan);
         engine::run_image(op, pDst, dstStep, engine::Region{s64(roi.width) * C, roi.height}, AC4, false, src,
-                          engine::Const<s32, C>{&cc});
+                          engine::Const<u16, C>{&cc});
     } else {
         const D* pals[4] = {pTable[0], C > 1 ? pTable[1] : nullptr, C > 1 ? pTable[2] : nullptr,
                             C == 4 && !AC4 ? pTable[3] : nullptr};
