@@ -462,6 +462,35 @@ TEST(LutTables16, SmallRegionsSearchTheLevels) {
     }
 }
 
+TEST(LutTables16, SmallRegionsSearchTheLevelsC1) {
+    // Levels not rising: the search and the map differ, and the region size decides.
+    const Chan<zot32s> ch{{0, 100, 50, 200}, {11, 70000, 33, 44}};
+    Block* b = nullptr;
+    ASSERT_EQ(build<zot16u>(b, 1, C1, {ch}), StatusOk);
+    std::unique_ptr<Block> own(b);
+    std::vector<char> sure;
+    const auto map = reference(1, ch.lv, ch.v, 0, 65535, &sure);
+    for (int w : {64, 65}) {
+        zt::Image<zot16u> src(w, 64), dst(w, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < w; ++x) src.at(x, y) = zot16u((y * w + x) % 250);
+        ASSERT_EQ(zotiLUT_16u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, 64}, b->spec()), StatusOk);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < w; ++x) {
+                const i64 v = src.at(x, y);
+                // The search halves 0..3: below level 1 (100) it ends in interval 0, above it
+                // tests level 2 (50) and ends in interval 2; the map gives 50..99 to interval 2.
+                i64 want = v;
+                if (w * 64 <= 4096) {
+                    if (v < 200) want = v < 100 ? 11 : 33;
+                } else {
+                    want = map[std::size_t(v)];
+                }
+                ASSERT_EQ(i64(dst.at(x, y)), want) << w << " " << v;
+            }
+    }
+}
+
 // --- 32f -----------------------------------------------------------------------------------------
 
 // The value of the cubic through four points at x, in long double.
