@@ -264,8 +264,9 @@ def generate(names, impl, out_dir, records):
 
 CTYPE = {"1u": "zot8u", "8u": "zot8u", "8s": "zot8s", "16u": "zot16u", "16s": "zot16s", "32u": "zot32u",
          "32s": "zot32s", "32f": "zot32f", "64s": "zot64s", "64u": "zot64u", "64f": "zot64f",
-         "32sc": "Complex32sc", "32fc": "Complex32fc"}
-ESIZE = {"1u": 1, "8u": 1, "8s": 1, "16u": 2, "16s": 2, "32u": 4, "32s": 4, "32f": 4, "64s": 8, "64u": 8,
+         "32sc": "Complex32sc", "32fc": "Complex32fc", "24u": "zot8u"}
+# 24u: pixels of three bytes, each an element of zot8u.
+ESIZE = {"24u": 3, "1u": 1, "8u": 1, "8s": 1, "16u": 2, "16s": 2, "32u": 4, "32s": 4, "32f": 4, "64s": 8, "64u": 8,
          "64f": 8, "32sc": 8, "32fc": 8}
 BEGIN = ("/* Declarations generated from core/families.py and core/exports.list: edit the table,"
          " then\n   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip"
@@ -300,14 +301,15 @@ def param_names(args):
 
 
 def substitute(text, rec, columns, args=None):
-    if rec.dst not in CTYPE:
-        raise SystemExit("%s: the table covers typed names only" % rec.name)
     wide = rec.wide
-    values = {"T": CTYPE[rec.dst], "S": CTYPE[rec.src], "D": CTYPE[rec.dst],
-              "I": "zot64s" if wide else "int", "Z": "ImageSizeL" if wide else "ImageSize",
-              "ES": str(ESIZE[rec.dst]), "CH": str(rec.channels),
-              "PX": str(ESIZE[rec.dst] * rec.channels),
-              "AC4": "true" if rec.layout == "AC4" else "false", "LAYOUT": rec.layout}
+    values = {"I": "zot64s" if wide else "int", "Z": "ImageSizeL" if wide else "ImageSize"}
+    if rec.dst:  # an untyped name (a size query, an initialiser) has no element placeholders
+        if rec.dst not in CTYPE or rec.src not in CTYPE:
+            raise SystemExit("%s: no C type for its elements" % rec.name)
+        values.update({"T": CTYPE[rec.dst], "S": CTYPE[rec.src], "D": CTYPE[rec.dst],
+                       "ES": str(ESIZE[rec.dst]), "CH": str(rec.channels),
+                       "PX": str(ESIZE[rec.dst] * rec.channels),
+                       "AC4": "true" if rec.layout == "AC4" else "false", "LAYOUT": rec.layout})
     values.update(columns)
     if args is not None:
         values["args"] = param_names(args)

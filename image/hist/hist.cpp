@@ -1,0 +1,368 @@
+// Histograms: the specification (levels per channel, given or evenly spaced), its size query and
+// read-back, and the executors. Bin b of a channel counts the values v with level[b] <= v <
+// level[b+1]. Integer images count every value first (on the statistics reduction loop) and sum
+// the counters of each bin with the levels clamped to the pixel range: one exact rule for every
+// region size. 32f images find each value's bin by bisection, or, for evenly spaced levels, from
+// its position in steps, checked against the stored levels near a bin edge and wherever the
+// position falls outside the bins.
+//
+// The specification, 80 + 4 x (sum of the level counts) bytes at the caller's address:
+//   0 data type  4 channels  8 uniform flag  12 "hist"  16 + 4c level count  32 + 8c level address
+//   64 + 4c uniform step (32f)  80 the level arrays, channel after channel (int32, or float for 32f)
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "core/impl.h"
+#include "image/lut/spec.h"
+#include "image/stats/reduce.h"
+#include "vector/lanes.h"
+
+namespace zot::hist {
+
+using lut::get;
+using lut::put;
+// Counters in the caller's work buffer, which need not be aligned.
+typedef u32 __attribute__((aligned(1))) u32u;
+// Levels inside a specification, which need not be aligned either.
+typedef s32 __attribute__((aligned(1))) s32u;
+typedef f32 __attribute__((aligned(1))) f32u;
+
+constexpr u32 kHist = 0x74736968;
+enum Field : std::size_t { kType = 0, kChannels = 4, kUniform = 8, kId = 12, kCount = 16, kLevels = 32, kStep = 64,
+                           kData = 80 };
+
+inline bool type_ok(int t) { return t == DataType8u || t == DataType16u || t == DataType16s || t == DataType32f; }
+inline bool channels_ok(int c) { return c == 1 || c == 3 || c == 4; }
+
+// x truncated toward zero to int32, saturated (NaN: the most negative value).
+inline s32 trunc32(f64 x) {
+    if (x >= 2147483648.0) return 0x7FFFFFFF;
+    return cvtt_s32(x);
+}
+
+StatusCode get_buffer_size(int dataType, ImageSize roi, const int* nLevels, int nch, int, int* pSpecSize,
+                           int* pBufferSize) {
+    if (!nLevels || !pSpecSize || !pBufferSize) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (!channels_ok(nch)) return StatusBadChannelCount;
+    s64 size = kData;
+    for (int c = 0; c < nch; ++c) {
+        if (nLevels[c] < 2) return StatusBadHistogramLevels;
+        size += 4 * s64(nLevels[c]);
+    }
+    if (!fits31(size)) return StatusSizeOverflow;
+    *pSpecSize = int(size);
+    switch (dataType) {
+        case DataType8u: *pBufferSize = 1024 * nch; return StatusOk;
+        case DataType16u:
+        case DataType16s: *pBufferSize = 262144 * nch; return StatusOk;
+        case DataType32f: *pBufferSize = 0; return StatusOk;
+        default: *pBufferSize = 0; return StatusBadDataType;
+    }
+}
+
+// The header of a new specification; the identifier is cleared first and written by finish().
+inline void start(HistogramSpec* spec, int dataType, int uniform, int nch) {
+    put<u32>(spec, kId, 0);
+    put<s32>(spec, kType, dataType);
+    put<s32>(spec, kUniform, uniform);
+    put<s32>(spec, kChannels, nch);
+}
+inline char* levels_at(HistogramSpec* spec, const int* nLevels, int c) {
+    s64 off = kData;
+    for (int i = 0; i < c; ++i) off += 4 * s64(nLevels[i]);
+    return reinterpret_cast<char*>(spec) + off;
+}
+inline void finish(HistogramSpec* spec, const int* nLevels, int nch) {
+    for (int c = 0; c < 4; ++c) {
+        put<s32>(spec, kCount + 4 * c, c < nch ? nLevels[c] : 0);
+        put<void*>(spec, kLevels + 8 * c, c < nch ? levels_at(spec, nLevels, c) : nullptr);
+    }
+    put<u32>(spec, kId, kHist);
+}
+
+StatusCode init(int dataType, const f32* const* pLevels, const int* nLevels, int nch, HistogramSpec* pSpec) {
+    if (!type_ok(dataType)) return StatusBadDataType;
+    if (!pLevels || !nLevels || !pSpec) return StatusNullPointer;
+    if (!channels_ok(nch)) return StatusBadChannelCount;
+    for (int c = 0; c < nch; ++c) {
+        if (!pLevels[c]) return StatusNullPointer;
+        if (nLevels[c] < 2) return StatusBadHistogramLevels;
+        for (int i = 0; i + 1 < nLevels[c]; ++i)
+            if (pLevels[c][i] >= pLevels[c][i + 1]) return StatusBadRange;
+    }
+    start(pSpec, dataType, 0, nch);
+    for (int c = 0; c < nch; ++c) {
+        char* at = levels_at(pSpec, nLevels, c);
+        for (int i = 0; i < nLevels[c]; ++i) {
+            const f32 x = pLevels[c][i];
+            if (dataType == DataType32f) {
+                put<f32>(at, 4 * std::size_t(i), x);
+                continue;
+            }
+            // The least integer not below x.
+            const s32 t = trunc32(x);
+            put<s32>(at, 4 * std::size_t(i), x > f32(t) && t != 0x7FFFFFFF ? t + 1 : t);
+        }
+    }
+    finish(pSpec, nLevels, nch);
+    return StatusOk;
+}
+
+StatusCode uniform_init(int dataType, const f32* lower, const f32* upper, const int* nLevels, int nch,
+                        HistogramSpec* pSpec) {
+    if (!type_ok(dataType)) return StatusBadDataType;
+    if (!lower || !upper || !nLevels || !pSpec) return StatusNullPointer;
+    if (!channels_ok(nch)) return StatusBadChannelCount;
+    for (int c = 0; c < nch; ++c) {
+        if (nLevels[c] < 2) return StatusBadHistogramLevels;
+        if (lower[c] >= upper[c]) return StatusBadRange;
+    }
+    start(pSpec, dataType, 1, nch);
+    StatusCode st = StatusOk;
+    for (int c = 0; c < nch; ++c) {
+        const int n = nLevels[c];
+        const f64 L = lower[c], U = upper[c], s = (U - L) / f64(n - 1);
+        char* at = levels_at(pSpec, nLevels, c);
+        for (int i = 0; i < n; ++i) {
+            const f64 x = i == 0 ? L : i == n - 1 ? U : std::fma(f64(i), s, L);
+            if (dataType == DataType32f) put<f32>(at, 4 * std::size_t(i), f32(x));
+            else put<s32>(at, 4 * std::size_t(i), trunc32(x));
+        }
+        if (dataType == DataType32f) put<f32>(pSpec, kStep + 4 * c, f32(s));
+        else if (s < 1.0) st = StatusDstRoiClipped;
+    }
+    finish(pSpec, nLevels, nch);
+    return st;
+}
+
+StatusCode get_levels(const HistogramSpec* pSpec, f32* const* pLevels) {
+    if (!pSpec || !pLevels) return StatusNullPointer;
+    if (get<u32>(pSpec, kId) != kHist) return StatusBadArgument;
+    const int nch = get<s32>(pSpec, kChannels), type = get<s32>(pSpec, kType);
+    for (int c = 0; c < nch; ++c)
+        if (!pLevels[c]) return StatusNullPointer;
+    for (int c = 0; c < nch; ++c) {
+        const char* at = get<const char*>(pSpec, kLevels + 8 * c);
+        for (int i = 0, n = get<s32>(pSpec, kCount + 4 * c); i < n; ++i)
+            pLevels[c][i] = type == DataType32f ? get<f32>(at, 4 * std::size_t(i)) : f32(get<s32>(at, 4 * std::size_t(i)));
+    }
+    return StatusOk;
+}
+
+// --- Counting ------------------------------------------------------------------------------------
+
+template <class T>
+constexpr int kTypeCode = std::is_same_v<T, u8> ? DataType8u : std::is_same_v<T, u16> ? DataType16u
+                          : std::is_same_v<T, s16> ? DataType16s : DataType32f;
+
+// Counts every value of an integer image into per-channel counter tables of R = 2^bits entries:
+// K copies for each channel (consecutive pixels take turns), so that repeated values do not wait on
+// each other's increments; table (copy x C + channel) x R.
+template <class T, int C, int K>
+struct ValueCount {
+    static constexpr int E = stats::kPixelLanes<T, C>;
+    static constexpr s64 R = s64(1) << (8 * sizeof(T));
+    u32u* tab;
+    static u32 index(T x) {
+        if constexpr (std::is_signed_v<T>) return u32(s32(x) + 32768);
+        else return u32(x);
+    }
+    void add(const T* e, int n) {
+        int i = 0;
+        if constexpr (C == 1 && K == 4) {
+            u32u *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+            for (; i + 4 <= n; i += 4) {
+                ++t0[index(e[i])];
+                ++t1[index(e[i + 1])];
+                ++t2[index(e[i + 2])];
+                ++t3[index(e[i + 3])];
+            }
+        }
+        for (; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
+    }
+    void fold(MaskT<T> k, Vec<T> v) {
+        alignas(64) T e[kLanes<T>];
+        store_full(e, v);
+        add(e, int(_mm_popcnt_u64(u64(k))));
+    }
+    // 8u C1: the bytes of each 64-bit word taken by shifts, in turn into the four tables.
+    void add_words(const u64* q, int words) {
+        u32u *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+        for (int w = 0; w < words; ++w) {
+            const u64 v = q[w];
+            ++t0[v & 255];
+            ++t1[(v >> 8) & 255];
+            ++t2[(v >> 16) & 255];
+            ++t3[(v >> 24) & 255];
+            ++t0[(v >> 32) & 255];
+            ++t1[(v >> 40) & 255];
+            ++t2[(v >> 48) & 255];
+            ++t3[v >> 56];
+        }
+    }
+    void fold4(Vec<T> a, Vec<T> b, Vec<T> c, Vec<T> d) {
+        if constexpr (sizeof(T) == 1 && C == 1 && K == 4) {
+            alignas(64) u64 q[32];
+            store_full(q, a);
+            store_full(q + 8, b);
+            store_full(q + 16, c);
+            store_full(q + 24, d);
+            add_words(q, 32);
+            return;
+        }
+        alignas(64) T e[4][kLanes<T>];
+        store_full(e[0], a);
+        store_full(e[1], b);
+        store_full(e[2], c);
+        store_full(e[3], d);
+        for (int r = 0; r < 4; ++r) add(e[r], E);
+    }
+    bool done() const { return false; }
+};
+
+// 32f: the bin of each value of channel c (or none), by bisection or from its position in steps.
+template <int C>
+struct BinCount {
+    static constexpr int E = stats::kPixelLanes<f32, C>;
+    const f32u* lv[4];
+    int n[4];
+    bool uniform;
+    f32 inv[4], base[4];
+    u32* hist[4];
+    static int bisect(const f32u* l, int n, f32 v) {
+        int b = 0, cnt = n - 1;
+        while (cnt > 1) {
+            const int h = cnt / 2;
+            if (l[b + h] > v) cnt = h;
+            else {
+                b += h;
+                cnt -= h;
+            }
+        }
+        return b;
+    }
+    void one(int c, f32 v) {
+        const f32u* l = lv[c];
+        const int m = n[c];
+        if (!(l[0] <= v && v < l[m - 1])) return;
+        if (!uniform) {
+            ++hist[c][bisect(l, m, v)];
+            return;
+        }
+        const f32 t = std::fma(inv[c], v, -base[c]);
+        const s32 k = cvtt_s32(t);
+        if (k < 0 || k > m - 2) {  // the position left the bins: the levels decide
+            ++hist[c][bisect(l, m, v)];
+            return;
+        }
+        const f32 f = std::fabs(t - f32(k));
+        if (f < 0.001f || f > 0.999f) {
+            for (int b = k - 1 < 0 ? 0 : k - 1, e = k + 1 > m - 2 ? m - 2 : k + 1; b <= e; ++b)
+                if (l[b] <= v && v < l[b + 1]) {
+                    ++hist[c][b];
+                    return;
+                }
+            return;
+        }
+        ++hist[c][k];
+    }
+    void add(const f32* e, int cnt) {
+        for (int i = 0; i < cnt; ++i) one(i % C, e[i]);
+    }
+    void fold(__mmask16 k, __m512 v) {
+        alignas(64) f32 e[16];
+        _mm512_store_ps(e, v);
+        add(e, int(_mm_popcnt_u64(u64(k))));
+    }
+    void fold4(__m512 a, __m512 b, __m512 c, __m512 d) {
+        fold(__mmask16(E == 16 ? 0xFFFF : (1u << E) - 1), a);
+        fold(__mmask16(E == 16 ? 0xFFFF : (1u << E) - 1), b);
+        fold(__mmask16(E == 16 ? 0xFFFF : (1u << E) - 1), c);
+        fold(__mmask16(E == 16 ? 0xFFFF : (1u << E) - 1), d);
+    }
+    bool done() const { return false; }
+};
+
+template <class T, int C>
+StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHist, const HistogramSpec* pSpec,
+                     u8* pBuffer) {
+    constexpr bool kF = std::is_same_v<T, f32>;
+    if (!pSrc || !pHist || !pSpec || (!kF && !pBuffer)) return StatusNullPointer;
+    for (int c = 0; c < C; ++c)
+        if (!pHist[c]) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (s64(srcStep) < s64(roi.width) * C * s64(sizeof(T))) return StatusBadStep;
+    if (get<u32>(pSpec, kId) != kHist) return StatusBadArgument;
+    // A specification of another type, or with fewer channels than the image, does not describe it.
+    if (get<s32>(pSpec, kType) != kTypeCode<T> || get<s32>(pSpec, kChannels) < C) return StatusBadArgument;
+    const f32u* lvf[4];
+    const s32u* lvi[4];
+    int n[4];
+    for (int c = 0; c < C; ++c) {
+        n[c] = get<s32>(pSpec, kCount + 4 * c);
+        lvf[c] = get<const f32u*>(pSpec, kLevels + 8 * c);
+        lvi[c] = get<const s32u*>(pSpec, kLevels + 8 * c);
+        std::memset(pHist[c], 0, std::size_t(n[c] - 1) * 4);
+    }
+    if constexpr (kF) {
+        BinCount<C> op;
+        int most = 0;
+        for (int c = 0; c < C; ++c) {
+            op.lv[c] = lvf[c];
+            op.n[c] = n[c];
+            op.hist[c] = reinterpret_cast<u32*>(pHist[c]);
+            most = n[c] > most ? n[c] : most;
+            const f32 step = get<f32>(pSpec, kStep + 4 * c);
+            op.inv[c] = 1.0f / step;
+            op.base[c] = lvf[c][0] * op.inv[c];
+        }
+        op.uniform = get<s32>(pSpec, kUniform) == 1 && most >= 4;
+        stats::reduce_rows<f32, C>(pSrc, srcStep, roi.width, roi.height, op);
+    } else {
+        constexpr s64 R = s64(1) << (8 * sizeof(T));
+        constexpr s64 MIN = Limits<T>::lo;
+        u32u* counters = reinterpret_cast<u32u*>(pBuffer);
+        if constexpr (sizeof(T) == 1) {
+            // Four copies of the 8u tables on the stack, added into the work buffer.
+            constexpr int K = C == 1 ? 4 : 1;
+            alignas(64) u32 local[K * C * 256];
+            std::memset(local, 0, sizeof(local));
+            ValueCount<T, C, K> op{reinterpret_cast<u32u*>(local)};
+            stats::reduce_rows<T, C>(pSrc, srcStep, roi.width, roi.height, op);
+            for (int c = 0; c < C; ++c)
+                for (int v = 0; v < 256; ++v) {
+                    u32 s = 0;
+                    for (int k = 0; k < K; ++k) s += local[(k * C + c) * 256 + v];
+                    counters[c * 256 + v] = s;
+                }
+        } else {
+            std::memset(pBuffer, 0, std::size_t(R) * C * 4);
+            ValueCount<T, C, 1> op{counters};
+            stats::reduce_rows<T, C>(pSrc, srcStep, roi.width, roi.height, op);
+        }
+        for (int c = 0; c < C; ++c) {
+            const u32u* tab = counters + c * R;
+            auto clamp = [](s32 x) { return s64(x) < MIN ? s64(0) : s64(x) > MIN + R ? R : s64(x) - MIN; };
+            for (int b = 0; b + 1 < n[c]; ++b) {
+                const s64 lo = clamp(lvi[c][b]), hi = clamp(lvi[c][b + 1]);
+                u32 s = 0;
+                for (s64 v = lo; v < hi; ++v) s += tab[v];
+                pHist[c][b] = int(s);
+            }
+        }
+    }
+    return StatusOk;
+}
+
+template <class T>
+StatusCode histogram_c1(const T* pSrc, int srcStep, ImageSize roi, int* pHist, const HistogramSpec* pSpec,
+                        u8* pBuffer) {
+    int* const h[1] = {pHist};
+    return histogram<T, 1>(pSrc, srcStep, roi, pHist ? h : nullptr, pSpec, pBuffer);
+}
+
+}  // namespace zot::hist
+
+#include "entries/image_hist_hist.inc"

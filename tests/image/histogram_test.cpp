@@ -1,0 +1,406 @@
+// Histograms: the specification's sizes, initialisers and read-back; bins of hand-computed small
+// histograms and of random images against a count by the rule (bin b holds ceil(level b) <= v <
+// ceil(level b+1) for integer images, level b <= v < level b+1 for 32f); the checks in order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+using i64 = long long;
+
+template <class T>
+struct Forms;
+#define ZT_HIST(T, t, code)                                                                            \
+    template <>                                                                                        \
+    struct Forms<T> {                                                                                  \
+        static constexpr int kType = code;                                                             \
+        static StatusCode run(int ch, const T* s, int st, ImageSize r, int* const* h,                  \
+                              const HistogramSpec* spec, zot8u* buf) {                                 \
+            if (ch == 1) return zotiHistogram_##t##_C1R(s, st, r, h ? h[0] : nullptr, spec, buf);      \
+            if (ch == 3) return zotiHistogram_##t##_C3R(s, st, r, h, spec, buf);                       \
+            return zotiHistogram_##t##_C4R(s, st, r, h, spec, buf);                                    \
+        }                                                                                              \
+    };
+ZT_HIST(zot8u, 8u, 1)
+ZT_HIST(zot16u, 16u, 5)
+ZT_HIST(zot16s, 16s, 7)
+ZT_HIST(zot32f, 32f, 13)
+
+// A specification in a vector, with its work buffer.
+struct Spec {
+    std::vector<unsigned char> mem, buf;
+    HistogramSpec* p() { return reinterpret_cast<HistogramSpec*>(mem.data() + 3); }  // unaligned on purpose
+    Spec(int type, const std::vector<int>& n) {
+        int s = 0, b = 0;
+        EXPECT_EQ(zotiHistogramGetBufferSize(type, {1, 1}, n.data(), int(n.size()), 0, &s, &b), StatusOk);
+        mem.assign(std::size_t(s) + 8, 0xEE);
+        buf.assign(std::size_t(b) + 4, 0x77);
+    }
+    zot8u* buffer() { return buf.data() + 1; }
+    int word(int off) const {
+        int v;
+        std::memcpy(&v, mem.data() + 3 + off, 4);
+        return v;
+    }
+};
+
+// Counts by the rule: for integer images the bins' edges are the least integers not below the
+// given levels (or the stored uniform levels), for 32f the levels themselves.
+template <class T>
+std::vector<std::vector<i64>> reference(const zt::Image<T>& img, int ch, const std::vector<std::vector<double>>& edges) {
+    std::vector<std::vector<i64>> h(static_cast<std::size_t>(ch));
+    for (int c = 0; c < ch; ++c) h[c].assign(edges[c].size() - 1, 0);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            for (int c = 0; c < ch; ++c) {
+                const double v = double(img.at(x, y, c));
+                const auto& e = edges[c];
+                for (std::size_t b = 0; b + 1 < e.size(); ++b)
+                    if (e[b] <= v && v < e[b + 1]) {
+                        ++h[c][b];
+                        break;
+                    }
+            }
+    return h;
+}
+
+template <class T>
+void check_bins(const zt::Image<T>& img, int ch, Spec& spec, const std::vector<std::vector<double>>& edges,
+                const char* what) {
+    SCOPED_TRACE(what);
+    std::vector<std::vector<int>> got(static_cast<std::size_t>(ch));
+    int* ptr[4];
+    for (int c = 0; c < ch; ++c) {
+        got[c].assign(edges[c].size() - 1 + 1, -7);  // one sentinel past the bins
+        ptr[c] = got[c].data();
+    }
+    ASSERT_EQ(Forms<T>::run(ch, img.ptr(), img.step(), {img.width(), img.height()}, ptr, spec.p(), spec.buffer()),
+              StatusOk);
+    const auto want = reference(img, ch, edges);
+    for (int c = 0; c < ch; ++c) {
+        for (std::size_t b = 0; b < want[c].size(); ++b) EXPECT_EQ(i64(got[c][b]), want[c][b]) << "channel " << c << " bin " << b;
+        EXPECT_EQ(got[c].back(), -7);
+    }
+}
+
+std::vector<double> ceil_of(const std::vector<float>& l) {
+    std::vector<double> e;
+    for (float x : l) e.push_back(std::ceil(double(x)));
+    return e;
+}
+
+template <class T>
+void given_levels(int ch, const std::vector<std::vector<float>>& levels, int w, int h, const char* what) {
+    std::vector<int> n;
+    std::vector<const float*> p;
+    std::vector<std::vector<double>> edges;
+    for (int c = 0; c < ch; ++c) {
+        n.push_back(int(levels[c].size()));
+        p.push_back(levels[c].data());
+        edges.push_back(std::is_same_v<T, float> ? std::vector<double>(levels[c].begin(), levels[c].end())
+                                                  : ceil_of(levels[c]));
+    }
+    Spec spec(Forms<T>::kType, n);
+    ASSERT_EQ(zotiHistogramInit(Forms<T>::kType, p.data(), n.data(), ch, spec.p()), StatusOk);
+    zt::Image<T> img(w, h, ch);
+    std::mt19937 rng(7 + w);
+    const double lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
+    img.fill_random(rng, std::is_same_v<T, float> ? -300.0 : lo, std::is_same_v<T, float> ? 300.0 : hi);
+    // Some pixels exactly on the edges.
+    for (int x = 0; x < w && x < 40; ++x)
+        for (int c = 0; c < ch; ++c) {
+            const auto& e = edges[c];
+            const double v = e[std::size_t(x) % e.size()];
+            if (v >= lo && v <= hi) img.at(x, 0, c) = T(v);
+        }
+    check_bins(img, ch, spec, edges, what);
+}
+
+TEST(HistogramSpec, SizesAndChecks) {
+    int s = -1, b = -1;
+    const int one[1] = {256}, three[3] = {2, 3, 4}, four[4] = {2, 2, 2, 2};
+    EXPECT_EQ(zotiHistogramGetBufferSize(1, {1, 1}, one, 1, 0, &s, &b), StatusOk);
+    EXPECT_EQ(s, 1104);
+    EXPECT_EQ(b, 1024);
+    EXPECT_EQ(zotiHistogramGetBufferSize(1, {1, 1}, three, 3, 1, &s, &b), StatusOk);
+    EXPECT_EQ(s, 116);
+    EXPECT_EQ(b, 3072);
+    EXPECT_EQ(zotiHistogramGetBufferSize(7, {1, 1}, four, 4, 0, &s, &b), StatusOk);
+    EXPECT_EQ(b, 1048576);
+    EXPECT_EQ(zotiHistogramGetBufferSize(13, {1, 1}, four, 4, 0, &s, &b), StatusOk);
+    EXPECT_EQ(b, 0);
+    s = b = -1;
+    EXPECT_EQ(zotiHistogramGetBufferSize(12, {1, 1}, three, 3, 0, &s, &b), StatusBadDataType);
+    EXPECT_EQ(s, 116);
+    EXPECT_EQ(b, 0);
+    s = b = -1;
+    EXPECT_EQ(zotiHistogramGetBufferSize(1, {1, 1}, three, 2, 0, &s, &b), StatusBadChannelCount);
+    EXPECT_EQ(zotiHistogramGetBufferSize(1, {1, 1}, nullptr, 1, 0, &s, &b), StatusNullPointer);
+    EXPECT_EQ(zotiHistogramGetBufferSize(1, {1, 0}, one, 1, 0, &s, &b), StatusBadSize);
+    const int short1[3] = {2, 1, 2};
+    EXPECT_EQ(zotiHistogramGetBufferSize(1, {1, 1}, short1, 3, 0, &s, &b), StatusBadHistogramLevels);
+    // 80 + 4 x (2^29 - 20) is 2^31 and does not fit in 31 bits; 80 + 4 x (2^29 - 21) does.
+    const int big[1] = {(1 << 29) - 20}, fits[1] = {(1 << 29) - 21};
+    EXPECT_EQ(zotiHistogramGetBufferSize(13, {1, 1}, big, 1, 0, &s, &b), StatusSizeOverflow);
+    EXPECT_EQ(s, -1);
+    EXPECT_EQ(zotiHistogramGetBufferSize(13, {1, 1}, fits, 1, 0, &s, &b), StatusOk);
+    EXPECT_EQ(i64(s), 80 + 4 * (i64(1 << 29) - 21));
+}
+
+TEST(HistogramSpec, InitStoresTheLevels) {
+    const float a[3] = {0.5f, 1.5f, 2.5f}, neg[2] = {-1.5f, 0.0f}, rep[3] = {0, 10, 10};
+    const float* pa[1] = {a};
+    int n3[1] = {3}, n2[1] = {2};
+    Spec s8(1, {3});
+    EXPECT_EQ(zotiHistogramInit(2, nullptr, n3, 1, nullptr), StatusBadDataType);
+    ASSERT_EQ(zotiHistogramInit(1, pa, n3, 1, s8.p()), StatusOk);
+    EXPECT_EQ(s8.word(0), 1);
+    EXPECT_EQ(s8.word(4), 1);
+    EXPECT_EQ(s8.word(8), 0);
+    EXPECT_EQ(unsigned(s8.word(12)), 0x74736968u);
+    EXPECT_EQ(s8.word(80), 1);
+    EXPECT_EQ(s8.word(84), 2);
+    EXPECT_EQ(s8.word(88), 3);
+    for (int c = 1; c < 4; ++c) {
+        EXPECT_EQ(s8.word(16 + 4 * c), 0);
+        EXPECT_EQ(s8.word(32 + 8 * c) | s8.word(36 + 8 * c), 0);
+    }
+    float out[3] = {};
+    float* po[1] = {out};
+    ASSERT_EQ(zotiHistogramGetLevels(s8.p(), po), StatusOk);
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[2], 3.0f);
+    // A failed call leaves the specification as it was.
+    const std::vector<unsigned char> before = s8.mem;
+    const float* pr[1] = {rep};
+    EXPECT_EQ(zotiHistogramInit(1, pr, n3, 1, s8.p()), StatusBadRange);
+    EXPECT_EQ(s8.mem, before);
+    const float* pn[1] = {neg};
+    Spec s16(7, {2});
+    ASSERT_EQ(zotiHistogramInit(7, pn, n2, 1, s16.p()), StatusOk);
+    EXPECT_EQ(s16.word(80), -1);
+    EXPECT_EQ(s16.word(84), 0);
+    // Checks: pointers, channel count, then per channel pointer, count, order.
+    const float* pnull[3] = {a, nullptr, a};
+    int n33[3] = {3, 1, 3};
+    Spec s3(1, {3, 3, 3});
+    EXPECT_EQ(zotiHistogramInit(1, pa, n3, 2, s3.p()), StatusBadChannelCount);
+    EXPECT_EQ(zotiHistogramInit(1, pnull, n33, 3, s3.p()), StatusNullPointer);
+    const float* p3[3] = {a, a, a};
+    EXPECT_EQ(zotiHistogramInit(1, p3, n33, 3, s3.p()), StatusBadHistogramLevels);
+    // Read-back: every per-channel output pointer is tested; no identifier, -5.
+    int n333[3] = {3, 3, 3};
+    ASSERT_EQ(zotiHistogramInit(1, p3, n333, 3, s3.p()), StatusOk);
+    float o1[3], o3[3];
+    float* pout[3] = {o1, nullptr, o3};
+    EXPECT_EQ(zotiHistogramGetLevels(s3.p(), pout), StatusNullPointer);
+    EXPECT_EQ(zotiHistogramGetLevels(nullptr, pout), StatusNullPointer);
+    std::memset(s3.mem.data() + 3 + 12, 0, 4);
+    pout[1] = o1;
+    EXPECT_EQ(zotiHistogramGetLevels(s3.p(), pout), StatusBadArgument);
+}
+
+TEST(HistogramSpec, UniformLevels) {
+    const float lo0[1] = {0}, up256[1] = {256}, up255[1] = {255}, up1[1] = {1};
+    int n257[1] = {257}, n5[1] = {5};
+    Spec s(1, {257});
+    ASSERT_EQ(zotiHistogramUniformInit(1, lo0, up256, n257, 1, s.p()), StatusOk);
+    for (int i = 0; i <= 256; ++i) ASSERT_EQ(s.word(80 + 4 * i), i);
+    EXPECT_EQ(s.word(8), 1);
+    EXPECT_EQ(zotiHistogramUniformInit(1, lo0, up255, n257, 1, s.p()), StatusDstRoiClipped);
+    EXPECT_EQ(s.word(84), 0);
+    for (int i = 0; i <= 256; ++i) ASSERT_EQ(s.word(80 + 4 * i), int(std::trunc(std::fma(double(i), 255.0 / 256, 0.0))));
+    Spec f(13, {5});
+    ASSERT_EQ(zotiHistogramUniformInit(13, lo0, up1, n5, 1, f.p()), StatusOk);
+    const float want[5] = {0, 0.25f, 0.5f, 0.75f, 1};
+    for (int i = 0; i < 5; ++i) {
+        float v;
+        std::memcpy(&v, f.mem.data() + 3 + 80 + 4 * i, 4);
+        EXPECT_EQ(v, want[i]);
+    }
+    float step;
+    std::memcpy(&step, f.mem.data() + 3 + 64, 4);
+    EXPECT_EQ(step, 0.25f);
+    EXPECT_EQ(zotiHistogramUniformInit(13, up1, lo0, n5, 1, f.p()), StatusBadRange);
+    EXPECT_EQ(zotiHistogramUniformInit(13, nullptr, lo0, n5, 1, f.p()), StatusNullPointer);
+    EXPECT_EQ(zotiHistogramUniformInit(9, nullptr, lo0, n5, 1, nullptr), StatusBadDataType);
+}
+
+TEST(Histogram, SmallHandComputedBins) {
+    // 8u, levels 0, 128, 256 / 0, 255 / -10, 300 on every value once.
+    zt::Image<zot8u> all(16, 16);
+    for (int v = 0; v < 256; ++v) all.at(v % 16, v / 16) = zot8u(v);
+    struct Case {
+        std::vector<float> lv;
+        std::vector<int> want;
+    };
+    const Case cases[] = {{{0, 128, 256}, {128, 128}}, {{0, 255}, {255}}, {{-10, 300}, {256}},
+                          {{0.5f, 3.2f, 100.7f, 255.5f}, {3, 97, 155}}, {{255, 256}, {1}}};
+    for (const Case& c : cases) {
+        Spec s(1, {int(c.lv.size())});
+        const float* p[1] = {c.lv.data()};
+        int n[1] = {int(c.lv.size())};
+        ASSERT_EQ(zotiHistogramInit(1, p, n, 1, s.p()), StatusOk);
+        std::vector<int> got(c.want.size(), -1);
+        ASSERT_EQ(zotiHistogram_8u_C1R(all.ptr(), all.step(), {16, 16}, got.data(), s.p(), s.buffer()), StatusOk);
+        EXPECT_EQ(got, c.want) << c.lv[0];
+    }
+    // 16s: uniform -0.9 .. 10 with 11 levels stores 0, 0, 1, ..., 8, 10; the value 0 counts in bin
+    // 1 and 8 and 9 in bin 9, for a small region and a large one alike.
+    const float lo[1] = {-0.9f}, up[1] = {10};
+    int n11[1] = {11};
+    Spec s(7, {11});
+    ASSERT_EQ(zotiHistogramUniformInit(7, lo, up, n11, 1, s.p()), StatusOk);
+    for (int w : {10, 300}) {
+        zt::Image<zot16s> img(w, w);
+        for (int y = 0; y < w; ++y)
+            for (int x = 0; x < w; ++x) img.at(x, y) = zot16s((x + y) % 12);
+        std::vector<int> got(10, -1);
+        ASSERT_EQ(zotiHistogram_16s_C1R(img.ptr(), img.step(), {w, w}, got.data(), s.p(), s.buffer()), StatusOk);
+        i64 per[12] = {};
+        for (int y = 0; y < w; ++y)
+            for (int x = 0; x < w; ++x) ++per[(x + y) % 12];
+        const std::vector<int> want = {0, int(per[0]), int(per[1]), int(per[2]), int(per[3]), int(per[4]),
+                                       int(per[5]), int(per[6]), int(per[7]), int(per[8] + per[9])};
+        EXPECT_EQ(got, want) << w;
+    }
+    // 32f levels 0, 1, 2: 0, 0.5 and -0 in bin 0, 1 in bin 1, 2 and NaN nowhere.
+    const float l3[3] = {0, 1, 2};
+    const float* p3[1] = {l3};
+    int n3[1] = {3};
+    Spec f(13, {3});
+    ASSERT_EQ(zotiHistogramInit(13, p3, n3, 1, f.p()), StatusOk);
+    const float px[6] = {0, 0.5f, -0.0f, 1, 2, std::numeric_limits<float>::quiet_NaN()};
+    int got[2] = {-1, -1};
+    ASSERT_EQ(zotiHistogram_32f_C1R(px, 24, {6, 1}, got, f.p(), nullptr), StatusOk);
+    EXPECT_EQ(got[0], 3);
+    EXPECT_EQ(got[1], 1);
+    // Uniform 0 .. 1 with 5 levels: 0.25 goes to bin 1; 0 .. 100 with 101 levels: 37.5 to bin 37.
+    const float z[1] = {0}, one[1] = {1}, hundred[1] = {100};
+    int n5[1] = {5}, n101[1] = {101};
+    Spec u(13, {101});
+    ASSERT_EQ(zotiHistogramUniformInit(13, z, one, n5, 1, u.p()), StatusOk);
+    const float q[2] = {0.25f, 0.9999f};
+    int g4[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(zotiHistogram_32f_C1R(q, 8, {2, 1}, g4, u.p(), nullptr), StatusOk);
+    EXPECT_EQ(g4[1], 1);
+    EXPECT_EQ(g4[3], 1);
+    ASSERT_EQ(zotiHistogramUniformInit(13, z, hundred, n101, 1, u.p()), StatusOk);
+    std::vector<int> g100(100, -1);
+    const float r = 37.5f;
+    ASSERT_EQ(zotiHistogram_32f_C1R(&r, 4, {1, 1}, g100.data(), u.p(), nullptr), StatusOk);
+    EXPECT_EQ(g100[37], 1);
+}
+
+TEST(Histogram, RandomImagesEveryTypeAndLayout) {
+    const std::vector<float> l8 = {-5, 0, 17.5f, 64, 64.25f, 200, 255, 256};
+    const std::vector<float> l16 = {-40000, -32768, -100.5f, 0, 7, 30000, 32767, 32768, 65535, 65536};
+    const std::vector<float> lf = {-250, -3.5f, 0, 1e-3f, 2, 100, 299};
+    std::vector<float> many;  // 150 levels: bisection
+    for (int i = 0; i < 150; ++i) many.push_back(-300 + 4.0f * i + 0.25f * (i % 3));
+    for (int ch : {1, 3, 4})
+        for (int w : {1, 13, 64, 67}) {
+            given_levels<zot8u>(ch, {l8, {0, 256}, {10, 11, 12}, {0, 1, 255}}, w, 5, "8u");
+            given_levels<zot16u>(ch, {l16, {0, 65536}, {10, 11, 12}, {0, 1, 65535}}, w, 5, "16u");
+            given_levels<zot16s>(ch, {l16, {-32768, 32768}, {-1, 0, 1}, {0, 1, 32767}}, w, 5, "16s");
+            given_levels<zot32f>(ch, {lf, many, {-1, 0, 1}, {0, 1, 299}}, w, 5, "32f");
+        }
+}
+
+// Evenly spaced levels: integer images against the stored levels' rule, 32f against an exact
+// search where the step is a power of two (the positions are exact), and with a first level far
+// from zero every pixel in range still counted once.
+TEST(Histogram, UniformLevelsByTheRule) {
+    std::mt19937 rng(3);
+    for (int ch : {1, 3, 4}) {
+        const float lo[4] = {0, -1000.5f, 3, -32768}, up[4] = {65536, 999, 3000.7f, 32767};
+        int n[4] = {257, 100, 4, 2};
+        std::vector<std::vector<double>> edges(4);
+        for (int c = 0; c < 4; ++c) {
+            const double s = (double(up[c]) - lo[c]) / (n[c] - 1);
+            for (int i = 0; i < n[c]; ++i)
+                edges[c].push_back(std::trunc(i == 0 ? lo[c] : i == n[c] - 1 ? up[c] : std::fma(double(i), s, lo[c])));
+        }
+        Spec s16(5, std::vector<int>(n, n + ch)), s16s(7, std::vector<int>(n, n + ch));
+        EXPECT_GE(zotiHistogramUniformInit(5, lo, up, n, ch, s16.p()), 0);
+        EXPECT_GE(zotiHistogramUniformInit(7, lo, up, n, ch, s16s.p()), 0);
+        for (int w : {20, 300}) {
+            zt::Image<zot16u> a(w, 7, ch);
+            a.fill_random(rng, 0, 65535);
+            check_bins(a, ch, s16, edges, "16u uniform");
+            zt::Image<zot16s> b(w, 7, ch);
+            b.fill_random(rng, -32768, 32767);
+            check_bins(b, ch, s16s, edges, "16s uniform");
+        }
+        const float flo[4] = {-3, 0, -1024, 5}, fup[4] = {5, 1, 1024, 6};
+        int fn[4] = {33, 5, 9, 4};
+        std::vector<std::vector<double>> fe(4);
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < fn[c]; ++i) fe[c].push_back(double(float(flo[c] + (double(fup[c]) - flo[c]) * i / (fn[c] - 1))));
+        Spec sf(13, std::vector<int>(fn, fn + ch));
+        ASSERT_EQ(zotiHistogramUniformInit(13, flo, fup, fn, ch, sf.p()), StatusOk);
+        zt::Image<zot32f> img(41, 6, ch);
+        img.fill_random(rng, -1100, 1100);
+        for (int x = 0; x < 41; ++x)
+            for (int c = 0; c < ch; ++c)
+                if (x % 2) img.at(x, 1, c) = float(fe[c][std::size_t(x) % fe[c].size()]);
+        check_bins(img, ch, sf, fe, "32f uniform");
+    }
+    // First level 3e7 steps away from zero: the positions drift by bins, and at the ends leave
+    // the histogram; every pixel in range is still counted once.
+    const float lo[1] = {1e7f}, up[1] = {1e7f + 300};
+    int n[1] = {1001};
+    Spec s(13, {1001});
+    ASSERT_EQ(zotiHistogramUniformInit(13, lo, up, n, 1, s.p()), StatusOk);
+    zt::Image<zot32f> img(97, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 97; ++x) img.at(x, y) = 1e7f + float((x * 41 + y * 977) % 310);
+    std::vector<int> got(1000 + 1, -9);
+    ASSERT_EQ(zotiHistogram_32f_C1R(img.ptr(), img.step(), {97, 9}, got.data(), s.p(), nullptr), StatusOk);
+    i64 inside = 0, total = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 97; ++x) inside += img.at(x, y) < up[0];
+    for (int b = 0; b < 1000; ++b) total += got[std::size_t(b)];
+    EXPECT_EQ(total, inside);
+    EXPECT_EQ(got[1000], -9);
+}
+
+TEST(Histogram, ChecksInOrderAndNothingWritten) {
+    const float l[3] = {0, 10, 20};
+    const float* p[4] = {l, l, l, l};
+    int n[4] = {3, 3, 3, 3};
+    Spec s1(1, {3}), s3(1, {3, 3, 3}), s16(5, {3});
+    ASSERT_EQ(zotiHistogramInit(1, p, n, 1, s1.p()), StatusOk);
+    ASSERT_EQ(zotiHistogramInit(1, p, n, 3, s3.p()), StatusOk);
+    ASSERT_EQ(zotiHistogramInit(5, p, n, 1, s16.p()), StatusOk);
+    zot8u img[64] = {};
+    int h[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    int* hp[3] = {h[0], h[1], h[2]};
+    const std::vector<unsigned char> buf = s3.buf;
+    EXPECT_EQ(zotiHistogram_8u_C1R(img, 8, {8, 1}, h[0], s1.p(), nullptr), StatusNullPointer);
+    int* hnull[3] = {h[0], nullptr, h[2]};
+    EXPECT_EQ(zotiHistogram_8u_C3R(img, 24, {0, 1}, hnull, s3.p(), s3.buffer()), StatusNullPointer);
+    EXPECT_EQ(zotiHistogram_8u_C3R(img, 24, {0, 1}, hp, s3.p(), s3.buffer()), StatusBadSize);
+    EXPECT_EQ(zotiHistogram_8u_C3R(img, 23, {8, 1}, hp, s3.p(), s3.buffer()), StatusBadStep);
+    EXPECT_EQ(zotiHistogram_8u_C3R(img, 24, {8, 1}, hp, s1.p(), s3.buffer()), StatusBadArgument);  // one channel
+    EXPECT_EQ(zotiHistogram_8u_C1R(img, 8, {8, 1}, h[0], s16.p(), s3.buffer()), StatusBadArgument);  // 16u
+    const float* pf[1] = {l};
+    Spec sf(13, {3});
+    ASSERT_EQ(zotiHistogramInit(13, pf, n, 1, sf.p()), StatusOk);
+    std::memset(sf.mem.data() + 3 + 12, 0, 4);
+    float fimg[8] = {};
+    EXPECT_EQ(zotiHistogram_32f_C1R(fimg, 32, {8, 1}, h[0], sf.p(), nullptr), StatusBadArgument);
+    for (auto& r : h) EXPECT_EQ(r[0] & r[1], -1);
+    EXPECT_EQ(s3.buf, buf);
+}
+
+}  // namespace
