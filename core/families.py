@@ -1088,3 +1088,18 @@ GROUPS += [
           row("zotiLUTPalette", "C4R", PAL % "const $T* const pTable[4]",
               "zot::lut::palette_cn<$T, $CH, $AC4>($args)", PALETTE)),
 ]
+
+# Colour-key selection: every name one call of a template of image/alpha/select_key.h.
+KEY_R = ("const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, int dstStep, "
+         "ImageSize roiSize, ")
+GROUPS += [
+    group("alpha.h",
+          "Colour-key selection: each pixel is source 1's, except where it equals the key on every "
+          "channel, where it is source 2's (16s compares bit patterns). Checks: pointers and the "
+          "key pointer (-8), the size (-6), steps below 1 (-14).",
+          row("zotiCompColorKey", "C1R", KEY_R + "$T colorKey",
+              "zot::alpha::comp_color_key<$T, 1>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, "
+              "&colorKey)", "image/alpha/select_key.h"),
+          row("zotiCompColorKey", "C3R C4R", KEY_R + "const $T colorKey[$CH]",
+              "zot::alpha::comp_color_key<$T, $CH>($args)", "image/alpha/select_key.h")),
+]

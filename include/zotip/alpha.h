@@ -110,6 +110,19 @@ StatusCode zotiAlphaCompC_32s_C1IR(const zot32s* pSrc, int srcStep, zot32s alpha
 StatusCode zotiAlphaCompC_32f_C1R(const zot32f* pSrc1, int src1Step, zot32f alpha1, const zot32f* pSrc2, int src2Step, zot32f alpha2, zot32f* pDst, int dstStep, ImageSize roiSize, AlphaType alphaType);
 StatusCode zotiAlphaCompC_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f alpha1, zot32f* pSrcDst, int srcDstStep, zot32f alpha2, ImageSize roiSize, AlphaType alphaType);
 
+/* Colour-key selection: each pixel is source 1's, except where it equals the key on every channel,
+   where it is source 2's (16s compares bit patterns). Checks: pointers and the key pointer (-8),
+   the size (-6), steps below 1 (-14). */
+StatusCode zotiCompColorKey_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, zot8u colorKey);
+StatusCode zotiCompColorKey_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u colorKey[3]);
+StatusCode zotiCompColorKey_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, const zot8u colorKey[4]);
+StatusCode zotiCompColorKey_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, zot16u colorKey);
+StatusCode zotiCompColorKey_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, const zot16u colorKey[3]);
+StatusCode zotiCompColorKey_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize roiSize, const zot16u colorKey[4]);
+StatusCode zotiCompColorKey_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, zot16s colorKey);
+StatusCode zotiCompColorKey_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, const zot16s colorKey[3]);
+StatusCode zotiCompColorKey_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, zot16s* pDst, int dstStep, ImageSize roiSize, const zot16s colorKey[4]);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
