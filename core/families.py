@@ -864,3 +864,43 @@ GROUPS += [
               "$T* pDst, int dstStep, ImageSize roiSize, const $T colorKey[4], AlphaType alphaType",
               "zot::alpha::alpha_comp_color_key($args)", "image/alpha/colorkey.h")),
 ]
+
+# --- stats.h: norms, sums and means ------------------------------------------------------------
+NORM = "image/stats/norm.h"
+
+
+def result_arg(tail, name="pValue", t="zot64f"):
+    n = {"C1R": None, "C3R": "3", "C4R": "4", "AC4R": "3"}[tail]
+    return "%s* %s" % (t, name) if n is None else "%s %s[%s]" % (t, name, n)
+
+
+def norm_rows():
+    rows = []
+    one = "const $T* pSrc, int srcStep, ImageSize roiSize, "
+    two = "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, ImageSize roiSize, "
+    for stem, src, fn in (("zotiNorm", one, "norm"), ("zotiNormDiff", two, "norm_diff"),
+                          ("zotiNormRel", two, "norm_rel")):
+        for m in ("Inf", "L1", "L2"):
+            for tail in ("C1R", "C3R", "C4R"):
+                call = "zot::stats::%s<zot::stats::Measure::%s, $T, $CH>($args)" % (fn, m)
+                args = src + result_arg(tail)
+                if m == "Inf":
+                    rows.append(row(stem + "_" + m, tail, args, call, NORM))
+                else:
+                    rows.append(row(stem + "_" + m, tail, args, call, NORM, types="8u 16u 16s"))
+                    rows.append(row(stem + "_" + m, tail, args + ", AccuracyHint hint", call, NORM, types="32f"))
+    return rows
+
+
+GROUPS += [
+    group("stats.h",
+          "Norms of each channel as doubles: Norm of the image, NormDiff of the difference of the first "
+          "and the second image, NormRel of the difference over the norm of the second (the "
+          "reference). Inf is the largest magnitude (16s: -32768 counts as 32768), L1 the sum of "
+          "magnitudes, L2 the root of the sum of squares; integer sums are exact. 32f L1 and L2: hint "
+          "2 sums in double precision, every other hint in single precision. NormRel: a zero "
+          "reference (32f: below 2.2250738585072014e-308) gives NaN when the difference's norm is "
+          "zero too and +infinity otherwise, with the warning 6; a NaN reference gives NaN. Checks: "
+          "pointers (-8), size (-6), steps below 1 (-14), 16u the steps before the size.",
+          *norm_rows()),
+]

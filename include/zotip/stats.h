@@ -154,6 +154,123 @@ StatusCode zotiMinEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDs
 StatusCode zotiMaxEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 StatusCode zotiMinEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 
+/* Norms of each channel as doubles: Norm of the image, NormDiff of the difference of the first and
+   the second image, NormRel of the difference over the norm of the second (the reference). Inf is
+   the largest magnitude (16s: -32768 counts as 32768), L1 the sum of magnitudes, L2 the root of the
+   sum of squares; integer sums are exact. 32f L1 and L2: hint 2 sums in double precision, every
+   other hint in single precision. NormRel: a zero reference (32f: below 2.2250738585072014e-308)
+   gives NaN when the difference's norm is zero too and +infinity otherwise, with the warning 6; a
+   NaN reference gives NaN. Checks: pointers (-8), size (-6), steps below 1 (-14), 16u the steps
+   before the size. */
+StatusCode zotiNorm_Inf_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L2_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_Inf_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L2_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_Inf_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L2_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_Inf_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L2_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_Inf_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L2_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_Inf_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L2_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_Inf_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L2_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_Inf_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L2_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_Inf_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L2_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_Inf_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L2_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_Inf_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L2_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_Inf_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L2_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_Inf_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L2_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_Inf_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L2_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_Inf_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L2_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_Inf_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L2_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_Inf_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L2_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_Inf_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L2_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_Inf_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L2_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_Inf_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L2_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_Inf_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L2_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_Inf_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L2_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_Inf_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L2_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_Inf_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L2_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_Inf_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L2_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_Inf_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L2_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_Inf_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L2_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_Inf_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNorm_L2_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormDiff_Inf_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormDiff_L2_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormRel_Inf_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormRel_L2_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNorm_Inf_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNorm_L2_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormDiff_Inf_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormDiff_L2_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormRel_Inf_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormRel_L2_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNorm_Inf_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNorm_L2_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormDiff_Inf_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormDiff_L2_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormRel_Inf_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormRel_L2_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
