@@ -904,3 +904,25 @@ GROUPS += [
           "pointers (-8), size (-6), steps below 1 (-14), 16u the steps before the size.",
           *norm_rows()),
 ]
+
+
+def sum_rows(stem, fn, name):
+    rows = []
+    for tail in ("C1R", "C3R", "C4R"):
+        args = "const $T* pSrc, int srcStep, ImageSize roiSize, " + result_arg(tail, name)
+        call = "zot::stats::%s<$T, $CH>($args)" % fn
+        rows.append(row(stem, tail, args, call, "image/stats/sum.h", types="8u 16u 16s"))
+        rows.append(row(stem, tail, args + ", AccuracyHint hint", call, "image/stats/sum.h", types="32f"))
+    return rows
+
+
+GROUPS += [
+    group("stats.h",
+          "The sum (Sum) or the mean (Mean) of each channel as doubles; integer sums are exact. 32f: "
+          "hint 2 sums in double precision, every other hint in single precision except on regions "
+          "at most 16 pixels wide (three channels: 13), summed in double. The mean divides the sum by "
+          "the pixel count (three and four channels: multiplies by its reciprocal). The step is not "
+          "examined; Mean tests its result pointer first.",
+          *sum_rows("zotiSum", "sum", "pSum"),
+          *sum_rows("zotiMean", "mean", "pMean")),
+]

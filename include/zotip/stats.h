@@ -271,6 +271,36 @@ StatusCode zotiNormRel_Inf_32f_C4R(const zot32f* pSrc1, int src1Step, const zot3
 StatusCode zotiNormRel_L1_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
 StatusCode zotiNormRel_L2_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
 
+/* The sum (Sum) or the mean (Mean) of each channel as doubles; integer sums are exact. 32f: hint 2
+   sums in double precision, every other hint in single precision except on regions at most 16
+   pixels wide (three channels: 13), summed in double. The mean divides the sum by the pixel count
+   (three and four channels: multiplies by its reciprocal). The step is not examined; Mean tests its
+   result pointer first. */
+StatusCode zotiMean_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean);
+StatusCode zotiSum_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum);
+StatusCode zotiMean_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3]);
+StatusCode zotiSum_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3]);
+StatusCode zotiMean_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4]);
+StatusCode zotiSum_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4]);
+StatusCode zotiMean_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean);
+StatusCode zotiSum_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum);
+StatusCode zotiMean_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3]);
+StatusCode zotiSum_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3]);
+StatusCode zotiMean_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4]);
+StatusCode zotiSum_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4]);
+StatusCode zotiMean_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean);
+StatusCode zotiSum_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum);
+StatusCode zotiMean_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3]);
+StatusCode zotiSum_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3]);
+StatusCode zotiMean_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4]);
+StatusCode zotiSum_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4]);
+StatusCode zotiMean_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean, AccuracyHint hint);
+StatusCode zotiSum_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum, AccuracyHint hint);
+StatusCode zotiMean_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3], AccuracyHint hint);
+StatusCode zotiSum_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3], AccuracyHint hint);
+StatusCode zotiMean_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4], AccuracyHint hint);
+StatusCode zotiSum_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4], AccuracyHint hint);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
