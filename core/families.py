@@ -926,3 +926,17 @@ GROUPS += [
           *sum_rows("zotiSum", "sum", "pSum"),
           *sum_rows("zotiMean", "mean", "pMean")),
 ]
+
+GROUPS += [
+    group("stats.h",
+          "The quality index of each channel of two images, Q = 4 s12 m1 m2 / ((s11 + s22)(m1^2 + "
+          "m2^2)) in single precision, m the channel means, s12 the sum of the products of the "
+          "deviations from the means and s11, s22 the sums of their squares (AC4: the three colour "
+          "channels). A denominator below 2^-23 gives NaN (0xFFC00000) and -210, every channel "
+          "written. The work buffer (size from zotiQualityIndexGetBufferSize) must not be null.",
+          *[row("zotiQualityIndex", tail,
+                "const $S* pSrc1, int src1Step, const $S* pSrc2, int src2Step, ImageSize roiSize, "
+                + result_arg(tail, "pQualityIndex", "zot32f") + ", zot8u* pBuffer",
+                "zot::stats::quality_index<$S, $CH, $AC4>($args)", "image/stats/quality.h")
+            for tail in ("C1R", "C3R", "AC4R")]),
+]

@@ -7,6 +7,13 @@
 extern "C" {
 #endif
 
+/* The work buffer of zotiQualityIndex in bytes: with W the width rounded up to 16, 8 W + 64 for one
+   channel (channel code 1), for three (3) or three with alpha (9) 27 W + 64 (8u), 30 W + 64 (16u)
+   or 24 W + 64 (32f). A null pointer -8, a width or height below 1 -6, a data type other than 1,
+   5, 13 -12, another channel code -47, a size that does not fit in 31 bits -232. */
+StatusCode zotiQualityIndexGetBufferSize(DataTypeCode srcType, ChannelCode channel, ImageSize roiSize,
+                                         int* pBufferSize);
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -300,6 +307,21 @@ StatusCode zotiMean_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, 
 StatusCode zotiSum_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3], AccuracyHint hint);
 StatusCode zotiMean_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4], AccuracyHint hint);
 StatusCode zotiSum_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4], AccuracyHint hint);
+
+/* The quality index of each channel of two images, Q = 4 s12 m1 m2 / ((s11 + s22)(m1^2 + m2^2)) in
+   single precision, m the channel means, s12 the sum of the products of the deviations from the
+   means and s11, s22 the sums of their squares (AC4: the three colour channels). A denominator
+   below 2^-23 gives NaN (0xFFC00000) and -210, every channel written. The work buffer (size from
+   zotiQualityIndexGetBufferSize) must not be null. */
+StatusCode zotiQualityIndex_8u32f_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot32f* pQualityIndex, zot8u* pBuffer);
+StatusCode zotiQualityIndex_8u32f_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_8u32f_AC4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_16u32f_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot32f* pQualityIndex, zot8u* pBuffer);
+StatusCode zotiQualityIndex_16u32f_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_16u32f_AC4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f* pQualityIndex, zot8u* pBuffer);
+StatusCode zotiQualityIndex_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
 
 /* End of generated declarations. */
 
