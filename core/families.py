@@ -940,3 +940,20 @@ GROUPS += [
                 "zot::stats::quality_index<$S, $CH, $AC4>($args)", "image/stats/quality.h")
             for tail in ("C1R", "C3R", "AC4R")]),
 ]
+
+GROUPS += [
+    group("stats.h",
+          "Window sums into 32f: SumWindowRow sums the pixels x - anchor ... x - anchor + maskSize - 1 "
+          "of each row, SumWindowColumn the rows y - anchor ... y - anchor + maskSize - 1 of each "
+          "column, channel by channel; each result is the exact sum rounded once to single "
+          "precision. The source memory outside the region on the summed axis is read and must be "
+          "valid; no step is tested. Checks: pointers (-8; the 16-bit three-channel column sums "
+          "test the size, -6, first; the 16u row sums after the pointers), mask size below 1 "
+          "(-33), anchor outside [0, maskSize) (-34); the other forms return 0 for an empty region.",
+          row("zotiSumWindowRow", "C1R C3R C4R",
+              "const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor",
+              "zot::stats::sum_window_row<$S, $CH>($args)", "image/stats/window.h"),
+          row("zotiSumWindowColumn", "C1R C3R C4R",
+              "const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor",
+              "zot::stats::sum_window_column<$S, $CH>($args)", "image/stats/window.h")),
+]

@@ -323,6 +323,32 @@ StatusCode zotiQualityIndex_32f_C1R(const zot32f* pSrc1, int src1Step, const zot
 StatusCode zotiQualityIndex_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
 StatusCode zotiQualityIndex_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
 
+/* Window sums into 32f: SumWindowRow sums the pixels x - anchor ... x - anchor + maskSize - 1 of
+   each row, SumWindowColumn the rows y - anchor ... y - anchor + maskSize - 1 of each column,
+   channel by channel; each result is the exact sum rounded once to single precision. The source
+   memory outside the region on the summed axis is read and must be valid; no step is tested.
+   Checks: pointers (-8; the 16-bit three-channel column sums test the size, -6, first; the 16u row
+   sums after the pointers), mask size below 1 (-33), anchor outside [0, maskSize) (-34); the other
+   forms return 0 for an empty region. */
+StatusCode zotiSumWindowColumn_8u32f_C1R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_8u32f_C1R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_8u32f_C3R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_8u32f_C3R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_8u32f_C4R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_8u32f_C4R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16u32f_C1R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16u32f_C1R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16u32f_C3R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16u32f_C3R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16u32f_C4R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16u32f_C4R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16s32f_C1R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16s32f_C1R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16s32f_C3R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16s32f_C3R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16s32f_C4R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16s32f_C4R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
