@@ -957,3 +957,19 @@ GROUPS += [
               "const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor",
               "zot::stats::sum_window_column<$S, $CH>($args)", "image/stats/window.h")),
 ]
+
+SAD_ARGS = ("const $S* pSrc, int srcStep, ImageSize srcRoiSize, const $S* pTpl, int tplStep, "
+            "ImageSize tplRoiSize, $D* pDst, int dstStep, AlgorithmWord algType")
+GROUPS += [
+    group("stats.h",
+          "Sum of absolute differences of the template against every position where it lies wholly "
+          "inside the source (algType 0x10000, the valid shape): (srcWidth - tplWidth + 1) x "
+          "(srcHeight - tplHeight + 1) results. Integer forms: the exact sum divided by "
+          "2^scaleFactor, rounded to nearest with ties to even (32 or more gives 0), saturated to "
+          "0x7FFFFFFF; 32f: single-precision sums in template row order. A destination sharing a "
+          "byte with the source or the template is refused with -9999; a template larger than the "
+          "source writes nothing. No work buffer is read (zotiSADGetBufferSize reports 0).",
+          row("zotiSAD", "C1RSfs", SAD_ARGS + ", int scaleFactor", "zot::stats::sad_sfs<$S>($args)",
+              "image/stats/sad.h"),
+          row("zotiSAD", "C1R", SAD_ARGS, "zot::stats::sad_32f($args)", "image/stats/sad.h")),
+]

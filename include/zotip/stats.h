@@ -14,6 +14,12 @@ extern "C" {
 StatusCode zotiQualityIndexGetBufferSize(DataTypeCode srcType, ChannelCode channel, ImageSize roiSize,
                                          int* pBufferSize);
 
+/* The work buffer of zotiSAD: always 0 bytes. A null pointer -8, a width or height below 1 -6, a
+   data type other than 8u, 16u, 16s, 32f -12, a channel count other than 1 or a shape other than
+   0x10000 -9999. */
+StatusCode zotiSADGetBufferSize(ImageSize srcRoiSize, ImageSize tplRoiSize, DataTypeCode dataType, int numChannels,
+                                AlgorithmWord algType, int* pBufferSize);
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -348,6 +354,18 @@ StatusCode zotiSumWindowColumn_16s32f_C3R(const zot16s* pSrc, int srcStep, zot32
 StatusCode zotiSumWindowRow_16s32f_C3R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
 StatusCode zotiSumWindowColumn_16s32f_C4R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
 StatusCode zotiSumWindowRow_16s32f_C4R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+
+/* Sum of absolute differences of the template against every position where it lies wholly inside
+   the source (algType 0x10000, the valid shape): (srcWidth - tplWidth + 1) x (srcHeight - tplHeight
+   + 1) results. Integer forms: the exact sum divided by 2^scaleFactor, rounded to nearest with ties
+   to even (32 or more gives 0), saturated to 0x7FFFFFFF; 32f: single-precision sums in template row
+   order. A destination sharing a byte with the source or the template is refused with -9999; a
+   template larger than the source writes nothing. No work buffer is read (zotiSADGetBufferSize
+   reports 0). */
+StatusCode zotiSAD_8u32s_C1RSfs(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, const zot8u* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
+StatusCode zotiSAD_16u32s_C1RSfs(const zot16u* pSrc, int srcStep, ImageSize srcRoiSize, const zot16u* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
+StatusCode zotiSAD_16s32s_C1RSfs(const zot16s* pSrc, int srcStep, ImageSize srcRoiSize, const zot16s* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
+StatusCode zotiSAD_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType);
 
 /* End of generated declarations. */
 
