@@ -7,8 +7,8 @@
 // keeps its maximum, L1 and Sum add it (16s Sum adds the signed value), L2 adds its square. Integer
 // totals are exact (lanes widened and flushed into 64-bit totals before they can wrap), converted
 // to double once per channel. 32f: the magnitude is the value with its sign bit cleared; the fast
-// path adds in single precision (a difference rounded to 32f, squared in 32f), the precise path
-// (hint 2) widens every value to double and adds there (an L2 difference formed in double, every
+// path adds in single precision over a row (a difference rounded to 32f, squared in 32f) and the
+// rows' lanes in double, the precise path (hint 2) widens every value to double and adds there (an L2 difference formed in double, every
 // square by a fused multiply-add); Inf takes the running maximum m = m > v ? m : v from +0.
 //
 // The fold order, the same for every call whatever the addresses: four accumulator sets, the
@@ -59,9 +59,11 @@ struct IntAcc {
     static constexpr bool kSigned = K == Measure::Sum && std::is_same_v<T, s16>;
     using I = std::conditional_t<kSigned, s64, u64>;
     // Registers folded between two flushes of the 32-bit lanes, so that no lane can wrap.
-    static constexpr int kFlush = 4096;
-    static constexpr bool k32 = !(K == Measure::Inf || (K != Measure::L2 && sizeof(T) == 1) ||
-                                  (K == Measure::L2 && sizeof(T) == 2));
+    // 8u sums of several channels in 16-bit lanes (k16), flushed every 256 registers.
+    static constexpr bool k16 = K != Measure::Inf && K != Measure::L2 && sizeof(T) == 1 && C > 1;
+    static constexpr int kFlush = k16 ? 256 : 4096;
+    static constexpr bool k32 = k16 || !(K == Measure::Inf || (K != Measure::L2 && sizeof(T) == 1) ||
+                                         (K == Measure::L2 && sizeof(T) == 2));
     __m512i acc[4 * C];
     I tot[C] = {};
     int pending = 0;
@@ -75,10 +77,14 @@ struct IntAcc {
         } else if constexpr (K != Measure::L2 && sizeof(T) == 1) {
             // Sums of eight bytes in 64-bit lanes; several channels: one channel's lanes at a time.
             const __m512i z = _mm512_setzero_si512();
-            if constexpr (C == 1) acc[0] = _mm512_add_epi64(acc[0], _mm512_sad_epu8(v, z));
-            else
-                for (int c = 0; c < C; ++c)
-                    acc[c] = _mm512_add_epi64(acc[c], _mm512_sad_epu8(_mm512_maskz_mov_epi8(channel_lanes<T, C>(c), v), z));
+            if constexpr (C == 1) {
+                acc[0] = _mm512_add_epi64(acc[0], _mm512_sad_epu8(v, z));
+            } else {
+                // Several channels: even and odd bytes in 16-bit lanes (positions 2i and 2i + 1),
+                // flushed every 256 registers.
+                acc[0] = _mm512_add_epi16(acc[0], _mm512_and_si512(v, _mm512_set1_epi16(0xFF)));
+                acc[1] = _mm512_add_epi16(acc[1], _mm512_srli_epi16(v, 8));
+            }
         } else if constexpr (K != Measure::L2) {
             // 16-bit values in 32-bit lanes: positions 2j and 2j + 1.
             const __m512i e = kSigned ? _mm512_srai_epi32(_mm512_slli_epi32(v, 16), 16) : _mm512_and_si512(v, _mm512_set1_epi32(0xFFFF));
@@ -116,6 +122,7 @@ struct IntAcc {
         }
     }
     void add1(int, __m512i x) { add_mag(K == Measure::Sum ? x : magnitude<T>(x)); }
+    void row_end() {}
     void add2(int, __m512i a, __m512i b) { add_mag(abs_diff<T>(a, b)); }
 
     // The 32-bit lanes into the totals.
@@ -124,13 +131,15 @@ struct IntAcc {
         if constexpr (k32) {
             constexpr int stride = K == Measure::L2 ? 4 : 2;
             const int n = K == Measure::L2 && C == 1 ? 2 : stride;
+            constexpr int L = k16 ? 32 : 16;  // lanes of an accumulator
+            using Lane = std::conditional_t<k16, u16, std::conditional_t<kSigned, s32, u32>>;
             for (int r = 0; r < n; ++r) {
-                alignas(64) std::conditional_t<kSigned, s32, u32> l[16];
+                alignas(64) Lane l[L];
                 _mm512_store_si512(reinterpret_cast<void*>(l), acc[r]);
-                I w[16];
-                for (int i = 0; i < 16; ++i) w[i] = I(l[i]);
+                I w[L];
+                for (int i = 0; i < L; ++i) w[i] = I(l[i]);
                 if constexpr (C == 1) {
-                    for (int i = 0; i < 16; ++i) tot[0] += w[i];
+                    for (int i = 0; i < L; ++i) tot[0] += w[i];
                 } else {
                     flush_positions<C>(w, r, stride, tot, E);
                 }
@@ -213,6 +222,16 @@ struct FloatAcc {
         }
     }
     void add1(int j, __m512 x) { add_s(j, x); }
+    // The fast path's single-precision lanes of a row into the double lanes.
+    void row_end() {
+        if constexpr (K != Measure::Inf && !Precise) {
+            for (int j = 0; j < 4; ++j) {
+                d[j][0] = _mm512_add_pd(d[j][0], dlo(s[j]));
+                d[j][1] = _mm512_add_pd(d[j][1], dhi(s[j]));
+                s[j] = _mm512_setzero_ps();
+            }
+        }
+    }
     void add2(int j, __m512 a, __m512 b) {
         if constexpr (Precise && K == Measure::L2) {
             add_d(j, _mm512_sub_pd(dlo(a), dlo(b)), _mm512_sub_pd(dhi(a), dhi(b)));
@@ -221,16 +240,12 @@ struct FloatAcc {
         }
     }
     void finish(double* out) const {
-        if constexpr (K == Measure::Inf || !Precise) {
+        if constexpr (K == Measure::Inf) {
             alignas(64) float l[16];
             const auto f = [](__m512 a, __m512 b) { return K == Measure::Inf ? _mm512_max_ps(a, b) : _mm512_add_ps(a, b); };
             _mm512_store_ps(l, f(f(s[0], s[1]), f(s[2], s[3])));
             float r[C] = {};
-            for (int i = 0; i < E; ++i) {
-                float& t = r[i % C];
-                if constexpr (K == Measure::Inf) t = t > l[i] ? t : l[i];
-                else t = t + l[i];
-            }
+            for (int i = 0; i < E; ++i) r[i % C] = r[i % C] > l[i] ? r[i % C] : l[i];
             for (int c = 0; c < C; ++c) out[c] = double(r[c]);
         } else {
             alignas(64) double l[16];
@@ -259,7 +274,10 @@ struct OneOp {
         acc.add1(2, c);
         acc.add1(3, d);
     }
-    bool done() const { return false; }
+    bool done() {
+        acc.row_end();
+        return false;
+    }
 };
 // Two images: the measure of the difference (first minus second) and, for a relative norm, of
 // the second image (the reference).
@@ -276,7 +294,11 @@ struct PairOp {
             if constexpr (Ref) ref.add1(j, b[j]);
         }
     }
-    bool done() const { return false; }
+    bool done() {
+        diff.row_end();
+        if constexpr (Ref) ref.row_end();
+        return false;
+    }
 };
 
 // --- Entries -------------------------------------------------------------------------------------

@@ -228,12 +228,12 @@ TEST(NormFloat, WithinTheBoundOfEachHint) {
 }
 
 // Every hint but 2 is the fast path, and 2 accumulates in double: 2^24 followed by ones is exact
-// only there.
+// only there (the fast path's lane that holds 2^24 drops every one that follows it in the row).
 TEST(NormFloat, HintSelectsThePath) {
     const int w = 4096;
     zt::Image<float> a(w, 1), z(w, 1);
     a.fill(1.0f);
-    for (int x = 0; x < w; x += 64) a.at(x, 0) = 16777216.0f;
+    a.at(0, 0) = 16777216.0f;
     long double exact = 0;
     for (int x = 0; x < w; ++x) exact += a.at(x, 0);
     double fast[5], precise;
