@@ -70,6 +70,7 @@ struct IntAcc {
 
     IntAcc() {
         for (auto& a : acc) a = _mm512_setzero_si512();
+        for (auto& a : wide) a = _mm512_setzero_si512();
     }
     void add_mag(__m512i v) {
         if constexpr (K == Measure::Inf) {
@@ -125,27 +126,49 @@ struct IntAcc {
     void row_end() {}
     void add2(int, __m512i a, __m512i b) { add_mag(abs_diff<T>(a, b)); }
 
-    // The 32-bit lanes into the totals.
-    void flush() {
-        pending = 0;
-        if constexpr (k32) {
-            constexpr int stride = K == Measure::L2 ? 4 : 2;
-            const int n = K == Measure::L2 && C == 1 ? 2 : stride;
-            constexpr int L = k16 ? 32 : 16;  // lanes of an accumulator
-            using Lane = std::conditional_t<k16, u16, std::conditional_t<kSigned, s32, u32>>;
-            for (int r = 0; r < n; ++r) {
-                alignas(64) Lane l[L];
-                _mm512_store_si512(reinterpret_cast<void*>(l), acc[r]);
-                I w[L];
-                for (int i = 0; i < L; ++i) w[i] = I(l[i]);
-                if constexpr (C == 1) {
-                    for (int i = 0; i < L; ++i) tot[0] += w[i];
-                } else {
-                    flush_positions<C>(w, r, stride, tot, E);
-                }
+    // The narrow lanes widened into 64-bit lanes, in registers: lane i of wide[Q r + q] holds lane
+    // 8q + i of acc r (Q = 4 quarters of 16-bit lanes, 2 halves of 32-bit lanes).
+    static constexpr int kAccs = K == Measure::L2 && C == 1 ? 2 : K == Measure::L2 ? 4 : 2;
+    static constexpr int kQ = k16 ? 4 : 2;
+    __m512i wide[k32 ? kAccs * kQ : 1];
+    template <int q>
+    static __m512i widen_part(__m512i v) {
+        if constexpr (k16) return _mm512_cvtepu16_epi64(_mm512_extracti32x4_epi32(v, q));
+        else if constexpr (kSigned) return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, q));
+        else return _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(v, q));
+    }
+    template <int r, int q>
+    void widen_one() {
+        if constexpr (r < kAccs) {
+            if constexpr (q < kQ) {
+                wide[kQ * r + q] = _mm512_add_epi64(wide[kQ * r + q], widen_part<q>(acc[r]));
+                widen_one<r, q + 1>();
+            } else {
                 acc[r] = _mm512_setzero_si512();
+                widen_one<r + 1, 0>();
             }
         }
+    }
+    void flush() {
+        pending = 0;
+        if constexpr (k32) widen_one<0, 0>();
+    }
+    // The 64-bit lanes into the channel totals.
+    void widened_totals() {
+        constexpr int stride = K == Measure::L2 ? 4 : 2;
+        for (int r = 0; r < kAccs; ++r)
+            for (int q = 0; q < kQ; ++q) {
+                alignas(64) I l[8];
+                _mm512_store_si512(reinterpret_cast<void*>(l), wide[kQ * r + q]);
+                if constexpr (C == 1) {
+                    for (int i = 0; i < 8; ++i) tot[0] += l[i];
+                } else {
+                    for (int i = 0; i < 8; ++i) {
+                        const int pos = r + stride * (8 * q + i);
+                        if (pos < E) tot[pos % C] += l[i];
+                    }
+                }
+            }
     }
     // Each channel's exact total (Inf: maximum).
     void finish(u64* out) {
@@ -157,6 +180,7 @@ struct IntAcc {
             return;
         } else if constexpr (k32) {
             flush();
+            widened_totals();
         } else {
             for (int r = 0; r < (sizeof(T) == 1 ? C : 4); ++r) {
                 alignas(64) u64 l[8];
