@@ -263,20 +263,28 @@ struct FloatAcc {
             add_s(j, _mm512_sub_ps(a, b));
         }
     }
+    // Lane i of set j holds element 16 j + i of a group (mod C: its channel). Each channel: the
+    // sets in order, each set's lanes in ascending order.
     void finish(double* out) const {
         if constexpr (K == Measure::Inf) {
-            alignas(64) float l[16];
-            const auto f = [](__m512 a, __m512 b) { return K == Measure::Inf ? _mm512_max_ps(a, b) : _mm512_add_ps(a, b); };
-            _mm512_store_ps(l, f(f(s[0], s[1]), f(s[2], s[3])));
             float r[C] = {};
-            for (int i = 0; i < E; ++i) r[i % C] = r[i % C] > l[i] ? r[i % C] : l[i];
+            for (int j = 0; j < 4; ++j) {
+                alignas(64) float l[16];
+                _mm512_store_ps(l, s[j]);
+                for (int i = 0; i < 16; ++i) {
+                    float& t = r[(16 * j + i) % C];
+                    t = t > l[i] ? t : l[i];
+                }
+            }
             for (int c = 0; c < C; ++c) out[c] = double(r[c]);
         } else {
-            alignas(64) double l[16];
-            for (int h = 0; h < 2; ++h)
-                _mm512_store_pd(l + 8 * h, _mm512_add_pd(_mm512_add_pd(d[0][h], d[1][h]), _mm512_add_pd(d[2][h], d[3][h])));
             double r[C] = {};
-            for (int i = 0; i < E; ++i) r[i % C] = r[i % C] + l[i];
+            for (int j = 0; j < 4; ++j) {
+                alignas(64) double l[16];
+                _mm512_store_pd(l, d[j][0]);
+                _mm512_store_pd(l + 8, d[j][1]);
+                for (int i = 0; i < 16; ++i) r[(16 * j + i) % C] += l[i];
+            }
             for (int c = 0; c < C; ++c) out[c] = r[c];
         }
     }
@@ -288,10 +296,19 @@ using Acc = std::conditional_t<std::is_same_v<T, f32>, FloatAcc<K, C, Precise>, 
 // --- Operations on the reduction loop ------------------------------------------------------------
 
 // One image: the measure of its values.
-template <class A, class T>
+template <class A, class T, int C>
 struct OneOp {
     A acc;
     void fold(MaskT<T>, Vec<T> v) { acc.add1(0, v); }
+    void fold(MaskT<T>, Vec<T> v, int phase) {
+        // Constant set numbers keep the accumulators in registers.
+        if (C != 3 || phase == 0) acc.add1(0, v);
+        else if (phase == 1) acc.add1(1, v);
+        else acc.add1(2, v);
+    }
+    void foldG(const Vec<T>* v) {
+        for (int j = 0; j < kGroup<C>; ++j) acc.add1(j, v[j]);
+    }
     void fold4(Vec<T> a, Vec<T> b, Vec<T> c, Vec<T> d) {
         acc.add1(0, a);
         acc.add1(1, b);
@@ -305,9 +322,24 @@ struct OneOp {
 };
 // Two images: the measure of the difference (first minus second) and, for a relative norm, of
 // the second image (the reference).
-template <class A, class T, bool Ref>
+template <class A, class T, int C, bool Ref>
 struct PairOp {
     A diff, ref;
+    void fold(MaskT<T>, Vec<T> a, Vec<T> b, int phase) {
+        if (C != 3 || phase == 0) add(0, a, b);
+        else if (phase == 1) add(1, a, b);
+        else add(2, a, b);
+    }
+    void add(int j, Vec<T> a, Vec<T> b) {
+        diff.add2(j, a, b);
+        if constexpr (Ref) ref.add1(j, b);
+    }
+    void foldG(const Vec<T>* a, const Vec<T>* b) {
+        for (int j = 0; j < kGroup<C>; ++j) {
+            diff.add2(j, a[j], b[j]);
+            if constexpr (Ref) ref.add1(j, b[j]);
+        }
+    }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b) {
         diff.add2(0, a, b);
         if constexpr (Ref) ref.add1(0, b);
@@ -355,14 +387,16 @@ inline StatusCode norm_checks(ImageSize r, std::initializer_list<int> steps, con
 // of squares).
 template <Measure K, class T, int C, bool Precise>
 inline void measure1(const T* a, int as, ImageSize r, double* out) {
-    OneOp<Acc<K, T, C, Precise>, T> op;
-    reduce_rows<T, C>(a, as, r.width, r.height, op);
+    OneOp<Acc<K, T, C, Precise>, T, C> op;
+    if constexpr (std::is_same_v<T, f32>) reduce_phased<T, C>(a, as, r.width, r.height, op);
+    else reduce_rows<T, C>(a, as, r.width, r.height, op);
     op.acc.finish(out);
 }
 template <Measure K, class T, int C, bool Precise, bool Ref>
 inline void measure2(const T* a, int as, const T* b, int bs, ImageSize r, double* n, double* d) {
-    PairOp<Acc<K, T, C, Precise>, T, Ref> op;
-    reduce_rows2<T, C>(a, as, b, bs, r.width, r.height, op);
+    PairOp<Acc<K, T, C, Precise>, T, C, Ref> op;
+    if constexpr (std::is_same_v<T, f32>) reduce_phased2<T, C>(a, as, b, bs, r.width, r.height, op);
+    else reduce_rows2<T, C>(a, as, b, bs, r.width, r.height, op);
     op.diff.finish(n);
     if constexpr (Ref) op.ref.finish(d);
 }
