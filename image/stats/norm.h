@@ -11,10 +11,12 @@
 // rows' lanes in double, the precise path (hint 2) widens every value to double and adds there (an L2 difference formed in double, every
 // square by a fused multiply-add); Inf takes the running maximum m = m > v ? m : v from +0.
 //
-// The fold order, the same for every call whatever the addresses: four accumulator sets, the
-// register groups of four of a row going one to each set and every other register to the first;
-// at the end (set 0 + set 1) + (set 2 + set 3) lane by lane, then each channel's lanes in
-// ascending order.
+// The fold order, the same for every call whatever the addresses. 32f: whole registers in groups
+// (three for three channels, one accumulator set per register of the group; four otherwise, one
+// set each), the rest of a row one register at a time into set 0 (three channels: the set of its
+// phase); the fast path adds each row's single-precision lanes into double lanes; at the end each
+// channel takes the sets in order and each set's lanes in ascending order. Integer totals are
+// exact, so their order does not matter.
 #pragma once
 
 #include <cmath>

@@ -8,20 +8,12 @@
 // the same way under a lane mask.
 #pragma once
 
+#include "image/stats/widen.h"
 #include "vector/lanes.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
 namespace zot::stats {
-
-// Sixteen consecutive elements of T from p (the lanes of k) as 32-bit lanes (32f: floats).
-template <class T>
-inline auto load16(const T* p, __mmask16 k) {
-    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(k, p);
-    else if constexpr (sizeof(T) == 1) return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(k, p));
-    else if constexpr (std::is_same_v<T, u16>) return _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(k, p));
-    else return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(k, p));
-}
 
 // The sums of 16 positions starting at source element s of a row: 32f in single precision, the
 // integer forms exactly in 64-bit lanes (32-bit lanes flushed before they can wrap).

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "image/stats/widen.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
@@ -57,6 +58,56 @@ inline void row_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int m
     }
 }
 
+// Lanes of v moved up by K lanes, zeros below.
+template <int K>
+inline __m512i lanes_up(__m512i v) {
+    if constexpr (K >= 16) return _mm512_setzero_si512();
+    else return _mm512_alignr_epi32(v, _mm512_setzero_si512(), 16 - K);
+}
+
+// Row sums in 32-bit lanes, sixteen elements at a time: the element e = x C + c of a row is the
+// one C before it plus the difference d(e) of the entering and the leaving value, so a register
+// is the last C sums of the one before (lane i taking lane 16 - C + i mod C) plus the sums of d
+// over the lanes i, i - C, i - 2C, ... (four shifted additions). The first pixel's windows are
+// summed in full; every sum is exact.
+template <class T, int C>
+inline void row_sums_vec(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int mask, int anchor) {
+    const s64 n = w * C;
+    alignas(64) s32 idx[16];
+    for (int i = 0; i < 16; ++i) idx[i] = 16 - C + i % C;
+    const __m512i carry_idx = _mm512_load_si512(idx);
+    for (s64 y = 0; y < h; ++y) {
+        const T* s = row_at(src, ss, y);
+        f32* d = row_at(dst, ds, y);
+        alignas(64) s32 first[16] = {};
+        for (int c = 0; c < C; ++c) {
+            s32 t = 0;
+            for (s64 k = 0; k < mask; ++k) t += s32(s[(k - anchor) * C + c]);
+            first[c] = t;
+        }
+        // The first register's lanes below C are the first pixel's sums.
+        const __m512i first_v = _mm512_load_si512(first);
+        constexpr __mmask16 low = __mmask16((1u << C) - 1);
+        __m512i prev = _mm512_setzero_si512();
+        const T* enter = s + s64(mask - 1 - anchor) * C;
+        const T* leave = s - s64(anchor + 1) * C;
+        for (s64 e = 0; e < n; e += 16) {
+            const __mmask16 k = first_n<16>(n - e);
+            const __mmask16 kd = e == 0 ? __mmask16(k & ~low) : k;
+            __m512i v = _mm512_sub_epi32(load16(enter + e, kd), load16(leave + e, kd));
+            if (e == 0) v = _mm512_mask_mov_epi32(v, low, first_v);
+            v = _mm512_add_epi32(v, lanes_up<C>(v));
+            v = _mm512_add_epi32(v, lanes_up<2 * C>(v));
+            v = _mm512_add_epi32(v, lanes_up<4 * C>(v));
+            v = _mm512_add_epi32(v, lanes_up<8 * C>(v));
+            v = _mm512_add_epi32(v, _mm512_permutexvar_epi32(carry_idx, prev));
+            if (k == 0xFFFF) _mm512_storeu_ps(d + e, _mm512_cvtepi32_ps(v));
+            else _mm512_mask_storeu_ps(d + e, k, _mm512_cvtepi32_ps(v));
+            prev = v;
+        }
+    }
+}
+
 // Checks, in order: (16-bit three-channel column sums only) a width or height below 1 -6; a null
 // source or destination -8; (16u row sums) a width or height below 1 -6; a mask size below 1 -33;
 // an anchor outside [0, maskSize) -34. The forms that test no size write nothing and return 0
@@ -79,7 +130,7 @@ inline StatusCode sum_window(const T* src, int ss, f32* dst, int ds, ImageSize r
         if (narrow) column_sums<s32>(src, ss, dst, ds, n, r.height, mask, anchor);
         else column_sums<s64>(src, ss, dst, ds, n, r.height, mask, anchor);
     } else {
-        if (narrow) row_sums<s32, T, C>(src, ss, dst, ds, r.width, r.height, mask, anchor);
+        if (narrow) row_sums_vec<T, C>(src, ss, dst, ds, r.width, r.height, mask, anchor);
         else row_sums<s64, T, C>(src, ss, dst, ds, r.width, r.height, mask, anchor);
     }
     return StatusOk;
