@@ -26,7 +26,7 @@ inline void sad16(const T* s, int ss, const T* t, int ts, s64 tw, s64 th, __mmas
             const f32* sr = row_at(s, ss, j);
             const f32* tr = row_at(t, ts, j);
             for (s64 i = 0; i < tw; ++i) {
-                const __m512 d = _mm512_sub_ps(load16(sr + i, k), _mm512_set1_ps(tr[i]));
+                const __m512 d = _mm512_sub_ps(load16(sr + i, k), _mm512_set1_ps(get(tr, i)));
                 acc = _mm512_add_ps(acc, _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(d), abs_mask)));
             }
         }
@@ -44,7 +44,7 @@ inline void sad16(const T* s, int ss, const T* t, int ts, s64 tw, s64 th, __mmas
             const T* sr = row_at(s, ss, j);
             const T* tr = row_at(t, ts, j);
             for (s64 i = 0; i < tw; ++i) {
-                const __m512i d = _mm512_abs_epi32(_mm512_sub_epi32(load16(sr + i, k), _mm512_set1_epi32(int(tr[i]))));
+                const __m512i d = _mm512_abs_epi32(_mm512_sub_epi32(load16(sr + i, k), _mm512_set1_epi32(int(get(tr, i)))));
                 acc = _mm512_add_epi32(acc, d);
                 if (++pending == 65536) flush();  // 65536 differences of at most 65535 fit 32 bits
             }
@@ -103,10 +103,12 @@ inline StatusCode sad(const T* src, int ss, ImageSize sr, const T* tpl, int ts, 
             if constexpr (std::is_same_v<T, f32>) {
                 _mm512_mask_storeu_ps(d + x, k, _mm512_load_ps(fs));
             } else {
-                for (s64 i = 0; i < 16 && x + i < W; ++i) {
+                alignas(64) s32 out[16];
+                for (int i = 0; i < 16; ++i) {
                     const u64 v = sf >= 32 ? 0 : u64(shift_round(s64(sums[i]), sf, Rnd::Even));
-                    d[x + i] = v > 0x7FFFFFFFull ? 0x7FFFFFFF : s32(v);
+                    out[i] = v > 0x7FFFFFFFull ? 0x7FFFFFFF : s32(v);
                 }
+                _mm512_mask_storeu_epi32(d + x, k, _mm512_load_si512(out));  // any alignment
             }
         }
     }

@@ -18,6 +18,7 @@
 
 namespace zot::stats {
 
+
 // Column sums: S holds the running sums of the n elements of a row.
 template <class I, class T>
 inline void column_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 n, s64 h, int mask, int anchor) {
@@ -26,16 +27,16 @@ inline void column_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 n, s64 h, in
     const T* top = row_at(src, ss, -s64(anchor));
     for (int k = 0; k < mask; ++k) {
         const T* p = row_at(top, ss, k);
-        for (s64 i = 0; i < n; ++i) s[i] += I(p[i]);
+        for (s64 i = 0; i < n; ++i) s[i] += I(get(p, i));
     }
-    for (s64 i = 0; i < n; ++i) dst[i] = f32(s[i]);
+    for (s64 i = 0; i < n; ++i) put(dst, i, f32(s[i]));
     for (s64 y = 1; y < h; ++y) {
         const T* e = row_at(src, ss, y - anchor + mask - 1);
         const T* l = row_at(src, ss, y - 1 - anchor);
         f32* d = row_at(dst, ds, y);
         for (s64 i = 0; i < n; ++i) {
-            s[i] += I(e[i]) - I(l[i]);
-            d[i] = f32(s[i]);
+            s[i] += I(get(e, i)) - I(get(l, i));
+            put(d, i, f32(s[i]));
         }
     }
 }
@@ -49,11 +50,11 @@ inline void row_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int m
         f32* d = row_at(dst, ds, y);
         I S[C] = {};
         for (s64 k = 0; k < mask; ++k)
-            for (int c = 0; c < C; ++c) S[c] += I(s[k * C + c]);
+            for (int c = 0; c < C; ++c) S[c] += I(get(s, k * C + c));
         for (s64 x = 0;; ++x) {
-            for (int c = 0; c < C; ++c) d[x * C + c] = f32(S[c]);
+            for (int c = 0; c < C; ++c) put(d, x * C + c, f32(S[c]));
             if (x + 1 == w) break;
-            for (int c = 0; c < C; ++c) S[c] += I(s[(x + mask) * C + c]) - I(s[x * C + c]);
+            for (int c = 0; c < C; ++c) S[c] += I(get(s, (x + mask) * C + c)) - I(get(s, x * C + c));
         }
     }
 }
@@ -82,7 +83,7 @@ inline void row_sums_vec(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, i
         alignas(64) s32 first[16] = {};
         for (int c = 0; c < C; ++c) {
             s32 t = 0;
-            for (s64 k = 0; k < mask; ++k) t += s32(s[(k - anchor) * C + c]);
+            for (s64 k = 0; k < mask; ++k) t += s32(get(s, (k - anchor) * C + c));
             first[c] = t;
         }
         // The first register's lanes below C are the first pixel's sums.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -126,6 +127,35 @@ TEST(SumWindow, Checks) {
         EXPECT_EQ(form<zot8u>(k.column, k.li)(reinterpret_cast<const zot8u*>(k.src), s.step(), k.dst, 64, r, k.mask, k.anchor), k.u8);
     }
     for (float v : d) EXPECT_EQ(v, -7);
+}
+
+// Rows an odd number of bytes apart, source and destination: every element is read and written
+// where its byte step puts it.
+TEST(SumWindow, OddByteSteps) {
+    const int w = 21, h = 5, C = 3, mask = 4, anchor = 1;
+    const int ss = 2 * (w + mask) * C + 3, ds = 4 * w * C + 6;
+    std::vector<unsigned char> src(size_t(ss) * (h + 2 * mask) + 64), dst(size_t(ds) * h + 64, 0);
+    std::mt19937_64 rng(7);
+    for (unsigned char& b : src) b = static_cast<unsigned char>(rng());
+    const auto at = [&](int x, int y, int c) {
+        zot16u v;
+        std::memcpy(&v, src.data() + 1 + size_t(ss) * (y + mask) + 2 * (size_t(x + mask) * C + c), 2);
+        return std::int64_t(v);
+    };
+    const zot16u* region = reinterpret_cast<const zot16u*>(src.data() + 1 + size_t(ss) * mask + 2 * size_t(mask) * C);
+    float* out = reinterpret_cast<float*>(dst.data() + 2);
+    for (bool column : {false, true}) {
+        ASSERT_EQ(form<zot16u>(column, 1)(region, ss, out, ds, ImageSize{w, h}, mask, anchor), StatusOk);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < C; ++c) {
+                    std::int64_t sum = 0;
+                    for (int k = 0; k < mask; ++k) sum += column ? at(x, y - anchor + k, c) : at(x - anchor + k, y, c);
+                    float got;
+                    std::memcpy(&got, dst.data() + 2 + size_t(ds) * y + 4 * (size_t(x) * C + c), 4);
+                    ASSERT_EQ(got, float(sum)) << column << " " << x << "," << y << "," << c;
+                }
+    }
 }
 
 }  // namespace
