@@ -1103,3 +1103,112 @@ GROUPS += [
           row("zotiCompColorKey", "C3R C4R", KEY_R + "const $T colorKey[$CH]",
               "zot::alpha::comp_color_key<$T, $CH>($args)", "image/alpha/select_key.h")),
 ]
+
+# --- stats.h: norms, sums and means ------------------------------------------------------------
+NORM = "image/stats/norm.h"
+
+
+def result_arg(tail, name="pValue", t="zot64f"):
+    n = {"C1R": None, "C3R": "3", "C4R": "4", "AC4R": "3"}[tail]
+    return "%s* %s" % (t, name) if n is None else "%s %s[%s]" % (t, name, n)
+
+
+def norm_rows():
+    rows = []
+    one = "const $T* pSrc, int srcStep, ImageSize roiSize, "
+    two = "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, ImageSize roiSize, "
+    for stem, src, fn in (("zotiNorm", one, "norm"), ("zotiNormDiff", two, "norm_diff"),
+                          ("zotiNormRel", two, "norm_rel")):
+        for m in ("Inf", "L1", "L2"):
+            for tail in ("C1R", "C3R", "C4R"):
+                call = "zot::stats::%s<zot::stats::Measure::%s, $T, $CH>($args)" % (fn, m)
+                args = src + result_arg(tail)
+                if m == "Inf":
+                    rows.append(row(stem + "_" + m, tail, args, call, NORM))
+                else:
+                    rows.append(row(stem + "_" + m, tail, args, call, NORM, types="8u 16u 16s"))
+                    rows.append(row(stem + "_" + m, tail, args + ", AccuracyHint hint", call, NORM, types="32f"))
+    return rows
+
+
+GROUPS += [
+    group("stats.h",
+          "Norms of each channel as doubles: Norm of the image, NormDiff of the difference of the first "
+          "and the second image, NormRel of the difference over the norm of the second (the "
+          "reference). Inf is the largest magnitude (16s: -32768 counts as 32768), L1 the sum of "
+          "magnitudes, L2 the root of the sum of squares; integer sums are exact. 32f L1 and L2: hint "
+          "2 sums in double precision, every other hint in single precision. NormRel: a zero "
+          "reference (32f: below 2.2250738585072014e-308) gives NaN when the difference's norm is "
+          "zero too and +infinity otherwise, with the warning 6; a NaN reference gives NaN. Checks: "
+          "pointers (-8), size (-6), steps below 1 (-14), 16u the steps before the size.",
+          *norm_rows()),
+]
+
+
+def sum_rows(stem, fn, name):
+    rows = []
+    for tail in ("C1R", "C3R", "C4R"):
+        args = "const $T* pSrc, int srcStep, ImageSize roiSize, " + result_arg(tail, name)
+        call = "zot::stats::%s<$T, $CH>($args)" % fn
+        rows.append(row(stem, tail, args, call, "image/stats/sum.h", types="8u 16u 16s"))
+        rows.append(row(stem, tail, args + ", AccuracyHint hint", call, "image/stats/sum.h", types="32f"))
+    return rows
+
+
+GROUPS += [
+    group("stats.h",
+          "The sum (Sum) or the mean (Mean) of each channel as doubles; integer sums are exact. 32f: "
+          "hint 2 sums in double precision, every other hint in single precision except on regions "
+          "at most 16 pixels wide (three channels: 13), summed in double. The mean divides the sum by "
+          "the pixel count (three and four channels: multiplies by its reciprocal). The step is not "
+          "examined; Mean tests its result pointer first.",
+          *sum_rows("zotiSum", "sum", "pSum"),
+          *sum_rows("zotiMean", "mean", "pMean")),
+]
+
+GROUPS += [
+    group("stats.h",
+          "The quality index of each channel of two images, Q = 4 s12 m1 m2 / ((s11 + s22)(m1^2 + "
+          "m2^2)) in single precision, m the channel means, s12 the sum of the products of the "
+          "deviations from the means and s11, s22 the sums of their squares (AC4: the three colour "
+          "channels). A denominator below 2^-23 gives NaN (0xFFC00000) and -210, every channel "
+          "written. The work buffer (size from zotiQualityIndexGetBufferSize) must not be null.",
+          *[row("zotiQualityIndex", tail,
+                "const $S* pSrc1, int src1Step, const $S* pSrc2, int src2Step, ImageSize roiSize, "
+                + result_arg(tail, "pQualityIndex", "zot32f") + ", zot8u* pBuffer",
+                "zot::stats::quality_index<$S, $CH, $AC4>($args)", "image/stats/quality.h")
+            for tail in ("C1R", "C3R", "AC4R")]),
+]
+
+GROUPS += [
+    group("stats.h",
+          "Window sums into 32f: SumWindowRow sums the pixels x - anchor ... x - anchor + maskSize - 1 "
+          "of each row, SumWindowColumn the rows y - anchor ... y - anchor + maskSize - 1 of each "
+          "column, channel by channel; each result is the exact sum rounded once to single "
+          "precision. The source memory outside the region on the summed axis is read and must be "
+          "valid; no step is tested. Checks: pointers (-8; the 16-bit three-channel column sums "
+          "test the size, -6, first; the 16u row sums after the pointers), mask size below 1 "
+          "(-33), anchor outside [0, maskSize) (-34); the other forms return 0 for an empty region.",
+          row("zotiSumWindowRow", "C1R C3R C4R",
+              "const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor",
+              "zot::stats::sum_window_row<$S, $CH>($args)", "image/stats/window.h"),
+          row("zotiSumWindowColumn", "C1R C3R C4R",
+              "const $S* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor",
+              "zot::stats::sum_window_column<$S, $CH>($args)", "image/stats/window.h")),
+]
+
+SAD_ARGS = ("const $S* pSrc, int srcStep, ImageSize srcRoiSize, const $S* pTpl, int tplStep, "
+            "ImageSize tplRoiSize, $D* pDst, int dstStep, AlgorithmWord algType")
+GROUPS += [
+    group("stats.h",
+          "Sum of absolute differences of the template against every position where it lies wholly "
+          "inside the source (algType 0x10000, the valid shape): (srcWidth - tplWidth + 1) x "
+          "(srcHeight - tplHeight + 1) results. Integer forms: the exact sum divided by "
+          "2^scaleFactor, rounded to nearest with ties to even (32 or more gives 0), saturated to "
+          "0x7FFFFFFF; 32f: single-precision sums in template row order. A destination sharing a "
+          "byte with the source or the template is refused with -9999; a template larger than the "
+          "source writes nothing. No work buffer is read (zotiSADGetBufferSize reports 0).",
+          row("zotiSAD", "C1RSfs", SAD_ARGS + ", int scaleFactor", "zot::stats::sad_sfs<$S>($args)",
+              "image/stats/sad.h"),
+          row("zotiSAD", "C1R", SAD_ARGS, "zot::stats::sad_32f($args)", "image/stats/sad.h")),
+]

@@ -2,7 +2,8 @@
 // C channels, folding 64-byte registers of elements into an operation's running state. A register
 // holds whole pixels (C3: the largest multiple of three lanes), so lane i always carries channel
 // (i mod C); the end of a row is read under a mask, never past the row's last element. The
-// operation decides after each row whether the answer can still change (the early stop).
+// operation decides after each row whether the answer can still change (the early stop). A second
+// walk reads two images in step, for the statistics of a pair (norms of a difference).
 #pragma once
 
 #include <immintrin.h>
@@ -46,6 +47,80 @@ inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
         }
         if (op.done()) return;
     }
+}
+
+// The same walk over two images of the same size read in step (rows stepA and stepB bytes apart):
+// op.fold(k, a, b) for every pair of registers at the same elements, whole registers in groups of
+// four as op.fold4(a, b) with arrays of four registers of each image; op.done() after each row.
+template <class T, int C, class Op>
+inline void reduce_rows2(const T* srcA, s64 stepA, const T* srcB, s64 stepB, s64 w, s64 h, Op& op) {
+    constexpr int E = kPixelLanes<T, C>;
+    using M = MaskT<T>;
+    constexpr M full = M(u64(all_lanes<kLanes<T>>()) >> (kLanes<T> - E));
+    const s64 n = w * C;
+    for (s64 y = 0; y < h; ++y) {
+        const T* p = row_at(srcA, stepA, y);
+        const T* q = row_at(srcB, stepB, y);
+        s64 x = 0;
+        for (; x + 4 * E <= n; x += 4 * E) {
+            const Vec<T> a[4] = {load<T>(p + x, full), load<T>(p + x + E, full), load<T>(p + x + 2 * E, full),
+                                 load<T>(p + x + 3 * E, full)};
+            const Vec<T> b[4] = {load<T>(q + x, full), load<T>(q + x + E, full), load<T>(q + x + 2 * E, full),
+                                 load<T>(q + x + 3 * E, full)};
+            op.fold4(a, b);
+        }
+        for (; x < n; x += E) {
+            const M k = n - x >= E ? full : first_n<kLanes<T>>(n - x);
+            op.fold(k, load<T>(p + x, k), load<T>(q + x, k));
+        }
+        if (op.done()) return;
+    }
+}
+
+// A walk that reads whole registers whatever the layout: groups of G registers, G = 3 for three
+// channels (three registers hold whole pixels; register j of a group starts at element
+// j * kLanes mod 3 of its pixel, its phase) and 4 otherwise (phase 0, every register holds whole
+// pixels); the row's last registers one by one under masks, with their phases. With one source
+// op.fold(k, v, phase) and op.foldG(const Vec<T>* v); with two op.fold(k, a, b, phase) and
+// op.foldG(a, b). op.done() after each row.
+template <int C>
+constexpr int kGroup = C == 3 ? 3 : 4;
+
+template <class T, int C, class Op, class... S>
+inline void reduce_phased_impl(s64 w, s64 h, Op& op, const T* const* src, const s64* step) {
+    constexpr int L = kLanes<T>, G = kGroup<C>, N = sizeof...(S);
+    const s64 n = w * C;
+    for (s64 y = 0; y < h; ++y) {
+        const T* p[N];
+        for (int i = 0; i < N; ++i) p[i] = row_at(src[i], step[i], y);
+        s64 x = 0;
+        for (; x + G * L <= n; x += G * L) {
+            Vec<T> v[N][G];
+            for (int i = 0; i < N; ++i)
+                for (int j = 0; j < G; ++j) v[i][j] = load<T>(p[i] + x + j * L, all_lanes<L>());
+            if constexpr (N == 1) op.foldG(v[0]);
+            else op.foldG(v[0], v[1]);
+        }
+        for (int j = 0; x < n; x += L, ++j) {
+            const MaskT<T> k = first_n<L>(n - x);
+            const int phase = C == 3 ? j : 0;
+            if constexpr (N == 1) op.fold(k, load<T>(p[0] + x, k), phase);
+            else op.fold(k, load<T>(p[0] + x, k), load<T>(p[1] + x, k), phase);
+        }
+        if (op.done()) return;
+    }
+}
+template <class T, int C, class Op>
+inline void reduce_phased(const T* src, s64 step, s64 w, s64 h, Op& op) {
+    const T* s[1] = {src};
+    const s64 st[1] = {step};
+    reduce_phased_impl<T, C, Op, T>(w, h, op, s, st);
+}
+template <class T, int C, class Op>
+inline void reduce_phased2(const T* a, s64 as, const T* b, s64 bs, s64 w, s64 h, Op& op) {
+    const T* s[2] = {a, b};
+    const s64 st[2] = {as, bs};
+    reduce_phased_impl<T, C, Op, T, T>(w, h, op, s, st);
 }
 
 }  // namespace zot::stats

@@ -7,6 +7,19 @@
 extern "C" {
 #endif
 
+/* The work buffer of zotiQualityIndex in bytes: with W the width rounded up to 16, 8 W + 64 for one
+   channel (channel code 1), for three (3) or three with alpha (9) 27 W + 64 (8u), 30 W + 64 (16u)
+   or 24 W + 64 (32f). A null pointer -8, a width or height below 1 -6, a data type other than 1,
+   5, 13 -12, another channel code -47, a size that does not fit in 31 bits -232. */
+StatusCode zotiQualityIndexGetBufferSize(DataTypeCode srcType, ChannelCode channel, ImageSize roiSize,
+                                         int* pBufferSize);
+
+/* The work buffer of zotiSAD: always 0 bytes. A null pointer -8, a width or height below 1 -6, a
+   data type other than 8u, 16u, 16s, 32f -12, a channel count other than 1 or a shape other than
+   0x10000 -9999. */
+StatusCode zotiSADGetBufferSize(ImageSize srcRoiSize, ImageSize tplRoiSize, DataTypeCode dataType, int numChannels,
+                                AlgorithmWord algType, int* pBufferSize);
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -153,6 +166,206 @@ StatusCode zotiMaxEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDs
 StatusCode zotiMinEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 StatusCode zotiMaxEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 StatusCode zotiMinEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
+/* Norms of each channel as doubles: Norm of the image, NormDiff of the difference of the first and
+   the second image, NormRel of the difference over the norm of the second (the reference). Inf is
+   the largest magnitude (16s: -32768 counts as 32768), L1 the sum of magnitudes, L2 the root of the
+   sum of squares; integer sums are exact. 32f L1 and L2: hint 2 sums in double precision, every
+   other hint in single precision. NormRel: a zero reference (32f: below 2.2250738585072014e-308)
+   gives NaN when the difference's norm is zero too and +infinity otherwise, with the warning 6; a
+   NaN reference gives NaN. Checks: pointers (-8), size (-6), steps below 1 (-14), 16u the steps
+   before the size. */
+StatusCode zotiNorm_Inf_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L2_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_Inf_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L2_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_Inf_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L2_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_Inf_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L2_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_Inf_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L2_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_Inf_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L2_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_Inf_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L2_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_Inf_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L2_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_Inf_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L2_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_Inf_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L2_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_Inf_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L2_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_Inf_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L2_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_Inf_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L2_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_Inf_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L2_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_Inf_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L2_16u_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_Inf_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L2_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_Inf_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L2_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_Inf_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L2_16u_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_Inf_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L2_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_Inf_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L2_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_Inf_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L2_16s_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_Inf_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L2_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_Inf_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L2_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_Inf_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L2_16s_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_Inf_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L2_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_Inf_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L2_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_Inf_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L2_16s_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_Inf_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNorm_L1_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNorm_L2_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormDiff_Inf_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormDiff_L1_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormDiff_L2_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormRel_Inf_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue);
+StatusCode zotiNormRel_L1_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNormRel_L2_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pValue, AccuracyHint hint);
+StatusCode zotiNorm_Inf_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNorm_L1_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNorm_L2_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormDiff_Inf_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormDiff_L1_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormDiff_L2_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormRel_Inf_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3]);
+StatusCode zotiNormRel_L1_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNormRel_L2_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[3], AccuracyHint hint);
+StatusCode zotiNorm_Inf_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNorm_L1_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNorm_L2_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormDiff_Inf_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormDiff_L1_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormDiff_L2_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormRel_Inf_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4]);
+StatusCode zotiNormRel_L1_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+StatusCode zotiNormRel_L2_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pValue[4], AccuracyHint hint);
+
+/* The sum (Sum) or the mean (Mean) of each channel as doubles; integer sums are exact. 32f: hint 2
+   sums in double precision, every other hint in single precision except on regions at most 16
+   pixels wide (three channels: 13), summed in double. The mean divides the sum by the pixel count
+   (three and four channels: multiplies by its reciprocal). The step is not examined; Mean tests its
+   result pointer first. */
+StatusCode zotiMean_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean);
+StatusCode zotiSum_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum);
+StatusCode zotiMean_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3]);
+StatusCode zotiSum_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3]);
+StatusCode zotiMean_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4]);
+StatusCode zotiSum_8u_C4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4]);
+StatusCode zotiMean_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean);
+StatusCode zotiSum_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum);
+StatusCode zotiMean_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3]);
+StatusCode zotiSum_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3]);
+StatusCode zotiMean_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4]);
+StatusCode zotiSum_16u_C4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4]);
+StatusCode zotiMean_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean);
+StatusCode zotiSum_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum);
+StatusCode zotiMean_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3]);
+StatusCode zotiSum_16s_C3R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3]);
+StatusCode zotiMean_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4]);
+StatusCode zotiSum_16s_C4R(const zot16s* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4]);
+StatusCode zotiMean_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pMean, AccuracyHint hint);
+StatusCode zotiSum_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f* pSum, AccuracyHint hint);
+StatusCode zotiMean_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[3], AccuracyHint hint);
+StatusCode zotiSum_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[3], AccuracyHint hint);
+StatusCode zotiMean_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pMean[4], AccuracyHint hint);
+StatusCode zotiSum_32f_C4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, zot64f pSum[4], AccuracyHint hint);
+
+/* The quality index of each channel of two images, Q = 4 s12 m1 m2 / ((s11 + s22)(m1^2 + m2^2)) in
+   single precision, m the channel means, s12 the sum of the products of the deviations from the
+   means and s11, s22 the sums of their squares (AC4: the three colour channels). A denominator
+   below 2^-23 gives NaN (0xFFC00000) and -210, every channel written. The work buffer (size from
+   zotiQualityIndexGetBufferSize) must not be null. */
+StatusCode zotiQualityIndex_8u32f_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot32f* pQualityIndex, zot8u* pBuffer);
+StatusCode zotiQualityIndex_8u32f_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_8u32f_AC4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_16u32f_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot32f* pQualityIndex, zot8u* pBuffer);
+StatusCode zotiQualityIndex_16u32f_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_16u32f_AC4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f* pQualityIndex, zot8u* pBuffer);
+StatusCode zotiQualityIndex_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+StatusCode zotiQualityIndex_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
+
+/* Window sums into 32f: SumWindowRow sums the pixels x - anchor ... x - anchor + maskSize - 1 of
+   each row, SumWindowColumn the rows y - anchor ... y - anchor + maskSize - 1 of each column,
+   channel by channel; each result is the exact sum rounded once to single precision. The source
+   memory outside the region on the summed axis is read and must be valid; no step is tested.
+   Checks: pointers (-8; the 16-bit three-channel column sums test the size, -6, first; the 16u row
+   sums after the pointers), mask size below 1 (-33), anchor outside [0, maskSize) (-34); the other
+   forms return 0 for an empty region. */
+StatusCode zotiSumWindowColumn_8u32f_C1R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_8u32f_C1R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_8u32f_C3R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_8u32f_C3R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_8u32f_C4R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_8u32f_C4R(const zot8u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16u32f_C1R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16u32f_C1R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16u32f_C3R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16u32f_C3R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16u32f_C4R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16u32f_C4R(const zot16u* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16s32f_C1R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16s32f_C1R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16s32f_C3R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16s32f_C3R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowColumn_16s32f_C4R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+StatusCode zotiSumWindowRow_16s32f_C4R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int maskSize, int anchor);
+
+/* Sum of absolute differences of the template against every position where it lies wholly inside
+   the source (algType 0x10000, the valid shape): (srcWidth - tplWidth + 1) x (srcHeight - tplHeight
+   + 1) results. Integer forms: the exact sum divided by 2^scaleFactor, rounded to nearest with ties
+   to even (32 or more gives 0), saturated to 0x7FFFFFFF; 32f: single-precision sums in template row
+   order. A destination sharing a byte with the source or the template is refused with -9999; a
+   template larger than the source writes nothing. No work buffer is read (zotiSADGetBufferSize
+   reports 0). */
+StatusCode zotiSAD_8u32s_C1RSfs(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, const zot8u* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
+StatusCode zotiSAD_16u32s_C1RSfs(const zot16u* pSrc, int srcStep, ImageSize srcRoiSize, const zot16u* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
+StatusCode zotiSAD_16s32s_C1RSfs(const zot16s* pSrc, int srcStep, ImageSize srcRoiSize, const zot16s* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
+StatusCode zotiSAD_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType);
 
 /* End of generated declarations. */
 

@@ -1,0 +1,149 @@
+// Window sums along rows (SumWindowRow) and columns (SumWindowColumn) of 8u, 16u and 16s images of
+// 1, 3 or 4 channels into 32f: every destination element is the exact integer sum of maskSize
+// source elements of its channel, rounded once to single precision (in the rounding mode in
+// force). Row sums cover the pixels x - anchor ... x - anchor + maskSize - 1 of the row, column
+// sums the rows y - anchor ... y - anchor + maskSize - 1 of the column: the caller provides the
+// source memory outside the region on the summed axis; no step is tested.
+//
+// The sums run: each row's (each column's) first window is summed in full, every later one adds
+// the entering element and subtracts the leaving one, exactly, in 32-bit integers where no
+// window can reach 2^31 and in 64-bit integers otherwise, so nothing drifts whatever the length.
+#pragma once
+
+#include <vector>
+
+#include "image/stats/widen.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::stats {
+
+
+// Column sums: S holds the running sums of the n elements of a row.
+template <class I, class T>
+inline void column_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 n, s64 h, int mask, int anchor) {
+    std::vector<I> S(size_t(n), I(0));
+    I* s = S.data();
+    const T* top = row_at(src, ss, -s64(anchor));
+    for (int k = 0; k < mask; ++k) {
+        const T* p = row_at(top, ss, k);
+        for (s64 i = 0; i < n; ++i) s[i] += I(get(p, i));
+    }
+    for (s64 i = 0; i < n; ++i) put(dst, i, f32(s[i]));
+    for (s64 y = 1; y < h; ++y) {
+        const T* e = row_at(src, ss, y - anchor + mask - 1);
+        const T* l = row_at(src, ss, y - 1 - anchor);
+        f32* d = row_at(dst, ds, y);
+        for (s64 i = 0; i < n; ++i) {
+            s[i] += I(get(e, i)) - I(get(l, i));
+            put(d, i, f32(s[i]));
+        }
+    }
+}
+
+// Row sums: per row and channel the first window in full, then one update per pixel; nothing past
+// the window of the row's last pixel is read.
+template <class I, class T, int C>
+inline void row_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int mask, int anchor) {
+    for (s64 y = 0; y < h; ++y) {
+        const T* s = row_at(src, ss, y) - s64(anchor) * C;
+        f32* d = row_at(dst, ds, y);
+        I S[C] = {};
+        for (s64 k = 0; k < mask; ++k)
+            for (int c = 0; c < C; ++c) S[c] += I(get(s, k * C + c));
+        for (s64 x = 0;; ++x) {
+            for (int c = 0; c < C; ++c) put(d, x * C + c, f32(S[c]));
+            if (x + 1 == w) break;
+            for (int c = 0; c < C; ++c) S[c] += I(get(s, (x + mask) * C + c)) - I(get(s, x * C + c));
+        }
+    }
+}
+
+// Lanes of v moved up by K lanes, zeros below.
+template <int K>
+inline __m512i lanes_up(__m512i v) {
+    if constexpr (K >= 16) return _mm512_setzero_si512();
+    else return _mm512_alignr_epi32(v, _mm512_setzero_si512(), 16 - K);
+}
+
+// Row sums in 32-bit lanes, sixteen elements at a time: the element e = x C + c of a row is the
+// one C before it plus the difference d(e) of the entering and the leaving value, so a register
+// is the last C sums of the one before (lane i taking lane 16 - C + i mod C) plus the sums of d
+// over the lanes i, i - C, i - 2C, ... (four shifted additions). The first pixel's windows are
+// summed in full; every sum is exact.
+template <class T, int C>
+inline void row_sums_vec(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int mask, int anchor) {
+    const s64 n = w * C;
+    alignas(64) s32 idx[16];
+    for (int i = 0; i < 16; ++i) idx[i] = 16 - C + i % C;
+    const __m512i carry_idx = _mm512_load_si512(idx);
+    for (s64 y = 0; y < h; ++y) {
+        const T* s = row_at(src, ss, y);
+        f32* d = row_at(dst, ds, y);
+        alignas(64) s32 first[16] = {};
+        for (int c = 0; c < C; ++c) {
+            s32 t = 0;
+            for (s64 k = 0; k < mask; ++k) t += s32(get(s, (k - anchor) * C + c));
+            first[c] = t;
+        }
+        // The first register's lanes below C are the first pixel's sums.
+        const __m512i first_v = _mm512_load_si512(first);
+        constexpr __mmask16 low = __mmask16((1u << C) - 1);
+        __m512i prev = _mm512_setzero_si512();
+        const T* enter = s + s64(mask - 1 - anchor) * C;
+        const T* leave = s - s64(anchor + 1) * C;
+        for (s64 e = 0; e < n; e += 16) {
+            const __mmask16 k = first_n<16>(n - e);
+            const __mmask16 kd = e == 0 ? __mmask16(k & ~low) : k;
+            __m512i v = _mm512_sub_epi32(load16(enter + e, kd), load16(leave + e, kd));
+            if (e == 0) v = _mm512_mask_mov_epi32(v, low, first_v);
+            v = _mm512_add_epi32(v, lanes_up<C>(v));
+            v = _mm512_add_epi32(v, lanes_up<2 * C>(v));
+            v = _mm512_add_epi32(v, lanes_up<4 * C>(v));
+            v = _mm512_add_epi32(v, lanes_up<8 * C>(v));
+            v = _mm512_add_epi32(v, _mm512_permutexvar_epi32(carry_idx, prev));
+            if (k == 0xFFFF) _mm512_storeu_ps(d + e, _mm512_cvtepi32_ps(v));
+            else _mm512_mask_storeu_ps(d + e, k, _mm512_cvtepi32_ps(v));
+            prev = v;
+        }
+    }
+}
+
+// Checks, in order: (16-bit three-channel column sums only) a width or height below 1 -6; a null
+// source or destination -8; (16u row sums) a width or height below 1 -6; a mask size below 1 -33;
+// an anchor outside [0, maskSize) -34. The forms that test no size write nothing and return 0
+// for an empty region. A destination row that does not fit in 31 bits -232.
+template <class T, int C, bool Column>
+inline StatusCode sum_window(const T* src, int ss, f32* dst, int ds, ImageSize r, int mask, int anchor) {
+    constexpr bool kSizeFirst = Column && C == 3 && sizeof(T) == 2;
+    constexpr bool kSizeAfterPointers = !Column && std::is_same_v<T, u16>;
+    const bool empty = r.width < 1 || r.height < 1;
+    if (kSizeFirst && empty) return StatusBadSize;
+    if (!src || !dst) return StatusNullPointer;
+    if (kSizeAfterPointers && empty) return StatusBadSize;
+    if (mask < 1) return StatusBadMaskSize;
+    if (anchor < 0 || anchor >= mask) return StatusBadAnchor;
+    if (empty) return StatusOk;
+    const s64 n = s64(r.width) * C;
+    if (!fits31(n * 4)) return StatusSizeOverflow;
+    const bool narrow = s64(mask) * Limits<T>::hi <= kMax31 && s64(mask) * -s64(Limits<T>::lo) <= kMax31;
+    if constexpr (Column) {
+        if (narrow) column_sums<s32>(src, ss, dst, ds, n, r.height, mask, anchor);
+        else column_sums<s64>(src, ss, dst, ds, n, r.height, mask, anchor);
+    } else {
+        if (narrow) row_sums_vec<T, C>(src, ss, dst, ds, r.width, r.height, mask, anchor);
+        else row_sums<s64, T, C>(src, ss, dst, ds, r.width, r.height, mask, anchor);
+    }
+    return StatusOk;
+}
+
+template <class T, int C>
+inline StatusCode sum_window_row(const T* src, int ss, f32* dst, int ds, ImageSize r, int mask, int anchor) {
+    return sum_window<T, C, false>(src, ss, dst, ds, r, mask, anchor);
+}
+template <class T, int C>
+inline StatusCode sum_window_column(const T* src, int ss, f32* dst, int ds, ImageSize r, int mask, int anchor) {
+    return sum_window<T, C, true>(src, ss, dst, ds, r, mask, anchor);
+}
+
+}  // namespace zot::stats
