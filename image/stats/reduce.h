@@ -48,4 +48,28 @@ inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
     }
 }
 
+// Two sources walked together, rows step bytes apart each: for each row, op.fold(k, a, b, x) for
+// every pair of registers of E elements (a multiple of C, at most a register's lanes) at element
+// x of the row, k the mask of their lanes (lanes outside k are 0 and not read); after each row,
+// op.done() ends the walk early. The operation sees the column of every register, so it can give
+// each column its own accumulator.
+template <class T, int C, int E = kPixelLanes<T, C>, class Op>
+inline void reduce_rows2(const T* a, s64 stepA, const T* b, s64 stepB, s64 w, s64 h, Op& op) {
+    static_assert(E % C == 0 && E <= kLanes<T>);
+    using M = MaskT<T>;
+    constexpr M full = M(u64(all_lanes<kLanes<T>>()) >> (kLanes<T> - E));
+    const s64 n = w * C;
+    for (s64 y = 0; y < h; ++y) {
+        const T* p = row_at(a, stepA, y);
+        const T* q = row_at(b, stepB, y);
+        s64 x = 0;
+        for (; x + E <= n; x += E) op.fold(full, load<T>(p + x, full), load<T>(q + x, full), x);
+        if (x < n) {
+            const M k = first_n<kLanes<T>>(n - x);
+            op.fold(k, load<T>(p + x, k), load<T>(q + x, k), x);
+        }
+        if (op.done()) return;
+    }
+}
+
 }  // namespace zot::stats
