@@ -864,3 +864,18 @@ GROUPS += [
               "$T* pDst, int dstStep, ImageSize roiSize, const $T colorKey[4], AlphaType alphaType",
               "zot::alpha::alpha_comp_color_key($args)", "image/alpha/colorkey.h")),
 ]
+
+# --- stats.h: dot products, block extrema, moments ----------------------------------------------
+DOTPROD = "image/stats/dotprod.h"
+DOT_SRC = "const $S* pSrc1, int src1Step, const $S* pSrc2, int src2Step, ImageSize roiSize, "
+GROUPS += [
+    group("stats.h",
+          "The dot product of two images per channel, as a double (C3 and AC4: three values, C4: "
+          "four; AC4 leaves the fourth element as it was). 8u, 16u, 16s: exact block sums added in "
+          "block order; 32-bit types: fused multiply-adds into lanes by column, combined in a fixed "
+          "order; AC4: one fused multiply-add per product in row order. A step of 0 is refused "
+          "with -6; a negative step walks upward.",
+          row("zotiDotProd", "C1R", DOT_SRC + "$D* pDp", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
+          row("zotiDotProd", "C3R AC4R", DOT_SRC + "$D pDp[3]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
+          row("zotiDotProd", "C4R", DOT_SRC + "$D pDp[4]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD)),
+]

@@ -154,6 +154,36 @@ StatusCode zotiMinEvery_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDs
 StatusCode zotiMaxEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 StatusCode zotiMinEvery_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 
+/* The dot product of two images per channel, as a double (C3 and AC4: three values, C4: four; AC4
+   leaves the fourth element as it was). 8u, 16u, 16s: exact block sums added in block order; 32-bit
+   types: fused multiply-adds into lanes by column, combined in a fixed order; AC4: one fused
+   multiply-add per product in row order. A step of 0 is refused with -6; a negative step walks
+   upward. */
+StatusCode zotiDotProd_8u64f_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_8u64f_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_8u64f_AC4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_8u64f_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_16u64f_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_16u64f_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16u64f_AC4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16u64f_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_16s64f_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_16s64f_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16s64f_AC4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16s64f_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_32u64f_C1R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_32u64f_C3R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32u64f_AC4R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32u64f_C4R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_32s64f_C1R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_32s64f_C3R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32s64f_AC4R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32s64f_C4R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_32f64f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_32f64f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32f64f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32f64f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
