@@ -879,3 +879,43 @@ GROUPS += [
           row("zotiDotProd", "C3R AC4R", DOT_SRC + "$D pDp[3]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
           row("zotiDotProd", "C4R", DOT_SRC + "$D pDp[4]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD)),
 ]
+
+MOMENTS = "image/stats/moments.h"
+
+
+def untailed(r):
+    """A row of names with a type and no layout (zotiGetHuMoments_64f)."""
+    r["tails"] = [""]
+    return r
+
+
+GROUPS += [
+    group("stats.h",
+          "Moments: the state (400 bytes at the caller's address) is sized, initialised, then filled "
+          "with the ten raw moments m(p,q) = sum x^p y^q I(x,y), p + q <= 3, of each channel (C3 and "
+          "AC4: three), x and y from the region's first pixel. The getters give, for one channel, "
+          "the moment of order (p, q) about an origin, the central moment, their normalised forms "
+          "(times m00^-((p+q)/2+1)) and the seven Hu invariants; an order pair outside the ten "
+          "(a negative order or p + q > 3) is refused with -6, |m00| <= 2^-52 with -20 (the spatial "
+          "moment excepted); nothing is written on failure.",
+          untailed(row("zotiMomentGetStateSize", "", "AccuracyHint hint, int* pSize",
+                       "zot::stats::moment_state_size($args)", MOMENTS)),
+          untailed(row("zotiMomentInit", "", "MomentState* pState, AccuracyHint hint",
+                       "zot::stats::moment_init($args)", MOMENTS)),
+          row("zotiMoments64f", "C1R C3R AC4R",
+              "const $T* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx",
+              "zot::stats::moments_fill<$T, $CH, $AC4>($args)", MOMENTS),
+          untailed(row("zotiGetSpatialMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
+                       "int nChannel, ImagePoint roiOffset, $T* pValue",
+                       "zot::stats::spatial_moment($args)", MOMENTS)),
+          untailed(row("zotiGetCentralMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
+                       "int nChannel, $T* pValue", "zot::stats::central_moment($args)", MOMENTS)),
+          untailed(row("zotiGetNormalizedSpatialMoment", "", "const MomentState* pState, int mOrd, "
+                       "int nOrd, int nChannel, ImagePoint roiOffset, $T* pValue",
+                       "zot::stats::normalized_spatial_moment($args)", MOMENTS)),
+          untailed(row("zotiGetNormalizedCentralMoment", "", "const MomentState* pState, int mOrd, "
+                       "int nOrd, int nChannel, $T* pValue",
+                       "zot::stats::normalized_central_moment($args)", MOMENTS)),
+          untailed(row("zotiGetHuMoments", "", "const MomentState* pState, int nChannel, $T hm[7]",
+                       "zot::stats::hu_moments($args)", MOMENTS))),
+]

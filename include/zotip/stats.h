@@ -7,6 +7,9 @@
 extern "C" {
 #endif
 
+/* The moment state: 400 bytes of caller memory, used at the caller's address. */
+typedef struct MomentState MomentState;
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -183,6 +186,29 @@ StatusCode zotiDotProd_32f64f_C1R(const zot32f* pSrc1, int src1Step, const zot32
 StatusCode zotiDotProd_32f64f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
 StatusCode zotiDotProd_32f64f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
 StatusCode zotiDotProd_32f64f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+
+/* Moments: the state (400 bytes at the caller's address) is sized, initialised, then filled with
+   the ten raw moments m(p,q) = sum x^p y^q I(x,y), p + q <= 3, of each channel (C3 and AC4: three),
+   x and y from the region's first pixel. The getters give, for one channel, the moment of order (p,
+   q) about an origin, the central moment, their normalised forms (times m00^-((p+q)/2+1)) and the
+   seven Hu invariants; an order pair outside the ten (a negative order or p + q > 3) is refused
+   with -6, |m00| <= 2^-52 with -20 (the spatial moment excepted); nothing is written on failure. */
+StatusCode zotiMoments64f_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiGetCentralMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, zot64f* pValue);
+StatusCode zotiGetHuMoments_64f(const MomentState* pState, int nChannel, zot64f hm[7]);
+StatusCode zotiGetNormalizedCentralMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, zot64f* pValue);
+StatusCode zotiGetNormalizedSpatialMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, ImagePoint roiOffset, zot64f* pValue);
+StatusCode zotiGetSpatialMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, ImagePoint roiOffset, zot64f* pValue);
+StatusCode zotiMomentGetStateSize_64f(AccuracyHint hint, int* pSize);
+StatusCode zotiMomentInit_64f(MomentState* pState, AccuracyHint hint);
 
 /* End of generated declarations. */
 
