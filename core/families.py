@@ -932,3 +932,15 @@ GROUPS += [
               "$T* pDstMax, int dstMaxStep, ImageSize blockSize, $T* pDstGlobalMin, $T* pDstGlobalMax",
               "zot::stats::block_minmax<$T>($args)", "image/stats/blockminmax.h")),
 ]
+
+GROUPS += [
+    group("stats.h",
+          "Weighted sum of nRows rows: pDst[i] = the sum of pCoeffs[r] times row r's element i, in "
+          "the rows' type. One row: a coefficient of 1 copies it, 0 writes +0; two rows: "
+          "fma(row1, c1, c0 * row0); three or more: fma(c2, row2, fma(c0, row0, c1 * row1)), then "
+          "each further three rows fused onto the sum, the last one or two one by one; every "
+          "element in the same order.",
+          row("zotiDotProdCol", "L2",
+              "const $T* const* ppSrcRow, const $T* pCoeffs, int nRows, $T* pDst, int len",
+              "zot::stats::dot_prod_col<$T>($args)", "image/stats/dotprodcol.h")),
+]

@@ -220,6 +220,13 @@ StatusCode zotiBlockMinMax_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize sr
 StatusCode zotiBlockMinMax_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize srcSize, zot16s* pDstMin, int dstMinStep, zot16s* pDstMax, int dstMaxStep, ImageSize blockSize, zot16s* pDstGlobalMin, zot16s* pDstGlobalMax);
 StatusCode zotiBlockMinMax_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcSize, zot32f* pDstMin, int dstMinStep, zot32f* pDstMax, int dstMaxStep, ImageSize blockSize, zot32f* pDstGlobalMin, zot32f* pDstGlobalMax);
 
+/* Weighted sum of nRows rows: pDst[i] = the sum of pCoeffs[r] times row r's element i, in the rows'
+   type. One row: a coefficient of 1 copies it, 0 writes +0; two rows: fma(row1, c1, c0 * row0);
+   three or more: fma(c2, row2, fma(c0, row0, c1 * row1)), then each further three rows fused onto
+   the sum, the last one or two one by one; every element in the same order. */
+StatusCode zotiDotProdCol_32f_L2(const zot32f* const* ppSrcRow, const zot32f* pCoeffs, int nRows, zot32f* pDst, int len);
+StatusCode zotiDotProdCol_64f_L2(const zot64f* const* ppSrcRow, const zot64f* pCoeffs, int nRows, zot64f* pDst, int len);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
