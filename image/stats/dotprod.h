@@ -18,6 +18,7 @@
 // exact block path instead, which gives the same bits (every partial sum is an exact integer).
 #pragma once
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -78,13 +79,18 @@ struct IntDotOp {
                 acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ah), bh));
             }
         } else {  // four groups of eight elements, each widened to 64-bit lanes
-            for (int j = 0; j < 4; ++j) {
-                const __m512i x = widen4<T>(_mm512_extracti32x4_epi32(a, j));
-                const __m512i y = widen4<T>(_mm512_extracti32x4_epi32(b, j));
-                const __m512i p = std::is_signed_v<T> ? _mm512_mul_epi32(x, y) : _mm512_mul_epu32(x, y);
-                acc[j] = _mm512_add_epi64(acc[j], p);
-            }
+            group<0>(a, b);
+            group<1>(a, b);
+            group<2>(a, b);
+            group<3>(a, b);
         }
+    }
+    template <int J>
+    void group(__m512i a, __m512i b) {
+        const __m512i x = widen4<T>(_mm512_extracti32x4_epi32(a, J));
+        const __m512i y = widen4<T>(_mm512_extracti32x4_epi32(b, J));
+        const __m512i p = std::is_signed_v<T> ? _mm512_mul_epi32(x, y) : _mm512_mul_epu32(x, y);
+        acc[J] = _mm512_add_epi64(acc[J], p);
     }
     bool done() const { return false; }
     // The element index (within a register) of lane i of accumulator j.
@@ -140,13 +146,12 @@ struct FloatDotOp {
     static constexpr bool kFloat = std::is_same_v<T, f32>;
     static constexpr int E = C == 3 ? 12 : 16;
     s64 m;             // first element of the remainder columns (32f)
-    __m512d main[3], rest[2];
+    __m512d m0, m1, m2, r0, r1;  // the main lanes 0-23 and the remainder lanes 0-15
 
     explicit FloatDotOp(s64 w) {
         const s64 g = !kFloat ? 0 : C == 1 ? 16 : C == 3 ? 8 : 4;
         m = g ? w / g * g * C : w * C;
-        for (auto& v : main) v = _mm512_setzero_pd();
-        for (auto& v : rest) v = _mm512_setzero_pd();
+        m0 = m1 = m2 = r0 = r1 = _mm512_setzero_pd();
     }
     static __m512d to_pd(__m256i v) {
         if constexpr (kFloat) return _mm512_cvtps_pd(_mm256_castsi256_ps(v));
@@ -165,37 +170,44 @@ struct FloatDotOp {
         const __mmask8 kl = __mmask8(k), kh = __mmask8(unsigned(k) >> 8);
         if (x >= m) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
             if constexpr (C == 3) {
-                fma(rest[0], kl, al, bl);
-                fma(rest[1], kh, ah, bh);
+                fma(r0, kl, al, bl);
+                fma(r1, kh, ah, bh);
             } else {
-                fma(rest[0], kl, al, bl);
-                fma(rest[0], kh, ah, bh);
+                fma(r0, kl, al, bl);
+                fma(r0, kh, ah, bh);
             }
             return;
         }
-        if constexpr (C == 3) {
-            if (!kFloat || (x / 12) % 2 == 0) {  // lanes 0 to 11
-                fma(main[0], kl, al, bl);
-                fma(main[1], kh, ah, bh);
-            } else {  // lanes 12 to 23: elements 0-3 to lanes 4-7 of main[1], 4-11 to main[2]
-                const __m512d a1 = _mm512_shuffle_f64x2(al, al, 0x40), b1 = _mm512_shuffle_f64x2(bl, bl, 0x40);
-                const __m512d a2 = _mm512_shuffle_f64x2(al, ah, 0x4E), b2 = _mm512_shuffle_f64x2(bl, bh, 0x4E);
-                fma(main[1], __mmask8(kl << 4), a1, b1);
-                fma(main[2], __mmask8((kl >> 4) | (kh << 4)), a2, b2);
-            }
+        if constexpr (C == 3 && kFloat) {
+            // Lanes 0 to 11 on even registers, 12 to 23 on odd ones (elements 0-3 to lanes 4-7 of
+            // m1, 4-11 to m2); every accumulator is updated under a mask, no branch.
+            const bool odd = (x / 12) & 1;
+            const __m512d a1 = _mm512_shuffle_f64x2(al, al, 0x40), b1 = _mm512_shuffle_f64x2(bl, bl, 0x40);
+            const __m512d a2 = _mm512_shuffle_f64x2(al, ah, 0x4E), b2 = _mm512_shuffle_f64x2(bl, bh, 0x4E);
+            const __mmask8 k0 = odd ? 0 : kl, k2 = odd ? __mmask8((kl >> 4) | (kh << 4)) : 0;
+            const __mmask8 k1 = odd ? __mmask8(kl << 4) : kh;
+            fma(m0, k0, al, bl);
+            fma(m1, k1, odd ? a1 : ah, odd ? b1 : bh);
+            fma(m2, k2, a2, b2);
+        } else if constexpr (C == 3) {
+            fma(m0, kl, al, bl);
+            fma(m1, kh, ah, bh);
         } else if constexpr (kFloat) {
-            fma(main[0], kl, al, bl);
-            fma(main[1], kh, ah, bh);
+            fma(m0, kl, al, bl);
+            fma(m1, kh, ah, bh);
         } else {
-            fma(main[0], kl, al, bl);
-            fma(main[0], kh, ah, bh);
+            fma(m0, kl, al, bl);
+            fma(m0, kh, ah, bh);
         }
     }
     bool done() const { return false; }
     void finish(double* out) const {
         alignas(64) double M[24], Q[16];
-        for (int i = 0; i < 3; ++i) _mm512_store_pd(M + 8 * i, main[i]);
-        for (int i = 0; i < 2; ++i) _mm512_store_pd(Q + 8 * i, rest[i]);
+        _mm512_store_pd(M, m0);
+        _mm512_store_pd(M + 8, m1);
+        _mm512_store_pd(M + 16, m2);
+        _mm512_store_pd(Q, r0);
+        _mm512_store_pd(Q + 8, r1);
         for (int c = 0; c < C; ++c) {
             auto L = [&](int j) { return M[C * j + c]; };
             auto Y = [&](int j) { return Q[C * j + c]; };
