@@ -146,12 +146,15 @@ struct FloatDotOp {
     static constexpr bool kFloat = std::is_same_v<T, f32>;
     static constexpr int E = C == 3 ? 12 : 16;
     s64 m;             // first element of the remainder columns (32f)
-    __m512d m0, m1, m2, r0, r1;  // the main lanes 0-23 and the remainder lanes 0-15
+    // The main lanes (32f C3: m0, m1 the first four pixels of eight, m2, m3 the last four) and
+    // the remainder lanes.
+    __m512d m0, m1, m2, m3, r0, r1;
+    bool phase = false;  // 32f C3: the register holds the last four pixels of eight
 
     explicit FloatDotOp(s64 w) {
         const s64 g = !kFloat ? 0 : C == 1 ? 16 : C == 3 ? 8 : 4;
         m = g ? w / g * g * C : w * C;
-        m0 = m1 = m2 = r0 = r1 = _mm512_setzero_pd();
+        m0 = m1 = m2 = m3 = r0 = r1 = _mm512_setzero_pd();
     }
     static __m512d to_pd(__m256i v) {
         if constexpr (kFloat) return _mm512_cvtps_pd(_mm256_castsi256_ps(v));
@@ -179,16 +182,13 @@ struct FloatDotOp {
             return;
         }
         if constexpr (C == 3 && kFloat) {
-            // Lanes 0 to 11 on even registers, 12 to 23 on odd ones (elements 0-3 to lanes 4-7 of
-            // m1, 4-11 to m2); every accumulator is updated under a mask, no branch.
-            const bool odd = (x / 12) & 1;
-            const __m512d a1 = _mm512_shuffle_f64x2(al, al, 0x40), b1 = _mm512_shuffle_f64x2(bl, bl, 0x40);
-            const __m512d a2 = _mm512_shuffle_f64x2(al, ah, 0x4E), b2 = _mm512_shuffle_f64x2(bl, bh, 0x4E);
-            const __mmask8 k0 = odd ? 0 : kl, k2 = odd ? __mmask8((kl >> 4) | (kh << 4)) : 0;
-            const __mmask8 k1 = odd ? __mmask8(kl << 4) : kh;
-            fma(m0, k0, al, bl);
-            fma(m1, k1, odd ? a1 : ah, odd ? b1 : bh);
-            fma(m2, k2, a2, b2);
+            // Pixels 0-3 of each eight (even registers) into m0, m1; pixels 4-7 into m2, m3.
+            const bool odd = phase;
+            phase = !phase;
+            fma(m0, odd ? 0 : kl, al, bl);
+            fma(m1, odd ? 0 : kh, ah, bh);
+            fma(m2, odd ? kl : 0, al, bl);
+            fma(m3, odd ? kh : 0, ah, bh);
         } else if constexpr (C == 3) {
             fma(m0, kl, al, bl);
             fma(m1, kh, ah, bh);
@@ -200,16 +200,20 @@ struct FloatDotOp {
             fma(m0, kh, ah, bh);
         }
     }
-    bool done() const { return false; }
+    bool done() {
+        phase = false;
+        return false;
+    }
     void finish(double* out) const {
-        alignas(64) double M[24], Q[16];
+        alignas(64) double M[32], Q[16];
         _mm512_store_pd(M, m0);
         _mm512_store_pd(M + 8, m1);
         _mm512_store_pd(M + 16, m2);
+        _mm512_store_pd(M + 24, m3);
         _mm512_store_pd(Q, r0);
         _mm512_store_pd(Q + 8, r1);
         for (int c = 0; c < C; ++c) {
-            auto L = [&](int j) { return M[C * j + c]; };
+            auto L = [&](int j) { return C == 3 && kFloat && j >= 4 ? M[16 + C * (j - 4) + c] : M[C * j + c]; };
             auto Y = [&](int j) { return Q[C * j + c]; };
             double r;
             if constexpr (kFloat && C == 1) {
