@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "image/stats/reduce.h"
 #include "vector/elementary/elementary.h"
@@ -73,7 +74,18 @@ struct MomentOp {
     // register of eight lanes per sum.
     __m512d pair = _mm512_setzero_pd(), acc[4] = {_mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_setzero_pd()};
 
-    explicit MomentOp(s64 width) : w(width), m4(width / 4 * 4) {}
+    // 8u, 16u: true when no row sum can reach 2^53 (the largest value times the sum of x^3 over
+    // the row), so every order of the additions gives the same exact sums and the second group of
+    // eight columns may go to its own register, added at the row's end.
+    bool exact = false;
+    __m512d pair2 = _mm512_setzero_pd();
+
+    explicit MomentOp(s64 width) : w(width), m4(width / 4 * 4) {
+        if constexpr (kInt) {
+            const double t = double(width) * double(width - 1) / 2;
+            exact = double(std::numeric_limits<T>::max()) * t * t < 4503599627370496.0;  // 2^52
+        }
+    }
 
     // Elements 8 part ... 8 part + 7 of a register stored at e, as doubles.
     static __m512d to_pd8(const T* e, int part) {
@@ -92,7 +104,9 @@ struct MomentOp {
         const __m512i idx = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0);
         const __m512d a = _mm512_permutex2var_pd(p0, idx, p1), b = _mm512_permutex2var_pd(p2, idx, p3);
         pair = _mm512_add_pd(pair, _mm512_shuffle_f64x2(a, b, 0x44));
-        if (second) pair = _mm512_add_pd(pair, _mm512_shuffle_f64x2(a, b, 0xEE));
+        if (!second) return;
+        if (exact) pair2 = _mm512_add_pd(pair2, _mm512_shuffle_f64x2(a, b, 0xEE));
+        else pair = _mm512_add_pd(pair, _mm512_shuffle_f64x2(a, b, 0xEE));
     }
     void scalar(double I, s64 px, int c) {
         const double xd = double(px);
@@ -103,12 +117,28 @@ struct MomentOp {
             t = t * xd;
         }
     }
+    // The first `upto` of n columns in eight lanes x mod 8 (32f C1, and 8u and 16u C1 when their
+    // sums are exact), the partial last piece under a mask; returns upto.
+    int eights(const T* e, int n, int upto) {
+        for (int part = 0; part * 8 < upto; ++part) {
+            const __mmask8 km = __mmask8(_bzhi_u32(0xFF, unsigned(n - part * 8)));
+            const __m512d I = to_pd8(e, part);
+            const __m512d X = _mm512_add_pd(_mm512_set1_pd(double(x + part * 8)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0));
+            const __m512d t1 = _mm512_mul_pd(I, X), t2 = _mm512_mul_pd(t1, X), t3 = _mm512_mul_pd(t2, X);
+            acc[0] = _mm512_mask_add_pd(acc[0], km, acc[0], I);
+            acc[1] = _mm512_mask_add_pd(acc[1], km, acc[1], t1);
+            acc[2] = _mm512_mask_add_pd(acc[2], km, acc[2], t2);
+            acc[3] = _mm512_mask_add_pd(acc[3], km, acc[3], t3);
+        }
+        return upto;
+    }
     void fold(MaskT<T> k, Vec<T> v) {
         const int n = int(_mm_popcnt_u64(u64(k)));
         alignas(64) T e[kLanes<T>];
         store_full(e, v);
         if constexpr (C == 1 && kInt) {
             int i = 0;
+            if (exact) i = eights(e, n, n / 8 * 8);
             for (; i + 8 <= n; i += 8) {
                 const s64 px = x + i;
                 groups8(to_pd8(e, i / 8), _mm512_add_pd(_mm512_set1_pd(double(px)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0)), true);
@@ -133,16 +163,7 @@ struct MomentOp {
                 pair = _mm512_load_pd(pr);
             }
         } else if constexpr (C == 1) {
-            for (int part = 0; part * 8 < n; ++part) {
-                const __mmask8 km = __mmask8(_bzhi_u32(0xFF, unsigned(n - part * 8)));
-                const __m512d I = to_pd8(e, part);
-                const __m512d X = _mm512_add_pd(_mm512_set1_pd(double(x + part * 8)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0));
-                const __m512d t1 = _mm512_mul_pd(I, X), t2 = _mm512_mul_pd(t1, X), t3 = _mm512_mul_pd(t2, X);
-                acc[0] = _mm512_mask_add_pd(acc[0], km, acc[0], I);
-                acc[1] = _mm512_mask_add_pd(acc[1], km, acc[1], t1);
-                acc[2] = _mm512_mask_add_pd(acc[2], km, acc[2], t2);
-                acc[3] = _mm512_mask_add_pd(acc[3], km, acc[3], t3);
-            }
+            eights(e, n, n);
         } else {
             for (int i = 0; i < n; ++i) {
                 const s64 el = x + i;
@@ -163,10 +184,12 @@ struct MomentOp {
     bool done() {
         if constexpr (C == 1 && kInt) {
             alignas(64) double pr[8];
-            _mm512_store_pd(pr, pair);
+            _mm512_store_pd(pr, _mm512_add_pd(pair, pair2));
+            pair2 = _mm512_setzero_pd();
             for (int p = 0; p < 4; ++p) {
-                lane[0][p][0] = pr[2 * p];
+                lane[0][p][0] = pr[2 * p] + _mm512_reduce_add_pd(acc[p]);  // exact: any order
                 lane[0][p][1] = pr[2 * p + 1];
+                acc[p] = _mm512_setzero_pd();
             }
             pair = _mm512_setzero_pd();
         } else if constexpr (C == 1) {

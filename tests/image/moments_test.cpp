@@ -159,6 +159,20 @@ TYPED_TEST(Moments, RawMomentsAgainstADirectSum) {
                 }
 }
 
+// Wide integer rows whose sums could pass 2^53 by the type's range take the two-lane order; with
+// small values they stay exact, so a direct sum still holds them.
+TYPED_TEST(Moments, WideRowsOfSmallValues) {
+    using T = TypeParam;
+    auto rng = zt::seeded_rng("moments wide");
+    for (Lay l : {C1, C3, AC4})
+        for (int w : {1000, 1001, 1006, 4099}) {
+            zt::Image<T> img(w, 3, kCh[l]);
+            for (int y = 0; y < 3; ++y)
+                for (int i = 0; i < w * kCh[l]; ++i) img.row(y)[i] = T(rng() % 16);
+            check_fill(img, l, true, "wide");
+        }
+}
+
 // The fourth channel of AC4 has no influence (NaN there included); the state does not depend on
 // the state's alignment or on where the region lies; after a C1 fill channels 1 and 2 are zero.
 TYPED_TEST(Moments, AlphaAlignmentAndPlace) {
