@@ -78,25 +78,28 @@ struct IntDotOp {
                 acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ah), bh));
                 acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ah), bh));
             }
-        } else {  // four groups of eight elements, each widened to 64-bit lanes
-            group<0>(a, b);
-            group<1>(a, b);
-            group<2>(a, b);
-            group<3>(a, b);
+        } else {  // each half widened to 32-bit lanes; even and odd elements multiplied apart
+            half(0, _mm512_castsi512_si256(a), _mm512_castsi512_si256(b));
+            half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
         }
     }
-    template <int J>
-    void group(__m512i a, __m512i b) {
-        const __m512i x = widen4<T>(_mm512_extracti32x4_epi32(a, J));
-        const __m512i y = widen4<T>(_mm512_extracti32x4_epi32(b, J));
-        const __m512i p = std::is_signed_v<T> ? _mm512_mul_epi32(x, y) : _mm512_mul_epu32(x, y);
-        acc[J] = _mm512_add_epi64(acc[J], p);
+    // Sixteen 16-bit elements: 64-bit lane i of acc[j] gets element 2i (even), of acc[j + 1]
+    // element 2i + 1 (odd), as exact 64-bit products.
+    void half(int j, __m256i a, __m256i b) {
+        const __m512i x = widen<T>(a), y = widen<T>(b);
+        if constexpr (std::is_signed_v<T>) {
+            acc[j] = _mm512_add_epi64(acc[j], _mm512_mul_epi32(x, y));
+            acc[j + 1] = _mm512_add_epi64(acc[j + 1], _mm512_mul_epi32(_mm512_srai_epi64(x, 32), _mm512_srai_epi64(y, 32)));
+        } else {
+            acc[j] = _mm512_add_epi64(acc[j], _mm512_mul_epu32(x, y));
+            acc[j + 1] = _mm512_add_epi64(acc[j + 1], _mm512_mul_epu32(_mm512_srli_epi64(x, 32), _mm512_srli_epi64(y, 32)));
+        }
     }
     bool done() const { return false; }
     // The element index (within a register) of lane i of accumulator j.
     static int element(int j, int i) {
         if constexpr (sizeof(T) == 1) return (j >> 1) * 32 + (C == 1 ? 2 * i : 2 * i + (j & 1));
-        else return 8 * j + i;
+        else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
     void end_block() {
         __int128 s[C] = {};
