@@ -152,7 +152,6 @@ struct FloatDotOp {
     // The main lanes (32f C3: m0, m1 the first four pixels of eight, m2, m3 the last four) and
     // the remainder lanes.
     __m512d m0, m1, m2, m3, r0, r1;
-    bool phase = false;  // 32f C3: the register holds the last four pixels of eight
 
     explicit FloatDotOp(s64 w) {
         const s64 g = !kFloat ? 0 : C == 1 ? 16 : C == 3 ? 8 : 4;
@@ -186,12 +185,13 @@ struct FloatDotOp {
         }
         if constexpr (C == 3 && kFloat) {
             // Pixels 0-3 of each eight (even registers) into m0, m1; pixels 4-7 into m2, m3.
-            const bool odd = phase;
-            phase = !phase;
-            fma(m0, odd ? 0 : kl, al, bl);
-            fma(m1, odd ? 0 : kh, ah, bh);
-            fma(m2, odd ? kl : 0, al, bl);
-            fma(m3, odd ? kh : 0, ah, bh);
+            if ((x / 12) & 1) {
+                fma(m2, kl, al, bl);
+                fma(m3, kh, ah, bh);
+            } else {
+                fma(m0, kl, al, bl);
+                fma(m1, kh, ah, bh);
+            }
         } else if constexpr (C == 3) {
             fma(m0, kl, al, bl);
             fma(m1, kh, ah, bh);
@@ -203,9 +203,21 @@ struct FloatDotOp {
             fma(m0, kh, ah, bh);
         }
     }
-    bool done() {
-        phase = false;
-        return false;
+    bool done() const { return false; }
+    // 32f C3: two whole registers from a column that is a multiple of eight pixels, the first four
+    // pixels into m0, m1, the last four into m2, m3 (columns before the remainder only).
+    static constexpr bool kPairs = kFloat && C == 3;
+    void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64 x) {
+        if (x + 2 * E > m) {
+            fold(MaskT<T>(0xFFF), a0, b0, x);
+            fold(MaskT<T>(0xFFF), a1, b1, x + E);
+            return;
+        }
+        const __m512i i0 = bits(a0), j0 = bits(b0), i1 = bits(a1), j1 = bits(b1);
+        m0 = _mm512_fmadd_pd(to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)), m0);
+        m1 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i0, 1)), to_pd(_mm512_extracti64x4_epi64(j0, 1)), m1, 0x0F);
+        m2 = _mm512_fmadd_pd(to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)), m2);
+        m3 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i1, 1)), to_pd(_mm512_extracti64x4_epi64(j1, 1)), m3, 0x0F);
     }
     void finish(double* out) const {
         alignas(64) double M[32], Q[16];

@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "vector/lanes.h"
 #include "vector/rules.h"
 
@@ -48,13 +50,20 @@ inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
     }
 }
 
+// True when an operation takes two whole registers of each source at once (Op::kPairs, op.fold2).
+template <class Op, class = void>
+struct TakesPairs : std::false_type {};
+template <class Op>
+struct TakesPairs<Op, std::enable_if_t<Op::kPairs>> : std::true_type {};
+
 // Two sources walked together, rows step bytes apart each: for each row, op.fold(k, a, b, x) for
 // every pair of registers of E elements (a multiple of C, at most a register's lanes) at element
 // x of the row, k the mask of their lanes (lanes outside k are 0 and not read); after each row,
 // op.done() ends the walk early. The operation sees the column of every register, so it can give
-// each column its own accumulator.
+// each column its own accumulator. An operation with kPairs true takes the whole registers two at
+// a time, as op.fold2(a0, b0, a1, b1, x) at x and x + E, the rest one by one.
 template <class T, int C, int E = kPixelLanes<T, C>, class Op>
-inline void reduce_rows2(const T* a, s64 stepA, const T* b, s64 stepB, s64 w, s64 h, Op& op) {
+__attribute__((always_inline)) inline void reduce_rows2(const T* a, s64 stepA, const T* b, s64 stepB, s64 w, s64 h, Op& op) {
     static_assert(E % C == 0 && E <= kLanes<T>);
     using M = MaskT<T>;
     constexpr M full = M(u64(all_lanes<kLanes<T>>()) >> (kLanes<T> - E));
@@ -63,6 +72,9 @@ inline void reduce_rows2(const T* a, s64 stepA, const T* b, s64 stepB, s64 w, s6
         const T* p = row_at(a, stepA, y);
         const T* q = row_at(b, stepB, y);
         s64 x = 0;
+        if constexpr (TakesPairs<Op>::value)
+            for (; x + 2 * E <= n; x += 2 * E)
+                op.fold2(load<T>(p + x, full), load<T>(q + x, full), load<T>(p + x + E, full), load<T>(q + x + E, full), x);
         for (; x + E <= n; x += E) op.fold(full, load<T>(p + x, full), load<T>(q + x, full), x);
         if (x < n) {
             const M k = first_n<kLanes<T>>(n - x);
