@@ -159,6 +159,21 @@ TYPED_TEST(Moments, RawMomentsAgainstADirectSum) {
                 }
 }
 
+// 32f rows of arbitrary values over many rows: the per-row update (fused where stated, rounded
+// products elsewhere) shows in the last bits of the y moments.
+TEST(MomentsFloat, ManyRowsAgainstTheLaneRule) {
+    auto rng = zt::seeded_rng("moments rows");
+    for (Lay l : {C1, C3, AC4})
+        for (int w : {3, 17, 40}) {
+            zt::Image<zot32f> img(w, 61, kCh[l]);
+            std::uniform_real_distribution<float> mant(-1, 1);
+            std::uniform_int_distribution<int> ex(-30, 30);
+            for (int y = 0; y < 61; ++y)  // spread exponents: the sums carry all 53 bits
+                for (int i = 0; i < w * kCh[l]; ++i) img.row(y)[i] = std::ldexp(mant(rng), ex(rng));
+            check_fill(img, l, false, "many rows");
+        }
+}
+
 // Wide integer rows whose sums could pass 2^53 by the type's range take the two-lane order; with
 // small values they stay exact, so a direct sum still holds them.
 TYPED_TEST(Moments, WideRowsOfSmallValues) {
