@@ -63,21 +63,21 @@ struct IntDotOp {
         for (auto& a : acc) a = _mm512_setzero_si512();
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
-        if constexpr (sizeof(T) == 1) {
+        if constexpr (sizeof(T) == 1 && C == 1) {  // even and odd bytes as 16-bit lanes, no widening
+            const __m512i lo = _mm512_set1_epi16(0x00FF);
+            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, lo), _mm512_and_si512(b, lo)));
+            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_srli_epi16(a, 8), _mm512_srli_epi16(b, 8)));
+        } else if constexpr (sizeof(T) == 1) {  // widened; even and odd elements apart, so that
+                                                // each lane holds one channel
             const __m512i al = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a));
             const __m512i ah = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1));
             const __m512i bl = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b));
             const __m512i bh = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1));
-            if constexpr (C == 1) {  // lane i: elements 2i and 2i + 1, both of the one channel
-                acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(al, bl));
-                acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(ah, bh));
-            } else {  // even and odd elements apart, so that each lane holds one channel
-                const __mmask32 ev = 0x55555555u, od = 0xAAAAAAAAu;
-                acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, al), bl));
-                acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, al), bl));
-                acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ah), bh));
-                acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ah), bh));
-            }
+            const __mmask32 ev = 0x55555555u, od = 0xAAAAAAAAu;
+            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, al), bl));
+            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, al), bl));
+            acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ah), bh));
+            acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ah), bh));
         } else {  // each half widened to 32-bit lanes; even and odd elements multiplied apart
             half(0, _mm512_castsi512_si256(a), _mm512_castsi512_si256(b));
             half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
@@ -98,7 +98,8 @@ struct IntDotOp {
     bool done() const { return false; }
     // The element index (within a register) of lane i of accumulator j.
     static int element(int j, int i) {
-        if constexpr (sizeof(T) == 1) return (j >> 1) * 32 + (C == 1 ? 2 * i : 2 * i + (j & 1));
+        if constexpr (sizeof(T) == 1 && C == 1) return 0;  // one channel
+        else if constexpr (sizeof(T) == 1) return (j >> 1) * 32 + 2 * i + (j & 1);
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
     void end_block() {
