@@ -174,7 +174,7 @@ struct FloatDotOp {
         const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
         const __m512d bl = to_pd(_mm512_castsi512_si256(ib)), bh = to_pd(_mm512_extracti64x4_epi64(ib, 1));
         const __mmask8 kl = __mmask8(k), kh = __mmask8(unsigned(k) >> 8);
-        if (x >= m) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
+        if (x >= m || (C == 3 && kFloat)) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
             if constexpr (C == 3) {
                 fma(r0, kl, al, bl);
                 fma(r1, kh, ah, bh);
@@ -208,16 +208,13 @@ struct FloatDotOp {
     // 32f C3: two whole registers from a column that is a multiple of eight pixels, the first four
     // pixels into m0, m1, the last four into m2, m3 (columns before the remainder only).
     static constexpr bool kPairs = kFloat && C == 3;
-    void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64 x) {
-        if (x + 2 * E > m) {
-            fold(MaskT<T>(0xFFF), a0, b0, x);
-            fold(MaskT<T>(0xFFF), a1, b1, x + E);
-            return;
-        }
+    // The walk gives pairs while 24 elements remain, so every pair lies before m (a multiple of
+    // 24) and every single register after it.
+    void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64) {
         const __m512i i0 = bits(a0), j0 = bits(b0), i1 = bits(a1), j1 = bits(b1);
-        m0 = _mm512_fmadd_pd(to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)), m0);
+        m0 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)), m0, 0xFF);
         m1 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i0, 1)), to_pd(_mm512_extracti64x4_epi64(j0, 1)), m1, 0x0F);
-        m2 = _mm512_fmadd_pd(to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)), m2);
+        m2 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)), m2, 0xFF);
         m3 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i1, 1)), to_pd(_mm512_extracti64x4_epi64(j1, 1)), m3, 0x0F);
     }
     void finish(double* out) const {
