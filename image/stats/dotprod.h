@@ -67,6 +67,11 @@ struct IntDotOp {
             const __m512i lo = _mm512_set1_epi16(0x00FF);
             acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, lo), _mm512_and_si512(b, lo)));
             acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_srli_epi16(a, 8), _mm512_srli_epi16(b, 8)));
+        } else if constexpr (sizeof(T) == 1 && C == 4) {  // byte j of each 32-bit lane: channel j
+            channel4<0>(a, b);
+            channel4<1>(a, b);
+            channel4<2>(a, b);
+            channel4<3>(a, b);
         } else if constexpr (sizeof(T) == 1) {  // widened; even and odd elements apart, so that
                                                 // each lane holds one channel
             const __m512i al = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a));
@@ -82,6 +87,13 @@ struct IntDotOp {
             half(0, _mm512_castsi512_si256(a), _mm512_castsi512_si256(b));
             half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
         }
+    }
+    template <int J>
+    void channel4(__m512i a, __m512i b) {
+        const __m512i lo = _mm512_set1_epi32(0xFF);
+        const __m512i x = J == 3 ? _mm512_srli_epi32(a, 24) : _mm512_and_si512(_mm512_srli_epi32(a, 8 * J), lo);
+        const __m512i y = J == 3 ? _mm512_srli_epi32(b, 24) : _mm512_and_si512(_mm512_srli_epi32(b, 8 * J), lo);
+        acc[J] = _mm512_add_epi32(acc[J], _mm512_madd_epi16(x, y));
     }
     // Sixteen 16-bit elements: 64-bit lane i of acc[j] gets element 2i (even), of acc[j + 1]
     // element 2i + 1 (odd), as exact 64-bit products.
@@ -99,6 +111,7 @@ struct IntDotOp {
     // The element index (within a register) of lane i of accumulator j.
     static int element(int j, int i) {
         if constexpr (sizeof(T) == 1 && C == 1) return 0;  // one channel
+        else if constexpr (sizeof(T) == 1 && C == 4) return 4 * i + j;
         else if constexpr (sizeof(T) == 1) return (j >> 1) * 32 + 2 * i + (j & 1);
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
