@@ -924,9 +924,9 @@ GROUPS += [
     group("stats.h",
           "Block extrema of a one-channel image: element c of row r of the minimum (maximum) array "
           "is the least (greatest) pixel of block (r, c), blocks of blockSize from the top left, the "
-          "last ones partial; the image's extremes go through the non-null global pointers. Either "
-          "array may be null, not both; with only one array the other global value is the first "
-          "pixel. 32f: a running value stays only when strictly better.",
+          "last ones partial; the image's extremes go through the non-null global pointers (also "
+          "when the matching array is null). Either array may be null, not both. 32f: a running "
+          "value stays only when strictly better.",
           row("zotiBlockMinMax", "C1R",
               "const $T* pSrc, int srcStep, ImageSize srcSize, $T* pDstMin, int dstMinStep, "
               "$T* pDstMax, int dstMaxStep, ImageSize blockSize, $T* pDstGlobalMin, $T* pDstGlobalMax",

@@ -4,8 +4,9 @@
 // values starting at its top-left pixel; a fold keeps the running value only when it is strictly
 // smaller (greater) than the incoming one, so a 32f NaN replaces it and is replaced by the next
 // value. The global values start at the first pixel and take each block's extreme by the same
-// rule, block rows from the top, blocks from the left. With only one of the two arrays, the other
-// extreme is not computed: its global value is the first pixel.
+// rule, block rows from the top, blocks from the left. A global value asked for is always the
+// image's extreme, also when its block array is absent (that extreme is then computed for the
+// blocks without being stored).
 #pragma once
 
 #include <algorithm>
@@ -28,11 +29,11 @@ inline void block_walk(const T* src, s64 step, s64 w, s64 h, T* lo, s64 loStep, 
             T v[2] = {src[0], src[0]};
             op.finish(&v[0], &v[1]);
             if (K != Ext::Max) {
-                std::memcpy(row_at(lo, loStep, r) + c, &v[0], sizeof(T));
+                if (lo) std::memcpy(row_at(lo, loStep, r) + c, &v[0], sizeof(T));
                 if (!(g[0] < v[0])) g[0] = v[0];
             }
             if (K != Ext::Min) {
-                std::memcpy(row_at(hi, hiStep, r) + c, &v[1], sizeof(T));
+                if (hi) std::memcpy(row_at(hi, hiStep, r) + c, &v[1], sizeof(T));
                 if (!(g[1] > v[1])) g[1] = v[1];
             }
         }
@@ -56,8 +57,9 @@ inline StatusCode block_minmax(const T* src, int srcStep, ImageSize size, T* lo,
     if (s64(srcStep) < w * es) return StatusBadStep;
     if (lo && s64(loStep) < nbx * es) return StatusBadStep;
     if (hi && s64(hiStep) < nbx * es) return StatusBadStep;
-    if (lo && hi) block_walk<Ext::Both>(src, srcStep, w, h, lo, loStep, hi, hiStep, bw, bh, gLo, gHi);
-    else if (lo) block_walk<Ext::Min>(src, srcStep, w, h, lo, loStep, hi, hiStep, bw, bh, gLo, gHi);
+    const bool wantLo = lo || gLo, wantHi = hi || gHi;
+    if (wantLo && wantHi) block_walk<Ext::Both>(src, srcStep, w, h, lo, loStep, hi, hiStep, bw, bh, gLo, gHi);
+    else if (wantLo) block_walk<Ext::Min>(src, srcStep, w, h, lo, loStep, hi, hiStep, bw, bh, gLo, gHi);
     else block_walk<Ext::Max>(src, srcStep, w, h, lo, loStep, hi, hiStep, bw, bh, gLo, gHi);
     return StatusOk;
 }

@@ -212,9 +212,9 @@ StatusCode zotiMomentInit_64f(MomentState* pState, AccuracyHint hint);
 
 /* Block extrema of a one-channel image: element c of row r of the minimum (maximum) array is the
    least (greatest) pixel of block (r, c), blocks of blockSize from the top left, the last ones
-   partial; the image's extremes go through the non-null global pointers. Either array may be null,
-   not both; with only one array the other global value is the first pixel. 32f: a running value
-   stays only when strictly better. */
+   partial; the image's extremes go through the non-null global pointers (also when the matching
+   array is null). Either array may be null, not both. 32f: a running value stays only when strictly
+   better. */
 StatusCode zotiBlockMinMax_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcSize, zot8u* pDstMin, int dstMinStep, zot8u* pDstMax, int dstMaxStep, ImageSize blockSize, zot8u* pDstGlobalMin, zot8u* pDstGlobalMax);
 StatusCode zotiBlockMinMax_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize srcSize, zot16u* pDstMin, int dstMinStep, zot16u* pDstMax, int dstMaxStep, ImageSize blockSize, zot16u* pDstGlobalMin, zot16u* pDstGlobalMax);
 StatusCode zotiBlockMinMax_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize srcSize, zot16s* pDstMin, int dstMinStep, zot16s* pDstMax, int dstMaxStep, ImageSize blockSize, zot16s* pDstGlobalMin, zot16s* pDstGlobalMax);

@@ -63,8 +63,8 @@ void check(const zt::Image<T>& img, int bw, int bh, int which, const char* what)
             all_lo = std::min(all_lo, a);
             all_hi = std::max(all_hi, b);
         }
-    EXPECT_EQ(double(glo), which == 2 ? double(img.at(0, 0)) : all_lo) << what;
-    EXPECT_EQ(double(ghi), which == 1 ? double(img.at(0, 0)) : all_hi) << what;
+    EXPECT_EQ(double(glo), all_lo) << what;  // the image's extremes, whichever arrays are given
+    EXPECT_EQ(double(ghi), all_hi) << what;
     EXPECT_TRUE(lo.guards_intact());
     EXPECT_TRUE(hi.guards_intact());
     if (which == 2) {
@@ -94,9 +94,9 @@ TYPED_TEST(BlockMinMax, EveryShapeAgainstAScan) {
             }
 }
 
-// 16s orders -32768 below 32767, 16u takes 65535 as its maximum; the first pixel is the global
-// value of the extreme that is not computed, even when another pixel is more extreme.
-TYPED_TEST(BlockMinMax, LimitsAndTheFirstPixel) {
+// 16s orders -32768 below 32767, 16u takes 65535 as its maximum; a global value is the image's
+// extreme also when its array is absent, and a null global pointer is not written.
+TYPED_TEST(BlockMinMax, LimitsAndAbsentArrays) {
     using T = TypeParam;
     zt::Image<T> img(20, 20);
     img.fill(T(5));
