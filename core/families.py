@@ -1180,6 +1180,61 @@ GROUPS += [
             for tail in ("C1R", "C3R", "AC4R")]),
 ]
 
+# --- stats.h: dot products, block extrema, moments ----------------------------------------------
+DOTPROD = "image/stats/dotprod.h"
+DOT_SRC = "const $S* pSrc1, int src1Step, const $S* pSrc2, int src2Step, ImageSize roiSize, "
+GROUPS += [
+    group("stats.h",
+          "The dot product of two images per channel, as a double (C3 and AC4: three values, C4: "
+          "four; AC4 leaves the fourth element as it was). 8u, 16u, 16s: exact block sums added in "
+          "block order; 32-bit types: fused multiply-adds into lanes by column, combined in a fixed "
+          "order; AC4: one fused multiply-add per product in row order. A step of 0 is refused "
+          "with -6; a negative step walks upward.",
+          row("zotiDotProd", "C1R", DOT_SRC + "$D* pDp", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
+          row("zotiDotProd", "C3R AC4R", DOT_SRC + "$D pDp[3]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD),
+          row("zotiDotProd", "C4R", DOT_SRC + "$D pDp[4]", "zot::stats::dot_prod<$S, $CH, $AC4>($args)", DOTPROD)),
+]
+
+MOMENTS = "image/stats/moments.h"
+
+
+def untailed(r):
+    """A row of names with a type and no layout (zotiGetHuMoments_64f)."""
+    r["tails"] = [""]
+    return r
+
+
+GROUPS += [
+    group("stats.h",
+          "Moments: the state (400 bytes at the caller's address) is sized, initialised, then filled "
+          "with the ten raw moments m(p,q) = sum x^p y^q I(x,y), p + q <= 3, of each channel (C3 and "
+          "AC4: three), x and y from the region's first pixel. The getters give, for one channel, "
+          "the moment of order (p, q) about an origin, the central moment, their normalised forms "
+          "(times m00^-((p+q)/2+1)) and the seven Hu invariants; an order pair outside the ten "
+          "(a negative order or p + q > 3) is refused with -6, |m00| <= 2^-52 with -20 (the spatial "
+          "moment excepted); nothing is written on failure.",
+          untailed(row("zotiMomentGetStateSize", "", "AccuracyHint hint, int* pSize",
+                       "zot::stats::moment_state_size($args)", MOMENTS)),
+          untailed(row("zotiMomentInit", "", "MomentState* pState, AccuracyHint hint",
+                       "zot::stats::moment_init($args)", MOMENTS)),
+          row("zotiMoments64f", "C1R C3R AC4R",
+              "const $T* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx",
+              "zot::stats::moments_fill<$T, $CH, $AC4>($args)", MOMENTS),
+          untailed(row("zotiGetSpatialMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
+                       "int nChannel, ImagePoint roiOffset, $T* pValue",
+                       "zot::stats::spatial_moment($args)", MOMENTS)),
+          untailed(row("zotiGetCentralMoment", "", "const MomentState* pState, int mOrd, int nOrd, "
+                       "int nChannel, $T* pValue", "zot::stats::central_moment($args)", MOMENTS)),
+          untailed(row("zotiGetNormalizedSpatialMoment", "", "const MomentState* pState, int mOrd, "
+                       "int nOrd, int nChannel, ImagePoint roiOffset, $T* pValue",
+                       "zot::stats::normalized_spatial_moment($args)", MOMENTS)),
+          untailed(row("zotiGetNormalizedCentralMoment", "", "const MomentState* pState, int mOrd, "
+                       "int nOrd, int nChannel, $T* pValue",
+                       "zot::stats::normalized_central_moment($args)", MOMENTS)),
+          untailed(row("zotiGetHuMoments", "", "const MomentState* pState, int nChannel, $T hm[7]",
+                       "zot::stats::hu_moments($args)", MOMENTS))),
+]
+
 GROUPS += [
     group("stats.h",
           "Window sums into 32f: SumWindowRow sums the pixels x - anchor ... x - anchor + maskSize - 1 "
@@ -1211,4 +1266,29 @@ GROUPS += [
           row("zotiSAD", "C1RSfs", SAD_ARGS + ", int scaleFactor", "zot::stats::sad_sfs<$S>($args)",
               "image/stats/sad.h"),
           row("zotiSAD", "C1R", SAD_ARGS, "zot::stats::sad_32f($args)", "image/stats/sad.h")),
+]
+
+GROUPS += [
+    group("stats.h",
+          "Block extrema of a one-channel image: element c of row r of the minimum (maximum) array "
+          "is the least (greatest) pixel of block (r, c), blocks of blockSize from the top left, the "
+          "last ones partial; the image's extremes go through the non-null global pointers (also "
+          "when the matching array is null). Either array may be null, not both. 32f: a running "
+          "value stays only when strictly better.",
+          row("zotiBlockMinMax", "C1R",
+              "const $T* pSrc, int srcStep, ImageSize srcSize, $T* pDstMin, int dstMinStep, "
+              "$T* pDstMax, int dstMaxStep, ImageSize blockSize, $T* pDstGlobalMin, $T* pDstGlobalMax",
+              "zot::stats::block_minmax<$T>($args)", "image/stats/blockminmax.h")),
+]
+
+GROUPS += [
+    group("stats.h",
+          "Weighted sum of nRows rows: pDst[i] = the sum of pCoeffs[r] times row r's element i, in "
+          "the rows' type. One row: a coefficient of 1 copies it, 0 writes +0; two rows: "
+          "fma(row1, c1, c0 * row0); three or more: fma(c2, row2, fma(c0, row0, c1 * row1)), then "
+          "each further three rows fused onto the sum, the last one or two one by one; every "
+          "element in the same order.",
+          row("zotiDotProdCol", "L2",
+              "const $T* const* ppSrcRow, const $T* pCoeffs, int nRows, $T* pDst, int len",
+              "zot::stats::dot_prod_col<$T>($args)", "image/stats/dotprodcol.h")),
 ]

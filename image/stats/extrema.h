@@ -15,7 +15,9 @@
 
 namespace zot::stats {
 
-enum class Ext { Min, Max, MinMax };
+// Min, Max: one extreme; MinMax: both, an incoming value entering only when strictly better; Both:
+// both, the running value staying only when strictly better (the rule of Min and Max).
+enum class Ext { Min, Max, MinMax, Both };
 
 // Masked per-lane minimum and maximum of a register of T: lanes outside k keep s.
 template <class T>

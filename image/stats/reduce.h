@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "vector/lanes.h"
 #include "vector/rules.h"
 
@@ -49,29 +51,65 @@ inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
     }
 }
 
-// The same walk over two images of the same size read in step (rows stepA and stepB bytes apart):
-// op.fold(k, a, b) for every pair of registers at the same elements, whole registers in groups of
-// four as op.fold4(a, b) with arrays of four registers of each image; op.done() after each row.
-template <class T, int C, class Op>
-inline void reduce_rows2(const T* srcA, s64 stepA, const T* srcB, s64 stepB, s64 w, s64 h, Op& op) {
-    constexpr int E = kPixelLanes<T, C>;
+// What a two-source operation takes: whole registers four at a time (op.fold4(a, b) with arrays
+// of four registers of each source), two at a time (Op::kPairs, op.fold2(a0, b0, a1, b1, x)),
+// and one register pair with or without its column (op.fold(k, a, b, x) or op.fold(k, a, b)).
+template <class Op, class = void>
+struct TakesPairs : std::false_type {};
+template <class Op>
+struct TakesPairs<Op, std::enable_if_t<Op::kPairs>> : std::true_type {};
+template <class Op, class V, class = void>
+struct TakesFour : std::false_type {};
+template <class Op, class V>
+struct TakesFour<Op, V, std::void_t<decltype(std::declval<Op&>().fold4(std::declval<const V*>(),
+                                                                        std::declval<const V*>()))>>
+    : std::true_type {};
+template <class Op, class M, class V, class = void>
+struct TakesColumn : std::false_type {};
+template <class Op, class M, class V>
+struct TakesColumn<Op, M, V, std::void_t<decltype(std::declval<Op&>().fold(std::declval<M>(), std::declval<V>(),
+                                                                          std::declval<V>(), s64()))>>
+    : std::true_type {};
+
+// Two sources of the same size walked together, rows stepA and stepB bytes apart: for each row,
+// every pair of registers of E elements (a multiple of C, at most a register's lanes) at element x
+// of the row goes to the operation in the largest form it takes (above); the row's last register
+// under the mask k of its lanes (lanes outside k are 0 and not read). After each row, op.done()
+// ends the walk early. An operation that takes the column can give each column its own
+// accumulator.
+template <class T, int C, int E = kPixelLanes<T, C>, class Op>
+__attribute__((always_inline)) inline void reduce_rows2(const T* a, s64 stepA, const T* b, s64 stepB, s64 w,
+                                                        s64 h, Op& op) {
+    static_assert(E % C == 0 && E <= kLanes<T>);
     using M = MaskT<T>;
+    using V = Vec<T>;
     constexpr M full = M(u64(all_lanes<kLanes<T>>()) >> (kLanes<T> - E));
     const s64 n = w * C;
+    auto fold = [&op](M k, const V& va, const V& vb, s64 x) {
+        if constexpr (TakesColumn<Op, M, V>::value) op.fold(k, va, vb, x);
+        else op.fold(k, va, vb);
+    };
     for (s64 y = 0; y < h; ++y) {
-        const T* p = row_at(srcA, stepA, y);
-        const T* q = row_at(srcB, stepB, y);
+        const T* p = row_at(a, stepA, y);
+        const T* q = row_at(b, stepB, y);
         s64 x = 0;
-        for (; x + 4 * E <= n; x += 4 * E) {
-            const Vec<T> a[4] = {load<T>(p + x, full), load<T>(p + x + E, full), load<T>(p + x + 2 * E, full),
+        if constexpr (TakesFour<Op, V>::value) {
+            for (; x + 4 * E <= n; x += 4 * E) {
+                const V va[4] = {load<T>(p + x, full), load<T>(p + x + E, full), load<T>(p + x + 2 * E, full),
                                  load<T>(p + x + 3 * E, full)};
-            const Vec<T> b[4] = {load<T>(q + x, full), load<T>(q + x + E, full), load<T>(q + x + 2 * E, full),
+                const V vb[4] = {load<T>(q + x, full), load<T>(q + x + E, full), load<T>(q + x + 2 * E, full),
                                  load<T>(q + x + 3 * E, full)};
-            op.fold4(a, b);
+                op.fold4(va, vb);
+            }
+        } else if constexpr (TakesPairs<Op>::value) {
+            for (; x + 2 * E <= n; x += 2 * E)
+                op.fold2(load<T>(p + x, full), load<T>(q + x, full), load<T>(p + x + E, full),
+                         load<T>(q + x + E, full), x);
         }
-        for (; x < n; x += E) {
-            const M k = n - x >= E ? full : first_n<kLanes<T>>(n - x);
-            op.fold(k, load<T>(p + x, k), load<T>(q + x, k));
+        for (; x + E <= n; x += E) fold(full, load<T>(p + x, full), load<T>(q + x, full), x);
+        if (x < n) {
+            const M k = first_n<kLanes<T>>(n - x);
+            fold(k, load<T>(p + x, k), load<T>(q + x, k), x);
         }
         if (op.done()) return;
     }

@@ -20,6 +20,9 @@ StatusCode zotiQualityIndexGetBufferSize(DataTypeCode srcType, ChannelCode chann
 StatusCode zotiSADGetBufferSize(ImageSize srcRoiSize, ImageSize tplRoiSize, DataTypeCode dataType, int numChannels,
                                 AlgorithmWord algType, int* pBufferSize);
 
+/* The moment state: 400 bytes of caller memory, used at the caller's address. */
+typedef struct MomentState MomentState;
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -329,6 +332,59 @@ StatusCode zotiQualityIndex_32f_C1R(const zot32f* pSrc1, int src1Step, const zot
 StatusCode zotiQualityIndex_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
 StatusCode zotiQualityIndex_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot32f pQualityIndex[3], zot8u* pBuffer);
 
+/* The dot product of two images per channel, as a double (C3 and AC4: three values, C4: four; AC4
+   leaves the fourth element as it was). 8u, 16u, 16s: exact block sums added in block order; 32-bit
+   types: fused multiply-adds into lanes by column, combined in a fixed order; AC4: one fused
+   multiply-add per product in row order. A step of 0 is refused with -6; a negative step walks
+   upward. */
+StatusCode zotiDotProd_8u64f_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_8u64f_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_8u64f_AC4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_8u64f_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_16u64f_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_16u64f_C3R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16u64f_AC4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16u64f_C4R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_16s64f_C1R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_16s64f_C3R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16s64f_AC4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_16s64f_C4R(const zot16s* pSrc1, int src1Step, const zot16s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_32u64f_C1R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_32u64f_C3R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32u64f_AC4R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32u64f_C4R(const zot32u* pSrc1, int src1Step, const zot32u* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_32s64f_C1R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_32s64f_C3R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32s64f_AC4R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32s64f_C4R(const zot32s* pSrc1, int src1Step, const zot32s* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+StatusCode zotiDotProd_32f64f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f* pDp);
+StatusCode zotiDotProd_32f64f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32f64f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[3]);
+StatusCode zotiDotProd_32f64f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, ImageSize roiSize, zot64f pDp[4]);
+
+/* Moments: the state (400 bytes at the caller's address) is sized, initialised, then filled with
+   the ten raw moments m(p,q) = sum x^p y^q I(x,y), p + q <= 3, of each channel (C3 and AC4: three),
+   x and y from the region's first pixel. The getters give, for one channel, the moment of order (p,
+   q) about an origin, the central moment, their normalised forms (times m00^-((p+q)/2+1)) and the
+   seven Hu invariants; an order pair outside the ten (a negative order or p + q > 3) is refused
+   with -6, |m00| <= 2^-52 with -20 (the spatial moment excepted); nothing is written on failure. */
+StatusCode zotiMoments64f_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_8u_C3R(const zot8u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_8u_AC4R(const zot8u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_16u_C3R(const zot16u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_16u_AC4R(const zot16u* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_32f_C3R(const zot32f* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiMoments64f_32f_AC4R(const zot32f* pSrc, int srcStep, ImageSize roiSize, MomentState* pCtx);
+StatusCode zotiGetCentralMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, zot64f* pValue);
+StatusCode zotiGetHuMoments_64f(const MomentState* pState, int nChannel, zot64f hm[7]);
+StatusCode zotiGetNormalizedCentralMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, zot64f* pValue);
+StatusCode zotiGetNormalizedSpatialMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, ImagePoint roiOffset, zot64f* pValue);
+StatusCode zotiGetSpatialMoment_64f(const MomentState* pState, int mOrd, int nOrd, int nChannel, ImagePoint roiOffset, zot64f* pValue);
+StatusCode zotiMomentGetStateSize_64f(AccuracyHint hint, int* pSize);
+StatusCode zotiMomentInit_64f(MomentState* pState, AccuracyHint hint);
+
 /* Window sums into 32f: SumWindowRow sums the pixels x - anchor ... x - anchor + maskSize - 1 of
    each row, SumWindowColumn the rows y - anchor ... y - anchor + maskSize - 1 of each column,
    channel by channel; each result is the exact sum rounded once to single precision. The source
@@ -366,6 +422,23 @@ StatusCode zotiSAD_8u32s_C1RSfs(const zot8u* pSrc, int srcStep, ImageSize srcRoi
 StatusCode zotiSAD_16u32s_C1RSfs(const zot16u* pSrc, int srcStep, ImageSize srcRoiSize, const zot16u* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
 StatusCode zotiSAD_16s32s_C1RSfs(const zot16s* pSrc, int srcStep, ImageSize srcRoiSize, const zot16s* pTpl, int tplStep, ImageSize tplRoiSize, zot32s* pDst, int dstStep, AlgorithmWord algType, int scaleFactor);
 StatusCode zotiSAD_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType);
+
+/* Block extrema of a one-channel image: element c of row r of the minimum (maximum) array is the
+   least (greatest) pixel of block (r, c), blocks of blockSize from the top left, the last ones
+   partial; the image's extremes go through the non-null global pointers (also when the matching
+   array is null). Either array may be null, not both. 32f: a running value stays only when strictly
+   better. */
+StatusCode zotiBlockMinMax_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcSize, zot8u* pDstMin, int dstMinStep, zot8u* pDstMax, int dstMaxStep, ImageSize blockSize, zot8u* pDstGlobalMin, zot8u* pDstGlobalMax);
+StatusCode zotiBlockMinMax_16u_C1R(const zot16u* pSrc, int srcStep, ImageSize srcSize, zot16u* pDstMin, int dstMinStep, zot16u* pDstMax, int dstMaxStep, ImageSize blockSize, zot16u* pDstGlobalMin, zot16u* pDstGlobalMax);
+StatusCode zotiBlockMinMax_16s_C1R(const zot16s* pSrc, int srcStep, ImageSize srcSize, zot16s* pDstMin, int dstMinStep, zot16s* pDstMax, int dstMaxStep, ImageSize blockSize, zot16s* pDstGlobalMin, zot16s* pDstGlobalMax);
+StatusCode zotiBlockMinMax_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcSize, zot32f* pDstMin, int dstMinStep, zot32f* pDstMax, int dstMaxStep, ImageSize blockSize, zot32f* pDstGlobalMin, zot32f* pDstGlobalMax);
+
+/* Weighted sum of nRows rows: pDst[i] = the sum of pCoeffs[r] times row r's element i, in the rows'
+   type. One row: a coefficient of 1 copies it, 0 writes +0; two rows: fma(row1, c1, c0 * row0);
+   three or more: fma(c2, row2, fma(c0, row0, c1 * row1)), then each further three rows fused onto
+   the sum, the last one or two one by one; every element in the same order. */
+StatusCode zotiDotProdCol_32f_L2(const zot32f* const* ppSrcRow, const zot32f* pCoeffs, int nRows, zot32f* pDst, int len);
+StatusCode zotiDotProdCol_64f_L2(const zot64f* const* ppSrcRow, const zot64f* pCoeffs, int nRows, zot64f* pDst, int len);
 
 /* End of generated declarations. */
 

@@ -1,0 +1,324 @@
+// Dot products of two images: per channel, the sum over the region of the products of the two
+// images' elements, as a double.
+//
+// 8u, 16u and 16s: the region is cut into blocks of at most K pixels (K the largest count of
+// products of the type's largest magnitude whose sum fits the type's block accumulator: 33025 for
+// 8u, 2147549185 for 16u, 8590458904 for 16s), bands of R = min(h, max(1, K / w)) full rows, each
+// band cut from the left into blocks of min(w, max(1, K / R)) pixels. Each block's sum is formed
+// exactly (the lanes are summed in 128 bits, so no block overflows, also a 16s block of more than
+// 2^33 products of -32768 by -32768), converted to double once in the caller's rounding mode, and
+// the block sums are added in block order.
+//
+// 32f, 32s and 32u: the products go by fused multiply-add into double lanes chosen by the column
+// (each channel its own lanes), rows from the top, each row from the left; the lanes are combined in
+// a fixed order at the end (see FloatDotOp).
+//
+// AC4: the three colour channels, pixel after pixel in row order, one fused multiply-add per
+// product onto the channel's running double. Integer images whose sums cannot pass 2^53 take the
+// exact block path instead, which gives the same bits (every partial sum is an exact integer).
+#pragma once
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+
+#include "image/stats/reduce.h"
+#include "zotip/types.h"
+
+namespace zot::stats {
+
+// The block limit K of an integer type.
+template <class T>
+constexpr s64 kDotBlock = std::is_same_v<T, u8> ? 33025 : std::is_same_v<T, u16> ? 2147549185ll : 8590458904ll;
+// The largest magnitude of one product.
+template <class T>
+constexpr s64 kDotProduct = std::is_same_v<T, u8> ? 65025 : std::is_same_v<T, u16> ? 4294836225ll : 1073741824ll;
+
+// An exact 128-bit integer converted to double with one rounding in the current mode.
+inline double exact_to_double(__int128 v) {
+    if (v >= INT64_MIN && v <= INT64_MAX) return double(s64(v));
+    // Keep 62 bits (floor) and fold the dropped bits into the lowest kept one: the kept value then
+    // lies strictly between the same two rounding points as v, whatever the mode.
+    const unsigned __int128 mag = v < 0 ? -(unsigned __int128)v : (unsigned __int128)v;
+    int s = 0;
+    while ((mag >> s) >= ((unsigned __int128)1 << 62)) ++s;
+    const __int128 low = v & ((((__int128)1) << s) - 1);
+    const s64 t = s64(v >> s) | (low != 0 ? 1 : 0);
+    return std::ldexp(double(t), s);
+}
+
+// Exact sums of the products of 8u, 16u or 16s elements, per register lane; a block's lanes are
+// added by channel (the lane's element index modulo C) in 128 bits. No lane overflows within a
+// block: its elements are all of one block, whose sum fits the type's accumulator.
+template <class T, int C>
+struct IntDotOp {
+    static constexpr int E = kPixelLanes<T, C>;
+    static constexpr int kAcc = 4;
+    __m512i acc[kAcc];
+    double total[C] = {};
+
+    IntDotOp() { clear(); }
+    void clear() {
+        for (auto& a : acc) a = _mm512_setzero_si512();
+    }
+    void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
+        if constexpr (sizeof(T) == 1 && C == 1) {  // even and odd bytes as 16-bit lanes, no widening
+            const __m512i lo = _mm512_set1_epi16(0x00FF);
+            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, lo), _mm512_and_si512(b, lo)));
+            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_srli_epi16(a, 8), _mm512_srli_epi16(b, 8)));
+        } else if constexpr (sizeof(T) == 1 && C == 4) {  // byte j of each 32-bit lane: channel j
+            channel4<0>(a, b);
+            channel4<1>(a, b);
+            channel4<2>(a, b);
+            channel4<3>(a, b);
+        } else if constexpr (sizeof(T) == 1) {  // widened; even and odd elements apart, so that
+                                                // each lane holds one channel
+            const __m512i al = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a));
+            const __m512i ah = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1));
+            const __m512i bl = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b));
+            const __m512i bh = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1));
+            const __mmask32 ev = 0x55555555u, od = 0xAAAAAAAAu;
+            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, al), bl));
+            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, al), bl));
+            acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ah), bh));
+            acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ah), bh));
+        } else {  // each half widened to 32-bit lanes; even and odd elements multiplied apart
+            half(0, _mm512_castsi512_si256(a), _mm512_castsi512_si256(b));
+            half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
+        }
+    }
+    template <int J>
+    void channel4(__m512i a, __m512i b) {
+        const __m512i lo = _mm512_set1_epi32(0xFF);
+        const __m512i x = J == 3 ? _mm512_srli_epi32(a, 24) : _mm512_and_si512(_mm512_srli_epi32(a, 8 * J), lo);
+        const __m512i y = J == 3 ? _mm512_srli_epi32(b, 24) : _mm512_and_si512(_mm512_srli_epi32(b, 8 * J), lo);
+        acc[J] = _mm512_add_epi32(acc[J], _mm512_madd_epi16(x, y));
+    }
+    // Sixteen 16-bit elements: 64-bit lane i of acc[j] gets element 2i (even), of acc[j + 1]
+    // element 2i + 1 (odd), as exact 64-bit products.
+    void half(int j, __m256i a, __m256i b) {
+        const __m512i x = widen<T>(a), y = widen<T>(b);
+        if constexpr (std::is_signed_v<T>) {
+            acc[j] = _mm512_add_epi64(acc[j], _mm512_mul_epi32(x, y));
+            acc[j + 1] = _mm512_add_epi64(acc[j + 1], _mm512_mul_epi32(_mm512_srai_epi64(x, 32), _mm512_srai_epi64(y, 32)));
+        } else {
+            acc[j] = _mm512_add_epi64(acc[j], _mm512_mul_epu32(x, y));
+            acc[j + 1] = _mm512_add_epi64(acc[j + 1], _mm512_mul_epu32(_mm512_srli_epi64(x, 32), _mm512_srli_epi64(y, 32)));
+        }
+    }
+    bool done() const { return false; }
+    // The element index (within a register) of lane i of accumulator j.
+    static int element(int j, int i) {
+        if constexpr (sizeof(T) == 1 && C == 1) return 0;  // one channel
+        else if constexpr (sizeof(T) == 1 && C == 4) return 4 * i + j;
+        else if constexpr (sizeof(T) == 1) return (j >> 1) * 32 + 2 * i + (j & 1);
+        else return (j >> 1) * 16 + 2 * i + (j & 1);
+    }
+    void end_block() {
+        __int128 s[C] = {};
+        for (int j = 0; j < kAcc; ++j) {
+            if constexpr (sizeof(T) == 1) {
+                alignas(64) s32 v[16];
+                _mm512_store_si512(reinterpret_cast<void*>(v), acc[j]);
+                for (int i = 0; i < 16; ++i) s[element(j, i) % C] += v[i];
+            } else {
+                alignas(64) s64 v[8];
+                _mm512_store_si512(reinterpret_cast<void*>(v), acc[j]);
+                for (int i = 0; i < 8; ++i) {
+                    if constexpr (std::is_signed_v<T>) s[element(j, i) % C] += v[i];
+                    else s[element(j, i) % C] += u64(v[i]);
+                }
+            }
+        }
+        for (int c = 0; c < C; ++c) total[c] += exact_to_double(s[c]);
+        clear();
+    }
+};
+
+// The block walk of the integer types: bands from the top, blocks from the left in each band.
+template <class T, int C>
+inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, IntDotOp<T, C>& op) {
+    constexpr s64 K = kDotBlock<T>;
+    const s64 R = std::min(h, std::max<s64>(1, K / w));
+    const s64 W = std::min(w, std::max<s64>(1, K / R));
+    for (s64 y0 = 0; y0 < h; y0 += R) {
+        const s64 rh = std::min(R, h - y0);
+        for (s64 x0 = 0; x0 < w; x0 += W) {
+            reduce_rows2<T, C>(row_at(a, sa, y0) + x0 * C, sa, row_at(b, sb, y0) + x0 * C, sb,
+                               std::min(W, w - x0), rh, op);
+            op.end_block();
+        }
+    }
+}
+
+// The double lanes of 32f, 32s and 32u, registers of E elements (16; 12 for three channels):
+//   32f C1: columns below m = 16 * floor(w / 16) into L[x mod 16], the others into R[x mod 8];
+//   32f C3: below m = 8 * floor(w / 8) into X[x mod 8], the others into Y[x mod 4];
+//   32f C4: below m = 4 * floor(w / 4) into X[x mod 4], the others into Y[x mod 2];
+//   32s, 32u: L[x mod 8] (C1), L[x mod 4] (C3), L[x mod 2] (C4).
+// A lane is an element of a group of double registers, numbered by pixel times C plus channel.
+template <class T, int C>
+struct FloatDotOp {
+    static constexpr bool kFloat = std::is_same_v<T, f32>;
+    static constexpr int E = C == 3 ? 12 : 16;
+    s64 m;             // first element of the remainder columns (32f)
+    // The main lanes (32f C3: m0, m1 the first four pixels of eight, m2, m3 the last four) and
+    // the remainder lanes.
+    __m512d m0, m1, m2, m3, r0, r1;
+
+    explicit FloatDotOp(s64 w) {
+        const s64 g = !kFloat ? 0 : C == 1 ? 16 : C == 3 ? 8 : 4;
+        m = g ? w / g * g * C : w * C;
+        m0 = m1 = m2 = m3 = r0 = r1 = _mm512_setzero_pd();
+    }
+    static __m512d to_pd(__m256i v) {
+        if constexpr (kFloat) return _mm512_cvtps_pd(_mm256_castsi256_ps(v));
+        else if constexpr (std::is_signed_v<T>) return _mm512_cvtepi32_pd(v);
+        else return _mm512_cvtepu32_pd(v);
+    }
+    static __m512i bits(Vec<T> v) {
+        if constexpr (kFloat) return _mm512_castps_si512(v);
+        else return v;
+    }
+    static void fma(__m512d& acc, __mmask8 k, __m512d a, __m512d b) { acc = _mm512_mask3_fmadd_pd(a, b, acc, k); }
+    void fold(MaskT<T> k, Vec<T> va, Vec<T> vb, s64 x) {
+        const __m512i ia = bits(va), ib = bits(vb);
+        const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
+        const __m512d bl = to_pd(_mm512_castsi512_si256(ib)), bh = to_pd(_mm512_extracti64x4_epi64(ib, 1));
+        const __mmask8 kl = __mmask8(k), kh = __mmask8(unsigned(k) >> 8);
+        if (x >= m || (C == 3 && kFloat)) {  // the remainder lanes of 32f: two registers of twelve (C3) or one
+            if constexpr (C == 3) {
+                fma(r0, kl, al, bl);
+                fma(r1, kh, ah, bh);
+            } else {
+                fma(r0, kl, al, bl);
+                fma(r0, kh, ah, bh);
+            }
+            return;
+        }
+        if constexpr (C == 3 && kFloat) {
+            // Pixels 0-3 of each eight (even registers) into m0, m1; pixels 4-7 into m2, m3.
+            if ((x / 12) & 1) {
+                fma(m2, kl, al, bl);
+                fma(m3, kh, ah, bh);
+            } else {
+                fma(m0, kl, al, bl);
+                fma(m1, kh, ah, bh);
+            }
+        } else if constexpr (C == 3) {
+            fma(m0, kl, al, bl);
+            fma(m1, kh, ah, bh);
+        } else if constexpr (kFloat) {
+            fma(m0, kl, al, bl);
+            fma(m1, kh, ah, bh);
+        } else {
+            fma(m0, kl, al, bl);
+            fma(m0, kh, ah, bh);
+        }
+    }
+    bool done() const { return false; }
+    // 32f C3: two whole registers from a column that is a multiple of eight pixels, the first four
+    // pixels into m0, m1, the last four into m2, m3 (columns before the remainder only).
+    static constexpr bool kPairs = kFloat && C == 3;
+    // The walk gives pairs while 24 elements remain, so every pair lies before m (a multiple of
+    // 24) and every single register after it.
+    void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64) {
+        const __m512i i0 = bits(a0), j0 = bits(b0), i1 = bits(a1), j1 = bits(b1);
+        m0 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)), m0, 0xFF);
+        m1 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i0, 1)), to_pd(_mm512_extracti64x4_epi64(j0, 1)), m1, 0x0F);
+        m2 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)), m2, 0xFF);
+        m3 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i1, 1)), to_pd(_mm512_extracti64x4_epi64(j1, 1)), m3, 0x0F);
+    }
+    void finish(double* out) const {
+        alignas(64) double M[32], Q[16];
+        _mm512_store_pd(M, m0);
+        _mm512_store_pd(M + 8, m1);
+        _mm512_store_pd(M + 16, m2);
+        _mm512_store_pd(M + 24, m3);
+        _mm512_store_pd(Q, r0);
+        _mm512_store_pd(Q + 8, r1);
+        for (int c = 0; c < C; ++c) {
+            auto L = [&](int j) { return C == 3 && kFloat && j >= 4 ? M[16 + C * (j - 4) + c] : M[C * j + c]; };
+            auto Y = [&](int j) { return Q[C * j + c]; };
+            double r;
+            if constexpr (kFloat && C == 1) {
+                double t[4];
+                for (int k = 0; k < 4; ++k) t[k] = (((L(k) + L(k + 8)) + Y(k)) + (L(k + 4) + L(k + 12))) + Y(k + 4);
+                r = (t[0] + t[2]) + (t[1] + t[3]);
+            } else if constexpr (kFloat && C == 3) {
+                double g[4];
+                for (int j = 0; j < 4; ++j) g[j] = (L(j) + Y(j)) + L(j + 4);
+                r = (g[0] + g[2]) + (g[1] + g[3]);
+            } else if constexpr (kFloat) {
+                r = (((L(0) + L(2)) + Y(0)) + (L(1) + L(3))) + Y(1);
+            } else if constexpr (C == 1) {
+                r = ((L(0) + L(4)) + (L(2) + L(6))) + ((L(1) + L(5)) + (L(3) + L(7)));
+            } else if constexpr (C == 3) {
+                r = (L(0) + L(2)) + (L(1) + L(3));
+            } else {
+                r = L(0) + L(1);
+            }
+            out[c] = r;
+        }
+    }
+};
+
+template <class T>
+inline T load_one(const void* p) {
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+// The step by which a kernel advances: the byte step for 8u, else the step rounded down to a
+// whole number of elements.
+template <class T>
+inline s64 element_step(int step) {
+    const s64 e = s64(sizeof(T)), s = step;
+    return (s >= 0 ? s / e : -((-s + e - 1) / e)) * e;
+}
+
+// The entry of every form: a null pointer -8; a width or height below 1, or a step of 0, -6.
+template <class T, int C, bool AC4>
+inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi, f64* out) {
+    if (!a || !b || !out) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1 || sa == 0 || sb == 0) return StatusBadSize;
+    const s64 w = roi.width, h = roi.height;
+    constexpr bool kInt = sizeof(T) <= 2;
+    if constexpr (AC4) {
+        if constexpr (kInt) {
+            if ((__int128)kDotProduct<T> * w * h <= ((__int128)1 << 53) &&
+                std::fegetround() != FE_DOWNWARD) {
+                IntDotOp<T, 4> op;
+                dot_blocks<T, 4>(a, sa, b, sb, w, h, op);
+                for (int c = 0; c < 3; ++c) out[c] = op.total[c];
+                return StatusOk;
+            }
+        }
+        double r[3] = {0.0, 0.0, 0.0};
+        for (s64 y = 0; y < h; ++y) {
+            const char* p = reinterpret_cast<const char*>(row_at(a, s64(sa), y));
+            const char* q = reinterpret_cast<const char*>(row_at(b, s64(sb), y));
+            for (s64 x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const s64 o = (x * 4 + c) * s64(sizeof(T));
+                    r[c] = std::fma(double(load_one<T>(p + o)), double(load_one<T>(q + o)), r[c]);
+                }
+        }
+        for (int c = 0; c < 3; ++c) out[c] = r[c];
+        return StatusOk;
+    } else if constexpr (kInt) {
+        IntDotOp<T, C> op;
+        dot_blocks<T, C>(a, element_step<T>(sa), b, element_step<T>(sb), w, h, op);
+        for (int c = 0; c < C; ++c) out[c] = op.total[c];
+        return StatusOk;
+    } else {
+        FloatDotOp<T, C> op(w);
+        reduce_rows2<T, C, FloatDotOp<T, C>::E>(a, element_step<T>(sa), b, element_step<T>(sb), w, h, op);
+        op.finish(out);
+        return StatusOk;
+    }
+}
+
+}  // namespace zot::stats

@@ -1,0 +1,367 @@
+// Image moments: one pass over the region fills a moment state (in caller memory, at the caller's
+// address, 400 bytes, read and written unaligned-safely) with the ten raw moments
+// m(p,q) = sum x^p y^q I(x,y), p + q <= 3, of each measured channel, x and y counted from the
+// region's first pixel; the getters derive spatial moments about any origin, central and
+// normalised moments and the seven Hu invariants from it.
+//
+// State: the identifying value 33 (int32, offset 0), the hint (offset 4, stored, never read), the
+// channel count (offset 8: -1 until filled, then 1 or 3), three blocks of 16 doubles from offset
+// 16, element p + 4q of block c holding m(p,q) of channel c.
+//
+// Accumulation, on the statistics reduction loop: for each row and channel the four row sums
+// S_p = sum I x^p (terms by repeated multiplication, I, I*x, (I*x)*x, ((I*x)*x)*x, each rounded)
+// held in lanes: 8u and 16u two lanes, column x mod 2 within whole groups of four columns, the
+// remaining columns in lane 0 (the two terms of a lane in one group are added to each other
+// first), sum lane 0 + lane 1; 32f C1 and C3 eight lanes x mod 8, summed
+// ((l0 + l4) + (l2 + l6)) + ((l1 + l5) + (l3 + l7)); 32f AC4 two lanes x mod 2. Then, with y as a
+// double, m00 += S0, m10 += S1, m20 += S2, m30 += S3, m01 = fma(S0, y, m01),
+// m11 = fma(S1, y, m11), m02 = fma(y, y*S0, m02), m12 = fma(y, y*S1, m12), m21 += S2*y,
+// m03 += (y*(y*S0))*y.
+#pragma once
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "image/stats/reduce.h"
+#include "vector/elementary/elementary.h"
+#include "vector/rows/copyset.h"
+#include "zotip/types.h"
+
+struct MomentState;
+
+namespace zot::stats {
+
+constexpr int kMomentId = 33;
+constexpr int kMomentStateBytes = 400;
+constexpr int kMomentBlocks = 16;  // byte offset of the first moment block
+
+inline int state_int(const MomentState* s, int off) {
+    int v;
+    std::memcpy(&v, reinterpret_cast<const char*>(s) + off, 4);
+    return v;
+}
+inline void set_state_int(MomentState* s, int off, int v) { std::memcpy(reinterpret_cast<char*>(s) + off, &v, 4); }
+inline double moment_at(const MomentState* s, int c, int p, int q) {
+    double v;
+    std::memcpy(&v, reinterpret_cast<const char*>(s) + kMomentBlocks + (16 * c + p + 4 * q) * 8, 8);
+    return v;
+}
+
+inline StatusCode moment_state_size(AccuracyHint, int* size) {
+    if (!size) return StatusNullPointer;
+    *size = kMomentStateBytes;
+    return StatusOk;
+}
+inline StatusCode moment_init(MomentState* s, AccuracyHint hint) {
+    if (!s) return StatusNullPointer;
+    set_state_int(s, 0, kMomentId);
+    set_state_int(s, 4, hint);
+    set_state_int(s, 8, -1);
+    return StatusOk;
+}
+
+// The row sums of R measured channels of C-element pixels, and the moments they update.
+template <class T, int C, int R>
+struct MomentOp {
+    static constexpr bool kInt = !std::is_same_v<T, f32>;
+    static constexpr int L = kInt || C == 4 ? 2 : 8;  // lanes per row sum
+    static constexpr int E = kPixelLanes<T, C>;
+    s64 w, m4, x = 0, y = 0;  // x: the element of the row the next register starts at
+    double lane[R][4][8] = {};
+    double mo[R][16] = {};
+    // 8u and 16u C1: the lanes of the four sums as one register, lane 2p + l; 32f C1: one
+    // register of eight lanes per sum.
+    __m512d pair = _mm512_setzero_pd(), acc[4] = {_mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_setzero_pd()};
+
+    // 8u, 16u: true when no row sum can reach 2^53 (the largest value times the sum of x^3 over
+    // the row), so every order of the additions gives the same exact sums and the second group of
+    // eight columns may go to its own register, added at the row's end.
+    bool exact = false;
+    __m512d pair2 = _mm512_setzero_pd();
+
+    explicit MomentOp(s64 width) : w(width), m4(width / 4 * 4) {
+        if constexpr (kInt) {
+            const double t = double(width) * double(width - 1) / 2;
+            exact = double(std::numeric_limits<T>::max()) * t * t < 4503599627370496.0;  // 2^52
+        }
+    }
+
+    // Elements 8 part ... 8 part + 7 of a register stored at e, as doubles.
+    static __m512d to_pd8(const T* e, int part) {
+        const T* p = e + 8 * part;
+        if constexpr (std::is_same_v<T, f32>) return _mm512_cvtps_pd(_mm256_load_ps(p));
+        else if constexpr (sizeof(T) == 1)
+            return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+        else return _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(p))));
+    }
+    // Eight whole-group pixels (8u, 16u C1) at columns x0 ... x0 + 7: the two terms of a lane in
+    // one group added first, then the first group into the lanes, then the second.
+    void groups8(__m512d I, __m512d X, bool second) {
+        const __m512d t1 = _mm512_mul_pd(I, X), t2 = _mm512_mul_pd(t1, X), t3 = _mm512_mul_pd(t2, X);
+        auto pairs = [](__m512d t) { return _mm512_add_pd(t, _mm512_permutex_pd(t, 0x4E)); };
+        const __m512d p0 = pairs(I), p1 = pairs(t1), p2 = pairs(t2), p3 = pairs(t3);
+        const __m512i idx = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0);
+        const __m512d a = _mm512_permutex2var_pd(p0, idx, p1), b = _mm512_permutex2var_pd(p2, idx, p3);
+        pair = _mm512_add_pd(pair, _mm512_shuffle_f64x2(a, b, 0x44));
+        if (!second) return;
+        if (exact) pair2 = _mm512_add_pd(pair2, _mm512_shuffle_f64x2(a, b, 0xEE));
+        else pair = _mm512_add_pd(pair, _mm512_shuffle_f64x2(a, b, 0xEE));
+    }
+    void scalar(double I, s64 px, int c) {
+        const double xd = double(px);
+        const int l = kInt ? (px < m4 ? int(px & 1) : 0) : int(px % L);
+        double t = I;
+        for (int p = 0; p < 4; ++p) {
+            lane[c][p][l] += t;
+            t = t * xd;
+        }
+    }
+    // The first `upto` of n columns in eight lanes x mod 8 (32f C1, and 8u and 16u C1 when their
+    // sums are exact), the partial last piece under a mask; returns upto.
+    int eights(const T* e, int n, int upto) {
+        for (int part = 0; part * 8 < upto; ++part) {
+            const __mmask8 km = __mmask8(_bzhi_u32(0xFF, unsigned(n - part * 8)));
+            const __m512d I = to_pd8(e, part);
+            const __m512d X = _mm512_add_pd(_mm512_set1_pd(double(x + part * 8)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0));
+            const __m512d t1 = _mm512_mul_pd(I, X), t2 = _mm512_mul_pd(t1, X), t3 = _mm512_mul_pd(t2, X);
+            acc[0] = _mm512_mask_add_pd(acc[0], km, acc[0], I);
+            acc[1] = _mm512_mask_add_pd(acc[1], km, acc[1], t1);
+            acc[2] = _mm512_mask_add_pd(acc[2], km, acc[2], t2);
+            acc[3] = _mm512_mask_add_pd(acc[3], km, acc[3], t3);
+        }
+        return upto;
+    }
+    void fold(MaskT<T> k, Vec<T> v) {
+        const int n = int(_mm_popcnt_u64(u64(k)));
+        alignas(64) T e[kLanes<T>];
+        store_full(e, v);
+        if constexpr (C == 1 && kInt) {
+            int i = 0;
+            if (exact) i = eights(e, n, n / 8 * 8);
+            for (; i + 8 <= n; i += 8) {
+                const s64 px = x + i;
+                groups8(to_pd8(e, i / 8), _mm512_add_pd(_mm512_set1_pd(double(px)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0)), true);
+            }
+            if (i + 4 <= n) {
+                const s64 px = x + i;
+                const __m512d I = _mm512_maskz_mov_pd(0x0F, to_pd8(e, i / 8));
+                groups8(I, _mm512_add_pd(_mm512_set1_pd(double(px)), _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0)), false);
+                i += 4;
+            }
+            if (i < n) {
+                alignas(64) double pr[8];
+                _mm512_store_pd(pr, pair);
+                for (; i < n; ++i) {  // the remaining columns, lane 0 (in the register of lane 2p)
+                    double t = double(e[i]);
+                    const double xd = double(x + i);
+                    for (int p = 0; p < 4; ++p) {
+                        pr[2 * p] += t;
+                        t = t * xd;
+                    }
+                }
+                pair = _mm512_load_pd(pr);
+            }
+        } else if constexpr (C == 1) {
+            eights(e, n, n);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const s64 el = x + i;
+                const int c = int(el % C);
+                if (c < R) scalar(double(e[i]), el / C, c);
+            }
+        }
+        x += n;
+    }
+    void fold4(Vec<T> a, Vec<T> b, Vec<T> c, Vec<T> d) {
+        const MaskT<T> all = MaskT<T>(~0ull);
+        const MaskT<T> k = MaskT<T>(u64(all) >> (kLanes<T> - E));
+        fold(k, a);
+        fold(k, b);
+        fold(k, c);
+        fold(k, d);
+    }
+    bool done() {
+        if constexpr (C == 1 && kInt) {
+            alignas(64) double pr[8];
+            _mm512_store_pd(pr, _mm512_add_pd(pair, pair2));
+            pair2 = _mm512_setzero_pd();
+            for (int p = 0; p < 4; ++p) {
+                lane[0][p][0] = pr[2 * p] + _mm512_reduce_add_pd(acc[p]);  // exact: any order
+                lane[0][p][1] = pr[2 * p + 1];
+                acc[p] = _mm512_setzero_pd();
+            }
+            pair = _mm512_setzero_pd();
+        } else if constexpr (C == 1) {
+            for (int p = 0; p < 4; ++p) {
+                _mm512_storeu_pd(lane[0][p], acc[p]);
+                acc[p] = _mm512_setzero_pd();
+            }
+        }
+        const double yd = double(y);
+        for (int c = 0; c < R; ++c) {
+            double S[4];
+            for (int p = 0; p < 4; ++p) {
+                const double* l = lane[c][p];
+                S[p] = L == 2 ? l[0] + l[1] : ((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]));
+                for (int i = 0; i < 8; ++i) lane[c][p][i] = 0.0;
+            }
+            double* m = mo[c];
+            m[0] = m[0] + S[0];
+            m[1] = m[1] + S[1];
+            m[2] = m[2] + S[2];
+            m[3] = m[3] + S[3];
+            m[4] = std::fma(S[0], yd, m[4]);
+            m[5] = std::fma(S[1], yd, m[5]);
+            m[8] = std::fma(yd, yd * S[0], m[8]);
+            m[9] = std::fma(yd, yd * S[1], m[9]);
+            m[6] = m[6] + S[2] * yd;
+            m[12] = m[12] + (yd * (yd * S[0])) * yd;
+        }
+        ++y;
+        x = 0;
+        return false;
+    }
+};
+
+// The filling entry: a null source or state -8, a state not initialised -17, a step below 1 -14,
+// a width or height below 1 -6, a row (width times the pixel's bytes) longer than the step -37.
+// Then the three blocks are cleared, the channel count stored and the moments written.
+template <class T, int C, bool AC4>
+inline StatusCode moments_fill(const T* src, int step, ImageSize roi, MomentState* s) {
+    constexpr int R = AC4 ? 3 : C;
+    if (!src || !s) return StatusNullPointer;
+    if (state_int(s, 0) != kMomentId) return StatusSpecMismatch;
+    if (step < 1) return StatusBadStep;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (s64(roi.width) * s64(C * sizeof(T)) > s64(step)) return StatusRowExceedsStep;
+    char* blocks = reinterpret_cast<char*>(s) + kMomentBlocks;
+    zot::rows::zotsZero_8u(reinterpret_cast<u8*>(blocks), 3 * 16 * 8);
+    set_state_int(s, 8, R);
+    MomentOp<T, C, R> op(roi.width);
+    reduce_rows<T, C>(src, step, roi.width, roi.height, op);
+    std::memcpy(blocks, op.mo, sizeof op.mo);
+    return StatusOk;
+}
+
+// --- Getters -----------------------------------------------------------------------------------
+
+// The checks shared by the getters with orders: a null state or result -8, a state not
+// initialised -17, an order pair outside the ten (p or q negative, or p + q above 3) -6, a
+// channel outside the filled ones -47.
+inline StatusCode moment_checks(const MomentState* s, const void* out, s64 p, s64 q, int channel) {
+    if (!s || !out) return StatusNullPointer;
+    if (state_int(s, 0) != kMomentId) return StatusSpecMismatch;
+    if (p < 0 || q < 0 || p + q > 3) return StatusBadSize;
+    if (channel < 0 || channel >= state_int(s, 8)) return StatusBadChannel;
+    return StatusOk;
+}
+inline bool m00_usable(double m00) { return std::fabs(m00) > 2.220446049250313e-16; }
+
+inline double spatial_value(const MomentState* s, int p, int q, int c, ImagePoint off) {
+    auto m = [&](int i, int j) { return moment_at(s, c, i, j); };
+    const double x0 = off.x, y0 = off.y;
+    switch (p * 4 + q) {
+        case 0: return m(0, 0);
+        case 4: return std::fma(x0, m(0, 0), m(1, 0));
+        case 1: return std::fma(y0, m(0, 0), m(0, 1));
+        case 8: return std::fma(x0, std::fma(x0, m(0, 0), m(1, 0)), std::fma(x0, m(1, 0), m(2, 0)));
+        case 2: return std::fma(y0, std::fma(y0, m(0, 0), m(0, 1)), std::fma(y0, m(0, 1), m(0, 2)));
+        case 5: return std::fma(x0, std::fma(y0, m(0, 0), m(0, 1)), std::fma(y0, m(1, 0), m(1, 1)));
+        case 12: return std::fma(x0, std::fma(std::fma(x0, m(1, 0), m(2, 0)), 3.0, (x0 * x0) * m(0, 0)), m(3, 0));
+        case 3: return std::fma(y0, std::fma(std::fma(y0, m(0, 1), m(0, 2)), 3.0, (y0 * y0) * m(0, 0)), m(0, 3));
+        case 9: {
+            const double xx = x0 * x0, x2 = x0 + x0;
+            return std::fma(y0, std::fma(xx, m(0, 0), std::fma(x2, m(1, 0), m(2, 0))),
+                            std::fma(xx, m(0, 1), std::fma(x2, m(1, 1), m(2, 1))));
+        }
+        default: {  // 1, 2
+            const double x2 = x0 + x0, y2 = y0 + y0;
+            return std::fma(y0, std::fma(y0, std::fma(x0, m(0, 0), m(1, 0)), x2 * m(0, 1)),
+                            std::fma(y2, m(1, 1), std::fma(x0, m(0, 2), m(1, 2))));
+        }
+    }
+}
+
+// The central moments of a channel whose m00 is usable: mu[p + 4q].
+inline void central_values(const MomentState* s, int c, double* mu) {
+    auto m = [&](int i, int j) { return moment_at(s, c, i, j); };
+    const double r = 1.0 / m(0, 0), xc = r * m(1, 0), yc = r * m(0, 1);
+    const double x2 = xc + xc, y2 = yc + yc;
+    mu[0] = m(0, 0);
+    mu[1] = 0.0;
+    mu[4] = 0.0;
+    mu[2] = std::fma(-xc, m(1, 0), m(2, 0));
+    mu[8] = std::fma(-yc, m(0, 1), m(0, 2));
+    mu[5] = std::fma(-xc, m(0, 1), m(1, 1));
+    mu[3] = std::fma(xc, std::fma(-3.0, m(2, 0), x2 * m(1, 0)), m(3, 0));
+    mu[12] = std::fma(yc, std::fma(-3.0, m(0, 2), y2 * m(0, 1)), m(0, 3));
+    mu[6] = std::fma(x2, std::fma(xc, m(0, 1), -m(1, 1)), -std::fma(yc, m(2, 0), -m(2, 1)));
+    mu[9] = std::fma(y2, std::fma(yc, m(1, 0), -m(1, 1)), -std::fma(xc, m(0, 2), -m(1, 2)));
+}
+
+// Moment of order (p, q): spatial about the offset or central; normalised by m00 to the power
+// -(p + q + 2) / 2 (one rounded product). Nothing is written on failure; the central and the
+// normalised forms refuse |m00| <= 2^-52 (or NaN) with -20.
+template <bool kCentral, bool kNormal>
+inline StatusCode moment_get(const MomentState* s, int p, int q, int c, ImagePoint off, f64* out) {
+    if (kNormal && !out) return StatusNullPointer;
+    const StatusCode st = moment_checks(s, out, p, q, c);
+    if (st != StatusOk) return st;
+    const double m00 = moment_at(s, c, 0, 0);
+    if ((kCentral || kNormal) && !m00_usable(m00)) return StatusMomentTooSmall;
+    double v;
+    if constexpr (kCentral) {
+        double mu[16];
+        central_values(s, c, mu);
+        v = mu[p + 4 * q];
+    } else {
+        v = spatial_value(s, p, q, c, off);
+    }
+    if constexpr (kNormal) v = zot::zotsPowOne(m00, double(p + q + 2) * -0.5) * v;
+    *out = v;
+    return StatusOk;
+}
+
+inline StatusCode spatial_moment(const MomentState* s, int p, int q, int c, ImagePoint off, f64* out) {
+    return moment_get<false, false>(s, p, q, c, off, out);
+}
+inline StatusCode central_moment(const MomentState* s, int p, int q, int c, f64* out) {
+    return moment_get<true, false>(s, p, q, c, ImagePoint{0, 0}, out);
+}
+inline StatusCode normalized_spatial_moment(const MomentState* s, int p, int q, int c, ImagePoint off, f64* out) {
+    return moment_get<false, true>(s, p, q, c, off, out);
+}
+inline StatusCode normalized_central_moment(const MomentState* s, int p, int q, int c, f64* out) {
+    return moment_get<true, true>(s, p, q, c, ImagePoint{0, 0}, out);
+}
+
+// The seven Hu invariants of a channel, from the central moments normalised by m00^-2 (second
+// order) and m00^-2.5 (third order).
+inline StatusCode hu_moments(const MomentState* s, int c, f64* hu) {
+    const StatusCode st = moment_checks(s, hu, 0, 0, c);
+    if (st != StatusOk) return st;
+    const double m00 = moment_at(s, c, 0, 0);
+    if (!m00_usable(m00)) return StatusMomentTooSmall;
+    const double s2 = zot::zotsPowOne(m00, -2.0), s3 = zot::zotsPowOne(m00, -2.5);
+    double mu[16];
+    central_values(s, c, mu);
+    const double n20 = s2 * mu[2], n02 = s2 * mu[8], n11 = s2 * mu[5];
+    const double n30 = s3 * mu[3], n03 = s3 * mu[12], n21 = s3 * mu[6], n12 = s3 * mu[9];
+    const double d = n20 - n02, a = n30 + n12, b = n21 + n03;
+    const double t1 = std::fma(-3.0, n12, n30), t2 = std::fma(3.0, n21, -n03), f = 4.0 * n11;
+    const double B1 = std::fma(a, a, -(b * (3.0 * b))), B2 = std::fma(a, 3.0 * a, -(b * b));
+    const double v[7] = {
+        n20 + n02,
+        std::fma(f, n11, d * d),
+        std::fma(t1, t1, t2 * t2),
+        std::fma(a, a, b * b),
+        std::fma(B1, t1 * a, (t2 * b) * B2),
+        std::fma(a, std::fma(a, d, f * b), -(d * (b * b))),
+        std::fma(t2, B1 * a, -((b * B2) * t1)),
+    };
+    std::memcpy(hu, v, sizeof v);
+    return StatusOk;
+}
+
+}  // namespace zot::stats

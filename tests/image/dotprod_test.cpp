@@ -1,0 +1,345 @@
+// Dot products of two images, every type and layout: integer types against the exact sum (int64,
+// rounded once to double), the 32-bit types against a scalar statement of the lane rule (each
+// column's product fused into its lane, lanes combined in the stated order), AC4 against one fused
+// multiply-add per product in row order; widths around every step, padded, misaligned, contiguous
+// and upward rows; odd steps; the alpha channel; NaN and infinities; the checks in order.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+enum Lay { C1, C3, C4, AC4 };
+constexpr int kCh[] = {1, 3, 4, 4};
+constexpr int kRep[] = {1, 3, 4, 3};
+
+template <class T>
+using Fn = StatusCode (*)(const T*, int, const T*, int, ImageSize, zot64f*);
+
+#define ZT_FORMS(T, t)                                                                        \
+    template <>                                                                               \
+    Fn<T> form<T>(Lay l) {                                                                    \
+        static const Fn<T> f[4] = {                                                           \
+            &zotiDotProd_##t##64f_C1R,                                                        \
+            [](const T* a, int sa, const T* b, int sb, ImageSize r, zot64f* d) {              \
+                return zotiDotProd_##t##64f_C3R(a, sa, b, sb, r, d);                          \
+            },                                                                                \
+            [](const T* a, int sa, const T* b, int sb, ImageSize r, zot64f* d) {              \
+                return zotiDotProd_##t##64f_C4R(a, sa, b, sb, r, d);                          \
+            },                                                                                \
+            [](const T* a, int sa, const T* b, int sb, ImageSize r, zot64f* d) {              \
+                return zotiDotProd_##t##64f_AC4R(a, sa, b, sb, r, d);                         \
+            }};                                                                               \
+        return f[l];                                                                          \
+    }
+
+template <class T>
+Fn<T> form(Lay l);
+ZT_FORMS(zot8u, 8u)
+ZT_FORMS(zot16u, 16u)
+ZT_FORMS(zot16s, 16s)
+ZT_FORMS(zot32u, 32u)
+ZT_FORMS(zot32s, 32s)
+ZT_FORMS(zot32f, 32f)
+
+constexpr double kCanary = -12345.5;
+
+// Element (x, c) of row y of an image given by its first row and byte step.
+template <class T>
+double elem(const T* p, long step, long y, long x, int ch, int c) {
+    T v;
+    std::memcpy(&v, reinterpret_cast<const char*>(p) + step * y + (x * ch + c) * long(sizeof(T)), sizeof(T));
+    return double(v);
+}
+
+// The reference. Integers (not AC4): the exact sum in int64 (the test images keep it below 2^53),
+// rounded once. AC4: result[c] = fma(a, b, result[c]) pixel after pixel. 32-bit types: the lane of
+// each column and the combination of the lanes.
+template <class T>
+std::vector<double> reference(Lay l, const T* a, long sa, const T* b, long sb, int w, int h) {
+    const int ch = kCh[l], rep = kRep[l];
+    std::vector<double> out(rep);
+    if (l == AC4) {
+        for (int c = 0; c < 3; ++c) out[c] = 0.0;
+        for (long y = 0; y < h; ++y)
+            for (long x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) out[c] = std::fma(elem(a, sa, y, x, ch, c), elem(b, sb, y, x, ch, c), out[c]);
+        return out;
+    }
+    if (sizeof(T) <= 2) {
+        for (int c = 0; c < rep; ++c) {
+            int64_t s = 0;
+            for (long y = 0; y < h; ++y)
+                for (long x = 0; x < w; ++x) s += int64_t(elem(a, sa, y, x, ch, c)) * int64_t(elem(b, sb, y, x, ch, c));
+            out[c] = double(s);
+        }
+        return out;
+    }
+    const bool flt = std::is_same_v<T, zot32f>;
+    for (int c = 0; c < rep; ++c) {
+        // Lanes by name: "L" (main) and "R" (the 32f remainder columns) with their index.
+        std::map<std::pair<char, int>, double> lane;
+        const int g = flt ? (l == C1 ? 16 : l == C3 ? 8 : 4) : w + 1;
+        const int m = flt ? w / g * g : w;
+        const int mainMod = flt ? g : (l == C1 ? 8 : l == C3 ? 4 : 2);
+        const int restMod = l == C1 ? 8 : l == C3 ? 4 : 2;
+        for (long y = 0; y < h; ++y)
+            for (long x = 0; x < w; ++x) {
+                auto key = x < m ? std::make_pair('L', int(x % mainMod)) : std::make_pair('R', int(x % restMod));
+                double& v = lane[key];
+                v = std::fma(elem(a, sa, y, x, ch, c), elem(b, sb, y, x, ch, c), v);
+            }
+        auto L = [&](int k) { return lane[{'L', k}]; };
+        auto R = [&](int k) { return lane[{'R', k}]; };
+        double r;
+        if (flt && l == C1) {
+            double t[4];
+            for (int k = 0; k < 4; ++k) t[k] = (((L(k) + L(k + 8)) + R(k)) + (L(k + 4) + L(k + 12))) + R(k + 4);
+            r = (t[0] + t[2]) + (t[1] + t[3]);
+        } else if (flt && l == C3) {
+            double gg[4];
+            for (int j = 0; j < 4; ++j) gg[j] = (L(j) + R(j)) + L(j + 4);
+            r = (gg[0] + gg[2]) + (gg[1] + gg[3]);
+        } else if (flt) {
+            r = (((L(0) + L(2)) + R(0)) + (L(1) + L(3))) + R(1);
+        } else if (l == C1) {
+            r = ((L(0) + L(4)) + (L(2) + L(6))) + ((L(1) + L(5)) + (L(3) + L(7)));
+        } else if (l == C3) {
+            r = (L(0) + L(2)) + (L(1) + L(3));
+        } else {
+            r = L(0) + L(1);
+        }
+        out[c] = r;
+    }
+    return out;
+}
+
+template <class T>
+void expect_same(Lay l, const T* a, int sa, const T* b, int sb, int w, int h, long ra, long rb, const char* what) {
+    std::vector<double> got(4, kCanary);
+    ASSERT_EQ(form<T>(l)(a, sa, b, sb, ImageSize{w, h}, got.data()), StatusOk);
+    const std::vector<double> want = reference<T>(l, a, ra, b, rb, w, h);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(testing::Message() << what << " layout " << l << " w " << w << " h " << h << " channel " << c);
+        const double e = c < kRep[l] ? want[c] : kCanary;
+        if (std::isnan(e)) {
+            EXPECT_TRUE(std::isnan(got[c]));
+        } else {
+            EXPECT_EQ(got[c], e);
+        }
+        if (e == 0) {
+            EXPECT_EQ(std::signbit(got[c]), std::signbit(e));
+        }
+    }
+}
+
+template <class T>
+class DotProd : public testing::Test {};
+using Types = testing::Types<zot8u, zot16u, zot16s, zot32u, zot32s, zot32f>;
+TYPED_TEST_SUITE(DotProd, Types);
+
+// Widths around every step (16 and 8 columns of the 32f lanes, registers of 64, 32 and 16
+// elements), one and several rows, padded, misaligned, contiguous and upward rows, values over
+// the type's whole range with its limits biased in (32f: [-1000, 1000)).
+TYPED_TEST(DotProd, EveryLayoutAgainstTheRule) {
+    using T = TypeParam;
+    auto rng = zt::seeded_rng("dotprod layouts");
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 11, 15, 16, 17, 20, 23, 24, 31, 32, 33, 47, 64, 65, 100};
+    for (Lay l : {C1, C3, C4, AC4})
+        for (const zt::RowLayout& rl : zt::row_layouts(true))
+            for (int w : widths)
+                for (int h : {1, 3}) {
+                    zt::Image<T> a(w, h, kCh[l], rl.lay), b(w, h, kCh[l], rl.lay);
+                    a.fill_random(rng);
+                    b.fill_random(rng);
+                    const auto va = zt::view(a, rl.upward), vb = zt::view(b, rl.upward);
+                    expect_same<T>(l, va.p, va.step, vb.p, vb.step, w, h, va.step, vb.step, "random");
+                }
+}
+
+// A step of n elements plus 1 to es-1 bytes acts as n elements, except in AC4, which uses the
+// byte step as it is (the rows then start off the element alignment).
+TYPED_TEST(DotProd, StepsThatAreNotWholeElements) {
+    using T = TypeParam;
+    if (sizeof(T) == 1) return;
+    auto rng = zt::seeded_rng("dotprod odd steps");
+    for (Lay l : {C1, C3, C4, AC4})
+        for (int w : {1, 5, 17, 40})
+            for (int extra = 1; extra < int(sizeof(T)); ++extra) {
+                const int h = 4;
+                const int whole = (w * kCh[l] + 3) * int(sizeof(T));
+                const int step = whole + extra;
+                const long used = l == AC4 ? step : whole;
+                std::vector<unsigned char> ba(size_t(used) * h + 64), bb(size_t(used) * h + 64);
+                for (auto& v : ba) v = (unsigned char)(rng() & 0x3F);
+                for (auto& v : bb) v = (unsigned char)(rng() & 0x3F);
+                const T* pa = reinterpret_cast<const T*>(ba.data());
+                const T* pb = reinterpret_cast<const T*>(bb.data());
+                expect_same<T>(l, pa, step, pb, step, w, h, used, used, "odd step");
+                expect_same<T>(l, pa + (h - 1) * whole / int(sizeof(T)), -whole, pb, step, w, h, -whole, used, "mixed");
+            }
+}
+
+// AC4: alpha holds the type's extremes and has no influence; the fourth result stays.
+TYPED_TEST(DotProd, AlphaNeverCounts) {
+    using T = TypeParam;
+    auto rng = zt::seeded_rng("dotprod alpha");
+    for (int w : {1, 6, 33}) {
+        zt::Image<T> a(w, 3, 4), b(w, 3, 4);
+        a.fill_random(rng);
+        b.fill_random(rng);
+        std::vector<double> first(4, kCanary), second(4, kCanary);
+        ASSERT_EQ(form<T>(AC4)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, 3}, first.data()), StatusOk);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x) {
+                a.at(x, y, 3) = std::numeric_limits<T>::max();
+                b.at(x, y, 3) = std::is_same_v<T, zot32f> ? T(NAN) : std::numeric_limits<T>::lowest();
+            }
+        ASSERT_EQ(form<T>(AC4)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, 3}, second.data()), StatusOk);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(first[c], second[c]);
+        EXPECT_EQ(second[3], kCanary);
+    }
+}
+
+// The checks: a null source or result -8 before a bad size; a width or height below 1 or a step
+// of 0 -6 (a negative step is accepted); nothing written on failure.
+TYPED_TEST(DotProd, ChecksInOrder) {
+    using T = TypeParam;
+    zt::Image<T> a(4, 2, 4), b(4, 2, 4);
+    struct Case {
+        bool nullA, nullB, nullD;
+        int w, h, sa, sb;
+        StatusCode want;
+    };
+    const int s = a.step();
+    const Case cases[] = {
+        {true, false, false, 0, 2, s, s, StatusNullPointer}, {false, true, false, 4, 2, 0, s, StatusNullPointer},
+        {false, false, true, 4, 0, s, s, StatusNullPointer}, {false, false, false, 0, 2, s, s, StatusBadSize},
+        {false, false, false, 4, -1, s, s, StatusBadSize},   {false, false, false, 4, 2, 0, s, StatusBadSize},
+        {false, false, false, 4, 2, s, 0, StatusBadSize},
+    };
+    for (Lay l : {C1, C3, C4, AC4})
+        for (const Case& k : cases) {
+            std::vector<double> d(4, kCanary);
+            EXPECT_EQ(form<T>(l)(k.nullA ? nullptr : a.ptr(), k.sa, k.nullB ? nullptr : b.ptr(), k.sb,
+                                 ImageSize{k.w, k.h}, k.nullD ? nullptr : d.data()),
+                      k.want);
+            for (double v : d) EXPECT_EQ(v, kCanary);
+        }
+}
+
+// Values named by the rule: exact products of the 32-bit integers (the second fused onto the
+// rounded first), 32u values above 2^31, -32768 squared, zeros giving +0, 8u rows longer than one
+// block.
+TEST(DotProdValues, ExactCases) {
+    {
+        const zot32s a[2] = {2147483647, 2147483647}, b[2] = {-2147483647, 2147483647};
+        double d = kCanary;
+        ASSERT_EQ(zotiDotProd_32s64f_C1R(a, 4, b, 4, ImageSize{1, 2}, &d), StatusOk);
+        EXPECT_EQ(d, 1.0);
+    }
+    {
+        const zot32u a[3] = {4294967295u, 4294967295u, 1}, b[3] = {1, 2, 3};
+        double d = kCanary;
+        ASSERT_EQ(zotiDotProd_32u64f_C1R(a, 12, b, 12, ImageSize{3, 1}, &d), StatusOk);
+        EXPECT_EQ(d, 3.0 * 4294967295.0 + 3.0);
+    }
+    {
+        const zot16s a[2] = {-32768, -32768};
+        double d = kCanary;
+        ASSERT_EQ(zotiDotProd_16s64f_C1R(a, 4, a, 4, ImageSize{2, 1}, &d), StatusOk);
+        EXPECT_EQ(d, 2147483648.0);
+    }
+    for (int w : {33025, 33026, 70000}) {  // 8u rows of several blocks
+        std::vector<zot8u> a(size_t(w) * 2, 255);
+        double d = kCanary;
+        ASSERT_EQ(zotiDotProd_8u64f_C1R(a.data(), w, a.data(), w, ImageSize{w, 2}, &d), StatusOk);
+        EXPECT_EQ(d, double(int64_t(w) * 2 * 65025));
+        std::vector<zot8u> c(size_t(w) * 3, 255);
+        double e[3];
+        ASSERT_EQ(zotiDotProd_8u64f_C3R(c.data(), w * 3, c.data(), w * 3, ImageSize{w, 1}, e), StatusOk);
+        for (double v : e) EXPECT_EQ(v, double(int64_t(w) * 65025));
+    }
+    {  // 16s, one column of a million rows: one block, sums up to 2^50
+        std::vector<zot16s> a(1000000, -32768);
+        double d = kCanary;
+        ASSERT_EQ(zotiDotProd_16s64f_C1R(a.data(), 2, a.data(), 2, ImageSize{1, 1000000}, &d), StatusOk);
+        EXPECT_EQ(d, 1073741824.0 * 1e6);
+    }
+    {  // zeros and cancelling products give +0
+        const zot16s a[4] = {2, -2, 0, 0}, b[4] = {3, 3, 0, 0};
+        double d = kCanary;
+        ASSERT_EQ(zotiDotProd_16s64f_C1R(a, 8, b, 8, ImageSize{4, 1}, &d), StatusOk);
+        EXPECT_EQ(d, 0.0);
+        EXPECT_FALSE(std::signbit(d));
+    }
+}
+
+// Rounding downward: an AC4 channel whose products cancel ends at -0 (fused onto the running
+// value), the other layouts at the exact integer sum's +0.
+TEST(DotProdValues, AC4CancellationRoundingDown) {
+    const zot16s a[8] = {2, 0, 0, 9, -2, 0, 0, 9}, b[8] = {3, 0, 0, 9, 3, 0, 0, 9};
+    double d[4] = {kCanary, kCanary, kCanary, kCanary};
+    const int old = std::fegetround();
+    std::fesetround(FE_DOWNWARD);
+    const StatusCode st = zotiDotProd_16s64f_AC4R(a, 16, b, 16, ImageSize{2, 1}, d);
+    double e[4];
+    const StatusCode st4 = zotiDotProd_16s64f_C4R(a, 16, b, 16, ImageSize{2, 1}, e);
+    std::fesetround(old);
+    ASSERT_EQ(st, StatusOk);
+    ASSERT_EQ(st4, StatusOk);
+    EXPECT_EQ(d[0], 0.0);
+    EXPECT_TRUE(std::signbit(d[0]));
+    EXPECT_FALSE(std::signbit(e[0]));
+    EXPECT_EQ(d[3], kCanary);
+}
+
+// 32f: NaN and infinities stay in their channel; infinity times zero and opposite infinities
+// give NaN; a single column is the plain row-order sum.
+TEST(DotProdValues, FloatSpecials) {
+    for (Lay l : {C1, C3, C4, AC4}) {
+        const int ch = kCh[l];
+        zt::Image<zot32f> a(20, 2, ch), b(20, 2, ch);
+        a.fill(1.0f);
+        b.fill(2.0f);
+        a.at(3, 0, 0) = NAN;
+        if (ch > 1) {
+            a.at(19, 1, 1) = INFINITY;
+            b.at(19, 1, 1) = 0.0f;
+        }
+        if (ch > 2) {
+            a.at(0, 0, 2) = INFINITY;
+            a.at(17, 1, 2) = -INFINITY;
+        }
+        std::vector<double> d(4, kCanary);
+        ASSERT_EQ(form<zot32f>(l)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{20, 2}, d.data()), StatusOk);
+        EXPECT_TRUE(std::isnan(d[0]));
+        for (int c = 1; c < std::min(kRep[l], 3); ++c) EXPECT_TRUE(std::isnan(d[c])) << c;
+        if (l == C4) {
+            EXPECT_EQ(d[3], 80.0);
+        }
+    }
+    zt::Image<zot32f> a(1, 5, 1), b(1, 5, 1);
+    const float v[5] = {1e8f, 1.0f, -1e8f, 0.5f, 3.0f};
+    for (int y = 0; y < 5; ++y) {
+        a.at(0, y) = v[y];
+        b.at(0, y) = 1.0f;
+    }
+    double d = kCanary, s = 0;
+    for (float x : v) s = std::fma(double(x), 1.0, s);
+    ASSERT_EQ(zotiDotProd_32f64f_C1R(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{1, 5}, &d), StatusOk);
+    EXPECT_EQ(d, s);
+}
+
+}  // namespace

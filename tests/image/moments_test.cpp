@@ -1,0 +1,424 @@
+// Moments: the state's size and initialisation, the ten raw moments of every type and layout
+// against a direct sum (exact in 128-bit integers for 8u and 16u and for 32f images of small
+// integers; 32f with arbitrary values against the lane rule in double), the checks of the filling
+// functions and of the getters in their order, and the getters against direct double and
+// long-double sums about the origin, the centroid and with the normalisation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+enum Lay { C1, C3, AC4 };
+constexpr int kCh[] = {1, 3, 4};
+
+template <class T>
+using Fill = StatusCode (*)(const T*, int, ImageSize, MomentState*);
+
+template <class T>
+Fill<T> fill_form(Lay l);
+template <>
+Fill<zot8u> fill_form<zot8u>(Lay l) {
+    static const Fill<zot8u> f[] = {&zotiMoments64f_8u_C1R, &zotiMoments64f_8u_C3R, &zotiMoments64f_8u_AC4R};
+    return f[l];
+}
+template <>
+Fill<zot16u> fill_form<zot16u>(Lay l) {
+    static const Fill<zot16u> f[] = {&zotiMoments64f_16u_C1R, &zotiMoments64f_16u_C3R, &zotiMoments64f_16u_AC4R};
+    return f[l];
+}
+template <>
+Fill<zot32f> fill_form<zot32f>(Lay l) {
+    static const Fill<zot32f> f[] = {&zotiMoments64f_32f_C1R, &zotiMoments64f_32f_C3R, &zotiMoments64f_32f_AC4R};
+    return f[l];
+}
+
+// A state in a buffer of its reported size placed `offset` bytes into a larger one.
+struct State {
+    std::vector<unsigned char> buf;
+    MomentState* s;
+    explicit State(int offset = 0) {
+        int size = 0;
+        EXPECT_EQ(zotiMomentGetStateSize_64f(HintQuick, &size), StatusOk);
+        EXPECT_EQ(size, 400);
+        buf.assign(size_t(size) + 64, 0xCD);
+        s = reinterpret_cast<MomentState*>(buf.data() + offset);
+        EXPECT_EQ(zotiMomentInit_64f(s, HintPrecise), StatusOk);
+    }
+    double raw(int c, int p, int q) const {
+        double v;
+        std::memcpy(&v, reinterpret_cast<const char*>(s) + 16 + (16 * c + p + 4 * q) * 8, 8);
+        return v;
+    }
+};
+
+const int kP[10] = {0, 1, 0, 2, 1, 0, 3, 2, 1, 0}, kQ[10] = {0, 0, 1, 0, 1, 2, 0, 1, 2, 3};
+
+// Exact raw moments of channel c (sum of x^p y^q I in 128-bit integers).
+template <class T>
+double exact_raw(const zt::Image<T>& img, int c, int p, int q) {
+    __int128 s = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            __int128 t = (__int128)(int64_t)img.at(x, y, c);
+            for (int i = 0; i < p; ++i) t *= x;
+            for (int i = 0; i < q; ++i) t *= y;
+            s += t;
+        }
+    return double(s);
+}
+
+// The lane rule for 32f: per row the terms I, I*x, (I*x)*x, ((I*x)*x)*x into lanes x mod 8 (C1,
+// C3) or x mod 2 (AC4), the lanes summed in their order, the moments updated once per row.
+double lane_raw(const zt::Image<zot32f>& img, Lay l, int c, int p, int q) {
+    const int L = l == AC4 ? 2 : 8;
+    double m[16] = {};
+    for (int y = 0; y < img.height(); ++y) {
+        double lane[4][8] = {};
+        for (int x = 0; x < img.width(); ++x) {
+            double t = img.at(x, y, c);
+            for (int k = 0; k < 4; ++k) {
+                lane[k][x % L] += t;
+                t = t * double(x);
+            }
+        }
+        double S[4];
+        for (int k = 0; k < 4; ++k) {
+            const double* a = lane[k];
+            S[k] = L == 2 ? a[0] + a[1] : ((a[0] + a[4]) + (a[2] + a[6])) + ((a[1] + a[5]) + (a[3] + a[7]));
+        }
+        const double yd = y;
+        m[0] += S[0];
+        m[1] += S[1];
+        m[2] += S[2];
+        m[3] += S[3];
+        m[4] = std::fma(S[0], yd, m[4]);
+        m[5] = std::fma(S[1], yd, m[5]);
+        m[8] = std::fma(yd, yd * S[0], m[8]);
+        m[9] = std::fma(yd, yd * S[1], m[9]);
+        m[6] = m[6] + S[2] * yd;
+        m[12] = m[12] + (yd * (yd * S[0])) * yd;
+    }
+    return m[p + 4 * q];
+}
+
+template <class T>
+void check_fill(const zt::Image<T>& img, Lay l, bool exact, const char* what) {
+    State st(3);
+    ASSERT_EQ(fill_form<T>(l)(img.ptr(), img.step(), ImageSize{img.width(), img.height()}, st.s), StatusOk);
+    const int rep = l == C1 ? 1 : 3;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 16; ++i) {
+            const int p = i % 4, q = i / 4;
+            SCOPED_TRACE(testing::Message() << what << " layout " << l << " w " << img.width() << " h "
+                                            << img.height() << " channel " << c << " m" << p << q);
+            double want = 0;
+            if (c < rep && p + q <= 3) {
+                if constexpr (std::is_same_v<T, zot32f>) want = exact ? exact_raw(img, c, p, q) : lane_raw(img, l, c, p, q);
+                else want = exact_raw(img, c, p, q);
+            }
+            EXPECT_EQ(st.raw(c, p, q), want);
+        }
+}
+
+template <class T>
+class Moments : public testing::Test {};
+using Types = testing::Types<zot8u, zot16u, zot32f>;
+TYPED_TEST_SUITE(Moments, Types);
+
+// Widths around every register and group size, one and several rows, padded, misaligned and
+// contiguous rows; integer values over the whole range (32f: small integers, exact, and
+// arbitrary values against the lane rule).
+TYPED_TEST(Moments, RawMomentsAgainstADirectSum) {
+    using T = TypeParam;
+    auto rng = zt::seeded_rng("moments raw");
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 21, 31, 32, 33, 63, 64, 65, 70, 130};
+    for (Lay l : {C1, C3, AC4})
+        for (const zt::RowLayout& rl : zt::row_layouts(false))
+            for (int w : widths)
+                for (int h : {1, 2, 5}) {
+                    zt::Image<T> img(w, h, kCh[l], rl.lay);
+                    if constexpr (std::is_same_v<T, zot32f>) {
+                        img.fill_random(rng, -1000, 1000);
+                        check_fill(img, l, false, "arbitrary");
+                        for (int y = 0; y < h; ++y)
+                            for (int i = 0; i < w * kCh[l]; ++i) img.row(y)[i] = float(rng() % 256);
+                        check_fill(img, l, true, "integers");
+                    } else {
+                        img.fill_random(rng);
+                        check_fill(img, l, true, "random");
+                    }
+                }
+}
+
+// 32f rows of arbitrary values over many rows: the per-row update (fused where stated, rounded
+// products elsewhere) shows in the last bits of the y moments.
+TEST(MomentsFloat, ManyRowsAgainstTheLaneRule) {
+    auto rng = zt::seeded_rng("moments rows");
+    for (Lay l : {C1, C3, AC4})
+        for (int w : {3, 17, 40}) {
+            zt::Image<zot32f> img(w, 61, kCh[l]);
+            std::uniform_real_distribution<float> mant(-1, 1);
+            std::uniform_int_distribution<int> ex(-30, 30);
+            for (int y = 0; y < 61; ++y)  // spread exponents: the sums carry all 53 bits
+                for (int i = 0; i < w * kCh[l]; ++i) img.row(y)[i] = std::ldexp(mant(rng), ex(rng));
+            check_fill(img, l, false, "many rows");
+        }
+}
+
+// Wide integer rows whose sums could pass 2^53 by the type's range take the two-lane order; with
+// small values they stay exact, so a direct sum still holds them.
+TYPED_TEST(Moments, WideRowsOfSmallValues) {
+    using T = TypeParam;
+    auto rng = zt::seeded_rng("moments wide");
+    for (Lay l : {C1, C3, AC4})
+        for (int w : {1000, 1001, 1006, 4099}) {
+            zt::Image<T> img(w, 3, kCh[l]);
+            for (int y = 0; y < 3; ++y)
+                for (int i = 0; i < w * kCh[l]; ++i) img.row(y)[i] = T(rng() % 16);
+            check_fill(img, l, true, "wide");
+        }
+}
+
+// The fourth channel of AC4 has no influence (NaN there included); the state does not depend on
+// the state's alignment or on where the region lies; after a C1 fill channels 1 and 2 are zero.
+TYPED_TEST(Moments, AlphaAlignmentAndPlace) {
+    using T = TypeParam;
+    auto rng = zt::seeded_rng("moments alpha");
+    zt::Image<T> img(23, 4, 4);
+    img.fill_random(rng);
+    State a(0), b(5);
+    ASSERT_EQ(fill_form<T>(AC4)(img.ptr(), img.step(), ImageSize{23, 4}, a.s), StatusOk);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 23; ++x) img.at(x, y, 3) = std::is_same_v<T, zot32f> ? T(NAN) : T(x * 7);
+    ASSERT_EQ(fill_form<T>(AC4)(img.ptr(), img.step(), ImageSize{23, 4}, b.s), StatusOk);
+    EXPECT_EQ(std::memcmp(a.s, b.s, 400), 0);
+
+    zt::Image<T> big(40, 9, 1);
+    big.fill_random(rng);
+    State c, d;
+    ASSERT_EQ(fill_form<T>(C1)(&big.at(5, 3), big.step(), ImageSize{20, 4}, c.s), StatusOk);
+    zt::Image<T> part(20, 4, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 20; ++x) part.at(x, y) = big.at(x + 5, y + 3);
+    ASSERT_EQ(fill_form<T>(C1)(part.ptr(), part.step(), ImageSize{20, 4}, d.s), StatusOk);
+    EXPECT_EQ(std::memcmp(c.s, d.s, 400), 0);
+    for (int ch = 1; ch < 3; ++ch)
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(c.raw(ch, i % 4, i / 4), 0.0);
+}
+
+// The filling checks in order, nothing written on failure, a refused call keeping the moments.
+TYPED_TEST(Moments, FillChecksInOrder) {
+    using T = TypeParam;
+    for (Lay l : {C1, C3, AC4}) {
+        zt::Image<T> img(6, 3, kCh[l], zt::layouts(0)[2]);  // rows without padding
+        img.fill(T(7));
+        const int row = 6 * kCh[l] * int(sizeof(T));
+        ASSERT_EQ(img.step(), row);
+        State st;
+        auto f = fill_form<T>(l);
+        EXPECT_EQ(f(nullptr, row, ImageSize{6, 3}, st.s), StatusNullPointer);
+        EXPECT_EQ(f(img.ptr(), row, ImageSize{6, 3}, nullptr), StatusNullPointer);
+        std::vector<unsigned char> raw(400, 0);
+        EXPECT_EQ(f(img.ptr(), 0, ImageSize{0, 3}, reinterpret_cast<MomentState*>(raw.data())), StatusSpecMismatch);
+        EXPECT_EQ(f(img.ptr(), 0, ImageSize{0, 3}, st.s), StatusBadStep);
+        EXPECT_EQ(f(img.ptr(), -row, ImageSize{6, 3}, st.s), StatusBadStep);
+        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{0, 3}, st.s), StatusBadSize);
+        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{6, 0}, st.s), StatusBadSize);
+        const std::vector<unsigned char> before = st.buf;
+        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{6, 3}, st.s), StatusRowExceedsStep);
+        EXPECT_EQ(st.buf, before);
+        double v = 0;
+        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, 0, ImagePoint{0, 0}, &v), StatusBadChannel);
+        ASSERT_EQ(f(img.ptr(), row, ImageSize{6, 3}, st.s), StatusOk);
+        EXPECT_EQ(f(img.ptr(), row - 1, ImageSize{6, 3}, st.s), StatusRowExceedsStep);
+        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, 0, ImagePoint{0, 0}, &v), StatusOk);
+        EXPECT_EQ(v, 7.0 * 18);
+        const int n = l == C1 ? 1 : 3;
+        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, n, ImagePoint{0, 0}, &v), StatusBadChannel);
+        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, n - 1, ImagePoint{0, 0}, &v), StatusOk);
+        // A new initialisation refuses every channel again.
+        ASSERT_EQ(zotiMomentInit_64f(st.s, HintQuick), StatusOk);
+        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, 0, ImagePoint{0, 0}, &v), StatusBadChannel);
+    }
+    EXPECT_EQ(zotiMomentGetStateSize_64f(HintQuick, nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiMomentInit_64f(nullptr, HintQuick), StatusNullPointer);
+}
+
+// A filled state of a 16u C3 image whose moments are exact.
+struct Filled {
+    State st;
+    zt::Image<zot16u> img{13, 7, 3};
+    Filled() {
+        auto rng = zt::seeded_rng("moments getters");
+        for (int y = 0; y < 7; ++y)
+            for (int i = 0; i < 13 * 3; ++i) img.row(y)[i] = zot16u(rng() % 1000);
+        EXPECT_EQ(zotiMoments64f_16u_C3R(img.ptr(), img.step(), ImageSize{13, 7}, st.s), StatusOk);
+    }
+    long double direct(int c, int p, int q, long double x0, long double y0) const {
+        long double s = 0;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x) s += powl(x - x0, p) * powl(y - y0, q) * img.at(x, y, c);
+        return s;
+    }
+};
+
+// Spatial moments about an origin are exact here (integers far below 2^53); central moments
+// against a long-double sum about the centroid; the normalised forms scale by m00^-((p+q)/2+1).
+TEST(MomentGetters, ValuesAgainstDirectSums) {
+    Filled f;
+    for (int c = 0; c < 3; ++c) {
+        const long double m00 = f.direct(c, 0, 0, 0, 0);
+        const long double xc = f.direct(c, 1, 0, 0, 0) / m00, yc = f.direct(c, 0, 1, 0, 0) / m00;
+        for (int k = 0; k < 10; ++k) {
+            const int p = kP[k], q = kQ[k];
+            SCOPED_TRACE(testing::Message() << "channel " << c << " order " << p << q);
+            for (ImagePoint o : {ImagePoint{0, 0}, ImagePoint{5, -3}, ImagePoint{-120, 77}}) {
+                double v = -1;
+                ASSERT_EQ(zotiGetSpatialMoment_64f(f.st.s, p, q, c, o, &v), StatusOk);
+                EXPECT_EQ(v, double(f.direct(c, p, q, -o.x, -o.y)));
+                double n = -1;
+                ASSERT_EQ(zotiGetNormalizedSpatialMoment_64f(f.st.s, p, q, c, o, &n), StatusOk);
+                const long double want = f.direct(c, p, q, -o.x, -o.y) * powl(m00, -(p + q + 2) / 2.0L);
+                EXPECT_NEAR(n, double(want), 1e-12 * std::fabs(double(want)) + 1e-300);
+            }
+            double v = -1, n = -1;
+            ASSERT_EQ(zotiGetCentralMoment_64f(f.st.s, p, q, c, &v), StatusOk);
+            const long double mu = (p + q == 1) ? 0.0L : f.direct(c, p, q, xc, yc);
+            const long double scale = f.direct(c, p, q, 0, 0);
+            EXPECT_NEAR(v, double(mu), 1e-12 * double(scale));
+            if (p + q == 1) {
+                EXPECT_EQ(v, 0.0);
+                EXPECT_FALSE(std::signbit(v));
+            }
+            ASSERT_EQ(zotiGetNormalizedCentralMoment_64f(f.st.s, p, q, c, &n), StatusOk);
+            EXPECT_NEAR(n, double(mu * powl(m00, -(p + q + 2) / 2.0L)),
+                        1e-12 * double(scale * powl(m00, -(p + q + 2) / 2.0L)));
+        }
+        // Hu invariants from the long-double normalised central moments.
+        auto eta = [&](int p, int q) { return f.direct(c, p, q, xc, yc) * powl(m00, -(p + q + 2) / 2.0L); };
+        const long double n20 = eta(2, 0), n02 = eta(0, 2), n11 = eta(1, 1), n30 = eta(3, 0), n03 = eta(0, 3),
+                          n21 = eta(2, 1), n12 = eta(1, 2);
+        const long double a = n30 + n12, b = n21 + n03, t1 = n30 - 3 * n12, t2 = 3 * n21 - n03;
+        const long double want[7] = {
+            n20 + n02,
+            (n20 - n02) * (n20 - n02) + 4 * n11 * n11,
+            t1 * t1 + t2 * t2,
+            a * a + b * b,
+            t1 * a * (a * a - 3 * b * b) + t2 * b * (3 * a * a - b * b),
+            (n20 - n02) * (a * a - b * b) + 4 * n11 * a * b,
+            t2 * a * (a * a - 3 * b * b) - t1 * b * (3 * a * a - b * b),
+        };
+        double hu[8];
+        hu[7] = 99;
+        ASSERT_EQ(zotiGetHuMoments_64f(f.st.s, c, hu), StatusOk);
+        const long double mag[7] = {n20 + n02, want[1], want[2], want[3], 1, 1, 1};
+        for (int i = 0; i < 7; ++i) EXPECT_NEAR(hu[i], double(want[i]), 1e-9 * double(std::fabs(mag[i]) + 1e-12)) << i;
+        EXPECT_EQ(hu[7], 99);
+    }
+    // Spatial (1, 0) about an offset is m10 + x0 m00 with one rounding.
+    double v;
+    ASSERT_EQ(zotiGetSpatialMoment_64f(f.st.s, 1, 0, 1, ImagePoint{3, 9}, &v), StatusOk);
+    EXPECT_EQ(v, std::fma(3.0, f.st.raw(1, 0, 0), f.st.raw(1, 1, 0)));
+    // The normalised central moment of order (0, 0) is m00 times the power m00^-1.
+    ASSERT_EQ(zotiGetNormalizedCentralMoment_64f(f.st.s, 0, 0, 2, &v), StatusOk);
+    EXPECT_EQ(v, f.st.raw(2, 0, 0) * std::pow(f.st.raw(2, 0, 0), -1.0));
+}
+
+// The getters' checks in order; nothing written on failure: a null pointer, a state not
+// initialised, an order pair outside the ten (a negative order too), a channel outside the filled
+// ones, m00 too small.
+TEST(MomentGetters, ChecksInOrder) {
+    Filled f;
+    std::vector<unsigned char> raw(400, 0);
+    const MomentState* bad = reinterpret_cast<const MomentState*>(raw.data());
+    struct Case {
+        const MomentState* s;
+        bool nullOut;
+        int p, q, c;
+        StatusCode want;
+    };
+    const MomentState* s = f.st.s;
+    const Case cases[] = {
+        {nullptr, false, 4, 0, 9, StatusNullPointer}, {s, true, 4, 0, 9, StatusNullPointer},
+        {bad, false, 4, 0, 9, StatusSpecMismatch},   {s, false, 4, 0, 9, StatusBadSize},
+        {s, false, 2, 2, 0, StatusBadSize},          {s, false, -1, 1, 0, StatusBadSize},
+        {s, false, 0, -2, 0, StatusBadSize},         {s, false, 2147483647, 1, 0, StatusBadSize},
+        {s, false, 1, 1, 3, StatusBadChannel},       {s, false, 1, 1, -1, StatusBadChannel},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.p << " " << k.q << " " << k.c);
+        double v = 42;
+        double* out = k.nullOut ? nullptr : &v;
+        EXPECT_EQ(zotiGetSpatialMoment_64f(k.s, k.p, k.q, k.c, ImagePoint{1, 1}, out), k.want);
+        EXPECT_EQ(zotiGetCentralMoment_64f(k.s, k.p, k.q, k.c, out), k.want);
+        EXPECT_EQ(zotiGetNormalizedSpatialMoment_64f(k.s, k.p, k.q, k.c, ImagePoint{1, 1}, out), k.want);
+        EXPECT_EQ(zotiGetNormalizedCentralMoment_64f(k.s, k.p, k.q, k.c, out), k.want);
+        EXPECT_EQ(v, 42);
+    }
+    double hu[7] = {5, 5, 5, 5, 5, 5, 5};
+    EXPECT_EQ(zotiGetHuMoments_64f(nullptr, 0, hu), StatusNullPointer);
+    EXPECT_EQ(zotiGetHuMoments_64f(s, 0, nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiGetHuMoments_64f(bad, 9, hu), StatusSpecMismatch);
+    EXPECT_EQ(zotiGetHuMoments_64f(s, 3, hu), StatusBadChannel);
+    for (double v : hu) EXPECT_EQ(v, 5);
+}
+
+// |m00| at 2^-52 is refused by all but the spatial getter, the next float above it is accepted;
+// a NaN m00 is refused while the spatial moment is NaN; an image of zeros has zero moments.
+TEST(MomentGetters, SmallAndNaNZerothMoment) {
+    struct Case {
+        float value;
+        bool usable;
+    };
+    const float tiny = std::ldexp(1.0f, -52);
+    const Case cases[] = {{tiny, false}, {std::nextafter(tiny, 1.0f), true}, {-tiny, false},
+                          {-std::nextafter(tiny, 1.0f), true}, {0.0f, false}, {NAN, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value);
+        State st;
+        ASSERT_EQ(zotiMoments64f_32f_C1R(&k.value, 4, ImageSize{1, 1}, st.s), StatusOk);
+        double v = 42, n = 42, hu[7] = {};
+        EXPECT_EQ(zotiGetSpatialMoment_64f(st.s, 0, 0, 0, ImagePoint{0, 0}, &v), StatusOk);
+        if (std::isnan(k.value)) {
+            EXPECT_TRUE(std::isnan(v));
+        } else {
+            EXPECT_EQ(v, double(k.value));
+        }
+        const StatusCode want = k.usable ? StatusOk : StatusMomentTooSmall;
+        EXPECT_EQ(zotiGetCentralMoment_64f(st.s, 2, 0, 0, &n), want);
+        EXPECT_EQ(zotiGetNormalizedSpatialMoment_64f(st.s, 1, 0, 0, ImagePoint{0, 0}, &n), want);
+        EXPECT_EQ(zotiGetNormalizedCentralMoment_64f(st.s, 0, 0, 0, &n), want);
+        EXPECT_EQ(zotiGetHuMoments_64f(st.s, 0, hu), want);
+        if (!k.usable) {
+            EXPECT_EQ(n, 42);
+        }
+    }
+}
+
+// Edge shapes: a 1x1 region of v gives m00 = v and zeros elsewhere; one row has no y moments,
+// one column no x moments.
+TEST(MomentGetters, OneRowAndOneColumn) {
+    zt::Image<zot8u> row(9, 1, 1), col(1, 9, 1);
+    for (int i = 0; i < 9; ++i) {
+        row.at(i, 0) = zot8u(10 + i);
+        col.at(0, i) = zot8u(10 + i);
+    }
+    State a, b;
+    ASSERT_EQ(zotiMoments64f_8u_C1R(row.ptr(), row.step(), ImageSize{9, 1}, a.s), StatusOk);
+    ASSERT_EQ(zotiMoments64f_8u_C1R(col.ptr(), col.step(), ImageSize{1, 9}, b.s), StatusOk);
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(a.raw(0, kP[k], kQ[k]) == 0.0, kQ[k] > 0) << k;
+        EXPECT_EQ(b.raw(0, kP[k], kQ[k]) == 0.0, kP[k] > 0) << k;
+    }
+}
+
+}  // namespace
