@@ -271,13 +271,6 @@ inline T load_one(const void* p) {
     return v;
 }
 
-// The step by which a kernel advances: the byte step for 8u, else the step rounded down to a
-// whole number of elements.
-template <class T>
-inline s64 element_step(int step) {
-    const s64 e = s64(sizeof(T)), s = step;
-    return (s >= 0 ? s / e : -((-s + e - 1) / e)) * e;
-}
 
 // The entry of every form: a null pointer -8; a width or height below 1, or a step of 0, -6.
 template <class T, int C, bool AC4>
@@ -310,12 +303,12 @@ inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi
         return StatusOk;
     } else if constexpr (kInt) {
         IntDotOp<T, C> op;
-        dot_blocks<T, C>(a, element_step<T>(sa), b, element_step<T>(sb), w, h, op);
+        dot_blocks<T, C>(a, s64(sa), b, s64(sb), w, h, op);
         for (int c = 0; c < C; ++c) out[c] = op.total[c];
         return StatusOk;
     } else {
         FloatDotOp<T, C> op(w);
-        reduce_rows2<T, C, FloatDotOp<T, C>::E>(a, element_step<T>(sa), b, element_step<T>(sb), w, h, op);
+        reduce_rows2<T, C, FloatDotOp<T, C>::E>(a, s64(sa), b, s64(sb), w, h, op);
         op.finish(out);
         return StatusOk;
     }

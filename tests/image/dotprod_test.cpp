@@ -168,8 +168,8 @@ TYPED_TEST(DotProd, EveryLayoutAgainstTheRule) {
                 }
 }
 
-// A step of n elements plus 1 to es-1 bytes acts as n elements, except in AC4, which uses the
-// byte step as it is (the rows then start off the element alignment).
+// A step of n elements plus 1 to es-1 bytes is used as it is in every layout: the rows then
+// start off the element alignment.
 TYPED_TEST(DotProd, StepsThatAreNotWholeElements) {
     using T = TypeParam;
     if (sizeof(T) == 1) return;
@@ -180,7 +180,7 @@ TYPED_TEST(DotProd, StepsThatAreNotWholeElements) {
                 const int h = 4;
                 const int whole = (w * kCh[l] + 3) * int(sizeof(T));
                 const int step = whole + extra;
-                const long used = l == AC4 ? step : whole;
+                const long used = step;
                 std::vector<unsigned char> ba(size_t(used) * h + 64), bb(size_t(used) * h + 64);
                 for (auto& v : ba) v = (unsigned char)(rng() & 0x3F);
                 for (auto& v : bb) v = (unsigned char)(rng() & 0x3F);
