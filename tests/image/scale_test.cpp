@@ -226,8 +226,8 @@ TEST(ScaleC, EverySixteenBitSource) {
 }
 
 // The precise hint in the caller's rounding mode: x * m + a rounded once to double in the mode,
-// then to an integer in the mode, then saturated (NaN cannot occur with these constants). Every
-// 16-bit signed source and every 8-bit source (an image of 65536 pixels: the 8-bit forms go
+// then to an integer in the mode, then saturated (NaN gives the lower bound). Every 16-bit source,
+// 65536 float sources and every 8-bit source (an image of 65536 pixels: the 8-bit forms go
 // through their table of 256 results), constants whose results fall on halves, on inexact
 // thirds and beyond the destination's range.
 struct ModeCase {
@@ -250,6 +250,7 @@ double fused_in(double x, double m, double a, mpfr_rnd_t rnd) {
 
 template <class D>
 D rounded_in(double r, mpfr_rnd_t rnd) {
+    if (std::isnan(r)) return std::numeric_limits<D>::lowest();
     const double i = rnd == MPFR_RNDD ? std::floor(r) : rnd == MPFR_RNDU ? std::ceil(r) : rnd == MPFR_RNDZ ? std::trunc(r) : std::nearbyint(r);
     return sat<D>(i);
 }
@@ -260,7 +261,12 @@ void check_modes(const char* name, ScaleCFn<S, D> f) {
     const int w = 256, h = 256;
     Image<S> src(w, h);
     Image<D> dst(w, h);
-    for (int i = 0; i < w * h; ++i) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+    // Integers: every value of a 16-bit type. Floats: multiples of 1/8 around 0 (ties at every
+    // half), with values no integer type holds, infinities and NaN among them.
+    for (int i = 0; i < w * h; ++i) {
+        if constexpr (std::is_integral_v<S>) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+        else src.at(i % w, i / w) = i % 997 == 5 ? S(NAN) : i % 991 == 7 ? S(-INFINITY) : i % 983 == 3 ? S(3e9) : S((i - 32768) * 0.125);
+    }
     const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
                               {0x1F80 | 0x6000, MPFR_RNDZ}};
     const double consts[][2] = {{0.5, 0.0}, {-0.375, 3.5}, {1.0 / 3, -7.0}, {-1.0 / 3, 0.5}, {70000.0, 0.0}};
@@ -284,6 +290,9 @@ TEST(ScaleC, PreciseRoundsInTheCallersMode) {
     check_modes<zot16u, zot8s>("16u8s", zotiScaleC_16u8s_C1R);
     check_modes<zot8s, zot16s>("8s16s", zotiScaleC_8s16s_C1R);
     check_modes<zot8u, zot8s>("8u8s", zotiScaleC_8u8s_C1R);
+    check_modes<zot32f, zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_modes<zot32f, zot8u>("32f8u", zotiScaleC_32f8u_C1R);
+    check_modes<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R);
 }
 
 TEST(ScaleC, HandWorkedValues) {
