@@ -3,6 +3,7 @@
 
 #include "image/engine/engine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -46,13 +47,65 @@ inline void put(u8* p, __m512i v, __mmask64 k) {
     else _mm512_mask_storeu_epi8(p, k, v);
 }
 
+// Rows of one byte value from this length on are stored by the string fill, which writes whole
+// cache lines without reading them first (as the vector stores do); shorter rows by vectors.
+constexpr std::size_t kStringFill = 2048;
+
 template <Store S>
 void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
     if (n <= 64) {
         _mm512_mask_storeu_epi8(d, bytes_mask(n) & own_mask(own, 0), ld(pat.bytes));
         return;
     }
+    if constexpr (S == Store::plain) {
+        if (pat.period == 1 && n >= kStringFill) {
+            asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(pat.bytes[0]) : "memory");
+            return;
+        }
+    }
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+    if constexpr (S != Store::owned) {
+        // Head and tail as whole unaligned registers that overlap the body: every byte they write
+        // is the pattern's byte for its place, as the body writes it.
+        const std::size_t t = n - 64;
+        if (a) _mm512_storeu_si512(d, ld(pat.bytes));
+        const std::size_t P = std::size_t(pat.period);
+        if ((P & (P - 1)) == 0) {
+            // A period of 1, 2, 4, 8 or 16 bytes repeats within every register: one register.
+            const __m512i v = ld(pat.bytes + (a & (P - 1)));
+            u8* p = d + a;
+            std::size_t r = n - a;
+            for (; r >= 128; r -= 128, p += 128) {
+                put<S>(p, v, 0);
+                put<S>(p + 64, v, 0);
+            }
+            if (r >= 64) {
+                put<S>(p, v, 0);
+                r -= 64;
+            }
+            if (r) _mm512_storeu_si512(d + t, ld(pat.bytes + (t & (P - 1))));
+            return;
+        }
+        const Cycle c = cycle_at(pat, own, a);
+        u8* p = d + a;
+        std::size_t r = n - a;
+        while (r >= 192) {
+            put<S>(p, c.v[0], c.k[0]);
+            put<S>(p + 64, c.v[1], c.k[1]);
+            put<S>(p + 128, c.v[2], c.k[2]);
+            p += 192;
+            r -= 192;
+        }
+        int i = 0;
+        while (r >= 64) {
+            put<S>(p, c.v[i], c.k[i]);
+            p += 64;
+            r -= 64;
+            ++i;
+        }
+        if (r) _mm512_storeu_si512(d + t, ld(pat.bytes + t % std::size_t(pat.period)));
+        return;
+    }
     if (a) _mm512_mask_storeu_epi8(d, bytes_mask(a) & own_mask(own, 0), ld(pat.bytes));
     Cycle c = cycle_at(pat, own, a);
     u8* p = d + a;
@@ -144,7 +197,10 @@ Pattern make_pattern(const void* pixel, int period) {
     Pattern p;
     p.period = period;
     const u8* b = static_cast<const u8*>(pixel);
-    for (int i = 0; i < int(sizeof p.bytes); ++i) p.bytes[i] = b[i % period];
+    // Byte i is b[i mod period]: the pixel, then the filled part doubled until all 128 bytes are.
+    std::memcpy(p.bytes, b, std::size_t(period));
+    for (int len = period; len < int(sizeof p.bytes); len *= 2)
+        std::memcpy(p.bytes + len, p.bytes, std::size_t(std::min(len, int(sizeof p.bytes) - len)));
     return p;
 }
 
