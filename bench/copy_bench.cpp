@@ -103,6 +103,21 @@ void sets(const char* family, std::function<StatusCode(T*, int, ImageSize)> fn, 
     }
 }
 
+// One-value fills of 8-bit rows beside a memset of each row: a cache-resident size, full HD and 8K.
+void set_vs_memset() {
+    for (const Size2& s : {Size2{256, 256, "256x256"}, zotbench::kFullHd, Size2{7680, 4320, "7680x4320"}}) {
+        auto d = std::make_shared<Two>();
+        d->dst = region(s.w, s.h, CV_8UC1, 0);
+        const ImageSize r{s.w, s.h};
+        std::function<void()> ours = [d, r] { zotiSet_8u_C1R(7, P<zot8u>(d->dst), S(d->dst), r); };
+        std::function<void()> peer = [d] {
+            for (int y = 0; y < d->dst.rows; ++y) std::memset(d->dst.ptr(y), 7, size_t(d->dst.cols));
+        };
+        zotbench::pair("Set_8u_C1R", std::string(s.name) + "/memset", bytes(d->dst), ours, peer,
+                       [d, ours, peer] { return same_result(d->dst, ours, peer); });
+    }
+}
+
 template <class T>
 using MaskFn = StatusCode (*)(const T*, int, T*, int, ImageSize, const zot8u*, int);
 
@@ -191,6 +206,7 @@ ZOT_BENCH_REGISTER(register_copy) {
     const zot8u v3[3] = {1, 2, 3};
     const zot16u v4[4] = {1, 2, 3, 4};
     const zot32f f3[3] = {1.5f, -2.0f, 3.25f};
+    set_vs_memset();
     sets<zot8u, zot8u>("Set_8u_C1R", [](zot8u* d, int s, ImageSize r) { return zotiSet_8u_C1R(7, d, s, r); }, CV_8UC1, cv::Scalar(7));
     sets<zot8u, zot8u>("Set_8u_C3R", [v3](zot8u* d, int s, ImageSize r) { return zotiSet_8u_C3R(v3, d, s, r); }, CV_8UC3,
                        cv::Scalar(1, 2, 3));

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "image/convert/convert.h"
 #include "image/copy/copy.h"
@@ -20,17 +21,22 @@ namespace {
 template <class D>
 constexpr f64 lower_bound() { return std::is_signed_v<D> ? -2147483648.0 : 0.0; }
 
+// 16 elements of S in double precision, each half widened straight from memory.
 template <class S>
 inline D16 widen_d(const S* p, __mmask16 k) {
+    const __mmask8 k0 = __mmask8(k), k1 = __mmask8(k >> 8);
     if constexpr (std::is_same_v<S, f64>) {
         return load_f64(p, k);
     } else if constexpr (std::is_same_v<S, f32>) {
-        const __m512 v = load_f32(p, k);
-        return {_mm512_cvtps_pd(_mm512_castps512_ps256(v)),
-                _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)))};
+        return {_mm512_cvtps_pd(_mm256_maskz_loadu_ps(k0, p)), _mm512_cvtps_pd(_mm256_maskz_loadu_ps(k1, p + 8))};
+    } else if constexpr (sizeof(S) == 4) {
+        return {_mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k0, p)), _mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k1, p + 8))};
+    } else if constexpr (sizeof(S) == 2) {
+        const auto w = [](__m128i v) { return std::is_signed_v<S> ? _mm256_cvtepi16_epi32(v) : _mm256_cvtepu16_epi32(v); };
+        return {_mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi16(k0, p))), _mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi16(k1, p + 8)))};
     } else {
-        const __m512i v = load_i32(p, k);
-        return {_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)), _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1))};
+        const auto w = [](__m128i v) { return std::is_signed_v<S> ? _mm256_cvtepi8_epi32(v) : _mm256_cvtepu8_epi32(v); };
+        return {_mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi8(k0, p))), _mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi8(k1, p + 8)))};
     }
 }
 
@@ -57,6 +63,57 @@ struct Acc {
         return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
     }
 };
+
+// Results within 2^30 in a rounding mode other than toward zero: adding 1.5 * 2^52 rounds the
+// double result to an integer in the caller's mode (the sum's unit in the last place is 1, and the
+// addend is even, so ties go the same way) and leaves it, in two's complement, in the low 32 bits
+// of the sum: the integer the conversion instruction gives, without clamping. Integer sources are
+// within the bound over their whole range; a float source is when |v| <= xmax, and a step holding
+// any other value (NaN and infinities included) is computed by Acc.
+template <class S, class D>
+struct AccNear {
+    f64 m, a;
+    f32 xmax;
+    __m512i operator()(const S* p, __mmask16 k) const {
+        if constexpr (std::is_same_v<S, f32>) {
+            const __m512 v = _mm512_abs_ps(_mm512_maskz_loadu_ps(k, p));
+            if (__builtin_expect(_mm512_cmp_ps_mask(v, _mm512_set1_ps(xmax), _CMP_LE_OQ) != 0xFFFF, 0)) return Acc<S, D>{m, a}(p, k);
+        }
+        const D16 x = widen_d(p, k);
+        const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a), magic = _mm512_set1_pd(6755399441055744.0);
+        const __m512i lo = _mm512_castpd_si512(_mm512_add_pd(_mm512_fmadd_pd(x.lo, mv, av), magic));
+        const __m512i hi = _mm512_castpd_si512(_mm512_add_pd(_mm512_fmadd_pd(x.hi, mv, av), magic));
+        return _mm512_permutex2var_epi32(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
+    }
+};
+
+// Whether AccNear gives the precise results of a call, and the float sources' xmax: an integer
+// destination, rounding other than toward zero, denormal inputs not treated as zero, and
+// |v * mVal + aVal| below 2^30 (with a margin for the bound's own rounding) for every integer source
+// v, or for every float source up to xmax (the largest float whose product with |mVal| stays
+// below 2^30 - |aVal|).
+template <class S, class D>
+constexpr bool kNear = std::is_integral_v<D> && (std::is_integral_v<S> || std::is_same_v<S, f32>);
+
+template <class S, class D>
+inline bool near_exact(f64 mv, f64 av, f32& xmax) {
+    xmax = 0.0f;
+    {
+        const unsigned csr = _mm_getcsr();
+        if ((csr & kMxcsrRounding) == kMxcsrRoundZero || (csr & kMxcsrDaz)) return false;
+        const f64 limit = 1073741824.0 * (1.0 - 1e-12);
+        if constexpr (std::is_integral_v<S>) {
+            const f64 vmax = std::max(std::fabs(f64(std::numeric_limits<S>::min())), f64(std::numeric_limits<S>::max()));
+            return vmax * std::fabs(mv) + std::fabs(av) < limit;
+        } else {
+            if (!(std::fabs(av) < 0.5 * limit) || !std::isfinite(mv)) return false;
+            const f64 x = mv == 0.0 ? f64(FLT_MAX) : std::min((limit - std::fabs(av)) / std::fabs(mv), f64(FLT_MAX));
+            xmax = f32(x);
+            if (f64(xmax) > x) xmax = std::nextafter(xmax, 0.0f);
+            return true;
+        }
+    }
+}
 
 template <class T>
 inline Lanes<T> blend(__mmask16 k, const Lanes<T>& a, const Lanes<T>& b) {
@@ -196,6 +253,13 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
     const bool acc = hint == HintPrecise || (std::is_same_v<S, f64> && std::is_same_v<D, f64>) ||
                      beyond_float(mv) || beyond_float(av);
+    if constexpr (kNear<S, D>) {
+        f32 xmax;
+        if (acc && near_exact<S, D>(mv, av, xmax)) {
+            run_scalec(s, w.ss, d, w.ds, w.n, w.h, AccNear<S, D>{mv, av, xmax});
+            return StatusOk;
+        }
+    }
     if (acc) run_scalec(s, w.ss, d, w.ds, w.n, w.h, Acc<S, D>{mv, av});
     else run_scalec(s, w.ss, d, w.ds, w.n, w.h, Fst<S, D>{f32(mv), f32(av), mv, av});
     return StatusOk;

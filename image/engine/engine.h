@@ -343,7 +343,7 @@ inline void run_planes(const Op& op, typename Op::Dst* const* d, s64 ds, const S
 // The measure of a call is its element count times per_elem bytes (read plus written bytes when
 // per_elem is 0); its row is row_elems times row_scale bytes (the destination's bytes when 0).
 enum class Stream { Never, Bytes, Bytes1M, Lines5, Lines8, Lines6Sfs, Copy, CopyRun, SetRun, SetRun64, BytesHalf,
-                    Fill1, Fill2, Fill4, Fill8 };
+                    Fill1, Fill2, Fill4, Fill8, Planar };
 
 struct StreamRule {
     s64 always_above;  // measure above which the call streams without asking (-1: none)
@@ -411,6 +411,12 @@ constexpr StreamRule kStreamRules[] = {
     // 6 MiB it stays in the caches and asks nothing; a row length and row count with 32
     // significant bits together are far beyond any cache.
     fill_rule(0), fill_rule(1), fill_rule(2), fill_rule(3),
+    // Planar: splits of pixels into planes and joins of planes into pixels read and write every
+    // byte once, through up to five streams at once; traffic up to 4 MiB stays in the caches and
+    // asks nothing; above, they stream once read plus written bytes reach a quarter of the largest
+    // cache (measured on 1920x1080 images: four 8u planes, 17 MB of traffic, and three 16u or 32f
+    // planes, 25 and 50 MB, are faster streamed; a 320x240 image, at most 2.5 MB, is not).
+    {-1, 0, 0x400000, 0, false, 0, 0, 2, false, true},
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.

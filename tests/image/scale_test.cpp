@@ -225,6 +225,76 @@ TEST(ScaleC, EverySixteenBitSource) {
     check_scalec_all<zot16u, zot32s>(zotiScaleC_16u32s_C1R);
 }
 
+// The precise hint in the caller's rounding mode: x * m + a rounded once to double in the mode,
+// then to an integer in the mode, then saturated (NaN gives the lower bound). Every 16-bit source,
+// 65536 float sources and every 8-bit source (an image of 65536 pixels: the 8-bit forms go
+// through their table of 256 results), constants whose results fall on halves, on inexact
+// thirds and beyond the destination's range.
+struct ModeCase {
+    unsigned csr;
+    mpfr_rnd_t rnd;
+};
+
+double fused_in(double x, double m, double a, mpfr_rnd_t rnd) {
+    mpfr_t X, M, A, R;
+    mpfr_inits2(64, X, M, A, static_cast<mpfr_ptr>(nullptr));
+    mpfr_init2(R, 53);
+    mpfr_set_d(X, x, MPFR_RNDN);
+    mpfr_set_d(M, m, MPFR_RNDN);
+    mpfr_set_d(A, a, MPFR_RNDN);
+    mpfr_fma(R, X, M, A, rnd);  // no result here is near the double range's ends
+    const double r = mpfr_get_d(R, rnd);
+    mpfr_clears(X, M, A, R, static_cast<mpfr_ptr>(nullptr));
+    return r;
+}
+
+template <class D>
+D rounded_in(double r, mpfr_rnd_t rnd) {
+    if (std::isnan(r)) return std::numeric_limits<D>::lowest();
+    const double i = rnd == MPFR_RNDD ? std::floor(r) : rnd == MPFR_RNDU ? std::ceil(r) : rnd == MPFR_RNDZ ? std::trunc(r) : std::nearbyint(r);
+    return sat<D>(i);
+}
+
+template <class S, class D>
+void check_modes(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    const int w = 256, h = 256;
+    Image<S> src(w, h);
+    Image<D> dst(w, h);
+    // Integers: every value of a 16-bit type. Floats: multiples of 1/8 around 0 (ties at every
+    // half), with values no integer type holds, infinities and NaN among them.
+    for (int i = 0; i < w * h; ++i) {
+        if constexpr (std::is_integral_v<S>) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+        else src.at(i % w, i / w) = i % 997 == 5 ? S(NAN) : i % 991 == 7 ? S(-INFINITY) : i % 983 == 3 ? S(3e9) : S((i - 32768) * 0.125);
+    }
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    const double consts[][2] = {{0.5, 0.0}, {-0.375, 3.5}, {1.0 / 3, -7.0}, {-1.0 / 3, 0.5}, {70000.0, 0.0}};
+    for (const ModeCase& mode : modes)
+        for (const auto& c : consts) {
+            {
+                CallerMxcsr caller(mode.csr);
+                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, c[0], c[1]), StatusOk);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.at(x, y), rounded_in<D>(fused_in(double(src.at(x, y)), c[0], c[1], mode.rnd), mode.rnd))
+                        << double(src.at(x, y)) << " m " << c[0] << " a " << c[1] << " mode " << mode.csr;
+        }
+}
+
+TEST(ScaleC, PreciseRoundsInTheCallersMode) {
+    check_modes<zot16s, zot8u>("16s8u", zotiScaleC_16s8u_C1R);
+    check_modes<zot16s, zot16s>("16s", zotiScaleC_16s_C1R);
+    check_modes<zot16s, zot32s>("16s32s", zotiScaleC_16s32s_C1R);
+    check_modes<zot16u, zot8s>("16u8s", zotiScaleC_16u8s_C1R);
+    check_modes<zot8s, zot16s>("8s16s", zotiScaleC_8s16s_C1R);
+    check_modes<zot8u, zot8s>("8u8s", zotiScaleC_8u8s_C1R);
+    check_modes<zot32f, zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_modes<zot32f, zot8u>("32f8u", zotiScaleC_32f8u_C1R);
+    check_modes<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R);
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];

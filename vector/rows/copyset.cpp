@@ -3,7 +3,9 @@
 
 #include "image/engine/engine.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "zotcore.h"
 
@@ -45,13 +47,65 @@ inline void put(u8* p, __m512i v, __mmask64 k) {
     else _mm512_mask_storeu_epi8(p, k, v);
 }
 
+// Rows of one byte value from this length on are stored by the string fill, which writes whole
+// cache lines without reading them first (as the vector stores do); shorter rows by vectors.
+constexpr std::size_t kStringFill = 2048;
+
 template <Store S>
 void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
     if (n <= 64) {
         _mm512_mask_storeu_epi8(d, bytes_mask(n) & own_mask(own, 0), ld(pat.bytes));
         return;
     }
+    if constexpr (S == Store::plain) {
+        if (pat.period == 1 && n >= kStringFill) {
+            asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(pat.bytes[0]) : "memory");
+            return;
+        }
+    }
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+    if constexpr (S != Store::owned) {
+        // Head and tail as whole unaligned registers that overlap the body: every byte they write
+        // is the pattern's byte for its place, as the body writes it.
+        const std::size_t t = n - 64;
+        if (a) _mm512_storeu_si512(d, ld(pat.bytes));
+        const std::size_t P = std::size_t(pat.period);
+        if ((P & (P - 1)) == 0) {
+            // A period of 1, 2, 4, 8 or 16 bytes repeats within every register: one register.
+            const __m512i v = ld(pat.bytes + (a & (P - 1)));
+            u8* p = d + a;
+            std::size_t r = n - a;
+            for (; r >= 128; r -= 128, p += 128) {
+                put<S>(p, v, 0);
+                put<S>(p + 64, v, 0);
+            }
+            if (r >= 64) {
+                put<S>(p, v, 0);
+                r -= 64;
+            }
+            if (r) _mm512_storeu_si512(d + t, ld(pat.bytes + (t & (P - 1))));
+            return;
+        }
+        const Cycle c = cycle_at(pat, own, a);
+        u8* p = d + a;
+        std::size_t r = n - a;
+        while (r >= 192) {
+            put<S>(p, c.v[0], c.k[0]);
+            put<S>(p + 64, c.v[1], c.k[1]);
+            put<S>(p + 128, c.v[2], c.k[2]);
+            p += 192;
+            r -= 192;
+        }
+        int i = 0;
+        while (r >= 64) {
+            put<S>(p, c.v[i], c.k[i]);
+            p += 64;
+            r -= 64;
+            ++i;
+        }
+        if (r) _mm512_storeu_si512(d + t, ld(pat.bytes + t % std::size_t(pat.period)));
+        return;
+    }
     if (a) _mm512_mask_storeu_epi8(d, bytes_mask(a) & own_mask(own, 0), ld(pat.bytes));
     Cycle c = cycle_at(pat, own, a);
     u8* p = d + a;
@@ -143,7 +197,10 @@ Pattern make_pattern(const void* pixel, int period) {
     Pattern p;
     p.period = period;
     const u8* b = static_cast<const u8*>(pixel);
-    for (int i = 0; i < int(sizeof p.bytes); ++i) p.bytes[i] = b[i % period];
+    // Byte i is b[i mod period]: the pixel, then the filled part doubled until all 128 bytes are.
+    std::memcpy(p.bytes, b, std::size_t(period));
+    for (int len = period; len < int(sizeof p.bytes); len *= 2)
+        std::memcpy(p.bytes + len, p.bytes, std::size_t(std::min(len, int(sizeof p.bytes) - len)));
     return p;
 }
 
@@ -171,6 +228,44 @@ void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Patter
     fill_impl<Store::owned>(static_cast<u8*>(dst), n, pat, &own);
 }
 
+// The body of an owned copy from off on, in steps of 64 bytes under the cycle's masks, moving
+// elements of G bytes: a mask made of whole G-byte groups moves the same bytes as G-byte lanes
+// (byte-masked stores are several times slower than element-masked ones on some cores).
+template <int G>
+inline void copy_owned_body(const u8* s, u8* d, std::size_t n, std::size_t off, const Cycle& c) {
+    using M = std::conditional_t<G == 4, __mmask16, std::conditional_t<G == 2, __mmask32, __mmask64>>;
+    constexpr u64 lanes = G == 4 ? 0x1111111111111111ull : G == 2 ? 0x5555555555555555ull : ~0ull;
+    M k[3];
+    for (int i = 0; i < 3; ++i) k[i] = M(G == 1 ? c.k[i] : _pext_u64(c.k[i], lanes));
+    auto move = [&](std::size_t o, M m) {
+        if constexpr (G == 4) _mm512_mask_storeu_epi32(d + o, m, _mm512_maskz_loadu_epi32(m, s + o));
+        else if constexpr (G == 2) _mm512_mask_storeu_epi16(d + o, m, _mm512_maskz_loadu_epi16(m, s + o));
+        else _mm512_mask_storeu_epi8(d + o, m, _mm512_maskz_loadu_epi8(m, s + o));
+    };
+    while (n - off >= 192) {
+        move(off, k[0]);
+        move(off + 64, k[1]);
+        move(off + 128, k[2]);
+        off += 192;
+    }
+    int i = 0;
+    while (n - off >= 64) {
+        move(off, k[i++]);
+        off += 64;
+    }
+    if (n > off) _mm512_mask_storeu_epi8(d + off, bytes_mask(n - off) & c.k[i], _mm512_maskz_loadu_epi8(bytes_mask(n - off) & c.k[i], s + off));
+}
+
+// Whether every mask of the cycle is made of whole groups of G bytes (bit runs aligned to G).
+template <int G>
+inline bool whole_groups(const Cycle& c) {
+    constexpr u64 lanes = G == 4 ? 0x1111111111111111ull : 0x5555555555555555ull;
+    constexpr u64 ones = G == 4 ? 0xF : 0x3;
+    for (int i = 0; i < 3; ++i)
+        if (_pdep_u64(_pext_u64(c.k[i], lanes), lanes) * ones != c.k[i]) return false;
+    return true;
+}
+
 void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
@@ -186,19 +281,9 @@ void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& 
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
     if (a) move(0, bytes_mask(a) & own_mask(&own, 0));
     const Cycle c = cycle_at(own, &own, a);
-    std::size_t off = a;
-    while (n - off >= 192) {
-        move(off, c.k[0]);
-        move(off + 64, c.k[1]);
-        move(off + 128, c.k[2]);
-        off += 192;
-    }
-    int i = 0;
-    while (n - off >= 64) {
-        move(off, c.k[i++]);
-        off += 64;
-    }
-    if (n > off) move(off, bytes_mask(n - off) & c.k[i]);
+    if (whole_groups<4>(c)) copy_owned_body<4>(s, d, n, a, c);
+    else if (whole_groups<2>(c)) copy_owned_body<2>(s, d, n, a, c);
+    else copy_owned_body<1>(s, d, n, a, c);
 }
 
 void copy_run(const void* src, void* dst, s64 n) {
