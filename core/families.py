@@ -864,3 +864,38 @@ GROUPS += [
               "$T* pDst, int dstStep, ImageSize roiSize, const $T colorKey[4], AlphaType alphaType",
               "zot::alpha::alpha_comp_color_key($args)", "image/alpha/colorkey.h")),
 ]
+
+# Fixed-kernel border filters: sharpen, Laplace and high-pass, on the bordered-filter driver.
+FIXED = "filter/fixed/fixed.h"
+FIXED_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, MaskCode mask, "
+              "BorderType borderType, %s, zot8u* pBuffer")
+
+
+
+def fixed_rows(stem, op):
+    return [row(stem, "C1R", FIXED_ARGS % "$T borderValue",
+                "zot::fixed::filter_c1<zot::fixed::Op::%s, $T>($args)" % op, FIXED),
+            row(stem, "C3R AC4R", FIXED_ARGS % "const $T borderValue[3]",
+                "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED),
+            row(stem, "C4R", FIXED_ARGS % "const $T borderValue[4]",
+                "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED)]
+
+
+GROUPS += [
+    group("filter_fixed.h",
+          "Sharpen filter, 3x3: (17 x centre - sum of the 3x3 window) / 8 channel by channel, "
+          "integers rounded to nearest with ties to even and saturated, 32f times 0.125. Pixels "
+          "outside the region come from memory on the sides the border word declares valid, "
+          "elsewhere from a replicated or constant border (kinds 1 and 6, or 0xF0) built in the "
+          "work buffer (size from the query). AC4 leaves the destination's alpha as it was.",
+          *fixed_rows("zotiFilterSharpenBorder", "Sharpen")),
+    group("filter_fixed.h",
+          "High-pass filter: mask 33 gives 8 x centre - the eight neighbours, mask 55 24 x centre - "
+          "the 24 others; integers saturated; borders as for the sharpen filter.",
+          *fixed_rows("zotiFilterHipassBorder", "Hipass")),
+    group("filter_fixed.h",
+          "Laplace filter: mask 33 gives 8 x centre - the eight neighbours, mask 55 the 5x5 kernel "
+          "with rows (-1 -3 -4 -3 -1), (-3 0 6 0 -3), (-4 6 20 6 -4), (-3 0 6 0 -3), "
+          "(-1 -3 -4 -3 -1); integers saturated; borders as for the sharpen filter.",
+          *fixed_rows("zotiFilterLaplaceBorder", "Laplace")),
+]

@@ -7,6 +7,11 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif
