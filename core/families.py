@@ -899,3 +899,17 @@ GROUPS += [
           "(-1 -3 -4 -3 -1); integers saturated; borders as for the sharpen filter.",
           *fixed_rows("zotiFilterLaplaceBorder", "Laplace")),
 ]
+
+# 3x3 dilation and erosion of 64f images, the window read from memory around the region.
+MORPH = "filter/morph/morph.h"
+GROUPS += [
+    group("filter_rank.h",
+          "3x3 dilation (maximum) and erosion (minimum) of 64f images without a border: the row "
+          "above and below and the column left and right of the region are read from memory. "
+          "Equal or unordered operands give the later one, in the order "
+          "M(row below, M(row, row above)) of M(M(left, centre), right).",
+          row("zotiDilate3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::morph::morph3x3<true>($args)", MORPH),
+          row("zotiErode3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::morph::morph3x3<false>($args)", MORPH)),
+]
