@@ -913,3 +913,34 @@ GROUPS += [
           row("zotiErode3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
               "zot::morph::morph3x3<false>($args)", MORPH)),
 ]
+
+# Maximum and minimum filters with border, on the bordered-filter driver.
+RANK = "filter/rank/rank.h"
+RANK_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, "
+             "BorderType borderType, %s, zot8u* pBuffer")
+
+
+def rank_rows(stem, mx):
+    return [row(stem, "C1R", RANK_ARGS % "$T borderValue",
+                "zot::rank::filter_c1<%s, $T>($args)" % mx, RANK),
+            row(stem, "C3R AC4R", RANK_ARGS % "const $T borderValue[3]",
+                "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK),
+            row(stem, "C4R", RANK_ARGS % "const $T borderValue[4]",
+                "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK)]
+
+
+GROUPS += [
+    group("filter_rank.h",
+          "Maximum filter with border: each pixel becomes, channel by channel, the maximum of the "
+          "maskSize window whose anchor is ((width - 1) / 2, (height - 1) / 2). Pixels outside the "
+          "region come from memory on the sides the border word declares valid, elsewhere from a "
+          "replicated, mirrored or constant border (kinds 1, 3, 6, or 0xF0) built in the work "
+          "buffer (size from zotiFilterMaxBorderGetBufferSize). 32f: r > e ? r : e from the "
+          "window's first pixel, left to right, then the rows from the top. A 1x1 mask copies. "
+          "AC4 leaves the destination's alpha as it was.",
+          *rank_rows("zotiFilterMaxBorder", "true")),
+    group("filter_rank.h",
+          "Minimum filter with border: as the maximum filter with the minimum (32f: r < e ? r : e); "
+          "zotiFilterMinBorderGetBufferSize gives the same size.",
+          *rank_rows("zotiFilterMinBorder", "false")),
+]

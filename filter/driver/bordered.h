@@ -233,6 +233,17 @@ struct FiltersInPlace : std::true_type {};
 template <class K>
 struct FiltersInPlace<K, std::void_t<decltype(K::kInPlace)>> : std::bool_constant<K::kInPlace> {};
 
+// A kernel class may declare `static constexpr bool kMirrorPairs = true;` when its value over a
+// window depends only on the window's set of pixels taken in the source's order (maximum,
+// minimum). A mask two pixels high (wide) with its anchor on the first row (column) then reads
+// mirrored rows (columns) rh - 2 and rh - 1 for both of the last two output rows (columns): the
+// window past the edge holds the same two pixels. The far strip is then those two source lines
+// with nothing built beyond them.
+template <class K, class = void>
+struct MirrorPairs : std::false_type {};
+template <class K>
+struct MirrorPairs<K, std::void_t<decltype(K::kMirrorPairs)>> : std::bool_constant<K::kMirrorPairs> {};
+
 template <class K>
 struct BorderedDriver {
     using T = typename K::Elem;
@@ -326,7 +337,7 @@ struct BorderedDriver {
             T* dst;
             int w, h;
         };
-        Band bands[4];
+        Band bands[6];  // a mirrored pair strip gives two bands
         int nb = 0;
         const StripSlots slots(g);
         const s64 BHs = s64(rh) + g.mh - 1;
@@ -382,7 +393,15 @@ struct BorderedDriver {
         // Bottom.
         int rowsBottom = 0;
         if (g.ry > 0) {
-            if (!inB) {
+            if (!inB && MirrorPairs<K>::value && mirror && g.ay == 0 && g.ry == 1) {
+                T* s = strip(s64(BW) * slots.bottom);
+                if (StatusCode st = build(at(src, sstep, tbX, rh - 2), ImageSize{tbW, 2}, s, BW, 2,
+                                          0, tbLeft))
+                    return st;
+                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - 2), rw, 1});
+                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - 1), rw, 1});
+                rowsBottom = 2;
+            } else if (!inB) {
                 const int bh = (mirror && g.ay == 0) ? g.ry + 1 : g.ry;
                 const int sh = k + 2 * g.ry;
                 T* s = strip(s64(BW) * slots.bottom);
@@ -427,7 +446,12 @@ struct BorderedDriver {
         }
         // Right.
         if (g.rx > 0) {
-            if (!inR) {
+            if (!inR && MirrorPairs<K>::value && mirror && g.ax == 0 && g.rx == 1) {
+                T* s = strip(BHs * slots.right);
+                copy(at(src, sstep, rw - 2, rowOffset), s, 2, sh);
+                emit(Band{s, s64(2) * P, at(dst, dstep, rw - 2, rowsTop), 1, rows});
+                emit(Band{s, s64(2) * P, at(dst, dstep, rw - 1, rowsTop), 1, rows});
+            } else if (!inR) {
                 const int bw = (mirror && g.ax == 0) ? g.rx + 1 : g.rx;
                 const int swid = c + 2 * g.rx;
                 T* s = strip(BHs * slots.right);
