@@ -106,13 +106,20 @@ struct Kernel {
         return l;
     }
 
+    // Stores the lanes of m; whole registers by a plain store, which a later load of the same
+    // bytes can take straight from the store (a masked store would make it wait).
+    static void put(T* p, Mask<L> m, Vec<T> v) {
+        if (m == all_lanes<L>()) store_full(p, v);
+        else store<T>(p, m, v);
+    }
+
     // Folds n elements of a window row, mw pixels each, into out.
     static void row_pass(const T* s, T* out, int n, int mw) {
         for (int e = 0; e < n; e += L) {
             const Mask<L> m = first_n<L>(n - e);
             Vec<T> r = load<T>(s + e, m);
             for (int j = 1; j < mw; ++j) r = fold<Max, T>(r, load<T>(s + e + j * C, m));
-            store<T>(out + e, m, r);
+            put(out + e, m, r);
         }
     }
 
@@ -120,20 +127,28 @@ struct Kernel {
                     void* scratch) {
         const int n = W * C, mh = g.mh;
         const s64 pitch = ring_pitch(W, P);
-        auto ring = [&](int windowRow) {
-            return reinterpret_cast<T*>(static_cast<u8*>(scratch) + s64(windowRow % mh) * pitch);
-        };
+        u8* const base = static_cast<u8*>(scratch);
+        auto slot = [&](int s) { return reinterpret_cast<T*>(base + s64(s) * pitch); };
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
-        for (int i = 0; i < mh - 1; ++i) row_pass(row_at(win, wstep, i), ring(i), n, g.mw);
+        for (int i = 0; i < mh - 1; ++i) row_pass(row_at(win, wstep, i), slot(i), n, g.mw);
+        int oldest = 0;  // the ring slot of window row y
         for (int y = 0; y < H; ++y) {
-            row_pass(row_at(win, wstep, y + mh - 1), ring(y + mh - 1), n, g.mw);
+            const int newest = oldest == 0 ? mh - 1 : oldest - 1;
+            row_pass(row_at(win, wstep, y + mh - 1), slot(newest), n, g.mw);
             T* d = row_at(dst, dstep, y);
             for (int e = 0; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
-                Vec<T> r = load<T>(ring(y) + e, m);
-                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, load<T>(ring(y + i) + e, m));
-                store<T>(d + e, Mask<L>(m & keep), r);
+                const u8* p = base + s64(oldest) * pitch + s64(e) * s64(sizeof(T));
+                const u8* const end = base + s64(mh) * pitch;
+                Vec<T> r = load<T>(reinterpret_cast<const T*>(p), m);
+                for (int i = 1; i < mh; ++i) {
+                    p += pitch;
+                    if (p >= end) p -= s64(mh) * pitch;
+                    r = fold<Max, T>(r, load<T>(reinterpret_cast<const T*>(p), m));
+                }
+                put(d + e, Mask<L>(m & keep), r);
             }
+            oldest = oldest + 1 == mh ? 0 : oldest + 1;
         }
     }
 };
