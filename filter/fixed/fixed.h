@@ -2,9 +2,9 @@
 // 16s and 32f images in C1, C3, C4 and AC4, on the bordered-filter driver (filter/driver/bordered.h).
 //
 // One kernel template over (operation, type, layout). Every output element is computed from its
-// window straight from the source rows, sixteen elements a register, the last register of a row
-// under a lane mask, so every element follows one formula:
-//   integers: the exact value in 32-bit lanes, saturated once when stored (sharpen: divided by 8,
+// window straight from the source rows, a register of elements at a time, the last register of a
+// row under a lane mask, so every element follows one formula:
+//   integers: the exact value (8u in 16-bit lanes, 16s in 32-bit lanes), saturated once when stored (sharpen: divided by 8,
 //             rounded to nearest with ties to even, before saturation);
 //   32f:      in single precision in the caller's rounding mode, in a fixed order that does not
 //             depend on the element's place in the row or on the block being filtered:
@@ -107,36 +107,54 @@ inline StatusCode hipass_query(ImageSize roi, MaskCode mask, DataTypeCode st, Da
 
 // --- Lanes of one element type -----------------------------------------------------------------
 
-// Sixteen elements a register: integers widened to 32 bits, 32f as they are.
+// The lanes of the exact sums: 8u in 16-bit lanes, 32 elements a register (every value and
+// partial sum of these masks lies within 16 bits: |v| <= 11220); 16s in 32-bit lanes, 16 a
+// register; 32f as it is, 16 a register.
 template <class T>
 struct Lanes {
+    static constexpr int N = std::is_same_v<T, u8> ? 32 : 16;
+    using M = std::conditional_t<N == 32, __mmask32, __mmask16>;
     using V = std::conditional_t<std::is_same_v<T, f32>, __m512, __m512i>;
-    static V load(const T* p, __mmask16 m) {
-        if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
+    static constexpr bool k16 = std::is_same_v<T, u8>;
+    static V load(const T* p, M m) {
+        if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
         else if constexpr (std::is_same_v<T, s16>)
             return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
         else return _mm512_maskz_loadu_ps(m, p);
     }
     static V add(V a, V b) {
         if constexpr (std::is_same_v<T, f32>) return _mm512_add_ps(a, b);
+        else if constexpr (k16) return _mm512_add_epi16(a, b);
         else return _mm512_add_epi32(a, b);
     }
     static V sub(V a, V b) {
         if constexpr (std::is_same_v<T, f32>) return _mm512_sub_ps(a, b);
+        else if constexpr (k16) return _mm512_sub_epi16(a, b);
         else return _mm512_sub_epi32(a, b);
     }
     static V mul(V a, int k) {
         if constexpr (std::is_same_v<T, f32>) return _mm512_mul_ps(a, _mm512_set1_ps(float(k)));
+        else if constexpr (k16) return _mm512_mullo_epi16(a, _mm512_set1_epi16(short(k)));
         else return _mm512_mullo_epi32(a, _mm512_set1_epi32(k));
     }
     static V zero() {
         if constexpr (std::is_same_v<T, f32>) return _mm512_setzero_ps();
         else return _mm512_setzero_si512();
     }
+    // Integers: v / 8 to nearest, ties to even: (v + 3 + bit 3 of v) >> 3, arithmetic shifts.
+    static V div8_even(V v) {
+        if constexpr (k16) {
+            const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(v, 3), _mm512_set1_epi16(1));
+            return _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(3)), odd), 3);
+        } else {
+            const __m512i odd = _mm512_and_si512(_mm512_srai_epi32(v, 3), _mm512_set1_epi32(1));
+            return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(3)), odd), 3);
+        }
+    }
     // Stores the lanes of m, integers saturated to T.
-    static void store(T* p, __mmask16 m, V v) {
+    static void store(T* p, M m, V v) {
         if constexpr (std::is_same_v<T, u8>)
-            _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(v, _mm512_setzero_si512())));
+            _mm256_mask_storeu_epi8(p, m, _mm512_cvtusepi16_epi8(_mm512_max_epi16(v, _mm512_setzero_si512())));
         else if constexpr (std::is_same_v<T, s16>)
             _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(v));
         else _mm512_mask_storeu_ps(p, m, v);
@@ -171,11 +189,11 @@ struct Kernel {
     // Element e of window row i, j pixels right of the window's left edge.
     struct Rows {
         const T* r[K];
-        V at(int i, int j, const int e, __mmask16 m) const { return L::load(r[i] + e + j * C, m); }
+        V at(int i, int j, const int e, typename L::M m) const { return L::load(r[i] + e + j * C, m); }
     };
 
     // The value of sixteen outputs at element e of the row (before saturation).
-    static V value(const Rows& w, int e, __mmask16 m) {
+    static V value(const Rows& w, int e, typename L::M m) {
         const V c = w.at(R, R, e, m);
         if constexpr (K == 3) {
             V col[3];
@@ -184,11 +202,7 @@ struct Kernel {
             V v = L::sub(L::sub(L::sub(L::mul(c, O == Op::Sharpen ? 17 : 9), col[0]), col[1]), col[2]);
             if constexpr (O == Op::Sharpen) {
                 if constexpr (std::is_same_v<T, f32>) return _mm512_mul_ps(v, _mm512_set1_ps(0.125f));
-                else {
-                    // Divided by 8, to nearest, ties to even: (v + 3 + bit 3 of v) >> 3.
-                    const __m512i odd = _mm512_and_si512(_mm512_srai_epi32(v, 3), _mm512_set1_epi32(1));
-                    return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(3)), odd), 3);
-                }
+                else return L::div8_even(v);
             }
             return v;
         } else if constexpr (O == Op::Hipass) {
@@ -226,14 +240,16 @@ struct Kernel {
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
                     void*) {
         const int n = W * C;
-        constexpr __mmask16 keep = A ? __mmask16(0x7777) : __mmask16(0xFFFF);
+        constexpr int N = L::N;
+        using M = typename L::M;
+        constexpr M keep = A ? ac4_keep<N>() : all_lanes<N>();
         for (int y = 0; y < H; ++y) {
             Rows w;
             for (int i = 0; i < K; ++i) w.r[i] = row_at(win, wstep, y + i);
             T* d = row_at(dst, dstep, y);
-            for (int e = 0; e < n; e += 16) {
-                const __mmask16 m = first_n<16>(n - e);
-                L::store(d + e, __mmask16(m & keep), value(w, e, m));
+            for (int e = 0; e < n; e += N) {
+                const M m = first_n<N>(n - e);
+                L::store(d + e, M(m & keep), value(w, e, m));
             }
         }
     }
