@@ -105,10 +105,11 @@ constexpr int kM = 3;  // memory around the source region, more than the 5x5 rea
 template <class T>
 struct Source {
     zt::Image<T> im;
-    int w, h, C;
-    Source(int w_, int h_, int C_, zt::Layout lay = {}) : im(w_ + 2 * kM, h_ + 2 * kM, C_, lay), w(w_), h(h_), C(C_) {}
-    const T* region() const { return &im.at(kM, kM); }
-    T get(int x, int y, int c) const { return im.at(x + kM, y + kM, c); }
+    int w, h, C, mg;
+    Source(int w_, int h_, int C_, zt::Layout lay = {}, int margin = kM)
+        : im(w_ + 2 * margin, h_ + 2 * margin, C_, lay), w(w_), h(h_), C(C_), mg(margin) {}
+    const T* region() const { return &im.at(mg, mg); }
+    T get(int x, int y, int c) const { return im.at(x + mg, y + mg, c); }
     // The extended source of the border word at (x, y), -r <= x < w + r.
     T ext(int x, int y, int c, unsigned word, int r, const T* vals) const {
         const bool all = (word & 0xF0) == 0xF0;
@@ -150,8 +151,8 @@ void fill(Source<T>& s, std::mt19937_64& rng) {
 // Runs one case and compares every element with the reference; alpha and guards kept.
 template <class T>
 void check_case(const Filter<T>& f, int w, int h, MaskCode mask, unsigned word, std::mt19937_64& rng,
-                int misalign) {
-    Source<T> src(w, h, f.C, zt::misaligned(misalign));
+                int misalign, int margin = kM) {
+    Source<T> src(w, h, f.C, zt::misaligned(misalign), margin);
     fill(src, rng);
     zt::Image<T> dst(w, h, f.C, zt::misaligned(misalign));
     dst.fill_random(rng);
@@ -203,6 +204,18 @@ void every_size_and_word() {
 TEST(FixedFilters, EverySizeAndBorderWord8u) { every_size_and_word<zot8u>(); }
 TEST(FixedFilters, EverySizeAndBorderWord16s) { every_size_and_word<zot16s>(); }
 TEST(FixedFilters, EverySizeAndBorderWord32f) { every_size_and_word<zot32f>(); }
+
+// With memory of exactly the mask's reach around the region, the last pixel of it abuts an
+// inaccessible page: the filters read nothing beyond the window.
+TEST(FixedFilters, ReadsOnlyTheWindow) {
+    auto rng = zt::seeded_rng("fixed filters, reach");
+    for (const auto& f : filters<zot32f>())
+        for (MaskCode mask : {Mask3x3, Mask5x5})
+            if (!(f.op == Op::Sharpen && mask == Mask5x5))
+                for (unsigned word : {0xF0u, 0xA6u, 0x01u})
+                    for (int w : {1, 2, 5, 16, 17})
+                        for (int h : {1, 6}) check_case(f, w, h, mask, word, rng, 0, mask == Mask3x3 ? 1 : 2);
+}
 
 TEST(FixedFilters, WiderRegions) {
     auto rng = zt::seeded_rng("fixed filters, wide");

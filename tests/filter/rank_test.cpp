@@ -73,17 +73,18 @@ long map_axis(long v, long lo, long hi, int kind) {
 template <class T>
 struct Source {
     zt::Image<T> im;
-    int w, h, C;
-    Source(int w_, int h_, int C_) : im(w_ + 2 * kM, h_ + 2 * kM, C_), w(w_), h(h_), C(C_) {}
-    const T* region() const { return &im.at(kM, kM); }
+    int w, h, C, mg;
+    Source(int w_, int h_, int C_, int margin = kM)
+        : im(w_ + 2 * margin, h_ + 2 * margin, C_), w(w_), h(h_), C(C_), mg(margin) {}
+    const T* region() const { return &im.at(mg, mg); }
     T ext(int x, int y, int c, unsigned word, int ax, int rx, int ay, int ry, const T* vals) const {
         const bool all = (word & 0xF0) == 0xF0;
         const int X0 = (all || (word & 0x40)) ? -ax : 0, X1 = (all || (word & 0x80)) ? w - 1 + rx : w - 1;
         const int Y0 = (all || (word & 0x10)) ? -ay : 0, Y1 = (all || (word & 0x20)) ? h - 1 + ry : h - 1;
-        if (x >= X0 && x <= X1 && y >= Y0 && y <= Y1) return im.at(x + kM, y + kM, c);
+        if (x >= X0 && x <= X1 && y >= Y0 && y <= Y1) return im.at(x + mg, y + mg, c);
         const int kind = word & 0xF;
         if (kind == 6) return vals[c];
-        return im.at(int(map_axis(x, X0, X1, kind)) + kM, int(map_axis(y, Y0, Y1, kind)) + kM, c);
+        return im.at(int(map_axis(x, X0, X1, kind)) + mg, int(map_axis(y, Y0, Y1, kind)) + mg, c);
     }
 };
 
@@ -123,8 +124,8 @@ struct Buffer {
 
 template <class T>
 void check_case(const Filter<T>& f, int w, int h, ImageSize mask, unsigned word, std::mt19937_64& rng,
-                bool specials = false) {
-    Source<T> src(w, h, f.C);
+                bool specials = false, int margin = kM) {
+    Source<T> src(w, h, f.C, margin);
     src.im.fill_random(rng, -1000, 1000);
     if constexpr (std::is_same_v<T, zot32f>)
         if (specials) {
@@ -188,6 +189,17 @@ TEST(RankFilters, LargeMasks) {
             check_case(f, 9, 30, ImageSize{12, 3}, word, rng);
         }
     for (const auto& f : filters<zot16u>()) check_case(f, 67, 9, ImageSize{5, 5}, 0x03, rng);
+}
+
+// With memory of exactly the mask's larger reach around the region (an even mask reaches one
+// pixel further right and down), the last pixel abuts an inaccessible page.
+TEST(RankFilters, ReadsOnlyTheWindow) {
+    auto rng = zt::seeded_rng("max/min filters, reach");
+    for (const auto& f : filters<zot16s>())
+        for (const ImageSize& m : {ImageSize{3, 3}, ImageSize{4, 2}, ImageSize{5, 5}})
+            for (unsigned word : {0xF0u, 0xA3u, 0x81u, 0x26u})
+                for (int w : {1, 3, 6, 33})
+                    for (int h : {1, 2, 7}) check_case(f, w, h, m, word, rng, false, m.width / 2);
 }
 
 // 32f NaN, infinities and signed zeros: the fold order of the reference at every pixel, for the
