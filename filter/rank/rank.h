@@ -113,38 +113,59 @@ struct Kernel {
         else store<T>(p, m, v);
     }
 
-    // Folds n elements of a window row, mw pixels each, into out.
-    static void row_pass(const T* s, T* out, int n, int mw) {
-        for (int e = 0; e < n; e += L) {
-            const Mask<L> m = first_n<L>(n - e);
-            Vec<T> r = load<T>(s + e, m);
-            for (int j = 1; j < mw; ++j) r = fold<Max, T>(r, load<T>(s + e + j * C, m));
-            put(out + e, m, r);
-        }
+    // The fold of one window row of mw pixels at element e (lanes of m).
+    static Vec<T> row_fold(const T* s, int e, Mask<L> m, int mw) {
+        Vec<T> r = load<T>(s + e, m);
+        for (int j = 1; j < mw; ++j) r = fold<Max, T>(r, load<T>(s + e + j * C, m));
+        return r;
     }
 
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
-        const int n = W * C, mh = g.mh;
+        const int n = W * C, mh = g.mh, mw = g.mw;
+        constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
+        if (n <= L && mw * mh <= 64) {
+            // A block one register wide (an edge band) and a small mask: straight from the window.
+            const Mask<L> m = first_n<L>(n);
+            for (int y = 0; y < H; ++y) {
+                Vec<T> r = row_fold(row_at(win, wstep, y), 0, m, mw);
+                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold(row_at(win, wstep, y + i), 0, m, mw));
+                put(row_at(dst, dstep, y), Mask<L>(m & keep), r);
+            }
+            return;
+        }
         const s64 pitch = ring_pitch(W, P);
         u8* const base = static_cast<u8*>(scratch);
+        const u8* const end = base + s64(mh) * pitch;
         auto slot = [&](int s) { return reinterpret_cast<T*>(base + s64(s) * pitch); };
-        constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
-        for (int i = 0; i < mh - 1; ++i) row_pass(row_at(win, wstep, i), slot(i), n, g.mw);
+        // The first mh - 1 window rows into the ring.
+        for (int i = 0; i < mh - 1; ++i) {
+            const T* s = row_at(win, wstep, i);
+            for (int e = 0; e < n; e += L) {
+                const Mask<L> m = first_n<L>(n - e);
+                put(slot(i) + e, m, row_fold(s, e, m, mw));
+            }
+        }
         int oldest = 0;  // the ring slot of window row y
         for (int y = 0; y < H; ++y) {
+            // Window row y + mh - 1 folds last and replaces row y - 1 in the ring.
             const int newest = oldest == 0 ? mh - 1 : oldest - 1;
-            row_pass(row_at(win, wstep, y + mh - 1), slot(newest), n, g.mw);
+            const T* s = row_at(win, wstep, y + mh - 1);
             T* d = row_at(dst, dstep, y);
             for (int e = 0; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
-                const u8* p = base + s64(oldest) * pitch + s64(e) * s64(sizeof(T));
-                const u8* const end = base + s64(mh) * pitch;
-                Vec<T> r = load<T>(reinterpret_cast<const T*>(p), m);
-                for (int i = 1; i < mh; ++i) {
-                    p += pitch;
-                    if (p >= end) p -= s64(mh) * pitch;
-                    r = fold<Max, T>(r, load<T>(reinterpret_cast<const T*>(p), m));
+                const Vec<T> last = row_fold(s, e, m, mw);
+                Vec<T> r = last;
+                if (mh > 1) {
+                    const u8* p = base + s64(oldest) * pitch + s64(e) * s64(sizeof(T));
+                    r = load<T>(reinterpret_cast<const T*>(p), m);
+                    for (int i = 1; i < mh - 1; ++i) {
+                        p += pitch;
+                        if (p >= end) p -= s64(mh) * pitch;
+                        r = fold<Max, T>(r, load<T>(reinterpret_cast<const T*>(p), m));
+                    }
+                    r = fold<Max, T>(r, last);
+                    if (y + 1 < H) put(slot(newest) + e, m, last);
                 }
                 put(d + e, Mask<L>(m & keep), r);
             }
