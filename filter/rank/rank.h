@@ -114,7 +114,9 @@ struct Kernel {
     }
 
     // The fold of one window row of mw pixels at element e (lanes of m).
+    template <int MW>
     static Vec<T> row_fold(const T* s, int e, Mask<L> m, int mw) {
+        if constexpr (MW > 0) mw = MW;
         Vec<T> r = load<T>(s + e, m);
         for (int j = 1; j < mw; ++j) r = fold<Max, T>(r, load<T>(s + e + j * C, m));
         return r;
@@ -122,14 +124,23 @@ struct Kernel {
 
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
-        const int n = W * C, mh = g.mh, mw = g.mw;
+        // The common square masks with their sizes known to the compiler; the same folds.
+        if (g.mw == 3 && g.mh == 3) return out_n<3, 3>(win, wstep, dst, dstep, W, H, g, scratch);
+        if (g.mw == 5 && g.mh == 5) return out_n<5, 5>(win, wstep, dst, dstep, W, H, g, scratch);
+        out_n<0, 0>(win, wstep, dst, dstep, W, H, g, scratch);
+    }
+
+    template <int MW, int MH>
+    static void out_n(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+                      void* scratch) {
+        const int n = W * C, mh = MH > 0 ? MH : g.mh, mw = MW > 0 ? MW : g.mw;
         constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
         if (n <= L && mw * mh <= 64) {
             // A block one register wide (an edge band) and a small mask: straight from the window.
             const Mask<L> m = first_n<L>(n);
             for (int y = 0; y < H; ++y) {
-                Vec<T> r = row_fold(row_at(win, wstep, y), 0, m, mw);
-                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold(row_at(win, wstep, y + i), 0, m, mw));
+                Vec<T> r = row_fold<MW>(row_at(win, wstep, y), 0, m, mw);
+                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(win, wstep, y + i), 0, m, mw));
                 put(row_at(dst, dstep, y), Mask<L>(m & keep), r);
             }
             return;
@@ -143,7 +154,7 @@ struct Kernel {
             const T* s = row_at(win, wstep, i);
             for (int e = 0; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
-                put(slot(i) + e, m, row_fold(s, e, m, mw));
+                put(slot(i) + e, m, row_fold<MW>(s, e, m, mw));
             }
         }
         int oldest = 0;  // the ring slot of window row y
@@ -154,7 +165,7 @@ struct Kernel {
             T* d = row_at(dst, dstep, y);
             for (int e = 0; e < n; e += L) {
                 const Mask<L> m = first_n<L>(n - e);
-                const Vec<T> last = row_fold(s, e, m, mw);
+                const Vec<T> last = row_fold<MW>(s, e, m, mw);
                 Vec<T> r = last;
                 if (mh > 1) {
                     const u8* p = base + s64(oldest) * pitch + s64(e) * s64(sizeof(T));
