@@ -977,6 +977,20 @@ DERIV_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roi
 def deriv_row(stem, op3, op5, types):
     return row(stem, "C1R", DERIV_ARGS, "zot::deriv::filter<%s, %s>($args)" % (op3, op5),
                "filter/deriv/deriv.h", types=types)
+# Fixed-kernel border filters: sharpen, Laplace and high-pass, on the bordered-filter driver.
+FIXED = "filter/fixed/fixed.h"
+FIXED_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, MaskCode mask, "
+              "BorderType borderType, %s, zot8u* pBuffer")
+
+
+
+def fixed_rows(stem, op):
+    return [row(stem, "C1R", FIXED_ARGS % "$T borderValue",
+                "zot::fixed::filter_c1<zot::fixed::Op::%s, $T>($args)" % op, FIXED),
+            row(stem, "C3R AC4R", FIXED_ARGS % "const $T borderValue[3]",
+                "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED),
+            row(stem, "C4R", FIXED_ARGS % "const $T borderValue[4]",
+                "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED)]
 
 
 GROUPS += [
@@ -1291,4 +1305,68 @@ GROUPS += [
           row("zotiDotProdCol", "L2",
               "const $T* const* ppSrcRow, const $T* pCoeffs, int nRows, $T* pDst, int len",
               "zot::stats::dot_prod_col<$T>($args)", "image/stats/dotprodcol.h")),
+]
+
+GROUPS += [
+    group("filter_fixed.h",
+          "Sharpen filter, 3x3: (17 x centre - sum of the 3x3 window) / 8 channel by channel, "
+          "integers rounded to nearest with ties to even and saturated, 32f times 0.125. Pixels "
+          "outside the region come from memory on the sides the border word declares valid, "
+          "elsewhere from a replicated or constant border (kinds 1 and 6, or 0xF0) built in the "
+          "work buffer (size from the query). AC4 leaves the destination's alpha as it was.",
+          *fixed_rows("zotiFilterSharpenBorder", "Sharpen")),
+    group("filter_fixed.h",
+          "High-pass filter: mask 33 gives 8 x centre - the eight neighbours, mask 55 24 x centre - "
+          "the 24 others; integers saturated; borders as for the sharpen filter.",
+          *fixed_rows("zotiFilterHipassBorder", "Hipass")),
+    group("filter_fixed.h",
+          "Laplace filter: mask 33 gives 8 x centre - the eight neighbours, mask 55 the 5x5 kernel "
+          "with rows (-1 -3 -4 -3 -1), (-3 0 6 0 -3), (-4 6 20 6 -4), (-3 0 6 0 -3), "
+          "(-1 -3 -4 -3 -1); integers saturated; borders as for the sharpen filter.",
+          *fixed_rows("zotiFilterLaplaceBorder", "Laplace")),
+]
+
+# 3x3 dilation and erosion of 64f images, the window read from memory around the region.
+MORPH = "filter/morph/morph.h"
+GROUPS += [
+    group("filter_rank.h",
+          "3x3 dilation (maximum) and erosion (minimum) of 64f images without a border: the row "
+          "above and below and the column left and right of the region are read from memory. "
+          "Equal or unordered operands give the later one, in the order "
+          "M(row below, M(row, row above)) of M(M(left, centre), right).",
+          row("zotiDilate3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::morph::morph3x3<true>($args)", MORPH),
+          row("zotiErode3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
+              "zot::morph::morph3x3<false>($args)", MORPH)),
+]
+
+# Maximum and minimum filters with border, on the bordered-filter driver.
+RANK = "filter/rank/rank.h"
+RANK_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, "
+             "BorderType borderType, %s, zot8u* pBuffer")
+
+
+def rank_rows(stem, mx):
+    return [row(stem, "C1R", RANK_ARGS % "$T borderValue",
+                "zot::rank::filter_c1<%s, $T>($args)" % mx, RANK),
+            row(stem, "C3R AC4R", RANK_ARGS % "const $T borderValue[3]",
+                "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK),
+            row(stem, "C4R", RANK_ARGS % "const $T borderValue[4]",
+                "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK)]
+
+
+GROUPS += [
+    group("filter_rank.h",
+          "Maximum filter with border: each pixel becomes, channel by channel, the maximum of the "
+          "maskSize window whose anchor is ((width - 1) / 2, (height - 1) / 2). Pixels outside the "
+          "region come from memory on the sides the border word declares valid, elsewhere from a "
+          "replicated, mirrored or constant border (kinds 1, 3, 6, or 0xF0) built in the work "
+          "buffer (size from zotiFilterMaxBorderGetBufferSize). 32f: r > e ? r : e from the "
+          "window's first pixel, left to right, then the rows from the top. A 1x1 mask copies. "
+          "AC4 leaves the destination's alpha as it was.",
+          *rank_rows("zotiFilterMaxBorder", "true")),
+    group("filter_rank.h",
+          "Minimum filter with border: as the maximum filter with the minimum (32f: r < e ? r : e); "
+          "zotiFilterMinBorderGetBufferSize gives the same size.",
+          *rank_rows("zotiFilterMinBorder", "false")),
 ]

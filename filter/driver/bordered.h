@@ -46,6 +46,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 #include "image/border/border_kernels.h"
 #include "vector/rules.h"
@@ -188,17 +189,30 @@ struct Strips {
     static constexpr int ES = int(sizeof(T));
     // Builds the bordered copy of the source area s (ssz) at d (dsz), the source at column left,
     // row top. The mirror builders copy all four elements of an alpha layout: a strip's alpha is
-    // never read.
+    // never read. The sizes come from checked arguments and the steps are taken as they are, of
+    // any sign (the entries of some filters test no step), so the builders' own tests are not run.
     static StatusCode build(int kind, const T* s, s64 ss, ImageSize ssz, T* d, s64 ds,
                             ImageSize dsz, int top, int left, const T* value) {
-        using border::Kind;
+        namespace b = border;
+        const b::Geo g = b::geo(ssz, dsz, top, left);
+        const auto* sb = reinterpret_cast<const b::byte*>(s);
+        auto* db = reinterpret_cast<b::byte*>(d);
         switch (kind) {
-            case BorderReplicate:
-                return border::border_r<Kind::Replicate, ES, C, A>(s, ss, ssz, d, ds, dsz, top, left);
-            case BorderReflect:
-                return border::border_r<Kind::Mirror, ES, C, false>(s, ss, ssz, d, ds, dsz, top, left);
-            case BorderConstant:
-                return border::const_r<ES, C, A>(s, ss, ssz, d, ds, dsz, top, left, value);
+            case BorderReplicate: {
+                using X = b::Px<ES, C, A>;
+                b::build<X>(sb, ss, db, ds, g, b::ReplicateKind<X>(g));
+                return StatusOk;
+            }
+            case BorderReflect: {
+                using X = b::Px<ES, C, false>;
+                b::build<X>(sb, ss, db, ds, g, b::MirrorKind<X>(g));
+                return StatusOk;
+            }
+            case BorderConstant: {
+                using X = b::Px<ES, C, A>;
+                b::build<X>(sb, ss, db, ds, g, b::const_kind<X, ES, C, A>(value));
+                return StatusOk;
+            }
             default:
                 return StatusBadBorder;
         }
@@ -210,6 +224,25 @@ struct Strips {
 };
 
 // --- The driver --------------------------------------------------------------------------------
+
+// A kernel class may declare `static constexpr bool kInPlace = false;`: it then provides no in(),
+// and a destination equal to the source is filtered in the out-of-place order (the filter's
+// contract leaves that case open).
+template <class K, class = void>
+struct FiltersInPlace : std::true_type {};
+template <class K>
+struct FiltersInPlace<K, std::void_t<decltype(K::kInPlace)>> : std::bool_constant<K::kInPlace> {};
+
+// A kernel class may declare `static constexpr bool kMirrorPairs = true;` when its value over a
+// window depends only on the window's set of pixels taken in the source's order (maximum,
+// minimum). A mask two pixels high (wide) with its anchor on the first row (column) then reads
+// mirrored rows (columns) rh - 2 and rh - 1 for both of the last two output rows (columns): the
+// window past the edge holds the same two pixels. The far strip is then those two source lines
+// with nothing built beyond them.
+template <class K, class = void>
+struct MirrorPairs : std::false_type {};
+template <class K>
+struct MirrorPairs<K, std::void_t<decltype(K::kMirrorPairs)>> : std::bool_constant<K::kMirrorPairs> {};
 
 template <class K>
 struct BorderedDriver {
@@ -246,7 +279,8 @@ struct BorderedDriver {
             return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
                        BorderAllInMemory, vals, buf, false);
         }
-        if (static_cast<const void*>(src) == static_cast<const void*>(dst))
+        if (FiltersInPlace<K>::value &&
+            static_cast<const void*>(src) == static_cast<const void*>(dst))
             return run(dst, ds, dst, ds, roi, g, border, vals, buf, true);
         return run(src, ss, dst, ds, roi, g, border, vals, buf, false);
     }
@@ -265,10 +299,13 @@ struct BorderedDriver {
             return [dstep, w](const T* s, int ringPitch, T* d) { S::copy(s, ringPitch, d, dstep, w, 1); };
         };
         if (all_in_memory(border)) {
-            if (inplace)
-                K::in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
-            else
-                K::out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, g, colsum);
+            if constexpr (FiltersInPlace<K>::value) {
+                if (inplace) {
+                    K::in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
+                    return StatusOk;
+                }
+            }
+            K::out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, g, colsum);
             return StatusOk;
         }
         const int kind = border_kind(border);
@@ -300,7 +337,7 @@ struct BorderedDriver {
             T* dst;
             int w, h;
         };
-        Band bands[4];
+        Band bands[6];  // a mirrored pair strip gives two bands
         int nb = 0;
         const StripSlots slots(g);
         const s64 BHs = s64(rh) + g.mh - 1;
@@ -356,7 +393,15 @@ struct BorderedDriver {
         // Bottom.
         int rowsBottom = 0;
         if (g.ry > 0) {
-            if (!inB) {
+            if (!inB && MirrorPairs<K>::value && mirror && g.ay == 0 && g.ry == 1) {
+                T* s = strip(s64(BW) * slots.bottom);
+                if (StatusCode st = build(at(src, sstep, tbX, rh - 2), ImageSize{tbW, 2}, s, BW, 2,
+                                          0, tbLeft))
+                    return st;
+                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - 2), rw, 1});
+                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - 1), rw, 1});
+                rowsBottom = 2;
+            } else if (!inB) {
                 const int bh = (mirror && g.ay == 0) ? g.ry + 1 : g.ry;
                 const int sh = k + 2 * g.ry;
                 T* s = strip(s64(BW) * slots.bottom);
@@ -401,7 +446,12 @@ struct BorderedDriver {
         }
         // Right.
         if (g.rx > 0) {
-            if (!inR) {
+            if (!inR && MirrorPairs<K>::value && mirror && g.ax == 0 && g.rx == 1) {
+                T* s = strip(BHs * slots.right);
+                copy(at(src, sstep, rw - 2, rowOffset), s, 2, sh);
+                emit(Band{s, s64(2) * P, at(dst, dstep, rw - 2, rowsTop), 1, rows});
+                emit(Band{s, s64(2) * P, at(dst, dstep, rw - 1, rowsTop), 1, rows});
+            } else if (!inR) {
                 const int bw = (mirror && g.ax == 0) ? g.rx + 1 : g.rx;
                 const int swid = c + 2 * g.rx;
                 T* s = strip(BHs * slots.right);
@@ -431,7 +481,7 @@ struct BorderedDriver {
             T* copyp = reinterpret_cast<T*>(ring);
             S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
             K::out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
-        } else {
+        } else if constexpr (FiltersInPlace<K>::value) {
             K::in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
         }
         for (int i = 0; i < nb; ++i)

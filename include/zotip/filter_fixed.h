@@ -78,7 +78,73 @@ StatusCode zotiFilterRobertsUpBorder_16s_C1R(const zot16s* pSrc, int srcStep, zo
 StatusCode zotiFilterRobertsDownBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
 StatusCode zotiFilterRobertsUpBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
 
+/* Sharpen filter, 3x3: (17 x centre - sum of the 3x3 window) / 8 channel by channel, integers
+   rounded to nearest with ties to even and saturated, 32f times 0.125. Pixels outside the region
+   come from memory on the sides the border word declares valid, elsewhere from a replicated or
+   constant border (kinds 1 and 6, or 0xF0) built in the work buffer (size from the query). AC4
+   leaves the destination's alpha as it was. */
+StatusCode zotiFilterSharpenBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterSharpenBorder_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[4], zot8u* pBuffer);
+
+/* High-pass filter: mask 33 gives 8 x centre - the eight neighbours, mask 55 24 x centre - the 24
+   others; integers saturated; borders as for the sharpen filter. */
+StatusCode zotiFilterHipassBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterHipassBorder_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[4], zot8u* pBuffer);
+
+/* Laplace filter: mask 33 gives 8 x centre - the eight neighbours, mask 55 the 5x5 kernel with rows
+   (-1 -3 -4 -3 -1), (-3 0 6 0 -3), (-4 6 20 6 -4), (-3 0 6 0 -3), (-1 -3 -4 -3 -1); integers
+   saturated; borders as for the sharpen filter. */
+StatusCode zotiFilterLaplaceBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot8u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterLaplaceBorder_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[4], zot8u* pBuffer);
+
 /* End of generated declarations. */
+
+/* Work-buffer sizes of the fixed-kernel border filters, for a region, a mask (33 or 55; the
+   sharpen filter 33 only), the source and destination data types (equal: 8u, 16s or 32f) and
+   1, 3 or 4 channels (4 for AC4). A size that does not fit in 31 bits gives 0 and
+   StatusSizeOverflow. */
+StatusCode zotiFilterSharpenBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+                                                DataTypeCode srcDataType,
+                                                DataTypeCode dstDataType, int numChannels,
+                                                int* pBufferSize);
+StatusCode zotiFilterHipassBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+                                               DataTypeCode srcDataType, DataTypeCode dstDataType,
+                                               int numChannels, int* pBufferSize);
+StatusCode zotiFilterLaplaceBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
+                                                DataTypeCode srcDataType,
+                                                DataTypeCode dstDataType, int numChannels,
+                                                int* pBufferSize);
+
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,71 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* 3x3 dilation (maximum) and erosion (minimum) of 64f images without a border: the row above and
+   below and the column left and right of the region are read from memory. Equal or unordered
+   operands give the later one, in the order M(row below, M(row, row above)) of M(M(left, centre),
+   right). */
+StatusCode zotiDilate3x3_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiErode3x3_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize);
+
+/* Maximum filter with border: each pixel becomes, channel by channel, the maximum of the maskSize
+   window whose anchor is ((width - 1) / 2, (height - 1) / 2). Pixels outside the region come from
+   memory on the sides the border word declares valid, elsewhere from a replicated, mirrored or
+   constant border (kinds 1, 3, 6, or 0xF0) built in the work buffer (size from
+   zotiFilterMaxBorderGetBufferSize). 32f: r > e ? r : e from the window's first pixel, left to
+   right, then the rows from the top. A 1x1 mask copies. AC4 leaves the destination's alpha as it
+   was. */
+StatusCode zotiFilterMaxBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot16u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16u_AC4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMaxBorder_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[4], zot8u* pBuffer);
+
+/* Minimum filter with border: as the maximum filter with the minimum (32f: r < e ? r : e);
+   zotiFilterMinBorderGetBufferSize gives the same size. */
+StatusCode zotiFilterMinBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot16u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16u_AC4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMinBorder_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[4], zot8u* pBuffer);
+
+/* End of generated declarations. */
+
+/* Work-buffer size of the maximum and minimum filters with border (the two queries give the same
+   size), for a region, a mask, a data type (8u, 16u, 16s, 32f) and 1, 3 or 4 channels (4 for
+   AC4). A size that does not fit in 31 bits gives 0 and StatusSizeOverflow. */
+StatusCode zotiFilterMaxBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize,
+                                            DataTypeCode dataType, int numChannels,
+                                            int* pBufferSize);
+StatusCode zotiFilterMinBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize,
+                                            DataTypeCode dataType, int numChannels,
+                                            int* pBufferSize);
+
 #ifdef __cplusplus
 }
 #endif

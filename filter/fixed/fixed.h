@@ -1,0 +1,314 @@
+// Fixed-kernel border filters: sharpen (3x3), Laplace (3x3, 5x5) and high-pass (3x3, 5x5) on 8u,
+// 16s and 32f images in C1, C3, C4 and AC4, on the bordered-filter driver (filter/driver/bordered.h).
+//
+// One kernel template over (operation, type, layout). Every output element is computed from its
+// window straight from the source rows, a register of elements at a time, the last register of a
+// row under a lane mask, so every element follows one formula:
+//   integers: the exact value (8u in 16-bit lanes, 16s in 32-bit lanes), saturated once when stored (sharpen: divided by 8,
+//             rounded to nearest with ties to even, before saturation);
+//   32f:      in single precision in the caller's rounding mode, in a fixed order that does not
+//             depend on the element's place in the row or on the block being filtered:
+//             3x3: column sums (top + centre) + bottom, then ((k c - L) - M) - R, k c one product
+//                  (k = 9 Laplace, 17 sharpen, the sharpen result times 0.125);
+//             5x5 high-pass: column sums (((r-2 + r-1) + r0) + r+1) + r+2, each formed afresh,
+//                  then ((((25 c - C-2) - C-1) - C0) - C+1) - C+2;
+//             5x5 Laplace: per row the outer pair E, the inner pair S and the centre c give
+//                  N = 0 - E, T = 3 S, U = 3 c and the weighted sums
+//                  A = (N - T) - 4 c, B = 3 N + (U + U), C = (4 N + (T + T)) + (8 c + ((U + U) + (U + U))),
+//                  added from the top: (((A-2 + B-1) + C0) + B+1) + A+2.
+// AC4 stores only the colour lanes (masked stores): the destination's alpha is never written.
+#pragma once
+
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <type_traits>
+
+#include "filter/driver/bordered.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::fixed {
+
+using filt::FilterLayout;
+using filt::Geometry;
+
+enum class Op { Laplace, Sharpen, Hipass };
+
+// --- Work-buffer sizes -------------------------------------------------------------------------
+
+inline s64 round32(s64 v) { return (v + 31) & ~s64(31); }
+
+// The bordered copies of a k x k filter: the whole region with its border when the region is not
+// larger than the mask on some axis, otherwise one strip of 3r lines along the longer side.
+inline s64 border_pixels(s64 w, s64 h, int k) {
+    const int r = k / 2;
+    if (k >= w || k >= h) return (w + k - 1) * (h + k - 1);
+    return (std::max(w, h) + k - 1) * 3 * r;
+}
+
+// Bytes of an element and of a row sum of a data type (8u, 16s, 32f).
+inline int element_bytes(int dt) { return dt == DataType8u ? 1 : dt == DataType16s ? 2 : 4; }
+inline int sum_bytes(int dt) { return dt == DataType8u ? 2 : 4; }
+
+// The size the Laplace query reports (and the sharpen query and the 3x3 high-pass query).
+inline s64 laplace_size(ImageSize roi, int k, int dt, int ch) {
+    const s64 w = roi.width, h = roi.height, s = sum_bytes(dt);
+    const s64 rows = k == 3 ? round32((w + 2) * ch * s) : 12 * round32(w * ch * s);
+    return round32(border_pixels(w, h, k) * element_bytes(dt) * ch) + rows + 32;
+}
+
+// The size the 5x5 high-pass query reports: its arguments are not tested, so any integers.
+inline s64 hipass5_size(ImageSize roi, int dt, int ch) {
+    const s64 w = roi.width, h = roi.height;
+    const s64 e = dt == DataType16s ? 2 : dt == DataType32f ? 4 : 1;
+    const s64 s = (dt == DataType16s || dt == DataType32f) ? 4 : 2;
+    const s64 area = (w > 5 && h > 5) ? 6 * std::max(w, h) + 24 : (w + 4) * (h + 4);
+    return round32(area * e * ch) + round32((w + 4) * ch * s) + 32;
+}
+
+// A query's answer: the size, or 0 and -232 when it does not fit in 31 bits.
+inline StatusCode report(s64 size, int* out) {
+    if (size < 0 || !fits31(size)) {
+        *out = 0;
+        return StatusSizeOverflow;
+    }
+    *out = int(size);
+    return StatusOk;
+}
+
+inline StatusCode laplace_query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt,
+                                int ch, int* out) {
+    if (!out) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
+    if (st != DataType8u && st != DataType16s && st != DataType32f) return StatusBadDataType;
+    if (dt != st) return StatusBadDataType;
+    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
+    return report(laplace_size(roi, mask == Mask3x3 ? 3 : 5, st, ch), out);
+}
+
+inline StatusCode sharpen_query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt,
+                                int ch, int* out) {
+    if (mask != Mask3x3) return StatusBadMaskSize;
+    return laplace_query(roi, mask, st, dt, ch, out);
+}
+
+inline StatusCode hipass_query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt,
+                               int ch, int* out) {
+    if (mask == Mask3x3) return laplace_query(roi, mask, st, dt, ch, out);
+    if (mask != Mask5x5) return StatusBadMaskSize;
+    if (!out) return StatusNullPointer;
+    return report(hipass5_size(roi, dt, ch), out);
+}
+
+// --- Lanes of one element type -----------------------------------------------------------------
+
+// The lanes of the exact sums: 8u in 16-bit lanes, 32 elements a register (every value and
+// partial sum of these masks lies within 16 bits: |v| <= 11220); 16s in 32-bit lanes, 16 a
+// register; 32f as it is, 16 a register.
+template <class T>
+struct Lanes {
+    static constexpr int N = std::is_same_v<T, u8> ? 32 : 16;
+    using M = std::conditional_t<N == 32, __mmask32, __mmask16>;
+    using V = std::conditional_t<std::is_same_v<T, f32>, __m512, __m512i>;
+    static constexpr bool k16 = std::is_same_v<T, u8>;
+    static V load(const T* p, M m) {
+        if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+        else if constexpr (std::is_same_v<T, s16>)
+            return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
+        else return _mm512_maskz_loadu_ps(m, p);
+    }
+    static V add(V a, V b) {
+        if constexpr (std::is_same_v<T, f32>) return _mm512_add_ps(a, b);
+        else if constexpr (k16) return _mm512_add_epi16(a, b);
+        else return _mm512_add_epi32(a, b);
+    }
+    static V sub(V a, V b) {
+        if constexpr (std::is_same_v<T, f32>) return _mm512_sub_ps(a, b);
+        else if constexpr (k16) return _mm512_sub_epi16(a, b);
+        else return _mm512_sub_epi32(a, b);
+    }
+    static V mul(V a, int k) {
+        if constexpr (std::is_same_v<T, f32>) return _mm512_mul_ps(a, _mm512_set1_ps(float(k)));
+        else if constexpr (k16) return _mm512_mullo_epi16(a, _mm512_set1_epi16(short(k)));
+        else return _mm512_mullo_epi32(a, _mm512_set1_epi32(k));
+    }
+    static V zero() {
+        if constexpr (std::is_same_v<T, f32>) return _mm512_setzero_ps();
+        else return _mm512_setzero_si512();
+    }
+    // Integers: v / 8 to nearest, ties to even: (v + 3 + bit 3 of v) >> 3, arithmetic shifts.
+    static V div8_even(V v) {
+        if constexpr (k16) {
+            const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(v, 3), _mm512_set1_epi16(1));
+            return _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(3)), odd), 3);
+        } else {
+            const __m512i odd = _mm512_and_si512(_mm512_srai_epi32(v, 3), _mm512_set1_epi32(1));
+            return _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(3)), odd), 3);
+        }
+    }
+    // Stores the lanes of m, integers saturated to T.
+    static void store(T* p, M m, V v) {
+        if constexpr (std::is_same_v<T, u8>)
+            _mm256_mask_storeu_epi8(p, m, _mm512_cvtusepi16_epi8(_mm512_max_epi16(v, _mm512_setzero_si512())));
+        else if constexpr (std::is_same_v<T, s16>)
+            _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(v));
+        else _mm512_mask_storeu_ps(p, m, v);
+    }
+};
+
+// --- The kernel --------------------------------------------------------------------------------
+
+// K: mask side (3 or 5). The window region of an output block starts r rows above and r columns
+// left of its first output.
+template <Op O, int K, class T, int Ch, bool Alpha>
+struct Kernel {
+    using Elem = T;
+    static constexpr int C = Ch;
+    static constexpr bool A = Alpha;
+    static constexpr bool kInPlace = false;
+    static constexpr int R = K / 2;
+    using L = Lanes<T>;
+    using V = typename L::V;
+
+    // The strips and the whole-region copy; no scratch, no saved rows.
+    static FilterLayout layout(ImageSize roi, const Geometry&) {
+        FilterLayout l{0, 0, 0, 0, false};
+        const s64 px = border_pixels(roi.width, roi.height, K) * C * s64(sizeof(T));
+        if (K >= roi.width || K >= roi.height)
+            l.savedBytes = px;
+        else
+            l.stripBytes = px;
+        return l;
+    }
+
+    // Element e of window row i, j pixels right of the window's left edge.
+    struct Rows {
+        const T* r[K];
+        V at(int i, int j, const int e, typename L::M m) const { return L::load(r[i] + e + j * C, m); }
+    };
+
+    // The value of sixteen outputs at element e of the row (before saturation).
+    static V value(const Rows& w, int e, typename L::M m) {
+        const V c = w.at(R, R, e, m);
+        if constexpr (K == 3) {
+            V col[3];
+            for (int j = 0; j < 3; ++j)
+                col[j] = L::add(L::add(w.at(0, j, e, m), w.at(1, j, e, m)), w.at(2, j, e, m));
+            V v = L::sub(L::sub(L::sub(L::mul(c, O == Op::Sharpen ? 17 : 9), col[0]), col[1]), col[2]);
+            if constexpr (O == Op::Sharpen) {
+                if constexpr (std::is_same_v<T, f32>) return _mm512_mul_ps(v, _mm512_set1_ps(0.125f));
+                else return L::div8_even(v);
+            }
+            return v;
+        } else if constexpr (O == Op::Hipass) {
+            V v = L::mul(c, 25);
+            for (int j = 0; j < 5; ++j) {
+                V s = w.at(0, j, e, m);
+                for (int i = 1; i < 5; ++i) s = L::add(s, w.at(i, j, e, m));
+                v = L::sub(v, s);
+            }
+            return v;
+        } else {
+            V sum = L::zero();
+            for (int i = 0; i < 5; ++i) {
+                const V E = L::add(w.at(i, 0, e, m), w.at(i, 4, e, m));
+                const V S = L::add(w.at(i, 1, e, m), w.at(i, 3, e, m));
+                const V cc = w.at(i, 2, e, m);
+                const V N = L::sub(L::zero(), E);
+                const V U = L::mul(cc, 3);
+                V rs;
+                if (i == 0 || i == 4) {
+                    rs = L::sub(L::sub(N, L::mul(S, 3)), L::mul(cc, 4));
+                } else if (i == 1 || i == 3) {
+                    rs = L::add(L::mul(N, 3), L::add(U, U));
+                } else {
+                    const V Tm = L::mul(S, 3);
+                    const V U2 = L::add(U, U);
+                    rs = L::add(L::add(L::mul(N, 4), L::add(Tm, Tm)), L::add(L::mul(cc, 8), L::add(U2, U2)));
+                }
+                sum = i == 0 ? rs : L::add(sum, rs);
+            }
+            return sum;
+        }
+    }
+
+    static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
+                    void*) {
+        const int n = W * C;
+        constexpr int N = L::N;
+        using M = typename L::M;
+        constexpr M keep = A ? ac4_keep<N>() : all_lanes<N>();
+        for (int y = 0; y < H; ++y) {
+            Rows w;
+            for (int i = 0; i < K; ++i) w.r[i] = row_at(win, wstep, y + i);
+            T* d = row_at(dst, dstep, y);
+            for (int e = 0; e < n; e += N) {
+                const M m = first_n<N>(n - e);
+                L::store(d + e, M(m & keep), value(w, e, m));
+            }
+        }
+    }
+};
+
+// --- Entries -----------------------------------------------------------------------------------
+
+template <Op O>
+inline bool mask_ok(MaskCode mask) {
+    return mask == Mask3x3 || (O != Op::Sharpen && mask == Mask5x5);
+}
+
+// Accepted words: 0xF0, or kind 1 or 6 with any in-memory flags.
+inline bool border_ok(BorderType b) {
+    const unsigned u = unsigned(b);
+    if (u > 0xFF) return false;
+    return u == unsigned(BorderAllInMemory) || filt::border_kind(b) == BorderReplicate ||
+           filt::border_kind(b) == BorderConstant;
+}
+
+// The size the query reports for this entry's request.
+template <Op O, class T, int C>
+inline s64 entry_size(ImageSize roi, int k) {
+    const int dt = filt::kDataTypeOf<T>;
+    return (O == Op::Hipass && k == 5) ? hipass5_size(roi, dt, C) : laplace_size(roi, k, dt, C);
+}
+
+// vals: the C elements of a constant border (three for AC4), or null.
+template <Op O, class T, int C, bool A>
+StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask,
+                  BorderType border, const T* vals, bool valsChecked, u8* buf) {
+    if (!src || !dst || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (!mask_ok<O>(mask)) return StatusBadMaskSize;
+    if (!border_ok(border)) return StatusBadBorder;
+    const bool builds = filt::border_kind(border) == BorderConstant && !filt::all_in_memory(border);
+    if (!valsChecked && builds && !vals) return StatusNullPointer;
+    const int k = mask == Mask3x3 ? 3 : 5;
+    if (!fits31(entry_size<O, T, C>(roi, k))) return StatusSizeOverflow;
+    T rec[4] = {};
+    if (builds) std::copy(vals, vals + (A ? 3 : C), rec);
+    const Geometry g = Geometry::centred(ImageSize{k, k});
+    if (k == 3)
+        return filt::BorderedDriver<Kernel<O, 3, T, C, A>>::filter(src, ss, dst, ds, roi, g, border, rec, buf);
+    return filt::BorderedDriver<Kernel<O, 5, T, C, A>>::filter(src, ss, dst, ds, roi, g, border, rec, buf);
+}
+
+// C1: the border value by value.
+template <Op O, class T>
+StatusCode filter_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask,
+                     BorderType border, T value, u8* buf) {
+    return filter<O, T, 1, false>(src, ss, dst, ds, roi, mask, border, &value, true, buf);
+}
+
+// C3, C4, AC4: a pointer to three or four values.
+template <Op O, class T, int C, bool A>
+StatusCode filter_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask,
+                     BorderType border, const T* values, u8* buf) {
+    return filter<O, T, C, A>(src, ss, dst, ds, roi, mask, border, values, false, buf);
+}
+
+}  // namespace zot::fixed

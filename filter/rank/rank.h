@@ -1,0 +1,231 @@
+// Maximum and minimum filters with border: 8u, 16u, 16s and 32f in C1, C3, C4 and AC4, any mask,
+// anchor at ((mw - 1) / 2, (mh - 1) / 2), on the bordered-filter driver (filter/driver/bordered.h).
+//
+// One separable kernel over (operation, type, layout): a row pass folds each window row from its
+// left pixel to its right one into a ring of mh rows in the work buffer, and a column pass folds
+// the ring's rows from the oldest (top) window row to the newest. Integers are compared exactly
+// (16u unsigned); 32f folds take M(r, e) = r > e ? r : e (maximum) or r < e ? r : e (minimum)
+// from the first operand on, so a NaN or the sign of an equal zero comes from the window's last
+// operand in that order, the same at every pixel wherever a block starts. AC4 stores the colour
+// lanes only: the destination's alpha is never written.
+#pragma once
+
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <type_traits>
+
+#include "filter/driver/bordered.h"
+#include "image/copy/copy.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::rank {
+
+using filt::FilterLayout;
+using filt::Geometry;
+
+inline s64 up32(s64 v) { return (v + 31) & ~s64(31); }
+
+inline int element_bytes(int dt) {
+    return dt == DataType8u ? 1 : (dt == DataType16u || dt == DataType16s) ? 2 : 4;
+}
+
+// The largest bordered copy in pixels: the whole region with its border when the mask is as wide
+// or as high as the region, otherwise the larger of the bottom strip and the right strip.
+inline s64 copy_pixels(ImageSize roi, ImageSize mask) {
+    const s64 W = roi.width, H = roi.height, mw = mask.width, mh = mask.height;
+    if (mw >= W || mh >= H) return (W + mw - 1) * (H + mh - 1);
+    const s64 ax = (mw - 1) >> 1, ay = (mh - 1) >> 1;
+    s64 a = 0;
+    if (mh - 1 - ay >= 1) a = (W + mw - 1) * (2 * mh - 2 - ay);
+    if (mw - 1 - ax >= 1) a = std::max(a, (H + mh - 1) * (2 * mw - 2 - ax));
+    return a;
+}
+
+// The ring of mask-height rows of a block w pixels wide, each row on a 32-byte pitch.
+inline s64 ring_pitch(s64 w, s64 px) { return up32(w * px); }
+
+// The size the query reports, in 64 bits.
+inline s64 buffer_size(ImageSize roi, ImageSize mask, int dt, int ch) {
+    const s64 P = s64(element_bytes(dt)) * ch;
+    return up32(copy_pixels(roi, mask) * P) + s64(mask.height) * ring_pitch(roi.width, P) +
+           up32(s64(mask.width) * P) + (dt == DataType32f ? 64 : 0) + 32;
+}
+
+inline StatusCode query(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* out) {
+    if (!out) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
+    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
+    if (dt != DataType8u && dt != DataType16u && dt != DataType16s && dt != DataType32f)
+        return StatusBadDataType;
+    const s64 size = buffer_size(roi, mask, dt, ch);
+    if (!fits31(size)) {
+        *out = 0;
+        return StatusSizeOverflow;
+    }
+    *out = int(size);
+    return StatusOk;
+}
+
+// --- Lanes -------------------------------------------------------------------------------------
+
+template <bool Max, class T>
+inline Vec<T> fold(Vec<T> r, Vec<T> e) {
+    if constexpr (std::is_same_v<T, f32>) return Max ? _mm512_max_ps(r, e) : _mm512_min_ps(r, e);
+    else if constexpr (std::is_same_v<T, u8>) return Max ? _mm512_max_epu8(r, e) : _mm512_min_epu8(r, e);
+    else if constexpr (std::is_same_v<T, u16>) return Max ? _mm512_max_epu16(r, e) : _mm512_min_epu16(r, e);
+    else return Max ? _mm512_max_epi16(r, e) : _mm512_min_epi16(r, e);
+}
+
+// --- The kernel --------------------------------------------------------------------------------
+
+template <bool Max, class T, int Ch, bool Alpha>
+struct Kernel {
+    using Elem = T;
+    static constexpr int C = Ch;
+    static constexpr bool A = Alpha;
+    static constexpr bool kInPlace = false;
+    static constexpr bool kMirrorPairs = true;
+    static constexpr int L = kLanes<T>;
+    static constexpr int P = C * int(sizeof(T));
+
+    // The strips (or the whole-region copy) and the ring.
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        FilterLayout l{0, 0, 0, 0, false};
+        l.scratchBytes = s64(g.mh) * ring_pitch(roi.width, P);
+        const s64 copy = copy_pixels(roi, g.mask()) * P;
+        if (g.mw >= roi.width || g.mh >= roi.height)
+            l.savedBytes = copy;
+        else
+            l.stripBytes = copy;
+        return l;
+    }
+
+    // Stores the lanes of m; whole registers by a plain store, which a later load of the same
+    // bytes can take straight from the store (a masked store would make it wait).
+    static void put(T* p, Mask<L> m, Vec<T> v) {
+        if (m == all_lanes<L>()) store_full(p, v);
+        else store<T>(p, m, v);
+    }
+
+    // The fold of one window row of mw pixels at element e (lanes of m).
+    template <int MW>
+    static Vec<T> row_fold(const T* s, int e, Mask<L> m, int mw) {
+        if constexpr (MW > 0) mw = MW;
+        Vec<T> r = load<T>(s + e, m);
+        for (int j = 1; j < mw; ++j) r = fold<Max, T>(r, load<T>(s + e + j * C, m));
+        return r;
+    }
+
+    static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+                    void* scratch) {
+        // The common square masks with their sizes known to the compiler; the same folds.
+        if (g.mw == 3 && g.mh == 3) return out_n<3, 3>(win, wstep, dst, dstep, W, H, g, scratch);
+        if (g.mw == 5 && g.mh == 5) return out_n<5, 5>(win, wstep, dst, dstep, W, H, g, scratch);
+        out_n<0, 0>(win, wstep, dst, dstep, W, H, g, scratch);
+    }
+
+    template <int MW, int MH>
+    static void out_n(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+                      void* scratch) {
+        const int n = W * C, mh = MH > 0 ? MH : g.mh, mw = MW > 0 ? MW : g.mw;
+        constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
+        if (n <= L && mw * mh <= 64) {
+            // A block one register wide (an edge band) and a small mask: straight from the window.
+            const Mask<L> m = first_n<L>(n);
+            for (int y = 0; y < H; ++y) {
+                Vec<T> r = row_fold<MW>(row_at(win, wstep, y), 0, m, mw);
+                for (int i = 1; i < mh; ++i) r = fold<Max, T>(r, row_fold<MW>(row_at(win, wstep, y + i), 0, m, mw));
+                put(row_at(dst, dstep, y), Mask<L>(m & keep), r);
+            }
+            return;
+        }
+        const s64 pitch = ring_pitch(W, P);
+        u8* const base = static_cast<u8*>(scratch);
+        const u8* const end = base + s64(mh) * pitch;
+        auto slot = [&](int s) { return reinterpret_cast<T*>(base + s64(s) * pitch); };
+        // The first mh - 1 window rows into the ring.
+        for (int i = 0; i < mh - 1; ++i) {
+            const T* s = row_at(win, wstep, i);
+            for (int e = 0; e < n; e += L) {
+                const Mask<L> m = first_n<L>(n - e);
+                put(slot(i) + e, m, row_fold<MW>(s, e, m, mw));
+            }
+        }
+        int oldest = 0;  // the ring slot of window row y
+        for (int y = 0; y < H; ++y) {
+            // Window row y + mh - 1 folds last and replaces row y - 1 in the ring.
+            const int newest = oldest == 0 ? mh - 1 : oldest - 1;
+            const T* s = row_at(win, wstep, y + mh - 1);
+            T* d = row_at(dst, dstep, y);
+            for (int e = 0; e < n; e += L) {
+                const Mask<L> m = first_n<L>(n - e);
+                const Vec<T> last = row_fold<MW>(s, e, m, mw);
+                Vec<T> r = last;
+                if (mh > 1) {
+                    const u8* p = base + s64(oldest) * pitch + s64(e) * s64(sizeof(T));
+                    r = load<T>(reinterpret_cast<const T*>(p), m);
+                    for (int i = 1; i < mh - 1; ++i) {
+                        p += pitch;
+                        if (p >= end) p -= s64(mh) * pitch;
+                        r = fold<Max, T>(r, load<T>(reinterpret_cast<const T*>(p), m));
+                    }
+                    r = fold<Max, T>(r, last);
+                    if (y + 1 < H) put(slot(newest) + e, m, last);
+                }
+                put(d + e, Mask<L>(m & keep), r);
+            }
+            oldest = oldest + 1 == mh ? 0 : oldest + 1;
+        }
+    }
+};
+
+// --- Entries -----------------------------------------------------------------------------------
+
+// Accepted words: 0xF0, or kind 1, 3 or 6 with any in-memory flags.
+inline bool border_ok(BorderType b) {
+    const unsigned u = unsigned(b);
+    if (u > 0xFF) return false;
+    return u == unsigned(BorderAllInMemory) || filt::builds_border(filt::border_kind(b));
+}
+
+template <bool Max, class T, int C, bool A>
+StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                  BorderType border, const T* vals, bool valsChecked, u8* buf) {
+    if (!src || !dst || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
+    if (!border_ok(border)) return StatusBadBorder;
+    const bool constant = filt::border_kind(border) == BorderConstant;
+    if (!valsChecked && constant && !vals) return StatusNullPointer;
+    if (mask.width == 1 && mask.height == 1) {
+        if constexpr (!A) return copy::copy<T, C>(src, ss, dst, ds, roi);
+        if (!fits31(s64(roi.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
+        filt::Strips<T, C, A>::copy(src, ss, dst, ds, roi.width, roi.height);
+        return StatusOk;
+    }
+    if (!fits31(buffer_size(roi, mask, filt::kDataTypeOf<T>, C))) return StatusSizeOverflow;
+    T rec[4] = {};
+    if (constant) std::copy(vals, vals + (A ? 3 : C), rec);
+    return filt::BorderedDriver<Kernel<Max, T, C, A>>::filter(src, ss, dst, ds, roi, Geometry::centred(mask),
+                                                              border, rec, buf);
+}
+
+template <bool Max, class T>
+StatusCode filter_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                     BorderType border, T value, u8* buf) {
+    return filter<Max, T, 1, false>(src, ss, dst, ds, roi, mask, border, &value, true, buf);
+}
+
+template <bool Max, class T, int C, bool A>
+StatusCode filter_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                     BorderType border, const T* values, u8* buf) {
+    return filter<Max, T, C, A>(src, ss, dst, ds, roi, mask, border, values, false, buf);
+}
+
+}  // namespace zot::rank
