@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 #include "core/impl.h"
 #include "filter/driver/access.h"
@@ -73,18 +74,89 @@ inline __mmask16 first16(s64 n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16
 
 // --- Work buffer ---------------------------------------------------------------------------------
 
-// The driver's areas inside the strip area of the size query: one border strip at a time, or the
-// whole bordered region of a region not larger than the kernel (the driver's copy).
+// The driver's areas inside the buffer of the size query: one border strip at a time (or, for a
+// region not larger than the kernel, the whole bordered region, the driver's copy) and the
+// kernels' work area after it.
 template <class T, int NC>
-FilterLayout layout_of(ImageSize roi, const Geometry& g) {
+FilterLayout layout_of(ImageSize roi, const Geometry& g, s64 work) {
     FilterLayout l{};
     const s64 P = NC * s64(sizeof(T));
-    if (roi.width <= g.mw || roi.height <= g.mh) {
+    if (roi.width <= g.mw || roi.height <= g.mh)
         l.savedBytes = s64(std::min<__int128>(filt::bordered_pixels(roi, g) * P, INT64_MAX));
-    } else {
+    else
         l.stripBytes = border_strip_bytes(g.mask(), roi, filt::kDataTypeOf<T>, NC);
-    }
+    l.scratchBytes = work;
     return l;
+}
+
+// --- Accumulation --------------------------------------------------------------------------------
+
+// The two sums of the kernels: single-precision fused multiply-adds, and exact 32-bit integer
+// products and sums.
+struct FloatAcc {
+    using V = __m512;
+    using Tap = f32;
+    static V zero() { return _mm512_setzero_ps(); }
+    template <class T>
+    static V load(const T* p, __mmask16 m) { return load_f(p, m); }
+    template <class T>
+    static V load(const T* p) { return load_f(p, __mmask16(0xFFFF)); }
+    static V tap(f32 t) { return _mm512_set1_ps(t); }
+    static V madd(V x, V t, V acc) { return _mm512_fmadd_ps(x, t, acc); }
+    static void keep(f32* p, V v, __mmask16 m) { _mm512_mask_storeu_ps(p, m, v); }
+    // Whole-number sums below 2^24 as integers.
+    static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }
+};
+struct IntAcc {
+    using V = __m512i;
+    using Tap = s32;
+    static V zero() { return _mm512_setzero_si512(); }
+    template <class T>
+    static V load(const T* p, __mmask16 m) {
+        if constexpr (std::is_same_v<T, s32>) return _mm512_maskz_loadu_epi32(m, p);
+        else return load_i(p, m);
+    }
+    template <class T>
+    static V load(const T* p) { return load(p, __mmask16(0xFFFF)); }
+    static V tap(s32 t) { return _mm512_set1_epi32(t); }
+    static V madd(V x, V t, V acc) { return _mm512_add_epi32(acc, _mm512_mullo_epi32(x, t)); }
+    static void keep(s32* p, V v, __mmask16 m) { _mm512_mask_storeu_epi32(p, m, v); }
+    static __m512i ints(V v) { return v; }
+};
+
+// Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
+// element e + j x NC of window row r with tap tapAt(r, j). L vectors of 16 elements a step; the
+// tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
+template <class Acc, int L, int NC, class T, class TapAt, class Emit>
+inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
+    using V = typename Acc::V;
+    const u8* base = reinterpret_cast<const u8*>(row0);
+    s64 e = 0;
+    for (; e + 16 * L <= E; e += 16 * L) {
+        V acc[L];
+        for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
+        for (int r = 0; r < kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j) {
+                const V t = Acc::tap(tapAt(r, j));
+                const T* p = s + s64(j) * NC;
+#pragma GCC unroll 8
+                for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + 16 * v), t, acc[v]);
+            }
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < L; ++v) emit(e + 16 * v, acc[v], __mmask16(0xFFFF));
+    }
+    for (; e < E; e += 16) {
+        const __mmask16 m = first16(E - e);
+        V acc = Acc::zero();
+        for (int r = 0; r < kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j)
+                acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
+        }
+        emit(e, acc, m);
+    }
 }
 
 // --- Float taps ----------------------------------------------------------------------------------
@@ -116,6 +188,10 @@ inline __m512 round_by(__m512 v) {
     }
 }
 
+// Vectors a step: enough independent sums to cover the latency of the fused multiply-adds.
+template <class T>
+constexpr int kStep = std::is_same_v<T, f32> ? 8 : 4;
+
 template <class T, int NC>
 struct FloatKernel {
     using Elem = T;
@@ -128,50 +204,32 @@ struct FloatKernel {
     f32 offset;
     int mode;
 
-    static FilterLayout layout(ImageSize roi, const Geometry& g) { return layout_of<T, NC>(roi, g); }
-
-    template <int V, int Mode>
-    void block(const u8* win, s64 wstep, s64 e, T* d, const __mmask16* m) const {
-        __m512 acc[V];
-        for (int v = 0; v < V; ++v) acc[v] = _mm512_setzero_ps();
-        const f32* tp = rev + s64(kw) * kh - 1;
-        for (int r = 0; r < kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(win + wstep * r) + e;
-            for (int j = 0; j < kw; ++j, --tp) {
-                const __m512 t = _mm512_set1_ps(*tp);
-                const T* p = s + s64(j) * NC;
-                for (int v = 0; v < V; ++v)
-                    acc[v] = _mm512_fmadd_ps(load_f(p + 16 * v, m[v]), t, acc[v]);
-            }
-        }
-        using F = FloatFinish<T>;
-        for (int v = 0; v < V; ++v) {
-            if constexpr (!F::kInt) {
-                _mm512_mask_storeu_ps(d + e + 16 * v, m[v], acc[v]);
-            } else {
-                const __m512 x = _mm512_add_ps(acc[v], _mm512_set1_ps(offset));
-                const __mmask16 isnan = _mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q);
-                __m512 y = round_by<Mode>(x);
-                y = _mm512_min_ps(_mm512_max_ps(y, _mm512_set1_ps(F::lo)), _mm512_set1_ps(F::hi));
-                y = _mm512_mask_mov_ps(y, isnan, _mm512_set1_ps(F::nan));
-                store_i(d + e + 16 * v, m[v], _mm512_cvttps_epi32(y));
-            }
-        }
-    }
+    static FilterLayout layout(ImageSize roi, const Geometry& g) { return layout_of<T, NC>(roi, g, 0); }
 
     template <int Mode>
     void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H) const {
         const s64 E = s64(W) * NC;
-        const __mmask16 full[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+        const f32* last = rev + s64(kw) * kh - 1;
+        const int w = kw;
+        auto tapAt = [last, w](int r, int j) { return last[-(s64(r) * w + j)]; };
+        const __m512 off = _mm512_set1_ps(offset);
         for (int y = 0; y < H; ++y) {
-            const u8* w = reinterpret_cast<const u8*>(row_at(win, wstep, y));
             T* d = row_at(dst, dstep, y);
-            s64 e = 0;
-            for (; e + 64 <= E; e += 64) block<4, Mode>(w, wstep, e, d, full);
-            for (; e < E; e += 16) {
-                const __mmask16 m = first16(E - e);
-                block<1, Mode>(w, wstep, e, d, &m);
-            }
+            auto emit = [d, off](s64 e, __m512 acc, __mmask16 m) {
+                using F = FloatFinish<T>;
+                if constexpr (!F::kInt) {
+                    (void)off;
+                    _mm512_mask_storeu_ps(d + e, m, acc);
+                } else {
+                    const __m512 x = _mm512_add_ps(acc, off);
+                    const __mmask16 isnan = _mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q);
+                    __m512 v = round_by<Mode>(x);
+                    v = _mm512_min_ps(_mm512_max_ps(v, _mm512_set1_ps(F::lo)), _mm512_set1_ps(F::hi));
+                    v = _mm512_mask_mov_ps(v, isnan, _mm512_set1_ps(F::nan));
+                    store_i(d + e, m, _mm512_cvttps_epi32(v));
+                }
+            };
+            sum_rows<FloatAcc, kStep<T>, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, emit);
         }
     }
 
@@ -215,11 +273,10 @@ inline s64 div_round(s64 s, s64 d, int mode) {
 // a double-precision product with 1 / |d| (off by at most one), then corrected by the remainder.
 struct VecDivide {
     bool one;
-    s64 d;
     int mode;
     __m512i D, neg;
     __m512d rD;
-    VecDivide(s64 d_, int mode_) : one(d_ == 1), d(d_), mode(mode_) {
+    VecDivide(s64 d, int mode_) : one(d == 1), mode(mode_) {
         const s64 a = d < 0 ? -d : d;
         D = _mm512_set1_epi64(a);
         rD = _mm512_set1_pd(1.0 / f64(a));
@@ -254,6 +311,13 @@ struct VecDivide {
     }
 };
 
+// How the exact integer sums are formed: every path gives the same exact sums.
+enum class SumPath {
+    Float,  // single-precision sums, exact while sum |taps| x the largest element is below 2^24
+    Int32,  // 32-bit products and sums, below 2^31
+    Wide,   // 64-bit sums per element
+};
+
 template <class T, int NC>
 struct IntKernel {
     using Elem = T;
@@ -265,9 +329,23 @@ struct IntKernel {
     int kw, kh;
     s32 divisor, offset;
     int mode;
-    bool wide;  // sums may leave 32 bits: 64-bit per-element sums
+    SumPath path;
+    // A kernel that is the outer product of a column and a row of integers runs as a column
+    // pass into the work area and a row pass from it: the same exact sums.
+    bool separable;
+    const s32* col;  // kh factors, the kernel's rows
+    const s32* row;  // kw factors, its columns
 
-    static FilterLayout layout(ImageSize roi, const Geometry& g) { return layout_of<T, NC>(roi, g); }
+    // The work area: the column sums of one row (from a 64-byte boundary), then the factors.
+    static s64 sums_bytes(ImageSize roi, const Geometry& g) {
+        return (s64(roi.width) + g.mw - 1) * NC * 4 + 64;
+    }
+    static s64 work_bytes(ImageSize roi, const Geometry& g) {
+        return g.mw > 1 && g.mh > 1 ? sums_bytes(roi, g) + 4 * (s64(g.mw) + g.mh) : 0;
+    }
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        return layout_of<T, NC>(roi, g, work_bytes(roi, g));
+    }
 
     // Quotients of 16 sums, plus the offset, saturated to T.
     __m512i finish(__m512i s, const VecDivide& div) const {
@@ -282,60 +360,88 @@ struct IntKernel {
         return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
     }
 
-    template <int V>
-    void block(const u8* win, s64 wstep, s64 e, T* d, const __mmask16* m,
-               const VecDivide& div) const {
-        __m512i acc[V];
-        for (int v = 0; v < V; ++v) acc[v] = _mm512_setzero_si512();
-        const s16* tp = rev + s64(kw) * kh - 1;
-        for (int r = 0; r < kh; ++r) {
-            const T* s = reinterpret_cast<const T*>(win + wstep * r) + e;
-            for (int j = 0; j < kw; ++j, --tp) {
-                const __m512i t = _mm512_set1_epi32(*tp);
-                const T* p = s + s64(j) * NC;
-                for (int v = 0; v < V; ++v)
-                    acc[v] = _mm512_add_epi32(acc[v], _mm512_mullo_epi32(load_i(p + 16 * v, m[v]), t));
+    template <class Acc>
+    void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+        using Tap = typename Acc::Tap;
+        const s64 E = s64(W) * NC;
+        const VecDivide div(divisor, mode);
+        const s16* last = rev + s64(kw) * kh - 1;
+        const int w = kw;
+        auto tapAt = [last, w](int r, int j) { return Tap(last[-(s64(r) * w + j)]); };
+        Tap* tmp = reinterpret_cast<Tap*>(
+            (reinterpret_cast<std::uintptr_t>(scratch) + 63) & ~std::uintptr_t(63));
+        const s32* c = col;
+        const s32* rw = row;
+        for (int y = 0; y < H; ++y) {
+            T* d = row_at(dst, dstep, y);
+            auto emit = [this, d, &div](s64 e, typename Acc::V acc, __mmask16 m) {
+                store_i(d + e, m, finish(Acc::ints(acc), div));
+            };
+            if (separable) {
+                auto keep = [tmp](s64 e, typename Acc::V acc, __mmask16 m) {
+                    Acc::keep(tmp + e, acc, m);
+                };
+                sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
+                                     [c](int r, int) { return Tap(c[r]); }, keep);
+                sum_rows<Acc, 4, NC>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
+                                     [rw](int, int j) { return Tap(rw[j]); }, emit);
+            } else {
+                sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, emit);
             }
         }
-        for (int v = 0; v < V; ++v) store_i(d + e + 16 * v, m[v], finish(acc[v], div));
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
-             void*) const {
-        const s64 E = s64(W) * NC;
-        if (wide) {
-            const s64 n = s64(kw) * kh;
-            for (int y = 0; y < H; ++y) {
-                const u8* w = reinterpret_cast<const u8*>(row_at(win, wstep, y));
-                T* d = row_at(dst, dstep, y);
-                for (s64 e = 0; e < E; ++e) {
-                    s64 sum = 0;
-                    const s16* tp = rev + n - 1;
-                    for (int r = 0; r < kh; ++r) {
-                        const filt::Any<T>* s =
-                            reinterpret_cast<const filt::Any<T>*>(w + wstep * r) + e;
-                        for (int j = 0; j < kw; ++j, --tp) sum += s64(*tp) * s[s64(j) * NC];
-                    }
-                    const s64 q = div_round(sum, divisor, mode) + offset;
-                    reinterpret_cast<filt::Any<T>*>(d)[e] = sat<T>(q);
-                }
-            }
-            return;
-        }
-        const VecDivide div(divisor, mode);
-        const __mmask16 full[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+             void* scratch) const {
+        if (path == SumPath::Float) return rows<FloatAcc>(win, wstep, dst, dstep, W, H, scratch);
+        if (path == SumPath::Int32) return rows<IntAcc>(win, wstep, dst, dstep, W, H, scratch);
+        const s64 E = s64(W) * NC, n = s64(kw) * kh;
         for (int y = 0; y < H; ++y) {
             const u8* w = reinterpret_cast<const u8*>(row_at(win, wstep, y));
             T* d = row_at(dst, dstep, y);
-            s64 e = 0;
-            for (; e + 64 <= E; e += 64) block<4>(w, wstep, e, d, full, div);
-            for (; e < E; e += 16) {
-                const __mmask16 m = first16(E - e);
-                block<1>(w, wstep, e, d, &m, div);
+            for (s64 e = 0; e < E; ++e) {
+                s64 sum = 0;
+                const s16* tp = rev + n - 1;
+                for (int r = 0; r < kh; ++r) {
+                    const filt::Any<T>* s = reinterpret_cast<const filt::Any<T>*>(w + wstep * r) + e;
+                    for (int j = 0; j < kw; ++j, --tp) sum += s64(*tp) * s[s64(j) * NC];
+                }
+                const s64 q = div_round(sum, divisor, mode) + offset;
+                reinterpret_cast<filt::Any<T>*>(d)[e] = sat<T>(q);
             }
         }
     }
 };
+
+// The column and row factors of an integer kernel that is an outer product (col[r] x row[j] =
+// K[r][j]), in caller order; false otherwise. The row is the first non-zero kernel row divided by
+// the greatest common divisor of its taps.
+inline bool factor_kernel(const s16* rev, int kw, int kh, s32* col, s32* row) {
+    const s64 n = s64(kw) * kh;
+    auto K = [&](int r, int j) { return s64(rev[n - 1 - (s64(r) * kw + j)]); };
+    int r0 = -1;
+    for (int r = 0; r < kh && r0 < 0; ++r)
+        for (int j = 0; j < kw; ++j)
+            if (K(r, j) != 0) {
+                r0 = r;
+                break;
+            }
+    if (r0 < 0) return false;
+    s64 g = 0;
+    int j0 = -1;
+    for (int j = 0; j < kw; ++j) {
+        g = std::gcd(g, K(r0, j));
+        if (j0 < 0 && K(r0, j) != 0) j0 = j;
+    }
+    for (int j = 0; j < kw; ++j) row[j] = s32(K(r0, j) / g);
+    for (int r = 0; r < kh; ++r) {
+        if (K(r, j0) % row[j0] != 0) return false;
+        col[r] = s32(K(r, j0) / row[j0]);
+        for (int j = 0; j < kw; ++j)
+            if (s64(col[r]) * row[j] != K(r, j)) return false;
+    }
+    return true;
+}
 
 // --- Entries -------------------------------------------------------------------------------------
 
@@ -387,8 +493,22 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         s64 absSum = 0;
         for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
         const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
-        const bool wide = absSum > kMax31 / top;
-        const IntKernel<T, NC> k{rev, h->kw, h->kh, h->divisor, h->offset, mode, wide};
+        const SumPath path = absSum * top < (s64(1) << 24) ? SumPath::Float
+                             : absSum <= kMax31 / top     ? SumPath::Int32
+                                                          : SumPath::Wide;
+        // The factors of a separable kernel live in the work area, after the column sums.
+        using K = IntKernel<T, NC>;
+        const Geometry g = Geometry::centred(mask);
+        s32* fac = nullptr;
+        bool sep = false;
+        if (path != SumPath::Wide && h->kw > 1 && h->kh > 1) {
+            u8* b32 = reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(buf) + 31) &
+                                            ~std::uintptr_t(31));
+            fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
+            sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
+        }
+        const K k{rev, h->kw, h->kh, h->divisor, h->offset, mode, path, sep, fac,
+                  fac ? fac + h->kh : nullptr};
         return drive(k, src, ss, dst, ds, roi, border, rec, buf);
     }
     return StatusSpecMismatch;

@@ -172,7 +172,7 @@ double saturate(double v) {
 // --- Integer taps ---------------------------------------------------------------------------------
 
 template <class T, int C>
-void integer_taps(int divisor, int mode, int offset, int tapRange) {
+void integer_taps(int divisor, int mode, int offset, int tapRange, bool outer = false) {
     auto rng = zt::seeded_rng("general integer taps");
     for (const Case& c : cases()) {
         // 16s keeps integer taps for kernels of at least three columns and two rows.
@@ -183,6 +183,13 @@ void integer_taps(int divisor, int mode, int offset, int tapRange) {
         std::vector<zot16s> k(std::size_t(c.kw) * c.kh);
         std::uniform_int_distribution<int> tap(-tapRange, tapRange);
         for (auto& t : k) t = zot16s(tap(rng));
+        if (outer) {  // an outer product of a column and a row (separable)
+            std::vector<int> a(std::size_t(c.kh)), r(std::size_t(c.kw));
+            for (int& v : a) v = tap(rng);
+            for (int& v : r) v = tap(rng);
+            for (int i = 0; i < c.kh; ++i)
+                for (int j = 0; j < c.kw; ++j) k[std::size_t(i) * c.kw + j] = zot16s(a[i] * r[j]);
+        }
         Blocks b({c.kw, c.kh}, {c.rw, c.rh}, data_type<T>(), DataType16s, C);
         ASSERT_GE(zotiFilterBorderInit_16s(k.data(), {c.kw, c.kh}, divisor, data_type<T>(), C, mode,
                                            b.s()), 0);
@@ -213,12 +220,23 @@ TEST(FilterBorder, IntegerTaps8u) {
     // Small negative quotients above a positive offset: toward zero, not down.
     for (int mode : {0, 1, 2}) integer_taps<zot8u, 1>(4, mode, 100, 3);
     integer_taps<zot8u, 4>(-3, 0, 100, 3);
+    // Sums beyond 2^24 (32-bit integer sums) and separable kernels (a column pass, then a row
+    // pass), each with small and large taps.
+    for (int mode : {0, 1, 2}) {
+        integer_taps<zot8u, 1>(1000, mode, 0, 30000);
+        integer_taps<zot8u, 3>(5, mode, 0, 6, true);
+        integer_taps<zot8u, 1>(3000, mode, 0, 180, true);
+        integer_taps<zot8u, 4>(-7, mode, 0, 30, true);
+    }
 }
 
 TEST(FilterBorder, IntegerTaps16s) {
     for (int mode : {0, 1, 2}) {
         integer_taps<zot16s, 1>(3, mode, 0, 300);
         integer_taps<zot16s, 1>(-8, mode, 0, 300);
+        integer_taps<zot16s, 1>(5, mode, 0, 20);         // sums below 2^24
+        integer_taps<zot16s, 1>(7, mode, 0, 4, true);    // separable
+        integer_taps<zot16s, 1>(99, mode, 0, 40, true);
     }
 }
 
