@@ -70,7 +70,6 @@ inline void store_i(T* p, __mmask16 m, __m512i v) {
         _mm256_mask_storeu_epi16(p, m, _mm512_cvtepi32_epi16(v));
 }
 
-inline __mmask16 first16(s64 n) { return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1); }
 
 // --- Work buffer ---------------------------------------------------------------------------------
 
@@ -94,6 +93,8 @@ FilterLayout layout_of(ImageSize roi, const Geometry& g, s64 work) {
 // The two sums of the kernels: single-precision fused multiply-adds, and exact 32-bit integer
 // products and sums.
 struct FloatAcc {
+    static constexpr int N = 16;
+    using M = __mmask16;
     using V = __m512;
     using Tap = f32;
     static V zero() { return _mm512_setzero_ps(); }
@@ -108,6 +109,8 @@ struct FloatAcc {
     static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }
 };
 struct IntAcc {
+    static constexpr int N = 16;
+    using M = __mmask16;
     using V = __m512i;
     using Tap = s32;
     static V zero() { return _mm512_setzero_si512(); }
@@ -123,16 +126,31 @@ struct IntAcc {
     static void keep(s32* p, V v, __mmask16 m) { _mm512_mask_storeu_epi32(p, m, v); }
     static __m512i ints(V v) { return v; }
 };
+// Double-precision fused multiply-adds, eight lanes.
+struct DoubleAcc {
+    static constexpr int N = 8;
+    using M = __mmask8;
+    using V = __m512d;
+    using Tap = f64;
+    static V zero() { return _mm512_setzero_pd(); }
+    static V load(const f64* p, __mmask8 m) { return _mm512_maskz_loadu_pd(m, p); }
+    static V load(const f64* p) { return _mm512_loadu_pd(p); }
+    static V tap(f64 t) { return _mm512_set1_pd(t); }
+    static V madd(V x, V t, V acc) { return _mm512_fmadd_pd(x, t, acc); }
+};
 
 // Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
-// element e + j x NC of window row r with tap tapAt(r, j). L vectors of 16 elements a step; the
-// tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
+// element e + j x NC of window row r with tap tapAt(r, j). L vectors of Acc::N elements a step;
+// the tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
 template <class Acc, int L, int NC, class T, class TapAt, class Emit>
 inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
     using V = typename Acc::V;
+    using M = typename Acc::M;
+    constexpr int N = Acc::N;
+    const M all = M((1u << N) - 1);
     const u8* base = reinterpret_cast<const u8*>(row0);
     s64 e = 0;
-    for (; e + 16 * L <= E; e += 16 * L) {
+    for (; e + N * L <= E; e += N * L) {
         V acc[L];
         for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
         for (int r = 0; r < kh; ++r) {
@@ -141,14 +159,14 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
                 const V t = Acc::tap(tapAt(r, j));
                 const T* p = s + s64(j) * NC;
 #pragma GCC unroll 8
-                for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + 16 * v), t, acc[v]);
+                for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
             }
         }
 #pragma GCC unroll 8
-        for (int v = 0; v < L; ++v) emit(e + 16 * v, acc[v], __mmask16(0xFFFF));
+        for (int v = 0; v < L; ++v) emit(e + N * v, acc[v], all);
     }
-    for (; e < E; e += 16) {
-        const __mmask16 m = first16(E - e);
+    for (; e < E; e += N) {
+        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
         V acc = Acc::zero();
         for (int r = 0; r < kh; ++r) {
             const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
@@ -311,6 +329,49 @@ struct VecDivide {
     }
 };
 
+// The same on 16 lanes of whole-number float sums below 2^24 in magnitude, for |d| < 2^23: the
+// floor quotient from a single-precision product with 1 / |d| (off by at most one, the quotient
+// being below 2^23), corrected by the remainder, which a fused multiply-add forms exactly.
+struct FloatDivide {
+    bool one;
+    int mode;
+    __m512 D, rD, sign;
+    FloatDivide(s64 d, int mode_) : one(d == 1), mode(mode_) {
+        const s64 a = d < 0 ? -d : d;
+        D = _mm512_set1_ps(f32(a));
+        rD = _mm512_set1_ps(1.0f / f32(a));
+        sign = _mm512_set1_ps(d < 0 ? -0.0f : 0.0f);
+    }
+    static bool fits(s64 d) { return d > -(s64(1) << 23) && d < (s64(1) << 23); }
+    __m512i operator()(__m512 s) const {
+        if (one) return _mm512_cvtps_epi32(s);
+        const __m512 sp = _mm512_xor_ps(s, sign);
+        __m512 q = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        __m512 r = _mm512_fnmadd_ps(q, D, sp);
+        const __m512 zero = _mm512_setzero_ps(), one1 = _mm512_set1_ps(1.0f);
+        const __mmask16 low = _mm512_cmp_ps_mask(r, zero, _CMP_LT_OQ);
+        q = _mm512_mask_sub_ps(q, low, q, one1);
+        r = _mm512_mask_add_ps(r, low, r, D);
+        const __mmask16 high = _mm512_cmp_ps_mask(r, D, _CMP_GE_OQ);
+        q = _mm512_mask_add_ps(q, high, q, one1);
+        r = _mm512_mask_sub_ps(r, high, r, D);
+        __m512i qi = _mm512_cvtps_epi32(q);
+        __mmask16 inc;
+        if (mode == RoundTowardZero) {
+            inc = _mm512_cmp_ps_mask(sp, zero, _CMP_LT_OQ) & _mm512_cmp_ps_mask(r, zero, _CMP_NEQ_OQ);
+        } else {
+            const __m512 r2 = _mm512_add_ps(r, r);
+            const __mmask16 gt = _mm512_cmp_ps_mask(r2, D, _CMP_GT_OQ);
+            const __mmask16 eq = _mm512_cmp_ps_mask(r2, D, _CMP_EQ_OQ);
+            const __mmask16 tie = mode == RoundHalfEven
+                                      ? _mm512_test_epi32_mask(qi, _mm512_set1_epi32(1))
+                                      : _mm512_cmp_ps_mask(q, zero, _CMP_GE_OQ);
+            inc = gt | (eq & tie);
+        }
+        return _mm512_mask_add_epi32(qi, inc, qi, _mm512_set1_epi32(1));
+    }
+};
+
 // How the exact integer sums are formed: every path gives the same exact sums.
 enum class SumPath {
     Float,  // single-precision sums, exact while sum |taps| x the largest element is below 2^24
@@ -340,6 +401,8 @@ struct IntKernel {
     static s64 sums_bytes(ImageSize roi, const Geometry& g) {
         return (s64(roi.width) + g.mw - 1) * NC * 4 + 64;
     }
+    static constexpr s32 kOffsetClamp = 1 << 25;
+    s32 offsetC() const { return std::clamp(offset, -kOffsetClamp, kOffsetClamp); }
     static s64 work_bytes(ImageSize roi, const Geometry& g) {
         return g.mw > 1 && g.mh > 1 ? sums_bytes(roi, g) + 4 * (s64(g.mw) + g.mh) : 0;
     }
@@ -365,6 +428,8 @@ struct IntKernel {
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
         const VecDivide div(divisor, mode);
+        const FloatDivide fdiv(divisor, mode);
+        const bool fast = FloatDivide::fits(divisor);
         const s16* last = rev + s64(kw) * kh - 1;
         const int w = kw;
         auto tapAt = [last, w](int r, int j) { return Tap(last[-(s64(r) * w + j)]); };
@@ -374,7 +439,17 @@ struct IntKernel {
         const s32* rw = row;
         for (int y = 0; y < H; ++y) {
             T* d = row_at(dst, dstep, y);
-            auto emit = [this, d, &div](s64 e, typename Acc::V acc, __mmask16 m) {
+            auto emit = [this, d, &div, &fdiv, fast](s64 e, typename Acc::V acc, __mmask16 m) {
+                if constexpr (std::is_same_v<Acc, FloatAcc>) {
+                    if (fast) {
+                        // The quotient is below 2^23; the offset is clamped where it saturates
+                        // every result alike.
+                        const __m512i q = _mm512_add_epi32(fdiv(acc), _mm512_set1_epi32(offsetC()));
+                        store_i(d + e, m, _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
+                                                           _mm512_set1_epi32(Limits<T>::hi)));
+                        return;
+                    }
+                }
                 store_i(d + e, m, finish(Acc::ints(acc), div));
             };
             if (separable) {
@@ -526,29 +601,13 @@ StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, c
     // above it; window element (k, r) meets kernel element (kw - 1 - k, kh - 1 - r).
     const f64* win = row_at(src, ss, -(s64(kh) - 1 - anchor.y)) - (s64(kw) - 1 - anchor.x);
     const s64 E = roi.width;
+    auto tapAt = [kernel, kw, kh](int r, int k) {
+        return kernel[s64(kh - 1 - r) * kw + (kw - 1 - k)];
+    };
     for (int y = 0; y < roi.height; ++y) {
-        const u8* w = reinterpret_cast<const u8*>(row_at(win, ss, y));
         f64* d = row_at(dst, ds, y);
-        for (s64 e = 0; e < E; e += 32) {
-            __mmask8 m[4];
-            int V = 0;
-            for (; V < 4 && e + 8 * V < E; ++V) {
-                const s64 left = E - e - 8 * V;
-                m[V] = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
-            }
-            __m512d acc[4] = {_mm512_setzero_pd(), _mm512_setzero_pd(), _mm512_setzero_pd(),
-                              _mm512_setzero_pd()};
-            for (int r = 0; r < kh; ++r) {
-                const f64* s = reinterpret_cast<const f64*>(w + s64(ss) * r) + e;
-                const f64* krow = kernel + s64(kh - 1 - r) * kw;
-                for (int k = 0; k < kw; ++k) {
-                    const __m512d t = _mm512_set1_pd(krow[kw - 1 - k]);
-                    for (int v = 0; v < V; ++v)
-                        acc[v] = _mm512_fmadd_pd(_mm512_maskz_loadu_pd(m[v], s + k + 8 * v), t, acc[v]);
-                }
-            }
-            for (int v = 0; v < V; ++v) _mm512_mask_storeu_pd(d + e + 8 * v, m[v], acc[v]);
-        }
+        auto emit = [d](s64 e, __m512d acc, __mmask8 m) { _mm512_mask_storeu_pd(d + e, m, acc); };
+        sum_rows<DoubleAcc, 8, 1>(row_at(win, ss, y), ss, E, kw, kh, tapAt, emit);
     }
     return StatusOk;
 }
