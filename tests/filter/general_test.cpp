@@ -567,6 +567,39 @@ TEST(FilterBorder, CopiedSpecification) {
     EXPECT_EQ(d2.pixels(), d1.pixels());
 }
 
+// Rows are addressed by the byte step whatever its remainder: misaligned sources and
+// destinations give the bytes the aligned ones give.
+TEST(FilterBorder, MisalignedRows) {
+    auto rng = zt::seeded_rng("general misaligned");
+    const int rw = 45, rh = 7;
+    auto run = [&](auto tag, int C, auto fn, bool integer) {
+        using T = decltype(tag);
+        std::vector<zot16s> k16(15);
+        std::vector<zot32f> k32(15);
+        for (int i = 0; i < 15; ++i) {
+            k16[i] = zot16s(std::uniform_int_distribution<int>(-20, 20)(rng));
+            k32[i] = float(k16[i]) / 7.0f;
+        }
+        Blocks b({5, 3}, {rw, rh}, data_type<T>(), integer ? DataType16s : DataType32f, C);
+        if (integer)
+            ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {5, 3}, 7, data_type<T>(), C, 1, b.s()), 0);
+        else
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {5, 3}, data_type<T>(), C, 1, b.s()));
+        zt::Image<T> a(rw, rh, C), da(rw, rh, C);
+        zt::Image<T> m(rw, rh, C, zt::misaligned(1)), dm(rw, rh, C, zt::misaligned(3));
+        a.fill_random(rng, -50, 50);
+        m.set_pixels(a.pixels());
+        const T vals[4] = {T(1), T(2), T(3), T(4)};
+        ASSERT_EQ(StatusOk, fn(a.ptr(), a.step(), da.ptr(), da.step(), {rw, rh}, BorderConstant, vals, b.s(), b.b()));
+        ASSERT_EQ(StatusOk, fn(m.ptr(), m.step(), dm.ptr(), dm.step(), {rw, rh}, BorderConstant, vals, b.s(), b.b()));
+        EXPECT_EQ(da.pixels(), dm.pixels());
+        EXPECT_TRUE(dm.guards_intact());
+    };
+    run(zot16s{}, 1, zotiFilterBorder_16s_C1R, true);
+    run(zot16u{}, 3, zotiFilterBorder_16u_C3R, true);
+    run(zot32f{}, 4, zotiFilterBorder_32f_C4R, false);
+}
+
 // --- The unbordered 64f filter ------------------------------------------------------------------
 
 TEST(Filter64f, ConvolutionWithAnchor) {
