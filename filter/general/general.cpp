@@ -177,6 +177,76 @@ inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapA
     }
 }
 
+// The same for two output rows at once (window rows 0 .. kh - 1 and 1 .. kh): every source
+// vector is loaded once for both, and each sum still takes its taps in the same order.
+template <class Acc, int L, int NC, class T, class TapAt, class Emit>
+inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
+                      Emit emit1) {
+    using V = typename Acc::V;
+    using M = typename Acc::M;
+    constexpr int N = Acc::N;
+    const M all = M((1u << N) - 1);
+    const u8* base = reinterpret_cast<const u8*>(row0);
+    s64 e = 0;
+    for (; e + N * L <= E; e += N * L) {
+        V a0[L], a1[L];
+        for (int v = 0; v < L; ++v) a0[v] = a1[v] = Acc::zero();
+        for (int r = 0; r <= kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j) {
+                const T* p = s + s64(j) * NC;
+                if (r == 0) {
+                    const V t0 = Acc::tap(tapAt(0, j));
+#pragma GCC unroll 8
+                    for (int v = 0; v < L; ++v) a0[v] = Acc::madd(Acc::load(p + N * v), t0, a0[v]);
+                } else if (r == kh) {
+                    const V t1 = Acc::tap(tapAt(kh - 1, j));
+#pragma GCC unroll 8
+                    for (int v = 0; v < L; ++v) a1[v] = Acc::madd(Acc::load(p + N * v), t1, a1[v]);
+                } else {
+                    const V t0 = Acc::tap(tapAt(r, j)), t1 = Acc::tap(tapAt(r - 1, j));
+#pragma GCC unroll 8
+                    for (int v = 0; v < L; ++v) {
+                        const V x = Acc::load(p + N * v);
+                        a0[v] = Acc::madd(x, t0, a0[v]);
+                        a1[v] = Acc::madd(x, t1, a1[v]);
+                    }
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < L; ++v) {
+            emit0(e + N * v, a0[v], all);
+            emit1(e + N * v, a1[v], all);
+        }
+    }
+    for (; e < E; e += N) {
+        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
+        V a0 = Acc::zero(), a1 = Acc::zero();
+        for (int r = 0; r <= kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j) {
+                const V x = Acc::load(s + s64(j) * NC, m);
+                if (r < kh) a0 = Acc::madd(x, Acc::tap(tapAt(r, j)), a0);
+                if (r > 0) a1 = Acc::madd(x, Acc::tap(tapAt(r - 1, j)), a1);
+            }
+        }
+        emit0(e, a0, m);
+        emit1(e, a1, m);
+    }
+}
+
+// Every output row of a block: pairs of rows, then a last single row.
+template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
+inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
+                      MakeEmit makeEmit) {
+    int y = 0;
+    for (; y + 1 < H; y += 2)
+        sum_rows2<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
+                              makeEmit(y + 1));
+    if (y < H) sum_rows<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
+}
+
 // --- Float taps ----------------------------------------------------------------------------------
 
 template <class T>
@@ -206,9 +276,6 @@ inline __m512 round_by(__m512 v) {
     }
 }
 
-// Vectors a step: enough independent sums to cover the latency of the fused multiply-adds.
-template <class T>
-constexpr int kStep = std::is_same_v<T, f32> ? 8 : 4;
 
 template <class T, int NC>
 struct FloatKernel {
@@ -231,9 +298,9 @@ struct FloatKernel {
         const int w = kw;
         auto tapAt = [last, w](int r, int j) { return last[-(s64(r) * w + j)]; };
         const __m512 off = _mm512_set1_ps(offset);
-        for (int y = 0; y < H; ++y) {
+        auto makeEmit = [dst, dstep, off](int y) {
             T* d = row_at(dst, dstep, y);
-            auto emit = [d, off](s64 e, __m512 acc, __mmask16 m) {
+            return [d, off](s64 e, __m512 acc, __mmask16 m) {
                 using F = FloatFinish<T>;
                 if constexpr (!F::kInt) {
                     (void)off;
@@ -247,8 +314,8 @@ struct FloatKernel {
                     store_i(d + e, m, _mm512_cvttps_epi32(v));
                 }
             };
-            sum_rows<FloatAcc, kStep<T>, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, emit);
-        }
+        };
+        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
@@ -437,9 +504,9 @@ struct IntKernel {
             (reinterpret_cast<std::uintptr_t>(scratch) + 63) & ~std::uintptr_t(63));
         const s32* c = col;
         const s32* rw = row;
-        for (int y = 0; y < H; ++y) {
+        auto makeEmit = [this, dst, dstep, &div, &fdiv, fast](int y) {
             T* d = row_at(dst, dstep, y);
-            auto emit = [this, d, &div, &fdiv, fast](s64 e, typename Acc::V acc, __mmask16 m) {
+            return [this, d, &div, &fdiv, fast](s64 e, typename Acc::V acc, __mmask16 m) {
                 if constexpr (std::is_same_v<Acc, FloatAcc>) {
                     if (fast) {
                         // The quotient is below 2^23; the offset is clamped where it saturates
@@ -452,17 +519,14 @@ struct IntKernel {
                 }
                 store_i(d + e, m, finish(Acc::ints(acc), div));
             };
-            if (separable) {
-                auto keep = [tmp](s64 e, typename Acc::V acc, __mmask16 m) {
-                    Acc::keep(tmp + e, acc, m);
-                };
-                sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
-                                     [c](int r, int) { return Tap(c[r]); }, keep);
-                sum_rows<Acc, 4, NC>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
-                                     [rw](int, int j) { return Tap(rw[j]); }, emit);
-            } else {
-                sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, emit);
-            }
+        };
+        if (!separable) return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
+        auto keep = [tmp](s64 e, typename Acc::V acc, __mmask16 m) { Acc::keep(tmp + e, acc, m); };
+        for (int y = 0; y < H; ++y) {
+            sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
+                                 [c](int r, int) { return Tap(c[r]); }, keep);
+            sum_rows<Acc, 4, NC>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
+                                 [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
         }
     }
 
@@ -604,11 +668,11 @@ StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, c
     auto tapAt = [kernel, kw, kh](int r, int k) {
         return kernel[s64(kh - 1 - r) * kw + (kw - 1 - k)];
     };
-    for (int y = 0; y < roi.height; ++y) {
+    auto makeEmit = [dst, ds](int y) {
         f64* d = row_at(dst, ds, y);
-        auto emit = [d](s64 e, __m512d acc, __mmask8 m) { _mm512_mask_storeu_pd(d + e, m, acc); };
-        sum_rows<DoubleAcc, 8, 1>(row_at(win, ss, y), ss, E, kw, kh, tapAt, emit);
-    }
+        return [d](s64 e, __m512d acc, __mmask8 m) { _mm512_mask_storeu_pd(d + e, m, acc); };
+    };
+    sum_block<DoubleAcc, 4, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeEmit);
     return StatusOk;
 }
 
