@@ -490,13 +490,16 @@ struct IntKernel {
         return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
     }
 
-    template <class Acc>
+    template <class Acc, int Mode>
     void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
-        const VecDivide div(divisor, mode);
-        const FloatDivide fdiv(divisor, mode);
+        const VecDivide div(divisor, Mode);
+        const FloatDivide fdiv(divisor, Mode);
         const bool fast = FloatDivide::fits(divisor);
+        // A positive power of two (1 included) divides by the exact rounding shift.
+        const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
+        const RoundShift<32, rnd_of(Mode), true> shift(pow2 ? __builtin_ctz(unsigned(divisor)) : 0);
         const s16* last = rev + s64(kw) * kh - 1;
         const int w = kw;
         auto tapAt = [last, w](int r, int j) { return Tap(last[-(s64(r) * w + j)]); };
@@ -504,18 +507,18 @@ struct IntKernel {
             (reinterpret_cast<std::uintptr_t>(scratch) + 63) & ~std::uintptr_t(63));
         const s32* c = col;
         const s32* rw = row;
-        auto makeEmit = [this, dst, dstep, &div, &fdiv, fast](int y) {
+        // Quotients below 2^31 take the offset clamped where it saturates every result alike.
+        auto narrow = [this](__m512i q) {
+            q = _mm512_add_epi32(q, _mm512_set1_epi32(offsetC()));
+            return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
+                                    _mm512_set1_epi32(Limits<T>::hi));
+        };
+        auto makeEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
-            return [this, d, &div, &fdiv, fast](s64 e, typename Acc::V acc, __mmask16 m) {
+            return [&, d](s64 e, typename Acc::V acc, __mmask16 m) {
+                if (pow2) return store_i(d + e, m, narrow(shift(Acc::ints(acc))));
                 if constexpr (std::is_same_v<Acc, FloatAcc>) {
-                    if (fast) {
-                        // The quotient is below 2^23; the offset is clamped where it saturates
-                        // every result alike.
-                        const __m512i q = _mm512_add_epi32(fdiv(acc), _mm512_set1_epi32(offsetC()));
-                        store_i(d + e, m, _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
-                                                           _mm512_set1_epi32(Limits<T>::hi)));
-                        return;
-                    }
+                    if (fast) return store_i(d + e, m, narrow(fdiv(acc)));
                 }
                 store_i(d + e, m, finish(Acc::ints(acc), div));
             };
@@ -532,8 +535,22 @@ struct IntKernel {
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
              void* scratch) const {
-        if (path == SumPath::Float) return rows<FloatAcc>(win, wstep, dst, dstep, W, H, scratch);
-        if (path == SumPath::Int32) return rows<IntAcc>(win, wstep, dst, dstep, W, H, scratch);
+        if (path != SumPath::Wide) {
+            auto run = [&](auto acc, auto m) {
+                rows<decltype(acc), decltype(m)::value>(win, wstep, dst, dstep, W, H, scratch);
+            };
+            using Z = std::integral_constant<int, RoundTowardZero>;
+            using Ev = std::integral_constant<int, RoundHalfEven>;
+            using Aw = std::integral_constant<int, RoundHalfAway>;
+            auto by_mode = [&](auto acc) {
+                if (mode == RoundTowardZero) run(acc, Z{});
+                else if (mode == RoundHalfEven) run(acc, Ev{});
+                else run(acc, Aw{});
+            };
+            if (path == SumPath::Float) by_mode(FloatAcc{});
+            else by_mode(IntAcc{});
+            return;
+        }
         const s64 E = s64(W) * NC, n = s64(kw) * kh;
         for (int y = 0; y < H; ++y) {
             const u8* w = reinterpret_cast<const u8*>(row_at(win, wstep, y));

@@ -224,6 +224,7 @@ TEST(FilterBorder, IntegerTaps8u) {
     // pass), each with small and large taps.
     for (int mode : {0, 1, 2}) {
         integer_taps<zot8u, 1>(1000, mode, 0, 30000);
+        integer_taps<zot8u, 3>(4096, mode, 0, 30000);
         integer_taps<zot8u, 3>(5, mode, 0, 6, true);
         integer_taps<zot8u, 1>(3000, mode, 0, 180, true);
         integer_taps<zot8u, 4>(-7, mode, 0, 30, true);
@@ -235,6 +236,8 @@ TEST(FilterBorder, IntegerTaps16s) {
         integer_taps<zot16s, 1>(3, mode, 0, 300);
         integer_taps<zot16s, 1>(-8, mode, 0, 300);
         integer_taps<zot16s, 1>(5, mode, 0, 20);         // sums below 2^24
+        integer_taps<zot16s, 1>(16, mode, 0, 20);
+        integer_taps<zot16s, 1>(64, mode, 0, 3000);
         integer_taps<zot16s, 1>(7, mode, 0, 4, true);    // separable
         integer_taps<zot16s, 1>(99, mode, 0, 40, true);
     }
