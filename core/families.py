@@ -1214,6 +1214,14 @@ MOMENTS = "image/stats/moments.h"
 
 def untailed(r):
     """A row of names with a type and no layout (zotiGetHuMoments_64f)."""
+# The general filter: a caller's kernel prepared once into a specification, then applied with
+# borders by the bordered-filter driver; the unbordered 64f filter convolves.
+FGEN = "filter/general/general.cpp"
+FGEN_SPEC = "filter/general/spec.h"
+
+
+def untailed(r):
+    """A row for names with a type and no tail (zotiFilterBorderInit_16s)."""
     r["tails"] = [""]
     return r
 
@@ -1369,4 +1377,46 @@ GROUPS += [
           "Minimum filter with border: as the maximum filter with the minimum (32f: r < e ? r : e); "
           "zotiFilterMinBorderGetBufferSize gives the same size.",
           *rank_rows("zotiFilterMinBorder", "false")),
+]
+
+GROUPS += [
+    group("filter_general.h",
+          "Builds the specification from kw x kh row-major 16-bit taps and a divisor (not 0; a "
+          "negative one divides exactly with its sign) for 8u, 16u or 16s data, or from 32-bit "
+          "float taps for 8u, 16u, 16s or 32f data. 16u data, and 16s data with three or four "
+          "channels or a kernel of one row, one column or a width below 3, get float taps (each "
+          "tap over the divisor). round: a RoundMode (0 toward zero, 1 to nearest with ties to "
+          "even, 2 ties away from zero), optionally with 0x10 (warning 52 where it does not apply).",
+          untailed(row("zotiFilterBorderInit", "-",
+                        "const zot16s* pKernel, ImageSize kernelSize, int divisor, DataTypeCode dataType, "
+                        "int numChannels, RoundMode roundMode, FilterBorderSpec* pSpec",
+                        "zot::fgen::init_16s($args)", FGEN_SPEC, types="16s")),
+          untailed(row("zotiFilterBorderInit", "-",
+                       "const zot32f* pKernel, ImageSize kernelSize, DataTypeCode dataType, "
+                       "int numChannels, RoundMode roundMode, FilterBorderSpec* pSpec",
+                       "zot::fgen::init_32f($args)", FGEN_SPEC, types="32f"))),
+    group("filter_general.h",
+          "The general filter: every destination pixel is the sum of the specification's taps "
+          "times the window around it (a correlation: tap (r, j) of the caller's kernel meets the "
+          "pixel j - (kw - 1) / 2 columns right and r - (kh - 1) / 2 rows below), over the divisor, "
+          "rounded by the specification's RoundMode, plus its offset, saturated (32f: the float "
+          "sum). Pixels outside the region come from memory on the sides the border word declares "
+          "valid, elsewhere from a replicated, mirrored or constant border (one value a channel) "
+          "built in the work buffer. -17: a specification of another data type or channel count; "
+          "-14: a step shorter than a row.",
+          row("zotiFilterBorder", "C1R C3R C4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "BorderType border, const $T* borderValue, const FilterBorderSpec* pSpec, zot8u* pBuffer",
+              "zot::fgen::filter_border<$T, $CH>($args)", FGEN)),
+    group("filter_general.h",
+          "The unbordered 64f filter, a convolution: dst(x, y) is the sum of kernel (i, j) times "
+          "src(x + anchor.x - i, y + anchor.y - j), in double precision with fused multiply-adds; "
+          "every source pixel it reaches must lie in memory. The work buffer holds "
+          "zotiFilterGetBufSize_64f_C1R bytes.",
+          row("zotiFilter", "C1R",
+              "const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize dstRoiSize, "
+              "const zot64f* pKernel, ImageSize kernelSize, ImagePoint anchor, zot8u* pBuffer",
+              "zot::fgen::filter_64f($args)", FGEN),
+          row("zotiFilterGetBufSize", "C1R", "ImageSize kernelSize, int dstRoiWidth, int* pSize",
+              "zot::fgen::filter_64f_buffer($args)", FGEN)),
 ]

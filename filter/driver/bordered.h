@@ -43,6 +43,12 @@
 // and their statuses are returned. The entry of a filter checks its arguments, refuses with -232
 // a work size that does not fit in 31 bits, and then calls BorderedDriver<K>::filter: a new
 // bordered filter is its kernel class, its buffer-size query and its entries' checks.
+//
+// A kernel whose filtering depends on data prepared by its caller (a general filter's taps) is
+// passed as an object: the driver calls out() and in() on the object it is given (a kernel of
+// static members needs none). A kernel that declares `static constexpr bool kInPlace = false`
+// has no in() and is never run in place: a source equal to the destination is then filtered out
+// of place.
 #pragma once
 
 #include <algorithm>
@@ -259,7 +265,8 @@ struct BorderedDriver {
     // sizes, mask, border word, border value, buffer size). vals: the border value (C elements,
     // three for alpha layouts). src == dst filters in place with the destination step.
     static StatusCode filter(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi,
-                             const Geometry& g, BorderType border, const T* vals, u8* buf) {
+                             const Geometry& g, BorderType border, const T* vals, u8* buf,
+                             const K& kern = K()) {
         const int rw = roi.width, rh = roi.height;
         if ((rw <= g.mw || rh <= g.mh) && !all_in_memory(border)) {
             // Small region: the whole source with its border, then filtered as if all in memory.
@@ -277,18 +284,18 @@ struct BorderedDriver {
                                          ImageSize{BW, BH}, inT ? 0 : g.ay, inL ? 0 : g.ax, vals))
                 return st;
             return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
-                       BorderAllInMemory, vals, buf, false);
+                       BorderAllInMemory, vals, buf, false, kern);
         }
         if (FiltersInPlace<K>::value &&
             static_cast<const void*>(src) == static_cast<const void*>(dst))
-            return run(dst, ds, dst, ds, roi, g, border, vals, buf, true);
-        return run(src, ss, dst, ds, roi, g, border, vals, buf, false);
+            return run(dst, ds, dst, ds, roi, g, border, vals, buf, true, kern);
+        return run(src, ss, dst, ds, roi, g, border, vals, buf, false, kern);
     }
 
     // The inner block and the edge bands; src == dst with inplace selects the in-place order.
     static StatusCode run(const T* src, s64 sstep, T* dst, s64 dstep, ImageSize roi,
                           const Geometry& g, BorderType border, const T* vals, u8* buf,
-                          bool inplace) {
+                          bool inplace, const K& kern = K()) {
         const int rw = roi.width, rh = roi.height;
         const Regions R(buf, K::layout(roi, g), inplace);
         u8* const colsum = R.scratch;
@@ -301,11 +308,11 @@ struct BorderedDriver {
         if (all_in_memory(border)) {
             if constexpr (FiltersInPlace<K>::value) {
                 if (inplace) {
-                    K::in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
+                    kern.in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
                     return StatusOk;
                 }
             }
-            K::out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, g, colsum);
+            kern.out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, g, colsum);
             return StatusOk;
         }
         const int kind = border_kind(border);
@@ -353,7 +360,7 @@ struct BorderedDriver {
             if (inplace)
                 bands[nb++] = b;
             else
-                K::out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
+                kern.out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
         };
         auto build = [&](const T* s, ImageSize ss, T* d, int dw, int dh, int top, int left) {
             return S::build(kind, s, sstep, ss, d, s64(dw) * P, ImageSize{dw, dh}, top, left, vals);
@@ -363,7 +370,7 @@ struct BorderedDriver {
         // The strips' sizes follow from arguments the entry has checked, so the builders do not
         // fail; a failure would still be returned (out of place after the inner block).
         if (!inplace)
-            K::out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
+            kern.out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
 
         // Top.
         int rowsTop = 0, rowOffset = 0;
@@ -473,20 +480,21 @@ struct BorderedDriver {
             }
         }
         if (!inplace) return StatusOk;
-
-        // In place: the inner block over itself (or from a copy of a region too small for the
-        // in-place kernel), then the bands from their saved strips.
-        T* inner = at(dst, dstep, g.ax, g.ay);
-        if (small) {
-            T* copyp = reinterpret_cast<T*>(ring);
-            S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
-            K::out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
-        } else if constexpr (FiltersInPlace<K>::value) {
-            K::in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
+        if constexpr (FiltersInPlace<K>::value) {
+            // In place: the inner block over itself (or from a copy of a region too small for the
+            // in-place kernel), then the bands from their saved strips.
+            T* inner = at(dst, dstep, g.ax, g.ay);
+            if (small) {
+                T* copyp = reinterpret_cast<T*>(ring);
+                S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
+                kern.out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
+            } else {
+                kern.in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
+            }
+            for (int i = 0; i < nb; ++i)
+                kern.out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, g,
+                         colsum);
         }
-        for (int i = 0; i < nb; ++i)
-            K::out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, g,
-                   colsum);
         return StatusOk;
     }
 };

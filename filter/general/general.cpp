@@ -1,0 +1,708 @@
+// The general filter with borders and the unbordered 64f filter.
+//
+// One kernel per tap class, vectorised across the elements of an output row: a row of W pixels
+// of C channels is W x C elements, and tap (r, j) of element e reads element e + j x C of window
+// row r, so one loop serves every channel count. Each element's sum is formed in one order, the
+// kernel's rows from the top and each row from the left, whatever block or tail holds it:
+//
+//   float taps:   acc = fma(src, tap, acc), in single precision from +0 (exact conversions of
+//                 8u, 16u and 16s elements); integer results add the offset, round by the
+//                 RoundMode (0 toward zero, 1 ties to even, 2 ties away) and saturate; NaN gives
+//                 255 (8u), 32767 (16s), 0 (16u);
+//   integer taps: the exact sum (32-bit lanes while the sum of |taps| times the largest element
+//                 magnitude stays below 2^31, otherwise 64-bit), divided exactly by the divisor
+//                 (with its sign), rounded by the RoundMode, plus the offset, saturated;
+//   64f:          acc = fma(src, tap, acc) in double precision, the kernel flipped.
+//
+// Tails are the body's step under a mask, so identical windows give identical results wherever
+// they sit.
+// GCC 12 reports the undefined upper halves inside the widening intrinsics as uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+#include "core/impl.h"
+#include "filter/driver/access.h"
+#include "filter/driver/bordered.h"
+#include "filter/general/spec.h"
+#include "vector/rules.h"
+
+namespace zot::fgen {
+
+using filt::FilterLayout;
+using filt::Geometry;
+
+namespace {
+
+// --- Loads of 16 elements as 32-bit lanes --------------------------------------------------------
+
+template <class T>
+inline __m512 load_f(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)));
+    else if constexpr (std::is_same_v<T, s16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p)));
+    else
+        return _mm512_maskz_loadu_ps(m, p);
+}
+
+template <class T>
+inline __m512i load_i(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p));
+    else
+        return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p));
+}
+
+// Stores 16 lanes of 32-bit integers already within T's range.
+template <class T>
+inline void store_i(T* p, __mmask16 m, __m512i v) {
+    if constexpr (std::is_same_v<T, u8>)
+        _mm_mask_storeu_epi8(p, m, _mm512_cvtepi32_epi8(v));
+    else
+        _mm256_mask_storeu_epi16(p, m, _mm512_cvtepi32_epi16(v));
+}
+
+
+// --- Work buffer ---------------------------------------------------------------------------------
+
+// The driver's areas inside the buffer of the size query: one border strip at a time (or, for a
+// region not larger than the kernel, the whole bordered region, the driver's copy) and the
+// kernels' work area after it.
+template <class T, int NC>
+FilterLayout layout_of(ImageSize roi, const Geometry& g, s64 work) {
+    FilterLayout l{};
+    const s64 P = NC * s64(sizeof(T));
+    if (roi.width <= g.mw || roi.height <= g.mh)
+        l.savedBytes = s64(std::min<__int128>(filt::bordered_pixels(roi, g) * P, INT64_MAX));
+    else
+        l.stripBytes = border_strip_bytes(g.mask(), roi, filt::kDataTypeOf<T>, NC);
+    l.scratchBytes = work;
+    return l;
+}
+
+// --- Accumulation --------------------------------------------------------------------------------
+
+// The two sums of the kernels: single-precision fused multiply-adds, and exact 32-bit integer
+// products and sums.
+struct FloatAcc {
+    static constexpr int N = 16;
+    using M = __mmask16;
+    using V = __m512;
+    using Tap = f32;
+    static V zero() { return _mm512_setzero_ps(); }
+    template <class T>
+    static V load(const T* p, __mmask16 m) { return load_f(p, m); }
+    template <class T>
+    static V load(const T* p) { return load_f(p, __mmask16(0xFFFF)); }
+    static V tap(f32 t) { return _mm512_set1_ps(t); }
+    static V madd(V x, V t, V acc) { return _mm512_fmadd_ps(x, t, acc); }
+    static void keep(f32* p, V v, __mmask16 m) { _mm512_mask_storeu_ps(p, m, v); }
+    // Whole-number sums below 2^24 as integers.
+    static __m512i ints(V v) { return _mm512_cvtps_epi32(v); }
+};
+struct IntAcc {
+    static constexpr int N = 16;
+    using M = __mmask16;
+    using V = __m512i;
+    using Tap = s32;
+    static V zero() { return _mm512_setzero_si512(); }
+    template <class T>
+    static V load(const T* p, __mmask16 m) {
+        if constexpr (std::is_same_v<T, s32>) return _mm512_maskz_loadu_epi32(m, p);
+        else return load_i(p, m);
+    }
+    template <class T>
+    static V load(const T* p) { return load(p, __mmask16(0xFFFF)); }
+    static V tap(s32 t) { return _mm512_set1_epi32(t); }
+    static V madd(V x, V t, V acc) { return _mm512_add_epi32(acc, _mm512_mullo_epi32(x, t)); }
+    static void keep(s32* p, V v, __mmask16 m) { _mm512_mask_storeu_epi32(p, m, v); }
+    static __m512i ints(V v) { return v; }
+};
+// Double-precision fused multiply-adds, eight lanes.
+struct DoubleAcc {
+    static constexpr int N = 8;
+    using M = __mmask8;
+    using V = __m512d;
+    using Tap = f64;
+    static V zero() { return _mm512_setzero_pd(); }
+    static V load(const f64* p, __mmask8 m) { return _mm512_maskz_loadu_pd(m, p); }
+    static V load(const f64* p) { return _mm512_loadu_pd(p); }
+    static V tap(f64 t) { return _mm512_set1_pd(t); }
+    static V madd(V x, V t, V acc) { return _mm512_fmadd_pd(x, t, acc); }
+};
+
+// Sums of kh rows by kw columns of taps over a row of E elements: element e of the output meets
+// element e + j x NC of window row r with tap tapAt(r, j). L vectors of Acc::N elements a step;
+// the tail is the same step under a mask. emit(e, sums, mask) receives every sum vector.
+template <class Acc, int L, int NC, class T, class TapAt, class Emit>
+inline void sum_rows(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit) {
+    using V = typename Acc::V;
+    using M = typename Acc::M;
+    constexpr int N = Acc::N;
+    const M all = M((1u << N) - 1);
+    const u8* base = reinterpret_cast<const u8*>(row0);
+    s64 e = 0;
+    for (; e + N * L <= E; e += N * L) {
+        V acc[L];
+        for (int v = 0; v < L; ++v) acc[v] = Acc::zero();
+        for (int r = 0; r < kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j) {
+                const V t = Acc::tap(tapAt(r, j));
+                const T* p = s + s64(j) * NC;
+#pragma GCC unroll 8
+                for (int v = 0; v < L; ++v) acc[v] = Acc::madd(Acc::load(p + N * v), t, acc[v]);
+            }
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < L; ++v) emit(e + N * v, acc[v], all);
+    }
+    for (; e < E; e += N) {
+        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
+        V acc = Acc::zero();
+        for (int r = 0; r < kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j)
+                acc = Acc::madd(Acc::load(s + s64(j) * NC, m), Acc::tap(tapAt(r, j)), acc);
+        }
+        emit(e, acc, m);
+    }
+}
+
+// The same for two output rows at once (window rows 0 .. kh - 1 and 1 .. kh): every source
+// vector is loaded once for both, and each sum still takes its taps in the same order.
+template <class Acc, int L, int NC, class T, class TapAt, class Emit>
+inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tapAt, Emit emit0,
+                      Emit emit1) {
+    using V = typename Acc::V;
+    using M = typename Acc::M;
+    constexpr int N = Acc::N;
+    const M all = M((1u << N) - 1);
+    const u8* base = reinterpret_cast<const u8*>(row0);
+    s64 e = 0;
+    for (; e + N * L <= E; e += N * L) {
+        V a0[L], a1[L];
+        for (int v = 0; v < L; ++v) a0[v] = a1[v] = Acc::zero();
+        for (int r = 0; r <= kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j) {
+                const T* p = s + s64(j) * NC;
+                if (r == 0) {
+                    const V t0 = Acc::tap(tapAt(0, j));
+#pragma GCC unroll 8
+                    for (int v = 0; v < L; ++v) a0[v] = Acc::madd(Acc::load(p + N * v), t0, a0[v]);
+                } else if (r == kh) {
+                    const V t1 = Acc::tap(tapAt(kh - 1, j));
+#pragma GCC unroll 8
+                    for (int v = 0; v < L; ++v) a1[v] = Acc::madd(Acc::load(p + N * v), t1, a1[v]);
+                } else {
+                    const V t0 = Acc::tap(tapAt(r, j)), t1 = Acc::tap(tapAt(r - 1, j));
+#pragma GCC unroll 8
+                    for (int v = 0; v < L; ++v) {
+                        const V x = Acc::load(p + N * v);
+                        a0[v] = Acc::madd(x, t0, a0[v]);
+                        a1[v] = Acc::madd(x, t1, a1[v]);
+                    }
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < L; ++v) {
+            emit0(e + N * v, a0[v], all);
+            emit1(e + N * v, a1[v], all);
+        }
+    }
+    for (; e < E; e += N) {
+        const M m = E - e >= N ? all : M((1u << (E - e)) - 1);
+        V a0 = Acc::zero(), a1 = Acc::zero();
+        for (int r = 0; r <= kh; ++r) {
+            const T* s = reinterpret_cast<const T*>(base + wstep * r) + e;
+            for (int j = 0; j < kw; ++j) {
+                const V x = Acc::load(s + s64(j) * NC, m);
+                if (r < kh) a0 = Acc::madd(x, Acc::tap(tapAt(r, j)), a0);
+                if (r > 0) a1 = Acc::madd(x, Acc::tap(tapAt(r - 1, j)), a1);
+            }
+        }
+        emit0(e, a0, m);
+        emit1(e, a1, m);
+    }
+}
+
+// Every output row of a block: pairs of rows, then a last single row.
+template <class Acc, int L, int NC, class T, class TapAt, class MakeEmit>
+inline void sum_block(const T* win, s64 wstep, s64 E, int H, int kw, int kh, TapAt tapAt,
+                      MakeEmit makeEmit) {
+    int y = 0;
+    for (; y + 1 < H; y += 2)
+        sum_rows2<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y),
+                              makeEmit(y + 1));
+    if (y < H) sum_rows<Acc, L, NC>(row_at(win, wstep, y), wstep, E, kw, kh, tapAt, makeEmit(y));
+}
+
+// --- Float taps ----------------------------------------------------------------------------------
+
+template <class T>
+struct FloatFinish {
+    static constexpr bool kInt = !std::is_same_v<T, f32>;
+    static constexpr f32 lo = kInt ? f32(Limits<T>::lo) : 0.0f;
+    static constexpr f32 hi = kInt ? f32(Limits<T>::hi) : 0.0f;
+    // NaN sums: the upper limit for 8u and 16s, 0 for 16u.
+    static constexpr f32 nan = std::is_same_v<T, u16> ? 0.0f : hi;
+};
+
+template <int Mode>
+inline __m512 round_by(__m512 v) {
+    if constexpr (Mode == RoundTowardZero) {
+        return _mm512_roundscale_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    } else if constexpr (Mode == RoundHalfEven) {
+        return _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    } else {
+        // Ties away from zero: the truncation, one further from zero when the dropped fraction
+        // (exact) is at least one half.
+        const __m512 t = _mm512_roundscale_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m512 f = _mm512_abs_ps(_mm512_sub_ps(v, t));
+        const __mmask16 up = _mm512_cmp_ps_mask(f, _mm512_set1_ps(0.5f), _CMP_GE_OQ);
+        const __m512 one = _mm512_or_ps(_mm512_set1_ps(1.0f),
+                                        _mm512_and_ps(v, _mm512_set1_ps(-0.0f)));
+        return _mm512_mask_add_ps(t, up, t, one);
+    }
+}
+
+
+template <class T, int NC>
+struct FloatKernel {
+    using Elem = T;
+    static constexpr int C = NC;
+    static constexpr bool A = false;
+    static constexpr bool kInPlace = false;
+
+    const f32* rev;  // the taps reversed: tap t of the caller's row-major kernel is rev[n - 1 - t]
+    int kw, kh;
+    f32 offset;
+    int mode;
+
+    static FilterLayout layout(ImageSize roi, const Geometry& g) { return layout_of<T, NC>(roi, g, 0); }
+
+    template <int Mode>
+    void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H) const {
+        const s64 E = s64(W) * NC;
+        const f32* last = rev + s64(kw) * kh - 1;
+        const int w = kw;
+        auto tapAt = [last, w](int r, int j) { return last[-(s64(r) * w + j)]; };
+        const __m512 off = _mm512_set1_ps(offset);
+        auto makeEmit = [dst, dstep, off](int y) {
+            T* d = row_at(dst, dstep, y);
+            return [d, off](s64 e, __m512 acc, __mmask16 m) {
+                using F = FloatFinish<T>;
+                if constexpr (!F::kInt) {
+                    (void)off;
+                    _mm512_mask_storeu_ps(d + e, m, acc);
+                } else {
+                    const __m512 x = _mm512_add_ps(acc, off);
+                    const __mmask16 isnan = _mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q);
+                    __m512 v = round_by<Mode>(x);
+                    v = _mm512_min_ps(_mm512_max_ps(v, _mm512_set1_ps(F::lo)), _mm512_set1_ps(F::hi));
+                    v = _mm512_mask_mov_ps(v, isnan, _mm512_set1_ps(F::nan));
+                    store_i(d + e, m, _mm512_cvttps_epi32(v));
+                }
+            };
+        };
+        sum_block<FloatAcc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
+    }
+
+    void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
+             void*) const {
+        if constexpr (!FloatFinish<T>::kInt) {
+            rows<RoundTowardZero>(win, wstep, dst, dstep, W, H);
+        } else {
+            switch (mode) {
+                case RoundTowardZero: rows<RoundTowardZero>(win, wstep, dst, dstep, W, H); break;
+                case RoundHalfEven: rows<RoundHalfEven>(win, wstep, dst, dstep, W, H); break;
+                default: rows<RoundHalfAway>(win, wstep, dst, dstep, W, H); break;
+            }
+        }
+    }
+};
+
+// --- Integer taps --------------------------------------------------------------------------------
+
+// The exact quotient of s by d (d != 0, with its sign), rounded by the mode: from the floor
+// quotient q and remainder 0 <= r < |d| of s x sign(d) by |d|.
+inline s64 div_round(s64 s, s64 d, int mode) {
+    if (d == 1) return s;
+    const s64 sp = d < 0 ? -s : s, D = d < 0 ? -d : d;
+    s64 q = sp / D, r = sp % D;
+    if (r < 0) {
+        q -= 1;
+        r += D;
+    }
+    bool inc;
+    if (mode == RoundTowardZero)
+        inc = sp < 0 && r != 0;
+    else if (mode == RoundHalfEven)
+        inc = 2 * r > D || (2 * r == D && (q & 1));
+    else
+        inc = 2 * r > D || (2 * r == D && q >= 0);
+    return q + (inc ? 1 : 0);
+}
+
+// The same on eight 64-bit lanes holding values below 2^31 in magnitude: the floor quotient from
+// a double-precision product with 1 / |d| (off by at most one), then corrected by the remainder.
+struct VecDivide {
+    bool one;
+    int mode;
+    __m512i D, neg;
+    __m512d rD;
+    VecDivide(s64 d, int mode_) : one(d == 1), mode(mode_) {
+        const s64 a = d < 0 ? -d : d;
+        D = _mm512_set1_epi64(a);
+        rD = _mm512_set1_pd(1.0 / f64(a));
+        neg = _mm512_set1_epi64(d < 0 ? -1 : 0);
+    }
+    __m512i operator()(__m512i s) const {
+        if (one) return s;
+        const __m512i sp = _mm512_sub_epi64(_mm512_xor_si512(s, neg), neg);
+        __m512i q = _mm512_cvtpd_epi64(_mm512_roundscale_pd(
+            _mm512_mul_pd(_mm512_cvtepi64_pd(sp), rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+        __m512i r = _mm512_sub_epi64(sp, _mm512_mullo_epi64(q, D));
+        const __m512i zero = _mm512_setzero_si512(), one1 = _mm512_set1_epi64(1);
+        const __mmask8 low = _mm512_cmplt_epi64_mask(r, zero);
+        q = _mm512_mask_sub_epi64(q, low, q, one1);
+        r = _mm512_mask_add_epi64(r, low, r, D);
+        const __mmask8 high = _mm512_cmpge_epi64_mask(r, D);
+        q = _mm512_mask_add_epi64(q, high, q, one1);
+        r = _mm512_mask_sub_epi64(r, high, r, D);
+        __mmask8 inc;
+        if (mode == RoundTowardZero) {
+            inc = _mm512_cmplt_epi64_mask(sp, zero) & _mm512_cmpneq_epi64_mask(r, zero);
+        } else {
+            const __m512i r2 = _mm512_add_epi64(r, r);
+            const __mmask8 gt = _mm512_cmpgt_epi64_mask(r2, D), eq = _mm512_cmpeq_epi64_mask(r2, D);
+            const __mmask8 tie =
+                mode == RoundHalfEven
+                    ? _mm512_test_epi64_mask(q, one1)
+                    : _mm512_cmpge_epi64_mask(q, zero);
+            inc = gt | (eq & tie);
+        }
+        return _mm512_mask_add_epi64(q, inc, q, one1);
+    }
+};
+
+// The same on 16 lanes of whole-number float sums below 2^24 in magnitude, for |d| < 2^23: the
+// floor quotient from a single-precision product with 1 / |d| (off by at most one, the quotient
+// being below 2^23), corrected by the remainder, which a fused multiply-add forms exactly.
+struct FloatDivide {
+    bool one;
+    int mode;
+    __m512 D, rD, sign;
+    FloatDivide(s64 d, int mode_) : one(d == 1), mode(mode_) {
+        const s64 a = d < 0 ? -d : d;
+        D = _mm512_set1_ps(f32(a));
+        rD = _mm512_set1_ps(1.0f / f32(a));
+        sign = _mm512_set1_ps(d < 0 ? -0.0f : 0.0f);
+    }
+    static bool fits(s64 d) { return d > -(s64(1) << 23) && d < (s64(1) << 23); }
+    __m512i operator()(__m512 s) const {
+        if (one) return _mm512_cvtps_epi32(s);
+        const __m512 sp = _mm512_xor_ps(s, sign);
+        __m512 q = _mm512_roundscale_ps(_mm512_mul_ps(sp, rD), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        __m512 r = _mm512_fnmadd_ps(q, D, sp);
+        const __m512 zero = _mm512_setzero_ps(), one1 = _mm512_set1_ps(1.0f);
+        const __mmask16 low = _mm512_cmp_ps_mask(r, zero, _CMP_LT_OQ);
+        q = _mm512_mask_sub_ps(q, low, q, one1);
+        r = _mm512_mask_add_ps(r, low, r, D);
+        const __mmask16 high = _mm512_cmp_ps_mask(r, D, _CMP_GE_OQ);
+        q = _mm512_mask_add_ps(q, high, q, one1);
+        r = _mm512_mask_sub_ps(r, high, r, D);
+        __m512i qi = _mm512_cvtps_epi32(q);
+        __mmask16 inc;
+        if (mode == RoundTowardZero) {
+            inc = _mm512_cmp_ps_mask(sp, zero, _CMP_LT_OQ) & _mm512_cmp_ps_mask(r, zero, _CMP_NEQ_OQ);
+        } else {
+            const __m512 r2 = _mm512_add_ps(r, r);
+            const __mmask16 gt = _mm512_cmp_ps_mask(r2, D, _CMP_GT_OQ);
+            const __mmask16 eq = _mm512_cmp_ps_mask(r2, D, _CMP_EQ_OQ);
+            const __mmask16 tie = mode == RoundHalfEven
+                                      ? _mm512_test_epi32_mask(qi, _mm512_set1_epi32(1))
+                                      : _mm512_cmp_ps_mask(q, zero, _CMP_GE_OQ);
+            inc = gt | (eq & tie);
+        }
+        return _mm512_mask_add_epi32(qi, inc, qi, _mm512_set1_epi32(1));
+    }
+};
+
+// How the exact integer sums are formed: every path gives the same exact sums.
+enum class SumPath {
+    Float,  // single-precision sums, exact while sum |taps| x the largest element is below 2^24
+    Int32,  // 32-bit products and sums, below 2^31
+    Wide,   // 64-bit sums per element
+};
+
+template <class T, int NC>
+struct IntKernel {
+    using Elem = T;
+    static constexpr int C = NC;
+    static constexpr bool A = false;
+    static constexpr bool kInPlace = false;
+
+    const s16* rev;  // the taps reversed
+    int kw, kh;
+    s32 divisor, offset;
+    int mode;
+    SumPath path;
+    // A kernel that is the outer product of a column and a row of integers runs as a column
+    // pass into the work area and a row pass from it: the same exact sums.
+    bool separable;
+    const s32* col;  // kh factors, the kernel's rows
+    const s32* row;  // kw factors, its columns
+
+    // The work area: the column sums of one row (from a 64-byte boundary), then the factors.
+    static s64 sums_bytes(ImageSize roi, const Geometry& g) {
+        return (s64(roi.width) + g.mw - 1) * NC * 4 + 64;
+    }
+    static constexpr s32 kOffsetClamp = 1 << 25;
+    s32 offsetC() const { return std::clamp(offset, -kOffsetClamp, kOffsetClamp); }
+    static s64 work_bytes(ImageSize roi, const Geometry& g) {
+        return g.mw > 1 && g.mh > 1 ? sums_bytes(roi, g) + 4 * (s64(g.mw) + g.mh) : 0;
+    }
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        return layout_of<T, NC>(roi, g, work_bytes(roi, g));
+    }
+
+    // Quotients of 16 sums, plus the offset, saturated to T.
+    __m512i finish(__m512i s, const VecDivide& div) const {
+        const __m512i off = _mm512_set1_epi64(offset);
+        const __m512i lo = _mm512_set1_epi64(Limits<T>::lo), hi = _mm512_set1_epi64(Limits<T>::hi);
+        auto half = [&](__m256i h) {
+            __m512i q = _mm512_add_epi64(div(_mm512_cvtepi32_epi64(h)), off);
+            return _mm512_cvtepi64_epi32(_mm512_min_epi64(_mm512_max_epi64(q, lo), hi));
+        };
+        const __m256i a = half(_mm512_castsi512_si256(s));
+        const __m256i b = half(_mm512_extracti64x4_epi64(s, 1));
+        return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+    }
+
+    template <class Acc, int Mode>
+    void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+        using Tap = typename Acc::Tap;
+        const s64 E = s64(W) * NC;
+        const VecDivide div(divisor, Mode);
+        const FloatDivide fdiv(divisor, Mode);
+        const bool fast = FloatDivide::fits(divisor);
+        // A positive power of two (1 included) divides by the exact rounding shift.
+        const bool pow2 = divisor > 0 && (divisor & (divisor - 1)) == 0;
+        const RoundShift<32, rnd_of(Mode), true> shift(pow2 ? __builtin_ctz(unsigned(divisor)) : 0);
+        const s16* last = rev + s64(kw) * kh - 1;
+        const int w = kw;
+        auto tapAt = [last, w](int r, int j) { return Tap(last[-(s64(r) * w + j)]); };
+        Tap* tmp = reinterpret_cast<Tap*>(
+            (reinterpret_cast<std::uintptr_t>(scratch) + 63) & ~std::uintptr_t(63));
+        const s32* c = col;
+        const s32* rw = row;
+        // Quotients below 2^31 take the offset clamped where it saturates every result alike.
+        auto narrow = [this](__m512i q) {
+            q = _mm512_add_epi32(q, _mm512_set1_epi32(offsetC()));
+            return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
+                                    _mm512_set1_epi32(Limits<T>::hi));
+        };
+        auto makeEmit = [&, dst, dstep](int y) {
+            T* d = row_at(dst, dstep, y);
+            return [&, d](s64 e, typename Acc::V acc, __mmask16 m) {
+                if (pow2) return store_i(d + e, m, narrow(shift(Acc::ints(acc))));
+                if constexpr (std::is_same_v<Acc, FloatAcc>) {
+                    if (fast) return store_i(d + e, m, narrow(fdiv(acc)));
+                }
+                store_i(d + e, m, finish(Acc::ints(acc), div));
+            };
+        };
+        if (!separable) return sum_block<Acc, 4, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
+        auto keep = [tmp](s64 e, typename Acc::V acc, __mmask16 m) { Acc::keep(tmp + e, acc, m); };
+        for (int y = 0; y < H; ++y) {
+            sum_rows<Acc, 4, NC>(row_at(win, wstep, y), wstep, (s64(W) + kw - 1) * NC, 1, kh,
+                                 [c](int r, int) { return Tap(c[r]); }, keep);
+            sum_rows<Acc, 4, NC>(static_cast<const Tap*>(tmp), 0, E, kw, 1,
+                                 [rw](int, int j) { return Tap(rw[j]); }, makeEmit(y));
+        }
+    }
+
+    void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
+             void* scratch) const {
+        if (path != SumPath::Wide) {
+            auto run = [&](auto acc, auto m) {
+                rows<decltype(acc), decltype(m)::value>(win, wstep, dst, dstep, W, H, scratch);
+            };
+            using Z = std::integral_constant<int, RoundTowardZero>;
+            using Ev = std::integral_constant<int, RoundHalfEven>;
+            using Aw = std::integral_constant<int, RoundHalfAway>;
+            auto by_mode = [&](auto acc) {
+                if (mode == RoundTowardZero) run(acc, Z{});
+                else if (mode == RoundHalfEven) run(acc, Ev{});
+                else run(acc, Aw{});
+            };
+            if (path == SumPath::Float) by_mode(FloatAcc{});
+            else by_mode(IntAcc{});
+            return;
+        }
+        const s64 E = s64(W) * NC, n = s64(kw) * kh;
+        for (int y = 0; y < H; ++y) {
+            const u8* w = reinterpret_cast<const u8*>(row_at(win, wstep, y));
+            T* d = row_at(dst, dstep, y);
+            for (s64 e = 0; e < E; ++e) {
+                s64 sum = 0;
+                const s16* tp = rev + n - 1;
+                for (int r = 0; r < kh; ++r) {
+                    const filt::Any<T>* s = reinterpret_cast<const filt::Any<T>*>(w + wstep * r) + e;
+                    for (int j = 0; j < kw; ++j, --tp) sum += s64(*tp) * s[s64(j) * NC];
+                }
+                const s64 q = div_round(sum, divisor, mode) + offset;
+                reinterpret_cast<filt::Any<T>*>(d)[e] = sat<T>(q);
+            }
+        }
+    }
+};
+
+// The column and row factors of an integer kernel that is an outer product (col[r] x row[j] =
+// K[r][j]), in caller order; false otherwise. The row is the first non-zero kernel row divided by
+// the greatest common divisor of its taps.
+inline bool factor_kernel(const s16* rev, int kw, int kh, s32* col, s32* row) {
+    const s64 n = s64(kw) * kh;
+    auto K = [&](int r, int j) { return s64(rev[n - 1 - (s64(r) * kw + j)]); };
+    int r0 = -1;
+    for (int r = 0; r < kh && r0 < 0; ++r)
+        for (int j = 0; j < kw; ++j)
+            if (K(r, j) != 0) {
+                r0 = r;
+                break;
+            }
+    if (r0 < 0) return false;
+    s64 g = 0;
+    int j0 = -1;
+    for (int j = 0; j < kw; ++j) {
+        g = std::gcd(g, K(r0, j));
+        if (j0 < 0 && K(r0, j) != 0) j0 = j;
+    }
+    for (int j = 0; j < kw; ++j) row[j] = s32(K(r0, j) / g);
+    for (int r = 0; r < kh; ++r) {
+        if (K(r, j0) % row[j0] != 0) return false;
+        col[r] = s32(K(r, j0) / row[j0]);
+        for (int j = 0; j < kw; ++j)
+            if (s64(col[r]) * row[j] != K(r, j)) return false;
+    }
+    return true;
+}
+
+// --- Entries -------------------------------------------------------------------------------------
+
+template <class T>
+bool kind_fits(s32 kind) {
+    if constexpr (std::is_same_v<T, u8>) return kind == Int8u || kind == Float8u;
+    else if constexpr (std::is_same_v<T, s16>) return kind == Int16s || kind == Float16s;
+    else if constexpr (std::is_same_v<T, u16>) return kind == Float16u;
+    else return kind == Float32f;
+}
+
+template <class K, class T>
+StatusCode drive(const K& k, const T* src, int ss, T* dst, int ds, ImageSize roi, BorderType border,
+                 const T* vals, u8* buf) {
+    const Geometry g = Geometry::centred(ImageSize{k.kw, k.kh});
+    u8* b = reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(buf) + 31) & ~std::uintptr_t(31));
+    return filt::BorderedDriver<K>::filter(src, ss, dst, ds, roi, g, border, vals, b, k);
+}
+
+}  // namespace
+
+template <class T, int NC>
+StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, BorderType border,
+                         const T* value, const FilterBorderSpec* pSpec, u8* buf) {
+    if (!src || !dst || !pSpec || !buf) return StatusNullPointer;
+    const bool constant = filt::border_kind(border) == BorderConstant;
+    if (constant && !value) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    const s64 rowBytes = s64(roi.width) * NC * s64(sizeof(T));
+    if (ss < rowBytes || ds < rowBytes) return StatusBadStep;
+    if (!filt::border_word_ok(border)) return StatusBadBorder;
+    const SpecHeader* h = spec_at(pSpec);
+    if (!kind_fits<T>(h->kind) || h->channels != NC || h->kw < 1 || h->kh < 1)
+        return StatusSpecMismatch;
+    const ImageSize mask{h->kw, h->kh};
+    if (!fits31(border_strip_bytes(mask, roi, filt::kDataTypeOf<T>, NC)))
+        return StatusSizeOverflow;
+    T rec[4] = {};
+    if (constant) std::copy(value, value + NC, rec);
+    const int mode = h->roundMode & ~kAccurateFlag;
+    if (float_kind(h->kind)) {
+        const FloatKernel<T, NC> k{field<f32>(h, h->kernelDataAt), h->kw, h->kh,
+                                   h->offsetScaled, mode};
+        return drive(k, src, ss, dst, ds, roi, border, rec, buf);
+    }
+    if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
+        const s16* rev = field<s16>(h, h->kernel16sAt);
+        const s64 n = s64(h->kw) * h->kh;
+        s64 absSum = 0;
+        for (s64 i = 0; i < n; ++i) absSum += std::abs(s64(rev[i]));
+        const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
+        const SumPath path = absSum * top < (s64(1) << 24) ? SumPath::Float
+                             : absSum <= kMax31 / top     ? SumPath::Int32
+                                                          : SumPath::Wide;
+        // The factors of a separable kernel live in the work area, after the column sums.
+        using K = IntKernel<T, NC>;
+        const Geometry g = Geometry::centred(mask);
+        s32* fac = nullptr;
+        bool sep = false;
+        if (path != SumPath::Wide && h->kw > 1 && h->kh > 1) {
+            u8* b32 = reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(buf) + 31) &
+                                            ~std::uintptr_t(31));
+            fac = reinterpret_cast<s32*>(b32 + K::layout(roi, g).stripBytes + K::sums_bytes(roi, g));
+            sep = factor_kernel(rev, h->kw, h->kh, fac, fac + h->kh);
+        }
+        const K k{rev, h->kw, h->kh, h->divisor, h->offset, mode, path, sep, fac,
+                  fac ? fac + h->kh : nullptr};
+        return drive(k, src, ss, dst, ds, roi, border, rec, buf);
+    }
+    return StatusSpecMismatch;
+}
+
+StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, const f64* kernel,
+                      ImageSize ksize, ImagePoint anchor, u8* buf) {
+    if (!src || !dst || !kernel || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1 || ksize.width < 1 || ksize.height < 1)
+        return StatusBadSize;
+    if (ss < (s64(roi.width) + ksize.width - 1) * 8 || ds < s64(roi.width) * 8)
+        return StatusBadStep;
+    const int kw = ksize.width, kh = ksize.height;
+    // The window of pixel (x, y) starts kw - 1 - anchor.x columns left and kh - 1 - anchor.y rows
+    // above it; window element (k, r) meets kernel element (kw - 1 - k, kh - 1 - r).
+    const f64* win = row_at(src, ss, -(s64(kh) - 1 - anchor.y)) - (s64(kw) - 1 - anchor.x);
+    const s64 E = roi.width;
+    auto tapAt = [kernel, kw, kh](int r, int k) {
+        return kernel[s64(kh - 1 - r) * kw + (kw - 1 - k)];
+    };
+    auto makeEmit = [dst, ds](int y) {
+        f64* d = row_at(dst, ds, y);
+        return [d](s64 e, __m512d acc, __mmask8 m) { _mm512_mask_storeu_pd(d + e, m, acc); };
+    };
+    sum_block<DoubleAcc, 4, 1>(win, s64(ss), E, roi.height, kw, kh, tapAt, makeEmit);
+    return StatusOk;
+}
+
+StatusCode filter_64f_buffer(ImageSize ksize, int width, int* pSize) {
+    if (!pSize) return StatusNullPointer;
+    if (ksize.width < 1 || ksize.height < 1 || width < 1) return StatusBadSize;
+    const s64 size = s64(ksize.width) * ksize.height * 64 + 128;
+    if (!fits31(size)) return StatusSizeOverflow;
+    *pSize = int(size);
+    return StatusOk;
+}
+
+}  // namespace zot::fgen
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/filter_general_general.inc"

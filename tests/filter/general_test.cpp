@@ -1,0 +1,654 @@
+// The general filter with borders and the unbordered 64f filter, against naive references: the
+// window sum over a source extended by index rules (replicate, mirror, constant, or memory around
+// the region on the sides the border word declares valid), then the stated rounding. Integer taps
+// are checked exactly; float taps exactly where the taps and pixels make every float sum exact,
+// and within a stated bound otherwise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+constexpr int kMargin = 8;  // memory around the region, wider than every kernel reach tested
+
+template <class T>
+int data_type() {
+    if (std::is_same_v<T, zot8u>) return DataType8u;
+    if (std::is_same_v<T, zot16u>) return DataType16u;
+    if (std::is_same_v<T, zot16s>) return DataType16s;
+    return DataType32f;
+}
+
+template <class T>
+using FilterFn = StatusCode (*)(const T*, int, T*, int, ImageSize, BorderType, const T*,
+                                const FilterBorderSpec*, zot8u*);
+
+template <class T, int C>
+FilterFn<T> filter_fn() {
+    if constexpr (std::is_same_v<T, zot8u>)
+        return C == 1 ? zotiFilterBorder_8u_C1R : C == 3 ? zotiFilterBorder_8u_C3R : zotiFilterBorder_8u_C4R;
+    else if constexpr (std::is_same_v<T, zot16u>)
+        return C == 1 ? zotiFilterBorder_16u_C1R : C == 3 ? zotiFilterBorder_16u_C3R : zotiFilterBorder_16u_C4R;
+    else if constexpr (std::is_same_v<T, zot16s>)
+        return C == 1 ? zotiFilterBorder_16s_C1R : C == 3 ? zotiFilterBorder_16s_C3R : zotiFilterBorder_16s_C4R;
+    else
+        return C == 1 ? zotiFilterBorder_32f_C1R : C == 3 ? zotiFilterBorder_32f_C3R : zotiFilterBorder_32f_C4R;
+}
+
+// Index of v along an axis whose valid source range is [lo, hi) by the kind's rule (1 replicate,
+// 3 mirror without repeating the edge).
+long map_axis(long v, long lo, long hi, int kind) {
+    if (kind == 1) return v < lo ? lo : v >= hi ? hi - 1 : v;
+    const long n = hi - lo;
+    if (n == 1) return lo;
+    const long p = 2 * (n - 1);
+    const long m = ((v - lo) % p + p) % p;
+    return lo + (m < n ? m : p - m);
+}
+
+struct Case {
+    int rw, rh, kw, kh;
+    unsigned border;
+};
+
+std::string describe(const Case& c) {
+    char b[96];
+    std::snprintf(b, sizeof b, "region %dx%d kernel %dx%d border 0x%X", c.rw, c.rh, c.kw, c.kh,
+                  c.border);
+    return b;
+}
+
+// The kernels and borders every layout runs: odd and even sizes, one row, one column, 1x1,
+// regions smaller than the kernel, wide rows with tails, every kind and in-memory sides.
+std::vector<Case> cases() {
+    std::vector<Case> v;
+    const int kernels[][2] = {{3, 3}, {1, 1}, {5, 1}, {1, 4}, {2, 2}, {4, 3}, {5, 5}, {7, 3}};
+    const unsigned borders[] = {1, 3, 6, 0xF0, 0x11, 0xA3, 0x46, 0x81, 0x53};
+    const int regions[][2] = {{37, 9}, {70, 6}, {3, 2}, {1, 1}, {5, 7}};
+    for (const auto& k : kernels)
+        for (unsigned b : borders)
+            for (const auto& r : regions) v.push_back({r[0], r[1], k[0], k[1], b});
+    return v;
+}
+
+// A source region with kMargin pixels of memory around it, a destination that ends at a guard
+// page, and the extended-source rule of a case.
+template <class T, int C>
+struct Scene {
+    Case c;
+    zt::Image<T> src, dst;
+    T vals[4];
+    Scene(const Case& c_, std::mt19937_64& rng, double lo, double hi)
+        : c(c_), src(c_.rw + 2 * kMargin, c_.rh + 2 * kMargin, C), dst(c_.rw, c_.rh, C) {
+        src.fill_random(rng, lo, hi);
+        dst.fill_random(rng, lo, hi);
+        for (int i = 0; i < 4; ++i) vals[i] = zt::random_value<T>(rng, lo, hi);
+    }
+    const T* region() const {
+        return reinterpret_cast<const T*>(reinterpret_cast<const char*>(src.ptr()) +
+                                          long(kMargin) * src.step()) + kMargin * C;
+    }
+    // The extended source at region coordinates.
+    double at(long x, long y, int ch) const {
+        const int kind = int(c.border & 0xF);
+        const bool inT = c.border & 0x10, inB = c.border & 0x20, inL = c.border & 0x40,
+                   inR = c.border & 0x80;
+        const int ax = (c.kw - 1) / 2, ay = (c.kh - 1) / 2, rx = c.kw - 1 - ax, ry = c.kh - 1 - ay;
+        const long xlo = inL ? -ax : 0, xhi = inR ? c.rw + rx : c.rw;
+        const long ylo = inT ? -ay : 0, yhi = inB ? c.rh + ry : c.rh;
+        const bool xb = (x < 0 && !inL) || (x >= c.rw && !inR);
+        const bool yb = (y < 0 && !inT) || (y >= c.rh && !inB);
+        if (kind == 6 && (xb || yb)) return double(vals[ch]);
+        if (xb) x = map_axis(x, xlo, xhi, kind);
+        if (yb) y = map_axis(y, ylo, yhi, kind);
+        return double(src.at(int(x + kMargin), int(y + kMargin), ch));
+    }
+    // sum over r, j of K[r][j] x S(x + j - ax, y + r - ay), the caller's kernel row-major.
+    template <class Acc, class K>
+    Acc window(int x, int y, int ch, const std::vector<K>& k) const {
+        const int ax = (c.kw - 1) / 2, ay = (c.kh - 1) / 2;
+        Acc s = 0;
+        for (int r = 0; r < c.kh; ++r)
+            for (int j = 0; j < c.kw; ++j)
+                s += Acc(k[std::size_t(r) * c.kw + j]) * Acc(at(x + j - ax, y + r - ay, ch));
+        return s;
+    }
+    StatusCode run(const FilterBorderSpec* spec, zot8u* buf) {
+        return filter_fn<T, C>()(region(), src.step(), dst.ptr(), dst.step(),
+                                 ImageSize{c.rw, c.rh}, BorderType(c.border), vals, spec, buf);
+    }
+};
+
+// A specification and a work buffer of the sizes the query gives, the buffer ending at a guard
+// page.
+struct Blocks {
+    std::vector<unsigned char> spec;
+    std::unique_ptr<zt::Image<zot8u>> buf;
+    Blocks(ImageSize k, ImageSize roi, int dt, int tap, int ch) {
+        int ss = 0, bs = 0;
+        EXPECT_EQ(StatusOk, zotiFilterBorderGetSize(k, roi, dt, tap, ch, &ss, &bs));
+        spec.assign(std::size_t(ss), 0);
+        buf = std::make_unique<zt::Image<zot8u>>(bs, 1);
+    }
+    FilterBorderSpec* s() { return reinterpret_cast<FilterBorderSpec*>(spec.data()); }
+    zot8u* b() { return buf->ptr(); }
+};
+
+// --- Rounding rules, stated on exact values ---------------------------------------------------
+
+// s / d rounded by the mode (0 toward zero, 1 ties to even, 2 ties away), from the truncated
+// quotient and remainder.
+long long round_div(long long s, long long d, int mode) {
+    const long long q = s / d, r = s % d;
+    if (r == 0 || mode == 0) return q;
+    const long long away = ((s < 0) != (d < 0)) ? -1 : 1;
+    const long long twice = 2 * (r < 0 ? -r : r), ad = d < 0 ? -d : d;
+    if (twice > ad) return q + away;
+    if (twice < ad) return q;
+    return mode == 2 || (q & 1) ? q + away : q;
+}
+
+// A double rounded to an integer by the mode.
+double round_mode(double v, int mode) {
+    if (mode == 0) return std::trunc(v);
+    if (mode == 2) return std::round(v);
+    return std::nearbyint(v);  // the default rounding: ties to even
+}
+
+template <class T>
+double saturate(double v) {
+    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+// --- Integer taps ---------------------------------------------------------------------------------
+
+template <class T, int C>
+void integer_taps(int divisor, int mode, int offset, int tapRange, bool outer = false) {
+    auto rng = zt::seeded_rng("general integer taps");
+    for (const Case& c : cases()) {
+        // 16s keeps integer taps for kernels of at least three columns and two rows.
+        if (std::is_same_v<T, zot16s> && (c.kw < 3 || c.kh < 2)) continue;
+        SCOPED_TRACE(describe(c) + " divisor " + std::to_string(divisor) + " mode " +
+                     std::to_string(mode));
+        Scene<T, C> s(c, rng, 0, 0);
+        std::vector<zot16s> k(std::size_t(c.kw) * c.kh);
+        std::uniform_int_distribution<int> tap(-tapRange, tapRange);
+        for (auto& t : k) t = zot16s(tap(rng));
+        if (outer) {  // an outer product of a column and a row (separable)
+            std::vector<int> a(std::size_t(c.kh)), r(std::size_t(c.kw));
+            for (int& v : a) v = tap(rng);
+            for (int& v : r) v = tap(rng);
+            for (int i = 0; i < c.kh; ++i)
+                for (int j = 0; j < c.kw; ++j) k[std::size_t(i) * c.kw + j] = zot16s(a[i] * r[j]);
+        }
+        Blocks b({c.kw, c.kh}, {c.rw, c.rh}, data_type<T>(), DataType16s, C);
+        ASSERT_GE(zotiFilterBorderInit_16s(k.data(), {c.kw, c.kh}, divisor, data_type<T>(), C, mode,
+                                           b.s()), 0);
+        ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
+        ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
+        ASSERT_TRUE(s.dst.guards_intact());
+        for (int y = 0; y < c.rh; ++y)
+            for (int x = 0; x < c.rw; ++x)
+                for (int ch = 0; ch < C; ++ch) {
+                    const long long sum = s.template window<long long>(x, y, ch, k);
+                    const double want = saturate<T>(double(round_div(sum, divisor, mode) + offset));
+                    ASSERT_EQ(want, double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
+                }
+    }
+}
+
+// 8u keeps integer taps in every layout; one-channel 16s with kernels of at least 3x2 (the
+// others are float taps, below). Divisors of every class: 1, a power of two, others, negative.
+TEST(FilterBorder, IntegerTaps8u) {
+    for (int mode : {0, 1, 2}) {
+        integer_taps<zot8u, 1>(4, mode, 0, 40);
+        integer_taps<zot8u, 3>(7, mode, 0, 40);
+        integer_taps<zot8u, 4>(-6, mode, 0, 40);
+    }
+    integer_taps<zot8u, 1>(1, 1, 0, 3);
+    integer_taps<zot8u, 1>(10, 2, 50, 40);   // offset after the rounding
+    integer_taps<zot8u, 3>(2, 0, -20, 40);
+    // Small negative quotients above a positive offset: toward zero, not down.
+    for (int mode : {0, 1, 2}) integer_taps<zot8u, 1>(4, mode, 100, 3);
+    integer_taps<zot8u, 4>(-3, 0, 100, 3);
+    // Sums beyond 2^24 (32-bit integer sums) and separable kernels (a column pass, then a row
+    // pass), each with small and large taps.
+    for (int mode : {0, 1, 2}) {
+        integer_taps<zot8u, 1>(1000, mode, 0, 30000);
+        integer_taps<zot8u, 3>(4096, mode, 0, 30000);
+        integer_taps<zot8u, 3>(5, mode, 0, 6, true);
+        integer_taps<zot8u, 1>(3000, mode, 0, 180, true);
+        integer_taps<zot8u, 4>(-7, mode, 0, 30, true);
+    }
+}
+
+TEST(FilterBorder, IntegerTaps16s) {
+    for (int mode : {0, 1, 2}) {
+        integer_taps<zot16s, 1>(3, mode, 0, 300);
+        integer_taps<zot16s, 1>(-8, mode, 0, 300);
+        integer_taps<zot16s, 1>(5, mode, 0, 20);         // sums below 2^24
+        integer_taps<zot16s, 1>(16, mode, 0, 20);
+        integer_taps<zot16s, 1>(64, mode, 0, 3000);
+        integer_taps<zot16s, 1>(7, mode, 0, 4, true);    // separable
+        integer_taps<zot16s, 1>(99, mode, 0, 40, true);
+    }
+}
+
+// Sums that leave 32 bits take exact 64-bit sums: 8u with 17x17 taps of +-32767, 16s with taps
+// whose magnitudes add up beyond 65535.
+TEST(FilterBorder, IntegerTapsWideSums) {
+    auto rng = zt::seeded_rng("general wide sums");
+    for (int variant = 0; variant < 2; ++variant) {
+        const int kw = variant ? 3 : 17, kh = variant ? 3 : 17;
+        const int rw = 23, rh = 21;
+        Case c{rw, rh, kw, kh, 3};
+        std::vector<zot16s> k(std::size_t(kw) * kh);
+        std::uniform_int_distribution<int> sign(0, 1);
+        for (auto& t : k) t = zot16s(sign(rng) ? 32767 : (variant ? 30000 : -32767));
+        const int divisor = variant ? 5 : 1000003;
+        auto check = [&](auto tag) {
+            using T = decltype(tag);
+            Scene<T, 1> s(c, rng, 0, 0);
+            Blocks b({kw, kh}, {rw, rh}, data_type<T>(), DataType16s, 1);
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {kw, kh}, divisor, data_type<T>(),
+                                                         1, 1, b.s()));
+            ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
+            for (int y = 0; y < rh; ++y)
+                for (int x = 0; x < rw; ++x) {
+                    const long long sum = s.template window<long long>(x, y, 0, k);
+                    ASSERT_EQ(saturate<T>(double(round_div(sum, divisor, 1))), double(s.dst.at(x, y)))
+                        << x << "," << y;
+                }
+        };
+        if (variant == 0) check(zot8u{});
+        else check(zot16s{});
+    }
+}
+
+// --- Float taps -------------------------------------------------------------------------------
+
+// Taps that are multiples of 1/8 (from 16-bit taps over 8, or float taps) and pixels small enough
+// that every float product and partial sum is exact: the result is then the exactly rounded
+// double sum, halves included.
+template <class T, int C>
+void exact_float_taps(int mode, int offset, bool viaInteger) {
+    auto rng = zt::seeded_rng("general exact float taps");
+    const double pixHi = std::is_same_v<T, zot32f> ? 256 : 0;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(describe(c) + " mode " + std::to_string(mode));
+        Scene<T, C> s(c, rng, -pixHi, pixHi);
+        if constexpr (std::is_same_v<T, zot32f>) {  // whole numbers
+            for (int y = 0; y < s.src.height(); ++y)
+                for (int i = 0; i < s.src.width() * C; ++i) s.src.row(y)[i] = std::floor(s.src.row(y)[i]);
+            for (float& v : s.vals) v = std::floor(v);
+        }
+        const int n = c.kw * c.kh;
+        std::uniform_int_distribution<int> tap(-8, 8);
+        std::vector<double> k(static_cast<std::size_t>(n));
+        std::vector<zot16s> k16(static_cast<std::size_t>(n));
+        std::vector<zot32f> k32(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            k16[i] = zot16s(tap(rng));
+            k[i] = k16[i] / 8.0;
+            k32[i] = float(k[i]);
+        }
+        const int tapType = viaInteger ? DataType16s : DataType32f;
+        Blocks b({c.kw, c.kh}, {c.rw, c.rh}, data_type<T>(), tapType, C);
+        if (viaInteger)
+            ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {c.kw, c.kh}, 8, data_type<T>(), C, mode, b.s()), 0);
+        else
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {c.kw, c.kh}, data_type<T>(), C, mode, b.s()));
+        ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, offset, b.s()));
+        ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
+        ASSERT_TRUE(s.dst.guards_intact());
+        for (int y = 0; y < c.rh; ++y)
+            for (int x = 0; x < c.rw; ++x)
+                for (int ch = 0; ch < C; ++ch) {
+                    const double v = s.template window<double>(x, y, ch, k) + offset;
+                    const double want =
+                        std::is_same_v<T, zot32f> ? v : saturate<T>(round_mode(v, mode));
+                    ASSERT_EQ(want, double(s.dst.at(x, y, ch))) << "at " << x << "," << y << "," << ch;
+                }
+    }
+}
+
+TEST(FilterBorder, FloatTapsExact8u) {
+    for (int mode : {0, 1, 2}) {
+        exact_float_taps<zot8u, 1>(mode, 0, false);
+        exact_float_taps<zot8u, 3>(mode, 0, false);
+        exact_float_taps<zot8u, 4>(mode, 0, false);
+    }
+    exact_float_taps<zot8u, 1>(2, 100, false);  // the offset before the rounding
+}
+
+TEST(FilterBorder, FloatTaps16u16sFromIntegerTaps) {
+    // 16u always, 16s with three or four channels, one row, one column or a width below 3: the
+    // 16-bit taps over the divisor become float taps.
+    for (int mode : {0, 1, 2}) {
+        exact_float_taps<zot16u, 1>(mode, 0, true);
+        exact_float_taps<zot16u, 3>(mode, 0, true);
+        exact_float_taps<zot16u, 4>(mode, 0, true);
+        exact_float_taps<zot16s, 3>(mode, 0, true);
+        exact_float_taps<zot16s, 4>(mode, 0, true);
+        exact_float_taps<zot16s, 1>(mode, 0, true);  // float taps for the narrow kernels
+    }
+    exact_float_taps<zot16u, 1>(1, -7, true);
+}
+
+TEST(FilterBorder, FloatTaps16s32fExact) {
+    for (int mode : {0, 1, 2}) exact_float_taps<zot16s, 1>(mode, 0, false);
+    exact_float_taps<zot32f, 1>(1, 0, false);
+    exact_float_taps<zot32f, 3>(1, 0, false);
+    exact_float_taps<zot32f, 4>(1, 0, false);
+}
+
+// Random real taps on 32f: each sum within n x 2^-23 of the sum of |tap x pixel| of the double
+// sum (a sum of n single-precision fused multiply-adds, each rounded once).
+TEST(FilterBorder, FloatTapsWithinBound32f) {
+    auto rng = zt::seeded_rng("general float bound");
+    std::uniform_real_distribution<double> tap(-2, 2);
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(describe(c));
+        Scene<zot32f, 3> s(c, rng, -100, 100);
+        const int n = c.kw * c.kh;
+        std::vector<zot32f> k32(static_cast<std::size_t>(n));
+        std::vector<double> k(static_cast<std::size_t>(n)), ka(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            k32[i] = float(tap(rng));
+            k[i] = k32[i];
+            ka[i] = std::fabs(k[i]);
+        }
+        Blocks b({c.kw, c.kh}, {c.rw, c.rh}, DataType32f, DataType32f, 3);
+        ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {c.kw, c.kh}, DataType32f, 3, 1, b.s()));
+        ASSERT_EQ(StatusOk, s.run(b.s(), b.b()));
+        for (int y = 0; y < c.rh; ++y)
+            for (int x = 0; x < c.rw; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double want = s.template window<double>(x, y, ch, k);
+                    double mag = 0;
+                    const int ax = (c.kw - 1) / 2, ay = (c.kh - 1) / 2;
+                    for (int r = 0; r < c.kh; ++r)
+                        for (int j = 0; j < c.kw; ++j)
+                            mag += ka[std::size_t(r) * c.kw + j] * std::fabs(s.at(x + j - ax, y + r - ay, ch));
+                    ASSERT_NEAR(want, s.dst.at(x, y, ch), n * std::ldexp(mag, -23) + 1e-30)
+                        << x << "," << y << "," << ch;
+                }
+    }
+}
+
+// Identical windows give identical results wherever they sit: a constant image filtered with
+// any float kernel gives one value everywhere (replicate border), the tails and block boundaries
+// included.
+TEST(FilterBorder, SameWindowSameResult) {
+    const int rw = 131, rh = 5;
+    std::vector<zot32f> k(25);
+    for (int i = 0; i < 25; ++i) k[i] = 0.1f + 0.013f * float(i);
+    Blocks b({5, 5}, {rw, rh}, DataType32f, DataType32f, 1);
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k.data(), {5, 5}, DataType32f, 1, 1, b.s()));
+    zt::Image<zot32f> src(rw, rh), dst(rw, rh);
+    src.fill(0.7f);
+    ASSERT_EQ(StatusOk, zotiFilterBorder_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(),
+                                                 {rw, rh}, BorderReplicate, nullptr, b.s(), b.b()));
+    for (int y = 0; y < rh; ++y)
+        for (int x = 0; x < rw; ++x) ASSERT_EQ(dst.at(0, 0), dst.at(x, y)) << x << "," << y;
+}
+
+// NaN sums: an infinite tap on a zero pixel. 8u and 16s give their upper limit, 16u 0; 32f NaN.
+TEST(FilterBorder, NaNSums) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float k[3] = {0.5f, inf, 0.5f};
+    auto run = [&](auto tag, double want) {
+        using T = decltype(tag);
+        const int rw = 20, rh = 2;
+        Blocks b({3, 1}, {rw, rh}, data_type<T>(), DataType32f, 1);
+        ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k, {3, 1}, data_type<T>(), 1, 1, b.s()));
+        zt::Image<T> src(rw, rh), dst(rw, rh);
+        src.fill(T(0));
+        const auto fn = filter_fn<T, 1>();
+        ASSERT_EQ(StatusOk, fn(src.ptr(), src.step(), dst.ptr(), dst.step(), {rw, rh},
+                               BorderReplicate, nullptr, b.s(), b.b()));
+        for (int x = 0; x < rw; ++x) {
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(double(dst.at(x, 1))));
+            else
+                EXPECT_EQ(want, double(dst.at(x, 1))) << x;
+        }
+    };
+    run(zot8u{}, 255);
+    run(zot16s{}, 32767);
+    run(zot16u{}, 0);
+    run(zot32f{}, std::nan(""));
+}
+
+// --- Specification, sizes and statuses --------------------------------------------------------
+
+// Sizes from the rules: buffer = border strips + kernel work area + 63, specification = 191 +
+// the pair table + the taps (+ the broadcast table of one-channel 32f float taps).
+TEST(FilterBorder, SizeQuery) {
+    struct Row {
+        int kw, kh, w, h, dt, tap, ch, spec, buf;
+    };
+    auto a32 = [](long v) { return (v + 31) / 32 * 32; };
+    auto a64 = [](long v) { return (v + 63) / 64 * 64; };
+    auto work = [&](long x) { return x == 0 ? 0 : a64(x) + 128; };
+    // 3x3 8u C1 integer taps on 100x50: strips max((2+100)*(2+1), (2+50)*(2+1)) = 306 pixels;
+    // work X = 4 a8(8 * 4 * 3 + 100) = 4 * 200.
+    const Row rows[] = {
+        {3, 3, 100, 50, DataType8u, DataType16s, 1, int(191 + a64(16 * 3 * 4) + a64(18)),
+         int(a32(306) + 32 + work(800) + 63)},
+        // 5x5 32f C1 float taps: strips (4+40)*(4+2) = 264 px of 4 bytes; work 32 * 25.
+        {5, 5, 40, 30, DataType32f, DataType32f, 1, int(191 + a64(16 * 5 * 6) + a64(100) + a64(64 * 25)),
+         int(a32(264 * 4) + 32 + work(800) + 63)},
+        // A region not larger than the kernel: the whole bordered region, (4+4)*(2+3) px x 3 ch;
+        // 16u taps become float taps: work 8 a4(3W) + 4 ((4 kw kh + 6 W + 10) & ~3).
+        {5, 3, 4, 3, DataType16u, DataType16s, 3, int(191 + a64(16 * 3 * 6) + a64(60)),
+         int(a32(8 * 5 * 3 * 2) + 32 + work(8 * 12 + 4 * ((60 + 24 + 10) & ~3)) + 63)},
+        // A 2x2 kernel takes a reach of 2: strips max((1+10)*(1+2), (1+10)*(1+2)) = 33 px.
+        {2, 2, 10, 10, DataType16s, DataType32f, 1, int(191 + a64(16 * 2 * 2) + a64(16)),
+         int(a32(33 * 2) + 32 + work(8 * 12 + 4 * ((16 + 20 + 10) & ~3)) + 63)},
+    };
+    for (const Row& r : rows) {
+        int ss = -1, bs = -1;
+        ASSERT_EQ(StatusOk, zotiFilterBorderGetSize({r.kw, r.kh}, {r.w, r.h}, r.dt, r.tap, r.ch, &ss, &bs));
+        EXPECT_EQ(r.spec, ss) << r.kw << "x" << r.kh;
+        EXPECT_EQ(r.buf, bs) << r.kw << "x" << r.kh;
+    }
+    int ss = 0, bs = 0;
+    EXPECT_EQ(StatusBadSize, zotiFilterBorderGetSize({0, 3}, {5, 5}, DataType8u, DataType16s, 1, &ss, &bs));
+    EXPECT_EQ(StatusBadDataType, zotiFilterBorderGetSize({3, 3}, {5, 5}, DataType64f, DataType16s, 1, &ss, &bs));
+    EXPECT_EQ(StatusBadDataType, zotiFilterBorderGetSize({3, 3}, {5, 5}, DataType8u, DataType8u, 1, &ss, &bs));
+    EXPECT_EQ(StatusBadChannel, zotiFilterBorderGetSize({3, 3}, {5, 5}, DataType8u, DataType16s, 5, &ss, &bs));
+    EXPECT_EQ(StatusNullPointer, zotiFilterBorderGetSize({3, 3}, {5, 5}, DataType8u, DataType16s, 1, nullptr, &bs));
+    // Sizes beyond 31 bits: refused, the buffer size set to 0.
+    bs = 7;
+    EXPECT_EQ(StatusSizeOverflow, zotiFilterBorderGetSize({3, 3}, {2, 1 << 28}, DataType32f,
+                                                          DataType32f, 4, &ss, &bs));
+    EXPECT_EQ(0, bs);
+    EXPECT_EQ(StatusSizeOverflow, zotiFilterBorderGetSize({1 << 16, 1 << 16}, {4, 4}, DataType8u,
+                                                          DataType16s, 1, &ss, &bs));
+    EXPECT_EQ(0, bs);
+    int gs = 0;
+    EXPECT_EQ(StatusOk, zotiFilterGetBufSize_64f_C1R({3, 5}, 10, &gs));
+    EXPECT_EQ(3 * 5 * 64 + 128, gs);
+    EXPECT_EQ(StatusBadSize, zotiFilterGetBufSize_64f_C1R({3, 5}, 0, &gs));
+    EXPECT_EQ(StatusNullPointer, zotiFilterGetBufSize_64f_C1R({3, 5}, 1, nullptr));
+    EXPECT_EQ(StatusSizeOverflow, zotiFilterGetBufSize_64f_C1R({1 << 14, 1 << 14}, 1, &gs));
+}
+
+TEST(FilterBorder, InitAndModeStatuses) {
+    std::vector<unsigned char> block(4096);
+    auto* sp = reinterpret_cast<FilterBorderSpec*>(block.data() + 3);  // any address
+    const zot16s k16[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+    const zot32f k32[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+    EXPECT_EQ(StatusNullPointer, zotiFilterBorderInit_16s(nullptr, {3, 3}, 16, DataType8u, 1, 1, sp));
+    EXPECT_EQ(StatusBadSize, zotiFilterBorderInit_16s(k16, {3, 0}, 16, DataType8u, 1, 1, sp));
+    EXPECT_EQ(StatusBadDataType, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType32f, 1, 1, sp));
+    EXPECT_EQ(StatusBadChannel, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType8u, 0, 1, sp));
+    EXPECT_EQ(StatusBadRoundMode, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType8u, 1, 3, sp));
+    EXPECT_EQ(StatusZeroDivisor, zotiFilterBorderInit_16s(k16, {3, 3}, 0, DataType8u, 1, 1, sp));
+    // The accurate flag: accepted for 8u and one-channel 16s integer taps, warned elsewhere.
+    EXPECT_EQ(StatusOk, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType8u, 3, 0x11, sp));
+    EXPECT_EQ(StatusOk, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType16s, 1, 0x11, sp));
+    EXPECT_EQ(StatusAccurateFlagIgnored, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType16s, 3, 0x11, sp));
+    EXPECT_EQ(StatusAccurateFlagIgnored, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType16u, 1, 0x11, sp));
+    EXPECT_EQ(StatusAccurateFlagIgnored, zotiFilterBorderInit_32f(k32, {3, 3}, DataType8u, 1, 0x12, sp));
+    EXPECT_EQ(StatusBadRoundMode, zotiFilterBorderInit_32f(k32, {3, 3}, DataType8u, 1, 0x13, sp));
+    EXPECT_EQ(StatusOk, zotiFilterBorderInit_32f(k32, {3, 3}, DataType32f, 4, 1, sp));
+    // Offsets: refused for 16s and 32f specifications.
+    EXPECT_EQ(StatusUnsupportedMode, zotiFilterBorderSetMode(HintQuick, 1, sp));
+    EXPECT_EQ(StatusOk, zotiFilterBorderSetMode(HintPrecise, 0, sp));
+    EXPECT_EQ(StatusNullPointer, zotiFilterBorderSetMode(HintQuick, 0, nullptr));
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType16s, 1, 1, sp));
+    EXPECT_EQ(StatusUnsupportedMode, zotiFilterBorderSetMode(HintQuick, -3, sp));
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType8u, 1, 1, sp));
+    EXPECT_EQ(StatusOk, zotiFilterBorderSetMode(HintPrecise, -3, sp));
+}
+
+TEST(FilterBorder, ExecutorStatuses) {
+    const int rw = 8, rh = 4;
+    const zot16s k16[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+    Blocks b({3, 3}, {rw, rh}, DataType8u, DataType16s, 3);
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k16, {3, 3}, 16, DataType8u, 3, 1, b.s()));
+    zt::Image<zot8u> src(rw, rh, 3), dst(rw, rh, 3);
+    const zot8u v[4] = {1, 2, 3, 4};
+    const int s = src.step(), d = dst.step();
+    auto f = zotiFilterBorder_8u_C3R;
+    EXPECT_EQ(StatusNullPointer, f(nullptr, s, dst.ptr(), d, {rw, rh}, 1, v, b.s(), b.b()));
+    EXPECT_EQ(StatusNullPointer, f(src.ptr(), s, dst.ptr(), d, {rw, rh}, 1, v, nullptr, b.b()));
+    EXPECT_EQ(StatusNullPointer, f(src.ptr(), s, dst.ptr(), d, {rw, rh}, 1, v, b.s(), nullptr));
+    EXPECT_EQ(StatusNullPointer, f(src.ptr(), s, dst.ptr(), d, {rw, rh}, 6, nullptr, b.s(), b.b()));
+    EXPECT_EQ(StatusBadSize, f(src.ptr(), s, dst.ptr(), d, {0, rh}, 1, v, b.s(), b.b()));
+    // A step shorter than a row of three-channel pixels.
+    EXPECT_EQ(StatusBadStep, f(src.ptr(), s, dst.ptr(), rw * 3 - 1, {rw, rh}, 1, v, b.s(), b.b()));
+    EXPECT_EQ(StatusBadStep, f(src.ptr(), rw * 3 - 1, dst.ptr(), d, {rw, rh}, 1, v, b.s(), b.b()));
+    EXPECT_EQ(StatusBadBorder, f(src.ptr(), s, dst.ptr(), d, {rw, rh}, 2, v, b.s(), b.b()));
+    EXPECT_EQ(StatusBadBorder, f(src.ptr(), s, dst.ptr(), d, {rw, rh}, 0x101, v, b.s(), b.b()));
+    // A specification for another type or channel count.
+    EXPECT_EQ(StatusSpecMismatch, zotiFilterBorder_8u_C1R(src.ptr(), s, dst.ptr(), d, {rw, rh}, 1, v, b.s(), b.b()));
+    EXPECT_EQ(StatusSpecMismatch,
+              zotiFilterBorder_16s_C3R(reinterpret_cast<const zot16s*>(src.ptr()), s,
+                                       reinterpret_cast<zot16s*>(dst.ptr()), d, {rw / 2, rh}, 1,
+                                       reinterpret_cast<const zot16s*>(v), b.s(), b.b()));
+    EXPECT_TRUE(dst.guards_intact());
+    EXPECT_EQ(StatusOk, f(src.ptr(), s, dst.ptr(), d, {rw, rh}, 0x13, v, b.s(), b.b()));
+}
+
+// A specification copied to another address (and another 64-byte phase) filters the same.
+TEST(FilterBorder, CopiedSpecification) {
+    auto rng = zt::seeded_rng("general copied spec");
+    const int rw = 40, rh = 12;
+    std::vector<zot16s> k(15);
+    for (auto& t : k) t = zot16s(std::uniform_int_distribution<int>(-9, 9)(rng));
+    Blocks b({5, 3}, {rw, rh}, DataType8u, DataType16s, 1);
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {5, 3}, 9, DataType8u, 1, 2, b.s()));
+    ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, 30, b.s()));
+    std::vector<unsigned char> other(b.spec.size() + 128);
+    const std::size_t startA = std::size_t((64 - reinterpret_cast<std::uintptr_t>(b.spec.data()) % 64) % 64);
+    unsigned char* o = other.data() + (64 - reinterpret_cast<std::uintptr_t>(other.data()) % 64) % 64 + 64;
+    std::memcpy(o, b.spec.data() + startA, b.spec.size() - startA);
+    b.spec.assign(b.spec.size(), 0xEE);  // the original is gone
+    zt::Image<zot8u> src(rw, rh), d1(rw, rh), d2(rw, rh);
+    src.fill_random(rng);
+    ASSERT_EQ(StatusOk, zotiFilterBorder_8u_C1R(src.ptr(), src.step(), d1.ptr(), d1.step(), {rw, rh},
+                                                BorderReflect, nullptr,
+                                                reinterpret_cast<FilterBorderSpec*>(o), b.b()));
+    // The reference: the same filter from a fresh specification.
+    Blocks fresh({5, 3}, {rw, rh}, DataType8u, DataType16s, 1);
+    ASSERT_EQ(StatusOk, zotiFilterBorderInit_16s(k.data(), {5, 3}, 9, DataType8u, 1, 2, fresh.s()));
+    ASSERT_EQ(StatusOk, zotiFilterBorderSetMode(HintQuick, 30, fresh.s()));
+    ASSERT_EQ(StatusOk, zotiFilterBorder_8u_C1R(src.ptr(), src.step(), d2.ptr(), d2.step(), {rw, rh},
+                                                BorderReflect, nullptr, fresh.s(), fresh.b()));
+    EXPECT_EQ(d2.pixels(), d1.pixels());
+}
+
+// Rows are addressed by the byte step whatever its remainder: misaligned sources and
+// destinations give the bytes the aligned ones give.
+TEST(FilterBorder, MisalignedRows) {
+    auto rng = zt::seeded_rng("general misaligned");
+    const int rw = 45, rh = 7;
+    auto run = [&](auto tag, int C, auto fn, bool integer) {
+        using T = decltype(tag);
+        std::vector<zot16s> k16(15);
+        std::vector<zot32f> k32(15);
+        for (int i = 0; i < 15; ++i) {
+            k16[i] = zot16s(std::uniform_int_distribution<int>(-20, 20)(rng));
+            k32[i] = float(k16[i]) / 7.0f;
+        }
+        Blocks b({5, 3}, {rw, rh}, data_type<T>(), integer ? DataType16s : DataType32f, C);
+        if (integer)
+            ASSERT_GE(zotiFilterBorderInit_16s(k16.data(), {5, 3}, 7, data_type<T>(), C, 1, b.s()), 0);
+        else
+            ASSERT_EQ(StatusOk, zotiFilterBorderInit_32f(k32.data(), {5, 3}, data_type<T>(), C, 1, b.s()));
+        zt::Image<T> a(rw, rh, C), da(rw, rh, C);
+        zt::Image<T> m(rw, rh, C, zt::misaligned(1)), dm(rw, rh, C, zt::misaligned(3));
+        a.fill_random(rng, -50, 50);
+        m.set_pixels(a.pixels());
+        const T vals[4] = {T(1), T(2), T(3), T(4)};
+        ASSERT_EQ(StatusOk, fn(a.ptr(), a.step(), da.ptr(), da.step(), {rw, rh}, BorderConstant, vals, b.s(), b.b()));
+        ASSERT_EQ(StatusOk, fn(m.ptr(), m.step(), dm.ptr(), dm.step(), {rw, rh}, BorderConstant, vals, b.s(), b.b()));
+        EXPECT_EQ(da.pixels(), dm.pixels());
+        EXPECT_TRUE(dm.guards_intact());
+    };
+    run(zot16s{}, 1, zotiFilterBorder_16s_C1R, true);
+    run(zot16u{}, 3, zotiFilterBorder_16u_C3R, true);
+    run(zot32f{}, 4, zotiFilterBorder_32f_C4R, false);
+}
+
+// --- The unbordered 64f filter ------------------------------------------------------------------
+
+TEST(Filter64f, ConvolutionWithAnchor) {
+    auto rng = zt::seeded_rng("general 64f");
+    std::uniform_real_distribution<double> val(-10, 10);
+    struct C64 {
+        int rw, rh, kw, kh, axx, ayy;
+    };
+    const C64 cs[] = {{37, 5, 3, 3, 1, 1}, {9, 4, 5, 2, 0, 1}, {1, 1, 1, 1, 0, 0},
+                      {70, 3, 7, 1, 6, 0}, {16, 6, 1, 5, 0, 4}, {33, 7, 4, 4, 2, 3}};
+    for (const C64& c : cs) {
+        SCOPED_TRACE(std::to_string(c.kw) + "x" + std::to_string(c.kh));
+        const int sw = c.rw + c.kw - 1, sh = c.rh + c.kh - 1;
+        zt::Image<zot64f> src(sw, sh), dst(c.rw, c.rh);
+        src.fill_random(rng, -10, 10);
+        std::vector<double> k(std::size_t(c.kw) * c.kh);
+        for (auto& t : k) t = val(rng);
+        int bs = 0;
+        ASSERT_EQ(StatusOk, zotiFilterGetBufSize_64f_C1R({c.kw, c.kh}, c.rw, &bs));
+        zt::Image<zot8u> buf(bs, 1);
+        // The region's first pixel sits so that its window starts at the source's corner.
+        const int ox = c.kw - 1 - c.axx, oy = c.kh - 1 - c.ayy;
+        const zot64f* s0 = src.row(oy) + ox;
+        ASSERT_EQ(StatusOk, zotiFilter_64f_C1R(s0, src.step(), dst.ptr(), dst.step(), {c.rw, c.rh},
+                                               k.data(), {c.kw, c.kh}, {c.axx, c.ayy}, buf.ptr()));
+        EXPECT_TRUE(dst.guards_intact());
+        for (int y = 0; y < c.rh; ++y)
+            for (int x = 0; x < c.rw; ++x) {
+                double want = 0, mag = 0;
+                for (int j = 0; j < c.kh; ++j)
+                    for (int i = 0; i < c.kw; ++i) {
+                        const double t = k[std::size_t(j) * c.kw + i] *
+                                         src.at(ox + x + c.axx - i, oy + y + c.ayy - j);
+                        want += t;
+                        mag += std::fabs(t);
+                    }
+                ASSERT_NEAR(want, dst.at(x, y), 2 * c.kw * c.kh * std::ldexp(mag, -53)) << x << "," << y;
+            }
+    }
+    zt::Image<zot64f> a(8, 8), d(4, 4);
+    zot8u buf[4096];
+    const double k[9] = {};
+    EXPECT_EQ(StatusNullPointer, zotiFilter_64f_C1R(a.ptr(), a.step(), d.ptr(), d.step(), {4, 4}, nullptr, {3, 3}, {1, 1}, buf));
+    EXPECT_EQ(StatusBadSize, zotiFilter_64f_C1R(a.ptr(), a.step(), d.ptr(), d.step(), {4, 4}, k, {3, 0}, {1, 1}, buf));
+    EXPECT_EQ(StatusBadStep, zotiFilter_64f_C1R(a.ptr(), 5 * 8, d.ptr(), d.step(), {4, 4}, k, {3, 3}, {1, 1}, buf));
+    EXPECT_EQ(StatusBadStep, zotiFilter_64f_C1R(a.ptr(), a.step(), d.ptr(), 3 * 8, {4, 4}, k, {3, 3}, {1, 1}, buf));
+}
+
+}  // namespace
