@@ -49,20 +49,23 @@ struct KeySelect {
         const u64 c0 = eq_mask<T>(chan, splat<T>(T(0))), c1 = eq_mask<T>(chan, splat<T>(T(1)));
         const u64 c2 = kAll & ~(c0 | c1);
         const T* k = reinterpret_cast<const T*>(&key);
-        // The window: bits 0 and 1 the two elements before the step, bits 2 .. L + 1 the step's
-        // elements, L + 2 and L + 3 the two after it; a set bit: the element equals its key.
-        using W = unsigned __int128;
-        W w = W(eq_mask<T>(x, key) & u64(m)) << 2;
+        // Bit i of e: element i of the step equals its key. The elements next to element i are
+        // e shifted by one or two, filled at the ends from the (at most two) elements before the
+        // step and after it. Every shift stays below 64 and every word is a whole u64, so no bit
+        // comes from anywhere but the comparisons.
+        const u64 e = eq_mask<T>(x, key) & u64(m);
         const int first = (c1 & 1) ? 1 : (c2 & 1) ? 2 : 0;  // channel of the step's first element
-        for (int j = 1; j <= first; ++j)
-            if (p1[-j] == key_of(k, first, -j)) w |= W(1) << (2 - j);
+        u64 b1 = 0, b2 = 0, a1 = 0, a2 = 0;  // elements -1, -2 and L, L + 1 equal their keys
+        if (first >= 1) b1 = p1[-1] == key_of(k, first, -1);
+        if (first == 2) b2 = p1[-2] == key_of(k, first, -2);
         if (u64(m) == kAll) {
             const int last = (c0 >> (L - 1)) & 1 ? 0 : (c1 >> (L - 1)) & 1 ? 1 : 2;
-            for (int j = 0; j < 2 - last; ++j)
-                if (p1[L + j] == key_of(k, first, L + j)) w |= W(1) << (L + 2 + j);
+            if (last <= 1) a1 = p1[L] == key_of(k, first, L);
+            if (last == 0) a2 = p1[L + 1] == key_of(k, first, L + 1);
         }
-        const W pm = w & (w >> 1) & (w >> 2);  // bit s: the three elements from s on match
-        const u64 match = (u64(pm >> 2) & c0) | (u64(pm >> 1) & c1) | (u64(pm) & c2);
+        const u64 prev1 = ((e << 1) | b1) & kAll, prev2 = ((e << 2) | (b1 << 1) | b2) & kAll;
+        const u64 next1 = (e >> 1) | (a1 << (L - 1)), next2 = (e >> 2) | (a1 << (L - 2)) | (a2 << (L - 1));
+        const u64 match = (c0 & e & next1 & next2) | (c1 & prev1 & e & next1) | (c2 & prev2 & prev1 & e);
         return blend<T>(match & u64(m), x, y);
     }
     // The key of element e of the step (negative: before it); lane 0 is of channel `first`. The

@@ -4,6 +4,8 @@
 // across every step boundary, padded, misaligned and contiguous rows; the checks in their order.
 #include <gtest/gtest.h>
 
+#include <alloca.h>
+
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -97,6 +99,42 @@ TYPED_TEST(CompColorKey, AllOrNoKeyPixels) {
             for (int x = 0; x < w; ++x) s1.at(x, y, ch - 1) = T(key[ch - 1] + 1);
         ASSERT_EQ(call<T>(ch, s1, s2, d, {w, 2}, key), 0);
         EXPECT_EQ(d.pixels(), s1.pixels()) << ch;
+    }
+}
+
+// The stack the call runs on holds set bits and starts at every 16-byte offset within 64 bytes:
+// a comparison of a step must not take anything from memory it did not write. Pixels that differ
+// from the key on their last channel only, three channels, rows that cross several steps.
+__attribute__((noinline)) void dirty_stack() {
+    volatile unsigned char junk[32768];
+    for (std::size_t i = 0; i < sizeof(junk); ++i) junk[i] = 0xFF;
+}
+template <class F>
+__attribute__((noinline)) void at_stack_offset(int pad, const F& f) {
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(alloca(std::size_t(pad) + 1));
+    p[0] = 0xFF;
+    f();
+}
+
+TYPED_TEST(CompColorKey, ResultsDoNotDependOnTheStack) {
+    using T = TypeParam;
+    std::mt19937 rng(37);
+    const T key[3] = {T(3), T(4), T(5)};
+    for (int w : {11, 22, 43, 77}) {
+        Image<T> s1(w, 2, 3), s2(w, 2, 3), d(w, 2, 3);
+        s2.fill_random(rng);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) s1.at(x, y, c) = T(key[c] + (c == 2 && x % 5 != 4 ? 1 : 0));
+        for (int pad = 0; pad < 128; pad += 16) {
+            dirty_stack();
+            at_stack_offset(pad, [&] { ASSERT_EQ(call<T>(3, s1, s2, d, {w, 2}, key), 0); });
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_EQ(d.at(x, y, c), x % 5 == 4 ? s2.at(x, y, c) : s1.at(x, y, c))
+                            << "w " << w << " pad " << pad << " x " << x << " y " << y << " c " << c;
+        }
     }
 }
 
