@@ -248,27 +248,36 @@ template <class T>
 constexpr int kStepMask = int(sizeof(T)) - 1;
 
 // Checks in their order, then the mask's filter. Op5: the 5x5 operator, or void for the 3x3-only
-// operators.
+// operators. 8u sources (to 16s) test only the destination step and take no ring in the work
+// buffer (its size is fixed and small): the rings lie on the stack, strip by strip.
 template <class Op3, class Op5, class S, class D>
 StatusCode filter(const S* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
                   BorderType border, S value, u8* buf) {
+    constexpr bool direct = std::is_same_v<S, u8>;
     if (!src || !dst || !buf) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (((ss & kStepMask<S>) | (ds & kStepMask<D>)) != 0) return StatusStepNotMultiple;
     constexpr bool has5 = !std::is_void_v<Op5>;
     if (mask != Mask3x3 && !(has5 && mask == Mask5x5)) return StatusBadMaskSize;
     if (!filt::border_word_ok(border)) return StatusBadBorder;
-    if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
-        return StatusBadStep;
     const int m = mask == Mask5x5 ? 2 : 1;
-    if (!fits31(filt::ring_bytes(roi.width, m))) return StatusSizeOverflow;
+    if constexpr (!direct) {
+        if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
+            return StatusBadStep;
+        if (!fits31(filt::ring_bytes(roi.width, m))) return StatusSizeOverflow;
+    }
+    auto run = [&](auto op) {
+        using R = filt::RowRing<Kernel<decltype(op), S, D>>;
+        if constexpr (direct) R::filter_strips(src, ss, dst, ds, roi, border, value);
+        else R::filter(src, ss, dst, ds, roi, border, value, buf);
+    };
     if constexpr (has5) {
         if (m == 2) {
-            filt::RowRing<Kernel<Op5, S, D>>::filter(src, ss, dst, ds, roi, border, value, buf);
+            run(Op5{});
             return StatusOk;
         }
     }
-    filt::RowRing<Kernel<Op3, S, D>>::filter(src, ss, dst, ds, roi, border, value, buf);
+    run(Op3{});
     return StatusOk;
 }
 
