@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "zotcore.h"
 #include "zotip.h"
 
 namespace {
@@ -241,6 +242,32 @@ TEST(Derivative8u16s, WideRowsAndEveryTail) {
                     run_case(op, s, off, describe(op.name, m, w, 3, word, front, up, off));
                     if (HasFatalFailure()) return;
                 }
+}
+
+// Images whose traffic reaches half the largest cache write with non-temporal stores from each
+// row's first 64-byte boundary: the same bits as the plain stores (the cache forced small), at an
+// even and an odd destination address.
+TEST(Derivative8u16s, StreamedStoresGiveThePlainResults) {
+    auto rng = zt::seeded_rng("Derivative8u16s streamed");
+    const int w = 1100, h = 300;
+    const Source s(w, h, 2, 0x01, 0, true, false, rng);
+    std::vector<zot8u> buf(64);
+    for (const Op& op : kOps)
+        for (int m = 1; m <= (op.five ? 2 : 1); ++m)
+            for (int off : {2, 3}) {
+                const MaskCode mask = m == 1 ? Mask3x3 : Mask5x5;
+                zt::Image<zot16s> plain(w, h), streamed(w, h, 1, zt::misaligned(off));
+                ASSERT_EQ(op.f(s.ptr(), s.step(), plain.ptr(), plain.step(), ImageSize{w, h}, mask,
+                               BorderType(1), 0, buf.data()), StatusOk);
+                zotcoreForceCacheSize(0, 4096);
+                const StatusCode st = op.f(s.ptr(), s.step(), streamed.ptr(), streamed.step(),
+                                           ImageSize{w, h}, mask, BorderType(1), 0, buf.data());
+                zotcoreForceCacheSize(-1, 0);
+                zotcoreResetForcing();
+                ASSERT_EQ(st, StatusOk);
+                EXPECT_TRUE(plain.pixels() == streamed.pixels()) << op.name << " offset " << off;
+                EXPECT_TRUE(streamed.guards_intact()) << op.name;
+            }
 }
 
 // --- Values worked by hand ---------------------------------------------------------------------
