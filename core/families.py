@@ -1020,10 +1020,6 @@ GROUPS += [
             for d, up in (("Down", "false"), ("Up", "true"))]),
 ]
 
-# The 8u-to-16s derivative filters share the stems above and are built by their own family later.
-PENDING = ["zotiFilter%sBorder_8u16s_C1R" % op for op in (
-    "PrewittHoriz", "PrewittVert", "RobertsDown", "RobertsUp", "ScharrHorizMask", "ScharrVertMask",
-    "SobelHoriz", "SobelHorizSecond", "SobelNegVert", "SobelVert", "SobelVertSecond")]
 # Look-up tables: the size query, one initialiser per element type, the executors.
 LUT = "image/lut/lut.cpp"
 GROUPS += [
@@ -1419,4 +1415,32 @@ GROUPS += [
               "zot::fgen::filter_64f($args)", FGEN),
           row("zotiFilterGetBufSize", "C1R", "ImageSize kernelSize, int dstRoiWidth, int* pSize",
               "zot::fgen::filter_64f_buffer($args)", FGEN)),
+]
+
+# Derivative filters from 8u to 16s: the stems of the derivative filters above, the same templates
+# over 8u sources; the work buffer (of the fixed size the queries give) is not used.
+DERIV8_ARGS = ("const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, "
+               "MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer")
+
+
+def deriv8_row(stem, call):
+    return row(stem, "C1R", DERIV8_ARGS, call, "filter/deriv/deriv.h" if "filter<" in call
+               else "filter/deriv/roberts.h", types="8u16s")
+
+
+GROUPS += [
+    group("filter_fixed.h",
+          "Derivative filters with borders from 8u to 16s: the operators, masks and border rules "
+          "of the 16s forms over an 8-bit source; every sum is exact. Only the destination step "
+          "is tested (odd: -108); the work buffer must not be null and is not used.",
+          *[deriv8_row("zotiFilter%sBorder" % stem, "zot::deriv::filter<%s, %s>($args)" % (op3, op5))
+            for stem, op3, op5 in (
+                ("PrewittHoriz", "zot::deriv::PrewittHoriz", "void"),
+                ("PrewittVert", "zot::deriv::PrewittVert", "void"),
+                ("ScharrHorizMask", "zot::deriv::ScharrHoriz", "void"),
+                ("ScharrVertMask", "zot::deriv::ScharrVert", "void"),
+                *[("Sobel" + op, "zot::deriv::Sobel<1>::" + op, "zot::deriv::Sobel<2>::" + op)
+                  for op in ("Horiz", "Vert", "NegVert", "HorizSecond", "VertSecond")])],
+          *[deriv8_row("zotiFilterRoberts%sBorder" % d, "zot::deriv::roberts<%s>($args)" % up)
+            for d, up in (("Down", "false"), ("Up", "true"))]),
 ]

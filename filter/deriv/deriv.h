@@ -1,7 +1,9 @@
 // Derivative filters with borders: Prewitt, Scharr and Sobel (first and second derivatives, 3x3
 // and 5x5) as one separable kernel over the row-ring driver (filter/driver/rows.h), each operator
 // a row formula and a column formula written once over a value type (a 16-lane vector or a
-// scalar; 32-bit integers for integer sources, single precision for 32f).
+// scalar; 32-bit integers for integer sources, single precision for 32f; 8u sources to 16s in
+// 32 lanes of 16 bits, which hold every sum exactly). 8u sources run the driver's direct form,
+// its rings on the stack.
 //
 // Integer sums are exact and saturated once to the destination; float formulas round every
 // operation in the order written, fma(k, a, b) = k*a + b rounded once. The horizontal-edge
@@ -47,6 +49,24 @@ struct VI {
     friend VI mulk(int k, VI a) { return {_mm512_mullo_epi32(_mm512_set1_epi32(k), a.v)}; }
     friend VI fmak(int k, VI a, VI b) {
         return {_mm512_add_epi32(_mm512_mullo_epi32(_mm512_set1_epi32(k), a.v), b.v)};
+    }
+};
+
+// 32 lanes of 16-bit integers, for 8-bit sources: every row and column value of an 8-bit source
+// fits (at most 16 * 255 = 4080 and 48 * 255 = 12240), so the sums are those of 32 bits.
+struct VS {
+    __m512i v;
+    friend VS operator+(VS a, VS b) { return {_mm512_add_epi16(a.v, b.v)}; }
+    friend VS operator-(VS a, VS b) { return {_mm512_sub_epi16(a.v, b.v)}; }
+    friend VS mulk(int k, VS a) {
+        if (k == 2) return a + a;
+        if (k == -2) return {_mm512_sub_epi16(_mm512_setzero_si512(), _mm512_add_epi16(a.v, a.v))};
+        return {_mm512_mullo_epi16(_mm512_set1_epi16(s16(k)), a.v)};
+    }
+    friend VS fmak(int k, VS a, VS b) {
+        if (k == 2) return (a + a) + b;
+        if (k == -2) return b - (a + a);
+        return {_mm512_add_epi16(_mm512_mullo_epi16(_mm512_set1_epi16(s16(k)), a.v), b.v)};
     }
 };
 
@@ -129,31 +149,46 @@ template <> struct Sobel<2> {
 
 // --- The kernel class of the row-ring driver ---------------------------------------------------
 
+// 8u sources to 16s: 16-bit ring values in 32 lanes (every value fits), taps loaded in place;
+// the other pairs: 32-bit ring values (single precision for 32f) in 16 lanes, each source value
+// loaded once and its taps realigned.
 template <class Op, class S, class D>
 struct Kernel {
     using Src = S;
     using Dst = D;
-    using Acc = std::conditional_t<std::is_same_v<D, f32>, f32, s32>;
-    using V = std::conditional_t<std::is_same_v<Acc, f32>, VF, VI>;
+    static constexpr bool narrow = std::is_same_v<S, u8> && std::is_same_v<D, s16>;
+    using Acc = std::conditional_t<std::is_same_v<D, f32>, f32, std::conditional_t<narrow, s16, s32>>;
+    using V = std::conditional_t<std::is_same_v<Acc, f32>, VF, std::conditional_t<narrow, VS, VI>>;
+    static constexpr int L = narrow ? 32 : 16;
+    using M = Mask<L>;
     static constexpr int m = Op::m;
     static constexpr int k = 2 * m + 1;
 
-    static V load(const S* p, __mmask16 q) {
-        if constexpr (std::is_same_v<S, f32>) return {_mm512_maskz_loadu_ps(q, p)};
+    static V load(const S* p, M q) {
+        if constexpr (narrow) return {_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(q, p))};
+        else if constexpr (std::is_same_v<S, f32>) return {_mm512_maskz_loadu_ps(q, p)};
         else if constexpr (std::is_same_v<S, s16>) return {_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, p))};
         else return {_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(q, p))};
     }
-    static V load_acc(const Acc* p, __mmask16 q) {
-        if constexpr (std::is_same_v<Acc, f32>) return {_mm512_maskz_loadu_ps(q, p)};
+    static V load_acc(const Acc* p, M q) {
+        if constexpr (narrow) return {_mm512_maskz_loadu_epi16(q, p)};
+        else if constexpr (std::is_same_v<Acc, f32>) return {_mm512_maskz_loadu_ps(q, p)};
         else return {_mm512_maskz_loadu_epi32(q, p)};
     }
-    static void store_acc(Acc* p, __mmask16 q, V v) {
-        if constexpr (std::is_same_v<Acc, f32>) _mm512_mask_storeu_ps(p, q, v.v);
+    static void store_acc(Acc* p, M q, V v) {
+        if constexpr (narrow) _mm512_mask_storeu_epi16(p, q, v.v);
+        else if constexpr (std::is_same_v<Acc, f32>) _mm512_mask_storeu_ps(p, q, v.v);
         else _mm512_mask_storeu_epi32(p, q, v.v);
     }
-    static void store(D* p, __mmask16 q, V v) {
-        if constexpr (std::is_same_v<D, f32>) _mm512_mask_storeu_ps(p, q, v.v);
+    static void store(D* p, M q, V v) {
+        if constexpr (narrow) _mm512_mask_storeu_epi16(p, q, v.v);
+        else if constexpr (std::is_same_v<D, f32>) _mm512_mask_storeu_ps(p, q, v.v);
         else _mm256_mask_storeu_epi16(p, q, _mm512_cvtsepi32_epi16(v.v));
+    }
+    static void stream(D* p, V v) {
+        if constexpr (narrow) _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v.v);
+        else if constexpr (std::is_same_v<D, f32>) _mm512_stream_ps(p, v.v);
+        else _mm256_stream_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtsepi32_epi16(v.v));
     }
 
     static Acc point(const Acc* t) { return Op::template row<Acc>(t); }
@@ -177,12 +212,26 @@ struct Kernel {
         else if constexpr (O < 0) return alignr<16 + O>(b, a);
         else return alignr<O>(c, b);
     }
-    // Each source value is loaded once (and widened once); the taps are its lanes realigned. Reads
-    // exactly s[-m] .. s[n-1+m].
+    // The row values of 32 outputs at s from taps loaded at s - m .. s + m under q.
+    template <int... I>
+    static V row_taps(const S* s, M q, std::integer_sequence<int, I...>) {
+        const V t[k] = {load(s + (I - m), q)...};
+        return Op::template row<V>(t);
+    }
+    // out[x] = point(s[x-m .. x+m]) for 0 <= x < n, reading exactly s[-m] .. s[n-1+m].
     static void body(const S* s, Acc* out, int n) {
         using Seq = std::make_integer_sequence<int, k>;
+        if constexpr (narrow) {
+            int x = 0;
+            for (; x + 32 <= n; x += 32) store_acc(out + x, all_lanes<32>(), row_taps(s + x, all_lanes<32>(), Seq{}));
+            if (x < n) {
+                const M q = first_n<32>(n - x);
+                store_acc(out + x, q, row_taps(s + x, q, Seq{}));
+            }
+            return;
+        }
         const int end = n + m;  // source values s[0 .. end) are read beyond s[-m .. -1]
-        V a = load(s - 16, __mmask16(0xFFFFu << (16 - m)));
+        V a = load(s - 16, M(0xFFFFu << (16 - m)));
         V b = load(s, first_lanes<16>(end));
         int x = 0;
         for (; x + 16 <= n && x + 32 <= end; x += 16) {
@@ -200,16 +249,17 @@ struct Kernel {
     }
     static void fill(Acc v, Acc* out, int n) {
         V f;
-        if constexpr (std::is_same_v<Acc, f32>) f = {_mm512_set1_ps(v)};
+        if constexpr (narrow) f = {_mm512_set1_epi16(v)};
+        else if constexpr (std::is_same_v<Acc, f32>) f = {_mm512_set1_ps(v)};
         else f = {_mm512_set1_epi32(v)};
-        for (int x = 0; x < n; x += 16) store_acc(out + x, first_n<16>(n - x), f);
+        for (int x = 0; x < n; x += L) store_acc(out + x, first_n<L>(n - x), f);
     }
-    static V col_of(Acc* const* r, int x, __mmask16 q) {
+    static V col_of(Acc* const* r, int x, M q) {
         V t[k];
         for (int i = 0; i < k; ++i) t[i] = load_acc(r[i] + x, q);
         return Op::template col<V>(t);
     }
-    static void col16(Acc* const* r, int x, D* d, __mmask16 q) { store(d + x, q, col_of(r, x, q)); }
+    static void colL(Acc* const* r, int x, D* d, M q) { store(d + x, q, col_of(r, x, q)); }
     // Whole images beyond the engine's streaming threshold: the destination is written with
     // non-temporal stores from its first 64-byte boundary on (results are the same either way).
     static bool streams(ImageSize roi) {
@@ -222,21 +272,17 @@ struct Kernel {
         if (nt && a % sizeof(D) == 0) {
             const int head = std::min<int>(n, int(((64 - (a & 63)) & 63) / sizeof(D)));
             while (x < head) {
-                const int c = std::min(16, head - x);
-                col16(r, x, d, first_n<16>(c));
+                const int c = std::min(L, head - x);
+                colL(r, x, d, first_n<L>(c));
                 x += c;
             }
-            for (; x + 16 <= n; x += 16) {
-                const V v = col_of(r, x, 0xFFFF);
-                if constexpr (std::is_same_v<D, f32>) _mm512_stream_ps(d + x, v.v);
-                else _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), _mm512_cvtsepi32_epi16(v.v));
-            }
+            for (; x + L <= n; x += L) stream(d + x, col_of(r, x, all_lanes<L>()));
         }
-        for (; x + 32 <= n; x += 32) {
-            col16(r, x, d, 0xFFFF);
-            col16(r, x + 16, d, 0xFFFF);
+        for (; x + 2 * L <= n; x += 2 * L) {
+            colL(r, x, d, all_lanes<L>());
+            colL(r, x + L, d, all_lanes<L>());
         }
-        for (; x < n; x += 16) col16(r, x, d, first_n<16>(n - x));
+        for (; x < n; x += L) colL(r, x, d, first_n<L>(n - x));
     }
 };
 
@@ -248,27 +294,36 @@ template <class T>
 constexpr int kStepMask = int(sizeof(T)) - 1;
 
 // Checks in their order, then the mask's filter. Op5: the 5x5 operator, or void for the 3x3-only
-// operators.
+// operators. 8u sources (to 16s) test only the destination step and take no ring in the work
+// buffer (its size is fixed and small): the rings lie on the stack, strip by strip.
 template <class Op3, class Op5, class S, class D>
 StatusCode filter(const S* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
                   BorderType border, S value, u8* buf) {
+    constexpr bool direct = std::is_same_v<S, u8>;
     if (!src || !dst || !buf) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (((ss & kStepMask<S>) | (ds & kStepMask<D>)) != 0) return StatusStepNotMultiple;
     constexpr bool has5 = !std::is_void_v<Op5>;
     if (mask != Mask3x3 && !(has5 && mask == Mask5x5)) return StatusBadMaskSize;
     if (!filt::border_word_ok(border)) return StatusBadBorder;
-    if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
-        return StatusBadStep;
     const int m = mask == Mask5x5 ? 2 : 1;
-    if (!fits31(filt::ring_bytes(roi.width, m))) return StatusSizeOverflow;
+    if constexpr (!direct) {
+        if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
+            return StatusBadStep;
+        if (!fits31(filt::ring_bytes(roi.width, m))) return StatusSizeOverflow;
+    }
+    auto run = [&](auto op) {
+        using R = filt::RowRing<Kernel<decltype(op), S, D>>;
+        if constexpr (direct) R::filter_strips(src, ss, dst, ds, roi, border, value);
+        else R::filter(src, ss, dst, ds, roi, border, value, buf);
+    };
     if constexpr (has5) {
         if (m == 2) {
-            filt::RowRing<Kernel<Op5, S, D>>::filter(src, ss, dst, ds, roi, border, value, buf);
+            run(Op5{});
             return StatusOk;
         }
     }
-    filt::RowRing<Kernel<Op3, S, D>>::filter(src, ss, dst, ds, roi, border, value, buf);
+    run(Op3{});
     return StatusOk;
 }
 

@@ -6,15 +6,19 @@
 //
 // Out of place: row 0 against its neighbour row built in the work buffer, then rows 1 .. h-1 as
 // one region subtraction (all columns when the side column is in memory, else all but the edge
-// pixel, which is taken per row). In place: each row's neighbour row is saved into one of two
+// pixel, which is taken per row). 8u sources to 16s: each row against its mapped neighbour row,
+// with no work buffer. In place: each row's neighbour row is saved into one of two
 // buffer rows before that row is overwritten.
 #pragma once
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "filter/driver/rows.h"
 #include "image/arith/addsub.h"
+#include "vector/lanes.h"
 
 namespace zot::deriv {
 
@@ -22,7 +26,7 @@ namespace zot::deriv {
 // bytes; none for 8u to 16s sources, which report 64 bytes.
 inline s64 roberts_bytes(s64 width, int es) { return 2 * s64(es) * ((width + 15) & ~s64(15)) + 64; }
 
-template <bool Up, class T>
+template <bool Up, class T, class D = T>
 struct Roberts {
     using Map = filt::BorderMap;
     const T* src;
@@ -31,9 +35,9 @@ struct Roberts {
     bool inT, inB, inL, inR;
     T v;
 
-    static T diff(T a, T b) {
+    static D diff(T a, T b) {
         if constexpr (std::is_same_v<T, f32>) return a - b;
-        else return T(std::clamp<s32>(s32(a) - s32(b), INT16_MIN, INT16_MAX));
+        else return D(std::clamp<s32>(s32(a) - s32(b), INT16_MIN, INT16_MAX));
     }
     // The neighbour value of column x for a row whose row above maps to j.
     T tap(int j, int x) const {
@@ -60,6 +64,36 @@ struct Roberts {
     static void sub_rows(const T* first, s64 fs, const T* second, s64 ss2, T* d, s64 ds, int rw,
                          int rh) {
         arith::run2<arith::Sub, T, 1, false>(first, fs, second, ss2, d, ds, ImageSize{rw, rh}, 0);
+    }
+
+    // d[x] = a[x] - b[x] (b null: the border value) for 0 <= x < n, 8u to 16s, 32 lanes a step.
+    void sub8(const u8* a, const u8* b, s16* d, int n) const {
+        const __m512i vv = _mm512_set1_epi16(s16(v));
+        for (int x = 0; x < n; x += 32) {
+            const __mmask32 q = first_n<32>(n - x);
+            const __m512i p = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(q, a + x));
+            const __m512i r = b ? _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(q, b + x)) : vv;
+            _mm512_mask_storeu_epi16(d + x, q, _mm512_sub_epi16(p, r));
+        }
+    }
+    // 8u to 16s, no work buffer: each row against its mapped neighbour row, the edge pixel
+    // whose neighbour column comes from the border rule taken alone.
+    void run_direct(D* dst, s64 ds) const {
+        const int e = Up ? w - 1 : 0;
+        const bool side = Up ? inR : inL;
+        for (int y = 0; y < h; ++y) {
+            const T* row = row_at(src, ss, y);
+            D* d = row_at(dst, ds, y);
+            const int j = Map::map(y - 1, h, kind, inT, inB);
+            if (j == Map::kOutside) {
+                sub8(row, nullptr, d, w);
+                continue;
+            }
+            const T* nb = row_at(src, ss, j) + (Up ? 1 : -1);
+            const int lo = Up || side ? 0 : 1, hi = !Up || side ? w : w - 1;
+            sub8(row + lo, nb + lo, d + lo, hi - lo);
+            if (!side) filt::any_row(dst, ds, y)[e] = diff(row[e], tap(j, e));
+        }
     }
 
     void run(T* dst, s64 ds, u8* buf) const {
@@ -95,22 +129,27 @@ struct Roberts {
     }
 };
 
-template <bool Up, class T>
-StatusCode roberts(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode mask,
+// 8u sources (to 16s) test only the destination step and use no work buffer.
+template <bool Up, class T, class D>
+StatusCode roberts(const T* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
                    BorderType border, T value, u8* buf) {
+    constexpr bool direct = std::is_same_v<T, u8>;
     if (!src || !dst || !buf) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (((ss | ds) & (int(sizeof(T)) - 1)) != 0) return StatusStepNotMultiple;
+    if ((((direct ? 0 : ss) | ds) & (int(sizeof(D)) - 1)) != 0) return StatusStepNotMultiple;
     if (mask != Mask3x3) return StatusBadMaskSize;
     if (!filt::border_word_ok(border)) return StatusBadBorder;
-    if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
-        return StatusBadStep;
-    if (!fits31(roberts_bytes(roi.width, int(sizeof(T))))) return StatusSizeOverflow;
+    if constexpr (!direct) {
+        if (static_cast<const void*>(src) == static_cast<const void*>(dst) && ss != ds)
+            return StatusBadStep;
+        if (!fits31(roberts_bytes(roi.width, int(sizeof(T))))) return StatusSizeOverflow;
+    }
     const unsigned u = unsigned(border);
-    const Roberts<Up, T> r{src, ss, roi.width, roi.height, filt::border_kind(border),
+    const Roberts<Up, T, D> r{src, ss, roi.width, roi.height, filt::border_kind(border),
                            bool(u & BorderTopInMemory), bool(u & BorderBottomInMemory),
                            bool(u & BorderLeftInMemory), bool(u & BorderRightInMemory), value};
-    r.run(dst, ds, buf);
+    if constexpr (direct) r.run_direct(dst, ds);
+    else r.run(dst, ds, buf);
     return StatusOk;
 }
 

@@ -25,7 +25,8 @@
 // result depends on neither the path nor the address. The source is read only where a tap maps:
 // rows 0 .. h-1, the flagged sides up to m pixels out. src == dst filters in place (the caller
 // has checked the steps are equal): a ring row of a region row that has been overwritten is
-// copied from the ring, never read again.
+// copied from the ring, never read again. filter_strips needs no work buffer: its rings of column
+// strips lie on the stack (out of place only).
 #pragma once
 
 #include <immintrin.h>
@@ -86,58 +87,86 @@ struct RowRing {
         int colOf(int c) const { return BorderMap::map(c, w, kind, inL, inR); }
     };
 
-    // The row values of source row j (or of a constant row) into out[0..w).
-    static void row_pass(const Call& c, int j, A* out) {
+    // The row values of columns x0 .. x1-1 of source row j (or of a constant row) into
+    // out[0 .. x1-x0).
+    static void row_pass(const Call& c, int j, A* out, int x0, int x1) {
         const int w = c.w;
         if (j == BorderMap::kOutside) {
             A t[k];
             for (int i = 0; i < k; ++i) t[i] = A(c.v);
-            K::fill(K::point(t), out, w);
+            K::fill(K::point(t), out, x1 - x0);
             return;
         }
         const Any<S>* row = any_row(c.src, c.ss, j);
-        const int b0 = c.inL ? 0 : m, b1 = c.inR ? w : w - m;
+        const int b0 = std::max(x0, c.inL ? 0 : m), b1 = std::min(x1, c.inR ? w : w - m);
         auto edge = [&](int x) {
             A t[k];
             for (int i = 0; i < k; ++i) {
                 const int cx = c.colOf(x - m + i);
                 t[i] = cx == BorderMap::kOutside ? A(c.v) : A(row[cx]);
             }
-            out[x] = K::point(t);
+            out[x - x0] = K::point(t);
         };
         if (b1 > b0) {
-            for (int x = 0; x < b0; ++x) edge(x);
-            K::body(reinterpret_cast<const S*>(row) + b0, out + b0, b1 - b0);
-            for (int x = b1; x < w; ++x) edge(x);
+            for (int x = x0; x < b0; ++x) edge(x);
+            K::body(reinterpret_cast<const S*>(row) + b0, out + (b0 - x0), b1 - b0);
+            for (int x = b1; x < x1; ++x) edge(x);
         } else {
-            for (int x = 0; x < w; ++x) edge(x);
+            for (int x = x0; x < x1; ++x) edge(x);
+        }
+    }
+    static void row_pass(const Call& c, int j, A* out) { row_pass(c, j, out, 0, c.w); }
+
+    static Call call_of(const S* src, s64 ss, ImageSize roi, BorderType border, S v) {
+        const unsigned u = unsigned(border);
+        return Call{src, ss, roi.width, roi.height, border_kind(border),
+                    bool(u & BorderTopInMemory), bool(u & BorderBottomInMemory),
+                    bool(u & BorderLeftInMemory), bool(u & BorderRightInMemory), v};
+    }
+
+    // Down the rows of columns x0 .. x0+n-1 with the ring in slot[0 .. k) (rows of n values).
+    static void run_rows(const Call& c, A** slot, D* dst, s64 ds, int x0, int n, bool nt) {
+        const int h = c.h;
+        // Positions -m .. m-1 around row 0; nothing is written yet, so all from the source.
+        for (int i = 0; i < k - 1; ++i) row_pass(c, c.rowOf(i - m), slot[i], x0, x0 + n);
+        for (int y = 0; y < h; ++y) {
+            const int p = y + m, j = c.rowOf(p);
+            if (j != BorderMap::kOutside && j >= 0 && j < h && j < p && j >= y - m)
+                std::memcpy(slot[k - 1], slot[j - (y - m)], size_t(n) * sizeof(A));
+            else
+                row_pass(c, j, slot[k - 1], x0, x0 + n);
+            K::col(slot, row_at(dst, ds, y) + x0, n, nt);
+            A* t = slot[0];
+            for (int i = 0; i < k - 1; ++i) slot[i] = slot[i + 1];
+            slot[k - 1] = t;
         }
     }
 
     static void filter(const S* src, s64 ss, D* dst, s64 ds, ImageSize roi, BorderType border,
                        S v, u8* buf) {
-        const unsigned u = unsigned(border);
-        Call c{src, ss, roi.width, roi.height, border_kind(border),
-               bool(u & BorderTopInMemory), bool(u & BorderBottomInMemory),
-               bool(u & BorderLeftInMemory), bool(u & BorderRightInMemory), v};
-        const int w = c.w, h = c.h;
-        const s64 L = (s64(w) + 15) & ~s64(15);
+        const Call c = call_of(src, ss, roi, border, v);
+        const s64 L = (s64(c.w) + 15) & ~s64(15);
         A* base = reinterpret_cast<A*>(buf + ((32 - (reinterpret_cast<uintptr_t>(buf) & 31)) & 31));
         A* slot[k];
         for (int i = 0; i < k; ++i) slot[i] = base + L * i;
         const bool nt = K::streams(roi);
-        // Positions -m .. m-1 around row 0; nothing is written yet, so all from the source.
-        for (int i = 0; i < k - 1; ++i) row_pass(c, c.rowOf(i - m), slot[i]);
-        for (int y = 0; y < h; ++y) {
-            const int p = y + m, j = c.rowOf(p);
-            if (j != BorderMap::kOutside && j >= 0 && j < h && j < p && j >= y - m)
-                std::memcpy(slot[k - 1], slot[j - (y - m)], size_t(w) * sizeof(A));
-            else
-                row_pass(c, j, slot[k - 1]);
-            K::col(slot, row_at(dst, ds, y), w, nt);
-            A* t = slot[0];
-            for (int i = 0; i < k - 1; ++i) slot[i] = slot[i + 1];
-            slot[k - 1] = t;
+        run_rows(c, slot, dst, ds, 0, c.w, nt);
+        if (nt) _mm_sfence();
+    }
+
+    // The direct form, for filters given no work buffer for a ring (out of place only): the
+    // region is cut into strips of kStrip columns, each filtered down all its rows with its ring
+    // in a tile on the stack. Values are those of filter().
+    static constexpr int kStrip = 512;
+    static void filter_strips(const S* src, s64 ss, D* dst, s64 ds, ImageSize roi,
+                              BorderType border, S v) {
+        const Call c = call_of(src, ss, roi, border, v);
+        alignas(64) A tile[k][kStrip];
+        const bool nt = K::streams(roi);
+        for (int x0 = 0; x0 < c.w; x0 += kStrip) {
+            A* slot[k];
+            for (int i = 0; i < k; ++i) slot[i] = tile[i];
+            run_rows(c, slot, dst, ds, x0, std::min(kStrip, c.w - x0), nt);
         }
         if (nt) _mm_sfence();
     }

@@ -127,6 +127,21 @@ StatusCode zotiFilterLaplaceBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot3
 StatusCode zotiFilterLaplaceBorder_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
 StatusCode zotiFilterLaplaceBorder_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, const zot32f borderValue[4], zot8u* pBuffer);
 
+/* Derivative filters with borders from 8u to 16s: the operators, masks and border rules of the 16s
+   forms over an 8-bit source; every sum is exact. Only the destination step is tested (odd: -108);
+   the work buffer must not be null and is not used. */
+StatusCode zotiFilterPrewittHorizBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterPrewittVertBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterRobertsDownBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterRobertsUpBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterScharrHorizMaskBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterScharrVertMaskBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelHorizBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelHorizSecondBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelNegVertBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelVertBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterSobelVertSecondBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 /* Work-buffer sizes of the fixed-kernel border filters, for a region, a mask (33 or 55; the
