@@ -1103,3 +1103,29 @@ GROUPS += [
           row("zotiCompColorKey", "C3R C4R", KEY_R + "const $T colorKey[$CH]",
               "zot::alpha::comp_color_key<$T, $CH>($args)", "image/alpha/select_key.h")),
 ]
+
+# Median filters with borders: every name one call of a template of filter/median/median.h.
+MEDIAN = "filter/median/median.h"
+GROUPS += [
+    group("filter_rank.h",
+          "Median filters with borders: each pixel becomes the ((N >> 1) + 1)-th smallest of the N "
+          "values of the odd mw x mh window centred on it (16s by signed value; 32f by the order "
+          "of its bits: -NaN < -inf < -0 < +0 < +inf < +NaN). Pixels outside the region come from "
+          "memory on the sides the border word flags (a mask one pixel wide or high needs none on "
+          "the other axis), elsewhere from the replicate (1) or constant (6) kind; 0xF0 reads every "
+          "side from memory. A destination equal to the source (with an equal step) is filtered "
+          "in place. zotiFilterMedianBorderGetBufferSize gives the work buffer's bytes (-232 and 0 "
+          "written when they do not fit in 31 bits).",
+          row("zotiFilterMedianBorderGetBufferSize", "",
+              "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, "
+              "int* pBufferSize", "zot::median::buffer_size($args)", MEDIAN),
+          row("zotiFilterMedianBorder", "C1R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, BorderType borderType, $T borderValue, zot8u* pBuffer",
+              "zot::median::border_c1<$T>($args)", MEDIAN, types="8u 16u 16s 32f")),
+]
+
+# The three- and four-channel bordered medians share the stem above and are built by their own
+# family later.
+PENDING += ["zotiFilterMedianBorder_%s_%s" % (t, l) for t in ("8u", "16u", "16s")
+            for l in ("C3R", "C4R", "AC4R")]

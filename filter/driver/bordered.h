@@ -37,6 +37,16 @@
 //   static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring,
 //                  WB wb);
 //
+// A kernel may also declare
+//
+//   static constexpr bool kSaveBands = true;
+//
+// for a smaller in-place order: one strip at a time as out of place, each band filtered at once
+// into the layout's extra area (the bands' results, packed) and written back after the inner
+// block, which in() filters over itself whatever its size (no region copy); an in-place region not
+// larger than the mask with every side in memory is filtered from a copy of it and its frame in
+// the saved-row area.
+//
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
 // filter/driver/access.h). The border strips come from the border builders' internal templates,
@@ -46,6 +56,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 #include "image/border/border_kernels.h"
 #include "vector/rules.h"
@@ -139,7 +150,7 @@ inline bool inner_larger(ImageSize roi, const Geometry& g) {
 // rows in that order; out of place the same, or scratch first when the kernel asks for it. The
 // saved-row area follows both either way.
 struct Regions {
-    u8 *strips, *scratch, *saved;
+    u8 *strips, *scratch, *saved, *extra;
     Regions(u8* buf, const FilterLayout& l, bool inplace) {
         if (!inplace && l.scratchFirst) {
             scratch = buf;
@@ -149,6 +160,7 @@ struct Regions {
             scratch = buf + l.stripBytes;
         }
         saved = buf + l.stripBytes + l.scratchBytes;
+        extra = saved + l.savedBytes;
     }
 };
 
@@ -188,10 +200,23 @@ struct Strips {
     static constexpr int ES = int(sizeof(T));
     // Builds the bordered copy of the source area s (ssz) at d (dsz), the source at column left,
     // row top. The mirror builders copy all four elements of an alpha layout: a strip's alpha is
-    // never read.
+    // never read. A source step below 1 (which the builders refuse) is copied into place first
+    // and bordered there.
     static StatusCode build(int kind, const T* s, s64 ss, ImageSize ssz, T* d, s64 ds,
                             ImageSize dsz, int top, int left, const T* value) {
         using border::Kind;
+        if (ss < 1 && builds_border(kind)) {
+            T* block = row_at(d, ds, top) + s64(left) * C;
+            border::copy_rows<ES, C, false>(s, ss, block, ds, ssz.width, ssz.height);
+            switch (kind) {
+                case BorderReplicate:
+                    return border::border_ir<Kind::Replicate, ES, C, A>(block, ds, ssz, dsz, top, left);
+                case BorderReflect:
+                    return border::border_ir<Kind::Mirror, ES, C, false>(block, ds, ssz, dsz, top, left);
+                default:
+                    return border::const_r<ES, C, A>(block, ds, ssz, d, ds, dsz, top, left, value);
+            }
+        }
         switch (kind) {
             case BorderReplicate:
                 return border::border_r<Kind::Replicate, ES, C, A>(s, ss, ssz, d, ds, dsz, top, left);
@@ -211,6 +236,12 @@ struct Strips {
 
 // --- The driver --------------------------------------------------------------------------------
 
+// Whether a kernel class asks for the in-place order that saves filtered bands (kSaveBands).
+template <class K, class = void>
+struct SavesBands : std::false_type {};
+template <class K>
+struct SavesBands<K, std::void_t<decltype(K::kSaveBands)>> : std::bool_constant<K::kSaveBands> {};
+
 template <class K>
 struct BorderedDriver {
     using T = typename K::Elem;
@@ -218,6 +249,7 @@ struct BorderedDriver {
     static constexpr bool A = K::A;
     static constexpr int P = C * int(sizeof(T));  // bytes per pixel
     using S = Strips<T, C, A>;
+    static constexpr bool SB = SavesBands<K>::value;
 
     static const T* at(const T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
     static T* at(T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
@@ -228,6 +260,17 @@ struct BorderedDriver {
     static StatusCode filter(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi,
                              const Geometry& g, BorderType border, const T* vals, u8* buf) {
         const int rw = roi.width, rh = roi.height;
+        const bool inplace = static_cast<const void*>(src) == static_cast<const void*>(dst);
+        if ((rw <= g.mw || rh <= g.mh) && all_in_memory(border) && SB && inplace) {
+            // In place, all in memory, small: filtered from a copy of the region and its frame.
+            const FilterLayout L = K::layout(roi, g);
+            T* copy = reinterpret_cast<T*>(Regions(buf, L, false).saved);
+            const int BW = rw + g.mw - 1, BH = rh + g.mh - 1;
+            const s64 cstep = s64(BW) * P;
+            S::copy(at(src, ss, -g.ax, -g.ay), ss, copy, cstep, BW, BH);
+            return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
+                       BorderAllInMemory, vals, buf, false);
+        }
         if ((rw <= g.mw || rh <= g.mh) && !all_in_memory(border)) {
             // Small region: the whole source with its border, then filtered as if all in memory.
             const FilterLayout L = K::layout(roi, g);
@@ -246,8 +289,7 @@ struct BorderedDriver {
             return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
                        BorderAllInMemory, vals, buf, false);
         }
-        if (static_cast<const void*>(src) == static_cast<const void*>(dst))
-            return run(dst, ds, dst, ds, roi, g, border, vals, buf, true);
+        if (inplace) return run(dst, ds, dst, ds, roi, g, border, vals, buf, true);
         return run(src, ss, dst, ds, roi, g, border, vals, buf, false);
     }
 
@@ -302,20 +344,28 @@ struct BorderedDriver {
         };
         Band bands[4];
         int nb = 0;
+        // In place, the strips are kept all at once, or (SB) the bands' results in the extra area.
+        const bool keep = inplace && !SB;
+        u8* saveNext = R.extra;
         const StripSlots slots(g);
         const s64 BHs = s64(rh) + g.mh - 1;
         u8* next = R.strips;
         auto strip = [&](s64 pixels) {
             T* s = reinterpret_cast<T*>(next);
-            if (inplace) next += pixels * P;
+            if (keep) next += pixels * P;
             return s;
         };
         // Out of place each band is filtered as soon as its strip is built.
         auto emit = [&](const Band& b) {
             if (b.w < 1 || b.h < 1) return;
-            if (inplace)
+            if (keep) {
                 bands[nb++] = b;
-            else
+            } else if (inplace) {
+                T* sv = reinterpret_cast<T*>(saveNext);
+                saveNext += s64(b.w) * b.h * P;
+                K::out(b.win, b.wstep, sv, s64(b.w) * P, b.w, b.h, g, colsum);
+                bands[nb++] = Band{sv, s64(b.w) * P, b.dst, b.w, b.h};
+            } else
                 K::out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
         };
         auto build = [&](const T* s, ImageSize ss, T* d, int dw, int dh, int top, int left) {
@@ -341,7 +391,7 @@ struct BorderedDriver {
                 emit(Band{s, s64(BW) * P, dst, rw, g.ay});
                 rowsTop = g.ay;
             } else {
-                if (inplace) {
+                if (keep) {
                     const int sh = g.ay + g.mh - 1;
                     T* s = strip(s64(BW) * slots.top);
                     copy(at(src, sstep, 0, -g.ay), s, rw, sh);
@@ -368,7 +418,7 @@ struct BorderedDriver {
             } else {
                 const int sh = g.mh - 1 + g.ry;
                 const T* from = at(src, sstep, 0, rh - g.ay - g.ry);
-                if (inplace) {
+                if (keep) {
                     T* s = strip(s64(BW) * slots.bottom);
                     copy(from, s, rw, sh);
                     emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
@@ -390,7 +440,7 @@ struct BorderedDriver {
                                           swid, sh, 0, g.ax))
                     return st;
                 emit(Band{s, s64(swid) * P, d, g.ax, rows});
-            } else if (inplace) {
+            } else if (keep) {
                 const int swid = g.ax + g.mw - 1;
                 T* s = strip(BHs * slots.left);
                 copy(at(src, sstep, -g.ax, rowOffset), s, swid, sh);
@@ -413,7 +463,7 @@ struct BorderedDriver {
                 const int swid = g.mw - 1 + g.rx;
                 const T* from = at(src, sstep, rw - g.ax - g.rx, rowOffset);
                 T* d = at(dst, dstep, rw - g.rx, rowsTop);
-                if (inplace) {
+                if (keep) {
                     T* s = strip(BHs * slots.right);
                     copy(from, s, swid, sh);
                     emit(Band{s, s64(swid) * P, d, g.rx, rows});
@@ -427,12 +477,17 @@ struct BorderedDriver {
         // In place: the inner block over itself (or from a copy of a region too small for the
         // in-place kernel), then the bands from their saved strips.
         T* inner = at(dst, dstep, g.ax, g.ay);
-        if (small) {
+        if (small && !SB) {
             T* copyp = reinterpret_cast<T*>(ring);
             S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
             K::out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
         } else {
             K::in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
+        }
+        if (SB) {
+            for (int i = 0; i < nb; ++i)
+                S::copy(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h);
+            return StatusOk;
         }
         for (int i = 0; i < nb; ++i)
             K::out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, g,

@@ -7,6 +7,24 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Median filters with borders: each pixel becomes the ((N >> 1) + 1)-th smallest of the N values of
+   the odd mw x mh window centred on it (16s by signed value; 32f by the order of its bits: -NaN <
+   -inf < -0 < +0 < +inf < +NaN). Pixels outside the region come from memory on the sides the border
+   word flags (a mask one pixel wide or high needs none on the other axis), elsewhere from the
+   replicate (1) or constant (6) kind; 0xF0 reads every side from memory. A destination equal to the
+   source (with an equal step) is filtered in place. zotiFilterMedianBorderGetBufferSize gives the
+   work buffer's bytes (-232 and 0 written when they do not fit in 31 bits). */
+StatusCode zotiFilterMedianBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterMedianBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot16u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif
