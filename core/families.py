@@ -1123,9 +1123,17 @@ GROUPS += [
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, BorderType borderType, $T borderValue, zot8u* pBuffer",
               "zot::median::border_c1<$T>($args)", MEDIAN, types="8u 16u 16s 32f")),
+    group("filter_rank.h",
+          "Median filters with borders of three and four channels, each channel apart (AC4: the "
+          "three colour channels, alpha never written); border kinds, in-memory sides and masks as "
+          "for one channel, one border value a channel (three for AC4). Equal source and "
+          "destination pointers are not an in-place request; no step is tested.",
+          row("zotiFilterMedianBorder", "C3R C4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, BorderType borderType, const $T borderValue[$CH], zot8u* pBuffer",
+              "zot::median::border_cn<$T, $CH, false>($args)", MEDIAN, types="8u 16u 16s"),
+          row("zotiFilterMedianBorder", "AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, BorderType borderType, const $T borderValue[3], zot8u* pBuffer",
+              "zot::median::border_cn<$T, 4, true>($args)", MEDIAN, types="8u 16u 16s")),
 ]
-
-# The three- and four-channel bordered medians share the stem above and are built by their own
-# family later.
-PENDING += ["zotiFilterMedianBorder_%s_%s" % (t, l) for t in ("8u", "16u", "16s")
-            for l in ("C3R", "C4R", "AC4R")]

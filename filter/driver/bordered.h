@@ -47,6 +47,12 @@
 // larger than the mask with every side in memory is filtered from a copy of it and its frame in
 // the saved-row area.
 //
+// or, for a filter whose work buffer has no room for an in-place order,
+//
+//   static constexpr bool kInPlace = false;
+//
+// and equal source and destination pointers then take the out-of-place order.
+//
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
 // filter/driver/access.h). The border strips come from the border builders' internal templates,
@@ -242,6 +248,12 @@ struct SavesBands : std::false_type {};
 template <class K>
 struct SavesBands<K, std::void_t<decltype(K::kSaveBands)>> : std::bool_constant<K::kSaveBands> {};
 
+// Whether equal pointers select the in-place order (kInPlace, true when not declared).
+template <class K, class = void>
+struct InPlaceOrder : std::true_type {};
+template <class K>
+struct InPlaceOrder<K, std::void_t<decltype(K::kInPlace)>> : std::bool_constant<K::kInPlace> {};
+
 template <class K>
 struct BorderedDriver {
     using T = typename K::Elem;
@@ -260,7 +272,8 @@ struct BorderedDriver {
     static StatusCode filter(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi,
                              const Geometry& g, BorderType border, const T* vals, u8* buf) {
         const int rw = roi.width, rh = roi.height;
-        const bool inplace = static_cast<const void*>(src) == static_cast<const void*>(dst);
+        const bool inplace = InPlaceOrder<K>::value &&
+                             static_cast<const void*>(src) == static_cast<const void*>(dst);
         if ((rw <= g.mw || rh <= g.mh) && all_in_memory(border) && SB && inplace) {
             // In place, all in memory, small: filtered from a copy of the region and its frame.
             const FilterLayout L = K::layout(roi, g);

@@ -112,7 +112,9 @@ constexpr int kVectorMax = 49;
 
 // --- The rank engine -----------------------------------------------------------------------------
 
-template <class T>
+// The median of every element of one output row of W pixels of C elements (A: the fourth, alpha,
+// neither computed nor written), window row j read through r.row(j) from the window's left edge.
+template <class T, int C, bool A>
 struct Engine {
     using KT = Keys<T>;
     using Key = typename KT::K;
@@ -134,35 +136,83 @@ struct Engine {
         return r;
     }
 
-    // One output row of W pixels at out from the window rows r (row j's pixel 0 is the window's
-    // left edge for output 0).
-    static void row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
+    // The lanes of the colour elements of a register (every element without alpha); L is a
+    // multiple of 4, so the pattern is the same for every register of a row.
+    static constexpr u64 colour_lanes() {
+        u64 m = 0;
+        for (int i = 0; i < L; ++i)
+            if (!(A && i % 4 == 3)) m |= 1ull << i;
+        return m;
+    }
+
+    static void vector_row(const Rows& r, T* out, int W, const Geometry& g) {
         const int mw = g.mw, mh = g.mh, n = mw * mh;
-        if (n <= kVectorMax) {
-            __m512i v[kVectorMax];
-            for (int x = 0; x < W; x += L) {
-                const u64 m = W - x >= L ? (L == 64 ? ~0ull : (1ull << L) - 1)
-                                         : _bzhi_u64(~0ull, unsigned(W - x));
-                int t = 0;
-                for (int j = 0; j < mh; ++j) {
-                    const u8* p = r.row(j) + s64(x) * ES;
-                    for (int i = 0; i < mw; ++i) v[t++] = KT::key(KT::load(p + s64(i) * ES, m));
-                }
-                KT::store(out + x, m, KT::value(select(v, n)));
-            }
-            return;
-        }
-        Key* keys = static_cast<Key*>(scratch);
-        const int k = n >> 1;
-        for (int x = 0; x < W; ++x) {
+        const s64 E = s64(W) * C;  // elements of the row
+        __m512i v[kVectorMax];
+        for (s64 x = 0; x < E; x += L) {
+            const u64 m = E - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(E - x));
             int t = 0;
             for (int j = 0; j < mh; ++j) {
-                const filt::Any<T>* p = reinterpret_cast<const filt::Any<T>*>(r.row(j)) + x;
-                for (int i = 0; i < mw; ++i) keys[t++] = KT::key(T(p[i]));
+                const u8* p = r.row(j) + x * ES;
+                for (int i = 0; i < mw; ++i) v[t++] = KT::key(KT::load(p + s64(i) * C * ES, m));
             }
-            std::nth_element(keys, keys + k, keys + n);
-            reinterpret_cast<filt::Any<T>*>(out)[x] = KT::value(keys[k]);
+            KT::store(out + x, m & colour_lanes(), KT::value(select(v, n)));
         }
+    }
+
+    // 8u: a histogram of the window slides along the row, and the median moves from the last
+    // one by the counts below it.
+    static void histogram_row(const Rows& r, T* out, int W, const Geometry& g) {
+        const int mw = g.mw, mh = g.mh;
+        const u32 k = u32(mw * mh) >> 1;
+        for (int c = 0; c < (A ? 3 : C); ++c) {
+            u32 hist[256] = {};
+            for (int j = 0; j < mh; ++j) {
+                const u8* p = r.row(j) + c;
+                for (int i = 0; i < mw; ++i) ++hist[p[s64(i) * C]];
+            }
+            int med = 0;
+            u32 below = 0;  // values of the window below med
+            for (int x = 0;; ++x) {
+                while (below > k) below -= hist[--med];
+                while (below + hist[med] <= k) below += hist[med++];
+                out[s64(x) * C + c] = T(med);
+                if (x + 1 == W) break;
+                for (int j = 0; j < mh; ++j) {
+                    const u8* p = r.row(j) + c;
+                    const int vo = p[s64(x) * C], vi = p[s64(x + mw) * C];
+                    --hist[vo];
+                    below -= vo < med;
+                    ++hist[vi];
+                    below += vi < med;
+                }
+            }
+        }
+    }
+
+    // Other types: the window's keys gathered into the scratch area and selected there.
+    static void gather_row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
+        const int mw = g.mw, mh = g.mh, n = mw * mh, k = n >> 1;
+        Key* keys = static_cast<Key*>(scratch);
+        for (int c = 0; c < (A ? 3 : C); ++c)
+            for (int x = 0; x < W; ++x) {
+                int t = 0;
+                for (int j = 0; j < mh; ++j) {
+                    const filt::Any<T>* p = reinterpret_cast<const filt::Any<T>*>(r.row(j)) + s64(x) * C + c;
+                    for (int i = 0; i < mw; ++i) keys[t++] = KT::key(T(p[s64(i) * C]));
+                }
+                std::nth_element(keys, keys + k, keys + n);
+                reinterpret_cast<filt::Any<T>*>(out)[s64(x) * C + c] = KT::value(keys[k]);
+            }
+    }
+
+    static void row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
+        if (g.mw * g.mh <= kVectorMax)
+            vector_row(r, out, W, g);
+        else if constexpr (std::is_same_v<T, u8>)
+            histogram_row(r, out, W, g);
+        else
+            gather_row(r, out, W, g, scratch);
     }
 };
 
@@ -222,18 +272,24 @@ inline FilterLayout layout_c1(ImageSize roi, int mw, int mh, int es) {
     return l;
 }
 
-// Three or four channels (n), 8u, 16u, 16s.
-inline s64 size_cn(ImageSize roi, int mw, int mh, int es, int n) {
+// Three or four channels (n), 8u, 16u, 16s: one bordered strip (strip case) or the bordered copy
+// (whole-copy case) of n-element pixels, and the 16-bit any-mask's keys.
+inline FilterLayout layout_cn(ImageSize roi, int mw, int mh, int es, int n) {
     using W = __int128;
     const W w = roi.width, h = roi.height, hw = mw / 2, hh = mh / 2;
-    W t;
-    if (strip_case(roi, mw, mh))
-        t = n * std::max((w + mw - 1) * (mh + hh - 1), (mw + hw - 1) * (h + mh - 1));
-    else
-        t = W(n) * (w + mw - 1) * (h + mh - 1);
-    W total = ((t * es + 31) & ~W(31));
-    if (es == 2 && !fixed_mask(mw, mh)) total += W(8) * mw * mh;
-    return clamp63(total);
+    FilterLayout l{};
+    l.scratchFirst = false;
+    l.scratchBytes = es == 2 && !fixed_mask(mw, mh) ? 8 * s64(mw) * mh : 0;
+    l.extraBytes = 0;
+    if (strip_case(roi, mw, mh)) {
+        const W t = n * std::max((w + mw - 1) * (mh + hh - 1), (mw + hw - 1) * (h + mh - 1));
+        l.stripBytes = clamp63((t * es + 31) & ~W(31));
+        l.savedBytes = 0;
+    } else {
+        l.stripBytes = 0;
+        l.savedBytes = clamp63((W(n) * (w + mw - 1) * (h + mh - 1) * es + 31) & ~W(31));
+    }
+    return l;
 }
 
 inline StatusCode buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* p) {
@@ -245,8 +301,8 @@ inline StatusCode buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, in
     if (dt != DataType8u && dt != DataType16u && dt != DataType16s && (ch != 1 || dt != DataType32f))
         return StatusBadDataType;
     const int es = dt == DataType8u ? 1 : dt == DataType32f ? 4 : 2;
-    const s64 total = ch == 1 ? filt::layout_total(layout_c1(roi, mask.width, mask.height, es))
-                              : size_cn(roi, mask.width, mask.height, es, ch);
+    const s64 total = filt::layout_total(ch == 1 ? layout_c1(roi, mask.width, mask.height, es)
+                                                 : layout_cn(roi, mask.width, mask.height, es, ch));
     if (!fits31(total)) {
         *p = 0;
         return StatusSizeOverflow;
@@ -257,21 +313,25 @@ inline StatusCode buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, in
 
 // --- The kernel class of the bordered driver -------------------------------------------------------
 
-template <class T>
+// One channel filters in place (equal pointers) in the order that saves filtered bands; three and
+// four channels have no room for it and always take the out-of-place order.
+template <class T, int C_ = 1, bool A_ = false>
 struct Kernel {
     using Elem = T;
-    static constexpr int C = 1;
-    static constexpr bool A = false;
+    static constexpr int C = C_;
+    static constexpr bool A = A_;
     static constexpr bool kSaveBands = true;
+    static constexpr bool kInPlace = C == 1;
     static constexpr int ES = int(sizeof(T));
+    using E = Engine<T, C, A>;
 
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
-        return layout_c1(roi, g.mw, g.mh, ES);
+        return C == 1 ? layout_c1(roi, g.mw, g.mh, ES) : layout_cn(roi, g.mw, g.mh, ES, C);
     }
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
         for (int y = 0; y < H; ++y)
-            Engine<T>::row(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},
+            E::row(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},
                            row_at(dst, dstep, y), W, g, scratch);
     }
     // In place: a ring of mh rows of the block's windows (W + mw - 1 pixels each) holds the source
@@ -280,14 +340,14 @@ struct Kernel {
     static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring, WB) {
         if (H <= 0 || W <= 0) return;
         const int BW = W + g.mw - 1, mh = g.mh;
-        const s64 pitch = s64(BW) * ES;
+        const s64 pitch = s64(BW) * C * ES;
         u8* rg = static_cast<u8*>(ring);
-        auto src_row = [&](int y) { return reinterpret_cast<const u8*>(row_at(img, step, y) - g.ax); };
+        auto src_row = [&](int y) { return reinterpret_cast<const u8*>(row_at(img, step, y) - s64(g.ax) * C); };
         for (int j = 0; j < mh - 1; ++j) std::memcpy(rg + s64(j) * pitch, src_row(j - g.ay), size_t(pitch));
         for (int y = 0; y < H; ++y) {
             const int r = y + mh - 1;  // ring index of the row entering: image row y + ry
             std::memcpy(rg + s64(r % mh) * pitch, src_row(y + g.ry), size_t(pitch));
-            Engine<T>::row(Rows{rg, pitch, y % mh, mh}, row_at(img, step, y), W, g, scratch);
+            E::row(Rows{rg, pitch, y % mh, mh}, row_at(img, step, y), W, g, scratch);
         }
     }
 };
@@ -321,6 +381,39 @@ StatusCode border_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageS
         return StatusSizeOverflow;
     return filt::BorderedDriver<Kernel<T>>::filter(src, ss, dst, ds, roi, Geometry::centred(mask),
                                                    BorderType(b), &value, buf);
+}
+
+// Three and four channels: the border values are an array (3 for C3 and AC4, 4 for C4); no step
+// is tested.
+template <class T, int C, bool A>
+StatusCode border_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                     BorderType border, const T* values, u8* buf) {
+    if (!src || !dst || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
+        return StatusBadMaskSize;
+    const unsigned u = unsigned(border);
+    if (u > 0xFF) return StatusBadBorder;
+    const int kind = filt::border_kind(border);
+    if (u != unsigned(BorderAllInMemory) && kind != BorderReplicate && kind != BorderConstant)
+        return StatusBadBorder;
+    if (u != unsigned(BorderAllInMemory) && kind == BorderConstant && !values) return StatusNullPointer;
+    T rec[4] = {};
+    if (u != unsigned(BorderAllInMemory) && kind == BorderConstant)
+        std::copy(values, values + (A ? 3 : C), rec);
+    if (mask.width == 1 && mask.height == 1) {
+        if (static_cast<const void*>(src) != static_cast<const void*>(dst))
+            filt::Strips<T, C, A>::copy(src, ss, dst, ds, roi.width, roi.height);
+        return StatusOk;
+    }
+    unsigned b = u;
+    if (mask.width == 1) b |= BorderLeftInMemory | BorderRightInMemory;
+    if (mask.height == 1) b |= BorderTopInMemory | BorderBottomInMemory;
+    if (!fits31(filt::layout_total(layout_cn(roi, mask.width, mask.height, int(sizeof(T)), C))))
+        return StatusSizeOverflow;
+    return filt::BorderedDriver<Kernel<T, C, A>>::filter(src, ss, dst, ds, roi,
+                                                         Geometry::centred(mask), BorderType(b),
+                                                         rec, buf);
 }
 
 }  // namespace zot::median

@@ -23,6 +23,20 @@ StatusCode zotiFilterMedianBorder_16u_C1R(const zot16u* pSrc, int srcStep, zot16
 StatusCode zotiFilterMedianBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
 StatusCode zotiFilterMedianBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
 
+/* Median filters with borders of three and four channels, each channel apart (AC4: the three colour
+   channels, alpha never written); border kinds, in-memory sides and masks as for one channel, one
+   border value a channel (three for AC4). Equal source and destination pointers are not an in-place
+   request; no step is tested. */
+StatusCode zotiFilterMedianBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_AC4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

@@ -221,6 +221,101 @@ TEST(MedianBorder, Matches16u) { sweep<zot16u>("median 16u", 5); }
 TEST(MedianBorder, Matches16s) { sweep<zot16s>("median 16s", 5); }
 TEST(MedianBorder, Matches32f) { sweep<zot32f>("median 32f", 4); }
 
+// Three and four channels: each channel against the one-channel reference of its plane; AC4
+// leaves the destination's alpha as it was.
+template <class T>
+using MedCnFn = StatusCode (*)(const T*, int, T*, int, ImageSize, ImageSize, BorderType, const T*,
+                               zot8u*);
+
+template <class T, int C, bool A>
+void run_case_cn(MedCnFn<T> fn, const Case& c, int variety, std::mt19937_64& rng) {
+    SCOPED_TRACE(::testing::Message() << "C" << C << (A ? " alpha" : "") << " region " << c.rw << "x"
+                                      << c.rh << " mask " << c.mw << "x" << c.mh << " border 0x"
+                                      << std::hex << c.border);
+    zt::Image<T> full(c.rw + 2 * kMargin, c.rh + 2 * kMargin, C);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            for (int ch = 0; ch < C; ++ch) full.at(x, y, ch) = pick<T>(rng, variety);
+    T values[4];
+    for (T& v : values) v = pick<T>(rng, variety);
+    int size = -1;
+    ASSERT_EQ(zotiFilterMedianBorderGetBufferSize(ImageSize{c.rw, c.rh}, ImageSize{c.mw, c.mh},
+                                                  TypeOf<T>::dt, C, &size),
+              StatusOk);
+    Buffer buf(size);
+    zt::Image<T> dst(c.rw, c.rh, C);
+    for (int y = 0; y < c.rh; ++y)
+        for (int x = 0; x < c.rw; ++x)
+            for (int ch = 0; ch < C; ++ch) dst.at(x, y, ch) = T(x + 3 * y + ch);
+    ASSERT_EQ(fn(&full.at(kMargin, kMargin), full.step(), dst.ptr(), dst.step(), ImageSize{c.rw, c.rh},
+                 ImageSize{c.mw, c.mh}, BorderType(c.border), values, buf.ptr()),
+              StatusOk);
+    EXPECT_TRUE(dst.guards_intact());
+    for (int ch = 0; ch < C; ++ch) {
+        std::vector<T> want(std::size_t(c.rw) * c.rh);
+        if (A && ch == 3) {
+            for (int y = 0; y < c.rh; ++y)
+                for (int x = 0; x < c.rw; ++x) want[std::size_t(y) * c.rw + x] = T(x + 3 * y + 3);
+        } else {
+            zt::Image<T> plane(full.width(), full.height());
+            for (int y = 0; y < full.height(); ++y)
+                for (int x = 0; x < full.width(); ++x) plane.at(x, y) = full.at(x, y, ch);
+            want = reference(plane, c, values[ch]);
+        }
+        for (int y = 0; y < c.rh; ++y)
+            for (int x = 0; x < c.rw; ++x)
+                if (dst.at(x, y, ch) != want[std::size_t(y) * c.rw + x]) {
+                    ADD_FAILURE() << "channel " << ch << " at (" << x << ", " << y << "): "
+                                  << double(dst.at(x, y, ch)) << " want "
+                                  << double(want[std::size_t(y) * c.rw + x]);
+                    return;
+                }
+    }
+}
+
+template <class T>
+void sweep_cn(const char* name, MedCnFn<T> c3, MedCnFn<T> c4, MedCnFn<T> ac4) {
+    auto rng = zt::seeded_rng(name);
+    const std::vector<std::pair<int, int>> masks = {{1, 3}, {5, 1}, {3, 3}, {5, 5}, {3, 5}, {7, 7}, {9, 9}};
+    const std::vector<std::pair<int, int>> regions = {{1, 1}, {3, 3}, {4, 4}, {10, 10}, {37, 23}};
+    for (auto [mw, mh] : masks)
+        for (auto [rw, rh] : regions)
+            for (unsigned b : {0x01u, 0x06u, 0xF0u, 0x66u, 0x91u}) {
+                const Case c{rw, rh, mw, mh, b};
+                run_case_cn<T, 3, false>(c3, c, 5, rng);
+                run_case_cn<T, 4, false>(c4, c, 5, rng);
+                run_case_cn<T, 4, true>(ac4, c, 5, rng);
+            }
+}
+
+TEST(MedianBorderChannels, Matches8u) {
+    sweep_cn<zot8u>("median 8u channels", zotiFilterMedianBorder_8u_C3R, zotiFilterMedianBorder_8u_C4R,
+                    zotiFilterMedianBorder_8u_AC4R);
+}
+TEST(MedianBorderChannels, Matches16u) {
+    sweep_cn<zot16u>("median 16u channels", zotiFilterMedianBorder_16u_C3R,
+                     zotiFilterMedianBorder_16u_C4R, zotiFilterMedianBorder_16u_AC4R);
+}
+TEST(MedianBorderChannels, Matches16s) {
+    sweep_cn<zot16s>("median 16s channels", zotiFilterMedianBorder_16s_C3R,
+                     zotiFilterMedianBorder_16s_C4R, zotiFilterMedianBorder_16s_AC4R);
+}
+
+TEST(MedianBorderChannels, Checks) {
+    zot8u s[512] = {}, d[512] = {}, buf[4096];
+    const zot8u v[4] = {1, 2, 3, 4};
+    const ImageSize roi{4, 4}, m3{3, 3};
+    EXPECT_EQ(zotiFilterMedianBorder_8u_C3R(s, 64, d, 64, roi, m3, BorderType(1), v, nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiFilterMedianBorder_8u_C3R(s, 64, d, 64, ImageSize{4, 0}, ImageSize{2, 2}, BorderType(3), v, buf), StatusBadSize);
+    EXPECT_EQ(zotiFilterMedianBorder_8u_C3R(s, -3, d, 0, roi, ImageSize{2, 2}, BorderType(3), v, buf), StatusBadMaskSize);
+    EXPECT_EQ(zotiFilterMedianBorder_8u_C4R(s, 64, d, 64, roi, m3, BorderType(3), v, buf), StatusBadBorder);
+    EXPECT_EQ(zotiFilterMedianBorder_8u_C4R(s, 64, d, 64, roi, m3, BorderType(0x106), nullptr, buf), StatusBadBorder);
+    EXPECT_EQ(zotiFilterMedianBorder_8u_AC4R(s, 64, d, 64, roi, m3, BorderType(6), nullptr, buf), StatusNullPointer);
+    EXPECT_EQ(zotiFilterMedianBorder_8u_AC4R(s, 64, d, 64, roi, m3, BorderType(1), nullptr, buf), StatusOk);
+    EXPECT_EQ(zotiFilterMedianBorder_16u_C3R(reinterpret_cast<zot16u*>(s), 65, reinterpret_cast<zot16u*>(d), 65,
+                                             roi, m3, BorderType(1), nullptr, buf), StatusOk);
+}
+
 // Steps below 1: rows walked upward, for the strips and the whole copy alike.
 TEST(MedianBorder, NegativeSteps) {
     auto rng = zt::seeded_rng("median negative steps");
