@@ -1137,3 +1137,27 @@ GROUPS += [
               "ImageSize maskSize, BorderType borderType, const $T borderValue[3], zot8u* pBuffer",
               "zot::median::border_cn<$T, 4, true>($args)", MEDIAN, types="8u 16u 16s")),
 ]
+
+# Medians without a border: every name one call of a template of filter/median/unbordered.h.
+MEDIAN_U = "filter/median/unbordered.h"
+GROUPS += [
+    group("filter_rank.h",
+          "Medians without a border (the neighbours around the region are read from memory): the "
+          "cross of a 3x3 or 5x5 square (its centre row and column, 5 or 9 values) per channel, "
+          "AC4 leaving alpha; the 3x3 median whose centre counts weight times (an even weight is "
+          "lowered by one and warned with 39; 9 or more copies the source); the median of three "
+          "8u planes. Checks: pointers (-8), the size (-6), steps below 1 (-14; not for the planes), "
+          "then the mask code (-33) or the weight (-211 when <= 0).",
+          row("zotiFilterMedianCross", "C1R C3R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
+              "zot::median::cross<$T, $CH, false>($args)", MEDIAN_U, types="8u 16u 16s"),
+          row("zotiFilterMedianCross", "AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
+              "zot::median::cross<$T, 4, true>($args)", MEDIAN_U, types="8u 16u 16s"),
+          row("zotiFilterMedianWeightedCenter3x3", "C1R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, int weight",
+              "zot::median::weighted_center($args)", MEDIAN_U, types="8u"),
+          row("zotiMedian", "P3C1R",
+              "const $T* const pSrc[3], int srcStep, $T* pDst, int dstStep, ImageSize roiSize",
+              "zot::median::three_planes($args)", MEDIAN_U, types="8u")),
+]

@@ -37,6 +37,24 @@ StatusCode zotiFilterMedianBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16
 StatusCode zotiFilterMedianBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
 StatusCode zotiFilterMedianBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
 
+/* Medians without a border (the neighbours around the region are read from memory): the cross of a
+   3x3 or 5x5 square (its centre row and column, 5 or 9 values) per channel, AC4 leaving alpha; the
+   3x3 median whose centre counts weight times (an even weight is lowered by one and warned with 39;
+   9 or more copies the source); the median of three 8u planes. Checks: pointers (-8), the size
+   (-6), steps below 1 (-14; not for the planes), then the mask code (-33) or the weight (-211 when
+   <= 0). */
+StatusCode zotiFilterMedianCross_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianWeightedCenter3x3_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int weight);
+StatusCode zotiFilterMedianCross_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiMedian_8u_P3C1R(const zot8u* const pSrc[3], int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiFilterMedianCross_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16u_AC4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
