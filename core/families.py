@@ -1444,3 +1444,61 @@ GROUPS += [
           *[deriv8_row("zotiFilterRoberts%sBorder" % d, "zot::deriv::roberts<%s>($args)" % up)
             for d, up in (("Down", "false"), ("Up", "true"))]),
 ]
+
+# Median filters with borders: every name one call of a template of filter/median/median.h.
+MEDIAN = "filter/median/median.h"
+GROUPS += [
+    group("filter_rank.h",
+          "Median filters with borders: each pixel becomes the ((N >> 1) + 1)-th smallest of the N "
+          "values of the odd mw x mh window centred on it (16s by signed value; 32f by the order "
+          "of its bits: -NaN < -inf < -0 < +0 < +inf < +NaN). Pixels outside the region come from "
+          "memory on the sides the border word flags (a mask one pixel wide or high needs none on "
+          "the other axis), elsewhere from the replicate (1) or constant (6) kind; 0xF0 reads every "
+          "side from memory. A destination equal to the source (with an equal step) is filtered "
+          "in place. zotiFilterMedianBorderGetBufferSize gives the work buffer's bytes (-232 and 0 "
+          "written when they do not fit in 31 bits).",
+          row("zotiFilterMedianBorderGetBufferSize", "",
+              "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, "
+              "int* pBufferSize", "zot::median::buffer_size($args)", MEDIAN),
+          row("zotiFilterMedianBorder", "C1R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, BorderType borderType, $T borderValue, zot8u* pBuffer",
+              "zot::median::border_c1<$T>($args)", MEDIAN, types="8u 16u 16s 32f")),
+    group("filter_rank.h",
+          "Median filters with borders of three and four channels, each channel apart (AC4: the "
+          "three colour channels, alpha never written); border kinds, in-memory sides and masks as "
+          "for one channel, one border value a channel (three for AC4). Equal source and "
+          "destination pointers are not an in-place request; no step is tested.",
+          row("zotiFilterMedianBorder", "C3R C4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, BorderType borderType, const $T borderValue[$CH], zot8u* pBuffer",
+              "zot::median::border_cn<$T, $CH, false>($args)", MEDIAN, types="8u 16u 16s"),
+          row("zotiFilterMedianBorder", "AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, BorderType borderType, const $T borderValue[3], zot8u* pBuffer",
+              "zot::median::border_cn<$T, 4, true>($args)", MEDIAN, types="8u 16u 16s")),
+]
+
+# Medians without a border: every name one call of a template of filter/median/unbordered.h.
+MEDIAN_U = "filter/median/unbordered.h"
+GROUPS += [
+    group("filter_rank.h",
+          "Medians without a border (the neighbours around the region are read from memory): the "
+          "cross of a 3x3 or 5x5 square (its centre row and column, 5 or 9 values) per channel, "
+          "AC4 leaving alpha; the 3x3 median whose centre counts weight times (an even weight is "
+          "lowered by one and warned with 39; 9 or more copies the source); the median of three "
+          "8u planes. Checks: pointers (-8), the size (-6), steps below 1 (-14; not for the planes), "
+          "then the mask code (-33) or the weight (-211 when <= 0).",
+          row("zotiFilterMedianCross", "C1R C3R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
+              "zot::median::cross<$T, $CH, false>($args)", MEDIAN_U, types="8u 16u 16s"),
+          row("zotiFilterMedianCross", "AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
+              "zot::median::cross<$T, 4, true>($args)", MEDIAN_U, types="8u 16u 16s"),
+          row("zotiFilterMedianWeightedCenter3x3", "C1R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, int weight",
+              "zot::median::weighted_center($args)", MEDIAN_U, types="8u"),
+          row("zotiMedian", "P3C1R",
+              "const $T* const pSrc[3], int srcStep, $T* pDst, int dstStep, ImageSize roiSize",
+              "zot::median::three_planes($args)", MEDIAN_U, types="8u")),
+]

@@ -37,6 +37,22 @@
 //   static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring,
 //                  WB wb);
 //
+// A kernel may also declare
+//
+//   static constexpr bool kSaveBands = true;
+//
+// for a smaller in-place order: one strip at a time as out of place, each band filtered at once
+// into the layout's extra area (the bands' results, packed) and written back after the inner
+// block, which in() filters over itself whatever its size (no region copy); an in-place region not
+// larger than the mask with every side in memory is filtered from a copy of it and its frame in
+// the saved-row area.
+//
+// or, for a filter whose work buffer has no room for an in-place order,
+//
+//   static constexpr bool kInPlace = false;
+//
+// and equal source and destination pointers then take the out-of-place order.
+//
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
 // filter/driver/access.h). The border strips come from the border builders' internal templates,
@@ -146,7 +162,7 @@ inline bool inner_larger(ImageSize roi, const Geometry& g) {
 // rows in that order; out of place the same, or scratch first when the kernel asks for it. The
 // saved-row area follows both either way.
 struct Regions {
-    u8 *strips, *scratch, *saved;
+    u8 *strips, *scratch, *saved, *extra;
     Regions(u8* buf, const FilterLayout& l, bool inplace) {
         if (!inplace && l.scratchFirst) {
             scratch = buf;
@@ -156,6 +172,7 @@ struct Regions {
             scratch = buf + l.stripBytes;
         }
         saved = buf + l.stripBytes + l.scratchBytes;
+        extra = saved + l.savedBytes;
     }
 };
 
@@ -250,6 +267,14 @@ struct MirrorPairs : std::false_type {};
 template <class K>
 struct MirrorPairs<K, std::void_t<decltype(K::kMirrorPairs)>> : std::bool_constant<K::kMirrorPairs> {};
 
+// A kernel class may declare `static constexpr bool kSaveBands = true;`: in place, the strips are
+// then built one at a time and each band is filtered into the layout's extra area and written
+// back after the inner block (which is filtered in place at any size).
+template <class K, class = void>
+struct SavesBands : std::false_type {};
+template <class K>
+struct SavesBands<K, std::void_t<decltype(K::kSaveBands)>> : std::bool_constant<K::kSaveBands> {};
+
 template <class K>
 struct BorderedDriver {
     using T = typename K::Elem;
@@ -257,6 +282,7 @@ struct BorderedDriver {
     static constexpr bool A = K::A;
     static constexpr int P = C * int(sizeof(T));  // bytes per pixel
     using S = Strips<T, C, A>;
+    static constexpr bool SB = SavesBands<K>::value;
 
     static const T* at(const T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
     static T* at(T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
@@ -268,6 +294,18 @@ struct BorderedDriver {
                              const Geometry& g, BorderType border, const T* vals, u8* buf,
                              const K& kern = K()) {
         const int rw = roi.width, rh = roi.height;
+        const bool inplace = FiltersInPlace<K>::value &&
+                             static_cast<const void*>(src) == static_cast<const void*>(dst);
+        if ((rw <= g.mw || rh <= g.mh) && all_in_memory(border) && SB && inplace) {
+            // In place, all in memory, small: filtered from a copy of the region and its frame.
+            const FilterLayout L = K::layout(roi, g);
+            T* copy = reinterpret_cast<T*>(Regions(buf, L, false).saved);
+            const int BW = rw + g.mw - 1, BH = rh + g.mh - 1;
+            const s64 cstep = s64(BW) * P;
+            S::copy(at(src, ss, -g.ax, -g.ay), ss, copy, cstep, BW, BH);
+            return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
+                       BorderAllInMemory, vals, buf, false, kern);
+        }
         if ((rw <= g.mw || rh <= g.mh) && !all_in_memory(border)) {
             // Small region: the whole source with its border, then filtered as if all in memory.
             const FilterLayout L = K::layout(roi, g);
@@ -286,9 +324,7 @@ struct BorderedDriver {
             return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
                        BorderAllInMemory, vals, buf, false, kern);
         }
-        if (FiltersInPlace<K>::value &&
-            static_cast<const void*>(src) == static_cast<const void*>(dst))
-            return run(dst, ds, dst, ds, roi, g, border, vals, buf, true, kern);
+        if (inplace) return run(dst, ds, dst, ds, roi, g, border, vals, buf, true, kern);
         return run(src, ss, dst, ds, roi, g, border, vals, buf, false, kern);
     }
 
@@ -346,20 +382,28 @@ struct BorderedDriver {
         };
         Band bands[6];  // a mirrored pair strip gives two bands
         int nb = 0;
+        // In place, the strips are kept all at once, or (SB) the bands' results in the extra area.
+        const bool keep = inplace && !SB;
+        u8* saveNext = R.extra;
         const StripSlots slots(g);
         const s64 BHs = s64(rh) + g.mh - 1;
         u8* next = R.strips;
         auto strip = [&](s64 pixels) {
             T* s = reinterpret_cast<T*>(next);
-            if (inplace) next += pixels * P;
+            if (keep) next += pixels * P;
             return s;
         };
         // Out of place each band is filtered as soon as its strip is built.
         auto emit = [&](const Band& b) {
             if (b.w < 1 || b.h < 1) return;
-            if (inplace)
+            if (keep) {
                 bands[nb++] = b;
-            else
+            } else if (inplace) {
+                T* sv = reinterpret_cast<T*>(saveNext);
+                saveNext += s64(b.w) * b.h * P;
+                kern.out(b.win, b.wstep, sv, s64(b.w) * P, b.w, b.h, g, colsum);
+                bands[nb++] = Band{sv, s64(b.w) * P, b.dst, b.w, b.h};
+            } else
                 kern.out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
         };
         auto build = [&](const T* s, ImageSize ss, T* d, int dw, int dh, int top, int left) {
@@ -385,7 +429,7 @@ struct BorderedDriver {
                 emit(Band{s, s64(BW) * P, dst, rw, g.ay});
                 rowsTop = g.ay;
             } else {
-                if (inplace) {
+                if (keep) {
                     const int sh = g.ay + g.mh - 1;
                     T* s = strip(s64(BW) * slots.top);
                     copy(at(src, sstep, 0, -g.ay), s, rw, sh);
@@ -420,7 +464,7 @@ struct BorderedDriver {
             } else {
                 const int sh = g.mh - 1 + g.ry;
                 const T* from = at(src, sstep, 0, rh - g.ay - g.ry);
-                if (inplace) {
+                if (keep) {
                     T* s = strip(s64(BW) * slots.bottom);
                     copy(from, s, rw, sh);
                     emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
@@ -442,7 +486,7 @@ struct BorderedDriver {
                                           swid, sh, 0, g.ax))
                     return st;
                 emit(Band{s, s64(swid) * P, d, g.ax, rows});
-            } else if (inplace) {
+            } else if (keep) {
                 const int swid = g.ax + g.mw - 1;
                 T* s = strip(BHs * slots.left);
                 copy(at(src, sstep, -g.ax, rowOffset), s, swid, sh);
@@ -470,7 +514,7 @@ struct BorderedDriver {
                 const int swid = g.mw - 1 + g.rx;
                 const T* from = at(src, sstep, rw - g.ax - g.rx, rowOffset);
                 T* d = at(dst, dstep, rw - g.rx, rowsTop);
-                if (inplace) {
+                if (keep) {
                     T* s = strip(BHs * slots.right);
                     copy(from, s, swid, sh);
                     emit(Band{s, s64(swid) * P, d, g.rx, rows});
@@ -482,14 +526,19 @@ struct BorderedDriver {
         if (!inplace) return StatusOk;
         if constexpr (FiltersInPlace<K>::value) {
             // In place: the inner block over itself (or from a copy of a region too small for the
-            // in-place kernel), then the bands from their saved strips.
+            // in-place kernel), then the bands from their saved strips (or, SB, their saved results).
             T* inner = at(dst, dstep, g.ax, g.ay);
-            if (small) {
+            if (small && !SB) {
                 T* copyp = reinterpret_cast<T*>(ring);
                 S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
                 kern.out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
             } else {
                 kern.in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
+            }
+            if (SB) {
+                for (int i = 0; i < nb; ++i)
+                    S::copy(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h);
+                return StatusOk;
             }
             for (int i = 0; i < nb; ++i)
                 kern.out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, g,

@@ -60,6 +60,51 @@ StatusCode zotiFilterMinBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* 
 StatusCode zotiFilterMinBorder_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[3], zot8u* pBuffer);
 StatusCode zotiFilterMinBorder_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, BorderType borderType, const zot32f borderValue[4], zot8u* pBuffer);
 
+/* Median filters with borders: each pixel becomes the ((N >> 1) + 1)-th smallest of the N values of
+   the odd mw x mh window centred on it (16s by signed value; 32f by the order of its bits: -NaN <
+   -inf < -0 < +0 < +inf < +NaN). Pixels outside the region come from memory on the sides the border
+   word flags (a mask one pixel wide or high needs none on the other axis), elsewhere from the
+   replicate (1) or constant (6) kind; 0xF0 reads every side from memory. A destination equal to the
+   source (with an equal step) is filtered in place. zotiFilterMedianBorderGetBufferSize gives the
+   work buffer's bytes (-232 and 0 written when they do not fit in 31 bits). */
+StatusCode zotiFilterMedianBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterMedianBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot16u borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
+
+/* Median filters with borders of three and four channels, each channel apart (AC4: the three colour
+   channels, alpha never written); border kinds, in-memory sides and masks as for one channel, one
+   border value a channel (three for AC4). Equal source and destination pointers are not an in-place
+   request; no step is tested. */
+StatusCode zotiFilterMedianBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot8u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16u_AC4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16u borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[4], zot8u* pBuffer);
+StatusCode zotiFilterMedianBorder_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, BorderType borderType, const zot16s borderValue[3], zot8u* pBuffer);
+
+/* Medians without a border (the neighbours around the region are read from memory): the cross of a
+   3x3 or 5x5 square (its centre row and column, 5 or 9 values) per channel, AC4 leaving alpha; the
+   3x3 median whose centre counts weight times (an even weight is lowered by one and warned with 39;
+   9 or more copies the source); the median of three 8u planes. Checks: pointers (-8), the size
+   (-6), steps below 1 (-14; not for the planes), then the mask code (-33) or the weight (-211 when
+   <= 0). */
+StatusCode zotiFilterMedianCross_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianWeightedCenter3x3_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int weight);
+StatusCode zotiFilterMedianCross_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiMedian_8u_P3C1R(const zot8u* const pSrc[3], int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiFilterMedianCross_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16u_AC4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianCross_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+
 /* End of generated declarations. */
 
 /* Work-buffer size of the maximum and minimum filters with border (the two queries give the same

@@ -1,0 +1,419 @@
+// Median filters with a border: the rank engine (the ((N >> 1) + 1)-th smallest of a window of N
+// values), its kernel class for the shared bordered-filter driver, the work-buffer size query and
+// the one-channel entries.
+//
+// Every value is ordered by its key: 8u and 16u as they are, 16s with the sign bit flipped, 32f
+// by its bits with the sign bit flipped for a positive sign and all bits flipped for a negative
+// one (so -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN, and every bit pattern keeps its place
+// whatever the path). A window of at most kVectorMax values is selected in vector registers by
+// min/max exchanges, 64 bytes of outputs at a time; a larger window gathers its keys into the
+// scratch area and selects them there.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "filter/driver/access.h"
+#include "filter/driver/bordered.h"
+#include "vector/rows/rows1d.h"
+
+namespace zot::median {
+
+using filt::FilterLayout;
+using filt::Geometry;
+
+// --- Keys ----------------------------------------------------------------------------------------
+
+template <class T>
+struct Keys;
+template <>
+struct Keys<u8> {
+    using K = u8;
+    static K key(u8 v) { return v; }
+    static u8 value(K k) { return k; }
+    static __m512i key(__m512i v) { return v; }
+    static __m512i value(__m512i k) { return k; }
+    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu8(a, b); }
+    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu8(a, b); }
+    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi8(m, p); }
+    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi8(p, m, v); }
+};
+template <>
+struct Keys<u16> {
+    using K = u16;
+    static K key(u16 v) { return v; }
+    static u16 value(K k) { return k; }
+    static __m512i key(__m512i v) { return v; }
+    static __m512i value(__m512i k) { return k; }
+    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu16(a, b); }
+    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu16(a, b); }
+    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi16(__mmask32(m), p); }
+    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi16(p, __mmask32(m), v); }
+};
+template <>
+struct Keys<s16> {
+    using K = u16;
+    static K key(s16 v) { return K(u16(v) ^ 0x8000u); }
+    static s16 value(K k) { return s16(u16(k ^ 0x8000u)); }
+    // Signed order needs no key in registers.
+    static __m512i key(__m512i v) { return v; }
+    static __m512i value(__m512i k) { return k; }
+    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epi16(a, b); }
+    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epi16(a, b); }
+    static __m512i load(const void* p, u64 m) { return Keys<u16>::load(p, m); }
+    static void store(void* p, u64 m, __m512i v) { Keys<u16>::store(p, m, v); }
+};
+template <>
+struct Keys<f32> {
+    using K = u32;
+    static K key(f32 v) {
+        u32 b;
+        std::memcpy(&b, &v, 4);
+        return b ^ (u32(s32(b) >> 31) | 0x80000000u);
+    }
+    static f32 value(K k) {
+        const u32 b = k ^ (~u32(s32(k) >> 31) | 0x80000000u);
+        f32 v;
+        std::memcpy(&v, &b, 4);
+        return v;
+    }
+    static __m512i key(__m512i v) {
+        return _mm512_xor_si512(v, _mm512_or_si512(_mm512_srai_epi32(v, 31),
+                                                   _mm512_set1_epi32(int(0x80000000u))));
+    }
+    static __m512i value(__m512i k) {
+        const __m512i m = _mm512_srai_epi32(k, 31);
+        return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi32(-1)),
+                                                   _mm512_set1_epi32(int(0x80000000u))));
+    }
+    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu32(a, b); }
+    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu32(a, b); }
+    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi32(__mmask16(m), p); }
+    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi32(p, __mmask16(m), v); }
+};
+
+// --- Window rows ---------------------------------------------------------------------------------
+
+// The mh rows of the windows of one output row: row j at base + j * pitch bytes, or, in a ring of
+// `count` rows, at base + ((first + j) mod count) * pitch.
+struct Rows {
+    const u8* base;
+    s64 pitch;
+    int first, count;
+    const u8* row(int j) const {
+        return count ? base + s64((first + j) % count) * pitch : base + s64(j) * pitch;
+    }
+};
+
+// Windows of at most this many values are selected in registers.
+constexpr int kVectorMax = 49;
+
+// --- The rank engine -----------------------------------------------------------------------------
+
+// The median of every element of one output row of W pixels of C elements (A: the fourth, alpha,
+// neither computed nor written), window row j read through r.row(j) from the window's left edge.
+template <class T, int C, bool A>
+struct Engine {
+    using KT = Keys<T>;
+    using Key = typename KT::K;
+    static constexpr int ES = int(sizeof(T));
+    static constexpr int L = 64 / ES;
+
+    // v[0..n-1] -> the ((n >> 1) + 1)-th smallest: the first n/2 places take the smallest values
+    // in turn, and the least of the others is the median.
+    static __m512i select(__m512i* v, int n) {
+        const int k = n >> 1;
+        for (int i = 0; i < k; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                const __m512i lo = KT::min(v[i], v[j]);
+                v[j] = KT::max(v[i], v[j]);
+                v[i] = lo;
+            }
+        __m512i r = v[k];
+        for (int j = k + 1; j < n; ++j) r = KT::min(r, v[j]);
+        return r;
+    }
+
+    // The lanes of the colour elements of a register (every element without alpha); L is a
+    // multiple of 4, so the pattern is the same for every register of a row.
+    static constexpr u64 colour_lanes() {
+        u64 m = 0;
+        for (int i = 0; i < L; ++i)
+            if (!(A && i % 4 == 3)) m |= 1ull << i;
+        return m;
+    }
+
+    static void vector_row(const Rows& r, T* out, int W, const Geometry& g) {
+        const int mw = g.mw, mh = g.mh, n = mw * mh;
+        const s64 E = s64(W) * C;  // elements of the row
+        __m512i v[kVectorMax];
+        for (s64 x = 0; x < E; x += L) {
+            const u64 m = E - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(E - x));
+            int t = 0;
+            for (int j = 0; j < mh; ++j) {
+                const u8* p = r.row(j) + x * ES;
+                for (int i = 0; i < mw; ++i) v[t++] = KT::key(KT::load(p + s64(i) * C * ES, m));
+            }
+            KT::store(out + x, m & colour_lanes(), KT::value(select(v, n)));
+        }
+    }
+
+    // 8u: a histogram of the window slides along the row, and the median moves from the last
+    // one by the counts below it.
+    static void histogram_row(const Rows& r, T* out, int W, const Geometry& g) {
+        const int mw = g.mw, mh = g.mh;
+        const u32 k = u32(mw * mh) >> 1;
+        for (int c = 0; c < (A ? 3 : C); ++c) {
+            u32 hist[256] = {};
+            for (int j = 0; j < mh; ++j) {
+                const u8* p = r.row(j) + c;
+                for (int i = 0; i < mw; ++i) ++hist[p[s64(i) * C]];
+            }
+            int med = 0;
+            u32 below = 0;  // values of the window below med
+            for (int x = 0;; ++x) {
+                while (below > k) below -= hist[--med];
+                while (below + hist[med] <= k) below += hist[med++];
+                out[s64(x) * C + c] = T(med);
+                if (x + 1 == W) break;
+                for (int j = 0; j < mh; ++j) {
+                    const u8* p = r.row(j) + c;
+                    const int vo = p[s64(x) * C], vi = p[s64(x + mw) * C];
+                    --hist[vo];
+                    below -= vo < med;
+                    ++hist[vi];
+                    below += vi < med;
+                }
+            }
+        }
+    }
+
+    // Other types: the window's keys gathered into the scratch area and selected there.
+    static void gather_row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
+        const int mw = g.mw, mh = g.mh, n = mw * mh, k = n >> 1;
+        Key* keys = static_cast<Key*>(scratch);
+        for (int c = 0; c < (A ? 3 : C); ++c)
+            for (int x = 0; x < W; ++x) {
+                int t = 0;
+                for (int j = 0; j < mh; ++j) {
+                    const filt::Any<T>* p = reinterpret_cast<const filt::Any<T>*>(r.row(j)) + s64(x) * C + c;
+                    for (int i = 0; i < mw; ++i) keys[t++] = KT::key(T(p[s64(i) * C]));
+                }
+                std::nth_element(keys, keys + k, keys + n);
+                reinterpret_cast<filt::Any<T>*>(out)[s64(x) * C + c] = KT::value(keys[k]);
+            }
+    }
+
+    static void row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
+        if (g.mw * g.mh <= kVectorMax)
+            vector_row(r, out, W, g);
+        else if constexpr (std::is_same_v<T, u8>)
+            histogram_row(r, out, W, g);
+        else
+            gather_row(r, out, W, g, scratch);
+    }
+};
+
+// --- Sizes ---------------------------------------------------------------------------------------
+
+inline s64 r32(s64 v) { return (v + 31) & ~s64(31); }
+inline s64 r16(s64 v) { return (v + 15) & ~s64(15); }
+inline s64 clamp63(__int128 v) { return v > INT64_MAX ? INT64_MAX : s64(v); }
+
+// A mask with a kernel of its own: both sides at most 5, and one wide, one high or square.
+inline bool fixed_mask(int mw, int mh) {
+    return mw <= 5 && mh <= 5 && (mw == 1 || mh == 1 || mw == mh);
+}
+
+// The any-mask kernel's work area of one channel.
+inline s64 kernel_bytes(int mw, int mh, int es) {
+    if (fixed_mask(mw, mh)) return 0;
+    const s64 a = s64(mw) * mh;
+    if (es != 4) return r32(4 * es * a);
+    s64 base;
+    if (mw == 1 || mh == 1)
+        base = 4 * a;
+    else if (a < 625)
+        base = 4 * r16(std::max(mw, mh)) + 12 * r16(a);
+    else
+        base = 8 * r16(a) + 28672;
+    if (a >= 51 && a <= 624) {
+        int radix = 0;
+        rows::zotsSortRadixGetBufferSize(int(a), DataType32f, &radix);
+        base += radix;
+    }
+    return r32(base);
+}
+
+// The strip case: the mask strictly smaller than the region on both axes.
+inline bool strip_case(ImageSize roi, int mw, int mh) { return mw < roi.width && mh < roi.height; }
+
+// One channel, every region in bytes: strips (the largest bordered strip), scratch (the kernel's
+// work area), saved (the in-place band rows, or the whole bordered copy) and extra (the filtered
+// top, bottom, left and right bands kept until the inner block is done).
+inline FilterLayout layout_c1(ImageSize roi, int mw, int mh, int es) {
+    using W = __int128;
+    const W w = roi.width, h = roi.height, hw = mw / 2, hh = mh / 2;
+    auto up = [](W v) { return (v + 31) & ~W(31); };
+    FilterLayout l{};
+    l.scratchBytes = kernel_bytes(mw, mh, es);
+    l.scratchFirst = false;
+    if (strip_case(roi, mw, mh)) {
+        l.stripBytes = clamp63(up(std::max((w + mw - 1) * (mh + hh) * es, (mw + hw) * (h + mh - 1) * es)));
+        l.savedBytes = clamp63(2 * mh * up(w * es));
+        l.extraBytes = clamp63(2 * up(w * hh * es) + 2 * up(h * hw * es));
+    } else {
+        l.stripBytes = 0;
+        l.savedBytes = clamp63(up((w + mw - 1) * (h + mh - 1) * es));
+        l.extraBytes = 0;
+    }
+    return l;
+}
+
+// Three or four channels (n), 8u, 16u, 16s: one bordered strip (strip case) or the bordered copy
+// (whole-copy case) of n-element pixels, and the 16-bit any-mask's keys.
+inline FilterLayout layout_cn(ImageSize roi, int mw, int mh, int es, int n) {
+    using W = __int128;
+    const W w = roi.width, h = roi.height, hw = mw / 2, hh = mh / 2;
+    FilterLayout l{};
+    l.scratchFirst = false;
+    l.scratchBytes = es == 2 && !fixed_mask(mw, mh) ? 8 * s64(mw) * mh : 0;
+    l.extraBytes = 0;
+    if (strip_case(roi, mw, mh)) {
+        const W t = n * std::max((w + mw - 1) * (mh + hh - 1), (mw + hw - 1) * (h + mh - 1));
+        l.stripBytes = clamp63((t * es + 31) & ~W(31));
+        l.savedBytes = 0;
+    } else {
+        l.stripBytes = 0;
+        l.savedBytes = clamp63((W(n) * (w + mw - 1) * (h + mh - 1) * es + 31) & ~W(31));
+    }
+    return l;
+}
+
+inline StatusCode buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* p) {
+    if (!p) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
+        return StatusBadMaskSize;
+    if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
+    if (dt != DataType8u && dt != DataType16u && dt != DataType16s && (ch != 1 || dt != DataType32f))
+        return StatusBadDataType;
+    const int es = dt == DataType8u ? 1 : dt == DataType32f ? 4 : 2;
+    const s64 total = filt::layout_total(ch == 1 ? layout_c1(roi, mask.width, mask.height, es)
+                                                 : layout_cn(roi, mask.width, mask.height, es, ch));
+    if (!fits31(total)) {
+        *p = 0;
+        return StatusSizeOverflow;
+    }
+    *p = int(total);
+    return StatusOk;
+}
+
+// --- The kernel class of the bordered driver -------------------------------------------------------
+
+// One channel filters in place (equal pointers) in the order that saves filtered bands; three and
+// four channels have no room for it and always take the out-of-place order.
+template <class T, int C_ = 1, bool A_ = false>
+struct Kernel {
+    using Elem = T;
+    static constexpr int C = C_;
+    static constexpr bool A = A_;
+    static constexpr bool kSaveBands = true;
+    static constexpr bool kInPlace = C == 1;
+    static constexpr int ES = int(sizeof(T));
+    using E = Engine<T, C, A>;
+
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        return C == 1 ? layout_c1(roi, g.mw, g.mh, ES) : layout_cn(roi, g.mw, g.mh, ES, C);
+    }
+    static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+                    void* scratch) {
+        for (int y = 0; y < H; ++y)
+            E::row(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},
+                           row_at(dst, dstep, y), W, g, scratch);
+    }
+    // In place: a ring of mh rows of the block's windows (W + mw - 1 pixels each) holds the source
+    // rows that outputs already written have replaced.
+    template <class WB>
+    static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring, WB) {
+        if (H <= 0 || W <= 0) return;
+        const int BW = W + g.mw - 1, mh = g.mh;
+        const s64 pitch = s64(BW) * C * ES;
+        u8* rg = static_cast<u8*>(ring);
+        auto src_row = [&](int y) { return reinterpret_cast<const u8*>(row_at(img, step, y) - s64(g.ax) * C); };
+        for (int j = 0; j < mh - 1; ++j) std::memcpy(rg + s64(j) * pitch, src_row(j - g.ay), size_t(pitch));
+        for (int y = 0; y < H; ++y) {
+            const int r = y + mh - 1;  // ring index of the row entering: image row y + ry
+            std::memcpy(rg + s64(r % mh) * pitch, src_row(y + g.ry), size_t(pitch));
+            E::row(Rows{rg, pitch, y % mh, mh}, row_at(img, step, y), W, g, scratch);
+        }
+    }
+};
+
+// --- Entries ---------------------------------------------------------------------------------------
+
+template <class T>
+StatusCode border_c1(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                     BorderType border, T value, u8* buf) {
+    if (!src || !dst || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if constexpr (sizeof(T) > 1) {
+        if ((ss % int(sizeof(T))) || (ds % int(sizeof(T)))) return StatusStepNotMultiple;
+    }
+    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
+        return StatusBadMaskSize;
+    const unsigned u = unsigned(border);
+    if (u > 0xFF) return StatusBadBorder;
+    const int kind = filt::border_kind(border);
+    if (u != unsigned(BorderAllInMemory) && kind != BorderReplicate && kind != BorderConstant)
+        return StatusBadBorder;
+    if (mask.width == 1 && mask.height == 1) {
+        if (static_cast<const void*>(src) != static_cast<const void*>(dst))
+            filt::Strips<T, 1, false>::copy(src, ss, dst, ds, roi.width, roi.height);
+        return StatusOk;
+    }
+    unsigned b = u;
+    if (mask.width == 1) b |= BorderLeftInMemory | BorderRightInMemory;
+    if (mask.height == 1) b |= BorderTopInMemory | BorderBottomInMemory;
+    if (!fits31(filt::layout_total(layout_c1(roi, mask.width, mask.height, int(sizeof(T))))))
+        return StatusSizeOverflow;
+    return filt::BorderedDriver<Kernel<T>>::filter(src, ss, dst, ds, roi, Geometry::centred(mask),
+                                                   BorderType(b), &value, buf);
+}
+
+// Three and four channels: the border values are an array (3 for C3 and AC4, 4 for C4); no step
+// is tested.
+template <class T, int C, bool A>
+StatusCode border_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
+                     BorderType border, const T* values, u8* buf) {
+    if (!src || !dst || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask.width < 1 || mask.height < 1 || !(mask.width & 1) || !(mask.height & 1))
+        return StatusBadMaskSize;
+    const unsigned u = unsigned(border);
+    if (u > 0xFF) return StatusBadBorder;
+    const int kind = filt::border_kind(border);
+    if (u != unsigned(BorderAllInMemory) && kind != BorderReplicate && kind != BorderConstant)
+        return StatusBadBorder;
+    if (u != unsigned(BorderAllInMemory) && kind == BorderConstant && !values) return StatusNullPointer;
+    T rec[4] = {};
+    if (u != unsigned(BorderAllInMemory) && kind == BorderConstant)
+        std::copy(values, values + (A ? 3 : C), rec);
+    if (mask.width == 1 && mask.height == 1) {
+        if (static_cast<const void*>(src) != static_cast<const void*>(dst))
+            filt::Strips<T, C, A>::copy(src, ss, dst, ds, roi.width, roi.height);
+        return StatusOk;
+    }
+    unsigned b = u;
+    if (mask.width == 1) b |= BorderLeftInMemory | BorderRightInMemory;
+    if (mask.height == 1) b |= BorderTopInMemory | BorderBottomInMemory;
+    if (!fits31(filt::layout_total(layout_cn(roi, mask.width, mask.height, int(sizeof(T)), C))))
+        return StatusSizeOverflow;
+    return filt::BorderedDriver<Kernel<T, C, A>>::filter(src, ss, dst, ds, roi,
+                                                         Geometry::centred(mask), BorderType(b),
+                                                         rec, buf);
+}
+
+}  // namespace zot::median
