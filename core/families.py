@@ -1144,3 +1144,27 @@ GROUPS += [
               "DataTypeCode dstDataType, int numChannels, int* pBufferSize",
               "zot::grad::sobel_buffer_size($args)", GRAD)),
 ]
+
+# Local binary patterns and their horizontal correlation: each name one call of a template of
+# filter/lbp/lbp.h.
+LBP = "filter/lbp/lbp.h"
+LBP_ARGS = ("const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize dstRoiSize, int mode, "
+            "BorderType borderType")
+GROUPS += [
+    group("gradient.h",
+          "Local binary patterns: each pixel's code has one bit per neighbour of its 3x3 window "
+          "(eight neighbours) or 5x5 window (eight, or sixteen for 16u codes), set when the "
+          "neighbour is greater than or equal to the centre (a NaN sets none); the mode's low two "
+          "bits order the bits. Neighbours beyond a side not flagged in memory repeat the region's "
+          "edge row or column; the border kind is ignored. Checks: pointers (-8), size (-6).",
+          row("zotiLBPImageMode3x3", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight3, $S, $D>($args)",
+              LBP),
+          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight5, $S, $D>($args)",
+              LBP, types="8u 32f8u"),
+          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Sixteen5, $S, $D>($args)",
+              LBP, types="8u16u 32f16u"),
+          row("zotiLBPImageHorizCorr", "C1R",
+              "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, int dstStep, "
+              "ImageSize dstRoiSize, int horShift, BorderType borderType",
+              "zot::lbp::horiz_corr<$T>($args)", LBP)),
+]

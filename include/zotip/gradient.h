@@ -53,6 +53,20 @@ StatusCode zotiFilterSobel_16u32f_C1R(const zot16u* pSrc, int srcStep, zot32f* p
 StatusCode zotiFilterSobel_16s32f_C1R(const zot16s* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask, NormType normType, BorderType borderType, zot16s borderValue, zot8u* pBuffer);
 StatusCode zotiFilterSobel_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask, NormType normType, BorderType borderType, zot32f borderValue, zot8u* pBuffer);
 
+/* Local binary patterns: each pixel's code has one bit per neighbour of its 3x3 window (eight
+   neighbours) or 5x5 window (eight, or sixteen for 16u codes), set when the neighbour is greater
+   than or equal to the centre (a NaN sets none); the mode's low two bits order the bits. Neighbours
+   beyond a side not flagged in memory repeat the region's edge row or column; the border kind is
+   ignored. Checks: pointers (-8), size (-6). */
+StatusCode zotiLBPImageHorizCorr_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int horShift, BorderType borderType);
+StatusCode zotiLBPImageMode3x3_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int mode, BorderType borderType);
+StatusCode zotiLBPImageMode5x5_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int mode, BorderType borderType);
+StatusCode zotiLBPImageMode5x5_8u16u_C1R(const zot8u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, int mode, BorderType borderType);
+StatusCode zotiLBPImageHorizCorr_16u_C1R(const zot16u* pSrc1, int src1Step, const zot16u* pSrc2, int src2Step, zot16u* pDst, int dstStep, ImageSize dstRoiSize, int horShift, BorderType borderType);
+StatusCode zotiLBPImageMode3x3_32f8u_C1R(const zot32f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int mode, BorderType borderType);
+StatusCode zotiLBPImageMode5x5_32f8u_C1R(const zot32f* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, int mode, BorderType borderType);
+StatusCode zotiLBPImageMode5x5_32f16u_C1R(const zot32f* pSrc, int srcStep, zot16u* pDst, int dstStep, ImageSize dstRoiSize, int mode, BorderType borderType);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
