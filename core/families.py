@@ -1502,3 +1502,68 @@ GROUPS += [
               "const $T* const pSrc[3], int srcStep, $T* pDst, int dstStep, ImageSize roiSize",
               "zot::median::three_planes($args)", MEDIAN_U, types="8u")),
 ]
+
+# Gradient vectors and the Sobel magnitude filter: each name one call of a template of
+# filter/gradient/gradient.h.
+GRAD = "filter/gradient/gradient.h"
+GRAD_ARGS = ("const $S* pSrc, int srcStep, $D* pGx, int gxStep, $D* pGy, int gyStep, $D* pMag, "
+             "int magStep, zot32f* pAngle, int angleStep, ImageSize dstRoiSize, MaskCode mask, "
+             "NormType normType, BorderType borderType, %s, zot8u* pBuffer")
+GROUPS += [
+    group("gradient.h",
+          "Gradient vectors of one-channel images (C3C1R: of the channel whose squared magnitude "
+          "is strictly greatest, the first on ties; the border values one per channel, never "
+          "null): gx and gy under the Prewitt or Scharr 3x3 "
+          "masks or the Sobel 3x3 or 5x5 masks (gy the lower rows minus the upper rows; gx the "
+          "left columns minus the right ones, Scharr the right column minus the left one), the "
+          "magnitude |gx| + |gy| (norm 2) or sqrt(gx^2 + gy^2) (norm 4) and the angle atan2(gy, "
+          "gx) in radians; any output may be null and is then not computed. 8u sources give exact "
+          "16s components, 16-bit sources exact float ones, 32f sources single precision. The "
+          "border word (replicate, mirror or constant with any sides in memory, or 0xF0) is "
+          "checked first, then the pointers and steps; the work buffer's size comes from "
+          "zotiGradientVectorGetBufferSize.",
+          *[row("zotiGradientVector" + f, "C1R", GRAD_ARGS % "$S borderValue",
+                "zot::grad::vector_c1<zot::grad::Family::%s, $S>($args)" % f, GRAD)
+            for f in ("Prewitt", "Scharr", "Sobel")],
+          *[row("zotiGradientVector" + f, "C3C1R", GRAD_ARGS % "const $S borderValue[3]",
+                "zot::grad::vector_c3<zot::grad::Family::%s, $S>($args)" % f, GRAD)
+            for f in ("Prewitt", "Scharr", "Sobel")],
+          row("zotiGradientVectorGetBufferSize", "",
+              "ImageSize roiSize, MaskCode mask, DataTypeCode dataType, int numChannels, int* pBufferSize",
+              "zot::grad::vector_buffer_size($args)", GRAD)),
+    group("gradient.h",
+          "Sobel gradient magnitude (norm 2 or 4) of one-channel images, mask 3x3 or 5x5, borders "
+          "replicate or constant with any sides in memory, or 0xF0.",
+          row("zotiFilterSobel", "C1R",
+              "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask, "
+              "NormType normType, BorderType borderType, $S borderValue, zot8u* pBuffer",
+              "zot::grad::sobel_filter<$S, $D>($args)", GRAD),
+          row("zotiFilterSobelGetBufferSize", "",
+              "ImageSize dstRoiSize, MaskCode mask, NormType normType, DataTypeCode srcDataType, "
+              "DataTypeCode dstDataType, int numChannels, int* pBufferSize",
+              "zot::grad::sobel_buffer_size($args)", GRAD)),
+]
+
+# Local binary patterns and their horizontal correlation: each name one call of a template of
+# filter/lbp/lbp.h.
+LBP = "filter/lbp/lbp.h"
+LBP_ARGS = ("const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize dstRoiSize, int mode, "
+            "BorderType borderType")
+GROUPS += [
+    group("gradient.h",
+          "Local binary patterns: each pixel's code has one bit per neighbour of its 3x3 window "
+          "(eight neighbours) or 5x5 window (eight, or sixteen for 16u codes), set when the "
+          "neighbour is greater than or equal to the centre (a NaN sets none); the mode's low two "
+          "bits order the bits. Neighbours beyond a side not flagged in memory repeat the region's "
+          "edge row or column; the border kind is ignored. Checks: pointers (-8), size (-6).",
+          row("zotiLBPImageMode3x3", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight3, $S, $D>($args)",
+              LBP),
+          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Eight5, $S, $D>($args)",
+              LBP, types="8u 32f8u"),
+          row("zotiLBPImageMode5x5", "C1R", LBP_ARGS, "zot::lbp::image<zot::lbp::Sixteen5, $S, $D>($args)",
+              LBP, types="8u16u 32f16u"),
+          row("zotiLBPImageHorizCorr", "C1R",
+              "const $T* pSrc1, int src1Step, const $T* pSrc2, int src2Step, $T* pDst, int dstStep, "
+              "ImageSize dstRoiSize, int horShift, BorderType borderType",
+              "zot::lbp::horiz_corr<$T>($args)", LBP)),
+]

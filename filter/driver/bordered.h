@@ -275,6 +275,22 @@ struct SavesBands : std::false_type {};
 template <class K>
 struct SavesBands<K, std::void_t<decltype(K::kSaveBands)>> : std::bool_constant<K::kSaveBands> {};
 
+// What out() writes to: by default one image of the element type (a T*). A kernel that writes
+// something else (several images, or another element type) names an output handle `Out` with
+// `Out at(s64 x, s64 y) const`, the handle moved to output pixel (x, y) of the region; out()
+// receives the handle in place of the destination pointer (and ignores the step), and such a
+// kernel is never run in place.
+template <class K, class = void>
+struct OutputOf {
+    using type = typename K::Elem*;
+    static constexpr bool plain = true;
+};
+template <class K>
+struct OutputOf<K, std::void_t<typename K::Out>> {
+    using type = typename K::Out;
+    static constexpr bool plain = false;
+};
+
 template <class K>
 struct BorderedDriver {
     using T = typename K::Elem;
@@ -287,15 +303,27 @@ struct BorderedDriver {
     static const T* at(const T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
     static T* at(T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
 
+    using O = typename OutputOf<K>::type;
+    static constexpr bool kPlain = OutputOf<K>::plain;
+    static O oat(O d, s64 step, s64 x, s64 y) {
+        if constexpr (kPlain) return at(d, step, x, y);
+        else return d.at(x, y);
+    }
+    // Kernels with an output handle are never run in place.
+    static constexpr bool kInPlaceForm = FiltersInPlace<K>::value && kPlain;
+    static bool same(const T* s, O d) {
+        if constexpr (kInPlaceForm) return static_cast<const void*>(s) == static_cast<const void*>(d);
+        else return false;
+    }
+
     // Filters the region at src into dst. The arguments are checked by the entry (pointers, steps,
     // sizes, mask, border word, border value, buffer size). vals: the border value (C elements,
     // three for alpha layouts). src == dst filters in place with the destination step.
-    static StatusCode filter(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi,
+    static StatusCode filter(const T* src, s64 ss, O dst, s64 ds, ImageSize roi,
                              const Geometry& g, BorderType border, const T* vals, u8* buf,
                              const K& kern = K()) {
         const int rw = roi.width, rh = roi.height;
-        const bool inplace = FiltersInPlace<K>::value &&
-                             static_cast<const void*>(src) == static_cast<const void*>(dst);
+        const bool inplace = same(src, dst);
         if ((rw <= g.mw || rh <= g.mh) && all_in_memory(border) && SB && inplace) {
             // In place, all in memory, small: filtered from a copy of the region and its frame.
             const FilterLayout L = K::layout(roi, g);
@@ -324,12 +352,13 @@ struct BorderedDriver {
             return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
                        BorderAllInMemory, vals, buf, false, kern);
         }
-        if (inplace) return run(dst, ds, dst, ds, roi, g, border, vals, buf, true, kern);
+        if constexpr (kInPlaceForm)
+            if (inplace) return run(dst, ds, dst, ds, roi, g, border, vals, buf, true, kern);
         return run(src, ss, dst, ds, roi, g, border, vals, buf, false, kern);
     }
 
     // The inner block and the edge bands; src == dst with inplace selects the in-place order.
-    static StatusCode run(const T* src, s64 sstep, T* dst, s64 dstep, ImageSize roi,
+    static StatusCode run(const T* src, s64 sstep, O dst, s64 dstep, ImageSize roi,
                           const Geometry& g, BorderType border, const T* vals, u8* buf,
                           bool inplace, const K& kern = K()) {
         const int rw = roi.width, rh = roi.height;
@@ -342,7 +371,7 @@ struct BorderedDriver {
             return [dstep, w](const T* s, int ringPitch, T* d) { S::copy(s, ringPitch, d, dstep, w, 1); };
         };
         if (all_in_memory(border)) {
-            if constexpr (FiltersInPlace<K>::value) {
+            if constexpr (kInPlaceForm) {
                 if (inplace) {
                     kern.in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
                     return StatusOk;
@@ -377,7 +406,7 @@ struct BorderedDriver {
         struct Band {
             const T* win;
             s64 wstep;
-            T* dst;
+            O dst;
             int w, h;
         };
         Band bands[6];  // a mirrored pair strip gives two bands
@@ -399,10 +428,12 @@ struct BorderedDriver {
             if (keep) {
                 bands[nb++] = b;
             } else if (inplace) {
-                T* sv = reinterpret_cast<T*>(saveNext);
-                saveNext += s64(b.w) * b.h * P;
-                kern.out(b.win, b.wstep, sv, s64(b.w) * P, b.w, b.h, g, colsum);
-                bands[nb++] = Band{sv, s64(b.w) * P, b.dst, b.w, b.h};
+                if constexpr (kInPlaceForm) {
+                    T* sv = reinterpret_cast<T*>(saveNext);
+                    saveNext += s64(b.w) * b.h * P;
+                    kern.out(b.win, b.wstep, sv, s64(b.w) * P, b.w, b.h, g, colsum);
+                    bands[nb++] = Band{sv, s64(b.w) * P, b.dst, b.w, b.h};
+                }
             } else
                 kern.out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
         };
@@ -414,7 +445,7 @@ struct BorderedDriver {
         // The strips' sizes follow from arguments the entry has checked, so the builders do not
         // fail; a failure would still be returned (out of place after the inner block).
         if (!inplace)
-            kern.out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
+            kern.out(src, sstep, oat(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
 
         // Top.
         int rowsTop = 0, rowOffset = 0;
@@ -433,9 +464,9 @@ struct BorderedDriver {
                     const int sh = g.ay + g.mh - 1;
                     T* s = strip(s64(BW) * slots.top);
                     copy(at(src, sstep, 0, -g.ay), s, rw, sh);
-                    emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, 0), innerW, g.ay});
+                    emit(Band{s, s64(rw) * P, oat(dst, dstep, g.ax, 0), innerW, g.ay});
                 } else {
-                    emit(Band{at(src, sstep, 0, -g.ay), sstep, at(dst, dstep, g.ax, 0), innerW,
+                    emit(Band{at(src, sstep, 0, -g.ay), sstep, oat(dst, dstep, g.ax, 0), innerW,
                               g.ay});
                 }
                 rowOffset = -g.ay;
@@ -459,7 +490,7 @@ struct BorderedDriver {
                 if (StatusCode st = build(at(src, sstep, tbX, rh - g.ry - k),
                                           ImageSize{tbW, k + g.ry}, s, BW, sh, 0, tbLeft))
                     return st;
-                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - bh), rw, bh});
+                emit(Band{s, s64(BW) * P, oat(dst, dstep, 0, rh - bh), rw, bh});
                 rowsBottom = bh;
             } else {
                 const int sh = g.mh - 1 + g.ry;
@@ -467,9 +498,9 @@ struct BorderedDriver {
                 if (keep) {
                     T* s = strip(s64(BW) * slots.bottom);
                     copy(from, s, rw, sh);
-                    emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
+                    emit(Band{s, s64(rw) * P, oat(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
                 } else {
-                    emit(Band{from, sstep, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
+                    emit(Band{from, sstep, oat(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
                 }
             }
         }
@@ -477,7 +508,7 @@ struct BorderedDriver {
         const int sh = rows + g.mh - 1;
         // Left.
         if (g.ax > 0) {
-            T* d = at(dst, dstep, 0, rowsTop);
+            O d = oat(dst, dstep, 0, rowsTop);
             if (!inL) {
                 const int srcCols = int(mirror_reach(g.mw - 1, g.ax, mirror));
                 const int swid = g.ax + srcCols;
@@ -509,11 +540,11 @@ struct BorderedDriver {
                 if (StatusCode st = build(at(src, sstep, rw - c - g.rx, rowOffset),
                                           ImageSize{c + g.rx, sh}, s, swid, sh, 0, 0))
                     return st;
-                emit(Band{s, s64(swid) * P, at(dst, dstep, rw - bw, rowsTop), bw, rows});
+                emit(Band{s, s64(swid) * P, oat(dst, dstep, rw - bw, rowsTop), bw, rows});
             } else {
                 const int swid = g.mw - 1 + g.rx;
                 const T* from = at(src, sstep, rw - g.ax - g.rx, rowOffset);
-                T* d = at(dst, dstep, rw - g.rx, rowsTop);
+                O d = oat(dst, dstep, rw - g.rx, rowsTop);
                 if (keep) {
                     T* s = strip(BHs * slots.right);
                     copy(from, s, swid, sh);
@@ -524,7 +555,7 @@ struct BorderedDriver {
             }
         }
         if (!inplace) return StatusOk;
-        if constexpr (FiltersInPlace<K>::value) {
+        if constexpr (kInPlaceForm) {
             // In place: the inner block over itself (or from a copy of a region too small for the
             // in-place kernel), then the bands from their saved strips (or, SB, their saved results).
             T* inner = at(dst, dstep, g.ax, g.ay);

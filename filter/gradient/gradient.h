@@ -1,0 +1,424 @@
+// Gradient vectors: the horizontal and vertical derivatives of a one-channel image under a
+// Prewitt, Scharr or Sobel mask, with their magnitude (|gx| + |gy|, or the Euclidean length) and
+// angle (atan2(gy, gx) in radians) on request, on the shared bordered-filter driver.
+//
+// gy is the lower rows minus the upper rows; gx the left columns minus the right ones (Prewitt,
+// Sobel) or the right column minus the left one (Scharr). Integer sources give exact integer
+// components (16s for 8u sources, converted exactly to float for 16-bit sources). Float sources
+// round every operation in the order written, fmak(k, a, b) = k*a + b rounded once, the same
+// order at every position of a row.
+//
+// One kernel class per (mask, source type): per output row the column smoothing S and the column
+// difference D of each window column, gx from S and gy from D; a component not asked for goes to
+// the scratch rows so that magnitude and angle can still be formed from it.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include "core/impl.h"
+#include "filter/deriv/deriv.h"
+#include "filter/driver/bordered.h"
+#include "vector/lanes.h"
+#include "vector/rows/rows1d.h"
+#include "vector/rules.h"
+#include "vector/vecmath/vecmath.h"
+
+namespace zot::grad {
+
+using deriv::fmak;
+using deriv::mulk;
+
+// --- Masks: S and D of a column (rows top to bottom), gx from S, gy from D over the columns ----
+
+struct Prewitt {
+    static constexpr int r = 1;
+    template <class V> static V s(const V* c) { return deriv::PrewittHoriz::row(c); }    // (T+M)+B
+    template <class V> static V d(const V* c) { return deriv::HorizDiff3::f(c); }        // B-T
+    template <class V> static V gx(const V* s) { return deriv::Diff3::f(s); }            // S0-S2
+    template <class V> static V gy(const V* d) { return deriv::PrewittHoriz::row(d); }   // (D0+D1)+D2
+};
+struct Sobel3 {
+    static constexpr int r = 1;
+    template <class V> static V s(const V* c) { return (c[0] + c[1]) + (c[1] + c[2]); }
+    template <class V> static V d(const V* c) { return deriv::HorizDiff3::f(c); }
+    template <class V> static V gx(const V* s) { return deriv::Diff3::f(s); }
+    template <class V> static V gy(const V* d) { return (d[0] + d[1]) + (d[1] + d[2]); }
+};
+struct Scharr {
+    static constexpr int r = 1;
+    template <class V> static V s(const V* c) { return deriv::ScharrHoriz::row(c); }  // fma(10,M,3(T+B))
+    template <class V> static V d(const V* c) { return deriv::HorizDiff3::f(c); }
+    template <class V> static V gx(const V* s) { return deriv::NegDiff3::f(s); }      // S2-S0
+    template <class V> static V gy(const V* d) { return deriv::ScharrHoriz::row(d); }
+};
+// The three-channel Scharr columns: the products exchanged, fma(3, T + B, 10 M) and
+// fma(3, D(x-1) + D(x+1), 10 D(x)).
+struct ScharrC3 {
+    static constexpr int r = 1;
+    template <class V> static V s(const V* c) { return fmak(3, c[0] + c[2], mulk(10, c[1])); }
+    template <class V> static V d(const V* c) { return deriv::HorizDiff3::f(c); }
+    template <class V> static V gx(const V* s) { return deriv::NegDiff3::f(s); }
+    template <class V> static V gy(const V* d) { return fmak(3, d[0] + d[2], mulk(10, d[1])); }
+};
+struct Sobel5 {
+    static constexpr int r = 2;
+    template <class V> static V s(const V* c) { return deriv::Smooth5::f(c); }
+    template <class V> static V d(const V* c) {
+        const V t = c[3] - c[1];
+        return (c[4] - c[0]) + (t + t);
+    }
+    template <class V> static V gx(const V* s) {
+        const V t = s[1] - s[3];
+        return (s[0] - s[4]) + (t + t);
+    }
+    template <class V> static V gy(const V* d) { return deriv::Smooth5::f(d); }
+};
+
+// --- Outputs -------------------------------------------------------------------------------------
+
+enum : int { OutGx = 1, OutGy = 2, OutMag = 4, OutAngle = 8 };
+
+// The four output images (null when not asked for), steps in bytes, as one handle of the driver.
+template <class D>
+struct Outs {
+    D* gx;
+    s64 gxs;
+    D* gy;
+    s64 gys;
+    D* mag;
+    s64 ms;
+    f32* ang;
+    s64 as;
+    int norm;
+    int mask() const { return (gx ? OutGx : 0) | (gy ? OutGy : 0) | (mag ? OutMag : 0) | (ang ? OutAngle : 0); }
+    template <class E>
+    static E* move(E* p, s64 step, s64 x, s64 y) { return p ? row_at(p, step, y) + x : p; }
+    Outs at(s64 x, s64 y) const {
+        return Outs{move(gx, gxs, x, y), gxs, move(gy, gys, x, y), gys, move(mag, ms, x, y), ms,
+                    move(ang, as, x, y), as, norm};
+    }
+};
+
+// |a| + |b| by rows: single precision, or 16-bit integers wrapping modulo 2^16.
+inline void l1_row(const f32* a, const f32* b, f32* d, int n) {
+    const __m512i abs = _mm512_set1_epi32(0x7FFFFFFF);
+    for (int i = 0; i < n; i += 16) {
+        const __mmask16 q = first_n<16>(n - i);
+        const __m512 x = _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(_mm512_maskz_loadu_ps(q, a + i))));
+        const __m512 y = _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(_mm512_maskz_loadu_ps(q, b + i))));
+        _mm512_mask_storeu_ps(d + i, q, _mm512_add_ps(x, y));
+    }
+}
+inline void l1_row(const s16* a, const s16* b, s16* d, int n) {
+    for (int i = 0; i < n; i += 32) {
+        const __mmask32 q = first_n<32>(n - i);
+        const __m512i x = _mm512_abs_epi16(_mm512_maskz_loadu_epi16(q, a + i));
+        const __m512i y = _mm512_abs_epi16(_mm512_maskz_loadu_epi16(q, b + i));
+        _mm512_mask_storeu_epi16(d + i, q, _mm512_add_epi16(x, y));
+    }
+}
+inline void l2_row(const f32* a, const f32* b, f32* d, int n) { rows::zotsMagnitude_32f(a, b, d, n); }
+inline void l2_row(const s16* a, const s16* b, s16* d, int n) { rows::zotsMagnitude_16s_Sfs(a, b, d, n, 0); }
+inline void angle_row(const f32* y, const f32* x, f32* d, int n) { q5_zotsAtan2_32f_A21(y, x, d, n); }
+// 16-bit components: converted (exactly) to floats in chunks of 64.
+inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
+    alignas(64) f32 fy[64], fx[64];
+    for (int i = 0; i < n; i += 64) {
+        const int c = std::min(64, n - i);
+        for (int j = 0; j < c; j += 16) {
+            const __mmask16 q = first_n<16>(c - j);
+            _mm512_store_ps(fy + j, _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, y + i + j))));
+            _mm512_store_ps(fx + j, _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, x + i + j))));
+        }
+        q5_zotsAtan2_32f_A21(fy, fx, d + i, c);
+    }
+}
+
+// --- The kernel class ----------------------------------------------------------------------------
+
+template <class S>
+using OutElem = std::conditional_t<std::is_same_v<S, u8>, s16, f32>;
+
+// Three channels: each output pixel takes the components of channel 0, then of channel 1 if its
+// squared magnitude is strictly greater, then of channel 2 if its squared magnitude is strictly
+// greater than the one taken. The squares are exact 32-bit integers for 8u sources, and
+// fma(gx, gx, gy * gy) in single precision (an ordered comparison) for the others.
+template <class M, class S, int NC = 1>
+struct Kernel {
+    using Elem = S;
+    static constexpr int C = NC;
+    static constexpr bool A = false;
+    using D = OutElem<S>;
+    using Out = Outs<D>;
+    static constexpr int r = M::r;
+    static constexpr int k = 2 * r + 1;
+    using V = std::conditional_t<std::is_same_v<S, f32>, deriv::VF, deriv::VI>;
+
+    // The driver copies a region not larger than the mask on some axis whole.
+    static bool small(ImageSize roi) { return roi.width <= k || roi.height <= k; }
+    // Scratch rows first (2 x width components), then one bordered strip of 3r rows or columns
+    // at a time, or the whole bordered copy of a small region.
+    static filt::FilterLayout layout(ImageSize roi, const filt::Geometry&) {
+        const s64 w = roi.width, h = roi.height, e = s64(sizeof(S)) * C;
+        const s64 scratch = 2 * w * s64(sizeof(D));
+        if (small(roi)) return filt::FilterLayout{0, scratch, (w + k - 1) * (h + k - 1) * e, 0, true};
+        return filt::FilterLayout{3 * r * (std::max(w, h) + k - 1) * e, scratch, 0, 0, true};
+    }
+
+    static V load(const S* p, __mmask16 q) {
+        if constexpr (std::is_same_v<S, f32>) return {_mm512_maskz_loadu_ps(q, p)};
+        else if constexpr (std::is_same_v<S, s16>) return {_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, p))};
+        else if constexpr (std::is_same_v<S, u16>) return {_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(q, p))};
+        else return {_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(q, p))};
+    }
+    static void store(D* p, __mmask16 q, V v) {
+        if constexpr (std::is_same_v<D, s16>) _mm256_mask_storeu_epi16(p, q, _mm512_cvtepi32_epi16(v.v));
+        else if constexpr (std::is_same_v<S, f32>) _mm512_mask_storeu_ps(p, q, v.v);
+        else _mm512_mask_storeu_ps(p, q, _mm512_cvtepi32_ps(v.v));
+    }
+
+    // Channel ch of the 16 pixels from p (3 x 16 interleaved elements, the first 3n read).
+    static V channel(const S* p, int n, int ch) {
+        const V a = load(p, first_lanes<16>(3 * n)), b = load(p + 16, first_lanes<16>(3 * n - 16)),
+                c = load(p + 32, first_lanes<16>(3 * n - 32));
+        const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_set1_epi32(3), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
+                                             _mm512_set1_epi32(ch));
+        const __mmask16 hi = _mm512_cmpge_epi32_mask(idx, _mm512_set1_epi32(32));
+        const __m512i idc = _mm512_sub_epi32(idx, _mm512_set1_epi32(32));
+        if constexpr (std::is_same_v<V, deriv::VF>)
+            return {_mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a.v, idx, b.v), hi, idc, c.v)};
+        else
+            return {_mm512_mask_permutexvar_epi32(_mm512_permutex2var_epi32(a.v, idx, b.v), hi, idc, c.v)};
+    }
+    // gx and gy of one channel of the 16 outputs from x (of n).
+    static void channel_components(const S* const* rows, int x, int n, int ch, V& gx, V& gy) {
+        V s[k], d[k];
+        const __mmask16 q = first_n<16>(n);
+        for (int j = 0; j < k; ++j) {
+            V c[k];
+            for (int i = 0; i < k; ++i)
+                c[i] = C == 1 ? load(rows[i] + x + j, q) : channel(rows[i] + C * (x + j), n, ch);
+            s[j] = M::s(c);
+            d[j] = M::d(c);
+        }
+        gx = M::gx(s);
+        gy = M::gy(d);
+    }
+    // Squared magnitudes and the strict comparison of the channel choice.
+    using Sq = std::conditional_t<std::is_same_v<S, u8>, __m512i, __m512>;
+    static __m512 as_float(V v) {
+        if constexpr (std::is_same_v<V, deriv::VF>) return v.v;
+        else return _mm512_cvtepi32_ps(v.v);
+    }
+    static Sq square(V gx, V gy) {
+        if constexpr (std::is_same_v<S, u8>)
+            return _mm512_add_epi32(_mm512_mullo_epi32(gx.v, gx.v), _mm512_mullo_epi32(gy.v, gy.v));
+        else {
+            const __m512 fx = as_float(gx), fy = as_float(gy);
+            return _mm512_fmadd_ps(fx, fx, _mm512_mul_ps(fy, fy));
+        }
+    }
+    static __mmask16 greater(Sq a, Sq b) {
+        if constexpr (std::is_same_v<S, u8>) return _mm512_cmpgt_epi32_mask(a, b);
+        else return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ);
+    }
+    static V blend(__mmask16 k, V a, V b) {
+        if constexpr (std::is_same_v<V, deriv::VF>) return {_mm512_mask_blend_ps(k, a.v, b.v)};
+        else return {_mm512_mask_blend_epi32(k, a.v, b.v)};
+    }
+
+    // gx and gy of n outputs whose window rows start at rows[0 .. k) (column -r of the outputs).
+    static void components(const S* const* rows, D* gx, D* gy, int n) {
+        for (int x = 0; x < n; x += 16) {
+            const __mmask16 q = first_n<16>(n - x);
+            V ax, ay;
+            channel_components(rows, x, n - x, 0, ax, ay);
+            if constexpr (C == 3) {
+                Sq m = square(ax, ay);
+                for (int ch = 1; ch < 3; ++ch) {
+                    V bx, by;
+                    channel_components(rows, x, n - x, ch, bx, by);
+                    const Sq mb = square(bx, by);
+                    const __mmask16 take = greater(mb, m);
+                    ax = blend(take, ax, bx);
+                    ay = blend(take, ay, by);
+                    if constexpr (std::is_same_v<S, u8>) m = _mm512_mask_blend_epi32(take, m, mb);
+                    else m = _mm512_mask_blend_ps(take, m, mb);
+                }
+            }
+            store(gx + x, q, ax);
+            store(gy + x, q, ay);
+        }
+    }
+
+    static void out(const S* win, s64 wstep, Out o, s64, int W, int H, const filt::Geometry&,
+                    void* scratch) {
+        const int mask = o.mask();
+        D* const sx = static_cast<D*>(scratch);
+        D* const sy = sx + W;
+        for (int y = 0; y < H; ++y) {
+            const S* rows[k];
+            for (int i = 0; i < k; ++i) rows[i] = row_at(win, wstep, y + i);
+            D* gx = (mask & OutGx) ? row_at(o.gx, o.gxs, y) : sx;
+            D* gy = (mask & OutGy) ? row_at(o.gy, o.gys, y) : sy;
+            components(rows, gx, gy, W);
+            if (mask & OutMag) {
+                D* m = row_at(o.mag, o.ms, y);
+                if (o.norm == NormKindL1) l1_row(gx, gy, m, W);
+                else l2_row(gx, gy, m, W);
+            }
+            if (mask & OutAngle) angle_row(gy, gx, row_at(o.ang, o.as, y), W);
+        }
+    }
+};
+
+// --- Entries -------------------------------------------------------------------------------------
+
+enum class Family { Prewitt, Scharr, Sobel };
+
+template <class T>
+constexpr int kStepMask = int(sizeof(T)) - 1;
+
+// Bytes of the work buffer: channels x (the longer side + k - 1) x R source elements, R the rows
+// of the largest bordered copy (the whole region below 4 or 8 pixels, else a strip of 3r), and
+// two rows of components.
+inline s64 buffer_bytes(ImageSize roi, bool five, int srcBytes, int dstBytes, int channels) {
+    const s64 w = roi.width, h = roi.height, k = five ? 5 : 3, T = five ? 8 : 4;
+    const s64 mn = std::min(w, h), mx = std::max(w, h);
+    const s64 R = mn < T ? k - 1 + mn : k - 1 + k / 2;
+    return channels * (mx + k - 1) * R * srcBytes + 2 * w * dstBytes;
+}
+
+// The checks every gradient-vector entry makes, in their order.
+template <class S, class D>
+StatusCode params(const S* src, int ss, const D* gx, int gxs, const D* gy, int gys, const D* mag,
+                  int ms, const f32* ang, int as, ImageSize roi, NormType norm, BorderType border,
+                  const u8* buf) {
+    if (!filt::border_word_ok(border)) return StatusBadBorder;
+    if (!src) return StatusNullPointer;
+    if (ss < 1) return StatusBadStep;
+    if (ss & kStepMask<S>) return StatusStepNotMultiple;
+    if (!buf) return StatusNullPointer;
+    const auto step = [](int s, int m) { return s < 1 ? StatusBadStep : (s & m) ? StatusStepNotMultiple : StatusOk; };
+    if (gx)
+        if (StatusCode st = step(gxs, kStepMask<D>)) return st;
+    if (gy)
+        if (StatusCode st = step(gys, kStepMask<D>)) return st;
+    if (mag) {
+        if (StatusCode st = step(ms, kStepMask<D>)) return st;
+        if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
+    }
+    if (ang)
+        if (StatusCode st = step(as, 3)) return st;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    return StatusOk;
+}
+
+template <class M, int C, class S>
+StatusCode run(const S* src, int ss, Outs<OutElem<S>> o, ImageSize roi, BorderType border,
+               const S* values, u8* buf) {
+    using K = Kernel<M, S, C>;
+    constexpr int k = K::k;
+    return filt::BorderedDriver<K>::filter(src, ss, o, 0, roi,
+                                           filt::Geometry::centred(ImageSize{k, k}), border,
+                                           values, buf);
+}
+
+// After the validator (and, for three channels, the test of the border values): the mask, the
+// work size, then the driver with the mask's kernel.
+template <Family F, int C, class S, class D>
+StatusCode vector_run(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* mag, int ms,
+                      f32* ang, int as, ImageSize roi, MaskCode mask, NormType norm,
+                      BorderType border, const S* values, u8* buf) {
+    if (mask != Mask3x3 && !(F == Family::Sobel && mask == Mask5x5)) return StatusBadMaskSize;
+    const bool five = mask == Mask5x5;
+    if (!fits31(buffer_bytes(roi, five, int(sizeof(S)), int(sizeof(D)), C))) return StatusSizeOverflow;
+    const Outs<D> o{gx, gxs, gy, gys, mag, ms, ang, as, norm};
+    if constexpr (F == Family::Prewitt) return run<Prewitt, C>(src, ss, o, roi, border, values, buf);
+    else if constexpr (F == Family::Scharr)
+        return run<std::conditional_t<C == 1, Scharr, ScharrC3>, C>(src, ss, o, roi, border, values, buf);
+    else if (five) return run<Sobel5, C>(src, ss, o, roi, border, values, buf);
+    else return run<Sobel3, C>(src, ss, o, roi, border, values, buf);
+}
+
+template <Family F, class S, class D = OutElem<S>>
+StatusCode vector_c1(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* mag, int ms, f32* ang,
+                     int as, ImageSize roi, MaskCode mask, NormType norm, BorderType border,
+                     S value, u8* buf) {
+    if (StatusCode st = params(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, norm, border, buf))
+        return st;
+    return vector_run<F, 1>(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, mask, norm, border,
+                            &value, buf);
+}
+
+template <Family F, class S, class D = OutElem<S>>
+StatusCode vector_c3(const S* src, int ss, D* gx, int gxs, D* gy, int gys, D* mag, int ms, f32* ang,
+                     int as, ImageSize roi, MaskCode mask, NormType norm, BorderType border,
+                     const S* values, u8* buf) {
+    if (StatusCode st = params(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, norm, border, buf))
+        return st;
+    if (!values) return StatusNullPointer;
+    return vector_run<F, 3>(src, ss, gx, gxs, gy, gys, mag, ms, ang, as, roi, mask, norm, border,
+                            values, buf);
+}
+
+// The Sobel magnitude filter: its own checks, then the Sobel gradient with the magnitude alone.
+template <class S, class D>
+StatusCode sobel_filter(const S* src, int ss, D* dst, int ds, ImageSize roi, MaskCode mask,
+                        NormType norm, BorderType border, S value, u8* buf) {
+    if (!src || !dst || !buf) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if ((ss & kStepMask<S>) | (ds & kStepMask<D>)) return StatusStepNotMultiple;
+    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
+    if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
+    const unsigned u = unsigned(border);
+    if (u > filt::kBorderWordMax) return StatusBadBorder;
+    if (u != unsigned(BorderAllInMemory) && filt::border_kind(border) != BorderReplicate &&
+        filt::border_kind(border) != BorderConstant)
+        return StatusBadBorder;
+    return vector_c1<Family::Sobel, S, D>(src, ss, nullptr, 0, nullptr, 0, dst, ds, nullptr, 0, roi,
+                                          mask, norm, border, value, buf);
+}
+
+// --- Buffer-size queries ---------------------------------------------------------------------------
+
+inline int elem_bytes(int type) { return type == DataType8u ? 1 : type == DataType32f ? 4 : 2; }
+
+inline StatusCode store_size(s64 size, int* p) {
+    if (!fits31(size)) {
+        *p = 0;
+        return StatusSizeOverflow;
+    }
+    *p = int(size);
+    return StatusOk;
+}
+
+inline StatusCode vector_buffer_size(ImageSize roi, MaskCode mask, DataTypeCode type, int channels,
+                                     int* p) {
+    if (!p) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
+    if (type != DataType8u && type != DataType16u && type != DataType16s && type != DataType32f)
+        return StatusBadDataType;
+    if (channels != 1 && channels != 3) return StatusBadChannelCount;
+    return store_size(buffer_bytes(roi, mask == Mask5x5, elem_bytes(type),
+                                   type == DataType8u ? 2 : 4, channels),
+                      p);
+}
+
+inline StatusCode sobel_buffer_size(ImageSize roi, MaskCode mask, NormType norm, DataTypeCode st,
+                                    DataTypeCode dt, int channels, int* p) {
+    if (mask != Mask3x3 && mask != Mask5x5) return StatusBadMaskSize;
+    if (norm != NormKindL1 && norm != NormKindL2) return StatusBadArgument;
+    const bool pair = (st == DataType8u && dt == DataType16s) ||
+                      (dt == DataType32f && (st == DataType16s || st == DataType16u || st == DataType32f));
+    if (!pair) return StatusBadDataType;
+    if (channels != 1) return StatusBadChannelCount;
+    return vector_buffer_size(roi, mask, st, 1, p);
+}
+
+}  // namespace zot::grad
