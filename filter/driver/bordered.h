@@ -480,8 +480,8 @@ struct BorderedDriver {
                 if (StatusCode st = build(at(src, sstep, tbX, rh - 2), ImageSize{tbW, 2}, s, BW, 2,
                                           0, tbLeft))
                     return st;
-                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - 2), rw, 1});
-                emit(Band{s, s64(BW) * P, at(dst, dstep, 0, rh - 1), rw, 1});
+                emit(Band{s, s64(BW) * P, oat(dst, dstep, 0, rh - 2), rw, 1});
+                emit(Band{s, s64(BW) * P, oat(dst, dstep, 0, rh - 1), rw, 1});
                 rowsBottom = 2;
             } else if (!inB) {
                 const int bh = (mirror && g.ay == 0) ? g.ry + 1 : g.ry;
@@ -531,8 +531,8 @@ struct BorderedDriver {
             if (!inR && MirrorPairs<K>::value && mirror && g.ax == 0 && g.rx == 1) {
                 T* s = strip(BHs * slots.right);
                 copy(at(src, sstep, rw - 2, rowOffset), s, 2, sh);
-                emit(Band{s, s64(2) * P, at(dst, dstep, rw - 2, rowsTop), 1, rows});
-                emit(Band{s, s64(2) * P, at(dst, dstep, rw - 1, rowsTop), 1, rows});
+                emit(Band{s, s64(2) * P, oat(dst, dstep, rw - 2, rowsTop), 1, rows});
+                emit(Band{s, s64(2) * P, oat(dst, dstep, rw - 1, rowsTop), 1, rows});
             } else if (!inR) {
                 const int bw = (mirror && g.ax == 0) ? g.rx + 1 : g.rx;
                 const int swid = c + 2 * g.rx;
