@@ -1212,3 +1212,43 @@ GROUPS += [
               "image/stats/sad.h"),
           row("zotiSAD", "C1R", SAD_ARGS, "zot::stats::sad_32f($args)", "image/stats/sad.h")),
 ]
+
+# Adaptive thresholds of one-channel 8u images.
+ADAPT = "filter/adaptive/adaptive.h"
+ADAPT_R = "const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize"
+ADAPT_IR = "zot8u* pSrcDst, int srcDstStep, ImageSize roiSize"
+ADAPT_TAIL = ("zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue")
+ADAPT_QUERY = "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels"
+GROUPS += [
+    group("filter_adaptive.h",
+          "Adaptive thresholds: a pixel becomes valGT when it is greater than the mean of its "
+          "centred odd square window minus delta (box: the plain mean, decided exactly as "
+          "m^2 s > S - ceil(m^2 delta), the product in single precision; Gauss: the separable "
+          "weighted mean of the specification's taps in single precision, rows first), else valLE; "
+          "a NaN delta gives valLE. Borders: replicate (1) or constant (6) with any in-memory "
+          "sides, or 0xF0. delta > 255 fills with valGT, delta <= -255 with valLE, a 1x1 mask "
+          "with valGT when delta > 0. C1R with the source equal to the destination and equal "
+          "steps is the in-place form. Checks: pointers (-8), size (-6), mask (-33, box), border "
+          "(-225), specification (-17, Gauss); a work buffer beyond 31 bits is refused (-232, "
+          "the size queries write 0).",
+          row("zotiThresholdAdaptiveBoxGetBufferSize", "", ADAPT_QUERY + ", int* pBufferSize",
+              "zot::adapt::box_buffer_size($args)", ADAPT),
+          row("zotiThresholdAdaptiveBox", "C1R",
+              ADAPT_R + ", ImageSize maskSize, " + ADAPT_TAIL + ", zot8u* pBuffer",
+              "zot::adapt::box_r($args)", ADAPT),
+          row("zotiThresholdAdaptiveBox", "C1IR",
+              ADAPT_IR + ", ImageSize maskSize, " + ADAPT_TAIL + ", zot8u* pBuffer",
+              "zot::adapt::box_ir($args)", ADAPT),
+          row("zotiThresholdAdaptiveGaussGetBufferSize", "",
+              ADAPT_QUERY + ", int* pSpecSize, int* pBufferSize",
+              "zot::adapt::gauss_buffer_size($args)", ADAPT),
+          row("zotiThresholdAdaptiveGaussInit", "",
+              ADAPT_QUERY + ", AdaptiveGaussSpec* pSpec, zot32f sigma",
+              "zot::adapt::gauss_init($args)", ADAPT),
+          row("zotiThresholdAdaptiveGauss", "C1R",
+              ADAPT_R + ", " + ADAPT_TAIL + ", const AdaptiveGaussSpec* pSpec, zot8u* pBuffer",
+              "zot::adapt::gauss_r($args)", ADAPT),
+          row("zotiThresholdAdaptiveGauss", "C1IR",
+              ADAPT_IR + ", " + ADAPT_TAIL + ", const AdaptiveGaussSpec* pSpec, zot8u* pBuffer",
+              "zot::adapt::gauss_ir($args)", ADAPT)),
+]

@@ -37,6 +37,20 @@
 //   static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring,
 //                  WB wb);
 //
+// A kernel whose out() may run in place (it reads every source row of an output row's window
+// before it writes that row, and reads no row above the one it writes) declares
+//
+//   static constexpr bool kOutInPlace = true;
+//
+// and needs no in(): in place, each band is then filtered from its strip into a results area (the
+// layout's saved-row area, the bands' pixels one after another), one strip at a time at the start
+// of the strip area; then the inner block is filtered over itself by out() and the bands' results
+// are copied into the image.
+//
+// The driver calls out() and in() through a kernel object (filter's last argument), so a kernel
+// may carry the parameters of one call (offsets, output values, taps); a kernel of static
+// functions is default-constructed.
+//
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
 // filter/driver/access.h). The border strips come from the border builders' internal templates,
@@ -46,6 +60,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 #include "image/border/border_kernels.h"
 #include "vector/rules.h"
@@ -209,6 +224,12 @@ struct Strips {
     }
 };
 
+// True when a kernel class declares kOutInPlace (see above).
+template <class K, class = void>
+struct out_in_place : std::false_type {};
+template <class K>
+struct out_in_place<K, std::void_t<decltype(K::kOutInPlace)>> : std::bool_constant<K::kOutInPlace> {};
+
 // --- The driver --------------------------------------------------------------------------------
 
 template <class K>
@@ -226,7 +247,8 @@ struct BorderedDriver {
     // sizes, mask, border word, border value, buffer size). vals: the border value (C elements,
     // three for alpha layouts). src == dst filters in place with the destination step.
     static StatusCode filter(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi,
-                             const Geometry& g, BorderType border, const T* vals, u8* buf) {
+                             const Geometry& g, BorderType border, const T* vals, u8* buf,
+                             const K& kern = K{}) {
         const int rw = roi.width, rh = roi.height;
         if ((rw <= g.mw || rh <= g.mh) && !all_in_memory(border)) {
             // Small region: the whole source with its border, then filtered as if all in memory.
@@ -244,31 +266,37 @@ struct BorderedDriver {
                                          ImageSize{BW, BH}, inT ? 0 : g.ay, inL ? 0 : g.ax, vals))
                 return st;
             return run(at(static_cast<const T*>(copy), cstep, g.ax, g.ay), cstep, dst, ds, roi, g,
-                       BorderAllInMemory, vals, buf, false);
+                       BorderAllInMemory, vals, buf, false, kern);
         }
         if (static_cast<const void*>(src) == static_cast<const void*>(dst))
-            return run(dst, ds, dst, ds, roi, g, border, vals, buf, true);
-        return run(src, ss, dst, ds, roi, g, border, vals, buf, false);
+            return run(dst, ds, dst, ds, roi, g, border, vals, buf, true, kern);
+        return run(src, ss, dst, ds, roi, g, border, vals, buf, false, kern);
     }
 
     // The inner block and the edge bands; src == dst with inplace selects the in-place order.
     static StatusCode run(const T* src, s64 sstep, T* dst, s64 dstep, ImageSize roi,
                           const Geometry& g, BorderType border, const T* vals, u8* buf,
-                          bool inplace) {
+                          bool inplace, const K& kern = K{}) {
         const int rw = roi.width, rh = roi.height;
         const Regions R(buf, K::layout(roi, g), inplace);
         u8* const colsum = R.scratch;
         u8* const ring = R.saved;  // in place: the ring of saved rows or the region copy
+        // In place by results (kOutInPlace): the strips one at a time, the bands' results saved.
+        const bool byResults = inplace && out_in_place<K>::value;
+        const bool saveStrips = inplace && !byResults;
 
         // Finished rows of the in-place kernel go into the image through the image copy.
         auto writeback = [dstep](int w) {
             return [dstep, w](const T* s, int ringPitch, T* d) { S::copy(s, ringPitch, d, dstep, w, 1); };
         };
         if (all_in_memory(border)) {
-            if (inplace)
-                K::in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
-            else
-                K::out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, g, colsum);
+            if constexpr (!out_in_place<K>::value) {
+                if (inplace) {
+                    kern.in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
+                    return StatusOk;
+                }
+            }
+            kern.out(at(src, sstep, -g.ax, -g.ay), sstep, dst, dstep, rw, rh, g, colsum);
             return StatusOk;
         }
         const int kind = border_kind(border);
@@ -302,21 +330,35 @@ struct BorderedDriver {
         };
         Band bands[4];
         int nb = 0;
+        struct Result {
+            const T* res;
+            T* dst;
+            int w, h;
+        };
+        Result results[4];
+        int nr = 0;
+        T* nextResult = reinterpret_cast<T*>(ring);
         const StripSlots slots(g);
         const s64 BHs = s64(rh) + g.mh - 1;
         u8* next = R.strips;
         auto strip = [&](s64 pixels) {
             T* s = reinterpret_cast<T*>(next);
-            if (inplace) next += pixels * P;
+            if (saveStrips) next += pixels * P;
             return s;
         };
         // Out of place each band is filtered as soon as its strip is built.
         auto emit = [&](const Band& b) {
             if (b.w < 1 || b.h < 1) return;
-            if (inplace)
+            if (saveStrips) {
                 bands[nb++] = b;
-            else
-                K::out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
+            } else if (byResults) {
+                T* res = nextResult;
+                nextResult += s64(b.w) * b.h * C;
+                kern.out(b.win, b.wstep, res, s64(b.w) * P, b.w, b.h, g, colsum);
+                results[nr++] = Result{res, b.dst, b.w, b.h};
+            } else {
+                kern.out(b.win, b.wstep, b.dst, dstep, b.w, b.h, g, colsum);
+            }
         };
         auto build = [&](const T* s, ImageSize ss, T* d, int dw, int dh, int top, int left) {
             return S::build(kind, s, sstep, ss, d, s64(dw) * P, ImageSize{dw, dh}, top, left, vals);
@@ -326,7 +368,7 @@ struct BorderedDriver {
         // The strips' sizes follow from arguments the entry has checked, so the builders do not
         // fail; a failure would still be returned (out of place after the inner block).
         if (!inplace)
-            K::out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
+            kern.out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
 
         // Top.
         int rowsTop = 0, rowOffset = 0;
@@ -341,7 +383,7 @@ struct BorderedDriver {
                 emit(Band{s, s64(BW) * P, dst, rw, g.ay});
                 rowsTop = g.ay;
             } else {
-                if (inplace) {
+                if (saveStrips) {
                     const int sh = g.ay + g.mh - 1;
                     T* s = strip(s64(BW) * slots.top);
                     copy(at(src, sstep, 0, -g.ay), s, rw, sh);
@@ -368,7 +410,7 @@ struct BorderedDriver {
             } else {
                 const int sh = g.mh - 1 + g.ry;
                 const T* from = at(src, sstep, 0, rh - g.ay - g.ry);
-                if (inplace) {
+                if (saveStrips) {
                     T* s = strip(s64(BW) * slots.bottom);
                     copy(from, s, rw, sh);
                     emit(Band{s, s64(rw) * P, at(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
@@ -390,7 +432,7 @@ struct BorderedDriver {
                                           swid, sh, 0, g.ax))
                     return st;
                 emit(Band{s, s64(swid) * P, d, g.ax, rows});
-            } else if (inplace) {
+            } else if (saveStrips) {
                 const int swid = g.ax + g.mw - 1;
                 T* s = strip(BHs * slots.left);
                 copy(at(src, sstep, -g.ax, rowOffset), s, swid, sh);
@@ -413,7 +455,7 @@ struct BorderedDriver {
                 const int swid = g.mw - 1 + g.rx;
                 const T* from = at(src, sstep, rw - g.ax - g.rx, rowOffset);
                 T* d = at(dst, dstep, rw - g.rx, rowsTop);
-                if (inplace) {
+                if (saveStrips) {
                     T* s = strip(BHs * slots.right);
                     copy(from, s, swid, sh);
                     emit(Band{s, s64(swid) * P, d, g.rx, rows});
@@ -423,6 +465,14 @@ struct BorderedDriver {
             }
         }
         if (!inplace) return StatusOk;
+        if constexpr (out_in_place<K>::value) {
+            // The inner block over itself, then the bands' results.
+            kern.out(src, sstep, at(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
+            for (int i = 0; i < nr; ++i)
+                S::copy(results[i].res, s64(results[i].w) * P, results[i].dst, dstep, results[i].w,
+                        results[i].h);
+            return StatusOk;
+        } else {
 
         // In place: the inner block over itself (or from a copy of a region too small for the
         // in-place kernel), then the bands from their saved strips.
@@ -430,14 +480,15 @@ struct BorderedDriver {
         if (small) {
             T* copyp = reinterpret_cast<T*>(ring);
             S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
-            K::out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
+            kern.out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
         } else {
-            K::in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
+            kern.in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
         }
         for (int i = 0; i < nb; ++i)
-            K::out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, g,
-                   colsum);
+            kern.out(bands[i].win, bands[i].wstep, bands[i].dst, dstep, bands[i].w, bands[i].h, g,
+                     colsum);
         return StatusOk;
+        }
     }
 };
 
