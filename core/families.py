@@ -1252,3 +1252,30 @@ GROUPS += [
               ADAPT_IR + ", " + ADAPT_TAIL + ", const AdaptiveGaussSpec* pSpec, zot8u* pBuffer",
               "zot::adapt::gauss_ir($args)", ADAPT)),
 ]
+
+# Decimation and deinterlacing of one-channel 8u images.
+DECIM = "filter/decimate/decimate.h"
+DECIM_ARGS = ("const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, zot8u* pDst, int dstStep, "
+              "DecimationFraction fraction")
+GROUPS += [
+    group("filter_adaptive.h",
+          "Polyphase decimation: Row reduces the width, Column the height, by the fraction of "
+          "code 0 to 4 (1/2, 3/5, 2/3, 7/10, 3/4; reduced length floor(n / m) x o); each output is "
+          "a weighted sum of 7 to 10 source pixels with integer taps in units of 1/256, +128, "
+          "shifted right by 8 and clamped to 0 .. 255. No border: the taps read up to four pixels "
+          "before the region and four past its last whole group from the caller's image. Checks: "
+          "pointers (-8), steps below 1 (-14), size (-6), code (-212).",
+          row("zotiDecimateFilterRow", "C1R", DECIM_ARGS, "zot::decim::decimate<true>($args)", DECIM),
+          row("zotiDecimateFilterColumn", "C1R", DECIM_ARGS, "zot::decim::decimate<false>($args)",
+              DECIM)),
+    group("filter_adaptive.h",
+          "Deinterlacing: even rows are copied; odd row y becomes (7 (a + b) + R(y - 3) + R(y + 3) "
+          "+ d + 8) >> 4 with a, b the rows above and below and d = 8 R(y) - 4 R(y - 2) - "
+          "4 R(y + 2), limited to [min(a, b), max(a, b)] where |d| < threshold, then clamped to "
+          "0 .. 255; rows outside the frame are the nearest rows of the same parity. Checks: "
+          "pointers (-8), width below 1 or height odd or below 8 (-6). Source and destination must "
+          "not overlap.",
+          row("zotiDeinterlaceFilterCAVT", "C1R",
+              "const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, zot16u threshold, ImageSize roiSize",
+              "zot::decim::deinterlace($args)", DECIM)),
+]

@@ -31,6 +31,22 @@ StatusCode zotiThresholdAdaptiveGauss_8u_C1R(const zot8u* pSrc, int srcStep, zot
 StatusCode zotiThresholdAdaptiveBox_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, ImageSize maskSize, zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
 StatusCode zotiThresholdAdaptiveGauss_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue, const AdaptiveGaussSpec* pSpec, zot8u* pBuffer);
 
+/* Polyphase decimation: Row reduces the width, Column the height, by the fraction of code 0 to 4
+   (1/2, 3/5, 2/3, 7/10, 3/4; reduced length floor(n / m) x o); each output is a weighted sum of 7
+   to 10 source pixels with integer taps in units of 1/256, +128, shifted right by 8 and clamped to
+   0 .. 255. No border: the taps read up to four pixels before the region and four past its last
+   whole group from the caller's image. Checks: pointers (-8), steps below 1 (-14), size (-6), code
+   (-212). */
+StatusCode zotiDecimateFilterColumn_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, zot8u* pDst, int dstStep, DecimationFraction fraction);
+StatusCode zotiDecimateFilterRow_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, zot8u* pDst, int dstStep, DecimationFraction fraction);
+
+/* Deinterlacing: even rows are copied; odd row y becomes (7 (a + b) + R(y - 3) + R(y + 3) + d + 8)
+   >> 4 with a, b the rows above and below and d = 8 R(y) - 4 R(y - 2) - 4 R(y + 2), limited to
+   [min(a, b), max(a, b)] where |d| < threshold, then clamped to 0 .. 255; rows outside the frame
+   are the nearest rows of the same parity. Checks: pointers (-8), width below 1 or height odd or
+   below 8 (-6). Source and destination must not overlap. */
+StatusCode zotiDeinterlaceFilterCAVT_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, zot16u threshold, ImageSize roiSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
