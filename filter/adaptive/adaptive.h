@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rules.h"
@@ -148,7 +149,7 @@ struct GaussKernel {
     static constexpr int C = 1;
     static constexpr bool A = false;
     static constexpr bool kOutInPlace = true;
-    const f32* taps;
+    const filt::Any<f32>* taps;  // a moved block may leave them misaligned
     f32 delta;
     u8 hi, lo;
 
@@ -156,7 +157,7 @@ struct GaussKernel {
 
     // h[x] from the row at column -r.
     void hpass(const u8* row, int W, int r, f32* h) const {
-        const f32* t = taps;
+        const filt::Any<f32>* t = taps;
         if (r == 1) {
             const f32 t0 = t[0], t1 = t[1];
             for (int x = 0; x < W; ++x)
@@ -186,7 +187,7 @@ struct GaussKernel {
         f32* T = ring + s64(m) * W;
         auto hrow = [&](int i) { return ring + s64(i % m) * W; };  // window row i
         for (int i = 0; i < m; ++i) hpass(row_at(win, ws, i), W, r, hrow(i));
-        const f32* t = taps;
+        const filt::Any<f32>* t = taps;
         const f32 nd = -delta;
         const u8 up = hi, low = lo;
         for (int y = 0; y < H; ++y) {
@@ -237,11 +238,16 @@ struct GaussHeader {
 };
 static_assert(sizeof(GaussHeader) == 32, "the taps follow a 32-byte header");
 
-inline GaussHeader* gauss_header(u8* block) { return reinterpret_cast<GaussHeader*>(block + block[0]); }
-inline const GaussHeader* gauss_header(const u8* block) {
-    return reinterpret_cast<const GaussHeader*>(block + block[0]);
+// The block's structure, read at any alignment: a block copied or moved after it was built may
+// leave it off its 8-byte boundary, and the taps are found after the header, not by its pointer.
+inline GaussHeader read_header(const u8* block) {
+    GaussHeader h;
+    std::memcpy(&h, block + block[0], sizeof h);
+    return h;
 }
-inline const f32* gauss_taps(const GaussHeader* h) { return reinterpret_cast<const f32*>(h + 1); }
+inline const filt::Any<f32>* gauss_taps(const u8* block) {
+    return reinterpret_cast<const filt::Any<f32>*>(block + block[0] + sizeof(GaussHeader));
+}
 
 // --- Entries -----------------------------------------------------------------------------------
 
@@ -262,7 +268,8 @@ inline void fill(u8* d, int ds, ImageSize roi, u8 v) {
 
 // The shortcuts and the driver, after the checks. taps null: the box form.
 inline StatusCode threshold(const u8* src, int ss, u8* dst, int ds, ImageSize roi, int m, f32 delta,
-                            u8 hi, u8 lo, BorderType border, u8 value, const f32* taps, u8* buf) {
+                            u8 hi, u8 lo, BorderType border, u8 value, const filt::Any<f32>* taps,
+                            u8* buf) {
     if (buffer_size(roi, m) < 0) return StatusSizeOverflow;
     if (delta > 255.0f) return fill(dst, ds, roi, hi), StatusOk;
     if (delta <= -255.0f) return fill(dst, ds, roi, lo), StatusOk;
@@ -297,13 +304,13 @@ inline StatusCode box_r(const u8* src, int ss, u8* dst, int ds, ImageSize roi, I
 }
 
 // The specification test: the mask side from the header, the taps after it.
-inline StatusCode gauss_spec(const AdaptiveGaussSpec* spec, int* m, const f32** taps) {
-    const GaussHeader* h = gauss_header(reinterpret_cast<const u8*>(spec));
-    if (h->id != kGaussId || h->dataType != 1 || h->channels != 1 || !(h->m & 1) || h->m < 1 ||
-        !h->taps)
+inline StatusCode gauss_spec(const AdaptiveGaussSpec* spec, int* m, const filt::Any<f32>** taps) {
+    const u8* block = reinterpret_cast<const u8*>(spec);
+    const GaussHeader h = read_header(block);
+    if (h.id != kGaussId || h.dataType != 1 || h.channels != 1 || !(h.m & 1) || h.m < 1 || !h.taps)
         return StatusSpecMismatch;
-    *m = h->m;
-    *taps = gauss_taps(h);
+    *m = h.m;
+    *taps = gauss_taps(block);
     return StatusOk;
 }
 
@@ -313,7 +320,7 @@ inline StatusCode gauss_ir(u8* img, int step, ImageSize roi, f32 delta, u8 hi, u
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (!border_ok(border)) return StatusBadBorder;
     int m;
-    const f32* taps;
+    const filt::Any<f32>* taps;
     if (StatusCode st = gauss_spec(spec, &m, &taps)) return st;
     return threshold(img, step, img, step, roi, m, delta, hi, lo, border, value, taps, buf);
 }
@@ -325,7 +332,7 @@ inline StatusCode gauss_r(const u8* src, int ss, u8* dst, int ds, ImageSize roi,
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (!border_ok(border)) return StatusBadBorder;
     int m;
-    const f32* taps;
+    const filt::Any<f32>* taps;
     if (StatusCode st = gauss_spec(spec, &m, &taps)) return st;
     return threshold(src, ss, dst, ds, roi, m, delta, hi, lo, border, value, taps, buf);
 }
@@ -364,7 +371,7 @@ inline StatusCode gauss_init(ImageSize roi, ImageSize mask, int dt, int ch, Adap
     const int m = mask.width, r = m / 2;
     const u8 d = u8(8 - (reinterpret_cast<std::uintptr_t>(block) & 7));
     block[0] = d;
-    GaussHeader* h = gauss_header(block);
+    GaussHeader* h = reinterpret_cast<GaussHeader*>(block + d);  // 8-byte aligned
     f32* taps = reinterpret_cast<f32*>(h + 1);
     if (!(sigma > 0.0f)) {
         const f32 t = std::fma(f32(m - 1), 0.5f, -1.0f);

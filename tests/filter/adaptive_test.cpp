@@ -64,8 +64,10 @@ std::vector<zot8u> box_reference(const Frame& f, int m, float delta, zot8u hi, z
 }
 
 // The taps of a specification block: after the offset byte and a 32-byte header.
-const float* spec_taps(const std::vector<unsigned char>& block) {
-    return reinterpret_cast<const float*>(block.data() + block[0] + 32);
+std::vector<float> spec_taps(const std::vector<unsigned char>& block, int m) {
+    std::vector<float> t(static_cast<size_t>(m));
+    std::memcpy(t.data(), block.data() + block[0] + 32, 4 * size_t(m));
+    return t;
 }
 
 // The rows-first orders: h the horizontal pass, then the vertical one (t[0] .. t[r]).
@@ -96,6 +98,7 @@ std::vector<unsigned char> make_spec(int m, float sigma) {
     EXPECT_EQ(zotiThresholdAdaptiveGaussInit({64, 64}, {m, m}, DataType8u, 1,
                                              reinterpret_cast<AdaptiveGaussSpec*>(block.data() + 1), sigma),
               0);
+    // The block moves one byte after it was built: its structure is then off its 8-byte boundary.
     block.erase(block.begin());
     return block;
 }
@@ -176,7 +179,8 @@ TEST(ThresholdAdaptive, GaussMatchesRowsFirstOrder) {
     int i = 0;
     for (const Geo& g : kSizes) {
         const auto spec = make_spec(g.m, (i & 1) ? 0.0f : 1.3f);
-        const float* t = spec_taps(spec);
+        const std::vector<float> taps = spec_taps(spec, g.m);
+        const float* t = taps.data();
         for (unsigned border : kBorders)
             for (bool inplace : {false, true}) {
                 const float delta = kDeltas[i++ % 7];
