@@ -53,6 +53,16 @@
 //
 // and equal source and destination pointers then take the out-of-place order.
 //
+// A kernel whose out() may run in place (it reads every source row of an output row's window
+// before it writes that row, and reads no row above the one it writes) declares
+//
+//   static constexpr bool kOutInPlace = true;
+//
+// and needs no in(): in place, each band is then filtered from its strip into the layout's extra
+// area (the bands' pixels one after another), one strip at a time at the start of the strip area;
+// then the inner block is filtered over itself by out() and the bands' results are copied into
+// the image (the kSaveBands order below, with out() for the inner block).
+//
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
 // filter/driver/access.h). The border strips come from the border builders' internal templates,
@@ -275,6 +285,12 @@ struct SavesBands : std::false_type {};
 template <class K>
 struct SavesBands<K, std::void_t<decltype(K::kSaveBands)>> : std::bool_constant<K::kSaveBands> {};
 
+// True when a kernel class declares kOutInPlace (see the header).
+template <class K, class = void>
+struct OutInPlace : std::false_type {};
+template <class K>
+struct OutInPlace<K, std::void_t<decltype(K::kOutInPlace)>> : std::bool_constant<K::kOutInPlace> {};
+
 // What out() writes to: by default one image of the element type (a T*). A kernel that writes
 // something else (several images, or another element type) names an output handle `Out` with
 // `Out at(s64 x, s64 y) const`, the handle moved to output pixel (x, y) of the region; out()
@@ -298,7 +314,8 @@ struct BorderedDriver {
     static constexpr bool A = K::A;
     static constexpr int P = C * int(sizeof(T));  // bytes per pixel
     using S = Strips<T, C, A>;
-    static constexpr bool SB = SavesBands<K>::value;
+    static constexpr bool OIP = OutInPlace<K>::value;
+    static constexpr bool SB = SavesBands<K>::value || OIP;
 
     static const T* at(const T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
     static T* at(T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
@@ -371,7 +388,7 @@ struct BorderedDriver {
             return [dstep, w](const T* s, int ringPitch, T* d) { S::copy(s, ringPitch, d, dstep, w, 1); };
         };
         if (all_in_memory(border)) {
-            if constexpr (kInPlaceForm) {
+            if constexpr (kInPlaceForm && !OIP) {
                 if (inplace) {
                     kern.in(dst, dstep, rw, rh, g, colsum, ring, writeback(rw));
                     return StatusOk;
@@ -563,6 +580,8 @@ struct BorderedDriver {
                 T* copyp = reinterpret_cast<T*>(ring);
                 S::copy(dst, dstep, copyp, s64(rw) * P, rw, rh);
                 kern.out(copyp, s64(rw) * P, inner, dstep, innerW, innerH, g, colsum);
+            } else if constexpr (OIP) {
+                kern.out(dst, dstep, inner, dstep, innerW, innerH, g, colsum);
             } else {
                 kern.in(inner, dstep, innerW, innerH, g, colsum, ring, writeback(innerW));
             }

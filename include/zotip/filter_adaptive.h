@@ -7,6 +7,48 @@
 extern "C" {
 #endif
 
+/* The specification of the Gaussian adaptive threshold, built by zotiThresholdAdaptiveGaussInit
+   in a caller block of zotiThresholdAdaptiveGaussGetBufferSize's specification size. */
+typedef struct AdaptiveGaussSpec AdaptiveGaussSpec;
+
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Adaptive thresholds: a pixel becomes valGT when it is greater than the mean of its centred odd
+   square window minus delta (box: the plain mean, decided exactly as m^2 s > S - ceil(m^2 delta),
+   the product in single precision; Gauss: the separable weighted mean of the specification's taps
+   in single precision, rows first), else valLE; a NaN delta gives valLE. Borders: replicate (1) or
+   constant (6) with any in-memory sides, or 0xF0. delta > 255 fills with valGT, delta <= -255 with
+   valLE, a 1x1 mask with valGT when delta > 0. C1R with the source equal to the destination and
+   equal steps is the in-place form. Checks: pointers (-8), size (-6), mask (-33, box), border
+   (-225), specification (-17, Gauss); a work buffer beyond 31 bits is refused (-232, the size
+   queries write 0). */
+StatusCode zotiThresholdAdaptiveBoxGetBufferSize(ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, int* pBufferSize);
+StatusCode zotiThresholdAdaptiveGaussGetBufferSize(ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, int* pSpecSize, int* pBufferSize);
+StatusCode zotiThresholdAdaptiveGaussInit(ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, AdaptiveGaussSpec* pSpec, zot32f sigma);
+StatusCode zotiThresholdAdaptiveBox_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, ImageSize maskSize, zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiThresholdAdaptiveGauss_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue, const AdaptiveGaussSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiThresholdAdaptiveBox_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, ImageSize maskSize, zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
+StatusCode zotiThresholdAdaptiveGauss_8u_C1IR(zot8u* pSrcDst, int srcDstStep, ImageSize roiSize, zot32f delta, zot8u valGT, zot8u valLE, BorderType borderType, zot8u borderValue, const AdaptiveGaussSpec* pSpec, zot8u* pBuffer);
+
+/* Polyphase decimation: Row reduces the width, Column the height, by the fraction of code 0 to 4
+   (1/2, 3/5, 2/3, 7/10, 3/4; reduced length floor(n / m) x o); each output is a weighted sum of 7
+   to 10 source pixels with integer taps in units of 1/256, +128, shifted right by 8 and clamped to
+   0 .. 255. No border: the taps read up to four pixels before the region and four past its last
+   whole group from the caller's image. Checks: pointers (-8), steps below 1 (-14), size (-6), code
+   (-212). */
+StatusCode zotiDecimateFilterColumn_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, zot8u* pDst, int dstStep, DecimationFraction fraction);
+StatusCode zotiDecimateFilterRow_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, zot8u* pDst, int dstStep, DecimationFraction fraction);
+
+/* Deinterlacing: even rows are copied; odd row y becomes (7 (a + b) + R(y - 3) + R(y + 3) + d + 8)
+   >> 4 with a, b the rows above and below and d = 8 R(y) - 4 R(y - 2) - 4 R(y + 2), limited to
+   [min(a, b), max(a, b)] where |d| < threshold, then clamped to 0 .. 255; rows outside the frame
+   are the nearest rows of the same parity. Checks: pointers (-8), width below 1 or height odd or
+   below 8 (-6). Source and destination must not overlap. */
+StatusCode zotiDeinterlaceFilterCAVT_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, zot16u threshold, ImageSize roiSize);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif

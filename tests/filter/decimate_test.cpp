@@ -1,0 +1,216 @@
+// Polyphase decimation against the tap table applied in int64 with round-half-up and clamping,
+// and against ramps whose outputs follow from the taps alone; deinterlacing against the odd-row
+// formula, with the edge rows stated by their own simplified forms.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+struct Ph {
+    int first;
+    std::vector<int> t;
+};
+struct Fr {
+    int o, m;
+    std::vector<Ph> ph;
+};
+// By code: 1/2, 3/5, 2/3, 7/10, 3/4.
+const Fr kFr[5] = {
+    {1, 2, {{-4, {2, -6, -15, 33, 114, 114, 33, -15, -6, 2}}}},
+    {3, 5, {{-4, {1, -2, -18, 49, 151, 92, -10, -9, 2}}, {-2, {2, -9, -10, 92, 151, 49, -18, -2, 1}},
+            {0, {1, -16, 13, 130, 130, 13, -16, 1}}}},
+    {2, 3, {{-3, {2, -18, 27, 163, 102, -16, -5, 1}}, {-2, {1, -5, -16, 102, 163, 27, -18, 2}}}},
+    {7, 10, {{-3, {3, -17, 25, 171, 94, -20, -1, 1}}, {-2, {1, -5, -15, 119, 160, 7, -13, 2}},
+             {0, {2, -21, 46, 180, 70, -22, 1}}, {1, {2, -9, -6, 141, 141, -6, -9, 2}},
+             {3, {1, -22, 70, 180, 46, -21, 2}}, {4, {2, -13, 7, 160, 119, -15, -5, 1}},
+             {5, {1, -1, -20, 94, 171, 25, -17, 3}}}},
+    {3, 4, {{-3, {2, -15, 22, 187, 81, -23, 2}}, {-2, {1, -4, -14, 145, 145, -14, -4, 1}},
+            {0, {2, -23, 81, 187, 22, -15, 2}}}},
+};
+
+// Source memory of n positions along the axis with kBefore before and the reach after the last
+// whole group: the reach ends at the last byte before an inaccessible page.
+constexpr int kBefore = 4;
+int reach_after(int n, const Fr& f) {  // positions past n the last whole group's taps read
+    const int groups = n / f.m;
+    int last = -1;
+    for (int j = 0; j < groups * f.o; ++j) {
+        const Ph& p = f.ph[size_t(j % f.o)];
+        last = std::max(last, (j / f.o) * f.m + p.first + int(p.t.size()) - 1);
+    }
+    return std::max(0, last - (n - 1));
+}
+
+int64_t ref_out(const Fr& f, int j, const std::function<int(int)>& src) {
+    const Ph& p = f.ph[size_t(j % f.o)];
+    int64_t S = 0;
+    for (size_t k = 0; k < p.t.size(); ++k) S += int64_t(p.t[k]) * src((j / f.o) * f.m + p.first + int(k));
+    // S / 256 rounded to nearest, halves up; negative sums give 0.
+    int64_t q = S >= 0 ? (S + 128) / 256 : -1;
+    return std::min<int64_t>(std::max<int64_t>(q, 0), 255);
+}
+
+TEST(Decimate, RowsAndColumnsMatchTaps) {
+    std::mt19937 rng(3801);
+    for (int code = 0; code < 5; ++code)
+        for (int n : {1, 9, 12, 17, 40, 67})
+            for (int other : {1, 3, 33}) {
+                const Fr& f = kFr[code];
+                const int after = reach_after(n, f), dn = (n / f.m) * f.o;
+                SCOPED_TRACE(testing::Message() << "code " << code << " n " << n << " other " << other);
+                // Row: rows of kBefore + n + after bytes.
+                {
+                    zt::Image<zot8u> s(kBefore + n + after, other);
+                    s.fill_random(rng, 0, 255);
+                    zt::Image<zot8u> d(std::max(dn, 1), other);
+                    d.fill(0x5A);
+                    ASSERT_EQ(zotiDecimateFilterRow_8u_C1R(s.row(0) + kBefore, s.step(), {n, other}, d.ptr(),
+                                                           d.step(), code),
+                              0);
+                    for (int y = 0; y < other; ++y)
+                        for (int j = 0; j < std::max(dn, 1); ++j) {
+                            const int want = j < dn ? int(ref_out(f, j, [&](int x) { return s.at(x + kBefore, y); }))
+                                                    : 0x5A;
+                            ASSERT_EQ(d.at(j, y), want) << j << "," << y;
+                        }
+                    EXPECT_TRUE(d.guards_intact());
+                }
+                // Column: kBefore + n + after rows.
+                {
+                    zt::Image<zot8u> s(other, kBefore + n + after);
+                    s.fill_random(rng, 0, 255);
+                    zt::Image<zot8u> d(other, std::max(dn, 1));
+                    d.fill(0x5A);
+                    ASSERT_EQ(zotiDecimateFilterColumn_8u_C1R(s.row(kBefore), s.step(), {other, n}, d.ptr(),
+                                                              d.step(), code),
+                              0);
+                    for (int j = 0; j < std::max(dn, 1); ++j)
+                        for (int x = 0; x < other; ++x) {
+                            const int want = j < dn ? int(ref_out(f, j, [&](int y) { return s.at(x, y + kBefore); }))
+                                                    : 0x5A;
+                            ASSERT_EQ(d.at(x, j), want) << x << "," << j;
+                        }
+                    EXPECT_TRUE(d.guards_intact());
+                }
+            }
+}
+
+// Value = position + 10 from position -4 on; the first outputs of each factor.
+TEST(Decimate, RampsFlatsAndSaturation) {
+    const std::vector<int> ramps[5] = {{11, 13, 15, 17},
+                                       {10, 12, 14, 15, 17, 19},
+                                       {10, 12, 13, 15},
+                                       {10, 12, 13, 15, 16, 17, 19, 20, 22, 23, 25, 26, 27, 29},
+                                       {10, 12, 13, 14, 16, 17}};
+    for (int code = 0; code < 5; ++code) {
+        const int n = 40;
+        std::vector<zot8u> row(kBefore + n + 8);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = zot8u(int(i) - kBefore + 10);
+        std::vector<zot8u> out(64, 0);
+        ASSERT_EQ(zotiDecimateFilterRow_8u_C1R(row.data() + kBefore, 64, {n, 1}, out.data(), 64, code), 0);
+        for (size_t j = 0; j < ramps[code].size(); ++j) EXPECT_EQ(out[j], ramps[code][j]) << code << " " << j;
+        for (int v : {0, 1, 128, 255}) {
+            std::vector<zot8u> flat(kBefore + n + 8, zot8u(v)), o(64, 7);
+            ASSERT_EQ(zotiDecimateFilterColumn_8u_C1R(flat.data() + kBefore, 1, {1, n}, o.data(), 1, code), 0);
+            const int dn = (n / kFr[code].m) * kFr[code].o;
+            for (int j = 0; j < dn; ++j) EXPECT_EQ(o[size_t(j)], v);
+            EXPECT_EQ(o[size_t(dn)], 7);
+        }
+    }
+    // 7/10 phase 1 (positions -2 .. 5): 255 under the positive taps, 0 under the negative ones.
+    const int t[] = {1, -5, -15, 119, 160, 7, -13, 2};
+    for (bool positive : {true, false}) {
+        std::vector<zot8u> row(32, 0);
+        for (int k = 0; k < 8; ++k) row[size_t(kBefore - 2 + k)] = (t[k] > 0) == positive ? 255 : 0;
+        std::vector<zot8u> out(8, 9);
+        ASSERT_EQ(zotiDecimateFilterRow_8u_C1R(row.data() + kBefore, 32, {10, 1}, out.data(), 8, 3), 0);
+        EXPECT_EQ(out[1], positive ? 255 : 0);
+    }
+}
+
+TEST(Decimate, Checks) {
+    zot8u s[64] = {}, d[64] = {};
+    EXPECT_EQ(zotiDecimateFilterRow_8u_C1R(nullptr, 1, {1, 1}, d, 1, 9), -8);
+    EXPECT_EQ(zotiDecimateFilterColumn_8u_C1R(s + 8, 1, {1, 1}, nullptr, 1, 9), -8);
+    EXPECT_EQ(zotiDecimateFilterRow_8u_C1R(s + 8, 0, {0, 1}, d, 1, 0), -14);
+    EXPECT_EQ(zotiDecimateFilterRow_8u_C1R(s + 8, 1, {1, 1}, d, 0, 0), -14);
+    EXPECT_EQ(zotiDecimateFilterColumn_8u_C1R(s + 8, 1, {0, 1}, d, 1, 9), -6);
+    EXPECT_EQ(zotiDecimateFilterColumn_8u_C1R(s + 8, 1, {1, -1}, d, 1, 9), -6);
+    for (int code : {-1, 5, 1 << 30}) EXPECT_EQ(zotiDecimateFilterRow_8u_C1R(s + 8, 1, {1, 1}, d, 1, code), -212);
+    // Shorter than one group: nothing read or written.
+    d[0] = 77;
+    EXPECT_EQ(zotiDecimateFilterRow_8u_C1R(s + 8, 1, {1, 1}, d, 1, 0), 0);
+    EXPECT_EQ(zotiDecimateFilterRow_8u_C1R(s + 8, 16, {9, 1}, d, 16, 3), 0);
+    EXPECT_EQ(d[0], 77);
+}
+
+// --- Deinterlacing ---------------------------------------------------------------------------
+
+int clamp255(int64_t v) { return int(std::min<int64_t>(std::max<int64_t>(v, 0), 255)); }
+int64_t floor16(int64_t v) { return v >= 0 ? v / 16 : -((-v + 15) / 16); }
+
+// Odd row y, column x, of an h-row frame R.
+int deint_ref(const std::function<int64_t(int)>& R, int y, int h, int64_t thr) {
+    int64_t a, b, d, p;
+    if (y == 1) {
+        a = R(0), b = R(2), d = 4 * (R(1) - R(3));
+        p = floor16(7 * (R(0) + R(2)) + R(0) + R(4) + d + 8);
+    } else if (y == h - 3) {
+        a = R(h - 4), b = R(h - 2), d = 8 * R(h - 3) - 4 * R(h - 5) - 4 * R(h - 1);
+        p = floor16(7 * (a + b) + R(h - 6) + R(h - 2) + d + 8);
+    } else if (y == h - 1) {
+        a = b = R(h - 2), d = 4 * (R(h - 1) - R(h - 3));
+        p = floor16(15 * R(h - 2) + R(h - 4) + d + 8);
+    } else {
+        a = R(y - 1), b = R(y + 1), d = 8 * R(y) - 4 * R(y - 2) - 4 * R(y + 2);
+        p = floor16(7 * (a + b) + R(y - 3) + R(y + 3) + d + 8);
+    }
+    if ((d < 0 ? -d : d) < thr) p = std::max(std::min(p, std::max(a, b)), std::min(a, b));
+    return clamp255(p);
+}
+
+TEST(Deinterlace, MatchesFormulaAndEdgeRows) {
+    std::mt19937 rng(3802);
+    for (int h : {8, 10, 16})
+        for (int w : {1, 31, 32, 33, 70})
+            for (int thr : {0, 1, 100, 1020, 1021, 2040, 2041, 40000})
+                for (int pattern = 0; pattern < 3; ++pattern) {
+                    zt::Image<zot8u> s(w, h), d(w, h);
+                    if (pattern == 0) s.fill_random(rng, 0, 255);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            if (pattern == 1) s.at(x, y) = (y & 1) ? 255 : 0;
+                            if (pattern == 2) s.at(x, y) = (rng() & 1) ? 255 : 0;  // extremes
+                        }
+                    ASSERT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), zot16u(thr),
+                                                               {w, h}),
+                              0);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const int want =
+                                (y & 1) ? deint_ref([&](int k) { return int64_t(s.at(x, k)); }, y, h, thr) : s.at(x, y);
+                            ASSERT_EQ(d.at(x, y), want) << "h " << h << " w " << w << " thr " << thr << " at "
+                                                        << x << "," << y;
+                            if (pattern == 1 && (y & 1)) ASSERT_EQ(d.at(x, y), 0);
+                        }
+                    EXPECT_TRUE(d.guards_intact());
+                }
+}
+
+TEST(Deinterlace, Checks) {
+    zot8u s[64] = {}, d[64] = {};
+    EXPECT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(nullptr, 1, d, 1, 0, {0, 6}), -8);
+    EXPECT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(s, 1, nullptr, 1, 0, {1, 8}), -8);
+    for (ImageSize r : {ImageSize{1, 6}, ImageSize{1, 9}, ImageSize{1, -2}, ImageSize{0, 8}})
+        EXPECT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(s, 1, d, 1, 0, r), -6) << r.width << "x" << r.height;
+    for (zot8u v : d) EXPECT_EQ(v, 0);
+}
+
+}  // namespace
