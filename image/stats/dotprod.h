@@ -164,13 +164,15 @@ struct FloatDotOp {
     static constexpr int E = C == 3 ? 12 : 16;
     s64 m;             // first element of the remainder columns (32f)
     // The main lanes (32f C3: m0, m1 the first four pixels of eight, m2, m3 the last four) and
-    // the remainder lanes.
-    __m512d m0, m1, m2, m3, r0, r1;
+    // the remainder lanes. A plain vector type, not __m512d: stores to a type that may alias
+    // anything keep the compiler from holding the lanes in registers across the row loop.
+    using Acc = double __attribute__((vector_size(64)));
+    Acc m0, m1, m2, m3, r0, r1;
 
     explicit FloatDotOp(s64 w) {
         const s64 g = !kFloat ? 0 : C == 1 ? 16 : C == 3 ? 8 : 4;
         m = g ? w / g * g * C : w * C;
-        m0 = m1 = m2 = m3 = r0 = r1 = _mm512_setzero_pd();
+        m0 = m1 = m2 = m3 = r0 = r1 = Acc{};
     }
     static __m512d to_pd(__m256i v) {
         if constexpr (kFloat) return _mm512_cvtps_pd(_mm256_castsi256_ps(v));
@@ -181,7 +183,7 @@ struct FloatDotOp {
         if constexpr (kFloat) return _mm512_castps_si512(v);
         else return v;
     }
-    static void fma(__m512d& acc, __mmask8 k, __m512d a, __m512d b) { acc = _mm512_mask3_fmadd_pd(a, b, acc, k); }
+    static void fma(Acc& acc, __mmask8 k, __m512d a, __m512d b) { acc = Acc(_mm512_mask3_fmadd_pd(a, b, __m512d(acc), k)); }
     void fold(MaskT<T> k, Vec<T> va, Vec<T> vb, s64 x) {
         const __m512i ia = bits(va), ib = bits(vb);
         const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
@@ -225,19 +227,23 @@ struct FloatDotOp {
     // 24) and every single register after it.
     void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64) {
         const __m512i i0 = bits(a0), j0 = bits(b0), i1 = bits(a1), j1 = bits(b1);
-        m0 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)), m0, 0xFF);
-        m1 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i0, 1)), to_pd(_mm512_extracti64x4_epi64(j0, 1)), m1, 0x0F);
-        m2 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)), m2, 0xFF);
-        m3 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i1, 1)), to_pd(_mm512_extracti64x4_epi64(j1, 1)), m3, 0x0F);
+        fma(m0, 0xFF, to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)));
+        fma(m1, 0x0F, to_pd(_mm512_extracti64x4_epi64(i0, 1)), to_pd(_mm512_extracti64x4_epi64(j0, 1)));
+        fma(m2, 0xFF, to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)));
+        fma(m3, 0x0F, to_pd(_mm512_extracti64x4_epi64(i1, 1)), to_pd(_mm512_extracti64x4_epi64(j1, 1)));
     }
     void finish(double* out) const {
+        // The lanes leave their registers only here: copies through an empty asm keep the
+        // compiler from giving the running lanes these arrays as their home during the walk.
         alignas(64) double M[32], Q[16];
-        _mm512_store_pd(M, m0);
-        _mm512_store_pd(M + 8, m1);
-        _mm512_store_pd(M + 16, m2);
-        _mm512_store_pd(M + 24, m3);
-        _mm512_store_pd(Q, r0);
-        _mm512_store_pd(Q + 8, r1);
+        Acc v[6] = {m0, m1, m2, m3, r0, r1};
+        for (Acc& x : v) asm("" : "+v"(x));
+        _mm512_store_pd(M, __m512d(v[0]));
+        _mm512_store_pd(M + 8, __m512d(v[1]));
+        _mm512_store_pd(M + 16, __m512d(v[2]));
+        _mm512_store_pd(M + 24, __m512d(v[3]));
+        _mm512_store_pd(Q, __m512d(v[4]));
+        _mm512_store_pd(Q + 8, __m512d(v[5]));
         for (int c = 0; c < C; ++c) {
             auto L = [&](int j) { return C == 3 && kFloat && j >= 4 ? M[16 + C * (j - 4) + c] : M[C * j + c]; };
             auto Y = [&](int j) { return Q[C * j + c]; };
