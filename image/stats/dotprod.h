@@ -199,16 +199,7 @@ struct FloatDotOp {
             }
             return;
         }
-        if constexpr (C == 3 && kFloat) {
-            // Pixels 0-3 of each eight (even registers) into m0, m1; pixels 4-7 into m2, m3.
-            if ((x / 12) & 1) {
-                fma(m2, kl, al, bl);
-                fma(m3, kh, ah, bh);
-            } else {
-                fma(m0, kl, al, bl);
-                fma(m1, kh, ah, bh);
-            }
-        } else if constexpr (C == 3) {
+        if constexpr (C == 3) {  // 32s, 32u (32f C3 takes its main columns in pairs, fold2)
             fma(m0, kl, al, bl);
             fma(m1, kh, ah, bh);
         } else if constexpr (kFloat) {
@@ -226,11 +217,14 @@ struct FloatDotOp {
     // The walk gives pairs while 24 elements remain, so every pair lies before m (a multiple of
     // 24) and every single register after it.
     void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64) {
+        // Elements 8-11 of both registers side by side in one register: m1 holds them, lanes 0-3
+        // for the first four pixels (m1 of the rule), lanes 4-7 for the last four (m3 of the rule).
+        const __m512i hi = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 27, 26, 25, 24, 11, 10, 9, 8);
         const __m512i i0 = bits(a0), j0 = bits(b0), i1 = bits(a1), j1 = bits(b1);
         fma(m0, 0xFF, to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)));
-        fma(m1, 0x0F, to_pd(_mm512_extracti64x4_epi64(i0, 1)), to_pd(_mm512_extracti64x4_epi64(j0, 1)));
         fma(m2, 0xFF, to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)));
-        fma(m3, 0x0F, to_pd(_mm512_extracti64x4_epi64(i1, 1)), to_pd(_mm512_extracti64x4_epi64(j1, 1)));
+        fma(m1, 0xFF, to_pd(_mm512_castsi512_si256(_mm512_permutex2var_epi32(i0, hi, i1))),
+            to_pd(_mm512_castsi512_si256(_mm512_permutex2var_epi32(j0, hi, j1))));
     }
     void finish(double* out) const {
         // The lanes leave their registers only here: copies through an empty asm keep the
@@ -244,6 +238,9 @@ struct FloatDotOp {
         _mm512_store_pd(M + 24, __m512d(v[3]));
         _mm512_store_pd(Q, __m512d(v[4]));
         _mm512_store_pd(Q + 8, __m512d(v[5]));
+        if constexpr (kPairs) {  // m1 holds the rule's m1 (lanes 0-3) and m3 (lanes 4-7)
+            std::memcpy(M + 24, M + 12, 4 * sizeof(double));
+        }
         for (int c = 0; c < C; ++c) {
             auto L = [&](int j) { return C == 3 && kFloat && j >= 4 ? M[16 + C * (j - 4) + c] : M[C * j + c]; };
             auto Y = [&](int j) { return Q[C * j + c]; };
