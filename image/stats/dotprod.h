@@ -55,12 +55,15 @@ template <class T, int C>
 struct IntDotOp {
     static constexpr int E = kPixelLanes<T, C>;
     static constexpr int kAcc = 4;
-    __m512i acc[kAcc];
+    // A plain vector type, not __m512i: stores to a type that may alias anything keep the
+    // compiler from holding the lanes in registers across the row loop.
+    using Acc = long long __attribute__((vector_size(64)));
+    Acc acc[kAcc];
     double total[C] = {};
 
     IntDotOp() { clear(); }
     void clear() {
-        for (auto& a : acc) a = _mm512_setzero_si512();
+        acc[0] = acc[1] = acc[2] = acc[3] = Acc{};  // constant indices: the lanes stay in registers
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
         if constexpr (sizeof(T) == 1 && C == 1) {  // even and odd bytes as 16-bit lanes, no widening
@@ -72,17 +75,16 @@ struct IntDotOp {
             channel4<1>(a, b);
             channel4<2>(a, b);
             channel4<3>(a, b);
-        } else if constexpr (sizeof(T) == 1) {  // widened; even and odd elements apart, so that
-                                                // each lane holds one channel
-            const __m512i al = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a));
-            const __m512i ah = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1));
-            const __m512i bl = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b));
-            const __m512i bh = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1));
+        } else if constexpr (sizeof(T) == 1) {  // byte j of each 32-bit lane into acc[j], without
+                                                // widening: the even and odd bytes of b as 16-bit
+                                                // lanes, a's byte j alone in its 32-bit lane
+            const __m512i lo = _mm512_set1_epi16(0x00FF);
+            const __m512i be = _mm512_and_si512(b, lo), bo = _mm512_srli_epi16(b, 8), ao = _mm512_srli_epi16(a, 8);
             const __mmask32 ev = 0x55555555u, od = 0xAAAAAAAAu;
-            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, al), bl));
-            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, al), bl));
-            acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ah), bh));
-            acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ah), bh));
+            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, _mm512_set1_epi32(0xFF)), be));
+            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ao), bo));
+            acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_and_si512(a, _mm512_set1_epi32(0xFF0000)), be));
+            acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ao), bo));
         } else {  // each half widened to 32-bit lanes; even and odd elements multiplied apart
             half(0, _mm512_castsi512_si256(a), _mm512_castsi512_si256(b));
             half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
@@ -111,20 +113,23 @@ struct IntDotOp {
     // The element index (within a register) of lane i of accumulator j.
     static int element(int j, int i) {
         if constexpr (sizeof(T) == 1 && C == 1) return 0;  // one channel
-        else if constexpr (sizeof(T) == 1 && C == 4) return 4 * i + j;
-        else if constexpr (sizeof(T) == 1) return (j >> 1) * 32 + 2 * i + (j & 1);
+        else if constexpr (sizeof(T) == 1) return 4 * i + j;
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
     void end_block() {
         __int128 s[C] = {};
+        // Copies by constant index through an empty asm: the running lanes keep their registers
+        // during the walk instead of living in the arrays below.
+        Acc lanes[kAcc] = {acc[0], acc[1], acc[2], acc[3]};
+        for (Acc& x : lanes) asm("" : "+v"(x));
         for (int j = 0; j < kAcc; ++j) {
             if constexpr (sizeof(T) == 1) {
                 alignas(64) s32 v[16];
-                _mm512_store_si512(reinterpret_cast<void*>(v), acc[j]);
+                _mm512_store_si512(reinterpret_cast<void*>(v), __m512i(lanes[j]));
                 for (int i = 0; i < 16; ++i) s[element(j, i) % C] += v[i];
             } else {
                 alignas(64) s64 v[8];
-                _mm512_store_si512(reinterpret_cast<void*>(v), acc[j]);
+                _mm512_store_si512(reinterpret_cast<void*>(v), __m512i(lanes[j]));
                 for (int i = 0; i < 8; ++i) {
                     if constexpr (std::is_signed_v<T>) s[element(j, i) % C] += v[i];
                     else s[element(j, i) % C] += u64(v[i]);
