@@ -55,12 +55,15 @@ template <class T, int C>
 struct IntDotOp {
     static constexpr int E = kPixelLanes<T, C>;
     static constexpr int kAcc = 4;
-    __m512i acc[kAcc];
+    // A plain vector type, not __m512i: stores to a type that may alias anything keep the
+    // compiler from holding the lanes in registers across the row loop.
+    using Acc = long long __attribute__((vector_size(64)));
+    Acc acc[kAcc];
     double total[C] = {};
 
     IntDotOp() { clear(); }
     void clear() {
-        for (auto& a : acc) a = _mm512_setzero_si512();
+        acc[0] = acc[1] = acc[2] = acc[3] = Acc{};  // constant indices: the lanes stay in registers
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
         if constexpr (sizeof(T) == 1 && C == 1) {  // even and odd bytes as 16-bit lanes, no widening
@@ -72,17 +75,16 @@ struct IntDotOp {
             channel4<1>(a, b);
             channel4<2>(a, b);
             channel4<3>(a, b);
-        } else if constexpr (sizeof(T) == 1) {  // widened; even and odd elements apart, so that
-                                                // each lane holds one channel
-            const __m512i al = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a));
-            const __m512i ah = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1));
-            const __m512i bl = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b));
-            const __m512i bh = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1));
+        } else if constexpr (sizeof(T) == 1) {  // byte j of each 32-bit lane into acc[j], without
+                                                // widening: the even and odd bytes of b as 16-bit
+                                                // lanes, a's byte j alone in its 32-bit lane
+            const __m512i lo = _mm512_set1_epi16(0x00FF);
+            const __m512i be = _mm512_and_si512(b, lo), bo = _mm512_srli_epi16(b, 8), ao = _mm512_srli_epi16(a, 8);
             const __mmask32 ev = 0x55555555u, od = 0xAAAAAAAAu;
-            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, al), bl));
-            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, al), bl));
-            acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ah), bh));
-            acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ah), bh));
+            acc[0] = _mm512_add_epi32(acc[0], _mm512_madd_epi16(_mm512_and_si512(a, _mm512_set1_epi32(0xFF)), be));
+            acc[1] = _mm512_add_epi32(acc[1], _mm512_madd_epi16(_mm512_maskz_mov_epi16(ev, ao), bo));
+            acc[2] = _mm512_add_epi32(acc[2], _mm512_madd_epi16(_mm512_and_si512(a, _mm512_set1_epi32(0xFF0000)), be));
+            acc[3] = _mm512_add_epi32(acc[3], _mm512_madd_epi16(_mm512_maskz_mov_epi16(od, ao), bo));
         } else {  // each half widened to 32-bit lanes; even and odd elements multiplied apart
             half(0, _mm512_castsi512_si256(a), _mm512_castsi512_si256(b));
             half(2, _mm512_extracti64x4_epi64(a, 1), _mm512_extracti64x4_epi64(b, 1));
@@ -111,20 +113,23 @@ struct IntDotOp {
     // The element index (within a register) of lane i of accumulator j.
     static int element(int j, int i) {
         if constexpr (sizeof(T) == 1 && C == 1) return 0;  // one channel
-        else if constexpr (sizeof(T) == 1 && C == 4) return 4 * i + j;
-        else if constexpr (sizeof(T) == 1) return (j >> 1) * 32 + 2 * i + (j & 1);
+        else if constexpr (sizeof(T) == 1) return 4 * i + j;
         else return (j >> 1) * 16 + 2 * i + (j & 1);
     }
     void end_block() {
         __int128 s[C] = {};
+        // Copies by constant index through an empty asm: the running lanes keep their registers
+        // during the walk instead of living in the arrays below.
+        Acc lanes[kAcc] = {acc[0], acc[1], acc[2], acc[3]};
+        for (Acc& x : lanes) asm("" : "+v"(x));
         for (int j = 0; j < kAcc; ++j) {
             if constexpr (sizeof(T) == 1) {
                 alignas(64) s32 v[16];
-                _mm512_store_si512(reinterpret_cast<void*>(v), acc[j]);
+                _mm512_store_si512(reinterpret_cast<void*>(v), __m512i(lanes[j]));
                 for (int i = 0; i < 16; ++i) s[element(j, i) % C] += v[i];
             } else {
                 alignas(64) s64 v[8];
-                _mm512_store_si512(reinterpret_cast<void*>(v), acc[j]);
+                _mm512_store_si512(reinterpret_cast<void*>(v), __m512i(lanes[j]));
                 for (int i = 0; i < 8; ++i) {
                     if constexpr (std::is_signed_v<T>) s[element(j, i) % C] += v[i];
                     else s[element(j, i) % C] += u64(v[i]);
@@ -164,13 +169,15 @@ struct FloatDotOp {
     static constexpr int E = C == 3 ? 12 : 16;
     s64 m;             // first element of the remainder columns (32f)
     // The main lanes (32f C3: m0, m1 the first four pixels of eight, m2, m3 the last four) and
-    // the remainder lanes.
-    __m512d m0, m1, m2, m3, r0, r1;
+    // the remainder lanes. A plain vector type, not __m512d: stores to a type that may alias
+    // anything keep the compiler from holding the lanes in registers across the row loop.
+    using Acc = double __attribute__((vector_size(64)));
+    Acc m0, m1, m2, m3, r0, r1;
 
     explicit FloatDotOp(s64 w) {
         const s64 g = !kFloat ? 0 : C == 1 ? 16 : C == 3 ? 8 : 4;
         m = g ? w / g * g * C : w * C;
-        m0 = m1 = m2 = m3 = r0 = r1 = _mm512_setzero_pd();
+        m0 = m1 = m2 = m3 = r0 = r1 = Acc{};
     }
     static __m512d to_pd(__m256i v) {
         if constexpr (kFloat) return _mm512_cvtps_pd(_mm256_castsi256_ps(v));
@@ -181,7 +188,7 @@ struct FloatDotOp {
         if constexpr (kFloat) return _mm512_castps_si512(v);
         else return v;
     }
-    static void fma(__m512d& acc, __mmask8 k, __m512d a, __m512d b) { acc = _mm512_mask3_fmadd_pd(a, b, acc, k); }
+    static void fma(Acc& acc, __mmask8 k, __m512d a, __m512d b) { acc = Acc(_mm512_mask3_fmadd_pd(a, b, __m512d(acc), k)); }
     void fold(MaskT<T> k, Vec<T> va, Vec<T> vb, s64 x) {
         const __m512i ia = bits(va), ib = bits(vb);
         const __m512d al = to_pd(_mm512_castsi512_si256(ia)), ah = to_pd(_mm512_extracti64x4_epi64(ia, 1));
@@ -197,16 +204,7 @@ struct FloatDotOp {
             }
             return;
         }
-        if constexpr (C == 3 && kFloat) {
-            // Pixels 0-3 of each eight (even registers) into m0, m1; pixels 4-7 into m2, m3.
-            if ((x / 12) & 1) {
-                fma(m2, kl, al, bl);
-                fma(m3, kh, ah, bh);
-            } else {
-                fma(m0, kl, al, bl);
-                fma(m1, kh, ah, bh);
-            }
-        } else if constexpr (C == 3) {
+        if constexpr (C == 3) {  // 32s, 32u (32f C3 takes its main columns in pairs, fold2)
             fma(m0, kl, al, bl);
             fma(m1, kh, ah, bh);
         } else if constexpr (kFloat) {
@@ -224,20 +222,30 @@ struct FloatDotOp {
     // The walk gives pairs while 24 elements remain, so every pair lies before m (a multiple of
     // 24) and every single register after it.
     void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64) {
+        // Elements 8-11 of both registers side by side in one register: m1 holds them, lanes 0-3
+        // for the first four pixels (m1 of the rule), lanes 4-7 for the last four (m3 of the rule).
+        const __m512i hi = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 27, 26, 25, 24, 11, 10, 9, 8);
         const __m512i i0 = bits(a0), j0 = bits(b0), i1 = bits(a1), j1 = bits(b1);
-        m0 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)), m0, 0xFF);
-        m1 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i0, 1)), to_pd(_mm512_extracti64x4_epi64(j0, 1)), m1, 0x0F);
-        m2 = _mm512_mask3_fmadd_pd(to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)), m2, 0xFF);
-        m3 = _mm512_mask3_fmadd_pd(to_pd(_mm512_extracti64x4_epi64(i1, 1)), to_pd(_mm512_extracti64x4_epi64(j1, 1)), m3, 0x0F);
+        fma(m0, 0xFF, to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)));
+        fma(m2, 0xFF, to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)));
+        fma(m1, 0xFF, to_pd(_mm512_castsi512_si256(_mm512_permutex2var_epi32(i0, hi, i1))),
+            to_pd(_mm512_castsi512_si256(_mm512_permutex2var_epi32(j0, hi, j1))));
     }
     void finish(double* out) const {
+        // The lanes leave their registers only here: copies through an empty asm keep the
+        // compiler from giving the running lanes these arrays as their home during the walk.
         alignas(64) double M[32], Q[16];
-        _mm512_store_pd(M, m0);
-        _mm512_store_pd(M + 8, m1);
-        _mm512_store_pd(M + 16, m2);
-        _mm512_store_pd(M + 24, m3);
-        _mm512_store_pd(Q, r0);
-        _mm512_store_pd(Q + 8, r1);
+        Acc v[6] = {m0, m1, m2, m3, r0, r1};
+        for (Acc& x : v) asm("" : "+v"(x));
+        _mm512_store_pd(M, __m512d(v[0]));
+        _mm512_store_pd(M + 8, __m512d(v[1]));
+        _mm512_store_pd(M + 16, __m512d(v[2]));
+        _mm512_store_pd(M + 24, __m512d(v[3]));
+        _mm512_store_pd(Q, __m512d(v[4]));
+        _mm512_store_pd(Q + 8, __m512d(v[5]));
+        if constexpr (kPairs) {  // m1 holds the rule's m1 (lanes 0-3) and m3 (lanes 4-7)
+            std::memcpy(M + 24, M + 12, 4 * sizeof(double));
+        }
         for (int c = 0; c < C; ++c) {
             auto L = [&](int j) { return C == 3 && kFloat && j >= 4 ? M[16 + C * (j - 4) + c] : M[C * j + c]; };
             auto Y = [&](int j) { return Q[C * j + c]; };

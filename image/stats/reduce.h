@@ -85,7 +85,7 @@ __attribute__((always_inline)) inline void reduce_rows2(const T* a, s64 stepA, c
     using V = Vec<T>;
     constexpr M full = M(u64(all_lanes<kLanes<T>>()) >> (kLanes<T> - E));
     const s64 n = w * C;
-    auto fold = [&op](M k, const V& va, const V& vb, s64 x) {
+    auto fold = [&op](M k, const V& va, const V& vb, s64 x) __attribute__((always_inline)) {
         if constexpr (TakesColumn<Op, M, V>::value) op.fold(k, va, vb, x);
         else op.fold(k, va, vb);
     };
