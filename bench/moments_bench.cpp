@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "harness.h"
+#include "mats.h"
 #include "zotip.h"
 
 namespace {
 
-struct Size2 {
-    int w, h;
-    const char* name;
-};
-constexpr Size2 kSizes[] = {{1920, 1080, "1920x1080"}, {256, 256, "256x256"}};
+using zotbench::Size2;
+constexpr Size2 kSizes[] = {zotbench::kFullHd, zotbench::kSmall};
 
 struct Data {
     cv::Mat a;

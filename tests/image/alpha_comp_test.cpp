@@ -21,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "support/alpha_rules.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -36,24 +37,8 @@ i64 div_round(i64 n, i64 d) { return (2 * n + d) / (2 * d); }  // n >= 0, d odd:
 i64 sat(i64 v, i64 f) { return v > f ? f : v < 0 ? 0 : v; }
 
 // The exact result of a code, normalised to the full scale f, saturated.
-double exact(int code, double x, double a, double y, double b, double f) {
-    const double na = f - a, nb = f - b, f2 = f * f;
-    double r;
-    switch (code) {
-        case 0: r = (x * a * f + y * b * na) / f2; break;
-        case 1: r = x * a * b / f2; break;
-        case 2: r = x * a * nb / f2; break;
-        case 3: r = (x * a + y * na) * b / f2; break;
-        case 4: r = (x * a * nb + y * b * na) / f2; break;
-        case 5: r = (x * a + y * b) / f; break;
-        case 6: r = x + y * na / f; break;
-        case 7: r = x * b / f; break;
-        case 8: r = x * nb / f; break;
-        case 9: r = (x * b + y * na) / f; break;
-        case 10: r = (x * nb + y * na) / f; break;
-        default: r = x + y; break;
-    }
-    return r > f ? f : r;
+inline double exact(int code, double x, double a, double y, double b, double f) {
+    return zt::alpha_exact(code, x, a, y, b, f);
 }
 
 // --- 8u --------------------------------------------------------------------------------------

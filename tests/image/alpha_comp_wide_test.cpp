@@ -15,6 +15,7 @@
 #include <random>
 #include <type_traits>
 
+#include "support/alpha_rules.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -40,24 +41,8 @@ T sat(i64 v) { return v < i64(std::numeric_limits<T>::min()) ? std::numeric_limi
 
 // The exact result of code for values in range, full scale f, saturated there for the integer
 // types (`sat`).
-double exact(int code, double x, double a, double y, double b, double f, bool sat = true) {
-    const double na = f - a, nb = f - b, f2 = f * f;
-    double r;
-    switch (code) {
-        case 0: r = (x * a * f + y * b * na) / f2; break;
-        case 1: r = x * a * b / f2; break;
-        case 2: r = x * a * nb / f2; break;
-        case 3: r = (x * a + y * na) * b / f2; break;
-        case 4: r = (x * a * nb + y * b * na) / f2; break;
-        case 5: r = (x * a + y * b) / f; break;
-        case 6: r = x + y * na / f; break;
-        case 7: r = x * b / f; break;
-        case 8: r = x * nb / f; break;
-        case 9: r = (x * b + y * na) / f; break;
-        case 10: r = (x * nb + y * na) / f; break;
-        default: r = x + y; break;
-    }
-    return sat && r > f ? f : r;
+inline double exact(int code, double x, double a, double y, double b, double f, bool sat = true) {
+    return zt::alpha_exact(code, x, a, y, b, f, sat);
 }
 
 // --- 16s: full scale 32767; single precision, 32-bit integers --------------------------------
