@@ -1634,3 +1634,46 @@ GROUPS += [
               "const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, zot16u threshold, ImageSize roiSize",
               "zot::decim::deinterlace($args)", DECIM)),
 ]
+
+# Colour medians and the 32f multi-channel and 64f medians without a border: every name one
+# call of a template of filter/median/color.h or filter/median/float_multi.h.
+MEDIAN_C = "filter/median/color.h"
+MEDIAN_F = "filter/median/float_multi.h"
+GROUPS += [
+    group("filter_rank.h",
+          "Colour (vector) medians without a border: each pixel takes the colour of the pixel of "
+          "its 3x3 (mask 33) or 5x5 (mask 55) window whose sum of distances to the other window "
+          "pixels is least (distance: the sum of the absolute differences of the three colour "
+          "channels; 32f sums in single precision per pixel in window order; the first least sum "
+          "in row-major order wins, a NaN sum never does). AC4 neither reads nor writes alpha. "
+          "Checks: pointers (-8), the size (-6), steps below 1 (-14), the mask code (-33).",
+          row("zotiFilterMedianColor", "C3R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
+              "zot::median::colour<$T, 3>($args)", MEDIAN_C, types="8u 16s 32f"),
+          row("zotiFilterMedianColor", "AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
+              "zot::median::colour<$T, 4>($args)", MEDIAN_C, types="8u 16s 32f")),
+    group("filter_rank.h",
+          "Medians without a border of 32f three- and four-channel images (C4: all four channels) "
+          "and of 64f images: each element becomes the ((N >> 1) + 1)-th smallest of its channel's "
+          "N values over the odd mw x mh window whose cell (anchor.x, anchor.y) lies on it, read "
+          "from the memory around the region, floats by the order of their bits (-NaN < -inf < -0 "
+          "< +0 < +inf < +NaN); rows are addressed by the step rounded down to whole elements. "
+          "Checks: pointers (-8; 64f also the buffer), the size (-6), steps below 1 (-14), the "
+          "mask (-33), the anchor (-34); 32f then a source step shorter than the window row (-14) "
+          "and, for masks other than 1x1, 3x3, 5x5 and the lines of 3 and 5, a null buffer (-8). "
+          "zotiFilterMedianGetBufferSize gives 4 x mw x mh (32f) or (136 x mw x mh + 208) rounded "
+          "down to 16 (64f) bytes for 1, 3 or 4 channels (-232 and 0 written when they do not fit "
+          "in 31 bits).",
+          row("zotiFilterMedian", "C3R C4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer",
+              "zot::median::float_median<$T, $CH>($args)", MEDIAN_F, types="32f"),
+          row("zotiFilterMedian", "C1R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer",
+              "zot::median::float_median<$T, 1>($args)", MEDIAN_F, types="64f"),
+          row("zotiFilterMedianGetBufferSize", "",
+              "ImageSize dstRoiSize, ImageSize maskSize, unsigned int numChannels, int* pBufferSize",
+              "zot::median::float_buffer_size<$T>($args)", MEDIAN_F, types="32f 64f")),
+]

@@ -93,6 +93,35 @@ struct Keys<f32> {
     static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi32(__mmask16(m), p); }
     static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi32(p, __mmask16(m), v); }
 };
+// 64f: the same key rule on 64 bits.
+template <>
+struct Keys<f64> {
+    using K = u64;
+    static K key(f64 v) {
+        u64 b;
+        std::memcpy(&b, &v, 8);
+        return b ^ (u64(s64(b) >> 63) | 0x8000000000000000ull);
+    }
+    static f64 value(K k) {
+        const u64 b = k ^ (~u64(s64(k) >> 63) | 0x8000000000000000ull);
+        f64 v;
+        std::memcpy(&v, &b, 8);
+        return v;
+    }
+    static __m512i key(__m512i v) {
+        return _mm512_xor_si512(v, _mm512_or_si512(_mm512_srai_epi64(v, 63),
+                                                   _mm512_set1_epi64(s64(0x8000000000000000ull))));
+    }
+    static __m512i value(__m512i k) {
+        const __m512i m = _mm512_srai_epi64(k, 63);
+        return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi64(-1)),
+                                                   _mm512_set1_epi64(s64(0x8000000000000000ull))));
+    }
+    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu64(a, b); }
+    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu64(a, b); }
+    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi64(__mmask8(m), p); }
+    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi64(p, __mmask8(m), v); }
+};
 
 // --- Window rows ---------------------------------------------------------------------------------
 

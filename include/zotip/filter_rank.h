@@ -105,6 +105,35 @@ StatusCode zotiFilterMedianCross_16s_C1R(const zot16s* pSrc, int srcStep, zot16s
 StatusCode zotiFilterMedianCross_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
 StatusCode zotiFilterMedianCross_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
 
+/* Colour (vector) medians without a border: each pixel takes the colour of the pixel of its 3x3
+   (mask 33) or 5x5 (mask 55) window whose sum of distances to the other window pixels is least
+   (distance: the sum of the absolute differences of the three colour channels; 32f sums in single
+   precision per pixel in window order; the first least sum in row-major order wins, a NaN sum never
+   does). AC4 neither reads nor writes alpha. Checks: pointers (-8), the size (-6), steps below 1
+   (-14), the mask code (-33). */
+StatusCode zotiFilterMedianColor_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianColor_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianColor_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianColor_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianColor_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+StatusCode zotiFilterMedianColor_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask);
+
+/* Medians without a border of 32f three- and four-channel images (C4: all four channels) and of 64f
+   images: each element becomes the ((N >> 1) + 1)-th smallest of its channel's N values over the
+   odd mw x mh window whose cell (anchor.x, anchor.y) lies on it, read from the memory around the
+   region, floats by the order of their bits (-NaN < -inf < -0 < +0 < +inf < +NaN); rows are
+   addressed by the step rounded down to whole elements. Checks: pointers (-8; 64f also the buffer),
+   the size (-6), steps below 1 (-14), the mask (-33), the anchor (-34); 32f then a source step
+   shorter than the window row (-14) and, for masks other than 1x1, 3x3, 5x5 and the lines of 3 and
+   5, a null buffer (-8). zotiFilterMedianGetBufferSize gives 4 x mw x mh (32f) or (136 x mw x mh +
+   208) rounded down to 16 (64f) bytes for 1, 3 or 4 channels (-232 and 0 written when they do not
+   fit in 31 bits). */
+StatusCode zotiFilterMedian_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer);
+StatusCode zotiFilterMedian_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer);
+StatusCode zotiFilterMedianGetBufferSize_32f(ImageSize dstRoiSize, ImageSize maskSize, unsigned int numChannels, int* pBufferSize);
+StatusCode zotiFilterMedian_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer);
+StatusCode zotiFilterMedianGetBufferSize_64f(ImageSize dstRoiSize, ImageSize maskSize, unsigned int numChannels, int* pBufferSize);
+
 /* End of generated declarations. */
 
 /* Work-buffer size of the maximum and minimum filters with border (the two queries give the same
