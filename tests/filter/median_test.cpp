@@ -327,6 +327,69 @@ TEST(MedianBorder, NegativeSteps) {
     }
 }
 
+// A source step of 0: every source row, in the region and around it, is the same row. Strips and
+// the whole copy alike, one channel and three, against the reference over an image whose rows
+// all equal that row.
+template <class T>
+void step_zero_case(const Case& c, std::mt19937_64& rng) {
+    SCOPED_TRACE(::testing::Message() << "step 0 region " << c.rw << "x" << c.rh << " mask " << c.mw << "x" << c.mh
+                                      << " border 0x" << std::hex << c.border);
+    zt::Image<T> one(c.rw + 2 * kMargin, 1);
+    for (int x = 0; x < one.width(); ++x) one.at(x, 0) = pick<T>(rng, 5);
+    zt::Image<T> full(one.width(), c.rh + 2 * kMargin);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x) full.at(x, y) = one.at(x, 0);
+    const T value = pick<T>(rng, 5);
+    const std::vector<T> want = reference(full, c, value);
+    int size = -1;
+    ASSERT_EQ(zotiFilterMedianBorderGetBufferSize(ImageSize{c.rw, c.rh}, ImageSize{c.mw, c.mh}, TypeOf<T>::dt, 1, &size),
+              StatusOk);
+    Buffer buf(size);
+    zt::Image<T> dst(c.rw, c.rh);
+    ASSERT_EQ(TypeOf<T>::fn()(&one.at(kMargin, 0), 0, dst.ptr(), dst.step(), ImageSize{c.rw, c.rh},
+                              ImageSize{c.mw, c.mh}, BorderType(c.border), value, buf.ptr()),
+              StatusOk);
+    EXPECT_TRUE(dst.guards_intact());
+    for (int y = 0; y < c.rh; ++y)
+        for (int x = 0; x < c.rw; ++x)
+            ASSERT_TRUE(same_bits(dst.at(x, y), want[std::size_t(y) * c.rw + x])) << x << "," << y;
+
+    // Three channels: channel k of pixel x is the one-channel row's pixel x + k.
+    zt::Image<zot16u> one3(c.rw + 2 * kMargin, 1, 3);
+    zt::Image<zot16u> full1(one3.width(), c.rh + 2 * kMargin);
+    const zot16u values[3] = {7, 0x8001, 65535};
+    for (int x = 0; x < one3.width(); ++x)
+        for (int k = 0; k < 3; ++k) one3.at(x, 0, k) = pick<zot16u>(rng, 5);
+    int size3 = -1;
+    ASSERT_EQ(zotiFilterMedianBorderGetBufferSize(ImageSize{c.rw, c.rh}, ImageSize{c.mw, c.mh}, DataType16u, 3, &size3),
+              StatusOk);
+    Buffer buf3(size3);
+    zt::Image<zot16u> dst3(c.rw, c.rh, 3);
+    ASSERT_EQ(zotiFilterMedianBorder_16u_C3R(&one3.at(kMargin, 0), 0, dst3.ptr(), dst3.step(), ImageSize{c.rw, c.rh},
+                                             ImageSize{c.mw, c.mh}, BorderType(c.border), values, buf3.ptr()),
+              StatusOk);
+    EXPECT_TRUE(dst3.guards_intact());
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < full1.height(); ++y)
+            for (int x = 0; x < full1.width(); ++x) full1.at(x, y) = one3.at(x, 0, k);
+        const std::vector<zot16u> want3 = reference(full1, c, values[k]);
+        for (int y = 0; y < c.rh; ++y)
+            for (int x = 0; x < c.rw; ++x)
+                ASSERT_EQ(dst3.at(x, y, k), want3[std::size_t(y) * c.rw + x]) << "C3 ch " << k << " " << x << "," << y;
+    }
+}
+
+TEST(MedianBorder, SourceStepZero) {
+    auto rng = zt::seeded_rng("median step zero");
+    for (const Case& c : {Case{10, 10, 3, 3, 0x01}, Case{37, 23, 7, 9, 0x06}, Case{12, 9, 5, 5, 0xF0},
+                          Case{20, 8, 1, 5, 0x31}, Case{3, 3, 3, 3, 0x01}, Case{2, 2, 5, 5, 0x06},
+                          Case{4, 30, 9, 9, 0xC1}, Case{30, 30, 25, 25, 0x01}}) {
+        step_zero_case<zot8u>(c, rng);
+        step_zero_case<zot16s>(c, rng);
+        step_zero_case<zot32f>(c, rng);
+    }
+}
+
 // Signed zeros and NaNs: a window of equal zeros of both signs picks by the order, whatever the
 // lane a value falls in.
 TEST(MedianBorder, SignedZerosAndNaNs32f) {
