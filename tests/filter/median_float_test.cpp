@@ -46,23 +46,32 @@ bool same_bits(T a, T b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// `bytes` of memory whose last byte abuts an inaccessible page, starting `skew` bytes past a
-// 64-byte boundary when it fits.
+// `bytes` of memory: with skew 0 its last byte abuts an inaccessible page; otherwise it starts
+// `skew` bytes past a multiple of 64 and up to 63 guard bytes follow, which must keep their value.
 class Buffer {
 public:
-    explicit Buffer(std::size_t bytes) {
+    Buffer(std::size_t bytes, int skew) {
         const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-        data_ = (bytes + page - 1) / page * page;
+        const std::size_t tail = std::size_t((64 - (std::size_t(skew) + bytes) % 64) % 64 * (skew != 0));
+        data_ = (bytes + tail + page - 1) / page * page;
         map_ = data_ + page;
         base_ = static_cast<unsigned char*>(mmap(nullptr, map_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         mprotect(base_ + data_, page, PROT_NONE);
-        p_ = base_ + data_ - bytes;
+        p_ = base_ + data_ - tail - bytes;
+        tail_ = p_ + bytes;
+        end_ = base_ + data_;
+        std::memset(tail_, 0xA5, tail);
     }
     ~Buffer() { munmap(base_, map_); }
     zot8u* get() { return p_; }
+    bool tail_intact() const {
+        for (const unsigned char* q = tail_; q < end_; ++q)
+            if (*q != 0xA5) return false;
+        return true;
+    }
 
 private:
-    unsigned char *base_, *p_;
+    unsigned char *base_, *p_, *tail_, *end_;
     std::size_t data_, map_;
 };
 
@@ -97,11 +106,13 @@ void run(MedFn<T> fn, SizeFn size, const Case& c, std::mt19937_64& rng, int bufS
         for (int x = 0; x < c.w * C; ++x) dst.row(y)[x] = T(x + y);
     int bytes = -1;
     ASSERT_EQ(size(ImageSize{c.w, c.h}, ImageSize{c.mw, c.mh}, unsigned(C), &bytes), StatusOk);
-    Buffer buf(std::size_t(bytes) + std::size_t(bufSkew));
+    Buffer buf(std::size_t(bytes), bufSkew);
+    if (bufSkew) ASSERT_EQ(std::uintptr_t(buf.get()) % 64, std::uintptr_t(bufSkew) % 64);
     ASSERT_EQ(fn(&src.at(c.ax, c.ay), src.step() + stepExtra, dst.ptr(), dst.step() + stepExtra, ImageSize{c.w, c.h},
-                 ImageSize{c.mw, c.mh}, ImagePoint{c.ax, c.ay}, buf.get() + bufSkew),
+                 ImageSize{c.mw, c.mh}, ImagePoint{c.ax, c.ay}, buf.get()),
               StatusOk);
     EXPECT_TRUE(dst.guards_intact());
+    EXPECT_TRUE(buf.tail_intact());
     const int n = c.mw * c.mh;
     std::vector<T> win;
     for (int y = 0; y < c.h; ++y)
