@@ -12,6 +12,9 @@
 // rows as planes of the three channels, every distance of two window places is formed once for
 // all lanes, and each lane's chosen pixel is copied from the source.
 #pragma once
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include <immintrin.h>
 

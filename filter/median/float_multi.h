@@ -7,6 +7,9 @@
 // rounded down). Windows of up to kVectorMax values are selected in registers; larger ones
 // gather their keys into the caller's work buffer.
 #pragma once
+// GCC starts several masked intrinsics from an undefined vector and warns where they inline.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +25,9 @@ inline bool float_fixed_mask(int mw, int mh) {
     return (mw == mh && (mw == 3 || mw == 5)) || (mh == 1 && (mw == 3 || mw == 5)) ||
            (mw == 1 && (mh == 3 || mh == 5));
 }
+
+// The fixed masks and the copy run with no buffer: their windows must be selected in registers.
+static_assert(kVectorMax >= 25, "windows of up to 25 values are selected without a buffer");
 
 // Work-buffer bytes: 32f 4 x mw x mh, 64f (136 x mw x mh + 208) rounded down to 16.
 template <class T>
