@@ -81,6 +81,39 @@ void gather_row_short(const Rows& r, T* out, int W, const Geometry& g, void* key
         }
 }
 
+// The fixed masks (MW x MH of at most 25 values) with the window size known when compiled, so that
+// the rank engine's selection runs on registers: the engine's register path, unrolled.
+template <class T, int C, int MW, int MH>
+void fixed_row(const Rows& r, T* out, int W) {
+    using E = Engine<T, C, false>;
+    using KT = Keys<T>;
+    constexpr int L = E::L, ES = E::ES, N = MW * MH;
+    const s64 n = s64(W) * C;
+    for (s64 x = 0; x < n; x += L) {
+        const u64 m = n - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(n - x));
+        __m512i v[N];
+        for (int j = 0; j < MH; ++j) {
+            const u8* p = r.row(j) + x * ES;
+            for (int i = 0; i < MW; ++i) v[j * MW + i] = KT::key(KT::load(p + s64(i) * C * ES, m));
+        }
+        KT::store(out + x, m, KT::value(E::select(v, N)));
+    }
+}
+
+template <class T, int C>
+using FixedRow = void (*)(const Rows&, T*, int);
+
+template <class T, int C>
+FixedRow<T, C> fixed_row_of(int mw, int mh) {
+    if (mw == 3 && mh == 3) return fixed_row<T, C, 3, 3>;
+    if (mw == 5 && mh == 5) return fixed_row<T, C, 5, 5>;
+    if (mw == 3 && mh == 1) return fixed_row<T, C, 3, 1>;
+    if (mw == 5 && mh == 1) return fixed_row<T, C, 5, 1>;
+    if (mw == 1 && mh == 3) return fixed_row<T, C, 1, 3>;
+    if (mw == 1 && mh == 5) return fixed_row<T, C, 1, 5>;
+    return nullptr;
+}
+
 // 32f C3/C4 (kStepCheck: the source step must hold the window row, the buffer is needed only
 // off the fixed masks) and 64f C1 (the buffer always needed, no step comparison).
 template <class T, int C>
@@ -107,11 +140,14 @@ StatusCode float_median(const T* src, int ss, T* dst, int ds, ImageSize roi, Ima
     // The keys' area: the buffer from its first Key boundary.
     u8* keys = buf ? buf + ((-reinterpret_cast<std::uintptr_t>(buf)) & (sizeof(Key) - 1)) : nullptr;
     const bool room = buf && (buf + float_buffer_bytes<T>(mw, mh) - keys) / s64(sizeof(Key)) >= n;
+    const FixedRow<T, C> fixed = fixed_row_of<T, C>(mw, mh);
     for (int y = 0; y < roi.height; ++y) {
         const Rows r{reinterpret_cast<const u8*>(row_at(src, sstep, s64(y) - anchor.y)) - s64(anchor.x) * C * ES,
                      sstep, 0, 0};
         T* out = row_at(dst, dstep, y);
-        if (n <= kVectorMax || room)
+        if (fixed)
+            fixed(r, out, roi.width);
+        else if (n <= kVectorMax || room)
             Engine<T, C, false>::row(r, out, roi.width, g, keys);
         else
             gather_row_short<T, C>(r, out, roi.width, g, keys);
