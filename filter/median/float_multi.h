@@ -100,12 +100,51 @@ void fixed_row(const Rows& r, T* out, int W) {
     }
 }
 
+// 3x3: each source column of three is sorted once for the three outputs that share it (low,
+// middle, high; in blocks of 32 registers of a row), and each output is the median of the largest
+// low, the median middle and the smallest high of its three columns, exact for the keys' total
+// order.
+template <class T, int C>
+void square3_row(const Rows& r, T* out, int W) {
+    using E = Engine<T, C, false>;
+    using KT = Keys<T>;
+    using Key = typename KT::K;
+    constexpr int L = E::L, ES = E::ES, BE = 32 * L, PAD = 2 * C + 2 * L;
+    alignas(64) Key lo[BE + PAD], mi[BE + PAD], hi[BE + PAD];
+    auto med3 = [](__m512i a, __m512i b, __m512i c) {
+        return KT::max(KT::min(a, b), KT::min(KT::max(a, b), c));
+    };
+    const s64 n = s64(W) * C;
+    for (s64 x0 = 0; x0 < n; x0 += BE) {
+        const s64 cnt = std::min<s64>(BE, n - x0), scnt = cnt + 2 * C;
+        // Columns up to one register past the last one read, zero keys beyond the source.
+        for (s64 t = 0; t < scnt + L; t += L) {
+            const u64 m = t >= scnt ? 0 : scnt - t >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(scnt - t));
+            const s64 off = (x0 + t) * ES;
+            const __m512i a = KT::key(KT::load(r.row(0) + off, m)), b = KT::key(KT::load(r.row(1) + off, m)),
+                          c = KT::key(KT::load(r.row(2) + off, m));
+            const __m512i l = KT::min(a, b), h = KT::max(a, b), mc = KT::max(l, c);
+            _mm512_store_si512(lo + t, KT::min(l, c));
+            _mm512_store_si512(mi + t, KT::min(mc, h));
+            _mm512_store_si512(hi + t, KT::max(mc, h));
+        }
+        for (s64 x = 0; x < cnt; x += L) {
+            const u64 m = cnt - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(cnt - x));
+            auto at = [x](const Key* a, int d) { return _mm512_loadu_si512(a + x + d * C); };
+            const __m512i low = KT::max(KT::max(at(lo, 0), at(lo, 1)), at(lo, 2));
+            const __m512i high = KT::min(KT::min(at(hi, 0), at(hi, 1)), at(hi, 2));
+            const __m512i mid = med3(at(mi, 0), at(mi, 1), at(mi, 2));
+            KT::store(out + x0 + x, m, KT::value(med3(low, mid, high)));
+        }
+    }
+}
+
 template <class T, int C>
 using FixedRow = void (*)(const Rows&, T*, int);
 
 template <class T, int C>
 FixedRow<T, C> fixed_row_of(int mw, int mh) {
-    if (mw == 3 && mh == 3) return fixed_row<T, C, 3, 3>;
+    if (mw == 3 && mh == 3) return square3_row<T, C>;
     if (mw == 5 && mh == 5) return fixed_row<T, C, 5, 5>;
     if (mw == 3 && mh == 1) return fixed_row<T, C, 3, 1>;
     if (mw == 5 && mh == 1) return fixed_row<T, C, 5, 1>;

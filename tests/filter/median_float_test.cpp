@@ -107,7 +107,9 @@ void run(MedFn<T> fn, SizeFn size, const Case& c, std::mt19937_64& rng, int bufS
     int bytes = -1;
     ASSERT_EQ(size(ImageSize{c.w, c.h}, ImageSize{c.mw, c.mh}, unsigned(C), &bytes), StatusOk);
     Buffer buf(std::size_t(bytes), bufSkew);
-    if (bufSkew) ASSERT_EQ(std::uintptr_t(buf.get()) % 64, std::uintptr_t(bufSkew) % 64);
+    if (bufSkew) {
+        ASSERT_EQ(std::uintptr_t(buf.get()) % 64, std::uintptr_t(bufSkew) % 64);
+    }
     ASSERT_EQ(fn(&src.at(c.ax, c.ay), src.step() + stepExtra, dst.ptr(), dst.step() + stepExtra, ImageSize{c.w, c.h},
                  ImageSize{c.mw, c.mh}, ImagePoint{c.ax, c.ay}, buf.get()),
               StatusOk);
@@ -129,12 +131,14 @@ void run(MedFn<T> fn, SizeFn size, const Case& c, std::mt19937_64& rng, int bufS
 }
 
 // Every mask class: the copy, the six fixed shapes, windows selected in registers (up to 49
-// values) and gathered (51 and more, up to 25x25); anchors at the centre and the corners.
+// values) and gathered (51 and more, up to 25x25); anchors at the centre and the corners; rows
+// longer than one block of the 3x3 kernel's sorted columns.
 const Case kCases[] = {
     {1, 1, 1, 1, 0, 0},   {5, 2, 1, 1, 0, 0},   {17, 3, 3, 3, 1, 1},  {6, 4, 3, 3, 0, 2},  {22, 3, 5, 5, 2, 2},
     {3, 2, 5, 5, 4, 0},   {33, 2, 3, 1, 1, 0},  {9, 3, 5, 1, 0, 0},   {21, 4, 1, 3, 0, 1}, {8, 5, 1, 5, 0, 4},
     {11, 3, 3, 5, 1, 2},  {7, 2, 7, 7, 6, 6},   {19, 2, 7, 1, 3, 0},  {4, 3, 1, 51, 0, 25}, {5, 2, 51, 1, 50, 0},
-    {6, 2, 9, 7, 4, 3},   {3, 2, 25, 25, 12, 12},
+    {6, 2, 9, 7, 4, 3},   {3, 2, 25, 25, 12, 12}, {200, 2, 3, 3, 2, 0}, {171, 2, 3, 3, 1, 1},
+    {130, 2, 5, 5, 2, 2},
 };
 
 TEST(FilterMedianFloat, Matches32fC3) {
