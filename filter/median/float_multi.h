@@ -100,41 +100,70 @@ void fixed_row(const Rows& r, T* out, int W) {
     }
 }
 
-// 3x3: each source column of three is sorted once for the three outputs that share it (low,
-// middle, high; in blocks of 32 registers of a row), and each output is the median of the largest
-// low, the median middle and the smallest high of its three columns, exact for the keys' total
+// Squares of 3 and 5: each source column of M is sorted once for the M outputs that share it (in
+// blocks of 32 registers of a row), rank row r holding the r-th smallest of every column. Then a
+// value of rank c within rank row r has at least (r + 1)(c + 1) values of the window at or below
+// it and (M - r)(M - c) at or above it, so only those with both counts at most (N + 1) / 2 can be
+// the median, and as many values lie surely below them as surely above. 3x3: the median of the
+// largest low, the median middle and the smallest high. 5x5: thirteen candidates (the two largest
+// of rank row 0, the three largest of row 1, the middle three of row 2, the three smallest of
+// row 3, the two smallest of row 4), whose median is the window's. Exact for the keys' total
 // order.
-template <class T, int C>
-void square3_row(const Rows& r, T* out, int W) {
+template <class T, int C, int M>
+void square_row(const Rows& r, T* out, int W) {
     using E = Engine<T, C, false>;
     using KT = Keys<T>;
     using Key = typename KT::K;
-    constexpr int L = E::L, ES = E::ES, BE = 32 * L, PAD = 2 * C + 2 * L;
-    alignas(64) Key lo[BE + PAD], mi[BE + PAD], hi[BE + PAD];
+    constexpr int L = E::L, ES = E::ES, BE = 32 * L, PAD = (M - 1) * C + 2 * L;
+    alignas(64) Key col[M][BE + PAD];
+    auto cx = [](__m512i& a, __m512i& b) {
+        const __m512i lo = KT::min(a, b);
+        b = KT::max(a, b);
+        a = lo;
+    };
     auto med3 = [](__m512i a, __m512i b, __m512i c) {
         return KT::max(KT::min(a, b), KT::min(KT::max(a, b), c));
     };
     const s64 n = s64(W) * C;
     for (s64 x0 = 0; x0 < n; x0 += BE) {
-        const s64 cnt = std::min<s64>(BE, n - x0), scnt = cnt + 2 * C;
+        const s64 cnt = std::min<s64>(BE, n - x0), scnt = cnt + (M - 1) * C;
         // Columns up to one register past the last one read, zero keys beyond the source.
         for (s64 t = 0; t < scnt + L; t += L) {
             const u64 m = t >= scnt ? 0 : scnt - t >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(scnt - t));
-            const s64 off = (x0 + t) * ES;
-            const __m512i a = KT::key(KT::load(r.row(0) + off, m)), b = KT::key(KT::load(r.row(1) + off, m)),
-                          c = KT::key(KT::load(r.row(2) + off, m));
-            const __m512i l = KT::min(a, b), h = KT::max(a, b), mc = KT::max(l, c);
-            _mm512_store_si512(lo + t, KT::min(l, c));
-            _mm512_store_si512(mi + t, KT::min(mc, h));
-            _mm512_store_si512(hi + t, KT::max(mc, h));
+            __m512i v[M];
+            for (int j = 0; j < M; ++j) v[j] = KT::key(KT::load(r.row(j) + (x0 + t) * ES, m));
+            for (int i = 0; i < M - 1; ++i)
+                for (int j = i + 1; j < M; ++j) cx(v[i], v[j]);
+            for (int j = 0; j < M; ++j) _mm512_store_si512(col[j] + t, v[j]);
         }
         for (s64 x = 0; x < cnt; x += L) {
             const u64 m = cnt - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(cnt - x));
             auto at = [x](const Key* a, int d) { return _mm512_loadu_si512(a + x + d * C); };
-            const __m512i low = KT::max(KT::max(at(lo, 0), at(lo, 1)), at(lo, 2));
-            const __m512i high = KT::min(KT::min(at(hi, 0), at(hi, 1)), at(hi, 2));
-            const __m512i mid = med3(at(mi, 0), at(mi, 1), at(mi, 2));
-            KT::store(out + x0 + x, m, KT::value(med3(low, mid, high)));
+            __m512i res;
+            if constexpr (M == 3) {
+                const __m512i low = KT::max(KT::max(at(col[0], 0), at(col[0], 1)), at(col[0], 2));
+                const __m512i high = KT::min(KT::min(at(col[2], 0), at(col[2], 1)), at(col[2], 2));
+                res = med3(low, med3(at(col[1], 0), at(col[1], 1), at(col[1], 2)), high);
+            } else {
+                __m512i c[13], v[5];
+                int t = 0;
+                // Row r: the `drop` smallest moved to the front, then (row 2) the largest to the end.
+                auto row = [&](int rr, int drop, bool dropMax, int first, int count) {
+                    for (int d = 0; d < 5; ++d) v[d] = at(col[rr], d);
+                    for (int i = 0; i < drop; ++i)
+                        for (int j = i + 1; j < 5; ++j) cx(v[i], v[j]);
+                    if (dropMax)
+                        for (int j = first; j < 4; ++j) cx(v[j], v[4]);
+                    for (int k = 0; k < count; ++k) c[t++] = v[first + k];
+                };
+                row(0, 3, false, 3, 2);
+                row(1, 2, false, 2, 3);
+                row(2, 1, true, 1, 3);
+                row(3, 3, false, 0, 3);
+                row(4, 2, false, 0, 2);
+                res = E::select(c, 13);
+            }
+            KT::store(out + x0 + x, m, KT::value(res));
         }
     }
 }
@@ -144,8 +173,8 @@ using FixedRow = void (*)(const Rows&, T*, int);
 
 template <class T, int C>
 FixedRow<T, C> fixed_row_of(int mw, int mh) {
-    if (mw == 3 && mh == 3) return square3_row<T, C>;
-    if (mw == 5 && mh == 5) return fixed_row<T, C, 5, 5>;
+    if (mw == 3 && mh == 3) return square_row<T, C, 3>;
+    if (mw == 5 && mh == 5) return square_row<T, C, 5>;
     if (mw == 3 && mh == 1) return fixed_row<T, C, 3, 1>;
     if (mw == 5 && mh == 1) return fixed_row<T, C, 5, 1>;
     if (mw == 1 && mh == 3) return fixed_row<T, C, 1, 3>;
