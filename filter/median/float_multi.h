@@ -114,7 +114,7 @@ void square_row(const Rows& r, T* out, int W) {
     using E = Engine<T, C, false>;
     using KT = Keys<T>;
     using Key = typename KT::K;
-    constexpr int L = E::L, ES = E::ES, BE = 32 * L, PAD = (M - 1) * C + 2 * L;
+    constexpr int L = E::L, ES = E::ES, BE = 32 * L, PAD = ((M - 1) * C + L - 1) / L * L + 2 * L;  // rows of whole registers
     alignas(64) Key col[M][BE + PAD];
     auto cx = [](__m512i& a, __m512i& b) {
         const __m512i lo = KT::min(a, b);
