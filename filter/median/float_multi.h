@@ -4,8 +4,10 @@
 // x - anchor.x + mw - 1 and the matching rows, read from the memory around the region. Floats
 // are ordered by their keys (-NaN < -inf < -0 < +0 < +inf < +NaN), so a result never depends on
 // the mask's path. Rows are addressed in whole elements (a step divided by the element size,
-// rounded down). Windows of up to kVectorMax values are selected in registers; larger ones
-// gather their keys into the caller's work buffer.
+// rounded down). The squares of 3 and 5 select from sorted columns and the lines of 3 and 5 by
+// the rank engine's selection unrolled, with no buffer; other windows of up to kVectorMax values
+// are selected in registers by the rank engine, larger ones gather their keys into the caller's
+// work buffer.
 #pragma once
 // GCC starts several masked intrinsics from an undefined vector and warns where they inline.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -26,8 +28,8 @@ inline bool float_fixed_mask(int mw, int mh) {
            (mw == 1 && (mh == 3 || mh == 5));
 }
 
-// The fixed masks and the copy run with no buffer: their windows must be selected in registers.
-static_assert(kVectorMax >= 25, "windows of up to 25 values are selected without a buffer");
+// The copy (1x1) runs with no buffer: the rank engine must select it in registers.
+static_assert(kVectorMax >= 1, "a window of one value is selected without a buffer");
 
 // Work-buffer bytes: 32f 4 x mw x mh, 64f (136 x mw x mh + 208) rounded down to 16.
 template <class T>
@@ -182,8 +184,8 @@ FixedRow<T, C> fixed_row_of(int mw, int mh) {
     return nullptr;
 }
 
-// 32f C3/C4 (kStepCheck: the source step must hold the window row, the buffer is needed only
-// off the fixed masks) and 64f C1 (the buffer always needed, no step comparison).
+// 32f C3/C4 (the source step must hold the window row; the buffer is needed only off the fixed
+// masks and the copy) and 64f C1 (the buffer always needed, no step comparison).
 template <class T, int C>
 StatusCode float_median(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
                         ImagePoint anchor, u8* buf) {
