@@ -24,6 +24,7 @@
 #include "filter/deriv/deriv.h"
 #include "filter/driver/bordered.h"
 #include "vector/lanes.h"
+#include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
 #include "vector/rules.h"
 #include "vector/vecmath/vecmath.h"
@@ -104,24 +105,7 @@ struct Outs {
     }
 };
 
-// |a| + |b| by rows: single precision, or 16-bit integers wrapping modulo 2^16.
-inline void l1_row(const f32* a, const f32* b, f32* d, int n) {
-    const __m512i abs = _mm512_set1_epi32(0x7FFFFFFF);
-    for (int i = 0; i < n; i += 16) {
-        const __mmask16 q = first_n<16>(n - i);
-        const __m512 x = _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(_mm512_maskz_loadu_ps(q, a + i))));
-        const __m512 y = _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(_mm512_maskz_loadu_ps(q, b + i))));
-        _mm512_mask_storeu_ps(d + i, q, _mm512_add_ps(x, y));
-    }
-}
-inline void l1_row(const s16* a, const s16* b, s16* d, int n) {
-    for (int i = 0; i < n; i += 32) {
-        const __mmask32 q = first_n<32>(n - i);
-        const __m512i x = _mm512_abs_epi16(_mm512_maskz_loadu_epi16(q, a + i));
-        const __m512i y = _mm512_abs_epi16(_mm512_maskz_loadu_epi16(q, b + i));
-        _mm512_mask_storeu_epi16(d + i, q, _mm512_add_epi16(x, y));
-    }
-}
+// The Euclidean magnitude by rows (the root masks every exception for its row).
 inline void l2_row(const f32* a, const f32* b, f32* d, int n) { rows::zotsMagnitude_32f(a, b, d, n); }
 inline void l2_row(const s16* a, const s16* b, s16* d, int n) { rows::zotsMagnitude_16s_Sfs(a, b, d, n, 0); }
 inline void angle_row(const f32* y, const f32* x, f32* d, int n) { q5_zotsAtan2_32f_A21(y, x, d, n); }
@@ -263,11 +247,33 @@ struct Kernel {
         else return {_mm512_mask_blend_epi32(k, a.v, b.v)};
     }
 
+    // The magnitude of stored components, as l1_row and l2_row form it (G = 1: |gx| + |gy|, 16-bit
+    // integers wrapping; G = 2: the single-precision root of fma(gx, gx, gy * gy)).
+    template <int G>
+    static void magnitude(D* p, Q q, V gx, V gy) {
+        if constexpr (std::is_same_v<D, f32>) {
+            const __m512 x = as_float(gx), y = as_float(gy);
+            __m512 m;
+            if constexpr (G == 1) {
+                const __m512i abs = _mm512_set1_epi32(0x7FFFFFFF);
+                m = _mm512_add_ps(_mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(x))),
+                                  _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(y))));
+            } else {
+                m = rows::root16(_mm512_fmadd_ps(x, x, _mm512_mul_ps(y, y)));
+            }
+            _mm512_mask_storeu_ps(p, q, m);
+        } else if constexpr (narrow) {
+            store(p, q, V{_mm512_add_epi16(_mm512_abs_epi16(gx.v), _mm512_abs_epi16(gy.v))});
+        } else {
+            store(p, q, V{_mm512_add_epi32(_mm512_abs_epi32(gx.v), _mm512_abs_epi32(gy.v))});
+        }
+    }
+
     // gx (X) and gy (Y) of n outputs whose window rows start at rows[0 .. k) (column -r of the
     // outputs): each window column's S and D formed once, kept for the next L outputs. Three
-    // channels form both components.
-    template <bool X, bool Y>
-    static void components(const S* const* rows, D* gx, D* gy, int n) {
+    // channels form both components. G: the magnitude formed with them into mag (0: none).
+    template <bool X, bool Y, int G>
+    static void components(const S* const* rows, D* gx, D* gy, D* mag, int n) {
         using Seq = std::make_integer_sequence<int, k>;
         const int ww = n + 2 * r;
         V s[C], d[C];
@@ -304,10 +310,13 @@ struct Kernel {
             }
             if constexpr (X) store(gx + x, q, ax);
             if constexpr (Y) store(gy + x, q, ay);
+            if constexpr (G != 0) magnitude<G>(mag + x, q, ax, ay);
         }
     }
 
-    template <bool X, bool Y>
+    // G: the magnitude formed with the components (1: |gx| + |gy|; 2: the single-precision root),
+    // or 0: the root by rows from the stored components when a magnitude is asked for.
+    template <bool X, bool Y, int G>
     static void rows_out(const S* win, s64 wstep, const Out& o, int W, int H, void* scratch) {
         const int mask = o.mask();
         D* const sx = static_cast<D*>(scratch);
@@ -317,12 +326,9 @@ struct Kernel {
             for (int i = 0; i < k; ++i) rows[i] = row_at(win, wstep, y + i);
             D* gx = (mask & OutGx) ? row_at(o.gx, o.gxs, y) : sx;
             D* gy = (mask & OutGy) ? row_at(o.gy, o.gys, y) : sy;
-            components<X, Y>(rows, gx, gy, W);
-            if (mask & OutMag) {
-                D* m = row_at(o.mag, o.ms, y);
-                if (o.norm == NormKindL1) l1_row(gx, gy, m, W);
-                else l2_row(gx, gy, m, W);
-            }
+            D* m = (mask & OutMag) ? row_at(o.mag, o.ms, y) : nullptr;
+            components<X, Y, G>(rows, gx, gy, m, W);
+            if (G == 0 && (mask & OutMag)) l2_row(gx, gy, m, W);
             if (mask & OutAngle) angle_row(gy, gx, row_at(o.ang, o.as, y), W);
         }
     }
@@ -332,11 +338,21 @@ struct Kernel {
     static void out(const S* win, s64 wstep, Out o, s64, int W, int H, const filt::Geometry&,
                     void* scratch) {
         const int mask = o.mask();
-        const bool both = C == 3 || (mask & (OutMag | OutAngle));
+        if (mask & OutMag) {
+            if (o.norm == NormKindL1) rows_out<true, true, 1>(win, wstep, o, W, H, scratch);
+            // The root runs with every exception masked: when the caller's register masks them
+            // all, it is formed with the components (raising the flags it would raise by rows);
+            // otherwise by rows after them, each row under the root's own masks.
+            else if (std::is_same_v<D, f32> && (ps_get_ssx() & kMxcsrMasks) == kMxcsrMasks)
+                rows_out<true, true, 2>(win, wstep, o, W, H, scratch);
+            else rows_out<true, true, 0>(win, wstep, o, W, H, scratch);
+            return;
+        }
+        const bool both = C == 3 || (mask & OutAngle);
         const bool x = both || (mask & OutGx), y = both || (mask & OutGy);
-        if (x && y) rows_out<true, true>(win, wstep, o, W, H, scratch);
-        else if (x) rows_out<true, false>(win, wstep, o, W, H, scratch);
-        else if (y) rows_out<false, true>(win, wstep, o, W, H, scratch);
+        if (x && y) rows_out<true, true, 0>(win, wstep, o, W, H, scratch);
+        else if (x) rows_out<true, false, 0>(win, wstep, o, W, H, scratch);
+        else if (y) rows_out<false, true, 0>(win, wstep, o, W, H, scratch);
     }
 };
 
