@@ -8,9 +8,12 @@
 // round every operation in the order written, fmak(k, a, b) = k*a + b rounded once, the same
 // order at every position of a row.
 //
-// One kernel class per (mask, source type): per output row the column smoothing S and the column
-// difference D of each window column, gx from S and gy from D; a component not asked for goes to
-// the scratch rows so that magnitude and angle can still be formed from it.
+// One kernel class per (mask, source type): per output row, the column pass forms the smoothing S
+// and the difference D of each window column once, for a block of L columns kept in registers
+// beside the next block; the row pass takes gx from S and gy from D over the 2r + 1 columns of
+// each output, shifted out of the two blocks. A component not asked for is not formed unless a
+// magnitude or angle needs it (then it goes to the scratch rows); magnitudes are formed with the
+// components, the 16-bit root and angles by rows from the stored components.
 #pragma once
 
 #include <immintrin.h>
@@ -198,16 +201,22 @@ struct Kernel {
         s = M::s(v);
         d = M::d(v);
     }
+    // Lane indices 0 .. 31 of 16 bits.
+    struct Lanes16 {
+        alignas(64) s16 v[32];
+    };
+    static constexpr Lanes16 kLanes = [] {
+        Lanes16 t{};
+        for (int i = 0; i < 32; ++i) t.v[i] = s16(i);
+        return t;
+    }();
     // Lanes J .. J+L-1 of the 2L lanes cur, nxt: the window column J of each output.
     template <int J>
     static V shift(V cur, V nxt) {
         if constexpr (J == 0) return cur;
         else if constexpr (narrow) {
-            alignas(64) static constexpr s16 kIdx[64] = {
-                0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-                44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-            return {_mm512_permutex2var_epi16(cur.v, _mm512_loadu_si512(kIdx + J), nxt.v)};
+            const __m512i lane = _mm512_load_si512(kLanes.v);
+            return {_mm512_permutex2var_epi16(cur.v, _mm512_add_epi16(lane, _mm512_set1_epi16(J)), nxt.v)};
         } else if constexpr (std::is_same_v<V, deriv::VF>)
             return {_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(nxt.v), _mm512_castps_si512(cur.v), J))};
         else
