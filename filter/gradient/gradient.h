@@ -8,9 +8,12 @@
 // round every operation in the order written, fmak(k, a, b) = k*a + b rounded once, the same
 // order at every position of a row.
 //
-// One kernel class per (mask, source type): per output row the column smoothing S and the column
-// difference D of each window column, gx from S and gy from D; a component not asked for goes to
-// the scratch rows so that magnitude and angle can still be formed from it.
+// One kernel class per (mask, source type): per output row, the column pass forms the smoothing S
+// and the difference D of each window column once, for a block of L columns kept in registers
+// beside the next block; the row pass takes gx from S and gy from D over the 2r + 1 columns of
+// each output, shifted out of the two blocks. A component not asked for is not formed unless a
+// magnitude or angle needs it (then it goes to the scratch rows); magnitudes are formed with the
+// components, the 16-bit root and angles by rows from the stored components.
 #pragma once
 
 #include <immintrin.h>
@@ -18,11 +21,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/impl.h"
 #include "filter/deriv/deriv.h"
 #include "filter/driver/bordered.h"
 #include "vector/lanes.h"
+#include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
 #include "vector/rules.h"
 #include "vector/vecmath/vecmath.h"
@@ -103,24 +108,7 @@ struct Outs {
     }
 };
 
-// |a| + |b| by rows: single precision, or 16-bit integers wrapping modulo 2^16.
-inline void l1_row(const f32* a, const f32* b, f32* d, int n) {
-    const __m512i abs = _mm512_set1_epi32(0x7FFFFFFF);
-    for (int i = 0; i < n; i += 16) {
-        const __mmask16 q = first_n<16>(n - i);
-        const __m512 x = _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(_mm512_maskz_loadu_ps(q, a + i))));
-        const __m512 y = _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(_mm512_maskz_loadu_ps(q, b + i))));
-        _mm512_mask_storeu_ps(d + i, q, _mm512_add_ps(x, y));
-    }
-}
-inline void l1_row(const s16* a, const s16* b, s16* d, int n) {
-    for (int i = 0; i < n; i += 32) {
-        const __mmask32 q = first_n<32>(n - i);
-        const __m512i x = _mm512_abs_epi16(_mm512_maskz_loadu_epi16(q, a + i));
-        const __m512i y = _mm512_abs_epi16(_mm512_maskz_loadu_epi16(q, b + i));
-        _mm512_mask_storeu_epi16(d + i, q, _mm512_add_epi16(x, y));
-    }
-}
+// The Euclidean magnitude by rows (the root masks every exception for its row).
 inline void l2_row(const f32* a, const f32* b, f32* d, int n) { rows::zotsMagnitude_32f(a, b, d, n); }
 inline void l2_row(const s16* a, const s16* b, s16* d, int n) { rows::zotsMagnitude_16s_Sfs(a, b, d, n, 0); }
 inline void angle_row(const f32* y, const f32* x, f32* d, int n) { q5_zotsAtan2_32f_A21(y, x, d, n); }
@@ -156,7 +144,15 @@ struct Kernel {
     using Out = Outs<D>;
     static constexpr int r = M::r;
     static constexpr int k = 2 * r + 1;
-    using V = std::conditional_t<std::is_same_v<S, f32>, deriv::VF, deriv::VI>;
+    // One-channel 8u sources run in 32 lanes of 16 bits: every S, D and component of an 8-bit
+    // source fits (at most 16 * 255 and 48 * 255), and the stored component is the low 16 bits
+    // of the exact sum either way. The others run in 16 lanes of 32 bits (single precision for
+    // 32f); three-channel 8u sources need the exact 32-bit squares.
+    static constexpr bool narrow = std::is_same_v<S, u8> && C == 1;
+    using V = std::conditional_t<std::is_same_v<S, f32>, deriv::VF,
+                                 std::conditional_t<narrow, deriv::VS, deriv::VI>>;
+    static constexpr int L = narrow ? 32 : 16;
+    using Q = Mask<L>;
 
     // The driver copies a region not larger than the mask on some axis whole.
     static bool small(ImageSize roi) { return roi.width <= k || roi.height <= k; }
@@ -169,14 +165,16 @@ struct Kernel {
         return filt::FilterLayout{3 * r * (std::max(w, h) + k - 1) * e, scratch, 0, 0, true};
     }
 
-    static V load(const S* p, __mmask16 q) {
-        if constexpr (std::is_same_v<S, f32>) return {_mm512_maskz_loadu_ps(q, p)};
+    static V load(const S* p, Q q) {
+        if constexpr (narrow) return {_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(q, p))};
+        else if constexpr (std::is_same_v<S, f32>) return {_mm512_maskz_loadu_ps(q, p)};
         else if constexpr (std::is_same_v<S, s16>) return {_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, p))};
         else if constexpr (std::is_same_v<S, u16>) return {_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(q, p))};
         else return {_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(q, p))};
     }
-    static void store(D* p, __mmask16 q, V v) {
-        if constexpr (std::is_same_v<D, s16>) _mm256_mask_storeu_epi16(p, q, _mm512_cvtepi32_epi16(v.v));
+    static void store(D* p, Q q, V v) {
+        if constexpr (narrow) _mm512_mask_storeu_epi16(p, q, v.v);
+        else if constexpr (std::is_same_v<D, s16>) _mm256_mask_storeu_epi16(p, q, _mm512_cvtepi32_epi16(v.v));
         else if constexpr (std::is_same_v<S, f32>) _mm512_mask_storeu_ps(p, q, v.v);
         else _mm512_mask_storeu_ps(p, q, _mm512_cvtepi32_ps(v.v));
     }
@@ -194,19 +192,46 @@ struct Kernel {
         else
             return {_mm512_mask_permutexvar_epi32(_mm512_permutex2var_epi32(a.v, idx, b.v), hi, idc, c.v)};
     }
-    // gx and gy of one channel of the 16 outputs from x (of n).
-    static void channel_components(const S* const* rows, int x, int n, int ch, V& gx, V& gy) {
-        V s[k], d[k];
-        const __mmask16 q = first_n<16>(n);
-        for (int j = 0; j < k; ++j) {
-            V c[k];
-            for (int i = 0; i < k; ++i)
-                c[i] = C == 1 ? load(rows[i] + x + j, q) : channel(rows[i] + C * (x + j), n, ch);
-            s[j] = M::s(c);
-            d[j] = M::d(c);
-        }
-        gx = M::gx(s);
-        gy = M::gy(d);
+    // The column pass: S and D of channel ch of the L window columns from c, of which the first
+    // n (none if n <= 0) are read.
+    static void column(const S* const* rows, int c, int n, int ch, V& s, V& d) {
+        V v[k];
+        for (int i = 0; i < k; ++i)
+            v[i] = C == 1 ? load(rows[i] + c, first_lanes<L>(n)) : channel(rows[i] + C * c, n, ch);
+        s = M::s(v);
+        d = M::d(v);
+    }
+    // Lane indices 0 .. 31 of 16 bits.
+    struct Lanes16 {
+        alignas(64) s16 v[32];
+    };
+    static constexpr Lanes16 kLanes = [] {
+        Lanes16 t{};
+        for (int i = 0; i < 32; ++i) t.v[i] = s16(i);
+        return t;
+    }();
+    // Lanes J .. J+L-1 of the 2L lanes cur, nxt: the window column J of each output.
+    template <int J>
+    static V shift(V cur, V nxt) {
+        if constexpr (J == 0) return cur;
+        else if constexpr (narrow) {
+            const __m512i lane = _mm512_load_si512(kLanes.v);
+            return {_mm512_permutex2var_epi16(cur.v, _mm512_add_epi16(lane, _mm512_set1_epi16(J)), nxt.v)};
+        } else if constexpr (std::is_same_v<V, deriv::VF>)
+            return {_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(nxt.v), _mm512_castps_si512(cur.v), J))};
+        else
+            return {_mm512_alignr_epi32(nxt.v, cur.v, J)};
+    }
+    // The row pass over the column values of window columns x .. x+L-1+2r.
+    template <int... J>
+    static V gx_of(V cur, V nxt, std::integer_sequence<int, J...>) {
+        const V t[k] = {shift<J>(cur, nxt)...};
+        return M::gx(t);
+    }
+    template <int... J>
+    static V gy_of(V cur, V nxt, std::integer_sequence<int, J...>) {
+        const V t[k] = {shift<J>(cur, nxt)...};
+        return M::gy(t);
     }
     // Squared magnitudes and the strict comparison of the channel choice.
     using Sq = std::conditional_t<std::is_same_v<S, u8>, __m512i, __m512>;
@@ -231,32 +256,77 @@ struct Kernel {
         else return {_mm512_mask_blend_epi32(k, a.v, b.v)};
     }
 
-    // gx and gy of n outputs whose window rows start at rows[0 .. k) (column -r of the outputs).
-    static void components(const S* const* rows, D* gx, D* gy, int n) {
-        for (int x = 0; x < n; x += 16) {
-            const __mmask16 q = first_n<16>(n - x);
-            V ax, ay;
-            channel_components(rows, x, n - x, 0, ax, ay);
-            if constexpr (C == 3) {
-                Sq m = square(ax, ay);
-                for (int ch = 1; ch < 3; ++ch) {
-                    V bx, by;
-                    channel_components(rows, x, n - x, ch, bx, by);
+    // The magnitude of stored components, as l1_row and l2_row form it (G = 1: |gx| + |gy|, 16-bit
+    // integers wrapping; G = 2: the single-precision root of fma(gx, gx, gy * gy)).
+    template <int G>
+    static void magnitude(D* p, Q q, V gx, V gy) {
+        if constexpr (std::is_same_v<D, f32>) {
+            const __m512 x = as_float(gx), y = as_float(gy);
+            __m512 m;
+            if constexpr (G == 1) {
+                const __m512i abs = _mm512_set1_epi32(0x7FFFFFFF);
+                m = _mm512_add_ps(_mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(x))),
+                                  _mm512_castsi512_ps(_mm512_and_si512(abs, _mm512_castps_si512(y))));
+            } else {
+                m = rows::root16(_mm512_fmadd_ps(x, x, _mm512_mul_ps(y, y)));
+            }
+            _mm512_mask_storeu_ps(p, q, m);
+        } else if constexpr (narrow) {
+            store(p, q, V{_mm512_add_epi16(_mm512_abs_epi16(gx.v), _mm512_abs_epi16(gy.v))});
+        } else {
+            store(p, q, V{_mm512_add_epi32(_mm512_abs_epi32(gx.v), _mm512_abs_epi32(gy.v))});
+        }
+    }
+
+    // gx (X) and gy (Y) of n outputs whose window rows start at rows[0 .. k) (column -r of the
+    // outputs): each window column's S and D formed once, kept for the next L outputs. Three
+    // channels form both components. G: the magnitude formed with them into mag (0: none).
+    template <bool X, bool Y, int G>
+    static void components(const S* const* rows, D* gx, D* gy, D* mag, int n) {
+        using Seq = std::make_integer_sequence<int, k>;
+        const int ww = n + 2 * r;
+        V s[C], d[C];
+        for (int ch = 0; ch < C; ++ch) column(rows, 0, ww, ch, s[ch], d[ch]);
+        for (int x = 0; x < n; x += L) {
+            const Q q = first_n<L>(n - x);
+            V ax{}, ay{};
+            Sq m{};
+            for (int ch = 0; ch < C; ++ch) {
+                V sn, dn;
+                column(rows, x + L, ww - x - L, ch, sn, dn);
+                V bx{}, by{};
+                if constexpr (X) bx = gx_of(s[ch], sn, Seq{});
+                if constexpr (Y) by = gy_of(d[ch], dn, Seq{});
+                s[ch] = sn;
+                d[ch] = dn;
+                if constexpr (C == 3) {
                     const Sq mb = square(bx, by);
+                    if (ch == 0) {
+                        ax = bx;
+                        ay = by;
+                        m = mb;
+                        continue;
+                    }
                     const __mmask16 take = greater(mb, m);
                     ax = blend(take, ax, bx);
                     ay = blend(take, ay, by);
                     if constexpr (std::is_same_v<S, u8>) m = _mm512_mask_blend_epi32(take, m, mb);
                     else m = _mm512_mask_blend_ps(take, m, mb);
+                } else {
+                    ax = bx;
+                    ay = by;
                 }
             }
-            store(gx + x, q, ax);
-            store(gy + x, q, ay);
+            if constexpr (X) store(gx + x, q, ax);
+            if constexpr (Y) store(gy + x, q, ay);
+            if constexpr (G != 0) magnitude<G>(mag + x, q, ax, ay);
         }
     }
 
-    static void out(const S* win, s64 wstep, Out o, s64, int W, int H, const filt::Geometry&,
-                    void* scratch) {
+    // G: the magnitude formed with the components (1: |gx| + |gy|; 2: the single-precision root),
+    // or 0: the root by rows from the stored components when a magnitude is asked for.
+    template <bool X, bool Y, int G>
+    static void rows_out(const S* win, s64 wstep, const Out& o, int W, int H, void* scratch) {
         const int mask = o.mask();
         D* const sx = static_cast<D*>(scratch);
         D* const sy = sx + W;
@@ -265,14 +335,33 @@ struct Kernel {
             for (int i = 0; i < k; ++i) rows[i] = row_at(win, wstep, y + i);
             D* gx = (mask & OutGx) ? row_at(o.gx, o.gxs, y) : sx;
             D* gy = (mask & OutGy) ? row_at(o.gy, o.gys, y) : sy;
-            components(rows, gx, gy, W);
-            if (mask & OutMag) {
-                D* m = row_at(o.mag, o.ms, y);
-                if (o.norm == NormKindL1) l1_row(gx, gy, m, W);
-                else l2_row(gx, gy, m, W);
-            }
+            D* m = (mask & OutMag) ? row_at(o.mag, o.ms, y) : nullptr;
+            components<X, Y, G>(rows, gx, gy, m, W);
+            if (G == 0 && (mask & OutMag)) l2_row(gx, gy, m, W);
             if (mask & OutAngle) angle_row(gy, gx, row_at(o.ang, o.as, y), W);
         }
+    }
+
+    // A component is formed when it is asked for or a magnitude or angle needs it; three
+    // channels form both.
+    static void out(const S* win, s64 wstep, Out o, s64, int W, int H, const filt::Geometry&,
+                    void* scratch) {
+        const int mask = o.mask();
+        if (mask & OutMag) {
+            if (o.norm == NormKindL1) rows_out<true, true, 1>(win, wstep, o, W, H, scratch);
+            // The root runs with every exception masked: when the caller's register masks them
+            // all, it is formed with the components (raising the flags it would raise by rows);
+            // otherwise by rows after them, each row under the root's own masks.
+            else if (std::is_same_v<D, f32> && (ps_get_ssx() & kMxcsrMasks) == kMxcsrMasks)
+                rows_out<true, true, 2>(win, wstep, o, W, H, scratch);
+            else rows_out<true, true, 0>(win, wstep, o, W, H, scratch);
+            return;
+        }
+        const bool both = C == 3 || (mask & OutAngle);
+        const bool x = both || (mask & OutGx), y = both || (mask & OutGy);
+        if (x && y) rows_out<true, true, 0>(win, wstep, o, W, H, scratch);
+        else if (x) rows_out<true, false, 0>(win, wstep, o, W, H, scratch);
+        else if (y) rows_out<false, true, 0>(win, wstep, o, W, H, scratch);
     }
 };
 

@@ -393,6 +393,28 @@ void sweep(const char* what) {
     }
 }
 
+// Widths on both sides of the 16- and 32-pixel vector blocks (and of 64 and 96) and their window
+// columns, with the components asked for alone and together, one and three channels.
+template <class S>
+void across_blocks(const char* what) {
+    auto rng = zt::seeded_rng(what);
+    for (const MaskDef& md : kMasks) {
+        for (int w : {29, 30, 31, 34, 35, 36, 37, 61, 62, 63, 64, 65, 66, 67, 68, 95, 96, 97, 98, 129})
+            for (int h : {2, 6, 13})
+                for (int which : {1, 2, 15})
+                    run_case<S>(md, w, h, Border{h == 6 ? 0x06u : 0x03u}, 4, which, rng, false, w & 3);
+        for (int w : {12, 13, 14, 18, 19, 20, 21, 22, 45, 46, 47, 50, 51})
+            for (int h : {6, 7}) run_case<S>(md, w, h, Border{0x01}, 4, 15, rng, false, 0, 3);
+    }
+}
+
+TEST(GradientVector, AcrossTheVectorBlocks) {
+    across_blocks<zot8u>("blocks 8u");
+    across_blocks<zot16u>("blocks 16u");
+    across_blocks<zot16s>("blocks 16s");
+    across_blocks<zot32f>("blocks 32f");
+}
+
 TEST(GradientVector, Exact8uAgainstCorrelation) { sweep<zot8u>("gradient 8u"); }
 TEST(GradientVector, Exact16uAgainstCorrelation) { sweep<zot16u>("gradient 16u"); }
 TEST(GradientVector, Exact16sAgainstCorrelation) { sweep<zot16s>("gradient 16s"); }
@@ -713,6 +735,41 @@ TEST(GradientVector, FollowsTheCallersFlushMode) {
         const float want = ftz ? 0.0f : (d + d) + d;
         EXPECT_EQ(bits(gx.at(4, 2)), bits(want));
     }
+}
+
+// A caller that unmasks an exception the gradients never raise (divide by zero) gets the same
+// bits, zero components included, and its register back.
+TEST(GradientVector, MagnitudeWithAnExceptionUnmasked) {
+    const int w = 45, h = 9;
+    auto rng = zt::seeded_rng("unmasked");
+    zt::Image<zot32f> src(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) src.at(x, y) = x < 20 ? 5.0f : float(rng() % 1000) * 0.37f;
+    std::vector<zot8u> buf = buffer_for({w, h}, Mask3x3, 13);
+    const unsigned saved = _mm_getcsr();
+    zt::Image<zot32f> gx[2] = {{w, h}, {w, h}}, gy[2] = {{w, h}, {w, h}}, mag[2] = {{w, h}, {w, h}};
+    unsigned after[2];
+    for (int u = 0; u < 2; ++u) {
+        _mm_setcsr(u ? (saved | 0x1F80u) & ~0x200u : saved | 0x1F80u);
+        const StatusCode st = zotiGradientVectorSobel_32f_C1R(
+            src.ptr(), src.step(), gx[u].ptr(), gx[u].step(), gy[u].ptr(), gy[u].step(), mag[u].ptr(),
+            mag[u].step(), nullptr, 0, {w, h}, Mask3x3, 4, BorderReplicate, 0, buf.data());
+        after[u] = _mm_getcsr();
+        _mm_setcsr(saved);
+        ASSERT_EQ(st, 0);
+    }
+    EXPECT_EQ(after[1] & 0x1F80u, 0x1F80u & ~0x200u);
+    int zeros = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            zeros += mag[0].at(x, y) == 0.0f;
+            EXPECT_EQ(bits(gx[1].at(x, y)), bits(gx[0].at(x, y))) << x << "," << y;
+            EXPECT_EQ(bits(gy[1].at(x, y)), bits(gy[0].at(x, y))) << x << "," << y;
+            EXPECT_EQ(bits(mag[1].at(x, y)), bits(mag[0].at(x, y))) << x << "," << y;
+            const double want = std::sqrt(double(std::fma(gx[0].at(x, y), gx[0].at(x, y), gy[0].at(x, y) * gy[0].at(x, y))));
+            EXPECT_LE(std::fabs(double(mag[0].at(x, y)) - want), 4e-7 * want) << x << "," << y;
+        }
+    EXPECT_GT(zeros, 0);
 }
 
 }  // namespace
