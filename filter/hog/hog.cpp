@@ -15,6 +15,7 @@
 // (u_0 + u_2) + (u_1 + u_3).
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "filter/hog/hog.h"
@@ -66,11 +67,15 @@ void normalise(f32* out, f32* hist, int L, int bins, f32 clip) {
         for (int j = 0; j < bins; ++j) out[q * bins + j] = r2 * hist[j * 4 + q];
 }
 
-// One block at (bx0, by0) of the window whose top-left pixel the plane pointers address.
-void block(f32* out, const u32* bin, const f32* low, const f32* high, s64 stride, int bx0, int by0,
-           const Params& p) {
-    alignas(64) f32 hist[64];
-    for (int i = 0; i < 64; ++i) hist[i] = 0.0f;
+// G blocks of one block row, at (bx0 + g step, by0) of the window whose top-left pixel the plane
+// pointers address, accumulated side by side (each block's pixels in its own order) so that the
+// updates of one block overlap those of the others; out[g] receives block g.
+template <int G>
+void blocks(f32* const* out, const u32* bin, const f32* low, const f32* high, s64 stride, int bx0,
+            int by0, const Params& p) {
+    alignas(64) f32 hist[G][64];
+    for (int g = 0; g < G; ++g)
+        for (int i = 0; i < 64; ++i) hist[g][i] = 0.0f;
     const int B = p.block;
     const f32* weights = reinterpret_cast<const f32*>(p.weights);
     for (int r = 0; r < B; ++r) {
@@ -79,16 +84,28 @@ void block(f32* out, const u32* bin, const f32* low, const f32* high, s64 stride
         const f32* lr = low + o;
         const f32* hr = high + o;
         const f32* wr = weights + 4 * B * r;
+        if (r < p.step) {  // the rows the next block row reads first
+            const s64 q = (by0 + B + r) * stride + bx0;
+            const s64 bytes = 4 * (s64(G - 1) * p.step + B);
+            for (s64 i = 0; i < bytes; i += 64) {
+                _mm_prefetch(reinterpret_cast<const char*>(bin + q) + i, _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(low + q) + i, _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(high + q) + i, _MM_HINT_T0);
+            }
+        }
         for (int c = 0; c < B; ++c) {
             const __m128 w = _mm_loadu_ps(wr + 4 * c);
-            const u32 b = br[c];
-            f32* hl = hist + 4 * (b & 0xFFFF);
-            f32* hh = hist + 4 * (b >> 16);
-            _mm_store_ps(hl, _mm_fmadd_ps(_mm_set1_ps(lr[c]), w, _mm_load_ps(hl)));
-            _mm_store_ps(hh, _mm_fmadd_ps(_mm_set1_ps(hr[c]), w, _mm_load_ps(hh)));
+            for (int g = 0; g < G; ++g) {
+                const s64 k = s64(g) * p.step + c;
+                const u32 b = br[k];
+                f32* hl = hist[g] + 4 * (b & 0xFFFF);
+                f32* hh = hist[g] + 4 * (b >> 16);
+                _mm_store_ps(hl, _mm_fmadd_ps(_mm_set1_ps(lr[k]), w, _mm_load_ps(hl)));
+                _mm_store_ps(hh, _mm_fmadd_ps(_mm_set1_ps(hr[k]), w, _mm_load_ps(hh)));
+            }
         }
     }
-    normalise(out, hist, p.blockLength, p.bins, p.clip);
+    for (int g = 0; g < G; ++g) normalise(out[g], hist[g], p.blockLength, p.bins, p.clip);
 }
 
 }  // namespace
@@ -101,10 +118,27 @@ void descriptors(f32* dst, const u32* binPlane, const f32* lowPlane, const f32* 
         if (x < 0 || y < 0 || x + p.winW > w || y + p.winH > h) continue;
         const s64 o = y * w + x;
         for (int by = 0; by < down; ++by)
-            for (int bx = 0; bx < across; ++bx) {
-                const s64 slot = p.blockOrder == 0 ? s64(by) * across + bx : s64(bx) * down + by;
-                block(dst + slot * p.blockLength, binPlane + o, lowPlane + o, highPlane + o, w,
-                      bx * p.step, by * p.step, p);
+            for (int bx = 0; bx < across; bx += 8) {
+                const int G = std::min(8, across - bx);
+                f32* out[8];
+                for (int g = 0; g < G; ++g) {
+                    const s64 slot = p.blockOrder == 0 ? s64(by) * across + bx + g : s64(bx + g) * down + by;
+                    out[g] = dst + slot * p.blockLength;
+                }
+                const u32* b = binPlane + o;
+                const f32* l = lowPlane + o;
+                const f32* hh = highPlane + o;
+                const int x0 = bx * p.step, y0 = by * p.step;
+                switch (G) {
+                    case 8: blocks<8>(out, b, l, hh, w, x0, y0, p); break;
+                    case 7: blocks<7>(out, b, l, hh, w, x0, y0, p); break;
+                    case 6: blocks<6>(out, b, l, hh, w, x0, y0, p); break;
+                    case 5: blocks<5>(out, b, l, hh, w, x0, y0, p); break;
+                    case 4: blocks<4>(out, b, l, hh, w, x0, y0, p); break;
+                    case 3: blocks<3>(out, b, l, hh, w, x0, y0, p); break;
+                    case 2: blocks<2>(out, b, l, hh, w, x0, y0, p); break;
+                    default: blocks<1>(out, b, l, hh, w, x0, y0, p);
+                }
             }
         dst += p.descLength;
     }
