@@ -593,6 +593,25 @@ TEST(Hog, NonFiniteInput) {
     check_case<zot32f>(c, 3, 10, 10, 6, {{0, 0}, {2, 2}}, rng, "non-finite C3", poke);
 }
 
+// Three channels whose squared magnitudes tie: (2, 0) against (0, 2) takes channel 0, and
+// channel 2 equal to a stronger channel 1 leaves channel 1 (orientations 0 and pi/2 differ).
+TEST(Hog, ChannelTiesTakeTheEarlierChannel) {
+    auto rng = zt::seeded_rng("hog channel ties");
+    const HogConfig c = config(2, 6, {8, 8}, 2, 0, 1.0f, 0.3f);
+    const auto first = [](Src<zot8u>& s) {
+        for (int y = 0; y < s.img->height() - s.oy; ++y)
+            for (int x = 0; x < s.img->width() - s.ox; ++x)
+                s.at(x, y, 0) = zot8u(2 * x), s.at(x, y, 1) = zot8u(2 * y), s.at(x, y, 2) = 0;
+    };
+    const auto second = [](Src<zot8u>& s) {
+        for (int y = 0; y < s.img->height() - s.oy; ++y)
+            for (int x = 0; x < s.img->width() - s.ox; ++x)
+                s.at(x, y, 0) = zot8u(x), s.at(x, y, 1) = zot8u(2 * y), s.at(x, y, 2) = zot8u(2 * x);
+    };
+    check_case<zot8u>(c, 3, 10, 9, 1, {{0, 0}, {2, 0}}, rng, "channels 0 and 1 tie", first);
+    check_case<zot8u>(c, 3, 10, 9, 3, {{0, 0}, {2, 0}}, rng, "channels 1 and 2 tie", second);
+}
+
 // Four corner pixels of a 4 x 4 block with vertical gradients 3, 1, 1, 1 and nothing else: each
 // votes into one cell with the same weight (cell 2: the corner's other weights are 0) and nearly
 // all into one bin; normalised to about 0.866 and 0.289, clipped to 0.2, renormalised to 0.5.
