@@ -18,6 +18,7 @@
 // Sources have memory only on the flagged sides and end at an inaccessible page; work buffers
 // and descriptor arrays are exactly the reported sizes, guarded.
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -591,6 +592,24 @@ TEST(Hog, NonFiniteInput) {
     };
     check_case<zot32f>(c, 1, 10, 10, 1, {{0, 0}, {2, 2}}, rng, "non-finite C1", poke);
     check_case<zot32f>(c, 3, 10, 10, 6, {{0, 0}, {2, 2}}, rng, "non-finite C3", poke);
+}
+
+// With flush-to-zero and denormals-are-zero set by the caller, small 32f sources (differences
+// near 1e-20, their squares around the subnormal range, some flushed) follow the same
+// per-element arithmetic as the reference under that mode.
+TEST(Hog, FlushToZeroFollowsTheCallersMode) {
+    auto rng = zt::seeded_rng("hog flush to zero");
+    const HogConfig c = config(2, 7, {8, 6}, 2, 1, 1.0f, 0.2f);
+    const auto tiny = [](Src<zot32f>& s) {
+        for (int y = 0; y < s.img->height() - s.oy; ++y)
+            for (int x = 0; x < s.img->width() - s.ox; ++x)
+                for (int ch = 0; ch < s.C; ++ch) s.at(x, y, ch) *= 2e-23f;
+    };
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved | 0x8040);
+    check_case<zot32f>(c, 1, 19, 9, 1, {{0, 0}, {10, 2}}, rng, "FTZ C1", tiny);
+    check_case<zot32f>(c, 3, 19, 9, 0xF0, {{0, 0}, {10, 2}}, rng, "FTZ C3", tiny);
+    _mm_setcsr(saved);
 }
 
 // Three channels whose squared magnitudes tie: (2, 0) against (0, 2) takes channel 0, and
