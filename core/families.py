@@ -1677,3 +1677,40 @@ GROUPS += [
               "ImageSize dstRoiSize, ImageSize maskSize, unsigned int numChannels, int* pBufferSize",
               "zot::median::float_buffer_size<$T>($args)", MEDIAN_F, types="32f 64f")),
 ]
+
+# Histograms of oriented gradients: each name one call of a template of filter/hog/hog.h.
+HOG = "filter/hog/hog.h"
+HOG_ARGS = ("const $S* pSrc, int srcStep, ImageSize roiSize, const ImagePoint* pLocation, "
+            "int nLocations, zot32f* pDst, const HogSpec* pHOGSpec, BorderType borderID, %s, "
+            "zot8u* pBuffer")
+GROUPS += [
+    group("gradient.h",
+          "Histograms of oriented gradients. zotiHOGGetSize validates a HogConfig (-8 for a null "
+          "result, then a null configuration; -9999 for the cell side, block side, block step "
+          "(also when not positive), bin count, sigma and clipping level, in this order, NaN "
+          "refused; -6 for a window off the block grid; -232 when a descriptor would not fit in "
+          "31 bits, writing 0) and reports 16 blockSide^2 + 72 bytes; zotiHOGInit builds the "
+          "specification at the block's start. The buffer query reports 12 width height bytes "
+          "(-232 and 0 beyond 31 bits), the descriptor query 4 bytes a value. zotiHOG trims the "
+          "region to the block grid, forms centred differences (right minus left, lower minus "
+          "upper; C3R: the channel of strictly greatest squared magnitude, the first on ties), "
+          "a rational-arctangent orientation over a half turn shared linearly between the two "
+          "nearest bins (a NaN orientation votes 0 into bins 0 and 1), spreads each share over "
+          "the cells by the block weights, normalises each block by L2, clips and normalises "
+          "again, and writes one descriptor for each position whose window lies in the trimmed "
+          "region, packed; other positions are skipped. Borders replicate, mirror or constant "
+          "with any sides in memory, or 0xF0. Checks: pointers (-8), specification (-17), step "
+          "(-14, -108), size (-6), positions (-5, then -8 for a null array of several), border "
+          "(-225), a work buffer beyond 31 bits (-232).",
+          row("zotiHOGGetSize", "", "const HogConfig* pConfig, int* pHOGSpecSize",
+              "zot::hog::get_size($args)", HOG),
+          row("zotiHOGInit", "", "const HogConfig* pConfig, HogSpec* pHOGSpec",
+              "zot::hog::init($args)", HOG),
+          row("zotiHOGGetBufferSize", "", "const HogSpec* pHOGSpec, ImageSize roiSize, int* pBufferSize",
+              "zot::hog::buffer_size($args)", HOG),
+          row("zotiHOGGetDescriptorSize", "", "const HogSpec* pHOGSpec, int* pWinDescriptorSize",
+              "zot::hog::descriptor_size($args)", HOG),
+          row("zotiHOG", "C1R", HOG_ARGS % "$S borderValue", "zot::hog::hog_c1<$S>($args)", HOG),
+          row("zotiHOG", "C3R", HOG_ARGS % "const $S borderValue[3]", "zot::hog::hog_c3<$S>($args)",
+              HOG)),
+]
