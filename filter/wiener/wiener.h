@@ -8,9 +8,9 @@
 // (no border is built).
 //
 // Sums: 8u and 16s in exact 64-bit integers, carried from row to row (the entering row added, the
-// leaving one removed); 32f formed afresh for every row in double. The caller's work buffer holds
-// the sums of one destination row (two arrays of width x channels 64-bit values, which fit in the
-// size the query reports).
+// leaving one removed); 32f formed afresh for every row in double. The caller's work buffer is
+// zeroed over the size the query reports and holds, from its first 16-byte boundary, the sums of
+// one destination row (two arrays of width x channels 64-bit values, which fit in that size).
 //
 // Noise: the caller gives one level per filtered channel as a fraction of K, the squared value
 // range (65025 for 8u, 4294836224 for 16s, for 32f (max - min)^2 over the area the windows read);
@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "filter/driver/access.h"
@@ -274,10 +275,10 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize r, ImageSize m
     const uintptr_t base = (reinterpret_cast<uintptr_t>(buffer) + 15) & ~uintptr_t(15);
     if (C == 3 && !AC4 && base == 0) return StatusBufferNull;
     const s64 w = r.width, h = r.height, mw = mask.width, mh = mask.height, n = w * C;
-    const s64 V = C == 1 ? w + mw : n;
-    if (!fits31(((V + 6) & ~s64(3)) * 16 + 15) || !fits31((w + mw - 1) * C * s64(sizeof(T))) ||
-        !fits31(h + mh - 1))
+    const s64 V = C == 1 ? w + mw : n, bytes = ((V + 6) & ~s64(3)) * 16 + 15;
+    if (!fits31(bytes) || !fits31((w + mw - 1) * C * s64(sizeof(T))) || !fits31(h + mh - 1))
         return StatusSizeOverflow;
+    std::memset(buffer, 0, size_t(bytes));  // the reported size, as the caller sized it
 
     const f64 N = f64(mw) * f64(mh);
     const f32 inv = 1.0f / f32(mw * mh);

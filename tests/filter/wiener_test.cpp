@@ -171,7 +171,7 @@ void run(const Lay& l, const Geo& g, std::vector<float> noise, std::mt19937_64& 
     const int F = ref.F();
     int size = 0;
     ASSERT_EQ(zotiFilterWienerGetBufferSize({g.w, g.h}, {g.mw, g.mh}, l.C, &size), 0);
-    std::vector<zot8u> buf(size_t(size) + 1);
+    std::vector<zot8u> buf(size_t(size) + 2, 0xEE);  // the call's buffer starts at buf[1]
     std::vector<float> got = noise;
     got.resize(5, 7.0f);
     const T* src = &s.at(ref.ox(), ref.oy());
@@ -179,6 +179,12 @@ void run(const Lay& l, const Geo& g, std::vector<float> noise, std::mt19937_64& 
                           buf.data() + 1),
               0);
     EXPECT_EQ(got[F], 7.0f) << "only the filtered channels' noise is written";
+    // The buffer is zeroed over the reported size and nothing past it is touched; the sums of one
+    // row (16 bytes per element from the first 16-byte boundary) leave its last bytes at 0.
+    EXPECT_EQ(buf[0], 0xEE);
+    EXPECT_EQ(buf[size_t(size) + 1], 0xEE);
+    const size_t used = (16 - (reinterpret_cast<uintptr_t>(buf.data() + 1) & 15)) % 16 + 16 * size_t(g.w) * l.C;
+    for (size_t i = used + 1; i < size_t(size) + 1; ++i) ASSERT_EQ(buf[i], 0) << "buffer byte " << i - 1;
 
     const float K = ref.K(), inv = 1.0f / float(g.mw * g.mh);
     bool estimate = false;
@@ -287,6 +293,8 @@ TEST(Wiener, LargeMasks) {
     auto rng = zt::seeded_rng("wiener large");
     run<zot8u>({1, false}, {3, 2, 200, 200, 100, 100}, {0.01f}, rng, 0, 255);
     run<zot16s>({1, false}, {2, 2, 300, 120, 0, 119}, {0.05f}, rng, -32768, 32767);
+    // A mask row of more than 33,025 pixels of 255 and 0: the differences of a row exceed 32 bits.
+    run<zot8u>({1, false}, {3, 3, 33030, 2, 0, 1}, {0.01f}, rng, 0, 255);
 }
 
 TEST(Wiener, BufferSizes) {
