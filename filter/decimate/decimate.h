@@ -189,22 +189,23 @@ StatusCode decimate(const u8* src, int ss, ImageSize size, u8* dst, int ds, Deci
 //   d = 8 R(y) - 4 R(y - 2) - 4 R(y + 2);
 //   p = (7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) + d + 8) >> 4;
 //   |d| < threshold limits p to the range of R(y - 1) and R(y + 1); then p is clamped to 0 .. 255.
+// Thirty-two pixels at a time in 16-bit lanes: |d| <= 2040 and the sum before the shift lies in
+// [-2040, 6128], so nothing wraps.
 inline void deinterlace_row(const u8* const R[7], u8* d, int w, s32 threshold) {
-    const __m512i thr = _mm512_set1_epi32(threshold);
-    auto px = [](const u8* r, __mmask16 m) { return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, r)); };
-    for (s64 x = 0; x < w; x += 16) {
-        const __mmask16 m = first_n<16>(w - x);
+    const __m512i thr = _mm512_set1_epi16(s16(u16(threshold)));
+    auto px = [](const u8* r, __mmask32 m) { return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, r)); };
+    for (s64 x = 0; x < w; x += 32) {
+        const __mmask32 m = first_n<32>(w - x);
         const __m512i a = px(R[2] + x, m), b = px(R[4] + x, m);
-        const __m512i dd = _mm512_sub_epi32(_mm512_slli_epi32(px(R[3] + x, m), 3),
-                                            _mm512_slli_epi32(_mm512_add_epi32(px(R[1] + x, m), px(R[5] + x, m)), 2));
-        const __m512i ab = _mm512_add_epi32(a, b);
-        __m512i p = _mm512_add_epi32(_mm512_sub_epi32(_mm512_slli_epi32(ab, 3), ab),
-                                     _mm512_add_epi32(px(R[0] + x, m), px(R[6] + x, m)));
-        p = _mm512_srai_epi32(_mm512_add_epi32(_mm512_add_epi32(p, dd), _mm512_set1_epi32(8)), 4);
-        const __mmask16 lim = _mm512_cmplt_epi32_mask(_mm512_abs_epi32(dd), thr);
-        p = _mm512_mask_max_epi32(p, lim, _mm512_min_epi32(p, _mm512_max_epi32(a, b)), _mm512_min_epi32(a, b));
-        p = _mm512_min_epi32(_mm512_max_epi32(p, _mm512_setzero_si512()), _mm512_set1_epi32(255));
-        _mm_mask_storeu_epi8(d + x, m, _mm512_cvtepi32_epi8(p));
+        const __m512i dd = _mm512_sub_epi16(_mm512_slli_epi16(px(R[3] + x, m), 3),
+                                            _mm512_slli_epi16(_mm512_add_epi16(px(R[1] + x, m), px(R[5] + x, m)), 2));
+        const __m512i ab = _mm512_add_epi16(a, b);
+        __m512i p = _mm512_add_epi16(_mm512_sub_epi16(_mm512_slli_epi16(ab, 3), ab),
+                                     _mm512_add_epi16(px(R[0] + x, m), px(R[6] + x, m)));
+        p = _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(p, dd), _mm512_set1_epi16(8)), 4);
+        const __mmask32 lim = _mm512_cmplt_epu16_mask(_mm512_abs_epi16(dd), thr);  // the threshold unsigned
+        p = _mm512_mask_max_epi16(p, lim, _mm512_min_epi16(p, _mm512_max_epi16(a, b)), _mm512_min_epi16(a, b));
+        _mm256_mask_storeu_epi8(d + x, m, _mm512_cvtusepi16_epi8(_mm512_max_epi16(p, _mm512_setzero_si512())));
     }
 }
 
