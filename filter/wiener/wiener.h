@@ -210,7 +210,7 @@ inline void apply_row(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>*
     const __m512d vN = _mm512_set1_pd(N);
     const __mmask8 keep = AC4 ? 0x77 : 0xFF;
     for (s64 e = 0; e < n; e += 8) {
-        const __mmask8 m = n - e >= 8 ? __mmask8(0xFF) : __mmask8((1u << (n - e)) - 1);
+        const __mmask8 m = first_n<8>(n - e);
         const __m512d vS = load_acc(S + e, m), vQ = load_acc(Q + e, m), x = load8<T>(s + e, m);
         const __m512d f = nu.at(e);
         const __m512d M = _mm512_div_pd(vS, vN);
