@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "vector/lanes.h"
@@ -147,8 +148,14 @@ inline void decimate_columns(const u8* src, s64 ss, u8* dst, s64 ds, int w, int 
             pair[q] = _mm512_set1_epi32(s32(u32(t1) << 16 | u32(u16(s16(p.t[2 * q])))));
         }
         u8* d = row_at(dst, ds, j);
+        // The four rows below the window, which the next outputs read first, are fetched ahead
+        // (a prefetch never faults; the addresses are formed as integers).
+        const uintptr_t below = reinterpret_cast<uintptr_t>(src) + uintptr_t((top + p.n) * ss);
         for (s64 x = 0; x < w; x += 32) {
             const __mmask32 m = first_n<32>(w - x);
+            if (!(x & 63))
+                for (int k = 0; k < 4; ++k)
+                    _mm_prefetch(reinterpret_cast<const char*>(below + uintptr_t(k * ss + x)), _MM_HINT_T0);
             __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
             for (int q = 0; 2 * q < p.n; ++q) {
                 const __m512i a = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, rows[2 * q] + x));
