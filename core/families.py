@@ -1714,3 +1714,29 @@ GROUPS += [
           row("zotiHOG", "C3R", HOG_ARGS % "const $S borderValue[3]", "zot::hog::hog_c3<$S>($args)",
               HOG)),
 ]
+
+# Wiener filter: adaptive noise reduction from local means and variances.
+WIENER = "filter/wiener/wiener.h"
+GROUPS += [
+    group("filter_adaptive.h",
+          "Wiener filter: each element becomes M + ((V - nu) / V) (s - M), M the mean of its "
+          "channel over the mask window (columns x - (maskWidth - 1 - anchor.x) .. x + anchor.x, "
+          "rows likewise, read from the caller's image around the region), V = max(Q - S^2 / N, "
+          "nu) with S and Q the window's sum and sum of squares (exact 64-bit for 8u and 16s, "
+          "double for 32f), all in double; 8u and 16s round in the current mode and saturate. The "
+          "noise is a fraction of the squared range (65025, 4294836224, or for 32f the squared "
+          "extent of the values read), nu = range x N x noise; a level below 2^-23 asks for an "
+          "estimate from the image, written back; a nu below 2^-23 copies the source. AC4 keeps "
+          "the destination's alpha. Checks: pointers (-8), size (-6), mask side below 2 (-33), "
+          "anchor (-34), steps (-14), a noise outside [0, 1) or NaN (-125), C3R: an aligned "
+          "buffer address of 0 (-9), sizes beyond 31 bits (-232). The buffer size is "
+          "16 x ((V + 6) rounded down to 4) + 15, V = width + maskWidth for one channel, else "
+          "width x channels; above 31 bits the query writes 0 and returns -232.",
+          row("zotiFilterWiener", "C1R C3R C4R AC4R",
+              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
+              "ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer",
+              "zot::wiener::filter<$T, $CH, $AC4>($args)", WIENER, types="8u 16s 32f"),
+          row("zotiFilterWienerGetBufferSize", "",
+              "ImageSize dstRoiSize, ImageSize maskSize, int channels, int* pBufferSize",
+              "zot::wiener::buffer_size($args)", WIENER)),
+]

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "vector/lanes.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
@@ -61,33 +63,111 @@ static_assert(taps_sum_to_256(), "every phase passes a flat image unchanged");
 
 inline u8 round_out(s32 S) { return u8(std::min(std::max((S + 128) >> 8, 0), 255)); }
 
-// Row kernel: every row shrunk along itself, dw outputs.
+// Sixteen 32-bit sums rounded as round_out: (S + 128) >> 8 clamped to 0 .. 255.
+inline __m512i round_out(__m512i S) {
+    const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(S, _mm512_set1_epi32(128)), 8);
+    return _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+}
+
+// The row kernel's register plan of a fraction: a block of B = o floor(16 / o) outputs (whole
+// groups) reads the 64 source pixels from its first group's first tap; for each pair q of taps,
+// lane i of the block takes the pixels of taps 2q and 2q + 1 of its phase (a phase with fewer
+// taps, and the lanes past B, weigh them by 0) so that one multiply-add of 16-bit pairs forms
+// two products of every output.
+struct RowPlan {
+    int B, advance, lo, pairs;
+    alignas(64) u16 idx[5][32];
+    alignas(64) s16 tap[5][32];
+};
+
+inline RowPlan row_plan(const Fraction& f) {
+    RowPlan P{};
+    P.B = f.o * (16 / f.o);
+    P.advance = (P.B / f.o) * f.m;
+    P.lo = f.ph[0].first;
+    int most = 0;
+    for (int p = 0; p < f.o; ++p) {
+        P.lo = std::min(P.lo, f.ph[p].first);
+        most = std::max(most, f.ph[p].n);
+    }
+    P.pairs = (most + 1) / 2;
+    for (int q = 0; q < P.pairs; ++q)
+        for (int i = 0; i < 16; ++i)
+            for (int h = 0; h < 2; ++h) {
+                const int k = 2 * q + h;
+                const Phase& ph = f.ph[i % f.o];
+                const bool on = i < P.B && k < ph.n;
+                P.idx[q][2 * i + h] = on ? u16((i / f.o) * f.m + ph.first + k - P.lo) : 0;
+                P.tap[q][2 * i + h] = on ? s16(ph.t[k]) : 0;
+            }
+    return P;
+}
+
+// Row kernel: every row shrunk along itself, dw outputs. No pixel past the last one the taps of
+// output dw - 1 reach is read.
 inline void decimate_rows(const u8* src, s64 ss, u8* dst, s64 ds, int dw, int h, const Fraction& f) {
+    if (dw < 1) return;
+    const RowPlan P = row_plan(f);
+    s64 reach = 0;  // one past the last position read
+    for (int j = std::max(0, dw - f.o); j < dw; ++j) {
+        const Phase& p = f.ph[j % f.o];
+        reach = std::max(reach, s64(j / f.o) * f.m + p.first + p.n);
+    }
+    __m512i idx[5], tap[5];
+    for (int q = 0; q < P.pairs; ++q) {
+        idx[q] = _mm512_load_si512(P.idx[q]);
+        tap[q] = _mm512_load_si512(P.tap[q]);
+    }
     for (int y = 0; y < h; ++y) {
         const u8* s = row_at(src, ss, y);
         u8* d = row_at(dst, ds, y);
-        for (int j = 0; j < dw; ++j) {
-            const Phase& p = f.ph[j % f.o];
-            const u8* at = s + s64(j / f.o) * f.m + p.first;
-            s32 S = 0;
-            for (int k = 0; k < p.n; ++k) S += p.t[k] * s32(at[k]);
-            d[j] = round_out(S);
+        s64 at = P.lo;  // position of the block's first pixel
+        for (int j = 0; j < dw; j += P.B, at += P.advance) {
+            const s64 left = reach - at;
+            const __m512i a = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(first_lanes<32>(left), s + at));
+            const __m512i b = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(first_lanes<32>(left - 32), s + at + 32));
+            __m512i S = _mm512_setzero_si512();
+            for (int q = 0; q < P.pairs; ++q)
+                S = _mm512_add_epi32(S, _mm512_madd_epi16(_mm512_permutex2var_epi16(a, idx[q], b), tap[q]));
+            _mm_mask_storeu_epi8(d + j, first_lanes<16>(std::min<s64>(P.B, dw - j)), _mm512_cvtepi32_epi8(round_out(S)));
         }
     }
 }
 
-// Column kernel: every column shrunk along itself, dh output rows of w pixels.
+// Column kernel: every column shrunk along itself, dh output rows of w pixels; 32 pixels at a
+// time, the taps taken in pairs of rows (the odd last one paired with 0).
 inline void decimate_columns(const u8* src, s64 ss, u8* dst, s64 ds, int w, int dh, const Fraction& f) {
     for (int j = 0; j < dh; ++j) {
         const Phase& p = f.ph[j % f.o];
         const s64 top = s64(j / f.o) * f.m + p.first;
         const u8* rows[kMaxTaps];
         for (int k = 0; k < p.n; ++k) rows[k] = row_at(src, ss, top + k);
+        __m512i pair[kMaxTaps / 2];
+        for (int q = 0; 2 * q < p.n; ++q) {
+            const s32 t1 = 2 * q + 1 < p.n ? p.t[2 * q + 1] : 0;
+            pair[q] = _mm512_set1_epi32(s32(u32(t1) << 16 | u32(u16(s16(p.t[2 * q])))));
+        }
         u8* d = row_at(dst, ds, j);
-        for (int x = 0; x < w; ++x) {
-            s32 S = 0;
-            for (int k = 0; k < p.n; ++k) S += p.t[k] * s32(rows[k][x]);
-            d[x] = round_out(S);
+        // The four rows below the window, which the next outputs read first, are fetched ahead
+        // (a prefetch never faults; the addresses are formed as integers).
+        const uintptr_t below = reinterpret_cast<uintptr_t>(src) + uintptr_t((top + p.n) * ss);
+        for (s64 x = 0; x < w; x += 32) {
+            const __mmask32 m = first_n<32>(w - x);
+            if (!(x & 63))
+                for (int k = 0; k < 4; ++k)
+                    _mm_prefetch(reinterpret_cast<const char*>(below + uintptr_t(k * ss + x)), _MM_HINT_T0);
+            __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+            for (int q = 0; 2 * q < p.n; ++q) {
+                const __m512i a = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, rows[2 * q] + x));
+                const __m512i b = 2 * q + 1 < p.n
+                                      ? _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, rows[2 * q + 1] + x))
+                                      : _mm512_setzero_si512();
+                lo = _mm512_add_epi32(lo, _mm512_madd_epi16(_mm512_unpacklo_epi16(a, b), pair[q]));
+                hi = _mm512_add_epi32(hi, _mm512_madd_epi16(_mm512_unpackhi_epi16(a, b), pair[q]));
+            }
+            // Within each 128-bit lane the pack undoes the unpacks' order.
+            const __m512i v = _mm512_packs_epi32(round_out(lo), round_out(hi));
+            _mm256_mask_storeu_epi8(d + x, m, _mm512_cvtepi16_epi8(v));
         }
     }
 }
@@ -116,14 +196,23 @@ StatusCode decimate(const u8* src, int ss, ImageSize size, u8* dst, int ds, Deci
 //   d = 8 R(y) - 4 R(y - 2) - 4 R(y + 2);
 //   p = (7 (R(y - 1) + R(y + 1)) + R(y - 3) + R(y + 3) + d + 8) >> 4;
 //   |d| < threshold limits p to the range of R(y - 1) and R(y + 1); then p is clamped to 0 .. 255.
+// Thirty-two pixels at a time in 16-bit lanes: |d| <= 2040 and the sum before the shift lies in
+// [-2040, 6128], so nothing wraps.
 inline void deinterlace_row(const u8* const R[7], u8* d, int w, s32 threshold) {
-    for (int x = 0; x < w; ++x) {
-        const s32 a = R[2][x], b = R[4][x];
-        const s32 dd = 8 * s32(R[3][x]) - 4 * s32(R[1][x]) - 4 * s32(R[5][x]);
-        s32 p = (7 * (a + b) + s32(R[0][x]) + s32(R[6][x]) + dd + 8) >> 4;
-        const s32 ad = dd < 0 ? -dd : dd;
-        if (ad < threshold) p = std::max(std::min(p, std::max(a, b)), std::min(a, b));
-        d[x] = u8(std::min(std::max(p, 0), 255));
+    const __m512i thr = _mm512_set1_epi16(s16(u16(threshold)));
+    auto px = [](const u8* r, __mmask32 m) { return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, r)); };
+    for (s64 x = 0; x < w; x += 32) {
+        const __mmask32 m = first_n<32>(w - x);
+        const __m512i a = px(R[2] + x, m), b = px(R[4] + x, m);
+        const __m512i dd = _mm512_sub_epi16(_mm512_slli_epi16(px(R[3] + x, m), 3),
+                                            _mm512_slli_epi16(_mm512_add_epi16(px(R[1] + x, m), px(R[5] + x, m)), 2));
+        const __m512i ab = _mm512_add_epi16(a, b);
+        __m512i p = _mm512_add_epi16(_mm512_sub_epi16(_mm512_slli_epi16(ab, 3), ab),
+                                     _mm512_add_epi16(px(R[0] + x, m), px(R[6] + x, m)));
+        p = _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(p, dd), _mm512_set1_epi16(8)), 4);
+        const __mmask32 lim = _mm512_cmplt_epu16_mask(_mm512_abs_epi16(dd), thr);  // the threshold unsigned
+        p = _mm512_mask_max_epi16(p, lim, _mm512_min_epi16(p, _mm512_max_epi16(a, b)), _mm512_min_epi16(a, b));
+        _mm256_mask_storeu_epi8(d + x, m, _mm512_cvtusepi16_epi8(_mm512_max_epi16(p, _mm512_setzero_si512())));
     }
 }
 

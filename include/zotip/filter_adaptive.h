@@ -47,6 +47,32 @@ StatusCode zotiDecimateFilterRow_8u_C1R(const zot8u* pSrc, int srcStep, ImageSiz
    below 8 (-6). Source and destination must not overlap. */
 StatusCode zotiDeinterlaceFilterCAVT_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, zot16u threshold, ImageSize roiSize);
 
+/* Wiener filter: each element becomes M + ((V - nu) / V) (s - M), M the mean of its channel over
+   the mask window (columns x - (maskWidth - 1 - anchor.x) .. x + anchor.x, rows likewise, read from
+   the caller's image around the region), V = max(Q - S^2 / N, nu) with S and Q the window's sum and
+   sum of squares (exact 64-bit for 8u and 16s, double for 32f), all in double; 8u and 16s round in
+   the current mode and saturate. The noise is a fraction of the squared range (65025, 4294836224,
+   or for 32f the squared extent of the values read), nu = range x N x noise; a level below 2^-23
+   asks for an estimate from the image, written back; a nu below 2^-23 copies the source. AC4 keeps
+   the destination's alpha. Checks: pointers (-8), size (-6), mask side below 2 (-33), anchor (-34),
+   steps (-14), a noise outside [0, 1) or NaN (-125), C3R: an aligned buffer address of 0 (-9),
+   sizes beyond 31 bits (-232). The buffer size is 16 x ((V + 6) rounded down to 4) + 15, V = width
+   + maskWidth for one channel, else width x channels; above 31 bits the query writes 0 and returns
+   -232. */
+StatusCode zotiFilterWienerGetBufferSize(ImageSize dstRoiSize, ImageSize maskSize, int channels, int* pBufferSize);
+StatusCode zotiFilterWiener_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_8u_AC4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_16s_AC4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+StatusCode zotiFilterWiener_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

@@ -135,6 +135,34 @@ TEST(Decimate, RampsFlatsAndSaturation) {
     }
 }
 
+// Long rows and wide columns: many whole blocks of outputs and every tail length near a block.
+TEST(Decimate, LongRowsAndWideColumns) {
+    std::mt19937 rng(3803);
+    for (int code = 0; code < 5; ++code)
+        for (int n : {160, 333})
+            for (int other : {63, 64, 97}) {
+                const Fr& f = kFr[code];
+                const int after = reach_after(n, f), dn = (n / f.m) * f.o;
+                SCOPED_TRACE(testing::Message() << "code " << code << " n " << n << " other " << other);
+                zt::Image<zot8u> r(kBefore + n + after, 2);
+                r.fill_random(rng, 0, 255);
+                zt::Image<zot8u> rd(dn, 2);
+                ASSERT_EQ(zotiDecimateFilterRow_8u_C1R(r.row(0) + kBefore, r.step(), {n, 2}, rd.ptr(), rd.step(), code), 0);
+                for (int y = 0; y < 2; ++y)
+                    for (int j = 0; j < dn; ++j)
+                        ASSERT_EQ(rd.at(j, y), ref_out(f, j, [&](int x) { return r.at(x + kBefore, y); })) << j;
+                EXPECT_TRUE(rd.guards_intact());
+                zt::Image<zot8u> c(other, kBefore + n + after);
+                c.fill_random(rng, 0, 255);
+                zt::Image<zot8u> cd(other, dn);
+                ASSERT_EQ(zotiDecimateFilterColumn_8u_C1R(c.row(kBefore), c.step(), {other, n}, cd.ptr(), cd.step(), code), 0);
+                for (int j = 0; j < dn; ++j)
+                    for (int x = 0; x < other; ++x)
+                        ASSERT_EQ(cd.at(x, j), ref_out(f, j, [&](int y) { return c.at(x, y + kBefore); })) << x << "," << j;
+                EXPECT_TRUE(cd.guards_intact());
+            }
+}
+
 TEST(Decimate, Checks) {
     zot8u s[64] = {}, d[64] = {};
     EXPECT_EQ(zotiDecimateFilterRow_8u_C1R(nullptr, 1, {1, 1}, d, 1, 9), -8);

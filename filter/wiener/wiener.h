@@ -1,0 +1,344 @@
+// Wiener filter: every destination element moves from the local mean of its window toward the
+// source element by the share of the local variance that exceeds the noise:
+//   d = M + ((V - nu) / V) (s - M),  M = S / N,  V = max(Q - S S / N, nu),
+// S and Q the sum and the sum of squares of the window's values of the element's channel, N the
+// window's pixel count, all in double; d is converted in the current rounding mode and saturated
+// (8u, 16s) or rounded to single precision (32f). The window of destination pixel (x, y) covers
+// columns x - (mw - 1 - ax) .. x + ax and rows y - (mh - 1 - ay) .. y + ay of the caller's image
+// (no border is built).
+//
+// Sums: 8u and 16s in exact 64-bit integers, carried from row to row (the entering row added, the
+// leaving one removed); 32f formed afresh for every row in double. The caller's work buffer is
+// zeroed over the size the query reports and holds, from its first 16-byte boundary, the sums of
+// one destination row (two arrays of width x channels 64-bit values, which fit in that size).
+//
+// Noise: the caller gives one level per filtered channel as a fraction of K, the squared value
+// range (65025 for 8u, 4294836224 for 16s, for 32f (max - min)^2 over the area the windows read);
+// nu = K N noise in single-precision products in the layout's order. A level below 2^-23 in
+// magnitude asks for estimation: nu of every channel becomes the average over the rows of the
+// row means of the variance figures (floor 0), in double, rounded to single precision, and the
+// level written back is (1/N x 1/K) nu (8u, 16s) or (nu x 1/N) / K (32f; 0 when K is 0). A nu below
+// 2^-23 copies the source.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "filter/driver/access.h"
+#include "image/copy/copy.h"
+#include "image/copy/engine.h"
+#include "image/stats/extrema.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::wiener {
+
+using filt::Any;
+using filt::any_row;
+
+constexpr f32 kTiny = 1.1920928955078125e-07f;  // 2^-23
+
+template <class T>
+constexpr bool kFloat = std::is_same_v<T, f32>;
+// The type of the window sums.
+template <class T>
+using Acc = std::conditional_t<kFloat<T>, f64, s64>;
+
+// K of the integer types as single precision, and its nearest single-precision reciprocal.
+template <class T>
+inline f32 range_sq() { return std::is_same_v<T, u8> ? 65025.0f : f32(65535.0 * 65535.0); }
+template <class T>
+inline f32 range_sq_inv() { return f32(1.0 / double(range_sq<T>())); }
+
+// ---- Window sums ---------------------------------------------------------------------------
+
+// Sixteen elements of a row, masked, widened: to 32-bit lanes (integers) or to two registers of
+// doubles (32f).
+template <class T>
+inline __m512i load16_s32(const Any<T>* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, (const void*)p));
+    else return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, (const void*)p));
+}
+inline __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
+inline __m512i hi64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)); }
+
+// Fresh sums of destination row y: S[i] = the sum over window rows r < mh (outer) and window
+// columns k < mw (inner) of the value row_r[i + k C], Q likewise of the squares; sixteen elements
+// at a time in registers.
+template <class T, int C>
+inline void fresh_sums(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Acc<T>* S, Acc<T>* Q) {
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        if constexpr (kFloat<T>) {
+            __m512d s0 = _mm512_setzero_pd(), s1 = s0, q0 = s0, q1 = s0;
+            for (int r = 0; r < mh; ++r) {
+                const Any<T>* p = any_row(org, ss, y + r) + i;
+                for (int k = 0; k < mw; ++k, p += C) {
+                    const __m512 v = _mm512_maskz_loadu_ps(m, (const void*)p);
+                    const __m512d a = _mm512_cvtps_pd(_mm512_castps512_ps256(v));
+                    const __m512d b = _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)));
+                    s0 = _mm512_add_pd(s0, a);
+                    s1 = _mm512_add_pd(s1, b);
+                    q0 = _mm512_add_pd(q0, _mm512_mul_pd(a, a));
+                    q1 = _mm512_add_pd(q1, _mm512_mul_pd(b, b));
+                }
+            }
+            _mm512_mask_storeu_pd(S + i, __mmask8(m), s0);
+            _mm512_mask_storeu_pd(S + i + 8, __mmask8(m >> 8), s1);
+            _mm512_mask_storeu_pd(Q + i, __mmask8(m), q0);
+            _mm512_mask_storeu_pd(Q + i + 8, __mmask8(m >> 8), q1);
+        } else {
+            __m512i s0 = _mm512_setzero_si512(), s1 = s0, q0 = s0, q1 = s0;
+            for (int r = 0; r < mh; ++r) {
+                const Any<T>* p = any_row(org, ss, y + r) + i;
+                for (int k = 0; k < mw; ++k, p += C) {
+                    const __m512i a = load16_s32<T>(p, m);
+                    const __m512i a2 = _mm512_mullo_epi32(a, a);  // at most 2^30
+                    s0 = _mm512_add_epi64(s0, lo64(a));
+                    s1 = _mm512_add_epi64(s1, hi64(a));
+                    q0 = _mm512_add_epi64(q0, lo64(a2));
+                    q1 = _mm512_add_epi64(q1, hi64(a2));
+                }
+            }
+            _mm512_mask_storeu_epi64(S + i, __mmask8(m), s0);
+            _mm512_mask_storeu_epi64(S + i + 8, __mmask8(m >> 8), s1);
+            _mm512_mask_storeu_epi64(Q + i, __mmask8(m), q0);
+            _mm512_mask_storeu_epi64(Q + i + 8, __mmask8(m >> 8), q1);
+        }
+    }
+}
+
+// Exact integer sums carried from row y - 1 to row y: the window row entering (E) added and the
+// one leaving (L) removed. The differences of a column are exact in 32 bits (|a - b| <= 65535,
+// |a^2 - b^2| <= 2^30); summed over the mask width in 32 bits when Narrow (8u with
+// 65025 mw < 2^31), else in 64 bits.
+template <class T, int C, bool Narrow>
+inline void carry_sums(const Any<T>* E, const Any<T>* L, int mw, s64 n, s64* S, s64* Q) {
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        const Any<T>* e = E + i;
+        const Any<T>* l = L + i;
+        __m512i u = _mm512_setzero_si512(), q = u, u0 = u, u1 = u, q0 = u, q1 = u;
+        for (int k = 0; k < mw; ++k, e += C, l += C) {
+            const __m512i a = load16_s32<T>(e, m), b = load16_s32<T>(l, m);
+            const __m512i du = _mm512_sub_epi32(a, b);
+            const __m512i dq = _mm512_sub_epi32(_mm512_mullo_epi32(a, a), _mm512_mullo_epi32(b, b));
+            if constexpr (Narrow) {
+                u = _mm512_add_epi32(u, du);
+                q = _mm512_add_epi32(q, dq);
+            } else {
+                u0 = _mm512_add_epi64(u0, lo64(du));
+                u1 = _mm512_add_epi64(u1, hi64(du));
+                q0 = _mm512_add_epi64(q0, lo64(dq));
+                q1 = _mm512_add_epi64(q1, hi64(dq));
+            }
+        }
+        if constexpr (Narrow) {
+            u0 = lo64(u), u1 = hi64(u), q0 = lo64(q), q1 = hi64(q);
+        }
+        const __mmask8 m0 = __mmask8(m), m1 = __mmask8(m >> 8);
+        _mm512_mask_storeu_epi64(S + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, S + i), u0));
+        _mm512_mask_storeu_epi64(S + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, S + i + 8), u1));
+        _mm512_mask_storeu_epi64(Q + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, Q + i), q0));
+        _mm512_mask_storeu_epi64(Q + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, Q + i + 8), q1));
+    }
+}
+
+// The sums for destination row y from the window origin `org` (window rows y .. y + mh - 1 of it).
+// 8u differences fit in 32 bits while 65025 mw < 2^31.
+template <class T, int C>
+inline void row_sums(const T* org, s64 ss, int mw, int mh, s64 n, s64 y, Acc<T>* S, Acc<T>* Q) {
+    if constexpr (kFloat<T>) {
+        fresh_sums<T, C>(org, ss, y, mw, mh, n, S, Q);
+    } else {
+        if (y == 0) return fresh_sums<T, C>(org, ss, y, mw, mh, n, S, Q);
+        const Any<T>* E = any_row(org, ss, y + mh - 1);
+        const Any<T>* L = any_row(org, ss, y - 1);
+        if (std::is_same_v<T, u8> && mw < 33025) carry_sums<T, C, true>(E, L, mw, n, S, Q);
+        else carry_sums<T, C, false>(E, L, mw, n, S, Q);
+    }
+}
+
+// ---- Eight elements at a time ----------------------------------------------------------------
+
+template <class T>
+inline __m512d load8(const Any<T>* p, __mmask8 m) {
+    if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, (const void*)p)));
+    else if constexpr (std::is_same_v<T, s16>)
+        return _mm512_cvtepi32_pd(_mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, (const void*)p)));
+    else
+        return _mm512_cvtps_pd(_mm256_maskz_loadu_ps(m, (const void*)p));
+}
+inline __m512d load_acc(const s64* p, __mmask8 m) { return _mm512_cvtepi64_pd(_mm512_maskz_loadu_epi64(m, p)); }
+inline __m512d load_acc(const f64* p, __mmask8 m) { return _mm512_maskz_loadu_pd(m, p); }
+
+// Converted in the current rounding mode, saturated.
+template <class T>
+inline void store8(Any<T>* p, __mmask8 m, __m512d d) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m256i v = _mm256_max_epi32(_mm512_cvtpd_epi32(d), _mm256_setzero_si256());
+        _mm256_mask_cvtusepi32_storeu_epi8((void*)p, m, v);
+    } else if constexpr (std::is_same_v<T, s16>) {
+        _mm256_mask_cvtsepi32_storeu_epi16((void*)p, m, _mm512_cvtpd_epi32(d));
+    } else {
+        _mm256_mask_storeu_ps((void*)p, m, _mm512_cvtpd_ps(d));
+    }
+}
+
+// Per-lane channel values of a row of C-element pixels read from offset e mod P (P = 24 for three
+// channels, 8 otherwise; e a multiple of 8).
+template <int C>
+struct Lanes {
+    static constexpr int P = C == 3 ? 24 : 8;
+    alignas(64) f64 v[P + 8];
+    explicit Lanes(const f64* per_channel) {
+        for (int i = 0; i < P + 8; ++i) v[i] = per_channel[i % C];
+    }
+    __m512d at(s64 e) const { return _mm512_loadu_pd(v + (e % P)); }
+};
+
+// Destination row from the sums: the filter's rule on every element; AC4 leaves every fourth.
+template <class T, int C, bool AC4>
+inline void apply_row(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>* Q, s64 n, f64 N,
+                      const Lanes<C>& nu) {
+    const __m512d vN = _mm512_set1_pd(N);
+    const __mmask8 keep = AC4 ? 0x77 : 0xFF;
+    for (s64 e = 0; e < n; e += 8) {
+        const __mmask8 m = first_n<8>(n - e);
+        const __m512d vS = load_acc(S + e, m), vQ = load_acc(Q + e, m), x = load8<T>(s + e, m);
+        const __m512d f = nu.at(e);
+        const __m512d M = _mm512_div_pd(vS, vN);
+        __m512d V = _mm512_sub_pd(vQ, _mm512_div_pd(_mm512_mul_pd(vS, vS), vN));
+        V = _mm512_max_pd(V, f);  // a NaN difference gives the floor
+        const __m512d g = _mm512_div_pd(_mm512_sub_pd(V, f), V);
+        const __m512d r = _mm512_add_pd(M, _mm512_mul_pd(g, _mm512_sub_pd(x, M)));
+        store8<T>(d + e, __mmask8(m & keep), r);
+    }
+}
+
+// Per channel, the sum over the row's pixels of the variance figures with floor 0.
+template <class T, int C>
+inline void variance_sums(const Acc<T>* S, const Acc<T>* Q, s64 w, f64 N, f64* out) {
+    for (int c = 0; c < C; ++c) out[c] = 0;
+    for (s64 x = 0; x < w; ++x)
+        for (int c = 0; c < C; ++c) {
+            const f64 s = f64(S[x * C + c]), q = f64(Q[x * C + c]);
+            const f64 v = q - (s * s) / N;
+            out[c] += v > 0 ? v : 0.0;
+        }
+}
+
+// ---- Entries -----------------------------------------------------------------------------------
+
+// The size query: four rows of ((V + 6) rounded down to 4) floats and 15 bytes for the alignment,
+// V = width + mask width (one channel) or width x channels.
+inline StatusCode buffer_size(ImageSize r, ImageSize mask, int channels, int* pSize) {
+    if (!pSize) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (channels != 1 && channels != 3 && channels != 4) return StatusBadChannelCount;
+    if (mask.width < 2 || mask.height < 2) return StatusBadMaskSize;
+    const s64 V = channels == 1 ? s64(r.width) + mask.width : s64(r.width) * channels;
+    const s64 bytes = ((V + 6) & ~s64(3)) * 16 + 15;
+    if (!fits31(bytes)) {
+        *pSize = 0;
+        return StatusSizeOverflow;
+    }
+    *pSize = int(bytes);
+    return StatusOk;
+}
+
+// nu = K N noise in single precision, multiplied in the layout's order.
+template <class T, int C, bool AC4>
+inline f32 level(f32 K, f32 mw, f32 mh, f32 noise) {
+    if constexpr (C == 1) return ((mh * K) * mw) * noise;
+    else if constexpr (C == 3 || AC4) return kFloat<T> ? ((mw * noise) * mh) * K : ((K * noise) * mw) * mh;
+    else return kFloat<T> ? ((mw * mh) * K) * noise : ((mw * K) * mh) * noise;
+}
+
+template <class T, int C, bool AC4>
+StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize r, ImageSize mask, ImagePoint anchor,
+                  f32* noise, u8* buffer) {
+    constexpr int F = AC4 ? 3 : C;  // filtered channels, noise values
+    if (!src || !dst || !noise || !buffer) return StatusNullPointer;
+    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (mask.width < 2 || mask.height < 2) return StatusBadMaskSize;
+    if (anchor.x < 0 || anchor.x >= mask.width || anchor.y < 0 || anchor.y >= mask.height) return StatusBadAnchor;
+    if (ss < 1 || ds < 1) return StatusBadStep;
+    for (int c = 0; c < F; ++c)
+        if (!(noise[c] >= 0.0f && noise[c] < 1.0f)) return StatusBadNoise;  // NaN included
+    const uintptr_t base = (reinterpret_cast<uintptr_t>(buffer) + 15) & ~uintptr_t(15);
+    if (C == 3 && !AC4 && base == 0) return StatusBufferNull;
+    const s64 w = r.width, h = r.height, mw = mask.width, mh = mask.height, n = w * C;
+    const s64 V = C == 1 ? w + mw : n, bytes = ((V + 6) & ~s64(3)) * 16 + 15;
+    if (!fits31(bytes) || !fits31((w + mw - 1) * C * s64(sizeof(T))) || !fits31(h + mh - 1))
+        return StatusSizeOverflow;
+    std::memset(buffer, 0, size_t(bytes));  // the reported size, as the caller sized it
+
+    const f64 N = f64(mw) * f64(mh);
+    const f32 inv = 1.0f / f32(mw * mh);
+    const T* org = row_at(src, ss, -(mh - 1 - anchor.y)) - (mw - 1 - anchor.x) * C;
+    Acc<T>* S = reinterpret_cast<Acc<T>*>(base);
+    Acc<T>* Q = S + n;
+
+    f32 K = 0;
+    if constexpr (kFloat<T>) {
+        const ImageSize area{int(w + mw - 1), int(h + mh - 1)};
+        f32 lo, hi;
+        if constexpr (AC4) {
+            f32 mn[3], mx[3];
+            stats::minmax_r<f32, 4, true>(org, ss, area, mn, mx);
+            lo = std::min(std::min(mn[0], mn[1]), mn[2]);
+            hi = std::max(std::max(mx[0], mx[1]), mx[2]);
+        } else {
+            stats::minmax_r<f32, 1, false>(org, ss, ImageSize{area.width * C, area.height}, &lo, &hi);
+        }
+        K = (hi - lo) * (hi - lo);
+    } else {
+        K = range_sq<T>();
+    }
+
+    f32 nu[C];
+    bool estimate = false;
+    for (int c = 0; c < F; ++c) estimate |= !(std::fabs(noise[c]) >= kTiny);
+    if (!estimate) {
+        for (int c = 0; c < F; ++c) nu[c] = level<T, C, AC4>(K, f32(mw), f32(mh), noise[c]);
+    } else {
+        f64 total[C] = {};
+        for (s64 y = 0; y < h; ++y) {
+            row_sums<T, C>(org, ss, int(mw), int(mh), n, y, S, Q);
+            f64 v[C];
+            variance_sums<T, C>(S, Q, w, N, v);
+            for (int c = 0; c < C; ++c) total[c] += v[c] / f64(w);
+        }
+        for (int c = 0; c < F; ++c) {
+            nu[c] = f32(total[c] / f64(h));
+            if constexpr (kFloat<T>) noise[c] = K == 0 ? 0.0f : (nu[c] * inv) / K;
+            else noise[c] = (inv * range_sq_inv<T>()) * nu[c];
+        }
+    }
+    if constexpr (AC4) nu[3] = nu[2];
+    bool flat = false;
+    for (int c = 0; c < F; ++c) flat |= !(nu[c] >= kTiny);
+    if (flat) {
+        if constexpr (AC4) copy::copy_image_ac4(src, ss, dst, ds, w, h);
+        else copy::copy_image(src, ss, dst, ds, n * s64(sizeof(T)), h);
+        return StatusOk;
+    }
+
+    f64 nud[C];
+    for (int c = 0; c < C; ++c) nud[c] = f64(nu[c]);
+    const Lanes<C> lanes(nud);
+    for (s64 y = 0; y < h; ++y) {
+        row_sums<T, C>(org, ss, int(mw), int(mh), n, y, S, Q);
+        apply_row<T, C, AC4>(any_row(src, ss, y), any_row(dst, ds, y), S, Q, n, N, lanes);
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::wiener
