@@ -347,7 +347,48 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
     }
 };
 
-// 8u, three channels, one pixel at a time; e_X = P[d(X, C)], d the sum of the absolute channel
+// Sixteen three-byte pixels as three vectors of their channels (32-bit lanes), and back: element
+// 3i + c of the 48 bytes is lane i of channel c.
+struct Planes3 {
+    __m512i lo1[3], hi1[3];  // deinterleave: from (bytes 0-15, 16-31), then with bytes 32-47
+    __m512i lo2[3], hi2[3];  // interleave: from (channels 0, 1), then with channel 2
+    Planes3() {
+        alignas(64) s32 a[3][16], b[3][16], c[3][16], d[3][16];
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 16; ++i) {
+                const int j = 3 * i + ch;
+                a[ch][i] = j < 32 ? j : 0;
+                b[ch][i] = j < 32 ? i : 16 + (j - 32);
+                // Output chunk ch, byte i: element j = 16 ch + i, channel j % 3, pixel j / 3.
+                const int e = 16 * ch + i, pc = e % 3, px = e / 3;
+                c[ch][i] = pc == 0 ? px : pc == 1 ? 16 + px : i;
+                d[ch][i] = pc == 2 ? 16 + px : i;
+            }
+        for (int ch = 0; ch < 3; ++ch) {
+            lo1[ch] = _mm512_load_si512(a[ch]), hi1[ch] = _mm512_load_si512(b[ch]);
+            lo2[ch] = _mm512_load_si512(c[ch]), hi2[ch] = _mm512_load_si512(d[ch]);
+        }
+    }
+    // n <= 16 pixels at p: bytes beyond 3n are not read and their lanes are 0.
+    void load(const u8* p, __mmask64 m, __m512i* ch) const {
+        const __m512i b = _mm512_maskz_loadu_epi8(m, p);
+        const __m512i v0 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(b));
+        const __m512i v1 = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, 1));
+        const __m512i v2 = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, 2));
+        for (int c = 0; c < 3; ++c)
+            ch[c] = _mm512_permutex2var_epi32(_mm512_permutex2var_epi32(v0, lo1[c], v1), hi1[c], v2);
+    }
+    void store(u8* p, s64 n, const __m512i* ch) const {
+        for (int k = 0; k < 3; ++k) {
+            const s64 left = 3 * n - 16 * k;
+            if (left <= 0) break;
+            const __m512i t = _mm512_permutex2var_epi32(_mm512_permutex2var_epi32(ch[0], lo2[k], ch[1]), hi2[k], ch[2]);
+            _mm_mask_storeu_epi8(p + 16 * k, first_n<16>(left), _mm512_cvtepi32_epi8(t));
+        }
+    }
+};
+
+// 8u, three channels, sixteen pixels a step; e_X = P[d(X, C)], d the sum of the absolute channel
 // differences, X_c channel c of pixel X (N, S, W, E at distance 1; NW, NE, SW, SE; NN, SS, WW, EE).
 //   R1: den = ((1 + e_E) + (e_S + e_N)) + e_W; num_c = fma(e_W, W_c, fma(e_S, S_c, C_c)) +
 //     fma(e_N, N_c, E_c e_E).
@@ -360,71 +401,86 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
 template <int RC>
 struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
+        static const Planes3 pl;
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + 3 * rr;
+        const float* P = reinterpret_cast<const float*>(this->tables);
         const int n = 768;
-        const f32 s4 = RC == 2 ? this->p(n) : 0.0f, s2 = RC == 2 ? this->p(n + 1) : 0.0f,
-                  s1 = RC == 2 ? this->p(n + 2) : 0.0f;
+        const __m512 s4 = _mm512_set1_ps(RC == 2 ? this->p(n) : 0.0f),
+                     s2 = _mm512_set1_ps(RC == 2 ? this->p(n + 1) : 0.0f),
+                     s1 = _mm512_set1_ps(RC == 2 ? this->p(n + 2) : 0.0f);
+        const __m512 one = _mm512_set1_ps(1.0f);
+        struct Px {
+            __m512 v[3];
+            __m512 e;
+        };
         for (int y = 0; y < H; ++y) {
             const u8* s = row_at(src, ws, y);
             u8* d = row_at(dst, ds, y);
-            for (int x = 0; x < W; ++x) {
-                const u8* cp = s + 3 * x;
-                const f32 C0 = cp[0], C1 = cp[1], C2 = cp[2];
-                const f32 Cc[3] = {C0, C1, C2};
-                struct Px {
-                    f32 v[3];
-                    f32 e;
-                };
+            for (int x = 0; x < W; x += 16) {
+                const s64 left = std::min(16, W - x);
+                const __mmask16 m = first_n<16>(left);
+                const __mmask64 mb = first_n<64>(3 * left);
+                __m512i ci[3];
+                pl.load(s + 3 * x, mb, ci);
+                __m512 Cc[3];
+                for (int c = 0; c < 3; ++c) Cc[c] = _mm512_cvtepi32_ps(ci[c]);
                 auto px = [&](int dy, int dx) {
-                    const u8* q = row_at(cp, ws, dy) + 3 * dx;
-                    const int dd = std::abs(int(q[0]) - cp[0]) + std::abs(int(q[1]) - cp[1]) +
-                                   std::abs(int(q[2]) - cp[2]);
-                    return Px{{f32(q[0]), f32(q[1]), f32(q[2])}, this->p(dd)};
+                    __m512i q[3];
+                    pl.load(row_at(s, ws, dy) + 3 * (x + dx), mb, q);
+                    __m512i dd = _mm512_abs_epi32(_mm512_sub_epi32(q[0], ci[0]));
+                    dd = _mm512_add_epi32(dd, _mm512_abs_epi32(_mm512_sub_epi32(q[1], ci[1])));
+                    dd = _mm512_add_epi32(dd, _mm512_abs_epi32(_mm512_sub_epi32(q[2], ci[2])));
+                    Px r;
+                    for (int c = 0; c < 3; ++c) r.v[c] = _mm512_cvtepi32_ps(q[c]);
+                    r.e = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, dd, P, 4);
+                    return r;
                 };
-                f32 num[3], den;
+                const auto fma = [](__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); };
+                const auto add = [](__m512 a, __m512 b) { return _mm512_add_ps(a, b); };
+                const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
+                __m512 num[3], den;
                 if constexpr (RC == 1) {
                     const Px N = px(-1, 0), S = px(1, 0), Wp = px(0, -1), E = px(0, 1);
-                    den = ((1.0f + E.e) + (S.e + N.e)) + Wp.e;
+                    den = add(add(add(one, E.e), add(S.e, N.e)), Wp.e);
                     for (int c = 0; c < 3; ++c)
-                        num[c] = std::fma(Wp.e, Wp.v[c], std::fma(S.e, S.v[c], Cc[c])) +
-                                 std::fma(N.e, N.v[c], E.v[c] * E.e);
+                        num[c] = add(fma(Wp.e, Wp.v[c], fma(S.e, S.v[c], Cc[c])), fma(N.e, N.v[c], mul(E.v[c], E.e)));
                 } else if constexpr (RC == 2) {
                     const Px N = px(-1, 0), S = px(1, 0), Wp = px(0, -1), E = px(0, 1);
                     const Px NW = px(-1, -1), NE = px(-1, 1), SW = px(1, -1), SE = px(1, 1);
                     const Px NN = px(-2, 0), SS = px(2, 0), WW = px(0, -2), EE = px(0, 2);
-                    const f32 V1 = S.e + (N.e + (Wp.e + E.e));
-                    const f32 V2 = SE.e + (SW.e + (NW.e + NE.e));
-                    const f32 V4 = SS.e + (EE.e + (NN.e + WW.e));
-                    den = 1.0f + std::fma(V2, s2, std::fma(V4, s4, V1 * s1));
+                    const __m512 V1 = add(S.e, add(N.e, add(Wp.e, E.e)));
+                    const __m512 V2 = add(SE.e, add(SW.e, add(NW.e, NE.e)));
+                    const __m512 V4 = add(SS.e, add(EE.e, add(NN.e, WW.e)));
+                    den = add(one, fma(V2, s2, fma(V4, s4, mul(V1, s1))));
                     for (int c = 0; c < 3; ++c) {
-                        const f32 A1 = std::fma(N.e, N.v[c], std::fma(S.e, S.v[c], std::fma(
-                                                                 Wp.e, Wp.v[c], E.v[c] * E.e)));
-                        const f32 A2 = std::fma(SE.e, SE.v[c], std::fma(SW.e, SW.v[c], std::fma(
-                                                                   NW.e, NW.v[c], NE.v[c] * NE.e)));
-                        const f32 A4 = std::fma(SS.e, SS.v[c], std::fma(EE.e, EE.v[c], std::fma(
-                                                                   NN.e, NN.v[c], WW.v[c] * WW.e)));
-                        num[c] = std::fma(A1, s1, std::fma(A4, s4, std::fma(A2, s2, Cc[c])));
+                        const __m512 A1 = fma(N.e, N.v[c], fma(S.e, S.v[c], fma(Wp.e, Wp.v[c], mul(E.v[c], E.e))));
+                        const __m512 A2 = fma(SE.e, SE.v[c], fma(SW.e, SW.v[c], fma(NW.e, NW.v[c], mul(NE.v[c], NE.e))));
+                        const __m512 A4 = fma(SS.e, SS.v[c], fma(EE.e, EE.v[c], fma(NN.e, NN.v[c], mul(WW.v[c], WW.e))));
+                        num[c] = fma(A1, s1, fma(A4, s4, fma(A2, s2, Cc[c])));
                     }
                 } else {
-                    den = 0.0f, num[0] = num[1] = num[2] = 0.0f;
+                    den = _mm512_setzero_ps(), num[0] = num[1] = num[2] = den;
                     s64 k = n;
                     for (int dy = -rr; dy <= rr; ++dy)
                         for (int dx = -rr; dx <= rr; ++dx) {
                             if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
-                            const f32 sk = this->p(k++);
+                            const __m512 sk = _mm512_set1_ps(this->p(k++));
                             if (dx == 0 && dy == 0) {
-                                den = std::fma(1.0f, 1.0f, den);
-                                for (int c = 0; c < 3; ++c) num[c] = std::fma(1.0f, Cc[c], num[c]);
+                                den = fma(one, one, den);
+                                for (int c = 0; c < 3; ++c) num[c] = fma(one, Cc[c], num[c]);
                                 continue;
                             }
                             const Px X = px(dy, dx);
-                            den = std::fma(sk, X.e, den);
-                            const f32 w = X.e * sk;
-                            for (int c = 0; c < 3; ++c) num[c] = std::fma(w, X.v[c], num[c]);
+                            den = fma(sk, X.e, den);
+                            const __m512 w = mul(X.e, sk);
+                            for (int c = 0; c < 3; ++c) num[c] = fma(w, X.v[c], num[c]);
                         }
                 }
-                for (int c = 0; c < 3; ++c) d[3 * x + c] = to8u(finite_or(num[c] / den, Cc[c]));
+                __m512i out[3];
+                for (int c = 0; c < 3; ++c)
+                    out[c] = _mm512_cvtps_epi32(finite_or(_mm512_div_ps(num[c], den), Cc[c]));
+                pl.store(d + 3 * x, left, out);
             }
         }
     }
