@@ -584,7 +584,46 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
     }
 };
 
-// 32f, three channels, one pixel at a time: groups of four neighbours with one space weight; the
+// Eight three-float pixels as three vectors of their channels, and back (element 3i + c of the
+// 24 floats is lane i of channel c).
+struct Planes3f {
+    __m256i lo1[3], hi1[3], lo2[3], hi2[3];
+    Planes3f() {
+        alignas(32) s32 a[3][8], b[3][8], c[3][8], d[3][8];
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 8; ++i) {
+                const int j = 3 * i + ch;
+                a[ch][i] = j < 16 ? j : 0;
+                b[ch][i] = j < 16 ? i : 8 + (j - 16);
+                const int e = 8 * ch + i, pc = e % 3, px = e / 3;
+                c[ch][i] = pc == 0 ? px : pc == 1 ? 8 + px : i;
+                d[ch][i] = pc == 2 ? 8 + px : i;
+            }
+        for (int ch = 0; ch < 3; ++ch) {
+            lo1[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[ch]));
+            hi1[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b[ch]));
+            lo2[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(c[ch]));
+            hi2[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(d[ch]));
+        }
+    }
+    // n <= 8 pixels at p: floats beyond 3n are not read and their lanes are 0.
+    void load(const f32* p, s64 n, __m256* ch) const {
+        __m256 v[3];
+        for (int k = 0; k < 3; ++k) v[k] = _mm256_maskz_loadu_ps(first_lanes<8>(3 * n - 8 * k), p + 8 * k);
+        for (int c = 0; c < 3; ++c)
+            ch[c] = _mm256_permutex2var_ps(_mm256_permutex2var_ps(v[0], lo1[c], v[1]), hi1[c], v[2]);
+    }
+    void store(f32* p, s64 n, const __m256* ch) const {
+        for (int k = 0; k < 3; ++k) {
+            const s64 left = 3 * n - 8 * k;
+            if (left <= 0) break;
+            const __m256 t = _mm256_permutex2var_ps(_mm256_permutex2var_ps(ch[0], lo2[k], ch[1]), hi2[k], ch[2]);
+            _mm256_mask_storeu_ps(p + 8 * k, first_n<8>(left), t);
+        }
+    }
+};
+
+// 32f, three channels, eight pixels a step: groups of four neighbours with one space weight; the
 // value weight of q against p from d = (|q0 - p0| + |q1 - p1|) + |q2 - p2|, W = e s. Positions
 // are (column, row) offsets.
 //   R1: lanes (-1,0), (1,0), (0,-1), (0,1): den = 1 + ((W0 + W1) + (W2 + W3));
@@ -601,15 +640,15 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
 template <int RC>
 struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
     void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void*) const {
-        using filt::Any;
+        static const Planes3f pl;
         const int rr = this->r;
         const f32* src = row_at(win, ws, rr) + 3 * rr;
         const __m256 cv = _mm256_set1_ps(this->p(0));
-        // The groups in their order: space-weight index and four (column, row) offsets.
         struct Group {
             int k;
             int o[4][2];
         };
+        // The groups in their order: space-weight index and four (column, row) offsets.
         auto each_group = [rr](auto&& f) {
             if constexpr (RC == 1) {
                 f(0, Group{1, {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}});
@@ -628,67 +667,70 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                 }
             }
         };
+        const auto fma = [](__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); };
+        const auto add = [](__m256 a, __m256 b) { return _mm256_add_ps(a, b); };
+        const auto mul = [](__m256 a, __m256 b) { return _mm256_mul_ps(a, b); };
+        const __m256 one = _mm256_set1_ps(1.0f);
+        const __m256 absmask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        const auto fabs = [absmask](__m256 v) { return _mm256_and_ps(v, absmask); };
         for (int y = 0; y < H; ++y) {
             const f32* srow = row_at(src, ws, y);
             f32* drow = row_at(dst, ds, y);
-            for (int x = 0; x < W; ++x) {
-                const Any<f32>* pp = reinterpret_cast<const Any<f32>*>(srow + 3 * x);
-                const f32 p[3] = {pp[0], pp[1], pp[2]};
-                f32 S[4] = {0, 0, 0, 0}, N[3] = {0, 0, 0};
-                f32 WA[4] = {0, 0, 0, 0}, NA[3] = {0, 0, 0};  // R2: group A, then B
+            for (int x = 0; x < W; x += 8) {
+                const s64 n = std::min(8, W - x);
+                __m256 p[3];
+                pl.load(srow + 3 * x, n, p);
+                __m256 S[4], N[3], WA[4], NA[3], out[3];
+                for (int i = 0; i < 4; ++i) S[i] = WA[i] = _mm256_setzero_ps();
+                for (int c = 0; c < 3; ++c) N[c] = NA[c] = _mm256_setzero_ps();
                 each_group([&](int g, const Group& G) {
-                    const f32 sk = this->p(G.k);
-                    f32 q[4][3];
-                    alignas(32) f32 dist[8] = {0, 0, 0, 0, 0, 0, 0, 0}, e[8];
+                    const __m256 sk = _mm256_set1_ps(this->p(G.k));
+                    __m256 q[4][3], e[4], Wq[4];
                     for (int i = 0; i < 4; ++i) {
-                        const Any<f32>* qp =
-                            reinterpret_cast<const Any<f32>*>(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]));
-                        for (int c = 0; c < 3; ++c) q[i][c] = qp[c];
-                        dist[i] = (std::fabs(q[i][0] - p[0]) + std::fabs(q[i][1] - p[1])) +
-                                  std::fabs(q[i][2] - p[2]);
+                        pl.load(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]), n, q[i]);
+                        const __m256 dist = add(add(fabs(_mm256_sub_ps(q[i][0], p[0])), fabs(_mm256_sub_ps(q[i][1], p[1]))),
+                                                fabs(_mm256_sub_ps(q[i][2], p[2])));
+                        e[i] = value_weight(dist, cv);
+                        Wq[i] = mul(e[i], sk);
                     }
-                    _mm256_store_ps(e, value_weight(_mm256_load_ps(dist), cv));
-                    f32 Wq[4];
-                    for (int i = 0; i < 4; ++i) Wq[i] = e[i] * sk;
                     if constexpr (RC == 1) {
-                        const f32 den = 1.0f + ((Wq[0] + Wq[1]) + (Wq[2] + Wq[3]));
+                        const __m256 den = add(one, add(add(Wq[0], Wq[1]), add(Wq[2], Wq[3])));
                         for (int c = 0; c < 3; ++c) {
-                            const f32 num = std::fma(Wq[0], q[0][c], std::fma(Wq[2], q[2][c], p[c])) +
-                                            std::fma(Wq[1], q[1][c], Wq[3] * q[3][c]);
-                            drow[3 * x + c] = finite_or(num / den, p[c]);
+                            const __m256 num = add(fma(Wq[0], q[0][c], fma(Wq[2], q[2][c], p[c])),
+                                                   fma(Wq[1], q[1][c], mul(Wq[3], q[3][c])));
+                            out[c] = finite_or(_mm256_div_ps(num, den), p[c]);
                         }
                     } else if constexpr (RC == 2) {
                         if (g == 0) {
                             for (int i = 0; i < 4; ++i) WA[i] = Wq[i];
                             for (int c = 0; c < 3; ++c)
-                                NA[c] = std::fma(Wq[0], q[0][c], Wq[1] * q[1][c]) +
-                                        std::fma(Wq[2], q[2][c], Wq[3] * q[3][c]);
+                                NA[c] = add(fma(Wq[0], q[0][c], mul(Wq[1], q[1][c])), fma(Wq[2], q[2][c], mul(Wq[3], q[3][c])));
                         } else if (g == 1) {
-                            for (int i = 0; i < 4; ++i) S[i] = std::fma(e[i], sk, WA[i]);
+                            for (int i = 0; i < 4; ++i) S[i] = fma(e[i], sk, WA[i]);
                             for (int c = 0; c < 3; ++c)
-                                NA[c] = std::fma(Wq[0], q[0][c], std::fma(Wq[2], q[2][c], NA[c])) +
-                                        std::fma(Wq[1], q[1][c], Wq[3] * q[3][c]);
+                                NA[c] = add(fma(Wq[0], q[0][c], fma(Wq[2], q[2][c], NA[c])),
+                                            fma(Wq[1], q[1][c], mul(Wq[3], q[3][c])));
                         } else {
-                            for (int i = 0; i < 4; ++i) S[i] = std::fma(e[i], sk, S[i]);
-                            const f32 den = 1.0f + ((S[0] + S[1]) + (S[2] + S[3]));
+                            for (int i = 0; i < 4; ++i) S[i] = fma(e[i], sk, S[i]);
+                            const __m256 den = add(one, add(add(S[0], S[1]), add(S[2], S[3])));
                             for (int c = 0; c < 3; ++c) {
-                                const f32 num = std::fma(Wq[0], q[0][c], std::fma(Wq[2], q[2][c], NA[c])) +
-                                                std::fma(Wq[1], q[1][c], std::fma(Wq[3], q[3][c], p[c]));
-                                drow[3 * x + c] = finite_or(num / den, p[c]);
+                                const __m256 num = add(fma(Wq[0], q[0][c], fma(Wq[2], q[2][c], NA[c])),
+                                                       fma(Wq[1], q[1][c], fma(Wq[3], q[3][c], p[c])));
+                                out[c] = finite_or(_mm256_div_ps(num, den), p[c]);
                             }
                         }
                     } else {
-                        for (int i = 0; i < 4; ++i) S[i] = std::fma(e[i], sk, S[i]);
+                        for (int i = 0; i < 4; ++i) S[i] = fma(e[i], sk, S[i]);
                         for (int c = 0; c < 3; ++c)
-                            N[c] = std::fma(Wq[0], q[0][c], std::fma(Wq[1], q[1][c], std::fma(
-                                                                 Wq[2], q[2][c], Wq[3] * q[3][c]))) +
-                                   N[c];
+                            N[c] = add(fma(Wq[0], q[0][c], fma(Wq[1], q[1][c], fma(Wq[2], q[2][c], mul(Wq[3], q[3][c])))),
+                                       N[c]);
                     }
                 });
                 if constexpr (RC >= 3) {
-                    const f32 den = 1.0f + ((S[0] + S[1]) + (S[2] + S[3]));
-                    for (int c = 0; c < 3; ++c) drow[3 * x + c] = finite_or((p[c] + N[c]) / den, p[c]);
+                    const __m256 den = add(one, add(add(S[0], S[1]), add(S[2], S[3])));
+                    for (int c = 0; c < 3; ++c) out[c] = finite_or(_mm256_div_ps(add(p[c], N[c]), den), p[c]);
                 }
+                pl.store(drow + 3 * x, n, out);
             }
         }
     }
