@@ -277,6 +277,9 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
         for (int y = 0; y < H; ++y) {
             const u8* s = row_at(src, ws, y);
             u8* d = row_at(dst, ds, y);
+            // The east weights of the previous group: the weight between two pixels of a row is
+            // the east weight of the left one and the west weight of the right one.
+            __m512 prevE1 = _mm512_setzero_ps(), prevE2 = prevE1;
             for (int x = 0; x < W; x += 16) {
                 const __mmask16 m = first_n<16>(W - x);
                 const __m512i ci = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x));
@@ -289,11 +292,26 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                     t = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, di, P, 4);
                     return _mm512_cvtepi32_ps(vi);
                 };
+                // A west neighbour at distance k: its weight from the east weights.
+                auto west = [&](int k, __m512 eastCur, __m512 eastPrev, __m512& t) {
+                    const __m512 v = _mm512_cvtepi32_ps(
+                        _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x - k)));
+                    if (x == 0) {
+                        nb(0, -k, t);
+                    } else {
+                        t = _mm512_castsi512_ps(k == 1 ? _mm512_alignr_epi32(_mm512_castps_si512(eastCur),
+                                                                             _mm512_castps_si512(eastPrev), 15)
+                                                       : _mm512_alignr_epi32(_mm512_castps_si512(eastCur),
+                                                                             _mm512_castps_si512(eastPrev), 14));
+                    }
+                    return v;
+                };
                 __m512 N, D;
                 if constexpr (RC == 1) {
                     __m512 tn, tw, te, ts;
-                    const __m512 vn = nb(-1, 0, tn), vw = nb(0, -1, tw), ve = nb(0, 1, te),
-                                 vs = nb(1, 0, ts);
+                    const __m512 ve = nb(0, 1, te);
+                    const __m512 vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw), vs = nb(1, 0, ts);
+                    prevE1 = te;
                     N = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
                                                      tw, vw, _mm512_fmadd_ps(tn, vn, c))));
                     D = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(one, tn), tw), te), ts);
@@ -302,7 +320,9 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                                  s1 = _mm512_set1_ps(this->p(n + 2));
                     __m512 a, b, e, f;
                     // distance 2
-                    const __m512 vS = nb(2, 0, a), vE = nb(0, 2, b), vN = nb(-2, 0, e), vW = nb(0, -2, f);
+                    const __m512 vE = nb(0, 2, b);
+                    const __m512 vS = nb(2, 0, a), vN = nb(-2, 0, e), vW = west(2, b, prevE2, f);
+                    prevE2 = b;
                     const __m512 A4 = _mm512_fmadd_ps(a, vS, _mm512_fmadd_ps(b, vE, _mm512_fmadd_ps(
                                                           e, vN, _mm512_mul_ps(f, vW))));
                     const __m512 S4 = _mm512_add_ps(a, _mm512_add_ps(b, _mm512_add_ps(e, f)));
@@ -315,7 +335,9 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                     const __m512 S2 = _mm512_add_ps(_mm512_add_ps(tnw, tne), _mm512_add_ps(tsw, tse));
                     // distance 1
                     __m512 ts, te, tn, tw;
-                    const __m512 vs = nb(1, 0, ts), ve = nb(0, 1, te), vn = nb(-1, 0, tn), vw = nb(0, -1, tw);
+                    const __m512 ve = nb(0, 1, te);
+                    const __m512 vs = nb(1, 0, ts), vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw);
+                    prevE1 = te;
                     const __m512 A1 = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
                                                           tn, vn, _mm512_mul_ps(tw, vw))));
                     const __m512 S1 = _mm512_add_ps(ts, _mm512_add_ps(te, _mm512_add_ps(tn, tw)));
