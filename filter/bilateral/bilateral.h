@@ -528,14 +528,26 @@ inline __m256 value_weight(__m256 d, __m256 cv) {
 //     out = A / W.
 template <int RC>
 struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
-    void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void*) const {
+    // Radius 1 and 2: the scratch area ((8 W + 70) bytes rounded down to 64) holds the row of the
+    // south weights, which are the north weights of the next row.
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        FilterLayout l = KernelBase<f32, 1>::layout(roi, g);
+        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        return l;
+    }
+    void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
         const int rr = this->r;
         const f32* src = row_at(win, ws, rr) + rr;
         const __m256 cv = _mm256_set1_ps(this->p(0));
         const __m256 one = _mm256_set1_ps(1.0f);
+        f32* south = static_cast<f32*>(scratch);
         for (int y = 0; y < H; ++y) {
             const f32* s = row_at(src, ws, y);
             f32* d = row_at(dst, ds, y);
+            // The weight between two pixels of a row is the east weight of the left one and the
+            // west weight of the right one; between two rows the south weight of the upper one and
+            // the north weight of the lower one (the difference's square is the same).
+            __m256 prevE1 = _mm256_setzero_ps(), prevE2 = prevE1;
             for (int x = 0; x < W; x += 8) {
                 const __mmask8 m = first_n<8>(W - x);
                 const __m256 c = _mm256_maskz_loadu_ps(m, s + x);
@@ -544,12 +556,30 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
                     e = value_weight(_mm256_sub_ps(v, c), cv);
                     return v;
                 };
+                auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& e) {
+                    const __m256 v = _mm256_maskz_loadu_ps(m, s + x - k);
+                    if (x == 0) {
+                        nb(0, -k, e);
+                    } else {
+                        const __m256i a = _mm256_castps_si256(eastCur), b = _mm256_castps_si256(eastPrev);
+                        e = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi32(a, b, 7) : _mm256_alignr_epi32(a, b, 6));
+                    }
+                    return v;
+                };
+                auto north = [&](__m256& e) {
+                    const __m256 v = _mm256_maskz_loadu_ps(m, row_at(s, ws, -1) + x);
+                    if (y == 0) nb(-1, 0, e);
+                    else e = _mm256_maskz_loadu_ps(m, south + x);
+                    return v;
+                };
                 __m256 q;
                 if constexpr (RC == 1) {
                     const __m256 s1 = _mm256_set1_ps(this->p(1));
                     __m256 ew, en, ee, es;
-                    const __m256 vw = nb(0, -1, ew), vn = nb(-1, 0, en), ve = nb(0, 1, ee),
-                                 vs = nb(1, 0, es);
+                    const __m256 ve = nb(0, 1, ee), vs = nb(1, 0, es);
+                    const __m256 vw = west(1, ee, prevE1, ew), vn = north(en);
+                    prevE1 = ee;
+                    _mm256_mask_storeu_ps(south + x, m, es);
                     const __m256 A = _mm256_fmadd_ps(es, vs, _mm256_fmadd_ps(ee, ve, _mm256_fmadd_ps(
                                                          en, vn, _mm256_mul_ps(ew, vw))));
                     const __m256 Wt = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ew, en), ee), es);
@@ -558,14 +588,17 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
                     const __m256 s4 = _mm256_set1_ps(this->p(1)), s2 = _mm256_set1_ps(this->p(2)),
                                  s1 = _mm256_set1_ps(this->p(3));
                     __m256 ew, en, ee, es;
-                    const __m256 vw = nb(0, -1, ew), vn = nb(-1, 0, en), ve = nb(0, 1, ee),
-                                 vs = nb(1, 0, es);
+                    const __m256 ve = nb(0, 1, ee), vs = nb(1, 0, es);
+                    const __m256 vw = west(1, ee, prevE1, ew), vn = north(en);
+                    prevE1 = ee;
+                    _mm256_mask_storeu_ps(south + x, m, es);
                     const __m256 A1 = _mm256_fmadd_ps(es, vs, _mm256_fmadd_ps(ee, ve, _mm256_fmadd_ps(
                                                           en, vn, _mm256_mul_ps(ew, vw))));
                     const __m256 W1 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ew, en), ee), es);
                     __m256 eww, enn, eee, ess;
-                    const __m256 vww = nb(0, -2, eww), vnn = nb(-2, 0, enn), vee = nb(0, 2, eee),
-                                 vss = nb(2, 0, ess);
+                    const __m256 vee = nb(0, 2, eee);
+                    const __m256 vww = west(2, eee, prevE2, eww), vnn = nb(-2, 0, enn), vss = nb(2, 0, ess);
+                    prevE2 = eee;
                     const __m256 A4 = _mm256_fmadd_ps(ess, vss, _mm256_fmadd_ps(enn, vnn, _mm256_fmadd_ps(
                                                           eee, vee, _mm256_mul_ps(eww, vww))));
                     const __m256 W4 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(eee, eww), enn), ess);
