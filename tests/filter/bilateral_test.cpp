@@ -485,6 +485,7 @@ TEST(BilateralSizes, WorkedValuesAndTheRule) {
         {10, 10, 3, 13, 1, 240, -1},
         {10, 10, 3, 13, 3, 240, -1},
         {10, 3, 1, 13, 1, 48, 128 + 160 + 128 + 64},  // E = 128 for a width of 10
+        {10, 10, 1, 13, 1, 48, 544},
         {5, 5, 2, 1, 3, 3124, -1},
         {2000, 7, 3, 1, 3, 40 + 4 * (768 + 49), -1},
     };
@@ -645,6 +646,12 @@ TEST(BilateralFilter, EveryClassAgainstItsFormula8u) {
                         if (border == 3 && (sz[0] <= r || sz[1] <= r)) continue;  // mirror needs r + 1
                         ASSERT_EQ(check<zot8u>(sz[0], sz[1], r, C, wide, border, 300.0f, 4.0f, rng), 0);
                     }
+    // A large radius walks its whole disc (radius 10: 317 positions), on both paths.
+    for (int C : {1, 3})
+        for (auto sz : {std::pair<int, int>{25, 22}, {30, 9}}) {
+            ASSERT_EQ(check<zot8u>(sz.first, sz.second, 10, C, false, 0x01, 3000.0f, 30.0f, rng), 0);
+            ASSERT_EQ(check<float>(sz.first, sz.second, 10, C, false, 0x06, 1.0f, 30.0f, rng, 0, 0, true), 0);
+        }
 }
 
 TEST(BilateralFilter, EveryClassAgainstItsFormula32f) {
