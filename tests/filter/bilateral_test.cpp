@@ -545,9 +545,13 @@ TEST(BilateralSizes, FailuresInOrderAndOverflow) {
     EXPECT_EQ(zotiFilterBilateralBorderGetBufferSize_L(100, ImageSizeL{w - 2, 1}, 1, 1, 1, 2, &sl, &bl), 0);
     EXPECT_EQ(bl, up32((w) * 3));
     EXPECT_EQ(zotiFilterBilateralBorderGetBufferSize_L(100, ImageSizeL{w + 20, 1}, 1, 1, 1, 2, &sl, &bl), -232);
-    // A radius whose square window does not fit in 31 bits.
+    // A radius whose square window does not fit in 31 bits: refused by the query and by Init.
     EXPECT_EQ(zotiFilterBilateralBorderGetBufferSize(100, {1, 1}, 40000, 1, 1, 2, &s, &b), -232);
     EXPECT_EQ(s, 0);
+    zot8u blk[64] = {};
+    EXPECT_EQ(zotiFilterBilateralBorderInit(100, {1, 1}, 40000, 1, 1, 2, 1, 1, reinterpret_cast<BilateralSpec*>(blk)),
+              -232);
+    for (zot8u v : blk) EXPECT_EQ(v, 0);
 }
 
 // --- Specification -----------------------------------------------------------------------------
@@ -864,6 +868,7 @@ TEST(BilateralFilter, FailuresInOrder) {
     // Sizes beyond 31 bits.
     dst.fill(0x5A);
     EXPECT_EQ(zotiFilterBilateralBorder_8u_C1R_L(s, ss, d, ds, ImageSizeL{1LL << 31, 8}, 1, nullptr, l1.specp, b), -232);
+    EXPECT_EQ(zotiFilterBilateralBorder_8u_C1R(s, ss, d, ds, {1 << 30, 2}, 1, nullptr, c1.specp, b), -232);
     for (zot8u v : dst.pixels()) ASSERT_EQ(v, 0x5A);  // nothing written by a refused call
 }
 
