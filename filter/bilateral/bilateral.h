@@ -439,6 +439,7 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
         for (int y = 0; y < H; ++y) {
             const u8* s = row_at(src, ws, y);
             u8* d = row_at(dst, ds, y);
+            __m512 prevE1 = _mm512_setzero_ps(), prevE2 = prevE1;  // as in the one-channel kernel
             for (int x = 0; x < W; x += 16) {
                 const s64 left = std::min(16, W - x);
                 const __mmask16 m = first_n<16>(left);
@@ -458,19 +459,34 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                     r.e = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, dd, P, 4);
                     return r;
                 };
+                // The west neighbour at distance k, its weight from the east weights.
+                auto west = [&](int k, __m512 eastCur, __m512 eastPrev) {
+                    if (x == 0) return px(0, -k);
+                    __m512i q[3];
+                    pl.load(s + 3 * (x - k), mb, q);
+                    Px r;
+                    for (int c = 0; c < 3; ++c) r.v[c] = _mm512_cvtepi32_ps(q[c]);
+                    const __m512i a = _mm512_castps_si512(eastCur), b = _mm512_castps_si512(eastPrev);
+                    r.e = _mm512_castsi512_ps(k == 1 ? _mm512_alignr_epi32(a, b, 15) : _mm512_alignr_epi32(a, b, 14));
+                    return r;
+                };
                 const auto fma = [](__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); };
                 const auto add = [](__m512 a, __m512 b) { return _mm512_add_ps(a, b); };
                 const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
                 __m512 num[3], den;
                 if constexpr (RC == 1) {
-                    const Px N = px(-1, 0), S = px(1, 0), Wp = px(0, -1), E = px(0, 1);
+                    const Px E = px(0, 1);
+                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
+                    prevE1 = E.e;
                     den = add(add(add(one, E.e), add(S.e, N.e)), Wp.e);
                     for (int c = 0; c < 3; ++c)
                         num[c] = add(fma(Wp.e, Wp.v[c], fma(S.e, S.v[c], Cc[c])), fma(N.e, N.v[c], mul(E.v[c], E.e)));
                 } else if constexpr (RC == 2) {
-                    const Px N = px(-1, 0), S = px(1, 0), Wp = px(0, -1), E = px(0, 1);
+                    const Px E = px(0, 1), EE = px(0, 2);
+                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
                     const Px NW = px(-1, -1), NE = px(-1, 1), SW = px(1, -1), SE = px(1, 1);
-                    const Px NN = px(-2, 0), SS = px(2, 0), WW = px(0, -2), EE = px(0, 2);
+                    const Px NN = px(-2, 0), SS = px(2, 0), WW = west(2, EE.e, prevE2);
+                    prevE1 = E.e, prevE2 = EE.e;
                     const __m512 V1 = add(S.e, add(N.e, add(Wp.e, E.e)));
                     const __m512 V2 = add(SE.e, add(SW.e, add(NW.e, NE.e)));
                     const __m512 V4 = add(SS.e, add(EE.e, add(NN.e, WW.e)));
