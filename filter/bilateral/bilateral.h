@@ -710,8 +710,15 @@ struct Planes3f {
 //     den = 1 + ((S0 + S1) + (S2 + S3)); num = p + N.
 template <int RC>
 struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
-    void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void*) const {
+    // Radius 1 and 2: the scratch area holds the row of south weights (as for one channel).
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        FilterLayout l = KernelBase<f32, 3>::layout(roi, g);
+        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        return l;
+    }
+    void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
         static const Planes3f pl;
+        f32* south = static_cast<f32*>(scratch);
         const int rr = this->r;
         const f32* src = row_at(win, ws, rr) + 3 * rr;
         const __m256 cv = _mm256_set1_ps(this->p(0));
@@ -747,8 +754,13 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
         for (int y = 0; y < H; ++y) {
             const f32* srow = row_at(src, ws, y);
             f32* drow = row_at(dst, ds, y);
+            // The weight between two pixels of a row is the east weight of the left one and the
+            // west weight of the right one; between two rows the south weight of the upper one and
+            // the north weight of the lower one.
+            __m256 prevE[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
             for (int x = 0; x < W; x += 8) {
                 const s64 n = std::min(8, W - x);
+                const __mmask8 m = first_n<8>(n);
                 __m256 p[3];
                 pl.load(srow + 3 * x, n, p);
                 __m256 S[4], N[3], WA[4], NA[3], out[3];
@@ -757,13 +769,29 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                 each_group([&](int g, const Group& G) {
                     const __m256 sk = _mm256_set1_ps(this->p(G.k));
                     __m256 q[4][3], e[4], Wq[4];
+                    // Lane 0 west (-k, 0) and lane 1 east (k, 0) in the R1 and R2 groups A and C;
+                    // lanes 2 and 3 north and south at distance 1 in R1 and group C.
+                    const int k = RC < 3 && G.o[0][1] == 0 ? -G.o[0][0] : 0;
+                    const bool ns = RC < 3 && G.o[2][0] == 0 && G.o[2][1] == -1;
                     for (int i = 0; i < 4; ++i) {
                         pl.load(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]), n, q[i]);
+                        if ((i == 0 && k > 0 && x > 0) || (i == 2 && ns && y > 0)) continue;
                         const __m256 dist = add(add(fabs(_mm256_sub_ps(q[i][0], p[0])), fabs(_mm256_sub_ps(q[i][1], p[1]))),
                                                 fabs(_mm256_sub_ps(q[i][2], p[2])));
                         e[i] = value_weight(dist, cv);
-                        Wq[i] = mul(e[i], sk);
                     }
+                    if (ns) {
+                        if (y > 0) e[2] = _mm256_maskz_loadu_ps(m, south + x);
+                        _mm256_mask_storeu_ps(south + x, m, e[3]);
+                    }
+                    if (k > 0) {
+                        if (x > 0) {
+                            const __m256i a = _mm256_castps_si256(e[1]), b = _mm256_castps_si256(prevE[k]);
+                            e[0] = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi32(a, b, 7) : _mm256_alignr_epi32(a, b, 6));
+                        }
+                        prevE[k] = e[1];
+                    }
+                    for (int i = 0; i < 4; ++i) Wq[i] = mul(e[i], sk);
                     if constexpr (RC == 1) {
                         const __m256 den = add(one, add(add(Wq[0], Wq[1]), add(Wq[2], Wq[3])));
                         for (int c = 0; c < 3; ++c) {
