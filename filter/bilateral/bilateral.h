@@ -220,10 +220,7 @@ inline __m512 finite_or(__m512 q, __m512 c) {
 inline __m256 finite_or(__m256 q, __m256 c) {
     return _mm256_mask_blend_ps(_mm256_fpclass_ps_mask(q, 0x99), q, c);
 }
-inline f32 finite_or(f32 q, f32 c) { return std::isfinite(q) ? q : c; }
 
-// The 8u conversion: the caller's rounding mode, the low eight bits.
-inline u8 to8u(f32 q) { return u8(cvt_s32(q)); }
 
 template <class T, int CH, int RC>
 struct Kernel;
@@ -363,6 +360,7 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                         }
                 }
                 const __m512 q = finite_or(_mm512_div_ps(N, D), c);
+                // The caller's rounding mode, the low eight bits.
                 _mm_mask_storeu_epi8(d + x, m, _mm512_cvtepi32_epi8(_mm512_cvtps_epi32(q)));
             }
         }
