@@ -1740,3 +1740,37 @@ GROUPS += [
               "ImageSize dstRoiSize, ImageSize maskSize, int channels, int* pBufferSize",
               "zot::wiener::buffer_size($args)", WIENER)),
 ]
+
+# The bilateral filter: a specification with the weight tables, then the region on the bordered
+# driver.
+BILAT = "filter/bilateral/bilateral.h"
+BILAT_QUERY = ("int filterKind, $Z roiSize, int radius, DataTypeCode dataType, int numChannels, "
+               "int distMethod")
+GROUPS += [
+    group("filter_adaptive.h",
+          "Bilateral filter: each output is the weighted mean of the source pixels in the disc "
+          "dx^2 + dy^2 <= r^2, a neighbour's weight its space weight exp(-(dx^2 + dy^2) / "
+          "(2 posSquareSigma)) times its value weight exp(-d^2 / (2 valSquareSigma)), d the value "
+          "difference (three channels: the sum of the absolute channel differences); an exponent "
+          "at or below -25 gives 0, and the 8u value table is 0 from its first entry below 1e-10. "
+          "The centre weighs 1; a quotient that is not finite gives the centre. Every pixel is "
+          "computed by one formula of its (type, channels, radius class) in single precision; 8u "
+          "results are converted in the current rounding mode. Filter kind 100, distance method "
+          "2, radius >= 1; 8u or 32f, one or three channels; the _L forms take and build the "
+          "64-bit specification. Borders: replicate (1), mirror (3) or constant (6) with any "
+          "in-memory sides, or 0xF0; a null border value reads as zeros. The destination must not "
+          "overlap the source. Checks: pointers (-8), size (-6), radius (-33), kind or method "
+          "(-9999), data type (-12), channels (-53); the filters: pointers (-8), size (-6), "
+          "border (-225), specification (-17, also for the other argument list's form); sizes "
+          "beyond 31 bits are refused (-232, the queries write 0).",
+          row("zotiFilterBilateralBorderGetBufferSize", "",
+              BILAT_QUERY + ", $I* pSpecSize, $I* pBufferSize", "zot::bilat::buffer_size($args)",
+              BILAT),
+          row("zotiFilterBilateralBorderInit", "",
+              BILAT_QUERY + ", zot32f valSquareSigma, zot32f posSquareSigma, BilateralSpec* pSpec",
+              "zot::bilat::init($args)", BILAT),
+          row("zotiFilterBilateralBorder", "C1R C1R_L C3R C3R_L",
+              "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $Z roiSize, BorderType borderType, "
+              "const $T* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer",
+              "zot::bilat::filter<$T, $CH>($args)", BILAT)),
+]

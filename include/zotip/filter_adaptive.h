@@ -11,6 +11,10 @@ extern "C" {
    in a caller block of zotiThresholdAdaptiveGaussGetBufferSize's specification size. */
 typedef struct AdaptiveGaussSpec AdaptiveGaussSpec;
 
+/* The specification of the bilateral filter, built by its initialiser (the _L initialiser for the
+   _L filters) in a caller block of the reported specification size. */
+typedef struct BilateralSpec BilateralSpec;
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -72,6 +76,30 @@ StatusCode zotiFilterWiener_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDs
 StatusCode zotiFilterWiener_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
 StatusCode zotiFilterWiener_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
 StatusCode zotiFilterWiener_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot32f* pNoise, zot8u* pBuffer);
+
+/* Bilateral filter: each output is the weighted mean of the source pixels in the disc dx^2 + dy^2
+   <= r^2, a neighbour's weight its space weight exp(-(dx^2 + dy^2) / (2 posSquareSigma)) times its
+   value weight exp(-d^2 / (2 valSquareSigma)), d the value difference (three channels: the sum of
+   the absolute channel differences); an exponent at or below -25 gives 0, and the 8u value table is
+   0 from its first entry below 1e-10. The centre weighs 1; a quotient that is not finite gives the
+   centre. Every pixel is computed by one formula of its (type, channels, radius class) in single
+   precision; 8u results are converted in the current rounding mode. Filter kind 100, distance
+   method 2, radius >= 1; 8u or 32f, one or three channels; the _L forms take and build the 64-bit
+   specification. Borders: replicate (1), mirror (3) or constant (6) with any in-memory sides, or
+   0xF0; a null border value reads as zeros. The destination must not overlap the source. Checks:
+   pointers (-8), size (-6), radius (-33), kind or method (-9999), data type (-12), channels (-53);
+   the filters: pointers (-8), size (-6), border (-225), specification (-17, also for the other
+   argument list's form); sizes beyond 31 bits are refused (-232, the queries write 0). */
+StatusCode zotiFilterBilateralBorderGetBufferSize(int filterKind, ImageSize roiSize, int radius, DataTypeCode dataType, int numChannels, int distMethod, int* pSpecSize, int* pBufferSize);
+StatusCode zotiFilterBilateralBorderInit(int filterKind, ImageSize roiSize, int radius, DataTypeCode dataType, int numChannels, int distMethod, zot32f valSquareSigma, zot32f posSquareSigma, BilateralSpec* pSpec);
+StatusCode zotiFilterBilateralBorderGetBufferSize_L(int filterKind, ImageSizeL roiSize, int radius, DataTypeCode dataType, int numChannels, int distMethod, zot64s* pSpecSize, zot64s* pBufferSize);
+StatusCode zotiFilterBilateralBorderInit_L(int filterKind, ImageSizeL roiSize, int radius, DataTypeCode dataType, int numChannels, int distMethod, zot32f valSquareSigma, zot32f posSquareSigma, BilateralSpec* pSpec);
+StatusCode zotiFilterBilateralBorder_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, BorderType borderType, const zot8u* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiFilterBilateralBorder_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, BorderType borderType, const zot8u* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiFilterBilateralBorder_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImageSize roiSize, BorderType borderType, const zot8u* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiFilterBilateralBorder_8u_C3R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImageSizeL roiSize, BorderType borderType, const zot8u* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiFilterBilateralBorder_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, BorderType borderType, const zot32f* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiFilterBilateralBorder_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, BorderType borderType, const zot32f* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer);
 
 /* End of generated declarations. */
 

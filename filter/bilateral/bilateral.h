@@ -1,0 +1,872 @@
+// The bilateral filter: each output is the weighted mean of the source pixels in the disc
+// dx^2 + dy^2 <= r^2 around it, a neighbour's weight the product of a space weight (a Gaussian of
+// its offset) and a value weight (a Gaussian of its difference from the centre; three channels:
+// the sum of the absolute channel differences). The specification holds the parameters and the
+// weight tables; the region runs on the shared bordered-filter driver, the kernel chosen by
+// (element type, channels, radius class: 1, 2, 3 and above).
+//
+// One arithmetic for every pixel: a pixel's value does not depend on the block, band or strip it
+// falls in, on the region's width, on its column or on the 32- or 64-bit entry. Each kernel is
+// one formula with fixed orders of fused multiply-adds (below, per kernel), the 8u quotient
+// converted in the caller's rounding mode (ties to even by default), the low eight bits stored.
+// The centre weighs exactly 1 in every kernel, and a quotient that is not finite (all weights
+// zero but the centre's cannot give one; weights that overflow can) gives the centre's value.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "filter/driver/access.h"
+#include "filter/driver/bordered.h"
+#include "vector/elementary/elementary.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "vector/vecmath/vecmath.h"
+#include "zotip/filter_adaptive.h"
+#include "zotip/types.h"
+
+namespace zot::bilat {
+
+using filt::FilterLayout;
+using filt::Geometry;
+using Any32f = filt::Any<f32>;
+
+constexpr u32 kId = 0x4B61738D;
+constexpr s32 kKind = 100;
+constexpr s32 kDistance = 2;
+constexpr f32 kCut = -25.0f;        // an exponent at or below gives the weight 0
+constexpr f32 kTableCut = 1.0e-10f;  // the 8u value table is 0 from its first entry below
+
+inline s64 up32(s64 v) { return (v + 31) & ~s64(31); }
+
+// --- Sizes -------------------------------------------------------------------------------------
+
+// Space-weight slots reserved for a radius: 1, 3, or the whole square window.
+inline __int128 slots(s64 r) { return r == 1 ? 1 : r == 2 ? 3 : __int128(2 * r + 1) * (2 * r + 1); }
+
+// Specification bytes: header (40, or 48 in the 64-bit form), then the tables.
+inline __int128 spec_bytes(s64 r, int dt, s64 ch, bool wide) {
+    const __int128 tab = dt == DataType8u ? 256 * __int128(ch) + slots(r) : slots(r) + 1;
+    return (wide ? 48 : 40) + 4 * tab;
+}
+
+// Work-buffer bytes (the strip area and the strips' results of the tile path, or the bordered
+// copy of the whole region; 32f radius 1 and 2 add a scratch area).
+inline __int128 buffer_bytes(s64 w, s64 h, s64 r, int dt, s64 ch) {
+    using W = __int128;
+    const W bpp = W(ch) * (dt == DataType8u ? 1 : 4);
+    const W E = (dt == DataType32f && r < 3) ? ((8 * W(w) + 70) & ~W(63)) : 0;
+    const auto u = [](W v) { return (v + 31) & ~W(31); };
+    if (2 * W(r) + 1 <= w && 2 * W(r) + 1 <= h)
+        return E + u(3 * W(r) * (W(std::max(w, h)) + 2 * r) * bpp) + 2 * u(W(w) * r * bpp) +
+               2 * u(W(h) * r * bpp);
+    return E + u((W(w) + 2 * r) * (W(h) + 2 * r) * bpp);
+}
+
+// --- Specification -----------------------------------------------------------------------------
+
+// The header fields found in a block: the structure starts at the block plus its first byte.
+struct Header {
+    u64 word0, word8;  // id and kind; data type << 32 and distance method
+    s64 channels, radius;
+    const u8* tables;
+};
+
+template <bool Wide>
+inline Header read_header(const void* spec) {
+    const u8* block = static_cast<const u8*>(spec);
+    const u8* s = block + block[0];
+    Header h;
+    std::memcpy(&h.word0, s, 8);
+    std::memcpy(&h.word8, s + 8, 8);
+    if (Wide) {
+        std::memcpy(&h.channels, s + 16, 8);
+        std::memcpy(&h.radius, s + 24, 8);
+        h.tables = s + 40;
+    } else {
+        s32 c, r;
+        std::memcpy(&c, s + 16, 4);
+        std::memcpy(&r, s + 20, 4);
+        h.channels = c;
+        h.radius = r;
+        h.tables = s + 32;
+    }
+    return h;
+}
+
+inline f32 weight(f32 t) { return t > kCut ? zotsExpOneF(t) : 0.0f; }
+
+inline StatusCode params_ok(s64 w, s64 h, s32 radius, s32 kind, s32 dt, s32 ch, s32 method) {
+    if (w < 1 || h < 1) return StatusBadSize;
+    if (radius < 1) return StatusBadMaskSize;
+    if (kind != kKind || method != kDistance) return StatusUnsupportedMode;
+    if (dt != DataType8u && dt != DataType32f) return StatusBadDataType;
+    if (ch != 1 && ch != 3) return StatusBadChannelCount;
+    return StatusOk;
+}
+
+template <class I, class Z>
+inline StatusCode buffer_size(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, I* pSpec,
+                              I* pBuf) {
+    constexpr bool wide = sizeof(I) == 8;
+    if (!pSpec || !pBuf) return StatusNullPointer;
+    if (StatusCode st = params_ok(roi.width, roi.height, radius, kind, dt, ch, method)) return st;
+    const __int128 sb = spec_bytes(radius, dt, ch, wide);
+    if (sb > kMax31) return *pSpec = 0, *pBuf = 0, StatusSizeOverflow;
+    *pSpec = I(sb);
+    const __int128 bb = buffer_bytes(roi.width, roi.height, radius, dt, ch);
+    if (bb > kMax31) return *pBuf = 0, StatusSizeOverflow;
+    *pBuf = I(bb);
+    return StatusOk;
+}
+
+// The space weights of a radius in the layout of its class: one (distance 1), three (squared
+// distances 4, 2, 1), the disc order (rows dy = r .. -r, columns dx = -r .. r, the centre too) or
+// for 32f three channels the quadrant order (the axis d = r .. 1, then each row dy = r - 1 .. 1
+// from dx = xmax(dy) down to 1).
+inline void space_weights(f32 cs, s64 r, bool quadrant, Any32f* out) {
+    if (r == 1) {
+        out[0] = weight(cs * 1.0f);
+        return;
+    }
+    if (r == 2) {
+        out[0] = weight(cs * 4.0f), out[1] = weight(cs * 2.0f), out[2] = weight(cs * 1.0f);
+        return;
+    }
+    s64 k = 0;
+    if (quadrant) {
+        for (s64 d = r; d >= 1; --d) out[k++] = weight((cs * f32(d)) * f32(d));
+        for (s64 dy = r - 1; dy >= 1; --dy) {
+            s64 xm = r - 1;
+            while (xm >= 1 && xm * xm + dy * dy > r * r) --xm;
+            for (s64 dx = xm; dx >= 1; --dx) out[k++] = weight(cs * f32(dx * dx + dy * dy));
+        }
+        return;
+    }
+    for (s64 dy = r; dy >= -r; --dy)
+        for (s64 dx = -r; dx <= r; ++dx)
+            if (dx * dx + dy * dy <= r * r) out[k++] = weight(cs * f32(dx * dx + dy * dy));
+}
+
+template <class Z>
+inline StatusCode init(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, f32 valSq,
+                       f32 posSq, void* pSpec) {
+    constexpr bool wide = sizeof(roi.width) == 8;
+    if (!pSpec) return StatusNullPointer;
+    if (StatusCode st = params_ok(roi.width, roi.height, radius, kind, dt, ch, method)) return st;
+    if (spec_bytes(radius, dt, ch, wide) > kMax31) return StatusSizeOverflow;
+    u8* block = static_cast<u8*>(pSpec);
+    const u8 o = u8(8 - (reinterpret_cast<std::uintptr_t>(block) & 7));
+    block[0] = o;
+    u8* s = block + o;
+    const u32 id = kId;
+    const s32 head[3] = {kKind, kDistance, dt};
+    std::memcpy(s, &id, 4);
+    std::memcpy(s + 4, head, 12);
+    u8* tab;
+    if (wide) {
+        const s64 c64 = ch, r64 = radius;
+        std::memcpy(s + 16, &c64, 8);
+        std::memcpy(s + 24, &r64, 8);
+        std::memcpy(s + 32, &valSq, 4);
+        std::memcpy(s + 36, &posSq, 4);
+        tab = s + 40;
+    } else {
+        std::memcpy(s + 16, &ch, 4);
+        std::memcpy(s + 20, &radius, 4);
+        std::memcpy(s + 24, &valSq, 4);
+        std::memcpy(s + 28, &posSq, 4);
+        tab = s + 32;
+    }
+    Any32f* P = reinterpret_cast<Any32f*>(tab);
+    const f32 cv = -1.0f / (valSq + valSq);
+    const f32 cs = -1.0f / (posSq + posSq);
+    if (dt == DataType32f) {
+        P[0] = cv;
+        space_weights(cs, radius, ch == 3 && radius >= 3, P + 1);
+        return StatusOk;
+    }
+    const int n = 256 * ch;
+    int i = 0;
+    for (; i < n; ++i) {
+        const f32 e = weight(cv * f32(s64(i) * i));
+        if (e < kTableCut) break;
+        P[i] = e;
+    }
+    for (; i < n; ++i) P[i] = 0.0f;
+    space_weights(cs, radius, false, P + n);
+    if (radius == 1) {
+        const f32 w1 = P[n];
+        bool cut = false;
+        for (int j = 0; j < n; ++j) {
+            const f32 e = cut ? 0.0f : P[j] * w1;
+            cut = cut || e < kTableCut;
+            P[j] = cut ? 0.0f : e;
+        }
+    }
+    return StatusOk;
+}
+
+// --- Kernels -----------------------------------------------------------------------------------
+
+// The non-finite quotient lanes take the centre.
+inline __m512 finite_or(__m512 q, __m512 c) {
+    return _mm512_mask_blend_ps(_mm512_fpclass_ps_mask(q, 0x99), q, c);
+}
+inline __m256 finite_or(__m256 q, __m256 c) {
+    return _mm256_mask_blend_ps(_mm256_fpclass_ps_mask(q, 0x99), q, c);
+}
+
+
+template <class T, int CH, int RC>
+struct Kernel;
+
+template <class T, int CH>
+struct KernelBase {
+    using Elem = T;
+    static constexpr int C = CH;
+    static constexpr bool A = false;
+    static constexpr bool kInPlace = false;  // the destination must not overlap the source
+    const u8* tables;                        // the specification's weight tables, any alignment
+    int r;
+
+    f32 p(s64 i) const {
+        f32 v;
+        std::memcpy(&v, tables + 4 * i, 4);
+        return v;
+    }
+    // The driver's areas: one strip at a time, or the bordered copy of a small region.
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        const s64 W = roi.width, H = roi.height, r = g.ax, P = s64(CH) * s64(sizeof(T));
+        FilterLayout l{};
+        if (W <= g.mw || H <= g.mh)
+            l.savedBytes = (W + 2 * r) * (H + 2 * r) * P;
+        else
+            l.stripBytes = up32(3 * r * (std::max(W, H) + 2 * r) * P);
+        return l;
+    }
+};
+
+// 8u, one channel: sixteen pixels a step, the value weights gathered from the table at |v - c|.
+//   R1 (the table includes w(1)): N = fma(t(1,0), v(1,0), fma(t(0,1), v(0,1), fma(t(0,-1),
+//     v(0,-1), fma(t(-1,0), v(-1,0), c)))); D = (((1 + t(-1,0)) + t(0,-1)) + t(0,1)) + t(1,0).
+//   R2: A4 = fma(t(2,0), v(2,0), fma(t(0,2), v(0,2), fma(t(-2,0), v(-2,0), t(0,-2) v(0,-2))));
+//     A2 = fma(t(-1,-1), ., fma(t(1,-1), ., fma(t(1,1), ., t(-1,1) v(-1,1))));
+//     A1 = fma(t(1,0), ., fma(t(0,1), ., fma(t(-1,0), ., t(0,-1) v(0,-1))));
+//     S4 = t(2,0) + (t(0,2) + (t(-2,0) + t(0,-2))); S2 = (t(-1,-1) + t(-1,1)) + (t(1,-1) + t(1,1));
+//     S1 = t(1,0) + (t(0,1) + (t(-1,0) + t(0,-1)));
+//     N = fma(s1, A1, fma(s2, A2, fma(s4, A4, c))); D = fma(s1, S1, fma(s2, S2, fma(s4, S4, 1))).
+//   Com: over the disc rows dy = -r .. r, columns dx = -r .. r, the k-th position with the k-th
+//     space weight s: D = fma(s, t, D), N = fma(t s, v, N); the centre with weight 1.
+// (dy, dx): row and column offsets.
+template <int RC>
+struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
+    void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
+        const int rr = this->r;
+        const u8* src = row_at(win, ws, rr) + rr;
+        const float* P = reinterpret_cast<const float*>(this->tables);
+        const int n = 256;
+        const __m512 one = _mm512_set1_ps(1.0f);
+        for (int y = 0; y < H; ++y) {
+            const u8* s = row_at(src, ws, y);
+            u8* d = row_at(dst, ds, y);
+            // The east weights of the previous group: the weight between two pixels of a row is
+            // the east weight of the left one and the west weight of the right one.
+            __m512 prevE1 = _mm512_setzero_ps(), prevE2 = prevE1;
+            for (int x = 0; x < W; x += 16) {
+                const __mmask16 m = first_n<16>(W - x);
+                const __m512i ci = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x));
+                const __m512 c = _mm512_cvtepi32_ps(ci);
+                // Value and weight of the neighbour at (dy, dx).
+                auto nb = [&](int dy, int dx, __m512& t) {
+                    const __m512i vi =
+                        _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, row_at(s, ws, dy) + x + dx));
+                    const __m512i di = _mm512_abs_epi32(_mm512_sub_epi32(vi, ci));
+                    t = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, di, P, 4);
+                    return _mm512_cvtepi32_ps(vi);
+                };
+                // A west neighbour at distance k: its weight from the east weights.
+                auto west = [&](int k, __m512 eastCur, __m512 eastPrev, __m512& t) {
+                    const __m512 v = _mm512_cvtepi32_ps(
+                        _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x - k)));
+                    if (x == 0) {
+                        nb(0, -k, t);
+                    } else {
+                        t = _mm512_castsi512_ps(k == 1 ? _mm512_alignr_epi32(_mm512_castps_si512(eastCur),
+                                                                             _mm512_castps_si512(eastPrev), 15)
+                                                       : _mm512_alignr_epi32(_mm512_castps_si512(eastCur),
+                                                                             _mm512_castps_si512(eastPrev), 14));
+                    }
+                    return v;
+                };
+                __m512 N, D;
+                if constexpr (RC == 1) {
+                    __m512 tn, tw, te, ts;
+                    const __m512 ve = nb(0, 1, te);
+                    const __m512 vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw), vs = nb(1, 0, ts);
+                    prevE1 = te;
+                    N = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
+                                                     tw, vw, _mm512_fmadd_ps(tn, vn, c))));
+                    D = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(one, tn), tw), te), ts);
+                } else if constexpr (RC == 2) {
+                    const __m512 s4 = _mm512_set1_ps(this->p(n)), s2 = _mm512_set1_ps(this->p(n + 1)),
+                                 s1 = _mm512_set1_ps(this->p(n + 2));
+                    __m512 a, b, e, f;
+                    // distance 2
+                    const __m512 vE = nb(0, 2, b);
+                    const __m512 vS = nb(2, 0, a), vN = nb(-2, 0, e), vW = west(2, b, prevE2, f);
+                    prevE2 = b;
+                    const __m512 A4 = _mm512_fmadd_ps(a, vS, _mm512_fmadd_ps(b, vE, _mm512_fmadd_ps(
+                                                          e, vN, _mm512_mul_ps(f, vW))));
+                    const __m512 S4 = _mm512_add_ps(a, _mm512_add_ps(b, _mm512_add_ps(e, f)));
+                    // diagonals
+                    __m512 tnw, tsw, tse, tne;
+                    const __m512 vnw = nb(-1, -1, tnw), vsw = nb(1, -1, tsw), vse = nb(1, 1, tse),
+                                 vne = nb(-1, 1, tne);
+                    const __m512 A2 = _mm512_fmadd_ps(tnw, vnw, _mm512_fmadd_ps(tsw, vsw, _mm512_fmadd_ps(
+                                                          tse, vse, _mm512_mul_ps(tne, vne))));
+                    const __m512 S2 = _mm512_add_ps(_mm512_add_ps(tnw, tne), _mm512_add_ps(tsw, tse));
+                    // distance 1
+                    __m512 ts, te, tn, tw;
+                    const __m512 ve = nb(0, 1, te);
+                    const __m512 vs = nb(1, 0, ts), vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw);
+                    prevE1 = te;
+                    const __m512 A1 = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
+                                                          tn, vn, _mm512_mul_ps(tw, vw))));
+                    const __m512 S1 = _mm512_add_ps(ts, _mm512_add_ps(te, _mm512_add_ps(tn, tw)));
+                    N = _mm512_fmadd_ps(s1, A1, _mm512_fmadd_ps(s2, A2, _mm512_fmadd_ps(s4, A4, c)));
+                    D = _mm512_fmadd_ps(s1, S1, _mm512_fmadd_ps(s2, S2, _mm512_fmadd_ps(s4, S4, one)));
+                } else {
+                    N = _mm512_setzero_ps(), D = N;
+                    s64 k = n;
+                    for (int dy = -rr; dy <= rr; ++dy)
+                        for (int dx = -rr; dx <= rr; ++dx) {
+                            if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
+                            const f32 sk = this->p(k++);
+                            if (dx == 0 && dy == 0) {
+                                D = _mm512_fmadd_ps(one, one, D);
+                                N = _mm512_fmadd_ps(one, c, N);
+                                continue;
+                            }
+                            __m512 t;
+                            const __m512 v = nb(dy, dx, t);
+                            const __m512 sv = _mm512_set1_ps(sk);
+                            D = _mm512_fmadd_ps(sv, t, D);
+                            N = _mm512_fmadd_ps(_mm512_mul_ps(t, sv), v, N);
+                        }
+                }
+                const __m512 q = finite_or(_mm512_div_ps(N, D), c);
+                // The caller's rounding mode, the low eight bits.
+                _mm_mask_storeu_epi8(d + x, m, _mm512_cvtepi32_epi8(_mm512_cvtps_epi32(q)));
+            }
+        }
+    }
+};
+
+// Sixteen three-byte pixels as three vectors of their channels (32-bit lanes), and back: element
+// 3i + c of the 48 bytes is lane i of channel c.
+struct Planes3 {
+    __m512i lo1[3], hi1[3];  // deinterleave: from (bytes 0-15, 16-31), then with bytes 32-47
+    __m512i lo2[3], hi2[3];  // interleave: from (channels 0, 1), then with channel 2
+    Planes3() {
+        alignas(64) s32 a[3][16], b[3][16], c[3][16], d[3][16];
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 16; ++i) {
+                const int j = 3 * i + ch;
+                a[ch][i] = j < 32 ? j : 0;
+                b[ch][i] = j < 32 ? i : 16 + (j - 32);
+                // Output chunk ch, byte i: element j = 16 ch + i, channel j % 3, pixel j / 3.
+                const int e = 16 * ch + i, pc = e % 3, px = e / 3;
+                c[ch][i] = pc == 0 ? px : pc == 1 ? 16 + px : i;
+                d[ch][i] = pc == 2 ? 16 + px : i;
+            }
+        for (int ch = 0; ch < 3; ++ch) {
+            lo1[ch] = _mm512_load_si512(a[ch]), hi1[ch] = _mm512_load_si512(b[ch]);
+            lo2[ch] = _mm512_load_si512(c[ch]), hi2[ch] = _mm512_load_si512(d[ch]);
+        }
+    }
+    // n <= 16 pixels at p: bytes beyond 3n are not read and their lanes are 0.
+    void load(const u8* p, __mmask64 m, __m512i* ch) const {
+        const __m512i b = _mm512_maskz_loadu_epi8(m, p);
+        const __m512i v0 = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(b));
+        const __m512i v1 = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, 1));
+        const __m512i v2 = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(b, 2));
+        for (int c = 0; c < 3; ++c)
+            ch[c] = _mm512_permutex2var_epi32(_mm512_permutex2var_epi32(v0, lo1[c], v1), hi1[c], v2);
+    }
+    void store(u8* p, s64 n, const __m512i* ch) const {
+        for (int k = 0; k < 3; ++k) {
+            const s64 left = 3 * n - 16 * k;
+            if (left <= 0) break;
+            const __m512i t = _mm512_permutex2var_epi32(_mm512_permutex2var_epi32(ch[0], lo2[k], ch[1]), hi2[k], ch[2]);
+            _mm_mask_storeu_epi8(p + 16 * k, first_n<16>(left), _mm512_cvtepi32_epi8(t));
+        }
+    }
+};
+
+// 8u, three channels, sixteen pixels a step; e_X = P[d(X, C)], d the sum of the absolute channel
+// differences, X_c channel c of pixel X (N, S, W, E at distance 1; NW, NE, SW, SE; NN, SS, WW, EE).
+//   R1: den = ((1 + e_E) + (e_S + e_N)) + e_W; num_c = fma(e_W, W_c, fma(e_S, S_c, C_c)) +
+//     fma(e_N, N_c, E_c e_E).
+//   R2: A1_c = fma(e_N, N_c, fma(e_S, S_c, fma(e_W, W_c, E_c e_E))); A2_c the same over SE, SW,
+//     NW, NE; A4_c over SS, EE, NN, WW; V1 = e_S + (e_N + (e_W + e_E)), V2, V4 likewise;
+//     num_c = fma(A1_c, s1, fma(A4_c, s4, fma(A2_c, s2, C_c))); den = 1 + fma(V2, s2, fma(V4, s4,
+//     V1 s1)).
+//   Com: the disc in the order of the 8u one-channel kernel: den = fma(s, e, den), w = e s,
+//     num_c = fma(w, X_c, num_c); the centre with weight 1.
+template <int RC>
+struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
+    void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
+        static const Planes3 pl;
+        const int rr = this->r;
+        const u8* src = row_at(win, ws, rr) + 3 * rr;
+        const float* P = reinterpret_cast<const float*>(this->tables);
+        const int n = 768;
+        const __m512 s4 = _mm512_set1_ps(RC == 2 ? this->p(n) : 0.0f),
+                     s2 = _mm512_set1_ps(RC == 2 ? this->p(n + 1) : 0.0f),
+                     s1 = _mm512_set1_ps(RC == 2 ? this->p(n + 2) : 0.0f);
+        const __m512 one = _mm512_set1_ps(1.0f);
+        struct Px {
+            __m512 v[3];
+            __m512 e;
+        };
+        for (int y = 0; y < H; ++y) {
+            const u8* s = row_at(src, ws, y);
+            u8* d = row_at(dst, ds, y);
+            __m512 prevE1 = _mm512_setzero_ps(), prevE2 = prevE1;  // as in the one-channel kernel
+            for (int x = 0; x < W; x += 16) {
+                const s64 left = std::min(16, W - x);
+                const __mmask16 m = first_n<16>(left);
+                const __mmask64 mb = first_n<64>(3 * left);
+                __m512i ci[3];
+                pl.load(s + 3 * x, mb, ci);
+                __m512 Cc[3];
+                for (int c = 0; c < 3; ++c) Cc[c] = _mm512_cvtepi32_ps(ci[c]);
+                auto px = [&](int dy, int dx) {
+                    __m512i q[3];
+                    pl.load(row_at(s, ws, dy) + 3 * (x + dx), mb, q);
+                    __m512i dd = _mm512_abs_epi32(_mm512_sub_epi32(q[0], ci[0]));
+                    dd = _mm512_add_epi32(dd, _mm512_abs_epi32(_mm512_sub_epi32(q[1], ci[1])));
+                    dd = _mm512_add_epi32(dd, _mm512_abs_epi32(_mm512_sub_epi32(q[2], ci[2])));
+                    Px r;
+                    for (int c = 0; c < 3; ++c) r.v[c] = _mm512_cvtepi32_ps(q[c]);
+                    r.e = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, dd, P, 4);
+                    return r;
+                };
+                // The west neighbour at distance k, its weight from the east weights.
+                auto west = [&](int k, __m512 eastCur, __m512 eastPrev) {
+                    if (x == 0) return px(0, -k);
+                    __m512i q[3];
+                    pl.load(s + 3 * (x - k), mb, q);
+                    Px r;
+                    for (int c = 0; c < 3; ++c) r.v[c] = _mm512_cvtepi32_ps(q[c]);
+                    const __m512i a = _mm512_castps_si512(eastCur), b = _mm512_castps_si512(eastPrev);
+                    r.e = _mm512_castsi512_ps(k == 1 ? _mm512_alignr_epi32(a, b, 15) : _mm512_alignr_epi32(a, b, 14));
+                    return r;
+                };
+                const auto fma = [](__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); };
+                const auto add = [](__m512 a, __m512 b) { return _mm512_add_ps(a, b); };
+                const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
+                __m512 num[3], den;
+                if constexpr (RC == 1) {
+                    const Px E = px(0, 1);
+                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
+                    prevE1 = E.e;
+                    den = add(add(add(one, E.e), add(S.e, N.e)), Wp.e);
+                    for (int c = 0; c < 3; ++c)
+                        num[c] = add(fma(Wp.e, Wp.v[c], fma(S.e, S.v[c], Cc[c])), fma(N.e, N.v[c], mul(E.v[c], E.e)));
+                } else if constexpr (RC == 2) {
+                    const Px E = px(0, 1), EE = px(0, 2);
+                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
+                    const Px NW = px(-1, -1), NE = px(-1, 1), SW = px(1, -1), SE = px(1, 1);
+                    const Px NN = px(-2, 0), SS = px(2, 0), WW = west(2, EE.e, prevE2);
+                    prevE1 = E.e, prevE2 = EE.e;
+                    const __m512 V1 = add(S.e, add(N.e, add(Wp.e, E.e)));
+                    const __m512 V2 = add(SE.e, add(SW.e, add(NW.e, NE.e)));
+                    const __m512 V4 = add(SS.e, add(EE.e, add(NN.e, WW.e)));
+                    den = add(one, fma(V2, s2, fma(V4, s4, mul(V1, s1))));
+                    for (int c = 0; c < 3; ++c) {
+                        const __m512 A1 = fma(N.e, N.v[c], fma(S.e, S.v[c], fma(Wp.e, Wp.v[c], mul(E.v[c], E.e))));
+                        const __m512 A2 = fma(SE.e, SE.v[c], fma(SW.e, SW.v[c], fma(NW.e, NW.v[c], mul(NE.v[c], NE.e))));
+                        const __m512 A4 = fma(SS.e, SS.v[c], fma(EE.e, EE.v[c], fma(NN.e, NN.v[c], mul(WW.v[c], WW.e))));
+                        num[c] = fma(A1, s1, fma(A4, s4, fma(A2, s2, Cc[c])));
+                    }
+                } else {
+                    den = _mm512_setzero_ps(), num[0] = num[1] = num[2] = den;
+                    s64 k = n;
+                    for (int dy = -rr; dy <= rr; ++dy)
+                        for (int dx = -rr; dx <= rr; ++dx) {
+                            if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
+                            const __m512 sk = _mm512_set1_ps(this->p(k++));
+                            if (dx == 0 && dy == 0) {
+                                den = fma(one, one, den);
+                                for (int c = 0; c < 3; ++c) num[c] = fma(one, Cc[c], num[c]);
+                                continue;
+                            }
+                            const Px X = px(dy, dx);
+                            den = fma(sk, X.e, den);
+                            const __m512 w = mul(X.e, sk);
+                            for (int c = 0; c < 3; ++c) num[c] = fma(w, X.v[c], num[c]);
+                        }
+                }
+                __m512i out[3];
+                for (int c = 0; c < 3; ++c)
+                    out[c] = _mm512_cvtps_epi32(finite_or(_mm512_div_ps(num[c], den), Cc[c]));
+                pl.store(d + 3 * x, left, out);
+            }
+        }
+    }
+};
+
+// The value weight of a difference (one channel) or distance (three), eight lanes: t = (d d) c_v,
+// e = exp(t) when t > -25, else 0 (the exponential then gets +0).
+inline __m256 value_weight(__m256 d, __m256 cv) {
+    const __m256 t = _mm256_mul_ps(_mm256_mul_ps(d, d), cv);
+    const __mmask8 ok = _mm256_cmp_ps_mask(t, _mm256_set1_ps(kCut), _CMP_GT_OQ);
+    const __m256 e = q5___stnq4zot_expf8(_mm256_maskz_mov_ps(ok, t));
+    return _mm256_maskz_mov_ps(ok, e);
+}
+
+// 32f, one channel: eight pixels a step; e(dy, dx) the value weight of v(dy, dx) - c.
+//   R1: A = fma(e(1,0), v(1,0), fma(e(0,1), v(0,1), fma(e(-1,0), v(-1,0), e(0,-1) v(0,-1))));
+//     W = ((e(0,-1) + e(-1,0)) + e(0,1)) + e(1,0); out = fma(A, s1, c) / fma(W, s1, 1).
+//   R2: A1, W1 as A, W of R1; A4 = fma(e(2,0), ., fma(e(-2,0), ., fma(e(0,2), ., e(0,-2) v(0,-2))));
+//     W4 = ((e(0,2) + e(0,-2)) + e(-2,0)) + e(2,0); A2 = fma(e(1,1), ., fma(e(1,-1), ., fma(e(-1,1),
+//     ., e(-1,-1) v(-1,-1)))); W2 = ((e(-1,1) + e(-1,-1)) + e(1,-1)) + e(1,1);
+//     out = (fma(A2, s2, fma(A4, s4, s1 A1)) + c) / (fma(W2, s2, fma(W4, s4, s1 W1)) + 1).
+//   Com: the disc as for 8u: W = fma(e, s, W), A = fma(e s, v, A); the centre with weight 1;
+//     out = A / W.
+template <int RC>
+struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
+    // Radius 1 and 2: the scratch area ((8 W + 70) bytes rounded down to 64) holds the row of the
+    // south weights, which are the north weights of the next row.
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        FilterLayout l = KernelBase<f32, 1>::layout(roi, g);
+        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        return l;
+    }
+    void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
+        const int rr = this->r;
+        const f32* src = row_at(win, ws, rr) + rr;
+        const __m256 cv = _mm256_set1_ps(this->p(0));
+        const __m256 one = _mm256_set1_ps(1.0f);
+        f32* south = static_cast<f32*>(scratch);
+        for (int y = 0; y < H; ++y) {
+            const f32* s = row_at(src, ws, y);
+            f32* d = row_at(dst, ds, y);
+            // The weight between two pixels of a row is the east weight of the left one and the
+            // west weight of the right one; between two rows the south weight of the upper one and
+            // the north weight of the lower one (the difference's square is the same).
+            __m256 prevE1 = _mm256_setzero_ps(), prevE2 = prevE1;
+            for (int x = 0; x < W; x += 8) {
+                const __mmask8 m = first_n<8>(W - x);
+                const __m256 c = _mm256_maskz_loadu_ps(m, s + x);
+                auto nb = [&](int dy, int dx, __m256& e) {
+                    const __m256 v = _mm256_maskz_loadu_ps(m, row_at(s, ws, dy) + x + dx);
+                    e = value_weight(_mm256_sub_ps(v, c), cv);
+                    return v;
+                };
+                auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& e) {
+                    const __m256 v = _mm256_maskz_loadu_ps(m, s + x - k);
+                    if (x == 0) {
+                        nb(0, -k, e);
+                    } else {
+                        const __m256i a = _mm256_castps_si256(eastCur), b = _mm256_castps_si256(eastPrev);
+                        e = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi32(a, b, 7) : _mm256_alignr_epi32(a, b, 6));
+                    }
+                    return v;
+                };
+                auto north = [&](__m256& e) {
+                    const __m256 v = _mm256_maskz_loadu_ps(m, row_at(s, ws, -1) + x);
+                    if (y == 0) nb(-1, 0, e);
+                    else e = _mm256_maskz_loadu_ps(m, south + x);
+                    return v;
+                };
+                __m256 q;
+                if constexpr (RC == 1) {
+                    const __m256 s1 = _mm256_set1_ps(this->p(1));
+                    __m256 ew, en, ee, es;
+                    const __m256 ve = nb(0, 1, ee), vs = nb(1, 0, es);
+                    const __m256 vw = west(1, ee, prevE1, ew), vn = north(en);
+                    prevE1 = ee;
+                    _mm256_mask_storeu_ps(south + x, m, es);
+                    const __m256 A = _mm256_fmadd_ps(es, vs, _mm256_fmadd_ps(ee, ve, _mm256_fmadd_ps(
+                                                         en, vn, _mm256_mul_ps(ew, vw))));
+                    const __m256 Wt = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ew, en), ee), es);
+                    q = _mm256_div_ps(_mm256_fmadd_ps(A, s1, c), _mm256_fmadd_ps(Wt, s1, one));
+                } else if constexpr (RC == 2) {
+                    const __m256 s4 = _mm256_set1_ps(this->p(1)), s2 = _mm256_set1_ps(this->p(2)),
+                                 s1 = _mm256_set1_ps(this->p(3));
+                    __m256 ew, en, ee, es;
+                    const __m256 ve = nb(0, 1, ee), vs = nb(1, 0, es);
+                    const __m256 vw = west(1, ee, prevE1, ew), vn = north(en);
+                    prevE1 = ee;
+                    _mm256_mask_storeu_ps(south + x, m, es);
+                    const __m256 A1 = _mm256_fmadd_ps(es, vs, _mm256_fmadd_ps(ee, ve, _mm256_fmadd_ps(
+                                                          en, vn, _mm256_mul_ps(ew, vw))));
+                    const __m256 W1 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ew, en), ee), es);
+                    __m256 eww, enn, eee, ess;
+                    const __m256 vee = nb(0, 2, eee);
+                    const __m256 vww = west(2, eee, prevE2, eww), vnn = nb(-2, 0, enn), vss = nb(2, 0, ess);
+                    prevE2 = eee;
+                    const __m256 A4 = _mm256_fmadd_ps(ess, vss, _mm256_fmadd_ps(enn, vnn, _mm256_fmadd_ps(
+                                                          eee, vee, _mm256_mul_ps(eww, vww))));
+                    const __m256 W4 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(eee, eww), enn), ess);
+                    __m256 enw, ene, esw, ese;
+                    const __m256 vnw = nb(-1, -1, enw), vne = nb(-1, 1, ene), vsw = nb(1, -1, esw),
+                                 vse = nb(1, 1, ese);
+                    const __m256 A2 = _mm256_fmadd_ps(ese, vse, _mm256_fmadd_ps(esw, vsw, _mm256_fmadd_ps(
+                                                          ene, vne, _mm256_mul_ps(enw, vnw))));
+                    const __m256 W2 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ene, enw), esw), ese);
+                    const __m256 num = _mm256_add_ps(
+                        _mm256_fmadd_ps(A2, s2, _mm256_fmadd_ps(A4, s4, _mm256_mul_ps(s1, A1))), c);
+                    const __m256 den = _mm256_add_ps(
+                        _mm256_fmadd_ps(W2, s2, _mm256_fmadd_ps(W4, s4, _mm256_mul_ps(s1, W1))), one);
+                    q = _mm256_div_ps(num, den);
+                } else {
+                    __m256 A = _mm256_setzero_ps(), Wt = A;
+                    s64 k = 1;
+                    for (int dy = -rr; dy <= rr; ++dy)
+                        for (int dx = -rr; dx <= rr; ++dx) {
+                            if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
+                            const f32 sk = this->p(k++);
+                            if (dx == 0 && dy == 0) {
+                                Wt = _mm256_fmadd_ps(one, one, Wt);
+                                A = _mm256_fmadd_ps(one, c, A);
+                                continue;
+                            }
+                            __m256 e;
+                            const __m256 v = nb(dy, dx, e);
+                            const __m256 sv = _mm256_set1_ps(sk);
+                            Wt = _mm256_fmadd_ps(e, sv, Wt);
+                            A = _mm256_fmadd_ps(_mm256_mul_ps(e, sv), v, A);
+                        }
+                    q = _mm256_div_ps(A, Wt);
+                }
+                _mm256_mask_storeu_ps(d + x, m, finite_or(q, c));
+            }
+        }
+    }
+};
+
+// Eight three-float pixels as three vectors of their channels, and back (element 3i + c of the
+// 24 floats is lane i of channel c).
+struct Planes3f {
+    __m256i lo1[3], hi1[3], lo2[3], hi2[3];
+    Planes3f() {
+        alignas(32) s32 a[3][8], b[3][8], c[3][8], d[3][8];
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < 8; ++i) {
+                const int j = 3 * i + ch;
+                a[ch][i] = j < 16 ? j : 0;
+                b[ch][i] = j < 16 ? i : 8 + (j - 16);
+                const int e = 8 * ch + i, pc = e % 3, px = e / 3;
+                c[ch][i] = pc == 0 ? px : pc == 1 ? 8 + px : i;
+                d[ch][i] = pc == 2 ? 8 + px : i;
+            }
+        for (int ch = 0; ch < 3; ++ch) {
+            lo1[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[ch]));
+            hi1[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(b[ch]));
+            lo2[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(c[ch]));
+            hi2[ch] = _mm256_load_si256(reinterpret_cast<const __m256i*>(d[ch]));
+        }
+    }
+    // n <= 8 pixels at p: floats beyond 3n are not read and their lanes are 0.
+    void load(const f32* p, s64 n, __m256* ch) const {
+        __m256 v[3];
+        for (int k = 0; k < 3; ++k) v[k] = _mm256_maskz_loadu_ps(first_lanes<8>(3 * n - 8 * k), p + 8 * k);
+        for (int c = 0; c < 3; ++c)
+            ch[c] = _mm256_permutex2var_ps(_mm256_permutex2var_ps(v[0], lo1[c], v[1]), hi1[c], v[2]);
+    }
+    void store(f32* p, s64 n, const __m256* ch) const {
+        for (int k = 0; k < 3; ++k) {
+            const s64 left = 3 * n - 8 * k;
+            if (left <= 0) break;
+            const __m256 t = _mm256_permutex2var_ps(_mm256_permutex2var_ps(ch[0], lo2[k], ch[1]), hi2[k], ch[2]);
+            _mm256_mask_storeu_ps(p + 8 * k, first_n<8>(left), t);
+        }
+    }
+};
+
+// 32f, three channels, eight pixels a step: groups of four neighbours with one space weight; the
+// value weight of q against p from d = (|q0 - p0| + |q1 - p1|) + |q2 - p2|, W = e s. Positions
+// are (column, row) offsets.
+//   R1: lanes (-1,0), (1,0), (0,-1), (0,1): den = 1 + ((W0 + W1) + (W2 + W3));
+//     num_c = fma(W0, q0, fma(W2, q2, p)) + fma(W1, q1, W3 q3).
+//   R2: groups A (s4): (-2,0), (2,0), (0,-2), (0,2); B (s2): (-1,-1), (1,-1), (-1,1), (1,1);
+//     C (s1): the R1 lanes. S_i = fma(eC_i, s1, fma(eB_i, s2, W_Ai)); den = 1 + ((S0 + S1) +
+//     (S2 + S3)); N_A = fma(W_A0, A0, W_A1 A1) + fma(W_A2, A2, W_A3 A3); N_B = fma(W_B0, B0,
+//     fma(W_B2, B2, N_A)) + fma(W_B1, B1, W_B3 B3); num = fma(W_C0, C0, fma(W_C2, C2, N_B)) +
+//     fma(W_C1, C1, fma(W_C3, C3, p)).
+//   Com, in the quadrant order: axis groups d = r .. 1: (0,-d), (-d,0), (d,0), (0,d); then
+//     (dx, dy) for dy = r - 1 .. 1, dx = xmax(dy) .. 1: (-dx,-dy), (dx,-dy), (-dx,dy), (dx,dy).
+//     S_i = fma(e_i, s, S_i); N_c = fma(W0, q0, fma(W1, q1, fma(W2, q2, W3 q3))) + N_c;
+//     den = 1 + ((S0 + S1) + (S2 + S3)); num = p + N.
+template <int RC>
+struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
+    // Radius 1 and 2: the scratch area holds the row of south weights (as for one channel).
+    static FilterLayout layout(ImageSize roi, const Geometry& g) {
+        FilterLayout l = KernelBase<f32, 3>::layout(roi, g);
+        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        return l;
+    }
+    void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
+        static const Planes3f pl;
+        f32* south = static_cast<f32*>(scratch);
+        const int rr = this->r;
+        const f32* src = row_at(win, ws, rr) + 3 * rr;
+        const __m256 cv = _mm256_set1_ps(this->p(0));
+        struct Group {
+            int k;
+            int o[4][2];
+        };
+        // The groups in their order: space-weight index and four (column, row) offsets.
+        auto each_group = [rr](auto&& f) {
+            if constexpr (RC == 1) {
+                f(0, Group{1, {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}});
+            } else if constexpr (RC == 2) {
+                f(0, Group{1, {{-2, 0}, {2, 0}, {0, -2}, {0, 2}}});
+                f(1, Group{2, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}});
+                f(2, Group{3, {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}});
+            } else {
+                int k = 1;
+                for (int dd = rr; dd >= 1; --dd, ++k) f(k, Group{k, {{0, -dd}, {-dd, 0}, {dd, 0}, {0, dd}}});
+                for (int dy = rr - 1; dy >= 1; --dy) {
+                    int xm = rr - 1;
+                    while (xm >= 1 && s64(xm) * xm + s64(dy) * dy > s64(rr) * rr) --xm;
+                    for (int dx = xm; dx >= 1; --dx, ++k)
+                        f(k, Group{k, {{-dx, -dy}, {dx, -dy}, {-dx, dy}, {dx, dy}}});
+                }
+            }
+        };
+        const auto fma = [](__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); };
+        const auto add = [](__m256 a, __m256 b) { return _mm256_add_ps(a, b); };
+        const auto mul = [](__m256 a, __m256 b) { return _mm256_mul_ps(a, b); };
+        const __m256 one = _mm256_set1_ps(1.0f);
+        const __m256 absmask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        const auto fabs = [absmask](__m256 v) { return _mm256_and_ps(v, absmask); };
+        for (int y = 0; y < H; ++y) {
+            const f32* srow = row_at(src, ws, y);
+            f32* drow = row_at(dst, ds, y);
+            // The weight between two pixels of a row is the east weight of the left one and the
+            // west weight of the right one; between two rows the south weight of the upper one and
+            // the north weight of the lower one.
+            __m256 prevE[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+            for (int x = 0; x < W; x += 8) {
+                const s64 n = std::min(8, W - x);
+                const __mmask8 m = first_n<8>(n);
+                __m256 p[3];
+                pl.load(srow + 3 * x, n, p);
+                __m256 S[4], N[3], WA[4], NA[3], out[3];
+                for (int i = 0; i < 4; ++i) S[i] = WA[i] = _mm256_setzero_ps();
+                for (int c = 0; c < 3; ++c) N[c] = NA[c] = _mm256_setzero_ps();
+                each_group([&](int g, const Group& G) {
+                    const __m256 sk = _mm256_set1_ps(this->p(G.k));
+                    __m256 q[4][3], e[4], Wq[4];
+                    // Lane 0 west (-k, 0) and lane 1 east (k, 0) in the R1 and R2 groups A and C;
+                    // lanes 2 and 3 north and south at distance 1 in R1 and group C.
+                    const int k = RC < 3 && G.o[0][1] == 0 ? -G.o[0][0] : 0;
+                    const bool ns = RC < 3 && G.o[2][0] == 0 && G.o[2][1] == -1;
+                    for (int i = 0; i < 4; ++i) {
+                        pl.load(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]), n, q[i]);
+                        if ((i == 0 && k > 0 && x > 0) || (i == 2 && ns && y > 0)) continue;
+                        const __m256 dist = add(add(fabs(_mm256_sub_ps(q[i][0], p[0])), fabs(_mm256_sub_ps(q[i][1], p[1]))),
+                                                fabs(_mm256_sub_ps(q[i][2], p[2])));
+                        e[i] = value_weight(dist, cv);
+                    }
+                    if (ns) {
+                        if (y > 0) e[2] = _mm256_maskz_loadu_ps(m, south + x);
+                        _mm256_mask_storeu_ps(south + x, m, e[3]);
+                    }
+                    if (k > 0) {
+                        if (x > 0) {
+                            const __m256i a = _mm256_castps_si256(e[1]), b = _mm256_castps_si256(prevE[k]);
+                            e[0] = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi32(a, b, 7) : _mm256_alignr_epi32(a, b, 6));
+                        }
+                        prevE[k] = e[1];
+                    }
+                    for (int i = 0; i < 4; ++i) Wq[i] = mul(e[i], sk);
+                    if constexpr (RC == 1) {
+                        const __m256 den = add(one, add(add(Wq[0], Wq[1]), add(Wq[2], Wq[3])));
+                        for (int c = 0; c < 3; ++c) {
+                            const __m256 num = add(fma(Wq[0], q[0][c], fma(Wq[2], q[2][c], p[c])),
+                                                   fma(Wq[1], q[1][c], mul(Wq[3], q[3][c])));
+                            out[c] = finite_or(_mm256_div_ps(num, den), p[c]);
+                        }
+                    } else if constexpr (RC == 2) {
+                        if (g == 0) {
+                            for (int i = 0; i < 4; ++i) WA[i] = Wq[i];
+                            for (int c = 0; c < 3; ++c)
+                                NA[c] = add(fma(Wq[0], q[0][c], mul(Wq[1], q[1][c])), fma(Wq[2], q[2][c], mul(Wq[3], q[3][c])));
+                        } else if (g == 1) {
+                            for (int i = 0; i < 4; ++i) S[i] = fma(e[i], sk, WA[i]);
+                            for (int c = 0; c < 3; ++c)
+                                NA[c] = add(fma(Wq[0], q[0][c], fma(Wq[2], q[2][c], NA[c])),
+                                            fma(Wq[1], q[1][c], mul(Wq[3], q[3][c])));
+                        } else {
+                            for (int i = 0; i < 4; ++i) S[i] = fma(e[i], sk, S[i]);
+                            const __m256 den = add(one, add(add(S[0], S[1]), add(S[2], S[3])));
+                            for (int c = 0; c < 3; ++c) {
+                                const __m256 num = add(fma(Wq[0], q[0][c], fma(Wq[2], q[2][c], NA[c])),
+                                                       fma(Wq[1], q[1][c], fma(Wq[3], q[3][c], p[c])));
+                                out[c] = finite_or(_mm256_div_ps(num, den), p[c]);
+                            }
+                        }
+                    } else {
+                        for (int i = 0; i < 4; ++i) S[i] = fma(e[i], sk, S[i]);
+                        for (int c = 0; c < 3; ++c)
+                            N[c] = add(fma(Wq[0], q[0][c], fma(Wq[1], q[1][c], fma(Wq[2], q[2][c], mul(Wq[3], q[3][c])))),
+                                       N[c]);
+                    }
+                });
+                if constexpr (RC >= 3) {
+                    const __m256 den = add(one, add(add(S[0], S[1]), add(S[2], S[3])));
+                    for (int c = 0; c < 3; ++c) out[c] = finite_or(_mm256_div_ps(add(p[c], N[c]), den), p[c]);
+                }
+                pl.store(drow + 3 * x, n, out);
+            }
+        }
+    }
+};
+
+// --- Entries -----------------------------------------------------------------------------------
+
+template <class T, int CH, int RC>
+inline StatusCode run(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, BorderType border,
+                      const T* vals, const Header& h, u8* buf) {
+    const int r = int(h.radius);
+    const Geometry g = Geometry::centred(ImageSize{2 * r + 1, 2 * r + 1});
+    return filt::BorderedDriver<Kernel<T, CH, RC>>::filter(src, ss, dst, ds, roi, g, border, vals,
+                                                           buf, Kernel<T, CH, RC>{{h.tables, r}});
+}
+
+// The checks, the specification test and the radius class. A spec built for the other argument
+// list, or whose radius is below 1, is refused (-17).
+template <class T, int CH, class I, class Z>
+inline StatusCode filter(const T* pSrc, I srcStep, T* pDst, I dstStep, Z roi, BorderType border,
+                         const T* pBorderValue, const void* pSpec, u8* pBuffer) {
+    constexpr bool wide = sizeof(I) == 8;
+    if (!pSrc || !pDst || !pSpec || !pBuffer) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (!filt::border_word_ok(border)) return StatusBadBorder;
+    const Header h = read_header<wide>(pSpec);
+    constexpr int dt = filt::kDataTypeOf<T>;
+    if (h.word0 != ((u64(kKind) << 32) | kId) || h.word8 != ((u64(dt) << 32) | u64(kDistance)) ||
+        h.channels != CH || h.radius < 1 || h.radius > 0x3FFFFFFF)
+        return StatusSpecMismatch;
+    if (buffer_bytes(roi.width, roi.height, h.radius, dt, CH) > kMax31) return StatusSizeOverflow;
+    const ImageSize sz{int(roi.width), int(roi.height)};
+    static constexpr T zeros[3] = {};
+    const T* vals = pBorderValue ? pBorderValue : zeros;
+    switch (std::min<s64>(h.radius, 3)) {
+        case 1: return run<T, CH, 1>(pSrc, srcStep, pDst, dstStep, sz, border, vals, h, pBuffer);
+        case 2: return run<T, CH, 2>(pSrc, srcStep, pDst, dstStep, sz, border, vals, h, pBuffer);
+        default: return run<T, CH, 3>(pSrc, srcStep, pDst, dstStep, sz, border, vals, h, pBuffer);
+    }
+}
+
+}  // namespace zot::bilat
