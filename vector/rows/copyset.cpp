@@ -319,8 +319,12 @@ void copy_elements4(const void* src, void* dst, std::size_t count, std::size_t s
         std::memcpy(&v, s + i * stride, 4);
         std::memcpy(d + i * stride, &v, 4);
     };
+    // Both runs are asked for 256 bytes ahead: every line is read for a quarter or a third of its
+    // bytes and written for as many, so the hardware's own prefetch does not keep up.
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(s) + i * stride + 256), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(d) + i * stride + 256), _MM_HINT_T0);
         move(i);
         move(i + 1);
         move(i + 2);
