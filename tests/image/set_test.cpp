@@ -60,6 +60,10 @@ void sweep(const FillCase<T>& f) {
     // Every start address modulo 64 (odd ones for 16-bit and 32-bit elements too).
     for (int mis = 1; mis < 64; mis += 3)
         for (int w : {1, 3, 4, 5, 21, 22, 64, 65, 200}) check_fill(f, w, 3, mis, rng, value);
+    // Rows of up to 256 bytes are filled by whole registers from both ends, the same for every row:
+    // byte lengths around 128, 192 and 256 at several starts, over several rows.
+    for (int w : {43, 63, 64, 65, 96, 127, 128, 129, 130, 191, 192, 193, 255, 256, 257})
+        for (int mis : {0, 5, 32, 63}) check_fill(f, w, 4, mis, rng, value);
     // Long rows: one-byte values from 2048 bytes on take the string fill, at any start.
     for (int w : {1000, 2047, 2048, 2049, 4133}) check_fill(f, w, 2, w % 64, rng, value);
 }

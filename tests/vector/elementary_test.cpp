@@ -562,6 +562,39 @@ TEST(ElementarySinCosHuge, BothResultsAndTheX87ControlWord) {
     EXPECT_LE(s.max_err, 0.52);
 }
 
+TEST(ElementarySinCosHuge, SignificandSplitAndTableWindows) {
+    // Arguments of 2^30 and more: significands whose low 21 bits are all ones, all zeros or random
+    // next to random high bits (the split of the argument in two pieces of 32 and 21 bits), at
+    // every exponent where the window of 4/pi moves to its next 31-bit word or where the reduction
+    // takes its extra term (e - 34 = 31 k + 17), and the largest finite doubles.
+    auto g = zt::seeded_rng("sincos-huge split");
+    Mp m, es, ec;
+    Sweep s{"huge routine, split and windows"};
+    std::vector<int> exps = {30, 31, 1023};
+    for (int k = 0; 34 + 31 * k <= 1023; ++k)
+        for (int d : {-1, 0, 1, 16, 17, 18})
+            if (34 + 31 * k + d >= 30 && 34 + 31 * k + d <= 1023) exps.push_back(34 + 31 * k + d);
+    const std::uint64_t low = (std::uint64_t(1) << 21) - 1;
+    for (int e : exps)
+        for (std::uint64_t tail : {std::uint64_t(0), low, std::uint64_t(1), low - 1, std::uint64_t(1) << 20})
+            for (int r = 0; r < 8; ++r) {
+                const std::uint64_t frac = r == 0 ? 0 : r == 1 ? ((std::uint64_t(1) << 52) - 1) & ~low : g() & ((std::uint64_t(1) << 52) - 1) & ~low;
+                const std::uint64_t bits = (std::uint64_t(e + 1023) << 52) | frac | tail;
+                double x;
+                std::memcpy(&x, &bits, 8);
+                for (double sx : {x, -x}) {
+                    double out[2] = {0, 0};
+                    q5_ownsSinCosHuge(sx, out, 3);
+                    mpfr_set_d(m, sx, MPFR_RNDN);
+                    mpfr_sin_cos(es, ec, m, MPFR_RNDN);
+                    s.add(ulp_error(out[0], ec), sx);
+                    s.add(ulp_error(out[1], es), sx);
+                }
+            }
+    s.report();
+    EXPECT_LE(s.max_err, 0.52);
+}
+
 TEST(ElementarySinCosHuge, ReductionOfExtendedArguments) {
     // The reduction also takes extended arguments far beyond the double range: x/(pi/4) from
     // exact arithmetic, taken modulo 8, must be the returned octant rounded up to even plus r/(pi/4).

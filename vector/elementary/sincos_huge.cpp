@@ -86,13 +86,10 @@ inline ext cos_poly(ext z, ext s) {
     return (w * oc + z * ec) * s + s;
 }
 
-}  // namespace
-
-int q5_ownsReducePi(long double X, int offset, double* out) {
+// The reduction of X = 2^e * m, given Xs = X * 2^-217 and xh, Xs with the low 32 bits of its
+// significand cleared.
+inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out) {
     const long double* T = four_over_pi_31l;
-    int e = static_cast<int>(parts_of(X).se & 0x7FFF) - 16383;
-    ext Xs = X * static_cast<ext>(kScale);
-    ext xh = cut(Xs, 32);
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
     int rem = (e - 34) - 31 * k;
@@ -110,10 +107,15 @@ int q5_ownsReducePi(long double X, int offset, double* out) {
     ext H = U + xh * T[j + 1];
     ext L = xh * T[j + 1] + ((U + C) - H);
     ext A = ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
-    // The integer part of A (non-negative, below 2^63), by truncation of the 64-bit significand.
+    // The integer part of A (non-negative, below 2^63) by truncation: by the truncating conversion,
+    // and for any other A (never met) from the 64-bit significand.
     ext N;
     std::uint64_t Ni;
-    {
+    if (A >= static_cast<ext>(0) && A < static_cast<ext>(9223372036854775808.0)) {
+        const std::int64_t t = static_cast<std::int64_t>(A);
+        Ni = static_cast<std::uint64_t>(t);
+        N = static_cast<ext>(t);
+    } else {
         ExtParts p = parts_of(A);
         int ea = static_cast<int>(p.se & 0x7FFF) - 16383;
         if (ea < 0) { Ni = 0; N = 0; }
@@ -154,6 +156,23 @@ int q5_ownsReducePi(long double X, int offset, double* out) {
     return n;
 }
 
+// The reduction of a double a of at least 2^30: its significand has 53 bits, so clearing the low
+// 32 of the 64-bit extended significand clears the low 21 of the double's.
+inline int reduce_pi_of(double a, int offset, double* out) {
+    const int e = static_cast<int>((u64_of(a) >> 52) & 0x7FF) - 1023;
+    const ext Xs = static_cast<ext>(a) * static_cast<ext>(kScale);
+    const ext xh = static_cast<ext>(f64_of(u64_of(a) & ~((std::uint64_t(1) << 21) - 1))) * static_cast<ext>(kScale);
+    return reduce_pi(e, Xs, xh, offset, out);
+}
+
+}  // namespace
+
+int q5_ownsReducePi(long double X, int offset, double* out) {
+    const int e = static_cast<int>(parts_of(X).se & 0x7FFF) - 16383;
+    const ext Xs = X * static_cast<ext>(kScale);
+    return reduce_pi(e, Xs, cut(Xs, 32), offset, out);
+}
+
 void q5_ownsSinCosHuge(double x, double* out, int sel) {
     std::uint32_t saved = ps_get_cw_fpu();
     ps_set_cw_fpu(0x300, 0x300);
@@ -173,7 +192,7 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
             r = (((ea + m * kPi4x4[0]) + m * kPi4x4[1]) + m * kPi4x4[2]) + m * kPi4x4[3];
     } else {
         double hd[2];
-        n = q5_ownsReducePi(static_cast<ext>(a), 0, hd);
+        n = reduce_pi_of(a, 0, hd);
         r = static_cast<ext>(hd[0]) + hd[1];
     }
     unsigned q = static_cast<unsigned>(n) + 1;

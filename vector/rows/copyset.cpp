@@ -224,6 +224,31 @@ void fill_bytes(void* dst, std::size_t n, const Pattern& pat, bool nt) {
     else fill_impl<Store::plain>(static_cast<u8*>(dst), n, pat, nullptr);
 }
 
+// Rows of up to this many bytes are filled by whole unaligned registers from the row's start and
+// one ending at its end, with the registers worked out once for every row of the image: for such
+// rows the setup of the aligned body costs more than the line splits it saves.
+constexpr std::size_t kShortRow = 256;
+
+void fill_rows(void* dst, s64 step, std::size_t n, s64 height, const Pattern& pat, bool nt) {
+    u8* d = static_cast<u8*>(dst);
+    if (nt || n <= 64 || n > kShortRow) {
+        for (s64 y = 0; y < height; ++y) fill_bytes(row_at(d, step, y), n, pat, nt);
+        return;
+    }
+    // Every row starts at phase 0: the register at byte o of a row is the pattern from o mod
+    // period, the same for every row.
+    const std::size_t P = std::size_t(pat.period), t = n - 64;
+    const __m512i v0 = ld(pat.bytes), v1 = ld(pat.bytes + 64 % P), v2 = ld(pat.bytes + 128 % P),
+                  vt = ld(pat.bytes + t % P);
+    for (s64 y = 0; y < height; ++y) {
+        u8* p = row_at(d, step, y);
+        _mm512_storeu_si512(p, v0);
+        if (n > 128) _mm512_storeu_si512(p + 64, v1);
+        if (n > 192) _mm512_storeu_si512(p + 128, v2);
+        _mm512_storeu_si512(p + t, vt);
+    }
+}
+
 void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Pattern& own) {
     fill_impl<Store::owned>(static_cast<u8*>(dst), n, pat, &own);
 }
@@ -284,6 +309,28 @@ void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& 
     if (whole_groups<4>(c)) copy_owned_body<4>(s, d, n, a, c);
     else if (whole_groups<2>(c)) copy_owned_body<2>(s, d, n, a, c);
     else copy_owned_body<1>(s, d, n, a, c);
+}
+
+void copy_elements4(const void* src, void* dst, std::size_t count, std::size_t stride) {
+    const u8* s = static_cast<const u8*>(src);
+    u8* d = static_cast<u8*>(dst);
+    auto move = [&](std::size_t i) {
+        u32 v;
+        std::memcpy(&v, s + i * stride, 4);
+        std::memcpy(d + i * stride, &v, 4);
+    };
+    // Both runs are asked for 256 bytes ahead: every line is read for a quarter or a third of its
+    // bytes and written for as many, so the hardware's own prefetch does not keep up.
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(s) + i * stride + 256), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(d) + i * stride + 256), _MM_HINT_T0);
+        move(i);
+        move(i + 1);
+        move(i + 2);
+        move(i + 3);
+    }
+    for (; i < count; ++i) move(i);
 }
 
 void copy_run(const void* src, void* dst, s64 n) {

@@ -40,9 +40,16 @@ Pattern make_own(int period, int first, int count);
 // Writes n bytes at dst, byte i taking pattern byte (i mod period). With `own`, only the bytes
 // whose ownership byte is non-zero are written (masked stores; never streamed).
 void fill_bytes(void* dst, std::size_t n, const Pattern& pat, bool nt);
+// fill_bytes on `height` rows of n bytes, `step` bytes apart, each starting at the pattern's phase 0.
+void fill_rows(void* dst, s64 step, std::size_t n, s64 height, const Pattern& pat, bool nt);
 void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Pattern& own);
 // Copies the bytes of a run that `own` selects (the phase counted from both starts).
 void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own);
+
+// Copies `count` elements of 4 bytes, element i at byte i * stride of both runs (elements of one
+// channel of multi-channel pixels): each element is one 32-bit load and store, which beats
+// masked vectors that move one element in every 12 or 16 bytes.
+void copy_elements4(const void* src, void* dst, std::size_t count, std::size_t stride);
 
 // The size-dispatching byte copy of a contiguous run (at least 1 byte): long runs ask the core
 // library for the cache size and stream when the run reaches half of it.
