@@ -519,8 +519,15 @@ struct Tile {
 template <int P>
 struct Pad {
     static constexpr int Q = P == 3 ? 4 : (P == 6 ? 8 : 16);
+    static constexpr int R = 16 / Q;  // pixels per 16-byte lane
     __m512i sp, sp2, pk, pk2;
+    __m512i lane_sp[2];  // in-lane spread of R pixels loaded at lane byte 0 and at lane byte 4
     Pad() {
+        for (int o = 0; o < 2; ++o)
+            lane_sp[o] = bytes_of([o](int i) {
+                const int b = i & 15, slot = b % Q;
+                return slot < P ? (i & ~15) + 4 * o + (b / Q) * P + slot : 0x80;
+            });
         if constexpr (P == 3) {
             sp = dwords_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
             sp2 = bytes_of([](int i) { return (i & ~15) + ((i & 15) / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
@@ -535,7 +542,30 @@ struct Pad {
         }
     }
     ZOT_TILE_INLINE __m512i spread(const byte* s, int cols) const {
-        __m512i v = _mm512_maskz_loadu_epi8(range_mask(0, s64(cols) * P), s);
+        return spread_loaded(_mm512_maskz_loadu_epi8(range_mask(0, s64(cols) * P), s));
+    }
+    // Loads a whole tile of TT = Tile<Q> as its load_lanes does, each 16-byte lane taking the R
+    // pixels (12 bytes) of piece k straight from the row: register k * R + j, lane q holds pixels
+    // k * R ... k * R + R - 1 of source row q * R + j, spread within the lane to Q-byte slots.
+    // The last piece is read from byte 32 of the 48, so that no load passes the piece's end.
+    template <class TT>
+    ZOT_TILE_INLINE void load_lanes(TT& t, const byte* s, s64 ss) const {
+        static_assert(TT::R == R && TT::Pieces == 4);
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < R; ++j) {
+                const byte* p = s + j * ss + (k < 3 ? 12 * k : 32);
+                __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+                v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss)), 1);
+                v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * R * ss)), 2);
+                v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * R * ss)), 3);
+                if (P != 12 || k == 3) v = _mm512_shuffle_epi8(v, lane_sp[k == 3]);
+                t.r[k * R + j] = v;
+            }
+        if constexpr (R > 1) {
+            for (int g = 0; g < 4; ++g) lane_transpose<Q, R>(t.r + g * R);
+        }
+    }
+    ZOT_TILE_INLINE __m512i spread_loaded(__m512i v) const {
         if constexpr (P == 3) return _mm512_shuffle_epi8(_mm512_permutexvar_epi32(sp, v), sp2);
         else if constexpr (P == 6) return _mm512_permutexvar_epi16(sp, v);
         else return _mm512_permutexvar_epi32(sp, v);
@@ -599,15 +629,24 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
         auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
         // Bands of 128 pixels: the 48-byte source pieces of neighbouring tiles share cache lines.
+        constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
         tile_walk<TT, 128, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
-            TT t;
-            t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
+            const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
-            if (P == 12 && y0 + 2 * TT::Rows <= h) {
-                // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of the
-                // next piece of the same destination row, which the next tile row writes.
-                for (int i = 0; i < cols; ++i) _mm512_storeu_si512(td + i * ds, pad.pack(t.r[i]));
+            if (rows == TT::Rows && cols == TT::Cols) {
+                // A whole tile in registers of its own (see transpose_block of the tiled sizes).
+                TT t;
+                pad.load_lanes(t, ts, ss);
+                if (y0 + 2 * TT::Rows <= h) {
+                    // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of
+                    // the next piece of the same destination row, which the next tile row writes.
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * ds, pad.pack(t.r[i]));
+                } else {
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * ds, kPiece, pad.pack(t.r[i]));
+                }
             } else {
+                TT t;
+                t.load_with(ts, ss, rows, cols, ld);
                 t.store_with(td, ds, rows, cols, st);
             }
         });
