@@ -583,6 +583,13 @@ struct Pad {
 template <int P>
 constexpr bool kPadded = P == 3 || P == 6 || P == 12;
 
+// Source columns walked side by side by the three-element tiles: the pieces of neighbouring tiles
+// share source lines, and every column of a band keeps a destination line open. Twelve-byte
+// pixels take narrower bands, whose open destination lines stay in the first-level cache at any
+// destination step (measured: 32 columns against 128, 2.0 against 2.7 times a copy at 256x256).
+template <int P>
+constexpr int kPadBand = P == 12 ? 32 : 128;
+
 template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
@@ -628,9 +635,8 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         const Pad<P> pad;
         auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
         auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
-        // Bands of 128 pixels: the 48-byte source pieces of neighbouring tiles share cache lines.
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
-        tile_walk<TT, 128, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
+        tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
