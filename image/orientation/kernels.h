@@ -23,6 +23,7 @@ using byte = unsigned char;
 // that uses a kernel compiles its own copy and the link keeps one of them, so a copy whose tile
 // registers were left in memory would slow every caller.
 #define ZOT_TILE_INLINE inline __attribute__((always_inline))
+#define ZOT_TILE_LAMBDA __attribute__((always_inline))  // the same for a tile walk's body
 
 // --- Masks and constants -----------------------------------------------------------------------
 
@@ -598,7 +599,7 @@ constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 // pieces in order. Back takes the bands from the last to the first (for a destination step below
 // zero, so that the destination is still written toward higher addresses).
 template <class TT, int Band = 0, bool Back = false, class F>
-inline void tile_walk(int w, int h, const F& f) {
+ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
     constexpr int band = Band < TT::Cols ? TT::Cols : Band / TT::Cols * TT::Cols;
     const int nb = (w - 1) / band;  // index of the last band
     for (int b = 0; b <= nb; ++b) {
@@ -636,7 +637,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
         auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
-        tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
+        tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
@@ -837,3 +838,4 @@ inline Span span_of(const void* p, int step, s64 rows, s64 len) {
 }  // namespace zot::orient
 
 #undef ZOT_TILE_INLINE
+#undef ZOT_TILE_LAMBDA
