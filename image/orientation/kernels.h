@@ -619,7 +619,7 @@ template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
-        tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
+        auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
@@ -633,7 +633,13 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 t.load(ts, ss, rows, cols);
                 t.store(td, ds, rows, cols, stream);
             }
-        });
+        };
+        // The walk's body inlined for 2- and 16-byte pixels, called per tile for the others
+        // (measured: 0.9 of the time for the former, 1.1 for the latter at 256x256).
+        if constexpr (P == 2 || P == 16)
+            tile_walk<TT, TT::Band, Back>(w, h, tile);
+        else
+            tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) { tile(x0, y0, cols, rows); });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
         const Pad<P> pad;
