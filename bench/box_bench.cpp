@@ -3,9 +3,11 @@
 // difference of 1; 32f agreement allows the rounding of single-precision sums. One more pair shows
 // how the filter scales across cores: the 5x5 8u filter over eight horizontal bands on eight
 // threads, each band reading its neighbours' rows as an in-memory border, against one call on one
-// thread; both write the same bytes.
+// thread; both write the same bytes. The 8u 3x3 and 5x5 filters also run against a memcpy of the
+// source into the destination.
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,6 +76,25 @@ void add(const char* family, const char* mask, int type, int dataType, int ch, i
             },
             [d] { cv::blur(d->src, d->peer, cv::Size(d->mw, d->mh), cv::Point(-1, -1), cv::BORDER_REPLICATE); },
             [d, tol] { return agree(*d, tol); });
+    }
+}
+
+// The 8u filter against a memcpy that reads the source's bytes and writes as many into the
+// destination ("memcpy" variants, which compare time only).
+void add_memcpy(int mw, int mh, const char* mask) {
+    for (const Size2& z : kSizes) {
+        const std::string variant = std::string(z.name) + "/" + mask + "/memcpy";
+        auto d = make(z, CV_8UC1, mw, mh, 1, 1);
+        const std::int64_t bytes = std::int64_t(2 * d->src.total());
+        const std::size_t n = d->src.total();
+        zotbench::pair(
+            "FilterBoxBorder_8u_C1R", variant, bytes,
+            [d] {
+                zotiFilterBoxBorder_8u_C1R(d->src.data, int(d->src.step), d->ours.data, int(d->ours.step),
+                                           ImageSize{d->src.cols, d->src.rows}, ImageSize{d->mw, d->mh},
+                                           BorderReplicate, nullptr, d->buf.data());
+            },
+            [d, n] { std::memcpy(d->peer.data, d->src.data, n); }, [] { return true; });
     }
 }
 
@@ -203,6 +224,8 @@ void threads(int n, const Size2& z) {
 ZOT_BENCH_REGISTER(register_box) {
     add<zot8u>("FilterBoxBorder_8u_C1R", "3x3", CV_8UC1, 1, 1, 3, 3, 1.0, zotiFilterBoxBorder_8u_C1R);
     add<zot8u>("FilterBoxBorder_8u_C1R", "5x5", CV_8UC1, 1, 1, 5, 5, 1.0, zotiFilterBoxBorder_8u_C1R);
+    add_memcpy(3, 3, "3x3");
+    add_memcpy(5, 5, "5x5");
     add<zot8u>("FilterBoxBorder_8u_C1R", "11x11", CV_8UC1, 1, 1, 11, 11, 1.0, zotiFilterBoxBorder_8u_C1R);
     add<zot8u>("FilterBoxBorder_8u_C4R", "5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_C4R);
     add<zot8u>("FilterBoxBorder_8u_AC4R", "5x5", CV_8UC4, 1, 4, 5, 5, 1.0, zotiFilterBoxBorder_8u_AC4R, true);

@@ -19,6 +19,12 @@ namespace zot::orient {
 
 using byte = unsigned char;
 
+// The tile kernels are inlined into every caller whatever the unit's inlining budget: each unit
+// that uses a kernel compiles its own copy and the link keeps one of them, so a copy whose tile
+// registers were left in memory would slow every caller.
+#define ZOT_TILE_INLINE inline __attribute__((always_inline))
+#define ZOT_TILE_LAMBDA __attribute__((always_inline))  // the same for a tile walk's body
+
 // --- Masks and constants -----------------------------------------------------------------------
 
 // Bits [lo, hi) of a 64-bit byte mask, clipped to [0, 64).
@@ -372,14 +378,14 @@ inline void swap_rows(byte* a, byte* b, s64 n, __mmask64 keep) {
 // blocks of 64 x 64.
 
 template <int e>
-inline __m512i unpack_lo(__m512i a, __m512i b) {
+ZOT_TILE_INLINE __m512i unpack_lo(__m512i a, __m512i b) {
     if constexpr (e == 1) return _mm512_unpacklo_epi8(a, b);
     else if constexpr (e == 2) return _mm512_unpacklo_epi16(a, b);
     else if constexpr (e == 4) return _mm512_unpacklo_epi32(a, b);
     else return _mm512_unpacklo_epi64(a, b);
 }
 template <int e>
-inline __m512i unpack_hi(__m512i a, __m512i b) {
+ZOT_TILE_INLINE __m512i unpack_hi(__m512i a, __m512i b) {
     if constexpr (e == 1) return _mm512_unpackhi_epi8(a, b);
     else if constexpr (e == 2) return _mm512_unpackhi_epi16(a, b);
     else if constexpr (e == 4) return _mm512_unpackhi_epi32(a, b);
@@ -391,7 +397,7 @@ inline __m512i unpack_hi(__m512i a, __m512i b) {
 // Each round interleaves register i with register i + R/2; log2(R) rounds rotate the register and
 // position bits into each other's place.
 template <int e, int R>
-inline void lane_transpose(__m512i* r) {
+ZOT_TILE_INLINE void lane_transpose(__m512i* r) {
     for (int round = 1; round < R; round <<= 1) {
         __m512i t[R];
         for (int i = 0; i < R / 2; ++i) {
@@ -403,7 +409,7 @@ inline void lane_transpose(__m512i* r) {
 }
 
 // Four registers as a 4 x 4 matrix of 128-bit lanes, transposed.
-inline void lanes4_transpose(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
+ZOT_TILE_INLINE void lanes4_transpose(__m512i& a, __m512i& b, __m512i& c, __m512i& d) {
     __m512i t0 = _mm512_shuffle_i64x2(a, b, 0x44), t1 = _mm512_shuffle_i64x2(a, b, 0xEE);
     __m512i t2 = _mm512_shuffle_i64x2(c, d, 0x44), t3 = _mm512_shuffle_i64x2(c, d, 0xEE);
     a = _mm512_shuffle_i64x2(t0, t2, 0x88);
@@ -422,11 +428,14 @@ struct Tile {
     static constexpr int Pieces = kLane ? 1 : 4;    // 16-byte pieces of a source row
     static constexpr int Rows = 64 / e;             // source rows of a tile
     static constexpr int Cols = Pieces * R;         // source columns of a tile
-    static constexpr int Band = kLane ? 64 : 0;     // source columns walked side by side
+    // Source columns walked side by side: 64 for the one- and two-byte tiles, two source lines
+    // (128 bytes) for the others, whose one-tile-wide columns read every source line alone
+    // (measured at 256x256: 0.8 to 0.9 of the time of one-tile columns).
+    static constexpr int Band = kLane ? 64 : 128 / e;
     __m512i r[Cols];
 
     // Loads rows x cols pixels (the rest zero) and transposes them.
-    void load(const byte* s, s64 ss, int rows, int cols) {
+    ZOT_TILE_INLINE void load(const byte* s, s64 ss, int rows, int cols) {
         if constexpr (kLane) {
             load_lanes(s, ss, rows, cols);
         } else if (rows == Rows && cols == Cols) {
@@ -442,15 +451,16 @@ struct Tile {
     // row q * R + j, so that once each group of R registers is transposed within its lanes,
     // register i holds destination row i and no lane has to move. Pieces past cols and rows past
     // rows are zero.
-    void load_lanes(const byte* s, s64 ss, int rows, int cols) {
+    ZOT_TILE_INLINE void load_lanes(const byte* s, s64 ss, int rows, int cols) {
         if (rows == Rows && cols == Cols) {
             for (int k = 0; k < Pieces; ++k)
                 for (int j = 0; j < R; ++j) {
                     const byte* p = s + j * ss + 16 * k;
+                    // Inserts from memory: the load port brings each piece, no lane shuffle.
                     __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-                    v = _mm512_mask_broadcast_i32x4(v, 0x00F0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss)));
-                    v = _mm512_mask_broadcast_i32x4(v, 0x0F00, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * R * ss)));
-                    v = _mm512_mask_broadcast_i32x4(v, 0xF000, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * R * ss)));
+                    v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss)), 1);
+                    v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * R * ss)), 2);
+                    v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * R * ss)), 3);
                     r[k * R + j] = v;
                 }
         } else {
@@ -474,12 +484,12 @@ struct Tile {
     }
     // The same with each source row piece read by ld(address, cols) (e = 4, 8, 16).
     template <class Ld>
-    void load_with(const byte* s, s64 ss, int rows, int cols, const Ld& ld) {
+    ZOT_TILE_INLINE void load_with(const byte* s, s64 ss, int rows, int cols, const Ld& ld) {
         for (int i = 0; i < Rows; ++i) r[i] = i < rows ? ld(s + i * ss, cols) : _mm512_setzero_si512();
         transpose();
     }
     // Transposes Rows whole source rows held by the registers (e = 4, 8, 16).
-    void transpose() {
+    ZOT_TILE_INLINE void transpose() {
         static_assert(!kLane);
         for (int g = 0; g < 4; ++g) {
             if constexpr (R > 1) lane_transpose<e, R>(r + g * R);
@@ -488,12 +498,12 @@ struct Tile {
     }
     // Destination rows written by st(address, rows, register) (whole-vector tiles only).
     template <class St>
-    void store_with(byte* d, s64 ds, int rows, int cols, const St& st) const {
+    ZOT_TILE_INLINE void store_with(byte* d, s64 ds, int rows, int cols, const St& st) const {
         for (int i = 0; i < cols; ++i) st(d + i * ds, rows, r[i]);
     }
     // Stores the transpose: cols destination rows of rows pixels, register i to row i. stream:
     // whole tiles only, with 64-byte aligned destination pieces.
-    void store(byte* d, s64 ds, int rows, int cols, bool stream = false) const {
+    ZOT_TILE_INLINE void store(byte* d, s64 ds, int rows, int cols, bool stream = false) const {
         if (rows == Rows && cols == Cols) {
             if (stream) {
                 for (int i = 0; i < Cols; ++i) _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i * ds), r[i]);
@@ -513,8 +523,15 @@ struct Tile {
 template <int P>
 struct Pad {
     static constexpr int Q = P == 3 ? 4 : (P == 6 ? 8 : 16);
+    static constexpr int R = 16 / Q;  // pixels per 16-byte lane
     __m512i sp, sp2, pk, pk2;
+    __m512i lane_sp[2];  // in-lane spread of R pixels loaded at lane byte 0 and at lane byte 4
     Pad() {
+        for (int o = 0; o < 2; ++o)
+            lane_sp[o] = bytes_of([o](int i) {
+                const int b = i & 15, slot = b % Q;
+                return slot < P ? (i & ~15) + 4 * o + (b / Q) * P + slot : 0x80;
+            });
         if constexpr (P == 3) {
             sp = dwords_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
             sp2 = bytes_of([](int i) { return (i & ~15) + ((i & 15) / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
@@ -528,24 +545,54 @@ struct Pad {
             pk = dwords_of([](int i) { return i < 12 ? (i / 3) * 4 + i % 3 : 0; });
         }
     }
-    __m512i spread(const byte* s, int cols) const {
-        __m512i v = _mm512_maskz_loadu_epi8(range_mask(0, s64(cols) * P), s);
+    ZOT_TILE_INLINE __m512i spread(const byte* s, int cols) const {
+        return spread_loaded(_mm512_maskz_loadu_epi8(range_mask(0, s64(cols) * P), s));
+    }
+    // Loads a whole tile of TT = Tile<Q> as its load_lanes does, each 16-byte lane taking the R
+    // pixels (12 bytes) of piece k straight from the row: register k * R + j, lane q holds pixels
+    // k * R ... k * R + R - 1 of source row q * R + j, spread within the lane to Q-byte slots.
+    // The last piece is read from byte 32 of the 48, so that no load passes the piece's end.
+    template <class TT>
+    ZOT_TILE_INLINE void load_lanes(TT& t, const byte* s, s64 ss) const {
+        static_assert(TT::R == R && TT::Pieces == 4);
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < R; ++j) {
+                const byte* p = s + j * ss + (k < 3 ? 12 * k : 32);
+                __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+                v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + R * ss)), 1);
+                v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * R * ss)), 2);
+                v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * R * ss)), 3);
+                if (P != 12 || k == 3) v = _mm512_shuffle_epi8(v, lane_sp[k == 3]);
+                t.r[k * R + j] = v;
+            }
+        if constexpr (R > 1) {
+            for (int g = 0; g < 4; ++g) lane_transpose<Q, R>(t.r + g * R);
+        }
+    }
+    ZOT_TILE_INLINE __m512i spread_loaded(__m512i v) const {
         if constexpr (P == 3) return _mm512_shuffle_epi8(_mm512_permutexvar_epi32(sp, v), sp2);
         else if constexpr (P == 6) return _mm512_permutexvar_epi16(sp, v);
         else return _mm512_permutexvar_epi32(sp, v);
     }
-    __m512i pack(__m512i v) const {
+    ZOT_TILE_INLINE __m512i pack(__m512i v) const {
         if constexpr (P == 3) return _mm512_permutexvar_epi32(pk2, _mm512_shuffle_epi8(v, pk));
         else if constexpr (P == 6) return _mm512_permutexvar_epi16(pk, v);
         else return _mm512_permutexvar_epi32(pk, v);
     }
-    void put(byte* d, int rows, __m512i v) const {
+    ZOT_TILE_INLINE void put(byte* d, int rows, __m512i v) const {
         _mm512_mask_storeu_epi8(d, range_mask(0, s64(rows) * P), pack(v));
     }
 };
 
 template <int P>
 constexpr bool kPadded = P == 3 || P == 6 || P == 12;
+
+// Source columns walked side by side by the three-element tiles: the pieces of neighbouring tiles
+// share source lines, and every column of a band keeps a destination line open. Twelve-byte
+// pixels take narrower bands, whose open destination lines stay in the first-level cache at any
+// destination step (measured: 32 columns against 128, 2.0 against 2.7 times a copy at 256x256).
+template <int P>
+constexpr int kPadBand = P == 12 ? 32 : 128;
 
 template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
@@ -555,7 +602,7 @@ constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 // pieces in order. Back takes the bands from the last to the first (for a destination step below
 // zero, so that the destination is still written toward higher addresses).
 template <class TT, int Band = 0, bool Back = false, class F>
-inline void tile_walk(int w, int h, const F& f) {
+ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
     constexpr int band = Band < TT::Cols ? TT::Cols : Band / TT::Cols * TT::Cols;
     const int nb = (w - 1) / band;  // index of the last band
     for (int b = 0; b <= nb; ++b) {
@@ -572,26 +619,50 @@ template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
-        TT t;
-        tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
-            t.load(s + y0 * ss + s64(x0) * P, ss, rows, cols);
-            t.store(d + x0 * ds + s64(y0) * P, ds, rows, cols, stream);
-        });
+        auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+            const byte* ts = s + y0 * ss + s64(x0) * P;
+            byte* td = d + x0 * ds + s64(y0) * P;
+            if (rows == TT::Rows && cols == TT::Cols) {
+                // A whole tile of its own: a tile that the partial path indexes by a count would
+                // be kept in memory, and every register stored and loaded once more.
+                TT t;
+                t.load_lanes(ts, ss, rows, cols);
+                t.store(td, ds, rows, cols, stream);
+            } else {
+                TT t;
+                t.load(ts, ss, rows, cols);
+                t.store(td, ds, rows, cols, stream);
+            }
+        };
+        // The walk's body inlined for 2- and 16-byte pixels, called per tile for the others
+        // (measured: 0.9 of the time for the former, 1.1 for the latter at 256x256).
+        if constexpr (P == 2 || P == 16)
+            tile_walk<TT, TT::Band, Back>(w, h, tile);
+        else
+            tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) { tile(x0, y0, cols, rows); });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
         const Pad<P> pad;
         auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
         auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
-        TT t;
-        // Bands of 128 pixels: the 48-byte source pieces of neighbouring tiles share cache lines.
-        tile_walk<TT, 128, Back>(w, h, [&](int x0, int y0, int cols, int rows) {
-            t.load_with(s + y0 * ss + s64(x0) * P, ss, rows, cols, ld);
+        constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
+        tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+            const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
-            if (P == 12 && y0 + 2 * TT::Rows <= h) {
-                // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of the
-                // next piece of the same destination row, which the next tile row writes.
-                for (int i = 0; i < cols; ++i) _mm512_storeu_si512(td + i * ds, pad.pack(t.r[i]));
+            if (rows == TT::Rows && cols == TT::Cols) {
+                // A whole tile in registers of its own (see transpose_block of the tiled sizes).
+                TT t;
+                pad.load_lanes(t, ts, ss);
+                if (y0 + 2 * TT::Rows <= h) {
+                    // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of
+                    // the next piece of the same destination row, which the next tile row writes.
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * ds, pad.pack(t.r[i]));
+                } else {
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * ds, kPiece, pad.pack(t.r[i]));
+                }
             } else {
+                TT t;
+                t.load_with(ts, ss, rows, cols, ld);
                 t.store_with(td, ds, rows, cols, st);
             }
         });
@@ -705,9 +776,9 @@ inline void transpose_streaming(const byte* s, s64 ss, byte* d, s64 ds, int w, i
         }
     };
     if constexpr (P == 16) {
-        // Sixteen-byte pixels: bands of four source columns down the whole height, so that every
-        // destination row is streamed out from its start to its end in one run; a touched 64 x 64
-        // tile (64 KB) would not stay in the first-level cache.
+        // Sixteen-byte pixels: bands of the tile's eight source columns down the whole height, so
+        // that every destination row is streamed out from its start to its end in one run; a
+        // touched 64 x 64 tile (64 KB) would not stay in the first-level cache.
         (void)tile;
         transpose_block<P>(s, ss, d, ds, w, h, true);
     } else if constexpr (P == 8) {
@@ -774,3 +845,6 @@ inline Span span_of(const void* p, int step, s64 rows, s64 len) {
 }
 
 }  // namespace zot::orient
+
+#undef ZOT_TILE_INLINE
+#undef ZOT_TILE_LAMBDA

@@ -55,16 +55,23 @@ using zt::same_bits;
 
 const int kSizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 70};
 
-template <class T>
-void differential(const std::vector<Form<T>>& forms, const char* what) {
+// Sizes around the edges of the whole register tiles (16, 32 and 64 source rows or columns) and
+// of the bands of source columns walked side by side (32, 64 and 128).
+const int kEdgeSizes[] = {1, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 96, 127, 128, 129, 130};
+
+// pad: bytes after each row (odd pads give steps that are no multiple of the pixel size).
+template <class T, std::size_t N = sizeof(kSizes) / sizeof(kSizes[0])>
+void differential(const std::vector<Form<T>>& forms, const char* what, const int (&sizes)[N] = kSizes,
+                  int pad = zt::Layout{}.right_pad) {
     auto rng = zt::seeded_rng(what);
     for (const auto& f : forms)
-        for (int w : kSizes)
-            for (int h : kSizes) {
+        for (int w : sizes)
+            for (int h : sizes) {
                 SCOPED_TRACE(testing::Message() << what << " " << f.name << " " << w << "x" << h);
                 zt::Layout ls, ld;
                 ls.misalign = (w % 4) * int(sizeof(T));
                 ld.misalign = (h % 3) * int(sizeof(T));
+                ls.right_pad = ld.right_pad = pad;
                 zt::Image<T> src(w, h, f.ch, ls), dst(h, w, f.ch, ld);
                 fill_bits(src, rng);
                 const auto sp = src.pixels();
@@ -97,6 +104,15 @@ TEST(Transpose, OutOfPlaceMatchesTheReference) {
     differential(k16s, "16s");
     differential(k32s, "32s");
     differential(k32f, "32f");
+}
+
+// Whole tiles, the whole 64-byte stores of the three-element tiles (every row but the last row
+// of tiles) and the band edges, with the padding after each row guarded: a store past a piece
+// that no later tile overwrites shows in the guards.
+TEST(Transpose, TileAndBandEdges) {
+    differential(k8u, "8u edges", kEdgeSizes, 7);
+    differential(k16u, "16u edges", kEdgeSizes, 5);
+    differential(k32f, "32f edges", kEdgeSizes, 12);
 }
 
 template <class T>
