@@ -5,18 +5,25 @@
 // Every value is ordered by its key: 8u and 16u as they are, 16s with the sign bit flipped, 32f
 // by its bits with the sign bit flipped for a positive sign and all bits flipped for a negative
 // one (so -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN, and every bit pattern keeps its place
-// whatever the path). A window of at most kVectorMax values is selected in vector registers by
-// min/max exchanges, 64 bytes of outputs at a time; a larger window gathers its keys into the
-// scratch area and selects them there.
+// whatever the path). The squares of 3, 5 and 7, the lines of 3, 5 and 7 and the 3x5 rectangles
+// take selection networks built for them (filter/median/network.h): the columns of the windows
+// are sorted once and shared by neighbouring outputs, two output rows at a time. Any other window
+// of at most kVectorMax values is selected in vector registers by min/max exchanges, 64 bytes of
+// outputs at a time; a larger window slides a histogram (8u) or gathers its keys into the scratch
+// area and selects them there. The median of a window is one key, so every path gives the same
+// bits.
 #pragma once
 
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
+#include "filter/median/network.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::median {
@@ -109,6 +116,70 @@ struct Rows {
 
 // Windows of at most this many values are selected in registers.
 constexpr int kVectorMax = 49;
+
+// --- Networks of the mask classes ------------------------------------------------------------------
+
+// The merge network of an mw x mh window, the column ranks it reads, and the column networks of
+// one and of two output rows.
+template <int MW, int MH>
+struct MergeNet {
+    static constexpr auto net = net::best_merge<MW, MH>();
+};
+template <int MH>
+struct Ranks {
+    bool v[MH];
+};
+template <int MW, int MH>
+constexpr Ranks<MH> ranks_read() {
+    Ranks<MH> r{};
+    for (int c = 0; c < MW; ++c)
+        for (int k = 0; k < MH; ++k)
+            if (MergeNet<MW, MH>::net.in[c * MH + k] >= 0) r.v[k] = true;
+    return r;
+}
+template <int MW, int MH>
+struct RanksRead {
+    static constexpr Ranks<MH> r = ranks_read<MW, MH>();
+};
+template <int MW, int MH, int R>
+struct ColumnNet {
+    static constexpr auto net = net::build_columns<MW, MH, R>(RanksRead<MW, MH>::r.v);
+};
+
+// Calls f(std::integral_constant<int, I>) for I = 0 .. N - 1.
+template <class F, int... I>
+inline __attribute__((always_inline)) void each(F&& f, std::integer_sequence<int, I...>) {
+    (f(std::integral_constant<int, I>{}), ...);
+}
+template <int N, class F>
+inline __attribute__((always_inline)) void each(F&& f) {
+    each(f, std::make_integer_sequence<int, N>());
+}
+
+// The mask classes with networks of their own (every other window of at most kVectorMax values
+// takes the plain selection below).
+template <int MW, int MH>
+struct MaskClass {
+    static constexpr int mw = MW, mh = MH;
+};
+using NetClasses = std::tuple<MaskClass<3, 3>, MaskClass<5, 5>, MaskClass<7, 7>, MaskClass<1, 3>,
+                              MaskClass<3, 1>, MaskClass<1, 5>, MaskClass<5, 1>, MaskClass<1, 7>,
+                              MaskClass<7, 1>, MaskClass<3, 5>, MaskClass<5, 3>>;
+
+// Calls f(MaskClass<mw, mh>) for the class of the mask, if it has one; false if it has none.
+template <class F, std::size_t... I>
+bool with_class(int mw, int mh, F&& f, std::index_sequence<I...>) {
+    bool done = false;
+    ((!done && std::tuple_element_t<I, NetClasses>::mw == mw && std::tuple_element_t<I, NetClasses>::mh == mh
+          ? (f(std::tuple_element_t<I, NetClasses>{}), done = true)
+          : false),
+     ...);
+    return done;
+}
+template <class F>
+bool with_class(int mw, int mh, F&& f) {
+    return with_class(mw, mh, f, std::make_index_sequence<std::tuple_size_v<NetClasses>>());
+}
 
 // --- The rank engine -----------------------------------------------------------------------------
 
@@ -206,7 +277,85 @@ struct Engine {
             }
     }
 
+    // R output rows (1 or 2) of a mask class with networks: in[j] is window row j of the first
+    // output row (MH + R - 1 rows), out[r] output row r. The row is cut into chunks; in each,
+    // every column of the windows is sorted once (two output rows share the sorting of their
+    // MH - 1 common rows) into cols, and every output register merges the MW columns it reads
+    // there.
+    template <int MW, int MH, int R>
+    static void net_rows(const u8* const* in, T* const* out, int W) {
+        using CN = ColumnNet<MW, MH, R>;
+        using MN = MergeNet<MW, MH>;
+        constexpr int kChunk = 2048 / ES;                       // outputs' elements of a chunk
+        constexpr int kPad = (MW - 1) * C;                      // window elements beyond them
+        constexpr int kCols = kChunk + ((kPad + L - 1) / L) * L;  // column elements of a chunk
+        constexpr int kAhead = 1024;                          // bytes read ahead of the loads
+        alignas(64) Key cols[R][MH][kCols];
+        const s64 E = s64(W) * C;
+        const u64 colour = colour_lanes();
+        for (s64 x0 = 0; x0 < E; x0 += kChunk) {
+            const s64 nout = std::min<s64>(kChunk, E - x0), nin = nout + kPad;
+            const s64 ncol = (nout + L - 1) / L * L + kPad;  // every element the merges read
+            for (s64 i = 0; i < ncol; i += L) {
+                const s64 left = nin - i;
+                const u64 m = left >= L ? ~0ull >> (64 - L) : left > 0 ? _bzhi_u64(~0ull, unsigned(left)) : 0;
+                __m512i v[CN::net.nslots > 0 ? CN::net.nslots : 1];
+                each<MH + R - 1>([&](auto j) {
+                    constexpr int s = CN::net.in[decltype(j)::value];
+                    if constexpr (s >= 0) {
+                        const u8* p = in[decltype(j)::value] + (x0 + i) * ES;
+                        _mm_prefetch(reinterpret_cast<const char*>(p) + kAhead, _MM_HINT_T0);
+                        v[s] = KT::key(KT::load(p, m));
+                    }
+                });
+                net::run<CN, KT>(v);
+                each<R * MH>([&](auto o) {
+                    constexpr int s = CN::net.out[decltype(o)::value];
+                    if constexpr (s >= 0)
+                        _mm512_store_si512(&cols[decltype(o)::value / MH][decltype(o)::value % MH][i], v[s]);
+                });
+            }
+            for (int r = 0; r < R; ++r)
+                for (s64 x = 0; x < nout; x += L) {
+                    const u64 m = nout - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(nout - x));
+                    __m512i v[MN::net.nslots];
+                    each<MW * MH>([&](auto q) {
+                        constexpr int s = MN::net.in[decltype(q)::value];
+                        constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
+                        if constexpr (s >= 0) v[s] = _mm512_loadu_si512(&cols[r][k][x + c * C]);
+                    });
+                    net::run<MN, KT>(v);
+                    _mm_prefetch(reinterpret_cast<const char*>(out[r] + x0 + x) + kAhead, _MM_HINT_T0);
+                    KT::store(out[r] + x0 + x, m & colour, KT::value(v[MN::net.out[0]]));
+                }
+        }
+    }
+
+    // The window rows of an output row, or of two neighbouring ones.
+    static void row_pointers(const Rows& r, int n, const u8** p) {
+        for (int j = 0; j < n; ++j) p[j] = r.row(j);
+    }
+
+    // Two output rows at once: r reaches mh + 1 rows, out0 is the row of windows r.row(0 ..),
+    // out1 the row below. False (nothing written) where the mask has no class of this form.
+    static bool row_pair(const Rows& r, T* out0, T* out1, int W, const Geometry& g) {
+        const u8* p[kVectorMax + 1];
+        T* o[2] = {out0, out1};
+        return with_class(g.mw, g.mh, [&](auto k) {
+            using K = decltype(k);
+            row_pointers(r, K::mh + 1, p);
+            net_rows<K::mw, K::mh, 2>(p, o, W);
+        });
+    }
+
     static void row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
+        const u8* p[kVectorMax];
+        if (with_class(g.mw, g.mh, [&](auto k) {
+                using K = decltype(k);
+                row_pointers(r, K::mh, p);
+                net_rows<K::mw, K::mh, 1>(p, &out, W);
+            }))
+            return;
         if (g.mw * g.mh <= kVectorMax)
             vector_row(r, out, W, g);
         else if constexpr (std::is_same_v<T, u8>)
@@ -330,7 +479,12 @@ struct Kernel {
     }
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
-        for (int y = 0; y < H; ++y)
+        int y = 0;
+        for (; y + 1 < H; y += 2)
+            if (!E::row_pair(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},
+                             row_at(dst, dstep, y), row_at(dst, dstep, y + 1), W, g))
+                break;
+        for (; y < H; ++y)
             E::row(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},
                            row_at(dst, dstep, y), W, g, scratch);
     }
