@@ -261,6 +261,84 @@ struct Engine {
         }
     }
 
+    // 8u, a block of H rows: in stripes of outputs, a histogram of each column of the windows
+    // (at most 255 values high, so bytes; with its sixteen coarse bins of sixteen values) moves
+    // down a row at a time; along a row, the window's histograms (16-bit counts) move right by the
+    // column entering less the column leaving. The median is the first value whose count at or
+    // below it passes (N >> 1): its coarse bin by a running sum of the coarse counts, then its
+    // value by a running sum of that bin's sixteen counts, every output on its own. False (nothing
+    // written) for masks it does not take: higher than 255, or too wide for a stripe.
+    static constexpr int kHistColumns = 96;  // column histograms of a stripe
+    // The first lane of v (16 counts) whose running sum passes k, and the sum before it.
+    static int first_past(__m512i v, s32 k, s32* before) {
+        const __m512i z = _mm512_setzero_si512();
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 15));
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 14));
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 12));
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 8));
+        const int i = int(_tzcnt_u32(_mm512_cmpgt_epi32_mask(v, _mm512_set1_epi32(k))));
+        *before = i ? _mm_cvtsi128_si32(_mm512_castsi512_si128(
+                          _mm512_permutexvar_epi32(_mm512_set1_epi32(i - 1), v)))
+                    : 0;
+        return i;
+    }
+    static bool histogram_block(const u8* win, s64 wstep, u8* dst, s64 dstep, int W, int H,
+                                const Geometry& g) {
+        const int mw = g.mw, mh = g.mh;
+        if (mh > 255 || mw > kHistColumns - 16) return false;
+        const s32 k = s32(u32(mw * mh) >> 1);
+        alignas(64) u8 col[kHistColumns][256];
+        alignas(16) u8 coarse[kHistColumns][16];
+        alignas(64) u16 hist[256];
+        auto wide = [](const u8* p) { return _mm512_cvtepu8_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(p))); };
+        auto wide16 = [](const u8* p) { return _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p))); };
+        for (int ch = 0; ch < (A ? 3 : C); ++ch)
+            for (int x0 = 0; x0 < W; x0 += kHistColumns - (mw - 1)) {
+                const int sw = std::min(W - x0, kHistColumns - (mw - 1)), nc = sw + mw - 1;
+                auto at = [&](int y, int c) { return row_at(win, wstep, y)[s64(x0 + c) * C + ch]; };
+                std::memset(col, 0, sizeof(col[0]) * size_t(nc));
+                std::memset(coarse, 0, sizeof(coarse[0]) * size_t(nc));
+                for (int j = 0; j < mh; ++j)
+                    for (int c = 0; c < nc; ++c) {
+                        const int v = at(j, c);
+                        ++col[c][v];
+                        ++coarse[c][v >> 4];
+                    }
+                for (int y = 0; y < H; ++y) {
+                    if (y)
+                        for (int c = 0; c < nc; ++c) {
+                            const int vo = at(y - 1, c), vi = at(y + mh - 1, c);
+                            --col[c][vo];
+                            --coarse[c][vo >> 4];
+                            ++col[c][vi];
+                            ++coarse[c][vi >> 4];
+                        }
+                    __m512i h[8];
+                    __m256i hc = _mm256_setzero_si256();
+                    for (int q = 0; q < 8; ++q) h[q] = _mm512_setzero_si512();
+                    for (int c = 0; c < mw; ++c) {
+                        for (int q = 0; q < 8; ++q) h[q] = _mm512_add_epi16(h[q], wide(&col[c][32 * q]));
+                        hc = _mm256_add_epi16(hc, wide16(coarse[c]));
+                    }
+                    u8* out = row_at(dst, dstep, y) + s64(x0) * C + ch;
+                    for (int x = 0;; ++x) {
+                        for (int q = 0; q < 8; ++q) _mm512_store_si512(&hist[32 * q], h[q]);
+                        s32 before = 0, before2 = 0;
+                        const int bin = first_past(_mm512_cvtepu16_epi32(hc), k, &before);
+                        const int v = first_past(_mm512_cvtepu16_epi32(_mm256_load_si256(
+                                                     reinterpret_cast<const __m256i*>(&hist[16 * bin]))),
+                                                 k - before, &before2);
+                        out[s64(x) * C] = u8(16 * bin + v);
+                        if (x + 1 == sw) break;
+                        for (int q = 0; q < 8; ++q)
+                            h[q] = _mm512_add_epi16(h[q], _mm512_sub_epi16(wide(&col[x + mw][32 * q]), wide(&col[x][32 * q])));
+                        hc = _mm256_add_epi16(hc, _mm256_sub_epi16(wide16(coarse[x + mw]), wide16(coarse[x])));
+                    }
+                }
+            }
+        return true;
+    }
+
     // Other types: the window's keys gathered into the scratch area and selected there.
     static void gather_row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
         const int mw = g.mw, mh = g.mh, n = mw * mh, k = n >> 1;
@@ -479,6 +557,9 @@ struct Kernel {
     }
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
+        if constexpr (std::is_same_v<T, u8>) {
+            if (g.mw * g.mh > kVectorMax && E::histogram_block(win, wstep, dst, dstep, W, H, g)) return;
+        }
         int y = 0;
         for (; y + 1 < H; y += 2)
             if (!E::row_pair(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},

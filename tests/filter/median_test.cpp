@@ -498,3 +498,21 @@ TEST(MedianBorderChannels, RegisterAndChunkEdges) {
     sweep_edges_cn<zot16s>("median edges 16s channels", zotiFilterMedianBorder_16s_C3R,
                            zotiFilterMedianBorder_16s_C4R, zotiFilterMedianBorder_16s_AC4R);
 }
+
+// Windows of more than 49 8u values: regions several histogram stripes wide (a stripe holds 96
+// columns of windows), masks that do not fit a stripe or are higher than 255 rows, every type.
+TEST(MedianBorder, LargeMasksAcrossStripes) {
+    auto rng = zt::seeded_rng("median large masks");
+    for (const Case& c : {Case{200, 9, 9, 9, 0x01}, Case{150, 30, 25, 25, 0x06}, Case{101, 7, 7, 9, 0xF0},
+                          Case{130, 5, 81, 1, 0x01}, Case{100, 4, 51, 1, 0x31}, Case{6, 300, 1, 257, 0x01},
+                          Case{97, 6, 15, 15, 0x66}}) {
+        run_case<zot8u>(c, 6, rng);
+        run_case<zot16u>(c, 5, rng);
+        run_case<zot32f>(c, 4, rng);
+    }
+    for (const Case& c : {Case{120, 12, 9, 9, 0x01}, Case{100, 20, 15, 15, 0x06}}) {
+        run_case_cn<zot8u, 3, false>(zotiFilterMedianBorder_8u_C3R, c, 5, rng);
+        run_case_cn<zot8u, 4, false>(zotiFilterMedianBorder_8u_C4R, c, 5, rng);
+        run_case_cn<zot8u, 4, true>(zotiFilterMedianBorder_8u_AC4R, c, 5, rng);
+    }
+}
