@@ -409,6 +409,77 @@ struct Engine {
         }
     }
 
+    // The same for 16- and 32-bit elements and windows whose columns reach at most one register
+    // beyond an output register's: the sorted columns of two neighbouring registers stay in
+    // registers, and a column c pixels right is taken from the pair by a two-register permute.
+    template <int MW, int MH>
+    static constexpr bool kInRegisters = ES >= 2 && (MW - 1) * C <= L && MW == 3 && MH == 3;
+    template <int MW, int MH, int R>
+    static void reg_rows(const u8* const* in, T* const* out, int W) {
+        using CN = ColumnNet<MW, MH, R>;
+        using MN = MergeNet<MW, MH>;
+        const s64 E = s64(W) * C, nin = E + (MW - 1) * C;
+        const u64 colour = colour_lanes();
+        auto mask = [](s64 left) {
+            return left >= L ? ~0ull >> (64 - L) : left > 0 ? _bzhi_u64(~0ull, unsigned(left)) : 0ull;
+        };
+        // Sorted columns of the register at element i: p[r * MH + k], rank k of output row r.
+        auto columns = [&](s64 i, __m512i* p) {
+            const u64 m = mask(nin - i);
+            __m512i v[CN::net.nslots > 0 ? CN::net.nslots : 1];
+            each<MH + R - 1>([&](auto j) {
+                constexpr int s = CN::net.in[decltype(j)::value];
+                if constexpr (s >= 0) {
+                    const u8* q = in[decltype(j)::value] + i * ES;
+                    _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                    v[s] = KT::key(KT::load(q, m));
+                }
+            });
+            net::run<CN, KT>(v);
+            each<R * MH>([&](auto o) {
+                constexpr int s = CN::net.out[decltype(o)::value];
+                if constexpr (s >= 0) p[decltype(o)::value] = v[s];
+            });
+        };
+        auto shift = [](__m512i a, __m512i b, int n) {  // elements n .. n + L - 1 of (a, b)
+            if constexpr (ES == 4)
+                return _mm512_permutex2var_epi32(a, _mm512_add_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi32(n)), b);
+            else
+                return _mm512_permutex2var_epi16(
+                    a, _mm512_add_epi16(_mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi16(short(n))), b);
+        };
+        __m512i p0[R * MH], p1[R * MH];
+        columns(0, p0);
+        for (s64 x = 0; x < E; x += L) {
+            const u64 m = mask(E - x);
+            columns(x + L, p1);
+            for (int r = 0; r < R; ++r) {
+                __m512i v[MN::net.nslots];
+                each<MW * MH>([&](auto q) {
+                    constexpr int s = MN::net.in[decltype(q)::value];
+                    constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
+                    if constexpr (s >= 0) {
+                        if constexpr (c == 0)
+                            v[s] = p0[r * MH + k];
+                        else
+                            v[s] = shift(p0[r * MH + k], p1[r * MH + k], c * C);
+                    }
+                });
+                net::run<MN, KT>(v);
+                KT::store(out[r] + x, m & colour, KT::value(v[MN::net.out[0]]));
+            }
+            for (int q = 0; q < R * MH; ++q) p0[q] = p1[q];
+        }
+    }
+
+    template <int MW, int MH, int R>
+    static void class_rows(const u8* const* in, T* const* out, int W) {
+        if constexpr (kInRegisters<MW, MH>)
+            reg_rows<MW, MH, R>(in, out, W);
+        else
+            net_rows<MW, MH, R>(in, out, W);
+    }
+
     // The window rows of an output row, or of two neighbouring ones.
     static void row_pointers(const Rows& r, int n, const u8** p) {
         for (int j = 0; j < n; ++j) p[j] = r.row(j);
@@ -422,7 +493,7 @@ struct Engine {
         return with_class(g.mw, g.mh, [&](auto k) {
             using K = decltype(k);
             row_pointers(r, K::mh + 1, p);
-            net_rows<K::mw, K::mh, 2>(p, o, W);
+            class_rows<K::mw, K::mh, 2>(p, o, W);
         });
     }
 
@@ -431,7 +502,7 @@ struct Engine {
         if (with_class(g.mw, g.mh, [&](auto k) {
                 using K = decltype(k);
                 row_pointers(r, K::mh, p);
-                net_rows<K::mw, K::mh, 1>(p, &out, W);
+                class_rows<K::mw, K::mh, 1>(p, &out, W);
             }))
             return;
         if (g.mw * g.mh <= kVectorMax)
