@@ -207,6 +207,30 @@ struct Engine {
         return r;
     }
 
+    // The median of v[0 .. n - 1] by the merge network of n single values, for the window sizes
+    // of the crosses (5, 9) and of the weighted centre (9 .. 15); select() for any other n.
+    template <int N>
+    static __m512i by_network(const __m512i* in) {
+        using MN = MergeNet<N, 1>;
+        __m512i v[MN::net.nslots];
+        each<N>([&](auto q) {
+            constexpr int s = MN::net.in[decltype(q)::value];
+            if constexpr (s >= 0) v[s] = in[decltype(q)::value];
+        });
+        net::run<MN, KT>(v);
+        return v[MN::net.out[0]];
+    }
+    static __m512i median_of(__m512i* v, int n) {
+        switch (n) {
+            case 5: return by_network<5>(v);
+            case 9: return by_network<9>(v);
+            case 11: return by_network<11>(v);
+            case 13: return by_network<13>(v);
+            case 15: return by_network<15>(v);
+            default: return select(v, n);
+        }
+    }
+
     // The lanes of the colour elements of a register (every element without alpha); L is a
     // multiple of 4, so the pattern is the same for every register of a row.
     static constexpr u64 colour_lanes() {
