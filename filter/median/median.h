@@ -433,11 +433,25 @@ struct Engine {
         }
     }
 
-    // The same for 16- and 32-bit elements and windows whose columns reach at most one register
-    // beyond an output register's: the sorted columns of two neighbouring registers stay in
-    // registers, and a column c pixels right is taken from the pair by a two-register permute.
+    // The same for the 3x3 square (its columns reach at most one register beyond an output
+    // register's, and for bytes less than 16 elements): the sorted columns of two neighbouring
+    // registers stay in registers, and a column c pixels right is taken from the pair by a
+    // two-register permute (bytes: a lane shift and a byte align).
     template <int MW, int MH>
-    static constexpr bool kInRegisters = ES >= 2 && (MW - 1) * C <= L && MW == 3 && MH == 3;
+    static constexpr bool kInRegisters = (ES >= 2 ? (MW - 1) * C <= L : (MW - 1) * C < 16) && MW == 3 && MH == 3;
+    // Elements N .. N + L - 1 of the pair (a, b).
+    template <int N>
+    static __m512i shift(__m512i a, __m512i b) {
+        if constexpr (ES == 1) {  // bytes N .. N + 15 of each lane and the next (N < 16)
+            return _mm512_alignr_epi8(_mm512_alignr_epi64(b, a, 2), a, N);
+        } else if constexpr (ES == 2) {
+            const __m512i i = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                               15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+            return _mm512_permutex2var_epi16(a, _mm512_add_epi16(i, _mm512_set1_epi16(short(N))), b);
+        } else {
+            return _mm512_alignr_epi32(b, a, N);
+        }
+    }
     template <int MW, int MH, int R>
     static void reg_rows(const u8* const* in, T* const* out, int W) {
         using CN = ColumnNet<MW, MH, R>;
@@ -465,13 +479,6 @@ struct Engine {
                 if constexpr (s >= 0) p[decltype(o)::value] = v[s];
             });
         };
-        auto shift = [](__m512i a, __m512i b, int n) {  // elements n .. n + L - 1 of (a, b)
-            if constexpr (ES == 4)
-                return _mm512_permutex2var_epi32(a, _mm512_add_epi32(_mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi32(n)), b);
-            else
-                return _mm512_permutex2var_epi16(
-                    a, _mm512_add_epi16(_mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), _mm512_set1_epi16(short(n))), b);
-        };
         __m512i p0[R * MH], p1[R * MH];
         columns(0, p0);
         for (s64 x = 0; x < E; x += L) {
@@ -486,7 +493,7 @@ struct Engine {
                         if constexpr (c == 0)
                             v[s] = p0[r * MH + k];
                         else
-                            v[s] = shift(p0[r * MH + k], p1[r * MH + k], c * C);
+                            v[s] = shift<c * C>(p0[r * MH + k], p1[r * MH + k]);
                     }
                 });
                 net::run<MN, KT>(v);
