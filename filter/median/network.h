@@ -262,6 +262,7 @@ inline __attribute__((always_inline)) void apply(__m512i* v) {
 }
 template <class H, class KT, std::size_t... I>
 inline __attribute__((always_inline)) void run(__m512i* v, std::index_sequence<I...>) {
+    (void)v;  // a network of no exchanges
     (apply<H, KT, I>(v), ...);
 }
 template <class H, class KT>
