@@ -5,18 +5,25 @@
 // Every value is ordered by its key: 8u and 16u as they are, 16s with the sign bit flipped, 32f
 // by its bits with the sign bit flipped for a positive sign and all bits flipped for a negative
 // one (so -NaN < -inf < ... < -0 < +0 < ... < +inf < +NaN, and every bit pattern keeps its place
-// whatever the path). A window of at most kVectorMax values is selected in vector registers by
-// min/max exchanges, 64 bytes of outputs at a time; a larger window gathers its keys into the
-// scratch area and selects them there.
+// whatever the path). The squares of 3, 5 and 7, the lines of 3, 5 and 7 and the 3x5 rectangles
+// take selection networks built for them (filter/median/network.h): the columns of the windows
+// are sorted once and shared by neighbouring outputs, two output rows at a time. Any other window
+// of at most kVectorMax values is selected in vector registers by min/max exchanges, 64 bytes of
+// outputs at a time; a larger window slides a histogram (8u) or gathers its keys into the scratch
+// area and selects them there. The median of a window is one key, so every path gives the same
+// bits.
 #pragma once
 
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
+#include "filter/median/network.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::median {
@@ -139,6 +146,70 @@ struct Rows {
 // Windows of at most this many values are selected in registers.
 constexpr int kVectorMax = 49;
 
+// --- Networks of the mask classes ------------------------------------------------------------------
+
+// The merge network of an mw x mh window, the column ranks it reads, and the column networks of
+// one and of two output rows.
+template <int MW, int MH>
+struct MergeNet {
+    static constexpr auto net = net::best_merge<MW, MH>();
+};
+template <int MH>
+struct Ranks {
+    bool v[MH];
+};
+template <int MW, int MH>
+constexpr Ranks<MH> ranks_read() {
+    Ranks<MH> r{};
+    for (int c = 0; c < MW; ++c)
+        for (int k = 0; k < MH; ++k)
+            if (MergeNet<MW, MH>::net.in[c * MH + k] >= 0) r.v[k] = true;
+    return r;
+}
+template <int MW, int MH>
+struct RanksRead {
+    static constexpr Ranks<MH> r = ranks_read<MW, MH>();
+};
+template <int MW, int MH, int R>
+struct ColumnNet {
+    static constexpr auto net = net::build_columns<MW, MH, R>(RanksRead<MW, MH>::r.v);
+};
+
+// Calls f(std::integral_constant<int, I>) for I = 0 .. N - 1.
+template <class F, int... I>
+inline __attribute__((always_inline)) void each(F&& f, std::integer_sequence<int, I...>) {
+    (f(std::integral_constant<int, I>{}), ...);
+}
+template <int N, class F>
+inline __attribute__((always_inline)) void each(F&& f) {
+    each(f, std::make_integer_sequence<int, N>());
+}
+
+// The mask classes with networks of their own (every other window of at most kVectorMax values
+// takes the plain selection below).
+template <int MW, int MH>
+struct MaskClass {
+    static constexpr int mw = MW, mh = MH;
+};
+using NetClasses = std::tuple<MaskClass<3, 3>, MaskClass<5, 5>, MaskClass<7, 7>, MaskClass<1, 3>,
+                              MaskClass<3, 1>, MaskClass<1, 5>, MaskClass<5, 1>, MaskClass<1, 7>,
+                              MaskClass<7, 1>, MaskClass<3, 5>, MaskClass<5, 3>>;
+
+// Calls f(MaskClass<mw, mh>) for the class of the mask, if it has one; false if it has none.
+template <class F, std::size_t... I>
+bool with_class(int mw, int mh, F&& f, std::index_sequence<I...>) {
+    bool done = false;
+    ((!done && std::tuple_element_t<I, NetClasses>::mw == mw && std::tuple_element_t<I, NetClasses>::mh == mh
+          ? (f(std::tuple_element_t<I, NetClasses>{}), done = true)
+          : false),
+     ...);
+    return done;
+}
+template <class F>
+bool with_class(int mw, int mh, F&& f) {
+    return with_class(mw, mh, f, std::make_index_sequence<std::tuple_size_v<NetClasses>>());
+}
+
 // --- The rank engine -----------------------------------------------------------------------------
 
 // The median of every element of one output row of W pixels of C elements (A: the fourth, alpha,
@@ -163,6 +234,30 @@ struct Engine {
         __m512i r = v[k];
         for (int j = k + 1; j < n; ++j) r = KT::min(r, v[j]);
         return r;
+    }
+
+    // The median of v[0 .. n - 1] by the merge network of n single values, for the window sizes
+    // of the crosses (5, 9) and of the weighted centre (9 .. 15); select() for any other n.
+    template <int N>
+    static __m512i by_network(const __m512i* in) {
+        using MN = MergeNet<N, 1>;
+        __m512i v[MN::net.nslots];
+        each<N>([&](auto q) {
+            constexpr int s = MN::net.in[decltype(q)::value];
+            if constexpr (s >= 0) v[s] = in[decltype(q)::value];
+        });
+        net::run<MN, KT>(v);
+        return v[MN::net.out[0]];
+    }
+    static __m512i median_of(__m512i* v, int n) {
+        switch (n) {
+            case 5: return by_network<5>(v);
+            case 9: return by_network<9>(v);
+            case 11: return by_network<11>(v);
+            case 13: return by_network<13>(v);
+            case 15: return by_network<15>(v);
+            default: return select(v, n);
+        }
     }
 
     // The lanes of the colour elements of a register (every element without alpha); L is a
@@ -219,6 +314,84 @@ struct Engine {
         }
     }
 
+    // 8u, a block of H rows: in stripes of outputs, a histogram of each column of the windows
+    // (at most 255 values high, so bytes; with its sixteen coarse bins of sixteen values) moves
+    // down a row at a time; along a row, the window's histograms (16-bit counts) move right by the
+    // column entering less the column leaving. The median is the first value whose count at or
+    // below it passes (N >> 1): its coarse bin by a running sum of the coarse counts, then its
+    // value by a running sum of that bin's sixteen counts, every output on its own. False (nothing
+    // written) for masks it does not take: higher than 255, or too wide for a stripe.
+    static constexpr int kHistColumns = 96;  // column histograms of a stripe
+    // The first lane of v (16 counts) whose running sum passes k, and the sum before it.
+    static int first_past(__m512i v, s32 k, s32* before) {
+        const __m512i z = _mm512_setzero_si512();
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 15));
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 14));
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 12));
+        v = _mm512_add_epi32(v, _mm512_alignr_epi32(v, z, 8));
+        const int i = int(_tzcnt_u32(_mm512_cmpgt_epi32_mask(v, _mm512_set1_epi32(k))));
+        *before = i ? _mm_cvtsi128_si32(_mm512_castsi512_si128(
+                          _mm512_permutexvar_epi32(_mm512_set1_epi32(i - 1), v)))
+                    : 0;
+        return i;
+    }
+    static bool histogram_block(const u8* win, s64 wstep, u8* dst, s64 dstep, int W, int H,
+                                const Geometry& g) {
+        const int mw = g.mw, mh = g.mh;
+        if (mh > 255 || mw > kHistColumns - 16) return false;
+        const s32 k = s32(u32(mw * mh) >> 1);
+        alignas(64) u8 col[kHistColumns][256];
+        alignas(16) u8 coarse[kHistColumns][16];
+        alignas(64) u16 hist[256];
+        auto wide = [](const u8* p) { return _mm512_cvtepu8_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(p))); };
+        auto wide16 = [](const u8* p) { return _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p))); };
+        for (int ch = 0; ch < (A ? 3 : C); ++ch)
+            for (int x0 = 0; x0 < W; x0 += kHistColumns - (mw - 1)) {
+                const int sw = std::min(W - x0, kHistColumns - (mw - 1)), nc = sw + mw - 1;
+                auto at = [&](int y, int c) { return row_at(win, wstep, y)[s64(x0 + c) * C + ch]; };
+                std::memset(col, 0, sizeof(col[0]) * size_t(nc));
+                std::memset(coarse, 0, sizeof(coarse[0]) * size_t(nc));
+                for (int j = 0; j < mh; ++j)
+                    for (int c = 0; c < nc; ++c) {
+                        const int v = at(j, c);
+                        ++col[c][v];
+                        ++coarse[c][v >> 4];
+                    }
+                for (int y = 0; y < H; ++y) {
+                    if (y)
+                        for (int c = 0; c < nc; ++c) {
+                            const int vo = at(y - 1, c), vi = at(y + mh - 1, c);
+                            --col[c][vo];
+                            --coarse[c][vo >> 4];
+                            ++col[c][vi];
+                            ++coarse[c][vi >> 4];
+                        }
+                    __m512i h[8];
+                    __m256i hc = _mm256_setzero_si256();
+                    for (int q = 0; q < 8; ++q) h[q] = _mm512_setzero_si512();
+                    for (int c = 0; c < mw; ++c) {
+                        for (int q = 0; q < 8; ++q) h[q] = _mm512_add_epi16(h[q], wide(&col[c][32 * q]));
+                        hc = _mm256_add_epi16(hc, wide16(coarse[c]));
+                    }
+                    u8* out = row_at(dst, dstep, y) + s64(x0) * C + ch;
+                    for (int x = 0;; ++x) {
+                        for (int q = 0; q < 8; ++q) _mm512_store_si512(&hist[32 * q], h[q]);
+                        s32 before = 0, before2 = 0;
+                        const int bin = first_past(_mm512_cvtepu16_epi32(hc), k, &before);
+                        const int v = first_past(_mm512_cvtepu16_epi32(_mm256_load_si256(
+                                                     reinterpret_cast<const __m256i*>(&hist[16 * bin]))),
+                                                 k - before, &before2);
+                        out[s64(x) * C] = u8(16 * bin + v);
+                        if (x + 1 == sw) break;
+                        for (int q = 0; q < 8; ++q)
+                            h[q] = _mm512_add_epi16(h[q], _mm512_sub_epi16(wide(&col[x + mw][32 * q]), wide(&col[x][32 * q])));
+                        hc = _mm256_add_epi16(hc, _mm256_sub_epi16(wide16(coarse[x + mw]), wide16(coarse[x])));
+                    }
+                }
+            }
+        return true;
+    }
+
     // Other types: the window's keys gathered into the scratch area and selected there.
     static void gather_row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
         const int mw = g.mw, mh = g.mh, n = mw * mh, k = n >> 1;
@@ -235,7 +408,163 @@ struct Engine {
             }
     }
 
+    // R output rows (1 or 2) of a mask class with networks: in[j] is window row j of the first
+    // output row (MH + R - 1 rows), out[r] output row r. The row is cut into chunks; in each,
+    // every column of the windows is sorted once (two output rows share the sorting of their
+    // MH - 1 common rows) into cols, and every output register merges the MW columns it reads
+    // there.
+    template <int MW, int MH, int R>
+    static void net_rows(const u8* const* in, T* const* out, int W) {
+        using CN = ColumnNet<MW, MH, R>;
+        using MN = MergeNet<MW, MH>;
+        constexpr int kChunk = 2048 / ES;                       // outputs' elements of a chunk
+        constexpr int kPad = (MW - 1) * C;                      // window elements beyond them
+        constexpr int kCols = kChunk + ((kPad + L - 1) / L) * L;  // column elements of a chunk
+        constexpr int kAhead = 1024;                          // bytes read ahead of the loads
+        alignas(64) Key cols[R][MH][kCols];
+        const s64 E = s64(W) * C;
+        const u64 colour = colour_lanes();
+        for (s64 x0 = 0; x0 < E; x0 += kChunk) {
+            const s64 nout = std::min<s64>(kChunk, E - x0), nin = nout + kPad;
+            const s64 ncol = (nout + L - 1) / L * L + kPad;  // every element the merges read
+            for (s64 i = 0; i < ncol; i += L) {
+                const s64 left = nin - i;
+                const u64 m = left >= L ? ~0ull >> (64 - L) : left > 0 ? _bzhi_u64(~0ull, unsigned(left)) : 0;
+                __m512i v[CN::net.nslots > 0 ? CN::net.nslots : 1];
+                each<MH + R - 1>([&](auto j) {
+                    constexpr int s = CN::net.in[decltype(j)::value];
+                    if constexpr (s >= 0) {
+                        const u8* p = in[decltype(j)::value] + (x0 + i) * ES;
+                        _mm_prefetch(reinterpret_cast<const char*>(p) + kAhead, _MM_HINT_T0);
+                        v[s] = KT::key(KT::load(p, m));
+                    }
+                });
+                net::run<CN, KT>(v);
+                each<R * MH>([&](auto o) {
+                    constexpr int s = CN::net.out[decltype(o)::value];
+                    if constexpr (s >= 0)
+                        _mm512_store_si512(&cols[decltype(o)::value / MH][decltype(o)::value % MH][i], v[s]);
+                });
+            }
+            for (int r = 0; r < R; ++r)
+                for (s64 x = 0; x < nout; x += L) {
+                    const u64 m = nout - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(nout - x));
+                    __m512i v[MN::net.nslots];
+                    each<MW * MH>([&](auto q) {
+                        constexpr int s = MN::net.in[decltype(q)::value];
+                        constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
+                        if constexpr (s >= 0) v[s] = _mm512_loadu_si512(&cols[r][k][x + c * C]);
+                    });
+                    net::run<MN, KT>(v);
+                    _mm_prefetch(reinterpret_cast<const char*>(out[r] + x0 + x) + kAhead, _MM_HINT_T0);
+                    KT::store(out[r] + x0 + x, m & colour, KT::value(v[MN::net.out[0]]));
+                }
+        }
+    }
+
+    // The same for the 3x3 square (its columns reach at most one register beyond an output
+    // register's, and for bytes less than 16 elements): the sorted columns of two neighbouring
+    // registers stay in registers, and a column c pixels right is taken from the pair by a
+    // two-register permute (bytes: a lane shift and a byte align).
+    template <int MW, int MH>
+    static constexpr bool kInRegisters = (ES >= 2 ? (MW - 1) * C <= L : (MW - 1) * C < 16) && MW == 3 && MH == 3;
+    // Elements N .. N + L - 1 of the pair (a, b).
+    template <int N>
+    static __m512i shift(__m512i a, __m512i b) {
+        if constexpr (ES == 1) {  // bytes N .. N + 15 of each lane and the next (N < 16)
+            return _mm512_alignr_epi8(_mm512_alignr_epi64(b, a, 2), a, N);
+        } else if constexpr (ES == 2) {
+            const __m512i i = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                               15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+            return _mm512_permutex2var_epi16(a, _mm512_add_epi16(i, _mm512_set1_epi16(short(N))), b);
+        } else {
+            return _mm512_alignr_epi32(b, a, N);
+        }
+    }
+    template <int MW, int MH, int R>
+    static void reg_rows(const u8* const* in, T* const* out, int W) {
+        using CN = ColumnNet<MW, MH, R>;
+        using MN = MergeNet<MW, MH>;
+        const s64 E = s64(W) * C, nin = E + (MW - 1) * C;
+        const u64 colour = colour_lanes();
+        auto mask = [](s64 left) {
+            return left >= L ? ~0ull >> (64 - L) : left > 0 ? _bzhi_u64(~0ull, unsigned(left)) : 0ull;
+        };
+        // Sorted columns of the register at element i: p[r * MH + k], rank k of output row r.
+        auto columns = [&](s64 i, __m512i* p) {
+            const u64 m = mask(nin - i);
+            __m512i v[CN::net.nslots > 0 ? CN::net.nslots : 1];
+            each<MH + R - 1>([&](auto j) {
+                constexpr int s = CN::net.in[decltype(j)::value];
+                if constexpr (s >= 0) {
+                    const u8* q = in[decltype(j)::value] + i * ES;
+                    _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                    v[s] = KT::key(KT::load(q, m));
+                }
+            });
+            net::run<CN, KT>(v);
+            each<R * MH>([&](auto o) {
+                constexpr int s = CN::net.out[decltype(o)::value];
+                if constexpr (s >= 0) p[decltype(o)::value] = v[s];
+            });
+        };
+        __m512i p0[R * MH], p1[R * MH];
+        columns(0, p0);
+        for (s64 x = 0; x < E; x += L) {
+            const u64 m = mask(E - x);
+            columns(x + L, p1);
+            for (int r = 0; r < R; ++r) {
+                __m512i v[MN::net.nslots];
+                each<MW * MH>([&](auto q) {
+                    constexpr int s = MN::net.in[decltype(q)::value];
+                    constexpr int c = decltype(q)::value / MH, k = decltype(q)::value % MH;
+                    if constexpr (s >= 0) {
+                        if constexpr (c == 0)
+                            v[s] = p0[r * MH + k];
+                        else
+                            v[s] = shift<c * C>(p0[r * MH + k], p1[r * MH + k]);
+                    }
+                });
+                net::run<MN, KT>(v);
+                KT::store(out[r] + x, m & colour, KT::value(v[MN::net.out[0]]));
+            }
+            for (int q = 0; q < R * MH; ++q) p0[q] = p1[q];
+        }
+    }
+
+    template <int MW, int MH, int R>
+    static void class_rows(const u8* const* in, T* const* out, int W) {
+        if constexpr (kInRegisters<MW, MH>)
+            reg_rows<MW, MH, R>(in, out, W);
+        else
+            net_rows<MW, MH, R>(in, out, W);
+    }
+
+    // The window rows of an output row, or of two neighbouring ones.
+    static void row_pointers(const Rows& r, int n, const u8** p) {
+        for (int j = 0; j < n; ++j) p[j] = r.row(j);
+    }
+
+    // Two output rows at once: r reaches mh + 1 rows, out0 is the row of windows r.row(0 ..),
+    // out1 the row below. False (nothing written) where the mask has no class of this form.
+    static bool row_pair(const Rows& r, T* out0, T* out1, int W, const Geometry& g) {
+        const u8* p[kVectorMax + 1];
+        T* o[2] = {out0, out1};
+        return with_class(g.mw, g.mh, [&](auto k) {
+            using K = decltype(k);
+            row_pointers(r, K::mh + 1, p);
+            class_rows<K::mw, K::mh, 2>(p, o, W);
+        });
+    }
+
     static void row(const Rows& r, T* out, int W, const Geometry& g, void* scratch) {
+        const u8* p[kVectorMax];
+        if (with_class(g.mw, g.mh, [&](auto k) {
+                using K = decltype(k);
+                row_pointers(r, K::mh, p);
+                class_rows<K::mw, K::mh, 1>(p, &out, W);
+            }))
+            return;
         if (g.mw * g.mh <= kVectorMax)
             vector_row(r, out, W, g);
         else if constexpr (std::is_same_v<T, u8>)
@@ -359,7 +688,15 @@ struct Kernel {
     }
     static void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
                     void* scratch) {
-        for (int y = 0; y < H; ++y)
+        if constexpr (std::is_same_v<T, u8>) {
+            if (g.mw * g.mh > kVectorMax && E::histogram_block(win, wstep, dst, dstep, W, H, g)) return;
+        }
+        int y = 0;
+        for (; y + 1 < H; y += 2)
+            if (!E::row_pair(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},
+                             row_at(dst, dstep, y), row_at(dst, dstep, y + 1), W, g))
+                break;
+        for (; y < H; ++y)
             E::row(Rows{reinterpret_cast<const u8*>(row_at(win, wstep, y)), wstep, 0, 0},
                            row_at(dst, dstep, y), W, g, scratch);
     }

@@ -1,7 +1,7 @@
 // Medians without a border, read from the memory around the region: the cross (the centre row
 // and column of a 3x3 or 5x5 square), the 3x3 window whose centre counts several times, and the
 // median of three planes. Each window is a list of offsets selected by the rank engine in
-// registers, 64 bytes of outputs at a time.
+// registers, 64 bytes of outputs at a time (by a selection network where the window size has one).
 #pragma once
 
 #include "filter/median/median.h"
@@ -29,7 +29,7 @@ void offsets_row(const T* src, s64 ss, T* dst, int W, const Offset* o, int no) {
             const __m512i k = KT::key(KT::load(p, m));
             for (int r = 0; r < o[i].times; ++r) v[t++] = k;
         }
-        KT::store(dst + x, m & E::colour_lanes(), KT::value(E::select(v, t)));
+        KT::store(dst + x, m & E::colour_lanes(), KT::value(E::median_of(v, t)));
     }
 }
 

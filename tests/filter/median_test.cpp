@@ -514,3 +514,68 @@ TEST(MedianBorderSize, Checks) {
 }
 
 }  // namespace
+
+// Every mask class with a selection network of its own, at widths either side of a register's
+// elements (64 bytes) and of the 2,048-byte column chunks, heights that leave an odd and an even
+// number of rows to the two-rows-at-once pass, each border kind; in place as out of place.
+template <class T>
+void sweep_edges(const char* name, int variety) {
+    auto rng = zt::seeded_rng(name);
+    const int L = 64 / int(sizeof(T)), chunk = 2048 / int(sizeof(T));
+    const std::vector<std::pair<int, int>> masks = {{3, 3}, {5, 5}, {7, 7}, {1, 3}, {3, 1}, {1, 5},
+                                                    {5, 1}, {1, 7}, {7, 1}, {3, 5}, {5, 3}};
+    const unsigned borders[] = {0x01, 0x06, 0xF0, 0x31};
+    int i = 0;
+    for (auto [mw, mh] : masks) {
+        for (int w : {L - 1, L + 1, 3 * L - mw})
+            for (int h : {8, 13}) run_case<T>(Case{w, h, mw, mh, borders[i++ % 4]}, variety, rng);
+        for (int w : {chunk - 1, chunk + mw}) run_case<T>(Case{w, 6, mw, mh, borders[i++ % 4]}, variety, rng);
+    }
+}
+
+TEST(MedianBorder, RegisterAndChunkEdges) {
+    sweep_edges<zot8u>("median edges 8u", 6);
+    sweep_edges<zot16u>("median edges 16u", 5);
+    sweep_edges<zot16s>("median edges 16s", 5);
+    sweep_edges<zot32f>("median edges 32f", 4);
+}
+
+// Three and four channels across the register and chunk edges of their interleaved elements.
+template <class T>
+void sweep_edges_cn(const char* name, MedCnFn<T> c3, MedCnFn<T> c4, MedCnFn<T> ac4) {
+    auto rng = zt::seeded_rng(name);
+    const int L = 64 / int(sizeof(T)), chunk = 2048 / int(sizeof(T));
+    for (auto [mw, mh] : std::vector<std::pair<int, int>>{{3, 3}, {5, 5}, {7, 7}, {1, 5}, {5, 1}})
+        for (auto [w, h] : std::vector<std::pair<int, int>>{{L / 3 + 1, 7}, {L / 4 + 1, 8}, {chunk / 3 + 2, 5},
+                                                              {chunk / 4 + 1, 6}}) {
+            const Case c{w, h, mw, mh, 0x01};
+            run_case_cn<T, 3, false>(c3, c, 5, rng);
+            run_case_cn<T, 4, false>(c4, c, 5, rng);
+            run_case_cn<T, 4, true>(ac4, c, 5, rng);
+        }
+}
+
+TEST(MedianBorderChannels, RegisterAndChunkEdges) {
+    sweep_edges_cn<zot8u>("median edges 8u channels", zotiFilterMedianBorder_8u_C3R,
+                          zotiFilterMedianBorder_8u_C4R, zotiFilterMedianBorder_8u_AC4R);
+    sweep_edges_cn<zot16s>("median edges 16s channels", zotiFilterMedianBorder_16s_C3R,
+                           zotiFilterMedianBorder_16s_C4R, zotiFilterMedianBorder_16s_AC4R);
+}
+
+// Windows of more than 49 8u values: regions several histogram stripes wide (a stripe holds 96
+// columns of windows), masks that do not fit a stripe or are higher than 255 rows, every type.
+TEST(MedianBorder, LargeMasksAcrossStripes) {
+    auto rng = zt::seeded_rng("median large masks");
+    for (const Case& c : {Case{200, 9, 9, 9, 0x01}, Case{150, 30, 25, 25, 0x06}, Case{101, 7, 7, 9, 0xF0},
+                          Case{130, 5, 81, 1, 0x01}, Case{100, 4, 51, 1, 0x31}, Case{6, 300, 1, 257, 0x01},
+                          Case{97, 6, 15, 15, 0x66}}) {
+        run_case<zot8u>(c, 6, rng);
+        run_case<zot16u>(c, 5, rng);
+        run_case<zot32f>(c, 4, rng);
+    }
+    for (const Case& c : {Case{120, 12, 9, 9, 0x01}, Case{100, 20, 15, 15, 0x06}}) {
+        run_case_cn<zot8u, 3, false>(zotiFilterMedianBorder_8u_C3R, c, 5, rng);
+        run_case_cn<zot8u, 4, false>(zotiFilterMedianBorder_8u_C4R, c, 5, rng);
+        run_case_cn<zot8u, 4, true>(zotiFilterMedianBorder_8u_AC4R, c, 5, rng);
+    }
+}
