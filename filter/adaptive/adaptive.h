@@ -17,6 +17,7 @@
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
+#include "vector/lanes.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rules.h"
 #include "zotip/filter_adaptive.h"
@@ -125,10 +126,68 @@ struct BoxKernel {
         }
     }
 
+    // The 16-bit form for m <= 11: column sums V of the window's m rows (at most 255 m) and
+    // their horizontal sums S (at most 255 A = 30855) in 16-bit lanes, and the decision
+    // S - A s < c with S - A s within +-30855: exact in signed 16 bits with c clamped to
+    // [-32768, 32767] (a c beyond +-30855 decides every pixel alike, as unclamped). The window's
+    // rows are copied into a ring as they enter, so that a row leaving the sums and the centre
+    // pixels are read from the ring: in place, a row written before it leaves is not read again.
+    static constexpr int kNarrowMax = 11;
+    // Scratch: m ring rows of a32(L) bytes, then a32(L) + 32 column sums (16-bit).
+    static bool narrow_fits(int W, int m) {
+        const s64 L = s64(W) + m - 1;
+        return m <= kNarrowMax && a32(L) * m + 2 * (a32(L) + 32) <= kernel_bytes(W, m);
+    }
+    void narrow(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, int m, void* scratch) const {
+        const int r = m / 2;
+        const s64 L = s64(W) + m - 1, P = a32(L);
+        u8* ring = static_cast<u8*>(scratch);
+        u16* V = reinterpret_cast<u16*>(ring + P * m);
+        const __m512i zero = _mm512_setzero_si512();
+        for (s64 x = 0; x < P + 32; x += 32) _mm512_storeu_si512(V + x, zero);
+        // Row i of the window enters: copied into its ring slot and added to V.
+        auto enter = [&](int i, const u8* leave) {
+            const u8* s = row_at(win, ws, i);
+            u8* slot = ring + s64(i % m) * P;
+            for (s64 x = 0; x < P; x += 32) {
+                const __m256i in = load<u8, 32>(s + x, first_lanes<32>(L - x));
+                __m512i v = _mm512_add_epi16(_mm512_loadu_si512(V + x), _mm512_cvtepu8_epi16(in));
+                if (leave)
+                    v = _mm512_sub_epi16(v, _mm512_cvtepu8_epi16(_mm256_loadu_si256(
+                                                reinterpret_cast<const __m256i*>(leave + x))));
+                _mm512_storeu_si512(V + x, v);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot + x), in);
+            }
+        };
+        for (int i = 0; i < m; ++i) enter(i, nullptr);
+        const s64 cl = std::min<s64>(std::max<s64>(c, -32768), 32767);
+        const __m512i cc = _mm512_set1_epi16(s16(cl));
+        const __m512i area = _mm512_set1_epi16(s16(m * m));
+        const __m256i up = _mm256_set1_epi8(char(hi)), low = _mm256_set1_epi8(char(lo));
+        for (int y = 0; y < H; ++y) {
+            const u8* s = ring + s64((y + r) % m) * P + r;
+            u8* d = row_at(dst, ds, y);
+            for (s64 x = 0; x < W; x += 32) {
+                __m512i S = _mm512_loadu_si512(V + x);
+                for (int k = 1; k < m; ++k) S = _mm512_add_epi16(S, _mm512_loadu_si512(V + x + k));
+                const __m512i px = _mm512_cvtepu8_epi16(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)));
+                const __m512i D = _mm512_sub_epi16(S, _mm512_mullo_epi16(area, px));
+                const __mmask32 gt = _mm512_cmpgt_epi16_mask(cc, D);
+                store(d + x, first_n<32>(W - x), _mm256_mask_blend_epi8(gt, low, up));
+            }
+            if (y + 1 == H) break;
+            enter(y + m, ring + s64(y % m) * P);  // window row y leaves, row y + m enters
+        }
+    }
+
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry& g,
              void* scratch) const {
-        // 32-bit lanes while S - c stays within them (|c| <= 255 A + 1, S <= 255 A).
-        if (s64(g.mw) * g.mw <= 4000000)
+        // 16-bit lanes for small masks; 32-bit while S - c stays within them (|c| <= 255 A + 1,
+        // S <= 255 A).
+        if (narrow_fits(W, g.mw))
+            narrow(win, ws, dst, ds, W, H, g.mw, scratch);
+        else if (s64(g.mw) * g.mw <= 4000000)
             run<s32>(win, ws, dst, ds, W, H, g.mw, scratch);
         else
             run<s64>(win, ws, dst, ds, W, H, g.mw, scratch);
@@ -154,72 +213,99 @@ struct GaussKernel {
 
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
-    // h[x] from the row at column -r.
-    void hpass(const u8* row, int W, int r, f32* h) const {
+    // The work area: the ring of m rows of h (W floats each), then the entering source row as
+    // floats (W + 2r), inside the kernel area (4 W m + 4 (W + 2r) <= kernel_bytes).
+    // Converting a row once is exact, and a sum of two converted bytes is exact, so the orders
+    // above read the converted row.
+    static __m512 px16(const u8* p, __mmask16 k) {
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(load<u8, 16>(p, k)));
+    }
+
+    // h[x] from the row at column -r, in the orders above. R: the radius, or 0 for any (rr).
+    template <int R>
+    void hpass(const u8* row, int W, int rr, f32* h, f32* f) const {
+        const int r = R ? R : rr;
+        const int L = W + 2 * r;
+        for (int x = 0; x < L; x += 16) _mm512_mask_storeu_ps(f + x, first_n<16>(L - x), px16(row + x, first_n<16>(L - x)));
         const filt::Any<f32>* t = taps;
-        if (r == 1) {
-            const f32 t0 = t[0], t1 = t[1];
-            for (int x = 0; x < W; ++x)
-                h[x] = std::fma(t0, f32(row[x]) + f32(row[x + 2]), t1 * f32(row[x + 1]));
-        } else if (r == 2) {
-            const f32 t0 = t[0], t1 = t[1], t2 = t[2];
-            for (int x = 0; x < W; ++x)
-                h[x] = std::fma(t0, f32(row[x]) + f32(row[x + 4]),
-                                std::fma(t2, f32(row[x + 2]), t1 * (f32(row[x + 1]) + f32(row[x + 3]))));
-        } else {
-            const f32 t0 = t[0];
-            for (int x = 0; x < W; ++x) h[x] = t0 * (f32(row[x]) + f32(row[x + 2 * r]));
-            for (int k = 1; k < r; ++k) {
-                const f32 tk = t[k];
-                for (int x = 0; x < W; ++x)
-                    h[x] = std::fma(tk, f32(row[x + k]) + f32(row[x + 2 * r - k]), h[x]);
+        const __m512 t0 = _mm512_set1_ps(t[0]), t1 = _mm512_set1_ps(t[1]);
+        const __m512 t2 = _mm512_set1_ps(r >= 2 ? f32(t[2]) : 0.0f);
+        for (int x = 0; x < W; x += 16) {
+            const __mmask16 k = first_n<16>(W - x);
+            const f32* s = f + x;
+            auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, s + i); };
+            __m512 a;
+            if (r == 1) {
+                a = _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(2)), _mm512_mul_ps(t1, ld(1)));
+            } else if (r == 2) {
+                a = _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(4)),
+                                    _mm512_fmadd_ps(t2, ld(2), _mm512_mul_ps(t1, _mm512_add_ps(ld(1), ld(3)))));
+            } else {
+                a = _mm512_mul_ps(t0, _mm512_add_ps(ld(0), ld(2 * r)));
+                for (int j = 1; j < r; ++j)
+                    a = _mm512_fmadd_ps(_mm512_set1_ps(t[j]), _mm512_add_ps(ld(j), ld(2 * r - j)), a);
+                a = _mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), a);
             }
-            const f32 tr = t[r];
-            for (int x = 0; x < W; ++x) h[x] = std::fma(tr, f32(row[x + r]), h[x]);
+            _mm512_mask_storeu_ps(h + x, k, a);
+        }
+    }
+
+    static constexpr int kRows = 64;  // masks up to this many rows keep the rows' pointers at hand
+
+    template <int R>
+    void run(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, int m, void* scratch) const {
+        const int r = R ? R : m / 2;
+        f32* ring = static_cast<f32*>(scratch);
+        f32* f = ring + s64(m) * W;
+        auto hrow = [&](int i) { return ring + s64(i % m) * W; };  // window row i
+        for (int i = 0; i < m; ++i) hpass<R>(row_at(win, ws, i), W, r, hrow(i), f);
+        const filt::Any<f32>* t = taps;
+        const __m512 nd = _mm512_set1_ps(-delta), dl = _mm512_set1_ps(delta);
+        const __m512 t0 = _mm512_set1_ps(t[0]), t1 = _mm512_set1_ps(t[1]);
+        const __m512 t2 = _mm512_set1_ps(r >= 2 ? f32(t[2]) : 0.0f);
+        const __m128i up = _mm_set1_epi8(char(hi)), low = _mm_set1_epi8(char(lo));
+        const f32* rows[kRows];
+        for (int y = 0; y < H; ++y) {
+            // Window rows y .. y + 2r are source rows y - r .. y + r.
+            if (m <= kRows) {
+                const int b = y % m;  // the slot of window row y
+                for (int i = 0; i < m; ++i) rows[i] = ring + s64(b + i < m ? b + i : b + i - m) * W;
+            }
+            const u8* s = row_at(win, ws, y + r) + r;
+            u8* d = row_at(dst, ds, y);
+            for (int x = 0; x < W; x += 16) {
+                const __mmask16 k = first_n<16>(W - x);
+                auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, (m <= kRows ? rows[i] : hrow(y + i)) + x); };
+                __m512 T;
+                if (r == 1) {
+                    T = _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(2)), _mm512_fmadd_ps(t1, ld(1), nd));
+                } else if (r == 2) {
+                    T = _mm512_fmadd_ps(t1, _mm512_add_ps(ld(1), ld(3)),
+                                        _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(4)), _mm512_fmadd_ps(t2, ld(2), nd)));
+                } else {
+                    T = _mm512_mul_ps(t0, _mm512_add_ps(ld(0), ld(2 * r)));
+                    for (int j = 1; j < r; ++j)
+                        T = _mm512_fmadd_ps(_mm512_set1_ps(t[j]), _mm512_add_ps(ld(j), ld(2 * r - j)), T);
+                    T = _mm512_sub_ps(_mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), T), dl);
+                }
+                const __mmask16 gt = _mm512_cmp_ps_mask(px16(s + x, k), T, _CMP_GT_OQ);
+                store(d + x, k, _mm_mask_blend_epi8(gt, low, up));
+            }
+            if (y + 1 < H) hpass<R>(row_at(win, ws, y + m), W, r, hrow(y + m), f);
         }
     }
 
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry& g,
              void* scratch) const {
-        const int m = g.mw, r = m / 2;
-        f32* ring = static_cast<f32*>(scratch);
-        f32* T = ring + s64(m) * W;
-        auto hrow = [&](int i) { return ring + s64(i % m) * W; };  // window row i
-        for (int i = 0; i < m; ++i) hpass(row_at(win, ws, i), W, r, hrow(i));
-        const filt::Any<f32>* t = taps;
-        const f32 nd = -delta;
-        const u8 up = hi, low = lo;
-        for (int y = 0; y < H; ++y) {
-            // Window rows y .. y + 2r are source rows y - r .. y + r.
-            if (r == 1) {
-                const f32 *a = hrow(y), *b = hrow(y + 1), *c = hrow(y + 2);
-                const f32 t0 = t[0], t1 = t[1];
-                for (int x = 0; x < W; ++x) T[x] = std::fma(t0, a[x] + c[x], std::fma(t1, b[x], nd));
-            } else if (r == 2) {
-                const f32 *a = hrow(y), *b = hrow(y + 1), *c = hrow(y + 2), *d = hrow(y + 3),
-                          *e = hrow(y + 4);
-                const f32 t0 = t[0], t1 = t[1], t2 = t[2];
-                for (int x = 0; x < W; ++x)
-                    T[x] = std::fma(t1, b[x] + d[x], std::fma(t0, a[x] + e[x], std::fma(t2, c[x], nd)));
-            } else {
-                {
-                    const f32 *a = hrow(y), *b = hrow(y + 2 * r);
-                    const f32 t0 = t[0];
-                    for (int x = 0; x < W; ++x) T[x] = t0 * (a[x] + b[x]);
-                }
-                for (int k = 1; k < r; ++k) {
-                    const f32 *a = hrow(y + k), *b = hrow(y + 2 * r - k);
-                    const f32 tk = t[k];
-                    for (int x = 0; x < W; ++x) T[x] = std::fma(tk, a[x] + b[x], T[x]);
-                }
-                const f32* c = hrow(y + r);
-                const f32 tr = t[r], dl = delta;
-                for (int x = 0; x < W; ++x) T[x] = std::fma(tr, c[x], T[x]) - dl;
-            }
-            const u8* s = row_at(win, ws, y + r) + r;
-            u8* d = row_at(dst, ds, y);
-            for (int x = 0; x < W; ++x) d[x] = f32(s[x]) > T[x] ? up : low;
-            if (y + 1 < H) hpass(row_at(win, ws, y + m), W, r, hrow(y + m));
+        switch (g.mw / 2) {
+            case 1: return run<1>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 2: return run<2>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 3: return run<3>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 4: return run<4>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 5: return run<5>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 6: return run<6>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 7: return run<7>(win, ws, dst, ds, W, H, g.mw, scratch);
+            default: return run<0>(win, ws, dst, ds, W, H, g.mw, scratch);
         }
     }
 };
