@@ -69,6 +69,15 @@ inline s64 offset_c(s64 A, f32 delta) {
     return t + ((p >= 0.0f && f32(t) != p) ? 1 : 0);
 }
 
+// The first n elements of a register of T at p (a whole register for n at least its lanes: a
+// plain store, cheaper than a masked one on some processors).
+template <class T, class R>
+inline void put_first(T* p, s64 n, const R& v) {
+    constexpr int L = int(sizeof(R) / sizeof(T));
+    if (n >= L) store_full(p, v);
+    else store(p, first_n<L>(n), v);
+}
+
 // --- Box kernel --------------------------------------------------------------------------------
 
 struct BoxKernel {
@@ -174,7 +183,7 @@ struct BoxKernel {
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)));
                 const __m512i D = _mm512_sub_epi16(S, _mm512_mullo_epi16(area, px));
                 const __mmask32 gt = _mm512_cmpgt_epi16_mask(cc, D);
-                store(d + x, first_n<32>(W - x), _mm256_mask_blend_epi8(gt, low, up));
+                put_first(d + x, W - x, _mm256_mask_blend_epi8(gt, low, up));
             }
             if (y + 1 == H) break;
             enter(y + m, ring + s64(y % m) * P);  // window row y leaves, row y + m enters
@@ -226,7 +235,7 @@ struct GaussKernel {
     void hpass(const u8* row, int W, int rr, f32* h, f32* f) const {
         const int r = R ? R : rr;
         const int L = W + 2 * r;
-        for (int x = 0; x < L; x += 16) _mm512_mask_storeu_ps(f + x, first_n<16>(L - x), px16(row + x, first_n<16>(L - x)));
+        for (int x = 0; x < L; x += 16) put_first(f + x, L - x, px16(row + x, first_n<16>(L - x)));
         const filt::Any<f32>* t = taps;
         const __m512 t0 = _mm512_set1_ps(t[0]), t1 = _mm512_set1_ps(t[1]);
         const __m512 t2 = _mm512_set1_ps(r >= 2 ? f32(t[2]) : 0.0f);
@@ -246,7 +255,7 @@ struct GaussKernel {
                     a = _mm512_fmadd_ps(_mm512_set1_ps(t[j]), _mm512_add_ps(ld(j), ld(2 * r - j)), a);
                 a = _mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), a);
             }
-            _mm512_mask_storeu_ps(h + x, k, a);
+            put_first(h + x, W - x, a);
         }
     }
 
@@ -289,7 +298,7 @@ struct GaussKernel {
                     T = _mm512_sub_ps(_mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), T), dl);
                 }
                 const __mmask16 gt = _mm512_cmp_ps_mask(px16(s + x, k), T, _CMP_GT_OQ);
-                store(d + x, k, _mm_mask_blend_epi8(gt, low, up));
+                put_first(d + x, W - x, _mm_mask_blend_epi8(gt, low, up));
             }
             if (y + 1 < H) hpass<R>(row_at(win, ws, y + m), W, r, hrow(y + m), f);
         }
