@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
@@ -222,35 +223,82 @@ struct GaussKernel {
 
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
-    // The work area: the ring of m rows of h (W floats each), then the entering source row as
-    // floats (W + 2r), inside the kernel area (4 W m + 4 (W + 2r) <= kernel_bytes).
-    // Converting a row once is exact, and a sum of two converted bytes is exact, so the orders
-    // above read the converted row.
+    // The work area inside the kernel area: the ring of m rows of h, then the entering source row
+    // converted to floats (exact, as is the sum of two converted bytes, so the orders above read
+    // the converted row). For a radius up to 7 the converted row is padded with zeros to
+    // a16(W) + 16 floats, so that the shifted operands are formed from two whole registers; where
+    // that fits too, the ring starts on a 64-byte boundary with rows of a multiple of 16 floats.
+    struct Area {
+        f32 *ring, *f;
+        s64 pitch, fl;  // floats a ring row, floats of the converted row
+        bool shifts;
+    };
+    static s64 a16(s64 v) { return (v + 15) & ~s64(15); }
+    static Area area(void* scratch, int W, int m) {
+        const s64 L = s64(W) + m - 1, K = kernel_bytes(W, m);
+        const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(scratch);
+        const s64 skip = s64((64 - (p & 63)) & 63);
+        const s64 fl = std::max(a16(W) + 16, a16(L));
+        f32* ring = static_cast<f32*>(scratch);
+        if (m > 15 || 4 * (s64(m) * W + fl) > K) return Area{ring, ring + s64(m) * W, W, L, false};
+        if (skip + 4 * (s64(m) * a16(W) + fl) > K) return Area{ring, ring + s64(m) * W, W, fl, true};
+        ring = reinterpret_cast<f32*>(static_cast<u8*>(scratch) + skip);
+        return Area{ring, ring + s64(m) * a16(W), a16(W), fl, true};
+    }
+
     static __m512 px16(const u8* p, __mmask16 k) {
         return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(load<u8, 16>(p, k)));
     }
+    // Floats x + J .. x + J + 15 from the registers a (x ..) and b (x + 16 ..), J < 16.
+    template <int J>
+    static __m512 sh(__m512 a, __m512 b) {
+        if constexpr (J == 0) return a;
+        else return _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(b), _mm512_castps_si512(a), J));
+    }
+    // The general order of radius R >= 3 from the shifted operands: t0 (s[0] + s[2R]), then
+    // fma(t[j], s[j] + s[2R - j], .) for j = 1 .. R - 1, then fma(t[R], s[R], .).
+    template <int R, int... J>
+    static __m512 hchain(__m512 a, __m512 b, const __m512* tv, std::integer_sequence<int, J...>) {
+        __m512 h = _mm512_mul_ps(tv[0], _mm512_add_ps(sh<0>(a, b), sh<2 * R>(a, b)));
+        ((h = _mm512_fmadd_ps(tv[J + 1], _mm512_add_ps(sh<J + 1>(a, b), sh<2 * R - J - 1>(a, b)), h)), ...);
+        return _mm512_fmadd_ps(tv[R], sh<R>(a, b), h);
+    }
 
-    // h[x] from the row at column -r, in the orders above. R: the radius, or 0 for any (rr).
+    // h[x] from the row at column -r, in the orders above. R: the radius (1 .. 7), or 0 for any.
     template <int R>
-    void hpass(const u8* row, int W, int rr, f32* h, f32* f) const {
+    void hpass(const u8* row, int W, int rr, f32* h, const Area& ar, const __m512* tv) const {
         const int r = R ? R : rr;
-        const int L = W + 2 * r;
-        for (int x = 0; x < L; x += 16) put_first(f + x, L - x, px16(row + x, first_n<16>(L - x)));
+        const s64 L = s64(W) + 2 * r;
+        f32* f = ar.f;
+        for (s64 x = 0; x < ar.fl; x += 16) put_first(f + x, ar.fl - x, px16(row + x, first_lanes<16>(L - x)));
         const filt::Any<f32>* t = taps;
-        const __m512 t0 = _mm512_set1_ps(t[0]), t1 = _mm512_set1_ps(t[1]);
-        const __m512 t2 = _mm512_set1_ps(r >= 2 ? f32(t[2]) : 0.0f);
         for (int x = 0; x < W; x += 16) {
             const __mmask16 k = first_n<16>(W - x);
             const f32* s = f + x;
-            auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, s + i); };
             __m512 a;
+            if constexpr (R >= 1) {
+                if (ar.shifts) {
+                    const __m512 A = _mm512_loadu_ps(s), B = _mm512_loadu_ps(s + 16);
+                    if constexpr (R == 1)
+                        a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(sh<0>(A, B), sh<2>(A, B)), _mm512_mul_ps(tv[1], sh<1>(A, B)));
+                    else if constexpr (R == 2)
+                        a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(sh<0>(A, B), sh<4>(A, B)),
+                                            _mm512_fmadd_ps(tv[2], sh<2>(A, B),
+                                                            _mm512_mul_ps(tv[1], _mm512_add_ps(sh<1>(A, B), sh<3>(A, B)))));
+                    else
+                        a = hchain<R>(A, B, tv, std::make_integer_sequence<int, R - 1>());
+                    put_first(h + x, W - x, a);
+                    continue;
+                }
+            }
+            auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, s + i); };
             if (r == 1) {
-                a = _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(2)), _mm512_mul_ps(t1, ld(1)));
+                a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(2)), _mm512_mul_ps(tv[1], ld(1)));
             } else if (r == 2) {
-                a = _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(4)),
-                                    _mm512_fmadd_ps(t2, ld(2), _mm512_mul_ps(t1, _mm512_add_ps(ld(1), ld(3)))));
+                a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(4)),
+                                    _mm512_fmadd_ps(tv[2], ld(2), _mm512_mul_ps(tv[1], _mm512_add_ps(ld(1), ld(3)))));
             } else {
-                a = _mm512_mul_ps(t0, _mm512_add_ps(ld(0), ld(2 * r)));
+                a = _mm512_mul_ps(_mm512_set1_ps(t[0]), _mm512_add_ps(ld(0), ld(2 * r)));
                 for (int j = 1; j < r; ++j)
                     a = _mm512_fmadd_ps(_mm512_set1_ps(t[j]), _mm512_add_ps(ld(j), ld(2 * r - j)), a);
                 a = _mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), a);
@@ -264,21 +312,20 @@ struct GaussKernel {
     template <int R>
     void run(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, int m, void* scratch) const {
         const int r = R ? R : m / 2;
-        f32* ring = static_cast<f32*>(scratch);
-        f32* f = ring + s64(m) * W;
-        auto hrow = [&](int i) { return ring + s64(i % m) * W; };  // window row i
-        for (int i = 0; i < m; ++i) hpass<R>(row_at(win, ws, i), W, r, hrow(i), f);
+        const Area ar = area(scratch, W, m);
+        auto hrow = [&](int i) { return ar.ring + s64(i % m) * ar.pitch; };  // window row i
         const filt::Any<f32>* t = taps;
+        __m512 tv[8];
+        for (int j = 0; j < 8; ++j) tv[j] = _mm512_set1_ps(j <= r ? f32(t[j]) : 0.0f);
+        for (int i = 0; i < m; ++i) hpass<R>(row_at(win, ws, i), W, r, hrow(i), ar, tv);
         const __m512 nd = _mm512_set1_ps(-delta), dl = _mm512_set1_ps(delta);
-        const __m512 t0 = _mm512_set1_ps(t[0]), t1 = _mm512_set1_ps(t[1]);
-        const __m512 t2 = _mm512_set1_ps(r >= 2 ? f32(t[2]) : 0.0f);
         const __m128i up = _mm_set1_epi8(char(hi)), low = _mm_set1_epi8(char(lo));
         const f32* rows[kRows];
         for (int y = 0; y < H; ++y) {
             // Window rows y .. y + 2r are source rows y - r .. y + r.
             if (m <= kRows) {
                 const int b = y % m;  // the slot of window row y
-                for (int i = 0; i < m; ++i) rows[i] = ring + s64(b + i < m ? b + i : b + i - m) * W;
+                for (int i = 0; i < m; ++i) rows[i] = ar.ring + s64(b + i < m ? b + i : b + i - m) * ar.pitch;
             }
             const u8* s = row_at(win, ws, y + r) + r;
             u8* d = row_at(dst, ds, y);
@@ -287,12 +334,12 @@ struct GaussKernel {
                 auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, (m <= kRows ? rows[i] : hrow(y + i)) + x); };
                 __m512 T;
                 if (r == 1) {
-                    T = _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(2)), _mm512_fmadd_ps(t1, ld(1), nd));
+                    T = _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(2)), _mm512_fmadd_ps(tv[1], ld(1), nd));
                 } else if (r == 2) {
-                    T = _mm512_fmadd_ps(t1, _mm512_add_ps(ld(1), ld(3)),
-                                        _mm512_fmadd_ps(t0, _mm512_add_ps(ld(0), ld(4)), _mm512_fmadd_ps(t2, ld(2), nd)));
+                    T = _mm512_fmadd_ps(tv[1], _mm512_add_ps(ld(1), ld(3)),
+                                        _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(4)), _mm512_fmadd_ps(tv[2], ld(2), nd)));
                 } else {
-                    T = _mm512_mul_ps(t0, _mm512_add_ps(ld(0), ld(2 * r)));
+                    T = _mm512_mul_ps(_mm512_set1_ps(t[0]), _mm512_add_ps(ld(0), ld(2 * r)));
                     for (int j = 1; j < r; ++j)
                         T = _mm512_fmadd_ps(_mm512_set1_ps(t[j]), _mm512_add_ps(ld(j), ld(2 * r - j)), T);
                     T = _mm512_sub_ps(_mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), T), dl);
@@ -300,7 +347,7 @@ struct GaussKernel {
                 const __mmask16 gt = _mm512_cmp_ps_mask(px16(s + x, k), T, _CMP_GT_OQ);
                 put_first(d + x, W - x, _mm_mask_blend_epi8(gt, low, up));
             }
-            if (y + 1 < H) hpass<R>(row_at(win, ws, y + m), W, r, hrow(y + m), f);
+            if (y + 1 < H) hpass<R>(row_at(win, ws, y + m), W, r, hrow(y + m), ar, tv);
         }
     }
 
