@@ -136,13 +136,14 @@ struct BoxKernel {
         }
     }
 
-    // The 16-bit form for m <= 11: column sums V of the window's m rows (at most 255 m) and
-    // their horizontal sums S (at most 255 A = 30855) in 16-bit lanes, and the decision
-    // S - A s < c with S - A s within +-30855: exact in signed 16 bits with c clamped to
-    // [-32768, 32767] (a c beyond +-30855 decides every pixel alike, as unclamped). The window's
-    // rows are copied into a ring as they enter, so that a row leaving the sums and the centre
-    // pixels are read from the ring: in place, a row written before it leaves is not read again.
-    static constexpr int kNarrowMax = 11;
+    // The 16-bit form for m <= 15: column sums V of the window's m rows (at most 255 m) and
+    // their horizontal sums S (at most 255 A = 57375) in 16-bit lanes, and the decision
+    // A s + c > S, as A s + c > S for c >= 0 and A s > S + |c| otherwise, the sums saturating at
+    // 65535 (a saturated sum exceeds every S and every A s, as the exact one does) and |c|
+    // clamped to 65535 alike. The window's rows are copied into a ring as they enter, so that a
+    // row leaving the sums and the centre pixels are read from the ring: in place, a row written
+    // before it leaves is not read again.
+    static constexpr int kNarrowMax = 15;
     // Scratch: m ring rows of a32(L) bytes, then a32(L) + 32 column sums (16-bit).
     static bool narrow_fits(int W, int m) {
         const s64 L = s64(W) + m - 1;
@@ -170,8 +171,8 @@ struct BoxKernel {
             }
         };
         for (int i = 0; i < m; ++i) enter(i, nullptr);
-        const s64 cl = std::min<s64>(std::max<s64>(c, -32768), 32767);
-        const __m512i cc = _mm512_set1_epi16(s16(cl));
+        const bool pos = c >= 0;
+        const __m512i cc = _mm512_set1_epi16(s16(u16(std::min<s64>(pos ? c : -c, 65535))));
         const __m512i area = _mm512_set1_epi16(s16(m * m));
         const __m256i up = _mm256_set1_epi8(char(hi)), low = _mm256_set1_epi8(char(lo));
         for (int y = 0; y < H; ++y) {
@@ -182,8 +183,9 @@ struct BoxKernel {
                 for (int k = 1; k < m; ++k) S = _mm512_add_epi16(S, _mm512_loadu_si512(V + x + k));
                 const __m512i px = _mm512_cvtepu8_epi16(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)));
-                const __m512i D = _mm512_sub_epi16(S, _mm512_mullo_epi16(area, px));
-                const __mmask32 gt = _mm512_cmpgt_epi16_mask(cc, D);
+                const __m512i As = _mm512_mullo_epi16(area, px);
+                const __mmask32 gt = pos ? _mm512_cmpgt_epu16_mask(_mm512_adds_epu16(As, cc), S)
+                                         : _mm512_cmpgt_epu16_mask(As, _mm512_adds_epu16(S, cc));
                 put_first(d + x, W - x, _mm256_mask_blend_epi8(gt, low, up));
             }
             if (y + 1 == H) break;
