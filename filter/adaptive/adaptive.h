@@ -5,7 +5,8 @@
 // save the bands' results instead of the strips.
 //
 // Box: exact integers, upper when A s > S - c, A = m^2, S the window sum and c = ceil(A delta)
-// of the single-precision product. Gaussian: every kernel the same rows-first order in single
+// of the single-precision product; masks up to 15 x 15 in 16-bit lanes (column sums of the
+// window's rows, then their sums along the row), larger ones by 32-bit row sums. Gaussian: every kernel the same rows-first order in single
 // precision (3x3, 5x5 and general forms below), so a pixel's decision does not depend on where a
 // block, band or strip starts, on the region width or on the in-place form.
 #pragma once
