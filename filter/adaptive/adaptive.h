@@ -267,17 +267,21 @@ struct GaussKernel {
         return _mm512_fmadd_ps(tv[R], sh<R>(a, b), h);
     }
 
-    // h[x] from the row at column -r, in the orders above. R: the radius (1 .. 7), or 0 for any.
-    template <int R>
-    void hpass(const u8* row, int W, int rr, f32* h, const Area& ar, const __m512* tv) const {
-        const int r = R ? R : rr;
+    // The row at column -r as floats, zeros past its W + 2r pixels.
+    static void convert(const u8* row, int W, int r, const Area& ar) {
         const s64 L = s64(W) + 2 * r;
-        f32* f = ar.f;
-        for (s64 x = 0; x < ar.fl; x += 16) put_first(f + x, ar.fl - x, px16(row + x, first_lanes<16>(L - x)));
+        for (s64 x = 0; x < ar.fl; x += 16) put_first(ar.f + x, ar.fl - x, px16(row + x, first_lanes<16>(L - x)));
+    }
+
+    // h[x .. x + 15] (those below W) from the converted row, in the orders above. R: the radius
+    // (1 .. 7), or 0 for any.
+    template <int R>
+    void hblock(int x, int W, int rr, f32* h, const Area& ar, const __m512* tv) const {
+        const int r = R ? R : rr;
         const filt::Any<f32>* t = taps;
-        for (int x = 0; x < W; x += 16) {
+        {
             const __mmask16 k = first_n<16>(W - x);
-            const f32* s = f + x;
+            const f32* s = ar.f + x;
             __m512 a;
             if constexpr (R >= 1) {
                 if (ar.shifts) {
@@ -291,7 +295,7 @@ struct GaussKernel {
                     else
                         a = hchain<R>(A, B, tv, std::make_integer_sequence<int, R - 1>());
                     put_first(h + x, W - x, a);
-                    continue;
+                    return;
                 }
             }
             auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, s + i); };
@@ -308,6 +312,12 @@ struct GaussKernel {
             }
             put_first(h + x, W - x, a);
         }
+    }
+
+    template <int R>
+    void hpass(const u8* row, int W, int r, f32* h, const Area& ar, const __m512* tv) const {
+        convert(row, W, r, ar);
+        for (int x = 0; x < W; x += 16) hblock<R>(x, W, r, h, ar, tv);
     }
 
     static constexpr int kRows = 64;  // masks up to this many rows keep the rows' pointers at hand
@@ -332,6 +342,10 @@ struct GaussKernel {
             }
             const u8* s = row_at(win, ws, y + r) + r;
             u8* d = row_at(dst, ds, y);
+            // Row y + m enters in the slot of row y, each block after the block's outputs.
+            const bool next = y + 1 < H;
+            f32* hn = hrow(y + m);
+            if (next) convert(row_at(win, ws, y + m), W, r, ar);
             for (int x = 0; x < W; x += 16) {
                 const __mmask16 k = first_n<16>(W - x);
                 auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, (m <= kRows ? rows[i] : hrow(y + i)) + x); };
@@ -349,8 +363,8 @@ struct GaussKernel {
                 }
                 const __mmask16 gt = _mm512_cmp_ps_mask(px16(s + x, k), T, _CMP_GT_OQ);
                 put_first(d + x, W - x, _mm_mask_blend_epi8(gt, low, up));
+                if (next) hblock<R>(x, W, r, hn, ar, tv);
             }
-            if (y + 1 < H) hpass<R>(row_at(win, ws, y + m), W, r, hrow(y + m), ar, tv);
         }
     }
 
