@@ -93,7 +93,7 @@ struct BoxKernel {
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
     // h[x] = the sum of row[x .. x + m - 1], x < W.
-    static void row_sums(const u8* row, int W, int m, s32* h) {
+    static void row_sums(const u8* row, int W, int m, filt::Any<s32>* h) {
         if (m <= 7) {
             for (int x = 0; x < W; ++x) {
                 s32 a = 0;
@@ -116,12 +116,13 @@ struct BoxKernel {
         const int r = m / 2;
         const Acc area = Acc(m) * m;
         const Acc cc = Acc(c);
-        s32* ring = static_cast<s32*>(scratch);
-        Acc* S = reinterpret_cast<Acc*>(ring + s64(m) * W);
+        // The work buffer may sit at any address: elements reached unaligned-safely.
+        filt::Any<s32>* ring = static_cast<filt::Any<s32>*>(scratch);
+        filt::Any<Acc>* S = reinterpret_cast<filt::Any<Acc>*>(ring + s64(m) * W);
         for (int i = 0; i < m; ++i) row_sums(row_at(win, ws, i), W, m, ring + s64(i) * W);
         for (int x = 0; x < W; ++x) S[x] = 0;
         for (int i = 0; i < m; ++i) {
-            const s32* h = ring + s64(i) * W;
+            const filt::Any<s32>* h = ring + s64(i) * W;
             for (int x = 0; x < W; ++x) S[x] += h[x];
         }
         const u8 up = hi, low = lo;
@@ -130,7 +131,7 @@ struct BoxKernel {
             u8* d = row_at(dst, ds, y);
             for (int x = 0; x < W; ++x) d[x] = area * Acc(s[x]) > S[x] - cc ? up : low;
             if (y + 1 == H) break;
-            s32* h = ring + s64(y % m) * W;  // window row y leaves, row y + m enters
+            filt::Any<s32>* h = ring + s64(y % m) * W;  // window row y leaves, row y + m enters
             for (int x = 0; x < W; ++x) S[x] -= h[x];
             row_sums(row_at(win, ws, y + m), W, m, h);
             for (int x = 0; x < W; ++x) S[x] += h[x];
