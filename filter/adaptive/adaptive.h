@@ -5,7 +5,8 @@
 // save the bands' results instead of the strips.
 //
 // Box: exact integers, upper when A s > S - c, A = m^2, S the window sum and c = ceil(A delta)
-// of the single-precision product. Gaussian: every kernel the same rows-first order in single
+// of the single-precision product; masks up to 15 x 15 in 16-bit lanes (column sums of the
+// window's rows, then their sums along the row), larger ones by 32-bit row sums. Gaussian: every kernel the same rows-first order in single
 // precision (3x3, 5x5 and general forms below), so a pixel's decision does not depend on where a
 // block, band or strip starts, on the region width or on the in-place form.
 #pragma once
@@ -14,9 +15,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
+#include "vector/lanes.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rules.h"
 #include "zotip/filter_adaptive.h"
@@ -68,6 +71,15 @@ inline s64 offset_c(s64 A, f32 delta) {
     return t + ((p >= 0.0f && f32(t) != p) ? 1 : 0);
 }
 
+// The first n elements of a register of T at p (a whole register for n at least its lanes: a
+// plain store, cheaper than a masked one on some processors).
+template <class T, class R>
+inline void put_first(T* p, s64 n, const R& v) {
+    constexpr int L = int(sizeof(R) / sizeof(T));
+    if (n >= L) store_full(p, v);
+    else store(p, first_n<L>(n), v);
+}
+
 // --- Box kernel --------------------------------------------------------------------------------
 
 struct BoxKernel {
@@ -81,7 +93,7 @@ struct BoxKernel {
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
     // h[x] = the sum of row[x .. x + m - 1], x < W.
-    static void row_sums(const u8* row, int W, int m, s32* h) {
+    static void row_sums(const u8* row, int W, int m, filt::Any<s32>* h) {
         if (m <= 7) {
             for (int x = 0; x < W; ++x) {
                 s32 a = 0;
@@ -104,12 +116,13 @@ struct BoxKernel {
         const int r = m / 2;
         const Acc area = Acc(m) * m;
         const Acc cc = Acc(c);
-        s32* ring = static_cast<s32*>(scratch);
-        Acc* S = reinterpret_cast<Acc*>(ring + s64(m) * W);
+        // The work buffer may sit at any address: elements reached unaligned-safely.
+        filt::Any<s32>* ring = static_cast<filt::Any<s32>*>(scratch);
+        filt::Any<Acc>* S = reinterpret_cast<filt::Any<Acc>*>(ring + s64(m) * W);
         for (int i = 0; i < m; ++i) row_sums(row_at(win, ws, i), W, m, ring + s64(i) * W);
         for (int x = 0; x < W; ++x) S[x] = 0;
         for (int i = 0; i < m; ++i) {
-            const s32* h = ring + s64(i) * W;
+            const filt::Any<s32>* h = ring + s64(i) * W;
             for (int x = 0; x < W; ++x) S[x] += h[x];
         }
         const u8 up = hi, low = lo;
@@ -118,17 +131,77 @@ struct BoxKernel {
             u8* d = row_at(dst, ds, y);
             for (int x = 0; x < W; ++x) d[x] = area * Acc(s[x]) > S[x] - cc ? up : low;
             if (y + 1 == H) break;
-            s32* h = ring + s64(y % m) * W;  // window row y leaves, row y + m enters
+            filt::Any<s32>* h = ring + s64(y % m) * W;  // window row y leaves, row y + m enters
             for (int x = 0; x < W; ++x) S[x] -= h[x];
             row_sums(row_at(win, ws, y + m), W, m, h);
             for (int x = 0; x < W; ++x) S[x] += h[x];
         }
     }
 
+    // The 16-bit form for m <= 15: column sums V of the window's m rows (at most 255 m) and
+    // their horizontal sums S (at most 255 A = 57375) in 16-bit lanes, and the decision
+    // A s + c > S, as A s + c > S for c >= 0 and A s > S + |c| otherwise, the sums saturating at
+    // 65535 (a saturated sum exceeds every S and every A s, as the exact one does) and |c|
+    // clamped to 65535 alike. The window's rows are copied into a ring as they enter, so that a
+    // row leaving the sums and the centre pixels are read from the ring: in place, a row written
+    // before it leaves is not read again.
+    static constexpr int kNarrowMax = 15;
+    // Scratch: m ring rows of a32(L) bytes, then a32(L) + 32 column sums (16-bit).
+    static bool narrow_fits(int W, int m) {
+        const s64 L = s64(W) + m - 1;
+        return m <= kNarrowMax && a32(L) * m + 2 * (a32(L) + 32) <= kernel_bytes(W, m);
+    }
+    void narrow(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, int m, void* scratch) const {
+        const int r = m / 2;
+        const s64 L = s64(W) + m - 1, P = a32(L);
+        u8* ring = static_cast<u8*>(scratch);
+        u16* V = reinterpret_cast<u16*>(ring + P * m);
+        const __m512i zero = _mm512_setzero_si512();
+        for (s64 x = 0; x < P + 32; x += 32) _mm512_storeu_si512(V + x, zero);
+        // Row i of the window enters: copied into its ring slot and added to V.
+        auto enter = [&](int i, const u8* leave) {
+            const u8* s = row_at(win, ws, i);
+            u8* slot = ring + s64(i % m) * P;
+            for (s64 x = 0; x < P; x += 32) {
+                const __m256i in = load<u8, 32>(s + x, first_lanes<32>(L - x));
+                __m512i v = _mm512_add_epi16(_mm512_loadu_si512(V + x), _mm512_cvtepu8_epi16(in));
+                if (leave)
+                    v = _mm512_sub_epi16(v, _mm512_cvtepu8_epi16(_mm256_loadu_si256(
+                                                reinterpret_cast<const __m256i*>(leave + x))));
+                _mm512_storeu_si512(V + x, v);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot + x), in);
+            }
+        };
+        for (int i = 0; i < m; ++i) enter(i, nullptr);
+        const bool pos = c >= 0;
+        const __m512i cc = _mm512_set1_epi16(s16(u16(std::min<s64>(pos ? c : -c, 65535))));
+        const __m512i area = _mm512_set1_epi16(s16(m * m));
+        const __m256i up = _mm256_set1_epi8(char(hi)), low = _mm256_set1_epi8(char(lo));
+        for (int y = 0; y < H; ++y) {
+            const u8* s = ring + s64((y + r) % m) * P + r;
+            u8* d = row_at(dst, ds, y);
+            for (s64 x = 0; x < W; x += 32) {
+                __m512i S = _mm512_loadu_si512(V + x);
+                for (int k = 1; k < m; ++k) S = _mm512_add_epi16(S, _mm512_loadu_si512(V + x + k));
+                const __m512i px = _mm512_cvtepu8_epi16(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)));
+                const __m512i As = _mm512_mullo_epi16(area, px);
+                const __mmask32 gt = pos ? _mm512_cmpgt_epu16_mask(_mm512_adds_epu16(As, cc), S)
+                                         : _mm512_cmpgt_epu16_mask(As, _mm512_adds_epu16(S, cc));
+                put_first(d + x, W - x, _mm256_mask_blend_epi8(gt, low, up));
+            }
+            if (y + 1 == H) break;
+            enter(y + m, ring + s64(y % m) * P);  // window row y leaves, row y + m enters
+        }
+    }
+
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry& g,
              void* scratch) const {
-        // 32-bit lanes while S - c stays within them (|c| <= 255 A + 1, S <= 255 A).
-        if (s64(g.mw) * g.mw <= 4000000)
+        // 16-bit lanes for small masks; 32-bit while S - c stays within them (|c| <= 255 A + 1,
+        // S <= 255 A).
+        if (narrow_fits(W, g.mw))
+            narrow(win, ws, dst, ds, W, H, g.mw, scratch);
+        else if (s64(g.mw) * g.mw <= 4000000)
             run<s32>(win, ws, dst, ds, W, H, g.mw, scratch);
         else
             run<s64>(win, ws, dst, ds, W, H, g.mw, scratch);
@@ -154,72 +227,159 @@ struct GaussKernel {
 
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
-    // h[x] from the row at column -r.
-    void hpass(const u8* row, int W, int r, f32* h) const {
+    // The work area inside the kernel area: the ring of m rows of h, then the entering source row
+    // converted to floats (exact, as is the sum of two converted bytes, so the orders above read
+    // the converted row). For a radius up to 7 the converted row is padded with zeros to
+    // a16(W) + 16 floats, so that the shifted operands are formed from two whole registers; where
+    // that fits too, the ring starts on a 64-byte boundary with rows of a multiple of 16 floats.
+    struct Area {
+        f32 *ring, *f;
+        s64 pitch, fl;  // floats a ring row, floats of the converted row
+        bool shifts;
+    };
+    static s64 a16(s64 v) { return (v + 15) & ~s64(15); }
+    static Area area(void* scratch, int W, int m) {
+        const s64 L = s64(W) + m - 1, K = kernel_bytes(W, m);
+        const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(scratch);
+        const s64 skip = s64((64 - (p & 63)) & 63);
+        const s64 fl = std::max(a16(W) + 16, a16(L));
+        f32* ring = static_cast<f32*>(scratch);
+        if (m > 15 || 4 * (s64(m) * W + fl) > K) return Area{ring, ring + s64(m) * W, W, L, false};
+        if (skip + 4 * (s64(m) * a16(W) + fl) > K) return Area{ring, ring + s64(m) * W, W, fl, true};
+        ring = reinterpret_cast<f32*>(static_cast<u8*>(scratch) + skip);
+        return Area{ring, ring + s64(m) * a16(W), a16(W), fl, true};
+    }
+
+    static __m512 px16(const u8* p, __mmask16 k) {
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(load<u8, 16>(p, k)));
+    }
+    // Floats x + J .. x + J + 15 from the registers a (x ..) and b (x + 16 ..), J < 16.
+    template <int J>
+    static __m512 sh(__m512 a, __m512 b) {
+        if constexpr (J == 0) return a;
+        else return _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(b), _mm512_castps_si512(a), J));
+    }
+    // The general order of radius R >= 3 from the shifted operands: t0 (s[0] + s[2R]), then
+    // fma(t[j], s[j] + s[2R - j], .) for j = 1 .. R - 1, then fma(t[R], s[R], .).
+    template <int R, int... J>
+    static __m512 hchain(__m512 a, __m512 b, const __m512* tv, std::integer_sequence<int, J...>) {
+        __m512 h = _mm512_mul_ps(tv[0], _mm512_add_ps(sh<0>(a, b), sh<2 * R>(a, b)));
+        ((h = _mm512_fmadd_ps(tv[J + 1], _mm512_add_ps(sh<J + 1>(a, b), sh<2 * R - J - 1>(a, b)), h)), ...);
+        return _mm512_fmadd_ps(tv[R], sh<R>(a, b), h);
+    }
+
+    // The row at column -r as floats, zeros past its W + 2r pixels.
+    static void convert(const u8* row, int W, int r, const Area& ar) {
+        const s64 L = s64(W) + 2 * r;
+        for (s64 x = 0; x < ar.fl; x += 16) put_first(ar.f + x, ar.fl - x, px16(row + x, first_lanes<16>(L - x)));
+    }
+
+    // h[x .. x + 15] (those below W) from the converted row, in the orders above. R: the radius
+    // (1 .. 7), or 0 for any.
+    template <int R>
+    void hblock(int x, int W, int rr, f32* h, const Area& ar, const __m512* tv) const {
+        const int r = R ? R : rr;
         const filt::Any<f32>* t = taps;
-        if (r == 1) {
-            const f32 t0 = t[0], t1 = t[1];
-            for (int x = 0; x < W; ++x)
-                h[x] = std::fma(t0, f32(row[x]) + f32(row[x + 2]), t1 * f32(row[x + 1]));
-        } else if (r == 2) {
-            const f32 t0 = t[0], t1 = t[1], t2 = t[2];
-            for (int x = 0; x < W; ++x)
-                h[x] = std::fma(t0, f32(row[x]) + f32(row[x + 4]),
-                                std::fma(t2, f32(row[x + 2]), t1 * (f32(row[x + 1]) + f32(row[x + 3]))));
-        } else {
-            const f32 t0 = t[0];
-            for (int x = 0; x < W; ++x) h[x] = t0 * (f32(row[x]) + f32(row[x + 2 * r]));
-            for (int k = 1; k < r; ++k) {
-                const f32 tk = t[k];
-                for (int x = 0; x < W; ++x)
-                    h[x] = std::fma(tk, f32(row[x + k]) + f32(row[x + 2 * r - k]), h[x]);
+        {
+            const __mmask16 k = first_n<16>(W - x);
+            const f32* s = ar.f + x;
+            __m512 a;
+            if constexpr (R >= 1) {
+                if (ar.shifts) {
+                    const __m512 A = _mm512_loadu_ps(s), B = _mm512_loadu_ps(s + 16);
+                    if constexpr (R == 1)
+                        a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(sh<0>(A, B), sh<2>(A, B)), _mm512_mul_ps(tv[1], sh<1>(A, B)));
+                    else if constexpr (R == 2)
+                        a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(sh<0>(A, B), sh<4>(A, B)),
+                                            _mm512_fmadd_ps(tv[2], sh<2>(A, B),
+                                                            _mm512_mul_ps(tv[1], _mm512_add_ps(sh<1>(A, B), sh<3>(A, B)))));
+                    else
+                        a = hchain<R>(A, B, tv, std::make_integer_sequence<int, R - 1>());
+                    put_first(h + x, W - x, a);
+                    return;
+                }
             }
-            const f32 tr = t[r];
-            for (int x = 0; x < W; ++x) h[x] = std::fma(tr, f32(row[x + r]), h[x]);
+            auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, s + i); };
+            if (r == 1) {
+                a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(2)), _mm512_mul_ps(tv[1], ld(1)));
+            } else if (r == 2) {
+                a = _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(4)),
+                                    _mm512_fmadd_ps(tv[2], ld(2), _mm512_mul_ps(tv[1], _mm512_add_ps(ld(1), ld(3)))));
+            } else {
+                a = _mm512_mul_ps(_mm512_set1_ps(t[0]), _mm512_add_ps(ld(0), ld(2 * r)));
+                for (int j = 1; j < r; ++j)
+                    a = _mm512_fmadd_ps(_mm512_set1_ps(t[j]), _mm512_add_ps(ld(j), ld(2 * r - j)), a);
+                a = _mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), a);
+            }
+            put_first(h + x, W - x, a);
+        }
+    }
+
+    template <int R>
+    void hpass(const u8* row, int W, int r, f32* h, const Area& ar, const __m512* tv) const {
+        convert(row, W, r, ar);
+        for (int x = 0; x < W; x += 16) hblock<R>(x, W, r, h, ar, tv);
+    }
+
+    static constexpr int kRows = 64;  // masks up to this many rows keep the rows' pointers at hand
+
+    template <int R>
+    void run(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, int m, void* scratch) const {
+        const int r = R ? R : m / 2;
+        const Area ar = area(scratch, W, m);
+        auto hrow = [&](int i) { return ar.ring + s64(i % m) * ar.pitch; };  // window row i
+        const filt::Any<f32>* t = taps;
+        __m512 tv[8];
+        for (int j = 0; j < 8; ++j) tv[j] = _mm512_set1_ps(j <= r ? f32(t[j]) : 0.0f);
+        for (int i = 0; i < m; ++i) hpass<R>(row_at(win, ws, i), W, r, hrow(i), ar, tv);
+        const __m512 nd = _mm512_set1_ps(-delta), dl = _mm512_set1_ps(delta);
+        const __m128i up = _mm_set1_epi8(char(hi)), low = _mm_set1_epi8(char(lo));
+        const f32* rows[kRows];
+        for (int y = 0; y < H; ++y) {
+            // Window rows y .. y + 2r are source rows y - r .. y + r.
+            if (m <= kRows) {
+                const int b = y % m;  // the slot of window row y
+                for (int i = 0; i < m; ++i) rows[i] = ar.ring + s64(b + i < m ? b + i : b + i - m) * ar.pitch;
+            }
+            const u8* s = row_at(win, ws, y + r) + r;
+            u8* d = row_at(dst, ds, y);
+            // Row y + m enters in the slot of row y, each block after the block's outputs.
+            const bool next = y + 1 < H;
+            f32* hn = hrow(y + m);
+            if (next) convert(row_at(win, ws, y + m), W, r, ar);
+            for (int x = 0; x < W; x += 16) {
+                const __mmask16 k = first_n<16>(W - x);
+                auto ld = [&](int i) { return _mm512_maskz_loadu_ps(k, (m <= kRows ? rows[i] : hrow(y + i)) + x); };
+                __m512 T;
+                if (r == 1) {
+                    T = _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(2)), _mm512_fmadd_ps(tv[1], ld(1), nd));
+                } else if (r == 2) {
+                    T = _mm512_fmadd_ps(tv[1], _mm512_add_ps(ld(1), ld(3)),
+                                        _mm512_fmadd_ps(tv[0], _mm512_add_ps(ld(0), ld(4)), _mm512_fmadd_ps(tv[2], ld(2), nd)));
+                } else {
+                    T = _mm512_mul_ps(_mm512_set1_ps(t[0]), _mm512_add_ps(ld(0), ld(2 * r)));
+                    for (int j = 1; j < r; ++j)
+                        T = _mm512_fmadd_ps(_mm512_set1_ps(t[j]), _mm512_add_ps(ld(j), ld(2 * r - j)), T);
+                    T = _mm512_sub_ps(_mm512_fmadd_ps(_mm512_set1_ps(t[r]), ld(r), T), dl);
+                }
+                const __mmask16 gt = _mm512_cmp_ps_mask(px16(s + x, k), T, _CMP_GT_OQ);
+                put_first(d + x, W - x, _mm_mask_blend_epi8(gt, low, up));
+                if (next) hblock<R>(x, W, r, hn, ar, tv);
+            }
         }
     }
 
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry& g,
              void* scratch) const {
-        const int m = g.mw, r = m / 2;
-        f32* ring = static_cast<f32*>(scratch);
-        f32* T = ring + s64(m) * W;
-        auto hrow = [&](int i) { return ring + s64(i % m) * W; };  // window row i
-        for (int i = 0; i < m; ++i) hpass(row_at(win, ws, i), W, r, hrow(i));
-        const filt::Any<f32>* t = taps;
-        const f32 nd = -delta;
-        const u8 up = hi, low = lo;
-        for (int y = 0; y < H; ++y) {
-            // Window rows y .. y + 2r are source rows y - r .. y + r.
-            if (r == 1) {
-                const f32 *a = hrow(y), *b = hrow(y + 1), *c = hrow(y + 2);
-                const f32 t0 = t[0], t1 = t[1];
-                for (int x = 0; x < W; ++x) T[x] = std::fma(t0, a[x] + c[x], std::fma(t1, b[x], nd));
-            } else if (r == 2) {
-                const f32 *a = hrow(y), *b = hrow(y + 1), *c = hrow(y + 2), *d = hrow(y + 3),
-                          *e = hrow(y + 4);
-                const f32 t0 = t[0], t1 = t[1], t2 = t[2];
-                for (int x = 0; x < W; ++x)
-                    T[x] = std::fma(t1, b[x] + d[x], std::fma(t0, a[x] + e[x], std::fma(t2, c[x], nd)));
-            } else {
-                {
-                    const f32 *a = hrow(y), *b = hrow(y + 2 * r);
-                    const f32 t0 = t[0];
-                    for (int x = 0; x < W; ++x) T[x] = t0 * (a[x] + b[x]);
-                }
-                for (int k = 1; k < r; ++k) {
-                    const f32 *a = hrow(y + k), *b = hrow(y + 2 * r - k);
-                    const f32 tk = t[k];
-                    for (int x = 0; x < W; ++x) T[x] = std::fma(tk, a[x] + b[x], T[x]);
-                }
-                const f32* c = hrow(y + r);
-                const f32 tr = t[r], dl = delta;
-                for (int x = 0; x < W; ++x) T[x] = std::fma(tr, c[x], T[x]) - dl;
-            }
-            const u8* s = row_at(win, ws, y + r) + r;
-            u8* d = row_at(dst, ds, y);
-            for (int x = 0; x < W; ++x) d[x] = f32(s[x]) > T[x] ? up : low;
-            if (y + 1 < H) hpass(row_at(win, ws, y + m), W, r, hrow(y + m));
+        switch (g.mw / 2) {
+            case 1: return run<1>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 2: return run<2>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 3: return run<3>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 4: return run<4>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 5: return run<5>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 6: return run<6>(win, ws, dst, ds, W, H, g.mw, scratch);
+            case 7: return run<7>(win, ws, dst, ds, W, H, g.mw, scratch);
+            default: return run<0>(win, ws, dst, ds, W, H, g.mw, scratch);
         }
     }
 };

@@ -110,11 +110,17 @@ struct Outcome {
 };
 
 // Runs one form over a frame: out of place into a separate frame, or in place on a copy.
+// The work buffer starts bufShift bytes past a 64-byte boundary and ends at the queried size.
 Outcome run(Frame& f, int m, float delta, zot8u hi, zot8u lo, unsigned border, zot8u value, bool inplace,
-        bool gauss, const std::vector<unsigned char>* spec) {
+        bool gauss, const std::vector<unsigned char>* spec, int bufShift = 0) {
     int bufSize = 0;
     EXPECT_EQ(zotiThresholdAdaptiveBoxGetBufferSize({f.W, f.H}, {m, m}, DataType8u, 1, &bufSize), 0);
-    std::vector<zot8u> buf(static_cast<size_t>(bufSize));
+    std::vector<zot8u> store(static_cast<size_t>(bufSize) + 128);
+    zot8u* const base = store.data() + (64 - uintptr_t(store.data()) % 64) % 64 + bufShift;
+    struct {
+        zot8u* p;
+        zot8u* data() const { return p; }
+    } buf{base};
     Frame d(f.W, f.H, f.r);
     for (int y = 0; y < f.H + 2 * f.r; ++y)
         for (int x = 0; x < f.W + 2 * f.r; ++x) d.img.at(x, y) = inplace ? f.img.at(x, y) : zot8u(0x5A);
@@ -213,6 +219,50 @@ TEST(ThresholdAdaptive, GaussMatchesRowsFirstOrder) {
                 EXPECT_EQ(far, 0);
             }
     }
+}
+
+// Widths and heights around the kernels' register blocks (16 and 32 pixels), every mask side the
+// kernels treat apart (up to 11 for the box's 16-bit form, radii 1 to 7 and beyond for the
+// Gaussian), work buffers on and off a 64-byte boundary, in and out of place.
+TEST(ThresholdAdaptive, BlockEdges) {
+    std::mt19937 rng(2603);
+    const int widths[] = {1, 12, 15, 16, 17, 31, 32, 33, 48, 63, 64, 65, 97};
+    const int masks[] = {3, 5, 7, 9, 11, 13, 15, 17};
+    const unsigned borders[] = {1, 6, 0xF0, 0x41};
+    int i = 0;
+    for (int W : widths)
+        for (int m : masks) {
+            const int H = 1 + (W * 7 + m) % 23;
+            const unsigned border = borders[i % 4];
+            const bool inplace = (i & 1) != 0;
+            const int shift = (i * 13) % 64;
+            const float delta = kDeltas[i % 7];
+            ++i;
+            Frame f(W, H, m / 2);
+            for (int y = 0; y < H + 2 * f.r; ++y)
+                for (int x = 0; x < W + 2 * f.r; ++x) f.img.at(x, y) = zot8u(rng() % 4 ? 100 + rng() % 8 : rng());
+            const zot8u value = zot8u(98 + rng() % 12);
+            SCOPED_TRACE(testing::Message() << W << "x" << H << " m " << m << " border 0x" << std::hex << border
+                                            << std::dec << " delta " << delta << " shift " << shift
+                                            << (inplace ? " in place" : ""));
+            const Outcome box = run(f, m, delta, 200, 7, border, value, inplace, false, nullptr, shift);
+            ASSERT_EQ(box.st, 0);
+            EXPECT_TRUE(box.intact);
+            EXPECT_EQ(box.got, box_reference(f, m, delta, 200, 7, border, value));
+
+            const auto spec = make_spec(m, (i & 2) ? 0.0f : 1.7f);
+            const std::vector<float> taps = spec_taps(spec, m);
+            const Outcome g = run(f, m, delta, 255, 0, border, value, inplace, true, &spec, shift);
+            ASSERT_EQ(g.st, 0);
+            EXPECT_TRUE(g.intact);
+            int bad = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const float T = gauss_threshold(f, taps.data(), m, x, y, delta, border, value);
+                    if (g.got[size_t(y) * W + x] != (float(f.get(x, y)) > T ? 255 : 0)) ++bad;
+                }
+            EXPECT_EQ(bad, 0);
+        }
 }
 
 // Flat areas: s equals its box mean; delta 0 gives the lower value, 0.01 with a 3x3 mask makes
