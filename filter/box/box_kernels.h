@@ -257,6 +257,132 @@ struct IntRows {
     }
 };
 
+// --- 8u means in 16-bit lanes ------------------------------------------------------------------
+//
+// A mean of an 8u window over A <= 255 pixels as an integer division: ((S + bias) * mul) >> 16
+// >> shift, taken only where it equals the single-precision rule above for every sum 0 .. 255 A
+// in round-to-nearest (the constants are checked over all of them, once per area).
+struct Div16 {
+    u16 bias = 0, mul = 0;
+    int shift = 0;
+    bool ok = false;
+};
+// The constants of an area (ok false where no such division matches the rule).
+Div16 div16(int area);
+
+// The 8u kernel of masks up to 8 wide with areas up to 255 in round-to-nearest: column and
+// window sums in 16-bit lanes (32 elements a vector), the mean by div16, no alpha. The column
+// sums alternate between two buffers: an output row reads the current sums (a row after they
+// were written, so the loads a pixel apart never wait for the stores) while the same pass writes
+// the next row's sums into the other buffer.
+template <int C>
+struct Rows8 {
+    const u8* win;
+    s64 wstep;
+    int W, H, mw, mh;
+    u16* cur;
+    u16* nxt;
+    s64 E, N;
+    __m512i bias, mul;
+    __m128i shift;
+    int y = 0;
+
+    Rows8(const u8* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch, Div16 d)
+        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), cur(static_cast<u16*>(scratch)),
+          nxt(cur + s64(W_ + mw_ - 1) * C), E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C),
+          bias(_mm512_set1_epi16(short(d.bias))), mul(_mm512_set1_epi16(short(d.mul))),
+          shift(_mm_cvtsi32_si128(d.shift)) {}
+
+    // The constants for a mask in the current rounding mode, or ok false.
+    static Div16 usable(int mw, int mh) {
+        if (mw > 8 || s64(mw) * mh > 255 || (_mm_getcsr() & 0x6000u) != 0) return Div16{};
+        return div16(mw * mh);
+    }
+
+    const u8* wrow(s64 i) const { return row_at(win, wstep, i); }
+    static __mmask32 tail32(s64 n) {
+        return n >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << n) - 1);
+    }
+    static __m512i ld(const u8* p) {
+        return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+    static __m512i ld(const u8* p, __mmask32 m) {
+        return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+    }
+    __m512i mean(__m512i s) const {
+        return _mm512_srl_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(s, bias), mul), shift);
+    }
+    // Sum of the mw column sums from q, C elements apart.
+    __m512i window(const u16* q) const {
+        __m512i a = _mm512_loadu_si512(q);
+        for (int k = 1; k < mw; ++k) a = _mm512_add_epi16(a, _mm512_loadu_si512(q + k * C));
+        return a;
+    }
+    __m512i window(const u16* q, __mmask32 m) const {
+        __m512i a = _mm512_maskz_loadu_epi16(m, q);
+        for (int k = 1; k < mw; ++k)
+            a = _mm512_add_epi16(a, _mm512_maskz_loadu_epi16(m, q + k * C));
+        return a;
+    }
+    // Next column sums of 32 elements from e (the sums are below 2^16, so the 16-bit
+    // differences wrap back to them).
+    void step(const u8* add, const u8* sub, s64 e) {
+        const __m512i d = _mm512_sub_epi16(ld(add + e), ld(sub + e));
+        _mm512_storeu_si512(nxt + e, _mm512_add_epi16(_mm512_loadu_si512(cur + e), d));
+    }
+    void step(const u8* add, const u8* sub, s64 e, __mmask32 m) {
+        const __m512i d = _mm512_sub_epi16(ld(add + e, m), ld(sub + e, m));
+        _mm512_mask_storeu_epi16(nxt + e, m, _mm512_add_epi16(_mm512_maskz_loadu_epi16(m, cur + e), d));
+    }
+
+    void begin() {
+        y = 0;
+        for (s64 e = 0; e < E; e += 32) {
+            const __mmask32 m = tail32(E - e);
+            __m512i acc = _mm512_setzero_si512();
+            for (int i = 0; i < mh; ++i) acc = _mm512_add_epi16(acc, ld(wrow(i) + e, m));
+            _mm512_mask_storeu_epi16(cur + e, m, acc);
+        }
+    }
+    // The sums for window rows y + 1 .. y + mh, which row() has written, become current.
+    void next(int) {
+        std::swap(cur, nxt);
+        ++y;
+    }
+    // Writes the output row of the current sums and, unless it is the last, the next sums.
+    void row(u8* out) {
+        if (y + 1 < H)
+            pass<true>(out);
+        else
+            pass<false>(out);
+    }
+    template <bool More>
+    void pass(u8* out) {
+        const u8* add = wrow(y + (More ? mh : 0));
+        const u8* sub = wrow(y);
+        const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+        s64 e = 0;
+        for (; e + 64 <= N; e += 64) {
+            // The means are at most 255: the unsigned pack is exact; it interleaves 64-bit
+            // groups of its two sources, which the permutation puts back in order.
+            const __m512i p = _mm512_packus_epi16(mean(window(cur + e)), mean(window(cur + e + 32)));
+            _mm512_storeu_si512(out + e, _mm512_permutexvar_epi64(order, p));
+            if (More) {
+                step(add, sub, e);
+                step(add, sub, e + 32);
+            }
+        }
+        for (s64 t = e; t < N; t += 32) {
+            const __mmask32 m = tail32(N - t);
+            _mm512_mask_cvtepi16_storeu_epi8(out + t, m, mean(window(cur + t, m)));
+        }
+        if (More) {
+            for (; e + 32 <= E; e += 32) step(add, sub, e);
+            if (e < E) step(add, sub, e, tail32(E - e));
+        }
+    }
+};
+
 // The same with 64-bit window sums, for masks whose area times the largest element leaves 32 bits
 // (scalar; such masks are rare). Column sums stay in 32 bits while the mask height allows;
 // taller masks sum every window afresh.
@@ -455,6 +581,13 @@ struct Kernel {
         if constexpr (std::is_same_v<T, f32>) {
             run_out(FloatRows<C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
         } else {
+            if constexpr (std::is_same_v<T, u8> && !A) {
+                const Div16 d = Rows8<C>::usable(g.mw, g.mh);
+                if (d.ok) {
+                    run_out(Rows8<C>(win, wstep, W, H, g.mw, g.mh, scratch, d), dst, dstep);
+                    return;
+                }
+            }
             if (wide(g.mw * g.mh))
                 run_out(WideRows<T, C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
             else
@@ -472,6 +605,14 @@ struct Kernel {
             run_in(FloatRows<C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C, ring,
                    wb);
         } else {
+            if constexpr (std::is_same_v<T, u8> && !A) {
+                const Div16 d = Rows8<C>::usable(g.mw, g.mh);
+                if (d.ok) {
+                    run_in(Rows8<C>(win, step, W, H, g.mw, g.mh, scratch, d), img, step, g.ay, C,
+                           ring, wb);
+                    return;
+                }
+            }
             if (wide(g.mw * g.mh))
                 run_in(WideRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
                        ring, wb);
