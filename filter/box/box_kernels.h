@@ -274,8 +274,10 @@ Div16 div16(int area);
 // window sums in 16-bit lanes (32 elements a vector), the mean by div16, no alpha. The column
 // sums alternate between two buffers: an output row reads the current sums (a row after they
 // were written, so the loads a pixel apart never wait for the stores) while the same pass writes
-// the next row's sums into the other buffer.
-template <int C>
+// the next row's sums into the other buffer. Rows of at most 32 elements (the edge bands) keep
+// their sums in one register and shift it by permutation. MW: the mask width when fixed at
+// compile time (the common 3 and 5), 0 for any width.
+template <int C, int MW>
 struct Rows8 {
     const u8* win;
     s64 wstep;
@@ -286,18 +288,13 @@ struct Rows8 {
     __m512i bias, mul;
     __m128i shift;
     int y = 0;
+    __m512i reg = _mm512_setzero_si512();  // the sums of a row of at most 32 elements
 
     Rows8(const u8* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch, Div16 d)
         : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), cur(static_cast<u16*>(scratch)),
           nxt(cur + s64(W_ + mw_ - 1) * C), E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C),
           bias(_mm512_set1_epi16(short(d.bias))), mul(_mm512_set1_epi16(short(d.mul))),
           shift(_mm_cvtsi32_si128(d.shift)) {}
-
-    // The constants for a mask in the current rounding mode, or ok false.
-    static Div16 usable(int mw, int mh) {
-        if (mw > 8 || s64(mw) * mh > 255 || (_mm_getcsr() & 0x6000u) != 0) return Div16{};
-        return div16(mw * mh);
-    }
 
     const u8* wrow(s64 i) const { return row_at(win, wstep, i); }
     static __mmask32 tail32(s64 n) {
@@ -312,15 +309,16 @@ struct Rows8 {
     __m512i mean(__m512i s) const {
         return _mm512_srl_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(s, bias), mul), shift);
     }
+    int width() const { return MW ? MW : mw; }
     // Sum of the mw column sums from q, C elements apart.
     __m512i window(const u16* q) const {
         __m512i a = _mm512_loadu_si512(q);
-        for (int k = 1; k < mw; ++k) a = _mm512_add_epi16(a, _mm512_loadu_si512(q + k * C));
+        for (int k = 1; k < width(); ++k) a = _mm512_add_epi16(a, _mm512_loadu_si512(q + k * C));
         return a;
     }
     __m512i window(const u16* q, __mmask32 m) const {
         __m512i a = _mm512_maskz_loadu_epi16(m, q);
-        for (int k = 1; k < mw; ++k)
+        for (int k = 1; k < width(); ++k)
             a = _mm512_add_epi16(a, _mm512_maskz_loadu_epi16(m, q + k * C));
         return a;
     }
@@ -337,6 +335,12 @@ struct Rows8 {
 
     void begin() {
         y = 0;
+        if (E <= 32) {
+            const __mmask32 m = tail32(E);
+            reg = _mm512_setzero_si512();
+            for (int i = 0; i < mh; ++i) reg = _mm512_add_epi16(reg, ld(wrow(i), m));
+            return;
+        }
         for (s64 e = 0; e < E; e += 32) {
             const __mmask32 m = tail32(E - e);
             __m512i acc = _mm512_setzero_si512();
@@ -351,6 +355,24 @@ struct Rows8 {
     }
     // Writes the output row of the current sums and, unless it is the last, the next sums.
     void row(u8* out) {
+        if (E <= 32) {
+            // Lane i of the k-th term is lane i + k C of the sums (lanes past E are not stored).
+            const __m512i c = _mm512_set1_epi16(C);
+            __m512i idx = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19,
+                                           18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
+                                           3, 2, 1, 0);
+            __m512i a = reg;
+            for (int k = 1; k < width(); ++k) {
+                idx = _mm512_add_epi16(idx, c);
+                a = _mm512_add_epi16(a, _mm512_permutexvar_epi16(idx, reg));
+            }
+            _mm512_mask_cvtepi16_storeu_epi8(out, tail32(N), mean(a));
+            if (y + 1 < H) {
+                const __mmask32 m = tail32(E);
+                reg = _mm512_add_epi16(reg, _mm512_sub_epi16(ld(wrow(y + mh), m), ld(wrow(y), m)));
+            }
+            return;
+        }
         if (y + 1 < H)
             pass<true>(out);
         else
@@ -522,6 +544,22 @@ struct FloatRows {
     }
 };
 
+// The constants of the 8u kernel for a mask in the current rounding mode, or ok false.
+inline Div16 usable8(int mw, int mh) {
+    if (mw > 8 || s64(mw) * mh > 255 || (_mm_getcsr() & 0x6000u) != 0) return Div16{};
+    return div16(mw * mh);
+}
+// Calls f with a (never constructed) Rows8 pointer's type for the mask width: fixed for 3 and 5.
+template <int C, class F>
+void with8(int mw, F f) {
+    if (mw == 3)
+        f(static_cast<Rows8<C, 3>*>(nullptr));
+    else if (mw == 5)
+        f(static_cast<Rows8<C, 5>*>(nullptr));
+    else
+        f(static_cast<Rows8<C, 0>*>(nullptr));
+}
+
 // --- Drivers of a block kernel -----------------------------------------------------------------
 
 // Out of place: window region at win, W x H outputs at dst.
@@ -582,9 +620,11 @@ struct Kernel {
             run_out(FloatRows<C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
         } else {
             if constexpr (std::is_same_v<T, u8> && !A) {
-                const Div16 d = Rows8<C>::usable(g.mw, g.mh);
+                const Div16 d = usable8(g.mw, g.mh);
                 if (d.ok) {
-                    run_out(Rows8<C>(win, wstep, W, H, g.mw, g.mh, scratch, d), dst, dstep);
+                    with8<C>(g.mw, [&](auto k) {
+                        run_out(std::remove_pointer_t<decltype(k)>(win, wstep, W, H, g.mw, g.mh, scratch, d), dst, dstep);
+                    });
                     return;
                 }
             }
@@ -606,10 +646,12 @@ struct Kernel {
                    wb);
         } else {
             if constexpr (std::is_same_v<T, u8> && !A) {
-                const Div16 d = Rows8<C>::usable(g.mw, g.mh);
+                const Div16 d = usable8(g.mw, g.mh);
                 if (d.ok) {
-                    run_in(Rows8<C>(win, step, W, H, g.mw, g.mh, scratch, d), img, step, g.ay, C,
-                           ring, wb);
+                    with8<C>(g.mw, [&](auto k) {
+                        run_in(std::remove_pointer_t<decltype(k)>(win, step, W, H, g.mw, g.mh, scratch, d), img, step,
+                               g.ay, C, ring, wb);
+                    });
                     return;
                 }
             }
