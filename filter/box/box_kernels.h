@@ -387,12 +387,15 @@ struct Rows8 {
         for (; e + 64 <= N; e += 64) {
             // The means are at most 255: the unsigned pack is exact; it interleaves 64-bit
             // groups of its two sources, which the permutation puts back in order.
-            const __m512i p = _mm512_packus_epi16(mean(window(cur + e)), mean(window(cur + e + 32)));
-            _mm512_storeu_si512(out + e, _mm512_permutexvar_epi64(order, p));
+            // The source rows are read before the output is stored: an output row often lies a
+            // multiple of 4 KiB from a source row, and a load after a store to the same low
+            // address bits waits for it.
             if (More) {
                 step(add, sub, e);
                 step(add, sub, e + 32);
             }
+            const __m512i p = _mm512_packus_epi16(mean(window(cur + e)), mean(window(cur + e + 32)));
+            _mm512_storeu_si512(out + e, _mm512_permutexvar_epi64(order, p));
         }
         for (s64 t = e; t < N; t += 32) {
             const __mmask32 m = tail32(N - t);
