@@ -6,7 +6,10 @@
 // largest element fits, 64-bit otherwise), converted once to single precision and multiplied by
 // the single-precision reciprocal of the area. 8u and 16-bit one- and three-channel results round
 // in the current rounding mode; 16-bit four-channel and alpha results round halves up through one
-// fused multiply-add and saturate. Floating-point images: every output is
+// fused multiply-add and saturate. 8u images without alpha, in round-to-nearest, with masks up
+// to 8 wide and areas up to 255, sum in 16-bit lanes and take the same means by an integer
+// division checked equal to that rule over every sum (Rows8). Floating-point images: every
+// output is
 //   (((+0 + V[x]) + V[x + C]) + ... ) * r,  V[e] = ((+0 + row0[e]) + row1[e]) + ...
 // so the same pixels give the same result wherever a block starts.
 #pragma once
@@ -310,9 +313,8 @@ struct Rows8 {
         return _mm512_srl_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(s, bias), mul), shift);
     }
     int width() const { return MW ? MW : mw; }
-    // Sum of the mw column sums from q, C elements apart.
-    __m512i window(const u16* q) const {
-        __m512i a = _mm512_loadu_si512(q);
+    // Sum of the mw column sums from q, C elements apart (a: those at q).
+    __m512i window(const u16* q, __m512i a) const {
         for (int k = 1; k < width(); ++k) a = _mm512_add_epi16(a, _mm512_loadu_si512(q + k * C));
         return a;
     }
@@ -324,13 +326,16 @@ struct Rows8 {
     }
     // Next column sums of 32 elements from e (the sums are below 2^16, so the 16-bit
     // differences wrap back to them).
-    void step(const u8* add, const u8* sub, s64 e) {
+    // c: the current sums at e, loaded once for the step and the window (the compiler cannot
+    // tell that the store to the other buffer leaves them).
+    void step(const u8* add, const u8* sub, s64 e, __m512i c) {
         const __m512i d = _mm512_sub_epi16(ld(add + e), ld(sub + e));
-        _mm512_storeu_si512(nxt + e, _mm512_add_epi16(_mm512_loadu_si512(cur + e), d));
+        _mm512_storeu_si512(nxt + e, _mm512_add_epi16(c, d));
     }
     void step(const u8* add, const u8* sub, s64 e, __mmask32 m) {
         const __m512i d = _mm512_sub_epi16(ld(add + e, m), ld(sub + e, m));
-        _mm512_mask_storeu_epi16(nxt + e, m, _mm512_add_epi16(_mm512_maskz_loadu_epi16(m, cur + e), d));
+        const __m512i c = _mm512_maskz_loadu_epi16(m, cur + e);
+        _mm512_mask_storeu_epi16(nxt + e, m, _mm512_add_epi16(c, d));
     }
 
     void begin() {
@@ -385,16 +390,18 @@ struct Rows8 {
         const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
         s64 e = 0;
         for (; e + 64 <= N; e += 64) {
-            // The means are at most 255: the unsigned pack is exact; it interleaves 64-bit
-            // groups of its two sources, which the permutation puts back in order.
             // The source rows are read before the output is stored: an output row often lies a
             // multiple of 4 KiB from a source row, and a load after a store to the same low
             // address bits waits for it.
+            const __m512i c0 = _mm512_loadu_si512(cur + e), c1 = _mm512_loadu_si512(cur + e + 32);
             if (More) {
-                step(add, sub, e);
-                step(add, sub, e + 32);
+                step(add, sub, e, c0);
+                step(add, sub, e + 32, c1);
             }
-            const __m512i p = _mm512_packus_epi16(mean(window(cur + e)), mean(window(cur + e + 32)));
+            // The means are at most 255: the unsigned pack is exact; it interleaves 64-bit
+            // groups of its two sources, which the permutation puts back in order.
+            const __m512i lo = mean(window(cur + e, c0)), hi = mean(window(cur + e + 32, c1));
+            const __m512i p = _mm512_packus_epi16(lo, hi);
             _mm512_storeu_si512(out + e, _mm512_permutexvar_epi64(order, p));
         }
         for (s64 t = e; t < N; t += 32) {
@@ -402,7 +409,7 @@ struct Rows8 {
             _mm512_mask_cvtepi16_storeu_epi8(out + t, m, mean(window(cur + t, m)));
         }
         if (More) {
-            for (; e + 32 <= E; e += 32) step(add, sub, e);
+            for (; e + 32 <= E; e += 32) step(add, sub, e, _mm512_loadu_si512(cur + e));
             if (e < E) step(add, sub, e, tail32(E - e));
         }
     }
@@ -626,7 +633,8 @@ struct Kernel {
                 const Div16 d = usable8(g.mw, g.mh);
                 if (d.ok) {
                     with8<C>(g.mw, [&](auto k) {
-                        run_out(std::remove_pointer_t<decltype(k)>(win, wstep, W, H, g.mw, g.mh, scratch, d), dst, dstep);
+                        using R = std::remove_pointer_t<decltype(k)>;
+                        run_out(R(win, wstep, W, H, g.mw, g.mh, scratch, d), dst, dstep);
                     });
                     return;
                 }
@@ -652,8 +660,9 @@ struct Kernel {
                 const Div16 d = usable8(g.mw, g.mh);
                 if (d.ok) {
                     with8<C>(g.mw, [&](auto k) {
-                        run_in(std::remove_pointer_t<decltype(k)>(win, step, W, H, g.mw, g.mh, scratch, d), img, step,
-                               g.ay, C, ring, wb);
+                        using R = std::remove_pointer_t<decltype(k)>;
+                        run_in(R(win, step, W, H, g.mw, g.mh, scratch, d), img, step, g.ay, C,
+                               ring, wb);
                     });
                     return;
                 }
