@@ -559,7 +559,8 @@ inline Div16 usable8(int mw, int mh) {
     if (mw > 8 || s64(mw) * mh > 255 || (_mm_getcsr() & 0x6000u) != 0) return Div16{};
     return div16(mw * mh);
 }
-// Calls f with a (never constructed) Rows8 pointer's type for the mask width: fixed for 3 and 5.
+// Calls f with a null pointer to the Rows8 class of the mask width (fixed for 3 and 5, else any);
+// f takes the class from the pointer's type.
 template <int C, class F>
 void with8(int mw, F f) {
     if (mw == 3)
