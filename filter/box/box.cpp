@@ -1,5 +1,6 @@
 // Bordered box filter: the size query, the sixteen bordered entries and the work-buffer layout.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "core/impl.h"
@@ -51,6 +52,69 @@ FilterLayout layout(ImageSize roi, ImageSize mask, int dt, int ch) {
     l.extraBytes = f32c1 ? 0 : 8 * s64(g.ay + 1);
     l.scratchFirst = dt == DataType8u;
     return l;
+}
+
+namespace {
+
+// The constants of an area found and checked against the single-precision rule in
+// round-to-nearest over every sum: the reciprocal, the product and the conversion carry their
+// rounding in the instruction, so the check does not depend on the caller's mode.
+Div16 find_div16(int area) {
+    constexpr int kRn = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const __m128 a = _mm_set_ss(float(area));
+    const __m512 r = _mm512_broadcastss_ps(_mm_div_round_ss(_mm_set_ss(1.0f), a, kRn));
+    const int top = 255 * area;
+    const int biases[2] = {area / 2, (area - 1) / 2};
+    for (int shift = 0; shift < 8; ++shift) {
+        const s64 mul = ((s64(1) << (16 + shift)) + area - 1) / area;
+        if (mul > 0xFFFF) break;
+        for (int b = 0; b < 2; ++b) {
+            if (b == 1 && biases[1] == biases[0]) break;
+            const __m512i vb = _mm512_set1_epi32(biases[b]), vm = _mm512_set1_epi32(int(mul));
+            bool same = true;
+            for (int s0 = 0; s0 <= top && same; s0 += 16) {
+                const __m512i S = _mm512_add_epi32(_mm512_set1_epi32(s0),
+                                                   _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                                     10, 11, 12, 13, 14, 15));
+                const __m512i want = _mm512_cvt_roundps_epi32(
+                    _mm512_mul_round_ps(_mm512_cvtepi32_ps(S), r, kRn), kRn);
+                const __m512i got =
+                    _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_add_epi32(S, vb), vm), 16 + shift);
+                const __mmask16 live = _mm512_cmple_epi32_mask(S, _mm512_set1_epi32(top));
+                same = _mm512_mask_cmpneq_epi32_mask(live, want, got) == 0;
+            }
+            if (same) {
+                Div16 d;
+                d.bias = u16(biases[b]);
+                d.mul = u16(mul);
+                d.shift = shift;
+                d.ok = true;
+                return d;
+            }
+        }
+    }
+    return Div16{};
+}
+
+}  // namespace
+
+Div16 div16(int area) {
+    // Per area: 0 not yet found, 1 no constants, else 2 | shift << 2 | bias << 5 | mul << 13.
+    static std::atomic<u32> known[256];
+    if (area < 1 || area > 255) return Div16{};
+    u32 v = known[area].load(std::memory_order_relaxed);
+    if (v == 0) {
+        const Div16 d = find_div16(area);
+        v = d.ok ? 2u | u32(d.shift) << 2 | u32(d.bias) << 5 | u32(d.mul) << 13 : 1u;
+        known[area].store(v, std::memory_order_relaxed);
+    }
+    Div16 d;
+    if (v == 1) return d;
+    d.shift = int(v >> 2 & 7);
+    d.bias = u16(v >> 5 & 0xFF);
+    d.mul = u16(v >> 13);
+    d.ok = true;
+    return d;
 }
 
 s64 size_32f(ImageSize roi, ImageSize mask, int ch) {

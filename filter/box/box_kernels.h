@@ -6,7 +6,10 @@
 // largest element fits, 64-bit otherwise), converted once to single precision and multiplied by
 // the single-precision reciprocal of the area. 8u and 16-bit one- and three-channel results round
 // in the current rounding mode; 16-bit four-channel and alpha results round halves up through one
-// fused multiply-add and saturate. Floating-point images: every output is
+// fused multiply-add and saturate. 8u images without alpha, in round-to-nearest, with masks up
+// to 8 wide and areas up to 255, sum in 16-bit lanes and take the same means by an integer
+// division checked equal to that rule over every sum (Rows8). Floating-point images: every
+// output is
 //   (((+0 + V[x]) + V[x + C]) + ... ) * r,  V[e] = ((+0 + row0[e]) + row1[e]) + ...
 // so the same pixels give the same result wherever a block starts.
 #pragma once
@@ -257,6 +260,161 @@ struct IntRows {
     }
 };
 
+// --- 8u means in 16-bit lanes ------------------------------------------------------------------
+//
+// A mean of an 8u window over A <= 255 pixels as an integer division: ((S + bias) * mul) >> 16
+// >> shift, taken only where it equals the single-precision rule above for every sum 0 .. 255 A
+// in round-to-nearest (the constants are checked over all of them, once per area).
+struct Div16 {
+    u16 bias = 0, mul = 0;
+    int shift = 0;
+    bool ok = false;
+};
+// The constants of an area (ok false where no such division matches the rule).
+Div16 div16(int area);
+
+// The 8u kernel of masks up to 8 wide with areas up to 255 in round-to-nearest: column and
+// window sums in 16-bit lanes (32 elements a vector), the mean by div16, no alpha. The column
+// sums alternate between two buffers: an output row reads the current sums (a row after they
+// were written, so the loads a pixel apart never wait for the stores) while the same pass writes
+// the next row's sums into the other buffer. Rows of at most 32 elements (the edge bands) keep
+// their sums in one register and shift it by permutation. MW: the mask width when fixed at
+// compile time (the common 3 and 5), 0 for any width.
+template <int C, int MW>
+struct Rows8 {
+    const u8* win;
+    s64 wstep;
+    int W, H, mw, mh;
+    u16* cur;
+    u16* nxt;
+    s64 E, N;
+    __m512i bias, mul;
+    __m128i shift;
+    int y = 0;
+    __m512i reg = _mm512_setzero_si512();  // the sums of a row of at most 32 elements
+
+    Rows8(const u8* w, s64 ws, int W_, int H_, int mw_, int mh_, void* scratch, Div16 d)
+        : win(w), wstep(ws), W(W_), H(H_), mw(mw_), mh(mh_), cur(static_cast<u16*>(scratch)),
+          nxt(cur + s64(W_ + mw_ - 1) * C), E(s64(W_ + mw_ - 1) * C), N(s64(W_) * C),
+          bias(_mm512_set1_epi16(short(d.bias))), mul(_mm512_set1_epi16(short(d.mul))),
+          shift(_mm_cvtsi32_si128(d.shift)) {}
+
+    const u8* wrow(s64 i) const { return row_at(win, wstep, i); }
+    static __mmask32 tail32(s64 n) {
+        return n >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << n) - 1);
+    }
+    static __m512i ld(const u8* p) {
+        return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    }
+    static __m512i ld(const u8* p, __mmask32 m) {
+        return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p));
+    }
+    __m512i mean(__m512i s) const {
+        return _mm512_srl_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(s, bias), mul), shift);
+    }
+    int width() const { return MW ? MW : mw; }
+    // Sum of the mw column sums from q, C elements apart (a: those at q).
+    __m512i window(const u16* q, __m512i a) const {
+        for (int k = 1; k < width(); ++k) a = _mm512_add_epi16(a, _mm512_loadu_si512(q + k * C));
+        return a;
+    }
+    __m512i window(const u16* q, __mmask32 m) const {
+        __m512i a = _mm512_maskz_loadu_epi16(m, q);
+        for (int k = 1; k < width(); ++k)
+            a = _mm512_add_epi16(a, _mm512_maskz_loadu_epi16(m, q + k * C));
+        return a;
+    }
+    // Next column sums of 32 elements from e (the sums are below 2^16, so the 16-bit
+    // differences wrap back to them).
+    // c: the current sums at e, loaded once for the step and the window (the compiler cannot
+    // tell that the store to the other buffer leaves them).
+    void step(const u8* add, const u8* sub, s64 e, __m512i c) {
+        const __m512i d = _mm512_sub_epi16(ld(add + e), ld(sub + e));
+        _mm512_storeu_si512(nxt + e, _mm512_add_epi16(c, d));
+    }
+    void step(const u8* add, const u8* sub, s64 e, __mmask32 m) {
+        const __m512i d = _mm512_sub_epi16(ld(add + e, m), ld(sub + e, m));
+        const __m512i c = _mm512_maskz_loadu_epi16(m, cur + e);
+        _mm512_mask_storeu_epi16(nxt + e, m, _mm512_add_epi16(c, d));
+    }
+
+    void begin() {
+        y = 0;
+        if (E <= 32) {
+            const __mmask32 m = tail32(E);
+            reg = _mm512_setzero_si512();
+            for (int i = 0; i < mh; ++i) reg = _mm512_add_epi16(reg, ld(wrow(i), m));
+            return;
+        }
+        for (s64 e = 0; e < E; e += 32) {
+            const __mmask32 m = tail32(E - e);
+            __m512i acc = _mm512_setzero_si512();
+            for (int i = 0; i < mh; ++i) acc = _mm512_add_epi16(acc, ld(wrow(i) + e, m));
+            _mm512_mask_storeu_epi16(cur + e, m, acc);
+        }
+    }
+    // The sums for window rows y + 1 .. y + mh, which row() has written, become current.
+    void next(int) {
+        std::swap(cur, nxt);
+        ++y;
+    }
+    // Writes the output row of the current sums and, unless it is the last, the next sums.
+    void row(u8* out) {
+        if (E <= 32) {
+            // Lane i of the k-th term is lane i + k C of the sums (lanes past E are not stored).
+            const __m512i c = _mm512_set1_epi16(C);
+            __m512i idx = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19,
+                                           18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
+                                           3, 2, 1, 0);
+            __m512i a = reg;
+            for (int k = 1; k < width(); ++k) {
+                idx = _mm512_add_epi16(idx, c);
+                a = _mm512_add_epi16(a, _mm512_permutexvar_epi16(idx, reg));
+            }
+            _mm512_mask_cvtepi16_storeu_epi8(out, tail32(N), mean(a));
+            if (y + 1 < H) {
+                const __mmask32 m = tail32(E);
+                reg = _mm512_add_epi16(reg, _mm512_sub_epi16(ld(wrow(y + mh), m), ld(wrow(y), m)));
+            }
+            return;
+        }
+        if (y + 1 < H)
+            pass<true>(out);
+        else
+            pass<false>(out);
+    }
+    template <bool More>
+    void pass(u8* out) {
+        const u8* add = wrow(y + (More ? mh : 0));
+        const u8* sub = wrow(y);
+        const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+        s64 e = 0;
+        for (; e + 64 <= N; e += 64) {
+            // The source rows are read before the output is stored: an output row often lies a
+            // multiple of 4 KiB from a source row, and a load after a store to the same low
+            // address bits waits for it.
+            const __m512i c0 = _mm512_loadu_si512(cur + e), c1 = _mm512_loadu_si512(cur + e + 32);
+            if (More) {
+                step(add, sub, e, c0);
+                step(add, sub, e + 32, c1);
+            }
+            // The means are at most 255: the unsigned pack is exact; it interleaves 64-bit
+            // groups of its two sources, which the permutation puts back in order.
+            const __m512i lo = mean(window(cur + e, c0)), hi = mean(window(cur + e + 32, c1));
+            const __m512i p = _mm512_packus_epi16(lo, hi);
+            _mm512_storeu_si512(out + e, _mm512_permutexvar_epi64(order, p));
+        }
+        for (s64 t = e; t < N; t += 32) {
+            const __mmask32 m = tail32(N - t);
+            _mm512_mask_cvtepi16_storeu_epi8(out + t, m, mean(window(cur + t, m)));
+        }
+        if (More) {
+            for (; e + 32 <= E; e += 32) step(add, sub, e, _mm512_loadu_si512(cur + e));
+            if (e < E) step(add, sub, e, tail32(E - e));
+        }
+    }
+};
+
 // The same with 64-bit window sums, for masks whose area times the largest element leaves 32 bits
 // (scalar; such masks are rare). Column sums stay in 32 bits while the mask height allows;
 // taller masks sum every window afresh.
@@ -396,6 +554,23 @@ struct FloatRows {
     }
 };
 
+// The constants of the 8u kernel for a mask in the current rounding mode, or ok false.
+inline Div16 usable8(int mw, int mh) {
+    if (mw > 8 || s64(mw) * mh > 255 || (_mm_getcsr() & 0x6000u) != 0) return Div16{};
+    return div16(mw * mh);
+}
+// Calls f with a null pointer to the Rows8 class of the mask width (fixed for 3 and 5, else any);
+// f takes the class from the pointer's type.
+template <int C, class F>
+void with8(int mw, F f) {
+    if (mw == 3)
+        f(static_cast<Rows8<C, 3>*>(nullptr));
+    else if (mw == 5)
+        f(static_cast<Rows8<C, 5>*>(nullptr));
+    else
+        f(static_cast<Rows8<C, 0>*>(nullptr));
+}
+
 // --- Drivers of a block kernel -----------------------------------------------------------------
 
 // Out of place: window region at win, W x H outputs at dst.
@@ -455,6 +630,16 @@ struct Kernel {
         if constexpr (std::is_same_v<T, f32>) {
             run_out(FloatRows<C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
         } else {
+            if constexpr (std::is_same_v<T, u8> && !A) {
+                const Div16 d = usable8(g.mw, g.mh);
+                if (d.ok) {
+                    with8<C>(g.mw, [&](auto k) {
+                        using R = std::remove_pointer_t<decltype(k)>;
+                        run_out(R(win, wstep, W, H, g.mw, g.mh, scratch, d), dst, dstep);
+                    });
+                    return;
+                }
+            }
             if (wide(g.mw * g.mh))
                 run_out(WideRows<T, C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
             else
@@ -472,6 +657,17 @@ struct Kernel {
             run_in(FloatRows<C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C, ring,
                    wb);
         } else {
+            if constexpr (std::is_same_v<T, u8> && !A) {
+                const Div16 d = usable8(g.mw, g.mh);
+                if (d.ok) {
+                    with8<C>(g.mw, [&](auto k) {
+                        using R = std::remove_pointer_t<decltype(k)>;
+                        run_in(R(win, step, W, H, g.mw, g.mh, scratch, d), img, step, g.ay, C,
+                               ring, wb);
+                    });
+                    return;
+                }
+            }
             if (wide(g.mw * g.mh))
                 run_in(WideRows<T, C, A>(win, step, W, H, g.mw, g.mh, scratch), img, step, g.ay, C,
                        ring, wb);

@@ -1021,4 +1021,57 @@ TEST(FilterBox64f, AnyStepAndBaseRemainder) {
             }
 }
 
+// Every window sum an 8u mask can have, 0 .. 255 A, in every rounding mode: the image is tiled
+// with disjoint mw x mh blocks, block b summing to b (the later ones to random sums), so that the
+// output at each block's anchor is the mean of exactly that block. Odd areas have no ties; the
+// even ones (4, 8, 12, 16) and the directed modes take other roundings of the same products.
+TEST(FilterBoxBorder, EveryWindowSum8u) {
+    struct Restore {
+        ~Restore() { std::fesetround(FE_TONEAREST); }
+    } restore;
+    auto rng = zt::seeded_rng("every-sum");
+    const int masks[][2] = {{3, 3}, {5, 5}, {3, 5}, {7, 3}, {1, 7}, {8, 1},
+                            {2, 2}, {2, 4}, {6, 2}, {4, 4}, {5, 3}, {3, 1}};
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(0, std::fesetround(mode));
+        for (const auto& m : masks) {
+            const int mw = m[0], mh = m[1], A = mw * mh, ax = (mw - 1) / 2, ay = (mh - 1) / 2;
+            const int sums = 255 * A + 1;
+            const int bw = 61, bh = (sums + bw - 1) / bw;  // blocks across, down
+            const int W = bw * mw, H = bh * mh;
+            zt::Image<zot8u> src(W, H), dst(W, H);
+            std::vector<long long> want(std::size_t(bw) * bh);
+            for (int by = 0; by < bh; ++by)
+                for (int bx = 0; bx < bw; ++bx) {
+                    const int b = by * bw + bx;
+                    long long left = b < sums ? b : (long long)(rng() % sums);
+                    want[b] = left;
+                    for (int j = 0; j < mh; ++j)
+                        for (int i = 0; i < mw; ++i) {
+                            const long long v = std::min<long long>(left, 255);
+                            src.at(bx * mw + i, by * mh + j) = zot8u(v);
+                            left -= v;
+                        }
+                }
+            int size = 0;
+            ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize({W, H}, {mw, mh}, 1, 1, &size));
+            std::vector<zot8u> buf(size);
+            ASSERT_EQ(StatusOk, zotiFilterBoxBorder_8u_C1R(src.ptr(), src.step(), dst.ptr(),
+                                                           dst.step(), {W, H}, {mw, mh},
+                                                           BorderReplicate, nullptr, buf.data()));
+            int bad = 0;
+            for (int b = 0; b < bw * bh && bad < 5; ++b) {
+                const int x = (b % bw) * mw + ax, y = (b / bw) * mh + ay;
+                const double e = expected_int<zot8u, 1>(want[b], A);
+                if (double(dst.at(x, y)) != e) {
+                    ++bad;
+                    ADD_FAILURE() << "mode " << mode << " mask " << mw << "x" << mh << " sum "
+                                  << want[b] << ": got " << int(dst.at(x, y)) << " want " << e;
+                }
+            }
+            EXPECT_TRUE(dst.guards_intact());
+        }
+    }
+}
+
 }  // namespace
