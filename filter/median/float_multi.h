@@ -86,7 +86,7 @@ void gather_row_short(const Rows& r, T* out, int W, const Geometry& g, void* key
 // The fixed masks (MW x MH of at most 25 values) with the window size known when compiled, so that
 // the rank engine's selection runs on registers: the engine's register path, unrolled.
 template <class T, int C, int MW, int MH>
-void fixed_row(const Rows& r, T* out, int W) {
+void fixed_row(const Rows& r, T* out, int W, s64) {
     using E = Engine<T, C, false>;
     using KT = Keys<T>;
     constexpr int L = E::L, ES = E::ES, N = MW * MH;
@@ -112,7 +112,7 @@ void fixed_row(const Rows& r, T* out, int W) {
 // row 3, the two smallest of row 4), whose median is the window's. Exact for the keys' total
 // order.
 template <class T, int C, int M>
-void square_row(const Rows& r, T* out, int W) {
+void square_row(const Rows& r, T* out, int W, s64 dstep) {
     using E = Engine<T, C, false>;
     using KT = Keys<T>;
     using Key = typename KT::K;
@@ -134,6 +134,8 @@ void square_row(const Rows& r, T* out, int W) {
             const u64 m = t >= scnt ? 0 : scnt - t >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(scnt - t));
             __m512i v[M];
             for (int j = 0; j < M; ++j) v[j] = KT::key(KT::load(r.row(j) + (x0 + t) * ES, m));
+            // The row that enters the windows of the next output row, one line a register.
+            _mm_prefetch(reinterpret_cast<const char*>(r.row(M) + (x0 + t) * ES), _MM_HINT_T0);
             for (int i = 0; i < M - 1; ++i)
                 for (int j = i + 1; j < M; ++j) cx(v[i], v[j]);
             for (int j = 0; j < M; ++j) _mm512_store_si512(col[j] + t, v[j]);
@@ -166,12 +168,13 @@ void square_row(const Rows& r, T* out, int W) {
                 res = E::select(c, 13);
             }
             KT::store(out + x0 + x, m, KT::value(res));
+            _mm_prefetch(reinterpret_cast<const char*>(out + x0 + x) + dstep, _MM_HINT_ET0);
         }
     }
 }
 
 template <class T, int C>
-using FixedRow = void (*)(const Rows&, T*, int);
+using FixedRow = void (*)(const Rows&, T*, int, s64);
 
 template <class T, int C>
 FixedRow<T, C> fixed_row_of(int mw, int mh) {
@@ -216,7 +219,7 @@ StatusCode float_median(const T* src, int ss, T* dst, int ds, ImageSize roi, Ima
                      sstep, 0, 0};
         T* out = row_at(dst, dstep, y);
         if (fixed)
-            fixed(r, out, roi.width);
+            fixed(r, out, roi.width, dstep);
         else if (n <= kVectorMax || room)
             Engine<T, C, false>::row(r, out, roi.width, g, keys);
         else
