@@ -102,22 +102,25 @@ void fixed_row(const Rows& r, T* out, int W, s64) {
     }
 }
 
-// Squares of 3 and 5: each source column of M is sorted once for the M outputs that share it (in
-// blocks of 32 registers of a row), rank row r holding the r-th smallest of every column. Then a
-// value of rank c within rank row r has at least (r + 1)(c + 1) values of the window at or below
-// it and (M - r)(M - c) at or above it, so only those with both counts at most (N + 1) / 2 can be
-// the median, and as many values lie surely below them as surely above. 3x3: the median of the
-// largest low, the median middle and the smallest high. 5x5: thirteen candidates (the two largest
-// of rank row 0, the three largest of row 1, the middle three of row 2, the three smallest of
-// row 3, the two smallest of row 4), whose median is the window's. Exact for the keys' total
-// order.
-template <class T, int C, int M>
-void square_row(const Rows& r, T* out, int W, s64 dstep) {
+// Squares of 3 and 5, NR (1 or 2) output rows at a time from the M + NR - 1 source rows at base +
+// j * pitch: each source column of M is sorted once for the M outputs of a row that share it (in
+// blocks of BE elements of a row), rank row r holding the r-th smallest of every column; two
+// output rows sort the M - 1 rows they share once and insert the row above or below into them.
+// Then a value of rank c within rank row r has at least (r + 1)(c + 1) values of the window at or
+// below it and (M - r)(M - c) at or above it, so only those with both counts at most (N + 1) / 2
+// can be the median, and as many values lie surely below them as surely above. 3x3: the median
+// of the largest low, the median middle and the smallest high. 5x5: thirteen candidates (the two
+// largest of rank row 0, the three largest of row 1, the middle three of row 2, the three smallest
+// of row 3, the two smallest of row 4), whose median is the window's. Exact for the keys' total
+// order. The rows entering the next NR output rows and the next destination rows are prefetched.
+template <class T, int C, int M, int NR>
+void square_rows(const u8* base, s64 pitch, T* out, s64 dstep, int W) {
     using E = Engine<T, C, false>;
     using KT = Keys<T>;
     using Key = typename KT::K;
-    constexpr int L = E::L, ES = E::ES, BE = 32 * L, PAD = ((M - 1) * C + L - 1) / L * L + 2 * L;  // rows of whole registers
-    alignas(64) Key col[M][BE + PAD];
+    constexpr int L = E::L, ES = E::ES, BE = (NR == 2 ? 16 : 32) * L,
+                  PAD = ((M - 1) * C + L - 1) / L * L + 2 * L;  // rows of whole registers
+    alignas(64) Key col[NR][M][BE + PAD];
     auto cx = [](__m512i& a, __m512i& b) {
         const __m512i lo = KT::min(a, b);
         b = KT::max(a, b);
@@ -126,49 +129,77 @@ void square_row(const Rows& r, T* out, int W, s64 dstep) {
     auto med3 = [](__m512i a, __m512i b, __m512i c) {
         return KT::max(KT::min(a, b), KT::min(KT::max(a, b), c));
     };
+    const u8* rp[M + 3];
+    for (int j = 0; j < M + 3; ++j) rp[j] = base + s64(j) * pitch;
     const s64 n = s64(W) * C;
     for (s64 x0 = 0; x0 < n; x0 += BE) {
         const s64 cnt = std::min<s64>(BE, n - x0), scnt = cnt + (M - 1) * C;
         // Columns up to one register past the last one read, zero keys beyond the source.
         for (s64 t = 0; t < scnt + L; t += L) {
             const u64 m = t >= scnt ? 0 : scnt - t >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(scnt - t));
-            __m512i v[M];
-            for (int j = 0; j < M; ++j) v[j] = KT::key(KT::load(r.row(j) + (x0 + t) * ES, m));
-            // The row that enters the windows of the next output row, one line a register.
-            _mm_prefetch(reinterpret_cast<const char*>(r.row(M) + (x0 + t) * ES), _MM_HINT_T0);
-            for (int i = 0; i < M - 1; ++i)
-                for (int j = i + 1; j < M; ++j) cx(v[i], v[j]);
-            for (int j = 0; j < M; ++j) _mm512_store_si512(col[j] + t, v[j]);
-        }
-        for (s64 x = 0; x < cnt; x += L) {
-            const u64 m = cnt - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(cnt - x));
-            auto at = [x](const Key* a, int d) { return _mm512_loadu_si512(a + x + d * C); };
-            __m512i res;
+            const s64 off = (x0 + t) * ES;
+            __m512i v[M + 1];
+            for (int j = 0; j < M + NR - 1; ++j) v[j] = KT::key(KT::load(rp[j] + off, m));
+            for (int k = 0; k < NR; ++k)
+                _mm_prefetch(reinterpret_cast<const char*>(rp[M + NR - 1 + k] + off), _MM_HINT_T0);
+            // The M - 1 shared rows (1 .. M - 1 for two outputs, 0 .. M - 2 for one) sorted.
+            __m512i* s = v + (NR == 2);
             if constexpr (M == 3) {
-                const __m512i low = KT::max(KT::max(at(col[0], 0), at(col[0], 1)), at(col[0], 2));
-                const __m512i high = KT::min(KT::min(at(col[2], 0), at(col[2], 1)), at(col[2], 2));
-                res = med3(low, med3(at(col[1], 0), at(col[1], 1), at(col[1], 2)), high);
+                cx(s[0], s[1]);
             } else {
-                __m512i c[13], v[5];
-                int t = 0;
-                // Row r: the `drop` smallest moved to the front, then (row 2) the largest to the end.
-                auto row = [&](int rr, int drop, bool dropMax, int first, int count) {
-                    for (int d = 0; d < 5; ++d) v[d] = at(col[rr], d);
-                    for (int i = 0; i < drop; ++i)
-                        for (int j = i + 1; j < 5; ++j) cx(v[i], v[j]);
-                    if (dropMax)
-                        for (int j = first; j < 4; ++j) cx(v[j], v[4]);
-                    for (int k = 0; k < count; ++k) c[t++] = v[first + k];
-                };
-                row(0, 3, false, 3, 2);
-                row(1, 2, false, 2, 3);
-                row(2, 1, true, 1, 3);
-                row(3, 3, false, 0, 3);
-                row(4, 2, false, 0, 2);
-                res = E::select(c, 13);
+                cx(s[0], s[1]);
+                cx(s[2], s[3]);
+                cx(s[0], s[2]);
+                cx(s[1], s[3]);
+                cx(s[1], s[2]);
             }
-            KT::store(out + x0 + x, m, KT::value(res));
-            _mm_prefetch(reinterpret_cast<const char*>(out + x0 + x) + dstep, _MM_HINT_ET0);
+            // Inserting a into the sorted s: place i takes min(s[i], max(s[i - 1], a)).
+            auto insert = [&](__m512i a, Key (*dst)[BE + PAD]) {
+                for (int i = 0; i < M - 1; ++i) {
+                    _mm512_store_si512(dst[i] + t, KT::min(s[i], a));
+                    a = KT::max(s[i], a);
+                }
+                _mm512_store_si512(dst[M - 1] + t, a);
+            };
+            if constexpr (NR == 2) {
+                insert(v[0], col[0]);
+                insert(v[M], col[1]);
+            } else {
+                insert(v[M - 1], col[0]);
+            }
+        }
+        for (int k = 0; k < NR; ++k) {
+            T* o = row_at(out, dstep, k);
+            for (s64 x = 0; x < cnt; x += L) {
+                const u64 m = cnt - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(cnt - x));
+                auto at = [x, &col, k](int rr, int d) { return _mm512_loadu_si512(col[k][rr] + x + d * C); };
+                __m512i res;
+                if constexpr (M == 3) {
+                    const __m512i low = KT::max(KT::max(at(0, 0), at(0, 1)), at(0, 2));
+                    const __m512i high = KT::min(KT::min(at(2, 0), at(2, 1)), at(2, 2));
+                    res = med3(low, med3(at(1, 0), at(1, 1), at(1, 2)), high);
+                } else {
+                    __m512i c[13], v[5];
+                    int t = 0;
+                    // Row r: the `drop` smallest moved to the front, then (row 2) the largest to the end.
+                    auto row = [&](int rr, int drop, bool dropMax, int first, int count) {
+                        for (int d = 0; d < 5; ++d) v[d] = at(rr, d);
+                        for (int i = 0; i < drop; ++i)
+                            for (int j = i + 1; j < 5; ++j) cx(v[i], v[j]);
+                        if (dropMax)
+                            for (int j = first; j < 4; ++j) cx(v[j], v[4]);
+                        for (int q = 0; q < count; ++q) c[t++] = v[first + q];
+                    };
+                    row(0, 3, false, 3, 2);
+                    row(1, 2, false, 2, 3);
+                    row(2, 1, true, 1, 3);
+                    row(3, 3, false, 0, 3);
+                    row(4, 2, false, 0, 2);
+                    res = E::select(c, 13);
+                }
+                KT::store(o + x0 + x, m, KT::value(res));
+                _mm_prefetch(reinterpret_cast<const char*>(o + x0 + x) + NR * dstep, _MM_HINT_ET0);
+            }
         }
     }
 }
@@ -178,8 +209,6 @@ using FixedRow = void (*)(const Rows&, T*, int, s64);
 
 template <class T, int C>
 FixedRow<T, C> fixed_row_of(int mw, int mh) {
-    if (mw == 3 && mh == 3) return square_row<T, C, 3>;
-    if (mw == 5 && mh == 5) return square_row<T, C, 5>;
     if (mw == 3 && mh == 1) return fixed_row<T, C, 3, 1>;
     if (mw == 5 && mh == 1) return fixed_row<T, C, 5, 1>;
     if (mw == 1 && mh == 3) return fixed_row<T, C, 1, 3>;
@@ -214,6 +243,15 @@ StatusCode float_median(const T* src, int ss, T* dst, int ds, ImageSize roi, Ima
     u8* keys = buf ? buf + ((-reinterpret_cast<std::uintptr_t>(buf)) & (sizeof(Key) - 1)) : nullptr;
     const bool room = buf && (buf + float_buffer_bytes<T>(mw, mh) - keys) / s64(sizeof(Key)) >= n;
     const FixedRow<T, C> fixed = fixed_row_of<T, C>(mw, mh);
+    if (mw == mh && (mw == 3 || mw == 5)) {
+        const auto one = mw == 3 ? square_rows<T, C, 3, 1> : square_rows<T, C, 5, 1>;
+        const auto two = mw == 3 ? square_rows<T, C, 3, 2> : square_rows<T, C, 5, 2>;
+        for (int y = 0; y < roi.height; y += 2) {
+            const u8* base = reinterpret_cast<const u8*>(row_at(src, sstep, s64(y) - anchor.y)) - s64(anchor.x) * C * ES;
+            (y + 1 < roi.height ? two : one)(base, sstep, row_at(dst, dstep, y), dstep, roi.width);
+        }
+        return StatusOk;
+    }
     for (int y = 0; y < roi.height; ++y) {
         const Rows r{reinterpret_cast<const u8*>(row_at(src, sstep, s64(y) - anchor.y)) - s64(anchor.x) * C * ES,
                      sstep, 0, 0};

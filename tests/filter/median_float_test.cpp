@@ -154,6 +154,20 @@ TEST(FilterMedianFloat, Matches64f) {
     for (const Case& c : kCases) run<zot64f, 1>(zotiFilterMedian_64f_C1R, zotiFilterMedianGetBufferSize_64f, c, rng);
 }
 
+// Squares of 3 and 5 over odd and even heights (outputs taken two rows at a time and a last row
+// alone) with rows of several blocks of sorted columns, anchors at the centre and the corners.
+TEST(FilterMedianFloat, SquaresOverRowPairsAndBlocks) {
+    const Case cases[] = {
+        {190, 5, 3, 3, 1, 1}, {181, 6, 3, 3, 2, 2}, {140, 7, 5, 5, 2, 2}, {150, 4, 5, 5, 0, 4}, {97, 1, 5, 5, 4, 0},
+    };
+    auto rng = zt::seeded_rng("median float square rows");
+    for (const Case& c : cases) {
+        run<zot32f, 3>(zotiFilterMedian_32f_C3R, zotiFilterMedianGetBufferSize_32f, c, rng);
+        run<zot32f, 4>(zotiFilterMedian_32f_C4R, zotiFilterMedianGetBufferSize_32f, c, rng);
+        run<zot64f, 1>(zotiFilterMedian_64f_C1R, zotiFilterMedianGetBufferSize_64f, c, rng);
+    }
+}
+
 // Buffers at every address (a 32f buffer of exactly 4 x mw x mh bytes off a multiple of 4) and
 // steps that are not whole elements (rows at the step rounded down).
 TEST(FilterMedianFloat, BufferAddressesAndSteps) {
