@@ -102,6 +102,70 @@ void fixed_row(const Rows& r, T* out, int W, s64) {
     }
 }
 
+// Candidate sets by min/max steps on keys, each value kept or dropped as a whole (equal keys are
+// equal values, so which of equal values goes does not matter).
+template <class KT>
+struct Drop {
+    // v[0..m-1] -> v[0..m-2] without its least value: the least so far is carried, the others kept.
+    template <int M>
+    static void min(__m512i* v) {
+        __m512i c = v[0];
+        for (int i = 1; i < M; ++i) {
+            const __m512i lo = KT::min(c, v[i]);
+            v[i - 1] = KT::max(c, v[i]);
+            c = lo;
+        }
+    }
+    template <int M>
+    static void max(__m512i* v) {
+        __m512i c = v[0];
+        for (int i = 1; i < M; ++i) {
+            const __m512i hi = KT::max(c, v[i]);
+            v[i - 1] = KT::min(c, v[i]);
+            c = hi;
+        }
+    }
+    // v[0..m-1] -> v[0..m-3] without its least and its greatest value: pairs ordered, the least of
+    // the lows carried out (an odd value last, its survivor joining the highs), then the greatest
+    // of the highs.
+    template <int M>
+    static void extremes(__m512i* v) {
+        constexpr int P = M / 2;
+        __m512i lo[P], hi[P + 1], keep[M];
+        for (int i = 0; i < P; ++i) {
+            lo[i] = KT::min(v[2 * i], v[2 * i + 1]);
+            hi[i] = KT::max(v[2 * i], v[2 * i + 1]);
+        }
+        int t = 0, h = P;
+        __m512i c = lo[0];
+        for (int i = 1; i < P; ++i) {
+            keep[t++] = KT::max(c, lo[i]);
+            c = KT::min(c, lo[i]);
+        }
+        if constexpr (M % 2) hi[h++] = KT::max(c, v[M - 1]);
+        c = hi[0];
+        for (int i = 1; i < h; ++i) {
+            keep[t++] = KT::min(c, hi[i]);
+            c = KT::max(c, hi[i]);
+        }
+        for (int i = 0; i < M - 2; ++i) v[i] = keep[i];
+    }
+    // The median of the M values of v and the U of rest (M = U + 3): while values are left, the
+    // least and the greatest of v lie on either side of the median of all (each has at most U
+    // values outside v beyond it), so both go and the next value comes in; then the median of 3.
+    template <int M, int U>
+    static __m512i median(__m512i* v, const __m512i* rest) {
+        static_assert(M == U + 3, "forgetful selection keeps three more values than are left");
+        if constexpr (U == 0) {
+            return KT::max(KT::min(v[0], v[1]), KT::min(KT::max(v[0], v[1]), v[2]));
+        } else {
+            extremes<M>(v);
+            v[M - 2] = rest[0];
+            return median<M - 1, U - 1>(v, rest + 1);
+        }
+    }
+};
+
 // Squares of 3 and 5, NR (1 or 2) output rows at a time from the M + NR - 1 source rows at base +
 // j * pitch: each source column of M is sorted once for the M outputs of a row that share it (in
 // blocks of BE elements of a row), rank row r holding the r-th smallest of every column; two
@@ -179,23 +243,45 @@ void square_rows(const u8* base, s64 pitch, T* out, s64 dstep, int W) {
                     const __m512i high = KT::min(KT::min(at(2, 0), at(2, 1)), at(2, 2));
                     res = med3(low, med3(at(1, 0), at(1, 1), at(1, 2)), high);
                 } else {
+                    using D = Drop<KT>;
                     __m512i c[13], v[5];
                     int t = 0;
-                    // Row r: the `drop` smallest moved to the front, then (row 2) the largest to the end.
-                    auto row = [&](int rr, int drop, bool dropMax, int first, int count) {
+                    auto load = [&](int rr) {
                         for (int d = 0; d < 5; ++d) v[d] = at(rr, d);
-                        for (int i = 0; i < drop; ++i)
-                            for (int j = i + 1; j < 5; ++j) cx(v[i], v[j]);
-                        if (dropMax)
-                            for (int j = first; j < 4; ++j) cx(v[j], v[4]);
-                        for (int q = 0; q < count; ++q) c[t++] = v[first + q];
                     };
-                    row(0, 3, false, 3, 2);
-                    row(1, 2, false, 2, 3);
-                    row(2, 1, true, 1, 3);
-                    row(3, 3, false, 0, 3);
-                    row(4, 2, false, 0, 2);
-                    res = E::select(c, 13);
+                    // Rank row 0: the two largest (the greatest carried, then the greatest of the rest).
+                    load(0);
+                    {
+                        __m512i g = v[0], rest[4];
+                        for (int d = 1; d < 5; ++d) {
+                            rest[d - 1] = KT::min(g, v[d]);
+                            g = KT::max(g, v[d]);
+                        }
+                        c[t++] = g;
+                        c[t++] = KT::max(KT::max(rest[0], rest[1]), KT::max(rest[2], rest[3]));
+                    }
+                    load(1);  // the three largest
+                    D::template min<5>(v);
+                    D::template min<4>(v);
+                    for (int q = 0; q < 3; ++q) c[t++] = v[q];
+                    load(2);  // the middle three
+                    D::template extremes<5>(v);
+                    for (int q = 0; q < 3; ++q) c[t++] = v[q];
+                    load(3);  // the three smallest
+                    D::template max<5>(v);
+                    D::template max<4>(v);
+                    for (int q = 0; q < 3; ++q) c[t++] = v[q];
+                    load(4);  // the two smallest
+                    {
+                        __m512i l = v[0], rest[4];
+                        for (int d = 1; d < 5; ++d) {
+                            rest[d - 1] = KT::max(l, v[d]);
+                            l = KT::min(l, v[d]);
+                        }
+                        c[t++] = l;
+                        c[t++] = KT::min(KT::min(rest[0], rest[1]), KT::min(rest[2], rest[3]));
+                    }
+                    res = D::template median<8, 5>(c, c + 8);
                 }
                 KT::store(o + x0 + x, m, KT::value(res));
                 _mm_prefetch(reinterpret_cast<const char*>(o + x0 + x) + NR * dstep, _MM_HINT_ET0);
