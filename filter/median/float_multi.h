@@ -102,6 +102,15 @@ void fixed_row(const Rows& r, T* out, int W, s64) {
     }
 }
 
+// Keys back to values in two steps: k ^ (~(k >> sign) | sign bit), one ternary logic.
+template <class T>
+inline __m512i key_value(__m512i k) {
+    if constexpr (sizeof(T) == 4)
+        return _mm512_ternarylogic_epi32(k, _mm512_srai_epi32(k, 31), _mm512_set1_epi32(int(0x80000000u)), 0x4B);
+    else
+        return _mm512_ternarylogic_epi64(k, _mm512_srai_epi64(k, 63), _mm512_set1_epi64(s64(0x8000000000000000ull)), 0x4B);
+}
+
 // Candidate sets by min/max steps on keys, each value kept or dropped as a whole (equal keys are
 // equal values, so which of equal values goes does not matter).
 template <class KT>
@@ -283,7 +292,7 @@ void square_rows(const u8* base, s64 pitch, T* out, s64 dstep, int W) {
                     }
                     res = D::template median<8, 5>(c, c + 8);
                 }
-                KT::store(o + x0 + x, m, KT::value(res));
+                KT::store(o + x0 + x, m, key_value<T>(res));
                 _mm_prefetch(reinterpret_cast<const char*>(o + x0 + x) + NR * dstep, _MM_HINT_ET0);
             }
         }
