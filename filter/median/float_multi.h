@@ -5,8 +5,8 @@
 // are ordered by their keys (-NaN < -inf < -0 < +0 < +inf < +NaN), so a result never depends on
 // the mask's path. Rows are addressed in whole elements (a step divided by the element size,
 // rounded down). The squares of 3 and 5 select from sorted columns and the lines of 3 and 5 by
-// the rank engine's selection unrolled, with no buffer; other windows of up to kVectorMax values
-// are selected in registers by the rank engine, larger ones gather their keys into the caller's
+// forgetful selection unrolled, with no buffer; other windows of up to kVectorMax values are
+// selected in registers by forgetful selection, larger ones gather their keys into the caller's
 // work buffer.
 #pragma once
 // GCC starts several masked intrinsics from an undefined vector and warns where they inline.
@@ -28,7 +28,7 @@ inline bool float_fixed_mask(int mw, int mh) {
            (mw == 1 && (mh == 3 || mh == 5));
 }
 
-// The copy (1x1) runs with no buffer: the rank engine must select it in registers.
+// The copy (1x1) runs with no buffer: it must be selected in registers.
 static_assert(kVectorMax >= 1, "a window of one value is selected without a buffer");
 
 // Work-buffer bytes: 32f 4 x mw x mh, 64f (136 x mw x mh + 208) rounded down to 16.
@@ -81,25 +81,6 @@ void gather_row_short(const Rows& r, T* out, int W, const Geometry& g, void* key
             const Key med = std::max(below, std::min(last, keys[k]));
             reinterpret_cast<filt::Any<T>*>(out)[s64(x) * C + c] = KT::value(med);
         }
-}
-
-// The fixed masks (MW x MH of at most 25 values) with the window size known when compiled, so that
-// the rank engine's selection runs on registers: the engine's register path, unrolled.
-template <class T, int C, int MW, int MH>
-void fixed_row(const Rows& r, T* out, int W, s64) {
-    using E = Engine<T, C, false>;
-    using KT = Keys<T>;
-    constexpr int L = E::L, ES = E::ES, N = MW * MH;
-    const s64 n = s64(W) * C;
-    for (s64 x = 0; x < n; x += L) {
-        const u64 m = n - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(n - x));
-        __m512i v[N];
-        for (int j = 0; j < MH; ++j) {
-            const u8* p = r.row(j) + x * ES;
-            for (int i = 0; i < MW; ++i) v[j * MW + i] = KT::key(KT::load(p + s64(i) * C * ES, m));
-        }
-        KT::store(out + x, m, KT::value(E::select(v, N)));
-    }
 }
 
 // Keys back to values in two steps: k ^ (~(k >> sign) | sign bit), one ternary logic.
@@ -159,6 +140,30 @@ struct Drop {
         }
         for (int i = 0; i < M - 2; ++i) v[i] = keep[i];
     }
+    // extremes<M> for a count known only when running: the kept values are written over places
+    // already read (the highs moved out first).
+    static void extremes(__m512i* v, int m) {
+        const int p = m / 2;
+        __m512i hi[kVectorMax / 4 + 2];
+        int t = 0, h = 0;
+        for (int i = 0; i < p; ++i) {
+            const __m512i a = v[2 * i], b = v[2 * i + 1];
+            v[2 * i] = KT::min(a, b);
+            hi[h++] = KT::max(a, b);
+        }
+        __m512i c = v[0];
+        for (int i = 1; i < p; ++i) {
+            const __m512i l = v[2 * i];
+            v[t++] = KT::max(c, l);
+            c = KT::min(c, l);
+        }
+        if (m % 2) hi[h++] = KT::max(c, v[m - 1]);
+        c = hi[0];
+        for (int i = 1; i < h; ++i) {
+            v[t++] = KT::min(c, hi[i]);
+            c = KT::max(c, hi[i]);
+        }
+    }
     // The median of the M values of v and the U of rest (M = U + 3): while values are left, the
     // least and the greatest of v lie on either side of the median of all (each has at most U
     // values outside v beyond it), so both go and the next value comes in; then the median of 3.
@@ -174,6 +179,25 @@ struct Drop {
         }
     }
 };
+
+// The lines of 3 and 5 (MW x MH) with the window size known when compiled: forgetful selection
+// on registers, unrolled.
+template <class T, int C, int MW, int MH>
+void fixed_row(const Rows& r, T* out, int W, s64) {
+    using E = Engine<T, C, false>;
+    using KT = Keys<T>;
+    constexpr int L = E::L, ES = E::ES, N = MW * MH;
+    const s64 n = s64(W) * C;
+    for (s64 x = 0; x < n; x += L) {
+        const u64 m = n - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(n - x));
+        __m512i v[N];
+        for (int j = 0; j < MH; ++j) {
+            const u8* p = r.row(j) + x * ES;
+            for (int i = 0; i < MW; ++i) v[j * MW + i] = KT::key(KT::load(p + s64(i) * C * ES, m));
+        }
+        KT::store(out + x, m, key_value<T>(Drop<KT>::template median<N / 2 + 2, N / 2 - 1>(v, v + N / 2 + 2)));
+    }
+}
 
 // Squares of 3 and 5, NR (1 or 2) output rows at a time from the M + NR - 1 source rows at base +
 // j * pitch: each source column of M is sorted once for the M outputs of a row that share it (in
@@ -299,6 +323,36 @@ void square_rows(const u8* base, s64 pitch, T* out, s64 dstep, int W) {
     }
 }
 
+// Other windows of at most kVectorMax values, in registers: forgetful selection (the first
+// n / 2 + 2 values of the window, then the least and the greatest dropped before each next one).
+template <class T, int C>
+void forget_row(const Rows& r, T* out, int W, const Geometry& g) {
+    using KT = Keys<T>;
+    constexpr int ES = int(sizeof(T)), L = 64 / ES;
+    const int mw = g.mw, mh = g.mh, n = mw * mh, m0 = n / 2 + 2;
+    const u8* at[kVectorMax];
+    for (int j = 0, t = 0; j < mh; ++j)
+        for (int i = 0; i < mw; ++i) at[t++] = r.row(j) + s64(i) * C * ES;
+    const s64 e = s64(W) * C;
+    for (s64 x = 0; x < e; x += L) {
+        const u64 m = e - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(e - x));
+        auto key = [&](int t) { return KT::key(KT::load(at[t] + x * ES, m)); };
+        __m512i res;
+        if (n == 1) {
+            res = key(0);
+        } else {
+            __m512i v[kVectorMax / 2 + 2];
+            for (int t = 0; t < m0; ++t) v[t] = key(t);
+            for (int t = m0, c = m0; t < n; ++t, --c) {
+                Drop<KT>::extremes(v, c);
+                v[c - 2] = key(t);
+            }
+            res = KT::max(KT::min(v[0], v[1]), KT::min(KT::max(v[0], v[1]), v[2]));
+        }
+        KT::store(out + x, m, key_value<T>(res));
+    }
+}
+
 template <class T, int C>
 using FixedRow = void (*)(const Rows&, T*, int, s64);
 
@@ -353,7 +407,9 @@ StatusCode float_median(const T* src, int ss, T* dst, int ds, ImageSize roi, Ima
         T* out = row_at(dst, dstep, y);
         if (fixed)
             fixed(r, out, roi.width, dstep);
-        else if (n <= kVectorMax || room)
+        else if (n <= kVectorMax)
+            forget_row<T, C>(r, out, roi.width, g);
+        else if (room)
             Engine<T, C, false>::row(r, out, roi.width, g, keys);
         else
             gather_row_short<T, C>(r, out, roi.width, g, keys);
