@@ -154,6 +154,36 @@ TEST(FilterMedianFloat, Matches64f) {
     for (const Case& c : kCases) run<zot64f, 1>(zotiFilterMedian_64f_C1R, zotiFilterMedianGetBufferSize_64f, c, rng);
 }
 
+// Squares of 3 and 5 over odd and even heights (outputs taken two rows at a time and a last row
+// alone) with rows of several blocks of sorted columns, anchors at the centre and the corners.
+TEST(FilterMedianFloat, SquaresOverRowPairsAndBlocks) {
+    const Case cases[] = {
+        {190, 5, 3, 3, 1, 1}, {181, 6, 3, 3, 2, 2}, {140, 7, 5, 5, 2, 2}, {150, 4, 5, 5, 0, 4}, {97, 1, 5, 5, 4, 0},
+    };
+    auto rng = zt::seeded_rng("median float square rows");
+    for (const Case& c : cases) {
+        run<zot32f, 3>(zotiFilterMedian_32f_C3R, zotiFilterMedianGetBufferSize_32f, c, rng);
+        run<zot32f, 4>(zotiFilterMedian_32f_C4R, zotiFilterMedianGetBufferSize_32f, c, rng);
+        run<zot64f, 1>(zotiFilterMedian_64f_C1R, zotiFilterMedianGetBufferSize_64f, c, rng);
+    }
+}
+
+// Every odd window shape of at most 49 values (all selected in registers), the anchor moving
+// between the corners and the centre.
+TEST(FilterMedianFloat, EveryWindowShapeUpTo49) {
+    auto rng = zt::seeded_rng("median float shapes");
+    int turn = 0;
+    for (int mw = 1; mw <= 49; mw += 2)
+        for (int mh = 1; mw * mh <= 49; mh += 2, ++turn) {
+            const int ax = turn % 3 == 0 ? 0 : turn % 3 == 1 ? mw / 2 : mw - 1;
+            const int ay = turn % 2 == 0 ? mh - 1 : mh / 2;
+            const Case c{7 + turn % 11, 2 + turn % 2, mw, mh, ax, ay};
+            run<zot32f, 3>(zotiFilterMedian_32f_C3R, zotiFilterMedianGetBufferSize_32f, c, rng);
+            run<zot32f, 4>(zotiFilterMedian_32f_C4R, zotiFilterMedianGetBufferSize_32f, c, rng);
+            run<zot64f, 1>(zotiFilterMedian_64f_C1R, zotiFilterMedianGetBufferSize_64f, c, rng);
+        }
+}
+
 // Buffers at every address (a 32f buffer of exactly 4 x mw x mh bytes off a multiple of 4) and
 // steps that are not whole elements (rows at the step rounded down).
 TEST(FilterMedianFloat, BufferAddressesAndSteps) {
