@@ -112,17 +112,14 @@ StatusCode hog_c3(const T* src, int step, ImageSize roi, const ImagePoint* loc, 
     return run<T, 3>(src, step, roi, loc, n, dst, spec, border, value, buf);
 }
 
+// The (type, channels) forms of the planes pass, built once in planes.cpp.
+#define ZOT_HOG_PLANE_FORMS(X) \
+    X(u8, 1) X(u8, 3) X(s16, 1) X(s16, 3) X(u16, 1) X(u16, 3) X(f32, 1) X(f32, 3)
+
 #define ZOT_HOG_PLANES(T, C)                                                                       \
     extern template void make_planes<T, C>(const T*, s64, int, int, BorderType, const T*, f32, int, \
                                            u32*, f32*, f32*);
-ZOT_HOG_PLANES(u8, 1)
-ZOT_HOG_PLANES(u8, 3)
-ZOT_HOG_PLANES(s16, 1)
-ZOT_HOG_PLANES(s16, 3)
-ZOT_HOG_PLANES(u16, 1)
-ZOT_HOG_PLANES(u16, 3)
-ZOT_HOG_PLANES(f32, 1)
-ZOT_HOG_PLANES(f32, 3)
+ZOT_HOG_PLANE_FORMS(ZOT_HOG_PLANES)
 #undef ZOT_HOG_PLANES
 
 }  // namespace zot::hog

@@ -183,14 +183,7 @@ void make_planes(const T* src, s64 step, int w, int h, BorderType border, const 
 #define ZOT_HOG_PLANES(T, C)                                                                       \
     template void make_planes<T, C>(const T*, s64, int, int, BorderType, const T*, f32, int, u32*, \
                                     f32*, f32*);
-ZOT_HOG_PLANES(u8, 1)
-ZOT_HOG_PLANES(u8, 3)
-ZOT_HOG_PLANES(s16, 1)
-ZOT_HOG_PLANES(s16, 3)
-ZOT_HOG_PLANES(u16, 1)
-ZOT_HOG_PLANES(u16, 3)
-ZOT_HOG_PLANES(f32, 1)
-ZOT_HOG_PLANES(f32, 3)
+ZOT_HOG_PLANE_FORMS(ZOT_HOG_PLANES)
 #undef ZOT_HOG_PLANES
 
 }  // namespace zot::hog

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <tuple>
 #include <utility>
 
@@ -72,63 +73,63 @@ struct Keys<s16> {
     static __m512i load(const void* p, u64 m) { return Keys<u16>::load(p, m); }
     static void store(void* p, u64 m, __m512i v) { Keys<u16>::store(p, m, v); }
 };
-template <>
-struct Keys<f32> {
-    using K = u32;
-    static K key(f32 v) {
-        u32 b;
-        std::memcpy(&b, &v, 4);
-        return b ^ (u32(s32(b) >> 31) | 0x80000000u);
+// Floats, either width: the key is the bit pattern with the sign bit flipped for a positive sign
+// and every bit flipped for a negative one; the keys are compared as unsigned integers.
+template <class F, class U>
+struct FloatKeys {
+    using K = U;
+    static constexpr int kTop = 8 * int(sizeof(U)) - 1;
+    static constexpr U kSign = U(1) << kTop;
+    using S = std::make_signed_t<U>;
+    static constexpr bool kWide = sizeof(U) == 8;
+
+    static K key(F v) {
+        U b;
+        std::memcpy(&b, &v, sizeof b);
+        return b ^ (U(S(b) >> kTop) | kSign);
     }
-    static f32 value(K k) {
-        const u32 b = k ^ (~u32(s32(k) >> 31) | 0x80000000u);
-        f32 v;
-        std::memcpy(&v, &b, 4);
+    static F value(K k) {
+        const U b = k ^ (~U(S(k) >> kTop) | kSign);
+        F v;
+        std::memcpy(&v, &b, sizeof v);
         return v;
     }
-    static __m512i key(__m512i v) {
-        return _mm512_xor_si512(v, _mm512_or_si512(_mm512_srai_epi32(v, 31),
-                                                   _mm512_set1_epi32(int(0x80000000u))));
+    // Every lane's sign spread over the lane, and the sign bit in every lane.
+    static __m512i spread(__m512i v) {
+        if constexpr (kWide) return _mm512_srai_epi64(v, 63);
+        else return _mm512_srai_epi32(v, 31);
     }
+    static __m512i sign() {
+        if constexpr (kWide) return _mm512_set1_epi64(s64(kSign));
+        else return _mm512_set1_epi32(s32(kSign));
+    }
+    static __m512i key(__m512i v) { return _mm512_xor_si512(v, _mm512_or_si512(spread(v), sign())); }
     static __m512i value(__m512i k) {
-        const __m512i m = _mm512_srai_epi32(k, 31);
+        const __m512i m = spread(k);
         return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi32(-1)),
-                                                   _mm512_set1_epi32(int(0x80000000u))));
+                                                   sign()));
     }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu32(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu32(a, b); }
-    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi32(__mmask16(m), p); }
-    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi32(p, __mmask16(m), v); }
+    static __m512i min(__m512i a, __m512i b) {
+        if constexpr (kWide) return _mm512_min_epu64(a, b);
+        else return _mm512_min_epu32(a, b);
+    }
+    static __m512i max(__m512i a, __m512i b) {
+        if constexpr (kWide) return _mm512_max_epu64(a, b);
+        else return _mm512_max_epu32(a, b);
+    }
+    static __m512i load(const void* p, u64 m) {
+        if constexpr (kWide) return _mm512_maskz_loadu_epi64(__mmask8(m), p);
+        else return _mm512_maskz_loadu_epi32(__mmask16(m), p);
+    }
+    static void store(void* p, u64 m, __m512i v) {
+        if constexpr (kWide) _mm512_mask_storeu_epi64(p, __mmask8(m), v);
+        else _mm512_mask_storeu_epi32(p, __mmask16(m), v);
+    }
 };
-// 64f: the same key rule on 64 bits.
 template <>
-struct Keys<f64> {
-    using K = u64;
-    static K key(f64 v) {
-        u64 b;
-        std::memcpy(&b, &v, 8);
-        return b ^ (u64(s64(b) >> 63) | 0x8000000000000000ull);
-    }
-    static f64 value(K k) {
-        const u64 b = k ^ (~u64(s64(k) >> 63) | 0x8000000000000000ull);
-        f64 v;
-        std::memcpy(&v, &b, 8);
-        return v;
-    }
-    static __m512i key(__m512i v) {
-        return _mm512_xor_si512(v, _mm512_or_si512(_mm512_srai_epi64(v, 63),
-                                                   _mm512_set1_epi64(s64(0x8000000000000000ull))));
-    }
-    static __m512i value(__m512i k) {
-        const __m512i m = _mm512_srai_epi64(k, 63);
-        return _mm512_xor_si512(k, _mm512_or_si512(_mm512_andnot_si512(m, _mm512_set1_epi64(-1)),
-                                                   _mm512_set1_epi64(s64(0x8000000000000000ull))));
-    }
-    static __m512i min(__m512i a, __m512i b) { return _mm512_min_epu64(a, b); }
-    static __m512i max(__m512i a, __m512i b) { return _mm512_max_epu64(a, b); }
-    static __m512i load(const void* p, u64 m) { return _mm512_maskz_loadu_epi64(__mmask8(m), p); }
-    static void store(void* p, u64 m, __m512i v) { _mm512_mask_storeu_epi64(p, __mmask8(m), v); }
-};
+struct Keys<f32> : FloatKeys<f32, u32> {};
+template <>
+struct Keys<f64> : FloatKeys<f64, u64> {};
 
 // --- Window rows ---------------------------------------------------------------------------------
 
