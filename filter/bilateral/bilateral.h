@@ -221,6 +221,25 @@ inline __m256 finite_or(__m256 q, __m256 c) {
     return _mm256_mask_blend_ps(_mm256_fpclass_ps_mask(q, 0x99), q, c);
 }
 
+// A table of 256 floats held in sixteen registers, read at sixteen indices 0 .. 255 by two-table
+// permutes (32 entries each), the results chosen by the index bits 5, 6 and 7: the same entries a
+// gather would read, without its memory traffic.
+struct Table256 {
+    __m512 t[16];
+    explicit Table256(const float* p) {
+        for (int k = 0; k < 16; ++k) t[k] = _mm512_loadu_ps(p + 16 * k);
+    }
+    __m512 operator()(__m512i i) const {
+        const __mmask16 b5 = _mm512_test_epi32_mask(i, _mm512_set1_epi32(32));
+        const __mmask16 b6 = _mm512_test_epi32_mask(i, _mm512_set1_epi32(64));
+        const __mmask16 b7 = _mm512_test_epi32_mask(i, _mm512_set1_epi32(128));
+        __m512 q[4];
+        for (int k = 0; k < 4; ++k)
+            q[k] = _mm512_mask_blend_ps(b5, _mm512_permutex2var_ps(t[4 * k], i, t[4 * k + 1]),
+                                        _mm512_permutex2var_ps(t[4 * k + 2], i, t[4 * k + 3]));
+        return _mm512_mask_blend_ps(b7, _mm512_mask_blend_ps(b6, q[0], q[1]), _mm512_mask_blend_ps(b6, q[2], q[3]));
+    }
+};
 
 template <class T, int CH, int RC>
 struct Kernel;
@@ -251,7 +270,7 @@ struct KernelBase {
     }
 };
 
-// 8u, one channel: sixteen pixels a step, the value weights gathered from the table at |v - c|.
+// 8u, one channel: sixteen pixels a step, the value weights read from the table at |v - c|.
 //   R1 (the table includes w(1)): N = fma(t(1,0), v(1,0), fma(t(0,1), v(0,1), fma(t(0,-1),
 //     v(0,-1), fma(t(-1,0), v(-1,0), c)))); D = (((1 + t(-1,0)) + t(0,-1)) + t(0,1)) + t(1,0).
 //   R2: A4 = fma(t(2,0), v(2,0), fma(t(0,2), v(0,2), fma(t(-2,0), v(-2,0), t(0,-2) v(0,-2))));
@@ -268,7 +287,7 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + rr;
-        const float* P = reinterpret_cast<const float*>(this->tables);
+        const Table256 tab(reinterpret_cast<const float*>(this->tables));
         const int n = 256;
         const __m512 one = _mm512_set1_ps(1.0f);
         for (int y = 0; y < H; ++y) {
@@ -286,7 +305,7 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                     const __m512i vi =
                         _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, row_at(s, ws, dy) + x + dx));
                     const __m512i di = _mm512_abs_epi32(_mm512_sub_epi32(vi, ci));
-                    t = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, di, P, 4);
+                    t = tab(di);
                     return _mm512_cvtepi32_ps(vi);
                 };
                 // A west neighbour at distance k: its weight from the east weights.

@@ -658,6 +658,18 @@ TEST(BilateralFilter, EveryClassAgainstItsFormula8u) {
         }
 }
 
+// A wide value variance makes every one of the 256 (or 768) value weights distinct and nonzero,
+// so a weight read from the wrong entry shows, on every radius class and both ends of a row.
+TEST(BilateralFilter, EveryValueWeightEntryIsReadAt8u) {
+    auto rng = zt::seeded_rng("bilateral 8u entries");
+    const int sizes[][2] = {{13, 6}, {16, 5}, {37, 9}, {70, 12}};
+    for (int C : {1, 3})
+        for (int r : {1, 2, 3})
+            for (auto sz : sizes)
+                for (float vs : {2.0e4f, 2.0e5f})
+                    ASSERT_EQ(check<zot8u>(sz[0], sz[1], r, C, false, 0x03u, vs, 4.0f, rng), 0);
+}
+
 TEST(BilateralFilter, EveryClassAgainstItsFormula32f) {
     auto rng = zt::seeded_rng("bilateral 32f");
     const int sizes[][2] = {{1, 1}, {3, 9}, {5, 5}, {9, 3}, {15, 11}, {16, 7}, {17, 13}, {33, 9}};
