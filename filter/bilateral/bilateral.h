@@ -439,11 +439,26 @@ struct Planes3 {
 //     num_c = fma(w, X_c, num_c); the centre with weight 1.
 template <int RC>
 struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
-    void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
+    // When the value weights from 256 on are all +0 (a narrow value variance cuts the table there),
+    // the first 256 are held in registers and the rest read as +0; else every weight is gathered.
+    void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry& g, void* scr) const {
+        bool low = true;
+        for (int i = 256; i < 768 && low; ++i) {
+            u32 b;
+            std::memcpy(&b, this->tables + 4 * i, 4);
+            low = b == 0;
+        }
+        if (low) body<true>(win, ws, dst, ds, W, H, g, scr);
+        else body<false>(win, ws, dst, ds, W, H, g, scr);
+    }
+    template <bool Reg>
+    void body(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
         static const Planes3 pl;
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + 3 * rr;
         const float* P = reinterpret_cast<const float*>(this->tables);
+        const Table256 tab(P);
+        const __m512i n256 = _mm512_set1_epi32(256);
         const int n = 768;
         const __m512 s4 = _mm512_set1_ps(RC == 2 ? this->p(n) : 0.0f),
                      s2 = _mm512_set1_ps(RC == 2 ? this->p(n + 1) : 0.0f),
@@ -473,7 +488,10 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                     dd = _mm512_add_epi32(dd, _mm512_abs_epi32(_mm512_sub_epi32(q[2], ci[2])));
                     Px r;
                     for (int c = 0; c < 3; ++c) r.v[c] = _mm512_cvtepi32_ps(q[c]);
-                    r.e = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, dd, P, 4);
+                    if constexpr (Reg)
+                        r.e = _mm512_maskz_mov_ps(_mm512_cmplt_epu32_mask(dd, n256), tab(dd));
+                    else
+                        r.e = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, dd, P, 4);
                     return r;
                 };
                 // The west neighbour at distance k, its weight from the east weights.

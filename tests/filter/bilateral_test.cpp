@@ -659,14 +659,15 @@ TEST(BilateralFilter, EveryClassAgainstItsFormula8u) {
 }
 
 // A wide value variance makes every one of the 256 (or 768) value weights distinct and nonzero,
-// so a weight read from the wrong entry shows, on every radius class and both ends of a row.
+// so a weight read from the wrong entry shows, on every radius class and both ends of a row; a
+// narrower one (1100) cuts the table to 0 from 226 on, inside the first 256 entries.
 TEST(BilateralFilter, EveryValueWeightEntryIsReadAt8u) {
     auto rng = zt::seeded_rng("bilateral 8u entries");
     const int sizes[][2] = {{13, 6}, {16, 5}, {37, 9}, {70, 12}};
     for (int C : {1, 3})
         for (int r : {1, 2, 3})
             for (auto sz : sizes)
-                for (float vs : {2.0e4f, 2.0e5f})
+                for (float vs : {1100.0f, 2.0e4f, 2.0e5f})
                     ASSERT_EQ(check<zot8u>(sz[0], sz[1], r, C, false, 0x03u, vs, 4.0f, rng), 0);
 }
 
