@@ -221,23 +221,49 @@ inline __m256 finite_or(__m256 q, __m256 c) {
     return _mm256_mask_blend_ps(_mm256_fpclass_ps_mask(q, 0x99), q, c);
 }
 
-// A table of 256 floats held in sixteen registers, read at sixteen indices 0 .. 255 by two-table
-// permutes (32 entries each), the results chosen by the index bits 5, 6 and 7: the same entries a
-// gather would read, without its memory traffic.
+// A table of 256 floats held in sixteen registers as two planes of 16-bit halves (low and high),
+// read at the indices of two vectors at once: the indices narrowed to words (per 128-bit lane
+// four of the first vector, then four of the second), each plane read by two-table word permutes
+// (64 entries each) chosen by the index bits 6 and 7, and the halves joined again, which puts
+// each vector's weights back in its own lane order. The same entries a gather would read. Cut:
+// indices from 256 on read +0.
+template <bool Cut>
 struct Table256 {
-    __m512 t[16];
+    __m512i lo[4][2], hi[4][2];
     explicit Table256(const float* p) {
-        for (int k = 0; k < 16; ++k) t[k] = _mm512_loadu_ps(p + 16 * k);
-    }
-    __m512 operator()(__m512i i) const {
-        const __mmask16 b5 = _mm512_test_epi32_mask(i, _mm512_set1_epi32(32));
-        const __mmask16 b6 = _mm512_test_epi32_mask(i, _mm512_set1_epi32(64));
-        const __mmask16 b7 = _mm512_test_epi32_mask(i, _mm512_set1_epi32(128));
-        __m512 q[4];
         for (int k = 0; k < 4; ++k)
-            q[k] = _mm512_mask_blend_ps(b5, _mm512_permutex2var_ps(t[4 * k], i, t[4 * k + 1]),
-                                        _mm512_permutex2var_ps(t[4 * k + 2], i, t[4 * k + 3]));
-        return _mm512_mask_blend_ps(b7, _mm512_mask_blend_ps(b6, q[0], q[1]), _mm512_mask_blend_ps(b6, q[2], q[3]));
+            for (int h = 0; h < 2; ++h) {
+                const float* q = p + 64 * k + 32 * h;
+                const __m512i a = _mm512_loadu_si512(q), b = _mm512_loadu_si512(q + 16);
+                lo[k][h] = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(a)),
+                                              _mm512_cvtepi32_epi16(b), 1);
+                hi[k][h] = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(_mm512_srli_epi32(a, 16))),
+                                              _mm512_cvtepi32_epi16(_mm512_srli_epi32(b, 16)), 1);
+            }
+    }
+    // The weights at the dword indices a and b (0 .. 65535).
+    void operator()(__m512i a, __m512i b, __m512& ta, __m512& tb) const {
+        const __m512i i = _mm512_packus_epi32(a, b);
+        const __mmask32 b6 = _mm512_test_epi16_mask(i, _mm512_set1_epi16(64));
+        const __mmask32 b7 = _mm512_test_epi16_mask(i, _mm512_set1_epi16(128));
+        auto plane = [&](const __m512i (&t)[4][2]) {
+            __m512i q[4];
+            for (int k = 0; k < 4; ++k) q[k] = _mm512_permutex2var_epi16(t[k][0], i, t[k][1]);
+            return _mm512_mask_blend_epi16(b7, _mm512_mask_blend_epi16(b6, q[0], q[1]),
+                                           _mm512_mask_blend_epi16(b6, q[2], q[3]));
+        };
+        __m512i L = plane(lo), H = plane(hi);
+        if (Cut) {
+            const __mmask32 in = _mm512_cmplt_epu16_mask(i, _mm512_set1_epi16(256));
+            L = _mm512_maskz_mov_epi16(in, L), H = _mm512_maskz_mov_epi16(in, H);
+        }
+        ta = _mm512_castsi512_ps(_mm512_unpacklo_epi16(L, H));
+        tb = _mm512_castsi512_ps(_mm512_unpackhi_epi16(L, H));
+    }
+    __m512 operator()(__m512i a) const {
+        __m512 ta, tb;
+        (*this)(a, a, ta, tb);
+        return ta;
     }
 };
 
@@ -287,7 +313,7 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + rr;
-        const Table256 tab(reinterpret_cast<const float*>(this->tables));
+        const Table256<false> tab(reinterpret_cast<const float*>(this->tables));
         const int n = 256;
         const __m512 one = _mm512_set1_ps(1.0f);
         for (int y = 0; y < H; ++y) {
@@ -301,12 +327,23 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                 const __m512i ci = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x));
                 const __m512 c = _mm512_cvtepi32_ps(ci);
                 // Value and weight of the neighbour at (dy, dx).
-                auto nb = [&](int dy, int dx, __m512& t) {
+                auto ld = [&](int dy, int dx, __m512i& di) {
                     const __m512i vi =
                         _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, row_at(s, ws, dy) + x + dx));
-                    const __m512i di = _mm512_abs_epi32(_mm512_sub_epi32(vi, ci));
-                    t = tab(di);
+                    di = _mm512_abs_epi32(_mm512_sub_epi32(vi, ci));
                     return _mm512_cvtepi32_ps(vi);
+                };
+                auto nb = [&](int dy, int dx, __m512& t) {
+                    __m512i di;
+                    const __m512 v = ld(dy, dx, di);
+                    t = tab(di);
+                    return v;
+                };
+                // Two neighbours at once: values v0, v1 and weights t0, t1.
+                auto nb2 = [&](int dy0, int dx0, int dy1, int dx1, __m512& v0, __m512& v1, __m512& t0, __m512& t1) {
+                    __m512i d0, d1;
+                    v0 = ld(dy0, dx0, d0), v1 = ld(dy1, dx1, d1);
+                    tab(d0, d1, t0, t1);
                 };
                 // A west neighbour at distance k: its weight from the east weights.
                 auto west = [&](int k, __m512 eastCur, __m512 eastPrev, __m512& t) {
@@ -324,9 +361,9 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                 };
                 __m512 N, D;
                 if constexpr (RC == 1) {
-                    __m512 tn, tw, te, ts;
-                    const __m512 ve = nb(0, 1, te);
-                    const __m512 vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw), vs = nb(1, 0, ts);
+                    __m512 tn, tw, te, ts, ve, vn;
+                    nb2(0, 1, -1, 0, ve, vn, te, tn);
+                    const __m512 vw = west(1, te, prevE1, tw), vs = nb(1, 0, ts);
                     prevE1 = te;
                     N = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
                                                      tw, vw, _mm512_fmadd_ps(tn, vn, c))));
@@ -334,25 +371,26 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                 } else if constexpr (RC == 2) {
                     const __m512 s4 = _mm512_set1_ps(this->p(n)), s2 = _mm512_set1_ps(this->p(n + 1)),
                                  s1 = _mm512_set1_ps(this->p(n + 2));
-                    __m512 a, b, e, f;
+                    __m512 a, b, e, f, vE, vS, vN, vnw, tnw;
                     // distance 2
-                    const __m512 vE = nb(0, 2, b);
-                    const __m512 vS = nb(2, 0, a), vN = nb(-2, 0, e), vW = west(2, b, prevE2, f);
+                    nb2(0, 2, 2, 0, vE, vS, b, a);
+                    nb2(-2, 0, -1, -1, vN, vnw, e, tnw);
+                    const __m512 vW = west(2, b, prevE2, f);
                     prevE2 = b;
                     const __m512 A4 = _mm512_fmadd_ps(a, vS, _mm512_fmadd_ps(b, vE, _mm512_fmadd_ps(
                                                           e, vN, _mm512_mul_ps(f, vW))));
                     const __m512 S4 = _mm512_add_ps(a, _mm512_add_ps(b, _mm512_add_ps(e, f)));
                     // diagonals
-                    __m512 tnw, tsw, tse, tne;
-                    const __m512 vnw = nb(-1, -1, tnw), vsw = nb(1, -1, tsw), vse = nb(1, 1, tse),
-                                 vne = nb(-1, 1, tne);
+                    __m512 tsw, tse, tne, vsw, vse, vne, te, ve;
+                    nb2(1, -1, 1, 1, vsw, vse, tsw, tse);
+                    nb2(-1, 1, 0, 1, vne, ve, tne, te);
                     const __m512 A2 = _mm512_fmadd_ps(tnw, vnw, _mm512_fmadd_ps(tsw, vsw, _mm512_fmadd_ps(
                                                           tse, vse, _mm512_mul_ps(tne, vne))));
                     const __m512 S2 = _mm512_add_ps(_mm512_add_ps(tnw, tne), _mm512_add_ps(tsw, tse));
                     // distance 1
-                    __m512 ts, te, tn, tw;
-                    const __m512 ve = nb(0, 1, te);
-                    const __m512 vs = nb(1, 0, ts), vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw);
+                    __m512 ts, tn, tw, vs, vn;
+                    nb2(1, 0, -1, 0, vs, vn, ts, tn);
+                    const __m512 vw = west(1, te, prevE1, tw);
                     prevE1 = te;
                     const __m512 A1 = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
                                                           tn, vn, _mm512_mul_ps(tw, vw))));
@@ -456,9 +494,7 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
         static const Planes3 pl;
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + 3 * rr;
-        const float* P = reinterpret_cast<const float*>(this->tables);
-        const Table256 tab(P);
-        const __m512i n256 = _mm512_set1_epi32(256);
+        const Table256<true> tab(reinterpret_cast<const float*>(this->tables));
         const int n = 768;
         const __m512 s4 = _mm512_set1_ps(RC == 2 ? this->p(n) : 0.0f),
                      s2 = _mm512_set1_ps(RC == 2 ? this->p(n + 1) : 0.0f),
@@ -467,6 +503,21 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
         struct Px {
             __m512 v[3];
             __m512 e;
+            __m512i d;  // the distance, the index of e
+        };
+        const float* P = reinterpret_cast<const float*>(this->tables);
+        // The weights of two neighbours at once, or of one.
+        const auto look = [&](Px& a, Px& b) {
+            if constexpr (Reg) {
+                tab(a.d, b.d, a.e, b.e);
+            } else {
+                a.e = _mm512_i32gather_ps(a.d, P, 4);
+                b.e = _mm512_i32gather_ps(b.d, P, 4);
+            }
+        };
+        const auto look1 = [&](Px& a) {
+            if constexpr (Reg) a.e = tab(a.d);
+            else a.e = _mm512_i32gather_ps(a.d, P, 4);
         };
         for (int y = 0; y < H; ++y) {
             const u8* s = row_at(src, ws, y);
@@ -488,15 +539,16 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                     dd = _mm512_add_epi32(dd, _mm512_abs_epi32(_mm512_sub_epi32(q[2], ci[2])));
                     Px r;
                     for (int c = 0; c < 3; ++c) r.v[c] = _mm512_cvtepi32_ps(q[c]);
-                    if constexpr (Reg)
-                        r.e = _mm512_maskz_mov_ps(_mm512_cmplt_epu32_mask(dd, n256), tab(dd));
-                    else
-                        r.e = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, dd, P, 4);
+                    r.d = dd;
                     return r;
                 };
                 // The west neighbour at distance k, its weight from the east weights.
                 auto west = [&](int k, __m512 eastCur, __m512 eastPrev) {
-                    if (x == 0) return px(0, -k);
+                    if (x == 0) {
+                        Px r = px(0, -k);
+                        look1(r);
+                        return r;
+                    }
                     __m512i q[3];
                     pl.load(s + 3 * (x - k), mb, q);
                     Px r;
@@ -510,17 +562,22 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                 const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
                 __m512 num[3], den;
                 if constexpr (RC == 1) {
-                    const Px E = px(0, 1);
-                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
+                    Px E = px(0, 1), N = px(-1, 0), S = px(1, 0);
+                    look(E, N), look1(S);
+                    const Px Wp = west(1, E.e, prevE1);
                     prevE1 = E.e;
                     den = add(add(add(one, E.e), add(S.e, N.e)), Wp.e);
                     for (int c = 0; c < 3; ++c)
                         num[c] = add(fma(Wp.e, Wp.v[c], fma(S.e, S.v[c], Cc[c])), fma(N.e, N.v[c], mul(E.v[c], E.e)));
                 } else if constexpr (RC == 2) {
-                    const Px E = px(0, 1), EE = px(0, 2);
-                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
-                    const Px NW = px(-1, -1), NE = px(-1, 1), SW = px(1, -1), SE = px(1, 1);
-                    const Px NN = px(-2, 0), SS = px(2, 0), WW = west(2, EE.e, prevE2);
+                    Px E = px(0, 1), EE = px(0, 2), N = px(-1, 0), S = px(1, 0);
+                    look(E, EE), look(N, S);
+                    const Px Wp = west(1, E.e, prevE1);
+                    Px NW = px(-1, -1), NE = px(-1, 1), SW = px(1, -1), SE = px(1, 1);
+                    look(NW, NE), look(SW, SE);
+                    Px NN = px(-2, 0), SS = px(2, 0);
+                    look(NN, SS);
+                    const Px WW = west(2, EE.e, prevE2);
                     prevE1 = E.e, prevE2 = EE.e;
                     const __m512 V1 = add(S.e, add(N.e, add(Wp.e, E.e)));
                     const __m512 V2 = add(SE.e, add(SW.e, add(NW.e, NE.e)));
@@ -544,7 +601,8 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                                 for (int c = 0; c < 3; ++c) num[c] = fma(one, Cc[c], num[c]);
                                 continue;
                             }
-                            const Px X = px(dy, dx);
+                            Px X = px(dy, dx);
+                            look1(X);
                             den = fma(sk, X.e, den);
                             const __m512 w = mul(X.e, sk);
                             for (int c = 0; c < 3; ++c) num[c] = fma(w, X.v[c], num[c]);
