@@ -278,6 +278,9 @@ struct KernelBase {
     static constexpr bool kInPlace = false;  // the destination must not overlap the source
     const u8* tables;                        // the specification's weight tables, any alignment
     int r;
+    bool strips = false;  // the region runs on border strips (not on one bordered copy)
+
+    static bool on_strips(ImageSize roi, const Geometry& g) { return roi.width > g.mw && roi.height > g.mh; }
 
     f32 p(s64 i) const {
         f32 v;
@@ -288,7 +291,7 @@ struct KernelBase {
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         const s64 W = roi.width, H = roi.height, r = g.ax, P = s64(CH) * s64(sizeof(T));
         FilterLayout l{};
-        if (W <= g.mw || H <= g.mh)
+        if (!on_strips(roi, g))
             l.savedBytes = (W + 2 * r) * (H + 2 * r) * P;
         else
             l.stripBytes = up32(3 * r * (std::max(W, H) + 2 * r) * P);
@@ -638,10 +641,18 @@ inline __m256 value_weight(__m256 d, __m256 cv) {
 template <int RC>
 struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
     // Radius 1 and 2: the scratch area ((8 W + 70) bytes rounded down to 64) holds the row of the
-    // south weights, which are the north weights of the next row.
+    // south weights, which are the north weights of the next row. Radius 2 on strips (whose work
+    // buffer has room for 20 W bytes) also keeps the weights of the row below to the south-east
+    // and south-west (the north-west and north-east ones of the next row) and, for two rows, those
+    // at distance 2 to the south (the north ones two rows on).
+    static constexpr bool kRows5 = RC == 2;
+    static s64 rows_bytes(ImageSize roi, const Geometry& g) {
+        return kRows5 && on_strips(roi, g) ? (20 * s64(roi.width) + 63) & ~s64(63)
+                                           : (8 * s64(roi.width) + 70) & ~s64(63);
+    }
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         FilterLayout l = KernelBase<f32, 1>::layout(roi, g);
-        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        if (RC < 3) l.scratchBytes = rows_bytes(roi, g), l.scratchFirst = true;
         return l;
     }
     void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
@@ -656,7 +667,10 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
             // The weight between two pixels of a row is the east weight of the left one and the
             // west weight of the right one; between two rows the south weight of the upper one and
             // the north weight of the lower one (the difference's square is the same).
-            __m256 prevE1 = _mm256_setzero_ps(), prevE2 = prevE1;
+            __m256 prevE1 = _mm256_setzero_ps(), prevE2 = prevE1, prevSE = prevE1;
+            // The rows of south-east, south-west and (row parity) distance-2 south weights.
+            f32* const se = south + W, *const sw = se + W, *const ss = sw + W + (y & 1) * s64(W);
+            const bool rows = kRows5 && this->strips;
             for (int x = 0; x < W; x += 8) {
                 const __mmask8 m = first_n<8>(W - x);
                 const __m256 c = _mm256_maskz_loadu_ps(m, s + x);
@@ -706,14 +720,37 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
                     const __m256 W1 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ew, en), ee), es);
                     __m256 eww, enn, eee, ess;
                     const __m256 vee = nb(0, 2, eee);
-                    const __m256 vww = west(2, eee, prevE2, eww), vnn = nb(-2, 0, enn), vss = nb(2, 0, ess);
+                    const __m256 vww = west(2, eee, prevE2, eww), vss = nb(2, 0, ess);
+                    __m256 vnn;
+                    if (rows && y >= 2) vnn = _mm256_maskz_loadu_ps(m, row_at(s, ws, -2) + x), enn = _mm256_maskz_loadu_ps(m, ss + x);
+                    else vnn = nb(-2, 0, enn);
                     prevE2 = eee;
                     const __m256 A4 = _mm256_fmadd_ps(ess, vss, _mm256_fmadd_ps(enn, vnn, _mm256_fmadd_ps(
                                                           eee, vee, _mm256_mul_ps(eww, vww))));
                     const __m256 W4 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(eee, eww), enn), ess);
-                    __m256 enw, ene, esw, ese;
-                    const __m256 vnw = nb(-1, -1, enw), vne = nb(-1, 1, ene), vsw = nb(1, -1, esw),
-                                 vse = nb(1, 1, ese);
+                    __m256 enw, ene, esw, ese, vnw, vne;
+                    const __m256 vsw = nb(1, -1, esw), vse = nb(1, 1, ese);
+                    if (rows && y > 0) {
+                        // North-west: the previous row's south-east weights one column left.
+                        const __m256 L = _mm256_maskz_loadu_ps(m, se + x);
+                        vnw = _mm256_maskz_loadu_ps(m, row_at(s, ws, -1) + x - 1);
+                        if (x > 0)
+                            enw = _mm256_castsi256_ps(_mm256_alignr_epi32(_mm256_castps_si256(L), _mm256_castps_si256(prevSE), 7));
+                        else
+                            nb(-1, -1, enw);
+                        prevSE = L;
+                        // North-east: the previous row's south-west weights one column right.
+                        vne = _mm256_maskz_loadu_ps(m, row_at(s, ws, -1) + x + 1);
+                        if (x + 8 < W) ene = _mm256_loadu_ps(sw + x + 1);
+                        else nb(-1, 1, ene);
+                    } else {
+                        vnw = nb(-1, -1, enw), vne = nb(-1, 1, ene);
+                    }
+                    if (rows) {
+                        _mm256_mask_storeu_ps(se + x, m, ese);
+                        _mm256_mask_storeu_ps(sw + x, m, esw);
+                        _mm256_mask_storeu_ps(ss + x, m, ess);
+                    }
                     const __m256 A2 = _mm256_fmadd_ps(ese, vse, _mm256_fmadd_ps(esw, vsw, _mm256_fmadd_ps(
                                                           ene, vne, _mm256_mul_ps(enw, vnw))));
                     const __m256 W2 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ene, enw), esw), ese);
@@ -935,8 +972,9 @@ inline StatusCode run(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, Borde
                       const T* vals, const Header& h, u8* buf) {
     const int r = int(h.radius);
     const Geometry g = Geometry::centred(ImageSize{2 * r + 1, 2 * r + 1});
-    return filt::BorderedDriver<Kernel<T, CH, RC>>::filter(src, ss, dst, ds, roi, g, border, vals,
-                                                           buf, Kernel<T, CH, RC>{{h.tables, r}});
+    Kernel<T, CH, RC> k{{h.tables, r}};
+    k.strips = Kernel<T, CH, RC>::on_strips(roi, g);
+    return filt::BorderedDriver<Kernel<T, CH, RC>>::filter(src, ss, dst, ds, roi, g, border, vals, buf, k);
 }
 
 // The checks, the specification test and the radius class. A spec built for the other argument
