@@ -281,6 +281,12 @@ struct KernelBase {
     bool strips = false;  // the region runs on border strips (not on one bordered copy)
 
     static bool on_strips(ImageSize roi, const Geometry& g) { return roi.width > g.mw && roi.height > g.mh; }
+    // The 32f scratch rows: one row of south weights ((8 W + 70) bytes rounded down to 64), or
+    // five (20 W bytes, rounded up to 64) for radius 2 on strips, whose work buffer has the room.
+    static s64 rows_bytes(bool five, ImageSize roi, const Geometry& g) {
+        return five && on_strips(roi, g) ? (20 * s64(roi.width) + 63) & ~s64(63)
+                                         : (8 * s64(roi.width) + 70) & ~s64(63);
+    }
 
     f32 p(s64 i) const {
         f32 v;
@@ -646,13 +652,9 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
     // and south-west (the north-west and north-east ones of the next row) and, for two rows, those
     // at distance 2 to the south (the north ones two rows on).
     static constexpr bool kRows5 = RC == 2;
-    static s64 rows_bytes(ImageSize roi, const Geometry& g) {
-        return kRows5 && on_strips(roi, g) ? (20 * s64(roi.width) + 63) & ~s64(63)
-                                           : (8 * s64(roi.width) + 70) & ~s64(63);
-    }
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         FilterLayout l = KernelBase<f32, 1>::layout(roi, g);
-        if (RC < 3) l.scratchBytes = rows_bytes(roi, g), l.scratchFirst = true;
+        if (RC < 3) l.scratchBytes = rows_bytes(kRows5, roi, g), l.scratchFirst = true;
         return l;
     }
     void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
@@ -840,10 +842,11 @@ struct Planes3f {
 //     den = 1 + ((S0 + S1) + (S2 + S3)); num = p + N.
 template <int RC>
 struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
-    // Radius 1 and 2: the scratch area holds the row of south weights (as for one channel).
+    // Radius 1 and 2: the scratch area holds the row of south weights; radius 2 on strips also
+    // the rows of the one-channel kernel (south-east, south-west, distance-2 south).
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         FilterLayout l = KernelBase<f32, 3>::layout(roi, g);
-        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        if (RC < 3) l.scratchBytes = rows_bytes(RC == 2, roi, g), l.scratchFirst = true;
         return l;
     }
     void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
@@ -888,6 +891,9 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
             // west weight of the right one; between two rows the south weight of the upper one and
             // the north weight of the lower one.
             __m256 prevE[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+            __m256 prevSE = _mm256_setzero_ps();
+            f32* const se = south + W, *const sw = se + W, *const ss = sw + W + (y & 1) * s64(W);
+            const bool rows = RC == 2 && this->strips;
             for (int x = 0; x < W; x += 8) {
                 const s64 n = std::min(8, W - x);
                 const __mmask8 m = first_n<8>(n);
@@ -906,6 +912,10 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                     for (int i = 0; i < 4; ++i) {
                         pl.load(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]), n, q[i]);
                         if ((i == 0 && k > 0 && x > 0) || (i == 2 && ns && y > 0)) continue;
+                        // Radius 2 on strips: (0,-2), (-1,-1) and (1,-1) from the rows above.
+                        if (rows && ((g == 0 && i == 2 && y >= 2) || (g == 1 && i == 0 && y > 0 && x > 0) ||
+                                     (g == 1 && i == 1 && y > 0 && x + 8 < W)))
+                            continue;
                         const __m256 dist = add(add(fabs(_mm256_sub_ps(q[i][0], p[0])), fabs(_mm256_sub_ps(q[i][1], p[1]))),
                                                 fabs(_mm256_sub_ps(q[i][2], p[2])));
                         e[i] = value_weight(dist, cv);
@@ -920,6 +930,21 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                             e[0] = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi32(a, b, 7) : _mm256_alignr_epi32(a, b, 6));
                         }
                         prevE[k] = e[1];
+                    }
+                    if (rows && g == 0) {
+                        if (y >= 2) e[2] = _mm256_maskz_loadu_ps(m, ss + x);
+                        _mm256_mask_storeu_ps(ss + x, m, e[3]);
+                    } else if (rows && g == 1) {
+                        if (y > 0) {
+                            const __m256 L = _mm256_maskz_loadu_ps(m, se + x);
+                            if (x > 0)
+                                e[0] = _mm256_castsi256_ps(
+                                    _mm256_alignr_epi32(_mm256_castps_si256(L), _mm256_castps_si256(prevSE), 7));
+                            prevSE = L;
+                            if (x + 8 < W) e[1] = _mm256_loadu_ps(sw + x + 1);
+                        }
+                        _mm256_mask_storeu_ps(se + x, m, e[3]);
+                        _mm256_mask_storeu_ps(sw + x, m, e[2]);
                     }
                     for (int i = 0; i < 4; ++i) Wq[i] = mul(e[i], sk);
                     if constexpr (RC == 1) {
