@@ -626,6 +626,14 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
     }
 };
 
+// |a - b| as the larger minus the smaller: the same for (a, b) and (b, a) in every rounding mode,
+// so a weight shared between two pixels is the one either of them would compute (in the default
+// mode it is |a - b| bit for bit); a NaN operand gives a - b.
+inline __m256 absdiff(__m256 a, __m256 b) {
+    const __m256 d = _mm256_sub_ps(_mm256_max_ps(a, b), _mm256_min_ps(a, b));
+    return _mm256_mask_blend_ps(_mm256_cmp_ps_mask(a, b, _CMP_UNORD_Q), d, _mm256_sub_ps(a, b));
+}
+
 // The value weight of a difference (one channel) or distance (three), eight lanes: t = (d d) c_v,
 // e = exp(t) when t > -25, else 0 (the exponential then gets +0).
 inline __m256 value_weight(__m256 d, __m256 cv) {
@@ -678,7 +686,7 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
                 const __m256 c = _mm256_maskz_loadu_ps(m, s + x);
                 auto nb = [&](int dy, int dx, __m256& e) {
                     const __m256 v = _mm256_maskz_loadu_ps(m, row_at(s, ws, dy) + x + dx);
-                    e = value_weight(_mm256_sub_ps(v, c), cv);
+                    e = value_weight(absdiff(v, c), cv);
                     return v;
                 };
                 auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& e) {
@@ -916,8 +924,8 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                         if (rows && ((g == 0 && i == 2 && y >= 2) || (g == 1 && i == 0 && y > 0 && x > 0) ||
                                      (g == 1 && i == 1 && y > 0 && x + 8 < W)))
                             continue;
-                        const __m256 dist = add(add(fabs(_mm256_sub_ps(q[i][0], p[0])), fabs(_mm256_sub_ps(q[i][1], p[1]))),
-                                                fabs(_mm256_sub_ps(q[i][2], p[2])));
+                        const __m256 dist = add(add(fabs(absdiff(q[i][0], p[0])), fabs(absdiff(q[i][1], p[1]))),
+                                                fabs(absdiff(q[i][2], p[2])));
                         e[i] = value_weight(dist, cv);
                     }
                     if (ns) {

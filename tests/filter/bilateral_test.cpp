@@ -888,8 +888,8 @@ TEST(BilateralFilter, FailuresInOrder) {
 // Plain and 64-bit entries, and any split of the region into strips, give the same pixels: a
 // region filtered whole equals the same pixels filtered as part of a larger in-memory region.
 // A region and every part of it (border read from memory): the same pixels bit for bit, on the
-// strips and on the bordered copy of a narrow part; 32f with values from 0 to 255, so the shared
-// weights (east and west, rows above and below) meet weights computed directly.
+// strips and on the bordered copy of a narrow part; 32f with values from 0 to 255 in every rounding
+// mode, so the shared weights (east and west, rows above and below) meet weights computed directly.
 template <class T>
 void same_pixels_whatever_the_tiling(const char* seed) {
     auto rng = zt::seeded_rng(seed);
@@ -922,7 +922,12 @@ void same_pixels_whatever_the_tiling(const char* seed) {
 
 TEST(BilateralFilter, SamePixelsWhateverTheTiling) {
     same_pixels_whatever_the_tiling<zot8u>("bilateral tiling");
-    same_pixels_whatever_the_tiling<float>("bilateral tiling 32f");
+    // In every rounding mode: a weight shared between two pixels is the one either computes.
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        same_pixels_whatever_the_tiling<float>("bilateral tiling 32f");
+        std::fesetround(FE_TONEAREST);
+    }
 }
 
 }  // namespace
