@@ -626,13 +626,10 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
     }
 };
 
-// |a - b| as the larger minus the smaller: the same for (a, b) and (b, a) in every rounding mode,
+// |a - b| as the larger of a - b and b - a: the same for (a, b) and (b, a) in every rounding mode,
 // so a weight shared between two pixels is the one either of them would compute (in the default
-// mode it is |a - b| bit for bit); a NaN operand gives a - b.
-inline __m256 absdiff(__m256 a, __m256 b) {
-    const __m256 d = _mm256_sub_ps(_mm256_max_ps(a, b), _mm256_min_ps(a, b));
-    return _mm256_mask_blend_ps(_mm256_cmp_ps_mask(a, b, _CMP_UNORD_Q), d, _mm256_sub_ps(a, b));
-}
+// mode it is |a - b| bit for bit); a NaN operand gives a NaN.
+inline __m256 absdiff(__m256 a, __m256 b) { return _mm256_max_ps(_mm256_sub_ps(a, b), _mm256_sub_ps(b, a)); }
 
 // The value weight of a difference (one channel) or distance (three), eight lanes: t = (d d) c_v,
 // e = exp(t) when t > -25, else 0 (the exponential then gets +0).
@@ -890,8 +887,6 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
         const auto add = [](__m256 a, __m256 b) { return _mm256_add_ps(a, b); };
         const auto mul = [](__m256 a, __m256 b) { return _mm256_mul_ps(a, b); };
         const __m256 one = _mm256_set1_ps(1.0f);
-        const __m256 absmask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-        const auto fabs = [absmask](__m256 v) { return _mm256_and_ps(v, absmask); };
         for (int y = 0; y < H; ++y) {
             const f32* srow = row_at(src, ws, y);
             f32* drow = row_at(dst, ds, y);
@@ -924,8 +919,7 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                         if (rows && ((g == 0 && i == 2 && y >= 2) || (g == 1 && i == 0 && y > 0 && x > 0) ||
                                      (g == 1 && i == 1 && y > 0 && x + 8 < W)))
                             continue;
-                        const __m256 dist = add(add(fabs(absdiff(q[i][0], p[0])), fabs(absdiff(q[i][1], p[1]))),
-                                                fabs(absdiff(q[i][2], p[2])));
+                        const __m256 dist = add(add(absdiff(q[i][0], p[0]), absdiff(q[i][1], p[1])), absdiff(q[i][2], p[2]));
                         e[i] = value_weight(dist, cv);
                     }
                     if (ns) {
