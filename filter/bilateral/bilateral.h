@@ -221,6 +221,51 @@ inline __m256 finite_or(__m256 q, __m256 c) {
     return _mm256_mask_blend_ps(_mm256_fpclass_ps_mask(q, 0x99), q, c);
 }
 
+// A table of 256 floats held in sixteen registers as two planes of 16-bit halves (low and high),
+// read at the indices of two vectors at once: the indices narrowed to words (per 128-bit lane
+// four of the first vector, then four of the second), each plane read by two-table word permutes
+// (64 entries each) chosen by the index bits 6 and 7, and the halves joined again, which puts
+// each vector's weights back in its own lane order. The same entries a gather would read. Cut:
+// indices from 256 on read +0.
+template <bool Cut>
+struct Table256 {
+    __m512i lo[4][2], hi[4][2];
+    explicit Table256(const float* p) {
+        for (int k = 0; k < 4; ++k)
+            for (int h = 0; h < 2; ++h) {
+                const float* q = p + 64 * k + 32 * h;
+                const __m512i a = _mm512_loadu_si512(q), b = _mm512_loadu_si512(q + 16);
+                lo[k][h] = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(a)),
+                                              _mm512_cvtepi32_epi16(b), 1);
+                hi[k][h] = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(_mm512_srli_epi32(a, 16))),
+                                              _mm512_cvtepi32_epi16(_mm512_srli_epi32(b, 16)), 1);
+            }
+    }
+    // The weights at the dword indices a and b (0 .. 65535).
+    void operator()(__m512i a, __m512i b, __m512& ta, __m512& tb) const {
+        const __m512i i = _mm512_packus_epi32(a, b);
+        const __mmask32 b6 = _mm512_test_epi16_mask(i, _mm512_set1_epi16(64));
+        const __mmask32 b7 = _mm512_test_epi16_mask(i, _mm512_set1_epi16(128));
+        auto plane = [&](const __m512i (&t)[4][2]) {
+            __m512i q[4];
+            for (int k = 0; k < 4; ++k) q[k] = _mm512_permutex2var_epi16(t[k][0], i, t[k][1]);
+            return _mm512_mask_blend_epi16(b7, _mm512_mask_blend_epi16(b6, q[0], q[1]),
+                                           _mm512_mask_blend_epi16(b6, q[2], q[3]));
+        };
+        __m512i L = plane(lo), H = plane(hi);
+        if (Cut) {
+            const __mmask32 in = _mm512_cmplt_epu16_mask(i, _mm512_set1_epi16(256));
+            L = _mm512_maskz_mov_epi16(in, L), H = _mm512_maskz_mov_epi16(in, H);
+        }
+        ta = _mm512_castsi512_ps(_mm512_unpacklo_epi16(L, H));
+        tb = _mm512_castsi512_ps(_mm512_unpackhi_epi16(L, H));
+    }
+    __m512 operator()(__m512i a) const {
+        __m512 ta, tb;
+        (*this)(a, a, ta, tb);
+        return ta;
+    }
+};
 
 template <class T, int CH, int RC>
 struct Kernel;
@@ -233,6 +278,15 @@ struct KernelBase {
     static constexpr bool kInPlace = false;  // the destination must not overlap the source
     const u8* tables;                        // the specification's weight tables, any alignment
     int r;
+    bool strips = false;  // the region runs on border strips (not on one bordered copy)
+
+    static bool on_strips(ImageSize roi, const Geometry& g) { return roi.width > g.mw && roi.height > g.mh; }
+    // The 32f scratch rows: one row of south weights ((8 W + 70) bytes rounded down to 64), or
+    // five (20 W bytes, rounded up to 64) for radius 2 on strips, whose work buffer has the room.
+    static s64 rows_bytes(bool five, ImageSize roi, const Geometry& g) {
+        return five && on_strips(roi, g) ? (20 * s64(roi.width) + 63) & ~s64(63)
+                                         : (8 * s64(roi.width) + 70) & ~s64(63);
+    }
 
     f32 p(s64 i) const {
         f32 v;
@@ -243,7 +297,7 @@ struct KernelBase {
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         const s64 W = roi.width, H = roi.height, r = g.ax, P = s64(CH) * s64(sizeof(T));
         FilterLayout l{};
-        if (W <= g.mw || H <= g.mh)
+        if (!on_strips(roi, g))
             l.savedBytes = (W + 2 * r) * (H + 2 * r) * P;
         else
             l.stripBytes = up32(3 * r * (std::max(W, H) + 2 * r) * P);
@@ -251,7 +305,7 @@ struct KernelBase {
     }
 };
 
-// 8u, one channel: sixteen pixels a step, the value weights gathered from the table at |v - c|.
+// 8u, one channel: sixteen pixels a step, the value weights read from the table at |v - c|.
 //   R1 (the table includes w(1)): N = fma(t(1,0), v(1,0), fma(t(0,1), v(0,1), fma(t(0,-1),
 //     v(0,-1), fma(t(-1,0), v(-1,0), c)))); D = (((1 + t(-1,0)) + t(0,-1)) + t(0,1)) + t(1,0).
 //   R2: A4 = fma(t(2,0), v(2,0), fma(t(0,2), v(0,2), fma(t(-2,0), v(-2,0), t(0,-2) v(0,-2))));
@@ -268,7 +322,7 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
     void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + rr;
-        const float* P = reinterpret_cast<const float*>(this->tables);
+        const Table256<false> tab(reinterpret_cast<const float*>(this->tables));
         const int n = 256;
         const __m512 one = _mm512_set1_ps(1.0f);
         for (int y = 0; y < H; ++y) {
@@ -282,12 +336,23 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                 const __m512i ci = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s + x));
                 const __m512 c = _mm512_cvtepi32_ps(ci);
                 // Value and weight of the neighbour at (dy, dx).
-                auto nb = [&](int dy, int dx, __m512& t) {
+                auto ld = [&](int dy, int dx, __m512i& di) {
                     const __m512i vi =
                         _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, row_at(s, ws, dy) + x + dx));
-                    const __m512i di = _mm512_abs_epi32(_mm512_sub_epi32(vi, ci));
-                    t = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, di, P, 4);
+                    di = _mm512_abs_epi32(_mm512_sub_epi32(vi, ci));
                     return _mm512_cvtepi32_ps(vi);
+                };
+                auto nb = [&](int dy, int dx, __m512& t) {
+                    __m512i di;
+                    const __m512 v = ld(dy, dx, di);
+                    t = tab(di);
+                    return v;
+                };
+                // Two neighbours at once: values v0, v1 and weights t0, t1.
+                auto nb2 = [&](int dy0, int dx0, int dy1, int dx1, __m512& v0, __m512& v1, __m512& t0, __m512& t1) {
+                    __m512i d0, d1;
+                    v0 = ld(dy0, dx0, d0), v1 = ld(dy1, dx1, d1);
+                    tab(d0, d1, t0, t1);
                 };
                 // A west neighbour at distance k: its weight from the east weights.
                 auto west = [&](int k, __m512 eastCur, __m512 eastPrev, __m512& t) {
@@ -305,9 +370,9 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                 };
                 __m512 N, D;
                 if constexpr (RC == 1) {
-                    __m512 tn, tw, te, ts;
-                    const __m512 ve = nb(0, 1, te);
-                    const __m512 vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw), vs = nb(1, 0, ts);
+                    __m512 tn, tw, te, ts, ve, vn;
+                    nb2(0, 1, -1, 0, ve, vn, te, tn);
+                    const __m512 vw = west(1, te, prevE1, tw), vs = nb(1, 0, ts);
                     prevE1 = te;
                     N = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
                                                      tw, vw, _mm512_fmadd_ps(tn, vn, c))));
@@ -315,25 +380,26 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                 } else if constexpr (RC == 2) {
                     const __m512 s4 = _mm512_set1_ps(this->p(n)), s2 = _mm512_set1_ps(this->p(n + 1)),
                                  s1 = _mm512_set1_ps(this->p(n + 2));
-                    __m512 a, b, e, f;
+                    __m512 a, b, e, f, vE, vS, vN, vnw, tnw;
                     // distance 2
-                    const __m512 vE = nb(0, 2, b);
-                    const __m512 vS = nb(2, 0, a), vN = nb(-2, 0, e), vW = west(2, b, prevE2, f);
+                    nb2(0, 2, 2, 0, vE, vS, b, a);
+                    nb2(-2, 0, -1, -1, vN, vnw, e, tnw);
+                    const __m512 vW = west(2, b, prevE2, f);
                     prevE2 = b;
                     const __m512 A4 = _mm512_fmadd_ps(a, vS, _mm512_fmadd_ps(b, vE, _mm512_fmadd_ps(
                                                           e, vN, _mm512_mul_ps(f, vW))));
                     const __m512 S4 = _mm512_add_ps(a, _mm512_add_ps(b, _mm512_add_ps(e, f)));
                     // diagonals
-                    __m512 tnw, tsw, tse, tne;
-                    const __m512 vnw = nb(-1, -1, tnw), vsw = nb(1, -1, tsw), vse = nb(1, 1, tse),
-                                 vne = nb(-1, 1, tne);
+                    __m512 tsw, tse, tne, vsw, vse, vne, te, ve;
+                    nb2(1, -1, 1, 1, vsw, vse, tsw, tse);
+                    nb2(-1, 1, 0, 1, vne, ve, tne, te);
                     const __m512 A2 = _mm512_fmadd_ps(tnw, vnw, _mm512_fmadd_ps(tsw, vsw, _mm512_fmadd_ps(
                                                           tse, vse, _mm512_mul_ps(tne, vne))));
                     const __m512 S2 = _mm512_add_ps(_mm512_add_ps(tnw, tne), _mm512_add_ps(tsw, tse));
                     // distance 1
-                    __m512 ts, te, tn, tw;
-                    const __m512 ve = nb(0, 1, te);
-                    const __m512 vs = nb(1, 0, ts), vn = nb(-1, 0, tn), vw = west(1, te, prevE1, tw);
+                    __m512 ts, tn, tw, vs, vn;
+                    nb2(1, 0, -1, 0, vs, vn, ts, tn);
+                    const __m512 vw = west(1, te, prevE1, tw);
                     prevE1 = te;
                     const __m512 A1 = _mm512_fmadd_ps(ts, vs, _mm512_fmadd_ps(te, ve, _mm512_fmadd_ps(
                                                           tn, vn, _mm512_mul_ps(tw, vw))));
@@ -420,11 +486,24 @@ struct Planes3 {
 //     num_c = fma(w, X_c, num_c); the centre with weight 1.
 template <int RC>
 struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
-    void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
+    // When the value weights from 256 on are all +0 (a narrow value variance cuts the table there),
+    // the first 256 are held in registers and the rest read as +0; else every weight is gathered.
+    void out(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry& g, void* scr) const {
+        bool low = true;
+        for (int i = 256; i < 768 && low; ++i) {
+            u32 b;
+            std::memcpy(&b, this->tables + 4 * i, 4);
+            low = b == 0;
+        }
+        if (low) body<true>(win, ws, dst, ds, W, H, g, scr);
+        else body<false>(win, ws, dst, ds, W, H, g, scr);
+    }
+    template <bool Reg>
+    void body(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, const Geometry&, void*) const {
         static const Planes3 pl;
         const int rr = this->r;
         const u8* src = row_at(win, ws, rr) + 3 * rr;
-        const float* P = reinterpret_cast<const float*>(this->tables);
+        const Table256<true> tab(reinterpret_cast<const float*>(this->tables));
         const int n = 768;
         const __m512 s4 = _mm512_set1_ps(RC == 2 ? this->p(n) : 0.0f),
                      s2 = _mm512_set1_ps(RC == 2 ? this->p(n + 1) : 0.0f),
@@ -433,6 +512,21 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
         struct Px {
             __m512 v[3];
             __m512 e;
+            __m512i d;  // the distance, the index of e
+        };
+        const float* P = reinterpret_cast<const float*>(this->tables);
+        // The weights of two neighbours at once, or of one.
+        const auto look = [&](Px& a, Px& b) {
+            if constexpr (Reg) {
+                tab(a.d, b.d, a.e, b.e);
+            } else {
+                a.e = _mm512_i32gather_ps(a.d, P, 4);
+                b.e = _mm512_i32gather_ps(b.d, P, 4);
+            }
+        };
+        const auto look1 = [&](Px& a) {
+            if constexpr (Reg) a.e = tab(a.d);
+            else a.e = _mm512_i32gather_ps(a.d, P, 4);
         };
         for (int y = 0; y < H; ++y) {
             const u8* s = row_at(src, ws, y);
@@ -454,12 +548,16 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                     dd = _mm512_add_epi32(dd, _mm512_abs_epi32(_mm512_sub_epi32(q[2], ci[2])));
                     Px r;
                     for (int c = 0; c < 3; ++c) r.v[c] = _mm512_cvtepi32_ps(q[c]);
-                    r.e = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, dd, P, 4);
+                    r.d = dd;
                     return r;
                 };
                 // The west neighbour at distance k, its weight from the east weights.
                 auto west = [&](int k, __m512 eastCur, __m512 eastPrev) {
-                    if (x == 0) return px(0, -k);
+                    if (x == 0) {
+                        Px r = px(0, -k);
+                        look1(r);
+                        return r;
+                    }
                     __m512i q[3];
                     pl.load(s + 3 * (x - k), mb, q);
                     Px r;
@@ -473,17 +571,22 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                 const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
                 __m512 num[3], den;
                 if constexpr (RC == 1) {
-                    const Px E = px(0, 1);
-                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
+                    Px E = px(0, 1), N = px(-1, 0), S = px(1, 0);
+                    look(E, N), look1(S);
+                    const Px Wp = west(1, E.e, prevE1);
                     prevE1 = E.e;
                     den = add(add(add(one, E.e), add(S.e, N.e)), Wp.e);
                     for (int c = 0; c < 3; ++c)
                         num[c] = add(fma(Wp.e, Wp.v[c], fma(S.e, S.v[c], Cc[c])), fma(N.e, N.v[c], mul(E.v[c], E.e)));
                 } else if constexpr (RC == 2) {
-                    const Px E = px(0, 1), EE = px(0, 2);
-                    const Px N = px(-1, 0), S = px(1, 0), Wp = west(1, E.e, prevE1);
-                    const Px NW = px(-1, -1), NE = px(-1, 1), SW = px(1, -1), SE = px(1, 1);
-                    const Px NN = px(-2, 0), SS = px(2, 0), WW = west(2, EE.e, prevE2);
+                    Px E = px(0, 1), EE = px(0, 2), N = px(-1, 0), S = px(1, 0);
+                    look(E, EE), look(N, S);
+                    const Px Wp = west(1, E.e, prevE1);
+                    Px NW = px(-1, -1), NE = px(-1, 1), SW = px(1, -1), SE = px(1, 1);
+                    look(NW, NE), look(SW, SE);
+                    Px NN = px(-2, 0), SS = px(2, 0);
+                    look(NN, SS);
+                    const Px WW = west(2, EE.e, prevE2);
                     prevE1 = E.e, prevE2 = EE.e;
                     const __m512 V1 = add(S.e, add(N.e, add(Wp.e, E.e)));
                     const __m512 V2 = add(SE.e, add(SW.e, add(NW.e, NE.e)));
@@ -507,7 +610,8 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                                 for (int c = 0; c < 3; ++c) num[c] = fma(one, Cc[c], num[c]);
                                 continue;
                             }
-                            const Px X = px(dy, dx);
+                            Px X = px(dy, dx);
+                            look1(X);
                             den = fma(sk, X.e, den);
                             const __m512 w = mul(X.e, sk);
                             for (int c = 0; c < 3; ++c) num[c] = fma(w, X.v[c], num[c]);
@@ -521,6 +625,11 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
         }
     }
 };
+
+// |a - b| as the larger of a - b and b - a: the same for (a, b) and (b, a) in every rounding mode,
+// so a weight shared between two pixels is the one either of them would compute (in the default
+// mode it is |a - b| bit for bit); a NaN operand gives a NaN.
+inline __m256 absdiff(__m256 a, __m256 b) { return _mm256_max_ps(_mm256_sub_ps(a, b), _mm256_sub_ps(b, a)); }
 
 // The value weight of a difference (one channel) or distance (three), eight lanes: t = (d d) c_v,
 // e = exp(t) when t > -25, else 0 (the exponential then gets +0).
@@ -543,10 +652,14 @@ inline __m256 value_weight(__m256 d, __m256 cv) {
 template <int RC>
 struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
     // Radius 1 and 2: the scratch area ((8 W + 70) bytes rounded down to 64) holds the row of the
-    // south weights, which are the north weights of the next row.
+    // south weights, which are the north weights of the next row. Radius 2 on strips (whose work
+    // buffer has room for 20 W bytes) also keeps the weights of the row below to the south-east
+    // and south-west (the north-west and north-east ones of the next row) and, for two rows, those
+    // at distance 2 to the south (the north ones two rows on).
+    static constexpr bool kRows5 = RC == 2;
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         FilterLayout l = KernelBase<f32, 1>::layout(roi, g);
-        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        if (RC < 3) l.scratchBytes = rows_bytes(kRows5, roi, g), l.scratchFirst = true;
         return l;
     }
     void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
@@ -561,13 +674,16 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
             // The weight between two pixels of a row is the east weight of the left one and the
             // west weight of the right one; between two rows the south weight of the upper one and
             // the north weight of the lower one (the difference's square is the same).
-            __m256 prevE1 = _mm256_setzero_ps(), prevE2 = prevE1;
+            __m256 prevE1 = _mm256_setzero_ps(), prevE2 = prevE1, prevSE = prevE1;
+            // The rows of south-east, south-west and (row parity) distance-2 south weights.
+            f32* const se = south + W, *const sw = se + W, *const ss = sw + W + (y & 1) * s64(W);
+            const bool rows = kRows5 && this->strips;
             for (int x = 0; x < W; x += 8) {
                 const __mmask8 m = first_n<8>(W - x);
                 const __m256 c = _mm256_maskz_loadu_ps(m, s + x);
                 auto nb = [&](int dy, int dx, __m256& e) {
                     const __m256 v = _mm256_maskz_loadu_ps(m, row_at(s, ws, dy) + x + dx);
-                    e = value_weight(_mm256_sub_ps(v, c), cv);
+                    e = value_weight(absdiff(v, c), cv);
                     return v;
                 };
                 auto west = [&](int k, __m256 eastCur, __m256 eastPrev, __m256& e) {
@@ -611,14 +727,37 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
                     const __m256 W1 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ew, en), ee), es);
                     __m256 eww, enn, eee, ess;
                     const __m256 vee = nb(0, 2, eee);
-                    const __m256 vww = west(2, eee, prevE2, eww), vnn = nb(-2, 0, enn), vss = nb(2, 0, ess);
+                    const __m256 vww = west(2, eee, prevE2, eww), vss = nb(2, 0, ess);
+                    __m256 vnn;
+                    if (rows && y >= 2) vnn = _mm256_maskz_loadu_ps(m, row_at(s, ws, -2) + x), enn = _mm256_maskz_loadu_ps(m, ss + x);
+                    else vnn = nb(-2, 0, enn);
                     prevE2 = eee;
                     const __m256 A4 = _mm256_fmadd_ps(ess, vss, _mm256_fmadd_ps(enn, vnn, _mm256_fmadd_ps(
                                                           eee, vee, _mm256_mul_ps(eww, vww))));
                     const __m256 W4 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(eee, eww), enn), ess);
-                    __m256 enw, ene, esw, ese;
-                    const __m256 vnw = nb(-1, -1, enw), vne = nb(-1, 1, ene), vsw = nb(1, -1, esw),
-                                 vse = nb(1, 1, ese);
+                    __m256 enw, ene, esw, ese, vnw, vne;
+                    const __m256 vsw = nb(1, -1, esw), vse = nb(1, 1, ese);
+                    if (rows && y > 0) {
+                        // North-west: the previous row's south-east weights one column left.
+                        const __m256 L = _mm256_maskz_loadu_ps(m, se + x);
+                        vnw = _mm256_maskz_loadu_ps(m, row_at(s, ws, -1) + x - 1);
+                        if (x > 0)
+                            enw = _mm256_castsi256_ps(_mm256_alignr_epi32(_mm256_castps_si256(L), _mm256_castps_si256(prevSE), 7));
+                        else
+                            nb(-1, -1, enw);
+                        prevSE = L;
+                        // North-east: the previous row's south-west weights one column right.
+                        vne = _mm256_maskz_loadu_ps(m, row_at(s, ws, -1) + x + 1);
+                        if (x + 8 < W) ene = _mm256_loadu_ps(sw + x + 1);
+                        else nb(-1, 1, ene);
+                    } else {
+                        vnw = nb(-1, -1, enw), vne = nb(-1, 1, ene);
+                    }
+                    if (rows) {
+                        _mm256_mask_storeu_ps(se + x, m, ese);
+                        _mm256_mask_storeu_ps(sw + x, m, esw);
+                        _mm256_mask_storeu_ps(ss + x, m, ess);
+                    }
                     const __m256 A2 = _mm256_fmadd_ps(ese, vse, _mm256_fmadd_ps(esw, vsw, _mm256_fmadd_ps(
                                                           ene, vne, _mm256_mul_ps(enw, vnw))));
                     const __m256 W2 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(ene, enw), esw), ese);
@@ -708,10 +847,11 @@ struct Planes3f {
 //     den = 1 + ((S0 + S1) + (S2 + S3)); num = p + N.
 template <int RC>
 struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
-    // Radius 1 and 2: the scratch area holds the row of south weights (as for one channel).
+    // Radius 1 and 2: the scratch area holds the row of south weights; radius 2 on strips also
+    // the rows of the one-channel kernel (south-east, south-west, distance-2 south).
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         FilterLayout l = KernelBase<f32, 3>::layout(roi, g);
-        if (RC < 3) l.scratchBytes = (8 * s64(roi.width) + 70) & ~s64(63), l.scratchFirst = true;
+        if (RC < 3) l.scratchBytes = rows_bytes(RC == 2, roi, g), l.scratchFirst = true;
         return l;
     }
     void out(const f32* win, s64 ws, f32* dst, s64 ds, int W, int H, const Geometry&, void* scratch) const {
@@ -747,8 +887,6 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
         const auto add = [](__m256 a, __m256 b) { return _mm256_add_ps(a, b); };
         const auto mul = [](__m256 a, __m256 b) { return _mm256_mul_ps(a, b); };
         const __m256 one = _mm256_set1_ps(1.0f);
-        const __m256 absmask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-        const auto fabs = [absmask](__m256 v) { return _mm256_and_ps(v, absmask); };
         for (int y = 0; y < H; ++y) {
             const f32* srow = row_at(src, ws, y);
             f32* drow = row_at(dst, ds, y);
@@ -756,6 +894,9 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
             // west weight of the right one; between two rows the south weight of the upper one and
             // the north weight of the lower one.
             __m256 prevE[3] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+            __m256 prevSE = _mm256_setzero_ps();
+            f32* const se = south + W, *const sw = se + W, *const ss = sw + W + (y & 1) * s64(W);
+            const bool rows = RC == 2 && this->strips;
             for (int x = 0; x < W; x += 8) {
                 const s64 n = std::min(8, W - x);
                 const __mmask8 m = first_n<8>(n);
@@ -774,8 +915,11 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                     for (int i = 0; i < 4; ++i) {
                         pl.load(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]), n, q[i]);
                         if ((i == 0 && k > 0 && x > 0) || (i == 2 && ns && y > 0)) continue;
-                        const __m256 dist = add(add(fabs(_mm256_sub_ps(q[i][0], p[0])), fabs(_mm256_sub_ps(q[i][1], p[1]))),
-                                                fabs(_mm256_sub_ps(q[i][2], p[2])));
+                        // Radius 2 on strips: (0,-2), (-1,-1) and (1,-1) from the rows above.
+                        if (rows && ((g == 0 && i == 2 && y >= 2) || (g == 1 && i == 0 && y > 0 && x > 0) ||
+                                     (g == 1 && i == 1 && y > 0 && x + 8 < W)))
+                            continue;
+                        const __m256 dist = add(add(absdiff(q[i][0], p[0]), absdiff(q[i][1], p[1])), absdiff(q[i][2], p[2]));
                         e[i] = value_weight(dist, cv);
                     }
                     if (ns) {
@@ -788,6 +932,21 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                             e[0] = _mm256_castsi256_ps(k == 1 ? _mm256_alignr_epi32(a, b, 7) : _mm256_alignr_epi32(a, b, 6));
                         }
                         prevE[k] = e[1];
+                    }
+                    if (rows && g == 0) {
+                        if (y >= 2) e[2] = _mm256_maskz_loadu_ps(m, ss + x);
+                        _mm256_mask_storeu_ps(ss + x, m, e[3]);
+                    } else if (rows && g == 1) {
+                        if (y > 0) {
+                            const __m256 L = _mm256_maskz_loadu_ps(m, se + x);
+                            if (x > 0)
+                                e[0] = _mm256_castsi256_ps(
+                                    _mm256_alignr_epi32(_mm256_castps_si256(L), _mm256_castps_si256(prevSE), 7));
+                            prevSE = L;
+                            if (x + 8 < W) e[1] = _mm256_loadu_ps(sw + x + 1);
+                        }
+                        _mm256_mask_storeu_ps(se + x, m, e[3]);
+                        _mm256_mask_storeu_ps(sw + x, m, e[2]);
                     }
                     for (int i = 0; i < 4; ++i) Wq[i] = mul(e[i], sk);
                     if constexpr (RC == 1) {
@@ -840,8 +999,9 @@ inline StatusCode run(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, Borde
                       const T* vals, const Header& h, u8* buf) {
     const int r = int(h.radius);
     const Geometry g = Geometry::centred(ImageSize{2 * r + 1, 2 * r + 1});
-    return filt::BorderedDriver<Kernel<T, CH, RC>>::filter(src, ss, dst, ds, roi, g, border, vals,
-                                                           buf, Kernel<T, CH, RC>{{h.tables, r}});
+    Kernel<T, CH, RC> k{{h.tables, r}};
+    k.strips = Kernel<T, CH, RC>::on_strips(roi, g);
+    return filt::BorderedDriver<Kernel<T, CH, RC>>::filter(src, ss, dst, ds, roi, g, border, vals, buf, k);
 }
 
 // The checks, the specification test and the radius class. A spec built for the other argument

@@ -658,6 +658,19 @@ TEST(BilateralFilter, EveryClassAgainstItsFormula8u) {
         }
 }
 
+// A wide value variance makes every one of the 256 (or 768) value weights distinct and nonzero,
+// so a weight read from the wrong entry shows, on every radius class and both ends of a row; a
+// narrower one (1100) cuts the table to 0 from 226 on, inside the first 256 entries.
+TEST(BilateralFilter, EveryValueWeightEntryIsReadAt8u) {
+    auto rng = zt::seeded_rng("bilateral 8u entries");
+    const int sizes[][2] = {{13, 6}, {16, 5}, {37, 9}, {70, 12}};
+    for (int C : {1, 3})
+        for (int r : {1, 2, 3})
+            for (auto sz : sizes)
+                for (float vs : {1100.0f, 2.0e4f, 2.0e5f})
+                    ASSERT_EQ(check<zot8u>(sz[0], sz[1], r, C, false, 0x03u, vs, 4.0f, rng), 0);
+}
+
 TEST(BilateralFilter, EveryClassAgainstItsFormula32f) {
     auto rng = zt::seeded_rng("bilateral 32f");
     const int sizes[][2] = {{1, 1}, {3, 9}, {5, 5}, {9, 3}, {15, 11}, {16, 7}, {17, 13}, {33, 9}};
@@ -874,31 +887,47 @@ TEST(BilateralFilter, FailuresInOrder) {
 
 // Plain and 64-bit entries, and any split of the region into strips, give the same pixels: a
 // region filtered whole equals the same pixels filtered as part of a larger in-memory region.
-TEST(BilateralFilter, SamePixelsWhateverTheTiling) {
-    auto rng = zt::seeded_rng("bilateral tiling");
+// A region and every part of it (border read from memory): the same pixels bit for bit, on the
+// strips and on the bordered copy of a narrow part; 32f with values from 0 to 255 in every rounding
+// mode, so the shared weights (east and west, rows above and below) meet weights computed directly.
+template <class T>
+void same_pixels_whatever_the_tiling(const char* seed) {
+    auto rng = zt::seeded_rng(seed);
     for (int C : {1, 3})
         for (int r : {1, 2, 3}) {
             const int W = 45, H = 20;
-            Frame<zot8u> f(W, H, r, C);
-            f.img.fill_random(rng);
-            Filt<zot8u> all(W, H, r, C, false, 1500, 6);
+            Frame<T> f(W, H, r, C);
+            if constexpr (std::is_same_v<T, zot8u>) f.img.fill_random(rng);
+            else f.img.fill_random(rng, 0, 255);
+            Filt<T> all(W, H, r, C, false, 1500, 6);
             const auto whole = all.filter(f, 0xF0, nullptr);
             for (int x0 : {0, 1, 7, 8, 15, 16, 30})
                 for (int w : {1, 2, 9, 15}) {
                     if (x0 + w > W) continue;
                     for (bool wide : {false, true}) {
-                        Filt<zot8u> part(w, H, r, C, wide, 1500, 6);
-                        zt::Image<zot8u> dst(w, H, C);
-                        ASSERT_EQ(call<zot8u>(wide, C, f.region() + x0 * C, f.step(), dst.ptr(), dst.step(), w, H, 0xF0,
-                                              nullptr, part.specp, part.buf.data()), 0);
+                        if (wide && !std::is_same_v<T, zot8u>) continue;  // 32f has no 64-bit entries
+                        Filt<T> part(w, H, r, C, wide, 1500, 6);
+                        zt::Image<T> dst(w, H, C);
+                        ASSERT_EQ(call<T>(wide, C, f.region() + x0 * C, f.step(), dst.ptr(), dst.step(), w, H, 0xF0,
+                                          nullptr, part.specp, part.buf.data()), 0);
                         const auto got = dst.pixels();
                         for (int y = 0; y < H; ++y)
                             for (int i = 0; i < w * C; ++i)
-                                ASSERT_EQ(got[size_t(y) * w * C + i], whole[size_t(y) * W * C + x0 * C + i])
-                                    << "x0=" << x0 << " w=" << w << " r=" << r;
+                                ASSERT_TRUE(same(got[size_t(y) * w * C + i], whole[size_t(y) * W * C + x0 * C + i]))
+                                    << "x0=" << x0 << " w=" << w << " r=" << r << " y=" << y << " i=" << i;
                     }
                 }
         }
+}
+
+TEST(BilateralFilter, SamePixelsWhateverTheTiling) {
+    same_pixels_whatever_the_tiling<zot8u>("bilateral tiling");
+    // In every rounding mode: a weight shared between two pixels is the one either computes.
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        same_pixels_whatever_the_tiling<float>("bilateral tiling 32f");
+        std::fesetround(FE_TONEAREST);
+    }
 }
 
 }  // namespace
