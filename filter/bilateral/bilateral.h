@@ -887,6 +887,23 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
         const auto add = [](__m256 a, __m256 b) { return _mm256_add_ps(a, b); };
         const auto mul = [](__m256 a, __m256 b) { return _mm256_mul_ps(a, b); };
         const __m256 one = _mm256_set1_ps(1.0f);
+        __m256 ring[RC < 3 ? 2 * RC + 1 : 1][3][3];
+        // The planes of the pixels dx columns from the current eight (|dx| <= 2).
+        const auto shifted = [](const __m256 (&R)[3][3], int dx, __m256* q) {
+            for (int c = 0; c < 3; ++c) {
+                const __m256i a = _mm256_castps_si256(R[0][c]), b = _mm256_castps_si256(R[1][c]),
+                              f = _mm256_castps_si256(R[2][c]);
+                __m256i v;
+                switch (dx) {
+                    case -2: v = _mm256_alignr_epi32(b, a, 6); break;
+                    case -1: v = _mm256_alignr_epi32(b, a, 7); break;
+                    case 1: v = _mm256_alignr_epi32(f, b, 1); break;
+                    case 2: v = _mm256_alignr_epi32(f, b, 2); break;
+                    default: v = b; break;
+                }
+                q[c] = _mm256_castsi256_ps(v);
+            }
+        };
         for (int y = 0; y < H; ++y) {
             const f32* srow = row_at(src, ws, y);
             f32* drow = row_at(dst, ds, y);
@@ -900,12 +917,37 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
             for (int x = 0; x < W; x += 8) {
                 const s64 n = std::min(8, W - x);
                 const __mmask8 m = first_n<8>(n);
+                // Radius 1 and 2: the channels of each window row dy = -RC .. RC at the pixels
+                // x - 8 .. x + 15 held in registers (previous, current, next eight), each row read
+                // once a step; a neighbour's planes are their lanes shifted by its column offset.
+                // Lanes past the row's last column are 0 and feed only lanes that are not stored.
+                if constexpr (RC < 3) {
+                    for (int dy = -RC; dy <= RC; ++dy) {
+                        __m256(&R)[3][3] = ring[dy + RC];
+                        const f32* row = row_at(srow, ws, dy);
+                        if (x == 0) {
+                            __m256 v[3];
+                            pl.load(row - 3 * RC, RC, v);
+                            const __m256 z = _mm256_setzero_ps();
+                            for (int c = 0; c < 3; ++c)
+                                R[0][c] = _mm256_castsi256_ps(
+                                    _mm256_alignr_epi32(_mm256_castps_si256(v[c]), _mm256_castps_si256(z), RC));
+                            pl.load(row, std::min<s64>(8, W + RC), R[1]);
+                        } else {
+                            for (int c = 0; c < 3; ++c) R[0][c] = R[1][c], R[1][c] = R[2][c];
+                        }
+                        pl.load(row + 3 * (x + 8), std::max<s64>(0, std::min<s64>(8, W + RC - (x + 8))), R[2]);
+                    }
+                }
                 __m256 p[3];
-                pl.load(srow + 3 * x, n, p);
+                if constexpr (RC < 3)
+                    for (int c = 0; c < 3; ++c) p[c] = ring[RC][1][c];
+                else
+                    pl.load(srow + 3 * x, n, p);
                 __m256 S[4], N[3], WA[4], NA[3], out[3];
                 for (int i = 0; i < 4; ++i) S[i] = WA[i] = _mm256_setzero_ps();
                 for (int c = 0; c < 3; ++c) N[c] = NA[c] = _mm256_setzero_ps();
-                each_group([&](int g, const Group& G) {
+                each_group([&](int g, const Group& G) __attribute__((always_inline)) {
                     const __m256 sk = _mm256_set1_ps(this->p(G.k));
                     __m256 q[4][3], e[4], Wq[4];
                     // Lane 0 west (-k, 0) and lane 1 east (k, 0) in the R1 and R2 groups A and C;
@@ -913,7 +955,10 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                     const int k = RC < 3 && G.o[0][1] == 0 ? -G.o[0][0] : 0;
                     const bool ns = RC < 3 && G.o[2][0] == 0 && G.o[2][1] == -1;
                     for (int i = 0; i < 4; ++i) {
-                        pl.load(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]), n, q[i]);
+                        if constexpr (RC < 3)
+                            shifted(ring[G.o[i][1] + RC], G.o[i][0], q[i]);
+                        else
+                            pl.load(row_at(srow, ws, G.o[i][1]) + 3 * (x + G.o[i][0]), n, q[i]);
                         if ((i == 0 && k > 0 && x > 0) || (i == 2 && ns && y > 0)) continue;
                         // Radius 2 on strips: (0,-2), (-1,-1) and (1,-1) from the rows above.
                         if (rows && ((g == 0 && i == 2 && y >= 2) || (g == 1 && i == 0 && y > 0 && x > 0) ||
