@@ -636,7 +636,7 @@ inline __m256 absdiff(__m256 a, __m256 b) { return _mm256_max_ps(_mm256_sub_ps(a
 inline __m256 value_weight(__m256 d, __m256 cv) {
     const __m256 t = _mm256_mul_ps(_mm256_mul_ps(d, d), cv);
     const __mmask8 ok = _mm256_cmp_ps_mask(t, _mm256_set1_ps(kCut), _CMP_GT_OQ);
-    const __m256 e = q5___stnq4zot_expf8(_mm256_maskz_mov_ps(ok, t));
+    const __m256 e = vm::expf8(_mm256_maskz_mov_ps(ok, t));
     return _mm256_maskz_mov_ps(ok, e);
 }
 

@@ -169,19 +169,8 @@ ZOT_VM_API const VmKernelS own_zots_sExp_B6_ttab[3] = {own_zots_sExp_B6LAynn, ow
                                                       own_zots_sExp_B6EPnnn};
 
 ZOT_VM_API __m256 q5___stnq4zot_expf8(__m256 x) {
-    const __m256 log2e = _mm256_set1_ps(kLog2e), sh = _mm256_set1_ps(kShift23);
-    __m256 t = _mm256_fmadd_ps(x, log2e, sh);
-    __m256 k = _mm256_sub_ps(t, sh);
-    __m256 r = _mm256_fnmadd_ps(k, _mm256_set1_ps(kRLn2Hi), x);
-    r = _mm256_fnmadd_ps(k, _mm256_set1_ps(kRLn2Lo), r);
-    __m256 p = _mm256_fmadd_ps(_mm256_set1_ps(hf(0x3C07D9FE)), r, _mm256_set1_ps(hf(0x3D2B8392)));
-    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(hf(0x3E2AACAC)));
-    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(hf(0x3EFFFF34)));
-    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(hf(0x3F7FFFFE)));
-    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
-    __m256i yb = _mm256_add_epi32(_mm256_castps_si256(p), _mm256_slli_epi32(_mm256_castps_si256(t), 23));
-    __m256i mag = _mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7FFFFFFF));
-    __mmask8 sp = _mm256_cmpgt_epi32_mask(mag, _mm256_set1_epi32(static_cast<int>(fbits(kBound))));
+    __mmask8 sp;
+    const __m256i yb = _mm256_castps_si256(expf8_main(x, sp));
     if (sp) {
         alignas(32) float xb[8], yv[8];
         _mm256_store_ps(xb, x);

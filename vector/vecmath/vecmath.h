@@ -115,6 +115,32 @@ extern const VmKernelS2 kScalarSinCos[3];
 extern const VmKernelSS kScalarAtan2[3];
 extern const VmKernelD kScalarDCos[3];
 float expf8_scalar(float x);
+
+// The main formula of the 8-lane exponential, inline: rare is set to the lanes whose |x| exceeds
+// the bound of the formula (87.33654022216797), which the out-of-line form mends one by one.
+inline __m256 expf8_main(__m256 x, __mmask8& rare) {
+    const auto f = [](unsigned b) { return _mm256_set1_ps(__builtin_bit_cast(float, b)); };
+    const __m256 sh = f(0x4B400000);
+    const __m256 t = _mm256_fmadd_ps(x, f(0x3FB8AA3B), sh);
+    const __m256 k = _mm256_sub_ps(t, sh);
+    __m256 r = _mm256_fnmadd_ps(k, f(0x3F317200), x);
+    r = _mm256_fnmadd_ps(k, f(0x35BFBE8E), r);
+    __m256 p = _mm256_fmadd_ps(f(0x3C07D9FE), r, f(0x3D2B8392));
+    p = _mm256_fmadd_ps(p, r, f(0x3E2AACAC));
+    p = _mm256_fmadd_ps(p, r, f(0x3EFFFF34));
+    p = _mm256_fmadd_ps(p, r, f(0x3F7FFFFE));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+    const __m256i yb = _mm256_add_epi32(_mm256_castps_si256(p), _mm256_slli_epi32(_mm256_castps_si256(t), 23));
+    const __m256i mag = _mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(0x7FFFFFFF));
+    rare = _mm256_cmpgt_epi32_mask(mag, _mm256_set1_epi32(0x42AEAC4F));
+    return _mm256_castsi256_ps(yb);
+}
+// The 8-lane exponential inline, a register with a rare lane handed to the out-of-line form.
+inline __m256 expf8(__m256 x) {
+    __mmask8 rare;
+    const __m256 y = expf8_main(x, rare);
+    return rare ? q5___stnq4zot_expf8(x) : y;
+}
 }  // namespace vm
 
 }  // namespace zot
