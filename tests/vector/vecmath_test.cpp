@@ -489,11 +489,13 @@ TEST(VecMathForms, EightLaneExponential) {
     std::vector<float> x = mixed_args(21, 800, -30, 8);
     for (size_t i = 0; i + 8 <= x.size(); i += 8) {
         __m256 r = q5___stnq4zot_expf8(_mm256_loadu_ps(&x[i]));
-        alignas(32) float o[8];
+        alignas(32) float o[8], oi[8];
         _mm256_store_ps(o, r);
+        _mm256_store_ps(oi, zot::vm::expf8(_mm256_loadu_ps(&x[i])));  // the inline form
         for (int l = 0; l < 8; ++l) {
             float s = zot::vm::expf8_scalar(x[i + l]);
             EXPECT_EQ(fb(o[l]), fb(s)) << std::hexfloat << x[i + l];
+            EXPECT_EQ(fb(oi[l]), fb(s)) << "inline " << std::hexfloat << x[i + l];
             if (std::isfinite(x[i + l]) && std::fabs(x[i + l]) < 80) {
                 EXPECT_LT(ulp_err(o[l], expl(x[i + l])), 4.0);
             }
