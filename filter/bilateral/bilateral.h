@@ -922,7 +922,7 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                 // once a step; a neighbour's planes are their lanes shifted by its column offset.
                 // Lanes past the row's last column are 0 and feed only lanes that are not stored.
                 if constexpr (RC < 3) {
-                    for (int dy = -RC; dy <= RC; ++dy) {
+                    _Pragma("GCC unroll 5") for (int dy = -RC; dy <= RC; ++dy) {
                         __m256(&R)[3][3] = ring[dy + RC];
                         const f32* row = row_at(srow, ws, dy);
                         if (x == 0) {
@@ -954,7 +954,7 @@ struct Kernel<f32, 3, RC> : KernelBase<f32, 3> {
                     // lanes 2 and 3 north and south at distance 1 in R1 and group C.
                     const int k = RC < 3 && G.o[0][1] == 0 ? -G.o[0][0] : 0;
                     const bool ns = RC < 3 && G.o[2][0] == 0 && G.o[2][1] == -1;
-                    for (int i = 0; i < 4; ++i) {
+                    _Pragma("GCC unroll 4") for (int i = 0; i < 4; ++i) {
                         if constexpr (RC < 3)
                             shifted(ring[G.o[i][1] + RC], G.o[i][0], q[i]);
                         else
