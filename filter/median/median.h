@@ -237,6 +237,49 @@ struct Engine {
         return r;
     }
 
+    // v[0..m-1] -> m - 2 values in v[0..m-3], without the least and the greatest: pairs ordered
+    // (the highs moved out), the least of the lows carried out (an odd value last, its survivor
+    // joining the highs), then the greatest of the highs. Each value is kept or dropped whole.
+    static void drop_extremes(__m512i* v, int m) {
+        const int p = m / 2;
+        __m512i hi[kVectorMax / 4 + 2];
+        int t = 0, h = 0;
+        for (int i = 0; i < p; ++i) {
+            const __m512i a = v[2 * i], b = v[2 * i + 1];
+            v[2 * i] = KT::min(a, b);
+            hi[h++] = KT::max(a, b);
+        }
+        __m512i c = v[0];
+        for (int i = 1; i < p; ++i) {
+            const __m512i l = v[2 * i];
+            v[t++] = KT::max(c, l);
+            c = KT::min(c, l);
+        }
+        if (m % 2) hi[h++] = KT::max(c, v[m - 1]);
+        c = hi[0];
+        for (int i = 1; i < h; ++i) {
+            v[t++] = KT::min(c, hi[i]);
+            c = KT::max(c, hi[i]);
+        }
+    }
+    // The median of an odd n <= kVectorMax values by forgetful selection: the first n / 2 + 2
+    // values are taken, and while values are left, the least and the greatest of those held lie
+    // on either side of the median of all (each has fewer values left beyond it than held ones
+    // on its other side), so both go and the next value comes in; then the median of the last 3.
+    // next(t) gives value t of the window.
+    template <class Next>
+    static __m512i forget(int n, Next&& next) {
+        if (n == 1) return next(0);
+        __m512i v[kVectorMax / 2 + 2];
+        const int m0 = n / 2 + 2;
+        for (int t = 0; t < m0; ++t) v[t] = next(t);
+        for (int t = m0, c = m0; t < n; ++t, --c) {
+            drop_extremes(v, c);
+            v[c - 2] = next(t);
+        }
+        return KT::max(KT::min(v[0], v[1]), KT::min(KT::max(v[0], v[1]), v[2]));
+    }
+
     // The median of v[0 .. n - 1] by the merge network of n single values, for the window sizes
     // of the crosses (5, 9) and of the weighted centre (9 .. 15); select() for any other n.
     template <int N>
@@ -270,18 +313,26 @@ struct Engine {
         return m;
     }
 
+    // Odd windows (every mask of the bordered and unbordered medians) by forgetful selection,
+    // values read as they are needed; select() for any other n.
     static void vector_row(const Rows& r, T* out, int W, const Geometry& g) {
         const int mw = g.mw, mh = g.mh, n = mw * mh;
         const s64 E = s64(W) * C;  // elements of the row
+        const u8* at[kVectorMax];
+        for (int j = 0, t = 0; j < mh; ++j)
+            for (int i = 0; i < mw; ++i) at[t++] = r.row(j) + s64(i) * C * ES;
         __m512i v[kVectorMax];
         for (s64 x = 0; x < E; x += L) {
             const u64 m = E - x >= L ? ~0ull >> (64 - L) : _bzhi_u64(~0ull, unsigned(E - x));
-            int t = 0;
-            for (int j = 0; j < mh; ++j) {
-                const u8* p = r.row(j) + x * ES;
-                for (int i = 0; i < mw; ++i) v[t++] = KT::key(KT::load(p + s64(i) * C * ES, m));
+            auto key = [&](int t) { return KT::key(KT::load(at[t] + x * ES, m)); };
+            __m512i res;
+            if (n & 1) {
+                res = forget(n, key);
+            } else {
+                for (int t = 0; t < n; ++t) v[t] = key(t);
+                res = select(v, n);
             }
-            KT::store(out + x, m & colour_lanes(), KT::value(select(v, n)));
+            KT::store(out + x, m & colour_lanes(), KT::value(res));
         }
     }
 
@@ -478,8 +529,10 @@ struct Engine {
             const __m512i i = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
                                                15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
             return _mm512_permutex2var_epi16(a, _mm512_add_epi16(i, _mm512_set1_epi16(short(N))), b);
-        } else {
+        } else if constexpr (ES == 4) {
             return _mm512_alignr_epi32(b, a, N);
+        } else {
+            return _mm512_alignr_epi64(b, a, N);
         }
     }
     template <int MW, int MH, int R>
