@@ -47,6 +47,20 @@ inline void put(u8* p, __m512i v, __mmask64 k) {
     else _mm512_mask_storeu_epi8(p, k, v);
 }
 
+// The aligned body from p: whole cycles of three registers, then whole registers; r bytes are
+// left when it returns, and the register of the cycle that comes next.
+template <Store S>
+inline int put_cycles(u8*& p, std::size_t& r, const Cycle& c) {
+    for (; r >= 192; p += 192, r -= 192) {
+        put<S>(p, c.v[0], c.k[0]);
+        put<S>(p + 64, c.v[1], c.k[1]);
+        put<S>(p + 128, c.v[2], c.k[2]);
+    }
+    int i = 0;
+    for (; r >= 64; p += 64, r -= 64, ++i) put<S>(p, c.v[i], c.k[i]);
+    return i;
+}
+
 // Rows of one byte value from this length on are stored by the string fill, which writes whole
 // cache lines without reading them first (as the vector stores do); shorter rows by vectors.
 constexpr std::size_t kStringFill = 2048;
@@ -89,20 +103,7 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
         const Cycle c = cycle_at(pat, own, a);
         u8* p = d + a;
         std::size_t r = n - a;
-        while (r >= 192) {
-            put<S>(p, c.v[0], c.k[0]);
-            put<S>(p + 64, c.v[1], c.k[1]);
-            put<S>(p + 128, c.v[2], c.k[2]);
-            p += 192;
-            r -= 192;
-        }
-        int i = 0;
-        while (r >= 64) {
-            put<S>(p, c.v[i], c.k[i]);
-            p += 64;
-            r -= 64;
-            ++i;
-        }
+        const int i = put_cycles<S>(p, r, c);
         if (r) _mm512_storeu_si512(d + t, ld(pat.bytes + t % std::size_t(pat.period)));
         return;
     }
@@ -110,20 +111,7 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
     Cycle c = cycle_at(pat, own, a);
     u8* p = d + a;
     std::size_t r = n - a;
-    while (r >= 192) {
-        put<S>(p, c.v[0], c.k[0]);
-        put<S>(p + 64, c.v[1], c.k[1]);
-        put<S>(p + 128, c.v[2], c.k[2]);
-        p += 192;
-        r -= 192;
-    }
-    int i = 0;
-    while (r >= 64) {
-        put<S>(p, c.v[i], c.k[i]);
-        p += 64;
-        r -= 64;
-        ++i;
-    }
+    const int i = put_cycles<S>(p, r, c);
     if (r) _mm512_mask_storeu_epi8(p, bytes_mask(r) & c.k[i], c.v[i]);
 }
 
