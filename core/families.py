@@ -1774,3 +1774,38 @@ GROUPS += [
               "const $T* pBorderValue, const BilateralSpec* pSpec, zot8u* pBuffer",
               "zot::bilat::filter<$T, $CH>($args)", BILAT)),
 ]
+
+# The volume filter: a 16s volume convolved with a kernel of 32-bit taps and divided.
+VOLF = "volume/filter/filter.h"
+VOLF_TAIL = ("VolumeSize dstVolume, const zot32s* pKernel, VolumeSize kernelVolume, "
+             "VolumePoint anchor, int divisor, zot8u* pBuffer")
+GROUPS += [
+    group("volume.h",
+          "Volume filter: dst(x, y, z) = the sum over i < kw, j < kh, k < kd of K(i, j, k) x "
+          "src(x + ax - i, y + ay - j, z + az - k), K(i, j, k) the kernel element (k kh + j) kw + i "
+          "and (ax, ay, az) the anchor (any value; the caller's source holds the whole window, no "
+          "border is built), divided by the divisor and saturated to 16s. Integer method (taps in "
+          "-32767 .. 32766, tap sum at most 98301, width at least 16, every kernel side at least 3 "
+          "unless the kernel is 3x3x3 or 5x5x5): divisor 1 saturates, 2^s divides with ties to "
+          "even, any other divisor multiplies the sum in single precision by 1 / (float) divisor. "
+          "Float method (other 3x3x3 and 5x5x5 calls): window-row sums added in single precision, "
+          "times 1 / (float) divisor, rounded with ties to even. Exact method (other kernels): "
+          "divisor 1 and 2^s as above, else the double quotient by (float) divisor. Sums are "
+          "exact; conversions follow the current rounding mode. Row steps are whole voxels (the "
+          "byte step shifted right by one); plane steps are bytes; the planar source array is "
+          "read at the planes the window reaches, negative indices included. Checks: pointers, "
+          "the work buffer and (C1PV) every plane pointer read (-8, the plane pointers after the "
+          "sizes), sizes below 1 or a divisor of 0 (-6), a buffer size beyond 31 bits (-232). The "
+          "buffer size is 16 x (kw rounded up to even) x kh x kd + 4 x (width rounded up to 16) + "
+          "64 bytes; the query checks its pointer (-8), sizes (-6), channels other than 1 (-53), "
+          "a size beyond 31 bits (-232, nothing written).",
+          row("zotrFilter", "C1V",
+              "const $T* pSrc, int srcStep, int srcPlaneStep, $T* pDst, int dstStep, "
+              "int dstPlaneStep, " + VOLF_TAIL, "zot::vol::filter_v($args)", VOLF),
+          row("zotrFilter", "C1PV",
+              "const $T* const* pSrc, int srcStep, $T* const* pDst, int dstStep, " + VOLF_TAIL,
+              "zot::vol::filter_pv($args)", VOLF),
+          row("zotrFilterGetBufSize", "",
+              "VolumeSize dstVolume, VolumeSize kernelVolume, int nChannel, int* pSize",
+              "zot::vol::buffer_size($args)", VOLF)),
+]
