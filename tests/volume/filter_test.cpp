@@ -364,7 +364,9 @@ TEST(VolumeFilter, MatchesDirectWindowSums) {
     const K kernels[] = {{3, 3, 3}, {5, 5, 5}, {3, 4, 3}, {4, 3, 3}, {6, 3, 4}, {7, 3, 3}, {8, 3, 3},
                          {9, 3, 3}, {11, 3, 3}, {2, 3, 3}, {1, 1, 1}, {3, 1, 3}, {5, 5, 1}, {1, 3, 5}};
     const int widths[] = {1, 5, 15, 16, 17, 31, 32, 33, 47, 64, 71};
-    const int divisors[] = {1, 2, 4, 32, 3, 10, 30, -1, -3, 7, 65536, 1 << 30, INT32_MIN};
+    // 16777217 and -100000007 are not single-precision values: the exact method divides by the
+    // divisor rounded to single precision.
+    const int divisors[] = {1, 2, 4, 32, 3, 10, 30, -1, -3, 7, 65536, 1 << 30, INT32_MIN, 16777217, -100000007};
     int n = 0;
     for (const K& kk : kernels)
         for (int W : widths) {
@@ -375,7 +377,7 @@ TEST(VolumeFilter, MatchesDirectWindowSums) {
                                       {-1, kk.kh, 1},
                                       {kk.kw, -1, -2}};
             const auto& a = anchors[n % 5];
-            const Case c{W, H, D, kk.kw, kk.kh, kk.kd, a[0], a[1], a[2], divisors[n % 13]};
+            const Case c{W, H, D, kk.kw, kk.kh, kk.kd, a[0], a[1], a[2], divisors[n % 15]};
             const Dense src = random_source(c, rng);
             // Small taps (the integer method), then taps a tap sum and the 16-bit range allow
             // through no more (the float or exact method).
@@ -518,8 +520,9 @@ TEST(VolumeFilter, LargeSumsAreExact) {
             cd.divisor = d;
             Dense src = dense_of(cd);
             for (short& v : src.v) v = -32768;
-            src.v[5] = 32767;
             check_case(cd, k, src, "sum beyond 2^63");
+            for (short& v : src.v) v = 32767;
+            check_case(cd, k, src, "sum below -2^63");
             // Taps that cancel: the bound passes 2^63 while the sum is small.
             std::vector<int> kc(kw);
             for (int i = 0; i < kw; ++i) kc[std::size_t(i)] = i % 2 ? INT32_MIN : INT32_MAX;
@@ -536,8 +539,9 @@ TEST(VolumeFilter, NarrowingExamples) {
         const char* what;
         int W, kw, kh, kd;
         int divisor;
-        std::vector<int> sums;  // wanted window sums, each from one voxel and a centre tap of 1
+        std::vector<int> sums;  // voxels, each meeting the centre tap alone
         std::vector<short> want;
+        int tap = 1;            // the centre tap
     };
     const std::vector<Row> rows = {
         {"copy", 3, 1, 1, 1, 1, {5, -32768, 32767}, {5, -32768, 32767}},
@@ -553,11 +557,14 @@ TEST(VolumeFilter, NarrowingExamples) {
         {"shift 1, integer", 16, 3, 3, 3, 2, {1, 3, 5, 7, -1, -3}, {0, 2, 2, 4, 0, -2}},
         {"shift 2, integer", 16, 3, 3, 3, 4, {2, 6, 10}, {0, 2, 2}},
         {"saturation", 16, 3, 3, 3, 1, {32767, -32768, 12345}, {32767, -32768, 12345}},
+        // 1792 x 32768 = 3.5 x 2^24: the divisor 2^24 + 1 becomes 2^24 in single precision, so the
+        // quotient is a tie, rounded to even (4), not 3.4999998 (3).
+        {"divisor 2^24 + 1, exact", 3, 1, 1, 1, 16777217, {1792, -1792, 1280}, {4, -4, 2}, 32768},
     };
     for (const Row& r : rows) {
         const Case c{r.W, 1, 1, r.kw, r.kh, r.kd, r.kw / 2, r.kh / 2, r.kd / 2, r.divisor};
         std::vector<int> k(std::size_t(r.kw) * r.kh * r.kd, 0);
-        k[k.size() / 2] = 1;
+        k[k.size() / 2] = r.tap;
         Dense src = dense_of(c);
         for (std::size_t i = 0; i < r.sums.size(); ++i) src.v[std::size_t(((src.oz) * src.ny + src.oy) * src.nx + src.ox + i)] = short(r.sums[i]);
         std::vector<unsigned char> buf = buffer_for(c);
@@ -691,19 +698,21 @@ TEST(VolumeFilter, BufferSize) {
 // rounding to an integer stays ties to even); under rounding upward the results follow.
 TEST(VolumeFilter, CurrentRoundingMode) {
     auto rng = zt::seeded_rng("volume filter rounding mode");
-    const Case e{20, 2, 2, 2, 3, 3, 1, 1, 1, 7};
+    // Results inside the 16s range with fractions, so that every conversion shows its rounding.
+    const Case e{20, 2, 2, 2, 3, 3, 1, 1, 1, 100003};
     const Dense src = random_source(e, rng);
-    const std::vector<int> k = random_kernel(e, rng, -5000, 5000);
-    const Case f{20, 2, 2, 3, 3, 3, 1, 1, 1, 7};
+    const std::vector<int> k = random_kernel(e, rng, -3000, 3000);
+    const Case f{15, 2, 2, 3, 3, 3, 1, 1, 1, 100003};
     const Dense srcf = random_source(f, rng);
-    const std::vector<int> kf = random_kernel(f, rng, -2000000000, 2000000000);
-    const Case i{20, 2, 2, 3, 3, 3, 1, 1, 1, 7};
+    const std::vector<int> kf = random_kernel(f, rng, -3000, 3000);
+    const Case i{20, 2, 2, 3, 3, 3, 1, 1, 1, 100003};
     const std::vector<int> ki = random_kernel(i, rng, -3000, 3000);
+    const Dense srci = random_source(i, rng);
     for (int mode : {FE_UPWARD, FE_TOWARDZERO}) {
         ASSERT_EQ(std::fesetround(mode), 0);
         check_case(e, k, src, "exact method, rounding mode");
         check_case(f, kf, srcf, "float method, rounding mode");
-        check_case(i, ki, srcf, "integer method, rounding mode");
+        check_case(i, ki, srci, "integer method, rounding mode");
         std::fesetround(FE_TONEAREST);
     }
 }
