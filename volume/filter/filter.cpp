@@ -19,6 +19,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "filter/driver/access.h"
@@ -152,39 +153,72 @@ ZOT_VOL_INLINE __m512i load32(const s16* p, __mmask32 m, bool full) {
     return full ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi16(m, p);
 }
 
-// The even and odd sums of the 32 outputs x .. x + 31 (rem of them wanted, 1 .. 32 in a tail).
-// Loads never pass the last source voxel that the wanted outputs reach.
+// One window row's contribution to the even and odd sums of the 32 outputs x .. x + 31 (rem of
+// them wanted, 1 .. 32 in a tail). Loads never pass the last source voxel that the wanted outputs
+// reach.
+template <int KW, bool Tail>
+ZOT_VOL_INLINE void pair_row(const s16* s, const u32* t, int kwRun, s64 rem, __m512i& e, __m512i& o) {
+    const int kw = KW ? KW : kwRun;
+    const int G = (kw + 1) >> 1;
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+        const __m512i tp = _mm512_set1_epi32(int(t[g]));
+        __m512i ve, vo;
+        if constexpr (Tail) {
+            ve = _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 1 - 2 * g), s + 2 * g);
+            vo = _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 2 - 2 * g), s + 2 * g + 1);
+        } else {
+            ve = _mm512_loadu_si512(s + 2 * g);
+            // With an odd width the last pair's second tap is 0; its 32nd voxel lies past the
+            // reach of output x + 31.
+            const bool cut = (kw & 1) && g == G - 1;
+            vo = load32(s + 2 * g + 1, __mmask32(0x7FFFFFFF), !cut);
+        }
+        e = _mm512_add_epi32(e, _mm512_madd_epi16(ve, tp));
+        o = _mm512_add_epi32(o, _mm512_madd_epi16(vo, tp));
+    }
+}
+
+// The 32 sums of a block in 32-bit lanes (sum |taps| x 32768 below 2^31): even and odd outputs.
 template <int KW, bool Tail, class Lay>
 ZOT_VOL_INLINE void pair_block(const Window<Lay>& w, int kwRun, int kh, int kd, const u32* taps, s64 x,
                                s64 rem, __m512i& ev, __m512i& od) {
-    const int kw = KW ? KW : kwRun;
-    const int G = (kw + 1) >> 1;
+    const int G = ((KW ? KW : kwRun) + 1) >> 1;
     __m512i e = _mm512_setzero_si512(), o = _mm512_setzero_si512();
     const u32* t = taps;
-    for (int p = 0; p < kd; ++p) {
-        for (int r = 0; r < kh; ++r, t += G) {
-            const s16* s = w.row(p, r) + x;
-#pragma GCC unroll 4
-            for (int g = 0; g < G; ++g) {
-                const __m512i tp = _mm512_set1_epi32(int(t[g]));
-                __m512i ve, vo;
-                if constexpr (Tail) {
-                    ve = _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 1 - 2 * g), s + 2 * g);
-                    vo = _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 2 - 2 * g), s + 2 * g + 1);
-                } else {
-                    ve = _mm512_loadu_si512(s + 2 * g);
-                    // With an odd width the last pair's second tap is 0; its 32nd voxel lies past
-                    // the reach of output x + 31.
-                    const bool cut = (kw & 1) && g == G - 1;
-                    vo = load32(s + 2 * g + 1, __mmask32(0x7FFFFFFF), !cut);
-                }
-                e = _mm512_add_epi32(e, _mm512_madd_epi16(ve, tp));
-                o = _mm512_add_epi32(o, _mm512_madd_epi16(vo, tp));
-            }
-        }
-    }
+    for (int p = 0; p < kd; ++p)
+        for (int r = 0; r < kh; ++r, t += G) pair_row<KW, Tail>(w.row(p, r) + x, t, kwRun, rem, e, o);
     ev = e;
     od = o;
+}
+
+// The same with the 32-bit sums moved into 64-bit lanes after every window row whose flag is set
+// (a group of rows whose sum of |taps| x 32768 stays below 2^31): outputs x + 0 .. 7, 8 .. 15,
+// 16 .. 23, 24 .. 31 in order.
+template <int KW, bool Tail, class Lay>
+ZOT_VOL_INLINE void pair_block64(const Window<Lay>& w, int kwRun, int kh, int kd, const u32* taps,
+                                 const u8* flush, s64 x, s64 rem, __m512i out[4]) {
+    const int G = ((KW ? KW : kwRun) + 1) >> 1;
+    __m512i e = _mm512_setzero_si512(), o = _mm512_setzero_si512();
+    __m512i e0 = e, e1 = e, o0 = e, o1 = e;
+    const u32* t = taps;
+    for (int p = 0; p < kd; ++p)
+        for (int r = 0; r < kh; ++r, t += G, ++flush) {
+            pair_row<KW, Tail>(w.row(p, r) + x, t, kwRun, rem, e, o);
+            if (*flush) {
+                e0 = _mm512_add_epi64(e0, _mm512_cvtepi32_epi64(_mm512_castsi512_si256(e)));
+                e1 = _mm512_add_epi64(e1, _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(e, 1)));
+                o0 = _mm512_add_epi64(o0, _mm512_cvtepi32_epi64(_mm512_castsi512_si256(o)));
+                o1 = _mm512_add_epi64(o1, _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(o, 1)));
+                e = o = _mm512_setzero_si512();
+            }
+        }
+    const __m512i lo = _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11);
+    const __m512i hi = _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15);
+    out[0] = _mm512_permutex2var_epi64(e0, lo, o0);
+    out[1] = _mm512_permutex2var_epi64(e0, hi, o0);
+    out[2] = _mm512_permutex2var_epi64(e1, lo, o1);
+    out[3] = _mm512_permutex2var_epi64(e1, hi, o1);
 }
 
 template <int KW, Narrow N, class Lay>
@@ -210,6 +244,29 @@ void pair_rows(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* tap
                 _mm256_mask_storeu_epi16(d + x, first_n<16>(rem), nar(_mm512_permutex2var_epi32(e, lo, o)));
                 _mm256_mask_storeu_epi16(d + x + 16, first_lanes<16>(rem - 16),
                                          nar(_mm512_permutex2var_epi32(e, hi, o)));
+            }
+        }
+    }
+}
+
+template <int KW, Narrow N, class Lay>
+void pair_rows64(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* taps, const u8* flush) {
+    const Narrow64<N> nar(P);
+    for (s64 z = 0; z < P.D; ++z) {
+        char* dplane = lay.dst_plane(z);
+        for (s64 y = 0; y < P.H; ++y) {
+            const Window<Lay> w{&lay, z - P.oz, ((y - P.oy) * ssE - P.ox) * 2, ssE * 2};
+            s16* d = reinterpret_cast<s16*>(dplane + y * dsE * 2);
+            __m512i v[4];
+            s64 x = 0;
+            for (; x + 32 <= P.W; x += 32) {
+                pair_block64<KW, false>(w, P.kw, P.kh, P.kd, taps, flush, x, 32, v);
+                for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8 * j), nar(v[j]));
+            }
+            if (x < P.W) {
+                const s64 rem = P.W - x;
+                pair_block64<KW, true>(w, P.kw, P.kh, P.kd, taps, flush, x, rem, v);
+                for (int j = 0; j < 4; ++j) _mm_mask_storeu_epi16(d + x + 8 * j, first_lanes<8>(rem - 8 * j), nar(v[j]));
             }
         }
     }
@@ -335,12 +392,20 @@ void wide128(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const s32* kerne
 
 // --- Method choice and dispatch ----------------------------------------------------------------
 
+// flush null: 32-bit sums throughout; else 64-bit sums gathered after the flagged rows.
 template <int KW, class Lay>
-void pair_method(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* taps, Narrow N) {
+void pair_method(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* taps, const u8* flush, Narrow N) {
+    if (!flush) {
+        switch (N) {
+            case Narrow::Sat: return pair_rows<KW, Narrow::Sat>(lay, ssE, dsE, P, taps);
+            case Narrow::Shift: return pair_rows<KW, Narrow::Shift>(lay, ssE, dsE, P, taps);
+            default: return pair_rows<KW, Narrow::Factor>(lay, ssE, dsE, P, taps);
+        }
+    }
     switch (N) {
-        case Narrow::Sat: return pair_rows<KW, Narrow::Sat>(lay, ssE, dsE, P, taps);
-        case Narrow::Shift: return pair_rows<KW, Narrow::Shift>(lay, ssE, dsE, P, taps);
-        default: return pair_rows<KW, Narrow::Factor>(lay, ssE, dsE, P, taps);
+        case Narrow::Sat: return pair_rows64<KW, Narrow::Sat>(lay, ssE, dsE, P, taps, flush);
+        case Narrow::Shift: return pair_rows64<KW, Narrow::Shift>(lay, ssE, dsE, P, taps, flush);
+        default: return pair_rows64<KW, Narrow::Factor>(lay, ssE, dsE, P, taps, flush);
     }
 }
 
@@ -381,20 +446,46 @@ void run(const Lay& lay, int srcStep, int dstStep, VolumeSize roi, const s32* ke
         if (absSum <= (INT64_MAX >> 15)) return wide_int(lay, ssE, dsE, P, kernel, N);
         return wide128(lay, ssE, dsE, P, kernel, N);
     }
-    if (absSum > (kMax31 >> 15)) return wide_int(lay, ssE, dsE, P, kernel, fixed);
     // The taps in pairs, window row by window row, from the buffer's first 64-byte boundary.
-    u32* taps = reinterpret_cast<u32*>((reinterpret_cast<std::uintptr_t>(buf) + 63) & ~std::uintptr_t(63));
+    constexpr s64 kRowBound = kMax31 >> 15;  // sum |taps| of a group of rows whose 32-bit sums cannot wrap
     const int G = (P.kw + 1) >> 1;
-    s64 i = P.n - 1;
-    for (s64 q = 0; q < s64(P.kh) * P.kd; ++q)
+    const s64 rows = s64(P.kh) * P.kd;
+    u32* taps = reinterpret_cast<u32*>((reinterpret_cast<std::uintptr_t>(buf) + 63) & ~std::uintptr_t(63));
+    s64 i = P.n - 1, widest = 0;
+    for (s64 q = 0; q < rows; ++q) {
+        s64 rowAbs = 0;
         for (int g = 0; g < G; ++g) {
-            const u32 t0 = u16(s16(K[i--]));
-            const u32 t1 = 2 * g + 1 < P.kw ? u16(s16(K[i--])) : 0;
-            taps[q * G + g] = t0 | (t1 << 16);
+            const s64 a0 = K[i--], a1 = 2 * g + 1 < P.kw ? s64(K[i--]) : 0;
+            taps[q * G + g] = u32(u16(s16(a0))) | (u32(u16(s16(a1))) << 16);
+            rowAbs += std::abs(a0) + std::abs(a1);
         }
-    if (cls == 3) return pair_method<3>(lay, ssE, dsE, P, taps, fixed);
-    if (cls == 5) return pair_method<5>(lay, ssE, dsE, P, taps, fixed);
-    pair_method<0>(lay, ssE, dsE, P, taps, fixed);
+        widest = std::max(widest, rowAbs);
+    }
+    const Narrow N = fixed;
+    if (absSum <= kRowBound) {
+        if (cls == 3) return pair_method<3>(lay, ssE, dsE, P, taps, nullptr, N);
+        if (cls == 5) return pair_method<5>(lay, ssE, dsE, P, taps, nullptr, N);
+        return pair_method<0>(lay, ssE, dsE, P, taps, nullptr, N);
+    }
+    // A single row beyond the bound: exact 64-bit products throughout.
+    if (widest > kRowBound) return wide_int(lay, ssE, dsE, P, kernel, N);
+    // Groups of rows within the bound, each moved into 64-bit sums after its last row.
+    u8* flush = reinterpret_cast<u8*>(taps + rows * G);
+    auto rowAbs = [&](s64 q) {
+        s64 v = 0;
+        for (int c = 0; c < P.kw; ++c) v += std::abs(s64(K[P.n - 1 - (q * P.kw + c)]));
+        return v;
+    };
+    s64 run = 0;
+    for (s64 q = 0; q < rows; ++q) {
+        run += rowAbs(q);
+        const bool last = q + 1 == rows || run + rowAbs(q + 1) > kRowBound;
+        flush[q] = last;
+        if (last) run = 0;
+    }
+    if (cls == 3) return pair_method<3>(lay, ssE, dsE, P, taps, flush, N);
+    if (cls == 5) return pair_method<5>(lay, ssE, dsE, P, taps, flush, N);
+    pair_method<0>(lay, ssE, dsE, P, taps, flush, N);
 }
 
 StatusCode check_sizes(VolumeSize roi, VolumeSize ks, int divisor) {
