@@ -5,7 +5,7 @@
 // inside the source with its neighbours read from memory, as ours does. Kernels: outer products of
 // binomial-like rows (3x3x3, 5x5x5 and 7x7x7) over their power-of-two sum, so the integer method
 // divides by a shift; voxels lie in -2000 .. 2000, so the peer's float sums are exact and both
-// sides give the same voxels. Sizes: 64x64x16 (cache-resident) and 256x256x64.
+// sides give the same voxels (taps scaled by 1024, summing to 65536: voxels in -250 .. 250). Sizes: 64x64x16 (cache-resident) and 256x256x64.
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -35,22 +35,23 @@ std::vector<int> row_of(int k) {
     return {1, 2, 3, 4, 3, 2, 1};
 }
 
-void add(int W, int H, int D, int k, const char* size) {
+void add(int W, int H, int D, int k, const char* size, int scale = 1) {
     auto d = std::make_shared<Data>();
     d->W = W, d->H = H, d->D = D, d->k = k, d->a = (k - 1) / 2;
     const int Wr = W + k - 1, Hr = H + k - 1, Dr = D + k - 1;
-    d->src = zotbench::random_mat(Wr, Hr * Dr, CV_16S, -2000, 2000);
+    const double range = scale == 1 ? 2000 : 250;
+    d->src = zotbench::random_mat(Wr, Hr * Dr, CV_16S, -range, range);
     d->ours = cv::Mat(H * D, W, CV_16S, cv::Scalar(1));
     d->peer = cv::Mat(H * D, W, CV_16S, cv::Scalar(2));
     d->acc = cv::Mat(H, W, CV_32F);
     const std::vector<int> r = row_of(k);
     int sum = 0;
     for (int v : r) sum += v;
-    d->divisor = sum * sum * sum;
+    d->divisor = sum * sum * sum * scale;
     d->kernel.resize(std::size_t(k) * k * k);
     for (int p = 0; p < k; ++p)
         for (int y = 0; y < k; ++y)
-            for (int x = 0; x < k; ++x) d->kernel[(std::size_t(p) * k + y) * k + x] = r[p] * r[y] * r[x];
+            for (int x = 0; x < k; ++x) d->kernel[(std::size_t(p) * k + y) * k + x] = r[p] * r[y] * r[x] * scale;
     // Slice p of the peer holds kernel plane p flipped in x and y.
     for (int p = 0; p < k; ++p) {
         cv::Mat s(k, k, CV_32F);
@@ -64,7 +65,8 @@ void add(int W, int H, int D, int k, const char* size) {
     d->buf.resize(std::size_t(bs));
     const std::int64_t bytes = std::int64_t(W) * H * D * 2 * 2;
     const std::string variant = std::string(size) + "/" + std::to_string(k) + "x" + std::to_string(k) +
-                                "x" + std::to_string(k);
+                                "x" + std::to_string(k) +
+                                (scale == 1 ? "" : "/taps_x" + std::to_string(scale));
     zotbench::pair(
         "Filter_16s_C1V", variant, bytes,
         [d, Wr, Hr] {
@@ -100,6 +102,10 @@ ZOT_BENCH_REGISTER(register_volume) {
         add(64, 64, 16, k, "64x64x16");
         add(256, 256, 64, k, "256x256x64");
     }
+    // Taps summing to 65536: 32-bit sums could pass 2^31, so they move into 64-bit lanes after
+    // each group of rows.
+    add(64, 64, 16, 3, "64x64x16", 1024);
+    add(256, 256, 64, 3, "256x256x64", 1024);
 }
 
 }  // namespace
