@@ -260,8 +260,9 @@ Outcome run_planar(const Case& c, const std::vector<int>& k, const Dense& src, i
         before.emplace_back(dp.back()->begin(), dp.back()->begin() + dp.back()->size());
     }
     Outcome o;
+    // A work buffer at an odd address, exactly as long as the query says.
     o.status = zotrFilter_16s_C1PV(sarr.data() + src.oz, srcRow, darr.data(), dstRow, {c.W, c.H, c.D},
-                                   k.data(), {c.kw, c.kh, c.kd}, {c.ax, c.ay, c.az}, c.divisor, buf.data());
+                                   k.data(), {c.kw, c.kh, c.kd}, {c.ax, c.ay, c.az}, c.divisor, buf.data() + 1);
     o.guards = true;
     std::vector<std::vector<short>> planes(std::size_t(c.D));
     for (int z = 0; z < c.D; ++z) {
@@ -321,6 +322,7 @@ void check_case(const Case& c, const std::vector<int>& k, const Dense& src, cons
     }
     for (int extra : {0, 9}) {
         std::vector<unsigned char> buf = buffer_for(c);
+        buf.insert(buf.begin(), 0xCD);
         const Outcome o = run_planar(c, k, src, row + extra, drow + extra, buf);
         ASSERT_EQ(o.status, 0) << what << " planar " << describe(c);
         EXPECT_TRUE(o.guards) << what << " planar " << describe(c);
