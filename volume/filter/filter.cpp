@@ -160,22 +160,23 @@ template <int KW, bool Tail>
 ZOT_VOL_INLINE void pair_row(const s16* s, const u32* t, int kwRun, s64 rem, __m512i& e, __m512i& o) {
     const int kw = KW ? KW : kwRun;
     const int G = (kw + 1) >> 1;
-#pragma GCC unroll 4
-    for (int g = 0; g < G; ++g) {
+    auto step = [&](int g, __m512i ve, __m512i vo) {
         const __m512i tp = _mm512_set1_epi32(int(t[g]));
-        __m512i ve, vo;
-        if constexpr (Tail) {
-            ve = _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 1 - 2 * g), s + 2 * g);
-            vo = _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 2 - 2 * g), s + 2 * g + 1);
-        } else {
-            ve = _mm512_loadu_si512(s + 2 * g);
-            // With an odd width the last pair's second tap is 0; its 32nd voxel lies past the
-            // reach of output x + 31.
-            const bool cut = (kw & 1) && g == G - 1;
-            vo = load32(s + 2 * g + 1, __mmask32(0x7FFFFFFF), !cut);
-        }
         e = _mm512_add_epi32(e, _mm512_madd_epi16(ve, tp));
         o = _mm512_add_epi32(o, _mm512_madd_epi16(vo, tp));
+    };
+    if constexpr (Tail) {
+        for (int g = 0; g < G; ++g)
+            step(g, _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 1 - 2 * g), s + 2 * g),
+                 _mm512_maskz_loadu_epi16(first_lanes<32>(rem + kw - 2 - 2 * g), s + 2 * g + 1));
+    } else {
+#pragma GCC unroll 4
+        for (int g = 0; g < G - 1; ++g) step(g, _mm512_loadu_si512(s + 2 * g), _mm512_loadu_si512(s + 2 * g + 1));
+        // With an odd width the last pair's second tap is 0; its 32nd voxel lies past the reach of
+        // output x + 31.
+        const int g = G - 1;
+        step(g, _mm512_loadu_si512(s + 2 * g),
+             load32(s + 2 * g + 1, __mmask32(0x7FFFFFFF), !(kw & 1)));
     }
 }
 
