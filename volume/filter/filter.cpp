@@ -10,9 +10,12 @@
 //           32-bit pairwise multiply-add applies two taps to 16 outputs. A block of 32 outputs
 //           keeps the even outputs in one register (loads at x + 2g) and the odd outputs in
 //           another (loads at x + 2g + 1); the two are interleaved before narrowing. Used by the
-//           integer method while sum |taps| x 32768 < 2^31, so no partial sum can wrap.
-//   wide:   exact 64-bit products and sums, 8 outputs a step: the integer method beyond that
-//           bound, the float method (which converts each window row's sum) and the exact method.
+//           integer method: in 32-bit sums while sum |taps| x 32768 < 2^31, so no partial sum can
+//           wrap; beyond that the 32-bit sums of each group of window rows within the bound are
+//           moved into 64-bit lanes.
+//   wide:   exact 64-bit products and sums, 8 outputs a step: integer-method kernels with a single
+//           window row beyond the bound, the float method (which converts each window row's sum)
+//           and the exact method.
 //   wide128: one voxel at a time in 128-bit sums, for exact-method kernels whose bound passes
 //           2^63 (more than 2^17 taps near 2^31); results that leave 64 bits saturate by sign.
 #include "volume/filter/filter.h"
