@@ -24,20 +24,19 @@ inline void copy_rows(const T* src, s64 ss, T* dst, s64 ds, s64 width, s64 heigh
     else copy::copy_image(src, ss, dst, ds, width * C * s64(sizeof(T)), height);
 }
 
-// Sets every receiving element of `width` pixels of one row to v.
+// Sets every receiving element of `width` pixels of one row to v: one register of the value,
+// stored over the row under the row's mask (AC4: and the colour lanes').
 template <class T, int C, bool AC4>
 inline void fill_row(T* dst, s64 width, T v) {
-    if constexpr (AC4) {
-        const T px[4] = {v, v, v, v};
-        copy::set_image_ac4(px, dst, 0, width, 1);
-    } else {
-        using E = copy::BitsOf<int(sizeof(T))>;
-        const E b = bits<E>(v);
-        const s64 n = width * C;
-        if constexpr (sizeof(T) == 1) rows::set_run_8u(b, reinterpret_cast<u8*>(dst), n);
-        else if constexpr (sizeof(T) == 2) rows::set_run_16u(b, reinterpret_cast<u16*>(dst), n);
-        else rows::set_run_32s(b, reinterpret_cast<u32*>(dst), n);
-    }
+    using E = copy::BitsOf<int(sizeof(T))>;
+    constexpr int L = kLanes<E>;
+    const Vec<E> pat = splat<E>(bits<E>(v));
+    E* d = reinterpret_cast<E*>(dst);
+    const s64 n = width * C;
+    constexpr Mask<L> keep = AC4 ? ac4_keep<L>() : all_lanes<L>();
+    s64 i = 0;
+    for (; i + L <= n; i += L) store<E>(d + i, keep, pat);
+    if (i < n) store<E>(d + i, Mask<L>(first_n<L>(n - i) & keep), pat);
 }
 
 // Stores value j of vals into every receiving element of pixel x0 + j, j < n.
