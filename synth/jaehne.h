@@ -6,9 +6,10 @@
 //   8u fma(255, s, 255), 16u fma(32768, s, 32768), 16s 32768 s, converted to nearest with ties to
 //   even and saturated; 32f fma(0.5, s, 0.5).
 // The top-left quadrant (ceil(w/2) columns of ceil(h/2) rows) is computed in chunks of 256
-// columns; each value is stored at its pixel and at the pixel mirrored about the centre column,
-// and the rows below the centre are copies of the rows above it. Every receiving element of a
-// pixel takes the value (AC4: the colour channels; alpha keeps its contents).
+// columns; the right half of each computed row is the reversal of its left half (AC4: each value
+// is also stored at the mirrored pixel, alpha kept), and the rows below the centre are copies of
+// the rows above it. Every receiving element of a pixel takes the value (AC4: the colour channels;
+// alpha keeps its contents).
 #pragma once
 
 #include <immintrin.h>
@@ -85,17 +86,22 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
             kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                 _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
             });
-            // Columns below w / 2 also go to their mirror w - 1 - x; an odd width's centre does not.
-            const int mirrored = int(w >> 1) - x0 < n ? int(w >> 1) - x0 : n;
             if constexpr (C == 1) {
                 jaehne_convert(work, row + x0, n);
-                flip(row + x0, row + (w - x0 - mirrored), mirrored);
             } else {
                 jaehne_convert(work, vals, n);
                 spread<T, C, AC4>(vals, n, row, x0);
-                for (int j = 0; j < mirrored; ++j) spread<T, C, AC4>(vals + j, 1, row, w - 1 - x0 - j);
+                // AC4: columns below w / 2 also go to their mirror w - 1 - x, alpha kept.
+                if constexpr (AC4) {
+                    const int mirrored = int(w >> 1) - x0 < n ? int(w >> 1) - x0 : n;
+                    for (int j = 0; j < mirrored; ++j) spread<T, C, AC4>(vals + j, 1, row, w - 1 - x0 - j);
+                }
             }
         }
+        // The right half: element k of the C (w >> 1) elements after the computed C halfW is element
+        // C (w >> 1) - 1 - k of the row, so pixel w - 1 - x holds pixel x (all C elements of a pixel
+        // are equal, so their order within the pixel does not matter). An odd width's centre stays.
+        if constexpr (!AC4) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
     }
     // Rows halfH .. h - 1, in increasing order, from rows h - 1 - halfH down to 0.
     copy_rows<T, C, AC4>(row_at(pDst, s64(dstStep), h - 1 - halfH), -s64(dstStep),
