@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "core/impl.h"
@@ -14,6 +15,17 @@
 #include "vector/rules.h"
 
 namespace zot::synth {
+
+// One element at an address that need not be a multiple of its size (rows lie whole byte steps
+// apart, whatever the step's remainder).
+template <class T>
+inline T load_any(const T* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class T>
+inline void store_any(T* p, T v) { std::memcpy(p, &v, sizeof v); }
 
 // Copies `height` rows of `width` pixels from src (rows ss bytes apart, 0: the same row each time)
 // to dst (rows ds bytes apart).
@@ -45,7 +57,7 @@ inline void spread(const T* vals, s64 n, T* row, s64 x0) {
     constexpr int K = AC4 ? 3 : C;
     T* p = row + x0 * C;
     for (s64 j = 0; j < n; ++j)
-        for (int c = 0; c < K; ++c) p[j * C + c] = vals[j];
+        for (int c = 0; c < K; ++c) store_any(p + j * C + c, vals[j]);
 }
 
 }  // namespace zot::synth

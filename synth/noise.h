@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "synth/common.h"
 #include "vector/elementary/elementary.h"
 #include "vector/lanes.h"
 #include "vector/rules.h"
@@ -83,8 +84,9 @@ inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centr
 
 template <class T>
 inline void add_deviate(T* e, f64 d) {
-    if constexpr (std::is_same_v<T, f32>) *e = *e + f32(d);
-    else *e = sat<T>(s64(*e) + s64(cvtt_s32(d)));
+    const T v = load_any(e);
+    if constexpr (std::is_same_v<T, f32>) store_any(e, T(v + f32(d)));
+    else store_any(e, sat<T>(s64(v) + s64(cvtt_s32(d))));
 }
 
 // Elements per row: C x width for C1, C3 and C4 (rows of channel values); AC4 walks pixels.

@@ -72,8 +72,8 @@ void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
         // Spread from the last pixel back: pixel x is written at C x and beyond, never below x.
         if constexpr (C > 1)
             for (s64 x = s64(w) - 1; x >= 0; --x) {
-                const T v = row0[x];
-                for (int c = 0; c < C; ++c) row0[x * C + c] = v;
+                const T v = load_any(row0 + x);
+                for (int c = 0; c < C; ++c) store_any(row0 + x * C + c, v);
             }
     }
     copy_rows<T, C, AC4>(row0, 0, row_at(row0, S, 1), S, w, h - 1);

@@ -163,3 +163,25 @@ TEST(Jaehne, StatusesInOrderAndNothingWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows an odd number of bytes apart hold the values of the same image with a whole-element step.
+template <class T>
+void odd_step(Fn<T> fn, int ch, int W, int H) {
+    const int row = W * ch * int(sizeof(T)), step = row + 3;
+    std::vector<unsigned char> odd(std::size_t(step) * H + 8, 0), even(std::size_t(row) * H, 0);
+    ASSERT_EQ(fn(reinterpret_cast<T*>(odd.data() + 1), step, {W, H}), StatusOk);
+    ASSERT_EQ(fn(reinterpret_cast<T*>(even.data()), row, {W, H}), StatusOk);
+    for (int y = 0; y < H; ++y)
+        EXPECT_EQ(std::memcmp(odd.data() + 1 + std::size_t(y) * step, even.data() + std::size_t(y) * row, row), 0) << y;
+}
+
+TEST(Jaehne, OddByteSteps) {
+    odd_step<zot16u>(zotiImageJaehne_16u_C1R, 1, 37, 9);
+    odd_step<zot16s>(zotiImageJaehne_16s_C3R, 3, 37, 9);
+    odd_step<zot32f>(zotiImageJaehne_32f_C1R, 1, 600, 3);
+    odd_step<zot32f>(zotiImageJaehne_32f_AC4R, 4, 21, 6);
+}
+
+}  // namespace

@@ -278,3 +278,27 @@ TEST(Noise, StatusesInOrderAndNothingWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows an odd number of bytes apart receive the noise of the same image with a whole-element step.
+template <class T>
+void odd_step(Fn<T> fn, int ch, int W, int H, T p1, T p2) {
+    const int row = W * ch * int(sizeof(T)), step = row + 1;
+    std::vector<unsigned char> odd(std::size_t(step) * H + 8, 0), even(std::size_t(row) * H, 0);
+    unsigned s1 = 77, s2 = 77;
+    ASSERT_EQ(fn(reinterpret_cast<T*>(odd.data() + 1), step, {W, H}, p1, p2, &s1), StatusOk);
+    ASSERT_EQ(fn(reinterpret_cast<T*>(even.data()), row, {W, H}, p1, p2, &s2), StatusOk);
+    EXPECT_EQ(s1, s2);
+    for (int y = 0; y < H; ++y)
+        EXPECT_EQ(std::memcmp(odd.data() + 1 + std::size_t(y) * step, even.data() + std::size_t(y) * row, row), 0) << y;
+}
+
+TEST(Noise, OddByteSteps) {
+    odd_step<zot16s>(zotiAddRandGauss_16s_C1IR, 1, 13, 5, 3, 40);
+    odd_step<zot16s>(zotiAddRandUniform_16s_AC4IR, 4, 13, 5, -30, 40);
+    odd_step<zot32f>(zotiAddRandGauss_32f_C3IR, 3, 13, 5, 1.0f, 2.0f);
+    odd_step<zot16u>(zotiAddRandUniform_16u_C1IR, 1, 70, 3, 30, 40);
+}
+
+}  // namespace

@@ -299,3 +299,24 @@ TEST(Window, SeparableWindowsOfFive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Window, OddByteSteps) {
+    // 16u rows 2 W + 1 bytes apart hold the results of the same rows with a whole-element step.
+    const int W = 21, H = 9, row = 2 * W, step = row + 1;
+    std::vector<unsigned char> odd(std::size_t(step) * H + 8), even(std::size_t(row) * H), src(std::size_t(row) * H);
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = (unsigned char)(i * 37 + 11);
+    for (int y = 0; y < H; ++y) std::memcpy(odd.data() + 1 + std::size_t(y) * step, src.data() + std::size_t(y) * row, row);
+    even = src;
+    Buffer buf({W, H});
+    for (Kind k : kKinds) {
+        std::vector<unsigned char> o = odd, e = even;
+        ASSERT_EQ(Fns<zot16u>::ir(k)(reinterpret_cast<zot16u*>(o.data() + 1), step, {W, H}, buf.p), StatusOk);
+        ASSERT_EQ(Fns<zot16u>::ir(k)(reinterpret_cast<zot16u*>(e.data()), row, {W, H}, buf.p), StatusOk);
+        for (int y = 0; y < H; ++y)
+            EXPECT_EQ(std::memcmp(o.data() + 1 + std::size_t(y) * step, e.data() + std::size_t(y) * row, row), 0) << name(k);
+    }
+}
+
+}  // namespace
