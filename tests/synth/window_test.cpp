@@ -320,3 +320,32 @@ TEST(Window, OddByteSteps) {
 }
 
 }  // namespace
+
+#include "support/fpregs.h"
+
+namespace {
+
+// The integer forms convert in the caller's rounding mode and leave it as it was: the tie
+// 3 x 0.5 = 1.5 of the 5x5 separable Bartlett window becomes 1 when rounding toward zero and 2
+// rounding up.
+TEST(Window, ConvertsInTheCurrentRoundingMode) {
+    const std::uint32_t saved = zt::raw_mxcsr();
+    const struct {
+        std::uint32_t rc;
+        int want;
+    } modes[] = {{0x0000, 2}, {0x6000, 1}, {0x4000, 2}, {0x2000, 1}};  // nearest, zero, up, down
+    for (const auto& m : modes) {
+        zt::Image<zot8u> img(5, 5);
+        img.at(1, 2) = 3;
+        Buffer buf({5, 5});
+        zt::raw_set_mxcsr((saved & ~0x6000u) | m.rc);
+        const StatusCode st = zotiWinBartlettSep_8u_C1IR(img.ptr(), img.step(), {5, 5}, buf.p);
+        const std::uint32_t after = zt::raw_mxcsr();
+        zt::raw_set_mxcsr(saved);
+        ASSERT_EQ(st, StatusOk);
+        EXPECT_EQ(img.at(1, 2), m.want) << std::hex << m.rc;
+        EXPECT_EQ(after & 0x6000u, m.rc);
+    }
+}
+
+}  // namespace
