@@ -1,0 +1,112 @@
+// The Jaehne test image: concentric rings sin(pi d^2 / (2h)), d the distance of a pixel from the
+// centre of the region, h its height. In single precision, with cx = 0.5 (w - 1) rounded once,
+// dy = fma(-0.5, h - 1, y), r the reciprocal of 2h (the 14-bit estimate r0 and one Newton step
+// fma(-r0, r0 2h, 2 r0)) and pi the float nearest pi:
+//   dx = x - cx,  phase = (pi fma(dx, dx, dy^2)) r,  s = sin(phase) (the 21-bit vector sine);
+//   8u fma(255, s, 255), 16u fma(32768, s, 32768), 16s 32768 s, converted to nearest with ties to
+//   even and saturated; 32f fma(0.5, s, 0.5).
+// The top-left quadrant (ceil(w/2) columns of ceil(h/2) rows) is computed in chunks of 256
+// columns; the right half of each computed row is the reversal of its left half (AC4: each value
+// is also stored at the mirrored pixel, alpha kept), and the rows below the centre are copies of
+// the rows above it. Every receiving element of a pixel takes the value (AC4: the colour channels;
+// alpha keeps its contents).
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "synth/common.h"
+#include "vector/convert/convert1d.h"
+#include "vector/kernels/lanes.h"
+#include "vector/rows/rows1d.h"
+#include "vector/vecmath/vecmath.h"
+
+namespace zot::synth {
+
+inline f32 fma1(f32 a, f32 b, f32 c) { return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(a), _mm_set_ss(b), _mm_set_ss(c))); }
+
+// The sample value of a sine in T's scale.
+template <class T>
+inline __m512 jaehne_scale(__m512 s) {
+    if constexpr (std::is_same_v<T, u8>) return _mm512_fmadd_ps(_mm512_set1_ps(255.0f), s, _mm512_set1_ps(255.0f));
+    else if constexpr (std::is_same_v<T, u16>) return _mm512_fmadd_ps(_mm512_set1_ps(32768.0f), s, _mm512_set1_ps(32768.0f));
+    else if constexpr (std::is_same_v<T, s16>) return _mm512_mul_ps(_mm512_set1_ps(32768.0f), s);
+    else return _mm512_fmadd_ps(_mm512_set1_ps(0.5f), s, _mm512_set1_ps(0.5f));
+}
+
+// n float samples converted to T in place order (to nearest, ties to even, saturated).
+template <class T>
+inline void jaehne_convert(const f32* v, T* out, int n) {
+    if constexpr (std::is_same_v<T, u8>) cvt::vs::Convert_32f8u_Sfs(v, out, n, 1, 0);
+    else if constexpr (std::is_same_v<T, u16>) cvt::vs::Convert_32f16u_Sfs(v, out, n, 1, 0);
+    else if constexpr (std::is_same_v<T, s16>) cvt::vs::Convert_32f16s_Sfs(v, out, n, 1, 0);
+    else for (int i = 0; i < n; ++i) store_any(out + i, v[i]);
+}
+
+// dst[k] = src[n - 1 - k], k < n: the rows layer's reversal of T's size.
+template <class T>
+inline void flip(const T* src, T* dst, int n) {
+    if (n < 1) return;
+    if constexpr (sizeof(T) == 1) rows::zotsFlip_8u(reinterpret_cast<const u8*>(src), reinterpret_cast<u8*>(dst), n);
+    else if constexpr (sizeof(T) == 2) rows::zotsFlip_16u(reinterpret_cast<const u16*>(src), reinterpret_cast<u16*>(dst), n);
+    else rows::zotsFlip_32f(reinterpret_cast<const f32*>(src), reinterpret_cast<f32*>(dst), n);
+}
+
+template <class T, int C, bool AC4>
+StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
+    if (!pDst) return StatusNullPointer;
+    if (dstStep < 1) return StatusBadStep;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    const s64 w = roi.width, h = roi.height;
+    if (!fits31(w * C * s64(sizeof(T)))) return StatusSizeOverflow;
+    const int halfW = int((w >> 1) + (w & 1)), halfH = int((h >> 1) + (h & 1));
+    const f32 cx = 0.5f * f32(roi.width - 1);
+    const f32 a = f32(roi.height) + f32(roi.height);
+    const f32 r0 = _mm512_cvtss_f32(_mm512_rcp14_ps(_mm512_set1_ps(a)));
+    const f32 r = fma1(-r0, r0 * a, r0 + r0);
+    const __m512 vpi = _mm512_castsi512_ps(_mm512_set1_epi32(0x40490FDB)), vr = _mm512_set1_ps(r),
+                 vcx = _mm512_set1_ps(cx);
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    constexpr int kChunk = 256;
+    alignas(64) f32 work[kChunk];
+    alignas(64) T vals[kChunk];
+    for (int y = 0; y < halfH; ++y) {
+        const f32 dy = fma1(-0.5f, f32(roi.height - 1), f32(y));
+        const __m512 dy2 = _mm512_set1_ps(dy * dy);
+        T* row = row_at(pDst, s64(dstStep), y);
+        for (int x0 = 0; x0 < halfW; x0 += kChunk) {
+            const int n = halfW - x0 < kChunk ? halfW - x0 : kChunk;
+            kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                const __m512 dx = _mm512_sub_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota)), vcx);
+                const __m512 q = _mm512_fmadd_ps(dx, dx, dy2);
+                _mm512_mask_storeu_ps(work + i, m, _mm512_mul_ps(_mm512_mul_ps(vpi, q), vr));
+            });
+            q5_zotsSin_32f_A21(work, work, n);
+            kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
+            });
+            if constexpr (C == 1) {
+                jaehne_convert(work, row + x0, n);
+            } else {
+                jaehne_convert(work, vals, n);
+                spread<T, C, AC4>(vals, n, row, x0);
+                // AC4: columns below w / 2 also go to their mirror w - 1 - x, alpha kept.
+                if constexpr (AC4) {
+                    const int mirrored = int(w >> 1) - x0 < n ? int(w >> 1) - x0 : n;
+                    for (int j = 0; j < mirrored; ++j) spread<T, C, AC4>(vals + j, 1, row, w - 1 - x0 - j);
+                }
+            }
+        }
+        // The right half: element k of the C (w >> 1) elements after the computed C halfW is element
+        // C (w >> 1) - 1 - k of the row, so pixel w - 1 - x holds pixel x (all C elements of a pixel
+        // are equal, so their order within the pixel does not matter). An odd width's centre stays.
+        if constexpr (!AC4) flip(row, row + s64(C) * halfW, int(C * (w >> 1)));
+    }
+    // Rows halfH .. h - 1, in increasing order, from rows h - 1 - halfH down to 0.
+    copy_rows<T, C, AC4>(row_at(pDst, s64(dstStep), h - 1 - halfH), -s64(dstStep),
+                         row_at(pDst, s64(dstStep), halfH), dstStep, w, h - halfH);
+    return StatusOk;
+}
+
+}  // namespace zot::synth

@@ -1,0 +1,170 @@
+// Additive uniform and Gaussian noise, in place, from a generator rebuilt at every call from the
+// caller's 32-bit seed and written back to it.
+//
+// Generator (all words modulo 2^32): L(a) = 69069 a + 1013904243; lags g(-2) = L(L(s)),
+// g(-1) = L(s), g(0) = s, borrow b = -1, k = 1131199209. Step n: t = g(n-2) - g(n-3) + b; when bit
+// 31 of t is set b = -1 and g(n) = t - 18, else b = 0 and g(n) = t; k = L(k); the value x(n) is
+// g(n) + k read as a signed 32-bit integer. Values are consumed in raster order over every channel
+// value (AC4: the colour channels; alpha is neither read nor written), across row ends.
+//
+// Uniform: noise = fma(scale, x, centre) in double, scale = (high - low) 2.3283064365387e-10,
+// centre = (low + high) / 2 (32f: high - low and low + high in single precision first; AC4: the
+// third channel as a separate product and sum); 32f adds the noise rounded to single precision,
+// the integers add it converted to nearest (the current rounding mode) and saturate. The seed
+// becomes g of the last value consumed.
+//
+// Gauss (polar method): u = x 4.656612873077e-10 for two values, r = fma(u2, u2, u1 u1), pairs with
+// r >= 1 or r = 0 drawn again; f = sqrt(ln(r) (-2) / r); deviates fma(f, u1 sigma, mean) and
+// fma(f, u2 sigma, mean) for this and the next element (the second dropped at the image's end);
+// integers add them truncated toward zero and saturate, 32f adds them rounded to single precision.
+// The seed becomes g of the second value of the last accepted pair.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <type_traits>
+
+#include "core/impl.h"
+#include "synth/common.h"
+#include "vector/elementary/elementary.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+
+namespace zot::synth {
+
+class NoiseGen {
+public:
+    explicit NoiseGen(u32 s) : a_(lcg(lcg(s))), b_(lcg(s)), c_(s) {}
+    static u32 lcg(u32 a) { return a * 69069u + 1013904243u; }
+    s32 next() {
+        const u32 t = b_ - a_ + borrow_;
+        borrow_ = u32(s32(t) >> 31);
+        const u32 g = t - (borrow_ & 18u);
+        a_ = b_;
+        b_ = c_;
+        c_ = g;
+        k_ = lcg(k_);
+        return s32(g + k_);
+    }
+    u32 lag() const { return c_; }
+
+private:
+    u32 a_, b_, c_;  // g(n-3), g(n-2), g(n-1)
+    u32 borrow_ = ~0u;
+    u32 k_ = 1131199209u;
+};
+
+// Adds the uniform noise of the values xs to the n elements at p (AC4: lanes of alpha skipped, the
+// third channel's noise unfused); the run starts on a pixel.
+template <class T, bool AC4>
+inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centre) {
+    for (int i = 0; i < n; i += 8) {
+        const __mmask8 m = __mmask8(first_n<8>(n - i) & (AC4 ? 0x77 : 0xFF));
+        const __m512d x = _mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(m, xs + i));
+        __m512d v = _mm512_fmadd_pd(scale, x, centre);
+        if constexpr (AC4) v = _mm512_mask_mov_pd(v, 0x44, _mm512_add_pd(_mm512_mul_pd(scale, x), centre));
+        if constexpr (std::is_same_v<T, f32>) {
+            const __m256 px = _mm256_maskz_loadu_ps(m, p + i);
+            _mm256_mask_storeu_ps(p + i, m, _mm256_add_ps(px, _mm512_cvtpd_ps(v)));
+        } else {
+            __m256i px;
+            if constexpr (std::is_same_v<T, u8>) px = _mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p + i));
+            else if constexpr (std::is_same_v<T, u16>) px = _mm256_cvtepu16_epi32(_mm_maskz_loadu_epi16(m, p + i));
+            else px = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, p + i));
+            const __m256i sum = _mm256_add_epi32(px, _mm512_cvtpd_epi32(v));
+            if constexpr (std::is_same_v<T, u8>)
+                _mm256_mask_cvtusepi32_storeu_epi8(p + i, m, _mm256_max_epi32(sum, _mm256_setzero_si256()));
+            else if constexpr (std::is_same_v<T, u16>)
+                _mm256_mask_cvtusepi32_storeu_epi16(p + i, m, _mm256_max_epi32(sum, _mm256_setzero_si256()));
+            else _mm256_mask_cvtsepi32_storeu_epi16(p + i, m, sum);
+        }
+    }
+}
+
+template <class T>
+inline void add_deviate(T* e, f64 d) {
+    const T v = load_any(e);
+    if constexpr (std::is_same_v<T, f32>) store_any(e, T(v + f32(d)));
+    else store_any(e, sat<T>(s64(v) + s64(cvtt_s32(d))));
+}
+
+// Elements per row: C x width for C1, C3 and C4 (rows of channel values); AC4 walks pixels.
+template <class T, int C, bool AC4>
+void uniform_rows(T* p, s64 step, s64 elems, s64 h, f64 scale, f64 centre, u32* seed) {
+    NoiseGen g(*seed);
+    const __m512d vs = _mm512_set1_pd(scale), vc = _mm512_set1_pd(centre);
+    constexpr int kChunk = 256;  // a multiple of 4 elements: AC4 chunks start on a pixel
+    alignas(64) s32 xs[kChunk];
+    for (s64 y = 0; y < h; ++y) {
+        T* row = row_at(p, step, y);
+        for (s64 i = 0; i < elems; i += kChunk) {
+            const int n = int(elems - i < kChunk ? elems - i : kChunk);
+            for (int j = 0; j < n; ++j)
+                if (!AC4 || j % 4 != 3) xs[j] = g.next();
+            add_uniform<T, AC4>(row + i, xs, n, vs, vc);
+        }
+    }
+    *seed = g.lag();
+}
+
+template <class T, int C, bool AC4>
+void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed) {
+    NoiseGen g(*seed);
+    u32 out = *seed;
+    bool pending = false;
+    f64 second = 0.0;
+    for (s64 y = 0; y < h; ++y) {
+        T* row = row_at(p, step, y);
+        for (s64 i = 0; i < elems; ++i) {
+            if (AC4 && i % 4 == 3) continue;
+            if (pending) {
+                add_deviate(row + i, second);
+                pending = false;
+                continue;
+            }
+            f64 u1, u2, r;
+            do {
+                u1 = f64(g.next()) * 4.656612873077e-10;
+                u2 = f64(g.next()) * 4.656612873077e-10;
+                r = std::fma(u2, u2, u1 * u1);
+            } while (r >= 1.0 || r == 0.0);
+            out = g.lag();
+            const f64 f = zotsSqrtOne(zotsLogOne(r) * -2.0 / r);
+            add_deviate(row + i, std::fma(f, u1 * sigma, mean));
+            second = std::fma(f, u2 * sigma, mean);
+            pending = true;
+        }
+    }
+    *seed = out;
+}
+
+enum class Noise { Uniform, Gauss };
+
+// C1IR and AC4IR: pointers (-8), size (-6), step (-14); C3IR and C4IR test the width first and then
+// make the same checks on a row of C x width channel values. A row beyond 31 bits: -232.
+template <Noise N, class T, int C, bool AC4>
+StatusCode add_noise(T* pSrcDst, int step, ImageSize roi, T p1, T p2, unsigned int* pSeed) {
+    if (C > 1 && !AC4 && roi.width < 1) return StatusBadSize;
+    if (!pSrcDst || !pSeed) return StatusNullPointer;
+    if (roi.height < 1 || roi.width < 1) return StatusBadSize;
+    if (step < 1) return StatusBadStep;
+    const s64 elems = s64(roi.width) * C;
+    if (!fits31(elems * s64(sizeof(T)))) return StatusSizeOverflow;
+    if constexpr (N == Noise::Uniform) {
+        f64 scale, centre;
+        if constexpr (std::is_same_v<T, f32>) {
+            scale = f64(f32(p2 - p1)) * 2.3283064365387e-10;
+            centre = f64(f32(p1 + p2)) * 0.5;
+        } else {
+            scale = f64(s32(p2) - s32(p1)) * 2.3283064365387e-10;
+            centre = f64(s32(p1) + s32(p2)) * 0.5;
+        }
+        uniform_rows<T, C, AC4>(pSrcDst, step, elems, roi.height, scale, centre, pSeed);
+    } else {
+        gauss_rows<T, C, AC4>(pSrcDst, step, elems, roi.height, f64(p1), f64(p2), pSeed);
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::synth

@@ -1,0 +1,121 @@
+// The ramp test image: offset + slope t, t the column x (axis 0), the row y (axis 1) or the product
+// x y (axis 2); any other axis writes nothing. Rows lie S bytes apart, S the step rounded down to a
+// whole number of elements.
+//
+// Along x, row 0 is the rows layer's slope (running sums in single precision; integers converted
+// to nearest with ties to even and saturated) and every later row a copy of it. AC4 rows are built
+// in chunks of 1024 bytes of values, chunk k + 1 starting from fma(n_k, slope, o_k), so that alpha
+// is never written.
+//
+// Along y and x y, v = fma(slope, float(t), offset) in single precision (x y the wrapped 32-bit
+// product, converted once), stored as v (32f) or: 8u 255 from 254.5 up, 0 below 0, else v + 0.5
+// truncated; 16u likewise with 65534.5 and 65535; 16s 32767 from 32766.5 up, -32768 below -32768,
+// else v + 0.5 (v > 0) or v - 0.5 truncated.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "synth/common.h"
+#include "synth/jaehne.h"
+#include "vector/kernels/lanes.h"
+#include "vector/rows/rows1d.h"
+
+namespace zot::synth {
+
+// The stored values of sixteen single-precision values along y or x y: integers in 32-bit lanes.
+template <class T>
+inline __m512i ramp_int(__m512 v) {
+    constexpr f32 top = std::is_same_v<T, u8> ? 254.5f : std::is_same_v<T, u16> ? 65534.5f : 32766.5f;
+    constexpr int hi = std::is_same_v<T, u8> ? 255 : std::is_same_v<T, u16> ? 65535 : 32767;
+    constexpr int lo = std::is_same_v<T, s16> ? -32768 : 0;
+    const __mmask16 up = _mm512_cmp_ps_mask(v, _mm512_set1_ps(top), _CMP_GE_OQ);
+    const __mmask16 down = _mm512_cmp_ps_mask(v, _mm512_set1_ps(f32(lo)), _CMP_LT_OQ);
+    __m512 half = _mm512_set1_ps(0.5f);
+    if constexpr (std::is_same_v<T, s16>)
+        half = _mm512_mask_mov_ps(_mm512_set1_ps(-0.5f), _mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_GT_OQ), half);
+    __m512i t = _mm512_cvttps_epi32(_mm512_add_ps(v, half));
+    t = _mm512_mask_mov_epi32(t, down, _mm512_set1_epi32(lo));
+    return _mm512_mask_mov_epi32(t, up, _mm512_set1_epi32(hi));
+}
+
+template <class T>
+inline void ramp_store(T* p, __mmask16 m, __m512 v) {
+    if constexpr (std::is_same_v<T, f32>) _mm512_mask_storeu_ps(p, m, v);
+    else if constexpr (sizeof(T) == 1) _mm512_mask_cvtepi32_storeu_epi8(p, m, ramp_int<T>(v));
+    else _mm512_mask_cvtepi32_storeu_epi16(p, m, ramp_int<T>(v));
+}
+
+template <class T>
+inline void slope_row(T* dst, int n, f32 offset, f32 slope) {
+    if constexpr (std::is_same_v<T, u8>) rows::zotsVectorSlope_8u(dst, n, offset, slope);
+    else if constexpr (std::is_same_v<T, u16>) rows::zotsVectorSlope_16u(dst, n, offset, slope);
+    else if constexpr (std::is_same_v<T, s16>) rows::zotsVectorSlope_16s(dst, n, offset, slope);
+    else rows::zotsVectorSlope_32f(dst, n, offset, slope);
+}
+
+template <class T, int C, bool AC4>
+void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
+    if constexpr (AC4) {
+        constexpr int N = int(1024 / sizeof(T));
+        alignas(64) T buf[N];
+        f32 o = offset;
+        for (int x0 = 0; x0 < w; x0 += N) {
+            const int n = w - x0 < N ? w - x0 : N;
+            slope_row(buf, n, o, slope);
+            spread<T, 4, true>(buf, n, row0, x0);
+            o = fma1(f32(n), slope, o);
+        }
+    } else {
+        slope_row(row0, w, offset, slope);
+        // Spread from the last pixel back: pixel x is written at C x and beyond, never below x.
+        if constexpr (C > 1)
+            for (s64 x = s64(w) - 1; x >= 0; --x) {
+                const T v = load_any(row0 + x);
+                for (int c = 0; c < C; ++c) store_any(row0 + x * C + c, v);
+            }
+    }
+    copy_rows<T, C, AC4>(row0, 0, row_at(row0, S, 1), S, w, h - 1);
+}
+
+template <class T, int C, bool AC4>
+StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, f32 slope) {
+    if (!pDst) return StatusNullPointer;
+    if (dstStep < 1) return StatusBadStep;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (!fits31(s64(roi.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
+    if (axis < 0 || axis > 2) return StatusOk;
+    const s64 S = s64(dstStep) / s64(sizeof(T)) * s64(sizeof(T));
+    const int w = roi.width, h = roi.height;
+    if (axis == RampAlongX) {
+        ramp_x<T, C, AC4>(pDst, S, w, h, offset, slope);
+        return StatusOk;
+    }
+    const __m512 vs = _mm512_set1_ps(slope), vo = _mm512_set1_ps(offset);
+    for (int y = 0; y < h; ++y) {
+        T* row = row_at(pDst, S, y);
+        if (axis == RampAlongY) {
+            alignas(64) T v[16];
+            ramp_store(v, 1, _mm512_fmadd_ps(vs, _mm512_set1_ps(f32(y)), vo));
+            fill_row<T, C, AC4>(row, w, v[0]);
+            continue;
+        }
+        const __m512i vy = _mm512_set1_epi32(y);
+        const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        kern::for_lanes<16>(w, [&](s64 i, __mmask16 m) {
+            const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(int(i)), iota), vy);
+            const __m512 v = _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo);
+            if constexpr (C == 1) {
+                ramp_store(row + i, m, v);
+            } else {
+                alignas(64) T t[16];
+                ramp_store(t, m, v);
+                spread<T, C, AC4>(t, __builtin_popcount(m), row, i);
+            }
+        });
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::synth

@@ -1,0 +1,226 @@
+// Image windows: every pixel of a one-channel region is multiplied by a weight that falls from
+// about 1 at the centre of the region to a low value at its edges (Bartlett: 0, Hamming: 0.08).
+//
+// Work buffer: from its first 64-byte boundary A, the column window wx (width floats) and, at
+// A + (4 width rounded up to 16), the row window wy (height floats): the one-dimensional window of
+// the rows layer applied to a vector of ones. The query reports both padded to 16 bytes plus 64
+// bytes of slack for the alignment of the buffer start.
+//
+// Separable forms: pixel (c, r) is multiplied by wy[r] and then by wx[c], both products rounded
+// to single precision (every column, whatever its position in the row).
+//
+// Plain forms, with a = width / 2, b = height / 2, q = (a / b)^2, ia = 1 / a^2, ib = 1 / b^2 and
+// the distances x = a - min(c, width - 1 - c), y = b - min(r, height - 1 - r), every operation in
+// single precision and rounded in this order:
+//   inside = x^2 ia + y^2 ib < 1,  s = x^2 + y^2 q,
+//   Bartlett: weight = inside ? 1 - sqrt(s) k : +0,  k = 2 / width;
+//   Hamming:  weight = 0.54 - 0.46 C(inside ? (a - sqrt(s)) k : +0),  k = 2 pi / width,
+// C a single-precision cosine on [0, pi] (below). The middle row of an odd height takes wx of its
+// column, otherwise the middle column of an odd width wy of its row (the row pair's upper row).
+//
+// Pixels: 32f multiplied in single precision; 8u and 16u converted to float, multiplied, converted
+// back in the current rounding mode (to nearest with ties to even by default) and saturated.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "core/impl.h"
+#include "vector/kernels/lanes.h"
+#include "vector/lanes.h"
+#include "vector/rows/copyset.h"
+#include "vector/rows/rows1d.h"
+#include "vector/rules.h"
+
+namespace zot::synth {
+
+enum class Win { Bartlett, Hamming };
+
+// --- Work buffer --------------------------------------------------------------------------------
+
+inline s64 pad16(s64 bytes) { return (bytes + 15) / 16 * 16; }
+inline s64 window_bytes(ImageSize r) { return pad16(4 * s64(r.width)) + pad16(4 * s64(r.height)) + 64; }
+
+inline StatusCode buffer_size(DataTypeCode type, ImageSize roi, int* size) {
+    if (!size) return StatusNullPointer;
+    if (roi.width < 3 || roi.height < 3) return StatusBadSize;
+    if (type != 1 && type != 5 && type != 13) return StatusBadDataType;
+    const s64 n = window_bytes(roi);
+    if (!fits31(n)) return StatusSizeOverflow;
+    *size = int(n);
+    return StatusOk;
+}
+
+// --- Sixteen pixels as floats ---------------------------------------------------------------------
+
+template <class T>
+inline __m512 load_px(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, p);
+    else if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)));
+    else return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)));
+}
+
+// Stores products: floats as they are, integers converted in the current rounding mode and
+// saturated to the unsigned type.
+template <class T>
+inline void store_px(T* p, __mmask16 m, __m512 v) {
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm512_mask_storeu_ps(p, m, v);
+    } else {
+        const __m512i i = _mm512_max_epi32(_mm512_cvtps_epi32(v), _mm512_setzero_si512());
+        if constexpr (std::is_same_v<T, u8>) _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(i));
+        else _mm256_mask_storeu_epi16(p, m, _mm512_cvtusepi32_epi16(i));
+    }
+}
+
+inline __m512 fbits(u32 b) { return _mm512_castsi512_ps(_mm512_set1_epi32(int(b))); }
+
+// The cosine of t on [0, pi] in single precision: sin(|t - (m + 1/2) pi|) with m = trunc(t / pi),
+// pi subtracted in five parts, an odd polynomial of degree 9, the sign from the parity of t / pi
+// rounded in the current mode.
+inline __m512 cos_0pi(__m512 t) {
+    const __m512 u = _mm512_mul_ps(t, fbits(0x3ea2f983));  // 1 / pi
+    const __m512i n = _mm512_cvtps_epi32(u);
+    const __m512 g = _mm512_add_ps(_mm512_cvtepi32_ps(_mm512_cvttps_epi32(u)), _mm512_set1_ps(0.5f));
+    __m512 d = _mm512_sub_ps(t, _mm512_mul_ps(g, fbits(0x40490000)));
+    d = _mm512_sub_ps(d, _mm512_mul_ps(g, fbits(0x3a7da000)));
+    d = _mm512_sub_ps(d, _mm512_mul_ps(g, fbits(0x34222000)));
+    d = _mm512_sub_ps(d, _mm512_mul_ps(g, fbits(0x2cb40000)));
+    d = _mm512_sub_ps(d, _mm512_mul_ps(g, fbits(0x284234c4)));
+    d = _mm512_abs_ps(d);
+    const __m512 z = _mm512_mul_ps(d, d);
+    __m512 p = _mm512_add_ps(_mm512_mul_ps(fbits(0x36307fa3), z), fbits(0xb94fd5b1));
+    p = _mm512_add_ps(_mm512_mul_ps(p, z), fbits(0x3c08880a));
+    p = _mm512_add_ps(_mm512_mul_ps(p, z), fbits(0xbe2aaaaa));
+    const __m512 c = _mm512_add_ps(_mm512_mul_ps(p, _mm512_mul_ps(z, d)), d);
+    return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(c), _mm512_slli_epi32(n, 31)));
+}
+
+// The radial weights of sixteen columns with squared distances xx, for a row with y^2 ib and y^2 q.
+template <Win W>
+inline __m512 radial_weight(__m512 xx, __m512 yyib, __m512 yyq, __m512 ia, __m512 a, __m512 k) {
+    const __mmask16 inside =
+        _mm512_cmp_ps_mask(_mm512_add_ps(_mm512_mul_ps(xx, ia), yyib), _mm512_set1_ps(1.0f), _CMP_LT_OQ);
+    const __m512 root = _mm512_sqrt_ps(_mm512_add_ps(xx, yyq));
+    if constexpr (W == Win::Bartlett) {
+        return _mm512_maskz_mov_ps(inside, _mm512_sub_ps(_mm512_set1_ps(1.0f), _mm512_mul_ps(root, k)));
+    } else {
+        const __m512 t = _mm512_maskz_mov_ps(inside, _mm512_mul_ps(_mm512_sub_ps(a, root), k));
+        return _mm512_sub_ps(fbits(0x3f0a3d71), _mm512_mul_ps(fbits(0x3eeb851f), cos_0pi(t)));
+    }
+}
+
+// One run of up to sixteen pixels multiplied by one weight register.
+template <class T>
+inline void scale_run(const T* s, T* d, __mmask16 m, __m512 w) {
+    store_px(d, m, _mm512_mul_ps(load_px(s, m), w));
+}
+
+template <Win W, class T>
+void radial(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const f32* wx, const f32* wy,
+            f32 k) {
+    const f32 a = f32(width) / 2.0f, b = f32(height) / 2.0f;
+    const f32 ab = a / b;
+    const f32 q = ab * ab, ia = 1.0f / (a * a), ib = 1.0f / (b * b);
+    const __m512 va = _mm512_set1_ps(a), via = _mm512_set1_ps(ia), vk = _mm512_set1_ps(k);
+    const __m512 iota = _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i iotai = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const int hw = width / 2, hh = height / 2;
+    for (int r = 0; r < hh; ++r) {
+        const f32 y = b - f32(r);
+        const f32 yy = y * y;
+        const __m512 yyib = _mm512_set1_ps(yy * ib), yyq = _mm512_set1_ps(yy * q);
+        const T* st = row_at(src, ss, r);
+        const T* sb = row_at(src, ss, height - 1 - r);
+        T* dt = row_at(dst, ds, r);
+        T* db = row_at(dst, ds, height - 1 - r);
+        for (int i = 0; i < hw; i += 16) {
+            const int c = hw - i < 16 ? hw - i : 16;
+            const __mmask16 m = first_n<16>(c);
+            const __m512 x = _mm512_sub_ps(va, _mm512_add_ps(_mm512_set1_ps(f32(i)), iota));
+            const __m512 w = radial_weight<W>(_mm512_mul_ps(x, x), yyib, yyq, via, va, vk);
+            // Lane l of the mirrored run is column width - i - c + l, the mirror of i + c - 1 - l.
+            const __m512 wr = _mm512_permutexvar_ps(_mm512_sub_epi32(_mm512_set1_epi32(c - 1), iotai), w);
+            const int j = width - i - c;
+            scale_run(st + i, dt + i, m, w);
+            scale_run(sb + i, db + i, m, w);
+            scale_run(st + j, dt + j, m, wr);
+            scale_run(sb + j, db + j, m, wr);
+        }
+        if (width & 1) {
+            const int mid = width / 2;
+            const __m512 w = _mm512_set1_ps(wy[r]);
+            scale_run(st + mid, dt + mid, 1, w);
+            scale_run(sb + mid, db + mid, 1, w);
+        }
+    }
+    if (height & 1) {
+        const T* s = row_at(src, ss, hh);
+        T* d = row_at(dst, ds, hh);
+        kern::for_lanes<16>(width, [&](s64 i, __mmask16 m) { scale_run(s + i, d + i, m, _mm512_maskz_loadu_ps(m, wx + i)); });
+    }
+}
+
+template <class T>
+void separable(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const f32* wx, const f32* wy) {
+    for (int r = 0; r < height; ++r) {
+        const T* s = row_at(src, ss, r);
+        T* d = row_at(dst, ds, r);
+        const __m512 wr = _mm512_set1_ps(wy[r]);
+        kern::for_lanes<16>(width, [&](s64 i, __mmask16 m) {
+            const __m512 p = _mm512_mul_ps(load_px(s + i, m), wr);
+            store_px(d + i, m, _mm512_mul_ps(p, _mm512_maskz_loadu_ps(m, wx + i)));
+        });
+    }
+}
+
+// The two windows in the caller's buffer, built by the rows layer.
+template <Win W>
+inline void build_windows(u8* buf, ImageSize roi, f32** wx, f32** wy) {
+    const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(buf) + 63) & ~std::uintptr_t(63);
+    *wx = reinterpret_cast<f32*>(a);
+    *wy = reinterpret_cast<f32*>(a + std::uintptr_t(pad16(4 * s64(roi.width))));
+    rows::zotsSet_32f(1.0f, *wx, roi.width);
+    rows::zotsSet_32f(1.0f, *wy, roi.height);
+    if constexpr (W == Win::Bartlett) {
+        rows::zotsWinBartlett_32f_I(*wx, roi.width);
+        rows::zotsWinBartlett_32f_I(*wy, roi.height);
+    } else {
+        rows::zotsWinHamming_32f_I(*wx, roi.width);
+        rows::zotsWinHamming_32f_I(*wy, roi.height);
+    }
+}
+
+template <Win W, bool Sep, class T>
+StatusCode apply(const T* src, int ss, T* dst, int ds, ImageSize roi, u8* buf) {
+    if (!fits31(window_bytes(roi))) return StatusSizeOverflow;
+    f32 *wx, *wy;
+    build_windows<W>(buf, roi, &wx, &wy);
+    if constexpr (Sep) {
+        separable(src, ss, dst, ds, roi.width, roi.height, wx, wy);
+    } else {
+        const f32 k = W == Win::Bartlett ? f32(2.0 / double(roi.width)) : f32(6.283185307179586 / double(roi.width));
+        radial<W>(src, ss, dst, ds, roi.width, roi.height, wx, wy, k);
+    }
+    return StatusOk;
+}
+
+template <Win W, bool Sep, class T>
+StatusCode window(const T* pSrc, int srcStep, T* pDst, int dstStep, ImageSize roi, u8* pBuffer) {
+    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
+    if (roi.width < 3 || roi.height < 3) return StatusBadSize;
+    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+    return apply<W, Sep>(pSrc, srcStep, pDst, dstStep, roi, pBuffer);
+}
+
+template <Win W, bool Sep, class T>
+StatusCode window_i(T* pSrcDst, int step, ImageSize roi, u8* pBuffer) {
+    if (!pSrcDst || !pBuffer) return StatusNullPointer;
+    if (roi.width < 3 || roi.height < 3) return StatusBadSize;
+    if (step < 1) return StatusBadStep;
+    return apply<W, Sep>(pSrcDst, step, pSrcDst, step, roi, pBuffer);
+}
+
+}  // namespace zot::synth

@@ -1,0 +1,208 @@
+// The ramp test image. Along y and x y the value is v = fma(slope, t, offset) in single precision
+// (t the row or the 32-bit product x y converted once), stored as v (32f) or rounded half away
+// from zero by adding 0.5 in single precision and truncating, limited as: 8u 255 from 254.5 up and
+// 0 below 0; 16u 65535 from 65534.5 up and 0 below 0; 16s 32767 from 32766.5 up, -32768 below
+// -32768, subtracting 0.5 at or below 0. Along x every row is offset + slope x, rounded to nearest
+// with ties to even (a slope of 0: half away from zero) and saturated; where the running sums of the slope are exact (slopes and
+// offsets of few bits) it equals the double value, otherwise it lies within the sums' rounding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+template <class T>
+using Fn = StatusCode (*)(T*, int, ImageSize, RampAxis, zot32f, zot32f);
+
+template <class T>
+struct Form {
+    const char* name;
+    Fn<T> fn;
+    int ch;
+    bool ac4;
+};
+
+template <class T>
+double lo_of() { return std::is_floating_point_v<T> ? -INFINITY : double(std::numeric_limits<T>::min()); }
+template <class T>
+double hi_of() { return std::is_floating_point_v<T> ? INFINITY : double(std::numeric_limits<T>::max()); }
+
+// The stored value of the y and x y rule.
+template <class T>
+double yrule(double t, float offset, float slope) {
+    const float v = std::fma(slope, float(t), offset);
+    if constexpr (std::is_floating_point_v<T>) return v;
+    const double hi = hi_of<T>(), lo = lo_of<T>();
+    if (v >= hi - 0.5) return hi;
+    if (v < lo) return lo;
+    if (std::is_signed_v<T> && v <= 0) return std::trunc(v - 0.5f);
+    return std::trunc(v + 0.5f);
+}
+
+// Along x: ties to even (a slope of 0: the offset half away from zero) and saturation of the
+// exact value.
+template <class T>
+double xrule(double x, float offset, float slope) {
+    const double v = double(offset) + double(slope) * x;
+    if constexpr (std::is_floating_point_v<T>) return v;
+    const double r = slope == 0 ? std::copysign(std::floor(std::fabs(v) + 0.5), v) : std::nearbyint(v);
+    return std::min(std::max(r, lo_of<T>()), hi_of<T>());
+}
+
+template <class T>
+void check_form(const Form<T>& f, int W, int H, float offset, float slope) {
+    for (int axis = 0; axis < 3; ++axis) {
+        zt::Image<T> img(W, H, f.ch, zt::misaligned(int(sizeof(T)) * 3));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < f.ch; ++c) img.at(x, y, c) = T(5 + c);
+        ASSERT_EQ(f.fn(img.ptr(), img.step(), {W, H}, axis, offset, slope), StatusOk);
+        ASSERT_TRUE(img.guards_intact());
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < f.ch; ++c) {
+                    SCOPED_TRACE(std::string(f.name) + " axis " + std::to_string(axis) + " " + std::to_string(W) + "x" +
+                                 std::to_string(H) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                 ") offset " + std::to_string(offset) + " slope " + std::to_string(slope));
+                    const double got = double(img.at(x, y, c));
+                    if (f.ac4 && c == 3) {
+                        ASSERT_EQ(got, 8.0);
+                        continue;
+                    }
+                    if (axis == 0) ASSERT_EQ(got, xrule<T>(x, offset, slope));
+                    else ASSERT_EQ(got, yrule<T>(axis == 1 ? y : double(x) * y, offset, slope));
+                }
+    }
+}
+
+#define ZT_FORMS(T, t)                                                                                  \
+    std::vector<Form<T>> forms_##t() {                                                                  \
+        return {{"C1R", zotiImageRamp_##t##_C1R, 1, false}, {"C3R", zotiImageRamp_##t##_C3R, 3, false}, \
+                {"C4R", zotiImageRamp_##t##_C4R, 4, false}, {"AC4R", zotiImageRamp_##t##_AC4R, 4, true}}; \
+    }
+ZT_FORMS(zot8u, 8u)
+ZT_FORMS(zot16u, 16u)
+ZT_FORMS(zot16s, 16s)
+ZT_FORMS(zot32f, 32f)
+#undef ZT_FORMS
+
+template <class T>
+void check_all(const std::vector<Form<T>>& forms, std::mt19937_64& rng) {
+    // Offsets and slopes of few bits (exact running sums), biased to ties and to the limits.
+    const float params[][2] = {{0.5f, 1.0f}, {-0.5f, 1.0f}, {2.5f, 0.0f}, {-3.5f, 0.0f}, {300.0f, -1.0f},
+                               {0.0f, 0.25f}, {-70000.0f, 96.5f}, {65534.5f, 0.5f}, {32766.5f, 0.0f}};
+    const ImageSize sizes[] = {{1, 1}, {4, 3}, {17, 2}, {33, 5}, {300, 2}, {600, 2}, {1100, 2}};
+    std::uniform_real_distribution<float> d(-300.0f, 300.0f);
+    for (const auto& f : forms)
+        for (ImageSize s : sizes) {
+            for (const auto& p : params) check_form(f, s.width, s.height, p[0], p[1]);
+            // Any offset; a slope of 1/8 keeps the running sums exact up to these widths.
+            check_form(f, s.width, s.height, d(rng), 0.125f);
+        }
+}
+
+TEST(Ramp, MatchesTheRules) {
+    auto rng = zt::seeded_rng("ramp");
+    check_all(forms_8u(), rng);
+    check_all(forms_16u(), rng);
+    check_all(forms_16s(), rng);
+    check_all(forms_32f(), rng);
+}
+
+// A slope whose running sums round: every layout agrees with the one-channel row within the sums'
+// rounding, and the layouts' colour channels are the same values.
+TEST(Ramp, AlongXWithInexactSlopes) {
+    const int W = 1500;
+    const float offset = 0.3f, slope = 0.1f;
+    zt::Image<zot32f> c1(W, 2), c3(W, 2, 3), ac4(W, 2, 4);
+    ASSERT_EQ(zotiImageRamp_32f_C1R(c1.ptr(), c1.step(), {W, 2}, RampAlongX, offset, slope), StatusOk);
+    ASSERT_EQ(zotiImageRamp_32f_C3R(c3.ptr(), c3.step(), {W, 2}, RampAlongX, offset, slope), StatusOk);
+    ASSERT_EQ(zotiImageRamp_32f_AC4R(ac4.ptr(), ac4.step(), {W, 2}, RampAlongX, offset, slope), StatusOk);
+    for (int x = 0; x < W; ++x) {
+        const double exact = double(offset) + double(slope) * x;
+        const double bound = (x / 16 + 4) * std::ldexp(std::fabs(exact) + 1, -24);
+        EXPECT_NEAR(c1.at(x, 0), exact, bound) << x;
+        EXPECT_NEAR(ac4.at(x, 1, 2), exact, bound) << x;
+        EXPECT_EQ(c1.at(x, 1), c1.at(x, 0));
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(c3.at(x, 1, c), c1.at(x, 0)) << x;
+    }
+}
+
+TEST(Ramp, Examples) {
+    // 1x1 8u, offset 2.5: ties to even along x, away from zero along y and x y.
+    zot8u b[16];
+    ASSERT_EQ(zotiImageRamp_8u_C1R(b, 1, {1, 1}, RampAlongX, 2.5f, 1.0f), StatusOk);
+    EXPECT_EQ(b[0], 2);
+    ASSERT_EQ(zotiImageRamp_8u_C1R(b, 1, {1, 1}, RampAlongY, 2.5f, 1.0f), StatusOk);
+    EXPECT_EQ(b[0], 3);
+    ASSERT_EQ(zotiImageRamp_8u_C1R(b, 1, {1, 1}, RampAlongXY, 2.5f, 1.0f), StatusOk);
+    EXPECT_EQ(b[0], 3);
+    // The half added in single precision: 0.49999997 + 0.5 rounds to 1.
+    ASSERT_EQ(zotiImageRamp_8u_C1R(b, 1, {1, 1}, RampAlongY, 0.49999997f, 1.0f), StatusOk);
+    EXPECT_EQ(b[0], 1);
+    // 8u along y from 300 down by 1: rows 0 to 45 at 255, row 46 at 254.
+    zot8u col[48];
+    ASSERT_EQ(zotiImageRamp_8u_C1R(col, 1, {1, 48}, RampAlongY, 300.0f, -1.0f), StatusOk);
+    for (int y = 0; y < 46; ++y) EXPECT_EQ(col[y], 255) << y;
+    EXPECT_EQ(col[46], 254);
+    // 16s along y at the limits.
+    const float v[] = {32766.5f, -40000.0f, -32768.0f, -0.4f};
+    const int want[] = {32767, -32768, -32768, 0};
+    for (int i = 0; i < 4; ++i) {
+        zot16s s = 1;
+        ASSERT_EQ(zotiImageRamp_16s_C1R(&s, 2, {1, 1}, RampAlongY, v[i], 3.0f), StatusOk);
+        EXPECT_EQ(s, want[i]) << v[i];
+    }
+    // 16s along x, offset -0.5: 0, 0, 2, 2.
+    zot16s r[4];
+    ASSERT_EQ(zotiImageRamp_16s_C1R(r, 8, {4, 1}, RampAlongX, -0.5f, 1.0f), StatusOk);
+    EXPECT_EQ(std::vector<int>(r, r + 4), (std::vector<int>{0, 0, 2, 2}));
+}
+
+TEST(Ramp, OddStepsUseWholeElements) {
+    // 16s with a step of 201 bytes: rows 200 bytes apart; 32f with a step of 3 bytes writes every row
+    // over row 0.
+    std::vector<zot16s> buf(400, 9);
+    ASSERT_EQ(zotiImageRamp_16s_C1R(buf.data(), 201, {3, 2}, RampAlongY, 1.0f, 1.0f), StatusOk);
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_EQ(buf[100], 2);
+    EXPECT_EQ(buf[102], 2);
+    EXPECT_EQ(buf[103], 9);
+    EXPECT_EQ(buf[3], 9);
+    std::vector<zot32f> f(8, -1.0f);
+    ASSERT_EQ(zotiImageRamp_32f_C1R(f.data(), 3, {2, 5}, RampAlongY, 0.0f, 1.0f), StatusOk);
+    EXPECT_EQ(f[0], 4.0f);
+    EXPECT_EQ(f[1], 4.0f);
+    EXPECT_EQ(f[2], -1.0f);
+}
+
+TEST(Ramp, StatusesAndOtherAxes) {
+    std::vector<zot8u> px(64, 7);
+    EXPECT_EQ(zotiImageRamp_8u_C1R(nullptr, 8, {4, 4}, 3, 1.0f, 1.0f), StatusNullPointer);
+    EXPECT_EQ(zotiImageRamp_8u_C1R(nullptr, 0, {0, 0}, RampAlongX, 1.0f, 1.0f), StatusNullPointer);
+    EXPECT_EQ(zotiImageRamp_8u_C3R(px.data(), 0, {0, 4}, RampAlongX, 1.0f, 1.0f), StatusBadStep);
+    EXPECT_EQ(zotiImageRamp_8u_C4R(px.data(), 16, {0, 4}, RampAlongX, 1.0f, 1.0f), StatusBadSize);
+    EXPECT_EQ(zotiImageRamp_8u_AC4R(px.data(), 16, {4, 0}, RampAlongY, 1.0f, 1.0f), StatusBadSize);
+    EXPECT_EQ(zotiImageRamp_32f_C4R(reinterpret_cast<zot32f*>(px.data()), 16, {0x8000000, 1}, RampAlongX, 1.0f,
+                                    1.0f),
+              StatusSizeOverflow);
+    for (int axis : {3, -1, 100}) {
+        EXPECT_EQ(zotiImageRamp_8u_C1R(px.data(), 8, {4, 4}, axis, 1.0f, 1.0f), StatusOk);
+        EXPECT_EQ(zotiImageRamp_8u_AC4R(px.data(), 16, {4, 4}, axis, 1.0f, 1.0f), StatusOk);
+    }
+    for (auto v : px) EXPECT_EQ(v, 7);
+    // AC4 along x with one row writes row 0 only.
+    ASSERT_EQ(zotiImageRamp_8u_AC4R(px.data(), 16, {4, 1}, RampAlongX, 1.0f, 1.0f), StatusOk);
+    EXPECT_EQ(px[4], 2);
+    EXPECT_EQ(px[7], 7);
+    EXPECT_EQ(px[16], 7);
+}
+
+}  // namespace
