@@ -290,8 +290,15 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                 rw -= head;
             }
         }
-        // Whole groups: every load and store full. The next group is loaded before this one is
-        // stored, so that no load waits behind a store whose address only looks alike.
+        // Whole groups: every load and store full. How the loads are issued was measured on
+        // 1920x1080 images, where splits and joins are bound by memory: splits of 8- and 16-bit
+        // elements load the next group before this one is stored (so that no load waits behind a
+        // store whose address only looks alike); splits of 32-bit elements load in order and ask
+        // for the source 1 KiB ahead, which the hardware's prefetch does not reach in time with
+        // three or four store streams open; joins, with three or four source streams, load in
+        // order and prefetch nothing (each prefetch costs them more than it brings).
+        constexpr bool load_ahead = !planar || (to_planes && E < 4);
+        constexpr bool prefetch = to_planes && E == 4;
         s64 px = 0;
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         if (px + V < rw) {
@@ -299,19 +306,23 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
             auto load = [&](s64 at) {
                 unroll<NS>([&](auto j) {
                     constexpr int s = Sh::sv_stream(j), q = Sh::sv_index(j);
-                    const u8* a = sp[s] + (at * L.s[s].ch + q * V) * E;
-                    sv[j] = Ln::load_full(a);
+                    sv[j] = Ln::load_full(sp[s] + (at * L.s[s].ch + q * V) * E);
                 });
             };
-            load(px);
+            if constexpr (load_ahead) load(px);
             for (; px + V < rw; px += V) {
+                if constexpr (prefetch)
+                    for (int b = 0; b < NS * 64; b += 64)
+                        _mm_prefetch(reinterpret_cast<const char*>(sp[0] + px * L.s[0].ch * E + b) + 1024, _MM_HINT_T0);
+                if constexpr (!load_ahead) load(px);
                 __m512i out[ND];
                 unroll<ND>([&](auto o) {
                     __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
                     if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
                     out[o] = v;
                 });
-                if (px + 2 * V < rw) load(px + V);
+                if constexpr (load_ahead)
+                    if (px + 2 * V < rw) load(px + V);
                 unroll<ND>([&](auto o) {
                     constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
                     u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
