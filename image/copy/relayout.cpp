@@ -150,6 +150,12 @@ struct Shape {
         for (int t = 0; t < L.nd; ++t) n += L.d[t].ch;
         return n;
     }
+    static constexpr bool whole_tails() {
+        bool w = true;
+        for (int s = 0; s < L.ns; ++s) w = w && L.s[s].tail == L.s[s].ch;
+        for (int t = 0; t < L.nd; ++t) w = w && L.d[t].tail == L.d[t].ch;
+        return w;
+    }
     // Stream and vector-within-stream of source (or destination) vector j.
     static constexpr int sv_stream(int j) {
         for (int s = 0; s < L.ns; ++s) {
@@ -210,7 +216,7 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
         ib[o] = _mm512_load_si512(P.idx32[o][1]);
     }
     s64 px = 0;
-    for (; px + 64 < w; px += 64) {
+    for (; px + 64 <= w; px += 64) {
         __m512i v[4], out[4];
         for (int j = 0; j < 4; ++j)
             v[j] = K == int(Relayout::C4P4) ? _mm512_shuffle_epi8(_mm512_loadu_si512(sp[0] + px * 4 + 64 * j), tr)
@@ -298,10 +304,14 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // three or four store streams open; joins, with three or four source streams, load in
         // order and prefetch nothing (each prefetch costs them more than it brings).
         constexpr bool load_ahead = !planar || (to_planes && E < 4);
+        // A row whose last pixel is whole on every stream ends with a whole group when its width
+        // allows; one that ends on a channel pointer's element leaves its last group to the masks
+        // (the elements after that one are not the row's).
+        constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         constexpr bool prefetch = to_planes && E == 4;
         s64 px = 0;
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
-        if (px + V < rw) {
+        if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {
                 unroll<NS>([&](auto j) {
@@ -310,7 +320,7 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                 });
             };
             if constexpr (load_ahead) load(px);
-            for (; px + V < rw; px += V) {
+            for (; px + V + end_slack < rw; px += V) {
                 if constexpr (prefetch)
                     for (int b = 0; b < NS * 64; b += 64)
                         _mm_prefetch(reinterpret_cast<const char*>(sp[0] + px * L.s[0].ch * E + b) + 1024, _MM_HINT_T0);
@@ -322,7 +332,7 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                     out[o] = v;
                 });
                 if constexpr (load_ahead)
-                    if (px + 2 * V < rw) load(px + V);
+                    if (px + 2 * V + end_slack < rw) load(px + V);
                 unroll<ND>([&](auto o) {
                     constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
                     u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
@@ -331,8 +341,8 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                 });
             }
         }
-        // The last group, with row-end masks.
-        partial(px, rw);
+        // The pixels left after the whole groups, with row-end masks.
+        if (px < rw) partial(px, rw);
     }
 }
 
