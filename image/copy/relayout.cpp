@@ -304,11 +304,11 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // three or four store streams open; joins, with three or four source streams, load in
         // order and prefetch nothing (each prefetch costs them more than it brings).
         constexpr bool load_ahead = !planar || (to_planes && E < 4);
+        constexpr bool prefetch = to_planes && E == 4;
         // A row whose last pixel is whole on every stream ends with a whole group when its width
         // allows; one that ends on a channel pointer's element leaves its last group to the masks
         // (the elements after that one are not the row's).
         constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
-        constexpr bool prefetch = to_planes && E == 4;
         s64 px = 0;
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
         if (px + V + end_slack < rw) {
@@ -323,7 +323,8 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
             for (; px + V + end_slack < rw; px += V) {
                 if constexpr (prefetch)
                     for (int b = 0; b < NS * 64; b += 64)
-                        _mm_prefetch(reinterpret_cast<const char*>(sp[0] + px * L.s[0].ch * E + b) + 1024, _MM_HINT_T0);
+                        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(sp[0] + px * L.s[0].ch * E + b) + 1024),
+                                     _MM_HINT_T0);
                 if constexpr (!load_ahead) load(px);
                 __m512i out[ND];
                 unroll<ND>([&](auto o) {
