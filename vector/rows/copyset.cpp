@@ -74,8 +74,8 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
     if constexpr (S == Store::plain) {
         if (pat.period == 1 && n >= kStringFill) {
             // The string fill starts on a cache line: one register covers the bytes before it
-            // (measured on rows of 7680 bytes at every offset: about 5% faster than from the row's
-            // own start).
+            // (measured on rows of 7680 bytes whose starts step through the line: about 5% faster
+            // than from the row's own start).
             const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
             _mm512_storeu_si512(d, ld(pat.bytes));
             d += a;
