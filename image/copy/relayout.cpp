@@ -297,14 +297,14 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
             }
         }
         // Whole groups: every load and store full. How the loads are issued was measured on
-        // 1920x1080 images, where splits and joins are bound by memory: splits of 8- and 16-bit
-        // elements load the next group before this one is stored (so that no load waits behind a
-        // store whose address only looks alike); splits of 32-bit elements load in order and ask
+        // 1920x1080 images, where splits and joins are bound by memory: splits of 8-bit elements
+        // load the next group before this one is stored (so that no load waits behind a store
+        // whose address only looks alike); splits of 16- and 32-bit elements load in order and ask
         // for the source 1 KiB ahead, which the hardware's prefetch does not reach in time with
         // three or four store streams open; joins, with three or four source streams, load in
         // order and prefetch nothing (each prefetch costs them more than it brings).
-        constexpr bool load_ahead = !planar || (to_planes && E < 4);
-        constexpr bool prefetch = to_planes && E == 4;
+        constexpr bool load_ahead = !planar || (to_planes && E == 1);
+        constexpr bool prefetch = to_planes && E > 1;
         // A row whose last pixel is whole on every stream ends with a whole group when its width
         // allows; one that ends on a channel pointer's element leaves its last group to the masks
         // (the elements after that one are not the row's).
