@@ -238,6 +238,9 @@ ZOT_BENCH_REGISTER(register_copy) {
     channels<zot16u>("Copy_16u_C3C1R", zotiCopy_16u_C3C1R, CV_16U, 3, 1, {2, 0}, 2, 0);
     channels<zot32f>("Copy_32f_C3C1R", zotiCopy_32f_C3C1R, CV_32F, 3, 1, {0, 0}, 0, 0);
     channels<zot32f>("Copy_32f_C4CR", zotiCopy_32f_C4CR, CV_32F, 4, 4, {1, 1}, 1, 1);
+    channels<zot8u>("Copy_8u_C3CR", zotiCopy_8u_C3CR, CV_8U, 3, 3, {1, 1}, 1, 1);
+    channels<zot16u>("Copy_16u_C4CR", zotiCopy_16u_C4CR, CV_16U, 4, 4, {2, 2}, 2, 2);
+    channels<zot32f>("Copy_32f_C3CR", zotiCopy_32f_C3CR, CV_32F, 3, 3, {0, 0}, 0, 0);
 }
 
 }  // namespace

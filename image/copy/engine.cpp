@@ -23,27 +23,10 @@ void copy_image(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowByt
     if (nt) rows::stream_fence();
 }
 
-namespace {
-// Whether `own` selects the first four bytes of every period of 12 bytes or more and nothing else.
-bool one_element4(const Pattern& own) {
-    if (own.period < 12) return false;
-    for (int i = 0; i < own.period; ++i)
-        if ((own.bytes[i] != 0) != (i < 4)) return false;
-    return true;
-}
-}  // namespace
-
 void copy_image_owned(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 rowBytes,
                       s64 height, const Pattern& own) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
-    if (one_element4(own) && rowBytes % own.period == 4) {
-        // One 32-bit channel of three- or four-channel pixels: element by element.
-        const std::size_t count = std::size_t(rowBytes / own.period) + 1;
-        for (s64 y = 0; y < height; ++y)
-            rows::copy_elements4(row_at(s, srcStep, y), row_at(d, dstStep, y), count, std::size_t(own.period));
-        return;
-    }
     if (rowBytes == srcStep && rowBytes == dstStep && rowBytes % own.period == 0) {
         rowBytes *= height;
         height = 1;

@@ -90,9 +90,9 @@ struct Plan {
     bool use_b[4];
 };
 
-Plan make_plan(const LayoutDesc& L, int V) {
+constexpr Plan make_plan(const LayoutDesc& L, int V) {
     Plan p{};
-    int first_sv[4];
+    int first_sv[4] = {};
     for (int s = 0; s < L.ns; ++s) {
         first_sv[s] = p.nsv;
         for (int q = 0; q < L.s[s].ch; ++q) {
@@ -150,6 +150,12 @@ struct Shape {
         for (int t = 0; t < L.nd; ++t) n += L.d[t].ch;
         return n;
     }
+    static constexpr bool whole_tails() {
+        bool w = true;
+        for (int s = 0; s < L.ns; ++s) w = w && L.s[s].tail == L.s[s].ch;
+        for (int t = 0; t < L.nd; ++t) w = w && L.d[t].tail == L.d[t].ch;
+        return w;
+    }
     // Stream and vector-within-stream of source (or destination) vector j.
     static constexpr int sv_stream(int j) {
         for (int s = 0; s < L.ns; ++s) {
@@ -190,15 +196,17 @@ inline __attribute__((always_inline)) void unroll(F&& f) {
     unroll_seq(f, std::make_integer_sequence<int, N>{});
 }
 
-template <int E>
-const Plan& plan_for(Relayout k);
+// The plan of layout K with the lane count of E-byte elements, fixed at compile time so that the
+// group loop's switches fold away and its index vectors stay in registers.
+template <int E, int K>
+inline constexpr Plan kPlan = make_plan(kLayouts[K], Lanes<E>::V);
 
 // Four-channel 8-bit splits and joins, 64 pixels a step: a byte transpose inside each 16-byte lane
 // turns four pixels into one 32-bit element per channel, so that the 32-bit four-channel network
 // does the rest. Returns the first pixel left for the general loop.
 template <int K>
 s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
-    const Plan& P = plan_for<4>(Relayout(K));
+    constexpr const Plan& P = kPlan<4, K>;
     const __m512i tr = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
     __m512i ia[4], ib[4];
     __mmask16 kb[4];
@@ -208,7 +216,7 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
         ib[o] = _mm512_load_si512(P.idx32[o][1]);
     }
     s64 px = 0;
-    for (; px + 64 < w; px += 64) {
+    for (; px + 64 <= w; px += 64) {
         __m512i v[4], out[4];
         for (int j = 0; j < 4; ++j)
             v[j] = K == int(Relayout::C4P4) ? _mm512_shuffle_epi8(_mm512_loadu_si512(sp[0] + px * 4 + 64 * j), tr)
@@ -225,22 +233,18 @@ s64 run_8u_c4(const u8* const* sp, u8* const* dp, s64 w, bool nt) {
 }
 
 template <int E, int K>
-void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
+void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
     using Ln = Lanes<E>;
     using Sh = Shape<K>;
     constexpr const LayoutDesc& L = kLayouts[K];
     constexpr int V = Ln::V, NS = Sh::nsv(), ND = Sh::ndv();
     constexpr u64 all = (u64(1) << V) - 1;
-    // The plan's masks and switches are copied into locals: the stores below go through byte
-    // pointers, which the compiler must otherwise assume may change the plan, reloading it for
-    // every group.
+    constexpr const Plan& P = kPlan<E, K>;
     __m512i ia[ND], ib[ND];
-    u64 kb[ND], own[ND];
-    bool use_b[ND];
+    constexpr const u64* kb = P.kb;
+    constexpr const u64* own = P.own;
+    constexpr const bool* use_b = P.use_b;
     for (int o = 0; o < ND; ++o) {
-        kb[o] = P.kb[o];
-        own[o] = P.own[o];
-        use_b[o] = P.use_b[o];
         if constexpr (E == 4) {
             ia[o] = _mm512_load_si512(P.idx32[o][0]);
             ib[o] = _mm512_load_si512(P.idx32[o][1]);
@@ -264,7 +268,7 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
         unroll<ND>([&](auto o) {
             constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
             __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
-            if (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+            if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
             const s64 e = px * L.d[t].ch + q * V;
             const s64 len = (end - 1) * L.d[t].ch + L.d[t].tail;
             Ln::store(dp[t] + e * E, own[o] & lanes_below(len - e, V), v);
@@ -292,11 +296,22 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
                 rw -= head;
             }
         }
-        // Whole groups: every load and store full. The next group is loaded before this one is
-        // stored, so that no load waits behind a store whose address only looks alike.
+        // Whole groups: every load and store full. How the loads are issued was measured on
+        // 1920x1080 images, where splits and joins are bound by memory: splits of 8-bit elements
+        // load the next group before this one is stored (so that no load waits behind a store
+        // whose address only looks alike); splits of 16- and 32-bit elements load in order and ask
+        // for the source 1 KiB ahead, which the hardware's prefetch does not reach in time with
+        // three or four store streams open; joins, with three or four source streams, load in
+        // order and prefetch nothing (each prefetch costs them more than it brings).
+        constexpr bool load_ahead = !planar || (to_planes && E == 1);
+        constexpr bool prefetch = to_planes && E > 1;
+        // A row whose last pixel is whole on every stream ends with a whole group when its width
+        // allows; one that ends on a channel pointer's element leaves its last group to the masks
+        // (the elements after that one are not the row's).
+        constexpr s64 end_slack = Sh::whole_tails() ? -1 : 0;
         s64 px = 0;
         if constexpr (E == 1 && (K == int(Relayout::C4P4) || K == int(Relayout::P4C4))) px = run_8u_c4<K>(sp, dp, rw, nt);
-        if (px + V < rw) {
+        if (px + V + end_slack < rw) {
             __m512i sv[4];
             auto load = [&](s64 at) {
                 unroll<NS>([&](auto j) {
@@ -304,52 +319,47 @@ void run(const Plan& P, const void* const* src, s64 ss, void* const* dst, s64 ds
                     sv[j] = Ln::load_full(sp[s] + (at * L.s[s].ch + q * V) * E);
                 });
             };
-            load(px);
-            for (; px + V < rw; px += V) {
+            if constexpr (load_ahead) load(px);
+            for (; px + V + end_slack < rw; px += V) {
+                if constexpr (prefetch)
+                    for (int b = 0; b < NS * 64; b += 64)
+                        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(sp[0] + px * L.s[0].ch * E + b) + 1024),
+                                     _MM_HINT_T0);
+                if constexpr (!load_ahead) load(px);
                 __m512i out[ND];
                 unroll<ND>([&](auto o) {
                     __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
-                    if (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+                    if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
                     out[o] = v;
                 });
-                if (px + 2 * V < rw) load(px + V);
+                if constexpr (load_ahead)
+                    if (px + 2 * V + end_slack < rw) load(px + V);
                 unroll<ND>([&](auto o) {
                     constexpr int t = Sh::dv_stream(o), q = Sh::dv_index(o);
                     u8* a = dp[t] + (px * L.d[t].ch + q * V) * E;
-                    if (own[o] == all) Ln::store_full(a, out[o], nt);
+                    if constexpr (own[o] == all) Ln::store_full(a, out[o], nt);
                     else Ln::store(a, own[o], out[o]);
                 });
             }
         }
-        // The last group, with row-end masks.
-        partial(px, rw);
+        // The pixels left after the whole groups, with row-end masks.
+        if (px < rw) partial(px, rw);
     }
 }
 
 template <int E>
-const Plan& plan_for(Relayout k) {
-    static const auto plans = [] {
-        std::array<Plan, std::size(kLayouts)> a{};
-        for (std::size_t i = 0; i < a.size(); ++i) a[i] = make_plan(kLayouts[i], Lanes<E>::V);
-        return a;
-    }();
-    return plans[std::size_t(k)];
-}
-
-template <int E>
 void dispatch(Relayout kind, const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h, bool nt) {
-    const Plan& P = plan_for<E>(kind);
     switch (kind) {
-        case Relayout::C3C1: return run<E, 0>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::C4C1: return run<E, 1>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::C1C3: return run<E, 2>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::C1C4: return run<E, 3>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::C3AC4: return run<E, 4>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::AC4C3: return run<E, 5>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::C3P3: return run<E, 6>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::C4P4: return run<E, 7>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::P3C3: return run<E, 8>(P, src, ss, dst, ds, w, h, nt);
-        case Relayout::P4C4: return run<E, 9>(P, src, ss, dst, ds, w, h, nt);
+        case Relayout::C3C1: return run<E, 0>(src, ss, dst, ds, w, h, nt);
+        case Relayout::C4C1: return run<E, 1>(src, ss, dst, ds, w, h, nt);
+        case Relayout::C1C3: return run<E, 2>(src, ss, dst, ds, w, h, nt);
+        case Relayout::C1C4: return run<E, 3>(src, ss, dst, ds, w, h, nt);
+        case Relayout::C3AC4: return run<E, 4>(src, ss, dst, ds, w, h, nt);
+        case Relayout::AC4C3: return run<E, 5>(src, ss, dst, ds, w, h, nt);
+        case Relayout::C3P3: return run<E, 6>(src, ss, dst, ds, w, h, nt);
+        case Relayout::C4P4: return run<E, 7>(src, ss, dst, ds, w, h, nt);
+        case Relayout::P3C3: return run<E, 8>(src, ss, dst, ds, w, h, nt);
+        case Relayout::P4C4: return run<E, 9>(src, ss, dst, ds, w, h, nt);
     }
 }
 

@@ -1,6 +1,7 @@
 // Image fills: C1R, C3R, C4R, AC4R, C3CR and C4CR of every type.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -200,6 +201,22 @@ TEST(Set, OddStepAlternatesRowAlignment) {
                     ASSERT_EQ(got, 0x5A);
                 }
             }
+    }
+}
+
+// Long one-byte rows take the string fill, which starts on a cache line: with an odd step, 64 rows
+// start at every offset within a line; every row is the value and the bytes between rows keep theirs.
+TEST(Set, LongRowsAtEveryLineOffset) {
+    for (int w : {2048, 2049, 2111, 2112, 4133}) {
+        const int step = w + (w % 2 ? 32 : 33), h = 64;
+        std::vector<unsigned char> buf(std::size_t(step) * h + 64, 0x5A);
+        unsigned char* d = buf.data() + 7;
+        ASSERT_EQ(zotiSet_8u_C1R(0xA7, d, step, {w, h}), StatusOk);
+        for (std::size_t i = 0; i < buf.size(); ++i) {
+            const std::int64_t at = std::int64_t(i) - 7;
+            const bool inside = at >= 0 && at / step < h && at % step < w;
+            ASSERT_EQ(buf[i], inside ? 0xA7 : 0x5A) << "w=" << w << " byte " << at;
+        }
     }
 }
 

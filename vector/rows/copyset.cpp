@@ -73,6 +73,13 @@ void fill_impl(u8* d, std::size_t n, const Pattern& pat, const Pattern* own) {
     }
     if constexpr (S == Store::plain) {
         if (pat.period == 1 && n >= kStringFill) {
+            // The string fill starts on a cache line: one register covers the bytes before it
+            // (measured on rows of 7680 bytes whose starts step through the line: about 5% faster
+            // than from the row's own start).
+            const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
+            _mm512_storeu_si512(d, ld(pat.bytes));
+            d += a;
+            n -= a;
             asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(pat.bytes[0]) : "memory");
             return;
         }
@@ -241,6 +248,11 @@ void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Patter
     fill_impl<Store::owned>(static_cast<u8*>(dst), n, pat, &own);
 }
 
+// Bytes ahead of an owned copy's position that both runs are asked for (measured on one channel
+// of 1920x1080 four-channel 32-bit images, where the copy is bound by memory, and of 320x240 ones,
+// held in the largest cache: 2 KiB beats 0.5 and 1 KiB on both).
+constexpr std::size_t kOwnedAhead = 2048;
+
 // The body of an owned copy from off on, in steps of 64 bytes under the cycle's masks, moving
 // elements of G bytes: a mask made of whole G-byte groups moves the same bytes as G-byte lanes
 // (byte-masked stores are several times slower than element-masked ones on some cores).
@@ -255,7 +267,17 @@ inline void copy_owned_body(const u8* s, u8* d, std::size_t n, std::size_t off, 
         else if constexpr (G == 2) _mm512_mask_storeu_epi16(d + o, m, _mm512_maskz_loadu_epi16(m, s + o));
         else _mm512_mask_storeu_epi8(d + o, m, _mm512_maskz_loadu_epi8(m, s + o));
     };
+    // Both runs are asked for kOwnedAhead bytes ahead, a line for every line moved: with the lines
+    // already in the cache the masked stores do not wait on their line, which they do otherwise
+    // at several times the cost of a plain store.
+    auto ahead = [&](std::size_t o) {
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(s) + o + kOwnedAhead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(d) + o + kOwnedAhead), _MM_HINT_T0);
+    };
     while (n - off >= 192) {
+        ahead(off);
+        ahead(off + 64);
+        ahead(off + 128);
         move(off, k[0]);
         move(off + 64, k[1]);
         move(off + 128, k[2]);
@@ -263,6 +285,7 @@ inline void copy_owned_body(const u8* s, u8* d, std::size_t n, std::size_t off, 
     }
     int i = 0;
     while (n - off >= 64) {
+        ahead(off);
         move(off, k[i++]);
         off += 64;
     }
@@ -297,28 +320,6 @@ void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& 
     if (whole_groups<4>(c)) copy_owned_body<4>(s, d, n, a, c);
     else if (whole_groups<2>(c)) copy_owned_body<2>(s, d, n, a, c);
     else copy_owned_body<1>(s, d, n, a, c);
-}
-
-void copy_elements4(const void* src, void* dst, std::size_t count, std::size_t stride) {
-    const u8* s = static_cast<const u8*>(src);
-    u8* d = static_cast<u8*>(dst);
-    auto move = [&](std::size_t i) {
-        u32 v;
-        std::memcpy(&v, s + i * stride, 4);
-        std::memcpy(d + i * stride, &v, 4);
-    };
-    // Both runs are asked for 256 bytes ahead: every line is read for a quarter or a third of its
-    // bytes and written for as many, so the hardware's own prefetch does not keep up.
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(s) + i * stride + 256), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(d) + i * stride + 256), _MM_HINT_T0);
-        move(i);
-        move(i + 1);
-        move(i + 2);
-        move(i + 3);
-    }
-    for (; i < count; ++i) move(i);
 }
 
 void copy_run(const void* src, void* dst, s64 n) {

@@ -46,11 +46,6 @@ void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Patter
 // Copies the bytes of a run that `own` selects (the phase counted from both starts).
 void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own);
 
-// Copies `count` elements of 4 bytes, element i at byte i * stride of both runs (elements of one
-// channel of multi-channel pixels): each element is one 32-bit load and store, which beats
-// masked vectors that move one element in every 12 or 16 bytes.
-void copy_elements4(const void* src, void* dst, std::size_t count, std::size_t stride);
-
 // The size-dispatching byte copy of a contiguous run (at least 1 byte): long runs ask the core
 // library for the cache size and stream when the run reaches half of it.
 void copy_run(const void* src, void* dst, s64 n);
