@@ -1,0 +1,260 @@
+// The resize kernels of one tile: the nearest-neighbour copy, the two passes of the linear resize
+// (a horizontal pass of each needed source row into a row buffer, a vertical blend of two
+// buffered rows into a destination row) and the linear border strips, whose taps past a
+// replicated source edge take the edge pixel.
+//
+// Arithmetic, one formula per element type for every element of a row (tails are the body's
+// operation under a mask):
+//   8u   row pass  (p0 w0 + p1 w1 + 128) >> 8 with the Q14 pair (16384 - q, q): 64 times the
+//        value, halves up; column pass (u (16384 - w) + l w + 2^19) >> 20, saturated to 0..255.
+//        A border pixel is rounded once from its Q14 sum v: (v + 8192 + ((v >> 14) & 1)) >> 14.
+//   16u, 16s, 32f: single precision, p0 + t (p1 - p0) as one fused multiply-add with the
+//        difference formed in single precision; 16u and 16s converted in the current rounding
+//        mode and saturated.
+//   64f  the same in double precision.
+// Tables: row index = the upper tap's source row relative to the source pointer, column index =
+// the left tap's first element relative to a row start (source column times channels).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "filter/driver/access.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+
+namespace zot::resize {
+
+using filt::Any;
+
+template <class T>
+inline const Any<T>* at_row(const T* base, s64 step, s64 y) {
+    return filt::any_row(base, step, y);
+}
+template <class T>
+inline Any<T>* at_row(T* base, s64 step, s64 y) {
+    return filt::any_row(base, step, y);
+}
+
+// --- Nearest -----------------------------------------------------------------------------------
+
+// Every tile pixel (i, j) is the source pixel at row rowIdx[j], element colIdx[i]; rows from top
+// to bottom, each formed from the source anew.
+template <int PX, int ES>
+inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w, s32 h,
+                         const s32* rowIdx, const s32* colIdx) {
+    for (s32 j = 0; j < h; ++j) {
+        const u8* s = src + s64(rowIdx[j]) * srcStep;
+        u8* d = dst + s64(j) * dstStep;
+        if constexpr (PX == 4) {  // 4-byte pixels: 16 gathered per step, the tail under a mask
+            for (s32 i = 0; i < w; i += 16) {
+                const __mmask16 m = first_n<16>(w - i);
+                const __m512i idx = _mm512_maskz_loadu_epi32(m, colIdx + i);
+                const __m512i v = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, idx, s, ES);
+                _mm512_mask_storeu_epi32(d + 4 * s64(i), m, v);
+            }
+        } else if constexpr (PX == 8) {  // 16-bit four-channel pixels: 8 per step
+            for (s32 i = 0; i < w; i += 8) {
+                const __mmask8 m = first_n<8>(w - i);
+                const __m256i idx = _mm256_maskz_loadu_epi32(m, colIdx + i);
+                const __m512i v = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), m, idx, s, ES);
+                _mm512_mask_storeu_epi64(d + 8 * s64(i), m, v);
+            }
+        } else {
+            for (s32 i = 0; i < w; ++i) std::memcpy(d + PX * s64(i), s + s64(colIdx[i]) * ES, PX);
+        }
+    }
+}
+
+// --- Linear: element traits --------------------------------------------------------------------
+
+template <class T>
+struct Lin {  // 16u, 16s, 32f: float weights and rows
+    using Mid = f32;
+    using RowW = f32;
+    static constexpr int kColW = 1;  // column weight entries per destination column
+};
+template <>
+struct Lin<u8> {
+    using Mid = s16;
+    using RowW = s16;
+    static constexpr int kColW = 2;
+};
+template <>
+struct Lin<f64> {
+    using Mid = f64;
+    using RowW = f64;
+    static constexpr int kColW = 1;
+};
+
+// --- Linear: horizontal pass -------------------------------------------------------------------
+
+template <class T, int N>
+inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
+                     typename Lin<T>::Mid* out) {
+    if constexpr (std::is_same_v<T, u8>) {
+        for (s32 j = 0; j < w; ++j) {
+            const s32 o = colIdx[j], w0 = cw[2 * j], w1 = cw[2 * j + 1];
+            for (int c = 0; c < N; ++c) {
+                const s32 v = (s32(s[o + c]) * w0 + s32(s[o + N + c]) * w1 + 128) >> 8;
+                out[j * N + c] = sat<s16>(v);
+            }
+        }
+    } else {
+        using M = typename Lin<T>::Mid;
+        for (s32 j = 0; j < w; ++j) {
+            const s32 o = colIdx[j];
+            const M t = cw[j];
+            for (int c = 0; c < N; ++c) {
+                const M p0 = M(s[o + c]), p1 = M(s[o + N + c]);
+                out[j * N + c] = std::fma(t, p1 - p0, p0);
+            }
+        }
+    }
+}
+
+// --- Linear: vertical pass ---------------------------------------------------------------------
+
+template <class T>
+inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
+                     const typename Lin<T>::Mid* lo, typename Lin<T>::RowW w) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+        const __m512i bias = _mm512_set1_epi32(0x80000), lo0 = _mm512_setzero_si512(),
+                      hi255 = _mm512_set1_epi32(255);
+        for (s64 i = 0; i < count; i += 16) {
+            const __mmask16 m = first_n<16>(count - i);
+            const __m512i u = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, up + i));
+            const __m512i l = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, lo + i));
+            const __m512i ul = _mm512_or_si512(_mm512_and_si512(u, _mm512_set1_epi32(0xFFFF)),
+                                               _mm512_slli_epi32(l, 16));
+            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), bias), 20);
+            r = _mm512_min_epi32(_mm512_max_epi32(r, lo0), hi255);
+            _mm_mask_storeu_epi8(d + i, m, _mm512_cvtepi32_epi8(r));
+        }
+    } else if constexpr (std::is_same_v<T, f64>) {
+        const __m512d wv = _mm512_set1_pd(w);
+        for (s64 i = 0; i < count; i += 8) {
+            const __mmask8 m = first_n<8>(count - i);
+            const __m512d u = _mm512_maskz_loadu_pd(m, up + i), l = _mm512_maskz_loadu_pd(m, lo + i);
+            _mm512_mask_storeu_pd(d + i, m, _mm512_fmadd_pd(_mm512_sub_pd(l, u), wv, u));
+        }
+    } else {
+        const __m512 wv = _mm512_set1_ps(w);
+        for (s64 i = 0; i < count; i += 16) {
+            const __mmask16 m = first_n<16>(count - i);
+            const __m512 u = _mm512_maskz_loadu_ps(m, up + i), l = _mm512_maskz_loadu_ps(m, lo + i);
+            const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), wv, u);
+            if constexpr (std::is_same_v<T, f32>) {
+                _mm512_mask_storeu_ps(d + i, m, r);
+            } else if constexpr (std::is_same_v<T, u16>) {
+                const __m512i v = _mm512_max_epi32(_mm512_cvtps_epi32(r), _mm512_setzero_si512());
+                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtusepi32_epi16(v));
+            } else {
+                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
+            }
+        }
+    }
+}
+
+// --- Linear: inner rectangle -------------------------------------------------------------------
+
+// Each needed source row is filtered once; the two buffered rows are kept while successive
+// destination rows use the same pair. A decreasing row table is walked from its last row.
+template <class T, int N>
+inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, const s32* rowIdx,
+                  const s32* colIdx, const typename Lin<T>::RowW* rw,
+                  const typename Lin<T>::RowW* cw, typename Lin<T>::Mid* b1,
+                  typename Lin<T>::Mid* b2) {
+    using M = typename Lin<T>::Mid;
+    const bool up = s32(u32(rowIdx[h - 1]) - u32(rowIdx[0])) < 0;
+    const s32 first = up ? h - 1 : 0, stepR = up ? -1 : 1;
+    M* upper = b1;
+    M* lower = b2;
+    s32 p = rowIdx[first] - 1;
+    row_pass<T, N>(at_row(src, srcStep, rowIdx[first]), w, colIdx, cw, lower);
+    const s64 count = s64(w) * N;
+    for (s32 k = 0, r = first; k < h; ++k, r += stepR) {
+        const s32 y = rowIdx[r];
+        if (y > p) {
+            std::swap(upper, lower);
+            row_pass<T, N>(at_row(src, srcStep, s64(y) + 1), w, colIdx, cw, lower);
+            if (y > p + 1) row_pass<T, N>(at_row(src, srcStep, y), w, colIdx, cw, upper);
+            p = y;
+        }
+        col_pass<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count, upper, lower, rw[r]);
+    }
+}
+
+// --- Linear: border strips ---------------------------------------------------------------------
+
+// One element from the taps a, b and the second tap's weight: along a row (the column's weight
+// pair for 8u) or down a column (the row's single weight).
+template <class T>
+struct Blend {
+    using W = typename Lin<T>::RowW;
+    static T along_row(T a, T b, const W* cw, s64 col) { return down(a, b, cw[col]); }
+    static T down(T a, T b, W w) {
+        if constexpr (std::is_same_v<T, f32> || std::is_same_v<T, f64>) {
+            return std::fma(b - a, w, a);
+        } else {
+            const f32 f = std::fma(f32(s32(b) - s32(a)), w, f32(a));
+            return sat<T>(cvt_s32(f));
+        }
+    }
+};
+template <>
+struct Blend<u8> {
+    static u8 round(s32 v) { return u8((u32(v) + 8192 + ((u32(v) >> 14) & 1)) >> 14); }
+    static u8 along_row(u8 a, u8 b, const s16* cw, s64 col) {
+        return round(s32(cw[2 * col]) * a + s32(cw[2 * col + 1]) * b);
+    }
+    static u8 down(u8 a, u8 b, s16 w) { return round(s32(a) * 16384 + (s32(b) - s32(a)) * w); }
+};
+
+template <class T, int N>
+inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 srcOffX,
+                          s32 srcOffY, s32 srcW, s32 srcH, s32 dstOffX, s32 dstOffY, s32 w, s32 h,
+                          const s32* rowIdx, const s32* colIdx, const typename Lin<T>::RowW* rw,
+                          const typename Lin<T>::RowW* cw, s32 top, s32 bottom, s32 left,
+                          s32 right) {
+    using B = Blend<T>;
+    const s64 lo = -s64(srcOffX), hi = s64(N) * srcW - srcOffX - N;
+    // Top and bottom strips: horizontal interpolation along the first or the last source row.
+    auto along = [&](s64 srcRow, s32 r0, s32 r1) {
+        const Any<T>* s = at_row(src, srcStep, srcRow);
+        for (s32 r = r0; r < r1; ++r) {
+            Any<T>* d = at_row(dst, dstStep, r);
+            for (s32 c = 0; c < w; ++c) {
+                const s64 e = colIdx[c];
+                s64 ta = e, tb = e + N;
+                if (left != 0 && e < lo) ta = tb = lo;
+                else if (right != 0 && e > hi - N) ta = tb = hi;
+                for (int k = 0; k < N; ++k)
+                    d[s64(c) * N + k] = B::along_row(s[ta + k], s[tb + k], cw, s64(dstOffX) + c);
+            }
+        }
+    };
+    // Left and right strips: vertical interpolation down the first or the last source column.
+    auto down = [&](s64 col, s32 c0, s32 c1) {
+        for (s32 r = top; r < h - bottom; ++r) {
+            const Any<T>* a = at_row(src, srcStep, rowIdx[r]);
+            const Any<T>* b = at_row(src, srcStep, s64(rowIdx[r]) + 1);
+            Any<T>* d = at_row(dst, dstStep, r);
+            for (int k = 0; k < N; ++k) {
+                const T v = B::down(a[col + k], b[col + k], rw[s64(dstOffY) + r]);
+                for (s32 c = c0; c < c1; ++c) d[s64(c) * N + k] = v;
+            }
+        }
+    };
+    if (top > 0) along(-s64(srcOffY), 0, top);
+    if (left > 0 && top < h - bottom) down(lo, 0, left);
+    if (right > 0 && top < h - bottom) down(hi, w - right, w);
+    if (bottom > 0) along(s64(srcH) - srcOffY - 1, h - bottom, h);
+}
+
+}  // namespace zot::resize
