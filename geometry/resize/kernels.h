@@ -18,6 +18,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -93,25 +94,137 @@ struct Lin<f64> {
 
 // --- Linear: horizontal pass -------------------------------------------------------------------
 
+// One element of the pass: taps p0 = s[o + c], p1 = s[o + N + c] with the column's weights.
+template <class T, int N>
+inline typename Lin<T>::Mid row_elem(const Any<T>* s, s32 o, int c, const typename Lin<T>::RowW* cw,
+                                     s32 j) {
+    if constexpr (std::is_same_v<T, u8>) {
+        return sat<s16>((s32(s[o + c]) * cw[2 * j] + s32(s[o + N + c]) * cw[2 * j + 1] + 128) >> 8);
+    } else {
+        using M = typename Lin<T>::Mid;
+        const M t = cw[j], p0 = M(s[o + c]), p1 = M(s[o + N + c]);
+        return std::fma(t, p1 - p0, p0);
+    }
+}
+
+// Lane patterns of a block of 16 pixels of N channels: register v holds the elements 16v .. 16v +
+// 15, element e of pixel e / N, channel e % N.
+template <int N>
+struct Pattern {
+    s32 pixel[N][16], channel[N][16];
+    constexpr Pattern() : pixel(), channel() {
+        for (int v = 0; v < N; ++v)
+            for (int k = 0; k < 16; ++k) {
+                pixel[v][k] = (16 * v + k) / N;
+                channel[v][k] = (16 * v + k) % N;
+            }
+    }
+};
+
+// 16 elements of the pass from their taps a, b (32-bit integers for 8u and 16-bit, floats
+// otherwise) and weights (8u: the Q14 pair as one 32-bit word).
+template <class T>
+inline void row_finish(__m512i a, __m512i b, __m512i wv, __mmask16 m, typename Lin<T>::Mid* out) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m512i r = _mm512_madd_epi16(_mm512_or_si512(a, _mm512_slli_epi32(b, 16)), wv);
+        const __m512i v = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+        _mm256_mask_storeu_epi16(out, m, _mm512_cvtsepi32_epi16(v));
+    } else {
+        const __m512 fa = std::is_same_v<T, f32> ? _mm512_castsi512_ps(a) : _mm512_cvtepi32_ps(a);
+        const __m512 fb = std::is_same_v<T, f32> ? _mm512_castsi512_ps(b) : _mm512_cvtepi32_ps(b);
+        _mm512_mask_storeu_ps(out, m,
+                              _mm512_fmadd_ps(_mm512_sub_ps(fb, fa), _mm512_castsi512_ps(wv), fa));
+    }
+}
+
+// The 32 elements from `base` (those below `span`, under a mask) as two registers of 32-bit lanes.
+template <class T>
+inline void load_span(const Any<T>* s, s32 span, __m512i& lo, __m512i& hi) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m256i r = _mm256_maskz_loadu_epi8(first_lanes<32>(span), s);
+        lo = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(r));
+        hi = _mm512_cvtepu8_epi32(_mm256_extracti128_si256(r, 1));
+    } else if constexpr (std::is_same_v<T, f32>) {
+        lo = _mm512_maskz_loadu_epi32(first_lanes<16>(span), s);
+        hi = _mm512_maskz_loadu_epi32(first_lanes<16>(span - 16), s + 16);
+    } else {
+        const __m512i r = _mm512_maskz_loadu_epi16(first_lanes<32>(span), s);
+        const __m256i r0 = _mm512_castsi512_si256(r), r1 = _mm512_extracti64x4_epi64(r, 1);
+        lo = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(r0) : _mm512_cvtepi16_epi32(r0);
+        hi = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(r1) : _mm512_cvtepi16_epi32(r1);
+    }
+}
+
+// The taps at elements off and off + N gathered as 32-bit words (8u and 16-bit words hold the tap
+// in their low bytes; the caller keeps every word read at or before the row's last tap).
+template <class T, int N>
+inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, __m512i& b) {
+    const __m512i off1 = _mm512_add_epi32(off, _mm512_set1_epi32(N));
+    const __m512i z = _mm512_setzero_si512();
+    constexpr int ES = int(sizeof(T));
+    a = _mm512_mask_i32gather_epi32(z, m, off, s, ES);
+    b = _mm512_mask_i32gather_epi32(z, m, off1, s, ES);
+    if constexpr (std::is_same_v<T, u8>) {
+        a = _mm512_and_si512(a, _mm512_set1_epi32(0xFF));
+        b = _mm512_and_si512(b, _mm512_set1_epi32(0xFF));
+    } else if constexpr (std::is_same_v<T, u16>) {
+        a = _mm512_and_si512(a, _mm512_set1_epi32(0xFFFF));
+        b = _mm512_and_si512(b, _mm512_set1_epi32(0xFFFF));
+    } else if constexpr (std::is_same_v<T, s16>) {
+        a = _mm512_srai_epi32(_mm512_slli_epi32(a, 16), 16);
+        b = _mm512_srai_epi32(_mm512_slli_epi32(b, 16), 16);
+    }
+}
+
+// The pass over one source row, 16 elements at a time: when their taps lie within 32 elements,
+// two masked loads and two permutations; else gathers while every gathered word lies at or before
+// the row's last tap (the column table grows with the column); else element by element. All three
+// compute each element by the same formula.
 template <class T, int N>
 inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
                      typename Lin<T>::Mid* out) {
-    if constexpr (std::is_same_v<T, u8>) {
-        for (s32 j = 0; j < w; ++j) {
-            const s32 o = colIdx[j], w0 = cw[2 * j], w1 = cw[2 * j + 1];
-            for (int c = 0; c < N; ++c) {
-                const s32 v = (s32(s[o + c]) * w0 + s32(s[o + N + c]) * w1 + 128) >> 8;
-                out[j * N + c] = sat<s16>(v);
-            }
-        }
+    if constexpr (std::is_same_v<T, f64>) {
+        for (s32 j = 0; j < w; ++j)
+            for (int c = 0; c < N; ++c) out[s64(j) * N + c] = row_elem<T, N>(s, colIdx[j], c, cw, j);
     } else {
-        using M = typename Lin<T>::Mid;
-        for (s32 j = 0; j < w; ++j) {
-            const s32 o = colIdx[j];
-            const M t = cw[j];
-            for (int c = 0; c < N; ++c) {
-                const M p0 = M(s[o + c]), p1 = M(s[o + N + c]);
-                out[j * N + c] = std::fma(t, p1 - p0, p0);
+        constexpr s32 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
+        static constexpr Pattern<N> pat{};
+        const s64 last = colIdx[w - 1];
+        for (s32 j = 0; j < w; j += 16) {
+            const s32 n = std::min<s32>(16, w - j);
+            const __mmask16 mp = first_n<16>(n);
+            const __m512i idx = _mm512_maskz_loadu_epi32(mp, colIdx + j);
+            const __m512i wts = std::is_same_v<T, u8>
+                                    ? _mm512_maskz_loadu_epi32(mp, cw + 2 * s64(j))
+                                    : _mm512_maskz_loadu_epi32(mp, cw + j);
+            for (int v = 0; v < N && n * N - 16 * v > 0; ++v) {
+                const s32 left = std::min(16, n * N - 16 * v);
+                const s32 p0 = j + (16 * v) / N, p1 = j + (16 * v + left - 1) / N;
+                const s32 base = colIdx[p0];
+                const s64 span = s64(colIdx[p1]) - base + 2 * N;
+                const __mmask16 m = first_n<16>(left);
+                typename Lin<T>::Mid* o = out + s64(j) * N + 16 * v;
+                const __m512i px = _mm512_loadu_si512(pat.pixel[v]);
+                const __m512i wv = _mm512_permutexvar_epi32(px, wts);
+                const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
+                                                     _mm512_loadu_si512(pat.channel[v]));
+                __m512i a, b;
+                if (span <= 32) {
+                    __m512i lo, hi;
+                    load_span<T>(s + base, s32(span), lo, hi);
+                    const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(base));
+                    a = _mm512_permutex2var_epi32(lo, rel, hi);
+                    b = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(rel, _mm512_set1_epi32(N)), hi);
+                } else if (s64(colIdx[p1]) + extra <= last) {
+                    gather_taps<T, N>(s, off, m, a, b);
+                } else {
+                    for (s32 e = 0; e < left; ++e) {
+                        const s32 pix = j + (16 * v + e) / N, c = (16 * v + e) % N;
+                        o[e] = row_elem<T, N>(s, colIdx[pix], c, cw, pix);
+                    }
+                    continue;
+                }
+                row_finish<T>(a, b, wv, m, o);
             }
         }
     }
