@@ -137,22 +137,46 @@ inline void row_finish(__m512i a, __m512i b, __m512i wv, __mmask16 m, typename L
     }
 }
 
-// The 32 elements from `base` (those below `span`, under a mask) as two registers of 32-bit lanes.
-template <class T>
-inline void load_span(const Any<T>* s, s32 span, __m512i& lo, __m512i& hi) {
-    if constexpr (std::is_same_v<T, u8>) {
-        const __m256i r = _mm256_maskz_loadu_epi8(first_lanes<32>(span), s);
-        lo = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(r));
-        hi = _mm512_cvtepu8_epi32(_mm256_extracti128_si256(r, 1));
-    } else if constexpr (std::is_same_v<T, f32>) {
-        lo = _mm512_maskz_loadu_epi32(first_lanes<16>(span), s);
-        hi = _mm512_maskz_loadu_epi32(first_lanes<16>(span - 16), s + 16);
-    } else {
-        const __m512i r = _mm512_maskz_loadu_epi16(first_lanes<32>(span), s);
-        const __m256i r0 = _mm512_castsi512_si256(r), r1 = _mm512_extracti64x4_epi64(r, 1);
-        lo = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(r0) : _mm512_cvtepi16_epi32(r0);
-        hi = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(r1) : _mm512_cvtepi16_epi32(r1);
+// The 16 R elements from `base` (those below `span`, under masks) as R registers of 32-bit lanes.
+template <class T, int R>
+inline void load_span(const Any<T>* s, s32 span, __m512i (&r)[R]) {
+    for (int k = 0; k < R; k += 2) {
+        const s32 sp = span - 16 * k;
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m256i v = _mm256_maskz_loadu_epi8(first_lanes<32>(sp), s + 16 * k);
+            r[k] = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(v));
+            r[k + 1] = _mm512_cvtepu8_epi32(_mm256_extracti128_si256(v, 1));
+        } else if constexpr (std::is_same_v<T, f32>) {
+            r[k] = _mm512_maskz_loadu_epi32(first_lanes<16>(sp), s + 16 * k);
+            r[k + 1] = _mm512_maskz_loadu_epi32(first_lanes<16>(sp - 16), s + 16 * k + 16);
+        } else {
+            const __m512i v = _mm512_maskz_loadu_epi16(first_lanes<32>(sp), s + 16 * k);
+            const __m256i v0 = _mm512_castsi512_si256(v), v1 = _mm512_extracti64x4_epi64(v, 1);
+            r[k] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(v0) : _mm512_cvtepi16_epi32(v0);
+            r[k + 1] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(v1) : _mm512_cvtepi16_epi32(v1);
+        }
     }
+}
+
+// The lanes at the relative positions rel (below 16 R) of R registers.
+template <int R>
+inline __m512i pick(const __m512i (&r)[R], __m512i rel) {
+    const __m512i low = _mm512_permutex2var_epi32(r[0], rel, r[1]);
+    if constexpr (R == 2) {
+        return low;
+    } else {
+        const __m512i high = _mm512_permutex2var_epi32(r[2], rel, r[3]);
+        return _mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(rel, _mm512_set1_epi32(32)), low,
+                                       high);
+    }
+}
+
+template <class T, int N, int R>
+inline void span_taps(const Any<T>* s, s32 span, __m512i rel, __m512i& a, __m512i& b) {
+    __m512i r[R];
+    load_span<T, R>(s, span, r);
+    a = pick<R>(r, rel);
+    b = pick<R>(r, _mm512_add_epi32(rel, _mm512_set1_epi32(N)));
 }
 
 // The taps at elements off and off + N gathered as 32-bit words (8u and 16-bit words hold the tap
@@ -176,8 +200,8 @@ inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, _
     }
 }
 
-// The pass over one source row, 16 elements at a time: when their taps lie within 32 elements,
-// two masked loads and two permutations; else gathers while every gathered word lies at or before
+// The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
+// elements, masked loads and permutations of two (four) registers; else gathers while every gathered word lies at or before
 // the row's last tap (the column table grows with the column); else element by element. All three
 // compute each element by the same formula.
 template <class T, int N>
@@ -209,12 +233,11 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
                 const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
                                                      _mm512_loadu_si512(pat.channel[v]));
                 __m512i a, b;
+                const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(base));
                 if (span <= 32) {
-                    __m512i lo, hi;
-                    load_span<T>(s + base, s32(span), lo, hi);
-                    const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(base));
-                    a = _mm512_permutex2var_epi32(lo, rel, hi);
-                    b = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(rel, _mm512_set1_epi32(N)), hi);
+                    span_taps<T, N, 2>(s + base, s32(span), rel, a, b);
+                } else if (span <= 64) {
+                    span_taps<T, N, 4>(s + base, s32(span), rel, a, b);
                 } else if (s64(colIdx[p1]) + extra <= last) {
                     gather_taps<T, N>(s, off, m, a, b);
                 } else {
