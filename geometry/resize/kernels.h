@@ -41,36 +41,6 @@ inline Any<T>* at_row(T* base, s64 step, s64 y) {
     return filt::any_row(base, step, y);
 }
 
-// --- Nearest -----------------------------------------------------------------------------------
-
-// Every tile pixel (i, j) is the source pixel at row rowIdx[j], element colIdx[i]; rows from top
-// to bottom, each formed from the source anew.
-template <int PX, int ES>
-inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w, s32 h,
-                         const s32* rowIdx, const s32* colIdx) {
-    for (s32 j = 0; j < h; ++j) {
-        const u8* s = src + s64(rowIdx[j]) * srcStep;
-        u8* d = dst + s64(j) * dstStep;
-        if constexpr (PX == 4) {  // 4-byte pixels: 16 gathered per step, the tail under a mask
-            for (s32 i = 0; i < w; i += 16) {
-                const __mmask16 m = first_n<16>(w - i);
-                const __m512i idx = _mm512_maskz_loadu_epi32(m, colIdx + i);
-                const __m512i v = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, idx, s, ES);
-                _mm512_mask_storeu_epi32(d + 4 * s64(i), m, v);
-            }
-        } else if constexpr (PX == 8) {  // 16-bit four-channel pixels: 8 per step
-            for (s32 i = 0; i < w; i += 8) {
-                const __mmask8 m = first_n<8>(w - i);
-                const __m256i idx = _mm256_maskz_loadu_epi32(m, colIdx + i);
-                const __m512i v = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), m, idx, s, ES);
-                _mm512_mask_storeu_epi64(d + 8 * s64(i), m, v);
-            }
-        } else {
-            for (s32 i = 0; i < w; ++i) std::memcpy(d + PX * s64(i), s + s64(colIdx[i]) * ES, PX);
-        }
-    }
-}
-
 // --- Linear: element traits --------------------------------------------------------------------
 
 template <class T>
@@ -391,6 +361,71 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
     if (left > 0 && top < h - bottom) down(lo, 0, left);
     if (right > 0 && top < h - bottom) down(hi, w - right, w);
     if (bottom > 0) along(s64(srcH) - srcOffY - 1, h - bottom, h);
+}
+
+// --- Nearest -----------------------------------------------------------------------------------
+
+// Every tile pixel (i, j) is the source pixel at row rowIdx[j], element colIdx[i]; rows from top
+// to bottom, each formed from the source anew. Pixels of 1, 2 or 4 bytes move 16 at a time as
+// 32-bit lanes: from masked loads and permutations when the 16 source pixels lie within 64, else
+// (4 bytes) by gathers, else one by one; 8-byte pixels by gathers; others one by one.
+template <int PX>
+using Unit = std::conditional_t<PX == 1, u8, std::conditional_t<PX == 2, u16, f32>>;
+
+template <int PX>
+inline void nearest_store(u8* d, __mmask16 m, __m512i v) {
+    if constexpr (PX == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(v));
+    else if constexpr (PX == 2) _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(v));
+    else _mm512_mask_storeu_epi32(d, m, v);
+}
+
+template <int PX, int ES>
+inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w, s32 h,
+                         const s32* rowIdx, const s32* colIdx) {
+    constexpr int N = PX / ES;
+    constexpr int shift = N == 4 && ES == 1 ? 2 : 0;  // 8u four channels: one 4-byte unit a pixel
+    for (s32 j = 0; j < h; ++j) {
+        const u8* s = src + s64(rowIdx[j]) * srcStep;
+        u8* d = dst + s64(j) * dstStep;
+        if constexpr (PX == 1 || PX == 2 || (PX == 4 && (N == 1 || shift == 2))) {
+            using U = Unit<PX>;
+            const Any<U>* su = reinterpret_cast<const Any<U>*>(s);
+            for (s32 i = 0; i < w; i += 16) {
+                const s32 n = std::min<s32>(16, w - i);
+                const __mmask16 m = first_n<16>(n);
+                const __m512i idx = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, colIdx + i), shift);
+                const s32 base = colIdx[i] >> shift;
+                const s64 span = s64(colIdx[i + n - 1] >> shift) - base + 1;
+                const __m512i rel = _mm512_sub_epi32(idx, _mm512_set1_epi32(base));
+                __m512i v;
+                if (span <= 32) {
+                    __m512i r[2];
+                    load_span<U, 2>(su + base, s32(span), r);
+                    v = pick<2>(r, rel);
+                } else if (span <= 64) {
+                    __m512i r[4];
+                    load_span<U, 4>(su + base, s32(span), r);
+                    v = pick<4>(r, rel);
+                } else if constexpr (PX == 4) {
+                    v = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, idx, s, 4);
+                } else {
+                    for (s32 k = i; k < i + n; ++k)
+                        std::memcpy(d + PX * s64(k), s + s64(colIdx[k]) * ES, PX);
+                    continue;
+                }
+                nearest_store<PX>(d + PX * s64(i), m, v);
+            }
+        } else if constexpr (PX == 8) {  // 16-bit four-channel pixels: 8 per step
+            for (s32 i = 0; i < w; i += 8) {
+                const __mmask8 m = first_n<8>(w - i);
+                const __m256i idx = _mm256_maskz_loadu_epi32(m, colIdx + i);
+                const __m512i v = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), m, idx, s, ES);
+                _mm512_mask_storeu_epi64(d + 8 * s64(i), m, v);
+            }
+        } else {
+            for (s32 i = 0; i < w; ++i) std::memcpy(d + PX * s64(i), s + s64(colIdx[i]) * ES, PX);
+        }
+    }
 }
 
 }  // namespace zot::resize
