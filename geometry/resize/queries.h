@@ -242,7 +242,9 @@ inline s64 extent(const Spec* s, const Axis& ax, s64 off, s64 len, s64 org) {
         return ((off + len - 1) / d) * sp - org + last + 1;
     }
     if (off + len == ax.dstLen) return ax.srcLen - org;
-    return s64(ax.index[off + len - 1]) - org + 1;
+    // An enlarging filter's first positions have index -1 (the first tap before the source); the
+    // region still holds source pixel 0, which their second tap reads.
+    return std::max<s64>(ax.index[off + len - 1], 0) - org + 1;
 }
 
 template <Form F, class P, class Z>

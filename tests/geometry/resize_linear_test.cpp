@@ -366,6 +366,24 @@ TEST(ResizeLinear, ChecksInOrder) {
             for (int y = 0; y < 80; ++y)
                 for (int x = 0; x < 100; ++x) ASSERT_EQ(dst.at(x, y), 0x1234) << r.what;
     }
+    // A specification with the antialiasing word set (built by the antialiasing initialisers).
+    {
+        Spec aa = make_spec<zot16u>(200, 160, 100, 80, false);
+        const auto a = reinterpret_cast<uintptr_t>(aa.p);
+        uint32_t* words = reinterpret_cast<uint32_t*>(a + (64 - a % 64) % 64);
+        words[5] = 1;
+        EXPECT_EQ(zotiResizeLinear_16u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0},
+                                           {4, 4}, 1, nullptr, aa.p, buf.data()),
+                  -9999);
+        words[2] = 6;  // and a cubic one: the antialiasing word comes first
+        EXPECT_EQ(zotiResizeLinear_16u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0},
+                                           {4, 4}, 1, nullptr, aa.p, buf.data()),
+                  -9999);
+        words[5] = 0;
+        EXPECT_EQ(zotiResizeLinear_16u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0},
+                                           {4, 4}, 1, nullptr, aa.p, buf.data()),
+                  -17);
+    }
     zt::Image<zot64f> s64i(200, 160), d64(100, 80);
     zt::Image<zot32f> s32i(200, 160), d32(100, 80);
     EXPECT_EQ(zotiResizeLinear_64f_C1R(nullptr, 0, nullptr, 0, {0, 0}, {1, 1}, 0, nullptr, nullptr,

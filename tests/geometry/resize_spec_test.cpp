@@ -369,6 +369,17 @@ TEST(ResizeQueries, BorderOffsetRegion) {
     EXPECT_EQ(sz.width, 60);
     EXPECT_EQ(zotiResizeGetSrcRoi_8u(b.spec(), {20, 0}, {0, 10}, &p, &sz), -6);
     EXPECT_EQ(zotiResizeGetSrcRoi_8u(b.spec(), {20, 0}, {1, 10}, nullptr, &sz), -8);
+    // Enlarging 2 to 8: the first two positions have index -1; their tile reads source pixel 0.
+    Block e(4096, 0);
+    ASSERT_EQ(zotiResizeLinearInit_8u({2, 2}, {8, 8}, e.spec()), 0);
+    for (int w = 1; w <= 3; ++w) {
+        EXPECT_EQ(zotiResizeGetSrcRoi_8u(e.spec(), {0, 0}, {w, w}, &p, &sz), 0);
+        EXPECT_EQ(p.x * 100 + p.y, 0);
+        EXPECT_EQ(sz.width, 1) << w;  // index[0], index[1] = -1, index[2] = 0
+        EXPECT_EQ(sz.height, 1) << w;
+    }
+    EXPECT_EQ(zotiResizeGetSrcRoi_8u(e.spec(), {0, 0}, {7, 1}, &p, &sz), 0);  // index[6] = 1
+    EXPECT_EQ(sz.width, 2);
     ImagePointL pl{-1, -1};
     ImageSizeL szl{-1, -1};
     EXPECT_EQ(zotiResizeGetSrcRoi_L(b.spec(), {0, 0}, {1, 1}, &pl, &szl), -17);
