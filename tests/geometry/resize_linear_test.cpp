@@ -16,6 +16,7 @@
 // then within a stated bound of the exact bilinear value in double; the checks in order.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -310,6 +311,45 @@ TEST(ResizeLinear, EightBitStripRounding) {
     EXPECT_EQ(dst[7][0], 200);
     EXPECT_EQ(dst[0][1], 10);  // 0.75 x 10 + 0.25 x 11 = 10.25
     EXPECT_EQ(dst[0][2], 11);  // 10.75
+}
+
+// 16-bit results are converted in the caller's rounding mode: halving [0, 5] gives 2.5, halving
+// [-5, 0] gives -2.5, in the inner block and in a right strip alike.
+TEST(ResizeLinear, SixteenBitRoundingMode) {
+    Spec su = make_spec<zot16u>(4, 2, 2, 1, false);
+    Spec ss = make_spec<zot16s>(4, 2, 2, 1, false);
+    Spec up = make_spec<zot16u>(2, 4, 2, 2, false);  // rows x = 0.5, 2.5; column 1 a tail
+    const zot16u u[2][4] = {{0, 5, 0, 5}, {0, 5, 0, 5}};
+    const zot16s v[2][4] = {{-5, 0, -5, 0}, {-5, 0, -5, 0}};
+    const zot16u e[4][2] = {{1, 1}, {4, 4}, {0, 0}, {0, 0}};
+    std::vector<zot8u> buf(4096);
+    const struct {
+        int mode, u, s;
+    } modes[] = {{FE_TONEAREST, 2, -2}, {FE_UPWARD, 3, -2}, {FE_DOWNWARD, 2, -3},
+                 {FE_TOWARDZERO, 2, -2}};
+    for (const auto& m : modes) {
+        zot16u du[2] = {9, 9};
+        zot16s ds[2] = {9, 9};
+        zot16u de[4][2];
+        std::fesetround(m.mode);
+        EXPECT_EQ(zotiResizeLinear_16u_C1R(&u[0][0], 8, du, 4, {0, 0}, {2, 1}, 1, nullptr, su.p,
+                                           buf.data()),
+                  0);
+        EXPECT_EQ(zotiResizeLinear_16s_C1R(&v[0][0], 8, ds, 4, {0, 0}, {2, 1}, 1, nullptr, ss.p,
+                                           buf.data()),
+                  0);
+        // 1 and 4 down both columns: 1 + 0.5 x 3 is exactly 2.5.
+        EXPECT_EQ(zotiResizeLinear_16u_C1R(&e[0][0], 4, &de[0][0], 4, {0, 0}, {2, 2}, 1, nullptr,
+                                           up.p, buf.data()),
+                  0);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(du[0], m.u);
+        EXPECT_EQ(du[1], m.u);
+        EXPECT_EQ(ds[0], m.s);
+        EXPECT_EQ(ds[1], m.s);
+        EXPECT_EQ(de[0][0], m.u) << "inner block";
+        EXPECT_EQ(de[0][1], m.u) << "right strip";
+    }
 }
 
 // Checks in order, nothing written on failure; specifications of another form, method or element
