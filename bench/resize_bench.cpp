@@ -5,8 +5,8 @@
 // taking the lower pixel), and INTER_NEAREST_EXACT for 1920x1080 to 1280x720, where no centre
 // falls on a boundary; both must give our bytes exactly.
 // Linear: INTER_LINEAR maps pixel centres as we do and replicates the edge, but rounds in its own
-// fixed point (8u, 16u): integers must agree within one level, 32f within 1e-3 on values in
-// [0, 255).
+// fixed point (8u, 16u): integers must agree within one level, 32f and 64f within 1e-3 on values
+// in [0, 255).
 #include <cmath>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -53,11 +53,14 @@ std::shared_ptr<Data> make(const Scale& s, int type, int ch, bool linear,
     d->src = zotbench::random_mat(s.sw, s.sh, type, 0, 255);
     zotbench::make_dests(*d, s.dw, s.dh, type, 0, 1);
     int specSize = 0, initSize = 0, bufSize = 0;
-    zotiResizeGetSize_8u({s.sw, s.sh}, {s.dw, s.dh}, linear ? 2 : 1, 0, &specSize, &initSize);
+    const bool f64 = CV_MAT_DEPTH(type) == CV_64F;
+    (f64 ? zotiResizeGetSize_64f : zotiResizeGetSize_8u)({s.sw, s.sh}, {s.dw, s.dh}, linear ? 2 : 1,
+                                                         0, &specSize, &initSize);
     d->spec.resize(std::size_t(specSize));
     d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
     init({s.sw, s.sh}, {s.dw, s.dh}, d->p);
-    zotiResizeGetBufferSize_8u(d->p, {s.dw, s.dh}, unsigned(ch), &bufSize);
+    (f64 ? zotiResizeGetBufferSize_64f : zotiResizeGetBufferSize_8u)(d->p, {s.dw, s.dh},
+                                                                     unsigned(ch), &bufSize);
     d->buf.resize(std::size_t(bufSize));
     return d;
 }
@@ -125,4 +128,5 @@ ZOT_BENCH_REGISTER(register_resize) {
     linear<zot32f>("ResizeLinear_32f_C1R", CV_32FC1, 1, zotiResizeLinear_32f_C1R, zotiResizeLinearInit_32f, 1e-3);
     linear<zot32f>("ResizeLinear_32f_C3R", CV_32FC3, 3, zotiResizeLinear_32f_C3R, zotiResizeLinearInit_32f, 1e-3);
     linear<zot32f>("ResizeLinear_32f_C4R", CV_32FC4, 4, zotiResizeLinear_32f_C4R, zotiResizeLinearInit_32f, 1e-3);
+    linear<zot64f>("ResizeLinear_64f_C1R", CV_64FC1, 1, zotiResizeLinear_64f_C1R, zotiResizeLinearInit_64f, 1e-3);
 }

@@ -178,8 +178,44 @@ template <class T, int N>
 inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
                      typename Lin<T>::Mid* out) {
     if constexpr (std::is_same_v<T, f64>) {
-        for (s32 j = 0; j < w; ++j)
-            for (int c = 0; c < N; ++c) out[s64(j) * N + c] = row_elem<T, N>(s, colIdx[j], c, cw, j);
+        // 8 elements at a time: taps within 16 elements from two masked loads, else gathered.
+        static constexpr Pattern<N> pat{};
+        for (s32 j = 0; j < w; j += 8) {
+            const s32 n = std::min<s32>(8, w - j);
+            const __mmask8 mp = first_n<8>(n);
+            const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);
+            const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
+            for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
+                const s32 left = std::min(8, n * N - 8 * v);
+                const s32 p0 = j + (8 * v) / N, p1 = j + (8 * v + left - 1) / N;
+                const s32 base = colIdx[p0];
+                const s64 span = s64(colIdx[p1]) - base + 2 * N;
+                const __mmask8 m = first_n<8>(left);
+                // Pattern rows hold 16 lanes for blocks of 16 pixels; lanes 8v .. 8v + 7 of the
+                // flat pattern are those of this register.
+                const __m256i px = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(&pat.pixel[0][0] + 8 * v));
+                const __m256i ch = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(&pat.channel[0][0] + 8 * v));
+                const __m512d t = _mm512_permutexvar_pd(_mm512_cvtepi32_epi64(px), wts);
+                const __m256i off = _mm256_add_epi32(_mm256_permutexvar_epi32(px, idx), ch);
+                __m512d a, b;
+                if (span <= 16) {
+                    const __m512d lo = _mm512_maskz_loadu_pd(first_lanes<8>(span), s + base);
+                    const __m512d hi = _mm512_maskz_loadu_pd(first_lanes<8>(span - 8), s + base + 8);
+                    const __m512i rel =
+                        _mm512_cvtepi32_epi64(_mm256_sub_epi32(off, _mm256_set1_epi32(base)));
+                    a = _mm512_permutex2var_pd(lo, rel, hi);
+                    b = _mm512_permutex2var_pd(lo, _mm512_add_epi64(rel, _mm512_set1_epi64(N)), hi);
+                } else {
+                    const __m256i off1 = _mm256_add_epi32(off, _mm256_set1_epi32(N));
+                    a = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off, s, 8);
+                    b = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off1, s, 8);
+                }
+                _mm512_mask_storeu_pd(out + s64(j) * N + 8 * v, m,
+                                      _mm512_fmadd_pd(_mm512_sub_pd(b, a), t, a));
+            }
+        }
     } else {
         constexpr s32 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
         static constexpr Pattern<N> pat{};
