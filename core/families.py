@@ -1890,3 +1890,128 @@ GROUPS += [
               "$T* pSrcDst, int srcDstStep, ImageSize roiSize, $T mean, $T stdDev, unsigned int* pSeed",
               "zot::synth::add_noise<zot::synth::Noise::Gauss, $T, $CH, $AC4>($args)", NOISE)),
 ]
+
+# The resize core: the specification and its queries, the nearest and linear methods. The _L
+# companions carry no element type: their rows cover the untyped names.
+RESIZE = "geometry/resize/resize.h"
+
+
+def untyped(r):
+    return dict(r, types=[""])
+
+
+RESIZE_TILE = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $point dstOffset, $Z dstSize"
+GROUPS += [
+    group("resize.h",
+          "Resize specification and queries: destination position i of a filtering method maps "
+          "to the source position x = (i + 0.5) srcPeriod / dstPeriod - 0.5 (the lengths reduced "
+          "by their greatest common divisor, one fused multiply-subtract in double), reading the "
+          "taps floor(x) and floor(x) + 1 weighted by the fraction (8u: Q14, trunc(t 16384 + "
+          "1e-7)); nearest takes trunc((i + 0.5) srcLen / dstLen - 1e-10). The specification is "
+          "built at the block's first 64-byte boundary (32-bit initialisers 0x4B617389, _L "
+          "0x4B61738C; each form refuses the other's with -17). A tile at (x, y) reads the "
+          "source from floor(x srcPeriod / dstPeriod), floor(y ...). Checks: pointers (-8), a "
+          "zero length (1) before a negative one (-6), linear sources below 2 (-6), "
+          "interpolation (-22, 0 gives -9999), data type (-12), _L lengths above 0x1FFFFFFF and "
+          "32-bit sizes of 0x7FFFFFFF or more (-232, nothing written), channels (-53), offsets "
+          "outside the destination (-11); 48 when a tile is wider or higher than the "
+          "destination.",
+          row("zotiResizeGetSize", "", "ImageSize srcSize, ImageSize dstSize, "
+              "InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize",
+              "zot::resize::get_size32<$dt>($args)", RESIZE, types="8u 16u 16s 32f", dt="1"),
+          row("zotiResizeGetSize", "", "ImageSize srcSize, ImageSize dstSize, "
+              "InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize",
+              "zot::resize::get_size32<$dt>($args)", RESIZE, types="64f", dt="19"),
+          untyped(row("zotiResizeGetSize", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
+                      "DataTypeCode dataType, InterpolationCode interpolation, int antialiasing, "
+                      "zot64s* pSpecSize, zot64s* pInitBufSize",
+                      "zot::resize::get_size_l($args)", RESIZE)),
+          row("zotiResizeNearestInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
+              "zot::resize::init<zot::resize::Method::Nearest, 1>($args)", RESIZE,
+              types="8u 16u 16s 32f"),
+          untyped(row("zotiResizeNearestInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
+                      "DataTypeCode dataType, ResizeSpec* pSpec",
+                      "zot::resize::init_l<zot::resize::Method::Nearest>($args)", RESIZE)),
+          row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
+              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE, types="8u",
+              dt="1"),
+          row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
+              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE,
+              types="16u 16s 32f", dt="5"),
+          row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
+              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE, types="64f",
+              dt="19"),
+          untyped(row("zotiResizeLinearInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
+                      "DataTypeCode dataType, ResizeSpec* pSpec",
+                      "zot::resize::init_l<zot::resize::Method::Linear>($args)", RESIZE)),
+          row("zotiResizeGetBufferSize", "", "const ResizeSpec* pSpec, ImageSize dstSize, "
+              "zot32u numChannels, int* pBufSize",
+              "zot::resize::buffer_size<zot::resize::Form::$form>($args)", RESIZE,
+              types="8u 16u 16s 32f", form="Short"),
+          row("zotiResizeGetBufferSize", "", "const ResizeSpec* pSpec, ImageSize dstSize, "
+              "zot32u numChannels, int* pBufSize",
+              "zot::resize::buffer_size<zot::resize::Form::$form>($args)", RESIZE, types="64f",
+              form="Double"),
+          untyped(row("zotiResizeGetBufferSize", "", "const ResizeSpec* pSpec, ImageSizeL dstSize, "
+                      "zot32u numChannels, zot64s* pBufSize",
+                      "zot::resize::buffer_size<zot::resize::Form::Wide>($args)", RESIZE)),
+          row("zotiResizeGetBorderSize", "", "const ResizeSpec* pSpec, BorderWidths* pBorderSize",
+              "zot::resize::border_size<zot::resize::Form::$form>($args)", RESIZE,
+              types="8u 16u 16s 32f", form="Short"),
+          row("zotiResizeGetBorderSize", "", "const ResizeSpec* pSpec, BorderWidths* pBorderSize",
+              "zot::resize::border_size<zot::resize::Form::$form>($args)", RESIZE, types="64f",
+              form="Double"),
+          untyped(row("zotiResizeGetBorderSize", "",
+                      "const ResizeSpec* pSpec, BorderWidths* pBorderSize",
+                      "zot::resize::border_size<zot::resize::Form::Wide>($args)", RESIZE)),
+          row("zotiResizeGetSrcOffset", "", "const ResizeSpec* pSpec, ImagePoint dstOffset, "
+              "ImagePoint* pSrcOffset",
+              "zot::resize::src_offset<zot::resize::Form::$form>($args)", RESIZE,
+              types="8u 16u 16s 32f", form="Short"),
+          row("zotiResizeGetSrcOffset", "", "const ResizeSpec* pSpec, ImagePoint dstOffset, "
+              "ImagePoint* pSrcOffset",
+              "zot::resize::src_offset<zot::resize::Form::$form>($args)", RESIZE, types="64f",
+              form="Double"),
+          untyped(row("zotiResizeGetSrcOffset", "", "const ResizeSpec* pSpec, ImagePointL dstOffset, "
+                      "ImagePointL* pSrcOffset",
+                      "zot::resize::src_offset<zot::resize::Form::Wide>($args)", RESIZE)),
+          row("zotiResizeGetSrcRoi", "", "const ResizeSpec* pSpec, ImagePoint dstRoiOffset, "
+              "ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize",
+              "zot::resize::src_roi<zot::resize::Form::$form>($args)", RESIZE,
+              types="8u 16u 16s 32f", form="Short"),
+          row("zotiResizeGetSrcRoi", "", "const ResizeSpec* pSpec, ImagePoint dstRoiOffset, "
+              "ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize",
+              "zot::resize::src_roi<zot::resize::Form::$form>($args)", RESIZE, types="64f",
+              form="Double"),
+          untyped(row("zotiResizeGetSrcRoi", "", "const ResizeSpec* pSpec, ImagePointL dstRoiOffset, "
+                      "ImageSizeL dstRoiSize, ImagePointL* pSrcRoiOffset, ImageSizeL* pSrcRoiSize",
+                      "zot::resize::src_roi<zot::resize::Form::Wide>($args)", RESIZE))),
+    group("resize.h",
+          "Nearest and linear resize of one destination tile: the source pointer at the tile's "
+          "source offset, the tile cut at the destination's right and bottom edges. Nearest "
+          "copies the source pixel of each position's index. Linear blends two taps per axis, a "
+          "row pass then a column pass (8u: Q14 weights, the row pass 64 times the value halves "
+          "up, the column pass halves up; 16u, 16s, 32f: single-precision fused multiply-adds, "
+          "integers converted in the current rounding mode and saturated; 64f: double). Linear "
+          "borders: 0xF0, or replicate with any in-memory sides: a replicated side's edge pixels "
+          "stand for the taps beyond it (8u border pixels rounded once from the Q14 sum). "
+          "Checks: border (-225, first), pointers (-8), an empty tile (1), specification (-17; "
+          "also a linear specification built for another element type), a negative size (-6), "
+          "steps not a multiple of the element size (-14), offset (-11), an antialiasing "
+          "specification (-9999), method (-17); 48 after the work when the tile is wider or "
+          "higher than the destination.",
+          row("zotiResizeNearest", "C1R C3R C4R",
+              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
+              "zot::resize::nearest<$T, $CH, false>($args)", RESIZE, point="ImagePoint"),
+          row("zotiResizeNearest", "C1R_L C3R_L C4R_L",
+              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
+              "zot::resize::nearest<$T, $CH, true>($args)", RESIZE, point="ImagePointL"),
+          row("zotiResizeLinear", "C1R C3R C4R",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::linear<$T, $CH, false>($args)", RESIZE,
+              point="ImagePoint"),
+          row("zotiResizeLinear", "C1R_L C3R_L C4R_L",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::linear<$T, $CH, true>($args)", RESIZE,
+              point="ImagePointL")),
+]

@@ -7,6 +7,135 @@
 extern "C" {
 #endif
 
+/* The resize specification, built by a resize initialiser at the first 64-byte boundary of a
+   caller block of the size that zotiResizeGetSize reports; it holds addresses inside the block, so
+   it is not moved or copied after initialisation. */
+typedef struct ResizeSpec ResizeSpec;
+
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Resize specification and queries: destination position i of a filtering method maps to the source
+   position x = (i + 0.5) srcPeriod / dstPeriod - 0.5 (the lengths reduced by their greatest common
+   divisor, one fused multiply-subtract in double), reading the taps floor(x) and floor(x) + 1
+   weighted by the fraction (8u: Q14, trunc(t 16384 + 1e-7)); nearest takes trunc((i + 0.5) srcLen /
+   dstLen - 1e-10). The specification is built at the block's first 64-byte boundary (32-bit
+   initialisers 0x4B617389, _L 0x4B61738C; each form refuses the other's with -17). A tile at (x, y)
+   reads the source from floor(x srcPeriod / dstPeriod), floor(y ...). Checks: pointers (-8), a zero
+   length (1) before a negative one (-6), linear sources below 2 (-6), interpolation (-22, 0 gives
+   -9999), data type (-12), _L lengths above 0x1FFFFFFF and 32-bit sizes of 0x7FFFFFFF or more
+   (-232, nothing written), channels (-53), offsets outside the destination (-11); 48 when a tile is
+   wider or higher than the destination. */
+StatusCode zotiResizeGetBorderSize_L(const ResizeSpec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeGetBufferSize_L(const ResizeSpec* pSpec, ImageSizeL dstSize, zot32u numChannels, zot64s* pBufSize);
+StatusCode zotiResizeGetSize_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, InterpolationCode interpolation, int antialiasing, zot64s* pSpecSize, zot64s* pInitBufSize);
+StatusCode zotiResizeGetSrcOffset_L(const ResizeSpec* pSpec, ImagePointL dstOffset, ImagePointL* pSrcOffset);
+StatusCode zotiResizeGetSrcRoi_L(const ResizeSpec* pSpec, ImagePointL dstRoiOffset, ImageSizeL dstRoiSize, ImagePointL* pSrcRoiOffset, ImageSizeL* pSrcRoiSize);
+StatusCode zotiResizeLinearInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, ResizeSpec* pSpec);
+StatusCode zotiResizeNearestInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, ResizeSpec* pSpec);
+StatusCode zotiResizeGetBorderSize_8u(const ResizeSpec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeGetBufferSize_8u(const ResizeSpec* pSpec, ImageSize dstSize, zot32u numChannels, int* pBufSize);
+StatusCode zotiResizeGetSize_8u(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeGetSrcOffset_8u(const ResizeSpec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeGetSrcRoi_8u(const ResizeSpec* pSpec, ImagePoint dstRoiOffset, ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize);
+StatusCode zotiResizeLinearInit_8u(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeNearestInit_8u(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeGetBorderSize_16u(const ResizeSpec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeGetBufferSize_16u(const ResizeSpec* pSpec, ImageSize dstSize, zot32u numChannels, int* pBufSize);
+StatusCode zotiResizeGetSize_16u(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeGetSrcOffset_16u(const ResizeSpec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeGetSrcRoi_16u(const ResizeSpec* pSpec, ImagePoint dstRoiOffset, ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize);
+StatusCode zotiResizeLinearInit_16u(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeNearestInit_16u(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeGetBorderSize_16s(const ResizeSpec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeGetBufferSize_16s(const ResizeSpec* pSpec, ImageSize dstSize, zot32u numChannels, int* pBufSize);
+StatusCode zotiResizeGetSize_16s(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeGetSrcOffset_16s(const ResizeSpec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeGetSrcRoi_16s(const ResizeSpec* pSpec, ImagePoint dstRoiOffset, ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize);
+StatusCode zotiResizeLinearInit_16s(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeNearestInit_16s(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeGetBorderSize_32f(const ResizeSpec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeGetBufferSize_32f(const ResizeSpec* pSpec, ImageSize dstSize, zot32u numChannels, int* pBufSize);
+StatusCode zotiResizeGetSize_32f(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeGetSrcOffset_32f(const ResizeSpec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeGetSrcRoi_32f(const ResizeSpec* pSpec, ImagePoint dstRoiOffset, ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize);
+StatusCode zotiResizeLinearInit_32f(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeNearestInit_32f(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeGetBorderSize_64f(const ResizeSpec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeGetBufferSize_64f(const ResizeSpec* pSpec, ImageSize dstSize, zot32u numChannels, int* pBufSize);
+StatusCode zotiResizeGetSize_64f(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeGetSrcOffset_64f(const ResizeSpec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeGetSrcRoi_64f(const ResizeSpec* pSpec, ImagePoint dstRoiOffset, ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize);
+StatusCode zotiResizeLinearInit_64f(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+
+/* Nearest and linear resize of one destination tile: the source pointer at the tile's source
+   offset, the tile cut at the destination's right and bottom edges. Nearest copies the source pixel
+   of each position's index. Linear blends two taps per axis, a row pass then a column pass (8u: Q14
+   weights, the row pass 64 times the value halves up, the column pass halves up; 16u, 16s, 32f:
+   single-precision fused multiply-adds, integers converted in the current rounding mode and
+   saturated; 64f: double). Linear borders: 0xF0, or replicate with any in-memory sides: a
+   replicated side's edge pixels stand for the taps beyond it (8u border pixels rounded once from
+   the Q14 sum). Checks: border (-225, first), pointers (-8), an empty tile (1), specification (-17;
+   also a linear specification built for another element type), a negative size (-6), steps not a
+   multiple of the element size (-14), offset (-11), an antialiasing specification (-9999), method
+   (-17); 48 after the work when the tile is wider or higher than the destination. */
+StatusCode zotiResizeLinear_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_8u_C3R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_8u_C3R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_8u_C4R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_8u_C4R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16u_C1R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16u_C1R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16u_C3R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16u_C3R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16u_C4R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16u_C4R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16s_C1R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16s_C1R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16s_C3R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16s_C3R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_16s_C4R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_16s_C4R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeNearest_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_64f_C1R_L(const zot64f* pSrc, zot64s srcStep, zot64f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_64f_C3R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_64f_C3R_L(const zot64f* pSrc, zot64s srcStep, zot64f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLinear_64f_C4R_L(const zot64f* pSrc, zot64s srcStep, zot64f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif

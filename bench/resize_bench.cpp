@@ -1,0 +1,132 @@
+// Nearest and linear resize of a whole image (one tile) against cv::resize, single-threaded.
+//
+// Nearest: the peer is INTER_NEAREST for the ratios 2 and 1/2, where its corner rule
+// floor(x src / dst) picks the same source pixels as our centre rule (a centre on a boundary
+// taking the lower pixel), and INTER_NEAREST_EXACT for 1920x1080 to 1280x720, where no centre
+// falls on a boundary; both must give our bytes exactly.
+// Linear: INTER_LINEAR maps pixel centres as we do and replicates the edge, but rounds in its own
+// fixed point (8u, 16u): integers must agree within one level, 32f and 64f within 1e-3 on values
+// in [0, 255).
+#include <cmath>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "mats.h"
+#include "zotip.h"
+
+namespace {
+
+struct Data {
+    cv::Mat src, ours, peer;
+    std::vector<unsigned char> spec;
+    std::vector<zot8u> buf;
+    ResizeSpec* p = nullptr;
+};
+
+struct Scale {
+    int sw, sh, dw, dh;
+};
+constexpr Scale kScales[] = {{256, 256, 128, 128},
+                             {1920, 1080, 960, 540},
+                             {960, 540, 1920, 1080},
+                             {1920, 1080, 1280, 720}};
+
+std::string name(const Scale& s) {
+    return std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" +
+           std::to_string(s.dh);
+}
+
+template <class T>
+using NearestFn = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const ResizeSpec*,
+                                 zot8u*);
+template <class T>
+using LinearFn = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, BorderType,
+                                const T*, const ResizeSpec*, zot8u*);
+
+std::shared_ptr<Data> make(const Scale& s, int type, int ch, bool linear,
+                           StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*)) {
+    auto d = std::make_shared<Data>();
+    d->src = zotbench::random_mat(s.sw, s.sh, type, 0, 255);
+    zotbench::make_dests(*d, s.dw, s.dh, type, 0, 1);
+    int specSize = 0, initSize = 0, bufSize = 0;
+    const bool f64 = CV_MAT_DEPTH(type) == CV_64F;
+    (f64 ? zotiResizeGetSize_64f : zotiResizeGetSize_8u)({s.sw, s.sh}, {s.dw, s.dh}, linear ? 2 : 1,
+                                                         0, &specSize, &initSize);
+    d->spec.resize(std::size_t(specSize));
+    d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
+    init({s.sw, s.sh}, {s.dw, s.dh}, d->p);
+    (f64 ? zotiResizeGetBufferSize_64f : zotiResizeGetBufferSize_8u)(d->p, {s.dw, s.dh},
+                                                                     unsigned(ch), &bufSize);
+    d->buf.resize(std::size_t(bufSize));
+    return d;
+}
+
+bool agree(const Data& d, double tol) {
+    cv::Mat a, b;
+    d.ours.convertTo(a, CV_64F);
+    d.peer.convertTo(b, CV_64F);
+    return cv::norm(a, b, cv::NORM_INF) <= tol;
+}
+
+template <class T>
+void nearest(const char* family, int type, int ch, NearestFn<T> fn,
+             StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*)) {
+    for (const Scale& s : kScales) {
+        auto d = make(s, type, ch, false, init);
+        const int peerInterp = s.dw * 2 == s.sw || s.sw * 2 == s.dw ? cv::INTER_NEAREST
+                                                                      : cv::INTER_NEAREST_EXACT;
+        const std::int64_t bytes =
+            std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
+        zotbench::pair(
+            family, name(s), bytes,
+            [d, fn] {
+                fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+                   reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
+                   {d->ours.cols, d->ours.rows}, d->p, d->buf.data());
+            },
+            [d, peerInterp] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, peerInterp); },
+            [d] { return agree(*d, 0.0); });
+    }
+}
+
+template <class T>
+void linear(const char* family, int type, int ch, LinearFn<T> fn,
+            StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*), double tol) {
+    for (const Scale& s : kScales) {
+        auto d = make(s, type, ch, true, init);
+        const std::int64_t bytes =
+            std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
+        zotbench::pair(
+            family, name(s), bytes,
+            [d, fn] {
+                fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+                   reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
+                   {d->ours.cols, d->ours.rows}, BorderReplicate, nullptr, d->p, d->buf.data());
+            },
+            [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_LINEAR); },
+            [d, tol] { return agree(*d, tol); });
+    }
+}
+
+}  // namespace
+
+ZOT_BENCH_REGISTER(register_resize) {
+    nearest<zot8u>("ResizeNearest_8u_C1R", CV_8UC1, 1, zotiResizeNearest_8u_C1R, zotiResizeNearestInit_8u);
+    nearest<zot8u>("ResizeNearest_8u_C3R", CV_8UC3, 3, zotiResizeNearest_8u_C3R, zotiResizeNearestInit_8u);
+    nearest<zot8u>("ResizeNearest_8u_C4R", CV_8UC4, 4, zotiResizeNearest_8u_C4R, zotiResizeNearestInit_8u);
+    nearest<zot16u>("ResizeNearest_16u_C1R", CV_16UC1, 1, zotiResizeNearest_16u_C1R, zotiResizeNearestInit_16u);
+    nearest<zot32f>("ResizeNearest_32f_C1R", CV_32FC1, 1, zotiResizeNearest_32f_C1R, zotiResizeNearestInit_32f);
+    nearest<zot32f>("ResizeNearest_32f_C3R", CV_32FC3, 3, zotiResizeNearest_32f_C3R, zotiResizeNearestInit_32f);
+    linear<zot8u>("ResizeLinear_8u_C1R", CV_8UC1, 1, zotiResizeLinear_8u_C1R, zotiResizeLinearInit_8u, 1.0);
+    linear<zot8u>("ResizeLinear_8u_C3R", CV_8UC3, 3, zotiResizeLinear_8u_C3R, zotiResizeLinearInit_8u, 1.0);
+    linear<zot8u>("ResizeLinear_8u_C4R", CV_8UC4, 4, zotiResizeLinear_8u_C4R, zotiResizeLinearInit_8u, 1.0);
+    linear<zot16u>("ResizeLinear_16u_C1R", CV_16UC1, 1, zotiResizeLinear_16u_C1R, zotiResizeLinearInit_16u, 1.0);
+    linear<zot32f>("ResizeLinear_32f_C1R", CV_32FC1, 1, zotiResizeLinear_32f_C1R, zotiResizeLinearInit_32f, 1e-3);
+    linear<zot32f>("ResizeLinear_32f_C3R", CV_32FC3, 3, zotiResizeLinear_32f_C3R, zotiResizeLinearInit_32f, 1e-3);
+    linear<zot32f>("ResizeLinear_32f_C4R", CV_32FC4, 4, zotiResizeLinear_32f_C4R, zotiResizeLinearInit_32f, 1e-3);
+    linear<zot64f>("ResizeLinear_64f_C1R", CV_64FC1, 1, zotiResizeLinear_64f_C1R, zotiResizeLinearInit_64f, 1e-3);
+}

@@ -1,0 +1,467 @@
+// The resize kernels of one tile: the nearest-neighbour copy, the two passes of the linear resize
+// (a horizontal pass of each needed source row into a row buffer, a vertical blend of two
+// buffered rows into a destination row) and the linear border strips, whose taps past a
+// replicated source edge take the edge pixel.
+//
+// Arithmetic, one formula per element type for every element of a row (tails are the body's
+// operation under a mask):
+//   8u   row pass  (p0 w0 + p1 w1 + 128) >> 8 with the Q14 pair (16384 - q, q): 64 times the
+//        value, halves up; column pass (u (16384 - w) + l w + 2^19) >> 20, saturated to 0..255.
+//        A border pixel is rounded once from its Q14 sum v: (v + 8192 + ((v >> 14) & 1)) >> 14.
+//   16u, 16s, 32f: single precision, p0 + t (p1 - p0) as one fused multiply-add with the
+//        difference formed in single precision; 16u and 16s converted in the current rounding
+//        mode and saturated.
+//   64f  the same in double precision.
+// Tables: row index = the upper tap's source row relative to the source pointer, column index =
+// the left tap's first element relative to a row start (source column times channels).
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "filter/driver/access.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+
+namespace zot::resize {
+
+using filt::Any;
+
+template <class T>
+inline const Any<T>* at_row(const T* base, s64 step, s64 y) {
+    return filt::any_row(base, step, y);
+}
+template <class T>
+inline Any<T>* at_row(T* base, s64 step, s64 y) {
+    return filt::any_row(base, step, y);
+}
+
+// --- Linear: element traits --------------------------------------------------------------------
+
+template <class T>
+struct Lin {  // 16u, 16s, 32f: float weights and rows
+    using Mid = f32;
+    using RowW = f32;
+    static constexpr int kColW = 1;  // column weight entries per destination column
+};
+template <>
+struct Lin<u8> {
+    using Mid = s16;
+    using RowW = s16;
+    static constexpr int kColW = 2;
+};
+template <>
+struct Lin<f64> {
+    using Mid = f64;
+    using RowW = f64;
+    static constexpr int kColW = 1;
+};
+
+// --- Linear: horizontal pass -------------------------------------------------------------------
+
+// One element of the pass: taps p0 = s[o + c], p1 = s[o + N + c] with the column's weights.
+template <class T, int N>
+inline typename Lin<T>::Mid row_elem(const Any<T>* s, s32 o, int c, const typename Lin<T>::RowW* cw,
+                                     s32 j) {
+    if constexpr (std::is_same_v<T, u8>) {
+        return sat<s16>((s32(s[o + c]) * cw[2 * j] + s32(s[o + N + c]) * cw[2 * j + 1] + 128) >> 8);
+    } else {
+        using M = typename Lin<T>::Mid;
+        const M t = cw[j], p0 = M(s[o + c]), p1 = M(s[o + N + c]);
+        return std::fma(t, p1 - p0, p0);
+    }
+}
+
+// Lane patterns of a block of 16 pixels of N channels: register v holds the elements 16v .. 16v +
+// 15, element e of pixel e / N, channel e % N.
+template <int N>
+struct Pattern {
+    s32 pixel[N][16], channel[N][16];
+    constexpr Pattern() : pixel(), channel() {
+        for (int v = 0; v < N; ++v)
+            for (int k = 0; k < 16; ++k) {
+                pixel[v][k] = (16 * v + k) / N;
+                channel[v][k] = (16 * v + k) % N;
+            }
+    }
+};
+
+// 16 elements of the pass from their taps a, b (32-bit integers for 8u and 16-bit, floats
+// otherwise) and weights (8u: the Q14 pair as one 32-bit word).
+template <class T>
+inline void row_finish(__m512i a, __m512i b, __m512i wv, __mmask16 m, typename Lin<T>::Mid* out) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m512i r = _mm512_madd_epi16(_mm512_or_si512(a, _mm512_slli_epi32(b, 16)), wv);
+        const __m512i v = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+        _mm256_mask_storeu_epi16(out, m, _mm512_cvtsepi32_epi16(v));
+    } else {
+        const __m512 fa = std::is_same_v<T, f32> ? _mm512_castsi512_ps(a) : _mm512_cvtepi32_ps(a);
+        const __m512 fb = std::is_same_v<T, f32> ? _mm512_castsi512_ps(b) : _mm512_cvtepi32_ps(b);
+        _mm512_mask_storeu_ps(out, m,
+                              _mm512_fmadd_ps(_mm512_sub_ps(fb, fa), _mm512_castsi512_ps(wv), fa));
+    }
+}
+
+// The 16 R elements from `base` (those below `span`, under masks) as R registers of 32-bit lanes.
+template <class T, int R>
+inline void load_span(const Any<T>* s, s32 span, __m512i (&r)[R]) {
+    for (int k = 0; k < R; k += 2) {
+        const s32 sp = span - 16 * k;
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m256i v = _mm256_maskz_loadu_epi8(first_lanes<32>(sp), s + 16 * k);
+            r[k] = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(v));
+            r[k + 1] = _mm512_cvtepu8_epi32(_mm256_extracti128_si256(v, 1));
+        } else if constexpr (std::is_same_v<T, f32>) {
+            r[k] = _mm512_maskz_loadu_epi32(first_lanes<16>(sp), s + 16 * k);
+            r[k + 1] = _mm512_maskz_loadu_epi32(first_lanes<16>(sp - 16), s + 16 * k + 16);
+        } else {
+            const __m512i v = _mm512_maskz_loadu_epi16(first_lanes<32>(sp), s + 16 * k);
+            const __m256i v0 = _mm512_castsi512_si256(v), v1 = _mm512_extracti64x4_epi64(v, 1);
+            r[k] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(v0) : _mm512_cvtepi16_epi32(v0);
+            r[k + 1] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(v1) : _mm512_cvtepi16_epi32(v1);
+        }
+    }
+}
+
+// The lanes at the relative positions rel (below 16 R) of R registers.
+template <int R>
+inline __m512i pick(const __m512i (&r)[R], __m512i rel) {
+    const __m512i low = _mm512_permutex2var_epi32(r[0], rel, r[1]);
+    if constexpr (R == 2) {
+        return low;
+    } else {
+        const __m512i high = _mm512_permutex2var_epi32(r[2], rel, r[3]);
+        return _mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(rel, _mm512_set1_epi32(32)), low,
+                                       high);
+    }
+}
+
+template <class T, int N, int R>
+inline void span_taps(const Any<T>* s, s32 span, __m512i rel, __m512i& a, __m512i& b) {
+    __m512i r[R];
+    load_span<T, R>(s, span, r);
+    a = pick<R>(r, rel);
+    b = pick<R>(r, _mm512_add_epi32(rel, _mm512_set1_epi32(N)));
+}
+
+// The taps at elements off and off + N gathered as 32-bit words (8u and 16-bit words hold the tap
+// in their low bytes; the caller keeps every word read at or before the row's last tap).
+template <class T, int N>
+inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, __m512i& b) {
+    const __m512i off1 = _mm512_add_epi32(off, _mm512_set1_epi32(N));
+    const __m512i z = _mm512_setzero_si512();
+    constexpr int ES = int(sizeof(T));
+    a = _mm512_mask_i32gather_epi32(z, m, off, s, ES);
+    b = _mm512_mask_i32gather_epi32(z, m, off1, s, ES);
+    if constexpr (std::is_same_v<T, u8>) {
+        a = _mm512_and_si512(a, _mm512_set1_epi32(0xFF));
+        b = _mm512_and_si512(b, _mm512_set1_epi32(0xFF));
+    } else if constexpr (std::is_same_v<T, u16>) {
+        a = _mm512_and_si512(a, _mm512_set1_epi32(0xFFFF));
+        b = _mm512_and_si512(b, _mm512_set1_epi32(0xFFFF));
+    } else if constexpr (std::is_same_v<T, s16>) {
+        a = _mm512_srai_epi32(_mm512_slli_epi32(a, 16), 16);
+        b = _mm512_srai_epi32(_mm512_slli_epi32(b, 16), 16);
+    }
+}
+
+// The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
+// elements, masked loads and permutations of two (four) registers; else gathers while every gathered word lies at or before
+// the row's last tap (the column table grows with the column); else element by element. All three
+// compute each element by the same formula.
+template <class T, int N>
+inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
+                     typename Lin<T>::Mid* out) {
+    if constexpr (std::is_same_v<T, f64>) {
+        // 8 elements at a time: taps within 16 elements from two masked loads, else gathered.
+        static constexpr Pattern<N> pat{};
+        for (s32 j = 0; j < w; j += 8) {
+            const s32 n = std::min<s32>(8, w - j);
+            const __mmask8 mp = first_n<8>(n);
+            const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);
+            const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
+            for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
+                const s32 left = std::min(8, n * N - 8 * v);
+                const s32 p0 = j + (8 * v) / N, p1 = j + (8 * v + left - 1) / N;
+                const s32 base = colIdx[p0];
+                const s64 span = s64(colIdx[p1]) - base + 2 * N;
+                const __mmask8 m = first_n<8>(left);
+                // Pattern rows hold 16 lanes for blocks of 16 pixels; lanes 8v .. 8v + 7 of the
+                // flat pattern are those of this register.
+                const __m256i px = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(&pat.pixel[0][0] + 8 * v));
+                const __m256i ch = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(&pat.channel[0][0] + 8 * v));
+                const __m512d t = _mm512_permutexvar_pd(_mm512_cvtepi32_epi64(px), wts);
+                const __m256i off = _mm256_add_epi32(_mm256_permutexvar_epi32(px, idx), ch);
+                __m512d a, b;
+                if (span <= 16) {
+                    const __m512d lo = _mm512_maskz_loadu_pd(first_lanes<8>(span), s + base);
+                    const __m512d hi = _mm512_maskz_loadu_pd(first_lanes<8>(span - 8), s + base + 8);
+                    const __m512i rel =
+                        _mm512_cvtepi32_epi64(_mm256_sub_epi32(off, _mm256_set1_epi32(base)));
+                    a = _mm512_permutex2var_pd(lo, rel, hi);
+                    b = _mm512_permutex2var_pd(lo, _mm512_add_epi64(rel, _mm512_set1_epi64(N)), hi);
+                } else {
+                    const __m256i off1 = _mm256_add_epi32(off, _mm256_set1_epi32(N));
+                    a = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off, s, 8);
+                    b = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off1, s, 8);
+                }
+                _mm512_mask_storeu_pd(out + s64(j) * N + 8 * v, m,
+                                      _mm512_fmadd_pd(_mm512_sub_pd(b, a), t, a));
+            }
+        }
+    } else {
+        constexpr s32 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
+        static constexpr Pattern<N> pat{};
+        const s64 last = colIdx[w - 1];
+        for (s32 j = 0; j < w; j += 16) {
+            const s32 n = std::min<s32>(16, w - j);
+            const __mmask16 mp = first_n<16>(n);
+            const __m512i idx = _mm512_maskz_loadu_epi32(mp, colIdx + j);
+            const __m512i wts = std::is_same_v<T, u8>
+                                    ? _mm512_maskz_loadu_epi32(mp, cw + 2 * s64(j))
+                                    : _mm512_maskz_loadu_epi32(mp, cw + j);
+            for (int v = 0; v < N && n * N - 16 * v > 0; ++v) {
+                const s32 left = std::min(16, n * N - 16 * v);
+                const s32 p0 = j + (16 * v) / N, p1 = j + (16 * v + left - 1) / N;
+                const s32 base = colIdx[p0];
+                const s64 span = s64(colIdx[p1]) - base + 2 * N;
+                const __mmask16 m = first_n<16>(left);
+                typename Lin<T>::Mid* o = out + s64(j) * N + 16 * v;
+                const __m512i px = _mm512_loadu_si512(pat.pixel[v]);
+                const __m512i wv = _mm512_permutexvar_epi32(px, wts);
+                const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
+                                                     _mm512_loadu_si512(pat.channel[v]));
+                __m512i a, b;
+                const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(base));
+                if (span <= 32) {
+                    span_taps<T, N, 2>(s + base, s32(span), rel, a, b);
+                } else if (span <= 64) {
+                    span_taps<T, N, 4>(s + base, s32(span), rel, a, b);
+                } else if (s64(colIdx[p1]) + extra <= last) {
+                    gather_taps<T, N>(s, off, m, a, b);
+                } else {
+                    for (s32 e = 0; e < left; ++e) {
+                        const s32 pix = j + (16 * v + e) / N, c = (16 * v + e) % N;
+                        o[e] = row_elem<T, N>(s, colIdx[pix], c, cw, pix);
+                    }
+                    continue;
+                }
+                row_finish<T>(a, b, wv, m, o);
+            }
+        }
+    }
+}
+
+// --- Linear: vertical pass ---------------------------------------------------------------------
+
+template <class T>
+inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
+                     const typename Lin<T>::Mid* lo, typename Lin<T>::RowW w) {
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+        const __m512i bias = _mm512_set1_epi32(0x80000), lo0 = _mm512_setzero_si512(),
+                      hi255 = _mm512_set1_epi32(255);
+        for (s64 i = 0; i < count; i += 16) {
+            const __mmask16 m = first_n<16>(count - i);
+            const __m512i u = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, up + i));
+            const __m512i l = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, lo + i));
+            const __m512i ul = _mm512_or_si512(_mm512_and_si512(u, _mm512_set1_epi32(0xFFFF)),
+                                               _mm512_slli_epi32(l, 16));
+            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), bias), 20);
+            r = _mm512_min_epi32(_mm512_max_epi32(r, lo0), hi255);
+            _mm_mask_storeu_epi8(d + i, m, _mm512_cvtepi32_epi8(r));
+        }
+    } else if constexpr (std::is_same_v<T, f64>) {
+        const __m512d wv = _mm512_set1_pd(w);
+        for (s64 i = 0; i < count; i += 8) {
+            const __mmask8 m = first_n<8>(count - i);
+            const __m512d u = _mm512_maskz_loadu_pd(m, up + i), l = _mm512_maskz_loadu_pd(m, lo + i);
+            _mm512_mask_storeu_pd(d + i, m, _mm512_fmadd_pd(_mm512_sub_pd(l, u), wv, u));
+        }
+    } else {
+        const __m512 wv = _mm512_set1_ps(w);
+        for (s64 i = 0; i < count; i += 16) {
+            const __mmask16 m = first_n<16>(count - i);
+            const __m512 u = _mm512_maskz_loadu_ps(m, up + i), l = _mm512_maskz_loadu_ps(m, lo + i);
+            const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), wv, u);
+            if constexpr (std::is_same_v<T, f32>) {
+                _mm512_mask_storeu_ps(d + i, m, r);
+            } else if constexpr (std::is_same_v<T, u16>) {
+                const __m512i v = _mm512_max_epi32(_mm512_cvtps_epi32(r), _mm512_setzero_si512());
+                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtusepi32_epi16(v));
+            } else {
+                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
+            }
+        }
+    }
+}
+
+// --- Linear: inner rectangle -------------------------------------------------------------------
+
+// Each needed source row is filtered once; the two buffered rows are kept while successive
+// destination rows use the same pair. A decreasing row table is walked from its last row.
+template <class T, int N>
+inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, const s32* rowIdx,
+                  const s32* colIdx, const typename Lin<T>::RowW* rw,
+                  const typename Lin<T>::RowW* cw, typename Lin<T>::Mid* b1,
+                  typename Lin<T>::Mid* b2) {
+    using M = typename Lin<T>::Mid;
+    const bool up = s32(u32(rowIdx[h - 1]) - u32(rowIdx[0])) < 0;
+    const s32 first = up ? h - 1 : 0, stepR = up ? -1 : 1;
+    M* upper = b1;
+    M* lower = b2;
+    s32 p = rowIdx[first] - 1;
+    row_pass<T, N>(at_row(src, srcStep, rowIdx[first]), w, colIdx, cw, lower);
+    const s64 count = s64(w) * N;
+    for (s32 k = 0, r = first; k < h; ++k, r += stepR) {
+        const s32 y = rowIdx[r];
+        if (y > p) {
+            std::swap(upper, lower);
+            row_pass<T, N>(at_row(src, srcStep, s64(y) + 1), w, colIdx, cw, lower);
+            if (y > p + 1) row_pass<T, N>(at_row(src, srcStep, y), w, colIdx, cw, upper);
+            p = y;
+        }
+        col_pass<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count, upper, lower, rw[r]);
+    }
+}
+
+// --- Linear: border strips ---------------------------------------------------------------------
+
+// One element from the taps a, b and the second tap's weight: along a row (the column's weight
+// pair for 8u) or down a column (the row's single weight).
+template <class T>
+struct Blend {
+    using W = typename Lin<T>::RowW;
+    static T along_row(T a, T b, const W* cw, s64 col) { return down(a, b, cw[col]); }
+    static T down(T a, T b, W w) {
+        if constexpr (std::is_same_v<T, f32> || std::is_same_v<T, f64>) {
+            return std::fma(b - a, w, a);
+        } else {
+            const f32 f = std::fma(f32(s32(b) - s32(a)), w, f32(a));
+            return sat<T>(cvt_s32(f));
+        }
+    }
+};
+template <>
+struct Blend<u8> {
+    static u8 round(s32 v) { return u8((u32(v) + 8192 + ((u32(v) >> 14) & 1)) >> 14); }
+    static u8 along_row(u8 a, u8 b, const s16* cw, s64 col) {
+        return round(s32(cw[2 * col]) * a + s32(cw[2 * col + 1]) * b);
+    }
+    static u8 down(u8 a, u8 b, s16 w) { return round(s32(a) * 16384 + (s32(b) - s32(a)) * w); }
+};
+
+template <class T, int N>
+inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 srcOffX,
+                          s32 srcOffY, s32 srcW, s32 srcH, s32 dstOffX, s32 dstOffY, s32 w, s32 h,
+                          const s32* rowIdx, const s32* colIdx, const typename Lin<T>::RowW* rw,
+                          const typename Lin<T>::RowW* cw, s32 top, s32 bottom, s32 left,
+                          s32 right) {
+    using B = Blend<T>;
+    const s64 lo = -s64(srcOffX), hi = s64(N) * srcW - srcOffX - N;
+    // Top and bottom strips: horizontal interpolation along the first or the last source row.
+    auto along = [&](s64 srcRow, s32 r0, s32 r1) {
+        const Any<T>* s = at_row(src, srcStep, srcRow);
+        for (s32 r = r0; r < r1; ++r) {
+            Any<T>* d = at_row(dst, dstStep, r);
+            for (s32 c = 0; c < w; ++c) {
+                const s64 e = colIdx[c];
+                s64 ta = e, tb = e + N;
+                if (left != 0 && e < lo) ta = tb = lo;
+                else if (right != 0 && e > hi - N) ta = tb = hi;
+                for (int k = 0; k < N; ++k)
+                    d[s64(c) * N + k] = B::along_row(s[ta + k], s[tb + k], cw, s64(dstOffX) + c);
+            }
+        }
+    };
+    // Left and right strips: vertical interpolation down the first or the last source column.
+    auto down = [&](s64 col, s32 c0, s32 c1) {
+        for (s32 r = top; r < h - bottom; ++r) {
+            const Any<T>* a = at_row(src, srcStep, rowIdx[r]);
+            const Any<T>* b = at_row(src, srcStep, s64(rowIdx[r]) + 1);
+            Any<T>* d = at_row(dst, dstStep, r);
+            for (int k = 0; k < N; ++k) {
+                const T v = B::down(a[col + k], b[col + k], rw[s64(dstOffY) + r]);
+                for (s32 c = c0; c < c1; ++c) d[s64(c) * N + k] = v;
+            }
+        }
+    };
+    if (top > 0) along(-s64(srcOffY), 0, top);
+    if (left > 0 && top < h - bottom) down(lo, 0, left);
+    if (right > 0 && top < h - bottom) down(hi, w - right, w);
+    if (bottom > 0) along(s64(srcH) - srcOffY - 1, h - bottom, h);
+}
+
+// --- Nearest -----------------------------------------------------------------------------------
+
+// Every tile pixel (i, j) is the source pixel at row rowIdx[j], element colIdx[i]; rows from top
+// to bottom, each formed from the source anew. Pixels of 1, 2 or 4 bytes move 16 at a time as
+// 32-bit lanes: from masked loads and permutations when the 16 source pixels lie within 64, else
+// (4 bytes) by gathers, else one by one; 8-byte pixels by gathers; others one by one.
+template <int PX>
+using Unit = std::conditional_t<PX == 1, u8, std::conditional_t<PX == 2, u16, f32>>;
+
+template <int PX>
+inline void nearest_store(u8* d, __mmask16 m, __m512i v) {
+    if constexpr (PX == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(v));
+    else if constexpr (PX == 2) _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(v));
+    else _mm512_mask_storeu_epi32(d, m, v);
+}
+
+template <int PX, int ES>
+inline void nearest_tile(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s32 w, s32 h,
+                         const s32* rowIdx, const s32* colIdx) {
+    constexpr int N = PX / ES;
+    constexpr int shift = N == 4 && ES == 1 ? 2 : 0;  // 8u four channels: one 4-byte unit a pixel
+    for (s32 j = 0; j < h; ++j) {
+        const u8* s = src + s64(rowIdx[j]) * srcStep;
+        u8* d = dst + s64(j) * dstStep;
+        if constexpr (PX == 1 || PX == 2 || (PX == 4 && (N == 1 || shift == 2))) {
+            using U = Unit<PX>;
+            const Any<U>* su = reinterpret_cast<const Any<U>*>(s);
+            for (s32 i = 0; i < w; i += 16) {
+                const s32 n = std::min<s32>(16, w - i);
+                const __mmask16 m = first_n<16>(n);
+                const __m512i idx = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, colIdx + i), shift);
+                const s32 base = colIdx[i] >> shift;
+                const s64 span = s64(colIdx[i + n - 1] >> shift) - base + 1;
+                const __m512i rel = _mm512_sub_epi32(idx, _mm512_set1_epi32(base));
+                __m512i v;
+                if (span <= 32) {
+                    __m512i r[2];
+                    load_span<U, 2>(su + base, s32(span), r);
+                    v = pick<2>(r, rel);
+                } else if (span <= 64) {
+                    __m512i r[4];
+                    load_span<U, 4>(su + base, s32(span), r);
+                    v = pick<4>(r, rel);
+                } else if constexpr (PX == 4) {
+                    v = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, idx, s, 4);
+                } else {
+                    for (s32 k = i; k < i + n; ++k)
+                        std::memcpy(d + PX * s64(k), s + s64(colIdx[k]) * ES, PX);
+                    continue;
+                }
+                nearest_store<PX>(d + PX * s64(i), m, v);
+            }
+        } else if constexpr (PX == 8) {  // 16-bit four-channel pixels: 8 per step
+            for (s32 i = 0; i < w; i += 8) {
+                const __mmask8 m = first_n<8>(w - i);
+                const __m256i idx = _mm256_maskz_loadu_epi32(m, colIdx + i);
+                const __m512i v = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), m, idx, s, ES);
+                _mm512_mask_storeu_epi64(d + 8 * s64(i), m, v);
+            }
+        } else {
+            for (s32 i = 0; i < w; ++i) std::memcpy(d + PX * s64(i), s + s64(colIdx[i]) * ES, PX);
+        }
+    }
+}
+
+}  // namespace zot::resize
