@@ -534,7 +534,6 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
             __m512 prevE1 = _mm512_setzero_ps(), prevE2 = prevE1;  // as in the one-channel kernel
             for (int x = 0; x < W; x += 16) {
                 const s64 left = std::min(16, W - x);
-                const __mmask16 m = first_n<16>(left);
                 const __mmask64 mb = first_n<64>(3 * left);
                 __m512i ci[3];
                 pl.load(s + 3 * x, mb, ci);
