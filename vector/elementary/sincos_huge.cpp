@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/fpcontrol.h"
 #include "elementary_tables.h"
@@ -121,8 +122,17 @@ struct DoubleGroups {
 
 // The reduction of X = 2^e * m, given Xs = X * 2^-217 and xh, Xs with the low 32 bits of its
 // significand cleared.
+//
+// For a double X (Groups = DoubleGroups) xl = Xs - xh has at most 21 bits, and with
+// e = 34 + 31k + rem the product xh*T[k+1+d] is a multiple of 2^(rem-27-31d) below
+// 2^(rem+36-31d), xl*T[k+d] a multiple of 2^(rem-17-31d) below 2^(rem+35-31d). So, in every
+// rounding mode, P fits in 64 bits (its error term E is zero), U and H fit in 64 bits, and the
+// remainder L of H is zero: those steps are left out. Every rounded step is unchanged, so every
+// bit of the result is the same (the signs of the zeros left out cannot reach it: H and h are
+// never zero).
 template <class Groups>
 inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T) {
+    constexpr bool kDouble = std::is_same_v<Groups, DoubleGroups>;
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
     int rem = (e - 34) - 31 * k;
@@ -130,16 +140,21 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T) {
     int j = k;
     if (rem >= 17) {
         ext P = T[k + 1] * xh + T[k] * xl;
-        ext E = (T[k] * xl - P) + T[k + 1] * xh;
-        ext Q = cut(P + E, 24);
-        S = P - Q;
-        C = E;
+        if constexpr (kDouble) {
+            S = P - cut(P, 24);
+        } else {
+            ext E = (T[k] * xl - P) + T[k + 1] * xh;
+            ext Q = cut(P + E, 24);
+            S = P - Q;
+            C = E;
+        }
         j = k + 1;
     }
     ext U = S + T[j] * xl;
     ext H = U + xh * T[j + 1];
-    ext L = xh * T[j + 1] + ((U + C) - H);
-    ext A = ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
+    ext L = 0;
+    if constexpr (!kDouble) L = xh * T[j + 1] + ((U + C) - H);
+    ext A = kDouble ? (H + T[j + 1] * xl) + xh * T[j + 2] : ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
     // The integer part of A (non-negative, below 2^63) by truncation: by the truncating conversion,
     // and for any other A (never met) from the 64-bit significand.
     ext N;
@@ -158,7 +173,7 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T) {
         }
     }
     int n = static_cast<int>(static_cast<std::uint32_t>(Ni)) + offset;
-    ext F = (L + (H - N)) + static_cast<ext>(kZeroNone[n & 1]);
+    ext F = kDouble ? (H - N) + static_cast<ext>(kZeroNone[n & 1]) : (L + (H - N)) + static_cast<ext>(kZeroNone[n & 1]);
     // The remaining terms, each addition's rounding error carried in t.
     ext terms[9] = {T[j + 1] * xl,
                     xh * T[j + 2],
