@@ -131,7 +131,7 @@ struct DoubleGroups {
 // bit of the result is the same (the signs of the zeros left out cannot reach it: H and h are
 // never zero).
 template <class Groups>
-inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T) {
+inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, ext* head = nullptr) {
     constexpr bool kDouble = std::is_same_v<Groups, DoubleGroups>;
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
@@ -200,17 +200,18 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T) {
     ext c = kTwo12H * v;
     ext w = (v + c) - c;
     out[0] = static_cast<double>(w);
+    if (head) *head = w;  // the same value: w has 51 bits
     out[1] = static_cast<double>((u2 - w) + u1);
     return n;
 }
 
 // The reduction of a double a of at least 2^30: its significand has 53 bits, so clearing the low
 // 32 of the 64-bit extended significand clears the low 21 of the double's.
-inline int reduce_pi_of(double a, int offset, double* out) {
+inline int reduce_pi_of(double a, int offset, double* out, ext* head) {
     const int e = static_cast<int>((u64_of(a) >> 52) & 0x7FF) - 1023;
     const ext Xs = static_cast<ext>(a) * static_cast<ext>(kScale);
     const ext xh = static_cast<ext>(f64_of(u64_of(a) & ~((std::uint64_t(1) << 21) - 1))) * static_cast<ext>(kScale);
-    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d});
+    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d}, head);
 }
 
 }  // namespace
@@ -243,8 +244,9 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
             r = (((ea + m * kPi4x4[0]) + m * kPi4x4[1]) + m * kPi4x4[2]) + m * kPi4x4[3];
     } else {
         double hd[2];
-        n = reduce_pi_of(a, 0, hd);
-        r = static_cast<ext>(hd[0]) + hd[1];
+        ext head;
+        n = reduce_pi_of(a, 0, hd, &head);
+        r = head + hd[1];  // hd[0] without its trip through memory
     }
     unsigned q = static_cast<unsigned>(n) + 1;
     bool swap = (q & 2) != 0;
