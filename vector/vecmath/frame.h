@@ -14,6 +14,9 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "core/fpcontrol.h"
 #include "vector/lanes.h"
 #include "vector/vecmath/lanes.h"
@@ -201,6 +204,12 @@ int walk_s2_scalar(const float* src, float* d1, float* d2, int n) {
 }
 
 // ---- two float arguments, one float result (arctangent) -------------------------------------
+// A read hint for the byte at offset `bytes` from p.
+inline void prefetch_at(const float* p, s64 bytes) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(bytes)),
+                 _MM_HINT_T0);
+}
+
 // Where the two arguments come from: two arrays, or the odd and even elements of one array of
 // pairs (the first argument the second element of each pair, as the imaginary part of a complex
 // value is the first argument of its phase). Lanes past the end are zero.
@@ -212,12 +221,11 @@ struct TwoArrays {
         a.v = full ? _mm512_loadu_ps(s1 + i) : _mm512_maskz_loadu_ps(act, s1 + i);
         b.v = full ? _mm512_loadu_ps(s2 + i) : _mm512_maskz_loadu_ps(act, s2 + i);
     }
-    // The 32 elements from i on: a cache line of each array, a hint only (never faults).
+    // The 32 elements from i on (two cache lines of each array): a hint only, which never faults,
+    // so its addresses may lie past the ends (formed as integers).
     void prefetch(s64 i) const {
-        _mm_prefetch(reinterpret_cast<const char*>(s1 + i), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(s1 + i + 16), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(s2 + i), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(s2 + i + 16), _MM_HINT_T0);
+        for (const float* s : {s1, s2})
+            for (int l = 0; l < 2; ++l) prefetch_at(s, 4 * i + 64 * l);
     }
     const float* first() const { return s1; }
     const float* second() const { return s2; }
@@ -240,8 +248,8 @@ struct Pairs {
         a.v = _mm512_permutex2var_ps(lo, odd, hi);
         b.v = _mm512_permutex2var_ps(lo, even, hi);
     }
-    void prefetch(s64 i) const {
-        for (int l = 0; l < 4; ++l) _mm_prefetch(reinterpret_cast<const char*>(p + 2 * i + 16 * l), _MM_HINT_T0);
+    void prefetch(s64 i) const {  // four cache lines of pairs
+        for (int l = 0; l < 4; ++l) prefetch_at(p, 8 * i + 64 * l);
     }
     const float* first() const { return p + 1; }
     const float* second() const { return p; }
