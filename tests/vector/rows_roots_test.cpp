@@ -274,4 +274,40 @@ TEST(RowsPhase, EveryTailAndSpecialPairs) {
     }
 }
 
+// Rows that end on either side of a two-vector step (32 elements) and of the fetch distance, with
+// one pair of infinities (answered element by element) placed in the first or in the second vector of some step, from a source that
+// is 8-byte aligned or only 4-byte aligned: the same bits as the kernel over separate arrays, and
+// within 2^-20 relative of atan2 in double precision for ordinary pairs.
+TEST(RowsPhase, TwoVectorStepsAndMisalignedPairs) {
+    auto rng = zt::seeded_rng("rows-phase-steps");
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int n : {31, 32, 33, 47, 48, 63, 64, 65, 255, 256, 257, 290, 600}) {
+        for (int special_at : {-1, 3, 21, 40, 63}) {
+            for (int shift : {0, 1}) {
+                auto re = random_vec<float>(n, rng, -100, 100), im = random_vec<float>(n, rng, -100, 100);
+                if (special_at >= 0 && special_at < n) {
+                    re[special_at] = inf;  // a pair for the one-element routine
+                    im[special_at] = -inf;
+                }
+                std::vector<float> raw(2 * n + 1);
+                for (int i = 0; i < n; ++i) {
+                    raw[shift + 2 * i] = re[i];
+                    raw[shift + 2 * i + 1] = im[i];
+                }
+                const auto* c = reinterpret_cast<const Complex32fc*>(raw.data() + shift);
+                std::vector<float> ph(n + 1, 7.0f), at(n);
+                ASSERT_EQ(zotsPhase_32fc(c, ph.data(), n), StatusOk);
+                ASSERT_EQ(fb(ph[n]), fb(7.0f));
+                zot::q5_zotsAtan2_32f_A21(im.data(), re.data(), at.data(), n);
+                for (int i = 0; i < n; ++i) {
+                    SCOPED_TRACE(testing::Message() << "n = " << n << ", shift " << shift << ", element " << i);
+                    ASSERT_EQ(fb(ph[i]), fb(at[i]));
+                    const double want = i == special_at ? -M_PI / 4 : std::atan2(double(im[i]), double(re[i]));
+                    ASSERT_LE(std::fabs(ph[i] - want), std::ldexp(std::fabs(want), -20));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // Sine and cosine of arguments of magnitude 90112 and more, reduced modulo pi/4 in x87 extended
 // precision (64-bit significand): below 2^30 by a multiple of pi/4 split into exactly representable
 // pieces, above by the stored bits of 4/pi (a multi-word product).
+#include <immintrin.h>
+
 #include <cstring>
+#include <type_traits>
 
 #include "core/fpcontrol.h"
 #include "elementary_tables.h"
@@ -64,10 +67,30 @@ const ExtTable<kCP> kCPx;
 inline ext sp(int i) { return kSPx.v[i]; }
 inline ext cp(int i) { return kCPx.v[i]; }
 
-// Extended value with the low `bits` bits of the significand cleared.
+// Extended value with the low `bits` bits of the significand cleared. The value goes to memory
+// and back once: its significand and sign/exponent are read with the sizes and at the offsets
+// where they were stored, and the new value is written by one 16-byte store that the reload finds
+// whole (a load pieced from several stores, or reaching past one, waits for them to reach the
+// cache).
 inline ext cut(ext v, int bits) {
-    ExtParts p = parts_of(v);
-    return ext_of(p.se, p.m & ~((std::uint64_t(1) << bits) - 1));
+    alignas(16) unsigned char b[16];
+    const std::uint64_t keep = ~((std::uint64_t(1) << bits) - 1);
+    std::uint64_t m;
+    std::uint32_t se;
+    __m128i x;
+    ext r;
+    __asm__("fstpt (%[p])\n\t"
+            "movq (%[p]), %[m]\n\t"
+            "andq %[keep], %[m]\n\t"
+            "movzwl 8(%[p]), %[se]\n\t"
+            "vmovq %[m], %[x]\n\t"
+            "vpinsrw $4, %[se], %[x], %[x]\n\t"
+            "vmovdqa %[x], (%[p])\n\t"
+            "fldt (%[p])"
+            : "=t"(r), [m] "=&r"(m), [se] "=&r"(se), [x] "=&x"(x)
+            : "0"(v), [p] "r"(b), [keep] "r"(keep)
+            : "memory");
+    return r;
 }
 
 // s*r*(1 + SP0 z + ... + SP7 z^8) by two chains in w = z^2.
@@ -86,10 +109,30 @@ inline ext cos_poly(ext z, ext s) {
     return (w * oc + z * ec) * s + s;
 }
 
+// The groups of 4/pi as extended values (every argument) or as doubles (double arguments): the
+// same values, the doubles loaded by a single-operation conversion.
+struct ExtGroups {
+    const long double* t;
+    ext operator[](int i) const { return t[i]; }
+};
+struct DoubleGroups {
+    const std::uint64_t* t;
+    ext operator[](int i) const { return f64_of(t[i]); }
+};
+
 // The reduction of X = 2^e * m, given Xs = X * 2^-217 and xh, Xs with the low 32 bits of its
 // significand cleared.
-inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out) {
-    const long double* T = four_over_pi_31l;
+//
+// For a double X (Groups = DoubleGroups) xl = Xs - xh has at most 21 bits, and with
+// e = 34 + 31k + rem the product xh*T[k+1+d] is a multiple of 2^(rem-27-31d) below
+// 2^(rem+36-31d), xl*T[k+d] a multiple of 2^(rem-17-31d) below 2^(rem+35-31d). So, in every
+// rounding mode, P fits in 64 bits (its error term E is zero), U and H fit in 64 bits, and the
+// remainder L of H is zero: those steps are left out. Every rounded step is unchanged, so every
+// bit of the result is the same (the signs of the zeros left out cannot reach it: H and h are
+// never zero).
+template <class Groups>
+inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, ext* head = nullptr) {
+    constexpr bool kDouble = std::is_same_v<Groups, DoubleGroups>;
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
     int rem = (e - 34) - 31 * k;
@@ -97,16 +140,21 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out) {
     int j = k;
     if (rem >= 17) {
         ext P = T[k + 1] * xh + T[k] * xl;
-        ext E = (T[k] * xl - P) + T[k + 1] * xh;
-        ext Q = cut(P + E, 24);
-        S = P - Q;
-        C = E;
+        if constexpr (kDouble) {
+            S = P - cut(P, 24);
+        } else {
+            ext E = (T[k] * xl - P) + T[k + 1] * xh;
+            ext Q = cut(P + E, 24);
+            S = P - Q;
+            C = E;
+        }
         j = k + 1;
     }
     ext U = S + T[j] * xl;
     ext H = U + xh * T[j + 1];
-    ext L = xh * T[j + 1] + ((U + C) - H);
-    ext A = ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
+    ext L = 0;
+    if constexpr (!kDouble) L = xh * T[j + 1] + ((U + C) - H);
+    ext A = kDouble ? (H + T[j + 1] * xl) + xh * T[j + 2] : ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
     // The integer part of A (non-negative, below 2^63) by truncation: by the truncating conversion,
     // and for any other A (never met) from the 64-bit significand.
     ext N;
@@ -125,7 +173,7 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out) {
         }
     }
     int n = static_cast<int>(static_cast<std::uint32_t>(Ni)) + offset;
-    ext F = (L + (H - N)) + static_cast<ext>(kZeroNone[n & 1]);
+    ext F = kDouble ? (H - N) + static_cast<ext>(kZeroNone[n & 1]) : (L + (H - N)) + static_cast<ext>(kZeroNone[n & 1]);
     // The remaining terms, each addition's rounding error carried in t.
     ext terms[9] = {T[j + 1] * xl,
                     xh * T[j + 2],
@@ -152,17 +200,18 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out) {
     ext c = kTwo12H * v;
     ext w = (v + c) - c;
     out[0] = static_cast<double>(w);
+    if (head) *head = w;  // the same value: w has 51 bits
     out[1] = static_cast<double>((u2 - w) + u1);
     return n;
 }
 
 // The reduction of a double a of at least 2^30: its significand has 53 bits, so clearing the low
 // 32 of the 64-bit extended significand clears the low 21 of the double's.
-inline int reduce_pi_of(double a, int offset, double* out) {
+inline int reduce_pi_of(double a, int offset, double* out, ext* head) {
     const int e = static_cast<int>((u64_of(a) >> 52) & 0x7FF) - 1023;
     const ext Xs = static_cast<ext>(a) * static_cast<ext>(kScale);
     const ext xh = static_cast<ext>(f64_of(u64_of(a) & ~((std::uint64_t(1) << 21) - 1))) * static_cast<ext>(kScale);
-    return reduce_pi(e, Xs, xh, offset, out);
+    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d}, head);
 }
 
 }  // namespace
@@ -170,15 +219,18 @@ inline int reduce_pi_of(double a, int offset, double* out) {
 int q5_ownsReducePi(long double X, int offset, double* out) {
     const int e = static_cast<int>(parts_of(X).se & 0x7FFF) - 16383;
     const ext Xs = X * static_cast<ext>(kScale);
-    return reduce_pi(e, Xs, cut(Xs, 32), offset, out);
+    return reduce_pi(e, Xs, cut(Xs, 32), offset, out, ExtGroups{four_over_pi_31l});
 }
 
 void q5_ownsSinCosHuge(double x, double* out, int sel) {
-    std::uint32_t saved = ps_get_cw_fpu();
-    ps_set_cw_fpu(0x300, 0x300);
-    volatile double vx = x;  // the arithmetic below runs with the 64-bit significand
-    double a = f64_of(u64_of(vx) & 0x7FFFFFFFFFFFFFFFu);
-    unsigned neg = static_cast<unsigned>(u64_of(vx) >> 63);
+    // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
+    // precision is changed (and changed back) only when the caller has a narrower one.
+    const std::uint32_t saved = ps_get_cw_fpu();
+    const bool widen = (saved & 0x300) != 0x300;
+    if (widen) ps_set_cw_fpu(0x300, 0x300);
+    __asm__ volatile("" : "+x"(x) : : "memory");  // nothing of x is computed before this point
+    double a = f64_of(u64_of(x) & 0x7FFFFFFFFFFFFFFFu);
+    unsigned neg = static_cast<unsigned>(u64_of(x) >> 63);
     int n;
     ext r;
     if ((u64_of(a) >> 32) < 0x41D00000u) {
@@ -192,8 +244,9 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
             r = (((ea + m * kPi4x4[0]) + m * kPi4x4[1]) + m * kPi4x4[2]) + m * kPi4x4[3];
     } else {
         double hd[2];
-        n = reduce_pi_of(a, 0, hd);
-        r = static_cast<ext>(hd[0]) + hd[1];
+        ext head;
+        n = reduce_pi_of(a, 0, hd, &head);
+        r = head + hd[1];  // hd[0] without its trip through memory
     }
     unsigned q = static_cast<unsigned>(n) + 1;
     bool swap = (q & 2) != 0;
@@ -216,5 +269,6 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
     } else if (sel == 2) {
         out[1] = static_cast<double>(swap ? cos_poly(z, ssin) : sin_poly(r, z, ssin));
     }
-    ps_set_cw_fpu(saved, 0xF3F);
+    __asm__ volatile("" : : : "memory");
+    if (widen) ps_set_cw_fpu(saved, 0xF3F);
 }

@@ -1,5 +1,7 @@
 // Generates the tables of the scalar elementary functions (elementary_tables.h) from exact
 // arithmetic. Every value follows the rule written beside it; nothing here is pasted.
+#include <cmath>
+
 #include "tablegen.h"
 
 using tg::Real;
@@ -209,6 +211,12 @@ int main(int argc, char** argv) {
         }
         h.comment("4/pi in groups of 31 bits, group i scaled by 2^(218-31i), as extended values.");
         h.ext("four_over_pi_31l", e);
+        // The entries that a double argument reaches (up to group 39 for the exponent 1023), each a
+        // 31-bit integer times a power of two in the normal double range: exact as doubles.
+        std::vector<double> d{0.0};
+        for (int i = 1; i < 40; ++i) d.push_back(std::ldexp(static_cast<double>(g[static_cast<size_t>(i - 1)]), 218 - 31 * i));
+        h.comment("The same groups 0 to 39 as doubles.");
+        h.f64("four_over_pi_31d", d);
     }
     return h.finish();
 }

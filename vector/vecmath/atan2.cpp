@@ -1,5 +1,9 @@
 // Single-precision two-argument arctangent kernels (LA, HA, EP) and their double-precision rare
 // routine.
+// The instructions of the kernels are scheduled before register allocation as well, so that the
+// two vectors of a step interleave (the operations and their rounding are unchanged).
+#pragma GCC optimize("schedule-insns", "sched-pressure")
+
 #include <cmath>
 
 #include "vecmath_tables.h"

@@ -14,6 +14,9 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "core/fpcontrol.h"
 #include "vector/lanes.h"
 #include "vector/vecmath/lanes.h"
@@ -201,6 +204,12 @@ int walk_s2_scalar(const float* src, float* d1, float* d2, int n) {
 }
 
 // ---- two float arguments, one float result (arctangent) -------------------------------------
+// A read hint for the byte at offset `bytes` from p.
+inline void prefetch_at(const float* p, s64 bytes) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(bytes)),
+                 _MM_HINT_T0);
+}
+
 // Where the two arguments come from: two arrays, or the odd and even elements of one array of
 // pairs (the first argument the second element of each pair, as the imaginary part of a complex
 // value is the first argument of its phase). Lanes past the end are zero.
@@ -211,6 +220,12 @@ struct TwoArrays {
         const bool full = act == 0xFFFF;
         a.v = full ? _mm512_loadu_ps(s1 + i) : _mm512_maskz_loadu_ps(act, s1 + i);
         b.v = full ? _mm512_loadu_ps(s2 + i) : _mm512_maskz_loadu_ps(act, s2 + i);
+    }
+    // The 32 elements from i on (two cache lines of each array): a hint only, which never faults,
+    // so its addresses may lie past the ends (formed as integers).
+    void prefetch(s64 i) const {
+        for (const float* s : {s1, s2})
+            for (int l = 0; l < 2; ++l) prefetch_at(s, 4 * i + 64 * l);
     }
     const float* first() const { return s1; }
     const float* second() const { return s2; }
@@ -233,6 +248,9 @@ struct Pairs {
         a.v = _mm512_permutex2var_ps(lo, odd, hi);
         b.v = _mm512_permutex2var_ps(lo, even, hi);
     }
+    void prefetch(s64 i) const {  // four cache lines of pairs
+        for (int l = 0; l < 4; ++l) prefetch_at(p, 8 * i + 64 * l);
+    }
     const float* first() const { return p + 1; }
     const float* second() const { return p; }
 };
@@ -241,6 +259,7 @@ struct Pairs {
 // lane mask.
 template <class K, class Src>
 int walk_ss_from(const Src& src, float* dst, int n) {
+    constexpr s64 kAhead = 256;
     FpFrame fp;
     int status = 0;
     const s64 N = n;
@@ -272,7 +291,23 @@ int walk_ss_from(const Src& src, float* dst, int n) {
         else
             _mm512_mask_storeu_ps(dst + i, act, y.v);
     };
+    // Two whole vectors a step (their formulas overlap in the processor), the sources fetched
+    // kAhead elements ahead; a step with a special lane goes through the one-vector step.
     s64 i = 0;
+    for (; i + 32 <= N; i += 32) {
+        src.prefetch(i + kAhead);
+        vf a0, b0, a1, b1;
+        src.load(i, m16(0xFFFF), a0, b0);
+        src.load(i + 16, m16(0xFFFF), a1, b1);
+        const vf y0 = K::eval(a0, b0), y1 = K::eval(a1, b1);
+        if (__builtin_expect((K::special(a0, b0) | K::special(a1, b1)) != 0, 0)) {
+            step(i, m16(0xFFFF));
+            step(i + 16, m16(0xFFFF));
+            continue;
+        }
+        _mm512_storeu_ps(dst + i, y0.v);
+        _mm512_storeu_ps(dst + i + 16, y1.v);
+    }
     for (; i + 16 <= N; i += 16) step(i, m16(0xFFFF));
     if (i < N) step(i, tail16(N - i));
     return status;
