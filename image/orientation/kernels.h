@@ -517,6 +517,62 @@ struct Tile {
     }
 };
 
+// A register tile of e-byte pixels (e = 1, 2, 4) read in 32-byte pieces of source rows: each of its
+// 16 registers takes two pieces, one in each half, so that a source line is read in one or two
+// loads rather than four (in the cache the loads, not the shuffles, bound the lane tiles). The
+// halves of register (2m + q) * R + i are piece m of source rows 2qR + i and 2qR + R + i; each
+// group of R registers is then transposed within its lanes. For e = 2 and 4 one two-source lane
+// shuffle of the registers with q = 0 and q = 1 gives a whole 64-byte destination row; for e = 1
+// (a single group) a lane swap within a register gives two 32-byte destination rows.
+template <int e>
+struct HalfTile {
+    static_assert(e == 1 || e == 2 || e == 4);
+    static constexpr int R = 16 / e;                   // rows per lane block
+    static constexpr int Q = e == 1 ? 1 : 2;           // register groups of a piece
+    static constexpr int M = e == 1 ? 1 : e / 2;       // 32-byte pieces of a source row
+    static constexpr int Rows = 2 * Q * R;             // source rows of a tile
+    static constexpr int Cols = 32 * M / e;            // source columns of a tile
+    // Source columns walked side by side: two tiles (64 bytes, 128 for 4-byte pixels), taken two
+    // rows of tiles at a time, down the first column of two tiles and then the second: the four
+    // tiles share their source lines in pairs and write every destination line of theirs
+    // whole (measured at 256x256: 0.85 to 0.9 of the time of rows of tiles across the band).
+    static constexpr int Band = 2 * Cols;
+    static constexpr int Down = 2;
+    __m512i r[16];
+
+    ZOT_TILE_INLINE void load(const byte* s, s64 ss) {
+        for (int m = 0; m < M; ++m)
+            for (int q = 0; q < Q; ++q)
+                for (int i = 0; i < R; ++i) {
+                    const byte* p = s + (2 * q * R + i) * ss + 32 * m;
+                    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+                    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + R * ss));
+                    r[(2 * m + q) * R + i] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+                }
+        for (int g = 0; g < 16 / R; ++g) lane_transpose<e, R>(r + g * R);
+    }
+    // After the load, lane k = 2h + l of register (2m + q) * R + i holds source column
+    // 32m / e + lR + i of source rows 2qR + hR ... 2qR + hR + R - 1.
+    ZOT_TILE_INLINE void store(byte* d, s64 ds) const {
+        if constexpr (e == 1) {
+            // Lanes (0, 2) are destination row i, lanes (1, 3) destination row R + i.
+            for (int i = 0; i < R; ++i) {
+                const __m512i v = _mm512_shuffle_i64x2(r[i], r[i], 0xD8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * ds), _mm512_castsi512_si256(v));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (R + i) * ds), _mm512_extracti64x4_epi64(v, 1));
+            }
+        } else {
+            // Lanes (0, 2) of the pair are destination row 2mR + i, lanes (1, 3) row 2mR + R + i.
+            for (int m = 0; m < M; ++m)
+                for (int i = 0; i < R; ++i) {
+                    const __m512i a = r[2 * m * R + i], b = r[(2 * m + 1) * R + i];
+                    _mm512_storeu_si512(d + (2 * m * R + i) * ds, _mm512_shuffle_i64x2(a, b, 0x88));
+                    _mm512_storeu_si512(d + (2 * m * R + R + i) * ds, _mm512_shuffle_i64x2(a, b, 0xDD));
+                }
+        }
+    }
+};
+
 // Three-element pixels of 1, 2 and 4 bytes (P = 3, 6, 12) go through the tiles of 4-, 8- and
 // 16-byte pixels: each source row piece (48 bytes) is spread so that every pixel takes a slot of
 // Q bytes, the tile is transposed, and every destination row piece is packed back to 48 bytes.
@@ -598,25 +654,67 @@ template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
 // The order of the tiles: bands of Band source columns (one tile wide when Band is 0), each walked
-// down the rows, a row of the band's tiles at a time; the destination rows of a band receive their
-// pieces in order. Back takes the bands from the last to the first (for a destination step below
-// zero, so that the destination is still written toward higher addresses).
-template <class TT, int Band = 0, bool Back = false, class F>
+// down the rows, Down rows of the band's tiles at a time, a column of Down tiles after the other;
+// the destination rows of a band receive their pieces in order. Back takes the bands from the last
+// to the first (for a destination step below zero, so that the destination is still written
+// toward higher addresses).
+template <class TT, int Band = 0, bool Back = false, int Down = 1, class F>
 ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
     constexpr int band = Band < TT::Cols ? TT::Cols : Band / TT::Cols * TT::Cols;
     const int nb = (w - 1) / band;  // index of the last band
     for (int b = 0; b <= nb; ++b) {
         const int xb = (Back ? nb - b : b) * band;
         const int xe = w - xb < band ? w : xb + band;
-        for (int y0 = 0; y0 < h; y0 += TT::Rows) {
-            const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
-            for (int x0 = xb; x0 < xe; x0 += TT::Cols) f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, rows);
+        for (int yb = 0; yb < h; yb += Down * TT::Rows) {
+            const int ye = h - yb < Down * TT::Rows ? h : yb + Down * TT::Rows;
+            for (int x0 = xb; x0 < xe; x0 += TT::Cols)
+                for (int y0 = yb; y0 < ye; y0 += TT::Rows)
+                    f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, ye - y0 < TT::Rows ? ye - y0 : TT::Rows);
         }
+    }
+}
+
+template <int P>
+constexpr bool kHalf = P == 1 || P == 2 || P == 4;
+
+// A partial tile of the half-line tiling as blocks of the lane tiles, whose columns divide the
+// tile's and whose rows are at least the tile's. Called, not inlined: inlined, its registers
+// would push the walk's own values of the whole tiles out to the stack.
+template <int P>
+__attribute__((noinline)) void transpose_part(const byte* s, s64 ss, byte* d, s64 ds, int cols, int rows) {
+    using TT = Tile<P>;
+    static_assert(HalfTile<P>::Rows <= TT::Rows && HalfTile<P>::Cols % TT::Cols == 0);
+    for (int c = 0; c < cols; c += TT::Cols) {
+        const int bc = cols - c < TT::Cols ? cols - c : TT::Cols;
+        TT t;
+        t.load(s + s64(c) * P, ss, rows, bc);
+        t.store(d + c * ds, ds, rows, bc);
     }
 }
 
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
+    if constexpr (kHalf<P>) {
+        if (!stream) {
+            using HT = HalfTile<P>;
+            tile_walk<HT, HT::Band, Back, HT::Down>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                const byte* ts = s + y0 * ss + s64(x0) * P;
+                byte* td = d + x0 * ds + s64(y0) * P;
+                if (rows == HT::Rows && cols == HT::Cols) {
+                    // The steps made opaque here: otherwise the row offsets of every load and
+                    // store are computed once for the whole walk and kept on the stack.
+                    s64 ts_step = ss, td_step = ds;
+                    asm("" : "+r"(ts_step), "+r"(td_step));
+                    HT t;
+                    t.load(ts, ts_step);
+                    t.store(td, td_step);
+                    return;
+                }
+                transpose_part<P>(ts, ss, td, ds, cols, rows);
+            });
+            return;
+        }
+    }
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
         auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
