@@ -665,11 +665,18 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
     for (int b = 0; b <= nb; ++b) {
         const int xb = (Back ? nb - b : b) * band;
         const int xe = w - xb < band ? w : xb + band;
-        for (int yb = 0; yb < h; yb += Down * TT::Rows) {
-            const int ye = h - yb < Down * TT::Rows ? h : yb + Down * TT::Rows;
-            for (int x0 = xb; x0 < xe; x0 += TT::Cols)
-                for (int y0 = yb; y0 < ye; y0 += TT::Rows)
-                    f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, ye - y0 < TT::Rows ? ye - y0 : TT::Rows);
+        if constexpr (Down == 1) {
+            for (int y0 = 0; y0 < h; y0 += TT::Rows) {
+                const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
+                for (int x0 = xb; x0 < xe; x0 += TT::Cols) f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, rows);
+            }
+        } else {
+            for (int yb = 0; yb < h; yb += Down * TT::Rows) {
+                const int ye = h - yb < Down * TT::Rows ? h : yb + Down * TT::Rows;
+                for (int x0 = xb; x0 < xe; x0 += TT::Cols)
+                    for (int y0 = yb; y0 < ye; y0 += TT::Rows)
+                        f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, ye - y0 < TT::Rows ? ye - y0 : TT::Rows);
+            }
         }
     }
 }
@@ -677,19 +684,40 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
 template <int P>
 constexpr bool kHalf = P == 1 || P == 2 || P == 4;
 
-// A partial tile of the half-line tiling as blocks of the lane tiles, whose columns divide the
-// tile's and whose rows are at least the tile's. Called, not inlined: inlined, its registers
-// would push the walk's own values of the whole tiles out to the stack.
+// A partial tile of a tiling: of the half-line tiles as blocks of the lane tiles (whose columns
+// divide the tile's and whose rows are at least the tile's), of the others as their own partial
+// tile. Called, not inlined: inlined, its registers would push the walk's own values of the whole
+// tiles out to the stack.
 template <int P>
 __attribute__((noinline)) void transpose_part(const byte* s, s64 ss, byte* d, s64 ds, int cols, int rows) {
-    using TT = Tile<P>;
-    static_assert(HalfTile<P>::Rows <= TT::Rows && HalfTile<P>::Cols % TT::Cols == 0);
-    for (int c = 0; c < cols; c += TT::Cols) {
-        const int bc = cols - c < TT::Cols ? cols - c : TT::Cols;
-        TT t;
-        t.load(s + s64(c) * P, ss, rows, bc);
-        t.store(d + c * ds, ds, rows, bc);
+    if constexpr (kPadded<P>) {
+        static const Pad<P> pad;
+        Tile<Pad<P>::Q> t;
+        t.load_with(s, ss, rows, cols, [](const byte* p, int c) { return pad.spread(p, c); });
+        t.store_with(d, ds, rows, cols, [](byte* p, int r, __m512i v) { pad.put(p, r, v); });
+    } else {
+        using TT = Tile<P>;
+        if constexpr (kHalf<P>) static_assert(HalfTile<P>::Rows <= TT::Rows && HalfTile<P>::Cols % TT::Cols == 0);
+        for (int c = 0; c < cols; c += TT::Cols) {
+            const int bc = cols - c < TT::Cols ? cols - c : TT::Cols;
+            TT t;
+            t.load(s + s64(c) * P, ss, rows, bc);
+            t.store(d + c * ds, ds, rows, bc);
+        }
     }
+}
+
+// Whether the whole tiles of a tiling take the steps opaque to the walk, and its partial tiles are
+// called: otherwise the offsets of every row that a tile loads or stores are computed once for the
+// whole walk and kept on the stack, with the partial tiles' values beside them (measured at
+// 256x256: 0.7 to 0.9 of the time for 1-, 2-, 3-, 4- and 8-byte pixels; 1.0 to 1.1 for 6- and
+// 12-byte pixels, which keep their walk as it was).
+template <int P>
+constexpr bool kApart = P != 6 && P != 12;
+
+template <int P>
+ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
+    if constexpr (kApart<P>) asm("" : "+r"(ss), "+r"(ds));
 }
 
 template <int P, bool Back = false>
@@ -701,10 +729,8 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 const byte* ts = s + y0 * ss + s64(x0) * P;
                 byte* td = d + x0 * ds + s64(y0) * P;
                 if (rows == HT::Rows && cols == HT::Cols) {
-                    // The steps made opaque here: otherwise the row offsets of every load and
-                    // store are computed once for the whole walk and kept on the stack.
                     s64 ts_step = ss, td_step = ds;
-                    asm("" : "+r"(ts_step), "+r"(td_step));
+                    opaque_steps<P>(ts_step, td_step);
                     HT t;
                     t.load(ts, ts_step);
                     t.store(td, td_step);
@@ -717,51 +743,46 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     }
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
-        auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
-                // A whole tile of its own: a tile that the partial path indexes by a count would
-                // be kept in memory, and every register stored and loaded once more.
+                s64 ts_step = ss, td_step = ds;
+                opaque_steps<P>(ts_step, td_step);
                 TT t;
-                t.load_lanes(ts, ss, rows, cols);
-                t.store(td, ds, rows, cols, stream);
-            } else {
-                TT t;
-                t.load(ts, ss, rows, cols);
-                t.store(td, ds, rows, cols, stream);
+                t.load_lanes(ts, ts_step, rows, cols);
+                t.store(td, td_step, rows, cols, stream);
+                return;
             }
-        };
-        // The walk's body inlined for 2- and 16-byte pixels, called per tile for the others
-        // (measured: 0.9 of the time for the former, 1.1 for the latter at 256x256).
-        if constexpr (P == 2 || P == 16)
-            tile_walk<TT, TT::Band, Back>(w, h, tile);
-        else
-            tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) { tile(x0, y0, cols, rows); });
+            transpose_part<P>(ts, ss, td, ds, cols, rows);
+        });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
         const Pad<P> pad;
-        auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
-        auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
         tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
-                // A whole tile in registers of its own (see transpose_block of the tiled sizes).
+                s64 ts_step = ss, td_step = ds;
+                opaque_steps<P>(ts_step, td_step);
                 TT t;
-                pad.load_lanes(t, ts, ss);
+                pad.load_lanes(t, ts, ts_step);
                 if (y0 + 2 * TT::Rows <= h) {
                     // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of
                     // the next piece of the same destination row, which the next tile row writes.
-                    for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * ds, pad.pack(t.r[i]));
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * td_step, pad.pack(t.r[i]));
                 } else {
-                    for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * ds, kPiece, pad.pack(t.r[i]));
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * td_step, kPiece, pad.pack(t.r[i]));
                 }
+                return;
+            }
+            if constexpr (kApart<P>) {
+                transpose_part<P>(ts, ss, td, ds, cols, rows);
             } else {
                 TT t;
-                t.load_with(ts, ss, rows, cols, ld);
-                t.store_with(td, ds, rows, cols, st);
+                t.load_with(ts, ss, rows, cols, [&pad](const byte* p, int c) { return pad.spread(p, c); });
+                t.store_with(td, ds, rows, cols, [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); });
             }
         });
     } else {
