@@ -725,7 +725,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     if constexpr (kHalf<P>) {
         if (!stream) {
             using HT = HalfTile<P>;
-            tile_walk<HT, HT::Band, Back, HT::Down>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+            auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
                 const byte* ts = s + y0 * ss + s64(x0) * P;
                 byte* td = d + x0 * ds + s64(y0) * P;
                 if (rows == HT::Rows && cols == HT::Cols) {
@@ -737,7 +737,18 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                     return;
                 }
                 transpose_part<P>(ts, ss, td, ds, cols, rows);
-            });
+            };
+            // Four-byte pixels with destination rows longer than 4 KB: bands of four tiles walked
+            // a row of tiles at a time (measured at 1920x1080: 0.8 of the time of the two-tile
+            // bands walked two rows down, which take 0.7 to 0.9 of the time of the former at
+            // 256x256 and up to 768x768).
+            if constexpr (P == 4) {
+                if (s64(h) * P > 4096) {
+                    tile_walk<HT, 2 * HT::Band, Back, 1>(w, h, tile);
+                    return;
+                }
+            }
+            tile_walk<HT, HT::Band, Back, HT::Down>(w, h, tile);
             return;
         }
     }
