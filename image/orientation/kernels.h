@@ -523,7 +523,7 @@ struct Tile {
 // halves of register (2m + q) * R + i are piece m of source rows 2qR + i and 2qR + R + i; each
 // group of R registers is then transposed within its lanes. For e = 2 and 4 one two-source lane
 // shuffle of the registers with q = 0 and q = 1 gives a whole 64-byte destination row; for e = 1
-// (a single group) a lane swap within a register gives two 32-byte destination rows.
+// (a single group) the registers of two tiles, one above the other, pair so (see WideTile).
 template <int e>
 struct HalfTile {
     static_assert(e == 1 || e == 2 || e == 4);
@@ -554,21 +554,34 @@ struct HalfTile {
     // After the load, lane k = 2h + l of register (2m + q) * R + i holds source column
     // 32m / e + lR + i of source rows 2qR + hR ... 2qR + hR + R - 1.
     ZOT_TILE_INLINE void store(byte* d, s64 ds) const {
-        if constexpr (e == 1) {
-            // Lanes (0, 2) are destination row i, lanes (1, 3) destination row R + i.
+        static_assert(e != 1);
+        // Lanes (0, 2) of the pair are destination row 2mR + i, lanes (1, 3) row 2mR + R + i.
+        for (int m = 0; m < M; ++m)
             for (int i = 0; i < R; ++i) {
-                const __m512i v = _mm512_shuffle_i64x2(r[i], r[i], 0xD8);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * ds), _mm512_castsi512_si256(v));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (R + i) * ds), _mm512_extracti64x4_epi64(v, 1));
+                const __m512i a = r[2 * m * R + i], b = r[(2 * m + 1) * R + i];
+                _mm512_storeu_si512(d + (2 * m * R + i) * ds, _mm512_shuffle_i64x2(a, b, 0x88));
+                _mm512_storeu_si512(d + (2 * m * R + R + i) * ds, _mm512_shuffle_i64x2(a, b, 0xDD));
             }
-        } else {
-            // Lanes (0, 2) of the pair are destination row 2mR + i, lanes (1, 3) row 2mR + R + i.
-            for (int m = 0; m < M; ++m)
-                for (int i = 0; i < R; ++i) {
-                    const __m512i a = r[2 * m * R + i], b = r[(2 * m + 1) * R + i];
-                    _mm512_storeu_si512(d + (2 * m * R + i) * ds, _mm512_shuffle_i64x2(a, b, 0x88));
-                    _mm512_storeu_si512(d + (2 * m * R + R + i) * ds, _mm512_shuffle_i64x2(a, b, 0xDD));
-                }
+    }
+};
+
+// One-byte pixels: two half-line tiles one above the other (64 source rows of 32 columns). Lanes
+// (0, 2) of register i of the upper and of the lower tile are destination row i, lanes (1, 3)
+// destination row 16 + i, so that every store is a whole 64-byte row (measured at 256x256: 0.85 of
+// the time of 32-byte stores of a single tile).
+struct WideTile {
+    static constexpr int Rows = 64, Cols = 32;
+    static constexpr int Band = 64, Down = 2;  // as the half-line tiles
+    HalfTile<1> a, b;
+
+    ZOT_TILE_INLINE void load(const byte* s, s64 ss) {
+        a.load(s, ss);
+        b.load(s + 32 * ss, ss);
+    }
+    ZOT_TILE_INLINE void store(byte* d, s64 ds) const {
+        for (int i = 0; i < 16; ++i) {
+            _mm512_storeu_si512(d + i * ds, _mm512_shuffle_i64x2(a.r[i], b.r[i], 0x88));
+            _mm512_storeu_si512(d + (16 + i) * ds, _mm512_shuffle_i64x2(a.r[i], b.r[i], 0xDD));
         }
     }
 };
@@ -684,6 +697,16 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
 template <int P>
 constexpr bool kHalf = P == 1 || P == 2 || P == 4;
 
+// The whole tiles of the half-line tiling.
+template <int P>
+struct HalfWalk {
+    using type = HalfTile<P>;
+};
+template <>
+struct HalfWalk<1> {
+    using type = WideTile;
+};
+
 // A partial tile of a tiling: of the half-line tiles as blocks of the lane tiles (whose columns
 // divide the tile's and whose rows are at least the tile's), of the others as their own partial
 // tile. Called, not inlined: inlined, its registers would push the walk's own values of the whole
@@ -697,7 +720,10 @@ __attribute__((noinline)) void transpose_part(const byte* s, s64 ss, byte* d, s6
         t.store_with(d, ds, rows, cols, [](byte* p, int r, __m512i v) { pad.put(p, r, v); });
     } else {
         using TT = Tile<P>;
-        if constexpr (kHalf<P>) static_assert(HalfTile<P>::Rows <= TT::Rows && HalfTile<P>::Cols % TT::Cols == 0);
+        if constexpr (kHalf<P>) {
+            using HT = typename HalfWalk<P>::type;
+            static_assert(HT::Rows <= TT::Rows && HT::Cols % TT::Cols == 0);
+        }
         for (int c = 0; c < cols; c += TT::Cols) {
             const int bc = cols - c < TT::Cols ? cols - c : TT::Cols;
             TT t;
@@ -724,7 +750,7 @@ template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kHalf<P>) {
         if (!stream) {
-            using HT = HalfTile<P>;
+            using HT = typename HalfWalk<P>::type;
             auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
                 const byte* ts = s + y0 * ss + s64(x0) * P;
                 byte* td = d + x0 * ds + s64(y0) * P;
