@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "vector/rules.h"
 #include "zotcore.h"
@@ -554,14 +555,23 @@ struct HalfTile {
     // After the load, lane k = 2h + l of register (2m + q) * R + i holds source column
     // 32m / e + lR + i of source rows 2qR + hR ... 2qR + hR + R - 1.
     ZOT_TILE_INLINE void store(byte* d, s64 ds) const {
-        static_assert(e != 1);
-        // Lanes (0, 2) of the pair are destination row 2mR + i, lanes (1, 3) row 2mR + R + i.
-        for (int m = 0; m < M; ++m)
+        if constexpr (e == 1) {
+            // Lanes (0, 2) are destination row i, lanes (1, 3) destination row R + i: two 32-byte
+            // stores (for images less than 64 rows high, such as the strips of the rotations).
             for (int i = 0; i < R; ++i) {
-                const __m512i a = r[2 * m * R + i], b = r[(2 * m + 1) * R + i];
-                _mm512_storeu_si512(d + (2 * m * R + i) * ds, _mm512_shuffle_i64x2(a, b, 0x88));
-                _mm512_storeu_si512(d + (2 * m * R + R + i) * ds, _mm512_shuffle_i64x2(a, b, 0xDD));
+                const __m512i v = _mm512_shuffle_i64x2(r[i], r[i], 0xD8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * ds), _mm512_castsi512_si256(v));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (R + i) * ds), _mm512_extracti64x4_epi64(v, 1));
             }
+        } else {
+            // Lanes (0, 2) of the pair are destination row 2mR + i, lanes (1, 3) row 2mR + R + i.
+            for (int m = 0; m < M; ++m)
+                for (int i = 0; i < R; ++i) {
+                    const __m512i a = r[2 * m * R + i], b = r[(2 * m + 1) * R + i];
+                    _mm512_storeu_si512(d + (2 * m * R + i) * ds, _mm512_shuffle_i64x2(a, b, 0x88));
+                    _mm512_storeu_si512(d + (2 * m * R + R + i) * ds, _mm512_shuffle_i64x2(a, b, 0xDD));
+                }
+        }
     }
 };
 
@@ -751,19 +761,31 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     if constexpr (kHalf<P>) {
         if (!stream) {
             using HT = typename HalfWalk<P>::type;
-            auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
-                const byte* ts = s + y0 * ss + s64(x0) * P;
-                byte* td = d + x0 * ds + s64(y0) * P;
-                if (rows == HT::Rows && cols == HT::Cols) {
-                    s64 ts_step = ss, td_step = ds;
-                    opaque_steps<P>(ts_step, td_step);
-                    HT t;
-                    t.load(ts, ts_step);
-                    t.store(td, td_step);
+            auto tile_of = [&](auto* kind) ZOT_TILE_LAMBDA {
+                using T = std::remove_pointer_t<decltype(kind)>;
+                return [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                    const byte* ts = s + y0 * ss + s64(x0) * P;
+                    byte* td = d + x0 * ds + s64(y0) * P;
+                    if (rows == T::Rows && cols == T::Cols) {
+                        s64 ts_step = ss, td_step = ds;
+                        opaque_steps<P>(ts_step, td_step);
+                        T t;
+                        t.load(ts, ts_step);
+                        t.store(td, td_step);
+                        return;
+                    }
+                    transpose_part<P>(ts, ss, td, ds, cols, rows);
+                };
+            };
+            const auto tile = tile_of(static_cast<HT*>(nullptr));
+            // One-byte pixels in images less than 64 rows high: the single half-line tiles.
+            if constexpr (P == 1) {
+                if (h < HT::Rows) {
+                    using H1 = HalfTile<1>;
+                    tile_walk<H1, H1::Band, Back, H1::Down>(w, h, tile_of(static_cast<H1*>(nullptr)));
                     return;
                 }
-                transpose_part<P>(ts, ss, td, ds, cols, rows);
-            };
+            }
             // Four-byte pixels with destination rows longer than 4 KB: bands of four tiles walked
             // a row of tiles at a time (measured at 1920x1080: 0.8 of the time of the two-tile
             // bands walked two rows down, which take 0.7 to 0.9 of the time of the former at
