@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "vector/rules.h"
 #include "zotcore.h"
@@ -517,6 +518,84 @@ struct Tile {
     }
 };
 
+// A register tile of e-byte pixels (e = 1, 2, 4) read in 32-byte pieces of source rows: each of its
+// 16 registers takes two pieces, one in each half, so that a source line is read in one or two
+// loads rather than four (in the cache the loads, not the shuffles, bound the lane tiles). The
+// halves of register (2m + q) * R + i are piece m of source rows 2qR + i and 2qR + R + i; each
+// group of R registers is then transposed within its lanes. For e = 2 and 4 one two-source lane
+// shuffle of the registers with q = 0 and q = 1 gives a whole 64-byte destination row; for e = 1
+// (a single group) the registers of two tiles, one above the other, pair so (see WideTile).
+template <int e>
+struct HalfTile {
+    static_assert(e == 1 || e == 2 || e == 4);
+    static constexpr int R = 16 / e;                   // rows per lane block
+    static constexpr int Q = e == 1 ? 1 : 2;           // register groups of a piece
+    static constexpr int M = e == 1 ? 1 : e / 2;       // 32-byte pieces of a source row
+    static constexpr int Rows = 2 * Q * R;             // source rows of a tile
+    static constexpr int Cols = 32 * M / e;            // source columns of a tile
+    // Source columns walked side by side: two tiles (64 bytes, 128 for 4-byte pixels), taken two
+    // rows of tiles at a time, down the first column of two tiles and then the second: the four
+    // tiles share their source lines in pairs and write every destination line of theirs
+    // whole (measured at 256x256: 0.85 to 0.9 of the time of rows of tiles across the band).
+    static constexpr int Band = 2 * Cols;
+    static constexpr int Down = 2;
+    __m512i r[16];
+
+    ZOT_TILE_INLINE void load(const byte* s, s64 ss) {
+        for (int m = 0; m < M; ++m)
+            for (int q = 0; q < Q; ++q)
+                for (int i = 0; i < R; ++i) {
+                    const byte* p = s + (2 * q * R + i) * ss + 32 * m;
+                    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+                    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + R * ss));
+                    r[(2 * m + q) * R + i] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+                }
+        for (int g = 0; g < 16 / R; ++g) lane_transpose<e, R>(r + g * R);
+    }
+    // After the load, lane k = 2h + l of register (2m + q) * R + i holds source column
+    // 32m / e + lR + i of source rows 2qR + hR ... 2qR + hR + R - 1.
+    ZOT_TILE_INLINE void store(byte* d, s64 ds) const {
+        if constexpr (e == 1) {
+            // Lanes (0, 2) are destination row i, lanes (1, 3) destination row R + i: two 32-byte
+            // stores (for images less than 64 rows high, such as the strips of the rotations).
+            for (int i = 0; i < R; ++i) {
+                const __m512i v = _mm512_shuffle_i64x2(r[i], r[i], 0xD8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * ds), _mm512_castsi512_si256(v));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + (R + i) * ds), _mm512_extracti64x4_epi64(v, 1));
+            }
+        } else {
+            // Lanes (0, 2) of the pair are destination row 2mR + i, lanes (1, 3) row 2mR + R + i.
+            for (int m = 0; m < M; ++m)
+                for (int i = 0; i < R; ++i) {
+                    const __m512i a = r[2 * m * R + i], b = r[(2 * m + 1) * R + i];
+                    _mm512_storeu_si512(d + (2 * m * R + i) * ds, _mm512_shuffle_i64x2(a, b, 0x88));
+                    _mm512_storeu_si512(d + (2 * m * R + R + i) * ds, _mm512_shuffle_i64x2(a, b, 0xDD));
+                }
+        }
+    }
+};
+
+// One-byte pixels: two half-line tiles one above the other (64 source rows of 32 columns). Lanes
+// (0, 2) of register i of the upper and of the lower tile are destination row i, lanes (1, 3)
+// destination row 16 + i, so that every store is a whole 64-byte row (measured at 256x256: 0.85 of
+// the time of 32-byte stores of a single tile).
+struct WideTile {
+    static constexpr int Rows = 64, Cols = 32;
+    static constexpr int Band = 64, Down = 2;  // as the half-line tiles
+    HalfTile<1> a, b;
+
+    ZOT_TILE_INLINE void load(const byte* s, s64 ss) {
+        a.load(s, ss);
+        b.load(s + 32 * ss, ss);
+    }
+    ZOT_TILE_INLINE void store(byte* d, s64 ds) const {
+        for (int i = 0; i < 16; ++i) {
+            _mm512_storeu_si512(d + i * ds, _mm512_shuffle_i64x2(a.r[i], b.r[i], 0x88));
+            _mm512_storeu_si512(d + (16 + i) * ds, _mm512_shuffle_i64x2(a.r[i], b.r[i], 0xDD));
+        }
+    }
+};
+
 // Three-element pixels of 1, 2 and 4 bytes (P = 3, 6, 12) go through the tiles of 4-, 8- and
 // 16-byte pixels: each source row piece (48 bytes) is spread so that every pixel takes a slot of
 // Q bytes, the tile is transposed, and every destination row piece is packed back to 48 bytes.
@@ -598,72 +677,171 @@ template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
 // The order of the tiles: bands of Band source columns (one tile wide when Band is 0), each walked
-// down the rows, a row of the band's tiles at a time; the destination rows of a band receive their
-// pieces in order. Back takes the bands from the last to the first (for a destination step below
-// zero, so that the destination is still written toward higher addresses).
-template <class TT, int Band = 0, bool Back = false, class F>
+// down the rows, Down rows of the band's tiles at a time, a column of Down tiles after the other;
+// the destination rows of a band receive their pieces in order. Back takes the bands from the last
+// to the first (for a destination step below zero, so that the destination is still written
+// toward higher addresses).
+template <class TT, int Band = 0, bool Back = false, int Down = 1, class F>
 ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f) {
     constexpr int band = Band < TT::Cols ? TT::Cols : Band / TT::Cols * TT::Cols;
     const int nb = (w - 1) / band;  // index of the last band
     for (int b = 0; b <= nb; ++b) {
         const int xb = (Back ? nb - b : b) * band;
         const int xe = w - xb < band ? w : xb + band;
-        for (int y0 = 0; y0 < h; y0 += TT::Rows) {
-            const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
-            for (int x0 = xb; x0 < xe; x0 += TT::Cols) f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, rows);
+        if constexpr (Down == 1) {
+            for (int y0 = 0; y0 < h; y0 += TT::Rows) {
+                const int rows = h - y0 < TT::Rows ? h - y0 : TT::Rows;
+                for (int x0 = xb; x0 < xe; x0 += TT::Cols) f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, rows);
+            }
+        } else {
+            for (int yb = 0; yb < h; yb += Down * TT::Rows) {
+                const int ye = h - yb < Down * TT::Rows ? h : yb + Down * TT::Rows;
+                for (int x0 = xb; x0 < xe; x0 += TT::Cols)
+                    for (int y0 = yb; y0 < ye; y0 += TT::Rows)
+                        f(x0, y0, xe - x0 < TT::Cols ? xe - x0 : TT::Cols, ye - y0 < TT::Rows ? ye - y0 : TT::Rows);
+            }
         }
     }
 }
 
+template <int P>
+constexpr bool kHalf = P == 1 || P == 2 || P == 4;
+
+// The whole tiles of the half-line tiling.
+template <int P>
+struct HalfWalk {
+    using type = HalfTile<P>;
+};
+template <>
+struct HalfWalk<1> {
+    using type = WideTile;
+};
+
+// A partial tile of a tiling: of the half-line tiles as blocks of the lane tiles (whose columns
+// divide the tile's and whose rows are at least the tile's), of the others as their own partial
+// tile. Called, not inlined: inlined, its registers would push the walk's own values of the whole
+// tiles out to the stack.
+template <int P>
+__attribute__((noinline)) void transpose_part(const byte* s, s64 ss, byte* d, s64 ds, int cols, int rows) {
+    if constexpr (kPadded<P>) {
+        static const Pad<P> pad;
+        Tile<Pad<P>::Q> t;
+        t.load_with(s, ss, rows, cols, [](const byte* p, int c) { return pad.spread(p, c); });
+        t.store_with(d, ds, rows, cols, [](byte* p, int r, __m512i v) { pad.put(p, r, v); });
+    } else {
+        using TT = Tile<P>;
+        if constexpr (kHalf<P>) {
+            using HT = typename HalfWalk<P>::type;
+            static_assert(HT::Rows <= TT::Rows && HT::Cols % TT::Cols == 0);
+        }
+        for (int c = 0; c < cols; c += TT::Cols) {
+            const int bc = cols - c < TT::Cols ? cols - c : TT::Cols;
+            TT t;
+            t.load(s + s64(c) * P, ss, rows, bc);
+            t.store(d + c * ds, ds, rows, bc);
+        }
+    }
+}
+
+// Whether the whole tiles of a tiling take the steps opaque to the walk, and its partial tiles are
+// called: otherwise the offsets of every row that a tile loads or stores are computed once for the
+// whole walk and kept on the stack, with the partial tiles' values beside them (measured at
+// 256x256: 0.7 to 0.9 of the time for 1-, 2-, 3-, 4- and 8-byte pixels; 1.0 to 1.1 for 6- and
+// 12-byte pixels, which keep their walk as it was).
+template <int P>
+constexpr bool kApart = P != 6 && P != 12;
+
+template <int P>
+ZOT_TILE_INLINE void opaque_steps(s64& ss, s64& ds) {
+    if constexpr (kApart<P>) asm("" : "+r"(ss), "+r"(ds));
+}
+
 template <int P, bool Back = false>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
+    if constexpr (kHalf<P>) {
+        if (!stream) {
+            using HT = typename HalfWalk<P>::type;
+            auto tile_of = [&](auto* kind) ZOT_TILE_LAMBDA {
+                using T = std::remove_pointer_t<decltype(kind)>;
+                return [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                    const byte* ts = s + y0 * ss + s64(x0) * P;
+                    byte* td = d + x0 * ds + s64(y0) * P;
+                    if (rows == T::Rows && cols == T::Cols) {
+                        s64 ts_step = ss, td_step = ds;
+                        opaque_steps<P>(ts_step, td_step);
+                        T t;
+                        t.load(ts, ts_step);
+                        t.store(td, td_step);
+                        return;
+                    }
+                    transpose_part<P>(ts, ss, td, ds, cols, rows);
+                };
+            };
+            const auto tile = tile_of(static_cast<HT*>(nullptr));
+            // One-byte pixels in images less than 64 rows high: the single half-line tiles.
+            if constexpr (P == 1) {
+                if (h < HT::Rows) {
+                    using H1 = HalfTile<1>;
+                    tile_walk<H1, H1::Band, Back, H1::Down>(w, h, tile_of(static_cast<H1*>(nullptr)));
+                    return;
+                }
+            }
+            // Four-byte pixels with destination rows longer than 4 KB: bands of four tiles walked
+            // a row of tiles at a time (measured at 1920x1080: 0.8 of the time of the two-tile
+            // bands walked two rows down, which take 0.7 to 0.9 of the time of the former at
+            // 256x256 and up to 768x768).
+            if constexpr (P == 4) {
+                if (s64(h) * P > 4096) {
+                    tile_walk<HT, 2 * HT::Band, Back, 1>(w, h, tile);
+                    return;
+                }
+            }
+            tile_walk<HT, HT::Band, Back, HT::Down>(w, h, tile);
+            return;
+        }
+    }
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
-        auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
-                // A whole tile of its own: a tile that the partial path indexes by a count would
-                // be kept in memory, and every register stored and loaded once more.
+                s64 ts_step = ss, td_step = ds;
+                opaque_steps<P>(ts_step, td_step);
                 TT t;
-                t.load_lanes(ts, ss, rows, cols);
-                t.store(td, ds, rows, cols, stream);
-            } else {
-                TT t;
-                t.load(ts, ss, rows, cols);
-                t.store(td, ds, rows, cols, stream);
+                t.load_lanes(ts, ts_step, rows, cols);
+                t.store(td, td_step, rows, cols, stream);
+                return;
             }
-        };
-        // The walk's body inlined for 2- and 16-byte pixels, called per tile for the others
-        // (measured: 0.9 of the time for the former, 1.1 for the latter at 256x256).
-        if constexpr (P == 2 || P == 16)
-            tile_walk<TT, TT::Band, Back>(w, h, tile);
-        else
-            tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) { tile(x0, y0, cols, rows); });
+            transpose_part<P>(ts, ss, td, ds, cols, rows);
+        });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
         const Pad<P> pad;
-        auto ld = [&pad](const byte* p, int c) { return pad.spread(p, c); };
-        auto st = [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); };
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
         tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
-                // A whole tile in registers of its own (see transpose_block of the tiled sizes).
+                s64 ts_step = ss, td_step = ds;
+                opaque_steps<P>(ts_step, td_step);
                 TT t;
-                pad.load_lanes(t, ts, ss);
+                pad.load_lanes(t, ts, ts_step);
                 if (y0 + 2 * TT::Rows <= h) {
                     // Whole 64-byte stores: the 16 bytes past each 48-byte piece are the start of
                     // the next piece of the same destination row, which the next tile row writes.
-                    for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * ds, pad.pack(t.r[i]));
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_storeu_si512(td + i * td_step, pad.pack(t.r[i]));
                 } else {
-                    for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * ds, kPiece, pad.pack(t.r[i]));
+                    for (int i = 0; i < TT::Cols; ++i) _mm512_mask_storeu_epi8(td + i * td_step, kPiece, pad.pack(t.r[i]));
                 }
+                return;
+            }
+            if constexpr (kApart<P>) {
+                transpose_part<P>(ts, ss, td, ds, cols, rows);
             } else {
                 TT t;
-                t.load_with(ts, ss, rows, cols, ld);
-                t.store_with(td, ds, rows, cols, st);
+                t.load_with(ts, ss, rows, cols, [&pad](const byte* p, int c) { return pad.spread(p, c); });
+                t.store_with(td, ds, rows, cols, [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); });
             }
         });
     } else {

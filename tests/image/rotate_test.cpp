@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "image/orientation/rotate.h"
@@ -76,26 +77,44 @@ TEST(Rotate, HalfTurn) {
             }
 }
 
+// Both quarter turns of a source rectangle rows pixels wide and count rows high.
+void quarter_turns(const Kernel& k, int rows, int count, std::mt19937_64& rng) {
+    SCOPED_TRACE(testing::Message() << k.name << " rows " << rows << " count " << count);
+    Source s(k.P, rows, count, rng);
+    const int ds = count * k.P + 8;
+    for (Rot90 fn : {k.r90, k.r90b}) {
+        // 90 degrees: first destination row = the rightmost source column, top to bottom.
+        std::vector<unsigned char> d(std::size_t(ds) * rows, 0xA5);
+        fn(s.at(rows - 1, 0), d.data(), rows, count, s.step, ds, -1);
+        check(d, ds, k.P, rows, count, [&](int j, int i) { return s.at(rows - 1 - i, j); });
+        // 270 degrees: the leftmost source column, bottom to top.
+        std::fill(d.begin(), d.end(), 0xA5);
+        fn(s.at(0, count - 1), d.data(), rows, count, -s.step, ds, 1);
+        check(d, ds, k.P, rows, count, [&](int j, int i) { return s.at(i, count - 1 - j); });
+    }
+}
+
 TEST(Rotate, QuarterTurnsBothWays) {
     auto rng = zt::seeded_rng("rotate 90");
     for (const auto& k : kKernels)
         for (int count : kCounts)
-            for (int rows : kRows) {
-                SCOPED_TRACE(testing::Message() << k.name << " rows " << rows << " count " << count);
-                // The source rectangle is rows pixels wide and count rows high.
-                Source s(k.P, rows, count, rng);
-                const int ds = count * k.P + 8;
-                for (Rot90 fn : {k.r90, k.r90b}) {
-                    // 90 degrees: first destination row = the rightmost source column, top to bottom.
-                    std::vector<unsigned char> d(std::size_t(ds) * rows, 0xA5);
-                    fn(s.at(rows - 1, 0), d.data(), rows, count, s.step, ds, -1);
-                    check(d, ds, k.P, rows, count, [&](int j, int i) { return s.at(rows - 1 - i, j); });
-                    // 270 degrees: the leftmost source column, bottom to top.
-                    std::fill(d.begin(), d.end(), 0xA5);
-                    fn(s.at(0, count - 1), d.data(), rows, count, -s.step, ds, 1);
-                    check(d, ds, k.P, rows, count, [&](int j, int i) { return s.at(i, count - 1 - j); });
-                }
-            }
+            for (int rows : kRows) quarter_turns(k, rows, count, rng);
+}
+
+// Rectangles wide enough for whole register tiles and several bands of them, so that the bands
+// taken from the last to the first meet whole and partial tiles (32, 64 and 128 source columns),
+// and for four-byte pixels destination rows of either side of 4 KB (1024 and 1025 pixels).
+TEST(Rotate, QuarterTurnsOverWholeTiles) {
+    auto rng = zt::seeded_rng("rotate 90 tiles");
+    const int rows_[] = {31, 32, 33, 64, 65, 130};
+    const int counts[] = {31, 32, 33, 64, 65};
+    for (const auto& k : kKernels)
+        for (int rows : rows_)
+            for (int count : counts) quarter_turns(k, rows, count, rng);
+    for (const auto& k : kKernels)
+        if (k.P == 4)
+            for (int rows : {33, 70})
+                for (int count : {1024, 1025}) quarter_turns(k, rows, count, rng);
 }
 
 TEST(Rotate, TwoByTwoExample) {

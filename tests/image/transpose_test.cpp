@@ -59,7 +59,40 @@ const int kSizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65
 // of the bands of source columns walked side by side (32, 64 and 128).
 const int kEdgeSizes[] = {1, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 96, 127, 128, 129, 130};
 
-// pad: bytes after each row (odd pads give steps that are no multiple of the pixel size).
+// One out-of-place case: pad is the bytes after each row (odd pads give steps that are no multiple
+// of the pixel size).
+template <class T, class Rng>
+void one_case(const Form<T>& f, int w, int h, int pad, Rng& rng) {
+    SCOPED_TRACE(testing::Message() << f.name << " " << w << "x" << h);
+    zt::Layout ls, ld;
+    ls.misalign = (w % 4) * int(sizeof(T));
+    ld.misalign = (h % 3) * int(sizeof(T));
+    ls.right_pad = ld.right_pad = pad;
+    zt::Image<T> src(w, h, f.ch, ls), dst(h, w, f.ch, ld);
+    fill_bits(src, rng);
+    const auto sp = src.pixels();
+    const auto want = reference(sp, w, h, f.ch);
+    ASSERT_EQ(StatusOk, f.oop(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}));
+    ASSERT_TRUE(same_bits(dst.pixels(), want));
+    ASSERT_TRUE(dst.guards_intact());
+    ASSERT_TRUE(same_bits(src.pixels(), sp));
+    // Through negative steps: the source read bottom-up, the destination written
+    // bottom-up, is the transpose of the image turned upside down.
+    if (w % 7 == 1 || h % 7 == 1) {
+        zt::Image<T> d2(h, w, f.ch);
+        ASSERT_EQ(StatusOk, f.oop(src.row(h - 1), -src.step(), d2.row(w - 1), -d2.step(), {w, h}));
+        std::vector<T> flipped(sp.size());
+        const std::size_t rl = std::size_t(w) * f.ch;
+        for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * rl], &sp[(h - 1 - y) * rl], rl * sizeof(T));
+        auto r = reference(flipped, w, h, f.ch);
+        std::vector<T> got = d2.pixels(), back(got.size());
+        const std::size_t dl = std::size_t(h) * f.ch;
+        for (int y = 0; y < w; ++y) std::memcpy(&back[y * dl], &got[(w - 1 - y) * dl], dl * sizeof(T));
+        ASSERT_TRUE(same_bits(back, r));
+        ASSERT_TRUE(d2.guards_intact());
+    }
+}
+
 template <class T, std::size_t N = sizeof(kSizes) / sizeof(kSizes[0])>
 void differential(const std::vector<Form<T>>& forms, const char* what, const int (&sizes)[N] = kSizes,
                   int pad = zt::Layout{}.right_pad) {
@@ -67,34 +100,9 @@ void differential(const std::vector<Form<T>>& forms, const char* what, const int
     for (const auto& f : forms)
         for (int w : sizes)
             for (int h : sizes) {
-                SCOPED_TRACE(testing::Message() << what << " " << f.name << " " << w << "x" << h);
-                zt::Layout ls, ld;
-                ls.misalign = (w % 4) * int(sizeof(T));
-                ld.misalign = (h % 3) * int(sizeof(T));
-                ls.right_pad = ld.right_pad = pad;
-                zt::Image<T> src(w, h, f.ch, ls), dst(h, w, f.ch, ld);
-                fill_bits(src, rng);
-                const auto sp = src.pixels();
-                const auto want = reference(sp, w, h, f.ch);
-                ASSERT_EQ(StatusOk, f.oop(src.ptr(), src.step(), dst.ptr(), dst.step(), {w, h}));
-                ASSERT_TRUE(same_bits(dst.pixels(), want));
-                ASSERT_TRUE(dst.guards_intact());
-                ASSERT_TRUE(same_bits(src.pixels(), sp));
-                // Through negative steps: the source read bottom-up, the destination written
-                // bottom-up, is the transpose of the image turned upside down.
-                if (w % 7 == 1 || h % 7 == 1) {
-                    zt::Image<T> d2(h, w, f.ch);
-                    ASSERT_EQ(StatusOk, f.oop(src.row(h - 1), -src.step(), d2.row(w - 1), -d2.step(), {w, h}));
-                    std::vector<T> flipped(sp.size());
-                    const std::size_t rl = std::size_t(w) * f.ch;
-                    for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * rl], &sp[(h - 1 - y) * rl], rl * sizeof(T));
-                    auto r = reference(flipped, w, h, f.ch);
-                    std::vector<T> got = d2.pixels(), back(got.size());
-                    const std::size_t dl = std::size_t(h) * f.ch;
-                    for (int y = 0; y < w; ++y) std::memcpy(&back[y * dl], &got[(w - 1 - y) * dl], dl * sizeof(T));
-                    ASSERT_TRUE(same_bits(back, r));
-                    ASSERT_TRUE(d2.guards_intact());
-                }
+                SCOPED_TRACE(what);
+                one_case(f, w, h, pad, rng);
+                if (testing::Test::HasFatalFailure()) return;
             }
 }
 
@@ -113,6 +121,20 @@ TEST(Transpose, TileAndBandEdges) {
     differential(k8u, "8u edges", kEdgeSizes, 7);
     differential(k16u, "16u edges", kEdgeSizes, 5);
     differential(k32f, "32f edges", kEdgeSizes, 12);
+}
+
+// Four-byte pixels whose destination rows are longer than 4 KB take bands of their own: heights
+// on either side of 1024 pixels, widths around the bands' edges (16, 32 and 64 columns).
+TEST(Transpose, TallFourBytePixels) {
+    const int ws[] = {1, 17, 32, 63, 64, 65, 97};
+    const int hs[] = {1023, 1024, 1025, 1040};
+    auto rng = zt::seeded_rng("tall");
+    for (int w : ws)
+        for (int h : hs) {
+            one_case(k32f[0], w, h, 12, rng);  // 32f C1
+            one_case(k8u[2], w, h, 7, rng);    // 8u C4
+            if (HasFatalFailure()) return;
+        }
 }
 
 template <class T>
