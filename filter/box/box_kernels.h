@@ -683,7 +683,8 @@ struct Strips8 {
     // The output rows of one band in the strip at x0: rows[i] is input row i of the band
     // (column 0), out the strip's first output, n the band's rows.
     template <int Side, bool Sh>
-    static void walk(const Consts& kc, const u8* const* rows, s64 x0, u8* out, s64 ds, int n) {
+    static void walk(const Consts& kc, const u8* const* rows, s64 x0, u8* out, s64 ds, int n,
+                     s64 ahead) {
         // Copies in registers: the stores through u8* could otherwise change them.
         const __m512i mul = kc.mul, ones = _mm512_set1_epi8(1), low = _mm512_set1_epi16(0xFF);
         const __m512i high = _mm512_set1_epi16(short(0xFF00)), cvec = kc.cvec;
@@ -736,7 +737,10 @@ struct Strips8 {
         // Output row y takes input row y + MH - 1 into ring slot s.
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
             __m512i e, o;
-            hsum(rows[y + MH - 1] + x0, e, o);
+            const u8* p = rows[y + MH - 1] + x0;
+            // The same bytes of the next band (a prefetch never faults, wherever it points).
+            _mm_prefetch(reinterpret_cast<const char*>(p) + ahead, _MM_HINT_T1);
+            hsum(p, e, o);
             ve = _mm512_add_epi16(_mm512_sub_epi16(ve, re[s]), e);
             vo = _mm512_add_epi16(_mm512_sub_epi16(vo, ro[s]), o);
             re[s] = e;
@@ -763,23 +767,24 @@ struct Strips8 {
         const u8* rows[kBand + MH - 1];
         // Interior strips read columns x0 - 2 .. x0 + 65 from memory.
         auto inner = [&](s64 x0) { return x0 - 2 >= clo && x0 + 66 <= chi; };
+        const s64 ahead = kBand * ss;
         for (int y0 = 0; y0 < H; y0 += kBand) {
             const int n = std::min(H - y0, kBand);
             for (int i = 0; i < n + MH - 1; ++i) rows[i] = row(y0 - AY + i);
             u8* out = row_at(dst, ds, y0);
             if (inner(0))
-                walk<kInner, Sh>(k, rows, 0, out, ds, n);
+                walk<kInner, Sh>(k, rows, 0, out, ds, n, ahead);
             else
-                walk<kLeft, Sh>(k, rows, 0, out, ds, n);
+                walk<kLeft, Sh>(k, rows, 0, out, ds, n, ahead);
             s64 x0 = 64;
-            for (; x0 + 64 <= W && inner(x0); x0 += 64) walk<kInner, Sh>(k, rows, x0, out + x0, ds, n);
+            for (; x0 + 64 <= W && inner(x0); x0 += 64) walk<kInner, Sh>(k, rows, x0, out + x0, ds, n, ahead);
             if (x0 >= W) continue;
             // The columns before the last strip that no interior strip reached.
-            if (x0 < W - 64) walk<kInner, Sh>(k, rows, W - 66, out + (W - 66), ds, n);
+            if (x0 < W - 64) walk<kInner, Sh>(k, rows, W - 66, out + (W - 66), ds, n, ahead);
             if (inner(W - 64))
-                walk<kInner, Sh>(k, rows, W - 64, out + (W - 64), ds, n);
+                walk<kInner, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ahead);
             else
-                walk<kRight, Sh>(k, rows, W - 64, out + (W - 64), ds, n);
+                walk<kRight, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ahead);
         }
     }
     void run() const {
