@@ -597,14 +597,16 @@ void with8(int mw, F f) {
 // right edge and may overlap the one before it: both write the same bytes). A strip is walked
 // down its band:
 //   - horizontal sums first, per input row, in 16-bit lanes split by the parity of the output
-//     column, from three loads of 64 bytes at x0 - 2, x0 and x0 + 2 (lo, hi: the low and high
-//     byte of a 16-bit lane, P: the pair sums of the load at x0 by vpmaddubsw with ones):
+//     column, from the 64 bytes at x0 - 2, x0 and x0 + 2 (lo, hi: the low and high byte of a
+//     16-bit lane, P: the pair sums of the bytes at x0 by vpmaddubsw with ones):
 //       3 wide: even = hi(x0 - 2) + P, odd = P + lo(x0 + 2);
 //       5 wide: even = pairs(x0 - 2) + P + lo(x0 + 2), odd = hi(x0 - 2) + P + pairs(x0 + 2);
 //   - vertical running sums of MH horizontal sums, the window rows' horizontal sums kept in a
 //     ring of registers (the loop is unrolled by MH, so the ring does not move), the division's
 //     bias carried in the running sums from the start;
 //   - the means by div16, the odd ones moved into the high bytes: one store of 64 results.
+// The bytes at x0 +- 2 are the bytes at x0 moved by one 16-bit lane (vpermt2w) with the two bytes
+// beside them from masked loads: a 64-byte load across a cache line costs about two aligned ones.
 // Rows above and below the region come from the border rule as row pointers (a constant row is
 // the value written across the work buffer); the two columns left of the first strip and right
 // of the last come from masked loads whose missing bytes are taken from the strip's own first or
@@ -738,11 +740,13 @@ struct Strips8 {
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
             __m512i e, o;
             const u8* p = rows[y + MH - 1] + x0;
-            // The same bytes of the next band (a prefetch never faults, wherever it points).
-            _mm_prefetch(reinterpret_cast<const char*>(p) + ahead, _MM_HINT_T1);
+            // The same bytes of the next band (a prefetch never faults, wherever it points; the
+            // address is formed as an integer).
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + ahead),
+                         _MM_HINT_T1);
             hsum(p, e, o);
-            ve = _mm512_add_epi16(_mm512_sub_epi16(ve, re[s]), e);
-            vo = _mm512_add_epi16(_mm512_sub_epi16(vo, ro[s]), o);
+            ve = _mm512_add_epi16(ve, _mm512_sub_epi16(e, re[s]));
+            vo = _mm512_add_epi16(vo, _mm512_sub_epi16(o, ro[s]));
             re[s] = e;
             ro[s] = o;
             __m512i me = _mm512_mulhi_epu16(ve, mul);
