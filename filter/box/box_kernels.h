@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
@@ -99,6 +100,23 @@ inline void store16(f32* p, __mmask16 m, __m512 v) {
         _mm512_storeu_ps(p, v);
     else
         _mm512_mask_storeu_ps(p, m, v);
+}
+
+// 0, 1, ..., 31 in the 16-bit lanes.
+inline __m512i lane_index16() {
+    return _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                            13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// Calls f(std::integral_constant<int, i>) for i = 0 .. N - 1, so that arrays indexed by i stay
+// in registers.
+template <class F, int... I>
+inline __attribute__((always_inline)) void unroll_seq(F& f, std::integer_sequence<int, I...>) {
+    (f(std::integral_constant<int, I>{}), ...);
+}
+template <int N, class F>
+inline __attribute__((always_inline)) void unroll(F f) {
+    unroll_seq(f, std::make_integer_sequence<int, N>{});
 }
 
 // Lane mask of the elements a store may write: every lane, or all but alpha (every fourth).
@@ -571,6 +589,216 @@ void with8(int mw, F f) {
         f(static_cast<Rows8<C, 0>*>(nullptr));
 }
 
+// --- 8u masks of 3x3 and 5x5: column strips, borders formed in registers -------------------------
+//
+// Out of place, one channel, round-to-nearest, regions at least 64 + MW pixels wide and more than
+// MH rows high: the whole call, borders included, in one pass. The rows are cut into bands of
+// kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
+// right edge and may overlap the one before it: both write the same bytes). A strip is walked
+// down its band:
+//   - horizontal sums first, per input row, in 16-bit lanes split by the parity of the output
+//     column, from the 64 bytes at x0 - 2, x0 and x0 + 2 (lo, hi: the low and high byte of a
+//     16-bit lane, P: the pair sums of the bytes at x0 by vpmaddubsw with ones):
+//       3 wide: even = hi(x0 - 2) + P, odd = P + lo(x0 + 2);
+//       5 wide: even = pairs(x0 - 2) + P + lo(x0 + 2), odd = hi(x0 - 2) + P + pairs(x0 + 2);
+//   - vertical running sums of MH horizontal sums, the window rows' horizontal sums kept in a
+//     ring of registers (the loop is unrolled by MH, so the ring does not move), the division's
+//     bias carried in the running sums from the start;
+//   - the means by div16, the odd ones moved into the high bytes: one store of 64 results.
+// The bytes at x0 +- 2 are the bytes at x0 moved by one 16-bit lane (vpermt2w) with the two bytes
+// beside them from masked loads: a 64-byte load across a cache line costs about two aligned ones.
+// Rows above and below the region come from the border rule as row pointers (a constant row is
+// the value written across the work buffer); the two columns left of the first strip and right
+// of the last come from masked loads whose missing bytes are taken from the strip's own first or
+// last 16 bytes by an in-lane shuffle (mirror, replicate) or are the value (constant).
+template <int MW, int MH>
+struct Strips8 {
+    static_assert(MW == 3 || MW == 5, "three loads two bytes apart cover masks 3 and 5 wide");
+    static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
+    static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
+    static constexpr int kBand = 64;
+
+    // What a strip's walk keeps in registers.
+    struct Consts {
+        __m512i bias, mul, cvec;
+        __m128i shr, shl;   // the division's shift; 8 - shift
+        __mmask64 isConst;  // all ones for the constant border
+        __m512i fillL, fillR;  // shuffle indices of the bytes left of column 0, right of W - 1
+        __mmask64 maskL, maskR;  // bytes of the loads at -2 and W - 62 read from memory
+    };
+
+    const u8* src;
+    s64 ss;
+    u8* dst;
+    s64 ds;
+    int W, H, kind;
+    int rlo, rhi;   // rows readable in memory: [rlo, rhi)
+    int clo, chi;   // columns readable in memory: [clo, chi)
+    const u8* crow; // the constant row, column 0
+    bool shifted;
+    Consts k;
+
+    Strips8(const u8* s, s64 ss_, u8* d, s64 ds_, int W_, int H_, unsigned border, u8 value,
+            Div16 dv, u8* buf)
+        : src(s), ss(ss_), dst(d), ds(ds_), W(W_), H(H_),
+          kind(filt::border_kind(BorderType(border))) {
+        const bool all = filt::all_in_memory(BorderType(border));
+        constexpr int AX = (MW - 1) / 2;
+        rlo = (all || (border & BorderTopInMemory)) ? -AY : 0;
+        rhi = (all || (border & BorderBottomInMemory)) ? H + RY : H;
+        clo = (all || (border & BorderLeftInMemory)) ? -AX : 0;
+        chi = (all || (border & BorderRightInMemory)) ? W + AX : W;
+        crow = buf + 2;
+        if (kind == BorderConstant && (rlo == 0 || rhi == H)) std::memset(buf, value, size_t(W) + 4);
+        shifted = dv.shift != 0;
+        k.bias = _mm512_set1_epi16(short(dv.bias));
+        k.mul = _mm512_set1_epi16(short(dv.mul));
+        k.cvec = _mm512_set1_epi8(char(value));
+        k.shr = _mm_cvtsi32_si128(dv.shift);
+        k.shl = _mm_cvtsi32_si128(8 - dv.shift);
+        k.isConst = kind == BorderConstant ? ~__mmask64(0) : 0;
+        const bool mirror = kind == BorderReflect;
+        // Left strip (x0 = 0): byte i < 2 of the load at -2 is column i - 2, which mirrors to
+        // 2 - i and replicates 0; bytes of columns from clo on are read.
+        alignas(64) u8 idx[64] = {};
+        for (int i = 0; i < 2; ++i) idx[i] = u8(mirror ? 2 - i : 0);
+        k.fillL = _mm512_load_si512(idx);
+        k.maskL = ~__mmask64(0) << (2 + clo);
+        // Right strip (x0 = W - 64): byte i >= 62 of the load at x0 + 2 is column 63 + c of the
+        // strip (c = i - 61), which mirrors to 63 - c and replicates 63, in its top 16 bytes;
+        // bytes of columns before chi are read.
+        std::memset(idx, 0, sizeof idx);
+        for (int i = 62; i < 64; ++i) idx[i] = u8((mirror ? 124 - i : 63) - 48);
+        k.fillR = _mm512_load_si512(idx);
+        k.maskR = ~__mmask64(0) >> (2 - (chi - W));
+    }
+
+    // Input row r (region rows; -AY <= r < H + RY) by the border rule outside memory.
+    const u8* row(int r) const {
+        if (r < rlo || r >= rhi) {
+            if (kind == BorderConstant) return crow;
+            r = kind == BorderReplicate ? (r < 0 ? 0 : H - 1) : (r < 0 ? -r : 2 * (H - 1) - r);
+        }
+        return row_at(src, ss, r);
+    }
+
+    // The output rows of one band in the strip at x0: rows[i] is input row i of the band
+    // (column 0), out the strip's first output, n the band's rows.
+    template <int Side, bool Sh>
+    static void walk(const Consts& kc, const u8* const* rows, s64 x0, u8* out, s64 ds, int n,
+                     s64 ahead) {
+        // Copies in registers: the stores through u8* could otherwise change them.
+        const __m512i mul = kc.mul, ones = _mm512_set1_epi8(1), low = _mm512_set1_epi16(0xFF);
+        const __m512i high = _mm512_set1_epi16(short(0xFF00)), cvec = kc.cvec;
+        const __m128i shr = kc.shr, shl = kc.shl;
+        const __m512i fill = Side == kLeft ? kc.fillL : kc.fillR;
+        const __mmask64 mask = Side == kLeft ? kc.maskL : kc.maskR, isConst = kc.isConst;
+        // Word j of the loads at -2 and +2: word j - 1 and j + 1 of the pair (previous, current)
+        // and (current, next).
+        const __m512i up = _mm512_add_epi16(_mm512_set1_epi16(31), lane_index16());
+        const __m512i down = _mm512_add_epi16(_mm512_set1_epi16(1), lane_index16());
+        // Horizontal sums of one input row from p (the strip's column 0): e even, o odd columns.
+        auto hsum = [&](const u8* p, __m512i& e, __m512i& o) __attribute__((always_inline)) {
+            const __m512i l0 = _mm512_loadu_si512(p);
+            __m512i lm, lp;
+            if constexpr (Side == kLeft) {
+                const __m512i f = _mm512_shuffle_epi8(_mm512_mask_mov_epi8(l0, isConst, cvec), fill);
+                lm = _mm512_mask_loadu_epi8(f, mask, p - 2);
+            } else {
+                // The two bytes before p, then the 31 words from p.
+                const __m512i pv = _mm512_maskz_loadu_epi8(__mmask64(3) << 62, p - 64);
+                lm = _mm512_permutex2var_epi16(pv, up, l0);
+            }
+            if constexpr (Side == kRight) {
+                const __m512i f = _mm512_shuffle_epi8(_mm512_mask_mov_epi8(l0, isConst, cvec), fill);
+                lp = _mm512_mask_loadu_epi8(f, mask, p + 2);
+            } else {
+                // The 31 words from p + 2, then the two bytes after p + 63.
+                const __m512i nx = _mm512_maskz_loadu_epi8(__mmask64(3), p + 64);
+                lp = _mm512_permutex2var_epi16(l0, down, nx);
+            }
+            const __m512i pair = _mm512_maddubs_epi16(l0, ones);
+            if constexpr (MW == 3) {
+                e = _mm512_add_epi16(pair, _mm512_srli_epi16(lm, 8));
+                o = _mm512_add_epi16(pair, _mm512_and_si512(lp, low));
+            } else {
+                e = _mm512_add_epi16(_mm512_add_epi16(pair, _mm512_maddubs_epi16(lm, ones)),
+                                     _mm512_and_si512(lp, low));
+                o = _mm512_add_epi16(_mm512_add_epi16(pair, _mm512_maddubs_epi16(lp, ones)),
+                                     _mm512_srli_epi16(lm, 8));
+            }
+        };
+        __m512i re[MH], ro[MH];
+        __m512i ve = kc.bias, vo = kc.bias;
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            hsum(rows[J] + x0, re[J], ro[J]);
+            ve = _mm512_add_epi16(ve, re[J]);
+            vo = _mm512_add_epi16(vo, ro[J]);
+        });
+        re[MH - 1] = ro[MH - 1] = _mm512_setzero_si512();
+        // Output row y takes input row y + MH - 1 into ring slot s.
+        auto emit = [&](int y, auto s) __attribute__((always_inline)) {
+            __m512i e, o;
+            const u8* p = rows[y + MH - 1] + x0;
+            // The same bytes of the next band (a prefetch never faults, wherever it points; the
+            // address is formed as an integer).
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + ahead),
+                         _MM_HINT_T1);
+            hsum(p, e, o);
+            ve = _mm512_add_epi16(ve, _mm512_sub_epi16(e, re[s]));
+            vo = _mm512_add_epi16(vo, _mm512_sub_epi16(o, ro[s]));
+            re[s] = e;
+            ro[s] = o;
+            __m512i me = _mm512_mulhi_epu16(ve, mul);
+            if (Sh) me = _mm512_srl_epi16(me, shr);
+            const __m512i mo = _mm512_sll_epi16(_mm512_mulhi_epu16(vo, mul), shl);
+            // (mo & high) | me
+            _mm512_storeu_si512(row_at(out, ds, y), _mm512_ternarylogic_epi32(mo, high, me, 0xEA));
+        };
+        int y = 0;
+        for (; y + MH <= n; y += MH)
+            unroll<MH>([&](auto J) __attribute__((always_inline)) {
+                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+            });
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            if (y + J < n)
+                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+        });
+    }
+
+    template <bool Sh>
+    void bands() const {
+        const u8* rows[kBand + MH - 1];
+        // Interior strips read columns x0 - 2 .. x0 + 65 from memory.
+        auto inner = [&](s64 x0) { return x0 - 2 >= clo && x0 + 66 <= chi; };
+        const s64 ahead = kBand * ss;
+        for (int y0 = 0; y0 < H; y0 += kBand) {
+            const int n = std::min(H - y0, kBand);
+            for (int i = 0; i < n + MH - 1; ++i) rows[i] = row(y0 - AY + i);
+            u8* out = row_at(dst, ds, y0);
+            if (inner(0))
+                walk<kInner, Sh>(k, rows, 0, out, ds, n, ahead);
+            else
+                walk<kLeft, Sh>(k, rows, 0, out, ds, n, ahead);
+            s64 x0 = 64;
+            for (; x0 + 64 <= W && inner(x0); x0 += 64) walk<kInner, Sh>(k, rows, x0, out + x0, ds, n, ahead);
+            if (x0 >= W) continue;
+            // The columns before the last strip that no interior strip reached.
+            if (x0 < W - 64) walk<kInner, Sh>(k, rows, W - 66, out + (W - 66), ds, n, ahead);
+            if (inner(W - 64))
+                walk<kInner, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ahead);
+            else
+                walk<kRight, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ahead);
+        }
+    }
+    void run() const {
+        if (shifted)
+            bands<true>();
+        else
+            bands<false>();
+    }
+};
+
 // --- Drivers of a block kernel -----------------------------------------------------------------
 
 // Out of place: window region at win, W x H outputs at dst.
@@ -645,6 +873,31 @@ struct Kernel {
             else
                 run_out(IntRows<T, C, A>(win, wstep, W, H, g.mw, g.mh, scratch), dst, dstep);
         }
+    }
+    // Out of place, the 8u one-channel 3x3 and 5x5 means of a region at least 64 + mw wide and
+    // taller than the mask, in round-to-nearest: the whole call over column strips, borders
+    // formed in the kernel (Strips8). False leaves the call to the driver.
+    static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
+                      BorderType border, const T* vals, u8* buf) {
+        if constexpr (std::is_same_v<T, u8> && C == 1 && !A) {
+            if (g.mw != g.mh || (g.mw != 3 && g.mw != 5) || g.ax != (g.mw - 1) / 2 ||
+                g.ay != (g.mh - 1) / 2)
+                return false;
+            if (roi.width < 64 + g.mw || roi.height <= g.mh) return false;
+            if (!filt::all_in_memory(border) && !filt::builds_border(filt::border_kind(border)))
+                return false;
+            const Div16 d = usable8(g.mw, g.mh);
+            if (!d.ok) return false;
+            const u8 value = vals ? vals[0] : 0;
+            if (g.mw == 3)
+                Strips8<3, 3>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d, buf)
+                    .run();
+            else
+                Strips8<5, 5>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d, buf)
+                    .run();
+            return true;
+        }
+        return false;
     }
     // Block at img (its frame readable around it), filtered over itself.
     template <class WB>

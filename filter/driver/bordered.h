@@ -291,6 +291,17 @@ struct OutInPlace : std::false_type {};
 template <class K>
 struct OutInPlace<K, std::void_t<decltype(K::kOutInPlace)>> : std::bool_constant<K::kOutInPlace> {};
 
+// A kernel class may provide
+//   static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
+//                     BorderType border, const T* vals, u8* buf);
+// (or a const member of that form): out of place it is offered the whole call first (arguments
+// checked as for filter() below) and returns true when it has filtered the region, borders
+// included; false leaves the call to the driver.
+template <class K, class = void>
+struct FiltersWhole : std::false_type {};
+template <class K>
+struct FiltersWhole<K, std::void_t<decltype(&K::whole)>> : std::true_type {};
+
 // What out() writes to: by default one image of the element type (a T*). A kernel that writes
 // something else (several images, or another element type) names an output handle `Out` with
 // `Out at(s64 x, s64 y) const`, the handle moved to output pixel (x, y) of the region; out()
@@ -341,6 +352,8 @@ struct BorderedDriver {
                              const K& kern = K()) {
         const int rw = roi.width, rh = roi.height;
         const bool inplace = same(src, dst);
+        if constexpr (FiltersWhole<K>::value && kPlain)
+            if (!inplace && kern.whole(src, ss, dst, ds, roi, g, border, vals, buf)) return StatusOk;
         if ((rw <= g.mw || rh <= g.mh) && all_in_memory(border) && SB && inplace) {
             // In place, all in memory, small: filtered from a copy of the region and its frame.
             const FilterLayout L = K::layout(roi, g);

@@ -545,6 +545,50 @@ TEST(FilterBoxBorder, AnyStepAndBaseRemainder) {
     odd_layouts<zot32f, 4, true>(zotiFilterBoxBorder_32f_AC4R, "32f_AC4R");
 }
 
+// 8u one-channel 3x3 and 5x5 regions wide enough for strips of 64 output columns: widths either
+// side of the narrowest such region (66 to 70), of one, two and three strips and one or two
+// columns more (the last strip overlaps the one before it, or leaves a gap an extra strip
+// covers), heights either side of a band of 64 rows and of the mask height, every border kind
+// with and without in-memory sides. The guard page after the images catches a read past the
+// last row or column; in place takes the same reference.
+TEST(FilterBoxBorder, StripWidthsAndBands8u) {
+    auto rng = zt::seeded_rng("strips8u");
+    const int widths[] = {66, 67, 68, 69, 70, 127, 128, 129, 130, 131, 191, 192, 193, 200};
+    const int heights[] = {4, 5, 6, 7, 8, 11, 63, 64, 65, 66, 67, 70, 129};
+    const unsigned borders[] = {0x01, 0x03, 0x06, 0xF0, 0x31, 0xC6, 0x53, 0xA3, 0x96, 0x71, 0x83, 0x46};
+    int k = 0, failures = 0;
+    for (int m : {3, 5})
+        for (unsigned b : borders) {
+            std::vector<Case> cs;
+            for (int w : widths) cs.push_back({w, heights[k++ % 13], m, m, b, false});
+            for (int h : heights) cs.push_back({widths[k++ % 14], h, m, m, b, false});
+            cs.push_back({widths[k++ % 14], heights[k % 13], m, m, b, true});
+            for (const Case& c : cs) {
+                if (c.rh <= m) continue;
+                const std::string why = run_case<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, rng);
+                EXPECT_EQ("", why) << describe(c);
+                if (!why.empty() && ++failures > 10) return;
+            }
+        }
+}
+
+// The same regions at odd source and destination steps and bases.
+TEST(FilterBoxBorder, StripStepsAndBases8u) {
+    auto rng = zt::seeded_rng("strips8u-odd");
+    const long layouts[][4] = {{1, 3, 1, 2}, {2, 0, 0, 5}, {7, 61, 3, 1}, {0, 1, 63, 0}};
+    const unsigned borders[] = {0x01, 0x03, 0x06, 0xF0, 0x53, 0xA3};
+    for (int m : {3, 5})
+        for (int w : {69, 129, 130})
+            for (unsigned b : borders)
+                for (const auto& l : layouts) {
+                    const Case c{w, 9, m, m, b, false};
+                    const std::string why =
+                        run_bytes<zot8u, 1, false>(zotiFilterBoxBorder_8u_C1R, c, l[0], l[1], l[2], l[3], rng);
+                    EXPECT_EQ("", why) << describe(c) << " source base " << l[0] << " step +" << l[1]
+                                       << ", destination base " << l[2] << " step +" << l[3];
+                }
+}
+
 // The rounding of single-precision products: a 2x7 window summing to 91 gives 7 (the product
 // is 6.5000005), a 2x2 window of 2 gives 0 and of 6 gives 2; 16-bit four-channel forms round
 // halves up.
