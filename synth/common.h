@@ -51,13 +51,53 @@ inline void fill_row(T* dst, s64 width, T v) {
     if (i < n) store<E>(d + i, Mask<L>(first_n<L>(n - i) & keep), pat);
 }
 
-// Stores value j of vals into every receiving element of pixel x0 + j, j < n.
+// Stores value j of vals into every receiving element of pixel x0 + j, j < n. Groups of V values
+// (16 of 32-bit elements, 32 otherwise; bytes ride widened in 16-bit lanes) become C vectors by
+// lane permutes, stored under the row's mask (AC4: and the colour lanes'). The groups go from the
+// last to the first and each is loaded before it is stored, so vals may be the row itself
+// (vals == row + x0): group j writes elements C j and beyond, never the values of a group below.
 template <class T, int C, bool AC4>
 inline void spread(const T* vals, s64 n, T* row, s64 x0) {
-    constexpr int K = AC4 ? 3 : C;
-    T* p = row + x0 * C;
-    for (s64 j = 0; j < n; ++j)
-        for (int c = 0; c < K; ++c) store_any(p + j * C + c, vals[j]);
+    if (n < 1) return;
+    constexpr int e = int(sizeof(T));
+    constexpr int V = e == 4 ? 16 : 32;
+    using M = std::conditional_t<V == 16, __mmask16, __mmask32>;
+    const auto* src = reinterpret_cast<const unsigned char*>(vals);
+    auto* dst = reinterpret_cast<unsigned char*>(row + x0 * C);
+    auto load = [&](s64 j, s64 k) -> __m512i {
+        const M m = M(_bzhi_u64(~0ull, unsigned(k)));
+        if constexpr (e == 4) return _mm512_maskz_loadu_epi32(m, src + 4 * j);
+        else if constexpr (e == 2) return _mm512_maskz_loadu_epi16(m, src + 2 * j);
+        else return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, src + j));
+    };
+    auto store = [&](s64 at, M m, __m512i v) {
+        if constexpr (e == 4) _mm512_mask_storeu_epi32(dst + 4 * at, m, v);
+        else if constexpr (e == 2) _mm512_mask_storeu_epi16(dst + 2 * at, m, v);
+        else _mm256_mask_storeu_epi8(dst + at, m, _mm512_cvtepi16_epi8(v));
+    };
+    auto perm = [](__m512i idx, __m512i v) {
+        if constexpr (e == 4) return _mm512_permutexvar_epi32(idx, v);
+        else return _mm512_permutexvar_epi16(idx, v);
+    };
+    __m512i idx[C];
+    for (int k = 0; k < C; ++k) {
+        using I = std::conditional_t<V == 16, u32, u16>;
+        alignas(64) I w[V];
+        for (int i = 0; i < V; ++i) w[i] = I((k * V + i) / C);
+        idx[k] = _mm512_load_si512(w);
+    }
+    // AC4: V is a multiple of 4, so every vector of a group starts at a pixel.
+    constexpr u64 keep = AC4 ? 0x7777777777777777ull : ~0ull;
+    s64 j = (n - 1) / V * V;
+    for (; j >= 0; j -= V) {
+        const s64 k = n - j < V ? n - j : V;
+        const __m512i v = load(j, k);
+        for (int c = 0; c < C; ++c) {
+            const s64 left = k * C - s64(c) * V;
+            if (left <= 0) break;
+            store(j * C + s64(c) * V, M(_bzhi_u64(keep, unsigned(left < V ? left : V))), perm(idx[c], v));
+        }
+    }
 }
 
 }  // namespace zot::synth

@@ -2,10 +2,10 @@
 // x y (axis 2); any other axis writes nothing. Rows lie S bytes apart, S the step rounded down to a
 // whole number of elements.
 //
-// Along x, row 0 is the rows layer's slope (running sums in single precision; integers converted
-// to nearest with ties to even and saturated) and every later row a copy of it. AC4 rows are built
-// in chunks of 1024 bytes of values, chunk k + 1 starting from fma(n_k, slope, o_k), so that alpha
-// is never written.
+// Along x, row 0 is the rows layer's slope of the whole row, whatever the layout (running sums in
+// single precision; integers converted to nearest with ties to even and saturated) and every
+// later row a copy of it. Pixel x thus has one value in every layout: element x of that routine's
+// row of w values.
 //
 // Along y and x y, v = fma(slope, float(t), offset) in single precision (x y the wrapped 32-bit
 // product, converted once), stored as v (32f) or: 8u 255 from 254.5 up, 0 below 0, else v + 0.5
@@ -15,6 +15,8 @@
 
 #include <immintrin.h>
 
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "synth/common.h"
@@ -55,28 +57,31 @@ inline void slope_row(T* dst, int n, f32 offset, f32 slope) {
     else rows::zotsVectorSlope_32f(dst, n, offset, slope);
 }
 
+// Row 0 along x: pixel x receives element x of the slope routine's row of w values, the same
+// value in every layout. AC4 builds that row apart (on the stack up to 1024 bytes of values,
+// else in a work row of w elements) and spreads it into the colour channels; the others build it
+// in row 0 and spread it in place. Returns false, with nothing written, when the work row cannot
+// be had.
 template <class T, int C, bool AC4>
-void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
+bool ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
     if constexpr (AC4) {
         constexpr int N = int(1024 / sizeof(T));
         alignas(64) T buf[N];
-        f32 o = offset;
-        for (int x0 = 0; x0 < w; x0 += N) {
-            const int n = w - x0 < N ? w - x0 : N;
-            slope_row(buf, n, o, slope);
-            spread<T, 4, true>(buf, n, row0, x0);
-            o = fma1(f32(n), slope, o);
+        std::unique_ptr<T[]> big;
+        T* vals = buf;
+        if (w > N) {
+            big.reset(new (std::nothrow) T[std::size_t(w)]);
+            if (!big) return false;
+            vals = big.get();
         }
+        slope_row(vals, w, offset, slope);
+        spread<T, 4, true>(vals, w, row0, 0);
     } else {
         slope_row(row0, w, offset, slope);
-        // Spread from the last pixel back: pixel x is written at C x and beyond, never below x.
-        if constexpr (C > 1)
-            for (s64 x = s64(w) - 1; x >= 0; --x) {
-                const T v = load_any(row0 + x);
-                for (int c = 0; c < C; ++c) store_any(row0 + x * C + c, v);
-            }
+        if constexpr (C > 1) spread<T, C, false>(row0, w, row0, 0);
     }
     copy_rows<T, C, AC4>(row0, 0, row_at(row0, S, 1), S, w, h - 1);
+    return true;
 }
 
 template <class T, int C, bool AC4>
@@ -89,8 +94,7 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
     const s64 S = s64(dstStep) / s64(sizeof(T)) * s64(sizeof(T));
     const int w = roi.width, h = roi.height;
     if (axis == RampAlongX) {
-        ramp_x<T, C, AC4>(pDst, S, w, h, offset, slope);
-        return StatusOk;
+        return ramp_x<T, C, AC4>(pDst, S, w, h, offset, slope) ? StatusOk : StatusSizeOverflow;
     }
     const __m512 vs = _mm512_set1_ps(slope), vo = _mm512_set1_ps(offset);
     for (int y = 0; y < h; ++y) {
