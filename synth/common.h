@@ -51,11 +51,29 @@ inline void fill_row(T* dst, s64 width, T v) {
     if (i < n) store<E>(d + i, Mask<L>(first_n<L>(n - i) & keep), pat);
 }
 
+// Lane i of vector k of a spread group of V values into C channels takes value (k V + i) / C.
+template <int V, int C>
+struct SpreadIndex {
+    using I = std::conditional_t<V == 16, u32, u16>;
+    struct Table {
+        alignas(64) I v[C][V];
+    };
+    static constexpr Table make() {
+        Table t{};
+        for (int k = 0; k < C; ++k)
+            for (int i = 0; i < V; ++i) t.v[k][i] = I((k * V + i) / C);
+        return t;
+    }
+    static constexpr Table kTable = make();
+    static constexpr const I (&kIdx)[C][V] = kTable.v;
+};
+
 // Stores value j of vals into every receiving element of pixel x0 + j, j < n. Groups of V values
 // (16 of 32-bit elements, 32 otherwise; bytes ride widened in 16-bit lanes) become C vectors by
-// lane permutes, stored under the row's mask (AC4: and the colour lanes'). The groups go from the
-// last to the first and each is loaded before it is stored, so vals may be the row itself
-// (vals == row + x0): group j writes elements C j and beyond, never the values of a group below.
+// lane permutes, stored under the row's mask (AC4: and the colour lanes'). vals may be the row
+// itself (vals == row + x0): then the groups go from the last to the first and each is loaded
+// before it is stored, so group j writes elements C j and beyond, never the values of a group
+// below; any other vals lies apart from the row and the groups go in address order.
 template <class T, int C, bool AC4>
 inline void spread(const T* vals, s64 n, T* row, s64 x0) {
     if (n < 1) return;
@@ -70,33 +88,39 @@ inline void spread(const T* vals, s64 n, T* row, s64 x0) {
         else if constexpr (e == 2) return _mm512_maskz_loadu_epi16(m, src + 2 * j);
         else return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, src + j));
     };
+    // Bytes are narrowed in a register and stored as a byte vector (a narrowing store under a
+    // mask is slow).
     auto store = [&](s64 at, M m, __m512i v) {
         if constexpr (e == 4) _mm512_mask_storeu_epi32(dst + 4 * at, m, v);
         else if constexpr (e == 2) _mm512_mask_storeu_epi16(dst + 2 * at, m, v);
-        else _mm256_mask_storeu_epi8(dst + at, m, _mm512_cvtepi16_epi8(v));
+        else {
+            __m256i b = _mm512_cvtepi16_epi8(v);
+            __asm__("" : "+v"(b));
+            if (!AC4 && m == M(~0u)) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at), b);
+            else _mm256_mask_storeu_epi8(dst + at, m, b);
+        }
     };
     auto perm = [](__m512i idx, __m512i v) {
         if constexpr (e == 4) return _mm512_permutexvar_epi32(idx, v);
         else return _mm512_permutexvar_epi16(idx, v);
     };
-    __m512i idx[C];
-    for (int k = 0; k < C; ++k) {
-        using I = std::conditional_t<V == 16, u32, u16>;
-        alignas(64) I w[V];
-        for (int i = 0; i < V; ++i) w[i] = I((k * V + i) / C);
-        idx[k] = _mm512_load_si512(w);
-    }
+    const auto& idx = SpreadIndex<V, C>::kIdx;
     // AC4: V is a multiple of 4, so every vector of a group starts at a pixel.
     constexpr u64 keep = AC4 ? 0x7777777777777777ull : ~0ull;
-    s64 j = (n - 1) / V * V;
-    for (; j >= 0; j -= V) {
+    auto group = [&](s64 j) {
         const s64 k = n - j < V ? n - j : V;
         const __m512i v = load(j, k);
         for (int c = 0; c < C; ++c) {
             const s64 left = k * C - s64(c) * V;
             if (left <= 0) break;
-            store(j * C + s64(c) * V, M(_bzhi_u64(keep, unsigned(left < V ? left : V))), perm(idx[c], v));
+            store(j * C + s64(c) * V, M(_bzhi_u64(keep, unsigned(left < V ? left : V))), perm(_mm512_load_si512(idx[c]), v));
         }
+    };
+    if (static_cast<const void*>(vals) == static_cast<const void*>(row + x0)) {
+        for (s64 j = (n - 1) / V * V; j >= 0; j -= V) group(j);
+    } else {
+        // Apart from the row (the callers' buffers never overlap it otherwise): in address order.
+        for (s64 j = 0; j < n; j += V) group(j);
     }
 }
 

@@ -107,17 +107,24 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
         }
         const __m512i vy = _mm512_set1_epi32(y);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        kern::for_lanes<16>(w, [&](s64 i, __mmask16 m) {
-            const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(int(i)), iota), vy);
-            const __m512 v = _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo);
-            if constexpr (C == 1) {
-                ramp_store(row + i, m, v);
-            } else {
-                alignas(64) T t[16];
-                ramp_store(t, m, v);
-                spread<T, C, AC4>(t, __builtin_popcount(m), row, i);
+        auto values = [&](T* out, int x0, int n) {
+            kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota), vy);
+                ramp_store(out + i, m, _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo));
+            });
+        };
+        if constexpr (C == 1) {
+            values(row, 0, w);
+        } else {
+            // Pieces of 256 pixels: their values, then spread into the channels.
+            constexpr int kPiece = 256;
+            alignas(64) T t[kPiece];
+            for (int x0 = 0; x0 < w; x0 += kPiece) {
+                const int n = w - x0 < kPiece ? w - x0 : kPiece;
+                values(t, x0, n);
+                spread<T, C, AC4>(t, n, row, x0);
             }
-        });
+        }
     }
     return StatusOk;
 }
