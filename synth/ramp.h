@@ -5,7 +5,14 @@
 // Along x, row 0 is the rows layer's slope of the whole row, whatever the layout (running sums in
 // single precision; integers converted to nearest with ties to even and saturated) and every
 // later row a copy of it. Pixel x thus has one value in every layout: element x of that routine's
-// row of w values.
+// row of w values, which does not depend on w. That element is: for a slope of 0 the offset
+// rounded half away from zero and limited; otherwise, with the counts f and e of the elements
+// below the type's near and far limits (from fma(1 / slope, limit - offset, 1)), the near limit
+// below f, the far limit from e, and between them the running sums of a ramp that starts at f
+// from b = fma(slope, f, offset) (or the offset when f is 0; 16u: b - 32768): element
+// f + 16 q + 4 g + j (g, j < 4) is (j slope, plus 4 slope g times, plus b), plus 16 slope q times,
+// every product and sum rounded to single precision, then converted to nearest with ties to even
+// and saturated (16u: shifted back by 32768).
 //
 // Along y and x y, v = fma(slope, float(t), offset) in single precision (x y the wrapped 32-bit
 // product, converted once), stored as v (32f) or: 8u 255 from 254.5 up, 0 below 0, else v + 0.5
