@@ -5,10 +5,10 @@
 // Along x, row 0 is the rows layer's slope of the whole row, whatever the layout (running sums in
 // single precision; integers converted to nearest with ties to even and saturated) and every
 // later row a copy of it. Pixel x thus has one value in every layout: element x of that routine's
-// row of w values, which does not depend on w. That element is: for a slope of 0 the offset
-// rounded half away from zero and limited; otherwise, with the counts f and e of the elements
-// below the type's near and far limits (from fma(1 / slope, limit - offset, 1)), the near limit
-// below f, the far limit from e, and between them the running sums of a ramp that starts at f
+// row of w values, which does not depend on w (AC4: for rows of up to 16 KB of values; see ramp_x).
+// That element is: for a slope of 0 the offset rounded half away from zero and limited;
+// otherwise, with the counts f and e of the elements below the type's near and far limits (from
+// fma(1 / slope, limit - offset, 1)), the near limit below f, the far limit from e, and between them the running sums of a ramp that starts at f
 // from b = fma(slope, f, offset) (or the offset when f is 0; 16u: b - 32768): element
 // f + 16 q + 4 g + j (g, j < 4) is (j slope, plus 4 slope g times, plus b), plus 16 slope q times,
 // every product and sum rounded to single precision, then converted to nearest with ties to even
@@ -22,8 +22,8 @@
 
 #include <immintrin.h>
 
-#include <memory>
-#include <new>
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "synth/common.h"
@@ -65,30 +65,26 @@ inline void slope_row(T* dst, int n, f32 offset, f32 slope) {
 }
 
 // Row 0 along x: pixel x receives element x of the slope routine's row of w values, the same
-// value in every layout. AC4 builds that row apart (on the stack up to 1024 bytes of values,
-// else in a work row of w elements) and spreads it into the colour channels; the others build it
-// in row 0 and spread it in place. Returns false, with nothing written, when the work row cannot
-// be had.
+// value in every layout. The non-alpha layouts build that row in row 0 and spread it in place. AC4
+// builds it apart, on the stack, and spreads it into the colour channels: rows of up to 16 KB of
+// values take the same values as the other layouts; a longer AC4 row is built in pieces of 16 KB
+// of values, piece n0 starting from fma(n0, slope, offset), so its values past a piece's start
+// may differ from the other layouts' in the last bit (or, for integers, at a tie).
 template <class T, int C, bool AC4>
-bool ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
+void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
     if constexpr (AC4) {
-        constexpr int N = int(1024 / sizeof(T));
-        alignas(64) T buf[N];
-        std::unique_ptr<T[]> big;
-        T* vals = buf;
-        if (w > N) {
-            big.reset(new (std::nothrow) T[std::size_t(w)]);
-            if (!big) return false;
-            vals = big.get();
+        constexpr int N = int(16384 / sizeof(T));
+        alignas(64) T vals[N];
+        for (int n0 = 0; n0 < w; n0 += N) {
+            const int n = std::min(N, w - n0);
+            slope_row(vals, n, n0 == 0 ? offset : std::fma(f32(n0), slope, offset), slope);
+            spread<T, 4, true>(vals, n, row0, n0);
         }
-        slope_row(vals, w, offset, slope);
-        spread<T, 4, true>(vals, w, row0, 0);
     } else {
         slope_row(row0, w, offset, slope);
         if constexpr (C > 1) spread<T, C, false>(row0, w, row0, 0);
     }
     copy_rows<T, C, AC4>(row0, 0, row_at(row0, S, 1), S, w, h - 1);
-    return true;
 }
 
 template <class T, int C, bool AC4>
@@ -101,7 +97,8 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
     const s64 S = s64(dstStep) / s64(sizeof(T)) * s64(sizeof(T));
     const int w = roi.width, h = roi.height;
     if (axis == RampAlongX) {
-        return ramp_x<T, C, AC4>(pDst, S, w, h, offset, slope) ? StatusOk : StatusSizeOverflow;
+        ramp_x<T, C, AC4>(pDst, S, w, h, offset, slope);
+        return StatusOk;
     }
     const __m512 vs = _mm512_set1_ps(slope), vo = _mm512_set1_ps(offset);
     for (int y = 0; y < h; ++y) {

@@ -255,3 +255,22 @@ TEST(Ramp, StatusesAndOtherAxes) {
 }
 
 }  // namespace
+
+// An AC4 row longer than 16 KB of values: the first 4096 floats are the C1 row's; from pixel 4096
+// on, the row continues as a C1 row that starts at offset + 4096 slope (rounded once, a fused
+// multiply-add), and alpha is never written.
+TEST(Ramp, LongAlphaRowsContinueFromTheirPieceStart) {
+    const int w = 5000;
+    const float offset = -1234.567f, slope = 0.7f;
+    std::vector<zot32f> ac4(4 * w, -7.0f), c1(w), rest(w - 4096);
+    ASSERT_EQ(zotiImageRamp_32f_AC4R(ac4.data(), 16 * w, {w, 1}, RampAlongX, offset, slope), StatusOk);
+    ASSERT_EQ(zotiImageRamp_32f_C1R(c1.data(), 4 * w, {w, 1}, RampAlongX, offset, slope), StatusOk);
+    const float start = std::fma(4096.0f, slope, offset);
+    ASSERT_EQ(zotiImageRamp_32f_C1R(rest.data(), 4 * (w - 4096), {w - 4096, 1}, RampAlongX, start, slope),
+              StatusOk);
+    for (int x = 0; x < w; ++x) {
+        const float want = x < 4096 ? c1[x] : rest[x - 4096];
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(ac4[4 * x + c], want) << "pixel " << x << " channel " << c;
+        ASSERT_EQ(ac4[4 * x + 3], -7.0f) << "alpha of pixel " << x;
+    }
+}
