@@ -210,6 +210,57 @@ void images() {
     }
 }
 
+// Several channels, 8u: the value of each pixel spread into its channels (AC4: alpha kept),
+// against a memcpy of the bytes of the image.
+void images_channels() {
+    using Jaehne = StatusCode (*)(zot8u*, int, ImageSize);
+    using Ramp = StatusCode (*)(zot8u*, int, ImageSize, RampAxis, zot32f, zot32f);
+    struct Form {
+        const char* name;
+        int ch;
+        Jaehne jaehne;
+        Ramp ramp;
+    };
+    const Form forms[] = {{"C3R", 3, zotiImageJaehne_8u_C3R, zotiImageRamp_8u_C3R},
+                          {"AC4R", 4, zotiImageJaehne_8u_AC4R, zotiImageRamp_8u_AC4R}};
+    for (const Size2& s : kSizes)
+        for (const Form& f : forms) {
+            auto d = std::make_shared<Fill>();
+            d->ours = cv::Mat::zeros(s.h, s.w, CV_8UC(f.ch));
+            d->peer = cv::Mat::zeros(s.h, s.w, CV_8UC(f.ch));
+            d->src = cv::Mat::ones(s.h, s.w, CV_8UC(f.ch));
+            const std::int64_t bytes = std::int64_t(d->ours.total() * d->ours.elemSize());
+            auto copy = [d, bytes] { std::memcpy(d->peer.data, d->src.data, std::size_t(bytes)); };
+            const int ch = f.ch;
+            // Every colour channel of a pixel holds one value; AC4 alpha stays 0.
+            auto same = [d, ch](int x, int y) {
+                const zot8u* p = d->ours.ptr<zot8u>(y) + x * ch;
+                return p[1] == p[0] && p[2] == p[0] && (ch == 3 || p[3] == 0);
+            };
+            const Jaehne jf = f.jaehne;
+            auto jaehne = [d, jf] { jf(d->ours.data, int(d->ours.step), {d->ours.cols, d->ours.rows}); };
+            zotbench::pair((std::string("ImageJaehne_8u_") + f.name).c_str(), variant(s, "memcpy"), bytes, jaehne, copy,
+                           [d, jaehne, same] {
+                               jaehne();
+                               const int cx = d->ours.cols / 2, cy = d->ours.rows / 2;
+                               return same(cx, cy) && same(3, 2) && d->ours.ptr<zot8u>(cy)[0] != 0;
+                           });
+            for (int axis : {0, 2}) {
+                const Ramp rf = f.ramp;
+                auto ramp = [d, rf, axis] { rf(d->ours.data, int(d->ours.step), {d->ours.cols, d->ours.rows}, axis, 1.0f, 0.5f); };
+                zotbench::pair((std::string("ImageRamp_8u_") + f.name).c_str(),
+                               variant(s, (std::string(axis == 0 ? "x" : "xy") + "/memcpy").c_str()), bytes, ramp, copy,
+                               [d, axis, ramp, same, ch] {
+                                   ramp();
+                                   const int x = 7, y = 5;
+                                   const double v = 1.0 + 0.5 * (axis == 0 ? x : x * y);
+                                   return same(x, y) &&
+                                          d->ours.ptr<zot8u>(y)[x * ch] == zot8u(axis == 0 ? std::nearbyint(v) : std::floor(v + 0.5));
+                               });
+            }
+        }
+}
+
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_synth) {
@@ -217,4 +268,5 @@ ZOT_BENCH_REGISTER(register_synth) {
     windows();
     noise();
     images();
+    images_channels();
 }

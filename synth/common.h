@@ -51,13 +51,76 @@ inline void fill_row(T* dst, s64 width, T v) {
     if (i < n) store<E>(d + i, Mask<L>(first_n<L>(n - i) & keep), pat);
 }
 
-// Stores value j of vals into every receiving element of pixel x0 + j, j < n.
+// Lane i of vector k of a spread group of V values into C channels takes value (k V + i) / C.
+template <int V, int C>
+struct SpreadIndex {
+    using I = std::conditional_t<V == 16, u32, u16>;
+    struct Table {
+        alignas(64) I v[C][V];
+    };
+    static constexpr Table make() {
+        Table t{};
+        for (int k = 0; k < C; ++k)
+            for (int i = 0; i < V; ++i) t.v[k][i] = I((k * V + i) / C);
+        return t;
+    }
+    static constexpr Table kTable = make();
+    static constexpr const I (&kIdx)[C][V] = kTable.v;
+};
+
+// Stores value j of vals into every receiving element of pixel x0 + j, j < n. Groups of V values
+// (16 of 32-bit elements, 32 of 16-bit ones, 64 bytes riding widened in two vectors of 16-bit
+// lanes) become C vectors by lane permutes, stored under the row's mask (AC4: and the colour
+// lanes'). vals may be the row itself (vals == row + x0): then the groups go from the last to the
+// first and each is loaded before it is stored, so group j writes elements C j and beyond, never
+// the values of a group below; any other vals lies apart from the row and the groups go in
+// address order.
 template <class T, int C, bool AC4>
 inline void spread(const T* vals, s64 n, T* row, s64 x0) {
-    constexpr int K = AC4 ? 3 : C;
-    T* p = row + x0 * C;
-    for (s64 j = 0; j < n; ++j)
-        for (int c = 0; c < K; ++c) store_any(p + j * C + c, vals[j]);
+    if (n < 1) return;
+    constexpr int e = int(sizeof(T));
+    constexpr int V = e == 4 ? 16 : e == 2 ? 32 : 64;
+    using M = std::conditional_t<V == 16, __mmask16, std::conditional_t<V == 32, __mmask32, __mmask64>>;
+    const auto* src = reinterpret_cast<const unsigned char*>(vals);
+    auto* dst = reinterpret_cast<unsigned char*>(row + x0 * C);
+    const auto& idx = SpreadIndex<V, C>::kIdx;
+    // AC4: V is a multiple of 4, so every vector of a group starts at a pixel.
+    constexpr u64 keep = AC4 ? 0x7777777777777777ull : ~0ull;
+    auto group = [&](s64 j) {
+        const s64 k = n - j < V ? n - j : V;
+        const M lm = M(_bzhi_u64(~0ull, unsigned(k)));
+        if constexpr (e == 1) {
+            const __m512i lo = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(__mmask32(lm), src + j));
+            const __m512i hi = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(__mmask32(lm >> 32), src + j + 32));
+            for (int c = 0; c < C; ++c) {
+                const s64 left = k * C - s64(c) * V;
+                if (left <= 0) break;
+                const __m512i w0 = _mm512_permutex2var_epi16(lo, _mm512_load_si512(idx[c]), hi);
+                const __m512i w1 = _mm512_permutex2var_epi16(lo, _mm512_load_si512(idx[c] + 32), hi);
+                const __m512i b = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(w0)), _mm512_cvtepi16_epi8(w1), 1);
+                unsigned char* at = dst + j * C + s64(c) * V;
+                if (!AC4 && left >= V) _mm512_storeu_si512(at, b);
+                else _mm512_mask_storeu_epi8(at, __mmask64(_bzhi_u64(keep, unsigned(left < V ? left : V))), b);
+            }
+        } else {
+            __m512i v;
+            if constexpr (e == 4) v = _mm512_maskz_loadu_epi32(lm, src + 4 * j);
+            else v = _mm512_maskz_loadu_epi16(lm, src + 2 * j);
+            for (int c = 0; c < C; ++c) {
+                const s64 left = k * C - s64(c) * V;
+                if (left <= 0) break;
+                const M m = M(_bzhi_u64(keep, unsigned(left < V ? left : V)));
+                if constexpr (e == 4) _mm512_mask_storeu_epi32(dst + 4 * (j * C + s64(c) * V), m, _mm512_permutexvar_epi32(_mm512_load_si512(idx[c]), v));
+                else _mm512_mask_storeu_epi16(dst + 2 * (j * C + s64(c) * V), m, _mm512_permutexvar_epi16(_mm512_load_si512(idx[c]), v));
+            }
+        }
+    };
+    if (static_cast<const void*>(vals) == static_cast<const void*>(row + x0)) {
+        for (s64 j = (n - 1) / V * V; j >= 0; j -= V) group(j);
+    } else {
+        // Apart from the row (the callers' buffers never overlap it otherwise): in address order.
+        for (s64 j = 0; j < n; j += V) group(j);
+    }
 }
 
 }  // namespace zot::synth

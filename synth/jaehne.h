@@ -94,7 +94,10 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
                 // AC4: columns below w / 2 also go to their mirror w - 1 - x, alpha kept.
                 if constexpr (AC4) {
                     const int mirrored = int(w >> 1) - x0 < n ? int(w >> 1) - x0 : n;
-                    for (int j = 0; j < mirrored; ++j) spread<T, C, AC4>(vals + j, 1, row, w - 1 - x0 - j);
+                    // Pixels w - x0 - mirrored .. w - 1 - x0 take the first values reversed.
+                    alignas(64) T rev[kChunk];
+                    flip(vals, rev, mirrored);
+                    spread<T, C, AC4>(rev, mirrored, row, w - x0 - mirrored);
                 }
             }
         }

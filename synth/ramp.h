@@ -2,10 +2,17 @@
 // x y (axis 2); any other axis writes nothing. Rows lie S bytes apart, S the step rounded down to a
 // whole number of elements.
 //
-// Along x, row 0 is the rows layer's slope (running sums in single precision; integers converted
-// to nearest with ties to even and saturated) and every later row a copy of it. AC4 rows are built
-// in chunks of 1024 bytes of values, chunk k + 1 starting from fma(n_k, slope, o_k), so that alpha
-// is never written.
+// Along x, row 0 is the rows layer's slope of the whole row, whatever the layout (running sums in
+// single precision; integers converted to nearest with ties to even and saturated) and every
+// later row a copy of it. Pixel x thus has one value in every layout: element x of that routine's
+// row of w values, which does not depend on w (AC4: for rows of up to 16 KB of values; see ramp_x).
+// That element is: for a slope of 0 the offset rounded half away from zero and limited;
+// otherwise, with the counts f and e of the elements below the type's near and far limits (from
+// fma(1 / slope, limit - offset, 1)), the near limit below f, the far limit from e, and between them the running sums of a ramp that starts at f
+// from b = fma(slope, f, offset) (or the offset when f is 0; 16u: b - 32768): element
+// f + 16 q + 4 g + j (g, j < 4) is (j slope, plus 4 slope g times, plus b), plus 16 slope q times,
+// every product and sum rounded to single precision, then converted to nearest with ties to even
+// and saturated (16u: shifted back by 32768).
 //
 // Along y and x y, v = fma(slope, float(t), offset) in single precision (x y the wrapped 32-bit
 // product, converted once), stored as v (32f) or: 8u 255 from 254.5 up, 0 below 0, else v + 0.5
@@ -15,6 +22,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "synth/common.h"
@@ -55,26 +64,25 @@ inline void slope_row(T* dst, int n, f32 offset, f32 slope) {
     else rows::zotsVectorSlope_32f(dst, n, offset, slope);
 }
 
+// Row 0 along x: pixel x receives element x of the slope routine's row of w values, the same
+// value in every layout. The non-alpha layouts build that row in row 0 and spread it in place. AC4
+// builds it apart, on the stack, and spreads it into the colour channels: rows of up to 16 KB of
+// values take the same values as the other layouts; a longer AC4 row is built in pieces of 16 KB
+// of values, piece n0 starting from fma(n0, slope, offset), so its values past a piece's start
+// may differ from the other layouts' in the last bit (or, for integers, at a tie).
 template <class T, int C, bool AC4>
 void ramp_x(T* row0, s64 S, int w, int h, f32 offset, f32 slope) {
     if constexpr (AC4) {
-        constexpr int N = int(1024 / sizeof(T));
-        alignas(64) T buf[N];
-        f32 o = offset;
-        for (int x0 = 0; x0 < w; x0 += N) {
-            const int n = w - x0 < N ? w - x0 : N;
-            slope_row(buf, n, o, slope);
-            spread<T, 4, true>(buf, n, row0, x0);
-            o = fma1(f32(n), slope, o);
+        constexpr int N = int(16384 / sizeof(T));
+        alignas(64) T vals[N];
+        for (int n0 = 0; n0 < w; n0 += N) {
+            const int n = std::min(N, w - n0);
+            slope_row(vals, n, n0 == 0 ? offset : std::fma(f32(n0), slope, offset), slope);
+            spread<T, 4, true>(vals, n, row0, n0);
         }
     } else {
         slope_row(row0, w, offset, slope);
-        // Spread from the last pixel back: pixel x is written at C x and beyond, never below x.
-        if constexpr (C > 1)
-            for (s64 x = s64(w) - 1; x >= 0; --x) {
-                const T v = load_any(row0 + x);
-                for (int c = 0; c < C; ++c) store_any(row0 + x * C + c, v);
-            }
+        if constexpr (C > 1) spread<T, C, false>(row0, w, row0, 0);
     }
     copy_rows<T, C, AC4>(row0, 0, row_at(row0, S, 1), S, w, h - 1);
 }
@@ -103,17 +111,24 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
         }
         const __m512i vy = _mm512_set1_epi32(y);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        kern::for_lanes<16>(w, [&](s64 i, __mmask16 m) {
-            const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(int(i)), iota), vy);
-            const __m512 v = _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo);
-            if constexpr (C == 1) {
-                ramp_store(row + i, m, v);
-            } else {
-                alignas(64) T t[16];
-                ramp_store(t, m, v);
-                spread<T, C, AC4>(t, __builtin_popcount(m), row, i);
+        auto values = [&](T* out, int x0, int n) {
+            kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+                const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota), vy);
+                ramp_store(out + i, m, _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo));
+            });
+        };
+        if constexpr (C == 1) {
+            values(row, 0, w);
+        } else {
+            // Pieces of 256 pixels: their values, then spread into the channels.
+            constexpr int kPiece = 256;
+            alignas(64) T t[kPiece];
+            for (int x0 = 0; x0 < w; x0 += kPiece) {
+                const int n = w - x0 < kPiece ? w - x0 : kPiece;
+                values(t, x0, n);
+                spread<T, C, AC4>(t, n, row, x0);
             }
-        });
+        }
     }
     return StatusOk;
 }

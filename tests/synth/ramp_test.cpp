@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,54 @@ TEST(Ramp, AlongXWithInexactSlopes) {
     }
 }
 
+// Along x a pixel has one value whatever the layout and wherever its row is cut into pieces:
+// rows of 3000 pixels (past any 1024-byte piece of values) with slopes whose running sums round
+// give the same value in C1R, C3R, C4R and AC4R. Against the exact value: the running sums of
+// pixel x are at most x / 16 + 6 single-precision additions, each off by at most half an ulp of a
+// partial sum below |offset| + |slope| (x + 16); integers add half a unit for the rounding.
+template <class T>
+void check_one_value(const std::vector<Form<T>>& forms, float offset, float slope) {
+    const int W = 3000, H = 2;
+    std::vector<std::unique_ptr<zt::Image<T>>> imgs;
+    for (const auto& f : forms) {
+        imgs.push_back(std::make_unique<zt::Image<T>>(W, H, f.ch, zt::misaligned(int(sizeof(T)))));
+        auto& img = *imgs.back();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < f.ch; ++c) img.at(x, y, c) = T(7);
+        ASSERT_EQ(f.fn(img.ptr(), img.step(), {W, H}, RampAlongX, offset, slope), StatusOk) << f.name;
+        ASSERT_TRUE(img.guards_intact()) << f.name;
+    }
+    for (int x = 0; x < W; ++x) {
+        const double exact = double(offset) + double(slope) * x;
+        const double sums = (x / 16 + 6) * std::ldexp(std::fabs(offset) + std::fabs(slope) * (x + 16), -24);
+        const double want = std::min(std::max(exact, lo_of<T>()), hi_of<T>());
+        const double bound = sums + (std::is_floating_point_v<T> ? 0.0 : 0.5);
+        const double first = double(imgs[0]->at(x, 0, 0));
+        ASSERT_NEAR(first, want, bound) << "x " << x << " offset " << offset << " slope " << slope;
+        for (std::size_t i = 0; i < forms.size(); ++i)
+            for (int y = 0; y < H; ++y)
+                for (int c = 0; c < forms[i].ch; ++c) {
+                    const double got = double(imgs[i]->at(x, y, c));
+                    if (forms[i].ac4 && c == 3) ASSERT_EQ(got, 7.0) << forms[i].name << " x " << x;
+                    else ASSERT_EQ(got, first) << forms[i].name << " (" << x << ", " << y << ", " << c
+                                               << ") offset " << offset << " slope " << slope;
+                }
+    }
+}
+
+TEST(Ramp, AlongXOneValuePerPixel) {
+    // In range over the row, and running into the limits at either end (8u, 16s).
+    const float p8[][2] = {{3.3f, 0.07f}, {-20.3f, 0.13f}, {250.7f, -0.0831f}, {0.1f, 1.0f / 3}};
+    const float p16u[][2] = {{100.7f, 17.3f}, {-900.1f, 23.9f}, {0.3f, 0.1f}};
+    const float p16s[][2] = {{30000.3f, -19.7f}, {-33000.6f, 31.7f}, {-0.2f, 0.3f}};
+    const float p32f[][2] = {{0.3f, 0.1f}, {-1234.567f, 0.7f}, {1e6f, -3.3f}, {0.0f, 1.0f / 3}};
+    for (const auto& p : p8) check_one_value(forms_8u(), p[0], p[1]);
+    for (const auto& p : p16u) check_one_value(forms_16u(), p[0], p[1]);
+    for (const auto& p : p16s) check_one_value(forms_16s(), p[0], p[1]);
+    for (const auto& p : p32f) check_one_value(forms_32f(), p[0], p[1]);
+}
+
 TEST(Ramp, Examples) {
     // 1x1 8u, offset 2.5: ties to even along x, away from zero along y and x y.
     zot8u b[16];
@@ -206,3 +255,22 @@ TEST(Ramp, StatusesAndOtherAxes) {
 }
 
 }  // namespace
+
+// An AC4 row longer than 16 KB of values: the first 4096 floats are the C1 row's; from pixel 4096
+// on, the row continues as a C1 row that starts at offset + 4096 slope (rounded once, a fused
+// multiply-add), and alpha is never written.
+TEST(Ramp, LongAlphaRowsContinueFromTheirPieceStart) {
+    const int w = 5000;
+    const float offset = -1234.567f, slope = 0.7f;
+    std::vector<zot32f> ac4(4 * w, -7.0f), c1(w), rest(w - 4096);
+    ASSERT_EQ(zotiImageRamp_32f_AC4R(ac4.data(), 16 * w, {w, 1}, RampAlongX, offset, slope), StatusOk);
+    ASSERT_EQ(zotiImageRamp_32f_C1R(c1.data(), 4 * w, {w, 1}, RampAlongX, offset, slope), StatusOk);
+    const float start = std::fma(4096.0f, slope, offset);
+    ASSERT_EQ(zotiImageRamp_32f_C1R(rest.data(), 4 * (w - 4096), {w - 4096, 1}, RampAlongX, start, slope),
+              StatusOk);
+    for (int x = 0; x < w; ++x) {
+        const float want = x < 4096 ? c1[x] : rest[x - 4096];
+        for (int c = 0; c < 3; ++c) ASSERT_EQ(ac4[4 * x + c], want) << "pixel " << x << " channel " << c;
+        ASSERT_EQ(ac4[4 * x + 3], -7.0f) << "alpha of pixel " << x;
+    }
+}
