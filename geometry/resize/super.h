@@ -1,0 +1,158 @@
+// The super-sampling resize (area averaging): the tile driver and its one kernel.
+//
+// Per axis with periods a >= b and T taps, destination position X reads the T source pixels
+// (X div b) a + index[(X mod b) T + k] with the coverages weights32f[(X mod b) T + k] (the spec's
+// tables, one period). A destination pixel is
+//   R(u) = sum over the row taps of coverage x S(u, row)   (float, table order, from +0)
+//   V    = s x sum over the column taps of coverage x R(u) (float, table order, from +0)
+// with taps of coverage 0 skipped and products and sums rounded separately; s = (b_x / a_x) x
+// (b_y / a_y), each quotient and the product rounded to float, except for a 3:1 horizontal ratio
+// with one or four channels, where s = (b_y / a_y) / a_x. The coverages 1/3 and 2/3 of the
+// horizontal ratios 4:3, 5:3, 7:3 (every channel count) and 8:3 (one and four channels) are taken
+// one unit in the last place below the nearest floats. Integers are rounded in the current
+// rounding mode and saturated; 32f stores V. An axis that is not reduced has the single tap (0,
+// 1.0), so the height-only, width-only and general cases are the same formula; a tile reduced on
+// neither axis is copied.
+//
+// The work buffer: at its first 32-byte boundary m = min(H', b_y) row pointers, then m
+// accumulator rows of n x a32(srcW') floats (for one and three channels placed so that the
+// element of the first whole horizontal period is 32-byte aligned). The vertical sums of the
+// tile's rows of one vertical period are formed into the accumulator rows, then each row's
+// horizontal sums into the destination.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "geometry/resize/kernels.h"
+#include "geometry/resize/queries.h"
+#include "geometry/resize/resize.h"
+#include "geometry/resize/spec.h"
+#include "image/copy/engine.h"
+
+namespace zot::resize {
+
+// The last source position (absolute) that destination positions [off, off + len) touch.
+inline s64 super_last(const Axis& ax, s64 off, s64 len) {
+    const s64 a = ax.srcPeriod, b = ax.dstPeriod, t = super_taps_of(a, b);
+    const s64 r = (off + len) % b;
+    return ((off + len - 1) / b) * a + (r != 0 ? ax.index[r * t - 1] : a - 1);
+}
+
+// The column coverages the text's ratio kernels hold: thirds one unit in the last place low.
+// (Only when the height is reduced too; a width-only reduction reads the tables.)
+inline bool thirds_low(u32 a, u32 b, int n) {
+    if (b != 3) return false;
+    return a == 4 || a == 5 || a == 7 || (a == 8 && n != 3);
+}
+
+// acc[e] += w S[e] (w == 1: acc[e] += S[e]) over `count` elements.
+template <class T>
+inline void accumulate(f32* acc, const Any<T>* src, s64 count, f32 w) {
+    if (w == 1.0f) {
+        for (s64 e = 0; e < count; ++e) acc[e] = acc[e] + f32(src[e]);
+    } else {
+        for (s64 e = 0; e < count; ++e) acc[e] = acc[e] + w * f32(src[e]);
+    }
+}
+
+template <class T>
+inline T super_store(f32 v) {
+    if constexpr (std::is_same_v<T, f32>) return v;
+    else return sat<T>(cvt_s32(v));
+}
+
+template <class T, int N>
+inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
+                               s64 w, s64 h, const Spec* s, u8* buf) {
+    w = std::min<s64>(w, s64(s->cols.dstLen) - x0);
+    h = std::min<s64>(h, s64(s->rows.dstLen) - y0);
+    const Axis &cx = s->cols, &cy = s->rows;
+    const u32 ax = cx.srcPeriod, bx = cx.dstPeriod, ay = cy.srcPeriod, by = cy.dstPeriod;
+    const s64 tx = super_taps_of(ax, bx), ty = super_taps_of(ay, by);
+    const s64 sx0 = super_origin(cx, x0), sy0 = super_origin(cy, y0);
+    const s64 srcW = super_last(cx, x0, w) - sx0 + 1, srcH = super_last(cy, y0, h) - sy0 + 1;
+    constexpr s64 P = s64(sizeof(T)) * N;
+    if (srcW == w && srcH == h) {
+        copy::copy_image(src, srcStep, dst, dstStep, w * P, h);
+        return StatusOk;
+    }
+    // Work buffer.
+    const s64 m = std::min<s64>(h, by), L = N * a32(srcW);
+    f32** rowPtr = reinterpret_cast<f32**>(align_up(buf, 32));
+    u8* accStart = reinterpret_cast<u8*>(rowPtr + m);
+    if (N == 4) {
+        accStart = align_up(accStart, 32);
+    } else {
+        const s64 ph = sx0 % ax, phi = ph != 0 ? N * (s64(ax) - ph) : 0;
+        while ((reinterpret_cast<std::uintptr_t>(accStart) + 4 * phi) % 32 != 0) accStart += 4;
+    }
+    f32* acc = reinterpret_cast<f32*>(accStart);
+    for (s64 i = 0; i < m; ++i) rowPtr[i] = acc + L * i;
+    // Scale and column coverages.
+    const f32 sy = f32(by) / f32(ay);
+    const f32 scale = ax == 3 && bx == 1 && N != 3 ? sy / f32(ax) : (f32(bx) / f32(ax)) * sy;
+    f32 lowCover[3 * 4];
+    const f32* cw = cx.weights32f;
+    if (ay != by && thirds_low(ax, bx, N) && bx * tx <= 12) {
+        for (s64 k = 0; k < bx * tx; ++k) {
+            const f32 v = cw[k];
+            lowCover[k] = v == 1.0f / 3.0f || v == 2.0f / 3.0f ? std::nextafter(v, 0.0f) : v;
+        }
+        cw = lowCover;
+    }
+    const s64 count = N * srcW;
+    for (s64 j0 = 0; j0 < h;) {
+        // The tile's rows of one vertical period: j0 .. j1 - 1.
+        const s64 Y0 = y0 + j0, period = Y0 / by;
+        const s64 j1 = std::min<s64>(h, (period + 1) * s64(by) - y0);
+        for (s64 j = j0; j < j1; ++j) {
+            f32* a = rowPtr[j - j0];
+            std::fill(a, a + count, 0.0f);
+            const s64 q = (y0 + j) % by;
+            for (s64 k = 0; k < ty; ++k) {
+                const f32 wt = cy.weights32f[q * ty + k];
+                if (wt == 0.0f) continue;
+                const s64 row = period * s64(ay) + cy.index[q * ty + k] - sy0;
+                accumulate<T>(a, at_row(src, srcStep, row), count, wt);
+            }
+        }
+        for (s64 j = j0; j < j1; ++j) {
+            const f32* a = rowPtr[j - j0];
+            Any<T>* d = at_row(dst, dstStep, j);
+            for (s64 i = 0; i < w; ++i) {
+                const s64 X = x0 + i, p = X % bx;
+                const s64 base = (X / bx) * s64(ax) - sx0;
+                const s32* ci = cx.index + p * tx;
+                const f32* cv = cw + p * tx;
+                for (int c = 0; c < N; ++c) {
+                    f32 sum = 0.0f;
+                    for (s64 k = 0; k < tx; ++k) {
+                        if (cv[k] == 0.0f) continue;
+                        const f32 r = a[(base + ci[k]) * N + c];
+                        sum = cv[k] == 1.0f ? sum + r : sum + cv[k] * r;
+                    }
+                    d[i * N + c] = super_store<T>(scale * sum);
+                }
+            }
+        }
+        j0 = j1;
+    }
+    return StatusOk;
+}
+
+template <class T, int N, bool Wide, class I, class P, class Z>
+inline StatusCode super(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                        const ResizeSpec* pSpec, zot8u* pBuffer) {
+    if (StatusCode st = checks<T, Wide, kSuper>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
+                                                pSpec, pBuffer))
+        return st;
+    const Spec* s = locate(pSpec);
+    const StatusCode st = super_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
+                                             dstOffset.y, dstSize.width, dstSize.height, s,
+                                             pBuffer);
+    return clipped(s, dstSize, st);
+}
+
+}  // namespace zot::resize
