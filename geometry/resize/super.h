@@ -63,6 +63,46 @@ inline T super_store(f32 v) {
     else return sat<T>(cvt_s32(v));
 }
 
+// One destination row from its accumulator row (the span's vertical sums): column X reads the
+// taps (X div b) a + index[p t + k] - sx0, p = X mod b, walked without divisions. Integer sums
+// are finite, so a tap of coverage 0 adds 0 x R = 0 exactly; float sums skip it (R may be
+// infinite). TX > 0: the tap count as a constant.
+template <class T, int N, int TX>
+inline void horizontal_t(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax, u32 bx,
+                         s64 tx, const s32* index, const f32* cover, f32 scale) {
+    const s64 t = TX > 0 ? TX : tx;
+    s64 p = x0 % bx, base = (x0 / bx) * s64(ax) - sx0;
+    for (s64 i = 0; i < w; ++i) {
+        const s32* ci = index + p * t;
+        const f32* cv = cover + p * t;
+        for (int c = 0; c < N; ++c) {
+            f32 sum = 0.0f;
+            for (s64 k = 0; k < t; ++k) {
+                const f32 prod = cv[k] * acc[(base + ci[k]) * N + c];
+                if constexpr (std::is_same_v<T, f32>) sum = cv[k] != 0.0f ? sum + prod : sum;
+                else sum = sum + prod;
+            }
+            d[i * N + c] = super_store<T>(scale * sum);
+        }
+        if (++p == bx) {
+            p = 0;
+            base += ax;
+        }
+    }
+}
+
+template <class T, int N>
+inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax, u32 bx, s64 tx,
+                       const s32* index, const f32* cover, f32 scale) {
+    switch (tx) {
+        case 1: return horizontal_t<T, N, 1>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        case 2: return horizontal_t<T, N, 2>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        case 3: return horizontal_t<T, N, 3>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        case 4: return horizontal_t<T, N, 4>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        default: return horizontal_t<T, N, 0>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+    }
+}
+
 template <class T, int N>
 inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
                                s64 w, s64 h, const Spec* s, u8* buf) {
@@ -118,25 +158,9 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                 accumulate<T>(a, at_row(src, srcStep, row), count, wt);
             }
         }
-        for (s64 j = j0; j < j1; ++j) {
-            const f32* a = rowPtr[j - j0];
-            Any<T>* d = at_row(dst, dstStep, j);
-            for (s64 i = 0; i < w; ++i) {
-                const s64 X = x0 + i, p = X % bx;
-                const s64 base = (X / bx) * s64(ax) - sx0;
-                const s32* ci = cx.index + p * tx;
-                const f32* cv = cw + p * tx;
-                for (int c = 0; c < N; ++c) {
-                    f32 sum = 0.0f;
-                    for (s64 k = 0; k < tx; ++k) {
-                        if (cv[k] == 0.0f) continue;
-                        const f32 r = a[(base + ci[k]) * N + c];
-                        sum = cv[k] == 1.0f ? sum + r : sum + cv[k] * r;
-                    }
-                    d[i * N + c] = super_store<T>(scale * sum);
-                }
-            }
-        }
+        for (s64 j = j0; j < j1; ++j)
+            horizontal<T, N>(rowPtr[j - j0], at_row(dst, dstStep, j), x0, w, sx0, ax, bx, tx,
+                             cx.index, cw, scale);
         j0 = j1;
     }
     return StatusOk;
