@@ -91,9 +91,52 @@ inline void horizontal_t(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 
     }
 }
 
+// 16 results to the destination elements under m, rounded and saturated as super_store does.
+template <class T>
+inline void store16(Any<T>* d, __mmask16 m, __m512 v) {
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm512_mask_storeu_ps(d, m, v);
+    } else {
+        const __m512i r = _mm512_cvtps_epi32(v);  // the current rounding mode
+        if constexpr (std::is_same_v<T, u8>)
+            _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(r, _mm512_setzero_si512())));
+        else if constexpr (std::is_same_v<T, u16>)
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(_mm512_max_epi32(r, _mm512_setzero_si512())));
+        else
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtsepi32_epi16(r));
+    }
+}
+
+// b_x = 1 (a whole number of source columns per destination column, every coverage 1): the same
+// sums, ((0 + R0) + R1) + ..., 16 elements at a time from gathers of the accumulator row.
+template <class T, int N>
+inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale) {
+    static constexpr Pattern<N> pat{};
+    const __m512 sv = _mm512_set1_ps(scale);
+    for (s64 i0 = 0; i0 < w; i0 += 16) {
+        const s64 left = (w - i0) * N;
+        for (int v = 0; v < N && left - 16 * v > 0; ++v) {
+            const __mmask16 m = first_n<16>(left - 16 * v);
+            __m512i off = _mm512_add_epi32(
+                _mm512_mullo_epi32(_mm512_add_epi32(_mm512_loadu_si512(pat.pixel[v]),
+                                                    _mm512_set1_epi32(s32(i0))),
+                                   _mm512_set1_epi32(s32(ax) * N)),
+                _mm512_loadu_si512(pat.channel[v]));
+            __m512 sum = _mm512_setzero_ps();
+            for (u32 k = 0; k < ax; ++k) {
+                sum = _mm512_add_ps(sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, off, acc, 4));
+                off = _mm512_add_epi32(off, _mm512_set1_epi32(N));
+            }
+            store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+        }
+    }
+}
+
 template <class T, int N>
 inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax, u32 bx, s64 tx,
                        const s32* index, const f32* cover, f32 scale) {
+    if (bx == 1 && s64(ax) * N * (w + 16) < (s64(1) << 31))
+        return horizontal_whole<T, N>(acc, d, w, ax, scale);
     switch (tx) {
         case 1: return horizontal_t<T, N, 1>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
         case 2: return horizontal_t<T, N, 2>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
