@@ -47,13 +47,28 @@ inline bool thirds_low(u32 a, u32 b, int n) {
     return a == 4 || a == 5 || a == 7 || (a == 8 && n != 3);
 }
 
-// acc[e] += w S[e] (w == 1: acc[e] += S[e]) over `count` elements.
+// 16 source elements at e (those below count) as floats.
 template <class T>
-inline void accumulate(f32* acc, const Any<T>* src, s64 count, f32 w) {
-    if (w == 1.0f) {
-        for (s64 e = 0; e < count; ++e) acc[e] = acc[e] + f32(src[e]);
-    } else {
-        for (s64 e = 0; e < count; ++e) acc[e] = acc[e] + w * f32(src[e]);
+inline __m512 load16(const Any<T>* s, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, s);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, s)));
+    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, s)));
+}
+
+// acc[e] = acc[e] + w S[e] (w == 1: acc[e] + S[e]) over `count` elements; `first`: acc is
+// cleared (+0) before, so the sum is formed from +0 without reading it.
+template <class T>
+inline void accumulate(f32* acc, const Any<T>* src, s64 count, f32 w, bool first) {
+    const __m512 wv = _mm512_set1_ps(w);
+    for (s64 e = 0; e < count; e += 16) {
+        const __mmask16 m = first_n<16>(count - e);
+        const __m512 sv = load16<T>(src + e, m);
+        const __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
+        _mm512_mask_storeu_ps(acc + e, m,
+                              _mm512_add_ps(a, w == 1.0f ? sv : _mm512_mul_ps(wv, sv)));
     }
 }
 
@@ -122,10 +137,25 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
                                                     _mm512_set1_epi32(s32(i0))),
                                    _mm512_set1_epi32(s32(ax) * N)),
                 _mm512_loadu_si512(pat.channel[v]));
+            const s64 firstPx = i0 + pat.pixel[v][0];
+            const s64 lastPx = i0 + (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
+            const s64 span = (lastPx - firstPx + 1) * s64(ax) * N;
             __m512 sum = _mm512_setzero_ps();
-            for (u32 k = 0; k < ax; ++k) {
-                sum = _mm512_add_ps(sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, off, acc, 4));
-                off = _mm512_add_epi32(off, _mm512_set1_epi32(N));
+            if (span <= 64) {  // the taps from 2 or 4 loaded registers
+                const Any<f32>* base = reinterpret_cast<const Any<f32>*>(acc) + firstPx * ax * N;
+                __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(firstPx * ax * N)));
+                __m512i r[4];
+                load_span<f32, 4>(base, s32(span), r);
+                for (u32 k = 0; k < ax; ++k) {
+                    sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<4>(r, rel)));
+                    rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N));
+                }
+            } else {
+                for (u32 k = 0; k < ax; ++k) {
+                    sum = _mm512_add_ps(
+                        sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, off, acc, 4));
+                    off = _mm512_add_epi32(off, _mm512_set1_epi32(N));
+                }
             }
             store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
         }
@@ -192,14 +222,16 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
         const s64 j1 = std::min<s64>(h, (period + 1) * s64(by) - y0);
         for (s64 j = j0; j < j1; ++j) {
             f32* a = rowPtr[j - j0];
-            std::fill(a, a + count, 0.0f);
             const s64 q = (y0 + j) % by;
+            bool first = true;
             for (s64 k = 0; k < ty; ++k) {
                 const f32 wt = cy.weights32f[q * ty + k];
                 if (wt == 0.0f) continue;
                 const s64 row = period * s64(ay) + cy.index[q * ty + k] - sy0;
-                accumulate<T>(a, at_row(src, srcStep, row), count, wt);
+                accumulate<T>(a, at_row(src, srcStep, row), count, wt, first);
+                first = false;
             }
+            if (first) std::fill(a, a + count, 0.0f);
         }
         for (s64 j = j0; j < j1; ++j)
             horizontal<T, N>(rowPtr[j - j0], at_row(dst, dstStep, j), x0, w, sx0, ax, bx, tx,
