@@ -33,15 +33,8 @@
 
 namespace zot::resize {
 
-// The last source position (absolute) that destination positions [off, off + len) touch.
-inline s64 super_last(const Axis& ax, s64 off, s64 len) {
-    const s64 a = ax.srcPeriod, b = ax.dstPeriod, t = super_taps_of(a, b);
-    const s64 r = (off + len) % b;
-    return ((off + len - 1) / b) * a + (r != 0 ? ax.index[r * t - 1] : a - 1);
-}
-
-// The column coverages the text's ratio kernels hold: thirds one unit in the last place low.
-// (Only when the height is reduced too; a width-only reduction reads the tables.)
+// The horizontal ratios whose coverages 1/3 and 2/3 are held one unit in the last place low (when
+// the height is reduced too; a width-only reduction reads the tables as they are).
 inline bool thirds_low(u32 a, u32 b, int n) {
     if (b != 3) return false;
     return a == 4 || a == 5 || a == 7 || (a == 8 && n != 3);
@@ -185,7 +178,7 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     const u32 ax = cx.srcPeriod, bx = cx.dstPeriod, ay = cy.srcPeriod, by = cy.dstPeriod;
     const s64 tx = super_taps_of(ax, bx), ty = super_taps_of(ay, by);
     const s64 sx0 = super_origin(cx, x0), sy0 = super_origin(cy, y0);
-    const s64 srcW = super_last(cx, x0, w) - sx0 + 1, srcH = super_last(cy, y0, h) - sy0 + 1;
+    const s64 srcW = extent(s, cx, x0, w, sx0), srcH = extent(s, cy, y0, h, sy0);
     constexpr s64 P = s64(sizeof(T)) * N;
     if (srcW == w && srcH == h) {
         copy::copy_image(src, srcStep, dst, dstStep, w * P, h);

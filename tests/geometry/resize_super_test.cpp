@@ -9,7 +9,7 @@
 // counts, whole images and tilings (tiles bit-identical to the whole call, each at the source
 // offset the query reports, both forms), misaligned rows and guarded memory; the specification
 // tables against the overlap rule, the queries' super-sampling answers, the exact rounding of
-// the text's small cases, the checks of initialisers and entries in their order.
+// small fixed cases, the checks of initialisers and entries in their order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
