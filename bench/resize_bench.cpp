@@ -7,6 +7,9 @@
 // Linear: INTER_LINEAR maps pixel centres as we do and replicates the edge, but rounds in its own
 // fixed point (8u, 16u): integers must agree within one level, 32f and 64f within 1e-3 on values
 // in [0, 255).
+// Super-sampling: INTER_AREA averages the same footprints (overlap-weighted, in its own fixed point
+// for integer ratios of 8u): 8u must agree within one level, 32f within 1e-3 on values in
+// [0, 255).
 #include <cmath>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -47,14 +50,14 @@ template <class T>
 using LinearFn = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, BorderType,
                                 const T*, const ResizeSpec*, zot8u*);
 
-std::shared_ptr<Data> make(const Scale& s, int type, int ch, bool linear,
+std::shared_ptr<Data> make(const Scale& s, int type, int ch, int interp,
                            StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*)) {
     auto d = std::make_shared<Data>();
     d->src = zotbench::random_mat(s.sw, s.sh, type, 0, 255);
     zotbench::make_dests(*d, s.dw, s.dh, type, 0, 1);
     int specSize = 0, initSize = 0, bufSize = 0;
     const bool f64 = CV_MAT_DEPTH(type) == CV_64F;
-    (f64 ? zotiResizeGetSize_64f : zotiResizeGetSize_8u)({s.sw, s.sh}, {s.dw, s.dh}, linear ? 2 : 1,
+    (f64 ? zotiResizeGetSize_64f : zotiResizeGetSize_8u)({s.sw, s.sh}, {s.dw, s.dh}, interp,
                                                          0, &specSize, &initSize);
     d->spec.resize(std::size_t(specSize));
     d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
@@ -76,7 +79,7 @@ template <class T>
 void nearest(const char* family, int type, int ch, NearestFn<T> fn,
              StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*)) {
     for (const Scale& s : kScales) {
-        auto d = make(s, type, ch, false, init);
+        auto d = make(s, type, ch, 1, init);
         const int peerInterp = s.dw * 2 == s.sw || s.sw * 2 == s.dw ? cv::INTER_NEAREST
                                                                       : cv::INTER_NEAREST_EXACT;
         const std::int64_t bytes =
@@ -97,7 +100,7 @@ template <class T>
 void linear(const char* family, int type, int ch, LinearFn<T> fn,
             StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*), double tol) {
     for (const Scale& s : kScales) {
-        auto d = make(s, type, ch, true, init);
+        auto d = make(s, type, ch, 2, init);
         const std::int64_t bytes =
             std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
         zotbench::pair(
@@ -108,6 +111,31 @@ void linear(const char* family, int type, int ch, LinearFn<T> fn,
                    {d->ours.cols, d->ours.rows}, BorderReplicate, nullptr, d->p, d->buf.data());
             },
             [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_LINEAR); },
+            [d, tol] { return agree(*d, tol); });
+    }
+}
+
+constexpr Scale kReductions[] = {{256, 256, 128, 128},
+                                 {1920, 1080, 960, 540},
+                                 {1920, 1080, 1280, 720},
+                                 {1920, 1080, 640, 360},
+                                 {1920, 1080, 700, 500}};
+
+template <class T>
+void super(const char* family, int type, int ch, NearestFn<T> fn,
+           StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*), double tol) {
+    for (const Scale& s : kReductions) {
+        auto d = make(s, type, ch, 8, init);
+        const std::int64_t bytes =
+            std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
+        zotbench::pair(
+            family, name(s), bytes,
+            [d, fn] {
+                fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+                   reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
+                   {d->ours.cols, d->ours.rows}, d->p, d->buf.data());
+            },
+            [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_AREA); },
             [d, tol] { return agree(*d, tol); });
     }
 }
@@ -129,4 +157,10 @@ ZOT_BENCH_REGISTER(register_resize) {
     linear<zot32f>("ResizeLinear_32f_C3R", CV_32FC3, 3, zotiResizeLinear_32f_C3R, zotiResizeLinearInit_32f, 1e-3);
     linear<zot32f>("ResizeLinear_32f_C4R", CV_32FC4, 4, zotiResizeLinear_32f_C4R, zotiResizeLinearInit_32f, 1e-3);
     linear<zot64f>("ResizeLinear_64f_C1R", CV_64FC1, 1, zotiResizeLinear_64f_C1R, zotiResizeLinearInit_64f, 1e-3);
+    super<zot8u>("ResizeSuper_8u_C1R", CV_8UC1, 1, zotiResizeSuper_8u_C1R, zotiResizeSuperInit_8u, 1.0);
+    super<zot8u>("ResizeSuper_8u_C3R", CV_8UC3, 3, zotiResizeSuper_8u_C3R, zotiResizeSuperInit_8u, 1.0);
+    super<zot8u>("ResizeSuper_8u_C4R", CV_8UC4, 4, zotiResizeSuper_8u_C4R, zotiResizeSuperInit_8u, 1.0);
+    super<zot16u>("ResizeSuper_16u_C1R", CV_16UC1, 1, zotiResizeSuper_16u_C1R, zotiResizeSuperInit_16u, 1.0);
+    super<zot32f>("ResizeSuper_32f_C1R", CV_32FC1, 1, zotiResizeSuper_32f_C1R, zotiResizeSuperInit_32f, 1e-3);
+    super<zot32f>("ResizeSuper_32f_C3R", CV_32FC3, 3, zotiResizeSuper_32f_C3R, zotiResizeSuperInit_32f, 1e-3);
 }

@@ -2015,3 +2015,30 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::linear<$T, $CH, true>($args)", RESIZE,
               point="ImagePointL")),
 ]
+
+SUPER = "geometry/resize/super.h"
+GROUPS += [
+    group("resize.h",
+          "Super-sampling resize (reduction by area averaging): along each axis, with the lengths "
+          "reduced by their greatest common divisor to periods a >= b, destination position j of a "
+          "period covers the source interval [j a / b, (j + 1) a / b) and reads the pixels it "
+          "touches with their overlap lengths. A pixel is s times the sum over the column taps of "
+          "coverage times the vertical sum over the row taps (float, in tap order, taps of "
+          "coverage 0 skipped), s = (b_x / a_x) (b_y / a_y); integers rounded in the current mode "
+          "and saturated. A tile reduced on neither axis is copied. Initialisers: pointer (-8), a "
+          "zero length (1), a negative length or a source shorter than the destination (-6), _L: "
+          "lengths above 0x1FFFFFFF (-232) before the data type (-12). Entries: the nearest "
+          "entries' checks with method 8.",
+          row("zotiResizeSuperInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
+              "zot::resize::init<zot::resize::Method::Super, 1>($args)", SUPER,
+              types="8u 16u 16s 32f"),
+          untyped(row("zotiResizeSuperInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
+                      "DataTypeCode dataType, ResizeSpec* pSpec",
+                      "zot::resize::init_l<zot::resize::Method::Super>($args)", SUPER)),
+          row("zotiResizeSuper", "C1R C3R C4R",
+              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
+              "zot::resize::super<$T, $CH, false>($args)", SUPER, point="ImagePoint"),
+          row("zotiResizeSuper", "C1R_L C3R_L C4R_L",
+              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
+              "zot::resize::super<$T, $CH, true>($args)", SUPER, point="ImagePointL")),
+]

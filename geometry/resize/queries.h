@@ -16,7 +16,7 @@ inline bool interp_listed(s32 v) {
 }
 
 // Super-sampling taps of an axis with periods s and d: s / d plus 0, 1 or 2 by the remainder.
-inline s64 super_taps(s64 s, s64 d) { return s / d + (s % d == 0 ? 0 : s % d == 1 ? 1 : 2); }
+inline s64 super_taps(s64 s, s64 d) { return super_taps_of(s, d); }
 
 // Ceiling of a positive double by truncation plus one when not whole.
 inline s64 ceil_trunc(f64 v) {

@@ -51,6 +51,9 @@ struct Spec {
 };
 static_assert(sizeof(Spec) == 168 && offsetof(Spec, rows) == 40, "the header is 168 bytes");
 
+// Super-sampling taps of an axis with periods s and d: s / d plus 0, 1 or 2 by the remainder.
+inline s64 super_taps_of(s64 s, s64 d) { return s / d + (s % d == 0 ? 0 : s % d == 1 ? 1 : 2); }
+
 inline s64 a32(s64 v) { return (v + 31) & ~s64(31); }
 
 template <class P>
@@ -199,9 +202,48 @@ inline StatusCode build_linear_spec(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 
     return StatusOk;
 }
 
+// Super-sampling tables of one axis with periods s >= d and T taps: for each destination position j
+// of the period, whose footprint is the source interval [j s / d, (j + 1) s / d), T entries of the
+// touched source pixels (ascending, within the period) and their overlap lengths, the overlap an
+// exact integer count of 1/d units rounded once to float (a part of 1e-7 or less is 0); missing
+// entries repeat the position's last index with coverage 0.
+inline void build_super_axis(Axis& ax, s32* index, f32* cover) {
+    const s64 sp = ax.srcPeriod, d = ax.dstPeriod, T = super_taps_of(sp, d);
+    ax.index = index;
+    ax.weights32f = cover;
+    for (s64 j = 0; j < d; ++j) {
+        const s64 lo = j * sp, hi = (j + 1) * sp;  // in units of 1/d
+        s64 k = lo / d, e = 0;
+        for (; e < T && k * d < hi; ++e, ++k) {
+            const s64 part = std::min(hi, (k + 1) * d) - std::max(lo, k * d);
+            const f64 v = f64(part) / f64(d);
+            index[j * T + e] = s32(k);
+            cover[j * T + e] = v <= 1e-7 ? 0.0f : f32(v);
+        }
+        for (; e < T; ++e) {
+            index[j * T + e] = index[j * T + e - 1];
+            cover[j * T + e] = 0.0f;
+        }
+    }
+}
+
+inline StatusCode build_super_spec(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 id, void* block) {
+    Spec* s = header(block, id, dt, kSuper, 0, 0, sw, sh, dw, dh);
+    const s64 cy = s64(s->rows.dstPeriod) * super_taps_of(s->rows.srcPeriod, s->rows.dstPeriod);
+    const s64 cx = s64(s->cols.dstPeriod) * super_taps_of(s->cols.srcPeriod, s->cols.dstPeriod);
+    u8* b = reinterpret_cast<u8*>(s + 1);
+    s32* ri = reinterpret_cast<s32*>(b);
+    s32* ci = ri + cy;
+    f32* rw = reinterpret_cast<f32*>(align_up(reinterpret_cast<u8*>(ci + cx), 32));
+    f32* cw = reinterpret_cast<f32*>(align_up(reinterpret_cast<u8*>(rw + cy), 32));
+    build_super_axis(s->rows, ri, rw);
+    build_super_axis(s->cols, ci, cw);
+    return StatusOk;
+}
+
 // --- Initialisers ------------------------------------------------------------------------------
 
-enum class Method { Nearest, Linear };
+enum class Method { Nearest, Linear, Super };
 
 inline bool data_type_ok(s32 dt, bool allow64f) {
     return dt == DataType8u || dt == DataType16u || dt == DataType16s || dt == DataType32f ||
@@ -214,11 +256,13 @@ inline StatusCode lengths_ok(s64 sw, s64 sh, s64 dw, s64 dh) {
     if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return StatusNothingDone;
     if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return StatusBadSize;
     if (M == Method::Linear && (sw < 2 || sh < 2)) return StatusBadSize;
+    if (M == Method::Super && (sw < dw || sh < dh)) return StatusBadSize;
     return StatusOk;
 }
 
 template <Method M>
 inline StatusCode build(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 id, void* block) {
+    if (M == Method::Super) return build_super_spec(sw, sh, dw, dh, dt, id, block);
     return M == Method::Nearest ? build_nearest_spec(sw, sh, dw, dh, dt, id, block)
                                 : build_linear_spec(sw, sh, dw, dh, dt, id, block);
 }
@@ -236,10 +280,11 @@ template <Method M>
 inline StatusCode init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, ResizeSpec* pSpec) {
     if (!pSpec) return StatusNullPointer;
     if (StatusCode st = lengths_ok<M>(src.width, src.height, dst.width, dst.height)) return st;
+    const bool tooLong = src.width > kMaxLenL || src.height > kMaxLenL ||
+                         dst.width > kMaxLenL || dst.height > kMaxLenL;
+    if (M == Method::Super && tooLong) return StatusSizeOverflow;  // the size check comes first
     if (!data_type_ok(dt, M == Method::Linear)) return StatusBadDataType;
-    if (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
-        dst.height > kMaxLenL)
-        return StatusSizeOverflow;
+    if (tooLong) return StatusSizeOverflow;
     return build<M>(src.width, src.height, dst.width, dst.height, dt, kIdL, pSpec);
 }
 

@@ -134,6 +134,45 @@ StatusCode zotiResizeLinear_64f_C3R_L(const zot64f* pSrc, zot64s srcStep, zot64f
 StatusCode zotiResizeLinear_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeLinear_64f_C4R_L(const zot64f* pSrc, zot64s srcStep, zot64f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot64f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 
+/* Super-sampling resize (reduction by area averaging): along each axis, with the lengths reduced by
+   their greatest common divisor to periods a >= b, destination position j of a period covers the
+   source interval [j a / b, (j + 1) a / b) and reads the pixels it touches with their overlap
+   lengths. A pixel is s times the sum over the column taps of coverage times the vertical sum over
+   the row taps (float, in tap order, taps of coverage 0 skipped), s = (b_x / a_x) (b_y / a_y);
+   integers rounded in the current mode and saturated. A tile reduced on neither axis is copied.
+   Initialisers: pointer (-8), a zero length (1), a negative length or a source shorter than the
+   destination (-6), _L: lengths above 0x1FFFFFFF (-232) before the data type (-12). Entries: the
+   nearest entries' checks with method 8. */
+StatusCode zotiResizeSuperInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, ResizeSpec* pSpec);
+StatusCode zotiResizeSuperInit_8u(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeSuper_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_8u_C3R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_8u_C4R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuperInit_16u(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeSuper_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16u_C1R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16u_C3R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16u_C4R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuperInit_16s(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeSuper_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16s_C1R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16s_C3R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_16s_C4R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuperInit_32f(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec);
+StatusCode zotiResizeSuper_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeSuper_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, const ResizeSpec* pSpec, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

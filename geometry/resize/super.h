@@ -1,0 +1,250 @@
+// The super-sampling resize (area averaging): the tile driver and its one kernel.
+//
+// Per axis with periods a >= b and T taps, destination position X reads the T source pixels
+// (X div b) a + index[(X mod b) T + k] with the coverages weights32f[(X mod b) T + k] (the spec's
+// tables, one period). A destination pixel is
+//   R(u) = sum over the row taps of coverage x S(u, row)   (float, table order, from +0)
+//   V    = s x sum over the column taps of coverage x R(u) (float, table order, from +0)
+// with taps of coverage 0 skipped and products and sums rounded separately; s = (b_x / a_x) x
+// (b_y / a_y), each quotient and the product rounded to float, except for a 3:1 horizontal ratio
+// with one or four channels, where s = (b_y / a_y) / a_x. The coverages 1/3 and 2/3 of the
+// horizontal ratios 4:3, 5:3, 7:3 (every channel count) and 8:3 (one and four channels) are taken
+// one unit in the last place below the nearest floats. Integers are rounded in the current
+// rounding mode and saturated; 32f stores V. An axis that is not reduced has the single tap (0,
+// 1.0), so the height-only, width-only and general cases are the same formula; a tile reduced on
+// neither axis is copied.
+//
+// The work buffer: at its first 32-byte boundary m = min(H', b_y) row pointers, then m
+// accumulator rows of n x a32(srcW') floats (for one and three channels placed so that the
+// element of the first whole horizontal period is 32-byte aligned). The vertical sums of the
+// tile's rows of one vertical period are formed into the accumulator rows, then each row's
+// horizontal sums into the destination.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "geometry/resize/kernels.h"
+#include "geometry/resize/queries.h"
+#include "geometry/resize/resize.h"
+#include "geometry/resize/spec.h"
+#include "image/copy/engine.h"
+
+namespace zot::resize {
+
+// The horizontal ratios whose coverages 1/3 and 2/3 are held one unit in the last place low (when
+// the height is reduced too; a width-only reduction reads the tables as they are).
+inline bool thirds_low(u32 a, u32 b, int n) {
+    if (b != 3) return false;
+    return a == 4 || a == 5 || a == 7 || (a == 8 && n != 3);
+}
+
+// 16 source elements at e (those below count) as floats.
+template <class T>
+inline __m512 load16(const Any<T>* s, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, s);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, s)));
+    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, s)));
+}
+
+// acc[e] = acc[e] + w S[e] (w == 1: acc[e] + S[e]) over `count` elements; `first`: acc is
+// cleared (+0) before, so the sum is formed from +0 without reading it.
+template <class T>
+inline void accumulate(f32* acc, const Any<T>* src, s64 count, f32 w, bool first) {
+    const __m512 wv = _mm512_set1_ps(w);
+    for (s64 e = 0; e < count; e += 16) {
+        const __mmask16 m = first_n<16>(count - e);
+        const __m512 sv = load16<T>(src + e, m);
+        const __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
+        _mm512_mask_storeu_ps(acc + e, m,
+                              _mm512_add_ps(a, w == 1.0f ? sv : _mm512_mul_ps(wv, sv)));
+    }
+}
+
+template <class T>
+inline T super_store(f32 v) {
+    if constexpr (std::is_same_v<T, f32>) return v;
+    else return sat<T>(cvt_s32(v));
+}
+
+// One destination row from its accumulator row (the span's vertical sums): column X reads the
+// taps (X div b) a + index[p t + k] - sx0, p = X mod b, walked without divisions. Integer sums
+// are finite, so a tap of coverage 0 adds 0 x R = 0 exactly; float sums skip it (R may be
+// infinite). TX > 0: the tap count as a constant.
+template <class T, int N, int TX>
+inline void horizontal_t(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax, u32 bx,
+                         s64 tx, const s32* index, const f32* cover, f32 scale) {
+    const s64 t = TX > 0 ? TX : tx;
+    s64 p = x0 % bx, base = (x0 / bx) * s64(ax) - sx0;
+    for (s64 i = 0; i < w; ++i) {
+        const s32* ci = index + p * t;
+        const f32* cv = cover + p * t;
+        for (int c = 0; c < N; ++c) {
+            f32 sum = 0.0f;
+            for (s64 k = 0; k < t; ++k) {
+                const f32 prod = cv[k] * acc[(base + ci[k]) * N + c];
+                if constexpr (std::is_same_v<T, f32>) sum = cv[k] != 0.0f ? sum + prod : sum;
+                else sum = sum + prod;
+            }
+            d[i * N + c] = super_store<T>(scale * sum);
+        }
+        if (++p == bx) {
+            p = 0;
+            base += ax;
+        }
+    }
+}
+
+// 16 results to the destination elements under m, rounded and saturated as super_store does.
+template <class T>
+inline void store16(Any<T>* d, __mmask16 m, __m512 v) {
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm512_mask_storeu_ps(d, m, v);
+    } else {
+        const __m512i r = _mm512_cvtps_epi32(v);  // the current rounding mode
+        if constexpr (std::is_same_v<T, u8>)
+            _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(r, _mm512_setzero_si512())));
+        else if constexpr (std::is_same_v<T, u16>)
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(_mm512_max_epi32(r, _mm512_setzero_si512())));
+        else
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtsepi32_epi16(r));
+    }
+}
+
+// b_x = 1 (a whole number of source columns per destination column, every coverage 1): the same
+// sums, ((0 + R0) + R1) + ..., 16 elements at a time from gathers of the accumulator row.
+template <class T, int N>
+inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale) {
+    static constexpr Pattern<N> pat{};
+    const __m512 sv = _mm512_set1_ps(scale);
+    for (s64 i0 = 0; i0 < w; i0 += 16) {
+        const s64 left = (w - i0) * N;
+        for (int v = 0; v < N && left - 16 * v > 0; ++v) {
+            const __mmask16 m = first_n<16>(left - 16 * v);
+            __m512i off = _mm512_add_epi32(
+                _mm512_mullo_epi32(_mm512_add_epi32(_mm512_loadu_si512(pat.pixel[v]),
+                                                    _mm512_set1_epi32(s32(i0))),
+                                   _mm512_set1_epi32(s32(ax) * N)),
+                _mm512_loadu_si512(pat.channel[v]));
+            const s64 firstPx = i0 + pat.pixel[v][0];
+            const s64 lastPx = i0 + (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
+            const s64 span = (lastPx - firstPx + 1) * s64(ax) * N;
+            __m512 sum = _mm512_setzero_ps();
+            if (span <= 64) {  // the taps from 2 or 4 loaded registers
+                const Any<f32>* base = reinterpret_cast<const Any<f32>*>(acc) + firstPx * ax * N;
+                __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(firstPx * ax * N)));
+                __m512i r[4];
+                load_span<f32, 4>(base, s32(span), r);
+                for (u32 k = 0; k < ax; ++k) {
+                    sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<4>(r, rel)));
+                    rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N));
+                }
+            } else {
+                for (u32 k = 0; k < ax; ++k) {
+                    sum = _mm512_add_ps(
+                        sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, off, acc, 4));
+                    off = _mm512_add_epi32(off, _mm512_set1_epi32(N));
+                }
+            }
+            store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+        }
+    }
+}
+
+template <class T, int N>
+inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax, u32 bx, s64 tx,
+                       const s32* index, const f32* cover, f32 scale) {
+    if (bx == 1 && s64(ax) * N * (w + 16) < (s64(1) << 31))
+        return horizontal_whole<T, N>(acc, d, w, ax, scale);
+    switch (tx) {
+        case 1: return horizontal_t<T, N, 1>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        case 2: return horizontal_t<T, N, 2>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        case 3: return horizontal_t<T, N, 3>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        case 4: return horizontal_t<T, N, 4>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        default: return horizontal_t<T, N, 0>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+    }
+}
+
+template <class T, int N>
+inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
+                               s64 w, s64 h, const Spec* s, u8* buf) {
+    w = std::min<s64>(w, s64(s->cols.dstLen) - x0);
+    h = std::min<s64>(h, s64(s->rows.dstLen) - y0);
+    const Axis &cx = s->cols, &cy = s->rows;
+    const u32 ax = cx.srcPeriod, bx = cx.dstPeriod, ay = cy.srcPeriod, by = cy.dstPeriod;
+    const s64 tx = super_taps_of(ax, bx), ty = super_taps_of(ay, by);
+    const s64 sx0 = super_origin(cx, x0), sy0 = super_origin(cy, y0);
+    const s64 srcW = extent(s, cx, x0, w, sx0), srcH = extent(s, cy, y0, h, sy0);
+    constexpr s64 P = s64(sizeof(T)) * N;
+    if (srcW == w && srcH == h) {
+        copy::copy_image(src, srcStep, dst, dstStep, w * P, h);
+        return StatusOk;
+    }
+    // Work buffer.
+    const s64 m = std::min<s64>(h, by), L = N * a32(srcW);
+    f32** rowPtr = reinterpret_cast<f32**>(align_up(buf, 32));
+    u8* accStart = reinterpret_cast<u8*>(rowPtr + m);
+    if (N == 4) {
+        accStart = align_up(accStart, 32);
+    } else {
+        const s64 ph = sx0 % ax, phi = ph != 0 ? N * (s64(ax) - ph) : 0;
+        while ((reinterpret_cast<std::uintptr_t>(accStart) + 4 * phi) % 32 != 0) accStart += 4;
+    }
+    f32* acc = reinterpret_cast<f32*>(accStart);
+    for (s64 i = 0; i < m; ++i) rowPtr[i] = acc + L * i;
+    // Scale and column coverages.
+    const f32 sy = f32(by) / f32(ay);
+    const f32 scale = ax == 3 && bx == 1 && N != 3 ? sy / f32(ax) : (f32(bx) / f32(ax)) * sy;
+    f32 lowCover[3 * 4];
+    const f32* cw = cx.weights32f;
+    if (ay != by && thirds_low(ax, bx, N) && bx * tx <= 12) {
+        for (s64 k = 0; k < bx * tx; ++k) {
+            const f32 v = cw[k];
+            lowCover[k] = v == 1.0f / 3.0f || v == 2.0f / 3.0f ? std::nextafter(v, 0.0f) : v;
+        }
+        cw = lowCover;
+    }
+    const s64 count = N * srcW;
+    for (s64 j0 = 0; j0 < h;) {
+        // The tile's rows of one vertical period: j0 .. j1 - 1.
+        const s64 Y0 = y0 + j0, period = Y0 / by;
+        const s64 j1 = std::min<s64>(h, (period + 1) * s64(by) - y0);
+        for (s64 j = j0; j < j1; ++j) {
+            f32* a = rowPtr[j - j0];
+            const s64 q = (y0 + j) % by;
+            bool first = true;
+            for (s64 k = 0; k < ty; ++k) {
+                const f32 wt = cy.weights32f[q * ty + k];
+                if (wt == 0.0f) continue;
+                const s64 row = period * s64(ay) + cy.index[q * ty + k] - sy0;
+                accumulate<T>(a, at_row(src, srcStep, row), count, wt, first);
+                first = false;
+            }
+            if (first) std::fill(a, a + count, 0.0f);
+        }
+        for (s64 j = j0; j < j1; ++j)
+            horizontal<T, N>(rowPtr[j - j0], at_row(dst, dstStep, j), x0, w, sx0, ax, bx, tx,
+                             cx.index, cw, scale);
+        j0 = j1;
+    }
+    return StatusOk;
+}
+
+template <class T, int N, bool Wide, class I, class P, class Z>
+inline StatusCode super(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                        const ResizeSpec* pSpec, zot8u* pBuffer) {
+    if (StatusCode st = checks<T, Wide, kSuper>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
+                                                pSpec, pBuffer))
+        return st;
+    const Spec* s = locate(pSpec);
+    const StatusCode st = super_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
+                                             dstOffset.y, dstSize.width, dstSize.height, s,
+                                             pBuffer);
+    return clipped(s, dstSize, st);
+}
+
+}  // namespace zot::resize

@@ -1,0 +1,416 @@
+// Super-sampling resize: every destination pixel is the mean of the source area under its
+// footprint, each source pixel weighted by its overlap along x times its overlap along y. The
+// reference works on the full lengths in integers: destination column X covers [X sw, (X + 1) sw)
+// and source column u covers [u dw, (u + 1) dw) in units of 1 / dw, so the value is
+// sum(ox oy S) / (sw sh) with exact int64 overlaps, in double. The library sums in float: the
+// integer results are within 0.5 + 2e-6 max|S| + 1e-3 of it (the correctly rounded value unless
+// the mean lies that close to a half), the float results within 2e-6 max|S|. Checked over
+// integer, every listed fixed, general, equal-width and equal-height ratios, all types and channel
+// counts, whole images and tilings (tiles bit-identical to the whole call, each at the source
+// offset the query reports, both forms), misaligned rows and guarded memory; the specification
+// tables against the overlap rule, the queries' super-sampling answers, the exact rounding of
+// small fixed cases, the checks of initialisers and entries in their order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+template <class T>
+struct Fns {
+    using F = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const ResizeSpec*,
+                             zot8u*);
+    using FL = StatusCode (*)(const T*, zot64s, T*, zot64s, ImagePointL, ImageSizeL,
+                              const ResizeSpec*, zot8u*);
+    F f[5];
+    FL fl[5];
+};
+#define ZT_FNS(t)                                                                    \
+    Fns<zot##t> fns_##t() {                                                          \
+        return {{nullptr, zotiResizeSuper_##t##_C1R, nullptr, zotiResizeSuper_##t##_C3R, \
+                 zotiResizeSuper_##t##_C4R},                                         \
+                {nullptr, zotiResizeSuper_##t##_C1R_L, nullptr,                      \
+                 zotiResizeSuper_##t##_C3R_L, zotiResizeSuper_##t##_C4R_L}};         \
+    }
+ZT_FNS(8u)
+ZT_FNS(16u)
+ZT_FNS(16s)
+ZT_FNS(32f)
+#undef ZT_FNS
+template <class T>
+Fns<T> fns();
+template <>
+Fns<zot8u> fns() { return fns_8u(); }
+template <>
+Fns<zot16u> fns() { return fns_16u(); }
+template <>
+Fns<zot16s> fns() { return fns_16s(); }
+template <>
+Fns<zot32f> fns() { return fns_32f(); }
+
+struct Spec {
+    std::vector<unsigned char> mem;
+    ResizeSpec* p;
+    Spec(int sw, int sh, int dw, int dh, bool wide) {
+        long long size = 0, init = 0;
+        EXPECT_EQ(zotiResizeGetSize_L({sw, sh}, {dw, dh}, 1, 8, 0, &size, &init), 0);
+        mem.resize(size_t(size) + 5);
+        p = reinterpret_cast<ResizeSpec*>(mem.data() + 5);
+        if (wide) EXPECT_EQ(zotiResizeSuperInit_L({sw, sh}, {dw, dh}, 1, p), 0);
+        else EXPECT_EQ(zotiResizeSuperInit_16s({sw, sh}, {dw, dh}, p), 0);
+    }
+};
+
+// Overlap of destination position X with source position u, in units of 1 / dst.
+int64_t overlap(int64_t X, int64_t u, int64_t src, int64_t dst) {
+    const int64_t lo = std::max(X * src, u * dst), hi = std::min((X + 1) * src, (u + 1) * dst);
+    return std::max<int64_t>(hi - lo, 0);
+}
+
+template <class T>
+double area_mean(zt::Image<T>& src, int X, int Y, int c, int dw, int dh) {
+    const int64_t sw = src.width(), sh = src.height();
+    double sum = 0;
+    for (int64_t v = Y * sh / dh; v < sh && v * dh < (Y + 1) * sh; ++v)
+        for (int64_t u = X * sw / dw; u < sw && u * dw < (X + 1) * sw; ++u)
+            sum += double(overlap(X, u, sw, dw) * overlap(Y, v, sh, dh)) *
+                   double(src.at(int(u), int(v), c));
+    return sum / double(sw * sh);
+}
+
+std::vector<int> pieces(int w, std::mt19937_64& rng) {
+    std::vector<int> v;
+    for (int x = 0; x < w;) {
+        const int p = 1 + int(rng() % unsigned(w * 2 / 3 + 1));
+        v.push_back(std::min(p, w - x));
+        x += v.back();
+    }
+    return v;
+}
+
+// Runs the tiles of one tiling; returns false on a failed call.
+template <class T>
+void resize_tiled(const Fns<T>& f, const Spec& spec, zt::Image<T>& src, zt::Image<T>& dst, int n,
+                  bool wide, const std::vector<int>& xs, const std::vector<int>& ys) {
+    int y0 = 0;
+    for (int th : ys) {
+        int x0 = 0;
+        for (int tw : xs) {
+            ImagePoint so{-1, -1};
+            long long bs = 0;
+            if (wide) {
+                ImagePointL sl{};
+                ASSERT_EQ(zotiResizeGetSrcOffset_L(spec.p, {x0, y0}, &sl), 0);
+                so = {int(sl.x), int(sl.y)};
+                ASSERT_EQ(zotiResizeGetBufferSize_L(spec.p, {tw, th}, unsigned(n), &bs), 0);
+            } else {
+                ASSERT_EQ(zotiResizeGetSrcOffset_8u(spec.p, {x0, y0}, &so), 0);
+                int b32 = 0;
+                ASSERT_EQ(zotiResizeGetBufferSize_32f(spec.p, {tw, th}, unsigned(n), &b32), 0);
+                bs = b32;
+            }
+            std::vector<zot8u> buf(size_t(bs) + 1, 0xEE);
+            const T* s = &src.at(so.x, so.y);
+            T* o = &dst.at(x0, y0);
+            const StatusCode st = wide ? f.fl[n](s, src.step(), o, dst.step(), {x0, y0}, {tw, th},
+                                                 spec.p, buf.data() + 1)
+                                       : f.f[n](s, src.step(), o, dst.step(), {x0, y0}, {tw, th},
+                                                spec.p, buf.data() + 1);
+            ASSERT_EQ(st, 0);
+            x0 += tw;
+        }
+        y0 += th;
+    }
+}
+
+template <class T>
+void run_type() {
+    auto rng = zt::seeded_rng("resize super");
+    const Fns<T> f = fns<T>();
+    // Horizontal ratios: integer, each fixed ratio (with the height reduced 3:2), general ones,
+    // equal width, equal height, nothing reduced, a single destination pixel.
+    const int dims[][4] = {{4, 4, 2, 2},   {8, 6, 4, 3},   {9, 8, 6, 4},    {12, 9, 9, 6},
+                           {10, 9, 8, 6},  {12, 9, 10, 6}, {18, 9, 16, 6},  {9, 9, 3, 6},
+                           {15, 9, 6, 6},  {15, 9, 9, 6},  {21, 9, 9, 6},   {18, 9, 8, 6},
+                           {20, 9, 14, 6}, {16, 9, 4, 6},  {14, 9, 4, 6},   {16, 9, 6, 6},
+                           {24, 9, 3, 6},  {37, 19, 16, 7}, {14, 12, 12, 7}, {70, 50, 23, 17},
+                           {20, 15, 20, 6}, {20, 15, 7, 15}, {7, 5, 7, 5},  {5, 5, 1, 1},
+                           {130, 3, 40, 2}};
+    const bool isFloat = std::is_floating_point_v<T>;
+    for (const auto& d : dims) {
+        const int sw = d[0], sh = d[1], dw = d[2], dh = d[3];
+        for (int n : {1, 3, 4}) {
+            zt::Image<T> src(sw, sh, n, zt::misaligned(isFloat ? 0 : 1));
+            src.fill_random(rng);
+            double maxAbs = 0;
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x)
+                    for (int c = 0; c < n; ++c)
+                        maxAbs = std::max(maxAbs, std::fabs(double(src.at(x, y, c))));
+            const double tol = isFloat ? 2e-6 * maxAbs : 0.5 + 2e-6 * maxAbs + 1e-3;
+            Spec spec(sw, sh, dw, dh, false), wideSpec(sw, sh, dw, dh, true);
+            zt::Image<T> whole(dw, dh, n);
+            resize_tiled(f, spec, src, whole, n, false, {dw}, {dh});
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x)
+                    for (int c = 0; c < n; ++c) {
+                        const double want = area_mean(src, x, y, c, dw, dh);
+                        ASSERT_LE(std::fabs(double(whole.at(x, y, c)) - want), tol)
+                            << sw << "x" << sh << " -> " << dw << "x" << dh << " n " << n
+                            << " at " << x << "," << y << "," << c;
+                    }
+            ASSERT_TRUE(whole.guards_intact());
+            for (int mode = 1; mode <= 2; ++mode) {  // tiled, tiled through _L
+                zt::Image<T> dst(dw, dh, n, zt::misaligned(mode == 2 && !isFloat ? 3 : 0));
+                resize_tiled(f, mode == 2 ? wideSpec : spec, src, dst, n, mode == 2,
+                             pieces(dw, rng), pieces(dh, rng));
+                for (int y = 0; y < dh; ++y)
+                    ASSERT_EQ(std::memcmp(dst.row(y), whole.row(y), sizeof(T) * dw * n), 0)
+                        << sw << "x" << sh << " -> " << dw << "x" << dh << " n " << n
+                        << " mode " << mode << " row " << y;
+                ASSERT_TRUE(dst.guards_intact());
+            }
+        }
+    }
+}
+
+TEST(ResizeSuper, AreaMean8u) { run_type<zot8u>(); }
+TEST(ResizeSuper, AreaMean16u) { run_type<zot16u>(); }
+TEST(ResizeSuper, AreaMean16s) { run_type<zot16s>(); }
+TEST(ResizeSuper, AreaMean32f) { run_type<zot32f>(); }
+
+// The exact values of small cases: ties to even in the default rounding mode, the coverages of a
+// width-only 3:2 reduction, an unreduced image copied bit for bit.
+TEST(ResizeSuper, ExactSmallCases) {
+    std::vector<zot8u> buf(4096);
+    {
+        Spec spec(4, 4, 2, 2, false);
+        const zot8u s[16] = {1, 2, 9, 9, 3, 4, 9, 9, 1, 2, 0, 0, 3, 6, 1, 2};
+        zot8u d[4] = {};
+        ASSERT_EQ(zotiResizeSuper_8u_C1R(s, 4, d, 2, {0, 0}, {2, 2}, spec.p, buf.data()), 0);
+        EXPECT_EQ(d[0], 2);  // 2.5
+        EXPECT_EQ(d[1], 9);
+        EXPECT_EQ(d[2], 3);  // 3
+        EXPECT_EQ(d[3], 1);  // 0.75
+    }
+    {
+        Spec spec(3, 1, 2, 1, false);
+        const zot8u s[3] = {30, 60, 90};
+        zot8u d[2] = {};
+        ASSERT_EQ(zotiResizeSuper_8u_C1R(s, 3, d, 2, {0, 0}, {2, 1}, spec.p, buf.data()), 0);
+        EXPECT_EQ(d[0], 40);
+        EXPECT_EQ(d[1], 80);
+    }
+    {
+        Spec spec(3, 2, 3, 2, true);
+        const zot32f s[6] = {-0.0f, std::numeric_limits<float>::infinity(), 1e-45f,
+                             std::nanf("7"), 3.5f, -2.0f};
+        zot32f d[6] = {};
+        ASSERT_EQ(zotiResizeSuper_32f_C1R_L(s, 12, d, 12, {0, 0}, {3, 2}, spec.p, buf.data()), 0);
+        EXPECT_EQ(std::memcmp(s, d, sizeof d), 0);
+    }
+}
+
+// The tables of one axis: for each destination position of a period, the touched source
+// pixels ascending with their overlap (nearest float of the exact fraction), padded by the last
+// index with coverage 0.
+TEST(ResizeSuper, SpecTables) {
+    const int cases[][2] = {{5, 3}, {3, 2}, {4, 2}, {7, 7}, {8, 1}, {10, 7}, {37, 16}, {9, 4}};
+    for (const auto& c : cases) {
+        const int64_t s0 = c[0], d0 = c[1];
+        Spec spec(int(s0), 1, int(d0), 1, false);
+        const unsigned char* base = reinterpret_cast<const unsigned char*>(spec.p);
+        base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
+        // cols axis: 64 bytes at offset 104; srcPeriod, dstPeriod at +8, index at +16,
+        // weights32f at +24.
+        const unsigned char* cols = base + 104;
+        uint32_t a, b;
+        std::memcpy(&a, cols + 8, 4);
+        std::memcpy(&b, cols + 12, 4);
+        int64_t g = std::gcd(s0, d0);
+        ASSERT_EQ(a, uint32_t(s0 / g));
+        ASSERT_EQ(b, uint32_t(d0 / g));
+        const int32_t* index;
+        const float* cover;
+        std::memcpy(&index, cols + 16, 8);
+        std::memcpy(&cover, cols + 24, 8);
+        const int64_t t = a / b + (a % b == 0 ? 0 : a % b == 1 ? 1 : 2);
+        for (int64_t j = 0; j < b; ++j) {
+            int64_t e = 0;
+            for (int64_t u = j * a / b; u * b < (j + 1) * a; ++u, ++e) {
+                ASSERT_LT(e, t);
+                EXPECT_EQ(index[j * t + e], u) << s0 << ":" << d0 << " j " << j;
+                EXPECT_EQ(cover[j * t + e], float(double(overlap(j, u, a, b)) / double(b)))
+                    << s0 << ":" << d0 << " j " << j << " e " << e;
+            }
+            for (; e < t; ++e) {
+                EXPECT_EQ(index[j * t + e], index[j * t + e - 1]);
+                EXPECT_EQ(cover[j * t + e], 0.0f);
+            }
+        }
+    }
+}
+
+// The queries' super-sampling answers: the source offset is the first touched pixel, the region
+// runs to the last touched one; the specification and work-buffer sizes.
+TEST(ResizeSuper, Queries) {
+    Spec spec(3, 3, 2, 2, false);
+    ImagePoint o{};
+    ImageSize r{};
+    ASSERT_EQ(zotiResizeGetSrcRoi_8u(spec.p, {1, 0}, {1, 1}, &o, &r), 0);
+    EXPECT_EQ(o.x, 1);
+    EXPECT_EQ(r.width, 2);
+    ASSERT_EQ(zotiResizeGetSrcRoi_8u(spec.p, {0, 1}, {1, 1}, &o, &r), 0);
+    EXPECT_EQ(o.x, 0);
+    EXPECT_EQ(o.y, 1);
+    EXPECT_EQ(r.width, 2);
+    EXPECT_EQ(r.height, 2);
+    // Every tile of a 37 -> 16 axis against the overlap rule.
+    Spec g(37, 5, 16, 5, true);
+    for (int x = 0; x < 16; ++x)
+        for (int w = 1; x + w <= 16; ++w) {
+            ImagePointL ol{};
+            ImageSizeL rl{};
+            ASSERT_EQ(zotiResizeGetSrcRoi_L(g.p, {x, 0}, {w, 5}, &ol, &rl), 0);
+            const int64_t first = int64_t(x) * 37 / 16;
+            const int64_t last = ((int64_t(x) + w) * 37 + 15) / 16 - 1;
+            EXPECT_EQ(ol.x, first) << x;
+            EXPECT_EQ(rl.width, last - first + 1) << x << " " << w;
+            EXPECT_EQ(rl.height, 5);
+        }
+    int size = 0, init = 0;
+    ASSERT_EQ(zotiResizeGetSize_8u({5, 5}, {3, 3}, 8, 0, &size, &init), 0);
+    EXPECT_EQ(size, 624);
+    EXPECT_EQ(zotiResizeGetSize_8u({5, 5}, {3, 3}, 8, 1, &size, &init), 46);
+    EXPECT_EQ(zotiResizeGetSize_8u({3, 3}, {5, 5}, 8, 0, &size, &init), -6);
+    BorderWidths bw{9, 9, 9, 9};
+    ASSERT_EQ(zotiResizeGetBorderSize_8u(spec.p, &bw), 0);
+    EXPECT_EQ(bw.left + bw.top + bw.right + bw.bottom, 0);
+}
+
+// Initialiser checks in order: pointer, a zero length before a negative one, a source shorter
+// than the destination; _L: lengths above 0x1FFFFFFF before the data type. Nothing written on
+// failure.
+TEST(ResizeSuper, InitChecksInOrder) {
+    std::vector<unsigned char> mem(4096, 0x5A);
+    ResizeSpec* p = reinterpret_cast<ResizeSpec*>(mem.data());
+    struct Row {
+        const char* what;
+        int64_t sw, sh, dw, dh;
+        int dt;
+        bool null;
+        int status, statusL;
+    };
+    const Row rows[] = {
+        {"null", 4, 4, 2, 2, 1, true, -8, -8},
+        {"zero before null", 0, 4, 2, 2, 1, true, -8, -8},
+        {"zero", 4, 4, 0, -2, 1, false, 1, 1},
+        {"negative", 4, -4, 2, 2, 1, false, -6, -6},
+        {"wider destination", 4, 4, 5, 2, 1, false, -6, -6},
+        {"higher destination", 4, 4, 4, 5, 1, false, -6, -6},
+        {"size before type", 0x20000000, 4, 2, 2, 2, false, 0, -232},
+        {"type", 4, 4, 2, 2, 2, false, 0, -12},
+        {"64f type", 4, 4, 2, 2, 19, false, 0, -12},
+    };
+    for (const Row& r : rows) {
+        ResizeSpec* q = r.null ? nullptr : p;
+        if (r.sw < 0x20000000) {
+            const ImageSize s{int(r.sw), int(r.sh)}, d{int(r.dw), int(r.dh)};
+            if (r.status != 0) {
+                EXPECT_EQ(zotiResizeSuperInit_8u(s, d, q), r.status) << r.what;
+                EXPECT_EQ(zotiResizeSuperInit_32f(s, d, q), r.status) << r.what;
+            }
+        }
+        EXPECT_EQ(zotiResizeSuperInit_L({r.sw, r.sh}, {r.dw, r.dh}, DataTypeCode(r.dt), q),
+                  r.statusL)
+            << r.what;
+        for (unsigned char v : mem) ASSERT_EQ(v, 0x5A) << r.what;
+    }
+    for (int dt : {1, 5, 7, 13}) EXPECT_EQ(zotiResizeSuperInit_L({4, 4}, {2, 2}, DataTypeCode(dt), p), 0);
+}
+
+// Entry checks in order; nothing written on failure.
+TEST(ResizeSuper, ChecksInOrder) {
+    Spec spec(200, 160, 100, 80, false), wideSpec(200, 160, 100, 80, true);
+    std::vector<unsigned char> nm(8192);
+    ResizeSpec* nearSpec = reinterpret_cast<ResizeSpec*>(nm.data());
+    ASSERT_EQ(zotiResizeNearestInit_16u({200, 160}, {100, 80}, nearSpec), 0);
+    zt::Image<zot16u> src(200, 160), dst(100, 80);
+    src.fill(7);
+    std::vector<zot8u> buf(1 << 20);
+    struct Row {
+        const char* what;
+        bool nullSrc;
+        int step, x, y, w, h;
+        int which;  // 0 super spec, 1 _L spec, 2 nearest spec
+        int status;
+    };
+    const int st = src.step();
+    const Row rows[] = {
+        {"null source", true, st, 0, 0, 4, 4, 0, -8},
+        {"empty before null", true, st, 0, 0, 0, -5, 0, -8},
+        {"empty", false, st, 0, 0, 0, -5, 0, 1},
+        {"empty before spec", false, st, 0, 0, 0, 5, 1, 1},
+        {"spec form", false, st, 0, 0, 4, 4, 1, -17},
+        {"negative width", false, st, 0, 0, -1, 5, 0, -6},
+        {"odd step", false, st + 1, 0, 0, 4, 4, 0, -14},
+        {"offset x at width", false, st, 100, 0, 4, 4, 0, -11},
+        {"offset y negative", false, st, 0, -1, 4, 4, 0, -11},
+        {"offset before method", false, st, 0, 80, 4, 4, 2, -11},
+        {"method", false, st, 0, 0, 4, 4, 2, -17},
+        {"clipped by size", false, st, 0, 0, 120, 10, 0, 48},
+        {"clipped by offset only", false, st, 90, 0, 20, 10, 0, 0},
+        {"clipped both ways", false, st, 50, 70, 101, 15, 0, 48},
+        {"negative step", false, -st, 0, 0, 4, 4, 0, 0},
+    };
+    for (const Row& r : rows) {
+        dst.fill(0x1234);
+        const ResizeSpec* p = r.which == 0 ? spec.p : r.which == 1 ? wideSpec.p : nearSpec;
+        const int sx = std::max(r.x, 0) % 100 * 2, sy = std::max(r.y, 0) % 80 * 2;
+        const zot16u* s =
+            r.nullSrc ? nullptr : (r.step < 0 ? &src.at(sx, 159) : &src.at(sx, sy));
+        const int dx = std::max(r.x, 0) % 100, dy = std::max(r.y, 0) % 80;
+        const StatusCode got = zotiResizeSuper_16u_C1R(s, r.step, &dst.at(dx, dy), dst.step(),
+                                                       {r.x, r.y}, {r.w, r.h}, p, buf.data());
+        EXPECT_EQ(got, r.status) << r.what;
+        EXPECT_TRUE(dst.guards_intact()) << r.what;
+        if (got < 0 || got == 1) {
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 100; ++x) ASSERT_EQ(dst.at(x, y), 0x1234) << r.what;
+        } else {
+            // Clipped at the destination's right and bottom edges, nothing beyond the tile.
+            const int x1 = std::min(100, dx + std::max(r.w, 0)), y1 = std::min(80, dy + r.h);
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    const bool in = x >= dx && x < x1 && y >= dy && y < y1;
+                    ASSERT_EQ(dst.at(x, y), in ? 7 : 0x1234) << r.what << " " << x << "," << y;
+                }
+        }
+    }
+    zot64s lst = src.step();
+    EXPECT_EQ(zotiResizeSuper_16u_C1R_L(src.ptr(), lst, dst.ptr(), dst.step(), {0, 0},
+                                        {1ll << 32, 1}, wideSpec.p, buf.data()),
+              48);
+    EXPECT_EQ(zotiResizeSuper_16u_C1R_L(src.ptr(), lst, dst.ptr(), dst.step(),
+                                        {(1ll << 32) + 1, 0}, {1, 1}, wideSpec.p, buf.data()),
+              -11);
+    EXPECT_EQ(zotiResizeSuper_16u_C1R_L(src.ptr(), lst, dst.ptr(), dst.step(), {0, 0}, {1, 1},
+                                        spec.p, buf.data()),
+              -17);
+    EXPECT_EQ(zotiResizeSuper_32f_C1R(reinterpret_cast<const zot32f*>(src.ptr()), 6,
+                                      reinterpret_cast<zot32f*>(dst.ptr()), 8, {0, 0}, {1, 1},
+                                      spec.p, buf.data()),
+              -14);
+}
+
+}  // namespace
