@@ -166,29 +166,86 @@ struct Clamp {
     s64 operator()(s64 v) const { return std::min(std::max(v, lo), hi); }
 };
 
+// One element of the row pass from its four taps and its pixel's weights.
+template <int N>
+inline f32 row_sum(f32 w0, f32 w1, f32 w2, f32 w3, f32 s0, f32 s1, f32 s2, f32 s3) {
+    if constexpr (N == 1) {
+        const f32 p0 = w0 * s0, p1 = w1 * s1, p2 = w2 * s2, p3 = w3 * s3;
+        return (p0 + p1) + (p2 + p3);
+    } else {
+        return std::fma(w0, s0, w3 * s3) + std::fma(w1, s1, w2 * s2);
+    }
+}
+template <int N>
+inline __m512 row_sum(__m512 w0, __m512 w1, __m512 w2, __m512 w3, __m512 s0, __m512 s1, __m512 s2,
+                      __m512 s3) {
+    if constexpr (N == 1) {
+        return _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(w0, s0), _mm512_mul_ps(w1, s1)),
+                             _mm512_add_ps(_mm512_mul_ps(w2, s2), _mm512_mul_ps(w3, s3)));
+    } else {
+        return _mm512_add_ps(_mm512_fmadd_ps(w0, s0, _mm512_mul_ps(w3, s3)),
+                             _mm512_fmadd_ps(w1, s1, _mm512_mul_ps(w2, s2)));
+    }
+}
+
+// 16 taps at the element offsets off as floats (8u and 16-bit: 32-bit words holding the tap in
+// their low bytes; the caller keeps every word read at or before the row's last tap).
+template <class T>
+inline __m512 gather_tap(const Any<T>* s, __m512i off, __mmask16 m) {
+    constexpr int ES = int(sizeof(T));
+    const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, s, ES);
+    if constexpr (std::is_same_v<T, f32>) return _mm512_castsi512_ps(g);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_and_si512(g, _mm512_set1_epi32(0xFF)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_and_si512(g, _mm512_set1_epi32(0xFFFF)));
+    else return _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(g, 16), 16));
+}
+
 // The row pass of one source row over the tile's columns: element i N + c from the four tap
-// pixels around colIdx[i] / N, each limited by cx.
+// pixels around colIdx[i] / N, each limited by cx. Columns whose taps need no limit and whose
+// gathered words end at or before the row's last tap go 16 elements at a time by gathers; the
+// others one by one; both by the same formula.
 template <class T, int N>
 inline void cubic_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, Clamp cx,
                       f32* out) {
-    for (s32 i = 0; i < w; ++i) {
+    constexpr s64 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
+    const s64 last = N * cx(s64(colIdx[w - 1]) / N + 2) + N - 1;  // the row's last element read
+    s32 i0 = 0, i1 = w;
+    while (i0 < w && s64(colIdx[i0]) / N - 1 < cx.lo) ++i0;
+    while (i1 > i0 && (s64(colIdx[i1 - 1]) / N + 2 > cx.hi ||
+                       s64(colIdx[i1 - 1]) + 3 * N - 1 + extra > last))
+        --i1;
+    auto one = [&](s32 i) {
         const s64 p = colIdx[i] / N;
         const s64 e0 = N * cx(p - 1), e1 = N * cx(p), e2 = N * cx(p + 1), e3 = N * cx(p + 2);
-        const f32 w0 = cw[4 * s64(i)], w1 = cw[4 * s64(i) + 1], w2 = cw[4 * s64(i) + 2],
-                  w3 = cw[4 * s64(i) + 3];
-        for (int c = 0; c < N; ++c) {
-            const f32 s0 = f32(s[e0 + c]), s1 = f32(s[e1 + c]), s2 = f32(s[e2 + c]),
-                      s3 = f32(s[e3 + c]);
-            f32 v;
-            if constexpr (N == 1) {
-                const f32 p0 = w0 * s0, p1 = w1 * s1, p2 = w2 * s2, p3 = w3 * s3;
-                v = (p0 + p1) + (p2 + p3);
-            } else {
-                v = std::fma(w0, s0, w3 * s3) + std::fma(w1, s1, w2 * s2);
+        const f32* wt = cw + 4 * s64(i);
+        for (int c = 0; c < N; ++c)
+            out[s64(i) * N + c] = row_sum<N>(wt[0], wt[1], wt[2], wt[3], f32(s[e0 + c]),
+                                             f32(s[e1 + c]), f32(s[e2 + c]), f32(s[e3 + c]));
+    };
+    for (s32 i = 0; i < i0; ++i) one(i);
+    static constexpr Pattern<N> pat{};
+    for (s32 j = i0; j < i1; j += 16) {
+        const s32 n = std::min<s32>(16, i1 - j);
+        const __m512i idx = _mm512_maskz_loadu_epi32(first_n<16>(n), colIdx + j);
+        for (int v = 0; v < N && n * N - 16 * v > 0; ++v) {
+            const __mmask16 m = first_n<16>(n * N - 16 * v);
+            const __m512i px = _mm512_loadu_si512(pat.pixel[v]);
+            const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
+                                                 _mm512_loadu_si512(pat.channel[v]));
+            const __m512i wi = _mm512_slli_epi32(_mm512_add_epi32(px, _mm512_set1_epi32(j)), 2);
+            __m512 wt[4], tp[4];
+            for (int k = 0; k < 4; ++k) {
+                wt[k] = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m,
+                                                 _mm512_add_epi32(wi, _mm512_set1_epi32(k)), cw, 4);
+                tp[k] = gather_tap<T>(s, _mm512_add_epi32(off, _mm512_set1_epi32((k - 1) * N)), m);
             }
-            out[s64(i) * N + c] = v;
+            _mm512_mask_storeu_ps(out + s64(j) * N + 16 * v, m,
+                                  row_sum<N>(wt[0], wt[1], wt[2], wt[3], tp[0], tp[1], tp[2], tp[3]));
         }
     }
+    for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
 }
 
 // The column pass: fma(r0, b0, r1 b1) + fma(r2, b2, r3 b3), 16 elements at a time, the tail

@@ -187,8 +187,17 @@ Block make_block(ImageSize s, ImageSize d) {
 // Resizes the whole destination in tiles (a tw x th grid; 0 for one tile) through the 32-bit or
 // the _L entry.
 template <class T>
-void run_tiles(const Framed<T>& s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw,
-               int th, bool wide) {
+struct Src {
+    const T* origin;
+    int step, n;
+};
+template <class T>
+Src<T> src_of(const Framed<T>& f) {
+    return {f.origin(), f.im.step(), f.n};
+}
+template <class T>
+void run_tiles(Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
+               bool wide) {
     const Fns<T> F = fns<T>();
     const int dw = d.width(), dh = d.height();
     if (tw == 0) tw = dw;
@@ -211,17 +220,17 @@ void run_tiles(const Framed<T>& s, zt::Image<T>& d, ResizeSpec* spec, unsigned b
                 bs = bs32;
             }
             std::vector<zot8u> buf(size_t(bs) + 1);
-            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin()) +
-                                                      int64_t(so.y) * s.im.step()) +
+            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin) +
+                                                      int64_t(so.y) * s.step) +
                            int64_t(so.x) * s.n;
             T* dst = &d.at(x, y);
             StatusCode st;
             if (wide)
-                st = F.fl[s.n](src, s.im.step(), dst, d.step(), ImagePointL{x, y},
+                st = F.fl[s.n](src, s.step, dst, d.step(), ImagePointL{x, y},
                                ImageSizeL{ts.width, ts.height}, BorderType(border), nullptr, spec,
                                buf.data() + 1);
             else
-                st = F.f[s.n](src, s.im.step(), dst, d.step(), ImagePoint{x, y}, ts,
+                st = F.f[s.n](src, s.step, dst, d.step(), ImagePoint{x, y}, ts,
                               BorderType(border), nullptr, spec, buf.data() + 1);
             ASSERT_EQ(st, StatusOk) << x << "," << y;
         }
@@ -233,7 +242,7 @@ struct Case {
 const Case kCases[] = {{4, 4, 4, 4},   {7, 5, 7, 5},     {5, 4, 13, 11}, {9, 8, 27, 16},
                        {32, 24, 11, 7}, {37, 29, 16, 13}, {23, 19, 31, 6}, {40, 6, 17, 21},
                        {6, 33, 5, 70}};
-const unsigned kBorders[] = {1, 0xF0, 0xF1, 0x11, 0x21, 0x41, 0x81, 0x31, 0xC1, 0x71};
+const unsigned kBorders[] = {1, 0xF0, 1, 0x11, 0x21, 1, 0x41, 0x81, 0xF1, 0x31, 1, 0xC1, 0x71};
 const float kBC[][2] = {{0.0f, 0.75f}, {0.0f, 0.5f}, {1.0f, 0.0f}, {0.5f, 0.3f}, {1.0f / 3, 1.0f / 3}};
 
 template <class T>
@@ -244,7 +253,7 @@ void exact_sweep() {
     for (const Case& c : kCases)
         for (int n : {1, 3, 4}) {
             const float* bc = kBC[k % 5];
-            const unsigned border = kBorders[k % 10];
+            const unsigned border = kBorders[k % 13];
             ++k;
             Framed<T> s(c.sw, c.sh, n, rng, zt::misaligned(int(sizeof(T)) * (k % 3)));
             const AxisRef ax(c.sw, c.dw, bc[0], bc[1]), ay(c.sh, c.dh, bc[0], bc[1]);
@@ -252,14 +261,27 @@ void exact_sweep() {
             Block b = make_block({c.sw, c.sh}, {c.dw, c.dh});
             ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(), b.init.data() + 3),
                       StatusOk);
-            for (int pass = 0; pass < 3; ++pass) {
+            // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
+            zt::Layout tight;
+            tight.right_pad = 0;
+            zt::Image<T> bare(c.sw, c.sh, n, tight);
+            for (int y = 0; y < c.sh; ++y)
+                for (int x = 0; x < c.sw; ++x)
+                    for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
+            const bool replicated = border == 1;
+            for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
                 zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
+                if (pass == 3)
+                    ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(),
+                                            b.init.data()),
+                              StatusOk);
                 if (pass == 2)
                     ASSERT_EQ(zotiResizeCubicInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType,
                                                     bc[0], bc[1], b.p(), b.init.data() + 1),
                               StatusOk);
                 const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                run_tiles(s, d, b.p(), border, tw, th, pass == 2);
+                const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
+                run_tiles(from, d, b.p(), border, tw, th, pass == 2);
                 ASSERT_TRUE(d.guards_intact());
                 const std::vector<T> got = d.pixels();
                 for (size_t i = 0; i < got.size(); ++i)
@@ -287,7 +309,7 @@ TEST(ResizeCubic, NearExactCubic) {
         ASSERT_EQ(zotiResizeCubicInit_32f({c.sw, c.sh}, {c.dw, c.dh}, 0.0f, 0.75f, b.p(), b.init.data()),
                   StatusOk);
         zt::Image<zot32f> d(c.dw, c.dh);
-        run_tiles(s, d, b.p(), 1, 0, 0, false);
+        run_tiles(src_of(s), d, b.p(), 1, 0, 0, false);
         for (int Y = 0; Y < c.dh; ++Y)
             for (int X = 0; X < c.dw; ++X) {
                 double v = 0, mag = 0;
