@@ -126,7 +126,7 @@ void cubic(const char* family, int type, int ch, LinearFn<T> fn,
         int specSize = 0, initSize = 0, bufSize = 0;
         zotiResizeGetSize_8u({s.sw, s.sh}, {s.dw, s.dh}, 6, 0, &specSize, &initSize);
         d->spec.resize(std::size_t(specSize));
-        std::vector<zot8u> initBuf(std::size_t(initSize));
+        std::vector<zot8u> initBuf(static_cast<std::size_t>(initSize));
         d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
         init({s.sw, s.sh}, {s.dw, s.dh}, 0.0f, 0.75f, d->p, initBuf.data());
         zotiResizeGetBufferSize_8u(d->p, {s.dw, s.dh}, unsigned(ch), &bufSize);

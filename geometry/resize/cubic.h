@@ -229,17 +229,34 @@ inline void cubic_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, 
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);
         const __m512i idx = _mm512_maskz_loadu_epi32(first_n<16>(n), colIdx + j);
+        __m512i wl[4];
+        for (int q = 0; q < 4; ++q)
+            wl[q] = _mm512_maskz_loadu_epi32(first_n<16>(4 * n - 16 * q), cw + 4 * s64(j) + 16 * q);
         for (int v = 0; v < N && n * N - 16 * v > 0; ++v) {
             const __mmask16 m = first_n<16>(n * N - 16 * v);
             const __m512i px = _mm512_loadu_si512(pat.pixel[v]);
             const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
                                                  _mm512_loadu_si512(pat.channel[v]));
-            const __m512i wi = _mm512_slli_epi32(_mm512_add_epi32(px, _mm512_set1_epi32(j)), 2);
+            // The weights of the 16 pixels from four loads: lane e takes entry 4 pixel + k.
+            const __m512i wi = _mm512_slli_epi32(px, 2);
             __m512 wt[4], tp[4];
-            for (int k = 0; k < 4; ++k) {
-                wt[k] = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m,
-                                                 _mm512_add_epi32(wi, _mm512_set1_epi32(k)), cw, 4);
-                tp[k] = gather_tap<T>(s, _mm512_add_epi32(off, _mm512_set1_epi32((k - 1) * N)), m);
+            for (int k = 0; k < 4; ++k)
+                wt[k] = _mm512_castsi512_ps(pick<4>(wl, _mm512_add_epi32(wi, _mm512_set1_epi32(k))));
+            // The taps: from masked loads of their span and permutations when the span holds 64
+            // elements or fewer, else gathered.
+            const s32 p0 = j + (16 * v) / N, p1 = j + (16 * v + (n * N - 16 * v < 16 ? n * N - 16 * v : 16) - 1) / N;
+            const s64 base = s64(colIdx[p0]) - N, span = s64(colIdx[p1]) + 3 * N - base;
+            if (span <= 64) {
+                __m512i r[4];
+                load_span<T, 4>(s + base, s32(span), r);
+                const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(base)));
+                for (int k = 0; k < 4; ++k) {
+                    const __m512i t = pick<4>(r, _mm512_add_epi32(rel, _mm512_set1_epi32((k - 1) * N)));
+                    tp[k] = std::is_same_v<T, f32> ? _mm512_castsi512_ps(t) : _mm512_cvtepi32_ps(t);
+                }
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    tp[k] = gather_tap<T>(s, _mm512_add_epi32(off, _mm512_set1_epi32((k - 1) * N)), m);
             }
             _mm512_mask_storeu_ps(out + s64(j) * N + 16 * v, m,
                                   row_sum<N>(wt[0], wt[1], wt[2], wt[3], tp[0], tp[1], tp[2], tp[3]));
