@@ -140,6 +140,39 @@ void super(const char* family, int type, int ch, NearestFn<T> fn,
     }
 }
 
+// Cubic: INTER_CUBIC is the cubic with B = 0, C = 0.75, maps centres as we do and replicates the
+// edge; it rounds 8u and 16u in its own fixed point: integers within two levels, 32f within 1e-2
+// on values in [0, 255).
+template <class T>
+void cubic(const char* family, int type, int ch, LinearFn<T> fn,
+           StatusCode (*init)(ImageSize, ImageSize, zot32f, zot32f, ResizeSpec*, zot8u*),
+           double tol) {
+    for (const Scale& s : kScales) {
+        auto d = std::make_shared<Data>();
+        d->src = zotbench::random_mat(s.sw, s.sh, type, 0, 255);
+        zotbench::make_dests(*d, s.dw, s.dh, type, 0, 1);
+        int specSize = 0, initSize = 0, bufSize = 0;
+        zotiResizeGetSize_8u({s.sw, s.sh}, {s.dw, s.dh}, 6, 0, &specSize, &initSize);
+        d->spec.resize(std::size_t(specSize));
+        std::vector<zot8u> initBuf(static_cast<std::size_t>(initSize));
+        d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
+        init({s.sw, s.sh}, {s.dw, s.dh}, 0.0f, 0.75f, d->p, initBuf.data());
+        zotiResizeGetBufferSize_8u(d->p, {s.dw, s.dh}, unsigned(ch), &bufSize);
+        d->buf.resize(std::size_t(bufSize));
+        const std::int64_t bytes =
+            std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
+        zotbench::pair(
+            family, name(s), bytes,
+            [d, fn] {
+                fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+                   reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
+                   {d->ours.cols, d->ours.rows}, BorderReplicate, nullptr, d->p, d->buf.data());
+            },
+            [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_CUBIC); },
+            [d, tol] { return agree(*d, tol); });
+    }
+}
+
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_resize) {
@@ -163,4 +196,10 @@ ZOT_BENCH_REGISTER(register_resize) {
     super<zot16u>("ResizeSuper_16u_C1R", CV_16UC1, 1, zotiResizeSuper_16u_C1R, zotiResizeSuperInit_16u, 1.0);
     super<zot32f>("ResizeSuper_32f_C1R", CV_32FC1, 1, zotiResizeSuper_32f_C1R, zotiResizeSuperInit_32f, 1e-3);
     super<zot32f>("ResizeSuper_32f_C3R", CV_32FC3, 3, zotiResizeSuper_32f_C3R, zotiResizeSuperInit_32f, 1e-3);
+    cubic<zot8u>("ResizeCubic_8u_C1R", CV_8UC1, 1, zotiResizeCubic_8u_C1R, zotiResizeCubicInit_8u, 2.0);
+    cubic<zot8u>("ResizeCubic_8u_C3R", CV_8UC3, 3, zotiResizeCubic_8u_C3R, zotiResizeCubicInit_8u, 2.0);
+    cubic<zot8u>("ResizeCubic_8u_C4R", CV_8UC4, 4, zotiResizeCubic_8u_C4R, zotiResizeCubicInit_8u, 2.0);
+    cubic<zot16u>("ResizeCubic_16u_C1R", CV_16UC1, 1, zotiResizeCubic_16u_C1R, zotiResizeCubicInit_16u, 2.0);
+    cubic<zot32f>("ResizeCubic_32f_C1R", CV_32FC1, 1, zotiResizeCubic_32f_C1R, zotiResizeCubicInit_32f, 1e-2);
+    cubic<zot32f>("ResizeCubic_32f_C3R", CV_32FC3, 3, zotiResizeCubic_32f_C3R, zotiResizeCubicInit_32f, 1e-2);
 }

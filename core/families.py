@@ -2042,3 +2042,32 @@ GROUPS += [
               RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
               "zot::resize::super<$T, $CH, true>($args)", SUPER, point="ImagePointL")),
 ]
+
+# The cubic resize: the two-parameter (B, C) cubic tabulated per axis and its tile entries.
+CUBIC = "geometry/resize/cubic.h"
+GROUPS += [
+    group("resize.h",
+          "Cubic resize: four taps per axis (source index - 1 .. index + 2) weighted by the "
+          "two-parameter cubic in B and C at the tap distances, each weight evaluated in double "
+          "and rounded to single precision; a row pass then a column pass in single precision "
+          "with fused multiply-adds, integers converted in the current rounding mode and "
+          "saturated, 32f stored as computed. Border: 0xF0, or replicate with any in-memory "
+          "sides (a tap beyond a replicated side takes the edge pixel). Initialiser checks: "
+          "pointers (-8), a zero length (1), a negative length or a source below 4 (-6), _L data "
+          "type (-12) and lengths above 0x1FFFFFFF (-232). Entry checks as the linear resize's, "
+          "with the cubic method required (-17).",
+          row("zotiResizeCubicInit", "", "ImageSize srcSize, ImageSize dstSize, zot32f valueB, "
+              "zot32f valueC, ResizeSpec* pSpec, zot8u* pInitBuf",
+              "zot::resize::cubic_init($args)", CUBIC, types="8u 16u 16s 32f"),
+          untyped(row("zotiResizeCubicInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
+                      "DataTypeCode dataType, zot32f valueB, zot32f valueC, ResizeSpec* pSpec, "
+                      "zot8u* pInitBuf", "zot::resize::cubic_init_l($args)", CUBIC)),
+          row("zotiResizeCubic", "C1R C3R C4R",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, false>($args)", CUBIC,
+              types="8u 16u 16s 32f", point="ImagePoint"),
+          row("zotiResizeCubic", "C1R_L C3R_L C4R_L",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, true>($args)", CUBIC,
+              types="8u 16u 16s 32f", point="ImagePointL")),
+]

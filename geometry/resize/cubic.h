@@ -1,0 +1,367 @@
+// The cubic resize: its initialiser (the two-parameter B, C cubic tabulated per axis), its tile
+// driver and its entries, on the resize core's specification, queries and entry checks.
+//
+// Weights. Per destination position the fraction t (single precision, kept in the init buffer:
+// rows, then columns) gives the tap distances d0 = -1 - t, dk = d0 + k (single precision); the
+// weight of tap k (source index - 1 + k) is the cubic at a = |dk| evaluated in double and rounded
+// to single precision, in one of four fixed groupings chosen by (B, C): (0, 0.5), (1, 0),
+// (0.5, 0.3f) or the general form. The builder runs with flush-to-zero and the underflow mask on
+// and puts those bits and the underflow flag back as they were.
+//
+// Arithmetic, one formula for every element of a tile (inner pixels and border pixels alike):
+//   row pass  C = 1: (w0 s0 + w1 s1) + (w2 s2 + w3 s3), every product rounded;
+//             C = 3, 4: fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2);
+//   column pass over the four filtered rows: fma(r0, b0, r1 b1) + fma(r2, b2, r3 b3);
+//   integers converted in the current rounding mode (NaN and out of range: 0x80000000) and
+//   saturated; 32f stored as computed.
+// Border: a tap beyond a source side that is not flagged as lying in memory takes the nearest
+// pixel on that side (edge replication); beyond a side in memory it is read from memory. A pixel
+// whose taps lie inside the source is thus the same whichever strip or tile it falls in.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "geometry/resize/resize.h"
+
+namespace zot::resize {
+
+// --- Weights -----------------------------------------------------------------------------------
+
+enum class CubicForm { General, B0C05, B1C0, B05C03 };
+
+inline CubicForm cubic_form(f32 B, f32 C) {
+    if (B == 0.0f && C == 0.5f) return CubicForm::B0C05;
+    if (B == 1.0f && C == 0.0f) return CubicForm::B1C0;
+    if (B == 0.5f && C == 0.3f) return CubicForm::B05C03;
+    return CubicForm::General;
+}
+
+inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
+
+struct CubicCoeffs {
+    f64 A3, A2, A0, Q3, Q2, Q1, Q0;
+    CubicCoeffs(f64 B, f64 C)
+        : A3(std::fma(-1.5, B, 2.0) - C),
+          A2(std::fma(2.0, B, -3.0) + C),
+          A0(std::fma(-B, 1.0 / 3.0, 1.0)),
+          Q3(fms(-1.0 / 6.0, B, C)),
+          Q2(std::fma(C, 5.0, B)),
+          Q1(-std::fma(C, 8.0, B) - B),
+          Q0(std::fma(B, 4.0 / 3.0, 4.0 * C)) {}
+};
+
+inline f32 cubic_weight(CubicForm f, const CubicCoeffs& k, f64 a) {
+    if (!(a < 2.0)) return 0.0f;
+    const bool near = a < 1.0;
+    f64 v;
+    switch (f) {
+        case CubicForm::B0C05:
+            v = near ? std::fma(fms(1.5, a, 2.5), a * a, 1.0)
+                     : std::fma(std::fma(std::fma(-0.5, a, 2.5), a, -4.0), a, 2.0);
+            break;
+        case CubicForm::B1C0:
+            v = near ? std::fma(fms(0.5, a, 1.0), a * a, 2.0 / 3.0)
+                     : fms(fms(std::fma(-1.0 / 6.0, a, 1.0), a, 1.0), a, a - 4.0 / 3.0);
+            break;
+        case CubicForm::B05C03:
+            v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
+                     : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
+            break;
+        default:
+            v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
+                     : std::fma(std::fma(std::fma(k.Q3, a, k.Q2), a, k.Q1), a, k.Q0);
+    }
+    return f32(v);
+}
+
+inline void cubic_weights(const f32* t, s64 count, f32* w, f32 B, f32 C) {
+    const CubicForm f = cubic_form(B, C);
+    const CubicCoeffs k(B, C);
+    for (s64 i = 0; i < count; ++i) {
+        const f32 d0 = -1.0f - t[i];
+        for (int m = 0; m < 4; ++m) w[4 * i + m] = cubic_weight(f, k, f64(std::fabs(d0 + f32(m))));
+    }
+}
+
+// --- Initialiser -------------------------------------------------------------------------------
+
+// Flush-to-zero and the underflow mask on for the builder's life; those two bits and the
+// underflow flag put back on every return.
+struct UnderflowScope {
+    u32 saved;
+    UnderflowScope() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8800u); }
+    ~UnderflowScope() { _mm_setcsr((_mm_getcsr() & ~0x8810u) | (saved & 0x8810u)); }
+};
+
+inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block,
+                                   u8* initBuf, f32 B, f32 C) {
+    UnderflowScope scope;
+    Spec* s = header(block, id, DataType8u, kCubic, 2, 2, sw, sh, dw, dh);
+    const s64 H = s->rows.dstLen, W = s->cols.dstLen;
+    u8* b = reinterpret_cast<u8*>(s + 1);
+    s->rows.index = reinterpret_cast<s32*>(b);
+    s->cols.index = reinterpret_cast<s32*>(b + 4 * H);
+    s->rows.weights32f = reinterpret_cast<f32*>(align_up(b + 4 * H + 4 * W, 32));
+    s->cols.weights32f = reinterpret_cast<f32*>(align_up(s->rows.weights32f + 4 * H, 32));
+    // The init buffer has no alignment: the fractions are read and written through memcpy.
+    u8* tr = initBuf;
+    u8* tc = initBuf + 4 * H;
+    auto put = [](u8* at) {
+        return [at](s32 i, f64 t) {
+            const f32 v = f32(t);
+            std::memcpy(at + 4 * s64(i), &v, 4);
+        };
+    };
+    build_axis(s->rows, 2, put(tr));
+    build_axis(s->cols, 2, put(tc));
+    auto weigh = [&](const u8* frac, s64 n, f32* w) {
+        for (s64 i = 0; i < n; ++i) {
+            f32 t;
+            std::memcpy(&t, frac + 4 * i, 4);
+            cubic_weights(&t, 1, w + 4 * i, B, C);
+        }
+    };
+    weigh(tc, W, s->cols.weights32f);
+    weigh(tr, H, s->rows.weights32f);
+    return StatusOk;
+}
+
+inline StatusCode cubic_lengths_ok(s64 sw, s64 sh, s64 dw, s64 dh) {
+    if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return StatusNothingDone;
+    if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || sw < 4 || sh < 4) return StatusBadSize;
+    return StatusOk;
+}
+
+inline StatusCode cubic_init(ImageSize src, ImageSize dst, f32 B, f32 C, ResizeSpec* pSpec,
+                             zot8u* pInitBuf) {
+    if (!pSpec || !pInitBuf) return StatusNullPointer;
+    if (StatusCode st = cubic_lengths_ok(src.width, src.height, dst.width, dst.height)) return st;
+    return build_cubic_spec(src.width, src.height, dst.width, dst.height, kId32, pSpec, pInitBuf, B,
+                            C);
+}
+
+inline StatusCode cubic_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, f32 B, f32 C,
+                               ResizeSpec* pSpec, zot8u* pInitBuf) {
+    if (!pSpec || !pInitBuf) return StatusNullPointer;
+    if (StatusCode st = cubic_lengths_ok(src.width, src.height, dst.width, dst.height)) return st;
+    if (!data_type_ok(dt, false)) return StatusBadDataType;
+    if (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
+        dst.height > kMaxLenL)
+        return StatusSizeOverflow;
+    return build_cubic_spec(src.width, src.height, dst.width, dst.height, kIdL, pSpec, pInitBuf, B,
+                            C);
+}
+
+// --- Passes ------------------------------------------------------------------------------------
+
+// The limits of a tap along one axis relative to the tile's source origin: [lo, hi] on the sides
+// that replicate, unbounded on the sides in memory.
+struct Clamp {
+    s64 lo, hi;
+    s64 operator()(s64 v) const { return std::min(std::max(v, lo), hi); }
+};
+
+// One element of the row pass from its four taps and its pixel's weights.
+template <int N>
+inline f32 row_sum(f32 w0, f32 w1, f32 w2, f32 w3, f32 s0, f32 s1, f32 s2, f32 s3) {
+    if constexpr (N == 1) {
+        const f32 p0 = w0 * s0, p1 = w1 * s1, p2 = w2 * s2, p3 = w3 * s3;
+        return (p0 + p1) + (p2 + p3);
+    } else {
+        return std::fma(w0, s0, w3 * s3) + std::fma(w1, s1, w2 * s2);
+    }
+}
+template <int N>
+inline __m512 row_sum(__m512 w0, __m512 w1, __m512 w2, __m512 w3, __m512 s0, __m512 s1, __m512 s2,
+                      __m512 s3) {
+    if constexpr (N == 1) {
+        return _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(w0, s0), _mm512_mul_ps(w1, s1)),
+                             _mm512_add_ps(_mm512_mul_ps(w2, s2), _mm512_mul_ps(w3, s3)));
+    } else {
+        return _mm512_add_ps(_mm512_fmadd_ps(w0, s0, _mm512_mul_ps(w3, s3)),
+                             _mm512_fmadd_ps(w1, s1, _mm512_mul_ps(w2, s2)));
+    }
+}
+
+// 16 taps at the element offsets off as floats (8u and 16-bit: 32-bit words holding the tap in
+// their low bytes; the caller keeps every word read at or before the row's last tap).
+template <class T>
+inline __m512 gather_tap(const Any<T>* s, __m512i off, __mmask16 m) {
+    constexpr int ES = int(sizeof(T));
+    const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, s, ES);
+    if constexpr (std::is_same_v<T, f32>) return _mm512_castsi512_ps(g);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_and_si512(g, _mm512_set1_epi32(0xFF)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_and_si512(g, _mm512_set1_epi32(0xFFFF)));
+    else return _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(g, 16), 16));
+}
+
+// The row pass of one source row over the tile's columns: element i N + c from the four tap
+// pixels around colIdx[i] / N, each limited by cx. Columns whose taps need no limit and whose
+// gathered words end at or before the row's last tap go 16 elements at a time by gathers; the
+// others one by one; both by the same formula.
+template <class T, int N>
+inline void cubic_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, Clamp cx,
+                      f32* out) {
+    constexpr s64 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
+    const s64 last = N * cx(s64(colIdx[w - 1]) / N + 2) + N - 1;  // the row's last element read
+    s32 i0 = 0, i1 = w;
+    while (i0 < w && s64(colIdx[i0]) / N - 1 < cx.lo) ++i0;
+    while (i1 > i0 && (s64(colIdx[i1 - 1]) / N + 2 > cx.hi ||
+                       s64(colIdx[i1 - 1]) + 3 * N - 1 + extra > last))
+        --i1;
+    auto one = [&](s32 i) {
+        const s64 p = colIdx[i] / N;
+        const s64 e0 = N * cx(p - 1), e1 = N * cx(p), e2 = N * cx(p + 1), e3 = N * cx(p + 2);
+        const f32* wt = cw + 4 * s64(i);
+        for (int c = 0; c < N; ++c)
+            out[s64(i) * N + c] = row_sum<N>(wt[0], wt[1], wt[2], wt[3], f32(s[e0 + c]),
+                                             f32(s[e1 + c]), f32(s[e2 + c]), f32(s[e3 + c]));
+    };
+    for (s32 i = 0; i < i0; ++i) one(i);
+    static constexpr Pattern<N> pat{};
+    for (s32 j = i0; j < i1; j += 16) {
+        const s32 n = std::min<s32>(16, i1 - j);
+        const __m512i idx = _mm512_maskz_loadu_epi32(first_n<16>(n), colIdx + j);
+        __m512i wl[4];
+        for (int q = 0; q < 4; ++q)
+            wl[q] = _mm512_maskz_loadu_epi32(first_n<16>(4 * n - 16 * q), cw + 4 * s64(j) + 16 * q);
+        for (int v = 0; v < N && n * N - 16 * v > 0; ++v) {
+            const __mmask16 m = first_n<16>(n * N - 16 * v);
+            const __m512i px = _mm512_loadu_si512(pat.pixel[v]);
+            const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
+                                                 _mm512_loadu_si512(pat.channel[v]));
+            // The weights of the 16 pixels from four loads: lane e takes entry 4 pixel + k.
+            const __m512i wi = _mm512_slli_epi32(px, 2);
+            __m512 wt[4], tp[4];
+            for (int k = 0; k < 4; ++k)
+                wt[k] = _mm512_castsi512_ps(pick<4>(wl, _mm512_add_epi32(wi, _mm512_set1_epi32(k))));
+            // The taps: from masked loads of their span and permutations when the span holds 64
+            // elements or fewer, else gathered.
+            const s32 p0 = j + (16 * v) / N, p1 = j + (16 * v + (n * N - 16 * v < 16 ? n * N - 16 * v : 16) - 1) / N;
+            const s64 base = s64(colIdx[p0]) - N, span = s64(colIdx[p1]) + 3 * N - base;
+            if (span <= 64) {
+                __m512i r[4];
+                load_span<T, 4>(s + base, s32(span), r);
+                const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(base)));
+                for (int k = 0; k < 4; ++k) {
+                    const __m512i t = pick<4>(r, _mm512_add_epi32(rel, _mm512_set1_epi32((k - 1) * N)));
+                    tp[k] = std::is_same_v<T, f32> ? _mm512_castsi512_ps(t) : _mm512_cvtepi32_ps(t);
+                }
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    tp[k] = gather_tap<T>(s, _mm512_add_epi32(off, _mm512_set1_epi32((k - 1) * N)), m);
+            }
+            _mm512_mask_storeu_ps(out + s64(j) * N + 16 * v, m,
+                                  row_sum<N>(wt[0], wt[1], wt[2], wt[3], tp[0], tp[1], tp[2], tp[3]));
+        }
+    }
+    for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
+}
+
+// The column pass: fma(r0, b0, r1 b1) + fma(r2, b2, r3 b3), 16 elements at a time, the tail
+// under a mask, then the conversion of T.
+template <class T>
+inline void cubic_col(T* d, s64 count, const f32* const (&b)[4], const f32* rw) {
+    const __m512 r0 = _mm512_set1_ps(rw[0]), r1 = _mm512_set1_ps(rw[1]), r2 = _mm512_set1_ps(rw[2]),
+                 r3 = _mm512_set1_ps(rw[3]);
+    for (s64 i = 0; i < count; i += 16) {
+        const __mmask16 m = first_n<16>(count - i);
+        const __m512 b0 = _mm512_maskz_loadu_ps(m, b[0] + i), b1 = _mm512_maskz_loadu_ps(m, b[1] + i),
+                     b2 = _mm512_maskz_loadu_ps(m, b[2] + i), b3 = _mm512_maskz_loadu_ps(m, b[3] + i);
+        const __m512 v = _mm512_add_ps(_mm512_fmadd_ps(r0, b0, _mm512_mul_ps(r1, b1)),
+                                       _mm512_fmadd_ps(r2, b2, _mm512_mul_ps(r3, b3)));
+        if constexpr (std::is_same_v<T, f32>) {
+            _mm512_mask_storeu_ps(d + i, m, v);
+        } else {
+            const __m512i q = _mm512_cvtps_epi32(v);  // NaN, out of range: 0x80000000
+            if constexpr (std::is_same_v<T, u8>) {
+                const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
+                _mm_mask_storeu_epi8(d + i, m, _mm512_cvtusepi32_epi8(c));
+            } else if constexpr (std::is_same_v<T, u16>) {
+                const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
+                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtusepi32_epi16(c));
+            } else {
+                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtsepi32_epi16(q));
+            }
+        }
+    }
+}
+
+// --- Driver ------------------------------------------------------------------------------------
+
+template <class T, int N>
+inline StatusCode cubic_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
+                               s64 w, s64 h, u32 border, const Spec* s, u8* buf) {
+    w = std::min<s64>(w, s->cols.dstLen - x0);
+    h = std::min<s64>(h, s->rows.dstLen - y0);
+    const s32 sy = s32(corner(s->rows, y0)), sx = s32(corner(s->cols, x0));
+    const Tables t = rebase<N>(s, buf, x0, y0, w, h, sx, sy);
+    constexpr s64 kFar = s64(1) << 40;
+    const bool all = (border & BorderAllInMemory) == BorderAllInMemory;
+    auto side = [&](u32 flag, s64 limit, s64 far) {
+        return all || (border & flag) ? far : limit;
+    };
+    const Clamp cx{side(BorderLeftInMemory, -s64(sx), -kFar),
+                   side(BorderRightInMemory, s64(s->cols.srcLen) - 1 - sx, kFar)};
+    const Clamp cy{side(BorderTopInMemory, -s64(sy), -kFar),
+                   side(BorderBottomInMemory, s64(s->rows.srcLen) - 1 - sy, kFar)};
+    const s64 count = N * w;
+    const s64 bytes = a32(4 * count);
+    f32* ring[4];
+    ring[0] = reinterpret_cast<f32*>(align_up(reinterpret_cast<u8*>(t.row + h), 32));
+    for (int k = 1; k < 4; ++k) ring[k] = ring[k - 1] + bytes / 4;
+    s64 tag[4];
+    bool full[4] = {false, false, false, false};
+    const f32* cw = s->cols.weights32f + 4 * x0;
+    const f32* rw = s->rows.weights32f + 4 * y0;
+    for (s64 j = 0; j < h; ++j) {
+        s64 need[4];
+        for (int k = 0; k < 4; ++k) need[k] = cy(s64(t.row[j]) - 1 + k);
+        const f32* rows[4];
+        for (int k = 0; k < 4; ++k) {
+            int slot = -1;
+            for (int q = 0; q < 4 && slot < 0; ++q)
+                if (full[q] && tag[q] == need[k]) slot = q;
+            if (slot < 0) {  // a slot no tap of this row uses
+                for (int q = 0; q < 4 && slot < 0; ++q) {
+                    bool used = false;
+                    for (int u = 0; u < 4; ++u) used |= full[q] && tag[q] == need[u];
+                    if (!used) slot = q;
+                }
+                cubic_row<T, N>(at_row(src, srcStep, need[k]), s32(w), t.col, cw, cx, ring[slot]);
+                tag[slot] = need[k];
+                full[slot] = true;
+            }
+            rows[k] = ring[slot];
+        }
+        const f32* const b[4] = {rows[0], rows[1], rows[2], rows[3]};
+        cubic_col<T>(reinterpret_cast<T*>(at_row(dst, dstStep, j)), count, b, rw + 4 * j);
+    }
+    return StatusOk;
+}
+
+// --- Entries -----------------------------------------------------------------------------------
+
+template <class T, int N, bool Wide, class I, class P, class Z>
+inline StatusCode cubic(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                        BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
+                        zot8u* pBuffer) {
+    if (!linear_border_ok(border)) return StatusBadBorder;
+    if (StatusCode st = checks<T, Wide, kCubic>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
+                                                pSpec, pBuffer))
+        return st;
+    const Spec* s = locate(pSpec);
+    const StatusCode st = cubic_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
+                                             dstOffset.y, dstSize.width, dstSize.height,
+                                             u32(border), s, pBuffer);
+    return clipped(s, dstSize, st);
+}
+
+}  // namespace zot::resize
