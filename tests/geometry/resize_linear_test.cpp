@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "geometry/tilings.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -188,16 +189,6 @@ Spec make_spec(int sw, int sh, int dw, int dh, bool wide) {
     return s;
 }
 
-std::vector<int> pieces(int w, std::mt19937_64& rng) {
-    std::vector<int> v;
-    for (int x = 0; x < w;) {
-        const int p = 1 + int(rng() % unsigned(w * 2 / 3 + 1));
-        v.push_back(std::min(p, w - x));
-        x += v.back();
-    }
-    return v;
-}
-
 // The distance from the exact bilinear value: 8u the final rounding, the 1/128 of the row pass and
 // the Q14 weights (255 / 16384 per axis); 16-bit the final rounding and single-precision steps;
 // floats a few roundings of values up to 1000 and of the weights (single: 6e-8 relative each).
@@ -230,8 +221,8 @@ void run_type() {
                 else src.im.fill_random(rng, double(std::numeric_limits<T>::lowest()),
                                         double(std::numeric_limits<T>::max()));
                 const Reference<T> ref(sw, sh, dw, dh, border);
-                const std::vector<int> xs = mode ? pieces(dw, rng) : std::vector<int>{dw};
-                const std::vector<int> ys = mode ? pieces(dh, rng) : std::vector<int>{dh};
+                const std::vector<int> xs = mode ? zt::pieces(dw, rng) : std::vector<int>{dw};
+                const std::vector<int> ys = mode ? zt::pieces(dh, rng) : std::vector<int>{dh};
                 int y0 = 0;
                 for (int th : ys) {
                     int x0 = 0;

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/tilings.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -74,17 +75,6 @@ void fill_bits(zt::Image<T>& im, std::mt19937_64& rng) {
     }
 }
 
-// A tiling of w into pieces from the generator (1 .. 2w/3 + 1 wide).
-std::vector<int> pieces(int w, std::mt19937_64& rng) {
-    std::vector<int> v;
-    for (int x = 0; x < w;) {
-        const int p = 1 + int(rng() % unsigned(w * 2 / 3 + 1));
-        v.push_back(std::min(p, w - x));
-        x += v.back();
-    }
-    return v;
-}
-
 template <class T>
 void run_type() {
     auto rng = zt::seeded_rng("resize nearest");
@@ -101,8 +91,8 @@ void run_type() {
                 zt::Image<T> src(sw, sh, n, zt::misaligned(mode == 1 ? 3 : 0));
                 zt::Image<T> dst(dw, dh, n, zt::misaligned(mode == 2 ? 1 : 0));
                 fill_bits(src, rng);
-                std::vector<int> xs = mode ? pieces(dw, rng) : std::vector<int>{dw};
-                std::vector<int> ys = mode ? pieces(dh, rng) : std::vector<int>{dh};
+                std::vector<int> xs = mode ? zt::pieces(dw, rng) : std::vector<int>{dw};
+                std::vector<int> ys = mode ? zt::pieces(dh, rng) : std::vector<int>{dh};
                 int y0 = 0;
                 for (int th : ys) {
                     int x0 = 0;

@@ -21,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/tilings.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -86,16 +87,6 @@ double area_mean(zt::Image<T>& src, int X, int Y, int c, int dw, int dh) {
             sum += double(overlap(X, u, sw, dw) * overlap(Y, v, sh, dh)) *
                    double(src.at(int(u), int(v), c));
     return sum / double(sw * sh);
-}
-
-std::vector<int> pieces(int w, std::mt19937_64& rng) {
-    std::vector<int> v;
-    for (int x = 0; x < w;) {
-        const int p = 1 + int(rng() % unsigned(w * 2 / 3 + 1));
-        v.push_back(std::min(p, w - x));
-        x += v.back();
-    }
-    return v;
 }
 
 // Runs the tiles of one tiling; returns false on a failed call.
@@ -173,7 +164,7 @@ void run_type() {
             for (int mode = 1; mode <= 2; ++mode) {  // tiled, tiled through _L
                 zt::Image<T> dst(dw, dh, n, zt::misaligned(mode == 2 && !isFloat ? 3 : 0));
                 resize_tiled(f, mode == 2 ? wideSpec : spec, src, dst, n, mode == 2,
-                             pieces(dw, rng), pieces(dh, rng));
+                             zt::pieces(dw, rng), zt::pieces(dh, rng));
                 for (int y = 0; y < dh; ++y)
                     ASSERT_EQ(std::memcmp(dst.row(y), whole.row(y), sizeof(T) * dw * n), 0)
                         << sw << "x" << sh << " -> " << dw << "x" << dh << " n " << n
