@@ -931,7 +931,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             const HalfTile6 half = built;  // its permutations held in registers across the walk
             using HT = HalfTile6;
             static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
-            tile_walk<HT, HT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+            auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
                 if (rows == HT::Rows && cols == HT::Cols) {
                     s64 ts_step = ss, td_step = ds;
                     asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
@@ -940,7 +940,12 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 }
                 for (int c = 0; c < cols; c += TT::Cols)
                     pad_tile(x0 + c, y0, cols - c < TT::Cols ? cols - c : TT::Cols, rows);
-            });
+            };
+            // Destination rows longer than 4 KB: bands twice as wide (measured at 1920x1080: 0.8
+            // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
+            // 256x256; the same at 512x512).
+            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile);
+            else tile_walk<HT, HT::Band, Back>(w, h, tile);
         } else {
             tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile);
         }

@@ -124,7 +124,7 @@ TEST(Transpose, TileAndBandEdges) {
 }
 
 // Six-byte pixels (16-bit three-channel) take tiles of 8 source rows and 16 columns in bands of 64
-// columns: heights either side of one and three tile rows (the rows whose destination stores stop
+// columns (128 for destination rows longer than 4 KB): heights either side of one and three tile rows (the rows whose destination stores stop
 // at their own 48 bytes), widths either side of the tile and the band, odd steps (3 bytes of
 // padding: no multiple of the pixel size nor of 2) and misaligned rows.
 TEST(Transpose, SixBytePixelTileEdges) {
@@ -135,6 +135,13 @@ TEST(Transpose, SixBytePixelTileEdges) {
         for (int h : hs) {
             one_case(k16u[1], w, h, 3, rng);
             one_case(k16s[1], h, w, 3, rng);
+            if (HasFatalFailure()) return;
+        }
+    // Destination rows longer than 4 KB (more than 682 pixels) take bands of 128 columns.
+    const int wide[] = {63, 65, 127, 128, 129, 130};
+    for (int w : wide)
+        for (int h : {682, 683, 689}) {
+            one_case(k16u[1], w, h, 3, rng);
             if (HasFatalFailure()) return;
         }
 }
