@@ -673,6 +673,87 @@ constexpr bool kPadded = P == 3 || P == 6 || P == 12;
 template <int P>
 constexpr int kPadBand = P == 12 ? 32 : 128;
 
+// Six-byte pixels in a half-line tile of 8 source rows and 16 columns, its four 24-byte pieces of
+// four pixels read in 32-byte loads (the last from byte 64 of the row's 96, so that no load passes
+// the tile's last byte): register (m, g) holds piece m of source rows g and g + 4, one in each
+// half (a source line in two loads where the lane tile takes four). Two rounds of two-register
+// word permutations follow: (m, g) with (m, g + 2) give columns {0, 1} and {2, 3} of the piece
+// over rows g, g + 4, g + 2, g + 6; those of g = 0 with those of g = 1 give a destination row of
+// eight pixels, in its first 48 bytes. The permutations are built from the layouts below, a word
+// being named by its row, its column within the piece and its place in the pixel.
+
+
+struct HalfTile6 {
+    static constexpr int Rows = 8, Cols = 16;
+    // Source columns walked side by side: four tiles (measured at 256x256: 0.8 to 0.9 of the time
+    // of bands of two or eight tiles).
+    static constexpr int Band = 64;
+    __m512i first[2][2];  // round one: [last piece][column pair]
+    __m512i second[2];    // round two: [column of the pair]
+
+    static constexpr int tag(int row, int col, int w) { return (row * 4 + col) * 3 + w; }
+    // The register index that puts in each word p of an output the word named o(p), taken from a
+    // (0 ... 31) or from b (32 ... 63); a word o names no word (-1) takes word 0.
+    template <class A, class B, class O>
+    static __m512i two_of(const A& a, const B& b, const O& o) {
+        return words_of([&](int p) {
+            const int t = o(p);
+            if (t < 0) return 0;
+            for (int q = 0; q < 32; ++q)
+                if (a(q) == t) return q;
+            for (int q = 0; q < 32; ++q)
+                if (b(q) == t) return 32 + q;
+            __builtin_trap();
+        });
+    }
+    HalfTile6() {
+        static constexpr int kRows[2][4] = {{0, 4, 2, 6}, {1, 5, 3, 7}};  // rows after round one
+        for (int last = 0; last < 2; ++last) {
+            const int off = last ? 4 : 0;  // words before the piece in each half
+            auto loaded = [off](int r0, int r1) {
+                return [=](int p) {
+                    const int q = p % 16 - off;
+                    return q < 0 || q >= 12 ? -1 : tag(p < 16 ? r0 : r1, q / 3, q % 3);
+                };
+            };
+            for (int c = 0; c < 2; ++c)
+                first[last][c] = two_of(loaded(0, 4), loaded(2, 6), [c](int p) {
+                    return p >= 24 ? -1 : tag(kRows[0][p % 12 / 3], 2 * c + p / 12, p % 3);
+                });
+        }
+        auto paired = [](int g) {
+            return [g](int p) { return p >= 24 ? -1 : tag(kRows[g][p % 12 / 3], p / 12, p % 3); };
+        };
+        for (int c = 0; c < 2; ++c)
+            second[c] = two_of(paired(0), paired(1), [c](int p) { return p >= 24 ? -1 : tag(p / 3, c, p % 3); });
+    }
+    // Transposes the whole tile at s into the 48-byte pieces at d; whole: each destination row
+    // may take 64 bytes (the 16 past its piece are written again by the tile below).
+    ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, bool whole) const {
+        for (int m = 0; m < 4; ++m) {
+            const byte* sp = s + (m < 3 ? 24 * m : 64);
+            const __m512i i1a = first[m == 3][0], i1b = first[m == 3][1];
+            __m512i r[4], x[2][2];
+            for (int g = 0; g < 4; ++g) {
+                const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + g * ss));
+                const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + (g + 4) * ss));
+                r[g] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+            }
+            for (int g = 0; g < 2; ++g) {
+                x[g][0] = _mm512_permutex2var_epi16(r[g], i1a, r[g + 2]);
+                x[g][1] = _mm512_permutex2var_epi16(r[g], i1b, r[g + 2]);
+            }
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 2; ++k) {
+                    const __m512i v = _mm512_permutex2var_epi16(x[0][c], second[k], x[1][c]);
+                    byte* dp = d + (4 * m + 2 * c + k) * ds;
+                    if (whole) _mm512_storeu_si512(dp, v);
+                    else _mm512_mask_storeu_epi8(dp, (1ULL << 48) - 1, v);
+                }
+        }
+    }
+};
+
 template <int P>
 constexpr bool kTiled = P == 1 || P == 2 || P == 4 || P == 8 || P == 16;
 
@@ -819,7 +900,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         using TT = Tile<Pad<P>::Q>;
         const Pad<P> pad;
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
-        tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        auto pad_tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
@@ -843,7 +924,31 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 t.load_with(ts, ss, rows, cols, [&pad](const byte* p, int c) { return pad.spread(p, c); });
                 t.store_with(td, ds, rows, cols, [&pad](byte* p, int r, __m512i v) { pad.put(p, r, v); });
             }
-        });
+        };
+        if constexpr (P == 6) {
+            // The half-line tiles, their partial tiles in blocks of the lane tile's columns.
+            static const HalfTile6 built;
+            const HalfTile6 half = built;  // its permutations held in registers across the walk
+            using HT = HalfTile6;
+            static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
+            auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                if (rows == HT::Rows && cols == HT::Cols) {
+                    s64 ts_step = ss, td_step = ds;
+                    asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+                    half.run(s + y0 * ss + s64(x0) * P, ts_step, d + x0 * ds + s64(y0) * P, td_step, y0 + 2 * HT::Rows <= h);
+                    return;
+                }
+                for (int c = 0; c < cols; c += TT::Cols)
+                    pad_tile(x0 + c, y0, cols - c < TT::Cols ? cols - c : TT::Cols, rows);
+            };
+            // Destination rows longer than 4 KB: bands twice as wide (measured at 1920x1080: 0.8
+            // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
+            // 256x256; the same at 512x512).
+            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile);
+            else tile_walk<HT, HT::Band, Back>(w, h, tile);
+        } else {
+            tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile);
+        }
     } else {
         for (int x0 = 0; x0 < w; x0 += 64) {
             const int xe = w - x0 < 64 ? w : x0 + 64;

@@ -123,6 +123,29 @@ TEST(Transpose, TileAndBandEdges) {
     differential(k32f, "32f edges", kEdgeSizes, 12);
 }
 
+// Six-byte pixels (16-bit three-channel) take tiles of 8 source rows and 16 columns in bands of 64
+// columns (128 for destination rows longer than 4 KB): heights either side of one and three tile rows (the rows whose destination stores stop
+// at their own 48 bytes), widths either side of the tile and the band, odd steps (3 bytes of
+// padding: no multiple of the pixel size nor of 2) and misaligned rows.
+TEST(Transpose, SixBytePixelTileEdges) {
+    const int ws[] = {1, 15, 16, 17, 31, 63, 64, 65, 79, 80, 81, 129};
+    const int hs[] = {7, 8, 9, 10, 11, 23, 24, 25, 26};
+    auto rng = zt::seeded_rng("six-byte tiles");
+    for (int w : ws)
+        for (int h : hs) {
+            one_case(k16u[1], w, h, 3, rng);
+            one_case(k16s[1], h, w, 3, rng);
+            if (HasFatalFailure()) return;
+        }
+    // Destination rows longer than 4 KB (more than 682 pixels) take bands of 128 columns.
+    const int wide[] = {63, 65, 127, 128, 129, 130};
+    for (int w : wide)
+        for (int h : {682, 683, 689}) {
+            one_case(k16u[1], w, h, 3, rng);
+            if (HasFatalFailure()) return;
+        }
+}
+
 // Four-byte pixels whose destination rows are longer than 4 KB take bands of their own: heights
 // on either side of 1024 pixels, widths around the bands' edges (16, 32 and 64 columns).
 TEST(Transpose, TallFourBytePixels) {
