@@ -27,33 +27,19 @@
 
 #include <xmmintrin.h>
 
+#include "geometry/resize_tests.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
 
 template <class T>
-struct Fns {
-    using F = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, BorderType, const T*,
-                             const ResizeSpec*, zot8u*);
-    using FL = StatusCode (*)(const T*, zot64s, T*, zot64s, ImagePointL, ImageSizeL, BorderType,
-                              const T*, const ResizeSpec*, zot8u*);
-    F f[5];
-    FL fl[5];
-    StatusCode (*init)(ImageSize, ImageSize, zot32f, zot32f, ResizeSpec*, zot8u*);
-    int dataType;
-};
-#define ZT_FNS(t, dt)                                                                    \
-    template <>                                                                          \
-    Fns<zot##t> fns() {                                                                  \
-        return {{nullptr, zotiResizeCubic_##t##_C1R, nullptr, zotiResizeCubic_##t##_C3R, \
-                 zotiResizeCubic_##t##_C4R},                                             \
-                {nullptr, zotiResizeCubic_##t##_C1R_L, nullptr,                          \
-                 zotiResizeCubic_##t##_C3R_L, zotiResizeCubic_##t##_C4R_L},              \
-                zotiResizeCubicInit_##t, dt};                                            \
-    }
+using Fns = zt::Entries<zt::BorderedEntry<T>, StatusCode (*)(ImageSize, ImageSize, zot32f, zot32f, ResizeSpec*, zot8u*)>;
 template <class T>
 Fns<T> fns();
+#define ZT_FNS(t, dt) \
+    template <>       \
+    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Cubic, t), zotiResizeCubicInit_##t, dt}; }
 ZT_FNS(8u, 1)
 ZT_FNS(16u, 5)
 ZT_FNS(16s, 7)

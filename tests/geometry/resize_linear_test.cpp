@@ -25,34 +25,19 @@
 #include <type_traits>
 #include <vector>
 
-#include "geometry/tilings.h"
+#include "geometry/resize_tests.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
 
 template <class T>
-struct Fns {
-    using F = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, BorderType, const T*,
-                             const ResizeSpec*, zot8u*);
-    using FL = StatusCode (*)(const T*, zot64s, T*, zot64s, ImagePointL, ImageSizeL, BorderType,
-                              const T*, const ResizeSpec*, zot8u*);
-    F f[5];
-    FL fl[5];
-    StatusCode (*init)(ImageSize, ImageSize, ResizeSpec*);
-    int dataType;
-};
-#define ZT_FNS(t, dt)                                                                      \
-    template <>                                                                            \
-    Fns<zot##t> fns() {                                                                    \
-        return {{nullptr, zotiResizeLinear_##t##_C1R, nullptr, zotiResizeLinear_##t##_C3R, \
-                 zotiResizeLinear_##t##_C4R},                                              \
-                {nullptr, zotiResizeLinear_##t##_C1R_L, nullptr,                           \
-                 zotiResizeLinear_##t##_C3R_L, zotiResizeLinear_##t##_C4R_L},              \
-                zotiResizeLinearInit_##t, dt};                                             \
-    }
+using Fns = zt::Entries<zt::BorderedEntry<T>, StatusCode (*)(ImageSize, ImageSize, ResizeSpec*)>;
 template <class T>
 Fns<T> fns();
+#define ZT_FNS(t, dt) \
+    template <>       \
+    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Linear, t), zotiResizeLinearInit_##t, dt}; }
 ZT_FNS(8u, 1)
 ZT_FNS(16u, 5)
 ZT_FNS(16s, 7)

@@ -21,43 +21,24 @@
 #include <random>
 #include <vector>
 
-#include "geometry/tilings.h"
+#include "geometry/resize_tests.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
 
 template <class T>
-struct Fns {
-    using F = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const ResizeSpec*,
-                             zot8u*);
-    using FL = StatusCode (*)(const T*, zot64s, T*, zot64s, ImagePointL, ImageSizeL,
-                              const ResizeSpec*, zot8u*);
-    F f[5];
-    FL fl[5];
-};
-#define ZT_FNS(t)                                                                    \
-    Fns<zot##t> fns_##t() {                                                          \
-        return {{nullptr, zotiResizeSuper_##t##_C1R, nullptr, zotiResizeSuper_##t##_C3R, \
-                 zotiResizeSuper_##t##_C4R},                                         \
-                {nullptr, zotiResizeSuper_##t##_C1R_L, nullptr,                      \
-                 zotiResizeSuper_##t##_C3R_L, zotiResizeSuper_##t##_C4R_L}};         \
-    }
+using Fns = zt::Entries<zt::PlainEntry<T>>;
+template <class T>
+Fns<T> fns();
+#define ZT_FNS(t) \
+    template <>   \
+    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Super, t)}; }
 ZT_FNS(8u)
 ZT_FNS(16u)
 ZT_FNS(16s)
 ZT_FNS(32f)
 #undef ZT_FNS
-template <class T>
-Fns<T> fns();
-template <>
-Fns<zot8u> fns() { return fns_8u(); }
-template <>
-Fns<zot16u> fns() { return fns_16u(); }
-template <>
-Fns<zot16s> fns() { return fns_16s(); }
-template <>
-Fns<zot32f> fns() { return fns_32f(); }
 
 struct Spec {
     std::vector<unsigned char> mem;
