@@ -354,14 +354,11 @@ inline StatusCode cubic(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffse
                         BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                         zot8u* pBuffer) {
     if (!linear_border_ok(border)) return StatusBadBorder;
-    if (StatusCode st = checks<T, Wide, kCubic>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
-                                                pSpec, pBuffer))
-        return st;
-    const Spec* s = locate(pSpec);
-    const StatusCode st = cubic_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
-                                             dstOffset.y, dstSize.width, dstSize.height,
-                                             u32(border), s, pBuffer);
-    return clipped(s, dstSize, st);
+    return tile_entry<T, Wide, kCubic>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
+            return cubic_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
+                                    dstSize.width, dstSize.height, u32(border), s, pBuffer);
+        });
 }
 
 }  // namespace zot::resize

@@ -157,17 +157,26 @@ inline StatusCode clipped(const Spec* s, Z size, StatusCode st) {
     return size.width > s->cols.dstLen || size.height > s->rows.dstLen ? StatusDstRoiClipped : st;
 }
 
+// A tile entry: the checks of its method, then the driver on the located specification; a tile
+// reaching past the destination the specification was made for gives the clipping warning.
+template <class T, bool Wide, u32 Method, class I, class P, class Z, class Drive>
+inline StatusCode tile_entry(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                             const ResizeSpec* pSpec, zot8u* pBuffer, Drive drive) {
+    if (StatusCode st = checks<T, Wide, Method>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
+                                                pSpec, pBuffer))
+        return st;
+    const Spec* s = locate(pSpec);
+    return clipped(s, dstSize, drive(s));
+}
+
 template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode nearest(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                           const ResizeSpec* pSpec, zot8u* pBuffer) {
-    if (StatusCode st = checks<T, Wide, kNearest>(pSrc, srcStep, pDst, dstStep, dstOffset,
-                                                  dstSize, pSpec, pBuffer))
-        return st;
-    const Spec* s = locate(pSpec);
-    const StatusCode st = nearest_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
-                                               dstOffset.y, dstSize.width, dstSize.height, s,
-                                               pBuffer);
-    return clipped(s, dstSize, st);
+    return tile_entry<T, Wide, kNearest>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
+            return nearest_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
+                                    dstSize.width, dstSize.height, s, pBuffer);
+        });
 }
 
 template <class T, int N, bool Wide, class I, class P, class Z>
@@ -175,14 +184,11 @@ inline StatusCode linear(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffs
                          BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                          zot8u* pBuffer) {
     if (!linear_border_ok(border)) return StatusBadBorder;
-    if (StatusCode st = checks<T, Wide, kLinear>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
-                                                 pSpec, pBuffer))
-        return st;
-    const Spec* s = locate(pSpec);
-    const StatusCode st = linear_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
-                                              dstOffset.y, dstSize.width, dstSize.height,
-                                              u32(border), s, pBuffer);
-    return clipped(s, dstSize, st);
+    return tile_entry<T, Wide, kLinear>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
+            return linear_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
+                                    dstSize.width, dstSize.height, u32(border), s, pBuffer);
+        });
 }
 
 }  // namespace zot::resize

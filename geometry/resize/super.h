@@ -237,14 +237,11 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
 template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode super(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                         const ResizeSpec* pSpec, zot8u* pBuffer) {
-    if (StatusCode st = checks<T, Wide, kSuper>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
-                                                pSpec, pBuffer))
-        return st;
-    const Spec* s = locate(pSpec);
-    const StatusCode st = super_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
-                                             dstOffset.y, dstSize.width, dstSize.height, s,
-                                             pBuffer);
-    return clipped(s, dstSize, st);
+    return tile_entry<T, Wide, kSuper>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
+            return super_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
+                                    dstSize.width, dstSize.height, s, pBuffer);
+        });
 }
 
 }  // namespace zot::resize
