@@ -18,6 +18,7 @@
 // value in double; the checks of the initialisers and entries in order.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include <immintrin.h>
+#include <xmmintrin.h>
 
 #include "geometry/resize_tests.h"
 #include "support/image.h"
@@ -140,14 +142,14 @@ T sat_round(float v) {
 // the memory beyond a side declared in memory).
 template <class T>
 struct Framed {
-    int W, H, n, F;
+    int W, H, n, FX, FY;
     zt::Image<T> im;
-    Framed(int w, int h, int ch, int frame, std::mt19937_64& rng, zt::Layout lay = {})
-        : W(w), H(h), n(ch), F(frame), im(w + 2 * frame, h + 2 * frame, ch, lay) {
+    Framed(int w, int h, int ch, int fx, int fy, std::mt19937_64& rng, zt::Layout lay = {})
+        : W(w), H(h), n(ch), FX(fx), FY(fy), im(w + 2 * fx, h + 2 * fy, ch, lay) {
         im.fill_random(rng, -100.0, 300.0);
     }
-    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + F), int(y + F), c); }
-    const T* origin() const { return &im.at(F, F); }
+    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + FX), int(y + FY), c); }
+    const T* origin() const { return &im.at(FX, FY); }
 };
 
 // The reference destination, n elements per pixel, row after row.
@@ -301,7 +303,8 @@ struct Case {
 // sources too short for the filter (every position at both edges), a strong reduction.
 const Case kCases[] = {{7, 5, 7, 5},    {32, 24, 16, 12}, {27, 18, 9, 6},  {37, 29, 16, 13},
                        {5, 4, 13, 11},  {40, 6, 17, 21},  {6, 33, 19, 8},  {3, 3, 1, 1},
-                       {2, 9, 1, 2},    {150, 40, 23, 7}, {61, 17, 61, 4}, {1, 1, 5, 3}};
+                       {2, 9, 1, 2},    {150, 40, 23, 7}, {61, 17, 61, 4}, {1, 1, 5, 3},
+                       {2000, 5, 3, 7}};
 const unsigned kBorders[] = {1, 0xF0, 0x11, 0x21, 0x41, 0x81, 0xF1, 0x31, 0xC1, 0x71, 1};
 
 template <class T>
@@ -315,8 +318,7 @@ void exact_sweep() {
                 const unsigned border = kBorders[k % 11];
                 ++k;
                 const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
-                const int frame = int(std::max(ax.n, ay.n)) + 1;
-                Framed<T> s(c.sw, c.sh, n, frame, rng, zt::misaligned(k % 3));
+                Framed<T> s(c.sw, c.sh, n, int(ax.n) + 1, int(ay.n) + 1, rng, zt::misaligned(k % 3));
                 const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
                 Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
                 ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
@@ -356,5 +358,275 @@ TEST(ResizeAntialiasing, BitExact8u) { exact_sweep<zot8u>(); }
 TEST(ResizeAntialiasing, BitExact16u) { exact_sweep<zot16u>(); }
 TEST(ResizeAntialiasing, BitExact16s) { exact_sweep<zot16s>(); }
 TEST(ResizeAntialiasing, BitExact32f) { exact_sweep<zot32f>(); }
+
+// The half-tap count of an axis, reported as its border width: ceil(R s / d) on a reduced axis
+// (an integral quotient taken as it is), R otherwise.
+TEST(ResizeAntialiasing, HalfTapsAsBorders) {
+    struct Row {
+        Filter f;
+        int s, d, n;
+    };
+    const Row rows[] = {{{Linear}, 4, 2, 2},        {{Linear}, 9, 3, 3},     {{Linear}, 7, 5, 2},
+                        {{Linear}, 4, 8, 1},        {{Linear}, 5, 5, 1},     {{Cubic, 0, 0.5f}, 100, 50, 4},
+                        {{Cubic, 0, 0.5f}, 3, 1, 6}, {{Cubic, 0, 0.5f}, 2, 1, 4}, {{Cubic, 1, 0}, 10, 10, 2},
+                        {{Lanczos3}, 300, 100, 9},  {{Lanczos2}, 6, 6, 2},   {{Lanczos3}, 5, 9, 3},
+                        {{Lanczos2}, 7, 3, 5}};
+    for (const Row& r : rows)
+        for (bool wide : {false, true}) {
+            Block b = make_block({r.s, 3}, {r.d, 3}, r.f.kind);
+            ASSERT_EQ(init(r.f, {r.s, 3}, {r.d, 3}, b.p(), b.ib(), wide, 1), StatusOk);
+            BorderWidths bw{};
+            ASSERT_EQ((wide ? zotiResizeGetBorderSize_L : zotiResizeGetBorderSize_8u)(b.p(), &bw), StatusOk);
+            EXPECT_EQ(bw.left, zot32u(r.n)) << r.s << "->" << r.d << " kind " << r.f.kind;
+            EXPECT_EQ(bw.right, zot32u(r.n));
+            EXPECT_EQ(bw.top, zot32u(radius(r.f.kind)));
+            EXPECT_EQ(bw.bottom, zot32u(radius(r.f.kind)));
+        }
+}
+
+// The weights of one destination column seen through impulses: each source column in turn set to
+// 1 in a one-row 32f image, the rest 0 (the row axis 1 to 1 has the weights 1 and 0).
+std::vector<float> column_weights(const Filter& f, int sw, int dw, int col, int first, int taps) {
+    Block b = make_block({sw, 1}, {dw, 1}, f.kind);
+    EXPECT_EQ(init(f, {sw, 1}, {dw, 1}, b.p(), b.ib(), false, 0), StatusOk);
+    int bs = 0;
+    EXPECT_EQ(zotiResizeGetBufferSize_32f(b.p(), {dw, 1}, 1, &bs), StatusOk);
+    std::vector<zot8u> buf(static_cast<size_t>(bs));
+    std::vector<float> out;
+    for (int q = first; q < first + taps; ++q) {
+        zt::Image<zot32f> s(sw, 1), d(dw, 1);
+        s.fill(0.0f);
+        s.at(q, 0) = 1.0f;
+        EXPECT_EQ(zotiResizeAntialiasing_32f_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {0, 0}, {dw, 1},
+                                                 BorderReplicate, nullptr, b.p(), buf.data()),
+                  StatusOk);
+        out.push_back(d.at(col, 0));
+    }
+    return out;
+}
+
+TEST(ResizeAntialiasing, StretchedWeights) {
+    struct Row {
+        Filter f;
+        int sw, dw, col, first;
+        std::vector<double> w;
+    };
+    const Row rows[] = {
+        // 2:1, t = 0.5 (column 3 maps to 6.5): the triangle stretched to radius 2.
+        {{Linear}, 16, 8, 3, 5, {0.125, 0.375, 0.375, 0.125}},
+        // 3:1, t = 0 (column 2 maps to 7): the sixth tap lies where the triangle ends.
+        {{Linear}, 18, 6, 2, 5, {1.0 / 9, 2.0 / 9, 1.0 / 3, 2.0 / 9, 1.0 / 9, 0}},
+        // Not reduced, 1:2 (column 3 maps to 1.25): the plain triangle.
+        {{Linear}, 8, 16, 3, 1, {0.75, 0.25}},
+        // Equal lengths with two lobes: the identity.
+        {{Lanczos2}, 9, 9, 4, 3, {0, 1, 0, 0}},
+        // Cubic B = 1, C = 0 (the B-spline) stretched 2:1 at t = 0.5: B(|d| / 2) / 2 at
+        // d = -3.5 .. 3.5, normalised.
+        {{Cubic, 1.0f, 0.0f}, 16, 8, 3, 3, {}},
+    };
+    for (const Row& r : rows) {
+        std::vector<double> want = r.w;
+        if (want.empty()) {
+            double sum = 0;
+            for (int k = 0; k < 8; ++k) {
+                const double a = std::fabs(-3.5 + k) / 2;
+                want.push_back(a < 1 ? (3 * a * a * a - 6 * a * a + 4) / 6 : a < 2 ? (2 - a) * (2 - a) * (2 - a) / 6 : 0);
+                sum += want.back();
+            }
+            for (double& v : want) v /= sum;
+        }
+        const std::vector<float> got = column_weights(r.f, r.sw, r.dw, r.col, r.first, int(want.size()));
+        for (size_t k = 0; k < want.size(); ++k)
+            EXPECT_NEAR(got[k], want[k], 3e-7) << "kind " << r.f.kind << " " << r.sw << "->" << r.dw << " tap " << k;
+    }
+}
+
+// Against the exact filter in double (replicated borders, the exact kernel at the exact distances,
+// normalised in double): 32f within 3e-6 of the sum of |terms| (float distances, weights, the
+// reciprocal step and the sums each lose a few units of 2^-24, the Lanczos sines are taken at
+// float arguments), integers within 0.5 more.
+TEST(ResizeAntialiasing, NearExactFilter) {
+    std::mt19937_64 rng = zt::seeded_rng("antialiasing exact");
+    for (const Case& c : kCases)
+        for (const Filter& f : kFilters) {
+            const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
+            Framed<zot32f> s(c.sw, c.sh, 1, 1, 1, rng);
+            zt::Image<zot8u> s8(c.sw, c.sh);
+            for (int y = 0; y < c.sh; ++y)
+                for (int x = 0; x < c.sw; ++x) s8.at(x, y) = zot8u(std::min(255.0f, std::max(0.0f, s.at(x, y, 0))));
+            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+            ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
+            zt::Image<zot32f> d(c.dw, c.dh);
+            zt::Image<zot8u> d8(c.dw, c.dh);
+            run_tiles(Src<zot32f>{s.origin(), s.im.step(), 1}, d, b.p(), 1, 0, 0, false);
+            run_tiles(Src<zot8u>{s8.ptr(), s8.step(), 1}, d8, b.p(), 1, 0, 0, false);
+            for (int Y = 0; Y < c.dh; ++Y)
+                for (int X = 0; X < c.dw; ++X) {
+                    double v = 0, v8 = 0, mag = 0, mag8 = 0;
+                    for (int64_t k = 0; k < 2 * ay.n; ++k)
+                        for (int64_t m = 0; m < 2 * ax.n; ++m) {
+                            const int64_t y = std::min<int64_t>(std::max<int64_t>(ay.idx[Y] - ay.n + 1 + k, 0), c.sh - 1);
+                            const int64_t x = std::min<int64_t>(std::max<int64_t>(ax.idx[X] - ax.n + 1 + m, 0), c.sw - 1);
+                            const double wk = ay.exact[2 * ay.n * Y + k] * ax.exact[2 * ax.n * X + m];
+                            v += wk * s.at(x, y, 0);
+                            mag += std::fabs(wk * s.at(x, y, 0));
+                            v8 += wk * s8.at(int(x), int(y));
+                            mag8 += std::fabs(wk * s8.at(int(x), int(y)));
+                        }
+                    ASSERT_NEAR(d.at(X, Y), v, 3e-6 * mag + 1e-6)
+                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " kind " << f.kind << " at " << X << "," << Y;
+                    const double e8 = std::min(255.0, std::max(0.0, v8));
+                    ASSERT_NEAR(double(d8.at(X, Y)), e8, 0.5 + 3e-6 * mag8 + 1e-6)
+                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " kind " << f.kind << " at " << X << "," << Y;
+                }
+        }
+}
+
+// The conversion and the sums follow the rounding mode in force when the tile is computed.
+TEST(ResizeAntialiasing, CurrentRoundingMode) {
+    std::mt19937_64 rng = zt::seeded_rng("antialiasing rounding");
+    const Case c{37, 29, 16, 13};
+    for (const Filter& f : kFilters)
+        for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+            const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
+            Framed<zot16s> s(c.sw, c.sh, 3, 1, 1, rng);
+            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+            ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
+            zt::Image<zot16s> d(c.dw, c.dh, 3);
+            const int saved = std::fegetround();
+            std::fesetround(mode);
+            const std::vector<zot16s> want = reference(s, ax, ay, c.dw, c.dh, 1);
+            run_tiles(Src<zot16s>{s.origin(), s.im.step(), 3}, d, b.p(), 1, 5, 4, false);
+            std::fesetround(saved);
+            EXPECT_EQ(d.pixels(), want) << "kind " << f.kind << " mode " << mode;
+        }
+}
+
+TEST(ResizeAntialiasing, InitChecksInOrder) {
+    Block b = make_block({8, 8}, {4, 4}, Cubic);
+    ResizeSpec* p = b.p();
+    zot8u* ib = b.ib();
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit({8, 8}, {4, 4}, nullptr, ib), StatusNullPointer);
+    EXPECT_EQ(zotiResizeAntialiasingCubicInit({8, 8}, {4, 4}, 0, 0.5f, p, nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({0, 8}, {4, 4}, 4, p, ib), StatusNothingDone);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit({8, -8}, {0, 4}, p, ib), StatusNothingDone);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit({8, -8}, {4, 4}, p, ib), StatusBadSize);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({-8, 8}, {4, 4}, 4, p, ib), StatusBadSize);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({8, 8}, {4, 4}, 4, p, ib), StatusUnsupportedMode);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({8, 8}, {4, 4}, 1, p, ib), StatusUnsupportedMode);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, 4}, 2, 4, p, ib), StatusUnsupportedMode);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {4, 4}, 2, p, ib), StatusBadDataType);
+    EXPECT_EQ(zotiResizeAntialiasingCubicInit_L({8, 8}, {4, 4}, 19, 0, 0.5f, p, ib), StatusBadDataType);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {0x20000000LL, 4}, 1, p, ib), StatusSizeOverflow);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {0x20000000LL, 4}, 2, p, ib), StatusBadDataType);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, -1}, 13, 3, p, ib), StatusBadSize);
+    for (size_t i = 0; i < b.spec.size(); ++i) ASSERT_EQ(b.spec[i], 0) << "written on failure";
+    // One source pixel is enough for the initialisers; 0x1FFFFFFF is the longest _L length.
+    EXPECT_EQ(zotiResizeAntialiasingCubicInit({1, 1}, {1, 1}, 0, 0.5f, p, ib), StatusOk);
+    for (int dt : {1, 5, 7, 13})
+        EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, 4}, dt, 3, p, ib), StatusOk);
+    // The linear initialiser puts flush-to-zero, the underflow mask and the underflow flag back.
+    const unsigned saved = _mm_getcsr();
+    for (unsigned bits : {0x0010u, 0x8800u, 0x0000u}) {
+        _mm_setcsr((saved & ~0x8810u) | bits);
+        const unsigned before = _mm_getcsr();
+        const StatusCode st = zotiResizeAntialiasingLinearInit({31, 8}, {3, 21}, p, ib);
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(saved);
+        EXPECT_EQ(st, StatusOk);
+        EXPECT_EQ(after & 0x8810u, before & 0x8810u);
+    }
+}
+
+TEST(ResizeAntialiasing, EntryChecksInOrder) {
+    // An 8 x 8 source inside a frame of 2 pixels, for the border words with sides in memory.
+    zt::Image<zot16s> framed(12, 12), d(4, 4);
+    framed.fill(7);
+    const zot16s* sp = &framed.at(2, 2);
+    const int sstep = framed.step();
+    Block b = make_block({8, 8}, {4, 4}, Linear), bl = make_block({8, 8}, {4, 4}, Linear);
+    Block blank = make_block({8, 8}, {4, 4}, Linear);
+    ResizeSpec* p = b.p();
+    ASSERT_EQ(zotiResizeAntialiasingLinearInit({8, 8}, {4, 4}, p, b.ib()), StatusOk);
+    ASSERT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {4, 4}, 7, bl.p(), bl.ib()), StatusOk);
+    std::vector<zot8u> buf(4096);
+    auto call = [&](unsigned bt, const zot16s* src, ImagePoint off, ImageSize sz, int step,
+                    const ResizeSpec* sp) {
+        return zotiResizeAntialiasing_16s_C1R(src, step, d.ptr(), d.step(), off, sz, BorderType(bt),
+                                              nullptr, sp, buf.data());
+    };
+    d.fill(-5);
+    EXPECT_EQ(call(0x03, nullptr, {0, 0}, {4, 4}, sstep, nullptr), StatusBadBorder);
+    EXPECT_EQ(call(0x06, nullptr, {0, 0}, {4, 4}, sstep, nullptr), StatusBadBorder);
+    EXPECT_EQ(call(0x100, sp, {0, 0}, {4, 4}, sstep, p), StatusBadBorder);
+    EXPECT_EQ(call(0x10, sp, {0, 0}, {4, 4}, sstep, p), StatusBadBorder);
+    EXPECT_EQ(call(1, nullptr, {0, 0}, {4, 4}, sstep, p), StatusNullPointer);
+    EXPECT_EQ(call(1, sp, {0, 0}, {0, 4}, sstep, blank.p()), StatusNothingDone);
+    EXPECT_EQ(call(1, sp, {0, 0}, {-1, 4}, sstep, blank.p()), StatusSpecMismatch);
+    EXPECT_EQ(call(1, sp, {0, 0}, {-1, 4}, sstep, p), StatusBadSize);
+    EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep + 1, p), StatusBadStep);
+    EXPECT_EQ(call(1, sp, {4, 0}, {4, 4}, sstep, p), StatusOutOfRange);
+    EXPECT_EQ(call(1, sp, {0, -1}, {4, 4}, sstep, p), StatusOutOfRange);
+    EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep, bl.p()), StatusSpecMismatch);
+    // A resize specification without antialiasing: -9999, after every other check.
+    Block plain = make_block({8, 8}, {4, 4}, Linear);
+    ASSERT_EQ(zotiResizeLinearInit_16s({8, 8}, {4, 4}, plain.p()), StatusOk);
+    EXPECT_EQ(call(1, sp, {4, 0}, {4, 4}, sstep, plain.p()), StatusOutOfRange);
+    EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep, plain.p()), StatusUnsupportedMode);
+    for (zot16s v : d.pixels()) ASSERT_EQ(v, -5) << "written on failure";
+    EXPECT_TRUE(d.guards_intact());
+    // The 8u entries test no step; 32f refuses a step of 6 bytes; the _L entry refuses a 32-bit
+    // specification and the 32-bit entry an _L one.
+    zt::Image<zot8u> s8(8, 8), d8(4, 4);
+    EXPECT_EQ(zotiResizeAntialiasing_8u_C1R(s8.ptr(), s8.step() - 1, d8.ptr(), d8.step(), {0, 0},
+                                            {4, 4}, BorderReplicate, nullptr, p, buf.data()),
+              StatusOk);
+    zt::Image<zot32f> s32(8, 8), d32(4, 4);
+    EXPECT_EQ(zotiResizeAntialiasing_32f_C1R(s32.ptr(), 6, d32.ptr(), d32.step(), {0, 0}, {4, 4},
+                                             BorderReplicate, nullptr, p, buf.data()),
+              StatusBadStep);
+    EXPECT_EQ(zotiResizeAntialiasing_16s_C1R_L(sp, sstep, d.ptr(), d.step(), {0, 0}, {4, 4},
+                                               BorderReplicate, nullptr, p, buf.data()),
+              StatusSpecMismatch);
+    EXPECT_EQ(zotiResizeAntialiasing_16s_C1R_L(sp, sstep, d.ptr(), d.step(), {0, 0}, {4, 4},
+                                               BorderReplicate, nullptr, bl.p(), buf.data()),
+              StatusOk);
+    // Accepted border words; a constant image stays constant.
+    for (unsigned bt : {0x01u, 0x21u, 0xF1u, 0xF0u, 0xD1u}) {
+        d.fill(0);
+        EXPECT_EQ(call(bt, sp, {0, 0}, {4, 4}, sstep, p), StatusOk) << bt;
+        for (zot16s v : d.pixels()) ASSERT_EQ(v, 7);
+    }
+}
+
+// A tile that overhangs the destination is cut silently; one wider or higher than the whole
+// destination is cut with the warning 48. Nothing outside the cut tile is written.
+TEST(ResizeAntialiasing, TileClipping) {
+    Block b = make_block({300, 20}, {100, 8}, Lanczos3);
+    ASSERT_EQ(zotiResizeAntialiasingLanczosInit({300, 20}, {100, 8}, 3, b.p(), b.ib()), StatusOk);
+    zt::Image<zot8u> s(300, 20);
+    s.fill(90);
+    struct Row {
+        int x, w, h;
+        StatusCode st;
+        int written;
+    };
+    for (const Row& r : {Row{95, 10, 8, StatusOk, 5}, Row{0, 120, 8, StatusDstRoiClipped, 100},
+                         Row{99, 1000, 9, StatusDstRoiClipped, 1}, Row{40, 60, 8, StatusOk, 60}}) {
+        zt::Image<zot8u> d(130, 9);
+        d.fill(3);
+        int bs = 0;
+        ASSERT_GE(zotiResizeGetBufferSize_8u(b.p(), {r.w, r.h}, 1, &bs), 0);
+        std::vector<zot8u> buf(static_cast<size_t>(bs));
+        ImagePoint so{};
+        ASSERT_EQ(zotiResizeGetSrcOffset_8u(b.p(), {r.x, 0}, &so), StatusOk);
+        EXPECT_EQ(zotiResizeAntialiasing_8u_C1R(&s.at(so.x, 0), s.step(), d.ptr(), d.step(), {r.x, 0},
+                                                {r.w, r.h}, BorderReplicate, nullptr, b.p(), buf.data()),
+                  r.st);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 130; ++x)
+                ASSERT_EQ(d.at(x, y), y < 8 && x < r.written ? 90 : 3) << r.x << " " << x << "," << y;
+    }
+}
 
 }  // namespace
