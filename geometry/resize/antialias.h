@@ -264,6 +264,42 @@ inline __m512 gather(const u8* row, __m512i off, __mmask16 m) {
     }
 }
 
+// Up to 64 consecutive elements in four registers of floats (masked loads: nothing read past the
+// count), and the pick of sixteen of them by index: the loads of a block of lanes whose taps lie
+// close together, with the values the gathers above would give.
+struct Window {
+    __m512 r[4];
+    s64 regs;
+};
+
+template <class T>
+inline __m512 load16(const u8* at, s64 count) {
+    const __mmask16 m = first_lanes<16>(count);
+    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, at);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, at)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, at)));
+    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, at)));
+}
+
+template <class T>
+inline Window window(const u8* row, s64 elem, s64 span) {
+    Window w;
+    w.regs = (span + 15) / 16;
+    for (s64 q = 0; q < 4; ++q)
+        w.r[q] = q < w.regs ? load16<T>(row + (elem + 16 * q) * s64(sizeof(T)), span - 16 * q)
+                            : _mm512_setzero_ps();
+    return w;
+}
+
+inline __m512 pick(const Window& w, __m512i idx) {
+    const __m512 lo = _mm512_permutex2var_ps(w.r[0], idx, w.r[1]);
+    if (w.regs <= 2) return lo;
+    const __m512 hi = _mm512_permutex2var_ps(w.r[2], idx, w.r[3]);
+    return _mm512_mask_blend_ps(_mm512_test_epi32_mask(idx, _mm512_set1_epi32(32)), lo, hi);
+}
+
 // --- Row pass ----------------------------------------------------------------------------------
 
 struct Cols {
@@ -297,31 +333,45 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (s64 e = N * c.left; e < N * midEnd; e += 16) {
         const __mmask16 m = first_n<16>(N * midEnd - e);
-        const __m512i col = _mm512_maskz_loadu_epi32(m, c.colOf + e);
         const s64 j0 = e / N;
-        const __m512i ch = _mm512_sub_epi32(_mm512_add_epi32(_mm512_set1_epi32(s32(e)), lane),
-                                            _mm512_mullo_epi32(col, _mm512_set1_epi32(N)));
-        const __m512i off = _mm512_add_epi32(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, col, c.first, 4), ch);
+        __m512i col, off;
+        if constexpr (N == 1) {
+            col = _mm512_add_epi32(_mm512_set1_epi32(s32(e)), lane);
+            off = _mm512_maskz_loadu_epi32(m, c.first + e);
+        } else {
+            col = _mm512_maskz_loadu_epi32(m, c.colOf + e);
+            const __m512i ch = _mm512_sub_epi32(_mm512_add_epi32(_mm512_set1_epi32(s32(e)), lane),
+                                                _mm512_mullo_epi32(col, _mm512_set1_epi32(N)));
+            off = _mm512_add_epi32(
+                _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, col, c.first, 4), ch);
+        }
         const f32* wb = c.weights + j0 * c.taps;
         const __m512i widx = _mm512_mullo_epi32(_mm512_sub_epi32(col, _mm512_set1_epi32(s32(j0))),
                                                 _mm512_set1_epi32(s32(c.taps)));
+        // Lanes whose taps (or weights) span at most 64 elements read them from one window.
+        const s64 lo = _mm512_mask_reduce_min_epi32(m, off);
+        const s64 span = s64(_mm512_mask_reduce_max_epi32(m, off)) + N * (c.taps - 1) - lo + 1;
+        const s64 wspan = (s64(_mm512_mask_reduce_max_epi32(m, col)) - j0 + 1) * c.taps;
+        const bool dWin = span <= 64, wWin = wspan <= 64;
+        Window dw{}, ww{};
+        if (dWin) dw = window<T>(row, lo, span);
+        if (wWin) ww = window<f32>(reinterpret_cast<const u8*>(wb), 0, wspan);
+        const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(lo)));
+        auto value = [&](s64 k) {
+            const __m512i dk = _mm512_set1_epi32(s32(N * k));
+            return dWin ? pick(dw, _mm512_add_epi32(rel, dk)) : gather<T>(row, _mm512_add_epi32(off, dk), m);
+        };
+        auto weight = [&](s64 k) {
+            const __m512i i = _mm512_add_epi32(widx, _mm512_set1_epi32(s32(k)));
+            return wWin ? pick(ww, i) : _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, i, wb, 4);
+        };
         __m512 h;
         if (lerp) {
-            const __m512 v0 = gather<T>(row, off, m);
-            const __m512 v1 = gather<T>(row, _mm512_add_epi32(off, _mm512_set1_epi32(N)), m);
-            const __m512 t = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m,
-                                                      _mm512_add_epi32(widx, _mm512_set1_epi32(1)), wb, 4);
-            h = _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), t, v0);
+            const __m512 v0 = value(0), v1 = value(1);
+            h = _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
         } else {
             h = _mm512_setzero_ps();
-            __m512i o = off, wi = widx;
-            for (s64 k = 0; k < c.taps; ++k) {
-                const __m512 v = gather<T>(row, o, m);
-                const __m512 wv = _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, wi, wb, 4);
-                h = _mm512_fmadd_ps(v, wv, h);
-                o = _mm512_add_epi32(o, _mm512_set1_epi32(N));
-                wi = _mm512_add_epi32(wi, _mm512_set1_epi32(1));
-            }
+            for (s64 k = 0; k < c.taps; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
         }
         _mm512_mask_storeu_ps(out + e, m, h);
     }
