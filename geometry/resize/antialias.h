@@ -448,7 +448,8 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     const s32* xi = s->cols.index + x0;
     for (s64 j = 0; j < w; ++j) {
         first[j] = s32(N * (s64(xi[j]) - hx + 1 - sx));
-        for (int c = 0; c < N; ++c) colOf[N * j + c] = s32(j);
+        if (N > 1)  // one channel: an element is its column
+            for (int c = 0; c < N; ++c) colOf[N * j + c] = s32(j);
     }
     auto clampCol = [&](s64 q) {
         if (cL) q = std::max<s64>(q, 0);
