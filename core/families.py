@@ -2071,3 +2071,39 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, true>($args)", CUBIC,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# The antialiasing resize: kernels stretched by the reduction ratio, tabulated per axis.
+ANTIALIAS = "geometry/resize/antialias.h"
+GROUPS += [
+    group("resize.h",
+          "Antialiasing resize: per axis a triangle, (B, C) cubic or two- or three-lobe Lanczos "
+          "kernel K of radius R, on a reduced axis stretched to K(a scale) with scale = dst / src "
+          "and ceil(R src / dst) taps on each side (else R), each position's weights normalised "
+          "by a 14-bit reciprocal estimate and one Newton-Raphson step. Every destination element "
+          "by one formula: per source row of the window the column taps summed by fused "
+          "multiply-adds in tap order, then the rows likewise (two taps: v0 + w1 (v1 - v0)); "
+          "integers rounded in the current mode and saturated. A tap beyond a side not declared "
+          "in memory takes the edge pixel (border 0xF0, or replicate with any in-memory flags). "
+          "Initialisers: pointers (-8), a zero length (1), a negative one (-6), lobes other than "
+          "2 or 3 (-9999), _L: data type (-12), lengths above 0x1FFFFFFF (-232). Entries: border "
+          "(-225), pointers (-8), an empty tile (1), the form's identifying value (-17), a "
+          "negative size (-6), steps (-14), offset (-11), a specification of another method "
+          "(-9999); 48 when the tile is wider or higher than the destination.",
+          untyped(row("zotiResizeAntialiasingLinearInit", "", "$Z srcSize, $Z dstSize$LTYPE, "
+                      "ResizeSpec* pSpec, zot8u* pInitBuf",
+                      "zot::resize::aa::linear_init($args)", ANTIALIAS)),
+          untyped(row("zotiResizeAntialiasingCubicInit", "", "$Z srcSize, $Z dstSize$LTYPE, "
+                      "zot32f valueB, zot32f valueC, ResizeSpec* pSpec, zot8u* pInitBuf",
+                      "zot::resize::aa::cubic_init($args)", ANTIALIAS)),
+          untyped(row("zotiResizeAntialiasingLanczosInit", "", "$Z srcSize, $Z dstSize$LTYPE, "
+                      "zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf",
+                      "zot::resize::aa::lanczos_init($args)", ANTIALIAS)),
+          row("zotiResizeAntialiasing", "C1R C3R C4R",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::aa::resize<$T, $CH, false>($args)", ANTIALIAS,
+              types="8u 16u 16s 32f", point="ImagePoint"),
+          row("zotiResizeAntialiasing", "C1R_L C3R_L C4R_L",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::aa::resize<$T, $CH, true>($args)", ANTIALIAS,
+              types="8u 16u 16s 32f", point="ImagePointL")),
+]

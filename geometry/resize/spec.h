@@ -37,7 +37,7 @@ struct Axis {
     f32* weights32f;
     f64* weights64f;
     s16* weightsQ14;
-    void* reserved;
+    f32* weightsPacked;  // antialiasing, width not reduced by the linear kernel: tap 1's weight
     s32 lowEdgeCount, highEdgeCount;
 };
 static_assert(sizeof(Axis) == 64, "an axis description is 64 bytes");
@@ -96,7 +96,7 @@ inline void set_axis(Axis& ax, s64 src, s64 dst) {
     ax.weights32f = nullptr;
     ax.weights64f = nullptr;
     ax.weightsQ14 = nullptr;
-    ax.reserved = nullptr;
+    ax.weightsPacked = nullptr;
     ax.lowEdgeCount = 0;
     ax.highEdgeCount = 0;
 }

@@ -211,6 +211,49 @@ StatusCode zotiResizeCubic_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f*
 StatusCode zotiResizeCubic_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeCubic_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 
+/* Antialiasing resize: per axis a triangle, (B, C) cubic or two- or three-lobe Lanczos kernel K of
+   radius R, on a reduced axis stretched to K(a scale) with scale = dst / src and ceil(R src / dst)
+   taps on each side (else R), each position's weights normalised by a 14-bit reciprocal estimate
+   and one Newton-Raphson step. Every destination element by one formula: per source row of the
+   window the column taps summed by fused multiply-adds in tap order, then the rows likewise (two
+   taps: v0 + w1 (v1 - v0)); integers rounded in the current mode and saturated. A tap beyond a side
+   not declared in memory takes the edge pixel (border 0xF0, or replicate with any in-memory flags).
+   Initialisers: pointers (-8), a zero length (1), a negative one (-6), lobes other than 2 or 3
+   (-9999), _L: data type (-12), lengths above 0x1FFFFFFF (-232). Entries: border (-225), pointers
+   (-8), an empty tile (1), the form's identifying value (-17), a negative size (-6), steps (-14),
+   offset (-11), a specification of another method (-9999); 48 when the tile is wider or higher than
+   the destination. */
+StatusCode zotiResizeAntialiasingCubicInit(ImageSize srcSize, ImageSize dstSize, zot32f valueB, zot32f valueC, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeAntialiasingLanczosInit(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeAntialiasingLinearInit(ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeAntialiasingCubicInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, zot32f valueB, zot32f valueC, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeAntialiasingLanczosInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeAntialiasingLinearInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeAntialiasing_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_8u_C3R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_8u_C4R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16u_C1R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16u_C3R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16u_C4R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16s_C1R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16s_C3R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_16s_C4R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeAntialiasing_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

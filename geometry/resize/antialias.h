@@ -1,0 +1,519 @@
+// The antialiasing resize: a separable filter per axis (triangle, the two-parameter (B, C) cubic,
+// or the two- or three-lobe Lanczos kernel) stretched by the reduction ratio on a reduced axis, its
+// weights tabulated once per specification.
+//
+// Weights of one axis (src and dst its lengths, R the kernel radius: 1, 2, or the lobe count):
+//   reduced (dst / src < 1 in double): scale = dst / src, half taps n = ceil(R (src / dst)),
+//   otherwise scale = 1 and n = R. Position i with fraction t has 2n taps at the distances
+//   d0 = float((1 - n) - t), dk = d0 + k (Lanczos: the previous distance + 1, in float);
+//   a = |float(dk scale)|, v = K(a) in float (cubic evaluated in double in a fixed grouping),
+//   w_k = float(scale v); then S = w_0 + w_1 + ... in tap order (float), r0 the 14-bit reciprocal
+//   estimate of S, r = (r0 + r0) - r0 (r0 S) with the last multiply-subtract fused, w_k = w_k r.
+//   The linear initialiser runs with flush-to-zero and the underflow mask set.
+//
+// One tile, every element by one formula whatever its place in the tile or image:
+//   row value h(r, j) = fma chain over the column taps m in order from 0: h = v_m w_m + h, the
+//     sample converted to float; two taps (the width not reduced by the linear kernel):
+//     h = v_0 + w_1 (v_1 - v_0), one fused multiply-add on the float difference;
+//   pixel = fma chain over the row taps k in order from 0: acc = w_k h(r_k, j) + acc; two taps:
+//     h_0 + w_1 (h_1 - h_0) likewise; integers converted in the current rounding mode (ties to
+//     even by default) and saturated, 32f stored as computed.
+// A tap beyond a side the border word does not declare in memory takes the edge row or column
+// (replicate); beyond a declared side it is read from the caller's memory. Each source row of a
+// tile is filtered once into a ring of float rows in the work buffer.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "geometry/resize/cubic.h"
+#include "geometry/resize/queries.h"
+#include "geometry/resize/resize.h"
+#include "geometry/resize/spec.h"
+#include "vector/elementary/elementary.h"
+#include "vector/lanes.h"
+
+namespace zot::resize::aa {
+
+enum class Kernel { Linear, Cubic, Lanczos2, Lanczos3 };
+
+struct Filter {
+    Kernel kind;
+    f32 B = 0.0f, C = 0.0f;
+};
+
+inline s32 radius(Kernel k) { return k == Kernel::Linear ? 1 : k == Kernel::Lanczos3 ? 3 : 2; }
+
+inline u32 interp_of(Kernel k) {
+    return k == Kernel::Linear ? kLinear : k == Kernel::Cubic ? kCubic : kLanczos;
+}
+
+// --- Weights -----------------------------------------------------------------------------------
+
+// sin(p) / p in double from a float p, rounded to float; 1 at 0.
+inline f32 sinc(f32 p) {
+    if (p == 0.0f) return 1.0f;
+    const f64 x = p;
+    return f32(zotsSinOne(x) / x);
+}
+
+inline f32 kernel_at(const Filter& f, f32 a) {
+    constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
+    switch (f.kind) {
+        case Kernel::Linear: return a < 1.0f ? 1.0f - a : 0.0f;
+        case Kernel::Cubic: {
+            const f64 b = f.B, c = f.C, x = a;
+            if (x < 1.0) {
+                const f64 A3 = std::fma(-1.5, b, 2.0) - c, A2 = ((b - 3.0) + b) + c;
+                const f64 t1 = std::fma(x, (A3 * x) * x, 1.0), t2 = std::fma(x, A2 * x, t1);
+                return f32(t2 - b * (1.0 / 3.0));
+            }
+            if (x < 2.0) {
+                const f64 Q3 = std::fma(b, -1.0 / 6.0, -c), Q2 = std::fma(5.0, c, b),
+                          Q1 = std::fma(c, 8.0, b + b), Q0 = std::fma(b, 4.0 / 3.0, 4.0 * c);
+                const f64 t1 = std::fma(x, (Q3 * x) * x, Q0), t2 = std::fma(x, Q2 * x, t1);
+                return f32(std::fma(-x, Q1, t2));
+            }
+            return 0.0f;
+        }
+        case Kernel::Lanczos2:
+            if (!(a < 2.0f)) return 0.0f;
+            return sinc(a * kPi) * sinc(a * kHalfPi);
+        default:
+            if (!(a < 3.0f)) return 0.0f;
+            return sinc(a * kPi) * sinc(kPi * (a / 3.0f));
+    }
+}
+
+// r0 the 14-bit reciprocal estimate of S refined by one Newton-Raphson step.
+inline f32 reciprocal(f32 S) {
+    const f32 r0 = _mm_cvtss_f32(_mm_rcp14_ss(_mm_setzero_ps(), _mm_set_ss(S)));
+    return std::fma(-r0, r0 * S, r0 + r0);
+}
+
+// The 2n weights of each of count positions from their fractions (doubles, unaligned).
+inline void axis_weights(const Filter& f, const u8* frac, s64 count, f32* w, s64 n, f64 scale) {
+    const s64 taps = 2 * n;
+    const bool chained = f.kind == Kernel::Lanczos2 || f.kind == Kernel::Lanczos3;
+    for (s64 i = 0; i < count; ++i) {
+        f64 t;
+        std::memcpy(&t, frac + 8 * i, 8);
+        const f32 d0 = f32(f64(1 - n) - t);
+        f32* wi = w + i * taps;
+        f32 d = d0, S = 0.0f;
+        for (s64 k = 0; k < taps; ++k) {
+            if (k > 0) d = chained ? d + 1.0f : d0 + f32(k);
+            const f32 a = std::fabs(f32(f64(d) * scale));
+            wi[k] = f32(scale * f64(kernel_at(f, a)));
+            S += wi[k];
+        }
+        const f32 r = reciprocal(S);
+        for (s64 k = 0; k < taps; ++k) wi[k] *= r;
+    }
+}
+
+// --- Specification -----------------------------------------------------------------------------
+
+// Half taps and kernel scale of an axis.
+inline s32 half_taps(s64 src, s64 dst, s32 R, f64* scale) {
+    const f64 q = f64(dst) / f64(src);
+    if (q < 1.0) {
+        *scale = q;
+        return s32(ceil_trunc(f64(R) * (f64(src) / f64(dst))));
+    }
+    *scale = 1.0;
+    return R;
+}
+
+inline StatusCode build_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block, u8* initBuf,
+                             const Filter& f) {
+    const s32 R = radius(f.kind);
+    f64 scaleX, scaleY;
+    const s32 hx = half_taps(sw, dw, R, &scaleX), hy = half_taps(sh, dh, R, &scaleY);
+    Spec* s = header(block, id, DataType8u, interp_of(f.kind), 0, 0, sw, sh, dw, dh);
+    s->antialiasing = 1;
+    s->halfTapsX = hx;
+    s->halfTapsY = hy;
+    s->borderLeft = s->borderRight = hx;
+    s->borderTop = s->borderBottom = hy;
+    const s64 H = s->rows.dstLen, W = s->cols.dstLen;
+    s->rows.index = reinterpret_cast<s32*>(s + 1);
+    s->cols.index = s->rows.index + H;
+    auto put = [](u8* at) { return [at](s32 i, f64 t) { std::memcpy(at + 8 * s64(i), &t, 8); }; };
+    u8* fy = initBuf;
+    u8* fx = initBuf + 8 * H;
+    build_axis(s->rows, hy, put(fy));
+    build_axis(s->cols, hx, put(fx));
+    s->rows.weights32f = reinterpret_cast<f32*>(align_up(reinterpret_cast<u8*>(s->cols.index + W), 32));
+    s->cols.weights32f = reinterpret_cast<f32*>(
+        align_up(reinterpret_cast<u8*>(s->rows.weights32f + H * 2 * s64(hy)), 32));
+    axis_weights(f, fx, W, s->cols.weights32f, hx, scaleX);
+    axis_weights(f, fy, H, s->rows.weights32f, hy, scaleY);
+    if (f.kind == Kernel::Linear && hx == 1) {
+        f32* p = reinterpret_cast<f32*>(
+            align_up(reinterpret_cast<u8*>(s->cols.weights32f + 2 * W), 32));
+        for (s64 i = 0; i < W; ++i) p[i] = s->cols.weights32f[2 * i + 1];
+        s->cols.weightsPacked = p;
+    }
+    return StatusOk;
+}
+
+inline StatusCode build_linear(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block, u8* initBuf) {
+    UnderflowScope scope;
+    return build_spec(sw, sh, dw, dh, id, block, initBuf, {Kernel::Linear});
+}
+
+// The initialisers' checks: pointers (-8), a zero length (1), a negative one (-6), the lobes
+// (-9999); _L: the data type (-12), a length above 0x1FFFFFFF (-232).
+template <bool Wide, class Z>
+inline StatusCode init_checks(Z src, Z dst, s32 dt, const void* pSpec, const void* pInit,
+                              bool lobesOk) {
+    if (!pSpec || !pInit) return StatusNullPointer;
+    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
+        return StatusNothingDone;
+    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
+    if (!lobesOk) return StatusUnsupportedMode;
+    if (Wide) {
+        if (!data_type_ok(dt, false)) return StatusBadDataType;
+        if (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
+            dst.height > kMaxLenL)
+            return StatusSizeOverflow;
+    }
+    return StatusOk;
+}
+
+template <bool Wide, class Z>
+inline StatusCode init_any(Z src, Z dst, s32 dt, ResizeSpec* pSpec, zot8u* pInit, Filter f,
+                           bool lobesOk = true) {
+    if (StatusCode st = init_checks<Wide>(src, dst, dt, pSpec, pInit, lobesOk)) return st;
+    const u32 id = Wide ? kIdL : kId32;
+    if (f.kind == Kernel::Linear)
+        return build_linear(src.width, src.height, dst.width, dst.height, id, pSpec, pInit);
+    return build_spec(src.width, src.height, dst.width, dst.height, id, pSpec, pInit, f);
+}
+
+inline Filter lanczos(u32 lobes) { return {lobes == 3 ? Kernel::Lanczos3 : Kernel::Lanczos2}; }
+
+inline StatusCode linear_init(ImageSize src, ImageSize dst, ResizeSpec* pSpec, zot8u* pInit) {
+    return init_any<false>(src, dst, 0, pSpec, pInit, {Kernel::Linear});
+}
+inline StatusCode cubic_init(ImageSize src, ImageSize dst, f32 B, f32 C, ResizeSpec* pSpec,
+                             zot8u* pInit) {
+    return init_any<false>(src, dst, 0, pSpec, pInit, {Kernel::Cubic, B, C});
+}
+inline StatusCode lanczos_init(ImageSize src, ImageSize dst, u32 lobes, ResizeSpec* pSpec,
+                               zot8u* pInit) {
+    return init_any<false>(src, dst, 0, pSpec, pInit, lanczos(lobes), lobes == 2 || lobes == 3);
+}
+inline StatusCode linear_init(ImageSizeL src, ImageSizeL dst, DataTypeCode dt,
+                                ResizeSpec* pSpec, zot8u* pInit) {
+    return init_any<true>(src, dst, dt, pSpec, pInit, {Kernel::Linear});
+}
+inline StatusCode cubic_init(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, f32 B, f32 C,
+                               ResizeSpec* pSpec, zot8u* pInit) {
+    return init_any<true>(src, dst, dt, pSpec, pInit, {Kernel::Cubic, B, C});
+}
+inline StatusCode lanczos_init(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, u32 lobes,
+                                 ResizeSpec* pSpec, zot8u* pInit) {
+    return init_any<true>(src, dst, dt, pSpec, pInit, lanczos(lobes), lobes == 2 || lobes == 3);
+}
+
+// --- Loads -------------------------------------------------------------------------------------
+
+template <class T>
+inline f32 load1(const u8* row, s64 elem) {
+    T v;
+    std::memcpy(&v, row + elem * s64(sizeof(T)), sizeof(T));
+    return f32(v);
+}
+
+// Sixteen elements of T at the element offsets off from row, widened to float. Integer elements
+// come from the aligned doublewords holding them (a doubleword that holds a readable byte never
+// crosses a page), so nothing past an element is touched; a 16-bit element at an odd address is
+// put together from its two bytes.
+template <class T>
+inline __m512 gather(const u8* row, __m512i off, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) {
+        return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, _mm512_slli_epi32(off, 2), row, 1);
+    } else {
+        const u8* base = reinterpret_cast<const u8*>(reinterpret_cast<std::uintptr_t>(row) & ~std::uintptr_t(3));
+        const __m512i addr = _mm512_add_epi32(_mm512_set1_epi32(s32(row - base)),
+                                              sizeof(T) == 2 ? _mm512_slli_epi32(off, 1) : off);
+        auto piece = [&](__m512i a) {
+            const __m512i d = _mm512_mask_i32gather_epi32(
+                _mm512_setzero_si512(), m, _mm512_andnot_si512(_mm512_set1_epi32(3), a), base, 1);
+            return _mm512_srlv_epi32(d, _mm512_slli_epi32(_mm512_and_si512(a, _mm512_set1_epi32(3)), 3));
+        };
+        __m512i v;
+        if constexpr (sizeof(T) == 1) {
+            v = _mm512_and_si512(piece(addr), _mm512_set1_epi32(0xFF));
+        } else if ((reinterpret_cast<std::uintptr_t>(row) & 1) == 0) {
+            v = _mm512_and_si512(piece(addr), _mm512_set1_epi32(0xFFFF));
+        } else {
+            const __m512i lo = _mm512_and_si512(piece(addr), _mm512_set1_epi32(0xFF));
+            const __m512i hi = _mm512_and_si512(piece(_mm512_add_epi32(addr, _mm512_set1_epi32(1))),
+                                                _mm512_set1_epi32(0xFF));
+            v = _mm512_or_si512(lo, _mm512_slli_epi32(hi, 8));
+        }
+        if constexpr (std::is_same_v<T, s16>) v = _mm512_srai_epi32(_mm512_slli_epi32(v, 16), 16);
+        return _mm512_cvtepi32_ps(v);
+    }
+}
+
+// Up to 64 consecutive elements in four registers of floats (masked loads: nothing read past the
+// count), and the pick of sixteen of them by index: the loads of a block of lanes whose taps lie
+// close together, with the values the gathers above would give.
+struct Window {
+    __m512 r[4];
+    s64 regs;
+};
+
+template <class T>
+inline __m512 load16(const u8* at, s64 count) {
+    const __mmask16 m = first_lanes<16>(count);
+    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, at);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, at)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, at)));
+    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, at)));
+}
+
+template <class T>
+inline Window window(const u8* row, s64 elem, s64 span) {
+    Window w;
+    w.regs = (span + 15) / 16;
+    for (s64 q = 0; q < 4; ++q)
+        w.r[q] = q < w.regs ? load16<T>(row + (elem + 16 * q) * s64(sizeof(T)), span - 16 * q)
+                            : _mm512_setzero_ps();
+    return w;
+}
+
+inline __m512 pick(const Window& w, __m512i idx) {
+    const __m512 lo = _mm512_permutex2var_ps(w.r[0], idx, w.r[1]);
+    if (w.regs <= 2) return lo;
+    const __m512 hi = _mm512_permutex2var_ps(w.r[2], idx, w.r[3]);
+    return _mm512_mask_blend_ps(_mm512_test_epi32_mask(idx, _mm512_set1_epi32(32)), lo, hi);
+}
+
+// --- Row pass ----------------------------------------------------------------------------------
+
+struct Cols {
+    s64 w, taps;        // tile width, column taps
+    s64 left, right;    // columns computed through the clamped table
+    const s32* first;   // per column: element offset of tap 0 from the tile's source corner
+    const s32* colOf;   // per row-buffer element: its column
+    const s32* table;   // clamped element offsets, taps per column: left columns, then right ones
+    const f32* weights; // the tile's first column's weights (taps per column)
+};
+
+template <class T, int N>
+inline void row_pass(const u8* row, const Cols& c, f32* out) {
+    const bool lerp = c.taps == 2;
+    auto scalar = [&](s64 j, const s32* tab) {
+        const f32* w = c.weights + j * c.taps;
+        for (int ch = 0; ch < N; ++ch) {
+            f32 h;
+            if (lerp) {
+                const f32 v0 = load1<T>(row, tab[0] + ch), v1 = load1<T>(row, tab[1] + ch);
+                h = std::fma(v1 - v0, w[1], v0);
+            } else {
+                h = 0.0f;
+                for (s64 m = 0; m < c.taps; ++m) h = std::fma(load1<T>(row, tab[m] + ch), w[m], h);
+            }
+            out[N * j + ch] = h;
+        }
+    };
+    const s64 midEnd = std::max(c.left, c.w - c.right);
+    for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (s64 e = N * c.left; e < N * midEnd; e += 16) {
+        const __mmask16 m = first_n<16>(N * midEnd - e);
+        const s64 j0 = e / N;
+        __m512i col, off;
+        if constexpr (N == 1) {
+            col = _mm512_add_epi32(_mm512_set1_epi32(s32(e)), lane);
+            off = _mm512_maskz_loadu_epi32(m, c.first + e);
+        } else {
+            col = _mm512_maskz_loadu_epi32(m, c.colOf + e);
+            const __m512i ch = _mm512_sub_epi32(_mm512_add_epi32(_mm512_set1_epi32(s32(e)), lane),
+                                                _mm512_mullo_epi32(col, _mm512_set1_epi32(N)));
+            off = _mm512_add_epi32(
+                _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, col, c.first, 4), ch);
+        }
+        const f32* wb = c.weights + j0 * c.taps;
+        const __m512i widx = _mm512_mullo_epi32(_mm512_sub_epi32(col, _mm512_set1_epi32(s32(j0))),
+                                                _mm512_set1_epi32(s32(c.taps)));
+        // Lanes whose taps (or weights) span at most 64 elements read them from one window.
+        const s64 lo = _mm512_mask_reduce_min_epi32(m, off);
+        const s64 span = s64(_mm512_mask_reduce_max_epi32(m, off)) + N * (c.taps - 1) - lo + 1;
+        const s64 wspan = (s64(_mm512_mask_reduce_max_epi32(m, col)) - j0 + 1) * c.taps;
+        const bool dWin = span <= 64, wWin = wspan <= 64;
+        Window dw{}, ww{};
+        if (dWin) dw = window<T>(row, lo, span);
+        if (wWin) ww = window<f32>(reinterpret_cast<const u8*>(wb), 0, wspan);
+        const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(lo)));
+        auto value = [&](s64 k) {
+            const __m512i dk = _mm512_set1_epi32(s32(N * k));
+            return dWin ? pick(dw, _mm512_add_epi32(rel, dk)) : gather<T>(row, _mm512_add_epi32(off, dk), m);
+        };
+        auto weight = [&](s64 k) {
+            const __m512i i = _mm512_add_epi32(widx, _mm512_set1_epi32(s32(k)));
+            return wWin ? pick(ww, i) : _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, i, wb, 4);
+        };
+        __m512 h;
+        if (lerp) {
+            const __m512 v0 = value(0), v1 = value(1);
+            h = _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
+        } else {
+            h = _mm512_setzero_ps();
+            for (s64 k = 0; k < c.taps; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
+        }
+        _mm512_mask_storeu_ps(out + e, m, h);
+    }
+    for (s64 j = midEnd; j < c.w; ++j) scalar(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
+}
+
+// --- Column pass -------------------------------------------------------------------------------
+
+template <class T>
+inline void store16(u8* d, s64 e, __mmask16 m, __m512 v) {
+    T* p = reinterpret_cast<T*>(d) + e;
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm512_mask_storeu_ps(p, m, v);
+    } else {
+        const __m512i i = _mm512_cvtps_epi32(v);  // the current rounding mode
+        if constexpr (std::is_same_v<T, u8>)
+            _mm512_mask_cvtusepi32_storeu_epi8(p, m, _mm512_max_epi32(i, _mm512_setzero_si512()));
+        else if constexpr (std::is_same_v<T, u16>)
+            _mm512_mask_cvtusepi32_storeu_epi16(p, m, _mm512_max_epi32(i, _mm512_setzero_si512()));
+        else
+            _mm512_mask_cvtsepi32_storeu_epi16(p, m, i);
+    }
+}
+
+template <class T>
+inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring) {
+    for (s64 e = 0; e < count; e += 16) {
+        const __mmask16 m = first_n<16>(count - e);
+        __m512 acc;
+        if (taps == 2) {
+            const __m512 r0 = _mm512_maskz_loadu_ps(m, ring[0] + e), r1 = _mm512_maskz_loadu_ps(m, ring[1] + e);
+            acc = _mm512_fmadd_ps(_mm512_sub_ps(r1, r0), _mm512_set1_ps(w[1]), r0);
+        } else {
+            acc = _mm512_setzero_ps();
+            for (s64 k = 0; k < taps; ++k)
+                acc = _mm512_fmadd_ps(_mm512_set1_ps(w[k]), _mm512_maskz_loadu_ps(m, ring[k] + e), acc);
+        }
+        store16<T>(d, e, m, acc);
+    }
+}
+
+// --- Tile driver -------------------------------------------------------------------------------
+
+template <class T, int N>
+inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0, s64 w,
+                         s64 h, u32 border, const Spec* s, u8* buf) {
+    w = std::min<s64>(w, s->cols.dstLen - x0);
+    h = std::min<s64>(h, s->rows.dstLen - y0);
+    const bool all = (border & BorderAllInMemory) == BorderAllInMemory;
+    if (!all && (border & 0xF) != BorderReplicate) return StatusBadBorder;
+    const bool cT = !all && !(border & BorderTopInMemory), cB = !all && !(border & BorderBottomInMemory),
+               cL = !all && !(border & BorderLeftInMemory), cR = !all && !(border & BorderRightInMemory);
+    const s64 hx = s->halfTapsX, hy = s->halfTapsY, xT = 2 * hx, yT = 2 * hy;
+    const s64 sy = corner(s->rows, y0), sx = corner(s->cols, x0);
+    const s64 srcW = s->cols.srcLen, srcH = s->rows.srcLen;
+    const s64 rightGap = s64(s->cols.dstLen) - x0 - w;
+    const s64 L = cL && s->cols.lowEdgeCount > x0 ? std::min<s64>(s->cols.lowEdgeCount - x0, w) : 0;
+    const s64 R = cR && s->cols.highEdgeCount > rightGap ? std::min<s64>(s->cols.highEdgeCount - rightGap, w) : 0;
+
+    // Work buffer: column offsets, the column of each row-buffer element, the clamped table, the
+    // ring's pointers and its rows, each area on a 32-byte boundary.
+    u8* p = align_up(buf, 32);
+    auto take = [&p](s64 bytes) {
+        u8* q = p;
+        p += a32(bytes);
+        return q;
+    };
+    s32* first = reinterpret_cast<s32*>(take(4 * w));
+    s32* colOf = reinterpret_cast<s32*>(take(4 * N * w));
+    s32* table = reinterpret_cast<s32*>(take(4 * (L + R) * xT));
+    f32** ring = reinterpret_cast<f32**>(take(8 * yT));
+    for (s64 k = 0; k < yT; ++k) ring[k] = reinterpret_cast<f32*>(take(4 * N * w));
+
+    const s32* xi = s->cols.index + x0;
+    for (s64 j = 0; j < w; ++j) {
+        first[j] = s32(N * (s64(xi[j]) - hx + 1 - sx));
+        if (N > 1)  // one channel: an element is its column
+            for (int c = 0; c < N; ++c) colOf[N * j + c] = s32(j);
+    }
+    auto clampCol = [&](s64 q) {
+        if (cL) q = std::max<s64>(q, 0);
+        if (cR) q = std::min<s64>(q, srcW - 1);
+        return s32(N * (q - sx));
+    };
+    const s64 rightFrom = std::max(L, w - R);
+    for (s64 j = 0; j < L; ++j)
+        for (s64 m = 0; m < xT; ++m) table[j * xT + m] = clampCol(s64(xi[j]) - hx + 1 + m);
+    for (s64 j = rightFrom; j < w; ++j)
+        for (s64 m = 0; m < xT; ++m)
+            table[(L + j - (w - R)) * xT + m] = clampCol(s64(xi[j]) - hx + 1 + m);
+
+    const Cols cols{w, xT, L, R, first, colOf, table, s->cols.weights32f + x0 * xT};
+    const u8* src8 = reinterpret_cast<const u8*>(src);
+    auto filter = [&](s64 r, f32* out) {
+        if (cT) r = std::max<s64>(r, 0);
+        if (cB) r = std::min<s64>(r, srcH - 1);
+        row_pass<T, N>(row_at(src8, srcStep, r - sy), cols, out);
+    };
+
+    // The ring holds the filtered rows held..held + yT - 1; the window of a destination row with
+    // anchor a starts at a - hy + 1.
+    const s32* yi = s->rows.index + y0;
+    s64 held = s64(yi[0]) - hy + 1;
+    for (s64 k = 0; k < yT; ++k) filter(held + k, ring[k]);
+    u8* dst8 = reinterpret_cast<u8*>(dst);
+    for (s64 y = 0; y < h; ++y) {
+        const s64 start = s64(yi[y]) - hy + 1;
+        const s64 d = start - held;
+        if (d > 0) {
+            const s64 keep = std::max<s64>(yT - d, 0);
+            std::rotate(ring, ring + (yT - keep) % yT, ring + yT);
+            for (s64 k = keep; k < yT; ++k) filter(start + k, ring[k]);
+            held = start;
+        }
+        col_pass<T>(row_at(dst8, dstStep, y), N * w, yT, s->rows.weights32f + (y0 + y) * yT, ring);
+    }
+    return StatusOk;
+}
+
+// --- Entries -----------------------------------------------------------------------------------
+
+// Checks in order: border (-225), pointers (-8), an empty tile (1), the identifying value of the
+// form (-17), a negative size (-6), steps not a multiple of the element size (-14), the offset
+// (-11), a specification of another method (-9999); 48 after the work when the tile is wider or
+// higher than the destination.
+template <class T, int N, bool Wide, class I, class P, class Z>
+inline StatusCode resize(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                         BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
+                         zot8u* pBuffer) {
+    if (!linear_border_ok(border)) return StatusBadBorder;
+    if (!pSrc || !pDst || !pSpec || !pBuffer) return StatusNullPointer;
+    if (dstSize.width == 0 || dstSize.height == 0) return StatusNothingDone;
+    const Spec* s = locate(pSpec);
+    if (s->idTag != (Wide ? kIdL : kId32)) return StatusSpecMismatch;
+    if (dstSize.width < 1 || dstSize.height < 1) return StatusBadSize;
+    constexpr s64 es = s64(sizeof(T));
+    if (s64(srcStep) % es != 0 || s64(dstStep) % es != 0) return StatusBadStep;
+    if (!offset_inside(s, dstOffset)) return StatusOutOfRange;
+    if (s->antialiasing == 0) return StatusUnsupportedMode;
+    return clipped(s, dstSize,
+                   driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
+                                dstSize.width, dstSize.height, u32(border), s, pBuffer));
+}
+
+}  // namespace zot::resize::aa

@@ -1,0 +1,632 @@
+// Antialiasing resize against a per-pixel reference written from the stated rules, with no tiles,
+// rings or tables of its own.
+//
+// Per axis (lengths s, d; kernel radius R: linear 1, cubic 2, Lanczos its lobes): reduced when
+// d / s < 1, then scale = d / s and n = ceil(R s / d), else scale 1 and n = R. Position i maps to
+// x = (i + 0.5) (s/g) / (d/g) - 0.5 (one fused multiply-subtract), anchor floor(x), fraction t;
+// its 2n taps are anchor - n + 1 + k at d0 = float((1 - n) - t), dk = d0 + k (Lanczos: the
+// previous distance + 1 in float); a = |float(dk scale)|, w = float(scale K(a)), normalised by r,
+// the 14-bit reciprocal estimate of their float sum (in tap order) refined by one Newton-Raphson
+// step. K: linear 1 - a; cubic in the grouping below, in double; Lanczos sinc(pi a) sinc(pi a / L)
+// in float from double sines.
+// A pixel: per row tap k the row value, the column taps summed by fused multiply-adds in tap order
+// from 0 (two taps: v0 + w1 (v1 - v0), one fused multiply-add), then the row values likewise;
+// integers rounded to nearest even and saturated. A tap beyond a side not declared in memory
+// takes the edge pixel; beyond a declared side it is read from a frame around the source.
+// Bit for bit over reductions, enlargements, border words, types, channel counts, whole images and
+// random tilings, both forms, guarded memory; then within a stated bound of the exact filtered
+// value in double; the checks of the initialisers and entries in order.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include <immintrin.h>
+#include <xmmintrin.h>
+
+#include "geometry/resize_tests.h"
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+enum Kind { Linear, Cubic, Lanczos2, Lanczos3 };
+struct Filter {
+    Kind kind;
+    float B = 0, C = 0;
+};
+const Filter kFilters[] = {{Linear}, {Cubic, 0.0f, 0.5f}, {Lanczos2}, {Lanczos3},
+                           {Cubic, 1.0f / 3, 1.0f / 3}, {Cubic, 1.0f, 0.0f}};
+
+int radius(Kind k) { return k == Linear ? 1 : k == Lanczos3 ? 3 : 2; }
+
+float sinc(float p) { return p == 0.0f ? 1.0f : float(std::sin(double(p)) / double(p)); }
+
+// The kernel as tabulated.
+float kernel(const Filter& f, float a) {
+    const float pi = 3.1415927f;
+    switch (f.kind) {
+        case Linear: return a < 1.0f ? 1.0f - a : 0.0f;
+        case Cubic: {
+            const double b = f.B, c = f.C, x = a;
+            if (x < 1) {
+                const double a3 = std::fma(-1.5, b, 2.0) - c, a2 = 2 * b - 3 + c;  // exact sums
+                return float(std::fma(x, a2 * x, std::fma(x, (a3 * x) * x, 1.0)) - b * (1.0 / 3.0));
+            }
+            if (x < 2) {
+                const double q3 = std::fma(b, -1.0 / 6.0, -c), q2 = std::fma(5.0, c, b),
+                             q1 = std::fma(c, 8.0, 2 * b), q0 = std::fma(b, 4.0 / 3.0, 4.0 * c);
+                return float(std::fma(-x, q1, std::fma(x, q2 * x, std::fma(x, (q3 * x) * x, q0))));
+            }
+            return 0.0f;
+        }
+        case Lanczos2: return a < 2.0f ? sinc(a * pi) * sinc(a * 1.5707964f) : 0.0f;
+        default: return a < 3.0f ? sinc(a * pi) * sinc(pi * (a / 3.0f)) : 0.0f;
+    }
+}
+
+// The kernel's plain formula, for the bound against the exact filter.
+double kernel_exact(const Filter& f, double a) {
+    const double pi = 3.14159265358979323846;
+    auto sc = [&](double u) { return u == 0 ? 1.0 : std::sin(pi * u) / (pi * u); };
+    switch (f.kind) {
+        case Linear: return a < 1 ? 1 - a : 0;
+        case Cubic: {
+            const double B = f.B, C = f.C;
+            if (a < 1) return (2 - 1.5 * B - C) * a * a * a + (-3 + 2 * B + C) * a * a + (1 - B / 3);
+            if (a < 2)
+                return (-B / 6 - C) * a * a * a + (B + 5 * C) * a * a + (-2 * B - 8 * C) * a +
+                       (4 * B / 3 + 4 * C);
+            return 0;
+        }
+        case Lanczos2: return a < 2 ? sc(a) * sc(a / 2) : 0;
+        default: return a < 3 ? sc(a) * sc(a / 3) : 0;
+    }
+}
+
+struct AxisRef {
+    int64_t n = 0, low = 0, high = 0;  // half taps; positions whose window leaves the source
+    std::vector<int64_t> idx;
+    std::vector<float> w;       // 2n per position, as tabulated
+    std::vector<double> exact;  // 2n per position: the exact kernel, normalised in double
+    AxisRef(int64_t src, int64_t dst, const Filter& f) {
+        const int R = radius(f.kind);
+        const double q = double(dst) / double(src);
+        const double scale = q < 1 ? q : 1.0;
+        n = q < 1 ? int64_t(std::ceil(R * (double(src) / double(dst)))) : R;
+        const int64_t g = std::gcd(src, dst);
+        const double r = double(src / g) / double(dst / g);
+        for (int64_t i = 0; i < dst; ++i) {
+            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double fl = std::floor(x);
+            idx.push_back(int64_t(fl));
+            low += x < double(n - 1);
+            high += x >= double(src - n);
+            const double t = x - fl;
+            const float d0 = float(double(1 - n) - t);
+            float dk = d0, S = 0;
+            std::vector<float> wi;
+            double es = 0;
+            std::vector<double> ei;
+            for (int64_t k = 0; k < 2 * n; ++k) {
+                if (k > 0) dk = f.kind >= Lanczos2 ? dk + 1.0f : d0 + float(k);
+                const float a = std::fabs(float(double(dk) * scale));
+                wi.push_back(float(scale * double(kernel(f, a))));
+                S += wi.back();
+                ei.push_back(kernel_exact(f, std::fabs(scale * (double(k) - double(n - 1) - t))));
+                es += ei.back();
+            }
+            const float r0 = _mm_cvtss_f32(_mm_rcp14_ss(_mm_setzero_ps(), _mm_set_ss(S)));
+            const float rr = std::fmaf(-r0, r0 * S, r0 + r0);
+            for (float v : wi) w.push_back(v * rr);
+            for (double v : ei) exact.push_back(v / es);
+        }
+    }
+};
+
+template <class T>
+T sat_round(float v) {
+    const double r = std::nearbyint(double(v));
+    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+    return T(r < lo ? lo : r > hi ? hi : r);
+}
+
+// A source of W x H pixels inside a frame of F pixels on every side (random values standing for
+// the memory beyond a side declared in memory).
+template <class T>
+struct Framed {
+    int W, H, n, FX, FY;
+    zt::Image<T> im;
+    Framed(int w, int h, int ch, int fx, int fy, std::mt19937_64& rng, zt::Layout lay = {})
+        : W(w), H(h), n(ch), FX(fx), FY(fy), im(w + 2 * fx, h + 2 * fy, ch, lay) {
+        im.fill_random(rng, -100.0, 300.0);
+    }
+    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + FX), int(y + FY), c); }
+    const T* origin() const { return &im.at(FX, FY); }
+};
+
+// The reference destination, n elements per pixel, row after row.
+template <class T>
+std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& ay, int dw, int dh,
+                         unsigned border) {
+    const bool all = (border & 0xF0) == 0xF0;
+    const bool repT = !all && !(border & 0x10), repB = !all && !(border & 0x20),
+               repL = !all && !(border & 0x40), repR = !all && !(border & 0x80);
+    auto cx = [&](int64_t v) { return repL && v < 0 ? 0 : repR && v > s.W - 1 ? s.W - 1 : v; };
+    auto cy = [&](int64_t v) { return repT && v < 0 ? 0 : repB && v > s.H - 1 ? s.H - 1 : v; };
+    std::vector<T> out(size_t(dw) * dh * s.n);
+    const int64_t xT = 2 * ax.n, yT = 2 * ay.n;
+    for (int Y = 0; Y < dh; ++Y)
+        for (int X = 0; X < dw; ++X)
+            for (int c = 0; c < s.n; ++c) {
+                std::vector<float> h(yT);
+                const float* w = &ax.w[xT * size_t(X)];
+                for (int64_t k = 0; k < yT; ++k) {
+                    const int64_t y = cy(ay.idx[Y] - ay.n + 1 + k);
+                    auto v = [&](int64_t m) { return float(s.at(cx(ax.idx[X] - ax.n + 1 + m), y, c)); };
+                    if (xT == 2) {
+                        h[k] = std::fmaf(v(1) - v(0), w[1], v(0));
+                    } else {
+                        float a = 0;
+                        for (int64_t m = 0; m < xT; ++m) a = std::fmaf(v(m), w[m], a);
+                        h[k] = a;
+                    }
+                }
+                const float* r = &ay.w[yT * size_t(Y)];
+                float a = 0;
+                if (yT == 2) a = std::fmaf(h[1] - h[0], r[1], h[0]);
+                else
+                    for (int64_t k = 0; k < yT; ++k) a = std::fmaf(r[k], h[k], a);
+                T& o = out[(size_t(Y) * dw + X) * s.n + c];
+                if constexpr (std::is_same_v<T, zot32f>) o = a;
+                else o = sat_round<T>(a);
+            }
+    return out;
+}
+
+struct Block {
+    std::vector<zot8u> spec, init;
+    ResizeSpec* p() { return reinterpret_cast<ResizeSpec*>(spec.data() + 5); }  // off 64 bytes
+    zot8u* ib() { return init.data() + 3; }
+};
+
+int interp_of(Kind k) { return k == Linear ? 2 : k == Cubic ? 6 : 16; }
+
+// The size query refuses sources shorter than 2 (linear) or 4 (cubic, Lanczos), which the
+// initialisers accept; a longer source needs at least as many taps, so its sizes serve.
+Block make_block(ImageSize s, ImageSize d, Kind k) {
+    int specSize = 0, initSize = 0;
+    const int least = k == Linear ? 2 : 4;
+    const ImageSize q{std::max(s.width, least), std::max(s.height, least)};
+    EXPECT_EQ(zotiResizeGetSize_8u(q, d, interp_of(k), 1, &specSize, &initSize), StatusOk);
+    Block b;
+    b.spec.assign(size_t(specSize) + 5, 0);
+    b.init.assign(size_t(initSize) + 3, 0);
+    return b;
+}
+
+StatusCode init(const Filter& f, ImageSize s, ImageSize d, ResizeSpec* p, zot8u* ib, bool wide,
+                int dt) {
+    const ImageSizeL sl{s.width, s.height}, dl{d.width, d.height};
+    switch (f.kind) {
+        case Linear:
+            return wide ? zotiResizeAntialiasingLinearInit_L(sl, dl, dt, p, ib)
+                        : zotiResizeAntialiasingLinearInit(s, d, p, ib);
+        case Cubic:
+            return wide ? zotiResizeAntialiasingCubicInit_L(sl, dl, dt, f.B, f.C, p, ib)
+                        : zotiResizeAntialiasingCubicInit(s, d, f.B, f.C, p, ib);
+        default: {
+            const zot32u lobes = f.kind == Lanczos2 ? 2 : 3;
+            return wide ? zotiResizeAntialiasingLanczosInit_L(sl, dl, dt, lobes, p, ib)
+                        : zotiResizeAntialiasingLanczosInit(s, d, lobes, p, ib);
+        }
+    }
+}
+
+template <class T>
+using Fns = zt::Entries<zt::BorderedEntry<T>>;
+template <class T>
+Fns<T> fns();
+#define ZT_FNS(t, dt) \
+    template <>       \
+    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Antialiasing, t), nullptr, dt}; }
+ZT_FNS(8u, 1)
+ZT_FNS(16u, 5)
+ZT_FNS(16s, 7)
+ZT_FNS(32f, 13)
+#undef ZT_FNS
+
+template <class T>
+struct Src {
+    const T* origin;
+    int step, n;
+};
+
+// Resizes the whole destination in tiles (a tw x th grid; 0 for one tile) through the 32-bit or
+// the _L entry, each tile with a work buffer of exactly the queried size behind which an
+// inaccessible page lies.
+template <class T>
+void run_tiles(Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
+               bool wide) {
+    const Fns<T> F = fns<T>();
+    const int dw = d.width(), dh = d.height();
+    if (tw == 0) tw = dw;
+    if (th == 0) th = dh;
+    for (int y = 0; y < dh; y += th)
+        for (int x = 0; x < dw; x += tw) {
+            ImagePointL so{};
+            const ImageSize ts{std::min(tw, dw - x), std::min(th, dh - y)};
+            zot64s bs = 0;
+            if (wide) {
+                ASSERT_EQ(zotiResizeGetSrcOffset_L(spec, ImagePointL{x, y}, &so), StatusOk);
+                ASSERT_EQ(zotiResizeGetBufferSize_L(spec, {ts.width, ts.height}, zot32u(s.n), &bs),
+                          StatusOk);
+            } else {
+                ImagePoint so32{};
+                int bs32 = 0;
+                ASSERT_EQ(zotiResizeGetSrcOffset_8u(spec, ImagePoint{x, y}, &so32), StatusOk);
+                ASSERT_EQ(zotiResizeGetBufferSize_8u(spec, ts, zot32u(s.n), &bs32), StatusOk);
+                so = {so32.x, so32.y};
+                bs = bs32;
+            }
+            zt::Layout tight;
+            tight.left_guard = 0;
+            tight.right_pad = 0;
+            zt::Image<zot8u> buf(int(bs), 1, 1, tight);
+            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin) +
+                                                      int64_t(so.y) * s.step) +
+                           int64_t(so.x) * s.n;
+            T* dst = &d.at(x, y);
+            StatusCode st;
+            if (wide)
+                st = F.fl[s.n](src, s.step, dst, d.step(), ImagePointL{x, y},
+                               ImageSizeL{ts.width, ts.height}, BorderType(border), nullptr, spec,
+                               buf.ptr());
+            else
+                st = F.f[s.n](src, s.step, dst, d.step(), ImagePoint{x, y}, ts,
+                              BorderType(border), nullptr, spec, buf.ptr());
+            ASSERT_EQ(st, StatusOk) << x << "," << y;
+        }
+}
+
+struct Case {
+    int sw, sh, dw, dh;
+};
+// 1:1, 2:1, 3:1, non-integer reductions, enlargements, one axis reduced and the other enlarged,
+// sources too short for the filter (every position at both edges), a strong reduction.
+const Case kCases[] = {{7, 5, 7, 5},    {32, 24, 16, 12}, {27, 18, 9, 6},  {37, 29, 16, 13},
+                       {5, 4, 13, 11},  {40, 6, 17, 21},  {6, 33, 19, 8},  {3, 3, 1, 1},
+                       {2, 9, 1, 2},    {150, 40, 23, 7}, {61, 17, 61, 4}, {1, 1, 5, 3},
+                       {2000, 5, 3, 7}};
+const unsigned kBorders[] = {1, 0xF0, 0x11, 0x21, 0x41, 0x81, 0xF1, 0x31, 0xC1, 0x71, 1};
+
+template <class T>
+void exact_sweep() {
+    std::mt19937_64 rng = zt::seeded_rng("antialiasing");
+    std::uniform_int_distribution<int> tile(1, 9);
+    int k = 0;
+    for (const Case& c : kCases)
+        for (const Filter& f : kFilters)
+            for (int n : {1, 3, 4}) {
+                const unsigned border = kBorders[k % 11];
+                ++k;
+                const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
+                Framed<T> s(c.sw, c.sh, n, int(ax.n) + 1, int(ay.n) + 1, rng, zt::misaligned(k % 3));
+                const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
+                Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+                ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
+                // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
+                zt::Layout tight;
+                tight.right_pad = 0;
+                tight.misalign = k % 2;
+                zt::Image<T> bare(c.sw, c.sh, n, tight);
+                for (int y = 0; y < c.sh; ++y)
+                    for (int x = 0; x < c.sw; ++x)
+                        for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
+                const bool replicated = border == 1;
+                for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
+                    zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
+                    if (pass == 2)
+                        ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), true, fns<T>().dataType),
+                                  StatusOk);
+                    if (pass == 3)
+                        ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
+                    const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
+                    const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n}
+                                                  : Src<T>{s.origin(), s.im.step(), n};
+                    run_tiles(from, d, b.p(), border, tw, th, pass == 2);
+                    ASSERT_TRUE(d.guards_intact());
+                    const std::vector<T> got = d.pixels();
+                    for (size_t i = 0; i < got.size(); ++i)
+                        ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(T)) == 0)
+                            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " kind "
+                            << f.kind << " n " << n << " border " << border << " tiles " << tw
+                            << "x" << th << " pass " << pass << " element " << i << " got "
+                            << double(got[i]) << " want " << double(want[i]);
+                }
+            }
+}
+
+TEST(ResizeAntialiasing, BitExact8u) { exact_sweep<zot8u>(); }
+TEST(ResizeAntialiasing, BitExact16u) { exact_sweep<zot16u>(); }
+TEST(ResizeAntialiasing, BitExact16s) { exact_sweep<zot16s>(); }
+TEST(ResizeAntialiasing, BitExact32f) { exact_sweep<zot32f>(); }
+
+// The half-tap count of an axis, reported as its border width: ceil(R s / d) on a reduced axis
+// (an integral quotient taken as it is), R otherwise.
+TEST(ResizeAntialiasing, HalfTapsAsBorders) {
+    struct Row {
+        Filter f;
+        int s, d, n;
+    };
+    const Row rows[] = {{{Linear}, 4, 2, 2},        {{Linear}, 9, 3, 3},     {{Linear}, 7, 5, 2},
+                        {{Linear}, 4, 8, 1},        {{Linear}, 5, 5, 1},     {{Cubic, 0, 0.5f}, 100, 50, 4},
+                        {{Cubic, 0, 0.5f}, 3, 1, 6}, {{Cubic, 0, 0.5f}, 2, 1, 4}, {{Cubic, 1, 0}, 10, 10, 2},
+                        {{Lanczos3}, 300, 100, 9},  {{Lanczos2}, 6, 6, 2},   {{Lanczos3}, 5, 9, 3},
+                        {{Lanczos2}, 7, 3, 5}};
+    for (const Row& r : rows)
+        for (bool wide : {false, true}) {
+            Block b = make_block({r.s, 3}, {r.d, 3}, r.f.kind);
+            ASSERT_EQ(init(r.f, {r.s, 3}, {r.d, 3}, b.p(), b.ib(), wide, 1), StatusOk);
+            BorderWidths bw{};
+            ASSERT_EQ((wide ? zotiResizeGetBorderSize_L : zotiResizeGetBorderSize_8u)(b.p(), &bw), StatusOk);
+            EXPECT_EQ(bw.left, zot32u(r.n)) << r.s << "->" << r.d << " kind " << r.f.kind;
+            EXPECT_EQ(bw.right, zot32u(r.n));
+            EXPECT_EQ(bw.top, zot32u(radius(r.f.kind)));
+            EXPECT_EQ(bw.bottom, zot32u(radius(r.f.kind)));
+        }
+}
+
+// The weights of one destination column seen through impulses: each source column in turn set to
+// 1 in a one-row 32f image, the rest 0 (the row axis 1 to 1 has the weights 1 and 0).
+std::vector<float> column_weights(const Filter& f, int sw, int dw, int col, int first, int taps) {
+    Block b = make_block({sw, 1}, {dw, 1}, f.kind);
+    EXPECT_EQ(init(f, {sw, 1}, {dw, 1}, b.p(), b.ib(), false, 0), StatusOk);
+    int bs = 0;
+    EXPECT_EQ(zotiResizeGetBufferSize_32f(b.p(), {dw, 1}, 1, &bs), StatusOk);
+    std::vector<zot8u> buf(static_cast<size_t>(bs));
+    std::vector<float> out;
+    for (int q = first; q < first + taps; ++q) {
+        zt::Image<zot32f> s(sw, 1), d(dw, 1);
+        s.fill(0.0f);
+        s.at(q, 0) = 1.0f;
+        EXPECT_EQ(zotiResizeAntialiasing_32f_C1R(s.ptr(), s.step(), d.ptr(), d.step(), {0, 0}, {dw, 1},
+                                                 BorderReplicate, nullptr, b.p(), buf.data()),
+                  StatusOk);
+        out.push_back(d.at(col, 0));
+    }
+    return out;
+}
+
+TEST(ResizeAntialiasing, StretchedWeights) {
+    struct Row {
+        Filter f;
+        int sw, dw, col, first;
+        std::vector<double> w;
+    };
+    const Row rows[] = {
+        // 2:1, t = 0.5 (column 3 maps to 6.5): the triangle stretched to radius 2.
+        {{Linear}, 16, 8, 3, 5, {0.125, 0.375, 0.375, 0.125}},
+        // 3:1, t = 0 (column 2 maps to 7): the sixth tap lies where the triangle ends.
+        {{Linear}, 18, 6, 2, 5, {1.0 / 9, 2.0 / 9, 1.0 / 3, 2.0 / 9, 1.0 / 9, 0}},
+        // Not reduced, 1:2 (column 3 maps to 1.25): the plain triangle.
+        {{Linear}, 8, 16, 3, 1, {0.75, 0.25}},
+        // Equal lengths with two lobes: the identity.
+        {{Lanczos2}, 9, 9, 4, 3, {0, 1, 0, 0}},
+        // Cubic B = 1, C = 0 (the B-spline) stretched 2:1 at t = 0.5: B(|d| / 2) / 2 at
+        // d = -3.5 .. 3.5, normalised.
+        {{Cubic, 1.0f, 0.0f}, 16, 8, 3, 3, {}},
+    };
+    for (const Row& r : rows) {
+        std::vector<double> want = r.w;
+        if (want.empty()) {
+            double sum = 0;
+            for (int k = 0; k < 8; ++k) {
+                const double a = std::fabs(-3.5 + k) / 2;
+                want.push_back(a < 1 ? (3 * a * a * a - 6 * a * a + 4) / 6 : a < 2 ? (2 - a) * (2 - a) * (2 - a) / 6 : 0);
+                sum += want.back();
+            }
+            for (double& v : want) v /= sum;
+        }
+        const std::vector<float> got = column_weights(r.f, r.sw, r.dw, r.col, r.first, int(want.size()));
+        for (size_t k = 0; k < want.size(); ++k)
+            EXPECT_NEAR(got[k], want[k], 3e-7) << "kind " << r.f.kind << " " << r.sw << "->" << r.dw << " tap " << k;
+    }
+}
+
+// Against the exact filter in double (replicated borders, the exact kernel at the exact distances,
+// normalised in double): 32f within 3e-6 of the sum of |terms| (float distances, weights, the
+// reciprocal step and the sums each lose a few units of 2^-24, the Lanczos sines are taken at
+// float arguments), integers within 0.5 more.
+TEST(ResizeAntialiasing, NearExactFilter) {
+    std::mt19937_64 rng = zt::seeded_rng("antialiasing exact");
+    for (const Case& c : kCases)
+        for (const Filter& f : kFilters) {
+            const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
+            Framed<zot32f> s(c.sw, c.sh, 1, 1, 1, rng);
+            zt::Image<zot8u> s8(c.sw, c.sh);
+            for (int y = 0; y < c.sh; ++y)
+                for (int x = 0; x < c.sw; ++x) s8.at(x, y) = zot8u(std::min(255.0f, std::max(0.0f, s.at(x, y, 0))));
+            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+            ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
+            zt::Image<zot32f> d(c.dw, c.dh);
+            zt::Image<zot8u> d8(c.dw, c.dh);
+            run_tiles(Src<zot32f>{s.origin(), s.im.step(), 1}, d, b.p(), 1, 0, 0, false);
+            run_tiles(Src<zot8u>{s8.ptr(), s8.step(), 1}, d8, b.p(), 1, 0, 0, false);
+            for (int Y = 0; Y < c.dh; ++Y)
+                for (int X = 0; X < c.dw; ++X) {
+                    double v = 0, v8 = 0, mag = 0, mag8 = 0;
+                    for (int64_t k = 0; k < 2 * ay.n; ++k)
+                        for (int64_t m = 0; m < 2 * ax.n; ++m) {
+                            const int64_t y = std::min<int64_t>(std::max<int64_t>(ay.idx[Y] - ay.n + 1 + k, 0), c.sh - 1);
+                            const int64_t x = std::min<int64_t>(std::max<int64_t>(ax.idx[X] - ax.n + 1 + m, 0), c.sw - 1);
+                            const double wk = ay.exact[2 * ay.n * Y + k] * ax.exact[2 * ax.n * X + m];
+                            v += wk * s.at(x, y, 0);
+                            mag += std::fabs(wk * s.at(x, y, 0));
+                            v8 += wk * s8.at(int(x), int(y));
+                            mag8 += std::fabs(wk * s8.at(int(x), int(y)));
+                        }
+                    ASSERT_NEAR(d.at(X, Y), v, 3e-6 * mag + 1e-6)
+                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " kind " << f.kind << " at " << X << "," << Y;
+                    const double e8 = std::min(255.0, std::max(0.0, v8));
+                    ASSERT_NEAR(double(d8.at(X, Y)), e8, 0.5 + 3e-6 * mag8 + 1e-6)
+                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " kind " << f.kind << " at " << X << "," << Y;
+                }
+        }
+}
+
+// The conversion and the sums follow the rounding mode in force when the tile is computed.
+TEST(ResizeAntialiasing, CurrentRoundingMode) {
+    std::mt19937_64 rng = zt::seeded_rng("antialiasing rounding");
+    const Case c{37, 29, 16, 13};
+    for (const Filter& f : kFilters)
+        for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+            const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
+            Framed<zot16s> s(c.sw, c.sh, 3, 1, 1, rng);
+            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+            ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
+            zt::Image<zot16s> d(c.dw, c.dh, 3);
+            const int saved = std::fegetround();
+            std::fesetround(mode);
+            const std::vector<zot16s> want = reference(s, ax, ay, c.dw, c.dh, 1);
+            run_tiles(Src<zot16s>{s.origin(), s.im.step(), 3}, d, b.p(), 1, 5, 4, false);
+            std::fesetround(saved);
+            EXPECT_EQ(d.pixels(), want) << "kind " << f.kind << " mode " << mode;
+        }
+}
+
+TEST(ResizeAntialiasing, InitChecksInOrder) {
+    Block b = make_block({8, 8}, {4, 4}, Cubic);
+    ResizeSpec* p = b.p();
+    zot8u* ib = b.ib();
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit({8, 8}, {4, 4}, nullptr, ib), StatusNullPointer);
+    EXPECT_EQ(zotiResizeAntialiasingCubicInit({8, 8}, {4, 4}, 0, 0.5f, p, nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({0, 8}, {4, 4}, 4, p, ib), StatusNothingDone);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit({8, -8}, {0, 4}, p, ib), StatusNothingDone);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit({8, -8}, {4, 4}, p, ib), StatusBadSize);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({-8, 8}, {4, 4}, 4, p, ib), StatusBadSize);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({8, 8}, {4, 4}, 4, p, ib), StatusUnsupportedMode);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit({8, 8}, {4, 4}, 1, p, ib), StatusUnsupportedMode);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, 4}, 2, 4, p, ib), StatusUnsupportedMode);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {4, 4}, 2, p, ib), StatusBadDataType);
+    EXPECT_EQ(zotiResizeAntialiasingCubicInit_L({8, 8}, {4, 4}, 19, 0, 0.5f, p, ib), StatusBadDataType);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {0x20000000LL, 4}, 1, p, ib), StatusSizeOverflow);
+    EXPECT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {0x20000000LL, 4}, 2, p, ib), StatusBadDataType);
+    EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, -1}, 13, 3, p, ib), StatusBadSize);
+    for (size_t i = 0; i < b.spec.size(); ++i) ASSERT_EQ(b.spec[i], 0) << "written on failure";
+    // One source pixel is enough for the initialisers; 0x1FFFFFFF is the longest _L length.
+    EXPECT_EQ(zotiResizeAntialiasingCubicInit({1, 1}, {1, 1}, 0, 0.5f, p, ib), StatusOk);
+    for (int dt : {1, 5, 7, 13})
+        EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, 4}, dt, 3, p, ib), StatusOk);
+    // The linear initialiser puts flush-to-zero, the underflow mask and the underflow flag back.
+    const unsigned saved = _mm_getcsr();
+    for (unsigned bits : {0x0010u, 0x8800u, 0x0000u}) {
+        _mm_setcsr((saved & ~0x8810u) | bits);
+        const unsigned before = _mm_getcsr();
+        const StatusCode st = zotiResizeAntialiasingLinearInit({31, 8}, {3, 21}, p, ib);
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(saved);
+        EXPECT_EQ(st, StatusOk);
+        EXPECT_EQ(after & 0x8810u, before & 0x8810u);
+    }
+}
+
+TEST(ResizeAntialiasing, EntryChecksInOrder) {
+    // An 8 x 8 source inside a frame of 2 pixels, for the border words with sides in memory.
+    zt::Image<zot16s> framed(12, 12), d(4, 4);
+    framed.fill(7);
+    const zot16s* sp = &framed.at(2, 2);
+    const int sstep = framed.step();
+    Block b = make_block({8, 8}, {4, 4}, Linear), bl = make_block({8, 8}, {4, 4}, Linear);
+    Block blank = make_block({8, 8}, {4, 4}, Linear);
+    ResizeSpec* p = b.p();
+    ASSERT_EQ(zotiResizeAntialiasingLinearInit({8, 8}, {4, 4}, p, b.ib()), StatusOk);
+    ASSERT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {4, 4}, 7, bl.p(), bl.ib()), StatusOk);
+    std::vector<zot8u> buf(4096);
+    auto call = [&](unsigned bt, const zot16s* src, ImagePoint off, ImageSize sz, int step,
+                    const ResizeSpec* sp) {
+        return zotiResizeAntialiasing_16s_C1R(src, step, d.ptr(), d.step(), off, sz, BorderType(bt),
+                                              nullptr, sp, buf.data());
+    };
+    d.fill(-5);
+    EXPECT_EQ(call(0x03, nullptr, {0, 0}, {4, 4}, sstep, nullptr), StatusBadBorder);
+    EXPECT_EQ(call(0x06, nullptr, {0, 0}, {4, 4}, sstep, nullptr), StatusBadBorder);
+    EXPECT_EQ(call(0x100, sp, {0, 0}, {4, 4}, sstep, p), StatusBadBorder);
+    EXPECT_EQ(call(0x10, sp, {0, 0}, {4, 4}, sstep, p), StatusBadBorder);
+    EXPECT_EQ(call(1, nullptr, {0, 0}, {4, 4}, sstep, p), StatusNullPointer);
+    EXPECT_EQ(call(1, sp, {0, 0}, {0, 4}, sstep, blank.p()), StatusNothingDone);
+    EXPECT_EQ(call(1, sp, {0, 0}, {-1, 4}, sstep, blank.p()), StatusSpecMismatch);
+    EXPECT_EQ(call(1, sp, {0, 0}, {-1, 4}, sstep, p), StatusBadSize);
+    EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep + 1, p), StatusBadStep);
+    EXPECT_EQ(call(1, sp, {4, 0}, {4, 4}, sstep, p), StatusOutOfRange);
+    EXPECT_EQ(call(1, sp, {0, -1}, {4, 4}, sstep, p), StatusOutOfRange);
+    EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep, bl.p()), StatusSpecMismatch);
+    // A resize specification without antialiasing: -9999, after every other check.
+    Block plain = make_block({8, 8}, {4, 4}, Linear);
+    ASSERT_EQ(zotiResizeLinearInit_16s({8, 8}, {4, 4}, plain.p()), StatusOk);
+    EXPECT_EQ(call(1, sp, {4, 0}, {4, 4}, sstep, plain.p()), StatusOutOfRange);
+    EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep, plain.p()), StatusUnsupportedMode);
+    for (zot16s v : d.pixels()) ASSERT_EQ(v, -5) << "written on failure";
+    EXPECT_TRUE(d.guards_intact());
+    // The 8u entries test no step; 32f refuses a step of 6 bytes; the _L entry refuses a 32-bit
+    // specification and the 32-bit entry an _L one.
+    zt::Image<zot8u> s8(8, 8), d8(4, 4);
+    EXPECT_EQ(zotiResizeAntialiasing_8u_C1R(s8.ptr(), s8.step() - 1, d8.ptr(), d8.step(), {0, 0},
+                                            {4, 4}, BorderReplicate, nullptr, p, buf.data()),
+              StatusOk);
+    zt::Image<zot32f> s32(8, 8), d32(4, 4);
+    EXPECT_EQ(zotiResizeAntialiasing_32f_C1R(s32.ptr(), 6, d32.ptr(), d32.step(), {0, 0}, {4, 4},
+                                             BorderReplicate, nullptr, p, buf.data()),
+              StatusBadStep);
+    EXPECT_EQ(zotiResizeAntialiasing_16s_C1R_L(sp, sstep, d.ptr(), d.step(), {0, 0}, {4, 4},
+                                               BorderReplicate, nullptr, p, buf.data()),
+              StatusSpecMismatch);
+    EXPECT_EQ(zotiResizeAntialiasing_16s_C1R_L(sp, sstep, d.ptr(), d.step(), {0, 0}, {4, 4},
+                                               BorderReplicate, nullptr, bl.p(), buf.data()),
+              StatusOk);
+    // Accepted border words; a constant image stays constant.
+    for (unsigned bt : {0x01u, 0x21u, 0xF1u, 0xF0u, 0xD1u}) {
+        d.fill(0);
+        EXPECT_EQ(call(bt, sp, {0, 0}, {4, 4}, sstep, p), StatusOk) << bt;
+        for (zot16s v : d.pixels()) ASSERT_EQ(v, 7);
+    }
+}
+
+// A tile that overhangs the destination is cut silently; one wider or higher than the whole
+// destination is cut with the warning 48. Nothing outside the cut tile is written.
+TEST(ResizeAntialiasing, TileClipping) {
+    Block b = make_block({300, 20}, {100, 8}, Lanczos3);
+    ASSERT_EQ(zotiResizeAntialiasingLanczosInit({300, 20}, {100, 8}, 3, b.p(), b.ib()), StatusOk);
+    zt::Image<zot8u> s(300, 20);
+    s.fill(90);
+    struct Row {
+        int x, w, h;
+        StatusCode st;
+        int written;
+    };
+    for (const Row& r : {Row{95, 10, 8, StatusOk, 5}, Row{0, 120, 8, StatusDstRoiClipped, 100},
+                         Row{99, 1000, 9, StatusDstRoiClipped, 1}, Row{40, 60, 8, StatusOk, 60}}) {
+        zt::Image<zot8u> d(130, 9);
+        d.fill(3);
+        int bs = 0;
+        ASSERT_GE(zotiResizeGetBufferSize_8u(b.p(), {r.w, r.h}, 1, &bs), 0);
+        std::vector<zot8u> buf(static_cast<size_t>(bs));
+        ImagePoint so{};
+        ASSERT_EQ(zotiResizeGetSrcOffset_8u(b.p(), {r.x, 0}, &so), StatusOk);
+        EXPECT_EQ(zotiResizeAntialiasing_8u_C1R(&s.at(so.x, 0), s.step(), d.ptr(), d.step(), {r.x, 0},
+                                                {r.w, r.h}, BorderReplicate, nullptr, b.p(), buf.data()),
+                  r.st);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 130; ++x)
+                ASSERT_EQ(d.at(x, y), y < 8 && x < r.written ? 90 : 3) << r.x << " " << x << "," << y;
+    }
+}
+
+}  // namespace
