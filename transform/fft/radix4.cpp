@@ -221,7 +221,9 @@ template <bool Inv>
 void stages(float* w, int p, const float* tw) {
     const std::int64_t n = std::int64_t(1) << p;
     std::int64_t span = 4;
-    for (int radix : stagePlan(p)) {
+    for (int b = 2; b < p;) {
+        const int radix = nextRadix(p, b);
+        b += radix == 8 ? 3 : 2;
         if (span == 4) {
             stage16<Inv>(w, n, tw);
             tw += 24;

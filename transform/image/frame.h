@@ -20,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+#include <immintrin.h>
+
 #include <cstring>
 
 #include "transform/fft/bitrev.h"
@@ -35,6 +37,51 @@ template <class T>
 inline T* at(T* base, s64 step, s64 y, s64 byteOff) {
     return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(base)) +
                                 step * y + byteOff);
+}
+
+// Eight adjacent complex values (64 bytes) of each row to eight planes and back, two rows at
+// a time: the pairs (row y, row y + 1) of one column move as 16 bytes.
+inline void gather8c(const void* base, s64 step, s64 len, Complex32fc* planes) {
+    const char* b = static_cast<const char*>(base);
+    auto* d = reinterpret_cast<double*>(planes);
+    s64 y = 0;
+    for (; y + 2 <= len; y += 2) {
+        if (y + 18 <= len) {
+            _mm_prefetch(b + step * (y + 16), _MM_HINT_T0);
+            _mm_prefetch(b + step * (y + 17), _MM_HINT_T0);
+        }
+        const __m512d r0 = _mm512_loadu_pd(b + step * y), r1 = _mm512_loadu_pd(b + step * (y + 1));
+        const __m512d lo = _mm512_unpacklo_pd(r0, r1), hi = _mm512_unpackhi_pd(r0, r1);
+        _mm_storeu_pd(d + 0 * len + y, _mm512_extractf64x2_pd(lo, 0));
+        _mm_storeu_pd(d + 1 * len + y, _mm512_extractf64x2_pd(hi, 0));
+        _mm_storeu_pd(d + 2 * len + y, _mm512_extractf64x2_pd(lo, 1));
+        _mm_storeu_pd(d + 3 * len + y, _mm512_extractf64x2_pd(hi, 1));
+        _mm_storeu_pd(d + 4 * len + y, _mm512_extractf64x2_pd(lo, 2));
+        _mm_storeu_pd(d + 5 * len + y, _mm512_extractf64x2_pd(hi, 2));
+        _mm_storeu_pd(d + 6 * len + y, _mm512_extractf64x2_pd(lo, 3));
+        _mm_storeu_pd(d + 7 * len + y, _mm512_extractf64x2_pd(hi, 3));
+    }
+    for (; y < len; ++y)
+        for (int e = 0; e < 8; ++e) std::memcpy(d + e * len + y, b + step * y + 8 * e, 8);
+}
+inline void scatter8c(void* base, s64 step, s64 len, const Complex32fc* planes) {
+    char* b = static_cast<char*>(base);
+    const auto* d = reinterpret_cast<const double*>(planes);
+    s64 y = 0;
+    for (; y + 2 <= len; y += 2) {
+        __m512d lo = _mm512_castpd128_pd512(_mm_loadu_pd(d + 0 * len + y));
+        __m512d hi = _mm512_castpd128_pd512(_mm_loadu_pd(d + 1 * len + y));
+        lo = _mm512_insertf64x2(lo, _mm_loadu_pd(d + 2 * len + y), 1);
+        hi = _mm512_insertf64x2(hi, _mm_loadu_pd(d + 3 * len + y), 1);
+        lo = _mm512_insertf64x2(lo, _mm_loadu_pd(d + 4 * len + y), 2);
+        hi = _mm512_insertf64x2(hi, _mm_loadu_pd(d + 5 * len + y), 2);
+        lo = _mm512_insertf64x2(lo, _mm_loadu_pd(d + 6 * len + y), 3);
+        hi = _mm512_insertf64x2(hi, _mm_loadu_pd(d + 7 * len + y), 3);
+        _mm512_storeu_pd(b + step * y, _mm512_unpacklo_pd(lo, hi));
+        _mm512_storeu_pd(b + step * (y + 1), _mm512_unpackhi_pd(lo, hi));
+    }
+    for (; y < len; ++y)
+        for (int e = 0; e < 8; ++e) std::memcpy(b + step * y + 8 * e, d + e * len + y, 8);
 }
 
 // Element e of row y (byte offset off[e]) to plane e (position e * len + y), for y < len.
@@ -102,10 +149,12 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     auto group = [&](int n) -> StatusCode {
         s64 off[8];
         for (int e = 0; e < n; ++e) off[e] = 8 * (c + e);
-        gather(pDst, dstStep, H, off, n, B);
+        if (n == 8) gather8c(at(pDst, dstStep, 0, 8 * c), dstStep, H, B);
+        else gather(pDst, dstStep, H, off, n, B);
         for (int e = 0; e < n; ++e)
             ZOT_TRY(call(B + e * H, B + e * H, colSpec, reinterpret_cast<u8*>(B + n * H)));
-        scatter(pDst, dstStep, H, off, n, B);
+        if (n == 8) scatter8c(at(pDst, dstStep, 0, 8 * c), dstStep, H, B);
+        else scatter(pDst, dstStep, H, off, n, B);
         c += n;
         return StatusOk;
     };
@@ -170,10 +219,12 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         return packedPairs(W, H, [&](s64 c, int n) -> StatusCode {
             s64 off[8];
             for (int e = 0; e < n; ++e) off[e] = 4 * (c + 2 * e);
-            gather(s, sStep, H, off, n, Bc);
+            if (n == 8) gather8c(at(s, sStep, 0, 4 * c), sStep, H, Bc);
+            else gather(s, sStep, H, off, n, Bc);
             for (int e = 0; e < n; ++e)
                 ZOT_TRY(ccall(Bc + e * H, Bc + e * H, colC, reinterpret_cast<u8*>(Bc + n * H)));
-            scatter(d, dStep, H, off, n, Bc);
+            if (n == 8) scatter8c(at(d, dStep, 0, 4 * c), dStep, H, Bc);
+            else scatter(d, dStep, H, off, n, Bc);
             return StatusOk;
         });
     };
