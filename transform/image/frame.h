@@ -46,9 +46,9 @@ inline void gather8c(const void* base, s64 step, s64 len, Complex32fc* planes) {
     auto* d = reinterpret_cast<double*>(planes);
     s64 y = 0;
     for (; y + 2 <= len; y += 2) {
-        if (y + 18 <= len) {
-            _mm_prefetch(b + step * (y + 16), _MM_HINT_T0);
-            _mm_prefetch(b + step * (y + 17), _MM_HINT_T0);
+        if (y + 34 <= len) {
+            _mm_prefetch(b + step * (y + 32), _MM_HINT_T0);
+            _mm_prefetch(b + step * (y + 33), _MM_HINT_T0);
         }
         const __m512d r0 = _mm512_loadu_pd(b + step * y), r1 = _mm512_loadu_pd(b + step * (y + 1));
         const __m512d lo = _mm512_unpacklo_pd(r0, r1), hi = _mm512_unpackhi_pd(r0, r1);
@@ -69,6 +69,10 @@ inline void scatter8c(void* base, s64 step, s64 len, const Complex32fc* planes) 
     const auto* d = reinterpret_cast<const double*>(planes);
     s64 y = 0;
     for (; y + 2 <= len; y += 2) {
+        if (y + 34 <= len) {
+            _mm_prefetch(b + step * (y + 32), _MM_HINT_T0);
+            _mm_prefetch(b + step * (y + 33), _MM_HINT_T0);
+        }
         __m512d lo = _mm512_castpd128_pd512(_mm_loadu_pd(d + 0 * len + y));
         __m512d hi = _mm512_castpd128_pd512(_mm_loadu_pd(d + 1 * len + y));
         lo = _mm512_insertf64x2(lo, _mm_loadu_pd(d + 2 * len + y), 1);
