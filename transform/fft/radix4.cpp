@@ -121,10 +121,11 @@ inline void first4(float* w, std::int64_t g, Complex32fc a, Complex32fc b, Compl
 
 // Eight complex values (interleaved) to their real and imaginary parts.
 inline void deinterleave(const float* p, __m256* re, __m256* im) {
-    const __m512i idx = _mm512_set_epi32(15, 13, 11, 9, 7, 5, 3, 1, 14, 12, 10, 8, 6, 4, 2, 0);
-    const __m512 v = _mm512_permutexvar_ps(idx, _mm512_loadu_ps(p));
-    *re = _mm512_castps512_ps256(v);
-    *im = _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
+    const __m512i even = _mm512_set_epi32(15, 13, 11, 9, 7, 5, 3, 1, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odd = _mm512_set_epi32(14, 12, 10, 8, 6, 4, 2, 0, 15, 13, 11, 9, 7, 5, 3, 1);
+    const __m512 v = _mm512_loadu_ps(p);
+    *re = _mm512_castps512_ps256(_mm512_maskz_permutexvar_ps(0xFFFF, even, v));
+    *im = _mm512_castps512_ps256(_mm512_maskz_permutexvar_ps(0xFFFF, odd, v));
 }
 
 // Values y0 .. y3 of eight columns (one vector each, lane l for column l) to the four positions
@@ -201,9 +202,17 @@ void stage16(float* w, std::int64_t n, const float* tw) {
     }
 }
 
-// A stage of radix R from span L (a multiple of 8) to S = R L.
+// Split-8 block (re, im) to eight interleaved values at d.
+inline void storeInterleaved(float* d, __m256 re, __m256 im) {
+    const __m256 lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
+    _mm256_storeu_ps(d, _mm256_permute2f128_ps(lo, hi, 0x20));
+    _mm256_storeu_ps(d + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+}
+
+// A stage of radix R from span L (a multiple of 8) to S = R L; the last stage stores its blocks
+// interleaved at out (which may be the work area itself: each step writes the blocks it read).
 template <bool Inv, int R>
-void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw) {
+void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw, Complex32fc* out) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     static const int rev4[4] = {0, 2, 1, 3};
     const std::int64_t S = R * L, blocksL = L / 8;
@@ -225,43 +234,37 @@ void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw) {
             if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
             else dft8<Inv>(a, y);
             for (int m = 0; m < R; ++m) {
-                float* p = G + 16 * (m * blocksL + jb);
-                _mm256_store_ps(p, y[m].r);
-                _mm256_store_ps(p + 8, y[m].i);
+                const std::int64_t blk = (2 * base) / 16 + m * blocksL + jb;
+                if (out) {
+                    storeInterleaved(reinterpret_cast<float*>(out + 8 * blk), y[m].r, y[m].i);
+                } else {
+                    _mm256_store_ps(w + 16 * blk, y[m].r);
+                    _mm256_store_ps(w + 16 * blk + 8, y[m].i);
+                }
             }
         }
     }
 }
 
 template <bool Inv>
-void stages(float* w, int p, const float* tw) {
+void stages(float* w, int p, const float* tw, Complex32fc* out) {
     const std::int64_t n = std::int64_t(1) << p;
     std::int64_t span = 4;
     for (int b = 2; b < p;) {
         const int radix = nextRadix(p, b);
         b += radix == 8 ? 3 : 2;
+        Complex32fc* o = b == p ? out : nullptr;
         if (span == 4) {
             stage16<Inv>(w, n, tw);
             tw += 24;
         } else if (radix == 4) {
-            stageWide<Inv, 4>(w, n, span, tw);
+            stageWide<Inv, 4>(w, n, span, tw, o);
             tw += 6 * span;
         } else {
-            stageWide<Inv, 8>(w, n, span, tw);
+            stageWide<Inv, 8>(w, n, span, tw, o);
             tw += 14 * span;
         }
         span *= radix;
-    }
-}
-
-// Split-8 blocks to interleaved values (the work area may be the destination).
-void interleave(const float* w, Complex32fc* dst, std::int64_t n) {
-    float* d = reinterpret_cast<float*>(dst);
-    for (std::int64_t k = 0; k < n / 8; ++k) {
-        const __m256 re = _mm256_load_ps(w + 16 * k), im = _mm256_load_ps(w + 16 * k + 8);
-        const __m256 lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
-        _mm256_storeu_ps(d + 16 * k, _mm256_permute2f128_ps(lo, hi, 0x20));
-        _mm256_storeu_ps(d + 16 * k + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
     }
 }
 
@@ -274,16 +277,14 @@ void radix4Norm(const Complex32fc* src, Complex32fc* dst, int order, const float
     const bool dstWork = dst != src && (reinterpret_cast<std::uintptr_t>(dst) & 31) == 0;
     float* w = dstWork ? reinterpret_cast<float*>(dst) : work;
     firstNatural<Inv>(src, w, n, perm);
-    stages<Inv>(w, order, twiddles);
-    interleave(w, dst, n);
+    stages<Inv>(w, order, twiddles, dst);
 }
 
 template <bool Inv>
 void radix4Plain(Complex32fc* data, int order, const float* twiddles, float* work) {
     const std::int64_t n = std::int64_t(1) << order;
     firstPlain<Inv>(data, work, n);
-    stages<Inv>(work, order, twiddles);
-    interleave(work, data, n);
+    stages<Inv>(work, order, twiddles, data);
 }
 
 template void radix4Norm<false>(const Complex32fc*, Complex32fc*, int, const float*,

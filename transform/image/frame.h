@@ -278,7 +278,6 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     };
     // Every row split into K planes of W floats, transformed, merged.
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
-        s64 off[K];
         for (s64 r = 0; r < H; ++r) {
             const float* sr = at(s, sStep, r, 0);
             for (int k = 0; k < K; ++k)
@@ -288,7 +287,6 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
             for (int k = 0; k < K; ++k)
                 for (s64 x = 0; x < W; ++x) dr[P * x + k] = B[k * W + x];
         }
-        (void)off;
         return StatusOk;
     };
     // The complex pairs: two at a time (pixel columns x .. x+3) above the threshold, then one.
