@@ -19,6 +19,8 @@
 // Constants are single-precision roundings of cos and sin evaluated in double.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -26,19 +28,48 @@
 
 namespace zot::dft::bf {
 
+// Lane arithmetic: one float, or sixteen columns in a 512-bit vector, with the same operations.
+inline float vadd(float a, float b) { return a + b; }
+inline float vsub(float a, float b) { return a - b; }
+inline float vmul(float a, float b) { return a * b; }
+inline float vfma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+inline __m512 vadd(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline __m512 vsub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+inline __m512 vmul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+inline __m512 vfma(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+template <class V> inline V splat(float x);
+template <> inline float splat<float>(float x) { return x; }
+template <> inline __m512 splat<__m512>(float x) { return _mm512_set1_ps(x); }
+inline float vneg(float a) { return -a; }
+inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 inline float fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
 
-template <bool Inv>
-inline C32 twiddle(C32 u, C32 w) {
-    if (!Inv) return {fma(u.re, w.re, -(u.im * w.im)), fma(u.im, w.re, u.re * w.im)};
-    return {fma(u.re, w.re, u.im * w.im), fma(u.im, w.re, -(u.re * w.im))};
+// Complex values: Complex32fc for one column, CV for sixteen (real parts, imaginary parts).
+struct CV {
+    __m512 re, im;
+};
+template <class T> using lane_t = decltype(T::re);
+
+template <bool Inv, class T>
+inline T twiddle(T u, T w) {
+    if (!Inv) return {vfma(u.re, w.re, vneg(vmul(u.im, w.im))), vfma(u.im, w.re, vmul(u.re, w.im))};
+    return {vfma(u.re, w.re, vmul(u.im, w.im)), vfma(u.im, w.re, vneg(vmul(u.re, w.im)))};
 }
 
-inline C32 add(C32 a, C32 b) { return {a.re + b.re, a.im + b.im}; }
-inline C32 sub(C32 a, C32 b) { return {a.re - b.re, a.im - b.im}; }
+template <class T> inline T add(T a, T b) { return {vadd(a.re, b.re), vadd(a.im, b.im)}; }
+template <class T> inline T sub(T a, T b) { return {vsub(a.re, b.re), vsub(a.im, b.im)}; }
 // -i*d forward, +i*d inverse
-template <bool Inv>
-inline C32 rot(C32 d) { return Inv ? C32{-d.im, d.re} : C32{d.im, -d.re}; }
+template <bool Inv, class T>
+inline T rot(T d) { return Inv ? T{vneg(d.im), d.re} : T{d.im, vneg(d.re)}; }
+template <class T> inline T cfma(float c, T a, T acc) {
+    auto cv = splat<lane_t<T>>(c);
+    return {vfma(cv, a.re, acc.re), vfma(cv, a.im, acc.im)};
+}
+template <class T> inline T cmul(float c, T a) {
+    auto cv = splat<lane_t<T>>(c);
+    return {vmul(cv, a.re), vmul(cv, a.im)};
+}
+template <class T> inline T csplat(float re, float im) { return {splat<lane_t<T>>(re), splat<lane_t<T>>(im)}; }
 
 // cos and sin of 2 pi j / p for j = 0 .. p-1, rounded to float: the constants of radix p.
 struct Roots {
@@ -63,52 +94,52 @@ inline const Roots& roots() {
     return r;
 }
 
-template <bool Inv>
-inline void radix2(C32* u) {
-    C32 a = u[0], b = u[1];
+template <bool Inv, class T>
+inline void radix2(T* u) {
+    T a = u[0], b = u[1];
     u[0] = add(a, b);
     u[1] = sub(a, b);
 }
 
-template <bool Inv>
-inline void radix4(C32* y, C32 u0, C32 u1, C32 u2, C32 u3) {
-    C32 a = add(u0, u2), b = sub(u0, u2), c = add(u1, u3), d = sub(u1, u3);
-    C32 r = rot<Inv>(d);
+template <bool Inv, class T>
+inline void radix4(T* y, T u0, T u1, T u2, T u3) {
+    T a = add(u0, u2), b = sub(u0, u2), c = add(u1, u3), d = sub(u1, u3);
+    T r = rot<Inv>(d);
     y[0] = add(a, c);
     y[2] = sub(a, c);
     y[1] = add(b, r);
     y[3] = sub(b, r);
 }
 
-template <bool Inv>
-inline void radix4(C32* u) { radix4<Inv>(u, u[0], u[1], u[2], u[3]); }
+template <bool Inv, class T>
+inline void radix4(T* u) { radix4<Inv>(u, u[0], u[1], u[2], u[3]); }
 
-template <bool Inv>
-inline void radix8(C32* u) {
+template <bool Inv, class T>
+inline void radix8(T* u) {
     const Roots& w = roots<8>();
-    C32 e[4], z[4];
+    T e[4], z[4];
     radix4<Inv>(e, u[0], u[2], u[4], u[6]);
     radix4<Inv>(z, u[1], u[3], u[5], u[7]);
     for (int k = 0; k < 4; ++k) {
-        C32 v = twiddle<Inv>(z[k], C32{w.c[k], -w.s[k]});
+        T v = twiddle<Inv>(z[k], csplat<T>(w.c[k], -w.s[k]));
         u[k] = add(e[k], v);
         u[k + 4] = sub(e[k], v);
     }
 }
 
-template <bool Inv>
-inline void radix16(C32* u) {
+template <bool Inv, class T>
+inline void radix16(T* u) {
     const Roots& w = roots<16>();
-    C32 z[4][4];
+    T z[4][4];
     for (int r = 0; r < 4; ++r) radix4<Inv>(z[r], u[r], u[r + 4], u[r + 8], u[r + 12]);
     for (int t = 0; t < 4; ++t) {
-        C32 a[4];
+        T a[4];
         a[0] = z[0][t];
         for (int r = 1; r < 4; ++r) {
             int j = r * t;
-            a[r] = twiddle<Inv>(z[r][t], C32{w.c[j], -w.s[j]});
+            a[r] = twiddle<Inv>(z[r][t], csplat<T>(w.c[j], -w.s[j]));
         }
-        C32 y[4];
+        T y[4];
         radix4<Inv>(y, a[0], a[1], a[2], a[3]);
         u[t] = y[0];
         u[t + 4] = y[1];
@@ -118,48 +149,45 @@ inline void radix16(C32* u) {
 }
 
 // Odd prime radix by the symmetric-pair scheme with the constants of radix P.
-template <bool Inv, int P>
-inline void odd(C32* u) {
+template <bool Inv, int P, class T>
+inline void odd(T* u) {
     constexpr int h = (P - 1) / 2;
     const Roots& w = roots<P>();
-    C32 a[h + 1], d[h + 1];
-    const C32 u0 = u[0];
+    T a[h + 1], d[h + 1];
+    const T u0 = u[0];
     for (int k = 1; k <= h; ++k) {
         a[k] = add(u[k], u[P - k]);
         d[k] = sub(u[k], u[P - k]);
     }
-    C32 sum = a[1];
+    T sum = a[1];
     for (int k = 2; k <= h; ++k) sum = add(sum, a[k]);
     u[0] = add(u0, sum);
     for (int m = 1; m <= h; ++m) {
-        C32 r = u0;
-        for (int k = h; k >= 1; --k) {
-            float c = w.c[(m * k) % P];
-            r = {fma(c, a[k].re, r.re), fma(c, a[k].im, r.im)};
-        }
+        T r = u0;
+        for (int k = h; k >= 1; --k) r = cfma(w.c[(m * k) % P], a[k], r);
         if (h == 1) {
-            float s = w.s[m];   // sin(2 pi / 3)
+            const auto s = splat<lane_t<T>>(w.s[m]), ns = splat<lane_t<T>>(-w.s[m]);   // sin(2 pi / 3)
             // forward Y_1 = R + T, T = -i s d: (R.re + s d.im, R.im - s d.re)
-            C32 plus{fma(s, d[1].im, r.re), fma(-s, d[1].re, r.im)};
-            C32 minus{fma(-s, d[1].im, r.re), fma(s, d[1].re, r.im)};
+            T plus{vfma(s, d[1].im, r.re), vfma(ns, d[1].re, r.im)};
+            T minus{vfma(ns, d[1].im, r.re), vfma(s, d[1].re, r.im)};
             u[m] = Inv ? minus : plus;
             u[P - m] = Inv ? plus : minus;
             continue;
         }
         auto sn = [&](int k) { return w.s[(m * k) % P]; };   // sin(2 pi mk/p), signed
-        C32 s{sn(2) * d[2].re, sn(2) * d[2].im};
-        s = {fma(sn(1), d[1].re, s.re), fma(sn(1), d[1].im, s.im)};
-        for (int k = 3; k <= h; ++k) s = {fma(sn(k), d[k].re, s.re), fma(sn(k), d[k].im, s.im)};
-        C32 t{s.im, -s.re};   // -i S
+        T s = cmul(sn(2), d[2]);
+        s = cfma(sn(1), d[1], s);
+        for (int k = 3; k <= h; ++k) s = cfma(sn(k), d[k], s);
+        T t{s.im, vneg(s.re)};   // -i S
         u[m] = Inv ? sub(r, t) : add(r, t);
         u[P - m] = Inv ? add(r, t) : sub(r, t);
     }
 }
 
 // Radix 6 as 3 x 2 without inner twiddles: A of (u0, u2, u4), B of (u3, u5, u1).
-template <bool Inv>
-inline void radix6(C32* u) {
-    C32 a[3] = {u[0], u[2], u[4]}, b[3] = {u[3], u[5], u[1]};
+template <bool Inv, class T>
+inline void radix6(T* u) {
+    T a[3] = {u[0], u[2], u[4]}, b[3] = {u[3], u[5], u[1]};
     odd<Inv, 3>(a);
     odd<Inv, 3>(b);
     u[0] = add(a[0], b[0]);
@@ -175,28 +203,27 @@ inline const std::int32_t* direct_index(const float* table, int n) {
     return reinterpret_cast<const std::int32_t*>(table + 2 * n);
 }
 
-// Any odd length n >= 3 by the direct table; also the complex direct method.
-template <bool Inv>
-inline void generic(int n, const float* table, const C32* x, C32* y, C32* pairs) {
+// Any odd length n >= 3 by the direct table, in place on x; also the complex direct method.
+template <bool Inv, class T>
+inline void generic(int n, const float* table, T* x, T* pairs) {
     const int h = (n - 1) / 2;
     const std::int32_t* idx = direct_index(table, n);
-    C32* a = pairs;       // a_1 .. a_h at a[0 .. h-1]
-    C32* d = pairs + h;
-    const C32 x0 = x[0];
-    C32 u0 = x0;
+    T* a = pairs;   // a_1 .. a_h at a[0 .. h-1]
+    T* d = pairs + h;
+    const T x0 = x[0];
+    T u0 = x0;
     for (int k = 1; k <= h; ++k) {
         a[k - 1] = add(x[k], x[n - k]);
         d[k - 1] = sub(x[k], x[n - k]);
     }
     for (int k = 0; k < h; ++k) u0 = add(u0, a[k]);
-    auto term = [&](C32& c, C32& s, int k, int o) {
-        float tc = table[o], ts = table[o + 1];
-        c = {fma(tc, a[k - 1].re, c.re), fma(tc, a[k - 1].im, c.im)};
-        s = {fma(ts, d[k - 1].re, s.re), fma(ts, d[k - 1].im, s.im)};
+    auto term = [&](T& c, T& s, int k, int o) {
+        c = cfma(table[o], a[k - 1], c);
+        s = cfma(table[o + 1], d[k - 1], s);
     };
-    C32 out0 = u0;
+    const T zero = csplat<T>(0.f, 0.f);
     for (int m = 1; m <= h; ++m) {
-        C32 c1 = x0, s1{0.f, 0.f}, c2{0.f, 0.f}, s2{0.f, 0.f};
+        T c1 = x0, s1 = zero, c2 = zero, s2 = zero;
         int o = 2 * m;
         int k = 1;
         for (; k + 1 <= h; k += 2) {
@@ -205,24 +232,24 @@ inline void generic(int n, const float* table, const C32* x, C32* y, C32* pairs)
             term(c2, s2, k + 1, o);
             o = idx[(o + 2 * m) / 2];
         }
-        C32 c = c1, s = s1;
+        T c = c1, s = s1;
         if (h >= 2) {
             c = add(c1, c2);
             s = add(s1, s2);
         }
         if (k == h) term(c, s, k, o);
-        C32 is{-s.im, s.re};   // i S
-        C32 plus = add(c, is), minus = sub(c, is);
-        y[m] = Inv ? minus : plus;
-        y[n - m] = Inv ? plus : minus;
+        T is{vneg(s.im), s.re};   // i S
+        T plus = add(c, is), minus = sub(c, is);
+        x[m] = Inv ? minus : plus;
+        x[n - m] = Inv ? plus : minus;
     }
-    y[0] = out0;
+    x[0] = u0;
 }
 
 // One column of radix p in place; `table` is the direct table for the lengths without a
 // dedicated scheme, `pairs` scratch of p-1 values for them.
-template <bool Inv>
-inline void column(int p, const float* table, C32* u, C32* pairs) {
+template <bool Inv, class T>
+inline void column(int p, const float* table, T* u, T* pairs) {
     switch (p) {
     case 1: return;
     case 2: return radix2<Inv>(u);
@@ -235,7 +262,7 @@ inline void column(int p, const float* table, C32* u, C32* pairs) {
     case 11: return odd<Inv, 11>(u);
     case 13: return odd<Inv, 13>(u);
     case 16: return radix16<Inv>(u);
-    default: return generic<Inv>(p, table, u, u, pairs);
+    default: return generic<Inv>(p, table, u, pairs);
     }
 }
 

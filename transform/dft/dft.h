@@ -38,7 +38,7 @@ struct PrimeFactStage {
     std::uint32_t stride;
     std::uint32_t groupCount;
     const float* factorTable;   // direct table of an odd factor of at least 15, else null
-    const C32* twiddles;        // W(r,t) = exp(-2 pi i r t / (factor*subLength)) at factor*t + r
+    const C32* twiddles;        // W(r,t) = exp(-2 pi i r t / (factor*subLength)) at r*subLength + t
 };
 static_assert(sizeof(PrimeFactStage) == 32);
 

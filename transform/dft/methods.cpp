@@ -1,6 +1,7 @@
 // The methods of the DFT of any length (see methods.h).
 #include "transform/dft/methods.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "transform/dft/butterfly.h"
@@ -41,7 +42,7 @@ void composite(int n, C32* u) {
     for (int r = 0; r < f; ++r) {
         C32 v[8];
         for (int j = 0; j < m; ++j) v[j] = u[r + f * j];
-        bf::column<Inv>(m, nullptr, v, nullptr);
+        bf::column<Inv, C32>(m, nullptr, v, nullptr);
         for (int j = 0; j < m; ++j) rows[r * m + j] = v[j];
     }
     for (int t = 0; t < m; ++t) {
@@ -51,7 +52,7 @@ void composite(int n, C32* u) {
             int j = r * t;
             v[r] = t ? bf::twiddle<Inv>(rows[r * m + t], C32{w.c[j], -w.s[j]}) : rows[r * m + t];
         }
-        bf::column<Inv>(f, nullptr, v, nullptr);
+        bf::column<Inv, C32>(f, nullptr, v, nullptr);
         for (int r = 0; r < f; ++r) u[r * m + t] = v[r];
     }
 }
@@ -63,7 +64,7 @@ void small_c(int n, const C32* src, C32* dst, const float* scale) {
     C32 u[16];
     for (int k = 0; k < n; ++k)
         u[k] = scale ? C32{src[k].re * *scale, src[k].im * *scale} : src[k];
-    if (bf::dedicated(n)) bf::column<Inv>(n, nullptr, u, nullptr);
+    if (bf::dedicated(n)) bf::column<Inv, C32>(n, nullptr, u, nullptr);
     else composite<Inv>(n, u);
     for (int k = 0; k < n; ++k) dst[k] = u[k];
 }
@@ -108,6 +109,64 @@ void small_r_inv(int n, const float* src, float* dst, const float* scale) {
 // Stage 0 writes the destination; the others work in place on tmp (the destination itself, or
 // the work buffer when the transform runs in place).
 
+namespace {
+
+using bf::CV;
+
+// Sixteen columns of one row: interleaved complex values to (real parts, imaginary parts) and
+// back, the columns past `cnt` masked off.
+struct Lanes16 {
+    __mmask16 lo, hi;
+    explicit Lanes16(std::int64_t cnt) {
+        lo = cnt >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * cnt)) - 1);
+        hi = cnt >= 16 ? __mmask16(0xFFFF) : cnt > 8 ? __mmask16((1u << (2 * (cnt - 8))) - 1) : 0;
+    }
+};
+
+inline CV load16(const C32* p, const Lanes16& m) {
+    const float* f = &p->re;
+    __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    return {_mm512_permutex2var_ps(a, even, b), _mm512_permutex2var_ps(a, odd, b)};
+}
+
+inline void store16(C32* p, CV v, const Lanes16& m) {
+    float* f = &p->re;
+    const __m512i lo = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i hi = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    _mm512_mask_storeu_ps(f, m.lo, _mm512_permutex2var_ps(v.re, lo, v.im));
+    _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_permutex2var_ps(v.re, hi, v.im));
+}
+
+// Gathered lanes: complex element index[l] of `base` for the lanes of `mask`.
+inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
+    const float* f = &base->re;
+    const __m512 z = _mm512_setzero_ps();
+    return {_mm512_mask_i32gather_ps(z, mask, index2, f, 4),
+            _mm512_mask_i32gather_ps(z, mask, _mm512_add_epi32(index2, _mm512_set1_epi32(1)), f, 4)};
+}
+
+inline void scatter(C32* base, __m512i index2, __mmask16 mask, CV v) {
+    float* f = &base->re;
+    _mm512_mask_i32scatter_ps(f, mask, index2, v.re, 4);
+    _mm512_mask_i32scatter_ps(f, mask, _mm512_add_epi32(index2, _mm512_set1_epi32(1)), v.im, 4);
+}
+
+inline __mmask16 first(std::int64_t cnt) {
+    return cnt >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << cnt) - 1);
+}
+
+}  // namespace
+
+// Decimation in time over the plan's factors f_0 .. f_s and the innermost length q: the
+// transforms of length q gather x[sum r_i l_i + k n/q] into consecutive slots (offset
+// sum r_i m_i); then stage i = s .. 0 turns, in each of its groups, f_i rows of m_i values into
+// their transform of length f_i m_i: row r, column t times W(r, t), then the radix-f_i column.
+// Stage 0 writes the destination; the others work in place on tmp (the destination itself, or
+// the work buffer when the transform runs in place). Sixteen columns run at once, one per lane
+// (every lane follows the scalar formula): rows of at least 16 values by contiguous loads, the
+// others and the innermost transforms by gathers and scatters.
 template <bool Inv>
 void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     const int S = s->lastStage;
@@ -115,22 +174,31 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     const int q = static_cast<int>(s->stages[S + 1].factor);
     const float* qtable = s->stages[S + 1].factorTable;
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
-    C32 u[160], pairs[160];
+    CV u[160], pairs[160];
 
-    // innermost transforms
+    // innermost transforms, sixteen at a time
     const std::int64_t step = n / q;
     std::int64_t digit[kMaxStages] = {};
     std::int64_t base = 0;
-    for (std::int64_t j = 0; j < step; ++j) {
-        for (int k = 0; k < q; ++k) u[k] = src[base + k * step];
-        bf::column<Inv>(q, qtable, u, pairs);
-        std::memcpy(tmp + j * q, u, sizeof(C32) * q);
-        for (int i = S; i >= 0; --i) {
-            base += s->stages[i].stride;
-            if (++digit[i] < s->stages[i].factor) break;
-            digit[i] = 0;
-            base -= std::int64_t(s->stages[i].factor) * s->stages[i].stride;
+    alignas(64) std::int32_t in2[16], out2[16];
+    for (std::int64_t j0 = 0; j0 < step; j0 += 16) {
+        const std::int64_t cnt = std::min<std::int64_t>(16, step - j0);
+        for (int l = 0; l < 16; ++l) {
+            in2[l] = static_cast<std::int32_t>(2 * base);
+            out2[l] = static_cast<std::int32_t>(2 * (j0 + l) * q);
+            if (l >= cnt) continue;
+            for (int i = S; i >= 0; --i) {
+                base += s->stages[i].stride;
+                if (++digit[i] < s->stages[i].factor) break;
+                digit[i] = 0;
+                base -= std::int64_t(s->stages[i].factor) * s->stages[i].stride;
+            }
         }
+        const __mmask16 mask = first(cnt);
+        const __m512i vin = _mm512_load_si512(in2), vout = _mm512_load_si512(out2);
+        for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vin, mask);
+        bf::column<Inv>(q, qtable, u, pairs);
+        for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
     }
     // stages from the innermost out
     for (int i = S; i >= 0; --i) {
@@ -138,17 +206,41 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
         const int f = static_cast<int>(st.factor);
         const std::int64_t m = st.subLength, len = f * m, groups = n / len;
         C32* out = i == 0 ? dst : tmp;
-        for (std::int64_t g = 0; g < groups; ++g) {
-            const C32* in = tmp + g * len;
-            C32* o = out + g * len;
-            for (std::int64_t t = 0; t < m; ++t) {
-                u[0] = in[t];
-                const C32* w = st.twiddles + f * t;
-                for (int r = 1; r < f; ++r)
-                    u[r] = t ? bf::twiddle<Inv>(in[r * m + t], w[r]) : in[r * m + t];
-                bf::column<Inv>(f, st.factorTable, u, pairs);
-                for (int r = 0; r < f; ++r) o[r * m + t] = u[r];
+        if (m >= 16) {
+            for (std::int64_t g = 0; g < groups; ++g) {
+                const C32* in = tmp + g * len;
+                C32* o = out + g * len;
+                for (std::int64_t t = 0; t < m; t += 16) {
+                    const Lanes16 lanes(m - t);
+                    u[0] = load16(in + t, lanes);
+                    for (int r = 1; r < f; ++r)
+                        u[r] = bf::twiddle<Inv>(load16(in + r * m + t, lanes),
+                                                load16(st.twiddles + r * m + t, lanes));
+                    bf::column<Inv>(f, st.factorTable, u, pairs);
+                    for (int r = 0; r < f; ++r) store16(o + r * m + t, u[r], lanes);
+                }
             }
+            continue;
+        }
+        // short rows: lanes over (group, column) pairs
+        const std::int64_t total = groups * m;
+        std::int64_t g = 0, t = 0;
+        alignas(64) std::int32_t at2[16], tw2[16];
+        for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
+            const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
+            for (int l = 0; l < 16; ++l) {
+                at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
+                tw2[l] = static_cast<std::int32_t>(2 * t);
+                if (l < cnt && ++t == m) t = 0, ++g;
+            }
+            const __mmask16 mask = first(cnt);
+            const __m512i vat = _mm512_load_si512(at2), vtw = _mm512_load_si512(tw2);
+            u[0] = gather(tmp, vat, mask);
+            for (int r = 1; r < f; ++r)
+                u[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
+                                        gather(st.twiddles + r * m, vtw, mask));
+            bf::column<Inv>(f, st.factorTable, u, pairs);
+            for (int r = 0; r < f; ++r) scatter(out + r * m, vat, mask, u[r]);
         }
     }
 }
@@ -190,7 +282,8 @@ void pf_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* wo
 
 template <bool Inv>
 void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
-    bf::generic<Inv>(n, table, src, dst, reinterpret_cast<C32*>(work));
+    if (src != dst) std::memcpy(dst, src, sizeof(C32) * n);
+    bf::generic<Inv>(n, table, dst, reinterpret_cast<C32*>(work));
 }
 template void dir_c<false>(const C32*, C32*, int, const float*, std::uint8_t*);
 template void dir_c<true>(const C32*, C32*, int, const float*, std::uint8_t*);

@@ -144,8 +144,8 @@ void plan_tables(DftSpec1D* s, int n_plan, const C32* base, int baseLen, std::ui
         }
         const std::int64_t f = st.factor, m = st.subLength, d = st.stride * ratio;
         C32* tw = align64<C32>(*cursor);
-        for (std::int64_t t = 0; t < m; ++t)
-            for (std::int64_t r = 0; r < f; ++r) tw[f * t + r] = base[d * r * t];
+        for (std::int64_t r = 0; r < f; ++r)
+            for (std::int64_t t = 0; t < m; ++t) tw[r * m + t] = base[d * r * t];
         st.twiddles = tw;
         *cursor = reinterpret_cast<std::uint8_t*>(tw + f * m);
     }
