@@ -176,29 +176,52 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
     CV u[160], pairs[160];
 
-    // innermost transforms, sixteen at a time
+    // innermost transforms, sixteen at a time. Up to 2048 points (in the first-level cache) in
+    // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
+    // x[e + k n/q] by contiguous loads and scatters to slots sum r_i m_i. Longer ones in output
+    // order: sixteen consecutive slots gather their inputs and write one contiguous block.
     const std::int64_t step = n / q;
     std::int64_t digit[kMaxStages] = {};
-    std::int64_t base = 0;
-    alignas(64) std::int32_t in2[16], out2[16];
-    for (std::int64_t j0 = 0; j0 < step; j0 += 16) {
-        const std::int64_t cnt = std::min<std::int64_t>(16, step - j0);
+    std::int64_t at = 0;
+    alignas(64) std::int32_t idx2[16];
+    const bool inputOrder = n <= 2048;
+    for (std::int64_t e0 = 0; e0 < step; e0 += 16) {
+        const std::int64_t cnt = std::min<std::int64_t>(16, step - e0);
         for (int l = 0; l < 16; ++l) {
-            in2[l] = static_cast<std::int32_t>(2 * base);
-            out2[l] = static_cast<std::int32_t>(2 * (j0 + l) * q);
+            idx2[l] = static_cast<std::int32_t>(2 * at);
             if (l >= cnt) continue;
-            for (int i = S; i >= 0; --i) {
-                base += s->stages[i].stride;
-                if (++digit[i] < s->stages[i].factor) break;
-                digit[i] = 0;
-                base -= std::int64_t(s->stages[i].factor) * s->stages[i].stride;
+            if (inputOrder) {
+                for (int i = 0; i <= S; ++i) {
+                    at += s->stages[i].subLength;
+                    if (++digit[i] < s->stages[i].factor) break;
+                    digit[i] = 0;
+                    at -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
+                }
+            } else {
+                for (int i = S; i >= 0; --i) {
+                    at += s->stages[i].stride;
+                    if (++digit[i] < s->stages[i].factor) break;
+                    digit[i] = 0;
+                    at -= std::int64_t(s->stages[i].factor) * s->stages[i].stride;
+                }
             }
         }
         const __mmask16 mask = first(cnt);
-        const __m512i vin = _mm512_load_si512(in2), vout = _mm512_load_si512(out2);
-        for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vin, mask);
-        bf::column<Inv>(q, qtable, u, pairs);
-        for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
+        const __m512i vidx = _mm512_load_si512(idx2);
+        if (inputOrder) {
+            const Lanes16 lanes(cnt);
+            for (int k = 0; k < q; ++k) u[k] = load16(src + e0 + k * step, lanes);
+            bf::column<Inv>(q, qtable, u, pairs);
+            for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
+        } else {
+            const __m512i vout = _mm512_mullo_epi32(
+                _mm512_add_epi32(_mm512_set1_epi32(static_cast<std::int32_t>(2 * e0)),
+                                 _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
+                _mm512_set1_epi32(q));
+            for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vidx, mask);
+            bf::column<Inv>(q, qtable, u, pairs);
+            for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
+        }
     }
     // stages from the innermost out
     for (int i = S; i >= 0; --i) {
