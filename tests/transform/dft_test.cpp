@@ -198,6 +198,48 @@ TEST(Dft, LargeLengthsOfEveryMethod) {
     }
 }
 
+// The symmetric-pair kernels (odd primes up to 13, the direct method) and the chirp convolution
+// compute the inverse as the forward with its outputs 1 .. N-1 mirrored: the same bits.
+TEST(Dft, InverseIsTheMirroredForward) {
+    std::mt19937 g(3);
+    for (int n : {3, 5, 7, 11, 13, 17, 19, 47, 53, 101, 4093}) {
+        Dft t(false, n);
+        ASSERT_EQ(t.st, StatusOk);
+        auto x = random_signal(n, g, false);
+        std::vector<Complex32fc> src(n), f(n), i(n);
+        for (int k = 0; k < n; ++k) src[k] = {float(x[k].real()), float(x[k].imag())};
+        ASSERT_EQ(d::fwd_c(src.data(), f.data(), t.block, t.wp), StatusOk);
+        ASSERT_EQ(d::inv_c(src.data(), i.data(), t.block, t.wp), StatusOk);
+        for (int k = 0; k < n; ++k) {
+            ASSERT_EQ(i[k].re, f[(n - k) % n].re) << n << " " << k;
+            ASSERT_EQ(i[k].im, f[(n - k) % n].im) << n << " " << k;
+        }
+    }
+}
+
+// A unit impulse at 0 gives ones everywhere on every method, and the real Pack layout then
+// reads 1, 1, 0, 1, 0, .. (and 1 last for even N).
+TEST(Dft, ImpulseGivesOnes) {
+    for (int n : {1, 2, 3, 6, 9, 12, 15, 16, 17, 24, 34, 60, 64, 212, 1155}) {
+        Dft c(false, n), r(true, n);
+        ASSERT_EQ(c.st, StatusOk);
+        std::vector<Complex32fc> src(n, Complex32fc{0, 0}), dst(n);
+        src[0] = {1, 0};
+        ASSERT_EQ(d::fwd_c(src.data(), dst.data(), c.block, c.wp), StatusOk);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_NEAR(dst[k].re, 1.0, 1e-6) << n << " " << k;
+            EXPECT_NEAR(dst[k].im, 0.0, 1e-6) << n << " " << k;
+        }
+        std::vector<float> rs(n, 0.f), rd(n);
+        rs[0] = 1;
+        ASSERT_EQ(d::fwd_r(rs.data(), rd.data(), r.block, r.wp), StatusOk);
+        for (int k = 0; k < n; ++k) {
+            const double want = (k == 0 || k % 2 == 1 || (n % 2 == 0 && k == n - 1)) ? 1.0 : 0.0;
+            EXPECT_NEAR(rd[k], want, 1e-6) << n << " " << k;
+        }
+    }
+}
+
 // ---- method choice and sizes ---------------------------------------------------------------
 
 TEST(Dft, FactorisationRuleAndCanonicalOrder) {

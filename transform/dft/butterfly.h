@@ -13,7 +13,8 @@
 //   - any other odd length by the direct table (pairs (cos, -sin)(2 pi k/n) and index words
 //     2(k mod n)): U_0 = u_0 + a_1 + .. + a_h left to right; C_m and S_m in two accumulators (odd
 //     k from u_0 and zero, even k from zero) added after the last full pair, an odd last term
-//     fused into the total; U_m = C_m + i S_m, U_(n-m) = C_m - i S_m forward.
+//     fused into the total (one running sum from k = 1 up in the stages whose rows are a
+//     multiple of 4 long); U_m = C_m + i S_m, U_(n-m) = C_m - i S_m forward.
 // Twiddle product (forward): Re = Re u Re w - (Im u Im w), Im = Im u Re w + (Re u Im w), the
 // bracketed product rounded first and the rest fused; the inverse multiplies by the conjugate.
 // Constants are single-precision roundings of cos and sin evaluated in double.
@@ -204,8 +205,10 @@ inline const std::int32_t* direct_index(const float* table, int n) {
 }
 
 // Any odd length n >= 3 by the direct table, in place on x; also the complex direct method.
+// `single`: one running sum per quantity in the order k = 1 .. h (the columns of rows whose
+// length is a multiple of 4) instead of the two accumulators.
 template <bool Inv, class T>
-inline void generic(int n, const float* table, T* x, T* pairs) {
+inline void generic(int n, const float* table, T* x, T* pairs, bool single = false) {
     const int h = (n - 1) / 2;
     const std::int32_t* idx = direct_index(table, n);
     T* a = pairs;   // a_1 .. a_h at a[0 .. h-1]
@@ -226,6 +229,17 @@ inline void generic(int n, const float* table, T* x, T* pairs) {
         T c1 = x0, s1 = zero, c2 = zero, s2 = zero;
         int o = 2 * m;
         int k = 1;
+        if (single) {
+            for (; k <= h; ++k) {
+                term(c1, s1, k, o);
+                o = idx[(o + 2 * m) / 2];
+            }
+            T is{vneg(s1.im), s1.re};
+            T plus = add(c1, is), minus = sub(c1, is);
+            x[m] = Inv ? minus : plus;
+            x[n - m] = Inv ? plus : minus;
+            continue;
+        }
         for (; k + 1 <= h; k += 2) {
             term(c1, s1, k, o);
             o = idx[(o + 2 * m) / 2];
@@ -249,7 +263,7 @@ inline void generic(int n, const float* table, T* x, T* pairs) {
 // One column of radix p in place; `table` is the direct table for the lengths without a
 // dedicated scheme, `pairs` scratch of p-1 values for them.
 template <bool Inv, class T>
-inline void column(int p, const float* table, T* u, T* pairs) {
+inline void column(int p, const float* table, T* u, T* pairs, bool single = false) {
     switch (p) {
     case 1: return;
     case 2: return radix2<Inv>(u);
@@ -262,7 +276,7 @@ inline void column(int p, const float* table, T* u, T* pairs) {
     case 11: return odd<Inv, 11>(u);
     case 13: return odd<Inv, 13>(u);
     case 16: return radix16<Inv>(u);
-    default: return generic<Inv>(p, table, u, pairs);
+    default: return generic<Inv>(p, table, u, pairs, single);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "transform/dft/butterfly.h"
 #include "transform/dft/tables.h"
@@ -62,11 +63,10 @@ void composite(int n, C32* u) {
 template <bool Inv>
 void small_c(int n, const C32* src, C32* dst, const float* scale) {
     C32 u[16];
-    for (int k = 0; k < n; ++k)
-        u[k] = scale ? C32{src[k].re * *scale, src[k].im * *scale} : src[k];
+    for (int k = 0; k < n; ++k) u[k] = src[k];
     if (bf::dedicated(n)) bf::column<Inv, C32>(n, nullptr, u, nullptr);
     else composite<Inv>(n, u);
-    for (int k = 0; k < n; ++k) dst[k] = u[k];
+    for (int k = 0; k < n; ++k) dst[k] = scale ? C32{u[k].re * *scale, u[k].im * *scale} : u[k];
 }
 template void small_c<false>(int, const C32*, C32*, const float*);
 template void small_c<true>(int, const C32*, C32*, const float*);
@@ -239,30 +239,47 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
                     for (int r = 1; r < f; ++r)
                         u[r] = bf::twiddle<Inv>(load16(in + r * m + t, lanes),
                                                 load16(st.twiddles + r * m + t, lanes));
-                    bf::column<Inv>(f, st.factorTable, u, pairs);
+                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
                     for (int r = 0; r < f; ++r) store16(o + r * m + t, u[r], lanes);
                 }
             }
             continue;
         }
         // short rows: lanes over (group, column) pairs
+        // (the twiddles of a block depend on its first column only, which repeats after
+        // m / gcd(m, 16) blocks: gathered once per phase when they fit the 64 kept vectors and
+        // each phase serves at least two blocks)
         const std::int64_t total = groups * m;
-        std::int64_t g = 0, t = 0;
+        const std::int64_t phases = m / std::gcd<std::int64_t>(m, 16);
+        const bool kept = phases * (f - 1) <= 64 && total >= 32 * phases;
+        CV twv[64];
         alignas(64) std::int32_t at2[16], tw2[16];
+        auto twiddle_index = [&](std::int64_t e0) {
+            for (int l = 0; l < 16; ++l) tw2[l] = static_cast<std::int32_t>(2 * ((e0 + l) % m));
+            return _mm512_load_si512(tw2);
+        };
+        if (kept)
+            for (std::int64_t p = 0; p < phases; ++p) {
+                const __m512i vtw = twiddle_index(16 * p);
+                for (int r = 1; r < f; ++r)
+                    twv[p * (f - 1) + r - 1] = gather(st.twiddles + r * m, vtw, 0xFFFF);
+            }
+        std::int64_t g = 0, t = 0;
         for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
             const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
             for (int l = 0; l < 16; ++l) {
                 at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
-                tw2[l] = static_cast<std::int32_t>(2 * t);
                 if (l < cnt && ++t == m) t = 0, ++g;
             }
             const __mmask16 mask = first(cnt);
-            const __m512i vat = _mm512_load_si512(at2), vtw = _mm512_load_si512(tw2);
+            const __m512i vat = _mm512_load_si512(at2);
+            const CV* tw = twv + ((e0 / 16) % phases) * (f - 1) - 1;
+            const __m512i vtw = kept ? vat : twiddle_index(e0);
             u[0] = gather(tmp, vat, mask);
             for (int r = 1; r < f; ++r)
                 u[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
-                                        gather(st.twiddles + r * m, vtw, mask));
-            bf::column<Inv>(f, st.factorTable, u, pairs);
+                                        kept ? tw[r] : gather(st.twiddles + r * m, vtw, mask));
+            bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
             for (int r = 0; r < f; ++r) scatter(out + r * m, vat, mask, u[r]);
         }
     }

@@ -9,10 +9,11 @@
 
 namespace zot::dft {
 
-// Complex kernels of length 1 .. 16; `scale` (when not null) multiplies the inputs first.
+// Complex kernels of length 1 .. 16; `scale` (when not null) multiplies the outputs.
 template <bool Inv>
 void small_c(int n, const C32* src, C32* dst, const float* scale);
-// Real kernels of length 1 .. 16 in the Perm layout (forward writes it, inverse reads it).
+// Real kernels of length 1 .. 16 in the Perm layout (forward writes it, inverse reads it);
+// `scale` multiplies the inputs.
 void small_r_fwd(int n, const float* src, float* dst, const float* scale);
 void small_r_inv(int n, const float* src, float* dst, const float* scale);
 
