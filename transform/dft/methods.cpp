@@ -157,26 +157,82 @@ inline __mmask16 first(std::int64_t cnt) {
     return cnt >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << cnt) - 1);
 }
 
-}  // namespace
-
-// Decimation in time over the plan's factors f_0 .. f_s and the innermost length q: the
-// transforms of length q gather x[sum r_i l_i + k n/q] into consecutive slots (offset
-// sum r_i m_i); then stage i = s .. 0 turns, in each of its groups, f_i rows of m_i values into
-// their transform of length f_i m_i: row r, column t times W(r, t), then the radix-f_i column.
-// Stage 0 writes the destination; the others work in place on tmp (the destination itself, or
-// the work buffer when the transform runs in place). Sixteen columns run at once, one per lane
-// (every lane follows the scalar formula): rows of at least 16 values by contiguous loads, the
-// others and the innermost transforms by gathers and scatters.
+// The sub-problems of level b (the first stage whose rows are shorter than 16 values), sixteen
+// at a time, one per lane: sub-problem p = sum_(i<b) r_i l_i reads x[p + k l_b] (contiguous
+// across the lanes), runs its innermost transforms and stages b .. s in a stack buffer of
+// L' = n / l_b values per lane, and writes its natural-order result to the slots from
+// sum_(i<b) r_i m_i. Each lane follows the formulas of the stage loops.
 template <bool Inv>
-void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
+void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* u, CV* pairs) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    const std::int64_t lb = s->stages[b].stride, sub = n / lb;
+    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const float* qtable = s->stages[S + 1].factorTable;
+    const std::int64_t inner = sub / q;   // innermost transforms per sub-problem
+    std::int64_t pdigit[kMaxStages] = {};
+    std::int64_t slot = 0;
+    alignas(64) std::int32_t out2[16];
+    for (std::int64_t p0 = 0; p0 < lb; p0 += 16) {
+        const std::int64_t cnt = std::min<std::int64_t>(16, lb - p0);
+        for (int l = 0; l < 16; ++l) {
+            out2[l] = static_cast<std::int32_t>(2 * slot);
+            if (l >= cnt) continue;
+            for (int i = 0; i < b; ++i) {
+                slot += s->stages[i].subLength;
+                if (++pdigit[i] < s->stages[i].factor) break;
+                pdigit[i] = 0;
+                slot -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
+            }
+        }
+        const Lanes16 lanes(cnt);
+        // innermost transforms inside the sub-problem, in output order
+        std::int64_t digit[kMaxStages] = {};
+        std::int64_t base = 0;
+        for (std::int64_t j = 0; j < inner; ++j) {
+            for (int k = 0; k < q; ++k) u[k] = load16(src + p0 + (base + k * inner) * lb, lanes);
+            bf::column<Inv>(q, qtable, u, pairs);
+            for (int k = 0; k < q; ++k) buf[j * q + k] = u[k];
+            for (int i = S; i >= b; --i) {
+                const std::int64_t li = s->stages[i].stride / lb;
+                base += li;
+                if (++digit[i] < s->stages[i].factor) break;
+                digit[i] = 0;
+                base -= std::int64_t(s->stages[i].factor) * li;
+            }
+        }
+        // stages s .. b in place on the buffer, the twiddles the same for every lane
+        for (int i = S; i >= b; --i) {
+            const PrimeFactStage& st = s->stages[i];
+            const int f = static_cast<int>(st.factor);
+            const std::int64_t m = st.subLength, len = f * m, groups = sub / len;
+            for (std::int64_t g = 0; g < groups; ++g) {
+                CV* row = buf + g * len;
+                for (std::int64_t t = 0; t < m; ++t) {
+                    u[0] = row[t];
+                    for (int r = 1; r < f; ++r) {
+                        const C32 w = st.twiddles[r * m + t];
+                        u[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+                    }
+                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
+                    for (int r = 0; r < f; ++r) row[r * m + t] = u[r];
+                }
+            }
+        }
+        const __mmask16 mask = first(cnt);
+        const __m512i vout = _mm512_load_si512(out2);
+        for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+    }
+}
+
+// The innermost transforms of the whole plan, sixteen at a time.
+template <bool Inv>
+void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
     const int q = static_cast<int>(s->stages[S + 1].factor);
     const float* qtable = s->stages[S + 1].factorTable;
-    C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
-    CV u[160], pairs[160];
-
-    // innermost transforms, sixteen at a time. Up to 2048 points (in the first-level cache) in
+    // Up to 2048 points (in the first-level cache) in
     // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
     // x[e + k n/q] by contiguous loads and scatters to slots sum r_i m_i. Longer ones in output
     // order: sixteen consecutive slots gather their inputs and write one contiguous block.
@@ -223,8 +279,42 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
             for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
         }
     }
+}
+
+}  // namespace
+
+// Decimation in time over the plan's factors f_0 .. f_s and the innermost length q: the
+// transforms of length q gather x[sum r_i l_i + k n/q] into consecutive slots (offset
+// sum r_i m_i); then stage i = s .. 0 turns, in each of its groups, f_i rows of m_i values into
+// their transform of length f_i m_i: row r, column t times W(r, t), then the radix-f_i column.
+// Stage 0 writes the destination; the others work in place on tmp (the destination itself, or
+// the work buffer when the transform runs in place). Sixteen columns run at once, one per lane
+// (every lane follows the scalar formula): rows of at least 16 values by contiguous loads; the
+// sub-problems below them one per lane when there are enough of them, else the short rows and
+// the innermost transforms by gathers and scatters.
+template <bool Inv>
+void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const float* qtable = s->stages[S + 1].factorTable;
+    C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
+    CV u[160], pairs[160];
+
+    // the first stage with rows shorter than 16 values: with at least 16 sub-problems of at most
+    // 256 values there, those run one per lane, and only the longer stages follow
+    int b = 0;
+    while (b <= S && s->stages[b].subLength >= 16) ++b;
+    int from = S;
+    if (b <= S && s->stages[b].stride >= 16 && n / s->stages[b].stride <= 256) {
+        alignas(64) CV buf[256];
+        pf_lanes<Inv>(s, src, tmp, b, buf, u, pairs);
+        from = b - 1;
+    } else {
+        pf_prime<Inv>(s, src, tmp, u, pairs);
+    }
     // stages from the innermost out
-    for (int i = S; i >= 0; --i) {
+    for (int i = from; i >= 0; --i) {
         const PrimeFactStage& st = s->stages[i];
         const int f = static_cast<int>(st.factor);
         const std::int64_t m = st.subLength, len = f * m, groups = n / len;
