@@ -313,7 +313,7 @@ TEST(Dft, MethodChoiceAndSizes) {
         bool real;
         int n;
         int spec, init, work;   // -1: not checked
-        int method;             // 0 small, 1 prime-factor, 2 direct, 3 chirp
+        int method;             // 0 small, 1 prime-factor, 2 direct, 3 chirp, 4 nested FFT
         int workBytes;          // the header's, -1 not checked
     };
     const Row rows[] = {
@@ -324,6 +324,8 @@ TEST(Dft, MethodChoiceAndSizes) {
         {false, 53, -1, -1, -1, 3, -1},     {false, 106, -1, -1, -1, 3, -1},
         {true, 106, -1, -1, -1, 3, -1},     {false, 212, -1, -1, -1, 1, (212 + 212) * 8 + 128},
         {false, 3127, -1, -1, -1, 3, -1},   {false, 60, -1, -1, -1, 1, (60 * 8) + 128},
+        {false, 32, 1088, 0, 0, 4, 0},      {true, 64, -1, -1, -1, 4, -1},
+        {false, 53, 4672, 2880, 3456, 3, 2176},
     };
     for (const Row& r : rows) {
         Dft t(r.real, r.n);
@@ -334,7 +336,7 @@ TEST(Dft, MethodChoiceAndSizes) {
             EXPECT_EQ(t.wb, r.work) << r.n;
         }
         const d::DftSpec1D* s = t.hdr();
-        int method = s->primeFact ? 1 : s->directTable ? 2 : s->convSpec ? 3 : 0;
+        int method = s->isPowerOfTwo ? 4 : s->primeFact ? 1 : s->directTable ? 2 : s->convSpec ? 3 : 0;
         EXPECT_EQ(method, r.method) << r.n;
         if (r.workBytes >= 0) EXPECT_EQ(s->workBytes, r.workBytes) << r.n;
         EXPECT_EQ(s->id, r.real ? 15u : 13u);
@@ -388,9 +390,15 @@ TEST(Dft, SizeQueryStatuses) {
         EXPECT_EQ(s, 832);
         EXPECT_EQ(i, 0);
     }
+    // powers of two go to the nested FFT, whatever their size: its orders and statuses
+    EXPECT_EQ(d::get_size(false, 0x8000000, 8, 0, &s, &i, &w), StatusOk);
+    EXPECT_EQ(d::get_size(false, 1 << 29, 8, 0, &s, &i, &w), StatusBadFftOrder);
+    EXPECT_EQ(s, 832);
+    EXPECT_EQ(d::get_size(true, 1 << 29, 8, 0, &s, &i, &w), StatusOk);
+    EXPECT_EQ(d::get_size(true, 1 << 30, 8, 0, &s, &i, &w), StatusBadFftOrder);
     // a length whose plan needs more than 31 bits of bytes
-    // (the prime 2^25 - 39 by the chirp: a nested transform of 2^26 points)
-    EXPECT_EQ(d::get_size(false, 33554393, 8, 0, &s, &i, &w), StatusSizeOverflow);
+    // (the prime 2^26 - 5 by the chirp: a nested transform of 2^27 points)
+    EXPECT_EQ(d::get_size(false, 67108859, 8, 0, &s, &i, &w), StatusSizeOverflow);
 }
 
 TEST(Dft, InitStatuses) {

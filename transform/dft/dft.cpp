@@ -1,8 +1,5 @@
-// The DFT of any length: size queries, initialisers and executors (see dft.h).
-//
-// Until the power-of-two transform is available to nest, a power-of-two length above 16 runs the
-// prime-factor plan of its factors 4, 8 and 16 (the same factorisation rule, which leaves no
-// rest), with the sizes of that plan; the limits stay those of the nested transform.
+// The DFT of any length: size queries, initialisers and executors (see dft.h). A power-of-two
+// length above 16 nests the power-of-two FFT in its block, which normalises by itself.
 #include "transform/dft/dft.h"
 
 #include <cmath>
@@ -11,6 +8,7 @@
 #include "transform/dft/methods.h"
 #include "transform/dft/plan.h"
 #include "transform/dft/tables.h"
+#include "transform/fft/fft.h"
 #include "vector/rules.h"
 
 namespace zot::dft {
@@ -35,13 +33,10 @@ bool normalisation(int n, int flag, DftSpec1D* s) {
     return true;
 }
 
-// The nested power-of-two transform accepts orders up to 28 (complex) and 29 (real).
-StatusCode pow2_limit(bool real, int n) {
+int order_of(int n) {
     int order = 0;
-    while ((1 << order) < n) ++order;
-    if (order > (real ? 29 : 28)) return StatusBadFftOrder;
-    if (n > kMaxLength) return StatusBadSize;   // beyond the plan's reach for now
-    return StatusOk;
+    while ((std::int64_t(1) << order) < n) ++order;
+    return order;
 }
 
 std::int64_t recomb_bytes(int n) { return r64(8 * std::int64_t((n + 3) / 4)); }
@@ -69,13 +64,16 @@ StatusCode get_size(bool real, int n, int flag, int hint, int* specBytes, int* i
     DftSpec1D hdr;
     header(&hdr, real, n, hint);
     if (!normalisation(n, flag, &hdr)) return refuse(StatusBadFftFlag);
-    if (n > 16) {
-        if (pow2(n)) {
-            StatusCode st = pow2_limit(real, n);
-            if (st != StatusOk) return refuse(st);
-        } else if (n > kMaxLength) {
-            return refuse(StatusBadSize);
-        }
+    if (n > 16 && pow2(n)) {
+        int s = 0, i = 0, w = 0;
+        StatusCode st = real ? fft::zotsFFTGetSize_R_32f(order_of(n), flag, hint, &s, &i, &w)
+                             : fft::zotsFFTGetSize_C_32fc(order_of(n), flag, hint, &s, &i, &w);
+        if (st != StatusOk) return refuse(st);
+        spec += r64(s);
+        init += r64(i);
+        work += r64(w);
+    } else if (n > 16) {
+        if (n > kMaxLength) return refuse(StatusBadSize);
         init += r64(8 * std::int64_t(n));
         int L = n;
         const bool even = real && n % 2 == 0;
@@ -119,6 +117,22 @@ StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
     DftSpec1D probe;
     header(&probe, real, n, hint);
     if (!normalisation(n, flag, &probe)) return StatusBadFftFlag;
+    DftSpec1D* s = spec_of(specBlock);
+    if (n > 16 && pow2(n)) {
+        std::memcpy(static_cast<void*>(s), &probe, kHeaderBytes);
+        s->isPowerOfTwo = 1;
+        auto** nested = reinterpret_cast<fft::FftSpec1D**>(&s->fftSpec);
+        auto* mem = reinterpret_cast<std::uint8_t*>(s) + kHeaderBytes;
+        const int order = order_of(n);
+        StatusCode st = real ? fft::zotsFFTInit_R_32f(nested, order, flag, hint, mem, initBuffer)
+                             : fft::zotsFFTInit_C_32fc(nested, order, flag, hint, mem, initBuffer);
+        if (st != StatusOk) return st;
+        int wb = 0;
+        st = real ? fft::zotsFFTGetBufSize_R_32f(*nested, &wb) : fft::zotsFFTGetBufSize_C_32fc(*nested, &wb);
+        if (st != StatusOk) return st;
+        s->workBytes = wb;
+        return StatusOk;
+    }
     if (n > 16) {
         // the sizes the query reports bound everything written below
         int sb, ib, wb;
@@ -126,10 +140,8 @@ StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
         if (st != StatusOk) return st;
         if (!initBuffer) return StatusNullPointer;
     }
-    DftSpec1D* s = spec_of(specBlock);
     std::memcpy(static_cast<void*>(s), &probe, kHeaderBytes);
     if (n <= 16) return StatusOk;
-    s->isPowerOfTwo = 0;   // the power-of-two plan runs as a prime-factor plan for now
 
     const C32* base = init_base_table(n, initBuffer);
     std::uint8_t* icur = align64<std::uint8_t>(const_cast<C32*>(base) + n);
@@ -207,6 +219,10 @@ StatusCode exec_c(const C32* src, C32* dst, const std::uint8_t* block, std::uint
         small_c<Inv>(n, src, dst, norm ? &s->scale : nullptr);
         return StatusOk;
     }
+    if (s->isPowerOfTwo) {
+        auto* f = static_cast<const fft::FftSpec1D*>(s->fftSpec);
+        return Inv ? fft::zotsFFTInv_CToC_32fc(src, dst, f, w) : fft::zotsFFTFwd_CToC_32fc(src, dst, f, w);
+    }
     st = complex_dft<Inv>(s, src, dst, n, w);
     if (st == StatusOk && norm) scale_by(s->scale, &dst->re, 2 * std::int64_t(n));
     return st;
@@ -230,6 +246,9 @@ StatusCode fwd_r(const float* src, float* dst, const std::uint8_t* block, std::u
     const float* sc = s->fwdNormalize ? &s->scale : nullptr;
     if (n <= 16) {
         small_r_fwd(n, src, dst, sc);
+    } else if (s->isPowerOfTwo) {
+        st = fft::zotsFFTFwd_RToPerm_32f(src, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
+        if (st != StatusOk) return st;
     } else if (n % 2 == 0) {
         const int L = n / 2;
         st = complex_dft<false>(s, reinterpret_cast<const C32*>(src), reinterpret_cast<C32*>(dst),
@@ -273,6 +292,8 @@ StatusCode inv_r(const float* src, float* dst, const std::uint8_t* block, std::u
         small_r_inv(n, dst, dst, sc);
         return StatusOk;
     }
+    if (s->isPowerOfTwo)
+        return fft::zotsFFTInv_PermToR_32f(dst, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
     if (n % 2 == 0) {
         const int L = n / 2;
         recomb_inv(dst, dst, L, s->invRecombTable);

@@ -576,7 +576,9 @@ StatusCode conv_size(DftSpec1D* hdr, int L, std::int64_t* spec, std::int64_t* in
                      std::int64_t* work) {
     const int M = conv_length(L);
     *spec = r64(8 * std::int64_t(L)) + r64(8 * std::int64_t(M));
-    *init = r64(16 * std::int64_t(L));   // the 2L-point base table in full
+    // (2L bytes for the 2L-point base table: the nested work reserved after it, which holds
+    // 8M >= 16L - 8 bytes, covers the rest of the table's 16L bytes)
+    *init = r64(2 * std::int64_t(L));
     *work = 0;
     int s = 0, i = 0, w = 0;
     StatusCode st = get_size(false, M, 8, 0, &s, &i, &w);

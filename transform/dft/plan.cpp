@@ -43,7 +43,7 @@ int factor(int n, int* f) {
         }
     }
     if (!found) return 0;
-    if (r > 1) {   // a power of two leaves no rest
+    if (r > 1) {   // (a power of two, never planned here, would leave no rest)
         if (r > (n % 4 == 0 ? 150 : 50)) return 0;
         append(r);
     }
