@@ -301,12 +301,12 @@ void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
     C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
     CV u[160], pairs[160];
 
-    // the first stage with rows shorter than 16 values: with at least 16 sub-problems of at most
+    // the first stage with rows shorter than 16 values: with at least 4 sub-problems of at most
     // 256 values there, those run one per lane, and only the longer stages follow
     int b = 0;
     while (b <= S && s->stages[b].subLength >= 16) ++b;
     int from = S;
-    if (b <= S && s->stages[b].stride >= 16 && n / s->stages[b].stride <= 256) {
+    if (b <= S && s->stages[b].stride >= 4 && n / s->stages[b].stride <= 256) {
         alignas(64) CV buf[256];
         pf_lanes<Inv>(s, src, tmp, b, buf, u, pairs);
         from = b - 1;
