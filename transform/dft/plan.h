@@ -17,9 +17,9 @@
 
 namespace zot::dft {
 
-// Fills the records of a header whose factor list (stages[k].factor) and lastStage are set, in
-// canonical order; sets workBytes; returns the spec bytes the tables need (each a multiple of
-// 64). `realOdd`: the plan of a real transform of odd length (work for two whole buffers).
+// Puts the factor list of a header (stages[k].factor, lastStage) in canonical order and fills
+// the records; sets workBytes (room for two whole buffers when realOddPF is set); returns the
+// spec bytes the tables need (each a multiple of 64).
 std::int64_t plan_records(DftSpec1D* s, int n_plan);
 
 // Builds the tables behind `*cursor` (advanced past them) from a base table of `baseLen`.
