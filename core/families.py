@@ -2071,3 +2071,45 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, true>($args)", CUBIC,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# The packed-spectrum operations, the 8x8 cosine transforms and the wavelets.
+DCT8 = "transform/spectra/dct8x8.cpp"
+DCT8_BLK = "zot::spectra::block<zot::spectra::Blk::%s, $T>($args)"
+DCT8_BLK_I = "zot::spectra::block_i<zot::spectra::Blk::%s, $T>($args)"
+
+
+def dct8_rows(stem, kind, types="16s"):
+    return [row(stem, "C1", "const $T* pSrc, $T* pDst", DCT8_BLK % kind, DCT8, types=types),
+            row(stem, "C1I", "$T* pSrcDst", DCT8_BLK_I % kind, DCT8, types=types)]
+
+
+GROUPS += [
+    group("transform.h",
+          "8x8 cosine transforms of contiguous 64-element blocks in row order, element (u, v) "
+          "vertical frequency u, horizontal v, orthonormal scaling. 32f: a butterfly per row then "
+          "per column (inverse: scaled first) in single precision with fused multiply-adds, the "
+          "normalising factors s(u) s(v) / 8 applied once. 16s: 16-bit fixed point, saturating "
+          "sums, 32-bit row sums, the inverse's outputs in [-512, 511] (A10: [-1024, 1023]). "
+          "_2x2/_4x4: the inverse of the top-left corner alone; To2x2/To4x4: the means of the 4x4 "
+          "or 2x2 cells of the inverse (in place over the start of the block). R forms: blocks of "
+          "eight rows a byte step apart; LS adds a 16-bit level shift, Clip clamps to the low "
+          "bytes of the bounds. Checks: pointers (-8), then a step below 1 (-14).",
+          *dct8_rows("zotiDCT8x8Fwd", "Fwd32", "32f"),
+          *dct8_rows("zotiDCT8x8Fwd", "Fwd16"),
+          row("zotiDCT8x8Fwd", "C1R", "const $S* pSrc, int srcStep, zot16s* pDst",
+              "zot::spectra::fwd_r<$S>($args)", DCT8),
+          row("zotiDCT8x8FwdLS", "C1R", "const zot8u* pSrc, int srcStep, zot16s* pDst, "
+              "int levelShift", "zot::spectra::fwd_ls($args)", DCT8),
+          *dct8_rows("zotiDCT8x8Inv", "Inv32", "32f"),
+          *dct8_rows("zotiDCT8x8Inv", "Inv16"),
+          row("zotiDCT8x8Inv", "C1R", "const zot16s* pSrc, $D* pDst, int dstStep",
+              "zot::spectra::inv_r<$D>($args)", DCT8),
+          *dct8_rows("zotiDCT8x8Inv_2x2", "Inv2x2"),
+          *dct8_rows("zotiDCT8x8Inv_4x4", "Inv4x4"),
+          *dct8_rows("zotiDCT8x8Inv_A10", "InvA10"),
+          row("zotiDCT8x8InvLSClip", "C1R", "const zot16s* pSrc, zot8u* pDst, int dstStep, "
+              "int levelShift, int clipMin, int clipMax", "zot::spectra::inv_ls_clip($args)",
+              DCT8),
+          *dct8_rows("zotiDCT8x8To2x2Inv", "To2x2"),
+          *dct8_rows("zotiDCT8x8To4x4Inv", "To4x4")),
+]

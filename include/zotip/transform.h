@@ -7,6 +7,45 @@
 extern "C" {
 #endif
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* 8x8 cosine transforms of contiguous 64-element blocks in row order, element (u, v) vertical
+   frequency u, horizontal v, orthonormal scaling. 32f: a butterfly per row then per column
+   (inverse: scaled first) in single precision with fused multiply-adds, the normalising factors
+   s(u) s(v) / 8 applied once. 16s: 16-bit fixed point, saturating sums, 32-bit row sums, the
+   inverse's outputs in [-512, 511] (A10: [-1024, 1023]). _2x2/_4x4: the inverse of the top-left
+   corner alone; To2x2/To4x4: the means of the 4x4 or 2x2 cells of the inverse (in place over the
+   start of the block). R forms: blocks of eight rows a byte step apart; LS adds a 16-bit level
+   shift, Clip clamps to the low bytes of the bounds. Checks: pointers (-8), then a step below 1
+   (-14). */
+StatusCode zotiDCT8x8Fwd_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst);
+StatusCode zotiDCT8x8FwdLS_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int levelShift);
+StatusCode zotiDCT8x8Fwd_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_2x2_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_4x4_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_A10_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8To2x2Inv_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8To4x4Inv_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Fwd_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_2x2_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_4x4_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_A10_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8To2x2Inv_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8To4x4Inv_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Fwd_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_16s_C1R(const zot16s* pSrc, zot16s* pDst, int dstStep);
+StatusCode zotiDCT8x8Inv_16s8u_C1R(const zot16s* pSrc, zot8u* pDst, int dstStep);
+StatusCode zotiDCT8x8InvLSClip_16s8u_C1R(const zot16s* pSrc, zot8u* pDst, int dstStep, int levelShift, int clipMin, int clipMax);
+StatusCode zotiDCT8x8Fwd_32f_C1(const zot32f* pSrc, zot32f* pDst);
+StatusCode zotiDCT8x8Inv_32f_C1(const zot32f* pSrc, zot32f* pDst);
+StatusCode zotiDCT8x8Fwd_32f_C1I(zot32f* pSrcDst);
+StatusCode zotiDCT8x8Inv_32f_C1I(zot32f* pSrcDst);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif
