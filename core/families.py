@@ -2113,3 +2113,16 @@ GROUPS += [
           *dct8_rows("zotiDCT8x8To2x2Inv", "To2x2"),
           *dct8_rows("zotiDCT8x8To4x4Inv", "To4x4")),
 ]
+
+ZIGZAG = "transform/spectra/zigzag.cpp"
+GROUPS += [
+    group("transform.h",
+          "Zigzag scan of an 8x8 block of 64 coefficients: the anti-diagonals u + v = 0 .. 14 in "
+          "turn, odd ones walked with the row index increasing, even ones decreasing (0, 1, 8, 16, "
+          "9, 2, ...). Fwd: destination i = source at the i-th scan position; Inv: the inverse "
+          "permutation. Checks: pointers (-8).",
+          row("zotiZigzagFwd8x8", "C1", "const $T* pSrc, $T* pDst",
+              "zot::spectra::zigzag<true>($args)", ZIGZAG),
+          row("zotiZigzagInv8x8", "C1", "const $T* pSrc, $T* pDst",
+              "zot::spectra::zigzag<false>($args)", ZIGZAG)),
+]

@@ -44,6 +44,13 @@ StatusCode zotiDCT8x8Inv_32f_C1(const zot32f* pSrc, zot32f* pDst);
 StatusCode zotiDCT8x8Fwd_32f_C1I(zot32f* pSrcDst);
 StatusCode zotiDCT8x8Inv_32f_C1I(zot32f* pSrcDst);
 
+/* Zigzag scan of an 8x8 block of 64 coefficients: the anti-diagonals u + v = 0 .. 14 in turn, odd
+   ones walked with the row index increasing, even ones decreasing (0, 1, 8, 16, 9, 2, ...). Fwd:
+   destination i = source at the i-th scan position; Inv: the inverse permutation. Checks: pointers
+   (-8). */
+StatusCode zotiZigzagFwd8x8_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiZigzagInv8x8_16s_C1(const zot16s* pSrc, zot16s* pDst);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
