@@ -2126,3 +2126,23 @@ GROUPS += [
           row("zotiZigzagInv8x8", "C1", "const $T* pSrc, $T* pDst",
               "zot::spectra::zigzag<false>($args)", ZIGZAG)),
 ]
+
+MULPACK = "transform/spectra/mulpack.cpp"
+GROUPS += [
+    group("transform.h",
+          "Multiplication of packed real spectra: real-only entries (row 0 and, for even height, "
+          "the last row of the real columns) multiplied as reals, every other position as the "
+          "complex product, plainly (MulPack) or by the conjugate of the second source "
+          "(MulPackConj; in place: source times the conjugate of the source-destination), each "
+          "part from two single-precision products and one sum. AC4: alpha not written. A "
+          "destination equal to a source with the same step is computed in place. Checks: "
+          "pointers (-8), steps below 1 (-14), size (-6).",
+          row("zotiMulPack", "C1R C3R C4R AC4R", TWO_R,
+              "zot::spectra::mulpack_r<false, $CH, $AC4>($args)", MULPACK),
+          row("zotiMulPack", "C1IR C3IR C4IR AC4IR", TWO_IR,
+              "zot::spectra::mulpack_ir<false, $CH, $AC4>($args)", MULPACK),
+          row("zotiMulPackConj", "C1R C3R C4R AC4R", TWO_R,
+              "zot::spectra::mulpack_r<true, $CH, $AC4>($args)", MULPACK),
+          row("zotiMulPackConj", "C1IR C3IR C4IR AC4IR", TWO_IR,
+              "zot::spectra::mulpack_ir<true, $CH, $AC4>($args)", MULPACK)),
+]

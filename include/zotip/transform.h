@@ -51,6 +51,29 @@ StatusCode zotiDCT8x8Inv_32f_C1I(zot32f* pSrcDst);
 StatusCode zotiZigzagFwd8x8_16s_C1(const zot16s* pSrc, zot16s* pDst);
 StatusCode zotiZigzagInv8x8_16s_C1(const zot16s* pSrc, zot16s* pDst);
 
+/* Multiplication of packed real spectra: real-only entries (row 0 and, for even height, the last
+   row of the real columns) multiplied as reals, every other position as the complex product,
+   plainly (MulPack) or by the conjugate of the second source (MulPackConj; in place: source times
+   the conjugate of the source-destination), each part from two single-precision products and one
+   sum. AC4: alpha not written. A destination equal to a source with the same step is computed in
+   place. Checks: pointers (-8), steps below 1 (-14), size (-6). */
+StatusCode zotiMulPack_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
