@@ -2146,3 +2146,36 @@ GROUPS += [
           row("zotiMulPackConj", "C1IR C3IR C4IR AC4IR", TWO_IR,
               "zot::spectra::mulpack_ir<true, $CH, $AC4>($args)", MULPACK)),
 ]
+
+POLAR = "transform/spectra/polar.cpp"
+POLAR_R = "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize roiSize"
+PACKPOLAR = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer"
+GROUPS += [
+    group("transform.h",
+          "Magnitude sqrt(re^2 + im^2) and phase atan2(im, re) of complex images, and complex "
+          "images from magnitude and phase (one step for both sources), row by row over the "
+          "one-dimensional rows (C3: 3 W elements a row). Checks: pointers (-8), size (-6), steps "
+          "below 1 (-14).",
+          row("zotiMagnitude", "C1R C3R", POLAR_R,
+              "zot::spectra::polar<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+          row("zotiPhase", "C1R C3R", POLAR_R,
+              "zot::spectra::polar<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+          row("zotiPolarToCart", "C1R C3R", "const zot32f* pSrcMagn, const zot32f* pSrcPhase, "
+              "int srcStep, ImageSize roiSize, $T* pDst, int dstStep",
+              "zot::spectra::polar_to_cart<$CH>($args)", POLAR)),
+    group("transform.h",
+          "Magnitude and phase of every element of the full spectrum held in a packed real "
+          "spectrum (the mirrored half as the conjugates of the stored one, real-only entries "
+          "with imaginary part +0), each row of the extended spectrum assembled in the work "
+          "buffer from its first 64-byte boundary. Buffer size: 8 W C + 64 bytes. Checks: "
+          "pointers (-8), size (-6), steps (-14); the size query: pointer (-8), width (-6), "
+          "channels not 1 or 3 (-53).",
+          row("zotiMagnitudePack", "C1R C3R", PACKPOLAR,
+              "zot::spectra::polar_pack<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+          row("zotiMagnitudePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR),
+          row("zotiPhasePack", "C1R C3R", PACKPOLAR,
+              "zot::spectra::polar_pack<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+          row("zotiPhasePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR)),
+]

@@ -74,6 +74,28 @@ StatusCode zotiMulPackConj_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot
 StatusCode zotiMulPack_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 StatusCode zotiMulPackConj_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
 
+/* Magnitude sqrt(re^2 + im^2) and phase atan2(im, re) of complex images, and complex images from
+   magnitude and phase (one step for both sources), row by row over the one-dimensional rows (C3: 3
+   W elements a row). Checks: pointers (-8), size (-6), steps below 1 (-14). */
+StatusCode zotiPolarToCart_32fc_C1R(const zot32f* pSrcMagn, const zot32f* pSrcPhase, int srcStep, ImageSize roiSize, Complex32fc* pDst, int dstStep);
+StatusCode zotiPolarToCart_32fc_C3R(const zot32f* pSrcMagn, const zot32f* pSrcPhase, int srcStep, ImageSize roiSize, Complex32fc* pDst, int dstStep);
+StatusCode zotiMagnitude_32fc32f_C1R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiPhase_32fc32f_C1R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMagnitude_32fc32f_C3R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiPhase_32fc32f_C3R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+
+/* Magnitude and phase of every element of the full spectrum held in a packed real spectrum (the
+   mirrored half as the conjugates of the stored one, real-only entries with imaginary part +0),
+   each row of the extended spectrum assembled in the work buffer from its first 64-byte boundary.
+   Buffer size: 8 W C + 64 bytes. Checks: pointers (-8), size (-6), steps (-14); the size query:
+   pointer (-8), width (-6), channels not 1 or 3 (-53). */
+StatusCode zotiMagnitudePack_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiPhasePack_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiMagnitudePack_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiPhasePack_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiMagnitudePackGetBufferSize_32f(int numChannels, ImageSize roiSize, int* pBufferSize);
+StatusCode zotiPhasePackGetBufferSize_32f(int numChannels, ImageSize roiSize, int* pBufferSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
