@@ -2179,3 +2179,16 @@ GROUPS += [
           row("zotiPhasePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
               "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR)),
 ]
+
+EXTEND = "transform/spectra/extend.cpp"
+GROUPS += [
+    group("transform.h",
+          "Conversion between a packed real spectrum and the extended W x H complex spectrum: "
+          "stored pairs and real-only entries (imaginary part +0) copied, mirrored positions as "
+          "the partner's real part and sign-flipped imaginary part; packing reads the stored half "
+          "alone. Checks: pointers (-8), size (-6), steps below 1 (-14).",
+          row("zotiCplxExtendToPack", "C1R C3R", "const $S* pSrc, int srcStep, ImageSize roiSize, "
+              "$D* pDst, int dstStep", "zot::spectra::extend_to_pack<$CH>($args)", EXTEND),
+          row("zotiPackToCplxExtend", "C1R", "const $S* pSrc, ImageSize roiSize, int srcStep, "
+              "$D* pDst, int dstStep", "zot::spectra::pack_to_extend($args)", EXTEND)),
+]

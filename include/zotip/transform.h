@@ -96,6 +96,14 @@ StatusCode zotiPhasePack_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, 
 StatusCode zotiMagnitudePackGetBufferSize_32f(int numChannels, ImageSize roiSize, int* pBufferSize);
 StatusCode zotiPhasePackGetBufferSize_32f(int numChannels, ImageSize roiSize, int* pBufferSize);
 
+/* Conversion between a packed real spectrum and the extended W x H complex spectrum: stored pairs
+   and real-only entries (imaginary part +0) copied, mirrored positions as the partner's real part
+   and sign-flipped imaginary part; packing reads the stored half alone. Checks: pointers (-8), size
+   (-6), steps below 1 (-14). */
+StatusCode zotiPackToCplxExtend_32f32fc_C1R(const zot32f* pSrc, ImageSize roiSize, int srcStep, Complex32fc* pDst, int dstStep);
+StatusCode zotiCplxExtendToPack_32fc32f_C1R(const Complex32fc* pSrc, int srcStep, ImageSize roiSize, zot32f* pDst, int dstStep);
+StatusCode zotiCplxExtendToPack_32fc32f_C3R(const Complex32fc* pSrc, int srcStep, ImageSize roiSize, zot32f* pDst, int dstStep);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
