@@ -2192,3 +2192,34 @@ GROUPS += [
           row("zotiPackToCplxExtend", "C1R", "const $S* pSrc, ImageSize roiSize, int srcStep, "
               "$D* pDst, int dstStep", "zot::spectra::pack_to_extend($args)", EXTEND)),
 ]
+
+WAVELET = "transform/spectra/wavelet.cpp"
+WT_SIZE = ("int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, "
+           "int* pSpecSize, int* pBufferSize")
+WT_INIT = ("WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, "
+           "const zot32f* pTapsHigh, int lenHigh, int anchorHigh")
+GROUPS += [
+    group("transform.h",
+          "One level of a separable two-filter wavelet transform of 32f images. Forward: CL_Y(u) "
+          "= sum_m low[m] S(2Y + aL - m, u) (high-pass likewise), then LL(X, Y) = sum_m low[m] "
+          "CL_Y(2X + aL - m), HL with the high-pass taps along the row, LH and HH from the "
+          "high-pass column results; the caller supplies max(len - anchor - 1) source pixels "
+          "left of and above the region and max(anchor) - 1 right of and below it. Inverse: each "
+          "sub-band up-sampled by two and filtered along both axes (y[n] = sum_m taps[m] u[n + a "
+          "- m]), the four results summed. Single precision throughout. Size queries: pointers "
+          "(-8), channels (-53), lengths below 2 (-6), anchors outside the filter (-34); "
+          "initialisers: pointers (-8), lengths (-6), anchors (-34); transforms: specification "
+          "and buffer (-8), identity and records (-17), images (-8), size (-6), steps (-14).",
+          row("zotiWTFwd", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDstLL, int dstStepLL, "
+              "$T* pDstLH, int dstStepLH, $T* pDstHL, int dstStepHL, $T* pDstHH, int dstStepHH, "
+              "ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer",
+              "zot::spectra::wt_fwd<$CH>($args)", WAVELET),
+          row("zotiWTFwdGetSize", "", WT_SIZE, "zot::spectra::wt_fwd_get_size($args)", WAVELET),
+          row("zotiWTFwdInit", "C1R C3R", WT_INIT, "zot::spectra::wt_fwd_init<$CH>($args)", WAVELET),
+          row("zotiWTInv", "C1R C3R", "const $T* pSrcLL, int srcStepLL, const $T* pSrcLH, "
+              "int srcStepLH, const $T* pSrcHL, int srcStepHL, const $T* pSrcHH, int srcStepHH, "
+              "ImageSize srcRoiSize, $T* pDst, int dstStep, const WaveletSpec* pSpec, "
+              "zot8u* pBuffer", "zot::spectra::wt_inv<$CH>($args)", WAVELET),
+          row("zotiWTInvGetSize", "", WT_SIZE, "zot::spectra::wt_inv_get_size($args)", WAVELET),
+          row("zotiWTInvInit", "C1R C3R", WT_INIT, "zot::spectra::wt_inv_init<$CH>($args)", WAVELET)),
+]

@@ -7,6 +7,9 @@
 extern "C" {
 #endif
 
+/* The specification of a wavelet transform, built in caller memory by its initialiser. */
+typedef struct WaveletSpec WaveletSpec;
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -103,6 +106,26 @@ StatusCode zotiPhasePackGetBufferSize_32f(int numChannels, ImageSize roiSize, in
 StatusCode zotiPackToCplxExtend_32f32fc_C1R(const zot32f* pSrc, ImageSize roiSize, int srcStep, Complex32fc* pDst, int dstStep);
 StatusCode zotiCplxExtendToPack_32fc32f_C1R(const Complex32fc* pSrc, int srcStep, ImageSize roiSize, zot32f* pDst, int dstStep);
 StatusCode zotiCplxExtendToPack_32fc32f_C3R(const Complex32fc* pSrc, int srcStep, ImageSize roiSize, zot32f* pDst, int dstStep);
+
+/* One level of a separable two-filter wavelet transform of 32f images. Forward: CL_Y(u) = sum_m
+   low[m] S(2Y + aL - m, u) (high-pass likewise), then LL(X, Y) = sum_m low[m] CL_Y(2X + aL - m), HL
+   with the high-pass taps along the row, LH and HH from the high-pass column results; the caller
+   supplies max(len - anchor - 1) source pixels left of and above the region and max(anchor) - 1
+   right of and below it. Inverse: each sub-band up-sampled by two and filtered along both axes
+   (y[n] = sum_m taps[m] u[n + a - m]), the four results summed. Single precision throughout. Size
+   queries: pointers (-8), channels (-53), lengths below 2 (-6), anchors outside the filter (-34);
+   initialisers: pointers (-8), lengths (-6), anchors (-34); transforms: specification and buffer
+   (-8), identity and records (-17), images (-8), size (-6), steps (-14). */
+StatusCode zotiWTFwd_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDstLL, int dstStepLL, zot32f* pDstLH, int dstStepLH, zot32f* pDstHL, int dstStepHL, zot32f* pDstHH, int dstStepHH, ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer);
+StatusCode zotiWTFwdInit_32f_C1R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTInv_32f_C1R(const zot32f* pSrcLL, int srcStepLL, const zot32f* pSrcLH, int srcStepLH, const zot32f* pSrcHL, int srcStepHL, const zot32f* pSrcHH, int srcStepHH, ImageSize srcRoiSize, zot32f* pDst, int dstStep, const WaveletSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWTInvInit_32f_C1R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTFwd_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDstLL, int dstStepLL, zot32f* pDstLH, int dstStepLH, zot32f* pDstHL, int dstStepHL, zot32f* pDstHH, int dstStepHH, ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer);
+StatusCode zotiWTFwdInit_32f_C3R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTInv_32f_C3R(const zot32f* pSrcLL, int srcStepLL, const zot32f* pSrcLH, int srcStepLH, const zot32f* pSrcHL, int srcStepHL, const zot32f* pSrcHH, int srcStepHH, ImageSize srcRoiSize, zot32f* pDst, int dstStep, const WaveletSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWTInvInit_32f_C3R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTFwdGetSize_32f(int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, int* pSpecSize, int* pBufferSize);
+StatusCode zotiWTInvGetSize_32f(int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, int* pSpecSize, int* pBufferSize);
 
 /* End of generated declarations. */
 
