@@ -202,95 +202,152 @@ const Tables16& tables16() {
     return t;
 }
 
-void fwd_columns(s16 b[64]) {
-    for (int c = 0; c < 8; ++c) {
-        s16 x[8];
-        for (int i = 0; i < 8; ++i) x[i] = b[8 * i + c];
-        const s16 t0 = sa(x[0], x[7]), t7 = ss(x[0], x[7]), t1 = sa(x[1], x[6]),
-                  t6 = ss(x[1], x[6]), t2 = sa(x[2], x[5]), t5 = ss(x[2], x[5]),
-                  t3 = sa(x[3], x[4]), t4 = ss(x[3], x[4]);
-        const s16 a0 = shl(t0, 3), a1 = shl(t1, 3), a2 = shl(t2, 3), a3 = shl(t3, 3),
-                  a4 = shl(t4, 3), a7 = shl(t7, 3), b5 = shl(t5, 4), b6 = shl(t6, 4);
-        const s16 p = sa(a0, a3), q = ss(a0, a3), r = sa(a1, a2), s = ss(a1, a2);
-        s16 y[8];
-        y[0] = sa(p, r);
-        y[4] = ss(p, r);
-        y[2] = or1(sa(q, mulhi(s, kTg2)));
-        y[6] = or1(ss(mulhi(q, kTg2), s));
-        const s16 h = mulhi(ss(b6, b5), kOcos4);
-        const s16 g = or1(mulhi(sa(b6, b5), kOcos4));
-        const s16 N = ss(a4, h), Q = sa(a4, h), P = sa(a7, g), M = ss(a7, g);
-        y[1] = or1(sa(P, mulhi(Q, kTg1)));
-        y[7] = ss(mulhi(P, kTg1), Q);
-        y[5] = sa(sa(mulhi(M, kTg3), M), N);
-        y[3] = ss(M, sa(mulhi(N, kTg3), N));
-        for (int i = 0; i < 8; ++i) b[8 * i + c] = y[i];
-    }
-}
+// The 16-bit steps on eight lanes at once: a lane is a column (column passes) of the block.
+struct V8 {
+    __m128i v;
+};
+inline V8 sa(V8 a, V8 b) { return {_mm_adds_epi16(a.v, b.v)}; }
+inline V8 ss(V8 a, V8 b) { return {_mm_subs_epi16(a.v, b.v)}; }
+inline V8 shl(V8 x, int n) { return {_mm_sll_epi16(x.v, _mm_cvtsi32_si128(n))}; }
+inline V8 mulhi(V8 a, s16 c) { return {_mm_mulhi_epi16(a.v, _mm_set1_epi16(c))}; }
+inline V8 or1(V8 x) { return {_mm_or_si128(x.v, _mm_set1_epi16(1))}; }
+inline V8 sra(V8 x, int n) { return {_mm_sra_epi16(x.v, _mm_cvtsi32_si128(n))}; }
+inline s16 sra(s16 x, int n) { return static_cast<s16>(x >> n); }
 
-void fwd_rows(s16 b[64]) {
-    const Tables16& t = tables16();
-    for (int u = 0; u < 8; ++u) {
-        s16* c = b + 8 * u;
-        const auto& w = t.w[kM[u] - 1];
-        s16 sn[4], dn[4];
-        for (int n = 0; n < 4; ++n) {
-            sn[n] = sa(c[n], c[7 - n]);
-            dn[n] = ss(c[n], c[7 - n]);
-        }
-        s16 out[8];
-        for (int k = 0; k < 8; ++k) {
-            const s16* in = (k % 2 == 0) ? sn : dn;
-            i32 acc = 0;
-            for (int n = 0; n < 4; ++n) acc = wadd(acc, wmul(w[k][n], in[n]));
-            out[k] = s16of(wadd(acc, 1 << 19) >> 20);
-        }
-        std::memcpy(c, out, sizeof out);
-    }
-}
-
-// Inverse row pass over the rows the kernel reads: shift 11 (12 for A10).
-void inv_rows(s16 b[64], const i32 round[8], int shift, int rows) {
-    const Tables16& t = tables16();
-    for (int u = 0; u < rows; ++u) {
-        s16* X = b + 8 * u;
-        const auto& w = t.w[kM[u] - 1];
-        s16 v[8];
-        for (int n = 0; n < 4; ++n) {
-            i32 a = round[u], bb = 0;
-            for (int k = 0; k < 8; k += 2) a = wadd(a, wmul(w[k][n], X[k]));
-            for (int k = 1; k < 8; k += 2) bb = wadd(bb, wmul(w[k][n], X[k]));
-            v[n] = s16of(wadd(a, bb) >> shift);
-            v[7 - n] = s16of(wsub(a, bb) >> shift);
-        }
-        std::memcpy(X, v, sizeof v);
-    }
+// Forward column pass on x0..x7 (rows 0..7), in place: the rule of the integer transform.
+template <class T>
+void fwd_column_pass(T x[8]) {
+    const T t0 = sa(x[0], x[7]), t7 = ss(x[0], x[7]), t1 = sa(x[1], x[6]), t6 = ss(x[1], x[6]),
+            t2 = sa(x[2], x[5]), t5 = ss(x[2], x[5]), t3 = sa(x[3], x[4]), t4 = ss(x[3], x[4]);
+    const T a0 = shl(t0, 3), a1 = shl(t1, 3), a2 = shl(t2, 3), a3 = shl(t3, 3), a4 = shl(t4, 3),
+            a7 = shl(t7, 3), b5 = shl(t5, 4), b6 = shl(t6, 4);
+    const T p = sa(a0, a3), q = ss(a0, a3), r = sa(a1, a2), s = ss(a1, a2);
+    x[0] = sa(p, r);
+    x[4] = ss(p, r);
+    x[2] = or1(sa(q, mulhi(s, kTg2)));
+    x[6] = or1(ss(mulhi(q, kTg2), s));
+    const T h = mulhi(ss(b6, b5), kOcos4);
+    const T g = or1(mulhi(sa(b6, b5), kOcos4));
+    const T N = ss(a4, h), Q = sa(a4, h), P = sa(a7, g), M = ss(a7, g);
+    x[1] = or1(sa(P, mulhi(Q, kTg1)));
+    x[7] = ss(mulhi(P, kTg1), Q);
+    x[5] = sa(sa(mulhi(M, kTg3), M), N);
+    x[3] = ss(M, sa(mulhi(N, kTg3), N));
 }
 
 // The odd half of the inverse column pass, shared by the full and the reduced inverses.
+template <class T>
 struct Odd {
-    s16 p17, m17, p35, m35;
+    T p17, m17, p35, m35;
 };
-inline Odd odd_terms(s16 v1, s16 v3, s16 v5, s16 v7) {
+template <class T>
+inline Odd<T> odd_terms(T v1, T v3, T v5, T v7) {
     return {sa(v1, mulhi(v7, kTg1)), ss(mulhi(v1, kTg1), v7), sa(sa(mulhi(v5, kTg3), v5), v3),
             ss(v5, sa(mulhi(v3, kTg3), v3))};
 }
 
-void inv_columns(const s16 b[64], s16 out[64], int shift) {
-    for (int c = 0; c < 8; ++c) {
-        s16 V[8];
-        for (int i = 0; i < 8; ++i) V[i] = b[8 * i + c];
-        const Odd o = odd_terms(V[1], V[3], V[5], V[7]);
-        const s16 t7 = sa(o.p17, o.p35), b3 = ss(o.p17, o.p35), t4 = sa(o.m17, o.m35),
-                  b4 = ss(o.m17, o.m35);
-        const s16 p = ss(b3, b4), q = sa(b3, b4);
-        const s16 pc = sa(mulhi(p, kCos4), p), qc = sa(mulhi(q, kCos4), q);
-        const s16 p26 = sa(V[2], mulhi(V[6], kTg2)), m26 = ss(mulhi(V[2], kTg2), V[6]);
-        const s16 p04 = sa(V[0], V[4]), m04 = ss(V[0], V[4]);
-        const s16 e0 = sa(p04, p26), e3 = ss(p04, p26), e1 = sa(m04, m26), e2 = ss(m04, m26);
-        const s16 y[8] = {sa(e0, t7), sa(e1, qc), sa(e2, pc), sa(e3, t4),
-                          ss(e3, t4), ss(e2, pc), ss(e1, qc), ss(e0, t7)};
-        for (int i = 0; i < 8; ++i) out[8 * i + c] = static_cast<s16>(y[i] >> shift);
+// Inverse column pass on V0..V7 (rows 0..7), in place, outputs shifted right by `shift`.
+template <class T>
+void inv_column_pass(T V[8], int shift) {
+    const Odd<T> o = odd_terms(V[1], V[3], V[5], V[7]);
+    const T t7 = sa(o.p17, o.p35), b3 = ss(o.p17, o.p35), t4 = sa(o.m17, o.m35),
+            b4 = ss(o.m17, o.m35);
+    const T p = ss(b3, b4), q = sa(b3, b4);
+    const T pc = sa(mulhi(p, kCos4), p), qc = sa(mulhi(q, kCos4), q);
+    const T p26 = sa(V[2], mulhi(V[6], kTg2)), m26 = ss(mulhi(V[2], kTg2), V[6]);
+    const T p04 = sa(V[0], V[4]), m04 = ss(V[0], V[4]);
+    const T e0 = sa(p04, p26), e3 = ss(p04, p26), e1 = sa(m04, m26), e2 = ss(m04, m26);
+    const T y[8] = {sa(e0, t7), sa(e1, qc), sa(e2, pc), sa(e3, t4),
+                    ss(e3, t4), ss(e2, pc), ss(e1, qc), ss(e0, t7)};
+    for (int i = 0; i < 8; ++i) V[i] = sra(y[i], shift);
+}
+
+inline void load_rows(const s16* b, V8 x[8]) {
+    for (int i = 0; i < 8; ++i) x[i].v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8 * i));
+}
+inline void store_rows(const V8 x[8], s16* b) {
+    for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 8 * i), x[i].v);
+}
+
+// Pair weights for the 16-bit multiply-add of the row passes, per row table m:
+// fwd[m][0] = (W(k, 0), W(k, 1)) for k = 0, 2, 4, 6, fwd[m][1] = (W(k, 2), W(k, 3)) for the same
+// k, fwd[m][2..3] the same for k = 1, 3, 5, 7; inv[m][0] = (W(0, n), W(2, n)) for n = 0..3,
+// inv[m][1] = (W(4, n), W(6, n)), inv[m][2..3] the same for the odd k.
+struct Pairs16 {
+    __m128i fwd[4][4], inv[4][4];
+};
+const Pairs16& pairs16() {
+    static const Pairs16 p = [] {
+        const Tables16& t = tables16();
+        Pairs16 r;
+        for (int m = 0; m < 4; ++m)
+            for (int half = 0; half < 2; ++half)
+                for (int j = 0; j < 2; ++j) {
+                    alignas(16) s16 f[8], v[8];
+                    for (int i = 0; i < 4; ++i) {
+                        const int k = 2 * i + half;  // forward: output k, inputs n = 2j, 2j+1
+                        f[2 * i] = s16(t.w[m][k][2 * j]);
+                        f[2 * i + 1] = s16(t.w[m][k][2 * j + 1]);
+                        const int k0 = 4 * j + half, k1 = k0 + 2;  // inverse: output n = i
+                        v[2 * i] = s16(t.w[m][k0][i]);
+                        v[2 * i + 1] = s16(t.w[m][k1][i]);
+                    }
+                    r.fwd[m][2 * half + j] = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
+                    r.inv[m][2 * half + j] = _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+                }
+        return r;
+    }();
+    return p;
+}
+
+inline __m128i pair_at(__m128i x, int j) {  // the 32-bit pair j of x in every lane pair
+    switch (j) {
+        case 0: return _mm_shuffle_epi32(x, 0x00);
+        case 1: return _mm_shuffle_epi32(x, 0x55);
+        case 2: return _mm_shuffle_epi32(x, 0xAA);
+        default: return _mm_shuffle_epi32(x, 0xFF);
+    }
+}
+
+// Forward row pass: s_n, d_n of the row, the four even and four odd sums of products (32-bit,
+// wrapping), rounded by 2^19, shifted by 20 and saturated.
+void fwd_rows(s16 b[64]) {
+    const Pairs16& P = pairs16();
+    const __m128i rev = _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    const __m128i rnd = _mm_set1_epi32(1 << 19);
+    for (int u = 0; u < 8; ++u) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8 * u));
+        const __m128i cr = _mm_shuffle_epi8(c, rev);
+        const __m128i s = _mm_adds_epi16(c, cr), d = _mm_subs_epi16(c, cr);  // lanes 0..3
+        const __m128i* w = P.fwd[kM[u] - 1];
+        __m128i ev = _mm_add_epi32(_mm_madd_epi16(pair_at(s, 0), w[0]), _mm_madd_epi16(pair_at(s, 1), w[1]));
+        __m128i od = _mm_add_epi32(_mm_madd_epi16(pair_at(d, 0), w[2]), _mm_madd_epi16(pair_at(d, 1), w[3]));
+        ev = _mm_srai_epi32(_mm_add_epi32(ev, rnd), 20);
+        od = _mm_srai_epi32(_mm_add_epi32(od, rnd), 20);
+        const __m128i out = _mm_packs_epi32(_mm_unpacklo_epi32(ev, od), _mm_unpackhi_epi32(ev, od));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 8 * u), out);
+    }
+}
+
+// Inverse row pass: a_n = even sums + R(u), b_n = odd sums; v_n = (a_n + b_n) >> shift and
+// v_(7-n) = (a_n - b_n) >> shift, saturated.
+void inv_rows(s16 b[64], const i32 round[8], int shift) {
+    const Pairs16& P = pairs16();
+    // (X0, X2, X4, X6, X1, X3, X5, X7): even then odd coefficients.
+    const __m128i evod = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    for (int u = 0; u < 8; ++u) {
+        const __m128i X = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8 * u)), evod);
+        const __m128i* w = P.inv[kM[u] - 1];
+        const __m128i a = _mm_add_epi32(
+            _mm_add_epi32(_mm_madd_epi16(pair_at(X, 0), w[0]), _mm_madd_epi16(pair_at(X, 1), w[1])),
+            _mm_set1_epi32(round[u]));
+        const __m128i o =
+            _mm_add_epi32(_mm_madd_epi16(pair_at(X, 2), w[2]), _mm_madd_epi16(pair_at(X, 3), w[3]));
+        const __m128i lo = _mm_sra_epi32(_mm_add_epi32(a, o), sh);
+        const __m128i hi = _mm_shuffle_epi32(_mm_sra_epi32(_mm_sub_epi32(a, o), sh), 0x1B);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 8 * u), _mm_packs_epi32(lo, hi));
     }
 }
 
@@ -299,27 +356,30 @@ inline void load_block(const s16* src, s16 b[64]) { std::memcpy(b, src, 128); }
 }  // namespace
 
 void dct8x8_fwd_16s(const s16* src, s16* dst) {
-    s16 b[64];
-    load_block(src, b);
-    fwd_columns(b);
+    alignas(16) s16 b[64];
+    V8 x[8];
+    load_rows(src, x);
+    fwd_column_pass(x);
+    store_rows(x, b);
     fwd_rows(b);
     std::memcpy(dst, b, 128);
 }
 
 template <Inv16 K>
 void dct8x8_inv_16s(const s16* src, s16* dst) {
-    s16 b[64] = {};
+    alignas(16) s16 b[64] = {};
     if constexpr (K == Inv16::Corner2 || K == Inv16::Corner4) {
         const int n = K == Inv16::Corner2 ? 2 : 4;
         for (int u = 0; u < n; ++u) std::memcpy(b + 8 * u, src + 8 * u, 2 * n);
     } else {
         load_block(src, b);
     }
-    if constexpr (K == Inv16::A10) inv_rows(b, kRoundA10, 12, 8);
-    else inv_rows(b, kRound, 11, 8);
-    s16 out[64];
-    inv_columns(b, out, K == Inv16::A10 ? 5 : 6);
-    std::memcpy(dst, out, 128);
+    if constexpr (K == Inv16::A10) inv_rows(b, kRoundA10, 12);
+    else inv_rows(b, kRound, 11);
+    V8 x[8];
+    load_rows(b, x);
+    inv_column_pass(x, K == Inv16::A10 ? 5 : 6);
+    store_rows(x, dst);
 }
 template void dct8x8_inv_16s<Inv16::Full>(const s16*, s16*);
 template void dct8x8_inv_16s<Inv16::Corner2>(const s16*, s16*);
@@ -354,7 +414,7 @@ void dct8x8_to2x2_16s(const s16* src, s16* dst) {
     s16 out[4];
     for (int j = 0; j < 2; ++j) {
         const s16 r0 = g[0][j];
-        const Odd o = odd_terms(g[1][j], g[3][j], g[5][j], g[7][j]);
+        const Odd<s16> o = odd_terms(g[1][j], g[3][j], g[5][j], g[7][j]);
         const s16 b = ss(o.p17, o.p35);
         const s16 bc = sa(mulhi(b, kCos4), b);
         const s16 t4 = sa(o.m17, o.m35), t7 = sa(o.p17, o.p35);
@@ -372,7 +432,7 @@ void dct8x8_to4x4_16s(const s16* src, s16* dst) {
     s16 out[16];
     for (int j = 0; j < 4; ++j) {
         const s16 r0 = g[0][j], r2 = g[2][j], r6 = g[6][j];
-        const Odd o = odd_terms(g[1][j], g[3][j], g[5][j], g[7][j]);
+        const Odd<s16> o = odd_terms(g[1][j], g[3][j], g[5][j], g[7][j]);
         const s16 b3 = ss(o.p17, o.p35), t7 = sa(o.p17, o.p35), b4 = ss(o.m17, o.m35),
                   t4 = sa(o.m17, o.m35);
         const s16 p = ss(b3, b4), q = sa(b3, b4);
