@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/image.h"
@@ -219,6 +220,31 @@ TEST(WaveletInv, TwoTapExamples) {
     EXPECT_EQ(d[1], -10);
     EXPECT_EQ(d[2], -6);
     EXPECT_EQ(d[3], 2);
+}
+
+TEST(Wavelet, HaarAnalysisThenSynthesisGivesTheImageBack) {
+    // Analysis (0.5, 0.5) and (0.5, -0.5) with anchor 1 give the half sum and half difference of
+    // each pair; synthesis (1, 1) and (-1, 1) with anchor 0 undo them exactly for small integers.
+    auto rng = zt::seeded_rng("wavelet round trip");
+    const Bank fwd{{{0.5f, 0.5f}, 1}, {{0.5f, -0.5f}, 1}}, inv{{{1, 1}, 0}, {{-1, 1}, 0}};
+    for (int c : {1, 3})
+        for (const auto& sz : {std::pair<int, int>{1, 1}, {300, 3}, {513, 2}}) {
+            const int W = sz.first, H = sz.second;
+            zt::Image<zot32f> img(2 * W, 2 * H, c), back(2 * W, 2 * H, c);
+            std::uniform_int_distribution<int> d(-1000, 1000);
+            for (int y = 0; y < 2 * H; ++y)
+                for (int x = 0; x < 2 * W * c; ++x) img.row(y)[x] = float(d(rng));
+            zt::Image<zot32f> b0(W, H, c), b1(W, H, c), b2(W, H, c), b3(W, H, c);
+            Spec f = make_fwd(fwd, c), i = make_inv(inv, c);
+            ASSERT_EQ((c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
+                          img.ptr(), img.step(), b0.ptr(), b0.step(), b1.ptr(), b1.step(), b2.ptr(),
+                          b2.step(), b3.ptr(), b3.step(), {W, H}, f.p(),
+                          reinterpret_cast<zot32f*>(f.buf.data())), 0);
+            ASSERT_EQ((c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
+                          b0.ptr(), b0.step(), b1.ptr(), b1.step(), b2.ptr(), b2.step(), b3.ptr(),
+                          b3.step(), {W, H}, back.ptr(), back.step(), i.p(), i.buf.data()), 0);
+            ASSERT_EQ(back.pixels(), img.pixels()) << c << " " << W << "x" << H;
+        }
 }
 
 TEST(Wavelet, SizeQueriesReportTheExactSizes) {
