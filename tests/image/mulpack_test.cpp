@@ -141,6 +141,35 @@ TEST(MulPack, EveryFormAgainstTheComplexProductAtEveryPosition) {
             }
 }
 
+// Rows whose byte step is odd and images that start at odd addresses: the values of contiguous
+// images, bit for bit.
+TEST(MulPack, OddByteStepsGiveTheValuesOfContiguousImages) {
+    auto rng = zt::seeded_rng("mulpack odd steps");
+    std::uniform_real_distribution<float> d(-10, 10);
+    for (const Form& f : kForms) {
+        const int W = 7, H = 4, n = W * f.ch, step = 4 * n + 3;
+        std::vector<float> a(n * H), b(n * H), want(n * H, 1.0f);
+        for (float& v : a) v = d(rng);
+        for (float& v : b) v = d(rng);
+        ASSERT_EQ(f.r(a.data(), 4 * n, b.data(), 4 * n, want.data(), 4 * n, {W, H}), 0);
+        std::vector<unsigned char> ba(step * H + 1), bb(step * H + 1), bd(step * H + 1);
+        auto put = [&](std::vector<unsigned char>& dst, const std::vector<float>& src) {
+            for (int y = 0; y < H; ++y) std::memcpy(&dst[1 + y * step], &src[y * n], 4 * n);
+        };
+        put(ba, a);
+        put(bb, b);
+        put(bd, std::vector<float>(n * H, 1.0f));
+        auto fp = [](std::vector<unsigned char>& v) { return reinterpret_cast<float*>(&v[1]); };
+        ASSERT_EQ(f.r(fp(ba), step, fp(bb), step, fp(bd), step, {W, H}), 0);
+        for (int y = 0; y < H; ++y)
+            ASSERT_EQ(std::memcmp(&bd[1 + y * step], &want[y * n], 4 * n), 0) << f.name << " row " << y;
+        ASSERT_EQ(f.ir(fp(ba), step, fp(bb), step, {W, H}), 0);
+        ASSERT_EQ(f.ir(a.data(), 4 * n, b.data(), 4 * n, {W, H}), 0);
+        for (int y = 0; y < H; ++y)
+            ASSERT_EQ(std::memcmp(&bb[1 + y * step], &b[y * n], 4 * n), 0) << f.name << " IR row " << y;
+    }
+}
+
 TEST(MulPack, WorkedExamples) {
     // One complex position: W = 3, H = 1 holds a real entry at column 0 and a pair at 1, 2.
     float a[3] = {2, 1, 2}, b[3] = {3, 3, 4}, d[3];

@@ -153,6 +153,31 @@ TEST(PackedSpectrum, ExpansionFollowsTheReadingRuleBitForBitAndPackingUndoesIt) 
         }
 }
 
+TEST(PackedSpectrum, OddByteStepsGiveTheValuesOfContiguousImages) {
+    auto rng = zt::seeded_rng("packed odd steps");
+    std::uniform_real_distribution<float> d(-10, 10);
+    const int W = 6, H = 5, ps = 4 * W + 1, es = 8 * W + 3;
+    std::vector<float> P(W * H);
+    for (float& v : P) v = d(rng);
+    std::vector<Complex32fc> E(W * H);
+    ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(P.data(), {W, H}, 4 * W, E.data(), 8 * W), 0);
+    std::vector<unsigned char> bp(ps * H + 1), be(es * H + 1), back(ps * H + 1);
+    for (int y = 0; y < H; ++y) std::memcpy(&bp[1 + y * ps], &P[y * W], 4 * W);
+    auto* pp = reinterpret_cast<float*>(&bp[1]);
+    auto* pe = reinterpret_cast<Complex32fc*>(&be[1]);
+    ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(pp, {W, H}, ps, pe, es), 0);
+    for (int y = 0; y < H; ++y) ASSERT_EQ(std::memcmp(&be[1 + y * es], &E[y * W], 8 * W), 0);
+    ASSERT_EQ(zotiCplxExtendToPack_32fc32f_C1R(pe, es, {W, H}, reinterpret_cast<float*>(&back[1]), ps), 0);
+    for (int y = 0; y < H; ++y) ASSERT_EQ(std::memcmp(&back[1 + y * ps], &P[y * W], 4 * W), 0);
+    std::vector<zot8u> buf(8 * W + 64);
+    std::vector<float> mag(W * H);
+    std::vector<unsigned char> bm(ps * H + 1);
+    ASSERT_EQ(zotiMagnitudePack_32f_C1R(P.data(), 4 * W, mag.data(), 4 * W, {W, H}, buf.data()), 0);
+    ASSERT_EQ(zotiMagnitudePack_32f_C1R(pp, ps, reinterpret_cast<float*>(&bm[1]), ps, {W, H},
+                                        buf.data() + 1), 0);
+    for (int y = 0; y < H; ++y) ASSERT_EQ(std::memcmp(&bm[1 + y * ps], &mag[y * W], 4 * W), 0);
+}
+
 TEST(PackedSpectrum, WorkedPositions) {
     zt::Image<zot32f> P(4, 4);
     for (int r = 0; r < 4; ++r)

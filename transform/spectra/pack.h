@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "transform/spectra/unaligned.h"
 #include "vector/rules.h"
 
 namespace zot::spectra {
@@ -55,7 +56,8 @@ constexpr PackAt pack_at(const PackShape& s, std::int64_t u, std::int64_t v) {
 // Row u of the extended spectrum of every channel: out[C*v + k] = F(u, v) of channel k, for
 // v = 0 .. W-1, taken from the packed image at `src` (rows `step` bytes apart) by the reading rule
 // above. Real-only entries get the imaginary part +0; mirrored entries copy the partner's real
-// part and flip the sign bit of its imaginary part. The parities are tested once per row.
+// part and flip the sign bit of its imaginary part. The parities are tested once per row. Rows
+// a byte step apart need not be element-aligned: every element is read and written as bytes.
 template <int C>
 inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Complex32fc* out) {
     const s64 w = s.w, h = s.h, pairs = s.pairs();
@@ -63,18 +65,19 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
     const f32* row = row_at(src, step, u);
     const f32* mir = row_at(src, step, um);
     // The real columns of this row.
+    auto at = [&](s64 r, s64 e) { return load_any(row_at(src, step, r) + e); };
     auto real_col = [&](s64 c, Complex32fc* o) {
         for (int k = 0; k < C; ++k) {
             const s64 e = C * c + k;
             if (u == 0) {
-                o[k] = {row_at(src, step, 0)[e], 0.0f};
+                store_any(o + k, Complex32fc{at(0, e), 0.0f});
             } else if (s.bottom_real() && u == h / 2) {
-                o[k] = {row_at(src, step, h - 1)[e], 0.0f};
+                store_any(o + k, Complex32fc{at(h - 1, e), 0.0f});
             } else if (u <= s.reals()) {
-                o[k] = {row_at(src, step, 2 * u - 1)[e], row_at(src, step, 2 * u)[e]};
+                store_any(o + k, Complex32fc{at(2 * u - 1, e), at(2 * u, e)});
             } else {
                 const s64 m = h - u;
-                o[k] = {row_at(src, step, 2 * m - 1)[e], -row_at(src, step, 2 * m)[e]};
+                store_any(o + k, Complex32fc{at(2 * m - 1, e), -at(2 * m, e)});
             }
         }
     };
@@ -82,10 +85,12 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
     if (s.right_real() && w > 1) real_col(w - 1, out + C * (w / 2));
     for (s64 j = 1; j <= pairs; ++j)
         for (int k = 0; k < C; ++k)
-            out[C * j + k] = {row[C * (2 * j - 1) + k], row[C * 2 * j + k]};
+            store_any(out + C * j + k,
+                      Complex32fc{load_any(row + C * (2 * j - 1) + k), load_any(row + C * 2 * j + k)});
     for (s64 j = 1; j <= pairs; ++j)
         for (int k = 0; k < C; ++k)
-            out[C * (w - j) + k] = {mir[C * (2 * j - 1) + k], -mir[C * 2 * j + k]};
+            store_any(out + C * (w - j) + k,
+                      Complex32fc{load_any(mir + C * (2 * j - 1) + k), -load_any(mir + C * 2 * j + k)});
 }
 
 // Row r of the packed image from an extended spectrum (rows `step` bytes apart): the inverse of
@@ -100,23 +105,24 @@ inline void pack_row(const Complex32fc* src, s64 step, const PackShape& s, s64 r
         for (int k = 0; k < C; ++k) {
             f32 x;
             if (r == 0) {
-                x = row_at(src, step, 0)[C * v + k].re;
+                x = load_any(row_at(src, step, 0) + C * v + k).re;
             } else if (s.bottom_real() && r == h - 1) {
-                x = row_at(src, step, h / 2)[C * v + k].re;
+                x = load_any(row_at(src, step, h / 2) + C * v + k).re;
             } else {
                 const s64 m = (r + 1) / 2;
-                const Complex32fc z = row_at(src, step, m)[C * v + k];
+                const Complex32fc z = load_any(row_at(src, step, m) + C * v + k);
                 x = (r % 2 == 1) ? z.re : z.im;
             }
-            out[C * c + k] = x;
+            store_any(out + C * c + k, x);
         }
     };
     real_col(0, 0);
     if (s.right_real() && w > 1) real_col(w - 1, w / 2);
     for (s64 j = 1; j <= pairs; ++j)
         for (int k = 0; k < C; ++k) {
-            out[C * (2 * j - 1) + k] = row[C * j + k].re;
-            out[C * 2 * j + k] = row[C * j + k].im;
+            const Complex32fc z = load_any(row + C * j + k);
+            store_any(out + C * (2 * j - 1) + k, z.re);
+            store_any(out + C * 2 * j + k, z.im);
         }
 }
 

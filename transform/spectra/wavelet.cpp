@@ -14,17 +14,14 @@
 #include <cstring>
 
 #include "core/impl.h"
+#include "transform/spectra/unaligned.h"
 #include "vector/lanes.h"
 
 namespace zot::spectra {
 namespace {
 
-inline f32 ld(const f32* p) {
-    f32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void st(f32* p, f32 v) { std::memcpy(p, &v, 4); }
+inline f32 ld(const f32* p) { return load_any(p); }
+inline void st(f32* p, f32 v) { store_any(p, v); }
 constexpr s64 r16(s64 x) { return (x + 15) & ~s64(15); }
 constexpr s64 r32(s64 x) { return (x + 31) & ~s64(31); }
 inline u8* align16(u8* p) { return p + ((-reinterpret_cast<std::uintptr_t>(p)) & 15); }
