@@ -33,6 +33,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -592,8 +593,9 @@ inline void band(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bou
 
 }  // namespace rows
 
-// Inside values of the simpler methods with smoothed edges.
-struct NearestS {  // halves up: trunc(c + 0.5)
+// Inside values of the simpler methods with smoothed edges (the half-up nearest value also serves
+// the remap nearest kernel without smoothing).
+struct NearestHalfUp {  // halves up: trunc(c + 0.5)
     static constexpr bool kNanInside = false;
     template <class T, int E, int W>
     static void value(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bounds& b) {

@@ -21,7 +21,7 @@ using zot::warp::CubicS;
 using zot::warp::Lanczos3;
 using zot::warp::LinearS;
 using zot::warp::method_row;
-using zot::warp::NearestS;
+using zot::warp::NearestHalfUp;
 
 namespace {
 
@@ -239,7 +239,7 @@ TEST(WarpRowsEdges, CatmullRom) { sweep<CatmullRom, false>(M::CR, "catmull-rom")
 TEST(WarpRowsEdges, CatmullRomSmooth) { sweep<CatmullRom, true>(M::CR, "catmull-rom smooth"); }
 TEST(WarpRowsEdges, Lanczos) { sweep<Lanczos3, false>(M::L3, "lanczos"); }
 TEST(WarpRowsEdges, LanczosSmooth) { sweep<Lanczos3, true>(M::L3, "lanczos smooth"); }
-TEST(WarpRowsEdges, NearestSmooth) { sweep<NearestS, true>(M::NN, "nearest smooth"); }
+TEST(WarpRowsEdges, NearestSmooth) { sweep<NearestHalfUp, true>(M::NN, "nearest smooth"); }
 TEST(WarpRowsEdges, LinearSmooth) { sweep<LinearS, true>(M::Lin, "linear smooth"); }
 TEST(WarpRowsEdges, CubicSmooth) { sweep<CubicS, true>(M::Cub, "cubic smooth"); }
 
@@ -281,7 +281,7 @@ TEST(WarpRowsEdges, HandCases) {
     g.at(5, 2) = 200;
     g.at(0, 0) = 100;
     EXPECT_EQ((one<LinearS, true>(g, Bounds{0, 0, 5, 5, 5, 5}, 5.25f, 2, 0)), 150);
-    EXPECT_EQ((one<NearestS, true>(g, Bounds{0, 0, 5, 5, 5, 5}, -0.5f, -0.5f, 20)), 40);
+    EXPECT_EQ((one<NearestHalfUp, true>(g, Bounds{0, 0, 5, 5, 5, 5}, -0.5f, -0.5f, 20)), 40);
     // Ties of the band under the default mode: 0.5 and 1.5 go to even.
     g.at(5, 3) = 1;
     g.at(5, 4) = 3;
@@ -295,8 +295,8 @@ TEST(WarpRowsEdges, HandCases) {
     // Nearest inside rounds halves up, the band truncates: x = 2.5 takes column 3.
     zt::Image<zot8u> r(6, 2, 1);
     for (int k = 0; k < 6; ++k) r.at(k, 0) = zot8u(10 * k);
-    EXPECT_EQ((one<NearestS, true>(r, Bounds{0, 0, 5, 1, 5, 1}, 2.5f, 0, 0)), 30);
-    EXPECT_EQ((one<NearestS, true>(r, Bounds{0, 0, 5, 1, 5, 1}, 2.4999f, 0, 0)), 20);
+    EXPECT_EQ((one<NearestHalfUp, true>(r, Bounds{0, 0, 5, 1, 5, 1}, 2.5f, 0, 0)), 30);
+    EXPECT_EQ((one<NearestHalfUp, true>(r, Bounds{0, 0, 5, 1, 5, 1}, 2.4999f, 0, 0)), 20);
 }
 
 TEST(WarpRowsEdges, LanczosTableAndTaps) {
