@@ -39,6 +39,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "geometry/warp/quad.h"
 #include "vector/rules.h"
 
 namespace zot::warp {
@@ -323,6 +324,10 @@ inline void clamp_taps(s32 limit, s32* idx, f64 pos) {
     clamp_taps_at<N, Lo>(limit, idx, cvtt_s32(pos + 1e-7));
 }
 
+// A double rounded to single precision in the current mode (the instruction's semantics: out of
+// range gives an infinity, never undefined behaviour).
+inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
+
 // Point results of the clamped windows: saturated first, then halves up; 32f flushes magnitudes
 // below the smallest normal to +0.
 template <class T>
@@ -331,7 +336,7 @@ inline T point_store(f64 v) {
         return v;
     } else if constexpr (std::is_same_v<T, f32>) {
         if (std::fabs(v) < 1.1754943508222875e-38) return 0.0f;
-        return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v)));
+        return to_f32(v);
     } else {
         if (v != v) return T(0);
         if (v > f64(Limits<T>::hi)) return Limits<T>::hi;
@@ -672,6 +677,52 @@ inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, 
             M::template value<T, E, W>(src, srcStep, d, x, y, b);
         else
             rows::band<T, E, W, std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>>(src, srcStep, d, x, y, b);
+    }
+}
+
+// --- Catmull-Rom rows of the affine warp ---------------------------------------------------------
+//
+// Destination rows rowFirst .. rowLast (pDst at column 0 of rowFirst), in each the span of columns
+// spans[k] (both inclusive; an empty span when right < left), sampled at xs = c0 x + c1 y + c2,
+// ys = c3 x + c4 y + c5. Positions are accumulated in double: the row base by (c1, c4) per row, the
+// position by (c0, c3) per column. Cell trunc(c + 1e-7) in double, fractions in single precision
+// from the nudged coordinate; each pixel takes the window-inside path or the clamped one by its own
+// window. Every channel is written (C1, C3, C4).
+template <class T, int E>
+inline void affine_cr_rows(const T* pSrc, T* pDst, s32 srcStep, s32 dstStep, s32 rowFirst, s32 rowLast,
+                           const RowSpan* spans, const f64* c, s32 xLast, s32 yLast) {
+    using Wt = rows::Work<T>;
+    f64 bx = std::fma(c[1], f64(rowFirst), c[2]), by = std::fma(c[4], f64(rowFirst), c[5]);
+    const f64 lx = f64(xLast) - 1, ly = f64(yLast) - 1;
+    for (s64 k = 0; k <= s64(rowLast) - rowFirst; ++k, bx += c[1], by += c[4]) {
+        T* row = row_at(pDst, dstStep, k);
+        const s32 first = spans[k].left, last = spans[k].right;
+        if (last < first) continue;
+        f64 xs = std::fma(c[0], f64(first), bx), ys = std::fma(c[3], f64(first), by);
+        for (s64 col = first; col <= last; ++col, xs += c[0], ys += c[3]) {
+            T* d = row + col * E;
+            const f64 nx = xs + 1e-7, ny = ys + 1e-7;
+            const s32 ix = cvtt_s32(nx), iy = cvtt_s32(ny);
+            const f32 tx = rows::to_f32(nx) - f32(ix), ty = rows::to_f32(ny) - f32(iy);
+            if (f64(ix) >= 1 && f64(ix) < lx && f64(iy) >= 1 && f64(iy) < ly) {
+                Wt wx[4], wy[4];
+                rows::cr_weights<Wt>(tx, wx);
+                rows::cr_weights<Wt>(ty, wy);
+                for (int ch = 0; ch < E; ++ch) {
+                    Wt v = 0;
+                    for (int j = 0; j < 4; ++j) {
+                        const T* r = rows::px<T, E>(pSrc, srcStep, ix - 1, s64(iy) - 1 + j) + ch;
+                        v += wy[j] * ((wx[0] * Wt(r[0]) + wx[1] * Wt(r[E])) + (wx[2] * Wt(r[2 * E]) + wx[3] * Wt(r[3 * E])));
+                    }
+                    d[ch] = rows::inner_store<T>(v);
+                }
+                continue;
+            }
+            s32 cols[4], rws[4];
+            rows::clamp_taps_at<4, 1>(xLast + 1, cols, ix);
+            rows::clamp_taps_at<4, 1>(yLast + 1, rws, iy);
+            rows::cr_point<T>(pSrc, srcStep, d, E, E, cols, rws, tx, ty);
+        }
     }
 }
 
