@@ -12,6 +12,10 @@
 // cubic below 6, cubic and Catmull-Rom to linear below 4, anything to nearest at 1.
 #pragma once
 
+#include <immintrin.h>
+
+#include <algorithm>
+
 #include "geometry/warp/rows.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
@@ -80,9 +84,13 @@ StatusCode remap(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi
     const int m = lowered(m0, srcSize.width, srcSize.height);
     const RowFn<T> fn = (interpolation & InterpSmoothEdge) ? Kernels<T, E, W>::smooth[slot_of(m)]
                                                            : Kernels<T, E, W>::plain[slot_of(m)];
+    // The conversions follow the caller's rounding mode; the status flags they raise (a NaN or
+    // huge coordinate converted, an inexact blend) are not left behind.
+    const unsigned csr = _mm_getcsr();
     for (s64 r = 0; r < dstRoiSize.height; ++r)
         fn(pSrc, srcStep, row_at(pDst, dstStep, r), row_at(xMap, xMapStep, r), row_at(yMap, yMapStep, r),
            dstRoiSize.width, b);
+    _mm_setcsr(csr);
     return StatusOk;
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -356,6 +357,28 @@ TEST(Remap, HandCases) {
                                 int(0x80000010u)),
               StatusOk);
     EXPECT_EQ(o, 0.5f * 10 + 0.5f * 18);
+}
+
+// Conversions follow the caller's rounding mode, and the status register comes back as it was.
+TEST(Remap, RoundingModeAndStatusRegister) {
+    zot16u s[4] = {11, 12, 11, 12};  // 2 x 2; x = 0.5 blends to 11.5
+    float x[2] = {0.5f, std::numeric_limits<float>::quiet_NaN()}, y[2] = {0, 0};
+    zot16u d[2] = {0, 0};
+    const std::uint32_t saved = zt::raw_mxcsr();
+    struct Mode {
+        std::uint32_t bits;
+        int want;
+    } modes[] = {{0x0000, 12}, {0x2000, 11}, {0x4000, 12}, {0x6000, 11}};  // even, down, up, zero
+    for (const Mode& m : modes) {
+        const std::uint32_t csr = (saved & ~0x603Fu) | m.bits;
+        zt::raw_set_mxcsr(csr);
+        const StatusCode st = zotiRemap_16u_C1R(s, {2, 2}, 4, {0, 0, 2, 2}, x, 8, y, 8, d, 4, {2, 1}, 2);
+        const std::uint32_t after = zt::raw_mxcsr();
+        zt::raw_set_mxcsr(saved);
+        EXPECT_EQ(st, StatusOk);
+        EXPECT_EQ(d[0], m.want) << std::hex << m.bits;
+        EXPECT_EQ(after, csr) << "status register changed";
+    }
 }
 
 }  // namespace
