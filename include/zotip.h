@@ -21,6 +21,7 @@
 #include "zotip/filter_adaptive.h"
 #include "zotip/gradient.h"
 #include "zotip/resize.h"
+#include "zotip/remap.h"
 #include "zotip/warp.h"
 #include "zotip/transform.h"
 #include "zotip/synth.h"

@@ -33,11 +33,13 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
+#include "geometry/warp/quad.h"
 #include "vector/rules.h"
 
 namespace zot::warp {
@@ -195,27 +197,32 @@ inline constexpr std::array<CubPair, 1540> iCubTab = detail::make_icubtab();
 namespace rows {
 
 // Window start and weights of one axis of the cubic.
-template <class T, class C>
+template <class T, bool Factored>
+using CubW = std::conditional_t<std::is_same_v<T, u8> && !Factored, s32,
+                                std::conditional_t<std::is_same_v<T, f64>, f64, f32>>;
+template <class T, class C, bool Factored = false>
 struct CubAxis {
     s32 s;
-    std::conditional_t<std::is_same_v<T, u8>, s32, std::conditional_t<std::is_same_v<T, f64>, f64, f32>> w[4];
+    CubW<T, Factored> w[4];
 };
 
-template <class T, class C>
-inline CubAxis<T, C> cub_axis(C x, s32 last) {
-    CubAxis<T, C> a;
+// Factored: the factored weights in the working precision for every type (the smooth-edge forms),
+// else the table (8u), the coefficient vectors (32f) or the factored weights (16u, 16s, 64f).
+template <class T, class C, bool Factored = false>
+inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
+    CubAxis<T, C, Factored> a;
     s32 s = trunc_(x) - 1;
     s = s > last - 3 ? last - 3 : s;
     s = s < 0 ? 0 : s;
     a.s = s;
-    if constexpr (std::is_same_v<T, u8>) {
+    if constexpr (std::is_same_v<T, u8> && !Factored) {
         s32 i = cvt(f32(512.0f * (x - f32(s))));
         i = i < 0 ? 0 : i > 1536 ? 1536 : i;
         a.w[0] = iCubTab[i].w0;
         a.w[1] = iCubTab[i].w1;
         a.w[2] = iCubTab[1536 - i].w1;
         a.w[3] = iCubTab[1536 - i].w0;
-    } else if constexpr (std::is_same_v<T, f32>) {
+    } else if constexpr (std::is_same_v<T, f32> && !Factored) {
         const f32 u = (x - f32(s)) - 1.0f, u2 = u * u, u3 = u * u2;
         constexpr f32 k[4][4] = {{-1.0f / 6, 0.5f, -1.0f / 3, 0.0f},
                                  {0.5f, -1.0f, -0.5f, 1.0f},
@@ -279,6 +286,442 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
                 else
                     d[c] = rows::to16<T, true>(v);
             }
+        }
+    }
+}
+
+// --- Catmull-Rom -------------------------------------------------------------------------------
+//
+// Weights of the fraction t (taps k - 1 .. k + 2): w0 = -t^3/2 + t^2 - t/2, w1 = 3t^3/2 - 5t^2/2 + 1,
+// w2 = -3t^3/2 + 2t^2 + t/2, w3 = t^3/2 - t^2/2. Cell k = trunc(c + 1e-7) (the nudge in the
+// coordinate's precision). A window wholly inside the image (1 <= k < last - 1 on both axes) is
+// summed in the working precision (single, double for 64f) and converted in the current rounding
+// mode; any other window has its taps clamped to the image and is summed in double precision, the
+// result saturated and rounded halves up (32f: magnitudes below 2^-126 stored as +0).
+
+namespace rows {
+
+template <class T>
+using Work = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
+
+// Nudge 1e-7 in the coordinate's precision.
+template <class C>
+constexpr C kNudge = C(1e-7);
+
+// Clamped tap indices idx[j] = clamp(k - Lo + j, 0, limit - 1), j = 0 .. N - 1, k = trunc(pos +
+// 1e-7) with the processor's conversion (a position that is not a number or out of range gives
+// k = -2^31); k - Lo + j wraps modulo 2^32 as a 32-bit sum.
+template <int N, int Lo>
+inline void clamp_taps_at(s32 limit, s32* idx, s32 k) {
+    for (int j = 0; j < N; ++j) {
+        s32 v = s32(u32(k) - u32(Lo) + u32(j));
+        v = v < 0 ? 0 : v;
+        idx[j] = v > limit - 1 ? limit - 1 : v;
+    }
+}
+template <int N, int Lo>
+inline void clamp_taps(s32 limit, s32* idx, f64 pos) {
+    clamp_taps_at<N, Lo>(limit, idx, cvtt_s32(pos + 1e-7));
+}
+
+// A double rounded to single precision in the current mode (the instruction's semantics: out of
+// range gives an infinity, never undefined behaviour).
+inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
+
+// Point results of the clamped windows: saturated first, then halves up; 32f flushes magnitudes
+// below the smallest normal to +0.
+template <class T>
+inline T point_store(f64 v) {
+    if constexpr (std::is_same_v<T, f64>) {
+        return v;
+    } else if constexpr (std::is_same_v<T, f32>) {
+        if (std::fabs(v) < 1.1754943508222875e-38) return 0.0f;
+        return to_f32(v);
+    } else {
+        if (v != v) return T(0);
+        if (v > f64(Limits<T>::hi)) return Limits<T>::hi;
+        if (v < f64(Limits<T>::lo)) return Limits<T>::lo;
+        return T(cvtt_s64(std::floor(v + 0.5)));
+    }
+}
+
+// Window-inside results: converted in the current rounding mode and saturated, floats as computed.
+template <class T, class Wt>
+inline T inner_store(Wt v) {
+    if constexpr (std::is_floating_point_v<T>) return T(v);
+    else return sat<T>(s64(cvt(v)));
+}
+
+template <class T>
+inline void cr_point(const T* src, s32 step, T* d, int W, int E, const s32* cols, const s32* rws,
+                     Coord<T> tx, Coord<T> ty) {
+    const f64 t = tx, s = ty, t2 = t * t, s2 = s * s;
+    // The first weight's last square is the fraction's own square in its precision.
+    const f64 t2c = f64(Coord<T>(tx * tx)), s2c = f64(Coord<T>(ty * ty));
+    const f64 wx[4] = {std::fma(t, std::fma(-0.5, t2, -0.5), t2c), std::fma(t2, std::fma(1.5, t, -2.5), 1.0),
+                       std::fma(t, std::fma(-1.5, t2, 0.5), 2 * t2), (t2 - t) * (0.5 * t)};
+    const f64 wy[4] = {std::fma(s, std::fma(-0.5, s2, -0.5), s2c), std::fma(s2, std::fma(1.5, s, -2.5), 1.0),
+                       std::fma(s, std::fma(-1.5, s2, 0.5), 2 * s2), std::fma(0.5, s, -0.5) * s2};
+    for (int c = 0; c < W; ++c) {
+        f64 sr[4];
+        for (int j = 0; j < 4; ++j) {
+            const T* r = px<T, 1>(src, step, s64(cols[0]) * E + c, rws[j]);
+            const f64 p0 = r[0], p1 = r[s64(cols[1] - cols[0]) * E], p2 = r[s64(cols[2] - cols[0]) * E],
+                      p3 = r[s64(cols[3] - cols[0]) * E];
+            sr[j] = std::fma(wx[2], p2, wx[1] * p1) + std::fma(wx[3], p3, wx[0] * p0);
+        }
+        f64 v = wy[0] * sr[0];
+        v = std::fma(sr[3], wy[3], v);
+        v = std::fma(sr[1], wy[1], v);
+        v = std::fma(sr[2], wy[2], v);
+        d[c] = point_store<T>(v);
+    }
+}
+
+template <class Wt>
+inline void cr_weights(Wt t, Wt* w) {
+    const Wt h = Wt(0.5) * t, q = (t - 1) * h;
+    w[0] = -((t - 1) * q);
+    w[1] = 1 + (3 * t * t - 5 * t) * h;
+    w[2] = h * (1 - t * (3 * t - 4));
+    w[3] = t * q;
+}
+
+}  // namespace rows
+
+// The Catmull-Rom value of one position (any position: the window decides the path).
+struct CatmullRom {
+    static constexpr bool kNanInside = true;  // a NaN position takes the clamped path
+    template <class T, int E, int W>
+    static void value(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bounds& b) {
+        using C = Coord<T>;
+        using Wt = rows::Work<T>;
+        const s32 ix = rows::trunc_(C(x + rows::kNudge<C>)), iy = rows::trunc_(C(y + rows::kNudge<C>));
+        const C tx = x - C(ix), ty = y - C(iy);
+        if (C(ix) >= 1 && C(ix) < C(b.xLast - 1) && C(iy) >= 1 && C(iy) < C(b.yLast - 1)) {
+            Wt wx[4], wy[4];
+            rows::cr_weights<Wt>(tx, wx);
+            rows::cr_weights<Wt>(ty, wy);
+            for (int c = 0; c < W; ++c) {
+                Wt v = 0;
+                for (int j = 0; j < 4; ++j) {
+                    const T* r = rows::px<T, E>(src, step, ix - 1, s64(iy) - 1 + j) + c;
+                    const Wt h = (wx[0] * Wt(r[0]) + wx[1] * Wt(r[E])) + (wx[2] * Wt(r[2 * E]) + wx[3] * Wt(r[3 * E]));
+                    v += wy[j] * h;
+                }
+                d[c] = rows::inner_store<T>(v);
+            }
+            return;
+        }
+        // The taps are placed from the same cell as the fractions: a single-precision coordinate
+        // that the nudge lifts to the next integer in single precision but not in double would
+        // otherwise weight a window one column off.
+        s32 cols[4], rws[4];
+        rows::clamp_taps_at<4, 1>(b.xLast + 1, cols, ix);
+        rows::clamp_taps_at<4, 1>(b.yLast + 1, rws, iy);
+        rows::cr_point<T>(src, step, d, W, E, cols, rws, tx, ty);
+    }
+};
+
+// --- Lanczos (three lobes) ------------------------------------------------------------------------
+//
+// L(t) = sinc(t) sinc(t / 3) for |t| < 3, else 0 (also for NaN); sinc(u) = sin(pi u) / (pi u), 1 at
+// 0. Window columns k - 2 .. k + 3, k = trunc(c + 1e-7); weights normalised to sum 1 per axis.
+// Windows wholly inside the image (2 <= k < last - 2) of 8u, 16u, 16s and 32f use the table tblL3
+// (L at steps of 1/100, linearly interpolated) in single precision; every other window, and every
+// 64f window, evaluates L exactly in double precision with its taps clamped to the image.
+
+namespace rows {
+
+inline f64 lanczos3(f64 t, f64 t3) {
+    if (!(t > -3 && t < 3)) return 0;
+    constexpr f64 pi = 3.141592653589793;
+    const f64 p = t * pi, q = t3 * pi;
+    const f64 a = p == 0 ? 1.0 : std::sin(p) / p;
+    const f64 c = q == 0 ? 1.0 : std::sin(q) / q;
+    return a * c;
+}
+
+// tblL3[j] = L(j / 100) rounded to single precision, j = 0 .. 300; exact zeros at the crossings
+// j = 100 and 200 and from 300 on.
+struct LanczosTable {
+    f32 v[304];
+    LanczosTable() {
+        for (int j = 0; j < 304; ++j) {
+            const f64 t = j / 100.0;
+            v[j] = (j % 100 == 0 && j > 0) ? 0.0f : f32(lanczos3(t, t / 3));
+        }
+    }
+};
+inline const f32* tblL3() {
+    static const LanczosTable t;
+    return t.v;
+}
+
+// Exact normalised weights of one axis from the first tap's distance d0 (in the coordinate's
+// precision: the sixth of a single-precision distance is formed in single precision).
+template <class C>
+inline void l3_weights(C d0, f64* w) {
+    f64 sum = 0;
+    C t = d0;
+    for (int k = 0; k < 6; ++k, t = t + C(1)) {
+        w[k] = lanczos3(f64(t), f64(C(t / C(3))));
+        sum += w[k];
+    }
+    for (int k = 0; k < 6; ++k) w[k] /= sum;
+}
+
+template <class T>
+inline void l3_point(const T* src, s32 step, T* d, int W, int E, const s32* cols, const s32* rws,
+                     Coord<T> d0x, Coord<T> d0y) {
+    f64 wx[6], wy[6];
+    l3_weights(d0x, wx);
+    l3_weights(d0y, wy);
+    for (int c = 0; c < W; ++c) {
+        f64 v = 0;
+        for (int r = 0; r < 6; ++r) {
+            const T* row = px<T, 1>(src, step, 0, rws[r]) + c;
+            f64 h = 0;
+            for (int k = 0; k < 6; ++k) h += wx[k] * f64(row[s64(cols[k]) * E]);
+            v += wy[r] * h;
+        }
+        d[c] = point_store<T>(v);
+    }
+}
+
+inline void l3_table_weights(f32 d0, f32* w) {
+    const f32* tb = tblL3();
+    f32 sum = 0;
+    for (int k = 0; k < 6; ++k) {
+        const f32 t = d0 + f32(k);
+        const f32 a = std::fabs(t) < 3.0f ? std::fabs(t) : 3.0f;
+        const s32 j = cvtt_s32(100.0f * a);
+        const f32 f = std::fma(100.0f, a, -f32(j));
+        w[k] = std::fma(tb[j + 1] - tb[j], f, tb[j]);
+        sum += w[k];
+    }
+    for (int k = 0; k < 6; ++k) w[k] /= sum;
+}
+
+}  // namespace rows
+
+struct Lanczos3 {
+    static constexpr bool kNanInside = true;
+    template <class T, int E, int W>
+    static void value(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bounds& b) {
+        using C = Coord<T>;
+        const s32 ix = rows::trunc_(C(x + rows::kNudge<C>)), iy = rows::trunc_(C(y + rows::kNudge<C>));
+        // First-tap distances: (k - 2) - c in double for 64f; -(c - k) - 2 in single otherwise.
+        C d0x, d0y;
+        if constexpr (std::is_same_v<T, f64>) {
+            d0x = (f64(ix) - 2.0) - x;
+            d0y = (f64(iy) - 2.0) - y;
+        } else {
+            d0x = -(x - C(ix)) - 2.0f;
+            d0y = -(y - C(iy)) - 2.0f;
+        }
+        const bool inner = C(ix) >= 2 && C(iy) >= 2 && C(ix) < C(b.xLast - 2) && C(iy) < C(b.yLast - 2);
+        if (inner && !std::is_same_v<T, f64>) {
+            f32 wx[6], wy[6];
+            rows::l3_table_weights(f32(d0x), wx);
+            rows::l3_table_weights(f32(d0y), wy);
+            for (int c = 0; c < W; ++c) {
+                f32 v = 0;
+                for (int r = 0; r < 6; ++r) {
+                    const T* row = rows::px<T, E>(src, step, ix - 2, s64(iy) - 2 + r) + c;
+                    f32 h = 0;
+                    for (int k = 0; k < 6; ++k) h += wx[k] * f32(row[k * E]);
+                    v += wy[r] * h;
+                }
+                d[c] = rows::inner_store<T>(v);
+            }
+            return;
+        }
+        s32 cols[6], rws[6];
+        if (inner) {  // 64f, window inside: the taps themselves
+            for (int k = 0; k < 6; ++k) {
+                cols[k] = ix - 2 + k;
+                rws[k] = iy - 2 + k;
+            }
+        } else {
+            rows::clamp_taps_at<6, 2>(b.xLast + 1, cols, ix);  // the cell of the distances
+            rows::clamp_taps_at<6, 2>(b.yLast + 1, rws, iy);
+        }
+        rows::l3_point<T>(src, step, d, W, E, cols, rws, d0x, d0y);
+    }
+};
+
+// --- Smooth-edge forms ---------------------------------------------------------------------------
+//
+// Zones against the region: outside (x < xMin - 1, x > xMax + 1, likewise y: left alone), inside
+// (the method's value), and the one-pixel band between, where the single region pixel at column
+// xMin, xMax or trunc(x) (row likewise) is blended into the destination's current value d:
+// v + w (d - v), w = dx, dy, or 1 - (1 - dy)(1 - dx) when both axes are outside (the 64f Lanczos
+// form: a = (1 - dx)(1 - dy), w = 1 - a, result fma(a, v, w d)), in the working precision,
+// integers converted in the current rounding mode and saturated. A position with a coordinate that
+// is not a number is left alone, except that Catmull-Rom and Lanczos send it, when the other
+// coordinate is inside the region or not a number too, to their clamped path.
+
+namespace rows {
+
+template <class T, int E, int W, bool L3Order>
+inline void band(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bounds& b) {
+    using C = Coord<T>;
+    using Wt = Work<T>;
+    s32 cx, cy;
+    Wt dx = 0, dy = 0;
+    if (x < C(b.xMin)) cx = b.xMin, dx = Wt(C(b.xMin) - x);
+    else if (x > C(b.xMax)) cx = b.xMax, dx = Wt(x - C(b.xMax));
+    else cx = trunc_(x);
+    if (y < C(b.yMin)) cy = b.yMin, dy = Wt(C(b.yMin) - y);
+    else if (y > C(b.yMax)) cy = b.yMax, dy = Wt(y - C(b.yMax));
+    else cy = trunc_(y);
+    const T* s = px<T, E>(src, step, cx, cy);
+    if constexpr (L3Order) {
+        Wt a, w;
+        if (dx > 0 && dy > 0) {
+            a = (1 - dx) * (1 - dy);
+            w = 1 - a;
+        } else {
+            w = dx > 0 ? dx : dy;
+            a = 1 - w;
+        }
+        for (int c = 0; c < W; ++c) d[c] = T(std::fma(a, Wt(s[c]), w * Wt(d[c])));
+    } else {
+        const Wt w = dx > 0 && dy > 0 ? std::fma(-(1 - dy), 1 - dx, Wt(1)) : dx > 0 ? dx : dy;
+        for (int c = 0; c < W; ++c) {
+            const Wt v = Wt(s[c]);
+            d[c] = inner_store<T>(Wt(v + w * (Wt(d[c]) - v)));
+        }
+    }
+}
+
+}  // namespace rows
+
+// Inside values of the simpler methods with smoothed edges (the half-up nearest value also serves
+// the remap nearest kernel without smoothing).
+struct NearestHalfUp {  // halves up: trunc(c + 0.5)
+    static constexpr bool kNanInside = false;
+    template <class T, int E, int W>
+    static void value(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bounds& b) {
+        using C = Coord<T>;
+        s32 ix = rows::trunc_(C(x + C(0.5))), iy = rows::trunc_(C(y + C(0.5)));
+        ix = ix > b.xMax ? b.xMax : ix;  // a sum that rounds up past the region's last column
+        iy = iy > b.yMax ? b.yMax : iy;
+        std::memcpy(d, rows::px<T, E>(src, step, ix, iy), W * sizeof(T));
+    }
+};
+struct LinearS {  // step back at the image's last column and row; p00 + (p01 - p00) fx, ...
+    static constexpr bool kNanInside = false;
+    template <class T, int E, int W>
+    static void value(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bounds& b) {
+        using C = Coord<T>;
+        using Wt = rows::Work<T>;
+        s32 ix = rows::trunc_(x), iy = rows::trunc_(y);
+        if (ix == b.xLast) --ix;
+        if (iy == b.yLast) --iy;
+        const Wt fx = Wt(x - C(ix)), fy = Wt(y - C(iy));
+        const T* r0 = rows::px<T, E>(src, step, ix, iy);
+        const T* r1 = rows::px<T, E>(src, step, ix, s64(iy) + 1);
+        for (int c = 0; c < W; ++c) {
+            const Wt p00 = Wt(r0[c]), p01 = Wt(r0[E + c]), p10 = Wt(r1[c]), p11 = Wt(r1[E + c]);
+            const Wt t = p00 + (p01 - p00) * fx, bo = p10 + (p11 - p10) * fx;
+            d[c] = rows::inner_store<T>(Wt(t + (bo - t) * fy));
+        }
+    }
+};
+struct CubicS {  // the factored cubic in the working precision for every type
+    static constexpr bool kNanInside = false;
+    template <class T, int E, int W>
+    static void value(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bounds& b) {
+        using Wt = rows::Work<T>;
+        const auto ax = rows::cub_axis<T, Coord<T>, true>(x, b.xLast);
+        const auto ay = rows::cub_axis<T, Coord<T>, true>(y, b.yLast);
+        for (int c = 0; c < W; ++c) {
+            Wt v = 0;
+            for (int r = 0; r < 4; ++r) {
+                const T* p = rows::px<T, E>(src, step, ax.s, s64(ay.s) + r) + c;
+                Wt h = 0;
+                for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(p[k * E]);
+                v += ay.w[r] * h;
+            }
+            d[c] = rows::inner_store<T>(v);
+        }
+    }
+};
+
+// One row by method M: Smooth selects the zones above, else only positions inside the region are
+// written (a NaN position goes on to M when M::kNanInside).
+template <class M, class T, int E, int W, bool Smooth>
+inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, const Coord<T>* yMap,
+                       s32 width, const Bounds& b) {
+    using C = Coord<T>;
+    const C x0 = C(b.xMin), x1 = C(b.xMax), y0 = C(b.yMin), y1 = C(b.yMax);
+    // The plain 64f Lanczos kernels skip a position that is not a number.
+    constexpr bool kNan = M::kNanInside && (Smooth || !(std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>));
+    for (s32 i = 0; i < width; ++i) {
+        const C x = xMap[i], y = yMap[i];
+        T* d = dst + s64(i) * E;
+        const bool xn = x != x, yn = y != y;
+        if (!Smooth || xn || yn) {
+            bool go;
+            if (kNan)
+                go = (xn || (x >= x0 && x <= x1)) && (yn || (y >= y0 && y <= y1));
+            else
+                go = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            if (go) M::template value<T, E, W>(src, srcStep, d, x, y, b);
+            continue;
+        }
+        if (x < x0 - 1 || x > x1 + 1 || y < y0 - 1 || y > y1 + 1) continue;
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+            M::template value<T, E, W>(src, srcStep, d, x, y, b);
+        else
+            rows::band<T, E, W, std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>>(src, srcStep, d, x, y, b);
+    }
+}
+
+// --- Catmull-Rom rows of the affine warp ---------------------------------------------------------
+//
+// Destination rows rowFirst .. rowLast (pDst at column 0 of rowFirst), in each the span of columns
+// spans[k] (both inclusive; an empty span when right < left), sampled at xs = c0 x + c1 y + c2,
+// ys = c3 x + c4 y + c5. Positions are accumulated in double: the row base by (c1, c4) per row, the
+// position by (c0, c3) per column. Cell trunc(c + 1e-7) in double, fractions in single precision
+// from the nudged coordinate; each pixel takes the window-inside path or the clamped one by its own
+// window. Every channel is written (C1, C3, C4).
+template <class T, int E>
+inline void affine_cr_rows(const T* pSrc, T* pDst, s32 srcStep, s32 dstStep, s32 rowFirst, s32 rowLast,
+                           const RowSpan* spans, const f64* c, s32 xLast, s32 yLast) {
+    using Wt = rows::Work<T>;
+    f64 bx = std::fma(c[1], f64(rowFirst), c[2]), by = std::fma(c[4], f64(rowFirst), c[5]);
+    const f64 lx = f64(xLast) - 1, ly = f64(yLast) - 1;
+    for (s64 k = 0; k <= s64(rowLast) - rowFirst; ++k, bx += c[1], by += c[4]) {
+        T* row = row_at(pDst, dstStep, k);
+        const s32 first = spans[k].left, last = spans[k].right;
+        if (last < first) continue;
+        f64 xs = std::fma(c[0], f64(first), bx), ys = std::fma(c[3], f64(first), by);
+        for (s64 col = first; col <= last; ++col, xs += c[0], ys += c[3]) {
+            T* d = row + col * E;
+            const f64 nx = xs + 1e-7, ny = ys + 1e-7;
+            const s32 ix = cvtt_s32(nx), iy = cvtt_s32(ny);
+            const f32 tx = rows::to_f32(nx) - f32(ix), ty = rows::to_f32(ny) - f32(iy);
+            if (f64(ix) >= 1 && f64(ix) < lx && f64(iy) >= 1 && f64(iy) < ly) {
+                Wt wx[4], wy[4];
+                rows::cr_weights<Wt>(tx, wx);
+                rows::cr_weights<Wt>(ty, wy);
+                for (int ch = 0; ch < E; ++ch) {
+                    Wt v = 0;
+                    for (int j = 0; j < 4; ++j) {
+                        const T* r = rows::px<T, E>(pSrc, srcStep, ix - 1, s64(iy) - 1 + j) + ch;
+                        v += wy[j] * ((wx[0] * Wt(r[0]) + wx[1] * Wt(r[E])) + (wx[2] * Wt(r[2 * E]) + wx[3] * Wt(r[3 * E])));
+                    }
+                    d[ch] = rows::inner_store<T>(v);
+                }
+                continue;
+            }
+            s32 cols[4], rws[4];
+            rows::clamp_taps_at<4, 1>(xLast + 1, cols, ix);
+            rows::clamp_taps_at<4, 1>(yLast + 1, rws, iy);
+            rows::cr_point<T>(pSrc, srcStep, d, E, E, cols, rws, tx, ty);
         }
     }
 }

@@ -323,8 +323,9 @@ void check_cubic(Bounds b, int sw, int sh) {
     for (int i = 0; i < n; ++i) {
         const double x = xs[i], y = ys[i];
         const bool in = x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
-        const i64 sx = std::max<i64>(0, std::min<i64>(i64(std::trunc(x)) - 1, b.xLast - 3));
-        const i64 sy = std::max<i64>(0, std::min<i64>(i64(std::trunc(y)) - 1, b.yLast - 3));
+        // Window start, for positions inside the bounds only (others have no integer part to take).
+        const i64 sx = in ? std::max<i64>(0, std::min<i64>(i64(std::trunc(x)) - 1, b.xLast - 3)) : 0;
+        const i64 sy = in ? std::max<i64>(0, std::min<i64>(i64(std::trunc(y)) - 1, b.yLast - 3)) : 0;
         for (int c = 0; c < E; ++c) {
             if (!in || c >= W) {
                 EXPECT_EQ(std::memcmp(&dst.at(i, 0, c), &old.at(i, 0, c), sizeof(T)), 0) << i;
