@@ -2071,3 +2071,32 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, true>($args)", CUBIC,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# The Lanczos resize: two or three lobes tabulated per axis, on the cubic resize's tap driver.
+LANCZOS = "geometry/resize/lanczos.h"
+GROUPS += [
+    group("resize.h",
+          "Lanczos resize: 2L taps per axis (source index - L + 1 .. index + L, L = 2 or 3 lobes) "
+          "weighted by sinc(d) sinc(d / L) at the tap distances, read from a table with linear "
+          "interpolation and scaled to sum 1 in single precision; a row pass then a column pass, "
+          "each the tap-order chain of single-precision fused multiply-adds, integers converted "
+          "in the current rounding mode and saturated, 32f stored as computed. Border: 0xF0, or "
+          "replicate with any in-memory sides. Initialiser checks: pointers (-8), a zero length "
+          "(1), a negative length (-6), lobes other than 2 and 3 (-9999), _L data type (-12), a "
+          "source below twice the lobes (-6), _L lengths above 0x1FFFFFFF (-232); nothing written "
+          "on failure. Entry checks as the cubic resize's, with the Lanczos method required (-17).",
+          row("zotiResizeLanczosInit", "", "ImageSize srcSize, ImageSize dstSize, zot32u numLobes, "
+              "ResizeSpec* pSpec, zot8u* pInitBuf",
+              "zot::resize::lanczos_init($args)", LANCZOS, types="8u 16u 16s 32f"),
+          untyped(row("zotiResizeLanczosInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
+                      "DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, "
+                      "zot8u* pInitBuf", "zot::resize::lanczos_init_l($args)", LANCZOS)),
+          row("zotiResizeLanczos", "C1R C3R C4R",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::lanczos<$T, $CH, false>($args)", LANCZOS,
+              types="8u 16u 16s 32f", point="ImagePoint"),
+          row("zotiResizeLanczos", "C1R_L C3R_L C4R_L",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::lanczos<$T, $CH, true>($args)", LANCZOS,
+              types="8u 16u 16s 32f", point="ImagePointL")),
+]

@@ -211,6 +211,45 @@ StatusCode zotiResizeCubic_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f*
 StatusCode zotiResizeCubic_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeCubic_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 
+/* Lanczos resize: 2L taps per axis (source index - L + 1 .. index + L, L = 2 or 3 lobes) weighted
+   by sinc(d) sinc(d / L) at the tap distances, read from a table with linear interpolation and
+   scaled to sum 1 in single precision; a row pass then a column pass, each the tap-order chain of
+   single-precision fused multiply-adds, integers converted in the current rounding mode and
+   saturated, 32f stored as computed. Border: 0xF0, or replicate with any in-memory sides.
+   Initialiser checks: pointers (-8), a zero length (1), a negative length (-6), lobes other than 2
+   and 3 (-9999), _L data type (-12), a source below twice the lobes (-6), _L lengths above
+   0x1FFFFFFF (-232); nothing written on failure. Entry checks as the cubic resize's, with the
+   Lanczos method required (-17). */
+StatusCode zotiResizeLanczosInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczosInit_8u(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C3R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C4R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczosInit_16u(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C1R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C3R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C4R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczosInit_16s(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C1R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C3R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C4R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczosInit_32f(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
