@@ -2100,3 +2100,31 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::lanczos<$T, $CH, true>($args)", LANCZOS,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# The filtered resize: per-phase integer weights of two windowed sincs in a state that also holds
+# the executor's work area.
+FILTERED = "geometry/resize/filtered.h"
+GROUPS += [
+    group("resize.h",
+          "Filtered resize of one-channel 8u images: per axis the lengths reduced to sR:dR by "
+          "their greatest common divisor, destination phase i of each period reading 2r + 1 "
+          "source pixels (r = 3 when enlarging, trunc(3 sR / dR) when reducing) with integer "
+          "weights of a three-lobe sinc windowed by 0.5 + 0.5 cos(x / 3) (type 0) or of the "
+          "three-lobe Lanczos kernel (type 1), stretched by the ratio when reducing, in units of "
+          "512 with a sum correction (the horizontal pass of 34 common ratios in units of 256). "
+          "Rows first, then columns; an axis of ratio 1:1 is not filtered; edges replicated; "
+          "each sum rounded half up, shifted and clamped to 0..255. Size query: sizes (-6), type "
+          "(-9999), pointer (-8), a size that does not fit 31 bits (-232). Initialiser: pointer "
+          "(-8), sizes (-6), type (-9999). Executor: pointers (-8), source step (-14), source size "
+          "(-6), destination step (-14), destination size (-6), state (-17), sizes other than "
+          "the state's (-6).",
+          row("zotiResizeFilterGetSize", "C1R", "ImageSize srcSize, ImageSize dstSize, "
+              "ResizeFilterType filter, int* pSize", "zot::resize::filter_get_size($args)",
+              FILTERED, types="8u"),
+          row("zotiResizeFilterInit", "C1R", "ResizeFilterState* pState, ImageSize srcSize, "
+              "ImageSize dstSize, ResizeFilterType filter", "zot::resize::filter_init($args)",
+              FILTERED, types="8u"),
+          row("zotiResizeFilter", "C1R", "const zot8u* pSrc, int srcStep, ImageSize srcSize, "
+              "zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState",
+              "zot::resize::filter_resize($args)", FILTERED, types="8u")),
+]

@@ -12,6 +12,13 @@ extern "C" {
    it is not moved or copied after initialisation. */
 typedef struct ResizeSpec ResizeSpec;
 
+/* The filtered resize's state, built at the caller's address in a block of the size that
+   zotiResizeFilterGetSize_8u_C1R reports; it holds addresses inside the block and the executor's
+   work area, so one state serves one call at a time. */
+typedef struct ResizeFilterState ResizeFilterState;
+typedef int ResizeFilterType;
+enum { ResizeFilterHann = 0, ResizeFilterLanczos = 1 };
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -249,6 +256,20 @@ StatusCode zotiResizeLanczos_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pD
 StatusCode zotiResizeLanczos_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeLanczos_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeLanczos_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+
+/* Filtered resize of one-channel 8u images: per axis the lengths reduced to sR:dR by their greatest
+   common divisor, destination phase i of each period reading 2r + 1 source pixels (r = 3 when
+   enlarging, trunc(3 sR / dR) when reducing) with integer weights of a three-lobe sinc windowed by
+   0.5 + 0.5 cos(x / 3) (type 0) or of the three-lobe Lanczos kernel (type 1), stretched by the
+   ratio when reducing, in units of 512 with a sum correction (the horizontal pass of 34 common
+   ratios in units of 256). Rows first, then columns; an axis of ratio 1:1 is not filtered; edges
+   replicated; each sum rounded half up, shifted and clamped to 0..255. Size query: sizes (-6), type
+   (-9999), pointer (-8), a size that does not fit 31 bits (-232). Initialiser: pointer (-8), sizes
+   (-6), type (-9999). Executor: pointers (-8), source step (-14), source size (-6), destination
+   step (-14), destination size (-6), state (-17), sizes other than the state's (-6). */
+StatusCode zotiResizeFilter_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcSize, zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState);
+StatusCode zotiResizeFilterGetSize_8u_C1R(ImageSize srcSize, ImageSize dstSize, ResizeFilterType filter, int* pSize);
+StatusCode zotiResizeFilterInit_8u_C1R(ResizeFilterState* pState, ImageSize srcSize, ImageSize dstSize, ResizeFilterType filter);
 
 /* End of generated declarations. */
 
