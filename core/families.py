@@ -2128,3 +2128,46 @@ GROUPS += [
               "zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState",
               "zot::resize::filter_resize($args)", FILTERED, types="8u")),
 ]
+
+# The 4:2:2 resize with a specification: nearest and linear of interleaved Y0 U Y1 V images.
+YUV422 = "geometry/resize/yuv422.h"
+YUV422_TILE = ("const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, "
+               "ImageSize dstSize")
+GROUPS += [
+    group("resize.h",
+          "4:2:2 resize of interleaved Y0 U Y1 V images (luma per pixel, chroma per pixel pair): "
+          "per axis linear t = (i + 0.5) S / D - 0.5 (one fused multiply-add in double), floor(t) "
+          "and the weight t - floor(t); nearest trunc((i + 0.5) S / D - 1e-10); chroma pair k "
+          "takes the evaluation of index k in pairs. A tile at an even x, its width rounded down "
+          "to even; the source pointer at the source offset. Linear: each source row filtered "
+          "along the row, then the two rows blended (single-precision fused multiply-adds), "
+          "rounded in the current mode and saturated; border exactly 1 (edges replicated, "
+          "chroma to whole pairs) or 0xF0. Executors: an empty tile (1) and a width below 2 (-6) "
+          "before the pointers (-8), specification (-17), offset (-11), odd offset (-227), "
+          "border (-225), a nearest specification given to the linear executor (-17); 48 for an "
+          "odd or oversized tile.",
+          untyped(row("zotiResizeYUV422GetSize", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
+                      "int* pInitBufSize", "zot::resize::yuv422_get_size($args)", YUV422)),
+          untyped(row("zotiResizeYUV422LinearInit", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<true>($args)", YUV422)),
+          untyped(row("zotiResizeYUV422NearestInit", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<false>($args)", YUV422)),
+          untyped(row("zotiResizeYUV422GetBufSize", "", "const ResizeYuv422Spec* pSpec, "
+                      "ImageSize dstSize, int* pBufSize", "zot::resize::yuv422_buf_size($args)",
+                      YUV422)),
+          untyped(row("zotiResizeYUV422GetBorderSize", "", "const ResizeYuv422Spec* pSpec, "
+                      "BorderWidths* pBorderSize", "zot::resize::yuv422_border_size($args)",
+                      YUV422)),
+          untyped(row("zotiResizeYUV422GetSrcOffset", "", "const ResizeYuv422Spec* pSpec, "
+                      "ImagePoint dstOffset, ImagePoint* pSrcOffset",
+                      "zot::resize::yuv422_src_offset($args)", YUV422)),
+          untyped(row("zotiResizeYUV422GetSrcRoi", "", "const ResizeYuv422Spec* pSpec, "
+                      "ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, "
+                      "ImageSize* pSrcSize", "zot::resize::yuv422_src_roi($args)", YUV422)),
+          row("zotiResizeYUV422Linear", "C2R", YUV422_TILE + ", BorderType border, "
+              "const zot8u* pBorderValue, const ResizeYuv422Spec* pSpec, zot8u* pBuffer",
+              "zot::resize::yuv422_linear($args)", YUV422, types="8u"),
+          row("zotiResizeYUV422Nearest", "C2R", YUV422_TILE + ", const ResizeYuv422Spec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::yuv422_nearest($args)", YUV422, types="8u")),
+]

@@ -17,6 +17,10 @@ typedef struct ResizeSpec ResizeSpec;
    work area, so one state serves one call at a time. */
 typedef struct ResizeFilterState ResizeFilterState;
 typedef int ResizeFilterType;
+
+/* The 4:2:2 resize specification (nearest, linear), built at the first 64-byte boundary of a
+   caller block of the size that zotiResizeYUV422GetSize reports; not moved after initialisation. */
+typedef struct ResizeYuv422Spec ResizeYuv422Spec;
 enum { ResizeFilterHann = 0, ResizeFilterLanczos = 1 };
 
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
@@ -270,6 +274,26 @@ StatusCode zotiResizeLanczos_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32
 StatusCode zotiResizeFilter_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcSize, zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState);
 StatusCode zotiResizeFilterGetSize_8u_C1R(ImageSize srcSize, ImageSize dstSize, ResizeFilterType filter, int* pSize);
 StatusCode zotiResizeFilterInit_8u_C1R(ResizeFilterState* pState, ImageSize srcSize, ImageSize dstSize, ResizeFilterType filter);
+
+/* 4:2:2 resize of interleaved Y0 U Y1 V images (luma per pixel, chroma per pixel pair): per axis
+   linear t = (i + 0.5) S / D - 0.5 (one fused multiply-add in double), floor(t) and the weight t -
+   floor(t); nearest trunc((i + 0.5) S / D - 1e-10); chroma pair k takes the evaluation of index k
+   in pairs. A tile at an even x, its width rounded down to even; the source pointer at the source
+   offset. Linear: each source row filtered along the row, then the two rows blended (single-
+   precision fused multiply-adds), rounded in the current mode and saturated; border exactly 1
+   (edges replicated, chroma to whole pairs) or 0xF0. Executors: an empty tile (1) and a width below
+   2 (-6) before the pointers (-8), specification (-17), offset (-11), odd offset (-227), border
+   (-225), a nearest specification given to the linear executor (-17); 48 for an odd or oversized
+   tile. */
+StatusCode zotiResizeYUV422GetBorderSize(const ResizeYuv422Spec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeYUV422GetBufSize(const ResizeYuv422Spec* pSpec, ImageSize dstSize, int* pBufSize);
+StatusCode zotiResizeYUV422GetSize(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeYUV422GetSrcOffset(const ResizeYuv422Spec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeYUV422GetSrcRoi(const ResizeYuv422Spec* pSpec, ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, ImageSize* pSrcSize);
+StatusCode zotiResizeYUV422LinearInit(ImageSize srcSize, ImageSize dstSize, ResizeYuv422Spec* pSpec);
+StatusCode zotiResizeYUV422NearestInit(ImageSize srcSize, ImageSize dstSize, ResizeYuv422Spec* pSpec);
+StatusCode zotiResizeYUV422Linear_8u_C2R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeYuv422Spec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeYUV422Nearest_8u_C2R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeYuv422Spec* pSpec, zot8u* pBuffer);
 
 /* End of generated declarations. */
 
