@@ -1,4 +1,5 @@
-// Nearest and linear resize of a whole image (one tile) against cv::resize, single-threaded.
+// Nearest, linear, super-sampling, cubic and Lanczos resize of a whole image (one tile) against
+// cv::resize, single-threaded.
 //
 // Nearest: the peer is INTER_NEAREST for the ratios 2 and 1/2, where its corner rule
 // floor(x src / dst) picks the same source pixels as our centre rule (a centre on a boundary
@@ -140,23 +141,36 @@ void super(const char* family, int type, int ch, NearestFn<T> fn,
     }
 }
 
-// Cubic: INTER_CUBIC is the cubic with B = 0, C = 0.75, maps centres as we do and replicates the
-// edge; it rounds 8u and 16u in its own fixed point: integers within two levels, 32f within 1e-2
-// on values in [0, 255).
-template <class T>
-void cubic(const char* family, int type, int ch, LinearFn<T> fn,
-           StatusCode (*init)(ImageSize, ImageSize, zot32f, zot32f, ResizeSpec*, zot8u*),
-           double tol) {
+// A source smooth enough that filters of different widths agree on it: a sum of two slow waves
+// over [8, 248) in every channel.
+cv::Mat smooth_mat(int w, int h, int type) {
+    cv::Mat f(h, w, CV_MAKETYPE(CV_64F, CV_MAT_CN(type)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * f.channels(); ++x) {
+            const int c = x % f.channels();
+            f.ptr<double>(y)[x] = 128 + 60 * std::sin(0.05 * (x / f.channels()) + c) +
+                                  60 * std::cos(0.037 * y + 0.5 * c);
+        }
+    cv::Mat m;
+    f.convertTo(m, type);
+    return m;
+}
+
+// The filters of 2H taps tabulated by an initialiser (cubic, Lanczos) against the peer's
+// interpolation of the same family on the whole image; init(src, dst, spec, initBuf).
+template <class T, class Init>
+void taps(const char* family, int type, int ch, LinearFn<T> fn, int interp, Init init,
+          int peerInterp, double tol, bool smooth) {
     for (const Scale& s : kScales) {
         auto d = std::make_shared<Data>();
-        d->src = zotbench::random_mat(s.sw, s.sh, type, 0, 255);
+        d->src = smooth ? smooth_mat(s.sw, s.sh, type) : zotbench::random_mat(s.sw, s.sh, type, 0, 255);
         zotbench::make_dests(*d, s.dw, s.dh, type, 0, 1);
         int specSize = 0, initSize = 0, bufSize = 0;
-        zotiResizeGetSize_8u({s.sw, s.sh}, {s.dw, s.dh}, 6, 0, &specSize, &initSize);
+        zotiResizeGetSize_8u({s.sw, s.sh}, {s.dw, s.dh}, interp, 0, &specSize, &initSize);
         d->spec.resize(std::size_t(specSize));
         std::vector<zot8u> initBuf(static_cast<std::size_t>(initSize));
         d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
-        init({s.sw, s.sh}, {s.dw, s.dh}, 0.0f, 0.75f, d->p, initBuf.data());
+        init(ImageSize{s.sw, s.sh}, ImageSize{s.dw, s.dh}, d->p, initBuf.data());
         zotiResizeGetBufferSize_8u(d->p, {s.dw, s.dh}, unsigned(ch), &bufSize);
         d->buf.resize(std::size_t(bufSize));
         const std::int64_t bytes =
@@ -168,9 +182,33 @@ void cubic(const char* family, int type, int ch, LinearFn<T> fn,
                    reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
                    {d->ours.cols, d->ours.rows}, BorderReplicate, nullptr, d->p, d->buf.data());
             },
-            [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_CUBIC); },
+            [d, peerInterp] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, peerInterp); },
             [d, tol] { return agree(*d, tol); });
     }
+}
+
+// Cubic: INTER_CUBIC is the cubic with B = 0, C = 0.75, maps centres as we do and replicates the
+// edge; it rounds 8u and 16u in its own fixed point: integers within two levels, 32f within 1e-2
+// on values in [0, 255).
+template <class T>
+void cubic(const char* family, int type, int ch, LinearFn<T> fn,
+           StatusCode (*init)(ImageSize, ImageSize, zot32f, zot32f, ResizeSpec*, zot8u*),
+           double tol) {
+    taps<T>(family, type, ch, fn, 6,
+            [init](ImageSize a, ImageSize b, ResizeSpec* p, zot8u* ib) { init(a, b, 0.0f, 0.75f, p, ib); },
+            cv::INTER_CUBIC, tol, false);
+}
+
+// Lanczos, three lobes: INTER_LANCZOS4 is the four-lobe kernel (8 taps, from sines, normalised;
+// 8u and 16u in its own fixed point), maps centres as we do and replicates the edge; ours has six
+// taps from a table. On a smooth source (two slow waves) the two filters pass the same content:
+// within 1.5 levels for integers and 0.5 for 32f on values in [8, 248); on noise they differ.
+template <class T>
+void lanczos(const char* family, int type, int ch, LinearFn<T> fn,
+             StatusCode (*init)(ImageSize, ImageSize, zot32u, ResizeSpec*, zot8u*), double tol) {
+    taps<T>(family, type, ch, fn, 16,
+            [init](ImageSize a, ImageSize b, ResizeSpec* p, zot8u* ib) { init(a, b, 3, p, ib); },
+            cv::INTER_LANCZOS4, tol, true);
 }
 
 }  // namespace
@@ -202,4 +240,10 @@ ZOT_BENCH_REGISTER(register_resize) {
     cubic<zot16u>("ResizeCubic_16u_C1R", CV_16UC1, 1, zotiResizeCubic_16u_C1R, zotiResizeCubicInit_16u, 2.0);
     cubic<zot32f>("ResizeCubic_32f_C1R", CV_32FC1, 1, zotiResizeCubic_32f_C1R, zotiResizeCubicInit_32f, 1e-2);
     cubic<zot32f>("ResizeCubic_32f_C3R", CV_32FC3, 3, zotiResizeCubic_32f_C3R, zotiResizeCubicInit_32f, 1e-2);
+    lanczos<zot8u>("ResizeLanczos_8u_C1R", CV_8UC1, 1, zotiResizeLanczos_8u_C1R, zotiResizeLanczosInit_8u, 1.5);
+    lanczos<zot8u>("ResizeLanczos_8u_C3R", CV_8UC3, 3, zotiResizeLanczos_8u_C3R, zotiResizeLanczosInit_8u, 1.5);
+    lanczos<zot8u>("ResizeLanczos_8u_C4R", CV_8UC4, 4, zotiResizeLanczos_8u_C4R, zotiResizeLanczosInit_8u, 1.5);
+    lanczos<zot16u>("ResizeLanczos_16u_C1R", CV_16UC1, 1, zotiResizeLanczos_16u_C1R, zotiResizeLanczosInit_16u, 1.5);
+    lanczos<zot32f>("ResizeLanczos_32f_C1R", CV_32FC1, 1, zotiResizeLanczos_32f_C1R, zotiResizeLanczosInit_32f, 0.5);
+    lanczos<zot32f>("ResizeLanczos_32f_C3R", CV_32FC3, 3, zotiResizeLanczos_32f_C3R, zotiResizeLanczosInit_32f, 0.5);
 }

@@ -2348,3 +2348,103 @@ GROUPS += [
           row("zotiRemap", "C1R C3R C4R AC4R", REMAP_ARGS,
               "zot::remap::remap<$T, $CH, $AC4>($args)", REMAP, types="64f", map="zot64f")),
 ]
+
+# The Lanczos resize: two or three lobes tabulated per axis, on the cubic resize's tap driver.
+LANCZOS = "geometry/resize/lanczos.h"
+GROUPS += [
+    group("resize.h",
+          "Lanczos resize: 2L taps per axis (source index - L + 1 .. index + L, L = 2 or 3 lobes) "
+          "weighted by sinc(d) sinc(d / L) at the tap distances, read from a table with linear "
+          "interpolation and scaled to sum 1 in single precision; a row pass then a column pass, "
+          "each the tap-order chain of single-precision fused multiply-adds, integers converted "
+          "in the current rounding mode and saturated, 32f stored as computed. Border: 0xF0, or "
+          "replicate with any in-memory sides. Initialiser checks: pointers (-8), a zero length "
+          "(1), a negative length (-6), lobes other than 2 and 3 (-9999), _L data type (-12), a "
+          "source below twice the lobes (-6), _L lengths above 0x1FFFFFFF (-232); nothing written "
+          "on failure. Entry checks as the cubic resize's, with the Lanczos method required (-17).",
+          row("zotiResizeLanczosInit", "", "ImageSize srcSize, ImageSize dstSize, zot32u numLobes, "
+              "ResizeSpec* pSpec, zot8u* pInitBuf",
+              "zot::resize::lanczos_init($args)", LANCZOS, types="8u 16u 16s 32f"),
+          untyped(row("zotiResizeLanczosInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
+                      "DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, "
+                      "zot8u* pInitBuf", "zot::resize::lanczos_init_l($args)", LANCZOS)),
+          row("zotiResizeLanczos", "C1R C3R C4R",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::lanczos<$T, $CH, false>($args)", LANCZOS,
+              types="8u 16u 16s 32f", point="ImagePoint"),
+          row("zotiResizeLanczos", "C1R_L C3R_L C4R_L",
+              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::lanczos<$T, $CH, true>($args)", LANCZOS,
+              types="8u 16u 16s 32f", point="ImagePointL")),
+]
+
+# The filtered resize: per-phase integer weights of two windowed sincs in a state that also holds
+# the executor's work area.
+FILTERED = "geometry/resize/filtered.h"
+GROUPS += [
+    group("resize.h",
+          "Filtered resize of one-channel 8u images: per axis the lengths reduced to sR:dR by "
+          "their greatest common divisor, destination phase i of each period reading 2r + 1 "
+          "source pixels (r = 3 when enlarging, trunc(3 sR / dR) when reducing) with integer "
+          "weights of a three-lobe sinc windowed by 0.5 + 0.5 cos(x / 3) (type 0) or of the "
+          "three-lobe Lanczos kernel (type 1), stretched by the ratio when reducing, in units of "
+          "512 with a sum correction (the horizontal pass of 34 common ratios in units of 256). "
+          "Rows first, then columns; an axis of ratio 1:1 is not filtered; edges replicated; "
+          "each sum rounded half up, shifted and clamped to 0..255. Size query: sizes (-6), type "
+          "(-9999), pointer (-8), a size that does not fit 31 bits (-232). Initialiser: pointer "
+          "(-8), sizes (-6), type (-9999). Executor: pointers (-8), source step (-14), source size "
+          "(-6), destination step (-14), destination size (-6), state (-17), sizes other than "
+          "the state's (-6).",
+          row("zotiResizeFilterGetSize", "C1R", "ImageSize srcSize, ImageSize dstSize, "
+              "ResizeFilterType filter, int* pSize", "zot::resize::filter_get_size($args)",
+              FILTERED, types="8u"),
+          row("zotiResizeFilterInit", "C1R", "ResizeFilterState* pState, ImageSize srcSize, "
+              "ImageSize dstSize, ResizeFilterType filter", "zot::resize::filter_init($args)",
+              FILTERED, types="8u"),
+          row("zotiResizeFilter", "C1R", "const zot8u* pSrc, int srcStep, ImageSize srcSize, "
+              "zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState",
+              "zot::resize::filter_resize($args)", FILTERED, types="8u")),
+]
+
+# The 4:2:2 resize with a specification: nearest and linear of interleaved Y0 U Y1 V images.
+YUV422 = "geometry/resize/yuv422.h"
+YUV422_TILE = ("const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, "
+               "ImageSize dstSize")
+GROUPS += [
+    group("resize.h",
+          "4:2:2 resize of interleaved Y0 U Y1 V images (luma per pixel, chroma per pixel pair): "
+          "per axis linear t = (i + 0.5) S / D - 0.5 (one fused multiply-add in double), floor(t) "
+          "and the weight t - floor(t); nearest trunc((i + 0.5) S / D - 1e-10); chroma pair k "
+          "takes the evaluation of index k in pairs. A tile at an even x, its width rounded down "
+          "to even; the source pointer at the source offset. Linear: each source row filtered "
+          "along the row, then the two rows blended (single-precision fused multiply-adds), "
+          "rounded in the current mode and saturated; border exactly 1 (edges replicated, "
+          "chroma to whole pairs) or 0xF0. Executors: an empty tile (1) and a width below 2 (-6) "
+          "before the pointers (-8), specification (-17), offset (-11), odd offset (-227), "
+          "border (-225), a nearest specification given to the linear executor (-17); 48 for an "
+          "odd or oversized tile.",
+          untyped(row("zotiResizeYUV422GetSize", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
+                      "int* pInitBufSize", "zot::resize::yuv422_get_size($args)", YUV422)),
+          untyped(row("zotiResizeYUV422LinearInit", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<true>($args)", YUV422)),
+          untyped(row("zotiResizeYUV422NearestInit", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<false>($args)", YUV422)),
+          untyped(row("zotiResizeYUV422GetBufSize", "", "const ResizeYuv422Spec* pSpec, "
+                      "ImageSize dstSize, int* pBufSize", "zot::resize::yuv422_buf_size($args)",
+                      YUV422)),
+          untyped(row("zotiResizeYUV422GetBorderSize", "", "const ResizeYuv422Spec* pSpec, "
+                      "BorderWidths* pBorderSize", "zot::resize::yuv422_border_size($args)",
+                      YUV422)),
+          untyped(row("zotiResizeYUV422GetSrcOffset", "", "const ResizeYuv422Spec* pSpec, "
+                      "ImagePoint dstOffset, ImagePoint* pSrcOffset",
+                      "zot::resize::yuv422_src_offset($args)", YUV422)),
+          untyped(row("zotiResizeYUV422GetSrcRoi", "", "const ResizeYuv422Spec* pSpec, "
+                      "ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, "
+                      "ImageSize* pSrcSize", "zot::resize::yuv422_src_roi($args)", YUV422)),
+          row("zotiResizeYUV422Linear", "C2R", YUV422_TILE + ", BorderType border, "
+              "const zot8u* pBorderValue, const ResizeYuv422Spec* pSpec, zot8u* pBuffer",
+              "zot::resize::yuv422_linear($args)", YUV422, types="8u"),
+          row("zotiResizeYUV422Nearest", "C2R", YUV422_TILE + ", const ResizeYuv422Spec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::yuv422_nearest($args)", YUV422, types="8u")),
+]

@@ -98,16 +98,20 @@ struct UnderflowScope {
     ~UnderflowScope() { _mm_setcsr((_mm_getcsr() & ~0x8810u) | (saved & 0x8810u)); }
 };
 
-inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block,
-                                   u8* initBuf, f32 B, f32 C) {
-    UnderflowScope scope;
-    Spec* s = header(block, id, DataType8u, kCubic, 2, 2, sw, sh, dw, dh);
-    const s64 H = s->rows.dstLen, W = s->cols.dstLen;
+// A specification of 2 halfTaps weights per position (cubic, Lanczos): the header, the index
+// tables, the single-precision fractions in the init buffer (rows, then columns) and the weight
+// tables weigh(fractions, count, weights) makes of them, columns first. The caller holds the
+// floating-point environment.
+template <class Weigh>
+inline StatusCode build_taps_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, u32 interp, s32 halfTaps,
+                                  void* block, u8* initBuf, Weigh weigh) {
+    Spec* s = header(block, id, DataType8u, interp, halfTaps, halfTaps, sw, sh, dw, dh);
+    const s64 H = s->rows.dstLen, W = s->cols.dstLen, K = 2 * s64(halfTaps);
     u8* b = reinterpret_cast<u8*>(s + 1);
     s->rows.index = reinterpret_cast<s32*>(b);
     s->cols.index = reinterpret_cast<s32*>(b + 4 * H);
     s->rows.weights32f = reinterpret_cast<f32*>(align_up(b + 4 * H + 4 * W, 32));
-    s->cols.weights32f = reinterpret_cast<f32*>(align_up(s->rows.weights32f + 4 * H, 32));
+    s->cols.weights32f = reinterpret_cast<f32*>(align_up(s->rows.weights32f + K * H, 32));
     // The init buffer has no alignment: the fractions are read and written through memcpy.
     u8* tr = initBuf;
     u8* tc = initBuf + 4 * H;
@@ -117,18 +121,25 @@ inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void*
             std::memcpy(at + 4 * s64(i), &v, 4);
         };
     };
-    build_axis(s->rows, 2, put(tr));
-    build_axis(s->cols, 2, put(tc));
-    auto weigh = [&](const u8* frac, s64 n, f32* w) {
+    build_axis(s->rows, halfTaps, put(tr));
+    build_axis(s->cols, halfTaps, put(tc));
+    auto each = [&](const u8* frac, s64 n, f32* w) {
         for (s64 i = 0; i < n; ++i) {
             f32 t;
             std::memcpy(&t, frac + 4 * i, 4);
-            cubic_weights(&t, 1, w + 4 * i, B, C);
+            weigh(t, w + K * i);
         }
     };
-    weigh(tc, W, s->cols.weights32f);
-    weigh(tr, H, s->rows.weights32f);
+    each(tc, W, s->cols.weights32f);
+    each(tr, H, s->rows.weights32f);
     return StatusOk;
+}
+
+inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block,
+                                   u8* initBuf, f32 B, f32 C) {
+    UnderflowScope scope;
+    return build_taps_spec(sw, sh, dw, dh, id, kCubic, 2, block, initBuf,
+                           [B, C](f32 t, f32* w) { cubic_weights(&t, 1, w, B, C); });
 }
 
 inline StatusCode cubic_lengths_ok(s64 sw, s64 sh, s64 dw, s64 dh) {
@@ -158,6 +169,12 @@ inline StatusCode cubic_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, 
 }
 
 // --- Passes ------------------------------------------------------------------------------------
+//
+// The passes and the driver serve every separable filter of K = 2H taps per axis (taps index -
+// (H - 1) .. index + H) whose weights the specification tabulates, K per position. A sums policy
+// S gives K and the grouping of the two sums: S::row(w, s) over the K weights and taps of a row
+// pass element and S::col(r, b) over the K row weights and filtered rows, both for f32 and for
+// 16 lanes at a time (the same operations, so every element follows one formula).
 
 // The limits of a tap along one axis relative to the tile's source origin: [lo, hi] on the sides
 // that replicate, unbounded on the sides in memory.
@@ -166,27 +183,31 @@ struct Clamp {
     s64 operator()(s64 v) const { return std::min(std::max(v, lo), hi); }
 };
 
-// One element of the row pass from its four taps and its pixel's weights.
+inline f32 mul(f32 a, f32 b) { return a * b; }
+inline __m512 mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+inline f32 add(f32 a, f32 b) { return a + b; }
+inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
+inline __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+
+// The cubic's sums: row pass one channel (w0 s0 + w1 s1) + (w2 s2 + w3 s3), every product
+// rounded; three and four channels fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2); column pass
+// fma(r0, b0, r1 b1) + fma(r2, b2, r3 b3).
 template <int N>
-inline f32 row_sum(f32 w0, f32 w1, f32 w2, f32 w3, f32 s0, f32 s1, f32 s2, f32 s3) {
-    if constexpr (N == 1) {
-        const f32 p0 = w0 * s0, p1 = w1 * s1, p2 = w2 * s2, p3 = w3 * s3;
-        return (p0 + p1) + (p2 + p3);
-    } else {
-        return std::fma(w0, s0, w3 * s3) + std::fma(w1, s1, w2 * s2);
+struct CubicSums {
+    static constexpr int K = 4;
+    template <class V>
+    static V row(const V* w, const V* s) {
+        if constexpr (N == 1)
+            return add(add(mul(w[0], s[0]), mul(w[1], s[1])), add(mul(w[2], s[2]), mul(w[3], s[3])));
+        else
+            return add(madd(w[0], s[0], mul(w[3], s[3])), madd(w[1], s[1], mul(w[2], s[2])));
     }
-}
-template <int N>
-inline __m512 row_sum(__m512 w0, __m512 w1, __m512 w2, __m512 w3, __m512 s0, __m512 s1, __m512 s2,
-                      __m512 s3) {
-    if constexpr (N == 1) {
-        return _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(w0, s0), _mm512_mul_ps(w1, s1)),
-                             _mm512_add_ps(_mm512_mul_ps(w2, s2), _mm512_mul_ps(w3, s3)));
-    } else {
-        return _mm512_add_ps(_mm512_fmadd_ps(w0, s0, _mm512_mul_ps(w3, s3)),
-                             _mm512_fmadd_ps(w1, s1, _mm512_mul_ps(w2, s2)));
+    template <class V>
+    static V col(const V* r, const V* b) {
+        return add(madd(r[0], b[0], mul(r[1], b[1])), madd(r[2], b[2], mul(r[3], b[3])));
     }
-}
+};
 
 // 16 taps at the element offsets off as floats (8u and 16-bit: 32-bit words holding the tap in
 // their low bytes; the caller keeps every word read at or before the row's last tap).
@@ -202,85 +223,92 @@ inline __m512 gather_tap(const Any<T>* s, __m512i off, __mmask16 m) {
     else return _mm512_cvtepi32_ps(_mm512_srai_epi32(_mm512_slli_epi32(g, 16), 16));
 }
 
-// The row pass of one source row over the tile's columns: element i N + c from the four tap
-// pixels around colIdx[i] / N, each limited by cx. Columns whose taps need no limit and whose
-// gathered words end at or before the row's last tap go 16 elements at a time by gathers; the
-// others one by one; both by the same formula.
-template <class T, int N>
-inline void cubic_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, Clamp cx,
-                      f32* out) {
+// The row pass of one source row over the tile's columns: element i N + c from the K tap pixels
+// around colIdx[i] / N, each limited by cx. Columns whose taps need no limit and whose gathered
+// words end at or before the row's last tap go 16 elements at a time; the others one by one; both
+// by the same formula.
+template <class T, int N, class S>
+inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, Clamp cx, f32* out) {
+    constexpr int K = S::K, H = K / 2;
     constexpr s64 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
-    const s64 last = N * cx(s64(colIdx[w - 1]) / N + 2) + N - 1;  // the row's last element read
+    const s64 last = N * cx(s64(colIdx[w - 1]) / N + H) + N - 1;  // the row's last element read
     s32 i0 = 0, i1 = w;
-    while (i0 < w && s64(colIdx[i0]) / N - 1 < cx.lo) ++i0;
-    while (i1 > i0 && (s64(colIdx[i1 - 1]) / N + 2 > cx.hi ||
-                       s64(colIdx[i1 - 1]) + 3 * N - 1 + extra > last))
+    while (i0 < w && s64(colIdx[i0]) / N - (H - 1) < cx.lo) ++i0;
+    while (i1 > i0 && (s64(colIdx[i1 - 1]) / N + H > cx.hi ||
+                       s64(colIdx[i1 - 1]) + (H + 1) * N - 1 + extra > last))
         --i1;
     auto one = [&](s32 i) {
         const s64 p = colIdx[i] / N;
-        const s64 e0 = N * cx(p - 1), e1 = N * cx(p), e2 = N * cx(p + 1), e3 = N * cx(p + 2);
-        const f32* wt = cw + 4 * s64(i);
-        for (int c = 0; c < N; ++c)
-            out[s64(i) * N + c] = row_sum<N>(wt[0], wt[1], wt[2], wt[3], f32(s[e0 + c]),
-                                             f32(s[e1 + c]), f32(s[e2 + c]), f32(s[e3 + c]));
+        s64 e[K];
+        for (int k = 0; k < K; ++k) e[k] = N * cx(p - (H - 1) + k);
+        const f32* wt = cw + K * s64(i);
+        for (int c = 0; c < N; ++c) {
+            f32 v[K];
+            for (int k = 0; k < K; ++k) v[k] = f32(s[e[k] + c]);
+            out[s64(i) * N + c] = S::row(wt, v);
+        }
     };
     for (s32 i = 0; i < i0; ++i) one(i);
     static constexpr Pattern<N> pat{};
     for (s32 j = i0; j < i1; j += 16) {
         const s32 n = std::min<s32>(16, i1 - j);
         const __m512i idx = _mm512_maskz_loadu_epi32(first_n<16>(n), colIdx + j);
-        __m512i wl[4];
-        for (int q = 0; q < 4; ++q)
-            wl[q] = _mm512_maskz_loadu_epi32(first_n<16>(4 * n - 16 * q), cw + 4 * s64(j) + 16 * q);
+        __m512i wl[K];
+        for (int q = 0; q < K; ++q)
+            wl[q] = _mm512_maskz_loadu_epi32(first_lanes<16>(K * n - 16 * q), cw + K * s64(j) + 16 * q);
         for (int v = 0; v < N && n * N - 16 * v > 0; ++v) {
-            const __mmask16 m = first_n<16>(n * N - 16 * v);
+            const s32 left = std::min(16, n * N - 16 * v);
+            const __mmask16 m = first_n<16>(left);
             const __m512i px = _mm512_loadu_si512(pat.pixel[v]);
             const __m512i off = _mm512_add_epi32(_mm512_permutexvar_epi32(px, idx),
                                                  _mm512_loadu_si512(pat.channel[v]));
-            // The weights of the 16 pixels from four loads: lane e takes entry 4 pixel + k.
-            const __m512i wi = _mm512_slli_epi32(px, 2);
-            __m512 wt[4], tp[4];
-            for (int k = 0; k < 4; ++k)
-                wt[k] = _mm512_castsi512_ps(pick<4>(wl, _mm512_add_epi32(wi, _mm512_set1_epi32(k))));
+            // The weights of the 16 pixels from K loads: lane e takes entry K pixel + k.
+            const __m512i wi = _mm512_mullo_epi32(px, _mm512_set1_epi32(K));
+            __m512 wt[K], tp[K];
+            for (int k = 0; k < K; ++k)
+                wt[k] = _mm512_castsi512_ps(pick<K>(wl, _mm512_add_epi32(wi, _mm512_set1_epi32(k))));
             // The taps: from masked loads of their span and permutations when the span holds 64
             // elements or fewer, else gathered.
-            const s32 p0 = j + (16 * v) / N, p1 = j + (16 * v + (n * N - 16 * v < 16 ? n * N - 16 * v : 16) - 1) / N;
-            const s64 base = s64(colIdx[p0]) - N, span = s64(colIdx[p1]) + 3 * N - base;
+            const s32 p0 = j + (16 * v) / N, p1 = j + (16 * v + left - 1) / N;
+            const s64 base = s64(colIdx[p0]) - (H - 1) * N;
+            const s64 span = s64(colIdx[p1]) + (H + 1) * N - base;
             if (span <= 64) {
                 __m512i r[4];
                 load_span<T, 4>(s + base, s32(span), r);
                 const __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(base)));
-                for (int k = 0; k < 4; ++k) {
-                    const __m512i t = pick<4>(r, _mm512_add_epi32(rel, _mm512_set1_epi32((k - 1) * N)));
+                for (int k = 0; k < K; ++k) {
+                    const __m512i t = pick<4>(
+                        r, _mm512_add_epi32(rel, _mm512_set1_epi32((k - (H - 1)) * N)));
                     tp[k] = std::is_same_v<T, f32> ? _mm512_castsi512_ps(t) : _mm512_cvtepi32_ps(t);
                 }
             } else {
-                for (int k = 0; k < 4; ++k)
-                    tp[k] = gather_tap<T>(s, _mm512_add_epi32(off, _mm512_set1_epi32((k - 1) * N)), m);
+                for (int k = 0; k < K; ++k)
+                    tp[k] = gather_tap<T>(
+                        s, _mm512_add_epi32(off, _mm512_set1_epi32((k - (H - 1)) * N)), m);
             }
-            _mm512_mask_storeu_ps(out + s64(j) * N + 16 * v, m,
-                                  row_sum<N>(wt[0], wt[1], wt[2], wt[3], tp[0], tp[1], tp[2], tp[3]));
+            _mm512_mask_storeu_ps(out + s64(j) * N + 16 * v, m, S::row(wt, tp));
         }
     }
     for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
 }
 
-// The column pass: fma(r0, b0, r1 b1) + fma(r2, b2, r3 b3), 16 elements at a time, the tail
-// under a mask, then the conversion of T.
-template <class T>
-inline void cubic_col(T* d, s64 count, const f32* const (&b)[4], const f32* rw) {
-    const __m512 r0 = _mm512_set1_ps(rw[0]), r1 = _mm512_set1_ps(rw[1]), r2 = _mm512_set1_ps(rw[2]),
-                 r3 = _mm512_set1_ps(rw[3]);
+// The column pass: S::col over the K filtered rows b with the row's weights rw, 16 elements at a
+// time, the tail under a mask, then the conversion of T: integers in the current rounding mode
+// (NaN and out of range: 0x80000000) and saturated, 32f as computed.
+template <class T, class S>
+inline void taps_col(T* d, s64 count, const f32* const (&b)[S::K], const f32* rw) {
+    constexpr int K = S::K;
+    __m512 r[K];
+    for (int k = 0; k < K; ++k) r[k] = _mm512_set1_ps(rw[k]);
     for (s64 i = 0; i < count; i += 16) {
         const __mmask16 m = first_n<16>(count - i);
-        const __m512 b0 = _mm512_maskz_loadu_ps(m, b[0] + i), b1 = _mm512_maskz_loadu_ps(m, b[1] + i),
-                     b2 = _mm512_maskz_loadu_ps(m, b[2] + i), b3 = _mm512_maskz_loadu_ps(m, b[3] + i);
-        const __m512 v = _mm512_add_ps(_mm512_fmadd_ps(r0, b0, _mm512_mul_ps(r1, b1)),
-                                       _mm512_fmadd_ps(r2, b2, _mm512_mul_ps(r3, b3)));
+        __m512 v[K];
+        for (int k = 0; k < K; ++k) v[k] = _mm512_maskz_loadu_ps(m, b[k] + i);
+        const __m512 x = S::col(r, v);
         if constexpr (std::is_same_v<T, f32>) {
-            _mm512_mask_storeu_ps(d + i, m, v);
+            _mm512_mask_storeu_ps(d + i, m, x);
         } else {
-            const __m512i q = _mm512_cvtps_epi32(v);  // NaN, out of range: 0x80000000
+            const __m512i q = _mm512_cvtps_epi32(x);
             if constexpr (std::is_same_v<T, u8>) {
                 const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
                 _mm_mask_storeu_epi8(d + i, m, _mm512_cvtusepi32_epi8(c));
@@ -296,9 +324,13 @@ inline void cubic_col(T* d, s64 count, const f32* const (&b)[4], const f32* rw) 
 
 // --- Driver ------------------------------------------------------------------------------------
 
-template <class T, int N>
-inline StatusCode cubic_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
-                               s64 w, s64 h, u32 border, const Spec* s, u8* buf) {
+// One tile: the index tables rebased into the work buffer, then per destination row its K source
+// rows (each limited to the source on the replicated sides) filtered into a ring of K row buffers
+// (a row already in the ring is not filtered again) and the column pass over them.
+template <class T, int N, class S>
+inline StatusCode taps_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
+                              s64 w, s64 h, u32 border, const Spec* s, u8* buf) {
+    constexpr int K = S::K, H = K / 2;
     w = std::min<s64>(w, s->cols.dstLen - x0);
     h = std::min<s64>(h, s->rows.dstLen - y0);
     const s32 sy = s32(corner(s->rows, y0)), sx = s32(corner(s->cols, x0));
@@ -314,35 +346,34 @@ inline StatusCode cubic_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                    side(BorderBottomInMemory, s64(s->rows.srcLen) - 1 - sy, kFar)};
     const s64 count = N * w;
     const s64 bytes = a32(4 * count);
-    f32* ring[4];
+    f32* ring[K];
     ring[0] = reinterpret_cast<f32*>(align_up(reinterpret_cast<u8*>(t.row + h), 32));
-    for (int k = 1; k < 4; ++k) ring[k] = ring[k - 1] + bytes / 4;
-    s64 tag[4];
-    bool full[4] = {false, false, false, false};
-    const f32* cw = s->cols.weights32f + 4 * x0;
-    const f32* rw = s->rows.weights32f + 4 * y0;
+    for (int k = 1; k < K; ++k) ring[k] = ring[k - 1] + bytes / 4;
+    s64 tag[K];
+    bool full[K] = {};
+    const f32* cw = s->cols.weights32f + K * x0;
+    const f32* rw = s->rows.weights32f + K * y0;
     for (s64 j = 0; j < h; ++j) {
-        s64 need[4];
-        for (int k = 0; k < 4; ++k) need[k] = cy(s64(t.row[j]) - 1 + k);
-        const f32* rows[4];
-        for (int k = 0; k < 4; ++k) {
+        s64 need[K];
+        for (int k = 0; k < K; ++k) need[k] = cy(s64(t.row[j]) - (H - 1) + k);
+        const f32* rows[K];
+        for (int k = 0; k < K; ++k) {
             int slot = -1;
-            for (int q = 0; q < 4 && slot < 0; ++q)
+            for (int q = 0; q < K && slot < 0; ++q)
                 if (full[q] && tag[q] == need[k]) slot = q;
             if (slot < 0) {  // a slot no tap of this row uses
-                for (int q = 0; q < 4 && slot < 0; ++q) {
+                for (int q = 0; q < K && slot < 0; ++q) {
                     bool used = false;
-                    for (int u = 0; u < 4; ++u) used |= full[q] && tag[q] == need[u];
+                    for (int u = 0; u < K; ++u) used |= full[q] && tag[q] == need[u];
                     if (!used) slot = q;
                 }
-                cubic_row<T, N>(at_row(src, srcStep, need[k]), s32(w), t.col, cw, cx, ring[slot]);
+                taps_row<T, N, S>(at_row(src, srcStep, need[k]), s32(w), t.col, cw, cx, ring[slot]);
                 tag[slot] = need[k];
                 full[slot] = true;
             }
             rows[k] = ring[slot];
         }
-        const f32* const b[4] = {rows[0], rows[1], rows[2], rows[3]};
-        cubic_col<T>(reinterpret_cast<T*>(at_row(dst, dstStep, j)), count, b, rw + 4 * j);
+        taps_col<T, S>(reinterpret_cast<T*>(at_row(dst, dstStep, j)), count, rows, rw + K * j);
     }
     return StatusOk;
 }
@@ -356,7 +387,7 @@ inline StatusCode cubic(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffse
     if (!linear_border_ok(border)) return StatusBadBorder;
     return tile_entry<T, Wide, kCubic>(
         pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
-            return cubic_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
+            return taps_driver<T, N, CubicSums<N>>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
                                     dstSize.width, dstSize.height, u32(border), s, pBuffer);
         });
 }

@@ -128,17 +128,15 @@ inline void load_span(const Any<T>* s, s32 span, __m512i (&r)[R]) {
     }
 }
 
-// The lanes at the relative positions rel (below 16 R) of R registers.
+// The lanes at the relative positions rel (below 16 R, R even) of R registers.
 template <int R>
 inline __m512i pick(const __m512i (&r)[R], __m512i rel) {
-    const __m512i low = _mm512_permutex2var_epi32(r[0], rel, r[1]);
-    if constexpr (R == 2) {
-        return low;
-    } else {
-        const __m512i high = _mm512_permutex2var_epi32(r[2], rel, r[3]);
-        return _mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(rel, _mm512_set1_epi32(32)), low,
-                                       high);
-    }
+    static_assert(R % 2 == 0, "registers are taken in pairs");
+    __m512i v = _mm512_permutex2var_epi32(r[0], rel, r[1]);
+    for (int q = 2; q < R; q += 2)
+        v = _mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(rel, _mm512_set1_epi32(16 * q)), v,
+                                    _mm512_permutex2var_epi32(r[q], rel, r[q + 1]));
+    return v;
 }
 
 template <class T, int N, int R>

@@ -152,8 +152,11 @@ inline StatusCode checks(const T* pSrc, I srcStep, T* pDst, I dstStep, P off, Z 
     return StatusOk;
 }
 
+// The driver's status, replaced by the clipping warning after a tile done in full; a driver's
+// failure stands.
 template <class Z>
 inline StatusCode clipped(const Spec* s, Z size, StatusCode st) {
+    if (st < 0) return st;
     return size.width > s->cols.dstLen || size.height > s->rows.dstLen ? StatusDstRoiClipped : st;
 }
 

@@ -12,6 +12,17 @@ extern "C" {
    it is not moved or copied after initialisation. */
 typedef struct ResizeSpec ResizeSpec;
 
+/* The filtered resize's state, built at the caller's address in a block of the size that
+   zotiResizeFilterGetSize_8u_C1R reports; it holds addresses inside the block and the executor's
+   work area, so one state serves one call at a time. */
+typedef struct ResizeFilterState ResizeFilterState;
+typedef int ResizeFilterType;
+
+/* The 4:2:2 resize specification (nearest, linear), built at the first 64-byte boundary of a
+   caller block of the size that zotiResizeYUV422GetSize reports; not moved after initialisation. */
+typedef struct ResizeYuv422Spec ResizeYuv422Spec;
+enum { ResizeFilterHann = 0, ResizeFilterLanczos = 1 };
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -253,6 +264,79 @@ StatusCode zotiResizeAntialiasing_32f_C3R(const zot32f* pSrc, int srcStep, zot32
 StatusCode zotiResizeAntialiasing_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeAntialiasing_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeAntialiasing_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+
+/* Lanczos resize: 2L taps per axis (source index - L + 1 .. index + L, L = 2 or 3 lobes) weighted
+   by sinc(d) sinc(d / L) at the tap distances, read from a table with linear interpolation and
+   scaled to sum 1 in single precision; a row pass then a column pass, each the tap-order chain of
+   single-precision fused multiply-adds, integers converted in the current rounding mode and
+   saturated, 32f stored as computed. Border: 0xF0, or replicate with any in-memory sides.
+   Initialiser checks: pointers (-8), a zero length (1), a negative length (-6), lobes other than 2
+   and 3 (-9999), _L data type (-12), a source below twice the lobes (-6), _L lengths above
+   0x1FFFFFFF (-232); nothing written on failure. Entry checks as the cubic resize's, with the
+   Lanczos method required (-17). */
+StatusCode zotiResizeLanczosInit_L(ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczosInit_8u(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C1R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C3R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_8u_C4R_L(const zot8u* pSrc, zot64s srcStep, zot8u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot8u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczosInit_16u(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C1R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C3R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16u_C4R_L(const zot16u* pSrc, zot64s srcStep, zot16u* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16u* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczosInit_16s(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C1R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C3R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_16s_C4R_L(const zot16s* pSrc, zot64s srcStep, zot16s* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot16s* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczosInit_32f(ImageSize srcSize, ImageSize dstSize, zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeLanczos_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C1R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C3R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeLanczos_32f_C4R_L(const zot32f* pSrc, zot64s srcStep, zot32f* pDst, zot64s dstStep, ImagePointL dstOffset, ImageSizeL dstSize, BorderType border, const zot32f* pBorderValue, const ResizeSpec* pSpec, zot8u* pBuffer);
+
+/* Filtered resize of one-channel 8u images: per axis the lengths reduced to sR:dR by their greatest
+   common divisor, destination phase i of each period reading 2r + 1 source pixels (r = 3 when
+   enlarging, trunc(3 sR / dR) when reducing) with integer weights of a three-lobe sinc windowed by
+   0.5 + 0.5 cos(x / 3) (type 0) or of the three-lobe Lanczos kernel (type 1), stretched by the
+   ratio when reducing, in units of 512 with a sum correction (the horizontal pass of 34 common
+   ratios in units of 256). Rows first, then columns; an axis of ratio 1:1 is not filtered; edges
+   replicated; each sum rounded half up, shifted and clamped to 0..255. Size query: sizes (-6), type
+   (-9999), pointer (-8), a size that does not fit 31 bits (-232). Initialiser: pointer (-8), sizes
+   (-6), type (-9999). Executor: pointers (-8), source step (-14), source size (-6), destination
+   step (-14), destination size (-6), state (-17), sizes other than the state's (-6). */
+StatusCode zotiResizeFilter_8u_C1R(const zot8u* pSrc, int srcStep, ImageSize srcSize, zot8u* pDst, int dstStep, ImageSize dstSize, ResizeFilterState* pState);
+StatusCode zotiResizeFilterGetSize_8u_C1R(ImageSize srcSize, ImageSize dstSize, ResizeFilterType filter, int* pSize);
+StatusCode zotiResizeFilterInit_8u_C1R(ResizeFilterState* pState, ImageSize srcSize, ImageSize dstSize, ResizeFilterType filter);
+
+/* 4:2:2 resize of interleaved Y0 U Y1 V images (luma per pixel, chroma per pixel pair): per axis
+   linear t = (i + 0.5) S / D - 0.5 (one fused multiply-add in double), floor(t) and the weight t -
+   floor(t); nearest trunc((i + 0.5) S / D - 1e-10); chroma pair k takes the evaluation of index k
+   in pairs. A tile at an even x, its width rounded down to even; the source pointer at the source
+   offset. Linear: each source row filtered along the row, then the two rows blended (single-
+   precision fused multiply-adds), rounded in the current mode and saturated; border exactly 1
+   (edges replicated, chroma to whole pairs) or 0xF0. Executors: an empty tile (1) and a width below
+   2 (-6) before the pointers (-8), specification (-17), offset (-11), odd offset (-227), border
+   (-225), a nearest specification given to the linear executor (-17); 48 for an odd or oversized
+   tile. */
+StatusCode zotiResizeYUV422GetBorderSize(const ResizeYuv422Spec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeYUV422GetBufSize(const ResizeYuv422Spec* pSpec, ImageSize dstSize, int* pBufSize);
+StatusCode zotiResizeYUV422GetSize(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeYUV422GetSrcOffset(const ResizeYuv422Spec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeYUV422GetSrcRoi(const ResizeYuv422Spec* pSpec, ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, ImageSize* pSrcSize);
+StatusCode zotiResizeYUV422LinearInit(ImageSize srcSize, ImageSize dstSize, ResizeYuv422Spec* pSpec);
+StatusCode zotiResizeYUV422NearestInit(ImageSize srcSize, ImageSize dstSize, ResizeYuv422Spec* pSpec);
+StatusCode zotiResizeYUV422Linear_8u_C2R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeYuv422Spec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeYUV422Nearest_8u_C2R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeYuv422Spec* pSpec, zot8u* pBuffer);
 
 /* End of generated declarations. */
 

@@ -1,0 +1,156 @@
+// The Lanczos resize: its initialiser (two or three lobes tabulated per axis), and its tile
+// entries on the separable tap driver of the cubic resize.
+//
+// Weights. L lobes, K = 2L taps per axis: the taps of a position with fraction t (single
+// precision, kept in the init buffer: rows, then columns) lie at d0 = -(L - 1) - t, dk = d0 + k
+// (single precision). The kernel L_m(x) = sinc(x) sinc(x / m) (sinc(x) = sin(pi x) / (pi x)) is
+// read from a table of its values at x = j / 200 (two lobes, j = 0 .. 400) or j / 100 (three
+// lobes, j = 0 .. 300), each computed in double and rounded to single precision, three zeros
+// behind. For -m < dk < m: a = |dk|, s = a step (rounded), j = trunc(s), f = a step - j (fused),
+// w = fma(f, tbl[j + 1] - tbl[j], tbl[j]); else w = 0. The weights are added in tap order, the
+// sum's reciprocal is the processor's 14-bit estimate r0 refined once (two lobes
+// fma(-r0, r0 sum, r0 + r0); three lobes (r0 + r0) - (r0 sum) r0, every step rounded), and each
+// weight is multiplied by it. The builder runs with flush-to-zero and the underflow mask on and
+// puts those bits and the underflow flag back as they were.
+//
+// Arithmetic, one formula for every element of a tile: the row pass and the column pass are each
+// the tap-order chain p = w0 s0, p = fma(wk, sk, p) for k = 1 .. K - 1 in single precision;
+// integers converted in the current rounding mode (NaN and out of range: 0x80000000) and
+// saturated; 32f stored as computed. Border: as the cubic resize (a tap beyond a replicated side
+// takes the edge pixel, beyond a side in memory it is read from memory).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+
+#include "geometry/resize/cubic.h"
+
+namespace zot::resize {
+
+// --- Weights -----------------------------------------------------------------------------------
+
+struct LanczosTable {
+    f32 v[404];
+    LanczosTable(int m, int step) : v() {
+        const f64 pi = 3.14159265358979323846;
+        for (int j = 0; j <= m * step; ++j) {
+            const f64 x = f64(j) / f64(step);
+            v[j] = j == 0 ? 1.0f
+                          : f32((std::sin(pi * x) / (pi * x)) * (std::sin(pi * x / m) / (pi * x / m)));
+        }
+    }
+};
+
+template <int L>
+inline const LanczosTable& lanczos_table() {
+    static const LanczosTable t(L, L == 2 ? 200 : 100);
+    return t;
+}
+
+template <int L>
+inline void lanczos_weights(f32 t, f32* w) {
+    constexpr int K = 2 * L;
+    const f32* tbl = lanczos_table<L>().v;
+    const f32 step = L == 2 ? 200.0f : 100.0f, m = f32(L);
+    const f32 d0 = -f32(L - 1) - t;
+    for (int k = 0; k < K; ++k) {
+        const f32 d = d0 + f32(k);
+        if (-m < d && d < m) {
+            const f32 a = std::fabs(d);
+            const s32 j = cvtt_s32(a * step);
+            const f32 f = std::fma(a, step, -f32(j));
+            w[k] = std::fma(f, tbl[j + 1] - tbl[j], tbl[j]);
+        } else {
+            w[k] = 0.0f;
+        }
+    }
+    f32 sum = w[0];
+    for (int k = 1; k < K; ++k) sum += w[k];
+    const f32 r0 = _mm_cvtss_f32(_mm_rcp14_ss(_mm_setzero_ps(), _mm_set_ss(sum)));
+    const f32 p = r0 * sum;
+    const f32 r = L == 2 ? std::fma(-r0, p, r0 + r0) : (r0 + r0) - p * r0;
+    for (int k = 0; k < K; ++k) w[k] *= r;
+}
+
+// --- Initialisers ------------------------------------------------------------------------------
+
+inline StatusCode build_lanczos_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, u32 lobes,
+                                     void* block, u8* initBuf) {
+    UnderflowScope scope;
+    if (lobes == 2)
+        return build_taps_spec(sw, sh, dw, dh, id, kLanczos, 2, block, initBuf, lanczos_weights<2>);
+    return build_taps_spec(sw, sh, dw, dh, id, kLanczos, 3, block, initBuf, lanczos_weights<3>);
+}
+
+// Checks in order: pointers (-8), a zero length (1), a negative one (-6), lobes other than 2 and 3
+// (-9999), [_L: the data type (-12)], a source below twice the lobes (-6), [_L: lengths above
+// 0x1FFFFFFF (-232)]; every failure before anything is written.
+template <bool Wide, class Z>
+inline StatusCode lanczos_checks(Z src, Z dst, s32 dt, u32 lobes, const void* pSpec,
+                                 const void* pInitBuf) {
+    if (!pSpec || !pInitBuf) return StatusNullPointer;
+    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
+        return StatusNothingDone;
+    if (src.width < 1 || src.height < 1 || dst.width < 1 || dst.height < 1) return StatusBadSize;
+    if (lobes != 2 && lobes != 3) return StatusUnsupportedMode;
+    if (Wide && !data_type_ok(dt, false)) return StatusBadDataType;
+    if (src.width < 2 * s64(lobes) || src.height < 2 * s64(lobes)) return StatusBadSize;
+    if (Wide && (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
+                 dst.height > kMaxLenL))
+        return StatusSizeOverflow;
+    return StatusOk;
+}
+
+inline StatusCode lanczos_init(ImageSize src, ImageSize dst, u32 lobes, ResizeSpec* pSpec,
+                               zot8u* pInitBuf) {
+    if (StatusCode st = lanczos_checks<false>(src, dst, DataType8u, lobes, pSpec, pInitBuf))
+        return st;
+    return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kId32, lobes, pSpec,
+                              pInitBuf);
+}
+
+inline StatusCode lanczos_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, u32 lobes,
+                                 ResizeSpec* pSpec, zot8u* pInitBuf) {
+    if (StatusCode st = lanczos_checks<true>(src, dst, dt, lobes, pSpec, pInitBuf)) return st;
+    return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kIdL, lobes, pSpec,
+                              pInitBuf);
+}
+
+// --- Sums and entries --------------------------------------------------------------------------
+
+// Both passes: p = w0 s0, then p = fma(wk, sk, p) in tap order.
+template <int Taps>
+struct LanczosSums {
+    static constexpr int K = Taps;
+    template <class V>
+    static V chain(const V* w, const V* s) {
+        V p = mul(w[0], s[0]);
+        for (int k = 1; k < K; ++k) p = madd(w[k], s[k], p);
+        return p;
+    }
+    template <class V>
+    static V row(const V* w, const V* s) { return chain(w, s); }
+    template <class V>
+    static V col(const V* r, const V* b) { return chain(r, b); }
+};
+
+template <class T, int N, bool Wide, class I, class P, class Z>
+inline StatusCode lanczos(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                          BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
+                          zot8u* pBuffer) {
+    if (!linear_border_ok(border)) return StatusBadBorder;
+    return tile_entry<T, Wide, kLanczos>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) -> StatusCode {
+            auto run = [&](auto sums) -> StatusCode {
+                return taps_driver<T, N, decltype(sums)>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
+                                                         dstOffset.y, dstSize.width,
+                                                         dstSize.height, u32(border), s, pBuffer);
+            };
+            if (s->halfTapsX == 2) return run(LanczosSums<4>{});
+            if (s->halfTapsX == 3) return run(LanczosSums<6>{});
+            return StatusUnsupportedMode;  // the lobes of a specification no initialiser built
+        });
+}
+
+}  // namespace zot::resize

@@ -1,0 +1,334 @@
+// The 4:2:2 resize with a specification (nearest and linear) of interleaved Y0 U Y1 V images:
+// luma per pixel, chroma per pixel pair, rows shared.
+//
+// Per axis with lengths S, D (the ratio S / D in double): linear t = fma(i + 0.5, S / D, -0.5),
+// table entry floor(t), weight t - floor(t) as a float; nearest n = trunc(fma(i + 0.5, S / D,
+// -1e-10)). Chroma pair k of the destination uses the evaluation of index k, in pairs. A tile's
+// source pointer addresses the pixel (floor(x sR / dR) with bit 0 cleared, floor(y sR' / dR')).
+//
+// Linear, every sample by one formula: each of the two source rows r, r + 1 interpolated along the
+// row, h = fma(wx, s(p + 1) - s(p), s(p)) (luma per pixel, U and V per pair), then the rows
+// fma(wy, hB - hA, hA), converted in the current rounding mode and saturated to 0 .. 255. With
+// border 1 the rows are limited to 0 .. H - 1, the luma pixels to 0 .. W - 1 and the pairs to the
+// whole pairs 0 .. W / 2 - 1 (so an odd source width reads no half pair); with 0xF0 they are read
+// from memory around the source. Nearest copies the luma of the table's pixel and the chroma of
+// the table's pair, the pair limited to the whole pairs.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "geometry/resize/queries.h"
+#include "geometry/resize/spec.h"
+#include "vector/rules.h"
+
+namespace zot::resize {
+
+constexpr u32 kYuv422Id = 0x4B61738B;
+
+struct Yuv422Spec {
+    u32 id, interpolation, word3, word4;
+    s32 border[4];
+    u32 srcH, dstH, rsrcH, rdstH;
+    s32* rowIndex;
+    f32* rowWeight;
+    u32 topRows, bottomRows;
+    u32 srcW, dstW, rsrcW, rdstW;
+    s32* lumaOff;
+    s32* chromaOff;
+    f32* lumaWeight;
+    f32* chromaWeight;
+    u32 leftPixels, rightPixels;
+};
+static_assert(sizeof(Yuv422Spec) <= 192, "the fixed fields fit the size the query reports");
+
+inline s64 a32u(s64 v) { return (v + 31) & ~s64(31); }
+
+inline Yuv422Spec* yuv422_locate(void* p) { return align_up(static_cast<Yuv422Spec*>(p), 64); }
+inline const Yuv422Spec* yuv422_locate(const void* p) {
+    return reinterpret_cast<const Yuv422Spec*>(align_up(static_cast<const u8*>(p), 64));
+}
+
+// --- Size query and initialisers ----------------------------------------------------------------
+
+inline StatusCode yuv422_sizes_ok(ImageSize src, ImageSize dst, bool linear) {
+    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
+        return StatusNothingDone;
+    if (src.width <= 1 || src.height <= 0 || dst.width <= 1 || dst.height <= 0) return StatusBadSize;
+    if (linear && (src.width < 4 || src.height < 2)) return StatusBadSize;
+    return StatusOk;
+}
+
+inline StatusCode yuv422_get_size(ImageSize src, ImageSize dst, InterpolationCode interp, int aa,
+                                  int* pSpecSize, int* pInitSize) {
+    if (!pSpecSize || !pInitSize) return StatusNullPointer;
+    if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0)
+        return StatusNothingDone;
+    if (src.width <= 1 || src.height <= 0 || dst.width <= 1 || dst.height <= 0) return StatusBadSize;
+    if (!interp_listed(interp)) return StatusBadInterpolation;
+    if (interp != kNearest && interp != kLinear) return StatusUnsupportedMode;
+    const bool linear = interp == kLinear;
+    if (linear && aa != 0) return StatusUnsupportedMode;
+    if (linear && (src.width < 4 || src.height < 2)) return StatusBadSize;
+    const s64 n = a32u(dst.height) + a32u(dst.width) + a32u(dst.width) / 2;
+    const s64 size = (linear ? 8 : 4) * n + 192;
+    if (size >= 0x7FFFFFBF) return StatusSizeOverflow;
+    *pSpecSize = int(size + 64);
+    *pInitSize = 64;
+    if (src.width % 2 != 0 || dst.width % 2 != 0) return StatusDstRoiClipped;
+    return !linear && aa != 0 ? StatusAntialiasingIgnored : StatusOk;
+}
+
+template <bool Linear>
+inline StatusCode yuv422_init(ImageSize src, ImageSize dst, void* block) {
+    if (!block) return StatusNullPointer;
+    if (StatusCode st = yuv422_sizes_ok(src, dst, Linear)) return st;
+    Yuv422Spec* s = yuv422_locate(block);
+    std::memset(s, 0, sizeof(Yuv422Spec));
+    s->id = kYuv422Id;
+    s->interpolation = Linear ? kLinear : kNearest;
+    s->word3 = Linear ? 1 : 0;
+    s->word4 = 0;
+    const u32 gh = gcd32(u32(src.height), u32(dst.height)), gw = gcd32(u32(src.width), u32(dst.width));
+    s->srcH = u32(src.height);
+    s->dstH = u32(dst.height);
+    s->rsrcH = s->srcH / gh;
+    s->rdstH = s->dstH / gh;
+    s->srcW = u32(src.width);
+    s->dstW = u32(dst.width);
+    s->rsrcW = s->srcW / gw;
+    s->rdstW = s->dstW / gw;
+    const s64 H = dst.height, W = dst.width, half = W / 2;
+    u8* b = reinterpret_cast<u8*>(s) + sizeof(Yuv422Spec);
+    s->rowIndex = reinterpret_cast<s32*>(b);
+    s->lumaOff = s->rowIndex + H;
+    s->chromaOff = s->lumaOff + W;
+    const f64 ry = f64(s->srcH) / f64(s->dstH), rx = f64(s->srcW) / f64(s->dstW);
+    if (Linear) {
+        s->rowWeight = reinterpret_cast<f32*>(s->chromaOff + half);
+        s->lumaWeight = s->rowWeight + H;
+        s->chromaWeight = s->lumaWeight + W;
+        u32 top = 0, bottom = 0, left = 0, right = 0;
+        for (s64 i = 0; i < H; ++i) {
+            const f64 t = std::fma(f64(i) + 0.5, ry, -0.5), f = std::floor(t);
+            s->rowIndex[i] = cvtt_s32(f);
+            s->rowWeight[i] = f32(t - f);
+            top += t < 0;
+            bottom += t >= f64(s->srcH) - 1;
+        }
+        for (s64 i = 0; i < W; ++i) {
+            const f64 t = std::fma(f64(i) + 0.5, rx, -0.5), f = std::floor(t);
+            s->lumaOff[i] = 2 * cvtt_s32(f);
+            s->lumaWeight[i] = f32(t - f);
+            if (i < half) {
+                s->chromaOff[i] = 4 * cvtt_s32(f);
+                s->chromaWeight[i] = f32(t - f);
+                left += t < 0;
+            } else {
+                right += t >= f64(s->srcW) - 1;
+            }
+        }
+        s->topRows = top;
+        s->bottomRows = bottom;
+        s->leftPixels = left;
+        s->rightPixels = right;
+        s->border[0] = 2;
+        s->border[1] = 1;
+        s->border[2] = 2;
+        s->border[3] = 1;
+    } else {
+        for (s64 i = 0; i < H; ++i) s->rowIndex[i] = cvtt_s32(std::fma(f64(i) + 0.5, ry, -1e-10));
+        for (s64 i = 0; i < W; ++i) {
+            const s32 n = cvtt_s32(std::fma(f64(i) + 0.5, rx, -1e-10));
+            s->lumaOff[i] = 2 * n;
+            if (i < half) s->chromaOff[i] = 4 * n;
+        }
+    }
+    return src.width % 2 != 0 || dst.width % 2 != 0 ? StatusDstRoiClipped : StatusOk;
+}
+
+// --- Queries -----------------------------------------------------------------------------------
+
+inline StatusCode yuv422_buf_size(const void* pSpec, ImageSize tile, int* pSize) {
+    if (!pSpec || !pSize) return StatusNullPointer;
+    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
+    const Yuv422Spec* s = yuv422_locate(pSpec);
+    if (s->id != kYuv422Id) return StatusSpecMismatch;
+    if (tile.width <= 1 || tile.height <= 0) return StatusBadSize;
+    const u32 m = s->interpolation;
+    if (m == 0 || m == 6 || m == 8 || m == 16) return StatusUnsupportedMode;
+    const s64 w = tile.width, h = tile.height;
+    s64 total = 4 * (a32u(w) + a32u(h) + a32u(w / 2));
+    if (m == kLinear) total += 4 * (a32u(2 * w + 32) + 2 * a32u(2 * (w / 2) + 32));
+    if (total >= 0x7FFFFFBF) return StatusSizeOverflow;
+    *pSize = int(total + 64);
+    return w % 2 != 0 || w > s64(s->dstW) || h > s64(s->dstH) ? StatusDstRoiClipped : StatusOk;
+}
+
+inline StatusCode yuv422_border_size(const void* pSpec, BorderWidths* pBorder) {
+    if (!pSpec || !pBorder) return StatusNullPointer;
+    const Yuv422Spec* s = yuv422_locate(pSpec);
+    if (s->id != kYuv422Id) return StatusSpecMismatch;
+    *pBorder = {s->border[0], s->border[1], s->border[2], s->border[3]};
+    return StatusOk;
+}
+
+inline bool yuv422_inside(const Yuv422Spec* s, ImagePoint p) {
+    return p.x >= 0 && p.y >= 0 && s64(p.x) < s64(s->dstW) && s64(p.y) < s64(s->dstH);
+}
+
+inline s64 yuv422_sx(const Yuv422Spec* s, s64 x) {
+    return s64(std::floor(f64(x) * (f64(s->rsrcW) / f64(s->rdstW))));
+}
+inline s64 yuv422_sy(const Yuv422Spec* s, s64 y) {
+    return s64(std::floor(f64(y) * (f64(s->rsrcH) / f64(s->rdstH))));
+}
+
+inline StatusCode yuv422_src_offset(const void* pSpec, ImagePoint off, ImagePoint* pSrc) {
+    if (!pSpec || !pSrc) return StatusNullPointer;
+    const Yuv422Spec* s = yuv422_locate(pSpec);
+    if (s->id != kYuv422Id) return StatusSpecMismatch;
+    if (!yuv422_inside(s, off)) return StatusOutOfRange;
+    if (off.x % 2 != 0) return StatusOddOffset;
+    *pSrc = {int(yuv422_sx(s, off.x) & ~s64(1)), int(yuv422_sy(s, off.y))};
+    return StatusOk;
+}
+
+inline StatusCode yuv422_src_roi(const void* pSpec, ImagePoint off, ImageSize tile,
+                                 ImagePoint* pSrcOff, ImageSize* pSrcSize) {
+    if (!pSpec || !pSrcOff || !pSrcSize) return StatusNullPointer;
+    const Yuv422Spec* s = yuv422_locate(pSpec);
+    if (s->id != kYuv422Id) return StatusSpecMismatch;
+    if (!yuv422_inside(s, off)) return StatusOutOfRange;
+    if (tile.width <= 0 || tile.height <= 0 || tile.width == 1) return StatusBadSize;
+    if (off.x % 2 != 0) return StatusOddOffset;
+    const s64 w = std::min<s64>(tile.width, s64(s->dstW) - off.x);
+    const s64 h = std::min<s64>(tile.height, s64(s->dstH) - off.y);
+    const s64 sx = yuv422_sx(s, off.x) & ~s64(1), sy = yuv422_sy(s, off.y);
+    const s64 last = s->lumaOff[off.x + w - 1] / 2;
+    *pSrcOff = {int(sx), int(sy)};
+    *pSrcSize = {int(((last + 2) & ~s64(1)) - sx), int(s64(s->rowIndex[off.y + h - 1]) - sy + 1)};
+    if (tile.width > s64(s->dstW) || tile.height > s64(s->dstH)) return StatusDstRoiClipped;
+    return tile.width % 2 != 0 ? StatusDstRoiClipped : StatusOk;
+}
+
+// --- Executors ---------------------------------------------------------------------------------
+
+inline StatusCode yuv422_exec_checks(const void* src, const void* dst, ImagePoint off,
+                                     ImageSize tile, const void* pSpec, const void* buf) {
+    if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
+    if (tile.width <= 1 || tile.height <= 0) return StatusBadSize;
+    if (!src || !dst || !pSpec || !buf) return StatusNullPointer;
+    const Yuv422Spec* s = yuv422_locate(pSpec);
+    if (s->id != kYuv422Id) return StatusSpecMismatch;
+    if (!yuv422_inside(s, off)) return StatusOutOfRange;
+    if (off.x % 2 != 0) return StatusOddOffset;
+    return StatusOk;
+}
+
+inline StatusCode yuv422_final(const Yuv422Spec* s, ImageSize tile) {
+    return tile.width % 2 != 0 || s64(tile.width) > s64(s->dstW) || s64(tile.height) > s64(s->dstH)
+               ? StatusDstRoiClipped
+               : StatusOk;
+}
+
+inline u8 yuv_sat(f32 v) {
+    const s32 q = _mm_cvtss_si32(_mm_set_ss(v));  // NaN and out of range: 0x80000000
+    return u8(std::min(std::max(q, 0), 255));
+}
+
+inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
+                                 ImageSize tile, const void* pSpec, u8* pBuffer) {
+    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer)) return st;
+    const Yuv422Spec* s = yuv422_locate(pSpec);
+    const s64 w = std::min<s64>(tile.width, s64(s->dstW) - off.x) & ~s64(1);
+    const s64 h = std::min<s64>(tile.height, s64(s->dstH) - off.y);
+    const s64 sx = yuv422_sx(s, off.x) & ~s64(1), sy = yuv422_sy(s, off.y);
+    const u8* base = pSrc - sy * srcStep - 2 * sx;
+    const s64 lastPair = 4 * (s64(s->srcW) / 2 - 1);
+    for (s64 j = 0; j < h; ++j) {
+        const u8* row = base + s64(s->rowIndex[off.y + j]) * srcStep;
+        u8* d = pDst + j * dstStep;
+        for (s64 k = 0; k < w / 2; ++k) {
+            const s64 c = std::min<s64>(s->chromaOff[off.x / 2 + k], lastPair);
+            d[4 * k] = row[s->lumaOff[off.x + 2 * k]];
+            d[4 * k + 1] = row[c + 1];
+            d[4 * k + 2] = row[s->lumaOff[off.x + 2 * k + 1]];
+            d[4 * k + 3] = row[c + 3];
+        }
+    }
+    return yuv422_final(s, tile);
+}
+
+inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
+                                ImageSize tile, BorderType border, const u8* /*pBorderValue*/,
+                                const void* pSpec, u8* pBuffer) {
+    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer)) return st;
+    if (u32(border) != BorderReplicate && u32(border) != BorderAllInMemory) return StatusBadBorder;
+    const Yuv422Spec* s = yuv422_locate(pSpec);
+    if (s->interpolation != kLinear) return StatusSpecMismatch;  // a nearest one has no weights
+    const s64 w = std::min<s64>(tile.width, s64(s->dstW) - off.x) & ~s64(1);
+    const s64 h = std::min<s64>(tile.height, s64(s->dstH) - off.y);
+    if (w <= 0) return yuv422_final(s, tile);
+    const s64 pairs = w / 2;
+    const s64 sx = yuv422_sx(s, off.x) & ~s64(1), sy = yuv422_sy(s, off.y);
+    const u8* base = pSrc - sy * srcStep - 2 * sx;
+    const bool rep = u32(border) == BorderReplicate;
+    const s64 W = s->srcW, H = s->srcH, P = W / 2;
+    auto lim = [rep](s64 v, s64 hi) { return rep ? std::min(std::max<s64>(v, 0), hi) : v; };
+    // The two filtered rows: luma (w floats), U and V (pairs floats each), 32-byte aligned.
+    f32* buf[2][3];
+    u8* p = pBuffer;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            buf[r][c] = reinterpret_cast<f32*>(align_up(p, 32));
+            p = reinterpret_cast<u8*>(buf[r][c] + (c == 0 ? w : pairs));
+        }
+    const s32* lo = s->lumaOff + off.x;
+    const f32* lw = s->lumaWeight + off.x;
+    const s32* co = s->chromaOff + off.x / 2;
+    const f32* cw = s->chromaWeight + off.x / 2;
+    auto filter = [&](s64 r, f32* const (&out)[3]) {
+        const u8* row = base + lim(r, H - 1) * srcStep;
+        for (s64 i = 0; i < w; ++i) {
+            const s64 q = lo[i] / 2;
+            const f32 a = row[2 * lim(q, W - 1)], b = row[2 * lim(q + 1, W - 1)];
+            out[0][i] = std::fma(lw[i], b - a, a);
+        }
+        for (s64 k = 0; k < pairs; ++k) {
+            const s64 q = co[k] / 4;
+            const s64 qa = 4 * lim(q, P - 1), qb = 4 * lim(q + 1, P - 1);
+            for (int c = 0; c < 2; ++c) {
+                const f32 a = row[qa + 1 + 2 * c], b = row[qb + 1 + 2 * c];
+                out[1 + c][k] = std::fma(cw[k], b - a, a);
+            }
+        }
+    };
+    int A = 0, B = 1;
+    s64 L = s64(s->rowIndex[off.y]) - 1;
+    filter(L + 1, buf[B]);
+    for (s64 j = 0; j < h; ++j) {
+        const s64 r = s->rowIndex[off.y + j];
+        if (r > L) {
+            std::swap(A, B);
+            filter(r + 1, buf[B]);
+            if (r > L + 1) filter(r, buf[A]);
+            L = r;
+        }
+        const f32 wy = s->rowWeight[off.y + j];
+        u8* d = pDst + j * dstStep;
+        for (s64 k = 0; k < pairs; ++k) {
+            auto mix = [&](int c, s64 i) { return yuv_sat(std::fma(wy, buf[B][c][i] - buf[A][c][i], buf[A][c][i])); };
+            d[4 * k] = mix(0, 2 * k);
+            d[4 * k + 1] = mix(1, k);
+            d[4 * k + 2] = mix(0, 2 * k + 1);
+            d[4 * k + 3] = mix(2, k);
+        }
+    }
+    return yuv422_final(s, tile);
+}
+
+}  // namespace zot::resize
