@@ -2071,3 +2071,47 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, true>($args)", CUBIC,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# Warp geometry: quadrangles, bounds and transforms of a rectangle's pixel centres.
+GEOM = "geometry/bilinear/transform.h"
+GEOM_KINDS = (("Affine", "const double coeffs[2][3]", "double coeffs[2][3]"),
+              ("Bilinear", "const double coeffs[2][4]", "double coeffs[2][4]"),
+              ("Perspective", "const double coeffs[3][3]", "double coeffs[3][3]"))
+
+
+def geometry_rows():
+    out = []
+    for kind, cin, cout in GEOM_KINDS:
+        tpl = "<zot::geom::Kind::%s>($args)" % kind
+        out += [untyped(row("zotiGet%sBound" % kind, "", "ImageRect srcRoi, double bound[2][2], " + cin,
+                            "zot::geom::get_bound" + tpl, GEOM)),
+                untyped(row("zotiGet%sQuad" % kind, "", "ImageRect srcRoi, double quad[4][2], " + cin,
+                            "zot::geom::get_quad" + tpl, GEOM)),
+                untyped(row("zotiGet%sTransform" % kind, "",
+                            "ImageRect srcRoi, const double quad[4][2], " + cout,
+                            "zot::geom::get_transform" + tpl, GEOM))]
+    return out
+
+
+GROUPS += [
+    group("warp.h",
+          "Warp geometry. A source rectangle stands for its pixel centres x .. x + width - 1, "
+          "y .. y + height - 1; its image lists the images of the top-left, top-right, "
+          "bottom-right and bottom-left corners. Affine: (c00 x + c01 y + c02, c10 x + c11 y + "
+          "c12); bilinear: x' = c00 x y + c01 x + c02 y + c03 (and y' from c10 .. c13); "
+          "perspective: ((c00 x + c01 y + c02) / w, (c10 x + c11 y + c12) / w), w = c20 x + c21 y + "
+          "c22, never normalised. Quad and Bound: pointers (-8), a negative origin or a size "
+          "below 1 (-6), a degenerate or non-convex quadrangle (-56, written all the same). "
+          "Transform: pointers (-8), rectangle (-6), quadrangle degenerate (-58), a width or "
+          "height of 1 (-57); affine: corners 0, 1 and 2 matched, the warning 28 when the "
+          "quadrangle is not a parallelogram (relative tolerance 1e-10). Rotation: the angle in "
+          "degrees reduced to [0, 360), exact at the right angles; coefficients [[cos, sin, "
+          "xShift], [-sin, cos, yShift]]; a non-finite angle (-11) before the pointer (-8).",
+          *geometry_rows(),
+          untyped(row("zotiGetRotateShift", "", "double xCenter, double yCenter, double angle, "
+                      "double* pxShift, double* pyShift", "zot::geom::get_rotate_shift($args)",
+                      GEOM)),
+          untyped(row("zotiGetRotateTransform", "", "double angle, double xShift, double yShift, "
+                      "double coeffs[2][3]", "zot::geom::get_rotate_transform($args)", GEOM))),
+]
+

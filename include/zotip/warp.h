@@ -12,6 +12,38 @@ extern "C" {
    addresses inside the block, so it is not moved or copied after initialisation. */
 typedef struct WarpSpec WarpSpec;
 
+/* The rectangle x = y = -2^30, width = height = 2^31 - 1 that the warp initialisers accept as an
+   unbounded source region. */
+ImageRect zotiWarpGetRectInfinite(void);
+
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Warp geometry. A source rectangle stands for its pixel centres x .. x + width - 1, y .. y +
+   height - 1; its image lists the images of the top-left, top-right, bottom-right and bottom-left
+   corners. Affine: (c00 x + c01 y + c02, c10 x + c11 y + c12); bilinear: x' = c00 x y + c01 x + c02
+   y + c03 (and y' from c10 .. c13); perspective: ((c00 x + c01 y + c02) / w, (c10 x + c11 y + c12)
+   / w), w = c20 x + c21 y + c22, never normalised. Quad and Bound: pointers (-8), a negative origin
+   or a size below 1 (-6), a degenerate or non-convex quadrangle (-56, written all the same).
+   Transform: pointers (-8), rectangle (-6), quadrangle degenerate (-58), a width or height of 1
+   (-57); affine: corners 0, 1 and 2 matched, the warning 28 when the quadrangle is not a
+   parallelogram (relative tolerance 1e-10). Rotation: the angle in degrees reduced to [0, 360),
+   exact at the right angles; coefficients [[cos, sin, xShift], [-sin, cos, yShift]]; a non-finite
+   angle (-11) before the pointer (-8). */
+StatusCode zotiGetAffineBound(ImageRect srcRoi, double bound[2][2], const double coeffs[2][3]);
+StatusCode zotiGetAffineQuad(ImageRect srcRoi, double quad[4][2], const double coeffs[2][3]);
+StatusCode zotiGetAffineTransform(ImageRect srcRoi, const double quad[4][2], double coeffs[2][3]);
+StatusCode zotiGetBilinearBound(ImageRect srcRoi, double bound[2][2], const double coeffs[2][4]);
+StatusCode zotiGetBilinearQuad(ImageRect srcRoi, double quad[4][2], const double coeffs[2][4]);
+StatusCode zotiGetBilinearTransform(ImageRect srcRoi, const double quad[4][2], double coeffs[2][4]);
+StatusCode zotiGetPerspectiveBound(ImageRect srcRoi, double bound[2][2], const double coeffs[3][3]);
+StatusCode zotiGetPerspectiveQuad(ImageRect srcRoi, double quad[4][2], const double coeffs[3][3]);
+StatusCode zotiGetPerspectiveTransform(ImageRect srcRoi, const double quad[4][2], double coeffs[3][3]);
+StatusCode zotiGetRotateShift(double xCenter, double yCenter, double angle, double* pxShift, double* pyShift);
+StatusCode zotiGetRotateTransform(double angle, double xShift, double yShift, double coeffs[2][3]);
+
+/* End of generated declarations. */
+
 #ifdef __cplusplus
 }
 #endif
