@@ -2115,3 +2115,24 @@ GROUPS += [
                       "double coeffs[2][3]", "zot::geom::get_rotate_transform($args)", GEOM))),
 ]
 
+# Work-buffer sizes of the bilinear warps.
+BSIZE = "geometry/bilinear/size.h"
+GROUPS += [
+    group("warp.h",
+          "Work-buffer sizes of the bilinear warps: 8 bytes per covered destination row (the span "
+          "table), 8 bytes per destination column (the coordinate region) and 64 bytes of slack, "
+          "as the warp with the same arguments lays them out. Checks: pointers (-8), sizes (-6), "
+          "direction (-231), interpolation (-22; 6 only forward without xy terms), degenerate "
+          "affine part (-56), a source ROI starting outside the image (29), a cut source ROI "
+          "narrower or lower than 2 (-57, forward), a degenerate quadrangle (-56; the quadrangle "
+          "query -58), a quadrangle missing the destination ROI (30); a size beyond 31 bits "
+          "(-232).",
+          untyped(row("zotiWarpBilinearGetBufferSize", "",
+                      "ImageSize srcSize, ImageRect srcRoi, ImageRect dstRoi, WarpDirection direction, "
+                      "const double coeffs[2][4], InterpolationCode interpolation, int* pBufferSize",
+                      "zot::geom::warp_bilinear_buffer_size($args)", BSIZE)),
+          untyped(row("zotiWarpBilinearQuadGetBufferSize", "",
+                      "ImageSize srcSize, ImageRect srcRoi, const double srcQuad[4][2], ImageRect dstRoi, "
+                      "const double dstQuad[4][2], InterpolationCode interpolation, int* pBufferSize",
+                      "zot::geom::warp_bilinear_quad_buffer_size($args)", BSIZE))),
+]

@@ -42,6 +42,16 @@ StatusCode zotiGetPerspectiveTransform(ImageRect srcRoi, const double quad[4][2]
 StatusCode zotiGetRotateShift(double xCenter, double yCenter, double angle, double* pxShift, double* pyShift);
 StatusCode zotiGetRotateTransform(double angle, double xShift, double yShift, double coeffs[2][3]);
 
+/* Work-buffer sizes of the bilinear warps: 8 bytes per covered destination row (the span table), 8
+   bytes per destination column (the coordinate region) and 64 bytes of slack, as the warp with the
+   same arguments lays them out. Checks: pointers (-8), sizes (-6), direction (-231), interpolation
+   (-22; 6 only forward without xy terms), degenerate affine part (-56), a source ROI starting
+   outside the image (29), a cut source ROI narrower or lower than 2 (-57, forward), a degenerate
+   quadrangle (-56; the quadrangle query -58), a quadrangle missing the destination ROI (30); a size
+   beyond 31 bits (-232). */
+StatusCode zotiWarpBilinearGetBufferSize(ImageSize srcSize, ImageRect srcRoi, ImageRect dstRoi, WarpDirection direction, const double coeffs[2][4], InterpolationCode interpolation, int* pBufferSize);
+StatusCode zotiWarpBilinearQuadGetBufferSize(ImageSize srcSize, ImageRect srcRoi, const double srcQuad[4][2], ImageRect dstRoi, const double dstQuad[4][2], InterpolationCode interpolation, int* pBufferSize);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
