@@ -2136,3 +2136,24 @@ GROUPS += [
                       "const double dstQuad[4][2], InterpolationCode interpolation, int* pBufferSize",
                       "zot::geom::warp_bilinear_quad_buffer_size($args)", BSIZE))),
 ]
+
+# The inverse bilinear warp: destination pixel to source position.
+BACK = "geometry/bilinear/affine.h"
+GROUPS += [
+    group("warp.h",
+          "Inverse bilinear warp: the coefficients map the destination pixel (x, y) to the source "
+          "position xs = c00 x y + c01 x + c02 y + c03, ys = c10 x y + c11 x + c12 y + c13 "
+          "(absolute coordinates). Without an xy term (c00 and c10 both 0) the affine path writes "
+          "the destination pixels of the source ROI's image; with one, every destination ROI pixel "
+          "whose position lies in the source ROI cut to the image. Nearest, linear (8u in Q14) and "
+          "cubic (four-point Lagrange) interpolation; a source 1 pixel wide or high is sampled by "
+          "nearest, cubic below 4 by linear; bit 31 accepted and ignored. Checks: coefficients "
+          "(-8); affine: steps (-14), pointers (-8), sizes (-6), interpolation (-22), degenerate "
+          "linear part (-56), a source ROI starting outside (29), a degenerate quadrangle (-56), "
+          "no pixel covered (30); bilinear: pointers, sizes, steps, then as affine. Buffer: "
+          "zotiWarpBilinearGetBufferSize with direction 1.",
+          row("zotiWarpBilinearBack", "C1R C3R C4R",
+              "const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, $T* pDst, int dstStep, "
+              "ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer",
+              "zot::bilinear::warp_bilinear_back_entry<$T, $CH>($args)", BACK)),
+]

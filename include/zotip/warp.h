@@ -52,6 +52,26 @@ StatusCode zotiGetRotateTransform(double angle, double xShift, double yShift, do
 StatusCode zotiWarpBilinearGetBufferSize(ImageSize srcSize, ImageRect srcRoi, ImageRect dstRoi, WarpDirection direction, const double coeffs[2][4], InterpolationCode interpolation, int* pBufferSize);
 StatusCode zotiWarpBilinearQuadGetBufferSize(ImageSize srcSize, ImageRect srcRoi, const double srcQuad[4][2], ImageRect dstRoi, const double dstQuad[4][2], InterpolationCode interpolation, int* pBufferSize);
 
+/* Inverse bilinear warp: the coefficients map the destination pixel (x, y) to the source position
+   xs = c00 x y + c01 x + c02 y + c03, ys = c10 x y + c11 x + c12 y + c13 (absolute coordinates).
+   Without an xy term (c00 and c10 both 0) the affine path writes the destination pixels of the
+   source ROI's image; with one, every destination ROI pixel whose position lies in the source ROI
+   cut to the image. Nearest, linear (8u in Q14) and cubic (four-point Lagrange) interpolation; a
+   source 1 pixel wide or high is sampled by nearest, cubic below 4 by linear; bit 31 accepted and
+   ignored. Checks: coefficients (-8); affine: steps (-14), pointers (-8), sizes (-6), interpolation
+   (-22), degenerate linear part (-56), a source ROI starting outside (29), a degenerate quadrangle
+   (-56), no pixel covered (30); bilinear: pointers, sizes, steps, then as affine. Buffer:
+   zotiWarpBilinearGetBufferSize with direction 1. */
+StatusCode zotiWarpBilinearBack_8u_C1R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot8u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_8u_C3R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot8u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_8u_C4R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot8u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_16u_C1R(const zot16u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot16u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_16u_C3R(const zot16u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot16u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_16u_C4R(const zot16u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot16u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_32f_C1R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_32f_C3R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinearBack_32f_C4R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
