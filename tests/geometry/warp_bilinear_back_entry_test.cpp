@@ -200,6 +200,29 @@ TEST(WarpBilinearBackEntry, LinearHalves) {
         }
 }
 
+// The worked blend: pixels 10, 20 over 30, 40 at (0.25, 0.75). Q14: wx = 4096, wy = 12288,
+// top = 800, bottom = 2080, (800 x 4096 + 2080 x 12288 + 2^19) >> 20 = 28 (exact 27.5); the
+// single-precision 8u one-channel form rounds halves up (28) and 16u rounds 27.5 to even (28).
+TEST(WarpBilinearBackEntry, LinearWorkedBlend) {
+    const double shift[2][4] = {{0, 1, 0, 0.25}, {0, 0, 1, 0.75}};
+    std::vector<zot8u> buf(4096);
+    const ImageRect one{0, 0, 1, 1};
+    zt::Image<zot8u> s1(2, 2, 1), s3(2, 2, 3), d1(1, 1, 1), d3(1, 1, 3);
+    zt::Image<zot16u> s16(2, 2, 1), d16(1, 1, 1);
+    const int v[4] = {10, 20, 30, 40};
+    for (int k = 0; k < 4; ++k) {
+        s1.at(k % 2, k / 2) = zot8u(v[k]);
+        s16.at(k % 2, k / 2) = zot16u(v[k]);
+        for (int ch = 0; ch < 3; ++ch) s3.at(k % 2, k / 2, ch) = zot8u(v[k]);
+    }
+    ASSERT_EQ(zotiWarpBilinearBack_8u_C1R(s1.ptr(), {2, 2}, s1.step(), {0, 0, 2, 2}, d1.ptr(), d1.step(), one, shift, 2, buf.data()), 0);
+    ASSERT_EQ(zotiWarpBilinearBack_8u_C3R(s3.ptr(), {2, 2}, s3.step(), {0, 0, 2, 2}, d3.ptr(), d3.step(), one, shift, 2, buf.data()), 0);
+    ASSERT_EQ(zotiWarpBilinearBack_16u_C1R(s16.ptr(), {2, 2}, s16.step(), {0, 0, 2, 2}, d16.ptr(), d16.step(), one, shift, 2, buf.data()), 0);
+    EXPECT_EQ(d1.at(0, 0), 28);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(d3.at(0, 0, ch), 28) << ch;
+    EXPECT_EQ(d16.at(0, 0), 28);
+}
+
 TEST(WarpBilinearBackEntry, Statuses) {
     zt::Image<zot8u> src(20, 20), dst(20, 20);
     std::vector<zot8u> buf(4096);
