@@ -2448,3 +2448,89 @@ GROUPS += [
           row("zotiResizeYUV422Nearest", "C2R", YUV422_TILE + ", const ResizeYuv422Spec* pSpec, "
               "zot8u* pBuffer", "zot::resize::yuv422_nearest($args)", YUV422, types="8u")),
 ]
+
+# Warp geometry: quadrangles, bounds and transforms of a rectangle's pixel centres.
+GEOM = "geometry/bilinear/transform.h"
+GEOM_KINDS = (("Affine", "const double coeffs[2][3]", "double coeffs[2][3]"),
+              ("Bilinear", "const double coeffs[2][4]", "double coeffs[2][4]"),
+              ("Perspective", "const double coeffs[3][3]", "double coeffs[3][3]"))
+
+
+def geometry_rows():
+    out = []
+    for kind, cin, cout in GEOM_KINDS:
+        tpl = "<zot::geom::Kind::%s>($args)" % kind
+        out += [untyped(row("zotiGet%sBound" % kind, "", "ImageRect srcRoi, double bound[2][2], " + cin,
+                            "zot::geom::get_bound" + tpl, GEOM)),
+                untyped(row("zotiGet%sQuad" % kind, "", "ImageRect srcRoi, double quad[4][2], " + cin,
+                            "zot::geom::get_quad" + tpl, GEOM)),
+                untyped(row("zotiGet%sTransform" % kind, "",
+                            "ImageRect srcRoi, const double quad[4][2], " + cout,
+                            "zot::geom::get_transform" + tpl, GEOM))]
+    return out
+
+
+GROUPS += [
+    group("warp.h",
+          "Warp geometry. A source rectangle stands for its pixel centres x .. x + width - 1, "
+          "y .. y + height - 1; its image lists the images of the top-left, top-right, "
+          "bottom-right and bottom-left corners. Affine: (c00 x + c01 y + c02, c10 x + c11 y + "
+          "c12); bilinear: x' = c00 x y + c01 x + c02 y + c03 (and y' from c10 .. c13); "
+          "perspective: ((c00 x + c01 y + c02) / w, (c10 x + c11 y + c12) / w), w = c20 x + c21 y + "
+          "c22, never normalised. Quad and Bound: pointers (-8), a negative origin or a size "
+          "below 1 (-6), a degenerate or non-convex quadrangle (-56, written all the same). "
+          "Transform: pointers (-8), rectangle (-6), quadrangle degenerate (-58), a width or "
+          "height of 1 (-57); affine: corners 0, 1 and 2 matched, the warning 28 when the "
+          "quadrangle is not a parallelogram (relative tolerance 1e-10). Rotation: the angle in "
+          "degrees reduced to [0, 360), exact at the right angles; coefficients [[cos, sin, "
+          "xShift], [-sin, cos, yShift]]; a non-finite angle (-11) before the pointer (-8).",
+          *geometry_rows(),
+          untyped(row("zotiGetRotateShift", "", "double xCenter, double yCenter, double angle, "
+                      "double* pxShift, double* pyShift", "zot::geom::get_rotate_shift($args)",
+                      GEOM)),
+          untyped(row("zotiGetRotateTransform", "", "double angle, double xShift, double yShift, "
+                      "double coeffs[2][3]", "zot::geom::get_rotate_transform($args)", GEOM))),
+]
+
+# Work-buffer sizes of the bilinear warps.
+BSIZE = "geometry/bilinear/size.h"
+GROUPS += [
+    group("warp.h",
+          "Work-buffer sizes of the bilinear warps: 8 bytes per covered destination row (the span "
+          "table), 8 bytes per destination column (the coordinate region) and 64 bytes of slack, "
+          "as the warp with the same arguments lays them out. Checks: pointers (-8), sizes (-6), "
+          "direction (-231), interpolation (-22; 6 only forward without xy terms), degenerate "
+          "affine part (-56), a source ROI starting outside the image (29), a cut source ROI "
+          "narrower or lower than 2 (-57, forward), a degenerate quadrangle (-56; the quadrangle "
+          "query -58), a quadrangle missing the destination ROI (30); a size beyond 31 bits "
+          "(-232).",
+          untyped(row("zotiWarpBilinearGetBufferSize", "",
+                      "ImageSize srcSize, ImageRect srcRoi, ImageRect dstRoi, WarpDirection direction, "
+                      "const double coeffs[2][4], InterpolationCode interpolation, int* pBufferSize",
+                      "zot::geom::warp_bilinear_buffer_size($args)", BSIZE)),
+          untyped(row("zotiWarpBilinearQuadGetBufferSize", "",
+                      "ImageSize srcSize, ImageRect srcRoi, const double srcQuad[4][2], ImageRect dstRoi, "
+                      "const double dstQuad[4][2], InterpolationCode interpolation, int* pBufferSize",
+                      "zot::geom::warp_bilinear_quad_buffer_size($args)", BSIZE))),
+]
+
+# The inverse bilinear warp: destination pixel to source position.
+BACK = "geometry/bilinear/affine.h"
+GROUPS += [
+    group("warp.h",
+          "Inverse bilinear warp: the coefficients map the destination pixel (x, y) to the source "
+          "position xs = c00 x y + c01 x + c02 y + c03, ys = c10 x y + c11 x + c12 y + c13 "
+          "(absolute coordinates). Without an xy term (c00 and c10 both 0) the affine path writes "
+          "the destination pixels of the source ROI's image; with one, every destination ROI pixel "
+          "whose position lies in the source ROI cut to the image. Nearest, linear (8u in Q14) and "
+          "cubic (four-point Lagrange) interpolation; a source 1 pixel wide or high is sampled by "
+          "nearest, cubic below 4 by linear; bit 31 accepted and ignored. Checks: coefficients "
+          "(-8); affine: steps (-14), pointers (-8), sizes (-6), interpolation (-22), degenerate "
+          "linear part (-56), a source ROI starting outside (29), a degenerate quadrangle (-56), "
+          "no pixel covered (30); bilinear: pointers, sizes, steps, then as affine. Buffer: "
+          "zotiWarpBilinearGetBufferSize with direction 1.",
+          row("zotiWarpBilinearBack", "C1R C3R C4R",
+              "const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, $T* pDst, int dstStep, "
+              "ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer",
+              "zot::bilinear::warp_bilinear_back_entry<$T, $CH>($args)", BACK)),
+]

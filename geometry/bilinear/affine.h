@@ -1,0 +1,259 @@
+// The affine path of the inverse bilinear warp (coefficients without an xy term) and the bilinear
+// warp's inverse entry. The six coefficients c00, c01, c02, c10, c11, c12 map the destination
+// pixel (x, y) to the source position (c00 x + c01 y + c02, c10 x + c11 y + c12). The destination
+// pixels written are those of the span table of the source ROI's image clipped to the
+// destination ROI; a kernel walks the spans row by row.
+//
+// Row base (bx, by) = (c01 y + c02, c11 y + c12) for the first row, then advanced by (c01, c11)
+// per row, empty rows included; a span's first position (c00 x0 + bx, c10 x0 + by), each later
+// pixel the previous plus (c00, c10). Nearest, linear (but 8u one-channel) as products then sums;
+// the 8u one-channel linear and the cubic kernels by fused multiply-adds.
+//   Nearest: 0.5 added to the span's first position, coordinates truncated, the pixel copied.
+//   Linear: cell at the truncated position, stepped back at the last column and row; 8u C3/C4 in
+//     Q14 (weights rounded from 16384 f, (T (16384 - wy) + B wy + 2^19) >> 20); 8u C1 in single
+//     precision from the position rounded to float, three fused steps, (v + 0.5) truncated and
+//     saturated; 16u C1 columns first, 32f C1 rows first, every other form the difference form,
+//     in single precision, 16u rounded in the current mode.
+//   Cubic: the row's coordinates (x: element j = fma(c00, j mod 8, fma(c00, 8 ((j mod 32) div 8),
+//     X0)) plus (j div 32) additions of 32 c00; y: a running value stepped by 2 c10 per pair, the
+//     odd element the running value plus c10) rounded to float and handed to the cubic row
+//     interpolator over the rectangle -1, -1, W, H.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "geometry/bilinear/back.h"
+#include "geometry/bilinear/size.h"
+#include "geometry/bilinear/transform.h"
+#include "geometry/warp/quad.h"
+#include "geometry/warp/rows.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::bilinear {
+
+using warp::RowSpan;
+
+template <class T>
+inline T load(const T* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T, int CH>
+inline const T* at(const T* src, s32 step, s64 x, s64 y) {
+    return warp::rows::px<T, CH>(src, step, x, y);
+}
+
+template <class T, int CH>
+inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
+                           const RowSpan* spans, const f64* c) {
+    if (lastRow < firstRow) return;
+    f64 bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
+    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
+        const RowSpan s = load(spans + r);
+        if (s.right < s.left) continue;
+        T* d = row_at(dst, dstStep, r);
+        f64 x = c[0] * s.left + bx + 0.5, y = c[3] * s.left + by + 0.5;
+        for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
+            std::memcpy(d + s64(i) * CH, at<T, CH>(src, srcStep, cvtt_s32(x), cvtt_s32(y)), CH * sizeof(T));
+    }
+}
+
+// One pixel of the scalar linear kernels at the source position (x, y).
+template <class T, int CH>
+inline void affine_linear_px(const T* src, s32 srcStep, T* d, f64 x, f64 y, s32 xmax, s32 ymax) {
+    s32 ix = cvtt_s32(x), iy = cvtt_s32(y);
+    if (ix == xmax) ix = xmax - 1;
+    if (iy == ymax) iy = ymax - 1;
+    const f64 fx = x - ix, fy = y - iy;
+    const T* p0 = at<T, CH>(src, srcStep, ix, iy);
+    const T* p1 = at<T, CH>(src, srcStep, ix, s64(iy) + 1);
+    if constexpr (std::is_same_v<T, u8>) {
+        const s32 wx = cvt_s32(16384.0 * fx), wy = cvt_s32(16384.0 * fy);
+        for (int k = 0; k < CH; ++k) {
+            const s32 top = (p0[k] * (16384 - wx) + p0[CH + k] * wx) >> 8;
+            const s32 bottom = (p1[k] * (16384 - wx) + p1[CH + k] * wx) >> 8;
+            d[k] = sat<u8>(s64((top * (16384 - wy) + bottom * wy + 524288) >> 20));
+        }
+    } else {
+        const f32 gx = static_cast<f32>(fx), gy = static_cast<f32>(fy);
+        for (int k = 0; k < CH; ++k) {
+            const f32 a = f32(load(p0 + k)), b = f32(load(p0 + CH + k));
+            const f32 cc = f32(load(p1 + k)), dd = f32(load(p1 + CH + k));
+            f32 v;
+            if (CH == 1 && std::is_same_v<T, u16>) {
+                const f32 left = a * (1.0f - gy) + cc * gy, right = b * (1.0f - gy) + dd * gy;
+                v = left * (1.0f - gx) + right * gx;
+            } else if (CH == 1) {
+                const f32 top = a * (1.0f - gx) + b * gx, bottom = cc * (1.0f - gx) + dd * gx;
+                v = top * (1.0f - gy) + bottom * gy;
+            } else {
+                const f32 top = a + gx * (b - a), bottom = cc + gx * (dd - cc);
+                v = top + gy * (bottom - top);
+            }
+            if constexpr (std::is_same_v<T, f32>) {
+                std::memcpy(d + k, &v, sizeof v);
+            } else {
+                const u16 o = u16(u32(cvt_s32(v)));
+                std::memcpy(d + k, &o, sizeof o);
+            }
+        }
+    }
+}
+
+// One pixel of the 8u one-channel linear kernel at the double position (x, y).
+inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y, s32 xmax, s32 ymax) {
+    const f32 xf = static_cast<f32>(x), yf = static_cast<f32>(y);
+    s32 ix = cvtt_s32(xf), iy = cvtt_s32(yf);
+    if (ix == xmax) ix = xmax - 1;
+    if (iy == ymax) iy = ymax - 1;
+    const f32 fx = xf - f32(ix), fy = yf - f32(iy);
+    const u8* p0 = at<u8, 1>(src, srcStep, ix, iy);
+    const u8* p1 = at<u8, 1>(src, srcStep, ix, s64(iy) + 1);
+    const f32 a = p0[0], b = p0[1], cc = p1[0], dd = p1[1];
+    const f32 top = std::fma(fx, b - a, a), bottom = std::fma(fx, dd - cc, cc);
+    const f32 v = std::fma(fy, bottom - top, top);
+    *d = sat<u8>(s64(cvtt_s32(v + 0.5f)));
+}
+
+template <class T, int CH>
+inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
+                          const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
+    if (lastRow < firstRow) return;
+    constexpr bool kFour = std::is_same_v<T, u8> && CH == 1;
+    f64 bx = kFour ? std::fma(c[1], f64(firstRow), c[2]) : c[1] * firstRow + c[2];
+    f64 by = kFour ? std::fma(c[4], f64(firstRow), c[5]) : c[4] * firstRow + c[5];
+    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
+        const RowSpan s = load(spans + r);
+        if (s.right < s.left) continue;
+        T* d = row_at(dst, dstStep, r);
+        if constexpr (kFour) {
+            // Groups of four positions, each a fused multiply-add at the span's start and the
+            // group before plus 4 c afterwards; a trailing pair and single take the next group's.
+            f64 gx[4], gy[4];
+            for (int k = 0; k < 4; ++k) {
+                gx[k] = std::fma(c[0], f64(s.left + k), bx);
+                gy[k] = std::fma(c[3], f64(s.left + k), by);
+            }
+            const f64 sx = 2 * (2 * c[0]), sy = 2 * (2 * c[3]);
+            const s32 n = s.right - s.left;
+            s32 i = 0;
+            for (; i + 3 <= n; i += 4) {
+                for (int k = 0; k < 4; ++k) affine_linear8_c1_px(src, srcStep, d + s.left + i + k, gx[k], gy[k], xmax, ymax);
+                for (int k = 0; k < 4; ++k) gx[k] += sx, gy[k] += sy;
+            }
+            int lane = 0;
+            if (i + 1 <= n) {
+                for (int k = 0; k < 2; ++k) affine_linear8_c1_px(src, srcStep, d + s.left + i + k, gx[k], gy[k], xmax, ymax);
+                i += 2, lane = 2;
+            }
+            if (i <= n) affine_linear8_c1_px(src, srcStep, d + s.left + i, gx[lane], gy[lane], xmax, ymax);
+        } else {
+            f64 x = c[0] * s.left + bx, y = c[3] * s.left + by;
+            for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
+                affine_linear_px<T, CH>(src, srcStep, d + s64(i) * CH, x, y, xmax, ymax);
+        }
+    }
+}
+
+template <class T, int CH>
+inline void affine_cubic(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
+                         const RowSpan* spans, const f64* c, s32 xmax, s32 ymax, f32* coords) {
+    if (lastRow < firstRow) return;
+    f64 bx = std::fma(c[1], f64(firstRow), c[2]), by = std::fma(c[4], f64(firstRow), c[5]);
+    const warp::Bounds b{-1, -1, xmax + 1, ymax + 1, xmax, ymax};
+    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
+        const RowSpan s = load(spans + r);
+        const s32 n = s32(s64(s.right) - s.left + 1);
+        T* d = row_at(dst, dstStep, r) + s64(s.left) * CH;
+        f32* xs = coords;
+        f32* ys = coords + (n > 0 ? n : 0);
+        if (n >= 1) {
+            const f64 X0 = std::fma(c[0], f64(s.left), bx), Y0 = std::fma(c[3], f64(s.left), by);
+            f64 v[32];
+            for (int g = 0; g < 4; ++g) {
+                const f64 base = std::fma(c[0], f64(8 * g), X0);
+                for (int l = 0; l < 8; ++l) v[8 * g + l] = std::fma(c[0], f64(l), base);
+            }
+            const f64 step = 32 * c[0];
+            for (s32 j = 0; j < n; j += 32) {
+                const s32 m = n - j < 32 ? n - j : 32;
+                for (s32 k = 0; k < m; ++k) xs[j + k] = static_cast<f32>(v[k]);
+                for (int k = 0; k < 32; ++k) v[k] += step;
+            }
+            f64 run = Y0;
+            const f64 two = 2 * c[3];
+            s32 j = 0;
+            for (; j + 1 < n; j += 2, run += two) {
+                ys[j] = static_cast<f32>(run);
+                ys[j + 1] = static_cast<f32>(run + c[3]);
+            }
+            if (j < n) ys[j] = static_cast<f32>(run);
+        }
+        warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
+    }
+}
+
+// The inverse affine driver: the caller's coefficients map destination to source.
+template <class T, int CH>
+inline StatusCode warp_affine_back(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, T* pDst,
+                                   int dstStep, ImageRect dstRoi, const f64* a, int interpolation, u8* pBuffer) {
+    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
+    if (geom::bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
+    int interp = interpolation & 0x7fffffff;
+    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
+    if (geom::degenerate_linear(a[0], a[1], a[3], a[4])) return StatusDegenerateCoeffs;
+    if (srcSize.width == 1 || srcSize.height == 1) {
+        interp = 1;
+    } else if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) {
+        interp = 2;
+    }
+    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    const ImageRect s = geom::clip_src(srcSize, srcRoi);
+    const f64 r = 1 / (a[0] * a[4] - a[1] * a[3]);
+    const f64 f[6] = {a[4] * r, -a[1] * r, (a[1] * a[5] - a[4] * a[2]) * r,
+                      -a[3] * r, a[0] * r, (a[2] * a[3] - a[0] * a[5]) * r};
+    f64 q[8];
+    geom::warp_affine_rect(f, ImagePoint{s.x, s.y}, ImagePoint{s.x + s.width - 1, s.y + s.height - 1}, q);
+    if (geom::degenerate(q)) return StatusDegenerateCoeffs;
+    const s32 orient = (q[1] - q[7]) * (q[6] - q[4]) - (q[0] - q[6]) * (q[7] - q[5]) > 0 ? 1 : 0;
+    const ImagePoint tl{dstRoi.x, dstRoi.y};
+    const ImagePoint br{geom::last32(dstRoi.x, dstRoi.width), geom::last32(dstRoi.y, dstRoi.height)};
+    s32 first = 0, last = 0;
+    RowSpan* spans = reinterpret_cast<RowSpan*>(pBuffer);
+    if (!warp::ClipQuad(q, tl, br, orient, spans, &first, &last)) return StatusQuadMissesImage;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pBuffer) + 8 * (uintptr_t(last) - uintptr_t(first) + 1);
+    f32* coords = reinterpret_cast<f32*>((end + 31) & ~uintptr_t{31});
+    T* d = row_at(pDst, dstStep, first);
+    const s32 xmax = srcSize.width - 1, ymax = srcSize.height - 1;
+    if (interp == 1) {
+        affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a);
+    } else if (interp == 2) {
+        affine_linear<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a, xmax, ymax);
+    } else {
+        affine_cubic<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a, xmax, ymax, coords);
+    }
+    return StatusOk;
+}
+
+// The inverse entry: the coefficient pointer, then the affine path (steps tested first) when both
+// xy terms compare equal to 0, else the bilinear driver.
+template <class T, int CH, class C>
+inline StatusCode warp_bilinear_back_entry(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi,
+                                           T* pDst, int dstStep, ImageRect dstRoi, const C* coeffs,
+                                           int interpolation, u8* pBuffer) {
+    const f64* c = geom::flat(coeffs);
+    if (!c) return StatusNullPointer;
+    if (c[0] == 0.0 && c[4] == 0.0) {
+        if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+        const f64 a[6] = {c[1], c[2], c[3], c[5], c[6], c[7]};
+        return warp_affine_back<T, CH>(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoi, a, interpolation, pBuffer);
+    }
+    return warp_bilinear_back<T, CH>(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoi, c, interpolation, pBuffer);
+}
+
+}  // namespace zot::bilinear

@@ -1,0 +1,156 @@
+// Work-buffer sizes of the bilinear warps and of the quadrangle bilinear warp. Each query repeats
+// the warp's argument tests, its warnings and its choice of buffer layout, and reports the bytes
+// that layout uses: a span table of 8 bytes per covered destination row and a coordinate region of
+// 8 bytes per destination column, with 64 bytes of slack for aligning the region. Sizes are summed
+// in 64 bits; one that does not fit in 31 bits is refused with -232.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/bilinear/transform.h"
+#include "geometry/warp/quad.h"
+#include "vector/elementary/elementary.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::geom {
+
+// The last column (or row) of a region, saturated to the 32-bit range.
+inline s32 last32(s32 start, s32 len) {
+    const s64 v = s64{start} + len - 1;
+    return v > INT32_MAX ? INT32_MAX : static_cast<s32>(v);
+}
+
+inline bool bad_size(ImageSize s) { return s.width < 1 || s.height < 1; }
+
+// The ten size tests of the warps, in their order.
+inline bool bad_sizes(ImageSize srcSize, const ImageRect& srcRoi, const ImageRect& dstRoi) {
+    return bad_size(srcSize) || bad_roi(srcRoi) || bad_roi(dstRoi);
+}
+
+// The source ROI cut to the image (the caller has tested that it starts inside).
+inline ImageRect clip_src(ImageSize srcSize, const ImageRect& r) {
+    const s32 w = srcSize.width - r.x < r.width ? srcSize.width - r.x : r.width;
+    const s32 h = srcSize.height - r.y < r.height ? srcSize.height - r.y : r.height;
+    return ImageRect{r.x, r.y, w, h};
+}
+
+// The rows of the destination ROI that a quadrangle covers; false when it covers no pixel.
+inline bool covered_rows(const f64* q, const ImageRect& dstRoi, s32* first, s32* last) {
+    const ImagePoint tl{dstRoi.x, dstRoi.y};
+    const ImagePoint br{last32(dstRoi.x, dstRoi.width), last32(dstRoi.y, dstRoi.height)};
+    return warp::ClipQuad(q, tl, br, orientation(q), nullptr, first, last) != 0;
+}
+
+inline StatusCode put_size(s64 bytes, int* pBufferSize) {
+    if (!fits31(bytes)) return StatusSizeOverflow;
+    *pBufferSize = static_cast<int>(bytes);
+    return StatusOk;
+}
+
+// The span table of the forward and affine paths rounded up to 32 bytes, with the slack.
+inline s64 span_bytes(s32 first, s32 last) { return 64 + ((8 * (s64{last} - first) + 55) & ~s64{31}); }
+
+// The linear part (a00, a01; a10, a11) of an affine map is degenerate when its two products agree.
+inline bool degenerate_linear(f64 a00, f64 a01, f64 a10, f64 a11) { return products_agree(a00 * a11, a01 * a10); }
+
+template <class C>
+inline StatusCode warp_bilinear_buffer_size(ImageSize srcSize, ImageRect srcRoi, ImageRect dstRoi,
+                                            int direction, const C* coeffs, int interpolation,
+                                            int* pBufferSize) {
+    const f64* c = flat(coeffs);
+    if (!pBufferSize || !c) return StatusNullPointer;
+    if (bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
+    if (direction != 0 && direction != 1) return StatusBadDirection;
+    const int interp = interpolation & 0x7fffffff;
+    const bool affine = c[0] == 0.0 && c[4] == 0.0;
+    const bool interp124 = interp == 1 || interp == 2 || interp == 4;
+    const bool outside = srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height;
+    const f64 a[6] = {c[1], c[2], c[3], c[5], c[6], c[7]};
+    f64 q[8];
+    if (direction == 0) {
+        if (!(interp124 || (affine && interp == 6))) return StatusBadInterpolation;
+        if (affine && degenerate_linear(a[0], a[1], a[3], a[4])) return StatusDegenerateCoeffs;
+        if (outside) return StatusRoiNoIntersection;
+        const ImageRect r = clip_src(srcSize, srcRoi);
+        if (r.width <= 1 || r.height <= 1) return StatusDegenerateRect;
+        if (affine) {
+            get_quad<Kind::Affine>(r, q, a);
+        } else {
+            get_quad<Kind::Bilinear>(r, q, c);
+        }
+        if (degenerate(q)) return StatusDegenerateCoeffs;
+    } else {
+        if (!interp124) return StatusBadInterpolation;
+        if (outside) return StatusRoiNoIntersection;
+        if (!affine) return put_size(8 * s64{dstRoi.width} + 64, pBufferSize);
+        if (degenerate_linear(a[0], a[1], a[3], a[4])) return StatusDegenerateCoeffs;
+        // The destination-to-source map inverted into the source-to-destination map.
+        const f64 p = a[0] * a[4], pq = a[1] * a[3], r = 1 / (p - pq);
+        const f64 f[6] = {a[4] * r, -a[1] * r, (a[1] * a[5] - a[4] * a[2]) * r,
+                          -a[3] * r, a[0] * r, (a[2] * a[3] - a[0] * a[5]) * r};
+        const ImageRect s = clip_src(srcSize, srcRoi);
+        warp_affine_rect(f, ImagePoint{s.x, s.y}, ImagePoint{last32(s.x, s.width), last32(s.y, s.height)}, q);
+        if (degenerate(q)) return StatusDegenerateCoeffs;
+    }
+    s32 first = 0, last = 0;
+    if (!covered_rows(q, dstRoi, &first, &last)) return StatusQuadMissesImage;
+    s64 bytes = span_bytes(first, last);
+    if (direction == 0 || interp == 4) bytes += 8 * s64{dstRoi.width};
+    return put_size(bytes, pBufferSize);
+}
+
+// b is near a: |(a - b)/a| <= 1e-10 when |a| > 1e-200, else |b| <= 1e-10.
+inline bool near(f64 b, f64 a) {
+    if (std::fabs(a) > 1e-200) return std::fabs((a - b) / a) <= 1e-10;
+    return std::fabs(b) <= 1e-10;
+}
+
+// The quadrangle case that the quadrangle warp runs as a rectangle: sides parallel to the axes
+// within the tolerance in one of two patterns, a positive turn at corner 3, x1 > x0 and y0 > y3.
+inline bool rectangle_case(const f64* q) {
+    const f64 x0 = q[0], y0 = q[1], x1 = q[2], y1 = q[3], x2 = q[4], y2 = q[5], x3 = q[6], y3 = q[7];
+    const bool axes = (near(x3, x0) && near(x2, x1) && near(y1, y0) && near(y3, y2)) ||
+                      (near(y3, y0) && near(y2, y1) && near(x1, x0) && near(x3, x2));
+    return axes && (x0 - x3) * (y2 - y3) - (y0 - y3) * (x2 - x3) > 0 && x1 > x0 && y0 > y3;
+}
+
+inline s64 round32(s64 n) { return (n + 31) & ~s64{31}; }
+
+template <class Q>
+inline StatusCode warp_bilinear_quad_buffer_size(ImageSize srcSize, ImageRect srcRoi, const Q* srcQuad,
+                                                 ImageRect dstRoi, const Q* dstQuad, int interpolation,
+                                                 int* pBufferSize) {
+    const f64* sq = flat(srcQuad);
+    const f64* dq = flat(dstQuad);
+    if (!pBufferSize || !sq || !dq) return StatusNullPointer;
+    if (bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
+    const int interp = interpolation & 0x7fffffff;
+    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
+    if (degenerate(sq) || degenerate(dq)) return StatusDegenerateQuad;
+    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    const ImageRect s = clip_src(srcSize, srcRoi);
+    const s32 dstRight = last32(dstRoi.x, dstRoi.width), dstBottom = last32(dstRoi.y, dstRoi.height);
+    f64 sb[4], db[4];
+    warp::GetQuadrangleBound(sq, sb);
+    warp::GetQuadrangleBound(dq, db);
+    if (sb[0] > last32(s.x, s.width) || sb[1] > last32(s.y, s.height) || sb[2] < s.x || sb[3] < s.y ||
+        db[0] > dstRight || db[1] > dstBottom || db[2] < dstRoi.x || db[3] < dstRoi.y)
+        return StatusQuadMissesImage;
+    if (rectangle_case(dq)) {
+        const f64 left = dq[0] > dstRoi.x ? dq[0] : f64(dstRoi.x);
+        const f64 right = dq[4] < dstRight ? dq[4] : f64(dstRight);
+        const f64 top = dq[1] > dstRoi.y ? dq[1] : f64(dstRoi.y);
+        const f64 bottom = dq[5] < dstBottom ? dq[5] : f64(dstBottom);
+        if (right < left || bottom < top) return StatusQuadMissesImage;
+        const s32 c0 = cvtt_s32(zot::zotsCeilOne(left)), r0 = cvtt_s32(zot::zotsCeilOne(top));
+        const s32 c1 = cvtt_s32(zot::zotsFloorOne(right)), r1 = cvtt_s32(zot::zotsFloorOne(bottom));
+        if (s64{c1} - c0 + 1 < 1 || s64{r1} - r0 < 0) return StatusQuadMissesImage;
+        return put_size(64 + 8 * round32(s64{c1} - c0 + 1), pBufferSize);
+    }
+    s32 first = 0, last = 0;
+    if (!covered_rows(dq, dstRoi, &first, &last)) return StatusQuadMissesImage;
+    return put_size(64 + 8 * round32(dstRoi.width) + 8 * (s64{last} - first + 1), pBufferSize);
+}
+
+}  // namespace zot::geom
