@@ -32,7 +32,8 @@ namespace zot::resize {
 
 // --- Weights -----------------------------------------------------------------------------------
 
-enum class CubicForm { General, B0C05, B1C0, B05C03 };
+// Lagrange: the four-point Lagrange interpolant (nodes -1, 0, 1, 2), outside the B, C family.
+enum class CubicForm { General, B0C05, B1C0, B05C03, Lagrange };
 
 inline CubicForm cubic_form(f32 B, f32 C) {
     if (B == 0.0f && C == 0.5f) return CubicForm::B0C05;
@@ -71,6 +72,10 @@ inline f32 cubic_weight(CubicForm f, const CubicCoeffs& k, f64 a) {
         case CubicForm::B05C03:
             v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
                      : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
+            break;
+        case CubicForm::Lagrange:
+            v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
+                     : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
             break;
         default:
             v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
