@@ -2534,3 +2534,48 @@ GROUPS += [
               "ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer",
               "zot::bilinear::warp_bilinear_back_entry<$T, $CH>($args)", BACK)),
 ]
+
+# The 4:2:0 resize of two-plane images (luma plane, chroma plane of U, V pairs at half size).
+YUV420 = "geometry/resize/yuv420.h"
+YUV420_PLANES = ("const zot8u* pSrcY, int srcYStep, const zot8u* pSrcUV, int srcUVStep, "
+                 "zot8u* pDstY, int dstYStep, zot8u* pDstUV, int dstUVStep, ImagePoint dstOffset, "
+                 "ImageSize dstSize")
+GROUPS += [
+    group("resize.h",
+          "4:2:0 resize of two-plane images: a luma plane and a chroma plane of half the width and "
+          "height holding U, V byte pairs, both resized with the same tables (the resize "
+          "specification's layout, identifying value 0x4B61738A, built for the sizes rounded down "
+          "to even), the chroma plane as two channels at half the tile's offset and size. Lanczos "
+          "(two or three lobes; border exactly 1, edge samples replicated, or 0xF0) and "
+          "super-sampling (area average, reduction only). Tile offsets and sizes in luma pixels, "
+          "offsets even; the luma source pointer at the source-offset query's value (even), the "
+          "chroma pointer at half of it. Executors: an empty tile (1) and one below 2 (-6) before "
+          "the pointers (-8), specification (-17, also for the other method's), offset (-11), "
+          "odd offset (-227), border (-225); 48 for an odd or oversized size. Sizes of 0x7FFFFFFF "
+          "or more give -232 with nothing written.",
+          untyped(row("zotiResizeYUV420GetSize", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
+                      "int* pInitBufSize", "zot::resize::yuv420_get_size($args)", YUV420)),
+          untyped(row("zotiResizeYUV420LanczosInit", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "int numLobes, ResizeYuv420Spec* pSpec, zot8u* pInitBuf",
+                      "zot::resize::yuv420_lanczos_init($args)", YUV420)),
+          untyped(row("zotiResizeYUV420SuperInit", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "ResizeYuv420Spec* pSpec", "zot::resize::yuv420_super_init($args)", YUV420)),
+          untyped(row("zotiResizeYUV420GetBorderSize", "", "const ResizeYuv420Spec* pSpec, "
+                      "BorderWidths* pBorderSize", "zot::resize::yuv420_border_size($args)",
+                      YUV420)),
+          untyped(row("zotiResizeYUV420GetBufferSize", "", "const ResizeYuv420Spec* pSpec, "
+                      "ImageSize dstSize, int* pBufferSize",
+                      "zot::resize::yuv420_buffer_size($args)", YUV420)),
+          untyped(row("zotiResizeYUV420GetSrcOffset", "", "const ResizeYuv420Spec* pSpec, "
+                      "ImagePoint dstOffset, ImagePoint* pSrcOffset",
+                      "zot::resize::yuv420_src_offset($args)", YUV420)),
+          untyped(row("zotiResizeYUV420GetSrcRoi", "", "const ResizeYuv420Spec* pSpec, "
+                      "ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, "
+                      "ImageSize* pSrcSize", "zot::resize::yuv420_src_roi($args)", YUV420)),
+          row("zotiResizeYUV420Lanczos", "P2R", YUV420_PLANES + ", BorderType border, "
+              "const zot8u* pBorderValue, const ResizeYuv420Spec* pSpec, zot8u* pBuffer",
+              "zot::resize::yuv420_lanczos($args)", YUV420, types="8u"),
+          row("zotiResizeYUV420Super", "P2R", YUV420_PLANES + ", const ResizeYuv420Spec* pSpec, "
+              "zot8u* pBuffer", "zot::resize::yuv420_super($args)", YUV420, types="8u")),
+]

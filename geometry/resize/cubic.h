@@ -32,7 +32,8 @@ namespace zot::resize {
 
 // --- Weights -----------------------------------------------------------------------------------
 
-enum class CubicForm { General, B0C05, B1C0, B05C03 };
+// Lagrange: the four-point Lagrange interpolant (nodes -1, 0, 1, 2), outside the B, C family.
+enum class CubicForm { General, B0C05, B1C0, B05C03, Lagrange };
 
 inline CubicForm cubic_form(f32 B, f32 C) {
     if (B == 0.0f && C == 0.5f) return CubicForm::B0C05;
@@ -71,6 +72,10 @@ inline f32 cubic_weight(CubicForm f, const CubicCoeffs& k, f64 a) {
         case CubicForm::B05C03:
             v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
                      : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
+            break;
+        case CubicForm::Lagrange:
+            v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
+                     : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
             break;
         default:
             v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
@@ -327,13 +332,13 @@ inline void taps_col(T* d, s64 count, const f32* const (&b)[S::K], const f32* rw
 // One tile: the index tables rebased into the work buffer, then per destination row its K source
 // rows (each limited to the source on the replicated sides) filtered into a ring of K row buffers
 // (a row already in the ring is not filtered again) and the column pass over them.
+// taps_tile: the tile with its source origin (sx, sy) given, the source pointer at that pixel.
 template <class T, int N, class S>
-inline StatusCode taps_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
-                              s64 w, s64 h, u32 border, const Spec* s, u8* buf) {
+inline StatusCode taps_tile(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0, s64 w,
+                            s64 h, u32 border, const Spec* s, u8* buf, s32 sx, s32 sy) {
     constexpr int K = S::K, H = K / 2;
     w = std::min<s64>(w, s->cols.dstLen - x0);
     h = std::min<s64>(h, s->rows.dstLen - y0);
-    const s32 sy = s32(corner(s->rows, y0)), sx = s32(corner(s->cols, x0));
     const Tables t = rebase<N>(s, buf, x0, y0, w, h, sx, sy);
     constexpr s64 kFar = s64(1) << 40;
     const bool all = (border & BorderAllInMemory) == BorderAllInMemory;
@@ -376,6 +381,13 @@ inline StatusCode taps_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s6
         taps_col<T, S>(reinterpret_cast<T*>(at_row(dst, dstStep, j)), count, rows, rw + K * j);
     }
     return StatusOk;
+}
+
+template <class T, int N, class S>
+inline StatusCode taps_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
+                              s64 w, s64 h, u32 border, const Spec* s, u8* buf) {
+    return taps_tile<T, N, S>(src, srcStep, dst, dstStep, x0, y0, w, h, border, s, buf,
+                              s32(corner(s->cols, x0)), s32(corner(s->rows, y0)));
 }
 
 // --- Entries -----------------------------------------------------------------------------------

@@ -303,30 +303,45 @@ inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
 
 // --- Linear: inner rectangle -------------------------------------------------------------------
 
+// The column pass of the resizes: col_pass.
+struct CorePass {
+    template <class T>
+    static void col(T* d, s64 count, const typename Lin<T>::Mid* up, const typename Lin<T>::Mid* lo,
+                    typename Lin<T>::RowW w) {
+        col_pass<T>(d, count, up, lo, w);
+    }
+};
+
 // Each needed source row is filtered once; the two buffered rows are kept while successive
-// destination rows use the same pair. A decreasing row table is walked from its last row.
-template <class T, int N>
+// destination rows use the same pair. A row table that decreases along the walk (a row's upper tap
+// above the previous row's) is walked from its last row.
+// Row addressing: a row table entry y addresses the bytes src + y srcStep, the row below it is the
+// entry y + next (next = 1 for row indices; for element offsets srcStep is the element size and
+// next the row step in elements, negative for a source walked upwards).
+template <class T, int N, class Pass = CorePass>
 inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, const s32* rowIdx,
                   const s32* colIdx, const typename Lin<T>::RowW* rw,
                   const typename Lin<T>::RowW* cw, typename Lin<T>::Mid* b1,
-                  typename Lin<T>::Mid* b2) {
+                  typename Lin<T>::Mid* b2, s64 next = 1) {
     using M = typename Lin<T>::Mid;
-    const bool up = s32(u32(rowIdx[h - 1]) - u32(rowIdx[0])) < 0;
+    const s64 sg = next > 0 ? 1 : -1, gap = sg * next;
+    const bool up = sg * (s64(rowIdx[h - 1]) - rowIdx[0]) < 0;
     const s32 first = up ? h - 1 : 0, stepR = up ? -1 : 1;
     M* upper = b1;
     M* lower = b2;
-    s32 p = rowIdx[first] - 1;
+    s64 p = sg * rowIdx[first] - 1;
     row_pass<T, N>(at_row(src, srcStep, rowIdx[first]), w, colIdx, cw, lower);
     const s64 count = s64(w) * N;
     for (s32 k = 0, r = first; k < h; ++k, r += stepR) {
-        const s32 y = rowIdx[r];
-        if (y > p) {
+        const s64 y = rowIdx[r], z = sg * y;
+        if (z > p) {
             std::swap(upper, lower);
-            row_pass<T, N>(at_row(src, srcStep, s64(y) + 1), w, colIdx, cw, lower);
-            if (y > p + 1) row_pass<T, N>(at_row(src, srcStep, y), w, colIdx, cw, upper);
-            p = y;
+            row_pass<T, N>(at_row(src, srcStep, y + next), w, colIdx, cw, lower);
+            if (z > p + gap) row_pass<T, N>(at_row(src, srcStep, y), w, colIdx, cw, upper);
+            p = z;
         }
-        col_pass<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count, upper, lower, rw[r]);
+        Pass::template col<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count, upper, lower,
+                              rw[r]);
     }
 }
 
@@ -336,6 +351,7 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
 // pair for 8u) or down a column (the row's single weight).
 template <class T>
 struct Blend {
+    static constexpr bool kEveryTap = false;
     using W = typename Lin<T>::RowW;
     static T along_row(T a, T b, const W* cw, s64 col) { return down(a, b, cw[col]); }
     static T down(T a, T b, W w) {
@@ -349,6 +365,7 @@ struct Blend {
 };
 template <>
 struct Blend<u8> {
+    static constexpr bool kEveryTap = false;
     static u8 round(s32 v) { return u8((u32(v) + 8192 + ((u32(v) >> 14) & 1)) >> 14); }
     static u8 along_row(u8 a, u8 b, const s16* cw, s64 col) {
         return round(s32(cw[2 * col]) * a + s32(cw[2 * col + 1]) * b);
@@ -356,13 +373,14 @@ struct Blend<u8> {
     static u8 down(u8 a, u8 b, s16 w) { return round(s32(a) * 16384 + (s32(b) - s32(a)) * w); }
 };
 
-template <class T, int N>
+// B gives the two blends and kEveryTap: true limits every tap of a top or bottom row to the source
+// row, false only on the sides that have a strip. Rows are addressed as in inner (next).
+template <class T, int N, class B = Blend<T>>
 inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 srcOffX,
                           s32 srcOffY, s32 srcW, s32 srcH, s32 dstOffX, s32 dstOffY, s32 w, s32 h,
                           const s32* rowIdx, const s32* colIdx, const typename Lin<T>::RowW* rw,
                           const typename Lin<T>::RowW* cw, s32 top, s32 bottom, s32 left,
-                          s32 right) {
-    using B = Blend<T>;
+                          s32 right, s64 next = 1) {
     const s64 lo = -s64(srcOffX), hi = s64(N) * srcW - srcOffX - N;
     // Top and bottom strips: horizontal interpolation along the first or the last source row.
     auto along = [&](s64 srcRow, s32 r0, s32 r1) {
@@ -372,8 +390,8 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
             for (s32 c = 0; c < w; ++c) {
                 const s64 e = colIdx[c];
                 s64 ta = e, tb = e + N;
-                if (left != 0 && e < lo) ta = tb = lo;
-                else if (right != 0 && e > hi - N) ta = tb = hi;
+                if ((B::kEveryTap || left != 0) && e < lo) ta = tb = lo;
+                else if ((B::kEveryTap || right != 0) && e > hi - N) ta = tb = hi;
                 for (int k = 0; k < N; ++k)
                     d[s64(c) * N + k] = B::along_row(s[ta + k], s[tb + k], cw, s64(dstOffX) + c);
             }
@@ -383,7 +401,7 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
     auto down = [&](s64 col, s32 c0, s32 c1) {
         for (s32 r = top; r < h - bottom; ++r) {
             const Any<T>* a = at_row(src, srcStep, rowIdx[r]);
-            const Any<T>* b = at_row(src, srcStep, s64(rowIdx[r]) + 1);
+            const Any<T>* b = at_row(src, srcStep, s64(rowIdx[r]) + next);
             Any<T>* d = at_row(dst, dstStep, r);
             for (int k = 0; k < N; ++k) {
                 const T v = B::down(a[col + k], b[col + k], rw[s64(dstOffY) + r]);
@@ -391,10 +409,10 @@ inline void border_strips(const T* src, T* dst, s64 srcStep, s64 dstStep, s32 sr
             }
         }
     };
-    if (top > 0) along(-s64(srcOffY), 0, top);
+    if (top > 0) along(-s64(srcOffY) * next, 0, top);
     if (left > 0 && top < h - bottom) down(lo, 0, left);
     if (right > 0 && top < h - bottom) down(hi, w - right, w);
-    if (bottom > 0) along(s64(srcH) - srcOffY - 1, h - bottom, h);
+    if (bottom > 0) along((s64(srcH) - srcOffY - 1) * next, h - bottom, h);
 }
 
 // --- Nearest -----------------------------------------------------------------------------------

@@ -169,9 +169,10 @@ inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax
     }
 }
 
+// plain: the scale (b_x / a_x) (b_y / a_y) and the coverages as tabulated for every ratio.
 template <class T, int N>
 inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
-                               s64 w, s64 h, const Spec* s, u8* buf) {
+                               s64 w, s64 h, const Spec* s, u8* buf, bool plain = false) {
     w = std::min<s64>(w, s64(s->cols.dstLen) - x0);
     h = std::min<s64>(h, s64(s->rows.dstLen) - y0);
     const Axis &cx = s->cols, &cy = s->rows;
@@ -198,10 +199,11 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     for (s64 i = 0; i < m; ++i) rowPtr[i] = acc + L * i;
     // Scale and column coverages.
     const f32 sy = f32(by) / f32(ay);
-    const f32 scale = ax == 3 && bx == 1 && N != 3 ? sy / f32(ax) : (f32(bx) / f32(ax)) * sy;
+    const f32 scale =
+        !plain && ax == 3 && bx == 1 && N != 3 ? sy / f32(ax) : (f32(bx) / f32(ax)) * sy;
     f32 lowCover[3 * 4];
     const f32* cw = cx.weights32f;
-    if (ay != by && thirds_low(ax, bx, N) && bx * tx <= 12) {
+    if (!plain && ay != by && thirds_low(ax, bx, N) && bx * tx <= 12) {
         for (s64 k = 0; k < bx * tx; ++k) {
             const f32 v = cw[k];
             lowCover[k] = v == 1.0f / 3.0f || v == 2.0f / 3.0f ? std::nextafter(v, 0.0f) : v;

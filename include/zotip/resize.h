@@ -21,6 +21,10 @@ typedef int ResizeFilterType;
 /* The 4:2:2 resize specification (nearest, linear), built at the first 64-byte boundary of a
    caller block of the size that zotiResizeYUV422GetSize reports; not moved after initialisation. */
 typedef struct ResizeYuv422Spec ResizeYuv422Spec;
+
+/* The 4:2:0 resize specification (Lanczos, super-sampling), built at the first 64-byte boundary of
+   a caller block of the size that zotiResizeYUV420GetSize reports; not moved after initialisation. */
+typedef struct ResizeYuv420Spec ResizeYuv420Spec;
 enum { ResizeFilterHann = 0, ResizeFilterLanczos = 1 };
 
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
@@ -337,6 +341,26 @@ StatusCode zotiResizeYUV422LinearInit(ImageSize srcSize, ImageSize dstSize, Resi
 StatusCode zotiResizeYUV422NearestInit(ImageSize srcSize, ImageSize dstSize, ResizeYuv422Spec* pSpec);
 StatusCode zotiResizeYUV422Linear_8u_C2R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeYuv422Spec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeYUV422Nearest_8u_C2R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeYuv422Spec* pSpec, zot8u* pBuffer);
+
+/* 4:2:0 resize of two-plane images: a luma plane and a chroma plane of half the width and height
+   holding U, V byte pairs, both resized with the same tables (the resize specification's layout,
+   identifying value 0x4B61738A, built for the sizes rounded down to even), the chroma plane as two
+   channels at half the tile's offset and size. Lanczos (two or three lobes; border exactly 1, edge
+   samples replicated, or 0xF0) and super-sampling (area average, reduction only). Tile offsets and
+   sizes in luma pixels, offsets even; the luma source pointer at the source-offset query's value
+   (even), the chroma pointer at half of it. Executors: an empty tile (1) and one below 2 (-6)
+   before the pointers (-8), specification (-17, also for the other method's), offset (-11), odd
+   offset (-227), border (-225); 48 for an odd or oversized size. Sizes of 0x7FFFFFFF or more give
+   -232 with nothing written. */
+StatusCode zotiResizeYUV420GetBorderSize(const ResizeYuv420Spec* pSpec, BorderWidths* pBorderSize);
+StatusCode zotiResizeYUV420GetBufferSize(const ResizeYuv420Spec* pSpec, ImageSize dstSize, int* pBufferSize);
+StatusCode zotiResizeYUV420GetSize(ImageSize srcSize, ImageSize dstSize, InterpolationCode interpolation, int antialiasing, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiResizeYUV420GetSrcOffset(const ResizeYuv420Spec* pSpec, ImagePoint dstOffset, ImagePoint* pSrcOffset);
+StatusCode zotiResizeYUV420GetSrcRoi(const ResizeYuv420Spec* pSpec, ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, ImageSize* pSrcSize);
+StatusCode zotiResizeYUV420LanczosInit(ImageSize srcSize, ImageSize dstSize, int numLobes, ResizeYuv420Spec* pSpec, zot8u* pInitBuf);
+StatusCode zotiResizeYUV420SuperInit(ImageSize srcSize, ImageSize dstSize, ResizeYuv420Spec* pSpec);
+StatusCode zotiResizeYUV420Lanczos_8u_P2R(const zot8u* pSrcY, int srcYStep, const zot8u* pSrcUV, int srcUVStep, zot8u* pDstY, int dstYStep, zot8u* pDstUV, int dstUVStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeYuv420Spec* pSpec, zot8u* pBuffer);
+StatusCode zotiResizeYUV420Super_8u_P2R(const zot8u* pSrcY, int srcYStep, const zot8u* pSrcUV, int srcUVStep, zot8u* pDstY, int dstYStep, zot8u* pDstUV, int dstUVStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeYuv420Spec* pSpec, zot8u* pBuffer);
 
 /* End of generated declarations. */
 

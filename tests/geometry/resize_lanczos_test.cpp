@@ -27,11 +27,16 @@
 
 #include <immintrin.h>
 
+#include "geometry/resize_lanczos_ref.h"
 #include "geometry/resize_tests.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
+
+using zt::AxisRef;
+using zt::chain;
+using zt::lanczos_exact;
 
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>,
@@ -46,71 +51,6 @@ ZT_FNS(16u, 5)
 ZT_FNS(16s, 7)
 ZT_FNS(32f, 13)
 #undef ZT_FNS
-
-const double kPi = 3.14159265358979323846;
-
-double lanczos_exact(double x, int m) {
-    if (x == 0) return 1;
-    if (std::fabs(x) >= m) return 0;
-    return std::sin(kPi * x) / (kPi * x) * (std::sin(kPi * x / m) / (kPi * x / m));
-}
-
-std::vector<float> table(int m) {
-    const int step = m == 2 ? 200 : 100;
-    std::vector<float> t(404, 0.0f);
-    for (int j = 0; j <= m * step; ++j) t[j] = float(lanczos_exact(double(j) / step, m));
-    return t;
-}
-
-// Flush-to-zero while the weights are formed, as the rule states.
-struct Ftz {
-    unsigned saved = _mm_getcsr();
-    Ftz() { _mm_setcsr(saved | 0x8800u); }
-    ~Ftz() { _mm_setcsr(saved); }
-};
-
-struct AxisRef {
-    int L;
-    std::vector<int64_t> idx;
-    std::vector<float> w;       // 2L per position, as tabulated
-    std::vector<double> exact;  // 2L per position, the exact normalised filter at the exact distances
-    AxisRef(int64_t src, int64_t dst, int lobes) : L(lobes) {
-        Ftz ftz;
-        const std::vector<float> tbl = table(L);
-        const float step = L == 2 ? 200.0f : 100.0f, m = float(L);
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
-        for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
-            const double f = std::floor(x);
-            idx.push_back(int64_t(f));
-            const float t = float(x - f);
-            const float d0 = -float(L - 1) - t;
-            float wk[6];
-            for (int k = 0; k < 2 * L; ++k) {
-                const float d = d0 + float(k);
-                wk[k] = 0.0f;
-                if (-m < d && d < m) {
-                    const float a = std::fabs(d);
-                    const int j = int(a * step);
-                    const float fr = std::fmaf(a, step, -float(j));
-                    wk[k] = std::fmaf(fr, tbl[j + 1] - tbl[j], tbl[j]);
-                }
-            }
-            float sum = wk[0];
-            for (int k = 1; k < 2 * L; ++k) sum += wk[k];
-            const float r0 = _mm_cvtss_f32(_mm_rcp14_ss(_mm_setzero_ps(), _mm_set_ss(sum)));
-            const float p = r0 * sum;
-            const float rr = L == 2 ? std::fmaf(-r0, p, r0 + r0) : (r0 + r0) - p * r0;
-            double es = 0;
-            for (int k = 0; k < 2 * L; ++k) es += lanczos_exact(-(L - 1) - (x - f) + k, L);
-            for (int k = 0; k < 2 * L; ++k) {
-                w.push_back(wk[k] * rr);
-                exact.push_back(lanczos_exact(-(L - 1) - (x - f) + k, L) / es);
-            }
-        }
-    }
-};
 
 template <class T>
 T sat_round(float v) {
@@ -133,12 +73,6 @@ struct Framed {
     T at(int64_t x, int64_t y, int c) const { return im.at(int(x + 3), int(y + 3), c); }
     const T* origin() const { return &im.at(3, 3); }
 };
-
-float chain(const float* w, const float* v, int K) {
-    float p = w[0] * v[0];
-    for (int k = 1; k < K; ++k) p = std::fmaf(w[k], v[k], p);
-    return p;
-}
 
 // The reference destination, n elements per pixel, row after row.
 template <class T>
