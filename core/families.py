@@ -2107,3 +2107,71 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::aa::resize<$T, $CH, true>($args)", ANTIALIAS,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# The two-dimensional FFT and DCT of images on the transform frame (rows, then columns through
+# gathered vectors of the work buffer).
+FFT2D = "transform/image/fft2d.h"
+DCT2D = "transform/image/dct2d.h"
+FFT2D_SIZE = ("int orderX, int orderY, FftFlag flag, AccuracyHint hint, int* pSpecSize, "
+              "int* pSpecBufferSize, int* pBufferSize")
+FFT2D_INIT = "int orderX, int orderY, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit"
+FFT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const FftSpec2D* pSpec, zot8u* pBuffer"
+FFT2D_IR = "$T* pSrcDst, int srcDstStep, const FftSpec2D* pSpec, zot8u* pBuffer"
+DCT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const DctSpec2D* pSpec, zot8u* pBuffer"
+
+
+def fft2d_real_rows(stem, inv):
+    call = "zot::xform::fftR%s<" + inv + ", %s>($args)"
+    return [row(stem, "C1R C3R C4R", FFT2D_R, call % ("", "$CH, $CH"), FFT2D),
+            row(stem, "AC4R", FFT2D_R, call % ("", "4, 3"), FFT2D),
+            row(stem, "C1IR C3IR C4IR", FFT2D_IR, call % ("_I", "$CH, $CH"), FFT2D),
+            row(stem, "AC4IR", FFT2D_IR, call % ("_I", "4, 3"), FFT2D)]
+
+
+GROUPS += [
+    group("transform.h",
+          "Two-dimensional FFT of images of 2^orderX columns by 2^orderY rows: every row by the "
+          "one-dimensional FFT, then every column (inverse real forms: columns first). Complex "
+          "images give their full spectrum; real images their spectrum in the packed layout: "
+          "column 0 (and column W-1) the Pack layout of a real column spectrum, columns 2j-1, 2j "
+          "the real and imaginary parts of F(r, j). Each pass scales by its own length under the "
+          "flag (1 forward 1/N, 2 inverse 1/N, 4 both 1/sqrt(N), 8 none). Multi-channel forms "
+          "transform each channel on its own; AC4 neither reads nor writes alpha. The "
+          "specification lies at the first 64-byte boundary of the caller's block (complex 25, "
+          "real 26). Size queries: pointers (-8), then the one-dimensional queries (order -15, "
+          "flag -16; complex orders 0..28, real rows 0..29 and columns 0..28); sizes beyond 31 bits "
+          "-232. Init: orders outside 0..30 (-15), block (-8), then the one-dimensional statuses "
+          "(-8 without the initialisation buffer from order 11). Transforms: specification (-8), "
+          "its kind (-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
+          row("zotiFFTGetSize_C", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, false)", FFT2D),
+          row("zotiFFTGetSize_R", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, true)", FFT2D),
+          row("zotiFFTInit_C", "", FFT2D_INIT, "zot::xform::fftInit2D($args, false)", FFT2D),
+          row("zotiFFTInit_R", "", FFT2D_INIT, "zot::xform::fftInit2D($args, true)", FFT2D),
+          row("zotiFFTFwd_CToC", "C1R", FFT2D_R, "zot::xform::fftC<false>($args)", FFT2D),
+          row("zotiFFTFwd_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<false>($args)", FFT2D),
+          row("zotiFFTInv_CToC", "C1R", FFT2D_R, "zot::xform::fftC<true>($args)", FFT2D),
+          row("zotiFFTInv_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<true>($args)", FFT2D),
+          *fft2d_real_rows("zotiFFTFwd_RToPack", "false"),
+          *fft2d_real_rows("zotiFFTInv_PackToR", "true")),
+    group("transform.h",
+          "Two-dimensional orthonormal DCT of 32f images (forward type II, inverse type III) of the "
+          "size fixed in the specification (forward 31, inverse 32), rows then columns with the "
+          "one-dimensional DCT; each channel on its own, AC4 alpha neither read nor written. Size "
+          "queries: pointers (-8), a side below 1 (-6), the one-dimensional limits (-6); sizes "
+          "beyond 31 bits -232. Init: block (-8), a side below 1 (-6), the one-dimensional "
+          "statuses, a missing initialisation buffer that a length needs (-8). Transforms: "
+          "specification (-8; the inverse four-channel forms also a null work buffer here), its "
+          "direction (-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
+          row("zotiDCTFwdGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
+              "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
+          row("zotiDCTInvGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
+              "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
+          row("zotiDCTFwdInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
+              "zot::xform::dctInit2D($args, false)", DCT2D),
+          row("zotiDCTInvInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
+              "zot::xform::dctInit2D($args, true)", DCT2D),
+          row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<false, $CH, $CH>($args)", DCT2D),
+          row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<false, 4, 3>($args)", DCT2D),
+          row("zotiDCTInv", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<true, $CH, $CH>($args)", DCT2D),
+          row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<true, 4, 3>($args)", DCT2D)),
+]

@@ -509,7 +509,7 @@ TEST(Fft1dTables, StageTwiddlesAreBaseEntries) {
     const float* base = fixedBaseTable();
     for (int k = 0; k <= 256; ++k) EXPECT_EQ(base[k], float(std::sin(2 * kPi * k / 1024))) << k;
     // A computed base table agrees with the sines to within an ulp.
-    std::vector<float> b(1 << 12);
+    std::vector<float> b((1 << 12) + 1);
     initTabTwdBase(14, b.data());
     for (int k = 0; k <= 4096; k += 97) EXPECT_NEAR(b[k], std::sin(2 * kPi * k / 16384), 6e-8) << k;
 }

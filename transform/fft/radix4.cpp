@@ -119,37 +119,54 @@ inline void first4(float* w, std::int64_t g, Complex32fc a, Complex32fc b, Compl
     blk[11] = Inv ? mi : pi;
 }
 
-// First pass of the natural-order kernels, eight columns per step: loads of eight complex values
-// from each quarter, the butterflies in interleaved form, scatters to the columns' blocks.
+// Eight complex values (interleaved) to their real and imaginary parts.
+inline void deinterleave(const float* p, __m256* re, __m256* im) {
+    const __m512i even = _mm512_set_epi32(15, 13, 11, 9, 7, 5, 3, 1, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odd = _mm512_set_epi32(14, 12, 10, 8, 6, 4, 2, 0, 15, 13, 11, 9, 7, 5, 3, 1);
+    const __m512 v = _mm512_loadu_ps(p);
+    *re = _mm512_castps512_ps256(_mm512_maskz_permutexvar_ps(0xFFFF, even, v));
+    *im = _mm512_castps512_ps256(_mm512_maskz_permutexvar_ps(0xFFFF, odd, v));
+}
+
+// Values y0 .. y3 of eight columns (one vector each, lane l for column l) to the four positions
+// of each column's block: a 4 x 8 transpose, then one 16-byte store per column.
+inline void store4x8(float* w, const std::uint32_t* perm, std::int64_t j, __m256 y0, __m256 y1,
+                     __m256 y2, __m256 y3, int partOffset) {
+    const __m256 t0 = _mm256_unpacklo_ps(y0, y1), t1 = _mm256_unpackhi_ps(y0, y1);
+    const __m256 t2 = _mm256_unpacklo_ps(y2, y3), t3 = _mm256_unpackhi_ps(y2, y3);
+    const __m256 u[4] = {_mm256_shuffle_ps(t0, t2, 0x44), _mm256_shuffle_ps(t0, t2, 0xEE),
+                         _mm256_shuffle_ps(t1, t3, 0x44), _mm256_shuffle_ps(t1, t3, 0xEE)};
+    for (int l = 0; l < 8; ++l) {
+        const std::uint32_t g = perm[j + l] >> 1;
+        float* blk = w + 16 * (g >> 1) + 4 * (g & 1) + partOffset;
+        const __m256 v = u[l & 3];
+        _mm_store_ps(blk, l < 4 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
+    }
+}
+
+// First pass of the natural-order kernels, eight columns per step: the four quarters' values
+// split into real and imaginary parts, the butterflies of first4 on eight lanes, a transpose to
+// the columns' blocks.
 template <bool Inv>
 void firstNatural(const Complex32fc* x, float* w, std::int64_t n, const std::uint32_t* perm) {
     const std::int64_t q = n / 4;
     const float* xf = reinterpret_cast<const float*>(x);
-    const __m512 oddSign = _mm512_castsi512_ps(
-        _mm512_set_epi32(INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0,
-                         INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0));
-    const __m512i dup = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
-    const __m512i imOff = _mm512_set_epi32(8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0);
     for (std::int64_t j = 0; j < q; j += 8) {
-        const __m512 a = _mm512_loadu_ps(xf + 2 * j), b = _mm512_loadu_ps(xf + 2 * (j + q));
-        const __m512 c = _mm512_loadu_ps(xf + 2 * (j + 2 * q));
-        const __m512 d = _mm512_loadu_ps(xf + 2 * (j + 3 * q));
-        const __m512 s0 = _mm512_add_ps(a, c), d0 = _mm512_sub_ps(a, c);
-        const __m512 s1 = _mm512_add_ps(b, d), d1 = _mm512_sub_ps(b, d);
-        // (Im d1, -Re d1): d0 plus it is d0 - i d1, d0 minus it is d0 + i d1.
-        const __m512 rot = _mm512_xor_ps(_mm512_permute_ps(d1, 0xB1), oddSign);
-        const __m512 y0 = _mm512_add_ps(s0, s1), y2 = _mm512_sub_ps(s0, s1);
-        const __m512 ym = _mm512_add_ps(d0, rot), yp = _mm512_sub_ps(d0, rot);
-        const __m256i g = _mm256_srli_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(perm + j)), 1);
-        const __m256i base = _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(g, 1), 4),
-                                              _mm256_slli_epi32(_mm256_and_si256(g, _mm256_set1_epi32(1)), 2));
-        const __m512i idx =
-            _mm512_add_epi32(_mm512_permutexvar_epi32(dup, _mm512_zextsi256_si512(base)), imOff);
-        _mm512_i32scatter_ps(w, idx, y0, 4);
-        _mm512_i32scatter_ps(w + 1, idx, Inv ? yp : ym, 4);
-        _mm512_i32scatter_ps(w + 2, idx, y2, 4);
-        _mm512_i32scatter_ps(w + 3, idx, Inv ? ym : yp, 4);
+        __m256 ar, ai, br, bi, cr, ci, dr, di;
+        deinterleave(xf + 2 * j, &ar, &ai);
+        deinterleave(xf + 2 * (j + q), &br, &bi);
+        deinterleave(xf + 2 * (j + 2 * q), &cr, &ci);
+        deinterleave(xf + 2 * (j + 3 * q), &dr, &di);
+        const __m256 s0r = _mm256_add_ps(ar, cr), s0i = _mm256_add_ps(ai, ci);
+        const __m256 d0r = _mm256_sub_ps(ar, cr), d0i = _mm256_sub_ps(ai, ci);
+        const __m256 s1r = _mm256_add_ps(br, dr), s1i = _mm256_add_ps(bi, di);
+        const __m256 d1r = _mm256_sub_ps(br, dr), d1i = _mm256_sub_ps(bi, di);
+        const __m256 mr = _mm256_add_ps(d0r, d1i), mi = _mm256_sub_ps(d0i, d1r);
+        const __m256 pr = _mm256_sub_ps(d0r, d1i), pi = _mm256_add_ps(d0i, d1r);
+        store4x8(w, perm, j, _mm256_add_ps(s0r, s1r), Inv ? pr : mr, _mm256_sub_ps(s0r, s1r),
+                 Inv ? mr : pr, 0);
+        store4x8(w, perm, j, _mm256_add_ps(s0i, s1i), Inv ? pi : mi, _mm256_sub_ps(s0i, s1i),
+                 Inv ? mi : pi, 8);
     }
 }
 
@@ -185,9 +202,17 @@ void stage16(float* w, std::int64_t n, const float* tw) {
     }
 }
 
-// A stage of radix R from span L (a multiple of 8) to S = R L.
+// Split-8 block (re, im) to eight interleaved values at d.
+inline void storeInterleaved(float* d, __m256 re, __m256 im) {
+    const __m256 lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
+    _mm256_storeu_ps(d, _mm256_permute2f128_ps(lo, hi, 0x20));
+    _mm256_storeu_ps(d + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+}
+
+// A stage of radix R from span L (a multiple of 8) to S = R L; the last stage stores its blocks
+// interleaved at out (which may be the work area itself: each step writes the blocks it read).
 template <bool Inv, int R>
-void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw) {
+void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw, Complex32fc* out) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     static const int rev4[4] = {0, 2, 1, 3};
     const std::int64_t S = R * L, blocksL = L / 8;
@@ -209,41 +234,37 @@ void stageWide(float* w, std::int64_t n, std::int64_t L, const float* tw) {
             if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
             else dft8<Inv>(a, y);
             for (int m = 0; m < R; ++m) {
-                float* p = G + 16 * (m * blocksL + jb);
-                _mm256_store_ps(p, y[m].r);
-                _mm256_store_ps(p + 8, y[m].i);
+                const std::int64_t blk = (2 * base) / 16 + m * blocksL + jb;
+                if (out) {
+                    storeInterleaved(reinterpret_cast<float*>(out + 8 * blk), y[m].r, y[m].i);
+                } else {
+                    _mm256_store_ps(w + 16 * blk, y[m].r);
+                    _mm256_store_ps(w + 16 * blk + 8, y[m].i);
+                }
             }
         }
     }
 }
 
 template <bool Inv>
-void stages(float* w, int p, const float* tw) {
+void stages(float* w, int p, const float* tw, Complex32fc* out) {
     const std::int64_t n = std::int64_t(1) << p;
     std::int64_t span = 4;
-    for (int radix : stagePlan(p)) {
+    for (int b = 2; b < p;) {
+        const int radix = nextRadix(p, b);
+        b += radix == 8 ? 3 : 2;
+        Complex32fc* o = b == p ? out : nullptr;
         if (span == 4) {
             stage16<Inv>(w, n, tw);
             tw += 24;
         } else if (radix == 4) {
-            stageWide<Inv, 4>(w, n, span, tw);
+            stageWide<Inv, 4>(w, n, span, tw, o);
             tw += 6 * span;
         } else {
-            stageWide<Inv, 8>(w, n, span, tw);
+            stageWide<Inv, 8>(w, n, span, tw, o);
             tw += 14 * span;
         }
         span *= radix;
-    }
-}
-
-// Split-8 blocks to interleaved values (the work area may be the destination).
-void interleave(const float* w, Complex32fc* dst, std::int64_t n) {
-    float* d = reinterpret_cast<float*>(dst);
-    for (std::int64_t k = 0; k < n / 8; ++k) {
-        const __m256 re = _mm256_load_ps(w + 16 * k), im = _mm256_load_ps(w + 16 * k + 8);
-        const __m256 lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
-        _mm256_storeu_ps(d + 16 * k, _mm256_permute2f128_ps(lo, hi, 0x20));
-        _mm256_storeu_ps(d + 16 * k + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
     }
 }
 
@@ -256,16 +277,14 @@ void radix4Norm(const Complex32fc* src, Complex32fc* dst, int order, const float
     const bool dstWork = dst != src && (reinterpret_cast<std::uintptr_t>(dst) & 31) == 0;
     float* w = dstWork ? reinterpret_cast<float*>(dst) : work;
     firstNatural<Inv>(src, w, n, perm);
-    stages<Inv>(w, order, twiddles);
-    interleave(w, dst, n);
+    stages<Inv>(w, order, twiddles, dst);
 }
 
 template <bool Inv>
 void radix4Plain(Complex32fc* data, int order, const float* twiddles, float* work) {
     const std::int64_t n = std::int64_t(1) << order;
     firstPlain<Inv>(data, work, n);
-    stages<Inv>(work, order, twiddles);
-    interleave(work, data, n);
+    stages<Inv>(work, order, twiddles, data);
 }
 
 template void radix4Norm<false>(const Complex32fc*, Complex32fc*, int, const float*,

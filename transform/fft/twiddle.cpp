@@ -50,10 +50,8 @@ CosSin baseCosSin(const float* base, int baseOrder, int n, std::int64_t t) {
 std::vector<int> stagePlan(int p) {
     std::vector<int> plan;
     for (int b = 2; b < p;) {
-        const int r = p - b;
-        const bool eight = r == 3 || (r >= 5 && b >= 3 && p < 12) || (b == 4 && (p & 1));
-        plan.push_back(eight ? 8 : 4);
-        b += eight ? 3 : 2;
+        plan.push_back(nextRadix(p, b));
+        b += plan.back() == 8 ? 3 : 2;
     }
     return plan;
 }

@@ -30,6 +30,11 @@ CosSin baseCosSin(const float* base, int baseOrder, int n, std::int64_t t);
 // The stage plan of the radix-4 transform of order p >= 6: the radices (4 or 8) of the stages
 // after the first pass of 2 bits.
 std::vector<int> stagePlan(int order);
+// The radix of the stage after b bits of an order-p plan.
+inline int nextRadix(int p, int b) {
+    const int r = p - b;
+    return (r == 3 || (r >= 5 && b >= 3 && p < 12) || (b == 4 && (p & 1))) ? 8 : 4;
+}
 
 // The stage twiddle table of order p: for the stage from span 4 to 16, rows of four values j = 0
 // .. 3, cos then -sin of 2 pi m j / 16 for m = 1, 2, 3 (24 floats); for each later stage of radix

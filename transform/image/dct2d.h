@@ -1,0 +1,102 @@
+// The two-dimensional orthonormal DCT of 32f images (forward type II, inverse type III), rows
+// then columns with the one-dimensional DCT; each channel of a C3, C4 or AC4 image transformed on
+// its own, the alpha of AC4 neither read nor written. The specification (31 forward, 32 inverse)
+// fixes the size; an 8x8 specification holds no one-dimensional specification and runs the
+// eight-point kernels along the rows and the columns of the block.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "transform/fft/dct.h"
+#include "transform/image/frame.h"
+
+struct DctSpec2D {
+    std::uint32_t id;
+    std::int32_t width, height;
+    std::int32_t workSize;
+    std::uint32_t is8x8;
+    std::int32_t reserved;
+    zot::fft::DctSpec1D* rowSpec;
+    zot::fft::DctSpec1D* colSpec;  // null for 8x8 and for equal sides
+};
+
+namespace zot::xform {
+
+StatusCode dctGetSize2D(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize);
+StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse);
+// The eight-point transform of an 8x8 block in place (rows, then columns).
+void dct8x8Block(float* block, bool inverse);
+
+template <bool Inv, int P, int K>
+StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const DctSpec2D* pSpec,
+                 u8* pBuffer) {
+    const DctSpec2D* sp = reinterpret_cast<const DctSpec2D*>(fft::align64(const_cast<DctSpec2D*>(pSpec)));
+    // The inverse four-channel forms test the work buffer with the specification.
+    constexpr bool bufferFirst = Inv && P == 4;
+    if (!sp || (bufferFirst && !pBuffer)) return StatusNullPointer;
+    if (sp->id != (Inv ? 32u : 31u)) return StatusSpecMismatch;
+    if (!pSrc || !pDst) return StatusNullPointer;
+    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+    if (!pBuffer) return StatusNullPointer;
+    float* B = reinterpret_cast<float*>(fft::align64(pBuffer));
+    const s64 W = sp->width, H = sp->height;
+    if (sp->is8x8) {
+        s64 off[8];
+        for (int k = 0; k < K; ++k) {
+            for (int x = 0; x < 8; ++x) off[x] = 4 * (P * x + k);
+            for (s64 y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) B[64 * k + 8 * y + x] = *at(pSrc, srcStep, y, off[x]);
+        }
+        for (int k = 0; k < K; ++k) dct8x8Block(B + 64 * k, Inv);
+        for (int k = 0; k < K; ++k)
+            for (s64 y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) *at(pDst, dstStep, y, 4 * (P * x + k)) = B[64 * k + 8 * y + x];
+        return StatusOk;
+    }
+    const fft::DctSpec1D* R = sp->rowSpec;
+    const fft::DctSpec1D* C = sp->colSpec ? sp->colSpec : sp->rowSpec;
+    auto call = [](const float* s, float* d, const fft::DctSpec1D* r, float* w) {
+        return Inv ? fft::zotsDCTInv_32f(s, d, r, reinterpret_cast<u8*>(w))
+                   : fft::zotsDCTFwd_32f(s, d, r, reinterpret_cast<u8*>(w));
+    };
+    // Columns (pixel columns x .. x + n - 1, channel k) through n K arrays of H floats at B.
+    auto columns = [&](const float* s, s64 sStep, s64 x, int n) -> StatusCode {
+        s64 off[32];
+        for (int c = 0; c < n; ++c)
+            for (int k = 0; k < K; ++k) off[c * K + k] = 4 * (P * (x + c) + k);
+        gather(s, sStep, H, off, n * K, B);
+        for (int e = 0; e < n * K; ++e) ZOT_TRY(call(B + e * H, B + e * H, C, B + n * K * H));
+        scatter(pDst, dstStep, H, off, n * K, B);
+        return StatusOk;
+    };
+    if (P == 1) {
+        if (H == 1) return call(pSrc, pDst, R, B);
+        if (W == 1) {
+            if (srcStep == 4 && dstStep == 4) return call(pSrc, pDst, C, B);
+            return columns(pSrc, srcStep, 0, 1);
+        }
+        for (s64 r = 0; r < H; ++r) ZOT_TRY(call(at(pSrc, srcStep, r, 0), at(pDst, dstStep, r, 0), R, B));
+        s64 x = 0;
+        if (W >= 128 && H >= 128)
+            for (; x + 8 <= W; x += 8) ZOT_TRY(columns(pDst, dstStep, x, 8));
+        for (; x + 4 <= W; x += 4) ZOT_TRY(columns(pDst, dstStep, x, 4));
+        for (; x < W; ++x) ZOT_TRY(columns(pDst, dstStep, x, 1));
+        return StatusOk;
+    }
+    if (W == 1) return columns(pSrc, srcStep, 0, 1);
+    for (s64 r = 0; r < H; ++r) {
+        const float* sr = at(pSrc, srcStep, r, 0);
+        for (int k = 0; k < K; ++k)
+            for (s64 x = 0; x < W; ++x) B[k * W + x] = sr[P * x + k];
+        for (int k = 0; k < K; ++k) ZOT_TRY(call(B + k * W, B + k * W, R, B + K * W));
+        float* dr = at(pDst, dstStep, r, 0);
+        for (int k = 0; k < K; ++k)
+            for (s64 x = 0; x < W; ++x) dr[P * x + k] = B[k * W + x];
+    }
+    if (H == 1) return StatusOk;
+    for (s64 x = 0; x < W; ++x) ZOT_TRY(columns(pDst, dstStep, x, 1));
+    return StatusOk;
+}
+
+}  // namespace zot::xform

@@ -1,0 +1,97 @@
+#include "transform/image/fft2d.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zot::xform {
+
+namespace {
+
+s64 round64(s64 v) { return (v + 63) & ~s64(63); }
+
+struct Sizes {
+    int spec = 0, init = 0, work = 0;
+};
+
+StatusCode query(int order, int flag, int hint, bool real, Sizes* s) {
+    return real ? fft::zotsFFTGetSize_R_32f(order, flag, hint, &s->spec, &s->init, &s->work)
+                : fft::zotsFFTGetSize_C_32fc(order, flag, hint, &s->spec, &s->init, &s->work);
+}
+
+// The sizes of the kind: the one-dimensional queries in order, then the totals in 64 bits.
+StatusCode sizes(int ox, int oy, int flag, int hint, bool real, s64* spec, s64* init, s64* work,
+                 Sizes* x, Sizes* y, Sizes* cy) {
+    ZOT_TRY(query(ox, flag, hint, real, x));
+    if (oy != ox) ZOT_TRY(query(oy, flag, hint, real, y));
+    else *y = Sizes{0, 0, x->work};
+    const s64 W = s64(1) << ox, H = s64(1) << oy;
+    if (!real) {
+        *spec = round64(x->spec) + round64(y->spec) + 128;
+        *init = round64(x->init) + round64(y->init);
+        *work = round64(std::max<s64>(x->work, y->work + 64 * H));
+        return StatusOk;
+    }
+    ZOT_TRY(query(oy, flag, hint, false, cy));
+    *spec = round64(x->spec) + round64(y->spec) + round64(cy->spec) + 128;
+    *init = round64(x->init) + round64(y->init) + round64(cy->init);
+    *work = round64(std::max({x->work + 16 * W, y->work + 16 * H, cy->work + 64 * H}));
+    return StatusOk;
+}
+
+}  // namespace
+
+StatusCode fftGetSize2D(int ox, int oy, int flag, int hint, int* pSpec, int* pInit, int* pWork,
+                        bool real) {
+    if (!pSpec || !pInit || !pWork) return StatusNullPointer;
+    s64 spec, init, work;
+    Sizes x, y, cy;
+    ZOT_TRY(sizes(ox, oy, flag, hint, real, &spec, &init, &work, &x, &y, &cy));
+    if (spec > 0) spec += 64;
+    if (init > 0) init += 64;
+    if (work > 0) work += 64;
+    if (!fits31(spec) || !fits31(init) || !fits31(work)) return StatusSizeOverflow;
+    *pSpec = static_cast<int>(spec);
+    *pInit = static_cast<int>(init);
+    *pWork = static_cast<int>(work);
+    return StatusOk;
+}
+
+StatusCode fftInit2D(int ox, int oy, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real) {
+    if (static_cast<unsigned>(ox) > 30 || static_cast<unsigned>(oy) > 30) return StatusBadFftOrder;
+    if (!pSpecMem) return StatusNullPointer;
+    auto* S = reinterpret_cast<FftSpec2D*>(fft::align64(pSpecMem));
+    std::memset(S, 0, 128);
+    S->id = real ? FftFamily::kRealId : FftFamily::kComplexId;
+    S->orderX = ox;
+    S->orderY = oy;
+    S->hint = hint;
+    u8* next = reinterpret_cast<u8*>(S) + 128;
+    // Builds one one-dimensional specification at the next position and moves the position on.
+    auto build = [&](int order, bool r, fft::FftSpec1D** field, Sizes* sz) -> StatusCode {
+        ZOT_TRY(query(order, flag, hint, r, sz));
+        ZOT_TRY(r ? fft::zotsFFTInit_R_32f(field, order, flag, hint, next, pInitBuf)
+                  : fft::zotsFFTInit_C_32fc(field, order, flag, hint, next, pInitBuf));
+        next = fft::align64(next + sz->spec);
+        return StatusOk;
+    };
+    const s64 W = s64(1) << ox, H = s64(1) << oy;
+    Sizes x, y, cy;
+    s64 work;
+    if (!real) {
+        ZOT_TRY(build(ox, false, &S->rowComplex, &x));
+        if (oy != ox) ZOT_TRY(build(oy, false, &S->colComplex, &y));
+        else y = x;
+        work = std::max<s64>(x.work, y.work + 64 * H);
+    } else {
+        ZOT_TRY(build(ox, true, &S->rowReal, &x));
+        if (oy != ox) ZOT_TRY(build(oy, true, &S->colReal, &y));
+        else y = x;
+        ZOT_TRY(build(oy, false, &S->colComplex, &cy));
+        work = std::max({x.work + 16 * W, y.work + 16 * H, cy.work + 64 * H});
+    }
+    if (!fits31(round64(work) + 64)) return StatusSizeOverflow;
+    S->workSize = static_cast<std::int32_t>(work);
+    return StatusOk;
+}
+
+}  // namespace zot::xform

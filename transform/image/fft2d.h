@@ -1,0 +1,78 @@
+// The two-dimensional FFT of images of 2^orderX columns by 2^orderY rows: its specification
+// (complex kind 25: row and, for unequal orders, column complex FFTs; real kind 26: row and, for
+// unequal orders, column real FFTs and the column complex FFT), size queries, initialisers and
+// the entries on the transform frame.
+#pragma once
+
+#include <cstdint>
+
+#include "transform/fft/fft.h"
+#include "transform/image/frame.h"
+
+// The specification header at the first 64-byte boundary of the caller's block; the
+// one-dimensional specifications follow from 128 bytes on, each at a 64-byte boundary.
+struct FftSpec2D {
+    std::uint32_t id;
+    std::int32_t orderX, orderY, hint;
+    std::int32_t workSize;  // without alignment slack; never 0 once built
+    std::int32_t reserved;
+    zot::fft::FftSpec1D* rowComplex;
+    zot::fft::FftSpec1D* colComplex;
+    zot::fft::FftSpec1D* rowReal;
+    zot::fft::FftSpec1D* colReal;
+};
+
+namespace zot::xform {
+
+struct FftFamily {
+    using Spec = FftSpec2D;
+    using Spec1 = fft::FftSpec1D;
+    static constexpr std::uint32_t kComplexId = 25, kRealId = 26;
+    static constexpr bool kPow2 = true;
+    static s64 width(const Spec& s) { return s64(1) << s.orderX; }
+    static s64 height(const Spec& s) { return s64(1) << s.orderY; }
+    static const void* rowC(const Spec& s) { return s.rowComplex; }
+    static const void* colC(const Spec& s) { return s.colComplex ? s.colComplex : s.rowComplex; }
+    static const void* rowR(const Spec& s) { return s.rowReal; }
+    static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
+    static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
+        return fft::zotsFFTFwd_CToC_32fc(a, b, static_cast<const Spec1*>(sp), w);
+    }
+    static StatusCode cInv(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
+        return fft::zotsFFTInv_CToC_32fc(a, b, static_cast<const Spec1*>(sp), w);
+    }
+    static StatusCode rFwd(const float* a, float* b, const void* sp, u8* w) {
+        return fft::zotsFFTFwd_RToPack_32f(a, b, static_cast<const Spec1*>(sp), w);
+    }
+    static StatusCode rInv(const float* a, float* b, const void* sp, u8* w) {
+        return fft::zotsFFTInv_PackToR_32f(a, b, static_cast<const Spec1*>(sp), w);
+    }
+};
+
+StatusCode fftGetSize2D(int orderX, int orderY, int flag, int hint, int* pSpecSize,
+                        int* pInitSize, int* pWorkSize, bool real);
+StatusCode fftInit2D(int orderX, int orderY, int flag, int hint, u8* pSpecMem, u8* pInitBuf,
+                     bool real);
+
+// The entries: out of place, and in place as the out-of-place form with the image as both.
+template <bool Inv>
+StatusCode fftC(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
+                const FftSpec2D* pSpec, u8* pBuffer) {
+    return complex2d<FftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+template <bool Inv>
+StatusCode fftC_I(Complex32fc* pSrcDst, int step, const FftSpec2D* pSpec, u8* pBuffer) {
+    return complex2d<FftFamily, Inv>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+}
+template <bool Inv, int P, int K>
+StatusCode fftR(const float* pSrc, int srcStep, float* pDst, int dstStep, const FftSpec2D* pSpec,
+                u8* pBuffer) {
+    if constexpr (P == 1) return realC1<FftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    else return realMulti<FftFamily, Inv, P, K>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+template <bool Inv, int P, int K>
+StatusCode fftR_I(float* pSrcDst, int step, const FftSpec2D* pSpec, u8* pBuffer) {
+    return fftR<Inv, P, K>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+}
+
+}  // namespace zot::xform

@@ -1,0 +1,343 @@
+// The two-dimensional transform frame: a one-dimensional transform along every row, then along
+// the columns (inverse real transforms: columns first), with columns and channel planes gathered
+// into contiguous vectors of the caller's work buffer, transformed there in place and scattered
+// back. A family (the FFT here; the DFT of any length is another) is a policy type that names
+// its specification, identifying values, sizes, one-dimensional specifications and calls:
+//
+//   struct Family {
+//     using Spec = ...;                     // the two-dimensional specification
+//     static constexpr std::uint32_t kComplexId, kRealId;
+//     static constexpr bool kPow2;          // sides are powers of two (FFT grouping, shortcuts)
+//     static std::int64_t width(const Spec&), height(const Spec&);
+//     static const void* rowC(const Spec&), *colC(const Spec&);      // complex row, column
+//     static const void* rowR(const Spec&), *colR(const Spec&);      // real row, column
+//     static StatusCode cFwd/cInv(const Complex32fc*, Complex32fc*, const void*, zot8u*);
+//     static StatusCode rFwd/rInv(const float*, float*, const void*, zot8u*);   // Pack layout
+//   };
+//
+// Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
+// status of one is returned at once, the destination left as far as the passes got.
+#pragma once
+
+#include <cstdint>
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "transform/fft/bitrev.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::xform {
+
+using zot::s64;
+using zot::u8;
+
+template <class T>
+inline T* at(T* base, s64 step, s64 y, s64 byteOff) {
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(base)) +
+                                step * y + byteOff);
+}
+
+// Eight adjacent complex values (64 bytes) of each row to eight planes and back, two rows at
+// a time: the pairs (row y, row y + 1) of one column move as 16 bytes.
+inline void gather8c(const void* base, s64 step, s64 len, Complex32fc* planes) {
+    const char* b = static_cast<const char*>(base);
+    auto* d = reinterpret_cast<double*>(planes);
+    s64 y = 0;
+    for (; y + 2 <= len; y += 2) {
+        if (y + 34 <= len) {
+            _mm_prefetch(b + step * (y + 32), _MM_HINT_T0);
+            _mm_prefetch(b + step * (y + 33), _MM_HINT_T0);
+        }
+        const __m512d r0 = _mm512_loadu_pd(b + step * y), r1 = _mm512_loadu_pd(b + step * (y + 1));
+        const __m512d lo = _mm512_unpacklo_pd(r0, r1), hi = _mm512_unpackhi_pd(r0, r1);
+        _mm_storeu_pd(d + 0 * len + y, _mm512_extractf64x2_pd(lo, 0));
+        _mm_storeu_pd(d + 1 * len + y, _mm512_extractf64x2_pd(hi, 0));
+        _mm_storeu_pd(d + 2 * len + y, _mm512_extractf64x2_pd(lo, 1));
+        _mm_storeu_pd(d + 3 * len + y, _mm512_extractf64x2_pd(hi, 1));
+        _mm_storeu_pd(d + 4 * len + y, _mm512_extractf64x2_pd(lo, 2));
+        _mm_storeu_pd(d + 5 * len + y, _mm512_extractf64x2_pd(hi, 2));
+        _mm_storeu_pd(d + 6 * len + y, _mm512_extractf64x2_pd(lo, 3));
+        _mm_storeu_pd(d + 7 * len + y, _mm512_extractf64x2_pd(hi, 3));
+    }
+    for (; y < len; ++y)
+        for (int e = 0; e < 8; ++e) std::memcpy(d + e * len + y, b + step * y + 8 * e, 8);
+}
+inline void scatter8c(void* base, s64 step, s64 len, const Complex32fc* planes) {
+    char* b = static_cast<char*>(base);
+    const auto* d = reinterpret_cast<const double*>(planes);
+    s64 y = 0;
+    for (; y + 2 <= len; y += 2) {
+        if (y + 34 <= len) {
+            _mm_prefetch(b + step * (y + 32), _MM_HINT_T0);
+            _mm_prefetch(b + step * (y + 33), _MM_HINT_T0);
+        }
+        __m512d lo = _mm512_castpd128_pd512(_mm_loadu_pd(d + 0 * len + y));
+        __m512d hi = _mm512_castpd128_pd512(_mm_loadu_pd(d + 1 * len + y));
+        lo = _mm512_insertf64x2(lo, _mm_loadu_pd(d + 2 * len + y), 1);
+        hi = _mm512_insertf64x2(hi, _mm_loadu_pd(d + 3 * len + y), 1);
+        lo = _mm512_insertf64x2(lo, _mm_loadu_pd(d + 4 * len + y), 2);
+        hi = _mm512_insertf64x2(hi, _mm_loadu_pd(d + 5 * len + y), 2);
+        lo = _mm512_insertf64x2(lo, _mm_loadu_pd(d + 6 * len + y), 3);
+        hi = _mm512_insertf64x2(hi, _mm_loadu_pd(d + 7 * len + y), 3);
+        _mm512_storeu_pd(b + step * y, _mm512_unpacklo_pd(lo, hi));
+        _mm512_storeu_pd(b + step * (y + 1), _mm512_unpackhi_pd(lo, hi));
+    }
+    for (; y < len; ++y)
+        for (int e = 0; e < 8; ++e) std::memcpy(b + step * y + 8 * e, d + e * len + y, 8);
+}
+
+// Element e of row y (byte offset off[e]) to plane e (position e * len + y), for y < len.
+template <class T>
+void gather(const void* base, s64 step, s64 len, const s64* off, int n, T* planes) {
+    const char* b = static_cast<const char*>(base);
+    for (s64 y = 0; y < len; ++y)
+        for (int e = 0; e < n; ++e) std::memcpy(planes + e * len + y, b + step * y + off[e], sizeof(T));
+}
+template <class T>
+void scatter(void* base, s64 step, s64 len, const s64* off, int n, const T* planes) {
+    char* b = static_cast<char*>(base);
+    for (s64 y = 0; y < len; ++y)
+        for (int e = 0; e < n; ++e) std::memcpy(b + step * y + off[e], planes + e * len + y, sizeof(T));
+}
+
+// The checks of every two-dimensional transform, in order: specification (after rounding up to
+// 64) null (-8), identifying value (-17), source or destination null (-8), a step below 1
+// (-14), a null work buffer (-8; every built specification records a work size).
+template <class Spec>
+StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const void* dst,
+                  int srcStep, int dstStep, const void* buffer, const Spec** spec) {
+    const Spec* s = reinterpret_cast<const Spec*>(fft::align64(const_cast<void*>(pSpec)));
+    if (!s) return StatusNullPointer;
+    if (s->id != id) return StatusSpecMismatch;
+    if (!src || !dst) return StatusNullPointer;
+    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+    if (!buffer) return StatusNullPointer;
+    *spec = s;
+    return StatusOk;
+}
+
+#define ZOT_TRY(expr)                          \
+    do {                                       \
+        if (StatusCode st_ = (expr)) return st_; \
+    } while (0)
+
+// --- Complex images ---
+
+template <class Fam, bool Inv>
+StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
+                     const void* pSpec, u8* pBuffer) {
+    const typename Fam::Spec* sp;
+    ZOT_TRY(checks(pSpec, Fam::kComplexId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    auto call = [](const Complex32fc* s, Complex32fc* d, const void* spec1, u8* w) {
+        return Inv ? Fam::cInv(s, d, spec1, w) : Fam::cFwd(s, d, spec1, w);
+    };
+    auto* B = reinterpret_cast<Complex32fc*>(fft::align64(pBuffer));
+    const s64 W = Fam::width(*sp), H = Fam::height(*sp);
+    const void* rowSpec = Fam::rowC(*sp);
+    const void* colSpec = Fam::colC(*sp);
+    if (Fam::kPow2 && H == 1) return call(pSrc, pDst, rowSpec, reinterpret_cast<u8*>(B));
+    if (Fam::kPow2 && W == 1) {
+        if (srcStep == 8 && dstStep == 8) return call(pSrc, pDst, colSpec, reinterpret_cast<u8*>(B));
+        const s64 off = 0;
+        gather(pSrc, srcStep, H, &off, 1, B);
+        ZOT_TRY(call(B, B, colSpec, reinterpret_cast<u8*>(B + H)));
+        scatter(pDst, dstStep, H, &off, 1, B);
+        return StatusOk;
+    }
+    for (s64 r = 0; r < H; ++r)
+        ZOT_TRY(call(at(pSrc, srcStep, r, 0), at(pDst, dstStep, r, 0), rowSpec, reinterpret_cast<u8*>(B)));
+    // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
+    s64 c = 0;
+    auto group = [&](int n) -> StatusCode {
+        s64 off[8];
+        for (int e = 0; e < n; ++e) off[e] = 8 * (c + e);
+        if (n == 8) gather8c(at(pDst, dstStep, 0, 8 * c), dstStep, H, B);
+        else gather(pDst, dstStep, H, off, n, B);
+        for (int e = 0; e < n; ++e)
+            ZOT_TRY(call(B + e * H, B + e * H, colSpec, reinterpret_cast<u8*>(B + n * H)));
+        if (n == 8) scatter8c(at(pDst, dstStep, 0, 8 * c), dstStep, H, B);
+        else scatter(pDst, dstStep, H, off, n, B);
+        c += n;
+        return StatusOk;
+    };
+    if (W >= 8 && H >= 2)
+        while (c + 8 <= W) ZOT_TRY(group(8));
+    while (c + 4 <= W) ZOT_TRY(group(4));
+    if (Fam::kPow2)
+        while (c + 2 <= W) ZOT_TRY(group(2));
+    while (c < W) ZOT_TRY(group(1));
+    return StatusOk;
+}
+
+// --- Real images, one channel (the packed layout of the spectrum) ---
+
+// The complex column pairs (float columns c, c+1 for c = 1, 3, ..) of a packed image: blocks
+// of eight pairs when both sides exceed 450, then blocks of four, then single pairs.
+template <class F>
+StatusCode packedPairs(s64 W, s64 H, F&& run) {
+    s64 c = 1;
+    if (W > 450 && H > 450) {
+        const s64 last = 16 * ((W - 1) / 16);
+        for (; c <= last; c += 16) ZOT_TRY(run(c, 8));
+        c = last + 1;
+    }
+    for (; c <= 8 * ((W - 1) / 8); c += 8) ZOT_TRY(run(c, 4));
+    for (c = 8 * ((W - 1) / 8) + 1; c < W - 1; c += 2) ZOT_TRY(run(c, 1));
+    return StatusOk;
+}
+
+template <class Fam, bool Inv>
+StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, const void* pSpec,
+                  u8* pBuffer) {
+    const typename Fam::Spec* sp;
+    ZOT_TRY(checks(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    auto rcall = [](const float* s, float* d, const void* spec1, u8* w) {
+        return Inv ? Fam::rInv(s, d, spec1, w) : Fam::rFwd(s, d, spec1, w);
+    };
+    auto ccall = [](const Complex32fc* s, Complex32fc* d, const void* spec1, u8* w) {
+        return Inv ? Fam::cInv(s, d, spec1, w) : Fam::cFwd(s, d, spec1, w);
+    };
+    float* B = reinterpret_cast<float*>(fft::align64(pBuffer));
+    auto* Bc = reinterpret_cast<Complex32fc*>(B);
+    const s64 W = Fam::width(*sp), H = Fam::height(*sp);
+    const void* rowR = Fam::rowR(*sp);
+    const void* colR = Fam::colR(*sp);
+    const void* colC = Fam::colC(*sp);
+    if (H == 1) return rcall(pSrc, pDst, rowR, reinterpret_cast<u8*>(B));
+    const s64 zero = 0;
+    // A real column of the source to the destination through the buffer.
+    auto realColumn = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 c) -> StatusCode {
+        const s64 off = 4 * c;
+        gather(s, sStep, H, &off, 1, B);
+        ZOT_TRY(rcall(B, B, colR, reinterpret_cast<u8*>(B + H)));
+        scatter(d, dStep, H, &off, 1, B);
+        return StatusOk;
+    };
+    if (W == 1) {
+        if (srcStep == 4 && dstStep == 4) return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
+        return realColumn(pSrc, srcStep, pDst, dstStep, zero);
+    }
+    auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) {
+        return packedPairs(W, H, [&](s64 c, int n) -> StatusCode {
+            s64 off[8];
+            for (int e = 0; e < n; ++e) off[e] = 4 * (c + 2 * e);
+            if (n == 8) gather8c(at(s, sStep, 0, 4 * c), sStep, H, Bc);
+            else gather(s, sStep, H, off, n, Bc);
+            for (int e = 0; e < n; ++e)
+                ZOT_TRY(ccall(Bc + e * H, Bc + e * H, colC, reinterpret_cast<u8*>(Bc + n * H)));
+            if (n == 8) scatter8c(at(d, dStep, 0, 4 * c), dStep, H, Bc);
+            else scatter(d, dStep, H, off, n, Bc);
+            return StatusOk;
+        });
+    };
+    if (!Inv) {
+        for (s64 r = 0; r < H; ++r)
+            ZOT_TRY(rcall(at(pSrc, srcStep, r, 0), at(pDst, dstStep, r, 0), rowR, reinterpret_cast<u8*>(B)));
+        ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
+        ZOT_TRY(pairs(pDst, dstStep, pDst, dstStep));
+        if (W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
+    } else {
+        ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
+        ZOT_TRY(pairs(pSrc, srcStep, pDst, dstStep));
+        if (W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
+        for (s64 r = 0; r < H; ++r)
+            ZOT_TRY(rcall(at(pDst, dstStep, r, 0), at(pDst, dstStep, r, 0), rowR, reinterpret_cast<u8*>(B)));
+    }
+    return StatusOk;
+}
+
+// --- Real images of P floats per pixel, K of them transformed (C3: 3, 3; C4: 4, 4; AC4: 4, 3) ---
+
+template <class Fam, bool Inv, int P, int K>
+StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, const void* pSpec,
+                     u8* pBuffer) {
+    const typename Fam::Spec* sp;
+    ZOT_TRY(checks(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    auto rcall = [](float* v, const void* spec1, u8* w) {
+        return Inv ? Fam::rInv(v, v, spec1, w) : Fam::rFwd(v, v, spec1, w);
+    };
+    auto ccall = [](Complex32fc* v, const void* spec1, u8* w) {
+        return Inv ? Fam::cInv(v, v, spec1, w) : Fam::cFwd(v, v, spec1, w);
+    };
+    float* B = reinterpret_cast<float*>(fft::align64(pBuffer));
+    const s64 W = Fam::width(*sp), H = Fam::height(*sp);
+    const void* rowR = Fam::rowR(*sp);
+    const void* colR = Fam::colR(*sp);
+    const void* colC = Fam::colC(*sp);
+    const s64 threshold = P == 3 ? 450 : 200;
+    // Channels of pixel column x of every row into K real planes of H floats; transformed.
+    auto realColumn = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 x) -> StatusCode {
+        s64 off[K];
+        for (int k = 0; k < K; ++k) off[k] = 4 * (P * x + k);
+        gather(s, sStep, H, off, K, B);
+        for (int k = 0; k < K; ++k) ZOT_TRY(rcall(B + k * H, colR, reinterpret_cast<u8*>(B + K * H)));
+        scatter(d, dStep, H, off, K, B);
+        return StatusOk;
+    };
+    // Every row split into K planes of W floats, transformed, merged.
+    auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
+        for (s64 r = 0; r < H; ++r) {
+            const float* sr = at(s, sStep, r, 0);
+            for (int k = 0; k < K; ++k)
+                for (s64 x = 0; x < W; ++x) B[k * W + x] = sr[P * x + k];
+            for (int k = 0; k < K; ++k) ZOT_TRY(rcall(B + k * W, rowR, reinterpret_cast<u8*>(B + K * W)));
+            float* dr = at(d, dStep, r, 0);
+            for (int k = 0; k < K; ++k)
+                for (s64 x = 0; x < W; ++x) dr[P * x + k] = B[k * W + x];
+        }
+        return StatusOk;
+    };
+    // The complex pairs: two at a time (pixel columns x .. x+3) above the threshold, then one.
+    auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
+        auto* Bc = reinterpret_cast<Complex32fc*>(B);
+        auto run = [&](s64 x, int npairs) -> StatusCode {
+            s64 off[2 * K];
+            for (int q = 0; q < npairs; ++q)
+                for (int k = 0; k < K; ++k) off[q * K + k] = 4 * (P * x + 2 * P * q + k);
+            // A complex element is the float of column x (real part) and of column x + 1.
+            const int n = npairs * K;
+            for (s64 y = 0; y < H; ++y) {
+                const float* sr = at(s, sStep, y, 0);
+                for (int e = 0; e < n; ++e) {
+                    const s64 f = off[e] / 4;
+                    Bc[e * H + y] = {sr[f], sr[f + P]};
+                }
+            }
+            for (int e = 0; e < n; ++e) ZOT_TRY(ccall(Bc + e * H, colC, reinterpret_cast<u8*>(Bc + n * H)));
+            for (s64 y = 0; y < H; ++y) {
+                float* dr = at(d, dStep, y, 0);
+                for (int e = 0; e < n; ++e) {
+                    const s64 f = off[e] / 4;
+                    dr[f] = Bc[e * H + y].re;
+                    dr[f + P] = Bc[e * H + y].im;
+                }
+            }
+            return StatusOk;
+        };
+        s64 x = 1;
+        if (W > threshold && H > threshold)
+            for (; x + 3 <= 4 * ((W - 1) / 4); x += 4) ZOT_TRY(run(x, 2));
+        for (; x < W - 1; x += 2) ZOT_TRY(run(x, 1));
+        return StatusOk;
+    };
+    if (!Inv) {
+        if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
+        ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep));
+        if (H == 1) return StatusOk;
+        ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
+        ZOT_TRY(pairs(pDst, dstStep, pDst, dstStep));
+        if (W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
+    } else {
+        if (H == 1) return rows(pSrc, srcStep, pDst, dstStep);
+        if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
+        ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
+        ZOT_TRY(pairs(pSrc, srcStep, pDst, dstStep));
+        if (W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
+        ZOT_TRY(rows(pDst, dstStep, pDst, dstStep));
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::xform
