@@ -2126,6 +2126,15 @@ def fft2d_real_rows(stem, inv):
             row(stem, "AC4R", FFT2D_R, call % ("", "4, 3"), FFT2D),
             row(stem, "C1IR C3IR C4IR", FFT2D_IR, call % ("_I", "$CH, $CH"), FFT2D),
             row(stem, "AC4IR", FFT2D_IR, call % ("_I", "4, 3"), FFT2D)]
+# The packed-spectrum operations, the 8x8 cosine transforms and the wavelets.
+DCT8 = "transform/spectra/dct8x8.cpp"
+DCT8_BLK = "zot::spectra::block<zot::spectra::Blk::%s, $T>($args)"
+DCT8_BLK_I = "zot::spectra::block_i<zot::spectra::Blk::%s, $T>($args)"
+
+
+def dct8_rows(stem, kind, types="16s"):
+    return [row(stem, "C1", "const $T* pSrc, $T* pDst", DCT8_BLK % kind, DCT8, types=types),
+            row(stem, "C1I", "$T* pSrcDst", DCT8_BLK_I % kind, DCT8, types=types)]
 
 
 GROUPS += [
@@ -2174,4 +2183,145 @@ GROUPS += [
           row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<false, 4, 3>($args)", DCT2D),
           row("zotiDCTInv", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<true, $CH, $CH>($args)", DCT2D),
           row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<true, 4, 3>($args)", DCT2D)),
+]
+
+GROUPS += [
+    group("transform.h",
+          "8x8 cosine transforms of contiguous 64-element blocks in row order, element (u, v) "
+          "vertical frequency u, horizontal v, orthonormal scaling. 32f: a butterfly per row then "
+          "per column (inverse: scaled first) in single precision with fused multiply-adds, the "
+          "normalising factors s(u) s(v) / 8 applied once. 16s: 16-bit fixed point, saturating "
+          "sums, 32-bit row sums, the inverse's outputs in [-512, 511] (A10: [-1024, 1023]). "
+          "_2x2/_4x4: the inverse of the top-left corner alone; To2x2/To4x4: the means of the 4x4 "
+          "or 2x2 cells of the inverse (in place over the start of the block). R forms: blocks of "
+          "eight rows a byte step apart; LS adds a 16-bit level shift, Clip clamps to the low "
+          "bytes of the bounds. Checks: pointers (-8), then a step below 1 (-14).",
+          *dct8_rows("zotiDCT8x8Fwd", "Fwd32", "32f"),
+          *dct8_rows("zotiDCT8x8Fwd", "Fwd16"),
+          row("zotiDCT8x8Fwd", "C1R", "const $S* pSrc, int srcStep, zot16s* pDst",
+              "zot::spectra::fwd_r<$S>($args)", DCT8),
+          row("zotiDCT8x8FwdLS", "C1R", "const zot8u* pSrc, int srcStep, zot16s* pDst, "
+              "int levelShift", "zot::spectra::fwd_ls($args)", DCT8),
+          *dct8_rows("zotiDCT8x8Inv", "Inv32", "32f"),
+          *dct8_rows("zotiDCT8x8Inv", "Inv16"),
+          row("zotiDCT8x8Inv", "C1R", "const zot16s* pSrc, $D* pDst, int dstStep",
+              "zot::spectra::inv_r<$D>($args)", DCT8),
+          *dct8_rows("zotiDCT8x8Inv_2x2", "Inv2x2"),
+          *dct8_rows("zotiDCT8x8Inv_4x4", "Inv4x4"),
+          *dct8_rows("zotiDCT8x8Inv_A10", "InvA10"),
+          row("zotiDCT8x8InvLSClip", "C1R", "const zot16s* pSrc, zot8u* pDst, int dstStep, "
+              "int levelShift, int clipMin, int clipMax", "zot::spectra::inv_ls_clip($args)",
+              DCT8),
+          *dct8_rows("zotiDCT8x8To2x2Inv", "To2x2"),
+          *dct8_rows("zotiDCT8x8To4x4Inv", "To4x4")),
+]
+
+ZIGZAG = "transform/spectra/zigzag.cpp"
+GROUPS += [
+    group("transform.h",
+          "Zigzag scan of an 8x8 block of 64 coefficients: the anti-diagonals u + v = 0 .. 14 in "
+          "turn, odd ones walked with the row index increasing, even ones decreasing (0, 1, 8, 16, "
+          "9, 2, ...). Fwd: destination i = source at the i-th scan position; Inv: the inverse "
+          "permutation. Checks: pointers (-8).",
+          row("zotiZigzagFwd8x8", "C1", "const $T* pSrc, $T* pDst",
+              "zot::spectra::zigzag<true>($args)", ZIGZAG),
+          row("zotiZigzagInv8x8", "C1", "const $T* pSrc, $T* pDst",
+              "zot::spectra::zigzag<false>($args)", ZIGZAG)),
+]
+
+MULPACK = "transform/spectra/mulpack.cpp"
+GROUPS += [
+    group("transform.h",
+          "Multiplication of packed real spectra: real-only entries (row 0 and, for even height, "
+          "the last row of the real columns) multiplied as reals, every other position as the "
+          "complex product, plainly (MulPack) or by the conjugate of the second source "
+          "(MulPackConj; in place: source times the conjugate of the source-destination), each "
+          "part from two single-precision products and one sum. AC4: alpha not written. A "
+          "destination equal to a source with the same step is computed in place. Checks: "
+          "pointers (-8), steps below 1 (-14), size (-6).",
+          row("zotiMulPack", "C1R C3R C4R AC4R", TWO_R,
+              "zot::spectra::mulpack_r<false, $CH, $AC4>($args)", MULPACK),
+          row("zotiMulPack", "C1IR C3IR C4IR AC4IR", TWO_IR,
+              "zot::spectra::mulpack_ir<false, $CH, $AC4>($args)", MULPACK),
+          row("zotiMulPackConj", "C1R C3R C4R AC4R", TWO_R,
+              "zot::spectra::mulpack_r<true, $CH, $AC4>($args)", MULPACK),
+          row("zotiMulPackConj", "C1IR C3IR C4IR AC4IR", TWO_IR,
+              "zot::spectra::mulpack_ir<true, $CH, $AC4>($args)", MULPACK)),
+]
+
+POLAR = "transform/spectra/polar.cpp"
+POLAR_R = "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize roiSize"
+PACKPOLAR = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer"
+GROUPS += [
+    group("transform.h",
+          "Magnitude sqrt(re^2 + im^2) and phase atan2(im, re) of complex images, and complex "
+          "images from magnitude and phase (one step for both sources), row by row over the "
+          "one-dimensional rows (C3: 3 W elements a row). Checks: pointers (-8), size (-6), steps "
+          "below 1 (-14).",
+          row("zotiMagnitude", "C1R C3R", POLAR_R,
+              "zot::spectra::polar<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+          row("zotiPhase", "C1R C3R", POLAR_R,
+              "zot::spectra::polar<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+          row("zotiPolarToCart", "C1R C3R", "const zot32f* pSrcMagn, const zot32f* pSrcPhase, "
+              "int srcStep, ImageSize roiSize, $T* pDst, int dstStep",
+              "zot::spectra::polar_to_cart<$CH>($args)", POLAR)),
+    group("transform.h",
+          "Magnitude and phase of every element of the full spectrum held in a packed real "
+          "spectrum (the mirrored half as the conjugates of the stored one, real-only entries "
+          "with imaginary part +0), each row of the extended spectrum assembled in the work "
+          "buffer from its first 64-byte boundary. Buffer size: 8 W C + 64 bytes. Checks: "
+          "pointers (-8), size (-6), steps (-14); the size query: pointer (-8), width (-6), "
+          "channels not 1 or 3 (-53).",
+          row("zotiMagnitudePack", "C1R C3R", PACKPOLAR,
+              "zot::spectra::polar_pack<zot::spectra::Polar::Magnitude, $CH>($args)", POLAR),
+          row("zotiMagnitudePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR),
+          row("zotiPhasePack", "C1R C3R", PACKPOLAR,
+              "zot::spectra::polar_pack<zot::spectra::Polar::Phase, $CH>($args)", POLAR),
+          row("zotiPhasePackGetBufferSize", "", "int numChannels, ImageSize roiSize, "
+              "int* pBufferSize", "zot::spectra::polar_pack_buffer_size($args)", POLAR)),
+]
+
+EXTEND = "transform/spectra/extend.cpp"
+GROUPS += [
+    group("transform.h",
+          "Conversion between a packed real spectrum and the extended W x H complex spectrum: "
+          "stored pairs and real-only entries (imaginary part +0) copied, mirrored positions as "
+          "the partner's real part and sign-flipped imaginary part; packing reads the stored half "
+          "alone. Checks: pointers (-8), size (-6), steps below 1 (-14).",
+          row("zotiCplxExtendToPack", "C1R C3R", "const $S* pSrc, int srcStep, ImageSize roiSize, "
+              "$D* pDst, int dstStep", "zot::spectra::extend_to_pack<$CH>($args)", EXTEND),
+          row("zotiPackToCplxExtend", "C1R", "const $S* pSrc, ImageSize roiSize, int srcStep, "
+              "$D* pDst, int dstStep", "zot::spectra::pack_to_extend($args)", EXTEND)),
+]
+
+WAVELET = "transform/spectra/wavelet.cpp"
+WT_SIZE = ("int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, "
+           "int* pSpecSize, int* pBufferSize")
+WT_INIT = ("WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, "
+           "const zot32f* pTapsHigh, int lenHigh, int anchorHigh")
+GROUPS += [
+    group("transform.h",
+          "One level of a separable two-filter wavelet transform of 32f images. Forward: CL_Y(u) "
+          "= sum_m low[m] S(2Y + aL - m, u) (high-pass likewise), then LL(X, Y) = sum_m low[m] "
+          "CL_Y(2X + aL - m), HL with the high-pass taps along the row, LH and HH from the "
+          "high-pass column results; the caller supplies max(len - anchor - 1) source pixels "
+          "left of and above the region and max(anchor) - 1 right of and below it. Inverse: each "
+          "sub-band up-sampled by two and filtered along both axes (y[n] = sum_m taps[m] u[n + a "
+          "- m]), the four results summed. Single precision throughout. Size queries: pointers "
+          "(-8), channels (-53), lengths below 2 (-6), anchors outside the filter (-34); "
+          "initialisers: pointers (-8), lengths (-6), anchors (-34); transforms: specification "
+          "and buffer (-8), identity and records (-17), images (-8), size (-6), steps (-14).",
+          row("zotiWTFwd", "C1R C3R", "const $T* pSrc, int srcStep, $T* pDstLL, int dstStepLL, "
+              "$T* pDstLH, int dstStepLH, $T* pDstHL, int dstStepHL, $T* pDstHH, int dstStepHH, "
+              "ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer",
+              "zot::spectra::wt_fwd<$CH>($args)", WAVELET),
+          row("zotiWTFwdGetSize", "", WT_SIZE, "zot::spectra::wt_fwd_get_size($args)", WAVELET),
+          row("zotiWTFwdInit", "C1R C3R", WT_INIT, "zot::spectra::wt_fwd_init<$CH>($args)", WAVELET),
+          row("zotiWTInv", "C1R C3R", "const $T* pSrcLL, int srcStepLL, const $T* pSrcLH, "
+              "int srcStepLH, const $T* pSrcHL, int srcStepHL, const $T* pSrcHH, int srcStepHH, "
+              "ImageSize srcRoiSize, $T* pDst, int dstStep, const WaveletSpec* pSpec, "
+              "zot8u* pBuffer", "zot::spectra::wt_inv<$CH>($args)", WAVELET),
+          row("zotiWTInvGetSize", "", WT_SIZE, "zot::spectra::wt_inv_get_size($args)", WAVELET),
+          row("zotiWTInvInit", "C1R C3R", WT_INIT, "zot::spectra::wt_inv_init<$CH>($args)", WAVELET)),
 ]

@@ -13,6 +13,8 @@ extern "C" {
    unaligned block pointer is passed to the initialiser and to every transform. */
 typedef struct FftSpec2D FftSpec2D;
 typedef struct DctSpec2D DctSpec2D;
+/* The specification of a wavelet transform, built in caller memory by its initialiser. */
+typedef struct WaveletSpec WaveletSpec;
 
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
@@ -73,6 +75,120 @@ StatusCode zotiDCTFwd_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int
 StatusCode zotiDCTInv_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DctSpec2D* pSpec, zot8u* pBuffer);
 StatusCode zotiDCTFwd_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DctSpec2D* pSpec, zot8u* pBuffer);
 StatusCode zotiDCTInv_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DctSpec2D* pSpec, zot8u* pBuffer);
+
+/* 8x8 cosine transforms of contiguous 64-element blocks in row order, element (u, v) vertical
+   frequency u, horizontal v, orthonormal scaling. 32f: a butterfly per row then per column
+   (inverse: scaled first) in single precision with fused multiply-adds, the normalising factors
+   s(u) s(v) / 8 applied once. 16s: 16-bit fixed point, saturating sums, 32-bit row sums, the
+   inverse's outputs in [-512, 511] (A10: [-1024, 1023]). _2x2/_4x4: the inverse of the top-left
+   corner alone; To2x2/To4x4: the means of the 4x4 or 2x2 cells of the inverse (in place over the
+   start of the block). R forms: blocks of eight rows a byte step apart; LS adds a 16-bit level
+   shift, Clip clamps to the low bytes of the bounds. Checks: pointers (-8), then a step below 1
+   (-14). */
+StatusCode zotiDCT8x8Fwd_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst);
+StatusCode zotiDCT8x8FwdLS_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int levelShift);
+StatusCode zotiDCT8x8Fwd_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_2x2_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_4x4_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_A10_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8To2x2Inv_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8To4x4Inv_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiDCT8x8Fwd_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_2x2_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_4x4_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Inv_A10_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8To2x2Inv_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8To4x4Inv_16s_C1I(zot16s* pSrcDst);
+StatusCode zotiDCT8x8Fwd_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst);
+StatusCode zotiDCT8x8Inv_16s_C1R(const zot16s* pSrc, zot16s* pDst, int dstStep);
+StatusCode zotiDCT8x8Inv_16s8u_C1R(const zot16s* pSrc, zot8u* pDst, int dstStep);
+StatusCode zotiDCT8x8InvLSClip_16s8u_C1R(const zot16s* pSrc, zot8u* pDst, int dstStep, int levelShift, int clipMin, int clipMax);
+StatusCode zotiDCT8x8Fwd_32f_C1(const zot32f* pSrc, zot32f* pDst);
+StatusCode zotiDCT8x8Inv_32f_C1(const zot32f* pSrc, zot32f* pDst);
+StatusCode zotiDCT8x8Fwd_32f_C1I(zot32f* pSrcDst);
+StatusCode zotiDCT8x8Inv_32f_C1I(zot32f* pSrcDst);
+
+/* Zigzag scan of an 8x8 block of 64 coefficients: the anti-diagonals u + v = 0 .. 14 in turn, odd
+   ones walked with the row index increasing, even ones decreasing (0, 1, 8, 16, 9, 2, ...). Fwd:
+   destination i = source at the i-th scan position; Inv: the inverse permutation. Checks: pointers
+   (-8). */
+StatusCode zotiZigzagFwd8x8_16s_C1(const zot16s* pSrc, zot16s* pDst);
+StatusCode zotiZigzagInv8x8_16s_C1(const zot16s* pSrc, zot16s* pDst);
+
+/* Multiplication of packed real spectra: real-only entries (row 0 and, for even height, the last
+   row of the real columns) multiplied as reals, every other position as the complex product,
+   plainly (MulPack) or by the conjugate of the second source (MulPackConj; in place: source times
+   the conjugate of the source-destination), each part from two single-precision products and one
+   sum. AC4: alpha not written. A destination equal to a source with the same step is computed in
+   place. Checks: pointers (-8), steps below 1 (-14), size (-6). */
+StatusCode zotiMulPack_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C1R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C1IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C3R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C3IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_C4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMulPack_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+StatusCode zotiMulPackConj_32f_AC4IR(const zot32f* pSrc, int srcStep, zot32f* pSrcDst, int srcDstStep, ImageSize roiSize);
+
+/* Magnitude sqrt(re^2 + im^2) and phase atan2(im, re) of complex images, and complex images from
+   magnitude and phase (one step for both sources), row by row over the one-dimensional rows (C3: 3
+   W elements a row). Checks: pointers (-8), size (-6), steps below 1 (-14). */
+StatusCode zotiPolarToCart_32fc_C1R(const zot32f* pSrcMagn, const zot32f* pSrcPhase, int srcStep, ImageSize roiSize, Complex32fc* pDst, int dstStep);
+StatusCode zotiPolarToCart_32fc_C3R(const zot32f* pSrcMagn, const zot32f* pSrcPhase, int srcStep, ImageSize roiSize, Complex32fc* pDst, int dstStep);
+StatusCode zotiMagnitude_32fc32f_C1R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiPhase_32fc32f_C1R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiMagnitude_32fc32f_C3R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+StatusCode zotiPhase_32fc32f_C3R(const Complex32fc* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize);
+
+/* Magnitude and phase of every element of the full spectrum held in a packed real spectrum (the
+   mirrored half as the conjugates of the stored one, real-only entries with imaginary part +0),
+   each row of the extended spectrum assembled in the work buffer from its first 64-byte boundary.
+   Buffer size: 8 W C + 64 bytes. Checks: pointers (-8), size (-6), steps (-14); the size query:
+   pointer (-8), width (-6), channels not 1 or 3 (-53). */
+StatusCode zotiMagnitudePack_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiPhasePack_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiMagnitudePack_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiPhasePack_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, zot8u* pBuffer);
+StatusCode zotiMagnitudePackGetBufferSize_32f(int numChannels, ImageSize roiSize, int* pBufferSize);
+StatusCode zotiPhasePackGetBufferSize_32f(int numChannels, ImageSize roiSize, int* pBufferSize);
+
+/* Conversion between a packed real spectrum and the extended W x H complex spectrum: stored pairs
+   and real-only entries (imaginary part +0) copied, mirrored positions as the partner's real part
+   and sign-flipped imaginary part; packing reads the stored half alone. Checks: pointers (-8), size
+   (-6), steps below 1 (-14). */
+StatusCode zotiPackToCplxExtend_32f32fc_C1R(const zot32f* pSrc, ImageSize roiSize, int srcStep, Complex32fc* pDst, int dstStep);
+StatusCode zotiCplxExtendToPack_32fc32f_C1R(const Complex32fc* pSrc, int srcStep, ImageSize roiSize, zot32f* pDst, int dstStep);
+StatusCode zotiCplxExtendToPack_32fc32f_C3R(const Complex32fc* pSrc, int srcStep, ImageSize roiSize, zot32f* pDst, int dstStep);
+
+/* One level of a separable two-filter wavelet transform of 32f images. Forward: CL_Y(u) = sum_m
+   low[m] S(2Y + aL - m, u) (high-pass likewise), then LL(X, Y) = sum_m low[m] CL_Y(2X + aL - m), HL
+   with the high-pass taps along the row, LH and HH from the high-pass column results; the caller
+   supplies max(len - anchor - 1) source pixels left of and above the region and max(anchor) - 1
+   right of and below it. Inverse: each sub-band up-sampled by two and filtered along both axes
+   (y[n] = sum_m taps[m] u[n + a - m]), the four results summed. Single precision throughout. Size
+   queries: pointers (-8), channels (-53), lengths below 2 (-6), anchors outside the filter (-34);
+   initialisers: pointers (-8), lengths (-6), anchors (-34); transforms: specification and buffer
+   (-8), identity and records (-17), images (-8), size (-6), steps (-14). */
+StatusCode zotiWTFwd_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDstLL, int dstStepLL, zot32f* pDstLH, int dstStepLH, zot32f* pDstHL, int dstStepHL, zot32f* pDstHH, int dstStepHH, ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer);
+StatusCode zotiWTFwdInit_32f_C1R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTInv_32f_C1R(const zot32f* pSrcLL, int srcStepLL, const zot32f* pSrcLH, int srcStepLH, const zot32f* pSrcHL, int srcStepHL, const zot32f* pSrcHH, int srcStepHH, ImageSize srcRoiSize, zot32f* pDst, int dstStep, const WaveletSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWTInvInit_32f_C1R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTFwd_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDstLL, int dstStepLL, zot32f* pDstLH, int dstStepLH, zot32f* pDstHL, int dstStepHL, zot32f* pDstHH, int dstStepHH, ImageSize dstRoiSize, const WaveletSpec* pSpec, zot32f* pBuffer);
+StatusCode zotiWTFwdInit_32f_C3R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTInv_32f_C3R(const zot32f* pSrcLL, int srcStepLL, const zot32f* pSrcLH, int srcStepLH, const zot32f* pSrcHL, int srcStepHL, const zot32f* pSrcHH, int srcStepHH, ImageSize srcRoiSize, zot32f* pDst, int dstStep, const WaveletSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWTInvInit_32f_C3R(WaveletSpec* pSpec, const zot32f* pTapsLow, int lenLow, int anchorLow, const zot32f* pTapsHigh, int lenHigh, int anchorHigh);
+StatusCode zotiWTFwdGetSize_32f(int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, int* pSpecSize, int* pBufferSize);
+StatusCode zotiWTInvGetSize_32f(int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, int* pSpecSize, int* pBufferSize);
 
 /* End of generated declarations. */
 

@@ -1,0 +1,369 @@
+// Packed real spectra: the layout against the double-precision spectrum of real images (pack it
+// by the layout's placement rule, expand it, get every F(u, v) back), the expansion bit for bit
+// against the reading rule with its signed zeros, packing as the inverse of the expansion for one
+// and three channels; magnitude and phase of packed spectra against double references and their
+// signed-zero rules; magnitude, phase and polar conversion of complex images; the work buffer's
+// bytes; the size query; the checks in order with nothing written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+using cd = std::complex<double>;
+const double kPi = std::acos(-1.0);
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
+
+// The reading rule: F(u, v) of channel k from the packed image P, as (re, im) floats.
+struct Z {
+    float re, im;
+};
+Z read(const zt::Image<zot32f>& P, int u, int v, int k = 0) {
+    const int W = P.width(), H = P.height();
+    auto p = [&](int r, int c) { return P.at(c, r, k); };
+    if (v == 0 || (W % 2 == 0 && v == W / 2)) {
+        const int c = v == 0 ? 0 : W - 1;
+        if (u == 0) return {p(0, c), 0.0f};
+        if (H % 2 == 0 && u == H / 2) return {p(H - 1, c), 0.0f};
+        if (u <= (H - 1) / 2) return {p(2 * u - 1, c), p(2 * u, c)};
+        const int m = H - u;
+        return {p(2 * m - 1, c), -p(2 * m, c)};
+    }
+    if (v <= (W - 1) / 2) return {p(u, 2 * v - 1), p(u, 2 * v)};
+    const int vm = W - v, um = (H - u) % H;
+    return {p(um, 2 * vm - 1), -p(um, 2 * vm)};
+}
+
+// The spectrum of a real image in double, F(u, v) = sum f(y, x) exp(-2 pi i (u y / H + v x / W)).
+std::vector<cd> dft(const std::vector<double>& f, int W, int H) {
+    std::vector<cd> F(std::size_t(W) * H);
+    for (int u = 0; u < H; ++u)
+        for (int v = 0; v < W; ++v) {
+            cd s = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    s += f[std::size_t(y) * W + x] *
+                         std::polar(1.0, -2 * kPi * (double(u) * y / H + double(v) * x / W));
+            F[std::size_t(u) * W + v] = s;
+        }
+    return F;
+}
+
+// Places a spectrum in the packed layout by the placement rule: real columns hold the Pack layout
+// of their column, complex column pairs Re/Im of F(r, j) in every row.
+void place(const std::vector<cd>& F, int W, int H, zt::Image<zot32f>& P) {
+    auto at = [&](int u, int v) { return F[std::size_t(u) * W + v]; };
+    for (int c = 0; c < W; ++c) {
+        const bool real_col = c == 0 || (W % 2 == 0 && c == W - 1);
+        for (int r = 0; r < H; ++r) {
+            double val;
+            if (real_col) {
+                const int v = c == 0 ? 0 : W / 2;
+                if (r == 0) val = at(0, v).real();
+                else if (H % 2 == 0 && r == H - 1) val = at(H / 2, v).real();
+                else val = r % 2 ? at((r + 1) / 2, v).real() : at(r / 2, v).imag();
+            } else {
+                const int j = (c + 1) / 2;
+                val = c % 2 ? at(r, j).real() : at(r, j).imag();
+            }
+            P.at(c, r) = float(val);
+        }
+    }
+}
+
+const int kSides[] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+TEST(PackedSpectrum, ExpansionOfThePackedSpectrumOfARealImageIsItsSpectrum) {
+    auto rng = zt::seeded_rng("packed layout");
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int W : kSides)
+        for (int H : kSides) {
+            std::vector<double> f(std::size_t(W) * H);
+            for (double& x : f) x = d(rng);
+            const auto F = dft(f, W, H);
+            zt::Image<zot32f> P(W, H);
+            place(F, W, H, P);
+            zt::Image<Complex32fc> E(W, H);
+            ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(P.ptr(), {W, H}, P.step(), E.ptr(), E.step()),
+                      0);
+            for (int u = 0; u < H; ++u)
+                for (int v = 0; v < W; ++v) {
+                    const cd want = F[std::size_t(u) * W + v];
+                    const Complex32fc got = E.at(v, u);
+                    ASSERT_NEAR(got.re, want.real(), 1e-5 * W * H) << W << "x" << H << " " << u << "," << v;
+                    ASSERT_NEAR(got.im, want.imag(), 1e-5 * W * H) << W << "x" << H << " " << u << "," << v;
+                }
+        }
+}
+
+TEST(PackedSpectrum, ExpansionFollowsTheReadingRuleBitForBitAndPackingUndoesIt) {
+    auto rng = zt::seeded_rng("packed extension");
+    const int sides[] = {1, 2, 3, 4, 5, 6, 7, 16, 17};
+    for (int W : sides)
+        for (int H : sides) {
+            const zt::Layout lay = zt::layouts(4)[(W * 3 + H) % 3];
+            zt::Image<zot32f> P(W, H, 1, lay), back(W, H, 1, lay);
+            P.fill_random(rng, -5, 5);
+            P.at(0, 0) = -0.0f;  // signed zeros: a stored +0 shows -0 at its mirror
+            if (W > 2) P.at(2, 0) = 0.0f;
+            zt::Image<Complex32fc> E(W, H, 1, lay);
+            ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(P.ptr(), {W, H}, P.step(), E.ptr(), E.step()),
+                      0);
+            for (int u = 0; u < H; ++u)
+                for (int v = 0; v < W; ++v) {
+                    const Z want = read(P, u, v);
+                    const Complex32fc got = E.at(v, u);
+                    ASSERT_TRUE(same_bits(got.re, want.re) && same_bits(got.im, want.im))
+                        << W << "x" << H << " at " << u << "," << v << ": " << got.re << ","
+                        << got.im << " want " << want.re << "," << want.im;
+                }
+            EXPECT_TRUE(E.guards_intact());
+            ASSERT_EQ(zotiCplxExtendToPack_32fc32f_C1R(E.ptr(), E.step(), {W, H}, back.ptr(),
+                                                       back.step()), 0);
+            for (int r = 0; r < H; ++r)
+                for (int c = 0; c < W; ++c) ASSERT_TRUE(same_bits(back.at(c, r), P.at(c, r)));
+            EXPECT_TRUE(back.guards_intact());
+
+            // Three channels: each an independent spectrum, packed from its stored half alone.
+            zt::Image<zot32f> P3(W, H, 3, lay), back3(W, H, 3, lay);
+            P3.fill_random(rng, -5, 5);
+            zt::Image<Complex32fc> E3(W, H, 3, lay);
+            for (int u = 0; u < H; ++u)
+                for (int v = 0; v < W; ++v)
+                    for (int k = 0; k < 3; ++k) {
+                        const Z z = read(P3, u, v, k);
+                        E3.at(v, u, k) = {z.re, z.im};
+                    }
+            ASSERT_EQ(zotiCplxExtendToPack_32fc32f_C3R(E3.ptr(), E3.step(), {W, H}, back3.ptr(),
+                                                       back3.step()), 0);
+            for (int r = 0; r < H; ++r)
+                for (int c = 0; c < W; ++c)
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_TRUE(same_bits(back3.at(c, r, k), P3.at(c, r, k)));
+            EXPECT_TRUE(back3.guards_intact());
+        }
+}
+
+TEST(PackedSpectrum, OddByteStepsGiveTheValuesOfContiguousImages) {
+    auto rng = zt::seeded_rng("packed odd steps");
+    std::uniform_real_distribution<float> d(-10, 10);
+    const int W = 6, H = 5, ps = 4 * W + 1, es = 8 * W + 3;
+    std::vector<float> P(W * H);
+    for (float& v : P) v = d(rng);
+    std::vector<Complex32fc> E(W * H);
+    ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(P.data(), {W, H}, 4 * W, E.data(), 8 * W), 0);
+    std::vector<unsigned char> bp(ps * H + 1), be(es * H + 1), back(ps * H + 1);
+    for (int y = 0; y < H; ++y) std::memcpy(&bp[1 + y * ps], &P[y * W], 4 * W);
+    auto* pp = reinterpret_cast<float*>(&bp[1]);
+    auto* pe = reinterpret_cast<Complex32fc*>(&be[1]);
+    ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(pp, {W, H}, ps, pe, es), 0);
+    for (int y = 0; y < H; ++y) ASSERT_EQ(std::memcmp(&be[1 + y * es], &E[y * W], 8 * W), 0);
+    ASSERT_EQ(zotiCplxExtendToPack_32fc32f_C1R(pe, es, {W, H}, reinterpret_cast<float*>(&back[1]), ps), 0);
+    for (int y = 0; y < H; ++y) ASSERT_EQ(std::memcmp(&back[1 + y * ps], &P[y * W], 4 * W), 0);
+    std::vector<zot8u> buf(8 * W + 64);
+    std::vector<float> mag(W * H);
+    std::vector<unsigned char> bm(ps * H + 1);
+    ASSERT_EQ(zotiMagnitudePack_32f_C1R(P.data(), 4 * W, mag.data(), 4 * W, {W, H}, buf.data()), 0);
+    ASSERT_EQ(zotiMagnitudePack_32f_C1R(pp, ps, reinterpret_cast<float*>(&bm[1]), ps, {W, H},
+                                        buf.data() + 1), 0);
+    for (int y = 0; y < H; ++y) ASSERT_EQ(std::memcmp(&bm[1 + y * ps], &mag[y * W], 4 * W), 0);
+}
+
+TEST(PackedSpectrum, WorkedPositions) {
+    zt::Image<zot32f> P(4, 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) P.at(c, r) = float(10 * r + c + 1);
+    zt::Image<Complex32fc> E(4, 4);
+    zotiPackToCplxExtend_32f32fc_C1R(P.ptr(), {4, 4}, P.step(), E.ptr(), E.step());
+    const struct { int u, v; float re, im; } want[] = {
+        {1, 2, P.at(3, 1), P.at(3, 2)},  {2, 2, P.at(3, 3), 0.0f},   {3, 2, P.at(3, 1), -P.at(3, 2)},
+        {1, 3, P.at(1, 3), -P.at(2, 3)}, {2, 0, P.at(0, 3), 0.0f},   {0, 0, P.at(0, 0), 0.0f},
+    };
+    for (const auto& w : want) {
+        EXPECT_EQ(E.at(w.v, w.u).re, w.re) << w.u << "," << w.v;
+        EXPECT_EQ(E.at(w.v, w.u).im, w.im) << w.u << "," << w.v;
+    }
+}
+
+// --- Magnitude and phase of packed spectra ---------------------------------------------------
+
+using PackFn = StatusCode (*)(const zot32f*, int, zot32f*, int, ImageSize, zot8u*);
+
+TEST(PackedSpectrum, MagnitudeAndPhaseOfEveryElementOfTheFullSpectrum) {
+    auto rng = zt::seeded_rng("packed polar");
+    const int sides[] = {1, 2, 3, 4, 5, 8, 9, 33};
+    for (int ch : {1, 3})
+        for (int W : sides)
+            for (int H : sides) {
+                zt::Image<zot32f> P(W, H, ch), mag(W, H, ch), ph(W, H, ch);
+                P.fill_random(rng, -4, 4);
+                P.at(0, 0) = -0.0f;
+                int size = 0;
+                ASSERT_EQ(zotiMagnitudePackGetBufferSize_32f(ch, {W, H}, &size), 0);
+                ASSERT_EQ(size, 8 * W * ch + 64);
+                std::vector<zot8u> buf(size);
+                PackFn m = ch == 1 ? zotiMagnitudePack_32f_C1R : zotiMagnitudePack_32f_C3R;
+                PackFn p = ch == 1 ? zotiPhasePack_32f_C1R : zotiPhasePack_32f_C3R;
+                ASSERT_EQ(m(P.ptr(), P.step(), mag.ptr(), mag.step(), {W, H}, buf.data()), 0);
+                ASSERT_EQ(p(P.ptr(), P.step(), ph.ptr(), ph.step(), {W, H}, buf.data()), 0);
+                for (int u = 0; u < H; ++u)
+                    for (int v = 0; v < W; ++v)
+                        for (int k = 0; k < ch; ++k) {
+                            const Z z = read(P, u, v, k);
+                            const double wm = std::hypot(double(z.re), double(z.im));
+                            const double wp = std::atan2(double(z.im), double(z.re));
+                            ASSERT_NEAR(mag.at(v, u, k), wm, 4 * std::ldexp(wm, -24));
+                            ASSERT_NEAR(ph.at(v, u, k), wp, std::ldexp(std::fabs(wp), -20) + 1e-30)
+                                << W << "x" << H << " at " << u << "," << v << " ch " << k;
+                        }
+                EXPECT_TRUE(mag.guards_intact() && ph.guards_intact());
+            }
+}
+
+TEST(PackedSpectrum, PhaseSignedZerosAndTheWorkedRows) {
+    const float pi = float(kPi);
+    std::vector<zot8u> buf(1024);
+    {
+        // W = 2, H = 2: four real-only entries.
+        float P[4] = {1, -1, -2, 3}, m[4], p[4];
+        zotiMagnitudePack_32f_C1R(P, 8, m, 8, {2, 2}, buf.data());
+        zotiPhasePack_32f_C1R(P, 8, p, 8, {2, 2}, buf.data());
+        const float wm[4] = {1, 1, 2, 3}, wp[4] = {0, pi, pi, 0};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(m[i], wm[i]);
+            EXPECT_EQ(p[i], wp[i]) << i;
+        }
+    }
+    {
+        // W = 4, H = 1: the pair (-1, +0) has phase pi, its mirror -pi.
+        float P[4] = {1, -1, 0.0f, 5}, m[4], p[4];
+        zotiMagnitudePack_32f_C1R(P, 16, m, 16, {4, 1}, buf.data());
+        zotiPhasePack_32f_C1R(P, 16, p, 16, {4, 1}, buf.data());
+        const float wm[4] = {1, 1, 5, 1}, wp[4] = {0, pi, 0, -pi};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(m[i], wm[i]);
+            EXPECT_EQ(p[i], wp[i]) << i;
+        }
+    }
+    {
+        // W = H = 1: pi for -2, 0 for +0 and for -0's magnitude.
+        float P = -2, r;
+        zotiPhasePack_32f_C1R(&P, 4, &r, 4, {1, 1}, buf.data());
+        EXPECT_EQ(r, pi);
+        P = -0.0f;
+        zotiMagnitudePack_32f_C1R(&P, 4, &r, 4, {1, 1}, buf.data());
+        EXPECT_TRUE(same_bits(r, 0.0f));
+    }
+}
+
+TEST(PackedSpectrum, WorkRowUsesOnlyTheBytesFromTheFirst64ByteBoundary) {
+    const int W = 7;
+    for (int ch : {1, 3}) {
+        int size;
+        zotiPhasePackGetBufferSize_32f(ch, {W, 3}, &size);
+        std::vector<zot8u> raw(size + 128, 0xA5);
+        zot8u* base = raw.data() + ((-reinterpret_cast<std::uintptr_t>(raw.data())) & 63) + 1;
+        zt::Image<zot32f> P(W, 3, ch), d(W, 3, ch);
+        P.fill(1.5f);
+        PackFn f = ch == 1 ? zotiPhasePack_32f_C1R : zotiPhasePack_32f_C3R;
+        ASSERT_EQ(f(P.ptr(), P.step(), d.ptr(), d.step(), {W, 3}, base), 0);
+        const std::ptrdiff_t lo = base - raw.data() + 63, hi = lo + 8 * W * ch;
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(raw.size()); ++i)
+            if (i < lo || i >= hi) ASSERT_EQ(raw[i], 0xA5) << "byte " << i - (base - raw.data());
+        ASSERT_LE(hi - (base - raw.data()), size);
+    }
+}
+
+TEST(PackedSpectrum, SizeQueryAndChecksInOrder) {
+    int size = -1;
+    EXPECT_EQ(zotiMagnitudePackGetBufferSize_32f(1, {10, 0}, &size), 0);
+    EXPECT_EQ(size, 144);
+    EXPECT_EQ(zotiPhasePackGetBufferSize_32f(3, {10, -5}, &size), 0);
+    EXPECT_EQ(size, 304);
+    size = -1;
+    const struct { const char* what; StatusCode got, want; } q[] = {
+        {"null", zotiMagnitudePackGetBufferSize_32f(4, {0, 1}, nullptr), -8},
+        {"width", zotiMagnitudePackGetBufferSize_32f(4, {0, 1}, &size), -6},
+        {"channels", zotiPhasePackGetBufferSize_32f(4, {1, 1}, &size), -53},
+        {"overflow", zotiPhasePackGetBufferSize_32f(3, {0x7FFFFFFF / 24 + 1, 1}, &size), -232},
+    };
+    for (const auto& r : q) EXPECT_EQ(r.got, r.want) << r.what;
+    EXPECT_EQ(size, -1);
+
+    float s[16] = {}, d[16];
+    Complex32fc c[16] = {}, cd_[16];
+    for (float& v : d) v = 7;
+    for (auto& v : cd_) v = {7, 7};
+    zot8u buf[256];
+    const struct { const char* what; StatusCode got, want; } rows[] = {
+        {"pack null buffer", zotiMagnitudePack_32f_C1R(s, 8, d, 8, {0, 0}, nullptr), -8},
+        {"pack size before step", zotiPhasePack_32f_C3R(s, 0, d, 8, {0, 1}, buf), -6},
+        {"pack step", zotiPhasePack_32f_C1R(s, 8, d, 0, {2, 2}, buf), -14},
+        {"extend null", zotiPackToCplxExtend_32f32fc_C1R(nullptr, {0, 0}, 0, cd_, 8), -8},
+        {"extend size", zotiPackToCplxExtend_32f32fc_C1R(s, {2, 0}, 0, cd_, 8), -6},
+        {"extend step", zotiPackToCplxExtend_32f32fc_C1R(s, {2, 2}, 8, cd_, -16), -14},
+        {"pack3 null", zotiCplxExtendToPack_32fc32f_C3R(c, 8, {2, 2}, nullptr, 8), -8},
+        {"pack1 size", zotiCplxExtendToPack_32fc32f_C1R(c, 0, {-1, 2}, d, 8), -6},
+        {"pack1 step", zotiCplxExtendToPack_32fc32f_C1R(c, 0, {2, 2}, d, 8), -14},
+        {"magnitude null", zotiMagnitude_32fc32f_C1R(nullptr, 8, d, 8, {0, 0}), -8},
+        {"magnitude size", zotiMagnitude_32fc32f_C3R(c, 0, d, 8, {0, 1}), -6},
+        {"phase step", zotiPhase_32fc32f_C1R(c, 16, d, 0, {2, 2}), -14},
+        {"polar null", zotiPolarToCart_32fc_C1R(s, nullptr, 8, {2, 2}, cd_, 16), -8},
+        {"polar size", zotiPolarToCart_32fc_C3R(s, s, 0, {2, 0}, cd_, 16), -6},
+        {"polar step", zotiPolarToCart_32fc_C1R(s, s, 8, {2, 2}, cd_, 0), -14},
+        {"C3 row beyond 31 bits", zotiMagnitude_32fc32f_C3R(c, 8, d, 8, {0x2AAAAAAB, 1}), -232},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.got, r.want) << r.what;
+    for (float v : d) EXPECT_EQ(v, 7);
+    for (auto v : cd_) EXPECT_TRUE(v.re == 7 && v.im == 7);
+}
+
+// --- Complex images ----------------------------------------------------------------------------
+
+TEST(ComplexImages, MagnitudePhaseAndPolarAgainstDouble) {
+    auto rng = zt::seeded_rng("complex polar");
+    for (int ch : {1, 3})
+        for (int W : {1, 5, 16, 17, 40})
+            for (int H : {1, 3}) {
+                const zt::Layout lay = zt::layouts(4)[W % 3];
+                zt::Image<Complex32fc> s(W, H, ch, lay), back(W, H, ch, lay);
+                zt::Image<zot32f> m(W, H, ch, lay), p(W, H, ch, lay);
+
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W * ch; ++x) {
+                        std::uniform_real_distribution<float> d(-100, 100);
+                        s.row(y)[x] = {d(rng), d(rng)};
+                    }
+                auto mag = ch == 1 ? zotiMagnitude_32fc32f_C1R : zotiMagnitude_32fc32f_C3R;
+                auto pha = ch == 1 ? zotiPhase_32fc32f_C1R : zotiPhase_32fc32f_C3R;
+                ASSERT_EQ(mag(s.ptr(), s.step(), m.ptr(), m.step(), {W, H}), 0);
+                ASSERT_EQ(pha(s.ptr(), s.step(), p.ptr(), p.step(), {W, H}), 0);
+                // The two sources of the polar conversion share one step: m and p have the same.
+                auto pol = ch == 1 ? zotiPolarToCart_32fc_C1R : zotiPolarToCart_32fc_C3R;
+                ASSERT_EQ(m.step(), p.step());
+                ASSERT_EQ(pol(m.ptr(), p.ptr(), m.step(), {W, H}, back.ptr(), back.step()), 0);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W * ch; ++x) {
+                        const Complex32fc z = s.row(y)[x];
+                        const double wm = std::hypot(double(z.re), double(z.im));
+                        const double wp = std::atan2(double(z.im), double(z.re));
+                        ASSERT_NEAR(m.row(y)[x], wm, 4 * std::ldexp(wm, -24));
+                        ASSERT_NEAR(p.row(y)[x], wp, std::ldexp(std::fabs(wp), -20) + 1e-30);
+                        const double mm = m.row(y)[x], pp = p.row(y)[x];
+                        ASSERT_NEAR(back.row(y)[x].re, mm * std::cos(pp), std::ldexp(mm, -19));
+                        ASSERT_NEAR(back.row(y)[x].im, mm * std::sin(pp), std::ldexp(mm, -19));
+                    }
+                EXPECT_TRUE(m.guards_intact() && p.guards_intact() && back.guards_intact());
+            }
+}
+
+}  // namespace

@@ -1,0 +1,491 @@
+// One level of the separable two-filter wavelet transform. Forward: per block of 256 destination
+// columns and per destination row, the low- and high-pass column filters at the source rows that
+// survive the down-sampling into two intermediate rows, each row then filtered and down-sampled
+// into two sub-bands. Inverse: per strip of 256 sub-band columns and per destination row, the
+// polyphase column filters of the four sub-bands summed into two row buffers, each then
+// up-sampled and filtered along the row into the destination (stored, then accumulated).
+//
+// The specifications hold a header at the caller's address (any alignment) and records from a
+// 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
+// read and written unaligned-safely: steps and the buffer need not be multiples of four.
+#include "transform/spectra/wavelet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/impl.h"
+#include "transform/spectra/unaligned.h"
+#include "vector/lanes.h"
+
+namespace zot::spectra {
+namespace {
+
+inline f32 ld(const f32* p) { return load_any(p); }
+inline void st(f32* p, f32 v) { store_any(p, v); }
+constexpr s64 r16(s64 x) { return (x + 15) & ~s64(15); }
+constexpr s64 r32(s64 x) { return (x + 31) & ~s64(31); }
+inline u8* align16(u8* p) { return p + ((-reinterpret_cast<std::uintptr_t>(p)) & 15); }
+
+// --- Column filters: count groups of four copies of one tap ----------------------------------
+
+struct ColState {
+    f32* taps;
+    s32 count;
+    s32 pad;
+};
+static_assert(sizeof(ColState) == 16);
+
+// Full form: group k = taps[n-1-k]. Even form: the taps at even positions, highest first.
+s64 col_init(ColState* s, const f32* taps, int n, bool even) {
+    const int count = even ? (n + 1) / 2 : n;
+    if (s) {
+        s->taps = reinterpret_cast<f32*>(s + 1);
+        s->count = count;
+        s->pad = 0;
+        for (int k = 0; k < count; ++k) {
+            const f32 t = even ? taps[2 * (count - 1 - k)] : taps[n - 1 - k];
+            for (int i = 0; i < 4; ++i) s->taps[4 * k + i] = t;
+        }
+    }
+    return 16 + 16 * s64(count);
+}
+bool col_check(const ColState* s) { return s && s->taps && s->count > 0; }
+
+// dst[x] = (dst[x] +) sum over k of g[k] row_k[x], rows `step` bytes apart; single precision,
+// products added in the order of the groups, the accumulating form from the destination's value.
+template <bool Add>
+void col_filter(const ColState* s, const f32* src, s64 width, s64 step, f32* dst) {
+    for (s64 x = 0; x < width; x += 16) {
+        const __mmask16 m = first_n<16>(width - x);
+        __m512 acc = Add ? _mm512_maskz_loadu_ps(m, dst + x) : _mm512_setzero_ps();
+        for (int k = 0; k < s->count; ++k) {
+            const __m512 r = _mm512_maskz_loadu_ps(m, row_at(src, step, k) + x);
+            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(s->taps[4 * k]), r));
+        }
+        _mm512_mask_storeu_ps(dst + x, m, acc);
+    }
+}
+
+// --- Forward records ---------------------------------------------------------------------------
+
+struct RowDown2 {  // one channel: taps in order, then the pair table
+    s32 n, pad;
+    f32* taps;
+    f32* pairs;
+    s64 pad2;
+};
+struct RowDown2C3 {  // three channels: taps reversed
+    f32* taps;
+    s32 n, pad;
+};
+struct FwdSet {
+    ColState* col;
+    void* row;
+    s32 anchor, left, right, pad;
+};
+struct FwdHeader {
+    u32 id;
+    s32 pad;
+    FwdSet* low;
+    FwdSet* high;
+    s32 second, left, right, pad2;
+};
+static_assert(sizeof(RowDown2) == 32 && sizeof(RowDown2C3) == 16 && sizeof(FwdSet) == 32 &&
+              sizeof(FwdHeader) <= 48);
+
+s64 row_down2_size(int C, int n) {
+    return C == 1 ? 32 + r16(4 * s64(n)) + 16 * ((s64(n) + 1) / 2) : r16(12 * s64(n)) + 16;
+}
+
+s64 row_down2_init(int C, void* mem, const f32* taps, int n) {
+    if (C == 1) {
+        auto* s = static_cast<RowDown2*>(mem);
+        s->n = n;
+        s->pad = 0;
+        s->pad2 = 0;
+        s->taps = reinterpret_cast<f32*>(reinterpret_cast<u8*>(s) + 32);
+        s->pairs = reinterpret_cast<f32*>(reinterpret_cast<u8*>(s->taps) + r16(4 * s64(n)));
+        for (int i = 0; i < n; ++i) s->taps[i] = taps[i];
+        f32* g = s->pairs;
+        int i = n - 1;
+        for (; i > 0; i -= 2, g += 4) {
+            g[0] = g[2] = taps[i];
+            g[1] = g[3] = taps[i - 1];
+        }
+        if (i == 0) {
+            g[0] = g[2] = taps[0];
+            g[1] = g[3] = 0.0f;
+        }
+    } else {
+        auto* s = static_cast<RowDown2C3*>(mem);
+        s->taps = reinterpret_cast<f32*>(s + 1);
+        s->n = n;
+        s->pad = 0;
+        for (int k = 0; k < n; ++k) s->taps[k] = taps[n - 1 - k];
+    }
+    return row_down2_size(C, n);
+}
+
+bool row_down2_check(int C, const void* mem) {
+    if (!mem) return false;
+    if (C == 1) {
+        const auto* s = static_cast<const RowDown2*>(mem);
+        return s->taps && s->pairs && s->n > 0;
+    }
+    const auto* s = static_cast<const RowDown2C3*>(mem);
+    return s->taps && s->n > 0;
+}
+
+// dst[C j + ch] = sum over m of taps[m] src[C (2 j - m) + ch], m from n-1 down to 0, single
+// precision, for j < count.
+template <int C>
+void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
+    const f32* t;
+    int n;
+    bool rev;
+    if constexpr (C == 1) {
+        const auto* s = static_cast<const RowDown2*>(mem);
+        t = s->taps, n = s->n, rev = false;
+    } else {
+        const auto* s = static_cast<const RowDown2C3*>(mem);
+        t = s->taps, n = s->n, rev = true;
+    }
+    for (s64 j = 0; j < count; ++j)
+        for (int ch = 0; ch < C; ++ch) {
+            f32 acc = 0.0f;
+            for (int m = n - 1; m >= 0; --m) {
+                const f32 tap = rev ? t[n - 1 - m] : t[m];
+                acc = acc + tap * ld(src + C * (2 * j - m) + ch);
+            }
+            st(dst + C * j + ch, acc);
+        }
+}
+
+inline bool filters_ok(const f32* lo, int lenLow, int aLow, const f32* hi, int lenHigh,
+                       int aHigh, StatusCode* st) {
+    (void)lo, (void)hi;
+    if (lenLow < 2 || lenHigh < 2) return *st = StatusBadSize, false;
+    if (aLow < 0 || aHigh < 0 || aLow >= lenLow || aHigh >= lenHigh)
+        return *st = StatusBadAnchor, false;
+    return true;
+}
+
+inline bool fwd_set_ok(int C, const FwdSet* s) {
+    return s && row_down2_check(C, s->row) && col_check(s->col) && s->anchor >= 0 && s->left >= 0;
+}
+
+inline StatusCode store_sizes(s64 spec, s64 buffer, int* pSpecSize, int* pBufferSize) {
+    if (!fits31(spec) || !fits31(buffer)) return StatusSizeOverflow;
+    *pSpecSize = int(spec);
+    *pBufferSize = int(buffer);
+    return StatusOk;
+}
+
+}  // namespace
+
+StatusCode wt_fwd_get_size(int numChannels, int lenLow, int anchorLow, int lenHigh,
+                           int anchorHigh, int* pSpecSize, int* pBufferSize) {
+    if (!pSpecSize || !pBufferSize) return StatusNullPointer;
+    if (numChannels != 1 && numChannels != 3) return StatusBadChannelCount;
+    StatusCode st;
+    if (!filters_ok(nullptr, lenLow, anchorLow, nullptr, lenHigh, anchorHigh, &st)) return st;
+    const int C = numChannels;
+    const s64 spec = row_down2_size(C, lenLow) + 16 + 16 * s64(lenLow) +
+                     row_down2_size(C, lenHigh) + 16 + 16 * s64(lenHigh) + 128;
+    const s64 L = std::max(s64(lenLow) - anchorLow - 1, s64(lenHigh) - anchorHigh - 1);
+    const s64 Rt = std::max(anchorLow - 1, anchorHigh - 1);
+    const s64 row = 4 * C * (L + Rt + 512);
+    return store_sizes(spec, r32(row) + row + 16, pSpecSize, pBufferSize);
+}
+
+template <int C>
+StatusCode wt_fwd_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int anchorLow,
+                       const f32* pTapsHigh, int lenHigh, int anchorHigh) {
+    if (!pSpec || !pTapsLow || !pTapsHigh) return StatusNullPointer;
+    StatusCode st;
+    if (!filters_ok(pTapsLow, lenLow, anchorLow, pTapsHigh, lenHigh, anchorHigh, &st)) return st;
+    u8* base = reinterpret_cast<u8*>(pSpec);
+    FwdHeader h{};
+    h.id = C == 1 ? 48 : 50;
+    u8* p = align16(base) + 48;
+    auto build = [&](const f32* taps, int n, int a) {
+        auto* set = reinterpret_cast<FwdSet*>(p);
+        p += 32;
+        set->row = p;
+        p += row_down2_init(C, p, taps, n);
+        set->col = reinterpret_cast<ColState*>(p);
+        p += col_init(set->col, taps, n, false);
+        set->anchor = a;
+        set->left = n - a - 1;
+        set->right = a - 1;
+        set->pad = 0;
+        return set;
+    };
+    h.low = build(pTapsLow, lenLow, anchorLow);
+    h.high = build(pTapsHigh, lenHigh, anchorHigh);
+    h.left = std::max(h.low->left, h.high->left);
+    h.right = std::max(h.low->right, h.high->right);
+    h.second = s32(r32(4 * C * (s64(h.left) + h.right + 512)));
+    std::memcpy(base, &h, sizeof h);
+    return StatusOk;
+}
+
+template <int C>
+StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32* pDstLH,
+                  int dstStepLH, f32* pDstHL, int dstStepHL, f32* pDstHH, int dstStepHH,
+                  ImageSize dstRoiSize, const WaveletSpec* pSpec, f32* pBuffer) {
+    const bool images_null = !pSrc || !pDstLL || !pDstLH || !pDstHL || !pDstHH;
+    if (!pSpec || !pBuffer || (C == 1 && images_null)) return StatusNullPointer;
+    FwdHeader h;
+    std::memcpy(&h, pSpec, sizeof h);
+    if (h.id != (C == 1 ? 48u : 50u)) return StatusSpecMismatch;
+    if (!fwd_set_ok(C, h.low) || !fwd_set_ok(C, h.high) || h.left < 0 || h.right < -1)
+        return StatusSpecMismatch;
+    if (images_null) return StatusNullPointer;
+    if (dstRoiSize.width < 1 || dstRoiSize.height < 1) return StatusBadSize;
+    if (srcStep < 1 || dstStepLL < 1 || dstStepLH < 1 || dstStepHL < 1 || dstStepHH < 1)
+        return StatusBadStep;
+
+    const FwdSet& lo = *h.low;
+    const FwdSet& hi = *h.high;
+    const s64 L = h.left, Rt = h.right, W = dstRoiSize.width, H = dstRoiSize.height;
+    f32* row1 = pBuffer;
+    f32* row2 = reinterpret_cast<f32*>(reinterpret_cast<u8*>(pBuffer) + h.second);
+    for (s64 x0 = 0; x0 < W; x0 += 256) {
+        const s64 w = std::min<s64>(256, W - x0);
+        const s64 width = C * (L + Rt + 2 * w);
+        for (s64 Y = 0; Y < H; ++Y) {
+            col_filter<false>(lo.col, row_at(pSrc, srcStep, 2 * Y - lo.left) + C * (2 * x0 - L),
+                              width, srcStep, row1);
+            col_filter<false>(hi.col, row_at(pSrc, srcStep, 2 * Y - hi.left) + C * (2 * x0 - L),
+                              width, srcStep, row2);
+            row_down2<C>(lo.row, row1 + C * (L + lo.anchor), row_at(pDstLL, dstStepLL, Y) + C * x0, w);
+            row_down2<C>(hi.row, row1 + C * (L + hi.anchor), row_at(pDstHL, dstStepHL, Y) + C * x0, w);
+            row_down2<C>(lo.row, row2 + C * (L + lo.anchor), row_at(pDstLH, dstStepLH, Y) + C * x0, w);
+            row_down2<C>(hi.row, row2 + C * (L + hi.anchor), row_at(pDstHH, dstStepHH, Y) + C * x0, w);
+        }
+    }
+    return StatusOk;
+}
+
+// --- Inverse records ---------------------------------------------------------------------------
+
+namespace {
+
+struct ColumnPhase {
+    ColState* col;
+    s32 below, above;
+};
+struct RowUp2 {  // one channel: taps in order, then the reversed groups (a zero group for odd L)
+    s32 n, pad;
+    f32* taps;
+    f32* groups;
+    s64 pad2;
+};
+struct RowUp2C3 {  // three channels: taps in order, the even and the odd taps reversed
+    s32 n, pad;
+    f32* taps;
+    f32* even;
+    s32 c0, pad1;
+    f32* odd;
+    s32 c1, pad2;
+};
+struct InvSet {
+    ColumnPhase* even_row;
+    ColumnPhase* odd_row;
+    void* row;
+    s32 anchor, left, right, row_start;
+    s64 pad[1];
+};
+struct InvHeader {
+    u32 id;
+    s32 pad;
+    InvSet* low;
+    InvSet* high;
+    s32 second, pad2;
+};
+static_assert(sizeof(ColumnPhase) == 16 && sizeof(RowUp2) == 32 && sizeof(RowUp2C3) == 48 &&
+              sizeof(InvSet) == 48 && sizeof(InvHeader) == 32);
+
+s64 row_up2_size(int C, int n) {
+    const s64 c0 = (s64(n) + 1) / 2, c1 = s64(n) / 2;
+    return C == 1 ? 32 + r16(4 * s64(n)) + 32 * c0 : 48 + r16(4 * s64(n)) + r16(4 * c0) + r16(4 * c1);
+}
+
+s64 row_up2_init(int C, void* mem, const f32* taps, int n) {
+    const int c0 = (n + 1) / 2, c1 = n / 2;
+    u8* after = static_cast<u8*>(mem) + (C == 1 ? 32 : 48);
+    f32* copy = reinterpret_cast<f32*>(after);
+    for (int i = 0; i < n; ++i) copy[i] = taps[i];
+    if (C == 1) {
+        auto* s = static_cast<RowUp2*>(mem);
+        s->n = n;
+        s->pad = 0;
+        s->pad2 = 0;
+        s->taps = copy;
+        s->groups = reinterpret_cast<f32*>(after + r16(4 * s64(n)));
+        for (int k = 0; k < 2 * c0; ++k)
+            for (int i = 0; i < 4; ++i) s->groups[4 * k + i] = k < n ? taps[n - 1 - k] : 0.0f;
+    } else {
+        auto* s = static_cast<RowUp2C3*>(mem);
+        s->n = n;
+        s->pad = s->pad1 = s->pad2 = 0;
+        s->taps = copy;
+        s->even = reinterpret_cast<f32*>(after + r16(4 * s64(n)));
+        s->c0 = c0;
+        s->odd = reinterpret_cast<f32*>(after + r16(4 * s64(n)) + r16(4 * s64(c0)));
+        s->c1 = c1;
+        for (int i = 0; i < c0; ++i) s->even[i] = taps[2 * (c0 - 1 - i)];
+        for (int i = 0; i < c1; ++i) s->odd[i] = taps[2 * (c1 - 1 - i) + 1];
+    }
+    return row_up2_size(C, n);
+}
+
+bool row_up2_check(int C, const void* mem) {
+    if (!mem) return false;
+    if (C == 1) {
+        const auto* s = static_cast<const RowUp2*>(mem);
+        return s->n >= 1 && s->taps && s->groups;
+    }
+    const auto* s = static_cast<const RowUp2C3*>(mem);
+    return s->n >= 1 && s->even && s->c0 >= 1 && (!s->odd || s->c1 >= 1);
+}
+
+// dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
+// pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
+template <int C, bool Add>
+void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
+    const int L = C == 1 ? static_cast<const RowUp2*>(mem)->n : static_cast<const RowUp2C3*>(mem)->n;
+    const f32* t = C == 1 ? static_cast<const RowUp2*>(mem)->taps
+                          : static_cast<const RowUp2C3*>(mem)->taps;
+    for (s64 n = 0; n < len; ++n)
+        for (int ch = 0; ch < C; ++ch) {
+            f32 acc = 0.0f;
+            // Taps j with n + phase - j even, highest first.
+            const s64 q = n + phase;
+            for (s64 j = L - 1 - ((q - (L - 1)) & 1); j >= 0; j -= 2)
+                acc = acc + t[j] * ld(src + C * ((q - j) / 2) + ch);
+            f32* d = dst + C * n + ch;
+            st(d, Add ? ld(d) + acc : acc);
+        }
+}
+
+inline bool inv_phase_ok(const ColumnPhase* p) {
+    return p && col_check(p->col) && p->below >= 0 && p->above >= -1;
+}
+inline bool inv_set_ok(int C, const InvSet* s) {
+    return s && inv_phase_ok(s->even_row) && inv_phase_ok(s->odd_row) &&
+           row_up2_check(C, s->row) && s->anchor >= 0 && s->left >= 0 && s->row_start >= 0;
+}
+inline s64 extent_sum(int n, int a) { return (s64(n) - 1 - a) / 2 + (s64(a) + 1) / 2; }
+
+}  // namespace
+
+StatusCode wt_inv_get_size(int numChannels, int lenLow, int anchorLow, int lenHigh,
+                           int anchorHigh, int* pSpecSize, int* pBufferSize) {
+    if (!pSpecSize || !pBufferSize) return StatusNullPointer;
+    if (numChannels != 1 && numChannels != 3) return StatusBadChannelCount;
+    StatusCode st;
+    if (!filters_ok(nullptr, lenLow, anchorLow, nullptr, lenHigh, anchorHigh, &st)) return st;
+    const int C = numChannels;
+    auto S = [&](int n) { return row_up2_size(C, n) + 32 + 16 * s64(n); };
+    const s64 spec = (C == 1 ? 224 : 240) + S(lenLow) + S(lenHigh);
+    const s64 b1 = 4 * C * (256 + extent_sum(lenLow, anchorLow));
+    const s64 b2 = 4 * C * (256 + extent_sum(lenHigh, anchorHigh));
+    return store_sizes(spec, r32(b1) + b2 + 16, pSpecSize, pBufferSize);
+}
+
+template <int C>
+StatusCode wt_inv_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int anchorLow,
+                       const f32* pTapsHigh, int lenHigh, int anchorHigh) {
+    if (!pSpec || !pTapsLow || !pTapsHigh) return StatusNullPointer;
+    StatusCode st;
+    if (!filters_ok(pTapsLow, lenLow, anchorLow, pTapsHigh, lenHigh, anchorHigh, &st)) return st;
+    u8* base = reinterpret_cast<u8*>(pSpec);
+    InvHeader h{};
+    h.id = C == 1 ? 49 : 51;
+    u8* p = align16(base + sizeof(InvHeader));
+    auto build = [&](const f32* taps, int n, int a) {
+        auto* set = reinterpret_cast<InvSet*>(p);
+        p += sizeof(InvSet);
+        set->row = p;
+        p += row_up2_init(C, p, taps, n);
+        auto* even = reinterpret_cast<ColumnPhase*>(p);
+        p += sizeof(ColumnPhase);
+        even->col = reinterpret_cast<ColState*>(p);
+        p += col_init(even->col, taps, n, true);
+        even->below = (a + 1) / 2;
+        even->above = (n + 1) / 2 - even->below - 1;
+        auto* odd = reinterpret_cast<ColumnPhase*>(p);
+        p += sizeof(ColumnPhase);
+        odd->col = reinterpret_cast<ColState*>(p);
+        p += col_init(odd->col, taps + 1, n - 1, true);
+        odd->below = a / 2;
+        odd->above = n / 2 - odd->below - 1;
+        set->anchor = a;
+        set->left = (n - 1 - a) / 2;
+        set->right = (a + 1) / 2;
+        set->pad[0] = 0;
+        const bool a_odd = a & 1;
+        set->even_row = a_odd ? odd : even;
+        set->odd_row = a_odd ? even : odd;
+        set->row_start = a_odd ? n / 2 - 1 : (n + 1) / 2 - 1;
+        return set;
+    };
+    h.low = build(pTapsLow, lenLow, anchorLow);
+    h.high = build(pTapsHigh, lenHigh, anchorHigh);
+    h.second = s32(r32(4 * C * (256 + s64(h.low->left) + h.low->right)));
+    std::memcpy(base, &h, sizeof h);
+    return StatusOk;
+}
+
+template <int C>
+StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcStepLH,
+                  const f32* pSrcHL, int srcStepHL, const f32* pSrcHH, int srcStepHH,
+                  ImageSize srcRoiSize, f32* pDst, int dstStep, const WaveletSpec* pSpec,
+                  u8* pBuffer) {
+    if (!pSpec || !pBuffer) return StatusNullPointer;
+    InvHeader h;
+    std::memcpy(&h, pSpec, sizeof h);
+    if (h.id != (C == 1 ? 49u : 51u)) return StatusSpecMismatch;
+    if (!inv_set_ok(C, h.low) || !inv_set_ok(C, h.high)) return StatusSpecMismatch;
+    if (!pDst || !pSrcLL || !pSrcLH || !pSrcHL || !pSrcHH) return StatusNullPointer;
+    if (srcRoiSize.width < 1 || srcRoiSize.height < 1) return StatusBadSize;
+    if (srcStepLL < 1 || srcStepLH < 1 || srcStepHL < 1 || srcStepHH < 1 || dstStep < 1)
+        return StatusBadStep;
+
+    const InvSet& lo = *h.low;
+    const InvSet& hi = *h.high;
+    f32* buf1 = reinterpret_cast<f32*>(pBuffer);
+    f32* buf2 = reinterpret_cast<f32*>(pBuffer + h.second);
+    const s64 W = srcRoiSize.width, H = srcRoiSize.height;
+    auto strip = [&](s64 x0, s64 w) {
+        const s64 w_lo = C * (w + lo.left + lo.right), w_hi = C * (w + hi.left + hi.right);
+        // The first input row of a sub-band for one phase, at the set's first column.
+        auto first = [&](const f32* band, int step, const ColumnPhase* ph, const InvSet& set,
+                         s64 i) {
+            return row_at(band, step, i - ph->above) + C * (x0 - set.left);
+        };
+        for (s64 i = 0; i < H; ++i)
+            for (int par = 0; par < 2; ++par) {
+                const ColumnPhase* pl = par ? lo.odd_row : lo.even_row;
+                const ColumnPhase* ph = par ? hi.odd_row : hi.even_row;
+                f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
+                col_filter<false>(pl->col, first(pSrcLL, srcStepLL, pl, lo, i), w_lo, srcStepLL, buf1);
+                col_filter<true>(ph->col, first(pSrcLH, srcStepLH, ph, lo, i), w_lo, srcStepLH, buf1);
+                row_up2<C, false>(lo.row, buf1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
+                col_filter<false>(pl->col, first(pSrcHL, srcStepHL, pl, hi, i), w_hi, srcStepHL, buf2);
+                col_filter<true>(ph->col, first(pSrcHH, srcStepHH, ph, hi, i), w_hi, srcStepHH, buf2);
+                row_up2<C, true>(hi.row, buf2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
+            }
+    };
+    s64 x0 = 0;
+    for (; W > 256 && x0 < W - 256; x0 += 256) strip(x0, 256);
+    strip(x0, W - x0);
+    return StatusOk;
+}
+
+}  // namespace zot::spectra
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/transform_spectra_wavelet.inc"
