@@ -160,9 +160,11 @@ void run_case(const Case& c, std::mt19937_64& rng, int lo, int hi, bool randomFl
     const int alg = c.shape | c.method;
     int size = -1;
     ASSERT_EQ(zotiConvGetBufferSize({c.aw, c.ah}, {c.bw, c.bh}, kType<T>, c.C, alg, &size), StatusOk);
-    std::vector<zot8u> buf(std::size_t(size) + 1);
+    // The work buffer ends right before an inaccessible page, off the 64-byte alignment: a
+    // worker that uses more than the size query reports faults.
+    Image<zot8u> buf(size, 1, 1, zt::misaligned(5));
     ASSERT_EQ(call<T>(a.ptr(), a.step(), {c.aw, c.ah}, b.ptr(), b.step(), {c.bw, c.bh}, d.ptr(),
-                      d.step(), c.div, alg, buf.data() + 1, c.C), StatusOk);
+                      d.step(), c.div, alg, buf.ptr(), c.C), StatusOk);
     EXPECT_TRUE(d.guards_intact());
     // Which path the text sends the case to, for the rule and the bound.
     const double karea = double(ker.width()) * ker.height(), darea = double(r.w) * r.h;
