@@ -297,9 +297,18 @@ bool valid_filter_8u(const Plan& p) {
         for (int t = 0; t < p.kh; ++t) {
             const u8* s = crow<u8>(p.img, p.is, y + t);
             const u8* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
-            for (int i = 0; i < p.kw; ++i) {
-                const u32 kv = k[p.kw - 1 - i];
-                for (int x = 0; x < p.dw; ++x) sum[x] += u32(s[x + i]) * kv;
+            // Two taps at a time: their products and sum fit 17 bits, so they are formed in
+            // 16-bit lanes with 32-bit pair sums.
+            int i = 0;
+            for (; i + 1 < p.kw; i += 2) {
+                const s16 k0 = k[p.kw - 1 - i], k1 = k[p.kw - 2 - i];
+                const u8* s0 = s + i;
+                for (int x = 0; x < p.dw; ++x)
+                    sum[x] += u32(s32(s16(s0[x])) * k0 + s32(s16(s0[x + 1])) * k1);
+            }
+            if (i < p.kw) {
+                const s16 k0 = k[p.kw - 1 - i];
+                for (int x = 0; x < p.dw; ++x) sum[x] += u32(s32(s16(s[x + i])) * k0);
             }
         }
         for (int x = 0; x < p.dw; ++x) {
