@@ -2579,3 +2579,25 @@ GROUPS += [
           row("zotiResizeYUV420Super", "P2R", YUV420_PLANES + ", const ResizeYuv420Spec* pSpec, "
               "zot8u* pBuffer", "zot::resize::yuv420_super($args)", YUV420, types="8u")),
 ]
+
+CONV = "transform/conv/conv.cpp"
+CONV_ARGS = ("const $T* pSrc1, int src1Step, ImageSize src1Size, const $T* pSrc2, int src2Step, "
+             "ImageSize src2Size, $T* pDst, int dstStep, %sAlgorithmWord algType, zot8u* pBuffer")
+GROUPS += [
+    group("transform.h",
+          "Two-dimensional convolution of two images of one type, every channel separately: the "
+          "full result (W + w - 1) x (H + h - 1) (algorithm bits 16-23 zero) or the valid one "
+          "(W - w + 1) x (H - h + 1) (0x10000); method byte 0 automatic (by image and kernel "
+          "areas), 1 direct, 2 through the real FFT. 8u and 16s: the sums times the float 1 / "
+          "divisor, rounded to nearest and saturated. The buffer size query makes the same "
+          "choices. Checks: sources or destination null (-8), a size below 1 (-6), a step below "
+          "1 (-14), buffer null (-8), divisor 0 (-51), method or shape (-228), an empty valid "
+          "result (-6).",
+          row("zotiConv", "C1R C3R C4R", CONV_ARGS % "int divisor, ",
+              "zot::conv::conv<$T, $CH>($args)", CONV, types="8u 16s"),
+          row("zotiConv", "C1R C3R C4R", CONV_ARGS % "",
+              "zot::conv::conv32f<$CH>($args)", CONV, types="32f"),
+          row("zotiConvGetBufferSize", "", "ImageSize src1Size, ImageSize src2Size, "
+              "DataTypeCode dataType, int numChannels, AlgorithmWord algType, int* pBufferSize",
+              "zot::conv::conv_get_buffer_size($args)", CONV)),
+]

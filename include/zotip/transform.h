@@ -190,6 +190,24 @@ StatusCode zotiWTInvInit_32f_C3R(WaveletSpec* pSpec, const zot32f* pTapsLow, int
 StatusCode zotiWTFwdGetSize_32f(int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, int* pSpecSize, int* pBufferSize);
 StatusCode zotiWTInvGetSize_32f(int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh, int* pSpecSize, int* pBufferSize);
 
+/* Two-dimensional convolution of two images of one type, every channel separately: the full result
+   (W + w - 1) x (H + h - 1) (algorithm bits 16-23 zero) or the valid one (W - w + 1) x (H - h + 1)
+   (0x10000); method byte 0 automatic (by image and kernel areas), 1 direct, 2 through the real FFT.
+   8u and 16s: the sums times the float 1 / divisor, rounded to nearest and saturated. The buffer
+   size query makes the same choices. Checks: sources or destination null (-8), a size below 1 (-6),
+   a step below 1 (-14), buffer null (-8), divisor 0 (-51), method or shape (-228), an empty valid
+   result (-6). */
+StatusCode zotiConvGetBufferSize(ImageSize src1Size, ImageSize src2Size, DataTypeCode dataType, int numChannels, AlgorithmWord algType, int* pBufferSize);
+StatusCode zotiConv_8u_C1R(const zot8u* pSrc1, int src1Step, ImageSize src1Size, const zot8u* pSrc2, int src2Step, ImageSize src2Size, zot8u* pDst, int dstStep, int divisor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_8u_C3R(const zot8u* pSrc1, int src1Step, ImageSize src1Size, const zot8u* pSrc2, int src2Step, ImageSize src2Size, zot8u* pDst, int dstStep, int divisor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_8u_C4R(const zot8u* pSrc1, int src1Step, ImageSize src1Size, const zot8u* pSrc2, int src2Step, ImageSize src2Size, zot8u* pDst, int dstStep, int divisor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_16s_C1R(const zot16s* pSrc1, int src1Step, ImageSize src1Size, const zot16s* pSrc2, int src2Step, ImageSize src2Size, zot16s* pDst, int dstStep, int divisor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_16s_C3R(const zot16s* pSrc1, int src1Step, ImageSize src1Size, const zot16s* pSrc2, int src2Step, ImageSize src2Size, zot16s* pDst, int dstStep, int divisor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_16s_C4R(const zot16s* pSrc1, int src1Step, ImageSize src1Size, const zot16s* pSrc2, int src2Step, ImageSize src2Size, zot16s* pDst, int dstStep, int divisor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_32f_C1R(const zot32f* pSrc1, int src1Step, ImageSize src1Size, const zot32f* pSrc2, int src2Step, ImageSize src2Size, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_32f_C3R(const zot32f* pSrc1, int src1Step, ImageSize src1Size, const zot32f* pSrc2, int src2Step, ImageSize src2Size, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiConv_32f_C4R(const zot32f* pSrc1, int src1Step, ImageSize src1Size, const zot32f* pSrc2, int src2Step, ImageSize src2Size, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

@@ -1,0 +1,550 @@
+// Two-dimensional convolution of two images of one element type (8u, 16s, 32f; one, three or four
+// interleaved channels), full or valid, directly or through the two-dimensional real FFT.
+//
+// The entry checks its arguments, chooses which source is the kernel, sizes the destination,
+// chooses a method code from the image and kernel areas and fills a Plan that one worker reads:
+//   1 full direct, 2 full FFT, 3 valid direct (kernel at once), 4 valid direct (row by row),
+//   5 valid FFT.
+// The size query makes the same decisions and reports the pieces of the work buffer the method
+// uses, plus 64 bytes of slack.
+//
+// Results of the integer paths are exact sums (8u: integers; 16s: the exact products added in
+// single precision) times the float scale 1 / divisor, rounded and saturated by the rule of the
+// path that computes them:
+//   full, one channel, 1x1 kernel   image x (kernel x scale), truncated toward zero
+//   full, other, direct             sum x scale, to nearest (the current rounding mode);
+//                                   three and four channels on images narrower than 4 pixels:
+//                                   8u halves round up (f + 0.5 truncated, f <= 0 gives 0),
+//                                   16s to nearest with ties to even
+//   valid, 8u one channel, code 3,  integer sums; a divisor recovered from the scale: a positive
+//   kernel >= 3 wide, dst >= 16     power of two by a shift with ties to even, else sum x (1 / d)
+//   valid, other integer direct     row sums accumulated in floats, x scale, to nearest
+//   FFT                             tile result x scale, to nearest with ties to even
+// 32f: the direct sums are formed in single precision in a fixed order (the kernel rows, then the
+// kernel columns, ascending); the valid one-channel code-3 path is the general filter with the
+// flipped kernel.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "core/impl.h"
+#include "vector/rules.h"
+
+ZOT_USE(zotiFFTGetSize_R_32f);
+ZOT_USE(zotiFFTInit_R_32f);
+ZOT_USE(zotiFFTFwd_RToPack_32f_C1R);
+ZOT_USE(zotiFFTFwd_RToPack_32f_C3R);
+ZOT_USE(zotiFFTFwd_RToPack_32f_C4R);
+ZOT_USE(zotiFFTInv_PackToR_32f_C1R);
+ZOT_USE(zotiFFTInv_PackToR_32f_C3R);
+ZOT_USE(zotiFFTInv_PackToR_32f_C4R);
+ZOT_USE(zotiMulPack_32f_C1R);
+ZOT_USE(zotiMulPack_32f_C3R);
+ZOT_USE(zotiMulPack_32f_C4R);
+ZOT_USE(zotiFilterBorderGetSize);
+ZOT_USE(zotiFilterBorderInit_32f);
+ZOT_USE(zotiFilterBorder_16s_C1R);
+ZOT_USE(zotiFilterBorder_32f_C1R);
+
+namespace zot::conv {
+namespace {
+
+constexpr int kValid = 0x10000;
+
+// Per-type thresholds of the automatic method choice.
+template <class T> struct Thresholds;
+template <> struct Thresholds<u8> { static constexpr s64 full = 4897, k = 361, d = 121; static constexpr int code = 1; };
+template <> struct Thresholds<s16> { static constexpr s64 full = 4425, k = 400, d = 144; static constexpr int code = 7; };
+template <> struct Thresholds<f32> { static constexpr s64 full = 2961, k = 225, d = 144; static constexpr int code = 13; };
+
+constexpr s64 al64(s64 n) { return (n + 63) & ~s64(63); }
+// The first 64-byte boundary in the work buffer (the size query's 64 bytes of slack pay for it).
+inline u8* align64(u8* p) {
+    return p + ((64 - (reinterpret_cast<std::uintptr_t>(p) & 63)) & 63);
+}
+
+struct Plan {
+    int iw, ih, kw, kh;      // after the role choice
+    int nx, ny, tw, th;      // FFT methods
+    int dw, dh;
+    const u8* img;
+    const u8* ker;
+    u8* dst;
+    u8* buf;
+    s64 is, ks, ds;
+    int ox, oy;
+    s64 specSz, initSz, workSz;  // rounded to 64
+    s64 area;
+    int code;
+    f32 scale;
+};
+
+// The smallest k >= 1 with 2^k not below the bound, bounded at 31 (the FFT refuses such orders).
+int order_for(s64 bound) {
+    int k = 1;
+    while (k < 31 && (s64(1) << k) < bound) ++k;
+    return k;
+}
+
+// --- Decisions shared by the entry and the size query -------------------------------------------
+
+// Chooses roles, destination, method, orders and the buffer pieces. Returns a status (0 on
+// success); the pointers of the plan are not set here.
+template <class T, int C>
+StatusCode decide(ImageSize a, ImageSize b, int alg, Plan* p) {
+    const bool valid = (alg & 0xFF0000) == kValid;
+    const int method = alg & 0xFF;
+    bool swap = valid ? (a.width < b.width || a.height < b.height) : (a.width < b.width);
+    const ImageSize im = swap ? b : a, kr = swap ? a : b;
+    p->iw = im.width; p->ih = im.height; p->kw = kr.width; p->kh = kr.height;
+    const s64 dw = valid ? s64(im.width) - kr.width + 1 : s64(im.width) + kr.width - 1;
+    const s64 dh = valid ? s64(im.height) - kr.height + 1 : s64(im.height) + kr.height - 1;
+    if (valid && (dw < 1 || dh < 1)) return StatusBadSize;
+    if (!fits31(dw) || !fits31(dh) || !fits31(dw * C * 4)) return StatusSizeOverflow;
+    p->dw = int(dw); p->dh = int(dh);
+    const s64 karea = s64(kr.width) * kr.height, darea = dw * dh;
+    int code;
+    if (!valid) {
+        code = method == 1 ? 1 : method == 2 ? 2
+             : (darea >= Thresholds<T>::full && karea >= 121) ? 2 : 1;
+    } else if (karea < Thresholds<T>::k) {
+        code = method == 2 ? 5 : 3;
+    } else {
+        code = method == 1 ? 3 : method == 2 ? 5 : darea < Thresholds<T>::d ? 4 : 5;
+    }
+    p->code = code;
+    p->specSz = p->initSz = p->workSz = 0;
+    const int kw = kr.width, kh = kr.height;
+    s64 area = 0;
+    if (code == 2 || code == 5) {
+        if (code == 2 && s64(im.width) * im.height <= 7 * karea) {
+            p->ox = order_for(dw); p->oy = order_for(dh);
+            p->tw = int(dw); p->th = int(dh);
+            p->nx = 1 << std::min(p->ox, 30); p->ny = 1 << std::min(p->oy, 30);
+        } else {
+            int ox = order_for(2 * s64(kw)), oy = order_for(2 * s64(kh));
+            if (ox < 8 && (s64(1) << ox) < dw) ++ox;
+            if (oy < 8 && (s64(1) << oy) < dh) ++oy;
+            p->ox = ox; p->oy = oy;
+            p->nx = 1 << std::min(ox, 30); p->ny = 1 << std::min(oy, 30);
+            p->tw = p->nx - kw + 1; p->th = p->ny - kh + 1;
+        }
+        int s = 0, i = 0, w = 0;
+        const StatusCode st = q5_zotiFFTGetSize_R_32f(p->ox, p->oy, 2, 0, &s, &i, &w);
+        if (st != StatusOk) return st;  // an order the FFT refuses
+        p->specSz = al64(s); p->initSz = al64(i); p->workSz = al64(w);
+        area = al64(2 * s64(C) * p->nx * p->ny * 4);
+    } else if (code == 1) {
+        area = std::is_same_v<T, f32> ? 0 : al64(4 * s64(C) * dw);
+    } else if (C == 1 && (std::is_same_v<T, f32> || (std::is_same_v<T, s16> && code == 3))) {
+        int S = 0, B = 0;
+        const StatusCode st = q5_zotiFilterBorderGetSize(
+            {kw, kh}, {int(dw), int(dh)}, Thresholds<T>::code, 13, 1, &S, &B);
+        if (st != StatusOk) return st;
+        area = (code == 3 ? al64(4 * karea) : al64(4 * dw) * dh) + S + B + 4 * s64(kw);
+    } else if (C == 1 && std::is_same_v<T, u8> && code == 3) {
+        area = 16 * karea + 4 * dw;
+    } else {
+        area = std::is_same_v<T, f32> ? 0 : al64(4 * s64(C) * dw);
+    }
+    p->area = area;
+    if (!fits31(p->specSz + p->initSz + p->workSz + area + 64)) return StatusSizeOverflow;
+    return StatusOk;
+}
+
+// --- Conversions ------------------------------------------------------------------------------
+
+// f rounded in the current rounding mode and saturated to T.
+template <class T>
+inline T sat_cur(f32 f) {
+    if (f >= f32(Limits<T>::hi)) return Limits<T>::hi;
+    if (f <= f32(Limits<T>::lo)) return Limits<T>::lo;
+    return static_cast<T>(cvt_s32(f));
+}
+template <class T>
+inline T sat_even(f32 f) {
+    if (f >= f32(Limits<T>::hi)) return Limits<T>::hi;
+    if (f <= f32(Limits<T>::lo)) return Limits<T>::lo;
+    return static_cast<T>(s32(round_even(f)));
+}
+template <class T>
+inline T sat_trunc(f32 f) {
+    if (f >= f32(Limits<T>::hi)) return Limits<T>::hi;
+    if (f <= f32(Limits<T>::lo)) return Limits<T>::lo;
+    return static_cast<T>(cvtt_s32(f));
+}
+
+template <class T>
+inline const T* crow(const u8* base, s64 step, s64 y) { return reinterpret_cast<const T*>(base + step * y); }
+template <class T>
+inline T* wrow(u8* base, s64 step, s64 y) { return reinterpret_cast<T*>(base + step * y); }
+
+// --- Direct full convolution (code 1) ----------------------------------------------------------
+// Row pairs (image row a, kernel row b = y - a) by ascending a; within a pair by ascending kernel
+// pixel j, then image pixel x. 8u: exact integer sums; 16s: each exact product rounded to float
+// and added in that order; 32f: float products added in that order.
+template <class T, int C>
+StatusCode full_direct(const Plan& p) {
+    // 8u: 32-bit integer sums (exact for kernels of up to 33025 pixels; beyond, they wrap and are
+    // read as signed); 16s: float sums in the work buffer's row; 32f: sums in the destination.
+    using Acc = std::conditional_t<std::is_same_v<T, u8>, u32, f32>;
+    const int n = C * p.dw;
+    const bool one = C == 1 && p.kw == 1 && p.kh == 1 && !std::is_same_v<T, f32>;
+    for (int y = 0; y < p.dh; ++y) {
+        T* d = wrow<T>(p.dst, p.ds, y);
+        if (one) {  // destination = image x (kernel x scale), truncated
+            const f32 kf = f32(*crow<T>(p.ker, 0, 0)) * p.scale;
+            const T* s = crow<T>(p.img, p.is, y);
+            for (int x = 0; x < p.dw; ++x) d[x] = sat_trunc<T>(f32(s[x]) * kf);
+            continue;
+        }
+        Acc* acc;
+        if constexpr (std::is_same_v<T, f32>) acc = d;
+        else acc = reinterpret_cast<Acc*>(align64(p.buf));
+        for (int i = 0; i < n; ++i) acc[i] = Acc(0);
+        const int a0 = std::max(0, y - p.kh + 1), a1 = std::min(y, p.ih - 1);
+        for (int a = a0; a <= a1; ++a) {
+            const T* s = crow<T>(p.img, p.is, a);
+            const T* k = crow<T>(p.ker, p.ks, y - a);
+            for (int j = 0; j < p.kw; ++j) {
+                Acc* o = acc + j * C;
+                for (int x = 0; x < p.iw; ++x)
+                    for (int c = 0; c < C; ++c) {
+                        if constexpr (std::is_same_v<T, u8>)
+                            o[x * C + c] += u32(s[x * C + c]) * u32(k[j * C + c]);
+                        else if constexpr (std::is_same_v<T, s16>)
+                            o[x * C + c] += f32(s32(s[x * C + c]) * s32(k[j * C + c]));
+                        else
+                            o[x * C + c] += s[x * C + c] * k[j * C + c];
+                    }
+            }
+        }
+        if constexpr (!std::is_same_v<T, f32>) {
+            auto val = [&](int i) {
+                if constexpr (std::is_same_v<T, u8>) return f32(s32(acc[i]));
+                else return acc[i];
+            };
+            if (C != 1 && p.iw < 4) {
+                for (int i = 0; i < n; ++i) {
+                    const f32 f = val(i) * p.scale;
+                    if constexpr (std::is_same_v<T, u8>)
+                        d[i] = f > 255.0f ? 255 : f <= 0.0f ? 0 : u8(cvtt_s32(f + 0.5f));
+                    else
+                        d[i] = sat_even<T>(f);
+                }
+            } else {
+                for (int i = 0; i < n; ++i) d[i] = sat_cur<T>(val(i) * p.scale);
+            }
+        }
+    }
+    return StatusOk;
+}
+
+// --- Direct valid convolution ------------------------------------------------------------------
+// D(x, y) = sum over t < kh, i < kw of image(x + i, y + t) x kernel(kw - 1 - i, kh - 1 - t).
+
+// Integer row-kernel loop: each kernel row's exact integer sum is added to a float accumulator;
+// the last row's sum is added and the total scaled and rounded in the current mode.
+template <class T, int C>
+StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
+    const int n = C * p.dw;
+    f32* acc = reinterpret_cast<f32*>(align64(p.buf));
+    for (int y = 0; y < p.dh; ++y) {
+        for (int i = 0; i < n; ++i) acc[i] = 0.0f;
+        T* d = wrow<T>(p.dst, p.ds, y);
+        for (int t = 0; t < p.kh; ++t) {
+            const T* s = crow<T>(p.img, p.is, y + t);
+            const T* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
+            const bool last = t == p.kh - 1;
+            for (int x = 0; x < p.dw; ++x)
+                for (int c = 0; c < C; ++c) {
+                    s64 sum = 0;
+                    for (int i = 0; i < p.kw; ++i)
+                        sum += s64(s[(x + i) * C + c]) * k[(p.kw - 1 - i) * C + c];
+                    const int e = x * C + c;
+                    if (!last) { acc[e] += f32(sum); continue; }
+                    const f32 v = (acc[e] + f32(sum)) * p.scale;
+                    d[e] = evenAtEnd ? sat_even<T>(v) : sat_cur<T>(v);
+                }
+        }
+    }
+    return StatusOk;
+}
+
+// The 8u one-channel valid filter: exact integer sums, then a rounding shift for a positive
+// power-of-two divisor or a float factor 1 / d. Refuses (false) kernels below 3 wide and
+// destinations below 16 wide.
+bool valid_filter_8u(const Plan& p) {
+    if (p.kw < 3 || p.dw < 16) return false;
+    const f64 r = 1.0 / f64(p.scale);
+    const f64 dd = p.scale > 0 ? r + 0.5 : r - 0.5;
+    int shift = 0;
+    f32 factor = 1.0f;
+    if (dd >= 2147483648.0 || dd <= -2147483649.0) {
+        factor = p.scale;  // no 32-bit divisor: the scale itself
+    } else {
+        const s32 d = cvtt_s32(dd);
+        if (d > 0 && (d & (d - 1)) == 0) shift = __builtin_ctz(u32(d));
+        else factor = 1.0f / f32(d);
+    }
+    // One row of 32-bit sums (exact below 2^31) at the first 64-byte boundary of the buffer.
+    u32* sum = reinterpret_cast<u32*>(align64(p.buf));
+    for (int y = 0; y < p.dh; ++y) {
+        u8* d = wrow<u8>(p.dst, p.ds, y);
+        for (int x = 0; x < p.dw; ++x) sum[x] = 0;
+        for (int t = 0; t < p.kh; ++t) {
+            const u8* s = crow<u8>(p.img, p.is, y + t);
+            const u8* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
+            // Two taps at a time: their products and sum fit 17 bits, so they are formed in
+            // 16-bit lanes with 32-bit pair sums.
+            int i = 0;
+            for (; i + 1 < p.kw; i += 2) {
+                const s16 k0 = k[p.kw - 1 - i], k1 = k[p.kw - 2 - i];
+                const u8* s0 = s + i;
+                for (int x = 0; x < p.dw; ++x)
+                    sum[x] += u32(s32(s16(s0[x])) * k0 + s32(s16(s0[x + 1])) * k1);
+            }
+            if (i < p.kw) {
+                const s16 k0 = k[p.kw - 1 - i];
+                for (int x = 0; x < p.dw; ++x) sum[x] += u32(s32(s16(s[x + i])) * k0);
+            }
+        }
+        for (int x = 0; x < p.dw; ++x) {
+            const s32 v = s32(sum[x]);
+            d[x] = shift > 0 ? sat<u8>(shift_round(v, shift, Rnd::Even))
+                             : sat_cur<u8>(f32(v) * factor);
+        }
+    }
+    return true;
+}
+
+// 32f valid sums in single precision: kernel rows from the last to the first (image rows
+// ascending), within a row image pixels ascending.
+template <int C>
+StatusCode valid_32f(const Plan& p) {
+    const int n = C * p.dw;
+    for (int y = 0; y < p.dh; ++y) {
+        f32* d = wrow<f32>(p.dst, p.ds, y);
+        for (int e = 0; e < n; ++e) d[e] = 0.0f;
+        for (int t = 0; t < p.kh; ++t) {
+            const f32* s = crow<f32>(p.img, p.is, y + t);
+            const f32* k = crow<f32>(p.ker, p.ks, p.kh - 1 - t);
+            for (int i = 0; i < p.kw; ++i)
+                for (int c = 0; c < C; ++c) {
+                    const f32 kv = k[(p.kw - 1 - i) * C + c];
+                    const f32* si = s + s64(i) * C + c;
+                    for (int x = 0; x < p.dw; ++x) d[x * C + c] += si[x * C] * kv;
+                }
+        }
+    }
+    return StatusOk;
+}
+
+// The general filter with border on the flipped kernel (taps K / divisor for 16s), all borders in
+// memory: 32f and 16s one channel, code 3.
+template <class T>
+StatusCode valid_general(const Plan& p) {
+    u8* base = align64(p.buf);
+    f32* taps = reinterpret_cast<f32*>(base);
+    const s64 n = s64(p.kw) * p.kh;
+    s64 q = 0;
+    for (int r = 0; r < p.kh; ++r) {
+        const T* k = crow<T>(p.ker, p.ks, r);
+        for (int j = 0; j < p.kw; ++j, ++q) {
+            f32 v = f32(k[j]);
+            if constexpr (std::is_same_v<T, s16>) v = v * p.scale;
+            std::memcpy(taps + (n - 1 - q), &v, 4);  // the whole array reversed
+        }
+    }
+    int S = 0, B = 0;
+    (void)q5_zotiFilterBorderGetSize({p.kw, p.kh}, {p.dw, p.dh}, Thresholds<T>::code, 13, 1, &S, &B);
+    auto* spec = reinterpret_cast<FilterBorderSpec*>(base + 4 * n);
+    (void)q5_zotiFilterBorderInit_32f(taps, {p.kw, p.kh}, Thresholds<T>::code, 1, 1, spec);
+    const T* src = crow<T>(p.img, p.is, (p.kh - 1) / 2) + (p.kw - 1) / 2;
+    const T zero = T(0);
+    if constexpr (std::is_same_v<T, s16>)
+        return q5_zotiFilterBorder_16s_C1R(src, int(p.is), reinterpret_cast<T*>(p.dst), int(p.ds),
+                                           {p.dw, p.dh}, 0xF0, &zero, spec, base + 4 * n + S);
+    else
+        return q5_zotiFilterBorder_32f_C1R(src, int(p.is), reinterpret_cast<T*>(p.dst), int(p.ds),
+                                           {p.dw, p.dh}, 0xF0, &zero, spec, base + 4 * n + S);
+}
+
+// --- FFT workers (codes 2 and 5) ---------------------------------------------------------------
+
+template <int C>
+struct Fft;
+template <> struct Fft<1> {
+    static constexpr auto fwd = q5_zotiFFTFwd_RToPack_32f_C1R;
+    static constexpr auto inv = q5_zotiFFTInv_PackToR_32f_C1R;
+    static constexpr auto mul = q5_zotiMulPack_32f_C1R;
+};
+template <> struct Fft<3> {
+    static constexpr auto fwd = q5_zotiFFTFwd_RToPack_32f_C3R;
+    static constexpr auto inv = q5_zotiFFTInv_PackToR_32f_C3R;
+    static constexpr auto mul = q5_zotiMulPack_32f_C3R;
+};
+template <> struct Fft<4> {
+    static constexpr auto fwd = q5_zotiFFTFwd_RToPack_32f_C4R;
+    static constexpr auto inv = q5_zotiFFTInv_PackToR_32f_C4R;
+    static constexpr auto mul = q5_zotiMulPack_32f_C4R;
+};
+
+// Places the w x h block at (x0, y0) of a source into the top-left corner of an Nx x Ny float
+// area (pitch C x Nx floats) and zeroes the rest.
+template <class T, int C>
+void load(const u8* src, s64 step, int x0, int y0, int w, int h, f32* area, int nx, int ny) {
+    std::memset(area, 0, sizeof(f32) * size_t(C) * nx * ny);
+    for (int y = 0; y < h; ++y) {
+        const T* s = crow<T>(src, step, y0 + y) + s64(x0) * C;
+        f32* d = area + s64(y) * C * nx;
+        for (int i = 0; i < w * C; ++i) d[i] = f32(s[i]);
+    }
+}
+
+template <class T, int C>
+StatusCode fft_worker(const Plan& p) {
+    u8* spec = p.buf;
+    StatusCode st = q5_zotiFFTInit_R_32f(p.ox, p.oy, 2, 0, spec, spec + p.specSz);
+    if (st != StatusOk) return st;
+    const auto* S = reinterpret_cast<const FftSpec2D*>(spec);
+    u8* work = spec + p.specSz + p.initSz;
+    f32* kspec = reinterpret_cast<f32*>(work + p.workSz);
+    f32* tile = kspec + s64(C) * p.nx * p.ny;
+    const int pitch = 4 * C * p.nx;
+    const ImageSize nsz{p.nx, p.ny};
+    load<T, C>(p.ker, p.ks, 0, 0, p.kw, p.kh, kspec, p.nx, p.ny);
+    st = Fft<C>::fwd(kspec, pitch, kspec, pitch, S, work);
+    if (st < 0) return st;
+    const bool valid = p.code == 5;
+    for (int y0 = 0; y0 < p.dh; y0 += p.th)
+        for (int x0 = 0; x0 < p.dw; x0 += p.tw) {
+            int xoff, yoff, bw, bh;
+            if (valid) {
+                xoff = p.kw - 1; yoff = p.kh - 1;
+                bw = std::min(p.kw + p.tw - 1, p.iw - x0);
+                bh = std::min(p.kh + p.th - 1, p.ih - y0);
+                load<T, C>(p.img, p.is, x0, y0, bw, bh, tile, p.nx, p.ny);
+            } else {
+                xoff = x0 == 0 ? 0 : p.kw - 1; yoff = y0 == 0 ? 0 : p.kh - 1;
+                bw = std::min({p.tw + xoff, p.iw - x0 + xoff, p.iw});
+                bh = std::min({p.th + yoff, p.ih - y0 + yoff, p.ih});
+                load<T, C>(p.img, p.is, x0 - xoff, y0 - yoff, bw, bh, tile, p.nx, p.ny);
+            }
+            st = Fft<C>::fwd(tile, pitch, tile, pitch, S, work);
+            if (st < 0) return st;
+            (void)Fft<C>::mul(kspec, pitch, tile, pitch, tile, pitch, nsz);
+            st = Fft<C>::inv(tile, pitch, tile, pitch, S, work);
+            if (st < 0) return st;
+            const int cw = std::min(p.tw, p.dw - x0), ch = std::min(p.th, p.dh - y0);
+            for (int y = 0; y < ch; ++y) {
+                const f32* s = tile + s64(yoff + y) * C * p.nx + s64(xoff) * C;
+                T* d = wrow<T>(p.dst, p.ds, y0 + y) + s64(x0) * C;
+                for (int i = 0; i < cw * C; ++i) {
+                    if constexpr (std::is_same_v<T, f32>) d[i] = s[i];
+                    else d[i] = sat_even<T>(s[i] * p.scale);
+                }
+            }
+        }
+    return st;
+}
+
+template <class T, int C>
+StatusCode run(const Plan& p) {
+    switch (p.code) {
+    case 1: return full_direct<T, C>(p);
+    case 2: case 5: return fft_worker<T, C>(p);
+    default: break;
+    }
+    if constexpr (std::is_same_v<T, f32>) {
+        if (C == 1 && p.code == 3) return valid_general<f32>(p);
+        return valid_32f<C>(p);
+    } else {
+        if constexpr (C == 1) {
+            if (std::is_same_v<T, s16> && p.code == 3) return valid_general<s16>(p);
+            if (std::is_same_v<T, u8> && p.code == 3 && valid_filter_8u(p)) return StatusOk;
+            // 16s code 4 scales and converts with ties to even after the whole sum.
+            return valid_rows<T, 1>(p, std::is_same_v<T, s16>);
+        }
+        return valid_rows<T, C>(p, false);
+    }
+}
+
+}  // namespace
+
+template <class T, int C>
+StatusCode conv(const T* pSrc1, int src1Step, ImageSize src1Size, const T* pSrc2, int src2Step,
+                ImageSize src2Size, T* pDst, int dstStep, int divisor, AlgorithmWord algType,
+                u8* pBuffer) {
+    if (!pSrc1 || !pSrc2 || !pDst) return StatusNullPointer;
+    if (src1Size.width < 1 || src1Size.height < 1 || src2Size.width < 1 || src2Size.height < 1)
+        return StatusBadSize;
+    if (src1Step < 1 || src2Step < 1 || dstStep < 1) return StatusBadStep;
+    if (!pBuffer) return StatusNullPointer;
+    if (!std::is_same_v<T, f32> && divisor == 0) return StatusZeroDivisor;
+    if ((algType & 0xFF) > 2) return StatusBadAlgorithm;
+    const int shape = algType & 0xFF0000;
+    if (shape != 0 && shape != kValid) return StatusBadAlgorithm;
+    Plan p{};
+    const StatusCode st = decide<T, C>(src1Size, src2Size, algType, &p);
+    if (st != StatusOk) return st;
+    const bool swap = shape == kValid ? (src1Size.width < src2Size.width ||
+                                         src1Size.height < src2Size.height)
+                                      : src1Size.width < src2Size.width;
+    p.img = reinterpret_cast<const u8*>(swap ? pSrc2 : pSrc1);
+    p.ker = reinterpret_cast<const u8*>(swap ? pSrc1 : pSrc2);
+    p.is = swap ? src2Step : src1Step;
+    p.ks = swap ? src1Step : src2Step;
+    p.dst = reinterpret_cast<u8*>(pDst);
+    p.ds = dstStep;
+    p.buf = pBuffer;
+    p.scale = 1.0f / f32(divisor);
+    return run<T, C>(p);
+}
+
+template <int C>
+StatusCode conv32f(const f32* pSrc1, int src1Step, ImageSize src1Size, const f32* pSrc2,
+                   int src2Step, ImageSize src2Size, f32* pDst, int dstStep, AlgorithmWord algType,
+                   u8* pBuffer) {
+    return conv<f32, C>(pSrc1, src1Step, src1Size, pSrc2, src2Step, src2Size, pDst, dstStep, 1,
+                        algType, pBuffer);
+}
+
+template <class T, int C>
+StatusCode size_of(ImageSize a, ImageSize b, int alg, int* pBufferSize) {
+    Plan p{};
+    const StatusCode st = decide<T, C>(a, b, alg, &p);
+    if (st != StatusOk) { *pBufferSize = 0; return st; }
+    *pBufferSize = int(p.specSz + p.initSz + p.workSz + p.area + 64);
+    return StatusOk;
+}
+
+template <class T>
+StatusCode size_of_ch(ImageSize a, ImageSize b, int ch, int alg, int* r) {
+    return ch == 1 ? size_of<T, 1>(a, b, alg, r) : ch == 3 ? size_of<T, 3>(a, b, alg, r)
+                                                           : size_of<T, 4>(a, b, alg, r);
+}
+
+StatusCode conv_get_buffer_size(ImageSize src1Size, ImageSize src2Size, DataTypeCode dataType,
+                                int numChannels, AlgorithmWord algType, int* pBufferSize) {
+    if (!pBufferSize) return StatusNullPointer;
+    if (src1Size.width < 1 || src1Size.height < 1 || src2Size.width < 1 || src2Size.height < 1)
+        return StatusBadSize;
+    if ((algType & 0xFF) > 2) return StatusBadAlgorithm;
+    if (numChannels != 1 && numChannels != 3 && numChannels != 4) return StatusBadChannelCount;
+    const int shape = algType & 0xFF0000;
+    if (shape != 0 && shape != kValid) { *pBufferSize = 0; return StatusBadAlgorithm; }
+    switch (dataType) {
+    case 1: return size_of_ch<u8>(src1Size, src2Size, numChannels, algType, pBufferSize);
+    case 7: return size_of_ch<s16>(src1Size, src2Size, numChannels, algType, pBufferSize);
+    case 13: return size_of_ch<f32>(src1Size, src2Size, numChannels, algType, pBufferSize);
+    default: *pBufferSize = 0; return StatusBadDataType;
+    }
+}
+
+}  // namespace zot::conv
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/transform_conv_conv.inc"
