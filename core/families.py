@@ -2107,3 +2107,34 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::aa::resize<$T, $CH, true>($args)", ANTIALIAS,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# The volume remap: each destination voxel from the position its three coordinate maps give.
+VREMAP = "volume/remap/remap.h"
+GROUPS += [
+    group("volume.h",
+          "Volume remap (8u, 16u, 32f; one channel): destination voxel (i, j, k) takes the source "
+          "value at (xMap, yMap, zMap)(i, j, k), in voxels of the whole source volume, when each "
+          "coordinate lies within the source region clipped to the volume (bounds included, "
+          "compared in single precision); other voxels keep their contents. Nearest rounds in the "
+          "current mode; trilinear from base trunc(x) (stepped back on the upper bound) in single "
+          "precision with fused steps; tricubic (4 Lagrange, 5 B-spline, 6 Catmull-Rom, 7 B = 1/2, "
+          "C = 3/10) from tables of the cubic at 100 samples per unit read with linear "
+          "interpolation, edge taps folded onto the region's upper bound, 8u and 16u rounded in "
+          "the current mode (interior) or by + 0.5000001 and truncation (edge), saturated. Row "
+          "steps of the source count whole elements. Checks: pointers (-8; the plane arrays, not "
+          "their entries), sizes and offsets (-6), the method (-22); a source of depth 1 goes to "
+          "the image remap of its first plane, whose status is returned; rows over 2^31 - 1 "
+          "bytes (-232), a region offset beyond the volume (40, nothing done). Cubic methods "
+          "become trilinear below 4 voxels on a side, any method nearest below 2.",
+          row("zotrRemap", "C1V",
+              "const $T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, "
+              "VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, "
+              "int mapStep, int mapPlaneStep, $T* pDst, int dstStep, int dstPlaneStep, "
+              "VolumeSize dstVolume, int interpolation",
+              "zot::vremap::remap_v<$T>($args)", VREMAP),
+          row("zotrRemap", "C1PV",
+              "const $T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, "
+              "const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, "
+              "int mapStep, $T* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation",
+              "zot::vremap::remap_pv<$T>($args)", VREMAP)),
+]

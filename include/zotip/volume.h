@@ -33,6 +33,26 @@ StatusCode zotrFilterGetBufSize(VolumeSize dstVolume, VolumeSize kernelVolume, i
 StatusCode zotrFilter_16s_C1V(const zot16s* pSrc, int srcStep, int srcPlaneStep, zot16s* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, const zot32s* pKernel, VolumeSize kernelVolume, VolumePoint anchor, int divisor, zot8u* pBuffer);
 StatusCode zotrFilter_16s_C1PV(const zot16s* const* pSrc, int srcStep, zot16s* const* pDst, int dstStep, VolumeSize dstVolume, const zot32s* pKernel, VolumeSize kernelVolume, VolumePoint anchor, int divisor, zot8u* pBuffer);
 
+/* Volume remap (8u, 16u, 32f; one channel): destination voxel (i, j, k) takes the source value at
+   (xMap, yMap, zMap)(i, j, k), in voxels of the whole source volume, when each coordinate lies
+   within the source region clipped to the volume (bounds included, compared in single precision);
+   other voxels keep their contents. Nearest rounds in the current mode; trilinear from base
+   trunc(x) (stepped back on the upper bound) in single precision with fused steps; tricubic (4
+   Lagrange, 5 B-spline, 6 Catmull-Rom, 7 B = 1/2, C = 3/10) from tables of the cubic at 100 samples
+   per unit read with linear interpolation, edge taps folded onto the region's upper bound, 8u and
+   16u rounded in the current mode (interior) or by + 0.5000001 and truncation (edge), saturated.
+   Row steps of the source count whole elements. Checks: pointers (-8; the plane arrays, not their
+   entries), sizes and offsets (-6), the method (-22); a source of depth 1 goes to the image remap
+   of its first plane, whose status is returned; rows over 2^31 - 1 bytes (-232), a region offset
+   beyond the volume (40, nothing done). Cubic methods become trilinear below 4 voxels on a side,
+   any method nearest below 2. */
+StatusCode zotrRemap_8u_C1V(const zot8u* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, int mapStep, int mapPlaneStep, zot8u* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_8u_C1PV(const zot8u* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, int mapStep, zot8u* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_16u_C1V(const zot16u* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, int mapStep, int mapPlaneStep, zot16u* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_16u_C1PV(const zot16u* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, int mapStep, zot16u* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_32f_C1V(const zot32f* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, int mapStep, int mapPlaneStep, zot32f* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_32f_C1PV(const zot32f* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, int mapStep, zot32f* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
