@@ -2138,3 +2138,37 @@ GROUPS += [
               "int mapStep, $T* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation",
               "zot::vremap::remap_pv<$T>($args)", VREMAP)),
 ]
+
+# The volume affine warp: each destination voxel from the source position the inverse gives.
+VWARP = "volume/warp/warp.h"
+GROUPS += [
+    group("volume.h",
+          "Volume affine warp (8u, 16u, 32f; one channel): coeffs map a source position to a "
+          "destination position (row i: c[i][0] x + c[i][1] y + c[i][2] z + c[i][3]); each voxel "
+          "of the destination volume of interest is mapped back by the inverse and, when the "
+          "position lies within the source volume of interest clipped to the volume (bounds "
+          "included, compared in double), takes the interpolated value; other voxels keep their "
+          "contents. Positions are accumulated in double along planes, rows and columns. Nearest "
+          "rounds in the current mode; trilinear and tricubic (4 Lagrange, 5 B-spline, 6 "
+          "Catmull-Rom, 7 B = 1/2, C = 3/10, tables at 100 samples per unit) interpolate in single "
+          "precision, 8u and 16u rounded in the current mode (cubic edge voxels half up) and "
+          "saturated. Checks: pointers (-8), sizes and volumes of interest (-6), a degenerate "
+          "matrix (-56), the method (-22); a source of depth 1 goes to the image warp of its first "
+          "plane; a volume of interest ending beyond 32 bits (-232), a source offset beyond the "
+          "volume (40, nothing done), a determinant within 1e-10 of 0 (-56). The buffer query "
+          "writes 0 for sources of two planes or more.",
+          row("zotrWarpAffine", "C1V",
+              "const $T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, "
+              "VolumeCuboid srcVoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, "
+              "const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer",
+              "zot::vwarp::warp_v<$T>($args)", VWARP),
+          row("zotrWarpAffine", "C1PV",
+              "const $T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, "
+              "$T* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, "
+              "int interpolation, zot8u* pBuffer",
+              "zot::vwarp::warp_pv<$T>($args)", VWARP),
+          row("zotrWarpAffineGetBufSize", "",
+              "VolumeSize srcSize, const VolumeAffineCoeffs coeffs, int nChannel, int interpolation, "
+              "int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi",
+              "zot::vwarp::buffer_size($args)", VWARP)),
+]
