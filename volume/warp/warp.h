@@ -111,7 +111,7 @@ inline bool strictly_inside(f64 x, f64 y, f64 z, const Box& b) {
 template <class T, class L>
 void nearest_row(const L& s, T* dst, const Box& b, const Row& r) {
     f64 x = r.px, y = r.py, z = r.pz;
-    for (s32 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
+    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
         if (!strictly_inside(x, y, z, b)) continue;
         T v;
         std::memcpy(&v, s.plane(cvt_s32(z)) + (cvt_s32(x) + s64(cvt_s32(y)) * s.rowStep), sizeof v);
@@ -122,7 +122,7 @@ void nearest_row(const L& s, T* dst, const Box& b, const Row& r) {
 template <class T, class L>
 void linear_row(const L& s, T* dst, const Box& b, const Row& r) {
     f64 x = r.px, y = r.py, z = r.pz;
-    for (s32 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
+    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
         if (!strictly_inside(x, y, z, b)) continue;
         s32 i = cvtt_s32(x), j = cvtt_s32(y), k = cvtt_s32(z);
         if (i == b.xMax) --i;
@@ -155,7 +155,7 @@ void linear_row(const L& s, T* dst, const Box& b, const Row& r) {
 template <class T, Cubic K, class L>
 void cubic_row(const L& s, T* dst, const Box& b, const Row& r) {
     f64 x = r.px, y = r.py, z = r.pz;
-    for (s32 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
+    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
         if (!vremap::inside<f64>(x, y, z, b)) continue;
         const s32 i = cvtt_s32(x), j = cvtt_s32(y), k = cvtt_s32(z);
         vremap::cubic_at<T, K>(s, b, i, j, k, f32(x) - f32(i), f32(y) - f32(j), f32(z) - f32(k),
