@@ -2601,3 +2601,68 @@ GROUPS += [
               "DataTypeCode dataType, int numChannels, AlgorithmWord algType, int* pBufferSize",
               "zot::conv::conv_get_buffer_size($args)", CONV)),
 ]
+
+# The volume remap: each destination voxel from the position its three coordinate maps give.
+VREMAP = "volume/remap/remap.h"
+GROUPS += [
+    group("volume.h",
+          "Volume remap (8u, 16u, 32f; one channel): destination voxel (i, j, k) takes the source "
+          "value at (xMap, yMap, zMap)(i, j, k), in voxels of the whole source volume, when each "
+          "coordinate lies within the source region clipped to the volume (bounds included, "
+          "compared in single precision); other voxels keep their contents. Nearest rounds in the "
+          "current mode; trilinear from base trunc(x) (stepped back on the upper bound) in single "
+          "precision with fused steps; tricubic (4 Lagrange, 5 B-spline, 6 Catmull-Rom, 7 B = 1/2, "
+          "C = 3/10) from tables of the cubic at 100 samples per unit read with linear "
+          "interpolation, edge taps folded onto the region's upper bound, 8u and 16u rounded in "
+          "the current mode (interior) or by + 0.5000001 and truncation (edge), saturated. Row "
+          "steps of the source count whole elements. Checks: pointers (-8; the plane arrays, not "
+          "their entries), sizes and offsets (-6), the method (-22); a source of depth 1 goes to "
+          "the image remap of its first plane, whose status is returned; rows over 2^31 - 1 "
+          "bytes (-232), a region offset beyond the volume (40, nothing done). Cubic methods "
+          "become trilinear below 4 voxels on a side, any method nearest below 2.",
+          row("zotrRemap", "C1V",
+              "const $T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, "
+              "VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, "
+              "int mapStep, int mapPlaneStep, $T* pDst, int dstStep, int dstPlaneStep, "
+              "VolumeSize dstVolume, int interpolation",
+              "zot::vremap::remap_v<$T>($args)", VREMAP),
+          row("zotrRemap", "C1PV",
+              "const $T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, "
+              "const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, "
+              "int mapStep, $T* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation",
+              "zot::vremap::remap_pv<$T>($args)", VREMAP)),
+]
+
+# The volume affine warp: each destination voxel from the source position the inverse gives.
+VWARP = "volume/warp/warp.h"
+GROUPS += [
+    group("volume.h",
+          "Volume affine warp (8u, 16u, 32f; one channel): coeffs map a source position to a "
+          "destination position (row i: c[i][0] x + c[i][1] y + c[i][2] z + c[i][3]); each voxel "
+          "of the destination volume of interest is mapped back by the inverse and, when the "
+          "position lies within the source volume of interest clipped to the volume (bounds "
+          "included, compared in double), takes the interpolated value; other voxels keep their "
+          "contents. Positions are accumulated in double along planes, rows and columns. Nearest "
+          "rounds in the current mode; trilinear and tricubic (4 Lagrange, 5 B-spline, 6 "
+          "Catmull-Rom, 7 B = 1/2, C = 3/10, tables at 100 samples per unit) interpolate in single "
+          "precision, 8u and 16u rounded in the current mode (cubic edge voxels half up) and "
+          "saturated. Checks: pointers (-8), sizes and volumes of interest (-6), a degenerate "
+          "matrix (-56), the method (-22); a source of depth 1 goes to the image warp of its first "
+          "plane; a volume of interest ending beyond 32 bits (-232), a source offset beyond the "
+          "volume (40, nothing done), a determinant within 1e-10 of 0 (-56). The buffer query "
+          "writes 0 for sources of two planes or more.",
+          row("zotrWarpAffine", "C1V",
+              "const $T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, "
+              "VolumeCuboid srcVoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, "
+              "const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer",
+              "zot::vwarp::warp_v<$T>($args)", VWARP),
+          row("zotrWarpAffine", "C1PV",
+              "const $T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, "
+              "$T* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, "
+              "int interpolation, zot8u* pBuffer",
+              "zot::vwarp::warp_pv<$T>($args)", VWARP),
+          row("zotrWarpAffineGetBufSize", "",
+              "VolumeSize srcSize, const VolumeAffineCoeffs coeffs, int nChannel, int interpolation, "
+              "int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi",
+              "zot::vwarp::buffer_size($args)", VWARP)),
+]

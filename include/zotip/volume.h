@@ -10,6 +10,10 @@ extern "C" {
 /* A point of a volume: column, row and plane, passed by value (the anchor of a volume kernel). */
 typedef struct { int x, y, z; } VolumePoint;
 
+/* The matrix of a volume affine warp, row-major: destination coordinate i (x, y, z) =
+   c[i][0] x + c[i][1] y + c[i][2] z + c[i][3] for the source position (x, y, z). */
+typedef zot64f VolumeAffineCoeffs[3][4];
+
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
@@ -32,6 +36,46 @@ typedef struct { int x, y, z; } VolumePoint;
 StatusCode zotrFilterGetBufSize(VolumeSize dstVolume, VolumeSize kernelVolume, int nChannel, int* pSize);
 StatusCode zotrFilter_16s_C1V(const zot16s* pSrc, int srcStep, int srcPlaneStep, zot16s* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, const zot32s* pKernel, VolumeSize kernelVolume, VolumePoint anchor, int divisor, zot8u* pBuffer);
 StatusCode zotrFilter_16s_C1PV(const zot16s* const* pSrc, int srcStep, zot16s* const* pDst, int dstStep, VolumeSize dstVolume, const zot32s* pKernel, VolumeSize kernelVolume, VolumePoint anchor, int divisor, zot8u* pBuffer);
+
+/* Volume remap (8u, 16u, 32f; one channel): destination voxel (i, j, k) takes the source value at
+   (xMap, yMap, zMap)(i, j, k), in voxels of the whole source volume, when each coordinate lies
+   within the source region clipped to the volume (bounds included, compared in single precision);
+   other voxels keep their contents. Nearest rounds in the current mode; trilinear from base
+   trunc(x) (stepped back on the upper bound) in single precision with fused steps; tricubic (4
+   Lagrange, 5 B-spline, 6 Catmull-Rom, 7 B = 1/2, C = 3/10) from tables of the cubic at 100 samples
+   per unit read with linear interpolation, edge taps folded onto the region's upper bound, 8u and
+   16u rounded in the current mode (interior) or by + 0.5000001 and truncation (edge), saturated.
+   Row steps of the source count whole elements. Checks: pointers (-8; the plane arrays, not their
+   entries), sizes and offsets (-6), the method (-22); a source of depth 1 goes to the image remap
+   of its first plane, whose status is returned; rows over 2^31 - 1 bytes (-232), a region offset
+   beyond the volume (40, nothing done). Cubic methods become trilinear below 4 voxels on a side,
+   any method nearest below 2. */
+StatusCode zotrRemap_8u_C1V(const zot8u* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, int mapStep, int mapPlaneStep, zot8u* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_8u_C1PV(const zot8u* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, int mapStep, zot8u* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_16u_C1V(const zot16u* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, int mapStep, int mapPlaneStep, zot16u* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_16u_C1PV(const zot16u* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, int mapStep, zot16u* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_32f_C1V(const zot32f* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, const zot32f* pxMap, const zot32f* pyMap, const zot32f* pzMap, int mapStep, int mapPlaneStep, zot32f* pDst, int dstStep, int dstPlaneStep, VolumeSize dstVolume, int interpolation);
+StatusCode zotrRemap_32f_C1PV(const zot32f* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, const zot32f* const* pxMap, const zot32f* const* pyMap, const zot32f* const* pzMap, int mapStep, zot32f* const* pDst, int dstStep, VolumeSize dstVolume, int interpolation);
+
+/* Volume affine warp (8u, 16u, 32f; one channel): coeffs map a source position to a destination
+   position (row i: c[i][0] x + c[i][1] y + c[i][2] z + c[i][3]); each voxel of the destination
+   volume of interest is mapped back by the inverse and, when the position lies within the source
+   volume of interest clipped to the volume (bounds included, compared in double), takes the
+   interpolated value; other voxels keep their contents. Positions are accumulated in double along
+   planes, rows and columns. Nearest rounds in the current mode; trilinear and tricubic (4 Lagrange,
+   5 B-spline, 6 Catmull-Rom, 7 B = 1/2, C = 3/10, tables at 100 samples per unit) interpolate in
+   single precision, 8u and 16u rounded in the current mode (cubic edge voxels half up) and
+   saturated. Checks: pointers (-8), sizes and volumes of interest (-6), a degenerate matrix (-56),
+   the method (-22); a source of depth 1 goes to the image warp of its first plane; a volume of
+   interest ending beyond 32 bits (-232), a source offset beyond the volume (40, nothing done), a
+   determinant within 1e-10 of 0 (-56). The buffer query writes 0 for sources of two planes or more. */
+StatusCode zotrWarpAffineGetBufSize(VolumeSize srcSize, const VolumeAffineCoeffs coeffs, int nChannel, int interpolation, int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi);
+StatusCode zotrWarpAffine_8u_C1V(const zot8u* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, VolumeCuboid srcVoi, zot8u* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
+StatusCode zotrWarpAffine_8u_C1PV(const zot8u* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, zot8u* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
+StatusCode zotrWarpAffine_16u_C1V(const zot16u* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, VolumeCuboid srcVoi, zot16u* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
+StatusCode zotrWarpAffine_16u_C1PV(const zot16u* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, zot16u* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
+StatusCode zotrWarpAffine_32f_C1V(const zot32f* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, VolumeCuboid srcVoi, zot32f* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
+StatusCode zotrWarpAffine_32f_C1PV(const zot32f* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, zot32f* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
 
 /* End of generated declarations. */
 

@@ -1,0 +1,318 @@
+// Volume affine warp: the caller's 3 x 4 matrix c maps a source position to a destination
+// position (destination coordinate i = c[i][0] x + c[i][1] y + c[i][2] z + c[i][3]); every voxel
+// of the destination volume of interest is mapped back by the inverse and, where that position
+// lies within the source volume of interest clipped to the volume (bounds included, compared in
+// double), takes the interpolated source value; every other voxel keeps its contents.
+//
+// Positions: the first row of a plane from fma(r02, z, fma(r01, y, r03)) (the block form with
+// trilinear interpolation fuses the plane term first), the next rows by adding the second
+// column, the row's first voxel by fma(r00, x, row base), the next voxels by adding the first
+// column, all in double.
+// Nearest: the position rounded in the current mode, the voxel copied bit for bit.
+// Trilinear: base trunc(x) stepped back by one on the upper bound; fractions f32(x) - f32(i);
+//   along x X = fma(fx, B, (1 - fx) A), along y Y = fma(1 - fy, Xlo, fy Xhi), along z
+//   fz Yhi + (1 - fz) Ylo, single precision; integers rounded in the current mode and saturated.
+//   A region one voxel thick on an upper bound of 0 reads voxel 0 for both taps.
+// Tricubic: the tables, taps and summation orders of volume/remap/cubic.h, fractions
+//   f32(x) - f32(i); a coordinate that is not a number passes the inside test with zero weights.
+//
+// Checks, in order: pointers (-8), source size, source and destination volumes of interest
+// (-6), the degeneracy tests of the matrix (-56), the method (-22); a source of depth 1 goes to
+// the image warp; a volume of interest whose end does not fit in 32 bits (-232); an offset of the
+// source volume of interest beyond the volume (40, nothing done); the determinant within 1e-10 of
+// 0 (-56). Small sources lower the method: cubic to trilinear below 4 voxels on a side, anything
+// to nearest below 2. Addresses are formed in 64 bits; the source row step counts whole elements.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "vector/rules.h"
+#include "volume/remap/cubic.h"
+#include "zotip/types.h"
+
+namespace zot::vwarp {
+
+using vremap::Block;
+using vremap::Box;
+using vremap::Cubic;
+using vremap::Planes;
+
+// --- The matrix --------------------------------------------------------------------------------
+
+// True when the matrix is refused before anything else: its three diagonal entries all within
+// 1e-100 of 0, or rows 1 and 2 of its linear part dependent by the three minor tests.
+inline bool degenerate(const f64* c) {
+    auto C = [c](int i, int j) { return c[4 * i + j]; };
+    if (std::fabs(C(0, 0)) <= 1e-100 && std::fabs(C(1, 1)) <= 1e-100 && std::fabs(C(2, 2)) <= 1e-100)
+        return true;
+    // Minors of rows 1 and 2: columns (1, 2), (0, 2), (0, 1).
+    const int cols[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    for (const auto& k : cols) {
+        const f64 p = C(1, k[0]) * C(2, k[1]);
+        bool small;
+        if (std::fabs(p) > 1e-200)
+            small = std::fabs(std::fma(-C(1, k[1]), C(2, k[0]), p) / p) <= 1e-10;
+        else
+            small = std::fabs(C(1, k[1]) * C(2, k[0])) <= 1e-10;
+        if (!small) return false;
+    }
+    return true;
+}
+
+// a b - c d: the first product exact, the second rounded, one rounding at the end.
+inline f64 dm(f64 a, f64 b, f64 c, f64 d) { return std::fma(a, b, -(c * d)); }
+
+// The inverse (destination to source); false, with nothing written, when the determinant lies
+// strictly within 1e-10 of 0.
+inline bool inverse(const f64* c, f64* r) {
+    auto C = [c](int i, int j) { return c[4 * i + j]; };
+    const f64 c00 = C(0, 0), c01 = C(0, 1), c02 = C(0, 2), c03 = C(0, 3);
+    const f64 c10 = C(1, 0), c11 = C(1, 1), c12 = C(1, 2), c13 = C(1, 3);
+    const f64 c20 = C(2, 0), c21 = C(2, 1), c22 = C(2, 2), c23 = C(2, 3);
+    const f64 C00 = dm(c11, c22, c12, c21), M01 = dm(c10, c22, c12, c20), C02 = dm(c10, c21, c11, c20);
+    const f64 det = std::fma(c02, C02, std::fma(c00, C00, -(c01 * M01)));
+    if (det > -1e-10 && det < 1e-10) return false;
+    const f64 k = 1.0 / det;
+    r[0] = k * C00;
+    r[1] = -(k * dm(c01, c22, c02, c21));
+    r[2] = k * dm(c01, c12, c02, c11);
+    r[4] = -(k * M01);
+    r[5] = k * dm(c00, c22, c02, c20);
+    r[6] = -(k * dm(c00, c12, c02, c10));
+    r[8] = k * C02;
+    r[9] = -(k * dm(c00, c21, c01, c20));
+    r[10] = k * dm(c00, c11, c01, c10);
+    const f64 X = dm(c02, c23, c03, c22), Y = dm(c02, c13, c03, c12), Z = dm(c12, c23, c13, c22);
+    const f64 U = dm(c01, c13, c03, c11), V = dm(c11, c23, c13, c21), W = dm(c01, c23, c03, c21);
+    r[3] = std::fma(k, c11 * X, -(k * std::fma(c21, Y, c01 * Z)));
+    r[7] = std::fma(k, std::fma(c20, Y, c00 * Z), -(k * (c10 * X)));
+    r[11] = -(k * std::fma(c20, U, std::fma(c00, V, -(c10 * W))));
+    return true;
+}
+
+// --- Row kernels -------------------------------------------------------------------------------
+
+// One destination row: columns x0 .. x1, the first at the source position p, each next one at
+// the previous plus d.
+struct Row {
+    s32 x0, x1;
+    f64 px, py, pz, dx, dy, dz;
+};
+
+inline bool strictly_inside(f64 x, f64 y, f64 z, const Box& b) {
+    return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax && z >= b.zMin && z <= b.zMax;
+}
+
+template <class T, class L>
+void nearest_row(const L& s, T* dst, const Box& b, const Row& r) {
+    f64 x = r.px, y = r.py, z = r.pz;
+    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
+        if (!strictly_inside(x, y, z, b)) continue;
+        T v;
+        std::memcpy(&v, s.plane(cvt_s32(z)) + (cvt_s32(x) + s64(cvt_s32(y)) * s.rowStep), sizeof v);
+        vremap::put(dst + c, v);
+    }
+}
+
+template <class T, class L>
+void linear_row(const L& s, T* dst, const Box& b, const Row& r) {
+    f64 x = r.px, y = r.py, z = r.pz;
+    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
+        if (!strictly_inside(x, y, z, b)) continue;
+        s32 i = cvtt_s32(x), j = cvtt_s32(y), k = cvtt_s32(z);
+        if (i == b.xMax) --i;
+        if (j == b.yMax) --j;
+        if (k == b.zMax) --k;
+        const f32 fx = f32(x) - f32(i), fy = f32(y) - f32(j), fz = f32(z) - f32(k);
+        const f32 gx = 1.0f - fx, gy = 1.0f - fy, gz = 1.0f - fz;
+        // The stepped-back tap of a region one voxel thick at 0 is read at 0 (weight 0).
+        const s64 a0 = std::max(i, 0), a1 = s64(i) + 1;
+        const s64 b0 = std::max(j, 0), b1 = s64(j) + 1;
+        const s64 c0 = std::max(k, 0), c1 = s64(k) + 1;
+        f32 Y[2];
+        for (int q = 0; q < 2; ++q) {
+            const s64 pl = q ? c1 : c0;
+            f32 X[2];
+            for (int w = 0; w < 2; ++w) {
+                const s64 row = w ? b1 : b0;
+                const f32 A = vremap::at<T>(s, a0, row, pl), B = vremap::at<T>(s, a1, row, pl);
+                const f32 p = gx * A;
+                X[w] = std::fma(fx, B, p);
+            }
+            const f32 qv = fy * X[1];
+            Y[q] = std::fma(gy, X[0], qv);
+        }
+        const f32 hi = fz * Y[1], lo = gz * Y[0];
+        vremap::store_round(dst + c, hi + lo);
+    }
+}
+
+template <class T, Cubic K, class L>
+void cubic_row(const L& s, T* dst, const Box& b, const Row& r) {
+    f64 x = r.px, y = r.py, z = r.pz;
+    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
+        if (!vremap::inside<f64>(x, y, z, b)) continue;
+        const s32 i = cvtt_s32(x), j = cvtt_s32(y), k = cvtt_s32(z);
+        vremap::cubic_at<T, K>(s, b, i, j, k, f32(x) - f32(i), f32(y) - f32(j), f32(z) - f32(k),
+                               dst + c);
+    }
+}
+
+template <class T, class L>
+using RowFn = void (*)(const L&, T*, const Box&, const Row&);
+
+template <class T, class L>
+inline RowFn<T, L> row_fn(int code) {
+    switch (code) {
+        case 1: return &nearest_row<T, L>;
+        case 2: return &linear_row<T, L>;
+        case 4: return &cubic_row<T, Cubic::Lagrange, L>;
+        case 5: return &cubic_row<T, Cubic::BSpline, L>;
+        case 6: return &cubic_row<T, Cubic::CatmullRom, L>;
+        default: return &cubic_row<T, Cubic::B12C310, L>;
+    }
+}
+
+// --- The walk ----------------------------------------------------------------------------------
+
+// Visits the planes and rows of the destination box in ascending order; rowAt(z, y) is the
+// address of column 0 of destination row y of plane z. `swapped` fuses the plane term of the
+// first plane base before the row term.
+template <class T, class L, class RowAt>
+void walk(const L& s, const f64* r, const Box& sb, const Box& db, int code, bool swapped, RowAt rowAt) {
+    const RowFn<T, L> fn = row_fn<T, L>(code);
+    const f64 y0 = db.yMin, z0 = db.zMin, x0 = db.xMin;
+    f64 B[3];
+    for (int a = 0; a < 3; ++a)
+        B[a] = swapped ? std::fma(r[4 * a + 1], y0, std::fma(r[4 * a + 2], z0, r[4 * a + 3]))
+                       : std::fma(r[4 * a + 2], z0, std::fma(r[4 * a + 1], y0, r[4 * a + 3]));
+    for (s64 z = db.zMin; z <= db.zMax; ++z) {
+        f64 R[3] = {B[0], B[1], B[2]};
+        for (s64 y = db.yMin; y <= db.yMax; ++y) {
+            const Row row{db.xMin, db.xMax, std::fma(r[0], x0, R[0]), std::fma(r[4], x0, R[1]),
+                          std::fma(r[8], x0, R[2]), r[0], r[4], r[8]};
+            fn(s, rowAt(z, y), sb, row);
+            for (int a = 0; a < 3; ++a) R[a] += r[4 * a + 1];
+        }
+        for (int a = 0; a < 3; ++a) B[a] += r[4 * a + 2];
+    }
+}
+
+// --- Entries -----------------------------------------------------------------------------------
+
+inline bool accepted(int code) { return code == 1 || code == 2 || (code >= 4 && code <= 7); }
+
+inline bool bad_cuboid(const VolumeCuboid& v) {
+    return v.x < 0 || v.width < 1 || v.y < 0 || v.height < 1 || v.z < 0 || v.depth < 1;
+}
+
+// The checks up to the method; 0 when they pass.
+inline StatusCode check_front(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const f64* c) {
+    if (s.width < 1 || s.height < 1 || s.depth < 1) return StatusBadSize;
+    if (bad_cuboid(sv) || bad_cuboid(dv)) return StatusBadSize;
+    if (degenerate(c)) return StatusDegenerateCoeffs;
+    return StatusOk;
+}
+
+// The checks after the image hand-off, the bounds, the lowered method and the inverse.
+inline StatusCode prepare(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const f64* c, int code,
+                          Box* sb, Box* db, int* m, f64* inv) {
+    if (!fits31(s64(dv.x) + dv.width - 1) || !fits31(s64(dv.y) + dv.height - 1) ||
+        !fits31(s64(dv.z) + dv.depth - 1))
+        return StatusSizeOverflow;
+    if (sv.x >= s.width || sv.y >= s.height || sv.z >= s.depth) return StatusVolumeRoiOutside;
+    const s64 w = std::min<s64>(s64(s.width) - sv.x, sv.width);
+    const s64 h = std::min<s64>(s64(s.height) - sv.y, sv.height);
+    const s64 d = std::min<s64>(s64(s.depth) - sv.z, sv.depth);
+    *sb = Box{sv.x, s32(sv.x + w - 1), sv.y, s32(sv.y + h - 1), sv.z, s32(sv.z + d - 1)};
+    *db = Box{dv.x, s32(s64(dv.x) + dv.width - 1), dv.y, s32(s64(dv.y) + dv.height - 1), dv.z,
+              s32(s64(dv.z) + dv.depth - 1)};
+    if ((s.width < 4 || s.height < 4 || s.depth < 4) && code >= 4) code = 2;
+    if (s.width < 2 || s.height < 2 || s.depth < 2) code = 1;
+    *m = code;
+    if (!inverse(c, inv)) return StatusDegenerateCoeffs;
+    return StatusOk;
+}
+
+constexpr int kShift(int size) { return size == 4 ? 2 : size == 2 ? 1 : 0; }
+
+// A source of depth 1 goes to the image warp of its first plane (x and y rows of the matrix).
+// Until the image warp is part of the build it is refused unchanged.
+template <class T>
+inline StatusCode slice_warp(const T*, VolumeSize, int, VolumeCuboid, T*, int, VolumeCuboid,
+                             const f64*, int, u8*) {
+    return StatusUnsupportedMode;
+}
+
+template <class T>
+StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep,
+                  VolumeCuboid srcVoi, T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi,
+                  const f64 (*pCoeffs)[4], int interpolation, u8* pBuffer) {
+    if (!pSrc || !pDst || !pCoeffs) return StatusNullPointer;
+    const f64* coeffs = pCoeffs[0];
+    if (const StatusCode st = check_front(srcSize, srcVoi, dstVoi, coeffs)) return st;
+    if (!accepted(interpolation)) return StatusBadInterpolation;
+    if (srcSize.depth == 1)
+        return slice_warp<T>(pSrc, srcSize, srcStep, srcVoi, pDst, dstStep, dstVoi, coeffs,
+                             interpolation, pBuffer);
+    Box sb, db;
+    int m;
+    f64 inv[12];
+    if (const StatusCode st = prepare(srcSize, srcVoi, dstVoi, coeffs, interpolation, &sb, &db, &m, inv))
+        return st;
+    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
+    const unsigned csr = _mm_getcsr();
+    walk<T>(src, inv, sb, db, m, m == 2, [&](s64 z, s64 y) {
+        return row_at(row_at(pDst, dstPlaneStep, z), dstStep, y);
+    });
+    // The status flags the conversions raise are not left behind.
+    _mm_setcsr(csr);
+    return StatusOk;
+}
+
+template <class T>
+StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi,
+                   T* const* pDst, int dstStep, VolumeCuboid dstVoi, const f64 (*pCoeffs)[4],
+                   int interpolation, u8* pBuffer) {
+    if (!pSrc || !pDst || !pCoeffs) return StatusNullPointer;
+    const f64* coeffs = pCoeffs[0];
+    if (const StatusCode st = check_front(srcSize, srcVoi, dstVoi, coeffs)) return st;
+    if (!accepted(interpolation)) return StatusBadInterpolation;
+    if (srcSize.depth == 1)
+        return slice_warp<T>(pSrc[0], srcSize, srcStep, srcVoi, pDst[0], dstStep, dstVoi, coeffs,
+                             interpolation, pBuffer);
+    Box sb, db;
+    int m;
+    f64 inv[12];
+    if (const StatusCode st = prepare(srcSize, srcVoi, dstVoi, coeffs, interpolation, &sb, &db, &m, inv))
+        return st;
+    const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
+    const unsigned csr = _mm_getcsr();
+    walk<T>(src, inv, sb, db, m, false, [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); });
+    _mm_setcsr(csr);
+    return StatusOk;
+}
+
+// The work buffer: 0 for a source of two planes or more (only the image warp of a one-plane
+// source uses one).
+inline StatusCode buffer_size(VolumeSize srcSize, const f64 (*coeffs)[4], int nChannel,
+                              int interpolation, int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi) {
+    if (!pSize || !coeffs) return StatusNullPointer;
+    if (srcSize.width < 1 || srcSize.height < 1 || srcSize.depth < 1) return StatusBadSize;
+    if (bad_cuboid(srcVoi) || bad_cuboid(dstVoi)) return StatusBadSize;
+    if (nChannel != 1) return StatusBadChannelCount;
+    if (!accepted(interpolation)) return StatusBadInterpolation;
+    if (srcSize.depth != 1) {
+        *pSize = 0;
+        return StatusOk;
+    }
+    // Until the image warp's query is part of the build a one-plane source is refused unchanged.
+    return StatusUnsupportedMode;
+}
+
+}  // namespace zot::vwarp
