@@ -40,6 +40,7 @@
 #include <type_traits>
 
 #include "geometry/warp/quad.h"
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 namespace zot::warp {
@@ -95,6 +96,176 @@ inline T to16(F v) {
 
 }  // namespace rows
 
+// --- Vector rows ---------------------------------------------------------------------------------
+//
+// Sixteen positions a step with the per-pixel formulas above: the bounds test as a mask (a position
+// that is not a number fails it), the conversions masked to the positions inside (no flag is raised
+// and no element read for any other), the source pixels gathered at 32-bit byte offsets, the
+// results stored under the mask. A row whose source is too large for 32-bit offsets keeps the
+// scalar loop; so does an 8u C1 source narrower than four columns (its pixels are gathered as the
+// four-byte word ending at or after them, which needs four columns in a row).
+
+namespace rows::vec {
+
+// Whether every pixel's byte offset from the source base fits 31 bits.
+inline bool offsets31(s32 step, const Bounds& b, s64 pxBytes) {
+    return step > 0 && s64(b.yLast) * step + (s64(b.xLast) + 1) * pxBytes <= 0x7FFFFFFF;
+}
+
+// The positions of lanes `live` inside the rectangle [xMin, xMax] x [yMin, yMax].
+inline __mmask16 inside(__m512 x, __m512 y, const Bounds& b, __mmask16 live) {
+    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(b.xMin)), _CMP_GE_OQ);
+    live = _mm512_mask_cmp_ps_mask(live, x, _mm512_set1_ps(f32(b.xMax)), _CMP_LE_OQ);
+    live = _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(b.yMin)), _CMP_GE_OQ);
+    return _mm512_mask_cmp_ps_mask(live, y, _mm512_set1_ps(f32(b.yMax)), _CMP_LE_OQ);
+}
+
+inline __m512i gather(__mmask16 m, __m512i off, const void* base) {
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, base, 1);
+}
+
+// Byte `sh / 8` of each word.
+inline __m512i byte_at(__m512i w, __m512i sh) {
+    return _mm512_and_si512(_mm512_srlv_epi32(w, sh), _mm512_set1_epi32(0xFF));
+}
+
+inline __m512i sat16(__m512i v) {
+    return _mm512_max_epi32(_mm512_min_epi32(v, _mm512_set1_epi32(32767)), _mm512_set1_epi32(-32768));
+}
+
+// Low 16 bits of a and b as the two halves of each word (for a pairwise multiply-add).
+inline __m512i pair16(__m512i a, __m512i b) {
+    return _mm512_or_si512(_mm512_and_si512(a, _mm512_set1_epi32(0xFFFF)), _mm512_slli_epi32(b, 16));
+}
+
+// The 8u blend of one element: Q14 weights (wx0, wx1) and (wy0, wy1) as word pairs, elements
+// 0 .. 255 and weights 0 .. 16384 (positions inside), so every product sum fits 32 bits.
+inline __m512i lin8(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i wx, __m512i wy) {
+    const __m512i t = sat16(_mm512_srai_epi32(_mm512_madd_epi16(pair16(p00, p01), wx), 8));
+    const __m512i bo = sat16(_mm512_srai_epi32(_mm512_madd_epi16(pair16(p10, p11), wx), 8));
+    const __m512i v = _mm512_add_epi32(_mm512_madd_epi16(pair16(t, bo), wy), _mm512_set1_epi32(33));
+    return _mm512_max_epi32(_mm512_min_epi32(_mm512_srai_epi32(v, 20), _mm512_set1_epi32(255)),
+                            _mm512_setzero_si512());
+}
+
+// Q14 weight pair (16384 - F, F) of fractions f, F = fx * 16384 rounded in the current mode.
+inline __m512i q14(__mmask16 m, __m512 f) {
+    const __m512i w1 = sat16(_mm512_maskz_cvtps_epi32(m, _mm512_mul_ps(f, _mm512_set1_ps(16384.0f))));
+    const __m512i w0 = sat16(_mm512_sub_epi32(_mm512_set1_epi32(16384), w1));
+    return pair16(w0, w1);
+}
+
+// Store 16 pixels of four bytes under the lane mask m; W = 3 keeps each pixel's fourth byte.
+template <int W>
+inline void store4x8(void* d, __mmask16 m, __m512i v) {
+    if constexpr (W == 4) {
+        _mm512_mask_storeu_epi32(d, m, v);
+    } else {
+        const __mmask64 bm = _mm512_movepi8_mask(_mm512_movm_epi32(m)) & ac4_keep<64>();
+        _mm512_mask_storeu_epi8(d, bm, v);
+    }
+}
+
+template <class T, int E>
+constexpr bool kLinear = (std::is_same_v<T, u8> && (E == 1 || E == 4)) || (std::is_same_v<T, f32> && E == 1);
+
+// Linear, Clip form of 8u (C1, C4, AC4) and 32f C1: the step-back column and row are xMax, yMax,
+// so the window's second column is ix + 1 unless xMax is 0 (then ix itself), likewise rows.
+template <class T, int E, int W>
+inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width,
+                   const Bounds& b) {
+    if (!offsets31(step, b, E * sizeof(T)) || (E == 1 && std::is_same_v<T, u8> && b.xLast < 3)) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), one = _mm512_set1_epi32(1);
+    const __m512i vstep = _mm512_set1_epi32(step);
+    const s32 dx = b.xMax > 0 ? 1 : 0, dy = b.yMax > 0 ? 1 : 0;
+    const __m512i down = _mm512_set1_epi32(dy * step), right = _mm512_set1_epi32(dx * E * s32(sizeof(T)));
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        const __mmask16 m = inside(x, y, b, live);
+        if (!m) continue;
+        __m512i ix = _mm512_maskz_cvttps_epi32(m, x), iy = _mm512_maskz_cvttps_epi32(m, y);
+        if (dx) ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
+        if (dy) iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
+        const __m512i rowOff = _mm512_mullo_epi32(iy, vstep);
+        if constexpr (std::is_same_v<T, f32>) {
+            const __m512i o00 = _mm512_add_epi32(rowOff, _mm512_slli_epi32(ix, 2)), o10 = _mm512_add_epi32(o00, down);
+            const __m512 p00 = _mm512_castsi512_ps(gather(m, o00, base));
+            const __m512 p01 = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(o00, right), base));
+            const __m512 p10 = _mm512_castsi512_ps(gather(m, o10, base));
+            const __m512 p11 = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(o10, right), base));
+            const __m512 gx = _mm512_sub_ps(_mm512_set1_ps(1.0f), fx), gy = _mm512_sub_ps(_mm512_set1_ps(1.0f), fy);
+            const __m512 t = _mm512_add_ps(_mm512_mul_ps(p00, gx), _mm512_mul_ps(p01, fx));
+            const __m512 bo = _mm512_add_ps(_mm512_mul_ps(p10, gx), _mm512_mul_ps(p11, fx));
+            _mm512_mask_storeu_ps(dst + i, m, _mm512_add_ps(_mm512_mul_ps(t, gy), _mm512_mul_ps(bo, fy)));
+        } else {
+            const __m512i wx = q14(m, fx), wy = q14(m, fy);
+            if constexpr (E == 1) {
+                // The word at column a = min(ix, xLast - 3) holds columns ix and ix + dx.
+                const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(b.xLast - 3));
+                const __m512i sh0 = _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3);
+                const __m512i sh1 = _mm512_add_epi32(sh0, _mm512_set1_epi32(8 * dx));
+                const __m512i o0 = _mm512_add_epi32(rowOff, a);
+                const __m512i w0 = gather(m, o0, base), w1 = gather(m, _mm512_add_epi32(o0, down), base);
+                const __m512i v = lin8(byte_at(w0, sh0), byte_at(w0, sh1), byte_at(w1, sh0), byte_at(w1, sh1), wx, wy);
+                _mm_mask_storeu_epi8(dst + i, m, _mm512_cvtepi32_epi8(v));
+            } else {
+                const __m512i o00 = _mm512_add_epi32(rowOff, _mm512_slli_epi32(ix, 2)), o10 = _mm512_add_epi32(o00, down);
+                const __m512i q00 = gather(m, o00, base), q01 = gather(m, _mm512_add_epi32(o00, right), base);
+                const __m512i q10 = gather(m, o10, base), q11 = gather(m, _mm512_add_epi32(o10, right), base);
+                __m512i out = _mm512_setzero_si512();
+                for (int c = 0; c < W; ++c) {
+                    const __m512i sh = _mm512_set1_epi32(8 * c);
+                    const __m512i v = lin8(byte_at(q00, sh), byte_at(q01, sh), byte_at(q10, sh), byte_at(q11, sh), wx, wy);
+                    out = _mm512_or_si512(out, _mm512_sllv_epi32(v, sh));
+                }
+                store4x8<W>(dst + s64(i) * E, m, out);
+            }
+        }
+    }
+    return true;
+}
+
+template <class T, int E>
+constexpr bool kNearest = (std::is_same_v<T, u8> && (E == 1 || E == 4)) || (std::is_same_v<T, f32> && E == 1);
+
+// Nearest halves up without smoothing: column trunc(x + 0.5) (the sum in single precision) capped
+// at xMax, likewise rows; the pixel copied bit for bit.
+template <class T, int E, int W>
+inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width,
+                       const Bounds& b) {
+    if (!offsets31(step, b, E * sizeof(T)) || (E == 1 && std::is_same_v<T, u8> && b.xLast < 3)) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), vstep = _mm512_set1_epi32(step);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        const __mmask16 m = inside(x, y, b, live);
+        if (!m) continue;
+        const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx);
+        const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(y, half)), ly);
+        const __m512i rowOff = _mm512_mullo_epi32(iy, vstep);
+        if constexpr (std::is_same_v<T, u8> && E == 1) {
+            const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(b.xLast - 3));
+            const __m512i w = gather(m, _mm512_add_epi32(rowOff, a), base);
+            const __m512i v = byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3));
+            _mm_mask_storeu_epi8(dst + i, m, _mm512_cvtepi32_epi8(v));
+        } else {
+            const __m512i v = gather(m, _mm512_add_epi32(rowOff, _mm512_slli_epi32(ix, 2)), base);
+            if constexpr (std::is_same_v<T, f32>)
+                _mm512_mask_storeu_epi32(dst + i, m, v);
+            else
+                store4x8<W>(dst + s64(i) * E, m, v);
+        }
+    }
+    return true;
+}
+
+}  // namespace rows::vec
+
 // --- Nearest -------------------------------------------------------------------------------------
 
 template <class T, int E, int W, Form F>
@@ -118,6 +289,8 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
     constexpr bool kAtMax =
         F == Form::Clip && (std::is_same_v<T, u8> || std::is_same_v<T, u16> || std::is_same_v<T, f32>);
     constexpr bool kOrderA = E == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, f32>);
+    if constexpr (F == Form::Clip && rows::vec::kLinear<T, E>)
+        if (rows::vec::linear<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     const s32 lx = kAtMax ? b.xMax : b.xLast, ly = kAtMax ? b.yMax : b.yLast;
     for (s32 i = 0; i < width; ++i) {
         const C x = xMap[i], y = yMap[i];
@@ -244,10 +417,100 @@ inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
 
 }  // namespace rows
 
+namespace rows::vec {
+
+template <class T, int E>
+constexpr bool kCubic = (std::is_same_v<T, u8> || std::is_same_v<T, f32>) && E == 1;
+
+// Window start clamp(trunc(c) - 1, 0, last - 3) of the positions in m.
+inline __m512i cub_start(__mmask16 m, __m512 c, s32 last) {
+    const __m512i s = _mm512_sub_epi32(_mm512_maskz_cvttps_epi32(m, c), _mm512_set1_epi32(1));
+    return _mm512_max_epi32(_mm512_min_epi32(s, _mm512_set1_epi32(last - 3)), _mm512_setzero_si512());
+}
+
+// 8u table weights of one axis as word pairs (w0, w1) and (w2, w3): the entry i = 512 (c - s)
+// rounded in the current mode and clamped to 0 .. 1536, its mirror 1536 - i with halves swapped.
+inline void cub_table(__mmask16 m, __m512 c, __m512i s, __m512i& w01, __m512i& w23) {
+    const __m512 d = _mm512_mul_ps(_mm512_set1_ps(512.0f), _mm512_sub_ps(c, _mm512_cvtepi32_ps(s)));
+    __m512i i = _mm512_maskz_cvtps_epi32(m, d);
+    i = _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(1536)), _mm512_setzero_si512());
+    w01 = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, i, iCubTab.data(), 4);
+    const __m512i r = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m,
+                                                  _mm512_sub_epi32(_mm512_set1_epi32(1536), i), iCubTab.data(), 4);
+    w23 = _mm512_ror_epi32(r, 16);
+}
+
+// 32f weights of one axis: u = (c - s) - 1, w_j = (k_j0 u^3 + k_j1 u^2) + (k_j2 u + k_j3).
+inline void cub_poly(__m512 c, __m512i s, __m512* w) {
+    const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), _mm512_set1_ps(1.0f));
+    const __m512 u2 = _mm512_mul_ps(u, u), u3 = _mm512_mul_ps(u, u2);
+    constexpr f32 k[4][4] = {{-1.0f / 6, 0.5f, -1.0f / 3, 0.0f},
+                             {0.5f, -1.0f, -0.5f, 1.0f},
+                             {-0.5f, 0.5f, 1.0f, 0.0f},
+                             {1.0f / 6, 0.0f, -1.0f / 6, 0.0f}};
+    for (int j = 0; j < 4; ++j)
+        w[j] = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(k[j][0]), u3), _mm512_mul_ps(_mm512_set1_ps(k[j][1]), u2)),
+                             _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(k[j][2]), u), _mm512_set1_ps(k[j][3])));
+}
+
+// Cubic of 8u C1 and 32f C1 (a source of at least four columns and rows).
+template <class T, int E, int W>
+inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
+    if (!offsets31(step, b, E * sizeof(T)) || b.xLast < 3 || b.yLast < 3) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        const __mmask16 m = inside(x, y, b, live);
+        if (!m) continue;
+        const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
+        const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, vstep), _mm512_slli_epi32(sx, sizeof(T) == 4 ? 2 : 0));
+        if constexpr (std::is_same_v<T, u8>) {
+            __m512i wx01, wx23, wy01, wy23;
+            cub_table(m, x, sx, wx01, wx23);
+            cub_table(m, y, sy, wy01, wy23);
+            __m512i h[4];
+            for (int r = 0; r < 4; ++r) {
+                // Columns sx .. sx + 3 of row sy + r: one word, its bytes as the pairs (p0, p1), (p2, p3).
+                const __m512i q = gather(m, _mm512_add_epi32(o, _mm512_set1_epi32(r * step)), base);
+                const __m512i lo = _mm512_or_si512(_mm512_and_si512(q, byte), _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(q, 8), byte), 16));
+                const __m512i hi = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(q, 16), byte), _mm512_slli_epi32(_mm512_srli_epi32(q, 24), 16));
+                // |sum| <= 255 * (sum of |weights|) < 2^23, so the row shifted by 8 fits 16 bits.
+                h[r] = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(lo, wx01), _mm512_madd_epi16(hi, wx23)), 8);
+            }
+            const __m512i v = _mm512_add_epi32(_mm512_madd_epi16(pair16(h[0], h[1]), wy01), _mm512_madd_epi16(pair16(h[2], h[3]), wy23));
+            const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(0x80000)), 20);
+            const __m512i s8 = _mm512_max_epi32(_mm512_min_epi32(r, _mm512_set1_epi32(255)), _mm512_setzero_si512());
+            _mm_mask_storeu_epi8(dst + i, m, _mm512_cvtepi32_epi8(s8));
+        } else {
+            __m512 wx[4], wy[4];
+            cub_poly(x, sx, wx);
+            cub_poly(y, sy, wy);
+            __m512 t[4];
+            for (int r = 0; r < 4; ++r) {
+                const __m512i orow = _mm512_add_epi32(o, _mm512_set1_epi32(r * step));
+                __m512 p[4];
+                for (int k = 0; k < 4; ++k)
+                    p[k] = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(orow, _mm512_set1_epi32(4 * k)), base));
+                const __m512 s = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(p[0], wx[0]), _mm512_mul_ps(p[1], wx[1])),
+                                               _mm512_add_ps(_mm512_mul_ps(p[2], wx[2]), _mm512_mul_ps(p[3], wx[3])));
+                t[r] = _mm512_mul_ps(s, wy[r]);
+            }
+            _mm512_mask_storeu_ps(dst + i, m, _mm512_add_ps(_mm512_add_ps(t[1], t[3]), _mm512_add_ps(t[0], t[2])));
+        }
+    }
+    return true;
+}
+
+}  // namespace rows::vec
+
 template <class T, int E, int W>
 inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, const Coord<T>* yMap,
                       s32 width, const Bounds& b) {
     using C = Coord<T>;
+    if constexpr (rows::vec::kCubic<T, E>)
+        if (rows::vec::cubic<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     for (s32 i = 0; i < width; ++i) {
         const C x = xMap[i], y = yMap[i];
         if (!rows::inside(x, y, b)) continue;
@@ -658,6 +921,8 @@ inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, 
     using C = Coord<T>;
     const C x0 = C(b.xMin), x1 = C(b.xMax), y0 = C(b.yMin), y1 = C(b.yMax);
     // The plain 64f Lanczos kernels skip a position that is not a number.
+    if constexpr (!Smooth && std::is_same_v<M, NearestHalfUp> && rows::vec::kNearest<T, E>)
+        if (rows::vec::nearest_hu<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     constexpr bool kNan = M::kNanInside && (Smooth || !(std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>));
     for (s32 i = 0; i < width; ++i) {
         const C x = xMap[i], y = yMap[i];
