@@ -580,7 +580,6 @@ TEST(RemapChecks, StatusesInOrderAndNothingWritten) {
 // A source of depth 1 goes to the image remap: its statuses, and only the first destination
 // plane written; region z and the z maps play no part.
 TEST(RemapChecks, OnePlaneSourceGoesToTheImageRemap) {
-#if __has_include("geometry/remap/remap.h")
     Vol<zot8u> src(8, 8, 1);
     for (int b = 0; b < 8; ++b)
         for (int a = 0; a < 8; ++a) src.at(a, b, 0) = zot8u(a + 8 * b);
@@ -602,9 +601,6 @@ TEST(RemapChecks, OnePlaneSourceGoesToTheImageRemap) {
             for (int j = 0; j < 2; ++j)
                 for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.at(i, j, k), k == 0 ? i + 1 + 8 * (j + 2) : 200);
     }
-#else
-    GTEST_SKIP() << "the image remap is not part of this build";
-#endif
 }
 
 }  // namespace

@@ -6,12 +6,7 @@
 #include "vector/rules.h"
 #include "zotip/types.h"
 
-#if __has_include("geometry/remap/remap.h")
 #include "geometry/remap/remap.h"
-#define ZOT_VREMAP_HAS_IMAGE_REMAP 1
-#else
-#define ZOT_VREMAP_HAS_IMAGE_REMAP 0
-#endif
 
 namespace zot::vremap {
 
@@ -19,18 +14,11 @@ template <class T>
 inline StatusCode slice_remap(const T* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid roi,
                               const f32* xMap, const f32* yMap, int mapStep, T* pDst, int dstStep,
                               VolumeSize dstVolume, int interpolation) {
-#if ZOT_VREMAP_HAS_IMAGE_REMAP
     return zot::remap::remap<T, 1, false>(pSrc, ImageSize{srcVolume.width, srcVolume.height},
                                           srcStep, ImageRect{roi.x, roi.y, roi.width, roi.height},
                                           xMap, mapStep, yMap, mapStep, pDst, dstStep,
                                           ImageSize{dstVolume.width, dstVolume.height},
                                           interpolation);
-#else
-    // Until the image remap is part of the build, a one-plane source is refused unchanged.
-    (void)pSrc, (void)srcVolume, (void)srcStep, (void)roi, (void)xMap, (void)yMap, (void)mapStep,
-        (void)pDst, (void)dstStep, (void)dstVolume, (void)interpolation;
-    return StatusUnsupportedMode;
-#endif
 }
 
 }  // namespace zot::vremap
