@@ -2071,3 +2071,24 @@ GROUPS += [
               "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, true>($args)", CUBIC,
               types="8u 16u 16s 32f", point="ImagePointL")),
 ]
+
+# The affine warps and the warp specification shared with the quadrangle and perspective warps.
+AFFINE_Q = "geometry/affine/transform.h"
+GROUPS += [
+    group("warp.h",
+          "Warp queries. The source region under a destination tile: the tile's corner pixels "
+          "mapped to the source (direction 0 through the inverse of the coefficients), their "
+          "bounding box widened by 1e-7 and rounded outwards, clipped to the source and never "
+          "smaller than one destination pixel's footprint; checks: pointers (-8), a negative "
+          "offset (-11), a size below 1 (-6), a singular transform (-56), direction (-231), a "
+          "region that cannot be placed in the source (-56). The work buffer of an executor "
+          "tile: pointers (-8), a negative size (-6), an empty tile (1, nothing written), 64 "
+          "bytes for an affine record, 512 ceil(m / 4) + 192 for a perspective one (m the "
+          "smaller of the tile and destination widths), another transform kind -17, a size "
+          "beyond 31 bits -232; 48 when the tile exceeds the destination.",
+          untyped(row("zotiGetAffineSrcRoi", "", "ImageSize srcSize, const double coeffs[2][3], "
+                      "WarpDirection direction, ImageRect dstRoi, ImageRect* pSrcRoi",
+                      "zot::affine::src_roi($args)", AFFINE_Q)),
+          untyped(row("zotiWarpGetBufferSize", "", "const WarpSpec* pSpec, ImageSize dstRoiSize, "
+                      "int* pBufSize", "zot::affine::buffer_size($args)", AFFINE_Q))),
+]
