@@ -2074,6 +2074,9 @@ GROUPS += [
 
 # The affine warps and the warp specification shared with the quadrangle and perspective warps.
 AFFINE_Q = "geometry/affine/transform.h"
+AFFINE_X = "geometry/affine/warp.h"
+AFFINE_TILE = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImagePoint dstRoiOffset, "
+               "ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer")
 GROUPS += [
     group("warp.h",
           "Warp queries. The source region under a destination tile: the tile's corner pixels "
@@ -2091,4 +2094,21 @@ GROUPS += [
                       "zot::affine::src_roi($args)", AFFINE_Q)),
           untyped(row("zotiWarpGetBufferSize", "", "const WarpSpec* pSpec, ImageSize dstRoiSize, "
                       "int* pBufSize", "zot::affine::buffer_size($args)", AFFINE_Q))),
+    group("warp.h",
+          "Affine warp executors: destination pixel (x, y) of the tile samples the source at "
+          "(c00 x + c01 y + c02, c10 x + c11 y + c12), the specification's destination-to-source "
+          "map, stepped along each run from one fused multiply-add; nearest takes the pixel at "
+          "trunc(position + 0.5), linear the 2x2 taps interpolated vertically then horizontally "
+          "in float (64f: double), integers rounded in the current rounding mode and saturated. "
+          "Borders: in memory and transparent write the pixels mapping into the source only, "
+          "constant fills the tile with the border value first, replicate clamps the taps. A "
+          "whole-pixel shift copies. Checks: pointers (-8), an empty tile (1), a specification "
+          "of another type, interpolation, kind or channel count (-17), a negative size (-6), a "
+          "step not a multiple of the element (-14), an offset outside the destination (-11); "
+          "the tile is clipped (48); the specification's stored status (30); its border word "
+          "(-225).",
+          row("zotiWarpAffineNearest", "C1R C3R C4R", AFFINE_TILE,
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Nearest>($args)", AFFINE_X),
+          row("zotiWarpAffineLinear", "C1R C3R C4R", AFFINE_TILE,
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Linear>($args)", AFFINE_X)),
 ]

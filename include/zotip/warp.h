@@ -27,6 +27,47 @@ typedef struct WarpSpec WarpSpec;
 StatusCode zotiGetAffineSrcRoi(ImageSize srcSize, const double coeffs[2][3], WarpDirection direction, ImageRect dstRoi, ImageRect* pSrcRoi);
 StatusCode zotiWarpGetBufferSize(const WarpSpec* pSpec, ImageSize dstRoiSize, int* pBufSize);
 
+/* Affine warp executors: destination pixel (x, y) of the tile samples the source at (c00 x + c01 y
+   + c02, c10 x + c11 y + c12), the specification's destination-to-source map, stepped along each
+   run from one fused multiply-add; nearest takes the pixel at trunc(position + 0.5), linear the 2x2
+   taps interpolated vertically then horizontally in float (64f: double), integers rounded in the
+   current rounding mode and saturated. Borders: in memory and transparent write the pixels mapping
+   into the source only, constant fills the tile with the border value first, replicate clamps the
+   taps. A whole-pixel shift copies. Checks: pointers (-8), an empty tile (1), a specification of
+   another type, interpolation, kind or channel count (-17), a negative size (-6), a step not a
+   multiple of the element (-14), an offset outside the destination (-11); the tile is clipped (48);
+   the specification's stored status (30); its border word (-225). */
+StatusCode zotiWarpAffineLinear_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_64f_C3R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_64f_C3R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineLinear_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineNearest_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
