@@ -345,7 +345,7 @@ struct Kernels {
         s64 count = 0;
         for (s64 y = rowFirst; y <= rowLast; ++y, rb.next(), dstRow += dstStep) {
             const RowSpan sp = spans[y - rowFirst];
-            const s32 a = std::max(sp.first, xFirst), b = std::min(sp.last, xLast);
+            const s32 a = std::max(sp.left, xFirst), b = std::min(sp.right, xLast);
             if (a > b) continue;
             direct(s, dstRow, a, b, rb);
             count += s64(b) - a + 1;
@@ -363,7 +363,7 @@ struct Kernels {
         for (s64 y = rowFirst; y <= rowLast; ++y, rb.next(), dstRow += dstStep) {
             if (y >= innerFirst && y <= innerLast) {
                 const RowSpan sp = innerSpans[y - innerFirst];
-                const s32 a = std::max(sp.first, xFirst), b = std::min(sp.last, xLast);
+                const s32 a = std::max(sp.left, xFirst), b = std::min(sp.right, xLast);
                 if (a <= b) {
                     clamped(s, dstRow, xFirst, a - 1, rb);
                     direct(s, dstRow, a, b, rb);
@@ -393,11 +393,11 @@ struct Kernels {
         RowBase rb(c, outerFirst, kFresh);
         for (s64 y = outerFirst; y <= outerLast; ++y, rb.next(), dstRow += dstStep) {
             const RowSpan op = outerSpans[y - outerFirst];
-            const s32 a = std::max(op.first, xFirst), b = std::min(op.last, xLast);
+            const s32 a = std::max(op.left, xFirst), b = std::min(op.right, xLast);
             if (a > b) continue;
             if (y >= innerFirst && y <= innerLast) {
                 const RowSpan ip = innerSpans[y - innerFirst];
-                const s32 ma = std::max(ip.first, a), mb = std::min(ip.last, b);
+                const s32 ma = std::max(ip.left, a), mb = std::min(ip.right, b);
                 if (ma <= mb) {
                     edge(dstRow, a, ma - 1, rb);
                     direct(s, dstRow, ma, mb, rb);

@@ -105,14 +105,6 @@ inline int check_resize_call(s32 dataType, const f64* c, s32 interpolation) {
     return m >= t ? 1 : 0;
 }
 
-// The bounding box (xmin, ymin, xmax, ymax) of four points.
-inline void quad_box(const f64 q[8], f64 box[4]) {
-    box[0] = std::fmin(std::fmin(q[0], q[2]), std::fmin(q[4], q[6]));
-    box[1] = std::fmin(std::fmin(q[1], q[3]), std::fmin(q[5], q[7]));
-    box[2] = std::fmax(std::fmax(q[0], q[2]), std::fmax(q[4], q[6]));
-    box[3] = std::fmax(std::fmax(q[1], q[3]), std::fmax(q[5], q[7]));
-}
-
 // The source rectangle under a destination tile: the bounding box of the tile's corner pixels
 // mapped to the source, widened by 1e-7 and rounded outwards, clipped to the source and never
 // smaller than the footprint of one destination pixel.
@@ -134,7 +126,7 @@ inline StatusCode src_roi(ImageSize srcSize, const f64 (*coeffs)[3], s32 directi
     const s64 x = dstRoi.x, y = dstRoi.y;
     f64 q[8], box[4];
     map_rect(m, f64(x), f64(y), f64(x + dstRoi.width - 1), f64(y + dstRoi.height - 1), q);
-    quad_box(q, box);
+    warp::GetQuadrangleBound(q, box);
     const f64 fx0 = std::floor(box[0] - 1e-7), fy0 = std::floor(box[1] - 1e-7);
     s32 x0 = fx0 > 0 ? cvtt_s32(fx0) : 0;
     s32 y0 = fy0 > 0 ? cvtt_s32(fy0) : 0;
@@ -142,7 +134,7 @@ inline StatusCode src_roi(ImageSize srcSize, const f64 (*coeffs)[3], s32 directi
     s32 w = cvtt_s32(std::fmin(W - x0, std::ceil(box[2] + 1e-7) - x0 + 1));
     s32 h = cvtt_s32(std::fmin(H - y0, std::ceil(box[3] + 1e-7) - y0 + 1));
     map_rect(m, 0, 0, 1, 1, q);
-    quad_box(q, box);
+    warp::GetQuadrangleBound(q, box);
     const s32 minW = cvtt_s32(std::ceil(box[2] + 1e-7) - std::floor(box[0]) - 1e-7) + 1;
     const s32 minH = cvtt_s32(std::ceil(box[3] + 1e-7) - std::floor(box[1]) - 1e-7) + 1;
     if (w <= 0) w = minW;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "geometry/affine/kernels.h"
+#include "geometry/warp/smooth.h"
 #include "geometry/warp/spec.h"
 #include "vector/rows/copyset.h"
 #include "vector/rules.h"
@@ -20,6 +21,15 @@ constexpr s32 data_type_of() {
     else if constexpr (std::is_same_v<T, s16>) return warp::k16s;
     else if constexpr (std::is_same_v<T, f32>) return warp::k32f;
     else return warp::k64f;
+}
+
+// The pixel code of the edge smoothing: 8 x element code (8u 0, 32f 1, 16u 2, 64f 3, 16s 4) +
+// channel code (one channel 0, three 1, four 4).
+template <class T, int N>
+constexpr s32 edge_code() {
+    const s32 e = std::is_same_v<T, u8> ? 0 : std::is_same_v<T, f32> ? 1 : std::is_same_v<T, u16> ? 2
+                : std::is_same_v<T, f64> ? 3 : 4;
+    return 8 * e + (N == 1 ? 0 : N == 3 ? 1 : 4);
 }
 
 // Fills w x h pixels of `bytes` bytes each with one pixel value (nothing for an empty region).
@@ -112,6 +122,9 @@ StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint 
         st = K::cnst(src, srcStep, row(oF), dstStep, x0, x1, oF, oL, oS, iF, iL, iS, c, xLim, yLim, bv);
     else
         st = K::repl(src, srcStep, row(y0), dstStep, x0, x1, y0, y1, iF, iL, iS, c, xLim, yLim);
+    if (s->smoothEdge)
+        warp::SmoothBorder(origin, dstStep, edge_code<T, N>(), s->dstQuad, {x0, y0}, {x1, y1},
+                           s->quadOrientation);
     return st;
 }
 
