@@ -2075,6 +2075,10 @@ GROUPS += [
 # The affine warps and the warp specification shared with the quadrangle and perspective warps.
 AFFINE_Q = "geometry/affine/transform.h"
 AFFINE_X = "geometry/affine/warp.h"
+AFFINE_I = "geometry/affine/init.h"
+AFFINE_INIT = ("ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], "
+               "WarpDirection direction, int numChannels, BorderType borderType, "
+               "const double* pBorderValue, int smoothEdge, WarpSpec* pSpec")
 AFFINE_TILE = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImagePoint dstRoiOffset, "
                "ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer")
 GROUPS += [
@@ -2111,4 +2115,27 @@ GROUPS += [
               "zot::affine::warp<$T, $CH, zot::affine::Interp::Nearest>($args)", AFFINE_X),
           row("zotiWarpAffineLinear", "C1R C3R C4R", AFFINE_TILE,
               "zot::affine::warp<$T, $CH, zot::affine::Interp::Linear>($args)", AFFINE_X)),
+    group("warp.h",
+          "Affine warp specification: coefficients c00 c01 c02 c10 c11 c12 map source to "
+          "destination (direction 0) or destination to source (1); the record keeps the "
+          "destination-to-source map and the rows and column spans of the destination that the "
+          "source covers (the rectangle of pixel centres; for a constant border also the source "
+          "widened by half a pixel, nearest, or one pixel, linear), at the block's address "
+          "itself. A translation by whole pixels is kept as a shift. Checks: border word (-225), "
+          "pointers (-8), sizes below 1 (-6), data type (-12), interpolation of the size query "
+          "(-22), direction (-231), degenerate coefficients (-56: p = c00 c11, q = c01 c10, "
+          "|(p - q) / p| <= 1e-10, or |q| <= 1e-10 when |p| <= 1e-200), a constant border without "
+          "values (-8), channels (-53), smoothing with a replicate or constant border (-9999), a "
+          "source one pixel wide or high (-6), the size query's source height of 2^30 bytes or "
+          "more (-6), a degenerate or crossed outline (-56). 30 (stored, every executor call "
+          "returns it) when the source misses the destination under an in-memory or transparent "
+          "border.",
+          untyped(row("zotiWarpAffineGetSize", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "DataTypeCode dataType, const double coeffs[2][3], "
+                      "InterpolationCode interpolation, WarpDirection direction, BorderType borderType, "
+                      "int* pSpecSize, int* pInitBufSize", "zot::affine::get_size($args)", AFFINE_I)),
+          untyped(row("zotiWarpAffineNearestInit", "", AFFINE_INIT,
+                      "zot::affine::init<zot::warp::kNearest>($args)", AFFINE_I)),
+          untyped(row("zotiWarpAffineLinearInit", "", AFFINE_INIT,
+                      "zot::affine::init<zot::warp::kLinear>($args)", AFFINE_I))),
 ]

@@ -68,6 +68,22 @@ StatusCode zotiWarpAffineNearest_64f_C3R(const zot64f* pSrc, int srcStep, zot64f
 StatusCode zotiWarpAffineLinear_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
 StatusCode zotiWarpAffineNearest_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
 
+/* Affine warp specification: coefficients c00 c01 c02 c10 c11 c12 map source to destination
+   (direction 0) or destination to source (1); the record keeps the destination-to-source map and
+   the rows and column spans of the destination that the source covers (the rectangle of pixel
+   centres; for a constant border also the source widened by half a pixel, nearest, or one pixel,
+   linear), at the block's address itself. A translation by whole pixels is kept as a shift. Checks:
+   border word (-225), pointers (-8), sizes below 1 (-6), data type (-12), interpolation of the size
+   query (-22), direction (-231), degenerate coefficients (-56: p = c00 c11, q = c01 c10, |(p - q) /
+   p| <= 1e-10, or |q| <= 1e-10 when |p| <= 1e-200), a constant border without values (-8), channels
+   (-53), smoothing with a replicate or constant border (-9999), a source one pixel wide or high
+   (-6), the size query's source height of 2^30 bytes or more (-6), a degenerate or crossed outline
+   (-56). 30 (stored, every executor call returns it) when the source misses the destination under
+   an in-memory or transparent border. */
+StatusCode zotiWarpAffineGetSize(ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], InterpolationCode interpolation, WarpDirection direction, BorderType borderType, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiWarpAffineLinearInit(ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
+StatusCode zotiWarpAffineNearestInit(ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
