@@ -2076,6 +2076,11 @@ GROUPS += [
 AFFINE_Q = "geometry/affine/transform.h"
 AFFINE_X = "geometry/affine/warp.h"
 AFFINE_I = "geometry/affine/init.h"
+AFFINE_QI = "geometry/affine/quad_init.h"
+QUAD_INIT = ("ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, "
+             "const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, "
+             "int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, "
+             "WarpSpec* pSpec")
 AFFINE_INIT = ("ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], "
                "WarpDirection direction, int numChannels, BorderType borderType, "
                "const double* pBorderValue, int smoothEdge, WarpSpec* pSpec")
@@ -2138,4 +2143,30 @@ GROUPS += [
                       "zot::affine::init<zot::warp::kNearest>($args)", AFFINE_I)),
           untyped(row("zotiWarpAffineLinearInit", "", AFFINE_INIT,
                       "zot::affine::init<zot::warp::kLinear>($args)", AFFINE_I))),
+    group("warp.h",
+          "Quadrangle warp specification: the map that takes the source quadrangle onto the "
+          "destination quadrangle, affine (kind 0, from corners 0 to 2; a fourth destination "
+          "corner off the affine image of the source's by more than 1e-10 relative is replaced "
+          "by it, warning 28) or perspective (kind 1); the destination pixels covered are those "
+          "of the source quadrangle cut to the source image. Run by the affine (kind 0) or "
+          "perspective (kind 1) executors of the same interpolation. Checks: border word (-225; "
+          "accepted 0x07, 0xF0, 0xF6, 0xF7), pointers (-8), sizes below 1 (-6), data type (-12, "
+          "also 64f with kind 1), channels (-53), smoothing with a constant border (-9999), kind "
+          "(-233), the size query's interpolation (-22), a source height of 2^30 bytes or more "
+          "(-6), the cubic's init buffer (-8), a source one pixel wide or high (-6), a degenerate "
+          "or crossed quadrangle (-58). 30 (stored) when no destination pixel is covered.",
+          untyped(row("zotiWarpQuadGetSize", "", "ImageSize srcSize, const double srcQuad[4][2], "
+                      "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
+                      "DataTypeCode dataType, InterpolationCode interpolation, BorderType borderType, "
+                      "int* pSpecSize, int* pInitBufSize", "zot::affine::quad_get_size($args)", AFFINE_QI)),
+          untyped(row("zotiWarpQuadNearestInit", "", QUAD_INIT,
+                      "zot::affine::quad_init<zot::warp::kNearest>($args)", AFFINE_QI)),
+          untyped(row("zotiWarpQuadLinearInit", "", QUAD_INIT,
+                      "zot::affine::quad_init<zot::warp::kLinear>($args)", AFFINE_QI)),
+          untyped(row("zotiWarpQuadCubicInit", "", "ImageSize srcSize, const double srcQuad[4][2], "
+                      "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
+                      "DataTypeCode dataType, int numChannels, double valueB, double valueC, "
+                      "BorderType borderType, const double* pBorderValue, int smoothEdge, "
+                      "WarpSpec* pSpec, zot8u* pInitBuf", "zot::affine::quad_init_cubic($args)",
+                      AFFINE_QI))),
 ]

@@ -84,6 +84,21 @@ StatusCode zotiWarpAffineGetSize(ImageSize srcSize, ImageSize dstSize, DataTypeC
 StatusCode zotiWarpAffineLinearInit(ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
 StatusCode zotiWarpAffineNearestInit(ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
 
+/* Quadrangle warp specification: the map that takes the source quadrangle onto the destination
+   quadrangle, affine (kind 0, from corners 0 to 2; a fourth destination corner off the affine image
+   of the source's by more than 1e-10 relative is replaced by it, warning 28) or perspective (kind
+   1); the destination pixels covered are those of the source quadrangle cut to the source image.
+   Run by the affine (kind 0) or perspective (kind 1) executors of the same interpolation. Checks:
+   border word (-225; accepted 0x07, 0xF0, 0xF6, 0xF7), pointers (-8), sizes below 1 (-6), data type
+   (-12, also 64f with kind 1), channels (-53), smoothing with a constant border (-9999), kind
+   (-233), the size query's interpolation (-22), a source height of 2^30 bytes or more (-6), the
+   cubic's init buffer (-8), a source one pixel wide or high (-6), a degenerate or crossed
+   quadrangle (-58). 30 (stored) when no destination pixel is covered. */
+StatusCode zotiWarpQuadCubicInit(ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, int numChannels, double valueB, double valueC, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf);
+StatusCode zotiWarpQuadGetSize(ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, InterpolationCode interpolation, BorderType borderType, int* pSpecSize, int* pInitBufSize);
+StatusCode zotiWarpQuadLinearInit(ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
+StatusCode zotiWarpQuadNearestInit(ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
