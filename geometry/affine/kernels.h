@@ -270,6 +270,10 @@ inline void linear_tested(const Src& s, const T* border, u8* out, f64 u, f64 v) 
 template <class T, int N>
 inline void linear_clamped(const Src& s, u8* out, f64 u, f64 v) {
     using W = typename Px<T, N>::W;
+    // Positions are first limited to [-2, limit + 2], which changes no result inside that range
+    // and keeps a position beyond the 32-bit range on its own side of the source.
+    u = std::fmin(std::fmax(u, -2.0), f64(s.xLimit) + 2.0);
+    v = std::fmin(std::fmax(v, -2.0), f64(s.yLimit) + 2.0);
     const s32 iu = cvtt_s32(u), iv = cvtt_s32(v);
     W fx = W(u - f64(iu)), fy = W(v - f64(iv));
     fx = fx > W(0) ? fx : W(0);
@@ -285,6 +289,10 @@ inline void linear_clamped(const Src& s, u8* out, f64 u, f64 v) {
 // A nearest pixel: the half-shifted position truncated toward zero, clamped when asked.
 template <class T, int N, bool Clamp>
 inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
+    if constexpr (Clamp) {  // limited first, as the linear clamped pixel
+        qu = std::fmin(std::fmax(qu, -2.0), f64(s.xLimit) + 2.0);
+        qv = std::fmin(std::fmax(qv, -2.0), f64(s.yLimit) + 2.0);
+    }
     s32 iu = cvtt_s32(qu), iv = cvtt_s32(qv);
     if constexpr (Clamp) {
         iu = iu < 0 ? 0 : iu > s.xLimit ? s.xLimit : iu;

@@ -128,9 +128,11 @@ inline StatusCode src_roi(ImageSize srcSize, const f64 (*coeffs)[3], s32 directi
     map_rect(m, f64(x), f64(y), f64(x + dstRoi.width - 1), f64(y + dstRoi.height - 1), q);
     warp::GetQuadrangleBound(q, box);
     const f64 fx0 = std::floor(box[0] - 1e-7), fy0 = std::floor(box[1] - 1e-7);
-    s32 x0 = fx0 > 0 ? cvtt_s32(fx0) : 0;
-    s32 y0 = fy0 > 0 ? cvtt_s32(fy0) : 0;
     const f64 W = srcSize.width, H = srcSize.height;
+    // Limited to the source before the conversion: a tile mapped beyond the 32-bit range gives
+    // the region at the nearest edge.
+    s32 x0 = fx0 > 0 ? cvtt_s32(std::fmin(fx0, W)) : 0;
+    s32 y0 = fy0 > 0 ? cvtt_s32(std::fmin(fy0, H)) : 0;
     s32 w = cvtt_s32(std::fmin(W - x0, std::ceil(box[2] + 1e-7) - x0 + 1));
     s32 h = cvtt_s32(std::fmin(H - y0, std::ceil(box[3] + 1e-7) - y0 + 1));
     map_rect(m, 0, 0, 1, 1, q);

@@ -98,6 +98,13 @@ TEST(AffineSrcRoi, WorkedCases) {
     ASSERT_EQ(zotiGetAffineSrcRoi({100, 100}, id, 0, {300, 20, 30, 40}, &r), 0);
     EXPECT_EQ(r.x, 98);
     EXPECT_EQ(r.width, 2);
+    // Mapped beyond the 32-bit range: the region at the right edge all the same (one column wide:
+    // at 3e9 the widening by 1e-7 is below half a unit in the last place, so a pixel's footprint
+    // spans ceil(3e9 + 1) - 3e9 - 1e-7, truncated, plus one column).
+    const double far[2][3] = {{1, 0, 3e9}, {0, 1, 0}};
+    ASSERT_EQ(zotiGetAffineSrcRoi({100, 100}, far, 1, {10, 20, 30, 40}, &r), 0);
+    EXPECT_EQ(r.x, 99);
+    EXPECT_EQ(r.width, 1);
     // Scaling by 2 (source to destination): destination 0..19 reads source 0..9.5.
     const double s2[2][3] = {{2, 0, 0}, {0, 2, 0}};
     ASSERT_EQ(zotiGetAffineSrcRoi({100, 100}, s2, 0, {0, 0, 20, 20}, &r), 0);

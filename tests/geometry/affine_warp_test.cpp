@@ -186,6 +186,7 @@ void borders_all(std::mt19937_64& rng) {
         {{0.75, 0.25, -1.5, -0.125, 1.125, 0.5}},  // shear and scale
         {{-0.5, 0.0, 20.0, 0.0, 0.625, -2.0}},     // mirrored enlargement
         {{1.0, 0.0, 300.0, 0.0, 1.0, 0.0}},        // misses the destination
+        {{1.0, 0.0, 3e9, 0.0, 1.0, -5e9}},          // beyond the 32-bit range: right and top edges
     };
     for (const Map& m : maps)
         for (bool linear : {false, true})
