@@ -92,13 +92,13 @@ Spec make_spec(int type, bool linear, int n, int sw, int sh, int dw, int dh, con
     s.innerFirstRow = in.first <= in.last ? in.first : -1;
     s.innerLastRow = in.first <= in.last ? in.last : -2;
     s.pInnerSpans = tail;
-    std::memcpy(tail, in.spans.data(), in.spans.size() * 8);
+    if (!in.spans.empty()) std::memcpy(tail, in.spans.data(), in.spans.size() * 8);
     if ((border & 15) == 6 && border != 0xF0) {
         const Ranges out = linear ? ranges(m, -1, sw, sh, dw, dh) : ranges(m, -0.5, sw - 0.5, sh - 0.5, dw, dh);
         s.outerFirstRow = out.first <= out.last ? out.first : -1;
         s.outerLastRow = out.first <= out.last ? out.last : -2;
         s.pOuterSpans = tail + in.spans.size();
-        std::memcpy(s.pOuterSpans, out.spans.data(), out.spans.size() * 8);
+        if (!out.spans.empty()) std::memcpy(s.pOuterSpans, out.spans.data(), out.spans.size() * 8);
         if (in.first <= in.last && out.first <= out.last) {
             s.pInnerSpans += std::max(0, out.first - in.first);
             s.innerFirstRow = std::max(in.first, out.first);
