@@ -1,5 +1,7 @@
 // Affine warps of a whole image (one tile) against cv::warpAffine, single-threaded: a rotation by
-// 30 degrees with a scale of 0.9 about the image centre, constant and replicate borders.
+// 30 degrees with a scale of 0.9 about the image centre, constant and replicate borders. The cubic
+// runs with B = 0, C = 0.75, the peer's cubic; its 32f results are held to the 8u bound (2 levels)
+// since the peer's quantised positions move a cubic's overshoot more than a linear value.
 //
 // The peer quantises positions to 1/32 pixel and, for 8u, interpolates in its own fixed point, so
 // on a smooth image (slopes below 20 levels a pixel) the two agree within 2 levels (32f: 2e-3 of
@@ -52,6 +54,13 @@ using Exec = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const
 using Init = StatusCode (*)(ImageSize, ImageSize, DataTypeCode, const double[2][3], WarpDirection, int,
                             BorderType, const double*, int, WarpSpec*);
 
+// The cubic initialiser in the others' shape: B = 0, C = 0.75.
+StatusCode cubic_init(ImageSize s, ImageSize d, DataTypeCode t, const double c[2][3], WarpDirection dir, int n,
+                      BorderType b, const double* bv, int smooth, WarpSpec* p) {
+    zot8u initBuf[64];
+    return zotiWarpAffineCubicInit(s, d, t, c, dir, n, 0.0, 0.75, b, bv, smooth, p, initBuf);
+}
+
 template <class T>
 void pairs(const char* family, int type, int interp, int cvInterp, Init init, Exec<T> fn, double tol) {
     for (int n : {256, 1920})
@@ -102,6 +111,11 @@ ZOT_BENCH_REGISTER(register_affine) {
                  zotiWarpAffineLinear_8u_C3R, 2);
     pairs<zot32f>("WarpAffineLinear_32f_C1R", CV_32FC1, 2, cv::INTER_LINEAR, zotiWarpAffineLinearInit,
                   zotiWarpAffineLinear_32f_C1R, 0.5);
+    pairs<zot8u>("WarpAffineCubic_8u_C1R", CV_8UC1, 6, cv::INTER_CUBIC, cubic_init, zotiWarpAffineCubic_8u_C1R, 2);
+    pairs<zot8u>("WarpAffineCubic_8u_C3R", CV_8UC3, 6, cv::INTER_CUBIC, cubic_init, zotiWarpAffineCubic_8u_C3R, 2);
+    pairs<zot8u>("WarpAffineCubic_8u_C4R", CV_8UC4, 6, cv::INTER_CUBIC, cubic_init, zotiWarpAffineCubic_8u_C4R, 2);
+    pairs<zot32f>("WarpAffineCubic_32f_C1R", CV_32FC1, 6, cv::INTER_CUBIC, cubic_init, zotiWarpAffineCubic_32f_C1R,
+                  2);
 }
 
 }  // namespace

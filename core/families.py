@@ -2170,3 +2170,27 @@ GROUPS += [
                       "WarpSpec* pSpec, zot8u* pInitBuf", "zot::affine::quad_init_cubic($args)",
                       AFFINE_QI))),
 ]
+
+# The cubic affine warps.
+GROUPS += [
+    group("warp.h",
+          "Cubic affine warp executors: the (B, C) cubic of the specification over the 4 x 4 taps "
+          "at offsets -1 to +2 of the source position's integer part, weights "
+          "w(t) = T0 t^3 + T1 t^2 + T2 t + T3 from a table evaluated in double and rounded to "
+          "float (64f: double), sums in float (64f: double), integers rounded in the current "
+          "rounding mode and saturated; flush-to-zero while the kernels run. Borders: in memory "
+          "reads one pixel beyond every side, constant gives outside taps the border pixel, "
+          "replicate clamps each tap, transparent writes the pixels mapping into the source only. "
+          "Checks as the nearest and linear executors.",
+          row("zotiWarpAffineCubic", "C1R C3R C4R", AFFINE_TILE,
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Cubic>($args)", AFFINE_X)),
+    group("warp.h",
+          "Cubic affine warp specification: as the nearest and linear initialisers, with the "
+          "cubic's parameters B and C and an init buffer (-8 when null, after the smoothing "
+          "check); the whole-pixel shift only when B is 0.",
+          untyped(row("zotiWarpAffineCubicInit", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, "
+                      "int numChannels, double valueB, double valueC, BorderType borderType, "
+                      "const double* pBorderValue, int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf",
+                      "zot::affine::init_cubic($args)", AFFINE_I))),
+]

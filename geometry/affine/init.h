@@ -250,4 +250,16 @@ StatusCode init(ImageSize src, ImageSize dst, s32 dataType, const f64 (*coeffs)[
                  smoothEdge, 0.0, 0.0, pSpec);
 }
 
+// The cubic initialiser: the checks of the others with the init buffer's; the whole-pixel shift
+// shortcut only when B is 0.
+inline StatusCode init_cubic(ImageSize src, ImageSize dst, s32 dataType, const f64 (*coeffs)[3],
+                             s32 direction, s32 numChannels, f64 B, f64 C, s32 word,
+                             const f64* pBorderValue, s32 smoothEdge, WarpSpec* pSpec, u8* pInitBuf) {
+    if (StatusCode st = init_checks(src, dst, dataType, coeffs, direction, numChannels, word,
+                                    pBorderValue, smoothEdge, pSpec, true, pInitBuf))
+        return st;
+    return build(src, dst, dataType, coeffs[0], warp::kCubic, direction, numChannels, word, pBorderValue,
+                 smoothEdge, B, C, pSpec);
+}
+
 }  // namespace zot::affine

@@ -303,7 +303,7 @@ inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
 
 // --- Kernels -------------------------------------------------------------------------------------
 
-enum class Interp { Nearest, Linear };
+enum class Interp { Nearest, Linear, Cubic };
 
 template <class T, int N, Interp I>
 struct Kernels {

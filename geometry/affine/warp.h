@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "geometry/affine/cubic.h"
 #include "geometry/affine/kernels.h"
 #include "geometry/warp/smooth.h"
 #include "geometry/warp/spec.h"
@@ -93,6 +94,38 @@ StatusCode shift(const u8* src, s64 srcStep, u8* origin, s64 dstStep, ImagePoint
     return StatusOk;
 }
 
+// --- The cubic drivers ---------------------------------------------------------------------------
+// Chosen by the border word: all four sides in memory, else replicate, transparent, constant. The
+// upper tap limits are the last column and row, one further on a side declared in memory (the
+// in-memory driver: always); the lower limits 0, or -1 on such a side for the transparent border's
+// taps and every border's interior runs (whose inner spans then reach the source's edge).
+// Flush-to-zero and the underflow mask are on while a driver runs.
+template <class T, int N>
+StatusCode cubic_driver(const u8* src, s64 srcStep, u8* origin, s64 dstStep, s32 x0, s32 x1, s32 y0,
+                        s32 y1, s32 oF, s32 oL, const RowSpan* oS, s32 iF, s32 iL, const RowSpan* iS,
+                        const WarpSpec* s, const T* bv) {
+    using D = cubic::Drivers<T, N>;
+    const s32 word = s->borderType, low = word & 0x0F;
+    const u32 f = warp::mem_flags(word);
+    const s32 W = s->srcSize.width, H = s->srcSize.height;
+    const s32 wlim = (f & warp::kMemRight) ? W : W - 1, hlim = (f & warp::kMemBottom) ? H : H - 1;
+    const f64* c = s->coeffs;
+    const f64 B = s->cubicB, C = s->cubicC;
+    const auto row = [&](s32 y) { return origin + s64(y) * dstStep; };
+    const cubic::FtzScope ftz;
+    const s32 left = (f & warp::kMemLeft) ? -1 : 0, top = (f & warp::kMemTop) ? -1 : 0;
+    if ((word & 0xF0) == 0xF0)
+        return D::mem(src, srcStep, row(iF), dstStep, x0, x1, iF, iL, iS, c, W, H, B, C);
+    if (low == warp::kReplicate)
+        return D::repl(src, srcStep, row(y0), dstStep, x0, x1, y0, y1, iF, iL, iS, c,
+                       {0, 0, wlim, hlim, left, top}, B, C);
+    if (low == warp::kTransparent)
+        return D::transp(src, srcStep, row(oF), dstStep, x0, x1, oF, oL, oS, iF, iL, iS, c,
+                         {left, top, wlim, hlim, left, top}, B, C);
+    return D::cnst(src, srcStep, row(oF), dstStep, x0, x1, oF, oL, oS, iF, iL, iS, c,
+                   {0, 0, wlim, hlim, left, top}, bv, B, C);
+}
+
 // --- The general driver --------------------------------------------------------------------------
 
 template <class T, int N, Interp I>
@@ -112,16 +145,20 @@ StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint 
     const s32 xLim = s->srcSize.width - 1, yLim = s->srcSize.height - 1;
     const f64* c = s->coeffs;
     const auto row = [&](s32 y) { return origin + s64(y) * dstStep; };
-    using K = Kernels<T, N, I>;
     const s32 word = s->borderType;
     const s32 low = word & 0x0F;
     StatusCode st;
+    if constexpr (I == Interp::Cubic) {
+        st = cubic_driver<T, N>(src, srcStep, origin, dstStep, x0, x1, y0, y1, oF, oL, oS, iF, iL, iS, s, bv);
+    } else {
+    using K = Kernels<T, N, I>;
     if ((word & 0xF0) == 0xF0 || low == warp::kTransparent)
         st = K::mem(src, srcStep, row(iF), dstStep, x0, x1, iF, iL, iS, c, xLim, yLim);
     else if (low == warp::kConstant)
         st = K::cnst(src, srcStep, row(oF), dstStep, x0, x1, oF, oL, oS, iF, iL, iS, c, xLim, yLim, bv);
     else
         st = K::repl(src, srcStep, row(y0), dstStep, x0, x1, y0, y1, iF, iL, iS, c, xLim, yLim);
+    }
     if (s->smoothEdge)
         warp::SmoothBorder(origin, dstStep, edge_code<T, N>(), s->dstQuad, {x0, y0}, {x1, y1},
                            s->quadOrientation);
@@ -144,7 +181,7 @@ StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off
     if (!pSrc || !pDst || !s || !pBuffer) return StatusNullPointer;
     if ((size.width == 0 && size.height >= 0) || (size.width > 0 && size.height == 0))
         return StatusNothingDone;
-    constexpr s32 interp = I == Interp::Nearest ? warp::kNearest : warp::kLinear;
+    constexpr s32 interp = I == Interp::Nearest ? warp::kNearest : I == Interp::Linear ? warp::kLinear : warp::kCubic;
     if (s->dataType != data_type_of<T>() || s->interpolation != interp ||
         s->transformKind != warp::kAffine || s->numChannels != N)
         return StatusSpecMismatch;

@@ -99,6 +99,34 @@ StatusCode zotiWarpQuadGetSize(ImageSize srcSize, const double srcQuad[4][2], Im
 StatusCode zotiWarpQuadLinearInit(ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
 StatusCode zotiWarpQuadNearestInit(ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec);
 
+/* Cubic affine warp executors: the (B, C) cubic of the specification over the 4 x 4 taps at offsets
+   -1 to +2 of the source position's integer part, weights w(t) = T0 t^3 + T1 t^2 + T2 t + T3 from a
+   table evaluated in double and rounded to float (64f: double), sums in float (64f: double),
+   integers rounded in the current rounding mode and saturated; flush-to-zero while the kernels run.
+   Borders: in memory reads one pixel beyond every side, constant gives outside taps the border
+   pixel, replicate clamps each tap, transparent writes the pixels mapping into the source only.
+   Checks as the nearest and linear executors. */
+StatusCode zotiWarpAffineCubic_8u_C1R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_8u_C3R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_8u_C4R(const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_16u_C1R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_16u_C3R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_16u_C4R(const zot16u* pSrc, int srcStep, zot16u* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_16s_C1R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_16s_C3R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_16s_C4R(const zot16s* pSrc, int srcStep, zot16s* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_64f_C3R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+StatusCode zotiWarpAffineCubic_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImagePoint dstRoiOffset, ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer);
+
+/* Cubic affine warp specification: as the nearest and linear initialisers, with the cubic's
+   parameters B and C and an init buffer (-8 when null, after the smoothing check); the whole-pixel
+   shift only when B is 0. */
+StatusCode zotiWarpAffineCubicInit(ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, int numChannels, double valueB, double valueC, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
