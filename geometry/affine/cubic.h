@@ -1,0 +1,480 @@
+// The cubic affine kernels: the (B, C) cubic weight table, the three pixel rules (interior,
+// constant, replicate) and the drivers of the four border kinds, one template each over the
+// element type and channel count.
+//
+// The cubic of parameters B and C weights the taps at offsets -1, 0, +1, +2 of the integer part
+// by w_j(t) = T[0][j] t^3 + T[1][j] t^2 + T[2][j] t + T[3][j], the pieces of
+//   k(d) = ((12 - 9B - 6C)|d|^3 + (-18 + 12B + 6C)|d|^2 + (6 - 2B)) / 6        for |d| < 1,
+//          ((-B - 6C)|d|^3 + (6B + 30C)|d|^2 + (-12B - 48C)|d| + (8B + 24C)) / 6 for |d| < 2.
+// Every entry is evaluated in double and rounded once to float (64f keeps the doubles).
+//
+// Rules, per destination pixel at source position (u, v):
+//  - interior (runs read without a test): integer parts truncated toward zero and clamped to
+//    [lower + 1, upper - 2], fractions against the clamped parts; weights by Horner's scheme
+//    (64f: the power form);
+//  - constant: integer parts floor(p) (64f: p - 0.5 converted in the current rounding mode),
+//    taps outside [lower, upper] take the border pixel; weights in the power form;
+//  - replicate: integer parts p - 0.5 converted in the current rounding mode, every tap index
+//    clamped into [lower, upper] on its own, fractions from the unclamped parts; power form.
+// The sums are float (64f: double) with the association of the table in `sum` below; integer
+// results are converted in the current rounding mode and saturated.
+// Positions: every run starts from fused multiply-adds at its first column(s) and continues by
+// repeated addition: interior runs keep four chains (one channel; 64f: two), two (three and four
+// channels; 64f: one); edge runs one. Row bases start with a fused multiply-add at the driver's
+// first row and add (c1, c4) per row.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "geometry/affine/kernels.h"
+#include "geometry/warp/spec.h"
+#include "vector/rules.h"
+
+// GCC's straight-line vectorizer folds the four-channel float interior pixel wrongly at -O3 (the
+// taps' values come out as garbage); that one routine is compiled without it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZOT_CUBIC_NO_SLP __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define ZOT_CUBIC_NO_SLP
+#endif
+
+namespace zot::affine::cubic {
+
+// --- The weight table ---------------------------------------------------------------------------
+
+// The sixteen coefficients in double, row p the power 3 - p, column j the tap at offset j - 1.
+inline void table64(f64 B, f64 C, f64 (&T)[4][4]) {
+    const f64 sixth = 1.0 / 6.0, msixth = -1.0 / 6.0, mthird = -1.0 / 3.0;
+    T[0][0] = std::fma(B, msixth, -C);
+    T[0][1] = std::fma(B, -1.5, 2.0) - C;
+    T[0][2] = -T[0][1];
+    T[0][3] = -T[0][0];
+    T[1][0] = C + std::fma(B, 0.5, C);
+    T[1][1] = ((B - 3.0) + B) + C;
+    T[1][2] = (-std::fma(B, 2.5, C)) - (C + (-3.0));
+    T[1][3] = -C;
+    T[2][0] = std::fma(-0.5, B, -C);
+    T[2][1] = 0.0;
+    T[2][2] = -T[2][0];
+    T[2][3] = 0.0;
+    T[3][0] = B * sixth;
+    T[3][1] = std::fma(mthird, B, 1.0);
+    T[3][2] = T[3][0];
+    T[3][3] = 0.0;
+}
+
+template <class W>
+struct Table {
+    W t[4][4];
+    Table(f64 B, f64 C) {
+        f64 d[4][4];
+        table64(B, C, d);
+        for (int p = 0; p < 4; ++p)
+            for (int j = 0; j < 4; ++j) t[p][j] = static_cast<W>(d[p][j]);
+    }
+};
+
+enum class WForm { Horner, Power };
+
+template <WForm F>
+inline void weights(const Table<f32>& T, f32 t, f32* w) {
+    if constexpr (F == WForm::Horner) {
+        for (int j = 0; j < 4; ++j)
+            w[j] = std::fma(std::fma(std::fma(T.t[0][j], t, T.t[1][j]), t, T.t[2][j]), t, T.t[3][j]);
+    } else {
+        const f32 t2 = t * t, t3 = t * t2;
+        for (int j = 0; j < 4; ++j)
+            w[j] = std::fma(T.t[0][j], t3, std::fma(T.t[1][j], t2, std::fma(T.t[2][j], t, T.t[3][j])));
+    }
+}
+
+// Double weights: taps +1 and +2 subtract the stored coefficients of taps 0 and -1.
+template <WForm>
+inline void weights(const Table<f64>& T, f64 t, f64* w) {
+    const auto& c = T.t;
+    const f64 t2 = t * t, t3 = t * t2;
+    w[0] = std::fma(c[2][0], t, std::fma(c[1][0], t2, std::fma(c[0][0], t3, c[3][0])));
+    w[1] = std::fma(c[2][1], t, std::fma(c[1][1], t2, std::fma(c[0][1], t3, c[3][1])));
+    w[2] = std::fma(c[1][2], t2, -std::fma(c[2][0], t, -c[3][2])) - c[0][1] * t3;
+    w[3] = std::fma(c[1][3], t2, -std::fma(c[2][1], t, -c[3][3])) - c[0][0] * t3;
+}
+
+// --- Sums ---------------------------------------------------------------------------------------
+
+// s[r][j]: tap row r (offset r - 1), tap column j; wy row weights, wx column weights.
+enum class Sum {
+    Mem1,      // S_j = s0 wy0 + (s1 wy1 + (s2 wy2 + [wy3 s3])); ([S0 wx0] + [S1 wx1]) + ([S2 wx2] + [S3 wx3])
+    Mem3B,     // S_j = s3 wy3 + (s2 wy2 + (s1 wy1 + [s0 wy0])), S_0 rows 3, 2 swapped; S0 wx0 + (([S2 wx2] + [S3 wx3]) + [S1 wx1])
+    Mem3F,     // as Mem3B with rows 0 then 1 innermost
+    Mem4B,     // S_j as Mem3B; (S0 wx0 + [S1 wx1]) + (S2 wx2 + [S3 wx3])
+    Mem4F,     // H_r = s3 wx3 + (s2 wx2 + (s0 wx0 + [s1 wx1])); H0 wy0 + (H1 wy1 + (H2 wy2 + [H3 wy3]))
+    Mem4B32,   // H_r = s3 wx3 + (s2 wx2 + (s1 wx1 + [s0 wx0])); as Mem4F
+    Const1,    // S = (s0 wy0 + [s1 wy1]) + (s3 wy3 + [s2 wy2]); ([P0] + [P1]) + ([P2] + [P3])
+    Repl1,     // S = (s1 wy1 + [s0 wy0]) + (s3 wy3 + [s2 wy2]); as Const1
+    Repl1F,    // S = s0 wy0 + (s2 wy2 + (s3 wy3 + [s1 wy1])); as Const1
+    Edge3,     // S = s3 wy3 + (s2 wy2 + (s1 wy1 + [s0 wy0])); (S0 wx0 + [P1]) + ([P2] + [P3])
+    Edge4,     // S as Edge3; S0 wx0 + (S1 wx1 + (S2 wx2 + [P3]))
+    DInt1,     // V = (wy0 R0 + [wy1 R1]) + (wy2 R2 + [wy3 R3]); (wx0 V0 + [wx2 V2]) + (wx1 V1 + [wx3 V3])
+    DConst1,   // V = (wy3 R3 + [wy2 R2]) + (wy0 R0 + [wy1 R1]); (wx2 V2 + [wx0 V0]) + (wx3 V3 + [wx1 V1])
+    DRepl1,    // V = wy0 R0 + (wy2 R2 + (wy3 R3 + [wy1 R1])); as DConst1
+    DInt3,     // V = wy3 R3 + (wy2 R2 + (wy0 R0 + [wy1 R1])), channels 0, 1 column 2 as DRepl1; see below
+    DEdge3,    // V = wy3 R3 + (wy2 R2 + (wy1 R1 + [wy0 R0])); as DInt3's result
+    DInt4,     // V as DInt3; wx0 V0 + (wx1 V1 + (wx2 V2 + [wx3 V3]))
+    DEdge4,    // V as DEdge3; as DInt4
+};
+
+template <Sum F, class W>
+inline W sum(const W (&s)[4][4], const W* wy, const W* wx, int ch) {
+    using std::fma;
+    const auto col = [&](int j, int a, int b, int c, int d) {  // fma chain: d rounded, then c, b, a
+        return fma(s[a][j], wy[a], fma(s[b][j], wy[b], fma(s[c][j], wy[c], s[d][j] * wy[d])));
+    };
+    const auto pairs = [&](int j, int a, int b, int c, int d) {  // (a + [b]) + (c + [d])
+        return fma(s[a][j], wy[a], s[b][j] * wy[b]) + fma(s[c][j], wy[c], s[d][j] * wy[d]);
+    };
+    W S[4];
+    if constexpr (F == Sum::Mem1) {
+        for (int j = 0; j < 4; ++j) S[j] = col(j, 0, 1, 2, 3);
+        return (S[0] * wx[0] + S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
+    } else if constexpr (F == Sum::Mem3B || F == Sum::Mem3F) {
+        const int i0 = F == Sum::Mem3B ? 1 : 0, i1 = F == Sum::Mem3B ? 0 : 1;
+        S[0] = col(0, 2, 3, i0, i1);
+        for (int j = 1; j < 4; ++j) S[j] = col(j, 3, 2, i0, i1);
+        return fma(wx[0], S[0], (S[2] * wx[2] + S[3] * wx[3]) + S[1] * wx[1]);
+    } else if constexpr (F == Sum::Mem4B) {
+        for (int j = 0; j < 4; ++j) S[j] = col(j, 3, 2, 1, 0);
+        return fma(S[0], wx[0], S[1] * wx[1]) + fma(S[2], wx[2], S[3] * wx[3]);
+    } else if constexpr (F == Sum::Mem4F || F == Sum::Mem4B32) {
+        W H[4];
+        for (int r = 0; r < 4; ++r) {
+            const W inner = F == Sum::Mem4F ? fma(s[r][0], wx[0], s[r][1] * wx[1])
+                                            : fma(s[r][1], wx[1], s[r][0] * wx[0]);
+            H[r] = fma(s[r][3], wx[3], fma(s[r][2], wx[2], inner));
+        }
+        return fma(H[0], wy[0], fma(H[1], wy[1], fma(H[2], wy[2], H[3] * wy[3])));
+    } else if constexpr (F == Sum::Const1 || F == Sum::Repl1 || F == Sum::Repl1F) {
+        for (int j = 0; j < 4; ++j)
+            S[j] = F == Sum::Const1 ? pairs(j, 0, 1, 3, 2) : F == Sum::Repl1 ? pairs(j, 1, 0, 3, 2)
+                                                                             : col(j, 0, 2, 3, 1);
+        return (S[0] * wx[0] + S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
+    } else if constexpr (F == Sum::Edge3 || F == Sum::Edge4) {
+        for (int j = 0; j < 4; ++j) S[j] = col(j, 3, 2, 1, 0);
+        if constexpr (F == Sum::Edge3)
+            return fma(S[0], wx[0], S[1] * wx[1]) + (S[2] * wx[2] + S[3] * wx[3]);
+        else
+            return fma(S[0], wx[0], fma(S[1], wx[1], fma(S[2], wx[2], S[3] * wx[3])));
+    } else if constexpr (F == Sum::DInt1) {
+        for (int j = 0; j < 4; ++j) S[j] = pairs(j, 0, 1, 2, 3);
+        return fma(wx[0], S[0], wx[2] * S[2]) + fma(wx[1], S[1], wx[3] * S[3]);
+    } else if constexpr (F == Sum::DConst1 || F == Sum::DRepl1) {
+        for (int j = 0; j < 4; ++j) S[j] = F == Sum::DConst1 ? pairs(j, 3, 2, 0, 1) : col(j, 0, 2, 3, 1);
+        return fma(wx[2], S[2], wx[0] * S[0]) + fma(wx[3], S[3], wx[1] * S[1]);
+    } else {
+        const bool edge = F == Sum::DEdge3 || F == Sum::DEdge4;
+        for (int j = 0; j < 4; ++j)
+            S[j] = edge ? col(j, 3, 2, 1, 0)
+                 : (F == Sum::DInt3 && j == 2 && ch < 2) ? col(j, 0, 2, 3, 1) : col(j, 3, 2, 0, 1);
+        if constexpr (F == Sum::DInt4 || F == Sum::DEdge4)
+            return fma(wx[0], S[0], fma(wx[1], S[1], fma(wx[2], S[2], wx[3] * S[3])));
+        else if (ch == 2)
+            return fma(wx[0], S[0], wx[2] * S[2]) + fma(wx[1], S[1], wx[3] * S[3]);
+        else
+            return fma(wx[2], S[2], fma(wx[0], S[0], fma(wx[1], S[1], wx[3] * S[3])));
+    }
+}
+
+// --- The forms of each type and layout ----------------------------------------------------------
+
+template <class T, int N>
+struct Forms {
+    static constexpr bool d = std::is_same_v<T, f64>;
+    static constexpr bool f = std::is_same_v<T, f32>;
+    using W = std::conditional_t<d, f64, f32>;
+    // Interior: position chains, the sums of pixels in blocks and of the last pixel of an odd
+    // run, and the weight form of that last pixel.
+    static constexpr int chains = d ? (N == 1 ? 2 : 1) : (N == 1 ? 4 : 2);
+    static constexpr Sum block = d ? (N == 1 ? Sum::DInt1 : N == 3 ? Sum::DInt3 : Sum::DInt4)
+                               : N == 1 ? Sum::Mem1 : N == 3 ? Sum::Mem3B : f ? Sum::Mem4B32 : Sum::Mem4B;
+    static constexpr Sum last = d ? block : N == 1 ? Sum::Mem1 : N == 3 ? Sum::Mem3F : Sum::Mem4F;
+    // The in-memory driver's last pixel takes Horner weights except for 16u, 16s four channels;
+    // the interior runs of the bordered drivers also take the power form for 32f four channels.
+    static constexpr bool last_power_mem = !d && N == 4 && !f && !std::is_same_v<T, u8>;
+    static constexpr bool last_power_run = !d && N == 4 && !std::is_same_v<T, u8>;
+    static constexpr Sum cnst = d ? (N == 1 ? Sum::DConst1 : N == 3 ? Sum::DEdge3 : Sum::DEdge4)
+                              : N == 1 ? Sum::Const1 : N == 3 ? Sum::Edge3 : Sum::Edge4;
+    static constexpr Sum repl = d ? (N == 1 ? Sum::DRepl1 : N == 3 ? Sum::DEdge3 : Sum::DEdge4)
+                              : N == 1 ? (f ? Sum::Repl1F : Sum::Repl1) : N == 3 ? Sum::Edge3 : Sum::Edge4;
+    // The transparent driver's lower rows (one channel, integer types).
+    static constexpr Sum repl_lower = (!d && N == 1) ? Sum::Repl1F : repl;
+};
+
+template <class T>
+inline void store(u8* p, int k, std::conditional_t<std::is_same_v<T, f64>, f64, f32> r) {
+    if constexpr (std::is_floating_point_v<T>) {
+        const T v = static_cast<T>(r);
+        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
+    } else {
+        const T v = sat<T>(cvt_s32(r));
+        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
+    }
+}
+
+// The smallest and largest tap column and row of the edge rules, and the smallest of the
+// interior rule (-1 on a side declared in memory, so that no interior fraction leaves [0, 1]).
+struct Limits {
+    s32 loX, loY, hiX, hiY;
+    s32 inLoX, inLoY;
+};
+
+struct Pos {
+    f64 u, v;
+};
+
+// A source pixel (column, row) of any byte step: the row offset in 64 bits.
+template <class T, int N>
+inline const u8* at(const u8* src, s64 step, s32 col, s32 row) {
+    return src + s64(row) * step + s64(col) * s64(sizeof(T)) * N;
+}
+
+template <class T, int N, class W>
+inline void gather(const u8* src, s64 step, const s32* rows, const s32* cols, W (&s)[N][4][4]) {
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 4; ++j) {
+            const u8* p = at<T, N>(src, step, cols[j], rows[r]);
+            for (int k = 0; k < N; ++k) s[k][r][j] = W(ld<T>(p, k));
+        }
+}
+
+// --- The three rules, one pixel each ------------------------------------------------------------
+
+template <class T, int N>
+struct Rules {
+    using Fm = Forms<T, N>;
+    using W = typename Fm::W;
+    const u8* src;
+    s64 step;
+    Limits L;
+    const Table<W>& tab;
+
+    static W frac(f64 p, s32 i) { return W(p - f64(i)); }
+
+    template <Sum F, WForm WF>
+    ZOT_CUBIC_NO_SLP void interior(u8* out, Pos p) const {
+        s32 iu = cvtt_s32(p.u), iv = cvtt_s32(p.v);
+        iu = std::min(std::max(iu, L.inLoX + 1), L.hiX - 2);
+        iv = std::min(std::max(iv, L.inLoY + 1), L.hiY - 2);
+        W wx[4], wy[4];
+        weights<WF>(tab, frac(p.u, iu), wx);
+        weights<WF>(tab, frac(p.v, iv), wy);
+        const s32 rows[4] = {iv - 1, iv, iv + 1, iv + 2}, cols[4] = {iu - 1, iu, iu + 1, iu + 2};
+        W s[N][4][4];
+        gather<T, N>(src, step, rows, cols, s);
+        for (int k = 0; k < N; ++k) store<T>(out, k, sum<F>(s[k], wy, wx, k));
+    }
+
+    // The integer part of the edge rules: floor (constant, float kinds) or p - 0.5 converted in
+    // the current rounding mode.
+    template <bool Floor>
+    static s32 split(f64 p) {
+        if constexpr (Floor) return cvtt_s32(std::floor(p));
+        else return cvt_s32(p - 0.5);
+    }
+
+    void cnst(u8* out, Pos p, const T* border) const {
+        constexpr bool fl = !Fm::d;
+        const s32 iu = split<fl>(p.u), iv = split<fl>(p.v);
+        W wx[4], wy[4];
+        weights<WForm::Power>(tab, frac(p.u, iu), wx);
+        weights<WForm::Power>(tab, frac(p.v, iv), wy);
+        W s[N][4][4];
+        for (int r = 0; r < 4; ++r) {
+            const s32 row = wrap_add(iv, r - 1);
+            const bool rin = row >= L.loY && row <= L.hiY;
+            for (int j = 0; j < 4; ++j) {
+                const s32 c = wrap_add(iu, j - 1);
+                const bool in = rin && c >= L.loX && c <= L.hiX;
+                for (int k = 0; k < N; ++k)
+                    s[k][r][j] = in ? W(ld<T>(at<T, N>(src, step, c, row), k)) : W(border[k]);
+            }
+        }
+        for (int k = 0; k < N; ++k) store<T>(out, k, sum<Fm::cnst>(s[k], wy, wx, k));
+    }
+
+    template <Sum F>
+    void repl(u8* out, Pos p) const {
+        const s32 iu = split<false>(p.u), iv = split<false>(p.v);
+        W wx[4], wy[4];
+        weights<WForm::Power>(tab, frac(p.u, iu), wx);
+        weights<WForm::Power>(tab, frac(p.v, iv), wy);
+        s32 rows[4], cols[4];
+        for (int i = 0; i < 4; ++i) {
+            rows[i] = std::min(std::max(wrap_add(iv, i - 1), L.loY), L.hiY);
+            cols[i] = std::min(std::max(wrap_add(iu, i - 1), L.loX), L.hiX);
+        }
+        W s[N][4][4];
+        gather<T, N>(src, step, rows, cols, s);
+        for (int k = 0; k < N; ++k) store<T>(out, k, sum<F>(s[k], wy, wx, k));
+    }
+
+    static s32 wrap_add(s32 a, s32 b) { return static_cast<s32>(static_cast<u32>(a) + static_cast<u32>(b)); }
+};
+
+// --- Runs ---------------------------------------------------------------------------------------
+
+// Positions of a run of n pixels from column s: pixels 0 and 1 by fused multiply-adds (one only
+// for a single chain), then K chains: pixel i from pixel i - K plus K c, pixel i < K (K = 4) from
+// pixel i - 2 plus 2c.
+template <int K, class F>
+inline void chained_run(s32 s, s32 e, const RowBase& rb, F&& f) {
+    if (s > e) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
+    const f64 du = K == 1 ? c0 : K == 2 ? u2 : u4, dv = K == 1 ? c3 : K == 2 ? v2 : v4;
+    Pos ring[4];
+    for (s64 x = s, i = 0; x <= e; ++x, ++i) {
+        Pos p;
+        if (i == 0 || (i == 1 && K > 1)) p = {std::fma(c0, f64(x), rb.u), std::fma(c3, f64(x), rb.v)};
+        else if (i < K) p = {ring[(i - 2) & 3].u + u2, ring[(i - 2) & 3].v + v2};
+        else p = {ring[(i - K) & 3].u + du, ring[(i - K) & 3].v + dv};
+        ring[i & 3] = p;
+        f(s32(x), p, e - x);
+    }
+}
+
+template <class T, int N>
+struct Drivers {
+    using Fm = Forms<T, N>;
+    using W = typename Fm::W;
+    using R = Rules<T, N>;
+    static constexpr s64 bytes = s64(sizeof(T)) * N;
+
+    // An interior run; `mem`: of the in-memory driver (the weights of its last pixel).
+    template <bool Mem>
+    static s64 interior(const R& r, u8* row, s32 a, s32 b, const RowBase& rb) {
+        constexpr bool lastPower = Mem ? Fm::last_power_mem : Fm::last_power_run;
+        const bool odd = Fm::chains != 4 && ((s64(b) - a + 1) & 1);
+        chained_run<Fm::chains>(a, b, rb, [&](s32 x, Pos p, s64 left) {
+            u8* out = row + s64(x) * bytes;
+            if (Fm::d || N == 1 || !(odd && left == 0)) r.template interior<Fm::block, Fm::d ? WForm::Power : WForm::Horner>(out, p);
+            else if constexpr (lastPower) r.template interior<Fm::last, WForm::Power>(out, p);
+            else r.template interior<Fm::last, WForm::Horner>(out, p);
+        });
+        return a > b ? 0 : s64(b) - a + 1;
+    }
+
+    static void const_run(const R& r, const T* bv, u8* row, s32 a, s32 b, const RowBase& rb) {
+        chained_run<1>(a, b, rb, [&](s32 x, Pos p, s64) { r.cnst(row + s64(x) * bytes, p, bv); });
+    }
+
+    template <Sum F>
+    static void repl_run(const R& r, u8* row, s32 a, s32 b, const RowBase& rb) {
+        chained_run<1>(a, b, rb, [&](s32 x, Pos p, s64) { r.template repl<F>(row + s64(x) * bytes, p); });
+    }
+
+    // The in-memory driver: the inner spans only; 30 when no pixel was written.
+    static StatusCode mem(const u8* src, s64 srcStep, u8* dstRow, s64 dstStep, s32 x0, s32 x1, s32 yI0,
+                          s32 yI1, const RowSpan* spans, const f64* c, s32 wlim, s32 hlim, f64 B, f64 C) {
+        const Table<W> tab(B, C);
+        if (yI1 < yI0) return StatusQuadMissesImage;
+        const R r{src, srcStep, {-1, -1, wlim, hlim, -1, -1}, tab};
+        RowBase rb(c, yI0, false);
+        s64 n = 0;
+        for (s64 y = yI0; y <= yI1; ++y, rb.next(), dstRow += dstStep) {
+            const RowSpan sp = spans[y - yI0];
+            const s32 a = std::max(sp.left, x0), b = std::min(sp.right, x1);
+            if (a <= b) n += interior<true>(r, dstRow, a, b, rb);
+        }
+        return n == 0 ? StatusQuadMissesImage : StatusOk;
+    }
+
+    // The outer-span drivers (constant, transparent): upper rows, inner rows split into left
+    // edge, middle and right edge, lower rows; the edges by `edge(row, a, b, rb, lower)`.
+    template <class E>
+    static s64 outer(const R& r, u8* dstRow, s64 dstStep, s32 x0, s32 x1, s32 yO0, s32 yO1,
+                     const RowSpan* oS, s32 yI0, s32 yI1, const RowSpan* iS, const f64* c, E&& edge) {
+        s64 count = 0;
+        if (yO1 < yO0) return 0;
+        RowBase rb(c, yO0, false);
+        for (s64 y = yO0; y <= yO1; ++y, rb.next(), dstRow += dstStep) {
+            const RowSpan op = oS[y - yO0];
+            const s32 xe = std::min(op.right, x1), xs = std::max(op.left, x0);
+            if (op.left > xe || xs > xe) continue;
+            count += s64(xe) - xs;
+            if (y >= yI0 && y <= yI1) {
+                const RowSpan ip = iS[y - yI0];
+                const s32 ixe = std::min(ip.right, xe);
+                const s32 ixs = ip.left > ixe ? xe + 1 : std::max(ip.left, xs);
+                edge(dstRow, xs, ixs - 1, rb, false);
+                const s64 m = interior<false>(r, dstRow, ixs, ixe, rb);
+                edge(dstRow, s32(s64(ixs) + m), xe, rb, false);
+            } else {
+                edge(dstRow, xs, xe, rb, y > yI1 || yI1 < yI0);
+            }
+        }
+        return count;
+    }
+
+    static StatusCode cnst(const u8* src, s64 srcStep, u8* dstRow, s64 dstStep, s32 x0, s32 x1, s32 yO0,
+                           s32 yO1, const RowSpan* oS, s32 yI0, s32 yI1, const RowSpan* iS, const f64* c,
+                           const Limits& lim, const T* bv, f64 B, f64 C) {
+        const Table<W> tab(B, C);
+        const R r{src, srcStep, lim, tab};
+        outer(r, dstRow, dstStep, x0, x1, yO0, yO1, oS, yI0, yI1, iS, c,
+              [&](u8* row, s32 a, s32 b, const RowBase& rb, bool) { const_run(r, bv, row, a, b, rb); });
+        return StatusOk;
+    }
+
+    static StatusCode transp(const u8* src, s64 srcStep, u8* dstRow, s64 dstStep, s32 x0, s32 x1, s32 yO0,
+                             s32 yO1, const RowSpan* oS, s32 yI0, s32 yI1, const RowSpan* iS, const f64* c,
+                             const Limits& lim, f64 B, f64 C) {
+        const Table<W> tab(B, C);
+        const R r{src, srcStep, lim, tab};
+        const s64 n = outer(r, dstRow, dstStep, x0, x1, yO0, yO1, oS, yI0, yI1, iS, c,
+                            [&](u8* row, s32 a, s32 b, const RowBase& rb, bool lower) {
+                                if (lower) repl_run<Fm::repl_lower>(r, row, a, b, rb);
+                                else repl_run<Fm::repl>(r, row, a, b, rb);
+                            });
+        return n == 0 ? StatusQuadMissesImage : StatusOk;
+    }
+
+    // Every pixel of the tile: rows outside the inner range and the edges of inner rows by the
+    // replicate rule, the middles by the interior rule.
+    static StatusCode repl(const u8* src, s64 srcStep, u8* dstRow, s64 dstStep, s32 x0, s32 x1, s32 y0,
+                           s32 y1, s32 yI0, s32 yI1, const RowSpan* iS, const f64* c, const Limits& lim,
+                           f64 B, f64 C) {
+        const Table<W> tab(B, C);
+        const R r{src, srcStep, lim, tab};
+        RowBase rb(c, y0, false);
+        for (s64 y = y0; y <= y1; ++y, rb.next(), dstRow += dstStep) {
+            if (y >= yI0 && y <= yI1) {
+                const RowSpan ip = iS[y - yI0];
+                const s32 xr = std::min(ip.right, x1);
+                const s32 xl = ip.left > xr ? x1 + 1 : std::max(ip.left, x0);
+                repl_run<Fm::repl>(r, dstRow, x0, xl - 1, rb);
+                const s64 m = interior<false>(r, dstRow, xl, xr, rb);
+                repl_run<Fm::repl>(r, dstRow, s32(s64(xl) + m), x1, rb);
+            } else {
+                repl_run<Fm::repl>(r, dstRow, x0, x1, rb);
+            }
+        }
+        return StatusOk;
+    }
+};
+
+// Flush-to-zero and the underflow mask on for a driver; both and the underflow flag restored.
+class FtzScope {
+    unsigned old_;
+
+public:
+    FtzScope() : old_(_mm_getcsr()) { _mm_setcsr(old_ | 0x8800u); }
+    ~FtzScope() { _mm_setcsr((_mm_getcsr() & ~0x8810u) | (old_ & 0x8810u)); }
+    FtzScope(const FtzScope&) = delete;
+    FtzScope& operator=(const FtzScope&) = delete;
+};
+
+}  // namespace zot::affine::cubic
