@@ -71,8 +71,6 @@ StatusCode zotiWarpBilinearBack_16u_C4R(const zot16u* pSrc, ImageSize srcSize, i
 StatusCode zotiWarpBilinearBack_32f_C1R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
 StatusCode zotiWarpBilinearBack_32f_C3R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
 StatusCode zotiWarpBilinearBack_32f_C4R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
-/* Declarations generated from core/families.py and core/exports.list: edit the table, then
-   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
 /* Warp queries. The source region under a destination tile: the tile's corner pixels mapped to the
    source (direction 0 through the inverse of the coefficients), their bounding box widened by 1e-7
