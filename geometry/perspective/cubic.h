@@ -200,7 +200,7 @@ struct Cubic {
     // lo/hi: lowest and highest readable (row, column).
     void confined(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
         const s32 by = cvt_s32(pr[0] - 0.5), bx = cvt_s32(pr[1] - 0.5);
-        const f32 ty = f32(pr[0] - f64(by)), tx = f32(pr[1] - f64(bx));
+        const f32 ty = to_f32(pr[0] - f64(by)), tx = to_f32(pr[1] - f64(bx));
         s32 rows[4], cols[4];
         for (int j = 0; j < 4; ++j) {
             rows[j] = raise_lower(s32(u32(by) + u32(j - 1)), loY, hiY);
@@ -217,7 +217,7 @@ struct Cubic {
     void based(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
         const s32 by = raise_lower(cvtt_s32(pr[0]), loY + 1, hiY - 2);
         const s32 bx = raise_lower(cvtt_s32(pr[1]), loX + 1, hiX - 2);
-        const f32 ty = f32(pr[0] - f64(by)), tx = f32(pr[1] - f64(bx));
+        const f32 ty = to_f32(pr[0] - f64(by)), tx = to_f32(pr[1] - f64(bx));
         const char* taps[4][4];
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 4; ++k) taps[j][k] = src.at<P>(s64(by) + j - 1, s64(bx) + k - 1);
@@ -229,7 +229,7 @@ struct Cubic {
     void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {
         const f64 fy = std::floor(pr[0]), fx = std::floor(pr[1]);
         const s32 by = cvtt_s32(fy), bx = cvtt_s32(fx);
-        const f32 ty = f32(pr[0] - fy), tx = f32(pr[1] - fx);
+        const f32 ty = to_f32(pr[0] - fy), tx = to_f32(pr[1] - fx);
         const char* taps[4][4];
         for (int j = 0; j < 4; ++j) {
             const s32 r = s32(u32(by) + u32(j - 1));

@@ -89,7 +89,7 @@ struct LinearBase {
         s32 r, c;
         f32 fy, fx;
         if constexpr (std::is_same_v<T, u8>) {
-            const f32 y = f32(pr[0]), x = f32(pr[1]);
+            const f32 y = to_f32(pr[0]), x = to_f32(pr[1]);
             r = cvtt_s32(y);
             c = cvtt_s32(x);
             r = r < limY - 1 ? r : limY - 1;
@@ -101,8 +101,8 @@ struct LinearBase {
             c = cvtt_s32(pr[1]);
             r = r < limY - 1 ? r : limY - 1;
             c = c < limX - 1 ? c : limX - 1;
-            fy = f32(pr[0] - f64(r));
-            fx = f32(pr[1] - f64(c));
+            fy = to_f32(pr[0] - f64(r));
+            fx = to_f32(pr[1] - f64(c));
         }
         const char* t = src.at<P>(r, c);
         const char* b = t + src.step;
@@ -125,7 +125,7 @@ struct LinearRepl : LinearMem<T, C, true> {
     using B = LinearBase<T, C>;
     void edge(const f64* pr, char* d) const {
         const s32 r = cvtt_s32(pr[0]), c = cvtt_s32(pr[1]);
-        f32 fy = f32(pr[0] - f64(r)), fx = f32(pr[1] - f64(c));
+        f32 fy = to_f32(pr[0] - f64(r)), fx = to_f32(pr[1] - f64(c));
         if (!(fy >= 0)) fy = 0;
         if (!(fx >= 0)) fx = 0;
         auto cl = [](s32 v, s32 hi) { return v < 0 ? 0 : v > hi ? hi : v; };
@@ -151,7 +151,7 @@ struct LinearConst : LinearBase<T, C> {
     void edge(const f64* pr, char* d) const {
         const f64 y = std::floor(pr[0]), x = std::floor(pr[1]);
         const s64 r = cvtt_s32(y), c = cvtt_s32(x);
-        const f32 fy = f32(pr[0] - y), fx = f32(pr[1] - x);
+        const f32 fy = to_f32(pr[0] - y), fx = to_f32(pr[1] - x);
         const char* bv = reinterpret_cast<const char*>(border);
         const bool rin0 = r >= 0 && r <= this->limY, rin1 = r + 1 >= 0 && r + 1 <= this->limY;
         const bool cin0 = c >= 0 && c <= this->limX, cin1 = c + 1 >= 0 && c + 1 <= this->limX;

@@ -14,6 +14,8 @@
 // establish the bounds a kernel relies on.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +23,10 @@
 #include "vector/rules.h"
 
 namespace zot::persp {
+
+// A double rounded to single precision in the current rounding mode, with the instruction's
+// semantics (beyond the single range an infinity), never an out-of-range C++ conversion.
+inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
 
 // The kernels' work area: the buffer rounded up to 32 bytes, its first 2 (x1 - x0) + 18 doubles
 // set to zero (the coordinate row of the widest run and eight spare pairs).

@@ -47,7 +47,7 @@ constexpr s32 format_code() {
 
 template <class T>
 inline T convert_border(f64 v) {
-    if constexpr (std::is_same_v<T, f32>) return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v)));
+    if constexpr (std::is_same_v<T, f32>) return to_f32(v);
     else return sat<T>(cvt_s32(v));
 }
 
