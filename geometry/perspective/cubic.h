@@ -51,11 +51,11 @@ struct CubicTable {
         for (int r = 0; r < 4; ++r)
             for (int k = 0; k < 4; ++k) t[r][k] = f32(v[r][k]);
     }
-    void horner(f32 x, f32* w) const {
+    __attribute__((always_inline)) void horner(f32 x, f32* w) const {
         for (int k = 0; k < 4; ++k)
             w[k] = std::fma(std::fma(std::fma(t[0][k], x, t[1][k]), x, t[2][k]), x, t[3][k]);
     }
-    void power(f32 x, f32* w) const {
+    __attribute__((always_inline)) void power(f32 x, f32* w) const {
         const f32 x2 = x * x, x3 = x * x2;
         for (int k = 0; k < 4; ++k)
             w[k] = std::fma(t[0][k], x3, std::fma(t[1][k], x2, std::fma(t[2][k], x, t[3][k])));
@@ -67,7 +67,9 @@ struct CubicTable {
 struct Chain {
     s8 o[4];
 };
-inline f32 chain(Chain c, const f32* w, const f32* p) {
+#define ZOT_PERSP_INLINE __attribute__((always_inline)) inline
+
+ZOT_PERSP_INLINE f32 chain(Chain c, const f32* w, const f32* p) {
     f32 s = w[c.o[0]] * p[c.o[0]];
     for (int i = 1; i < 4; ++i) s = std::fma(w[c.o[i]], p[c.o[i]], s);
     return s;
@@ -99,14 +101,14 @@ struct Form {
     Chain across;
 };
 
-inline f32 vert(const Form& f, int k, const f32* w, const f32* p) {
+ZOT_PERSP_INLINE f32 vert(const Form& f, int k, const f32* w, const f32* p) {
     switch (f.vk) {
     case Vk::PairedA: return std::fma(w[1], p[1], w[0] * p[0]) + std::fma(w[3], p[3], w[2] * p[2]);
     case Vk::PairedB: return std::fma(w[0], p[0], w[1] * p[1]) + std::fma(w[3], p[3], w[2] * p[2]);
     default: return chain(k == 0 ? f.v0 : f.v, w, p);
     }
 }
-inline f32 horz(const Form& f, const f32* w, const f32* u) {
+ZOT_PERSP_INLINE f32 horz(const Form& f, const f32* w, const f32* u) {
     switch (f.hk) {
     case Hk::Pairwise: return (w[0] * u[0] + w[1] * u[1]) + (w[2] * u[2] + w[3] * u[3]);
     case Hk::SplitA: return std::fma(w[0], u[0], w[1] * u[1]) + (w[2] * u[2] + w[3] * u[3]);
@@ -165,7 +167,7 @@ struct Cubic {
     static f32 el(const char* p, int ch) { return f32(reinterpret_cast<const filt::Any<T>*>(p)[ch]); }
 
     // taps[j][k]: the pixel of tap row j, tap column k.
-    void sum(const char* const taps[4][4], const f32* wy, const f32* wx, const Form& f, char* d) const {
+    ZOT_PERSP_INLINE void sum(const char* const taps[4][4], const f32* wy, const f32* wx, const Form& f, char* d) const {
         for (int ch = 0; ch < C; ++ch) {
             f32 p[4][4];
             for (int j = 0; j < 4; ++j)
@@ -190,7 +192,7 @@ struct Cubic {
         if constexpr (std::is_same_v<T, f32>) return v;
         else return sat<T>(cvt_s32(v));
     }
-    void weights(const Form& f, f32 t, f32* w) const { f.power ? tab->power(t, w) : tab->horner(t, w); }
+    ZOT_PERSP_INLINE void weights(const Form& f, f32 t, f32* w) const { f.power ? tab->power(t, w) : tab->horner(t, w); }
 
     static s32 raise_lower(s32 v, s32 lo, s32 hi) {
         v = v < lo ? lo : v;
@@ -198,7 +200,7 @@ struct Cubic {
     }
 
     // lo/hi: lowest and highest readable (row, column).
-    void confined(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
+    ZOT_PERSP_INLINE void confined(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
         const s32 by = cvt_s32(pr[0] - 0.5), bx = cvt_s32(pr[1] - 0.5);
         const f32 ty = to_f32(pr[0] - f64(by)), tx = to_f32(pr[1] - f64(bx));
         s32 rows[4], cols[4];
@@ -214,7 +216,7 @@ struct Cubic {
         weights(f, tx, wx);
         sum(taps, wy, wx, f, d);
     }
-    void based(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
+    ZOT_PERSP_INLINE void based(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
         const s32 by = raise_lower(cvtt_s32(pr[0]), loY + 1, hiY - 2);
         const s32 bx = raise_lower(cvtt_s32(pr[1]), loX + 1, hiX - 2);
         const f32 ty = to_f32(pr[0] - f64(by)), tx = to_f32(pr[1] - f64(bx));
@@ -226,7 +228,7 @@ struct Cubic {
         weights(f, tx, wx);
         sum(taps, wy, wx, f, d);
     }
-    void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {
+    ZOT_PERSP_INLINE void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {
         const f64 fy = std::floor(pr[0]), fx = std::floor(pr[1]);
         const s32 by = cvtt_s32(fy), bx = cvtt_s32(fx);
         const f32 ty = to_f32(pr[0] - fy), tx = to_f32(pr[1] - fx);
@@ -271,7 +273,8 @@ struct CubicEdgeK : Cubic<T, C> {
     void span(const f64* pr, char* d, s64 i, s64 n) const {
         const bool single = C != 1 && (n & 1) && i == n - 1;
         static constexpr Form pair = based_form<T, C>(false), one = based_form<T, C>(true);
-        this->based(pr, d, single ? one : pair, minY, minX, limY, limX);
+        if (single) this->based(pr, d, one, minY, minX, limY, limX);
+        else this->based(pr, d, pair, minY, minX, limY, limX);
     }
 };
 
@@ -344,5 +347,7 @@ StatusCode c_transp(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s3
     return walk<Cubic<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work) ? StatusOk
                                                                               : StatusQuadMissesImage;
 }
+
+#undef ZOT_PERSP_INLINE
 
 }  // namespace zot::persp

@@ -38,9 +38,9 @@ namespace zot::persp {
 
 enum class Blend { Vert, VertLast, Horz };
 
-inline f32 lerp(f32 a, f32 b, f32 t) { return std::fma(t, b - a, a); }
+__attribute__((always_inline)) inline f32 lerp(f32 a, f32 b, f32 t) { return std::fma(t, b - a, a); }
 
-inline f32 blend(Blend k, f32 tl, f32 tr, f32 bl, f32 br, f32 fx, f32 fy) {
+__attribute__((always_inline)) inline f32 blend(Blend k, f32 tl, f32 tr, f32 bl, f32 br, f32 fx, f32 fy) {
     if (k == Blend::Horz) return lerp(lerp(tl, tr, fx), lerp(bl, br, fx), fy);
     const f32 l = lerp(tl, bl, fy), r = lerp(tr, br, fy);
     if (k == Blend::Vert) return lerp(l, r, fx);
@@ -85,7 +85,7 @@ struct LinearBase {
     static void put(char* d, int ch, f32 v) { reinterpret_cast<filt::Any<T>*>(d)[ch] = store_as<T>(v); }
 
     // The span step: the window of rows r, r + 1 and columns c, c + 1 read without tests.
-    void direct(const f64* pr, char* d, Blend k) const {
+    __attribute__((always_inline)) void direct(const f64* pr, char* d, Blend k) const {
         s32 r, c;
         f32 fy, fx;
         if constexpr (std::is_same_v<T, u8>) {
@@ -116,7 +116,8 @@ struct LinearMem : LinearBase<T, C> {
     using B = LinearBase<T, C>;
     void edge(const f64* pr, char* d) const { B::direct(pr, d, C == 1 ? Blend::VertLast : Blend::Vert); }
     void span(const f64* pr, char* d, s64 i, s64 n) const {
-        B::direct(pr, d, span_blend<T, C, Horz4>(i, n));
+        if (C != 1) B::direct(pr, d, Blend::Vert);
+        else B::direct(pr, d, span_blend<T, C, Horz4>(i, n));
     }
 };
 

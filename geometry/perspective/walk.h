@@ -70,7 +70,7 @@ struct Walk {
 // Runs the kernel K over the rows; returns the number of pixels written. K provides
 // edge(pair, dst) and span(pair, dst, index, length); P is its pixel size in bytes.
 template <int P, class K>
-s64 walk(const K& k, const Walk& w, const f64* c, char* drow, s64 dstep, f64* work) {
+__attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char* drow, s64 dstep, f64* work) {
     RowMap m = RowMap::at(c, w.first);
     s64 count = 0;
     for (s64 y = w.first; y <= w.last; ++y, drow += dstep, m.next(c)) {
