@@ -22,6 +22,7 @@
 // NaN, or out of the 32-bit range) it writes the border value.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "geometry/perspective/walk.h"
@@ -87,15 +88,16 @@ inline s32 nearest_up(f64 v) {
     return v - f64(i) == 0.5 ? cvt_s32(v + 0.5) : i;
 }
 
-// Constant border when the map is not convex: one division per pixel (planes()), the work buffer
-// used unaligned, 16 bytes per tile column.
+// Constant border when the map is not convex: one division per pixel (planes()); the work buffer
+// holds 16 bytes per tile column from its first 32-byte boundary.
 template <int P>
 StatusCode nn_nonconvex(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1,
                         s32 first, s32 last, const s32* spans, const f64* c, s32 limX, s32 limY,
                         const void* border, void* buf) {
     if (last < first) return StatusOk;
     const Src s{static_cast<const char*>(src), sstep};
-    f64* work = static_cast<f64*>(buf);
+    // The planes start at the buffer's first 32-byte boundary (their values do not depend on it).
+    f64* work = reinterpret_cast<f64*>((reinterpret_cast<std::uintptr_t>(buf) + 31) & ~std::uintptr_t(31));
     const f64 fy = f64(first);
     f64 xn = std::fma(c[1], fy, c[2]), yn = std::fma(c[4], fy, c[5]), wn = std::fma(c[7], fy, c[8]);
     char* drow = static_cast<char*>(dst);

@@ -232,7 +232,7 @@ TYPED_TEST(PerspectiveKernels, NearestNonConvexTakesTheBorderOutsideTheSource) {
                         want[(y * f.dw + x) * C + ch] = o ? border[ch] : f.spx(iy, ix)[ch];
                 }
             }
-            std::vector<double> work(2 * 64 + 1);
+            std::vector<double> work(2 * 64 + 8);
             const StatusCode st = persp::nn_nonconvex<P>(
                 f.src.ptr(), f.src.step(), reinterpret_cast<char*>(f.dst.ptr()) + long(out.first) * f.dst.step(),
                 f.dst.step(), t.x0, t.x1, out.first, out.last, out.t.data(), c, f.sw - 1, f.sh - 1, border,

@@ -431,4 +431,48 @@ TEST(PerspectiveWarpEntry, CubicRestoresTheControlBits) {
     _mm_setcsr(before);
 }
 
+
+// A nearest constant-border map whose source grown by half a pixel straddles the forward horizon
+// (the forward denominator X + 0.25 vanishes at X = -0.25) while the backward horizon (x = 40)
+// misses the destination: the outer table covers the whole destination and every pixel is decided
+// by its own position, the source pixel nearest to it or the border value.
+TEST(PerspectiveWarpEntry, NearestMapThatIsNotConvex) {
+    const double fwd[3][3] = {{40, 0, 0}, {0, 1, 0}, {1, 0, 0.25}};  // source to destination
+    const double bv[1] = {200};
+    StatusCode st;
+    Block blk = make(1, {10, 8}, kInf, {30, 30}, 1, fwd, 0, 1, 6, bv, 0, &st);
+    ASSERT_EQ(st, 0);
+    const WarpSpec* s = blk.spec();
+    EXPECT_EQ(s->mapNotConvex, 1);
+    EXPECT_EQ(s->outerFirstRow, 0);
+    EXPECT_EQ(s->outerLastRow, 29);
+    zt::Image<zot8u> src(10, 8), dst(30, 30);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) src.at(x, y) = zot8u(10 * y + x);
+    dst.fill(7);
+    std::vector<zot8u> buf(8192);
+    ASSERT_EQ(zotiWarpPerspectiveNearest_8u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {30, 30}, s,
+                                                buf.data()),
+              0);
+    // The backward map, the adjugate of the forward one, in double.
+    const double* f = &fwd[0][0];
+    const double b[9] = {f[4] * f[8] - f[5] * f[7], f[2] * f[7] - f[1] * f[8], f[1] * f[5] - f[2] * f[4],
+                         f[5] * f[6] - f[3] * f[8], f[0] * f[8] - f[2] * f[6], f[2] * f[3] - f[0] * f[5],
+                         f[3] * f[7] - f[4] * f[6], f[1] * f[6] - f[0] * f[7], f[0] * f[4] - f[1] * f[3]};
+    int decided = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const double w = b[6] * x + b[7] * y + b[8];
+            const double X = (b[0] * x + b[1] * y + b[2]) / w, Y = (b[3] * x + b[4] * y + b[5]) / w;
+            const double fx = X - std::floor(X), fy = Y - std::floor(Y);
+            if (std::fabs(fx - 0.5) < 1e-9 || std::fabs(fy - 0.5) < 1e-9) continue;  // a half-way point
+            const long c = long(std::floor(X + 0.5)), r = long(std::floor(Y + 0.5));
+            const int want = c < 0 || c > 9 || r < 0 || r > 7 ? 200 : src.at(int(c), int(r));
+            ASSERT_EQ(dst.at(x, y), want) << x << " " << y;
+            ++decided;
+        }
+    EXPECT_GT(decided, 800);
+    EXPECT_TRUE(dst.guards_intact());
+}
+
 }  // namespace
