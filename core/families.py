@@ -2117,3 +2117,102 @@ GROUPS += [
           row("zotiWarpPerspectiveCubic", "C1R C3R C4R", PERSP_TILE,
               "zot::persp::exec<6, $T, $CH>($args)", PERSP, types="8u 16u 16s 32f")),
 ]
+
+# The affine warps and the warp specification shared with the quadrangle and perspective warps.
+AFFINE_Q = "geometry/affine/transform.h"
+AFFINE_X = "geometry/affine/warp.h"
+AFFINE_I = "geometry/affine/init.h"
+AFFINE_QI = "geometry/affine/quad_init.h"
+QUAD_INIT = ("ImageSize srcSize, const double srcQuad[4][2], ImageSize dstSize, "
+             "const double dstQuad[4][2], WarpKind transformKind, DataTypeCode dataType, "
+             "int numChannels, BorderType borderType, const double* pBorderValue, int smoothEdge, "
+             "WarpSpec* pSpec")
+AFFINE_INIT = ("ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], "
+               "WarpDirection direction, int numChannels, BorderType borderType, "
+               "const double* pBorderValue, int smoothEdge, WarpSpec* pSpec")
+AFFINE_TILE = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImagePoint dstRoiOffset, "
+               "ImageSize dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer")
+GROUPS += [
+    group("warp.h",
+          "Warp queries. The source region under a destination tile: the tile's corner pixels "
+          "mapped to the source (direction 0 through the inverse of the coefficients), their "
+          "bounding box widened by 1e-7 and rounded outwards, clipped to the source and never "
+          "smaller than one destination pixel's footprint; checks: pointers (-8), a negative "
+          "offset (-11), a size below 1 (-6), a singular transform (-56), direction (-231), a "
+          "region that cannot be placed in the source (-56). The work buffer of an executor "
+          "tile: pointers (-8), a negative size (-6), an empty tile (1, nothing written), 64 "
+          "bytes for an affine record, 512 ceil(m / 4) + 192 for a perspective one (m the "
+          "smaller of the tile and destination widths), another transform kind -17, a size "
+          "beyond 31 bits -232; 48 when the tile exceeds the destination.",
+          untyped(row("zotiGetAffineSrcRoi", "", "ImageSize srcSize, const double coeffs[2][3], "
+                      "WarpDirection direction, ImageRect dstRoi, ImageRect* pSrcRoi",
+                      "zot::affine::src_roi($args)", AFFINE_Q)),
+          untyped(row("zotiWarpGetBufferSize", "", "const WarpSpec* pSpec, ImageSize dstRoiSize, "
+                      "int* pBufSize", "zot::affine::buffer_size($args)", AFFINE_Q))),
+    group("warp.h",
+          "Affine warp executors: destination pixel (x, y) of the tile samples the source at "
+          "(c00 x + c01 y + c02, c10 x + c11 y + c12), the specification's destination-to-source "
+          "map, stepped along each run from one fused multiply-add; nearest takes the pixel at "
+          "trunc(position + 0.5), linear the 2x2 taps interpolated vertically then horizontally "
+          "in float (64f: double), integers rounded in the current rounding mode and saturated. "
+          "Borders: in memory and transparent write the pixels mapping into the source only, "
+          "constant fills the tile with the border value first, replicate clamps the taps. A "
+          "whole-pixel shift copies. Checks: pointers (-8), an empty tile (1), a specification "
+          "of another type, interpolation, kind or channel count (-17), a negative size (-6), a "
+          "step not a multiple of the element (-14), an offset outside the destination (-11); "
+          "the tile is clipped (48); the specification's stored status (30); its border word "
+          "(-225).",
+          row("zotiWarpAffineNearest", "C1R C3R C4R", AFFINE_TILE,
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Nearest>($args)", AFFINE_X),
+          row("zotiWarpAffineLinear", "C1R C3R C4R", AFFINE_TILE,
+              "zot::affine::warp<$T, $CH, zot::affine::Interp::Linear>($args)", AFFINE_X)),
+    group("warp.h",
+          "Affine warp specification: coefficients c00 c01 c02 c10 c11 c12 map source to "
+          "destination (direction 0) or destination to source (1); the record keeps the "
+          "destination-to-source map and the rows and column spans of the destination that the "
+          "source covers (the rectangle of pixel centres; for a constant border also the source "
+          "widened by half a pixel, nearest, or one pixel, linear), at the block's address "
+          "itself. A translation by whole pixels is kept as a shift. Checks: border word (-225), "
+          "pointers (-8), sizes below 1 (-6), data type (-12), interpolation of the size query "
+          "(-22), direction (-231), degenerate coefficients (-56: p = c00 c11, q = c01 c10, "
+          "|(p - q) / p| <= 1e-10, or |q| <= 1e-10 when |p| <= 1e-200), a constant border without "
+          "values (-8), channels (-53), smoothing with a replicate or constant border (-9999), a "
+          "source one pixel wide or high (-6), the size query's source height of 2^30 bytes or "
+          "more (-6), a degenerate or crossed outline (-56). 30 (stored, every executor call "
+          "returns it) when the source misses the destination under an in-memory or transparent "
+          "border.",
+          untyped(row("zotiWarpAffineGetSize", "", "ImageSize srcSize, ImageSize dstSize, "
+                      "DataTypeCode dataType, const double coeffs[2][3], "
+                      "InterpolationCode interpolation, WarpDirection direction, BorderType borderType, "
+                      "int* pSpecSize, int* pInitBufSize", "zot::affine::get_size($args)", AFFINE_I)),
+          untyped(row("zotiWarpAffineNearestInit", "", AFFINE_INIT,
+                      "zot::affine::init<zot::warp::kNearest>($args)", AFFINE_I)),
+          untyped(row("zotiWarpAffineLinearInit", "", AFFINE_INIT,
+                      "zot::affine::init<zot::warp::kLinear>($args)", AFFINE_I))),
+    group("warp.h",
+          "Quadrangle warp specification: the map that takes the source quadrangle onto the "
+          "destination quadrangle, affine (kind 0, from corners 0 to 2; a fourth destination "
+          "corner off the affine image of the source's by more than 1e-10 relative is replaced "
+          "by it, warning 28) or perspective (kind 1); the destination pixels covered are those "
+          "of the source quadrangle cut to the source image. Run by the affine (kind 0) or "
+          "perspective (kind 1) executors of the same interpolation. Checks: border word (-225; "
+          "accepted 0x07, 0xF0, 0xF6, 0xF7), pointers (-8), sizes below 1 (-6), data type (-12, "
+          "also 64f with kind 1), channels (-53), smoothing with a constant border (-9999), kind "
+          "(-233), the size query's interpolation (-22), a source height of 2^30 bytes or more "
+          "(-6), the cubic's init buffer (-8), a source one pixel wide or high (-6), a degenerate "
+          "or crossed quadrangle (-58). 30 (stored) when no destination pixel is covered.",
+          untyped(row("zotiWarpQuadGetSize", "", "ImageSize srcSize, const double srcQuad[4][2], "
+                      "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
+                      "DataTypeCode dataType, InterpolationCode interpolation, BorderType borderType, "
+                      "int* pSpecSize, int* pInitBufSize", "zot::affine::quad_get_size($args)", AFFINE_QI)),
+          untyped(row("zotiWarpQuadNearestInit", "", QUAD_INIT,
+                      "zot::affine::quad_init<zot::warp::kNearest>($args)", AFFINE_QI)),
+          untyped(row("zotiWarpQuadLinearInit", "", QUAD_INIT,
+                      "zot::affine::quad_init<zot::warp::kLinear>($args)", AFFINE_QI)),
+          untyped(row("zotiWarpQuadCubicInit", "", "ImageSize srcSize, const double srcQuad[4][2], "
+                      "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
+                      "DataTypeCode dataType, int numChannels, double valueB, double valueC, "
+                      "BorderType borderType, const double* pBorderValue, int smoothEdge, "
+                      "WarpSpec* pSpec, zot8u* pInitBuf", "zot::affine::quad_init_cubic($args)",
+                      AFFINE_QI))),
+]

@@ -293,7 +293,7 @@ PENDING = set()
 def param_names(args):
     out = []
     for p in args.split(","):
-        m = re.search(r"(\w+)\s*(\[[^\]]*\])*\s*$", p.strip())
+        m = re.search(r"(\w+)\s*(?:\[[^\]]*\]\s*)*$", p.strip())
         if not m:
             raise SystemExit("no parameter name in %r" % p)
         out.append(m.group(1))

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "geometry/warp/quad.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 #include "zotip/warp.h"
@@ -52,11 +53,6 @@ constexpr s32 element_size(s32 dataType) {
            : dataType == k64f ? 8
                               : 0;
 }
-
-// First and last destination column (inclusive) of one destination row.
-struct RowSpan {
-    s32 first, last;
-};
 
 // A whole-pixel translation of the source onto the destination.
 struct RotateSpec {

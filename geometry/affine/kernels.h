@@ -1,0 +1,422 @@
+// The nearest and linear affine kernels: one template per interpolation and border kind over the
+// element type and channel count.
+//
+// Destination pixel (x, y) samples the source at u = c0 x + c1 y + c2, v = c3 x + c4 y + c5. The
+// row base (c1 y + c2, c4 y + c5) of a kernel's first row is one fused multiply-add per
+// coordinate; later rows add (c1, c4) to it (the 64f linear kernels form it afresh from the row
+// number). Every run of columns starts at its first column s with (c0 s + base_u, c3 s + base_v),
+// one fused multiply-add each, and steps from there:
+//  - runs read without a test (the inner spans) hold positions in pairs of neighbouring columns,
+//    the second from its own fused multiply-add, and add the exact steps 2c, 4c, 8c in blocks of
+//    8-4-2-1, 4-2-1 or 2-1 pixels (by pixel size, the table in Blocks below);
+//  - linear runs with tested or clamped taps add c to the previous pixel's position;
+//  - nearest runs with clamped indices hold pairs (Q(s), Q(s) + c) and add 2c (the 64f one-channel
+//    kernels: groups of four, Q(s) + 2c and Q(s) + 3c, 3c = c + 2c).
+// Nearest adds 0.5 to the first positions of a run and truncates toward zero (ties go up).
+// Linear interpolates vertically first, L = fy (c - a) + a, R = fy (d - b) + b, each one fused
+// multiply-add, then fx (R - L) + L: fused, or with the product rounded first where the table
+// says (one-channel kernels; the third channel of the 64f three-channel ones), in float for the
+// integer and 32f types and double for 64f; integers are converted in the current rounding mode
+// and saturated.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "geometry/warp/spec.h"
+#include "vector/rules.h"
+
+namespace zot::affine {
+
+using warp::RowSpan;
+
+enum class Blocks { B8421, B421, B21 };
+
+template <class T, int N>
+struct Px {
+    static constexpr bool k64f = std::is_same_v<T, f64>;
+    static constexpr bool k8u = std::is_same_v<T, u8>;
+    static constexpr s64 bytes = s64(sizeof(T)) * N;
+    using W = std::conditional_t<k64f, f64, f32>;  // working precision of the linear kernels
+    // Blocks of the runs read without a test.
+    static constexpr Blocks linear_blocks =
+        N == 1 ? (k64f ? Blocks::B421 : Blocks::B8421) : (k64f ? Blocks::B21 : Blocks::B421);
+    static constexpr Blocks nearest_blocks = (k64f && N > 1) ? Blocks::B421 : Blocks::B8421;
+    // Channels whose last step takes two roundings: a one-channel pixel, the third channel of a
+    // 64f three-channel pixel.
+    static constexpr unsigned two_round = N == 1 ? 1u : (k64f && N == 3) ? 4u : 0u;
+    static constexpr bool nearest_quads = k64f && N == 1;  // clamped nearest runs in fours
+    static constexpr bool fresh_base = k64f;               // linear row bases from the row number
+};
+
+// --- Pixel access (byte steps of any remainder: every access by memcpy) --------------------------
+
+template <class T>
+inline T ld(const void* p, int k) {
+    T v;
+    std::memcpy(&v, static_cast<const u8*>(p) + k * sizeof(T), sizeof(T));
+    return v;
+}
+
+template <class T, int N>
+inline const u8* src_px(const u8* src, s64 step, s32 col, s32 row) {
+    return src + s64(row) * step + s64(col) * Px<T, N>::bytes;
+}
+
+template <class T, int N>
+inline u8* dst_px(u8* row, s32 x) {
+    return row + s64(x) * Px<T, N>::bytes;
+}
+
+template <class T>
+inline void put(u8* p, int k, typename Px<T, 1>::W r) {
+    if constexpr (std::is_floating_point_v<T>) {
+        const T v = static_cast<T>(r);
+        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
+    } else {
+        const T v = sat<T>(cvt_s32(r));
+        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
+    }
+}
+
+// The bilinear value of every channel from the taps a (top left), b (top right), c (bottom
+// left), d (bottom right); channel k takes two roundings in its last step when bit k of `two`.
+template <class T, int N>
+inline void lerp(const u8* a, const u8* b, const u8* c, const u8* d, typename Px<T, N>::W fx,
+                 typename Px<T, N>::W fy, u8* out, unsigned two) {
+    using W = typename Px<T, N>::W;
+    for (int k = 0; k < N; ++k) {
+        const W A = W(ld<T>(a, k)), B = W(ld<T>(b, k)), C = W(ld<T>(c, k)), D = W(ld<T>(d, k));
+        const W L = std::fma(fy, C - A, A);
+        const W R = std::fma(fy, D - B, B);
+        const W r = (two >> k & 1u) ? (R - L) * fx + L : std::fma(fx, R - L, L);
+        put<T>(out, k, r);
+    }
+}
+
+// --- Positions -----------------------------------------------------------------------------------
+
+struct RowBase {
+    const f64* c;
+    f64 u, v;
+    s64 y;
+    bool fresh;
+    RowBase(const f64* c_, s64 y0, bool fresh_) : c(c_), y(y0), fresh(fresh_) {
+        u = std::fma(c[1], f64(y), c[2]);
+        v = std::fma(c[4], f64(y), c[5]);
+    }
+    void next() {
+        ++y;
+        if (fresh) {
+            u = std::fma(c[1], f64(y), c[2]);
+            v = std::fma(c[4], f64(y), c[5]);
+        } else {
+            u += c[1];
+            v += c[4];
+        }
+    }
+};
+
+struct Pair {
+    f64 u0, v0, u1, v1;
+    void add(f64 du, f64 dv) { u0 += du, v0 += dv, u1 += du, v1 += dv; }
+};
+
+// A run read without a test: f(x, u, v, lastOdd) for x = s..e in order.
+template <Blocks B, bool Half, class F>
+inline void blocked_run(s32 s, s32 e, const RowBase& rb, F&& f) {
+    s64 n = s64(e) - s + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    Pair A{std::fma(c0, f64(s), rb.u), std::fma(c3, f64(s), rb.v),
+           std::fma(c0, f64(s64(s) + 1), rb.u), std::fma(c3, f64(s64(s) + 1), rb.v)};
+    if constexpr (Half) A.add(0.5, 0.5);
+    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2, u8 = u4 + u4, v8 = v4 + v4;
+    s64 x = s;
+    const auto emit = [&](const Pair& p) {
+        f(s32(x), p.u0, p.v0, false);
+        f(s32(x + 1), p.u1, p.v1, false);
+        x += 2;
+    };
+    if constexpr (B == Blocks::B8421) {
+        Pair Bp = A, C = A;
+        Bp.add(u2, v2);
+        C.add(u4, v4);
+        Pair D = Bp;
+        D.add(u4, v4);
+        for (; n >= 8; n -= 8) {
+            emit(A), emit(Bp), emit(C), emit(D);
+            A.add(u8, v8), Bp.add(u8, v8), C.add(u8, v8), D.add(u8, v8);
+        }
+        if (n >= 4) {
+            emit(A), emit(Bp);
+            A.add(u4, v4);
+            n -= 4;
+        }
+    } else if constexpr (B == Blocks::B421) {
+        Pair Bp = A;
+        Bp.add(u2, v2);
+        for (; n >= 4; n -= 4) {
+            emit(A), emit(Bp);
+            A.add(u4, v4), Bp.add(u4, v4);
+        }
+    }
+    for (; n >= 2; n -= 2) {
+        emit(A);
+        A.add(u2, v2);
+    }
+    if (n == 1) f(s32(x), A.u0, A.v0, true);
+}
+
+// A linear run with tested or clamped taps: P(s) by fused multiply-adds, then P += c per pixel.
+template <class F>
+inline void stepped_run(s32 s, s32 e, const RowBase& rb, F&& f) {
+    if (s > e) return;
+    f64 u = std::fma(rb.c[0], f64(s), rb.u), v = std::fma(rb.c[3], f64(s), rb.v);
+    for (s64 x = s; x <= e; ++x) {
+        f(s32(x), u, v);
+        u += rb.c[0];
+        v += rb.c[3];
+    }
+}
+
+// A nearest run with clamped indices: Q(s) = P(s) + 0.5, pairs (Q, Q + c) stepped by 2c; in fours,
+// (Q, Q + c) and (Q + 2c, Q + 3c) stepped by 4c, then a pair and a single as in pairs.
+template <bool Quads, class F>
+inline void paired_run(s32 s, s32 e, const RowBase& rb, F&& f) {
+    s64 n = s64(e) - s + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    const f64 qu = std::fma(c0, f64(s), rb.u) + 0.5, qv = std::fma(c3, f64(s), rb.v) + 0.5;
+    const f64 u2 = c0 + c0, v2 = c3 + c3;
+    Pair A{qu, qv, qu + c0, qv + c3};
+    s64 x = s;
+    const auto emit = [&](const Pair& p) {
+        f(s32(x), p.u0, p.v0);
+        f(s32(x + 1), p.u1, p.v1);
+        x += 2;
+    };
+    if constexpr (Quads) {
+        const f64 u3 = c0 + u2, v3 = c3 + v2, u4 = u2 + u2, v4 = v2 + v2;
+        Pair Bp{qu + u2, qv + v2, qu + u3, qv + v3};
+        for (; n >= 4; n -= 4) {
+            emit(A), emit(Bp);
+            A.add(u4, v4), Bp.add(u4, v4);
+        }
+    }
+    for (; n >= 2; n -= 2) {
+        emit(A);
+        A.add(u2, v2);
+    }
+    if (n == 1) f(s32(x), A.u0, A.v0);
+}
+
+// --- Pixels --------------------------------------------------------------------------------------
+
+struct Src {
+    const u8* p;
+    s64 step;
+    s32 xLimit, yLimit;
+};
+
+// A linear pixel read without a test: the integer parts truncated and limited to W - 2, H - 2
+// (8u: of the position rounded to float, the fraction in float).
+template <class T, int N>
+inline void linear_direct(const Src& s, u8* out, f64 u, f64 v, unsigned two) {
+    using W = typename Px<T, N>::W;
+    s32 iu, iv;
+    W fx, fy;
+    if constexpr (Px<T, N>::k8u) {
+        const f32 uf = f32(u), vf = f32(v);
+        iu = std::min(cvtt_s32(uf), s.xLimit - 1);
+        iv = std::min(cvtt_s32(vf), s.yLimit - 1);
+        fx = uf - f32(iu);
+        fy = vf - f32(iv);
+    } else {
+        iu = std::min(cvtt_s32(u), s.xLimit - 1);
+        iv = std::min(cvtt_s32(v), s.yLimit - 1);
+        fx = W(u - f64(iu));
+        fy = W(v - f64(iv));
+    }
+    const u8* a = src_px<T, N>(s.p, s.step, iu, iv);
+    const u8* c = a + s.step;
+    lerp<T, N>(a, a + Px<T, N>::bytes, c, c + Px<T, N>::bytes, fx, fy, out, two);
+}
+
+inline s32 wrap_inc(s32 i) { return static_cast<s32>(static_cast<u32>(i) + 1u); }
+
+// A linear pixel whose taps outside the source take the border value: integer parts by floor.
+template <class T, int N>
+inline void linear_tested(const Src& s, const T* border, u8* out, f64 u, f64 v) {
+    using W = typename Px<T, N>::W;
+    const f64 fu = std::floor(u), fv = std::floor(v);
+    const s32 iu = cvtt_s32(fu), iv = cvtt_s32(fv);
+    const W fx = W(u - fu), fy = W(v - fv);
+    const u8* bv = reinterpret_cast<const u8*>(border);
+    const auto tap = [&](s32 col, s32 row) {
+        return (col < 0 || col > s.xLimit || row < 0 || row > s.yLimit)
+                   ? bv
+                   : src_px<T, N>(s.p, s.step, col, row);
+    };
+    const s32 iu1 = wrap_inc(iu), iv1 = wrap_inc(iv);
+    lerp<T, N>(tap(iu, iv), tap(iu1, iv), tap(iu, iv1), tap(iu1, iv1), fx, fy, out,
+               Px<T, N>::two_round);
+}
+
+// A linear pixel with every tap clamped into the source: integer parts truncated, fractions at
+// least 0.
+template <class T, int N>
+inline void linear_clamped(const Src& s, u8* out, f64 u, f64 v) {
+    using W = typename Px<T, N>::W;
+    // Positions are first limited to [-2, limit + 2], which changes no result inside that range
+    // and keeps a position beyond the 32-bit range on its own side of the source.
+    u = std::fmin(std::fmax(u, -2.0), f64(s.xLimit) + 2.0);
+    v = std::fmin(std::fmax(v, -2.0), f64(s.yLimit) + 2.0);
+    const s32 iu = cvtt_s32(u), iv = cvtt_s32(v);
+    W fx = W(u - f64(iu)), fy = W(v - f64(iv));
+    fx = fx > W(0) ? fx : W(0);
+    fy = fy > W(0) ? fy : W(0);
+    const auto cl = [](s32 i, s32 hi) { return i < 0 ? 0 : i > hi ? hi : i; };
+    const s32 c0 = cl(iu, s.xLimit), c1 = cl(wrap_inc(iu), s.xLimit);
+    const s32 r0 = cl(iv, s.yLimit), r1 = cl(wrap_inc(iv), s.yLimit);
+    lerp<T, N>(src_px<T, N>(s.p, s.step, c0, r0), src_px<T, N>(s.p, s.step, c1, r0),
+               src_px<T, N>(s.p, s.step, c0, r1), src_px<T, N>(s.p, s.step, c1, r1), fx, fy, out,
+               Px<T, N>::two_round);
+}
+
+// A nearest pixel: the half-shifted position truncated toward zero, clamped when asked.
+template <class T, int N, bool Clamp>
+inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
+    if constexpr (Clamp) {  // limited first, as the linear clamped pixel
+        qu = std::fmin(std::fmax(qu, -2.0), f64(s.xLimit) + 2.0);
+        qv = std::fmin(std::fmax(qv, -2.0), f64(s.yLimit) + 2.0);
+    }
+    s32 iu = cvtt_s32(qu), iv = cvtt_s32(qv);
+    if constexpr (Clamp) {
+        iu = iu < 0 ? 0 : iu > s.xLimit ? s.xLimit : iu;
+        iv = iv < 0 ? 0 : iv > s.yLimit ? s.yLimit : iv;
+    }
+    std::memcpy(out, src_px<T, N>(s.p, s.step, iu, iv), Px<T, N>::bytes);
+}
+
+// --- Kernels -------------------------------------------------------------------------------------
+
+enum class Interp { Nearest, Linear };
+
+template <class T, int N, Interp I>
+struct Kernels {
+    using P = Px<T, N>;
+    static constexpr bool kFresh = I == Interp::Linear && P::fresh_base;
+
+    // A run of pixels read without a test.
+    static void direct(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
+        if constexpr (I == Interp::Linear) {
+            blocked_run<P::linear_blocks, false>(a, b, rb, [&](s32 x, f64 u, f64 v, bool last) {
+                linear_direct<T, N>(s, dst_px<T, N>(row, x), u, v, last ? P::two_round : 0u);
+            });
+        } else {
+            blocked_run<P::nearest_blocks, true>(a, b, rb, [&](s32 x, f64 u, f64 v, bool) {
+                nearest_px<T, N, false>(s, dst_px<T, N>(row, x), u, v);
+            });
+        }
+    }
+
+    // A run of pixels clamped into the source (replicate; nearest constant).
+    static void clamped(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
+        if constexpr (I == Interp::Linear) {
+            stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {
+                linear_clamped<T, N>(s, dst_px<T, N>(row, x), u, v);
+            });
+        } else {
+            paired_run<P::nearest_quads>(a, b, rb, [&](s32 x, f64 u, f64 v) {
+                nearest_px<T, N, true>(s, dst_px<T, N>(row, x), u, v);
+            });
+        }
+    }
+
+    // A run of linear pixels whose outside taps take the border value.
+    static void tested(const Src& s, const T* border, u8* row, s32 a, s32 b, const RowBase& rb) {
+        stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {
+            linear_tested<T, N>(s, border, dst_px<T, N>(row, x), u, v);
+        });
+    }
+
+    // The inner spans only; 30 when no pixel was written.
+    static StatusCode mem(const u8* src, s64 srcStep, u8* dstRow, s64 dstStep, s32 xFirst, s32 xLast,
+                          s32 rowFirst, s32 rowLast, const RowSpan* spans, const f64* c, s32 xLimit,
+                          s32 yLimit) {
+        if (rowLast < rowFirst) return StatusQuadMissesImage;
+        const Src s{src, srcStep, xLimit, yLimit};
+        RowBase rb(c, rowFirst, kFresh);
+        s64 count = 0;
+        for (s64 y = rowFirst; y <= rowLast; ++y, rb.next(), dstRow += dstStep) {
+            const RowSpan sp = spans[y - rowFirst];
+            const s32 a = std::max(sp.left, xFirst), b = std::min(sp.right, xLast);
+            if (a > b) continue;
+            direct(s, dstRow, a, b, rb);
+            count += s64(b) - a + 1;
+        }
+        return count == 0 ? StatusQuadMissesImage : StatusOk;
+    }
+
+    // Every pixel of the tile rows rowFirst..rowLast and columns xFirst..xLast: inside the inner
+    // spans read directly, elsewhere clamped.
+    static StatusCode repl(const u8* src, s64 srcStep, u8* dstRow, s64 dstStep, s32 xFirst, s32 xLast,
+                           s32 rowFirst, s32 rowLast, s32 innerFirst, s32 innerLast,
+                           const RowSpan* innerSpans, const f64* c, s32 xLimit, s32 yLimit) {
+        const Src s{src, srcStep, xLimit, yLimit};
+        RowBase rb(c, rowFirst, kFresh);
+        for (s64 y = rowFirst; y <= rowLast; ++y, rb.next(), dstRow += dstStep) {
+            if (y >= innerFirst && y <= innerLast) {
+                const RowSpan sp = innerSpans[y - innerFirst];
+                const s32 a = std::max(sp.left, xFirst), b = std::min(sp.right, xLast);
+                if (a <= b) {
+                    clamped(s, dstRow, xFirst, a - 1, rb);
+                    direct(s, dstRow, a, b, rb);
+                    clamped(s, dstRow, b + 1, xLast, rb);
+                    continue;
+                }
+            }
+            clamped(s, dstRow, xFirst, xLast, rb);
+        }
+        return StatusOk;
+    }
+
+    // The outer spans: inside the inner spans read directly, elsewhere tested against the source
+    // (linear: outside taps take the border value) or clamped (nearest).
+    static StatusCode cnst(const u8* src, s64 srcStep, u8* dstRow, s64 dstStep, s32 xFirst,
+                           s32 xLast, s32 outerFirst, s32 outerLast, const RowSpan* outerSpans,
+                           s32 innerFirst, s32 innerLast, const RowSpan* innerSpans, const f64* c,
+                           s32 xLimit, s32 yLimit, const T* border) {
+        const Src s{src, srcStep, xLimit, yLimit};
+        const auto edge = [&](u8* row, s32 a, s32 b, const RowBase& rb) {
+            if constexpr (I == Interp::Linear)
+                tested(s, border, row, a, b, rb);
+            else
+                clamped(s, row, a, b, rb);
+        };
+        if (outerLast < outerFirst) return StatusOk;
+        RowBase rb(c, outerFirst, kFresh);
+        for (s64 y = outerFirst; y <= outerLast; ++y, rb.next(), dstRow += dstStep) {
+            const RowSpan op = outerSpans[y - outerFirst];
+            const s32 a = std::max(op.left, xFirst), b = std::min(op.right, xLast);
+            if (a > b) continue;
+            if (y >= innerFirst && y <= innerLast) {
+                const RowSpan ip = innerSpans[y - innerFirst];
+                const s32 ma = std::max(ip.left, a), mb = std::min(ip.right, b);
+                if (ma <= mb) {
+                    edge(dstRow, a, ma - 1, rb);
+                    direct(s, dstRow, ma, mb, rb);
+                    edge(dstRow, mb + 1, b, rb);
+                    continue;
+                }
+            }
+            edge(dstRow, a, b, rb);
+        }
+        return StatusOk;
+    }
+};
+
+}  // namespace zot::affine
