@@ -25,11 +25,7 @@
 #include "vector/rules.h"
 #include "zotip/types.h"
 
-// The quadrangle helpers and the record each name a two-integer span type; both are two 32-bit
-// columns, so the tables are shared through the record's type.
-#define RowSpan QuadRowSpan
 #include "geometry/warp/quad.h"
-#undef RowSpan
 #include "geometry/warp/spec.h"
 
 namespace zot::persp {
@@ -152,7 +148,6 @@ inline s32 geometry(Who who, ImageSize src, ImageSize dst, s32 rx0, s32 ry0, s32
     const bool query = who == Who::Query;
     const bool cubicLike = who == Who::Cubic || (query && interp == warp::kCubic);
     const ImagePoint tl{0, 0}, br{dst.width - 1, dst.height - 1};
-    auto qspans = [](warp::RowSpan* p) { return reinterpret_cast<warp::QuadRowSpan*>(p); };
     if (kind == warp::kReplicate && crosses_horizon(0, 0, dst.width - 1, dst.height - 1, bwd))
         return StatusDegenerateCoeffs;
     FRect in, out;
@@ -178,7 +173,7 @@ inline s32 geometry(Who who, ImageSize src, ImageSize dst, s32 rx0, s32 ry0, s32
             missing = true;
         } else {
             s32 f = 0, l = 0;
-            if (warp::ClipQuad(q, tl, br, orient, query ? nullptr : qspans(table), &f, &l)) {
+            if (warp::ClipQuad(q, tl, br, orient, query ? nullptr : table, &f, &l)) {
                 g->innerFirst = f;
                 g->innerLast = l;
                 g->innerSpans = table;
@@ -217,7 +212,7 @@ inline s32 geometry(Who who, ImageSize src, ImageSize dst, s32 rx0, s32 ry0, s32
     }
     if (ocls == -5 || ocls == -4) return StatusDegenerateCoeffs;
     s32 f = 0, l = 0;
-    if (warp::ClipQuad(q, tl, br, warp::quad_orientation(q), query ? nullptr : qspans(otable), &f, &l)) {
+    if (warp::ClipQuad(q, tl, br, warp::quad_orientation(q), query ? nullptr : otable, &f, &l)) {
         g->outerFirst = f;
         g->outerLast = l;
         g->outerSpans = otable;

@@ -152,8 +152,8 @@ TEST(PerspectiveSpec, WorkedGeometries) {
         EXPECT_EQ(s->pOuterSpans, nullptr);
         EXPECT_EQ(s->transformKind, 1);
         for (int y = 0; y < 15; ++y) {
-            EXPECT_EQ(s->pInnerSpans[y].first, 0);
-            EXPECT_EQ(s->pInnerSpans[y].last, 19);
+            EXPECT_EQ(s->pInnerSpans[y].left, 0);
+            EXPECT_EQ(s->pInnerSpans[y].right, 19);
         }
         EXPECT_EQ(zotiWarpPerspectiveGetSize({20, 15}, kInf, {20, 15}, 1, kId, 2, 1, 0xF0, &size, &ib), 0);
         EXPECT_EQ(size, 352 + 8 * 14);
