@@ -146,7 +146,6 @@ inline s32 geometry(Who who, ImageSize src, ImageSize dst, s32 rx0, s32 ry0, s32
     const s32 kind = word == 0xF0 ? 0 : (word & 15);
     const u32 flags = u32(word) & 0xF0;
     const bool query = who == Who::Query;
-    const bool cubicLike = who == Who::Cubic || (query && interp == warp::kCubic);
     const ImagePoint tl{0, 0}, br{dst.width - 1, dst.height - 1};
     if (kind == warp::kReplicate && crosses_horizon(0, 0, dst.width - 1, dst.height - 1, bwd))
         return StatusDegenerateCoeffs;

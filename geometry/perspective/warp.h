@@ -4,7 +4,8 @@
 // Executor checks, in order: a null pointer (-8); a negative tile size (-6), else an empty one (1);
 // the specification's data type, interpolation, kind (0 or 1) and channel count (-17); an odd step
 // for 16-bit types, a step not a multiple of 4 for 32f (-14); a tile offset outside the destination
-// (-11); the stored status; then the tile is clipped to the destination (warning 48). A perspective
+// (-11); the stored status; then the tile is clipped to the destination (warning 48). An affine
+// specification (kind 0) is then handed to the affine executor with the clipped tile. A perspective
 // specification then has its border word checked (-225), its border value converted to the
 // element type (integers: rounded in the current mode to 32 bits, the 32-bit minimum when that does
 // not fit, then saturated; 32f: rounded to single precision), the tile prefilled with it for a
@@ -23,6 +24,7 @@
 
 #include <type_traits>
 
+#include "geometry/affine/warp.h"
 #include "geometry/perspective/cubic.h"
 #include "geometry/perspective/linear.h"
 #include "geometry/perspective/nearest.h"
@@ -142,11 +144,18 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
     return st;
 }
 
-// The affine executor that a specification of kind 0 is handed to; until the affine warps exist
-// such a specification is refused as a mismatch.
+// A specification of kind 0 goes, with the tile already clipped to the destination, to the affine
+// executor of the same interpolation, type and channel count, whose status is the result. There is
+// no cubic affine executor yet: a cubic specification of kind 0 is refused as a mismatch.
 template <s32 I, class T, int C>
-inline StatusCode affine_handoff(const T*, int, T*, int, ImagePoint, ImageSize, const WarpSpec*, u8*) {
-    return StatusSpecMismatch;
+inline StatusCode affine_handoff(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, ImageSize size,
+                                 const WarpSpec* s, u8* buf) {
+    if constexpr (I == warp::kNearest)
+        return affine::warp<T, C, affine::Interp::Nearest>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+    else if constexpr (I == warp::kLinear)
+        return affine::warp<T, C, affine::Interp::Linear>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+    else
+        return StatusSpecMismatch;
 }
 
 template <s32 I, class T, int C>
