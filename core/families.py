@@ -2667,6 +2667,52 @@ GROUPS += [
               "zot::vwarp::buffer_size($args)", VWARP)),
 ]
 
+# The perspective warp: specification size, initialisers and the tile executors.
+PERSP = "geometry/perspective/warp.h"
+PERSP_TILE = ("const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, ImagePoint dstRoiOffset, "
+              "$Z dstRoiSize, const WarpSpec* pSpec, zot8u* pBuffer")
+PERSP_INIT = ("ImageSize srcSize, ImageRect srcRoi, ImageSize dstSize, DataTypeCode dataType, "
+              "const double coeffs[3][3], WarpDirection direction, int numChannels")
+GROUPS += [
+    group("warp.h",
+          "Perspective warp: destination pixel (x, y) takes the source at ((c00 x + c01 y + c02) / "
+          "w, (c10 x + c11 y + c12) / w), w = c20 x + c21 y + c22, c the destination-to-source "
+          "coefficients (the adjugate of the given ones for direction 0). Positions per row from "
+          "start values advanced by addition and reciprocals shared by groups of columns; "
+          "nearest takes trunc(p + 0.5), linear blends in single precision with fused "
+          "multiply-adds, cubic weighs 4 x 4 taps by the two-parameter (B, C) cubic; integers "
+          "rounded in the current mode and saturated. Borders: 0xF0 (all sides in memory), "
+          "replicate, constant, transparent, with in-memory sides; a bounded source region makes "
+          "a nearest or linear border transparent. Initialiser checks: border (-225), pointers "
+          "(-8), sizes (-6), source region (-57), data type (-12), direction (-231), border "
+          "values (-8), channels (-53), smoothing with a replicate or constant border (-9999), "
+          "cubic buffer (-8), a source one pixel wide or high (-6), coefficients (-56); 48 for a "
+          "clipped region, 30 when the mapped source misses the destination. Executor checks: "
+          "pointers (-8), tile size (-6, 1), specification (-17), steps (-14), offset (-11), the "
+          "stored status, border (-225); 48 when the tile is clipped.",
+          untyped(row("zotiWarpPerspectiveGetSize", "", "ImageSize srcSize, ImageRect srcRoi, "
+                      "ImageSize dstSize, DataTypeCode dataType, const double coeffs[3][3], "
+                      "InterpolationCode interpolation, WarpDirection direction, BorderType borderType, "
+                      "int* pSpecSize, int* pInitBufSize",
+                      "zot::persp::get_size_entry($args)", PERSP)),
+          untyped(row("zotiWarpPerspectiveNearestInit", "", PERSP_INIT + ", BorderType borderType, "
+                      "const zot64f* pBorderValue, int smoothEdge, WarpSpec* pSpec",
+                      "zot::persp::init_entry<zot::persp::Who::Nearest>($args)", PERSP)),
+          untyped(row("zotiWarpPerspectiveLinearInit", "", PERSP_INIT + ", BorderType borderType, "
+                      "const zot64f* pBorderValue, int smoothEdge, WarpSpec* pSpec",
+                      "zot::persp::init_entry<zot::persp::Who::Linear>($args)", PERSP)),
+          untyped(row("zotiWarpPerspectiveCubicInit", "", PERSP_INIT + ", zot64f valueB, "
+                      "zot64f valueC, BorderType borderType, const zot64f* pBorderValue, "
+                      "int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf",
+                      "zot::persp::cubic_init_entry($args)", PERSP)),
+          row("zotiWarpPerspectiveNearest", "C1R C3R C4R", PERSP_TILE,
+              "zot::persp::exec<1, $T, $CH>($args)", PERSP, types="8u 16u 16s 32f"),
+          row("zotiWarpPerspectiveLinear", "C1R C3R C4R", PERSP_TILE,
+              "zot::persp::exec<2, $T, $CH>($args)", PERSP, types="8u 16u 16s 32f"),
+          row("zotiWarpPerspectiveCubic", "C1R C3R C4R", PERSP_TILE,
+              "zot::persp::exec<6, $T, $CH>($args)", PERSP, types="8u 16u 16s 32f")),
+]
+
 # The affine warps and the warp specification shared with the quadrangle and perspective warps.
 AFFINE_Q = "geometry/affine/transform.h"
 AFFINE_X = "geometry/affine/warp.h"

@@ -1,0 +1,214 @@
+// The bilinear perspective kernels, one template over element type and channel count.
+//
+//   mem:       the pixels of each inner span (span step only); 30 when it wrote no pixel, else 0.
+//   repl:      every pixel of the tile; the span step inside the inner spans, the clamped step
+//              elsewhere. The coordinate row of every row starts at the tile's first column.
+//   constant:  the pixels of each outer span; the span ("direct") step inside the inner spans,
+//              the tested step elsewhere. Returns 0.
+//
+// Span step, from the pair (Y, X): r = min(trunc(Y), limY - 1), c = min(trunc(X), limX - 1), no
+// lower bound; fractions Y - r and X - c formed in f64 and rounded to f32, except for 8u, which
+// rounds the pair to f32 first and splits in f32. A position on the last row or column thus reads
+// rows limY - 1, limY with fraction 1.
+// Clamped step (repl): r = trunc(Y), c = trunc(X); fractions in f64 rounded to f32, replaced by 0
+// when negative or NaN; each tap index then clamped to the source image.
+// Tested step (constant): r = floor(Y), c = floor(X) (as 32-bit integers, out of range the 32-bit
+// minimum); fractions Y - floor(Y), X - floor(X) in f64 rounded to f32; a tap outside
+// 0 ... limY, 0 ... limX reads the border value instead.
+//
+// Blend per channel in f32, each step a + t (b - a) as the rounded difference and one fused
+// multiply-add: vertical first, left = TL..BL and right = TR..BR by fy, then by fx. One-channel
+// kernels: the last step of a tested or clamped pixel, and of the single pixel that ends an odd
+// span run, rounds fx (right - left) to f32 before adding left; the in-memory and replicated
+// kernels blend the block of four of a run horizontally first for 8u and 16u (top = TL..TR,
+// bottom = BL..BR by fx, then by fy). A one-channel run is done in blocks of 8, then at most one
+// of 4, 2 and 1; a three- or four-channel run in blocks of 4, then at most one of 2 and 1, all
+// fused and vertical first.
+// Store: 32f as is; integers converted in the current rounding mode and saturated.
+#pragma once
+
+#include <cmath>
+#include <type_traits>
+
+#include "filter/driver/access.h"
+#include "geometry/perspective/walk.h"
+#include "vector/rules.h"
+
+namespace zot::persp {
+
+enum class Blend { Vert, VertLast, Horz };
+
+__attribute__((always_inline)) inline f32 lerp(f32 a, f32 b, f32 t) { return std::fma(t, b - a, a); }
+
+__attribute__((always_inline)) inline f32 blend(Blend k, f32 tl, f32 tr, f32 bl, f32 br, f32 fx, f32 fy) {
+    if (k == Blend::Horz) return lerp(lerp(tl, tr, fx), lerp(bl, br, fx), fy);
+    const f32 l = lerp(tl, bl, fy), r = lerp(tr, br, fy);
+    if (k == Blend::Vert) return lerp(l, r, fx);
+    const f32 d = r - l;
+    const f32 p = fx * d;
+    return l + p;
+}
+
+template <class T>
+inline T store_as(f32 v) {
+    if constexpr (std::is_same_v<T, f32>) return v;
+    else return sat<T>(cvt_s32(v));
+}
+
+// The blend of pixel i of a span run of n pixels.
+template <class T, int C, bool Horz4>
+inline Blend span_blend(s64 i, s64 n) {
+    if (C != 1) return Blend::Vert;
+    const s64 full = n - n % 8, rem = n % 8;
+    if (i < full) return Blend::Vert;
+    s64 j = i - full;
+    if (rem & 4) {
+        if (j < 4) return Horz4 && (std::is_same_v<T, u8> || std::is_same_v<T, u16>) ? Blend::Horz
+                                                                                   : Blend::Vert;
+        j -= 4;
+    }
+    if (rem & 2) {
+        if (j < 2) return Blend::Vert;
+    }
+    return Blend::VertLast;
+}
+
+template <class T, int C>
+struct LinearBase {
+    static constexpr int P = int(sizeof(T)) * C;
+    Src src;
+    s32 limX, limY;
+
+    static f32 at(const char* p, int ch) {
+        return f32(reinterpret_cast<const filt::Any<T>*>(p)[ch]);
+    }
+    static void put(char* d, int ch, f32 v) { reinterpret_cast<filt::Any<T>*>(d)[ch] = store_as<T>(v); }
+
+    // The span step: the window of rows r, r + 1 and columns c, c + 1 read without tests.
+    __attribute__((always_inline)) void direct(const f64* pr, char* d, Blend k) const {
+        s32 r, c;
+        f32 fy, fx;
+        if constexpr (std::is_same_v<T, u8>) {
+            const f32 y = to_f32(pr[0]), x = to_f32(pr[1]);
+            r = cvtt_s32(y);
+            c = cvtt_s32(x);
+            r = r < limY - 1 ? r : limY - 1;
+            c = c < limX - 1 ? c : limX - 1;
+            fy = y - f32(r);
+            fx = x - f32(c);
+        } else {
+            r = cvtt_s32(pr[0]);
+            c = cvtt_s32(pr[1]);
+            r = r < limY - 1 ? r : limY - 1;
+            c = c < limX - 1 ? c : limX - 1;
+            fy = to_f32(pr[0] - f64(r));
+            fx = to_f32(pr[1] - f64(c));
+        }
+        const char* t = src.at<P>(r, c);
+        const char* b = t + src.step;
+        for (int ch = 0; ch < C; ++ch)
+            put(d, ch, blend(k, at(t, ch), at(t + P, ch), at(b, ch), at(b + P, ch), fx, fy));
+    }
+};
+
+template <class T, int C, bool Horz4>
+struct LinearMem : LinearBase<T, C> {
+    using B = LinearBase<T, C>;
+    void edge(const f64* pr, char* d) const { B::direct(pr, d, C == 1 ? Blend::VertLast : Blend::Vert); }
+    void span(const f64* pr, char* d, s64 i, s64 n) const {
+        if (C != 1) B::direct(pr, d, Blend::Vert);
+        else B::direct(pr, d, span_blend<T, C, Horz4>(i, n));
+    }
+};
+
+template <class T, int C>
+struct LinearRepl : LinearMem<T, C, true> {
+    using B = LinearBase<T, C>;
+    void edge(const f64* pr, char* d) const {
+        const s32 r = cvtt_s32(pr[0]), c = cvtt_s32(pr[1]);
+        f32 fy = to_f32(pr[0] - f64(r)), fx = to_f32(pr[1] - f64(c));
+        if (!(fy >= 0)) fy = 0;
+        if (!(fx >= 0)) fx = 0;
+        auto cl = [](s32 v, s32 hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+        const s32 r1 = s32(u32(r) + 1), c1 = s32(u32(c) + 1);
+        const s32 ra = cl(r, this->limY), rb = cl(r1, this->limY);
+        const s32 ca = cl(c, this->limX), cb = cl(c1, this->limX);
+        constexpr int P = B::P;
+        const char *tl = this->src.template at<P>(ra, ca), *tr = this->src.template at<P>(ra, cb);
+        const char *bl = this->src.template at<P>(rb, ca), *br = this->src.template at<P>(rb, cb);
+        const Blend k = C == 1 ? Blend::VertLast : Blend::Vert;
+        for (int ch = 0; ch < C; ++ch)
+            B::put(d, ch, blend(k, B::at(tl, ch), B::at(tr, ch), B::at(bl, ch), B::at(br, ch), fx, fy));
+    }
+};
+
+template <class T, int C>
+struct LinearConst : LinearBase<T, C> {
+    using B = LinearBase<T, C>;
+    const T* border;
+    void span(const f64* pr, char* d, s64 i, s64 n) const {
+        B::direct(pr, d, span_blend<T, C, false>(i, n));
+    }
+    void edge(const f64* pr, char* d) const {
+        const f64 y = std::floor(pr[0]), x = std::floor(pr[1]);
+        const s64 r = cvtt_s32(y), c = cvtt_s32(x);
+        const f32 fy = to_f32(pr[0] - y), fx = to_f32(pr[1] - x);
+        const char* bv = reinterpret_cast<const char*>(border);
+        const bool rin0 = r >= 0 && r <= this->limY, rin1 = r + 1 >= 0 && r + 1 <= this->limY;
+        const bool cin0 = c >= 0 && c <= this->limX, cin1 = c + 1 >= 0 && c + 1 <= this->limX;
+        constexpr int P = B::P;
+        const char* tl = rin0 && cin0 ? this->src.template at<P>(r, c) : bv;
+        const char* tr = rin0 && cin1 ? this->src.template at<P>(r, c + 1) : bv;
+        const char* bl = rin1 && cin0 ? this->src.template at<P>(r + 1, c) : bv;
+        const char* br = rin1 && cin1 ? this->src.template at<P>(r + 1, c + 1) : bv;
+        const Blend k = C == 1 ? Blend::VertLast : Blend::Vert;
+        for (int ch = 0; ch < C; ++ch)
+            B::put(d, ch, blend(k, B::at(tl, ch), B::at(tr, ch), B::at(bl, ch), B::at(br, ch), fx, fy));
+    }
+};
+
+template <class T, int C>
+StatusCode l_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 yFirst,
+                 s32 yLast, const s32* spans, const f64* c, s32 limX, s32 limY, void* buf) {
+    f64* work = work_area(buf, x0, x1);
+    if (yLast < yFirst) return StatusQuadMissesImage;
+    LinearMem<T, C, true> k{};
+    k.src = {static_cast<const char*>(src), sstep};
+    k.limX = limX;
+    k.limY = limY;
+    const Walk w{x0, x1, yFirst, yLast, spans, yFirst, yLast, spans};
+    return walk<LinearBase<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work)
+               ? StatusOk
+               : StatusQuadMissesImage;
+}
+
+template <class T, int C>
+StatusCode l_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0,
+                  s32 r1, s32 yFirst, s32 yLast, const s32* spans, const f64* c, s32 limX,
+                  s32 limY, void* buf) {
+    f64* work = work_area(buf, x0, x1);
+    LinearRepl<T, C> k{};
+    k.src = {static_cast<const char*>(src), sstep};
+    k.limX = limX;
+    k.limY = limY;
+    const Walk w{x0, x1, r0, r1, nullptr, yFirst, yLast, spans};
+    walk<LinearBase<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work);
+    return StatusOk;
+}
+
+template <class T, int C>
+StatusCode l_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
+                   s32 oLast, const s32* ospans, s32 yFirst, s32 yLast, const s32* spans,
+                   const f64* c, s32 limX, s32 limY, const T* border, void* buf) {
+    f64* work = work_area(buf, x0, x1);
+    LinearConst<T, C> k{};
+    k.src = {static_cast<const char*>(src), sstep};
+    k.limX = limX;
+    k.limY = limY;
+    k.border = border;
+    const Walk w{x0, x1, oFirst, oLast, ospans, yFirst, yLast, spans};
+    walk<LinearBase<T, C>::P>(k, w, c, static_cast<char*>(dst), dstep, work);
+    return StatusOk;
+}
+
+}  // namespace zot::persp

@@ -1,0 +1,120 @@
+// The nearest-neighbour perspective kernels: pixels are copied as raw bytes (P bytes a pixel), so
+// one template over the pixel size serves every type and layout, 16u and 16s alike.
+//
+//   mem:        the pixels of each inner span, read from source memory without limits; returns 30
+//               when it wrote no pixel, else 0.
+//   repl:       every pixel of the tile; outside the inner spans the rounded position is clamped
+//               to the source image. Returns 0.
+//   constant:   the pixels of each outer span, clamped outside the inner spans; every other tile
+//               pixel keeps the executor's prefill. Returns 0.
+//   nonconvex:  the pixels of each outer span, each from its own division; a rounded position
+//               outside the source takes the border value. Returns 0.
+//
+// Position of a pair (Y, X): row trunc(Y + 0.5), column trunc(X + 0.5) (the sums in f64, the
+// truncation toward zero to 32 bits), so a half-way point takes the larger index. The clamped step
+// limits the indices to 0 ... limX, 0 ... limY after the conversion (a NaN or a sum out of the
+// 32-bit range converts to the 32-bit minimum and so reads index 0). The span step of repl and
+// constant clamps as well: inside the inner spans that changes no index, and it keeps every read
+// inside the source whatever the tables hold.
+//
+// The non-convex kernel rounds in the current rounding mode, a position exactly half-way going up:
+// ix = cvt(x), and cvt(x + 0.5) when x - ix is exactly 0.5; outside 0 ... limX or 0 ... limY (or
+// NaN, or out of the 32-bit range) it writes the border value.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "geometry/perspective/walk.h"
+#include "vector/rules.h"
+
+namespace zot::persp {
+
+template <int P, bool Clamp>
+struct NearestCopy {
+    Src src;
+    s32 limX, limY;
+
+    void copy(const f64* pr, char* d, bool clamp) const {
+        s32 r = cvtt_s32(pr[0] + 0.5), c = cvtt_s32(pr[1] + 0.5);
+        if (clamp) {
+            r = r < 0 ? 0 : r > limY ? limY : r;
+            c = c < 0 ? 0 : c > limX ? limX : c;
+        }
+        std::memcpy(d, src.at<P>(r, c), P);
+    }
+    void edge(const f64* pr, char* d) const { copy(pr, d, true); }
+    void span(const f64* pr, char* d, s64, s64) const { copy(pr, d, Clamp); }
+};
+
+// In-memory border: rows yFirst ... yLast of the inner table, dst at column 0 of row yFirst.
+template <int P>
+StatusCode nn_mem(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 yFirst,
+                  s32 yLast, const s32* spans, const f64* c, void* buf) {
+    f64* work = work_area(buf, x0, x1);
+    if (yLast < yFirst) return StatusQuadMissesImage;
+    const NearestCopy<P, false> k{{static_cast<const char*>(src), sstep}, 0, 0};
+    const Walk w{x0, x1, yFirst, yLast, spans, yFirst, yLast, spans};
+    return walk<P>(k, w, c, static_cast<char*>(dst), dstep, work) ? StatusOk : StatusQuadMissesImage;
+}
+
+// Replicated border: every pixel of tile rows r0 ... r1, dst at column 0 of row r0.
+template <int P>
+StatusCode nn_repl(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 r0,
+                   s32 r1, s32 yFirst, s32 yLast, const s32* spans, const f64* c, s32 limX,
+                   s32 limY, void* buf) {
+    f64* work = work_area(buf, x0, x1);
+    const NearestCopy<P, true> k{{static_cast<const char*>(src), sstep}, limX, limY};
+    const Walk w{x0, x1, r0, r1, nullptr, yFirst, yLast, spans};
+    walk<P>(k, w, c, static_cast<char*>(dst), dstep, work);
+    return StatusOk;
+}
+
+// Constant border: the outer spans of rows oFirst ... oLast, dst at column 0 of row oFirst.
+template <int P>
+StatusCode nn_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1, s32 oFirst,
+                    s32 oLast, const s32* ospans, s32 yFirst, s32 yLast, const s32* spans,
+                    const f64* c, s32 limX, s32 limY, void* buf) {
+    f64* work = work_area(buf, x0, x1);
+    const NearestCopy<P, true> k{{static_cast<const char*>(src), sstep}, limX, limY};
+    const Walk w{x0, x1, oFirst, oLast, ospans, yFirst, yLast, spans};
+    walk<P>(k, w, c, static_cast<char*>(dst), dstep, work);
+    return StatusOk;
+}
+
+// The index of a non-convex position: current rounding mode, exact half-way points go up.
+inline s32 nearest_up(f64 v) {
+    const s32 i = cvt_s32(v);
+    return v - f64(i) == 0.5 ? cvt_s32(v + 0.5) : i;
+}
+
+// Constant border when the map is not convex: one division per pixel (planes()); the work buffer
+// holds 16 bytes per tile column from its first 32-byte boundary.
+template <int P>
+StatusCode nn_nonconvex(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s32 x1,
+                        s32 first, s32 last, const s32* spans, const f64* c, s32 limX, s32 limY,
+                        const void* border, void* buf) {
+    if (last < first) return StatusOk;
+    const Src s{static_cast<const char*>(src), sstep};
+    // The planes start at the buffer's first 32-byte boundary (their values do not depend on it).
+    f64* work = reinterpret_cast<f64*>((reinterpret_cast<std::uintptr_t>(buf) + 31) & ~std::uintptr_t(31));
+    const f64 fy = f64(first);
+    f64 xn = std::fma(c[1], fy, c[2]), yn = std::fma(c[4], fy, c[5]), wn = std::fma(c[7], fy, c[8]);
+    char* drow = static_cast<char*>(dst);
+    for (s64 r = 0; r <= s64(last) - first; ++r, drow += dstep) {
+        const Run run = clip_span(spans + 2 * r, x0, x1);
+        const s32 n = run.e - run.s + 1;
+        planes(work, n, run.s, xn, yn, wn, c[0], c[3], c[6]);
+        for (s32 i = 0; i < n; ++i) {
+            const s32 ix = nearest_up(work[i]), iy = nearest_up(work[n + i]);
+            const bool out = ix < 0 || ix > limX || iy < 0 || iy > limY;
+            std::memcpy(drow + (s64(run.s) + i) * P, out ? border : s.at<P>(iy, ix), P);
+        }
+        xn += c[1];
+        yn += c[4];
+        wn += c[7];
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::persp

@@ -1,0 +1,97 @@
+// The row walk that every perspective kernel shares.
+//
+// A kernel writes the destination rows first ... last. In each row it writes a run of columns:
+// the row's span of a span table clipped to the tile's columns x0 ... x1, or the whole tile row.
+// The source positions of the run come from one call of pairs() starting at the run's first
+// column; the row's start values advance by addition from the first row. Within a row of the
+// inner range, the columns of the inner span (clipped to the run) are "span" pixels, whose whole
+// interpolation window lies in readable source memory; the other columns of the run are "edge"
+// pixels, which the kernel treats with its border rule. A span pixel also learns its index in the
+// inner run and the run's length, which fix the block it belongs to.
+//
+// Span clipping: of the entry (a, b), the run ends at e = min(b, x1) and starts at x1 + 1 when
+// a > e, else at max(a, x0). Nothing here tests an argument: the dispatcher and the specification
+// establish the bounds a kernel relies on.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "geometry/perspective/coords.h"
+#include "vector/rules.h"
+
+namespace zot::persp {
+
+// A double rounded to single precision in the current rounding mode, with the instruction's
+// semantics (beyond the single range an infinity), never an out-of-range C++ conversion.
+inline f32 to_f32(f64 v) { return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v))); }
+
+// The kernels' work area: the buffer rounded up to 32 bytes, its first 2 (x1 - x0) + 18 doubles
+// set to zero (the coordinate row of the widest run and eight spare pairs).
+inline f64* work_area(void* buf, s32 x0, s32 x1) {
+    const auto a = (reinterpret_cast<std::uintptr_t>(buf) + 31) & ~std::uintptr_t(31);
+    f64* w = reinterpret_cast<f64*>(a);
+    std::memset(w, 0, std::size_t(2 * (s64(x1) - x0) + 18) * sizeof(f64));
+    return w;
+}
+
+// The bytes a work buffer needs for a tile of the given width (any kernel here).
+constexpr s64 work_bytes(s64 width) { return 31 + 8 * (2 * (width - 1) + 18); }
+
+struct Run {
+    s32 s, e;  // first and last column; empty when e < s
+};
+
+inline Run clip_span(const s32* span, s32 x0, s32 x1) {
+    const s32 e = span[1] < x1 ? span[1] : x1;
+    const s32 s = span[0] > e ? x1 + 1 : (span[0] > x0 ? span[0] : x0);
+    return {s, e};
+}
+
+// Source image addressing: pixel (column j, row i) at base + i step + j P bytes, in 64 bits.
+struct Src {
+    const char* base;
+    s64 step;
+    template <int P>
+    const char* at(s64 i, s64 j) const { return base + i * step + j * P; }
+};
+
+// The rows of a kernel call. spans null: every row's run is the tile row x0 ... x1.
+struct Walk {
+    s32 x0, x1;
+    s32 first, last;
+    const s32* spans;
+    s32 ifirst, ilast;  // inner range, empty when ilast < ifirst
+    const s32* ispans;
+};
+
+// Runs the kernel K over the rows; returns the number of pixels written. K provides
+// edge(pair, dst) and span(pair, dst, index, length); P is its pixel size in bytes.
+template <int P, class K>
+__attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char* drow, s64 dstep, f64* work) {
+    RowMap m = RowMap::at(c, w.first);
+    s64 count = 0;
+    for (s64 y = w.first; y <= w.last; ++y, drow += dstep, m.next(c)) {
+        const Run run = w.spans ? clip_span(w.spans + 2 * (y - w.first), w.x0, w.x1)
+                                : Run{w.x0, w.x1};
+        pairs(run.s, run.e, work, m);
+        if (run.e < run.s) continue;
+        count += s64(run.e) - run.s + 1;
+        Run in{run.e + 1, run.e};
+        if (y >= w.ifirst && y <= w.ilast) in = clip_span(w.ispans + 2 * (y - w.ifirst), run.s, run.e);
+        const f64* pr = work;
+        char* d = drow + s64(run.s) * P;
+        const s64 left = (in.e >= in.s ? s64(in.s) : s64(run.e) + 1) - run.s;
+        for (s64 x = 0; x < left; ++x, pr += 2, d += P) k.edge(pr, d);
+        if (in.e >= in.s) {
+            const s64 n = s64(in.e) - in.s + 1;
+            for (s64 i = 0; i < n; ++i, pr += 2, d += P) k.span(pr, d, i, n);
+            for (s64 x = s64(in.e) + 1; x <= run.e; ++x, pr += 2, d += P) k.edge(pr, d);
+        }
+    }
+    return count;
+}
+
+}  // namespace zot::persp

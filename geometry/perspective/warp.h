@@ -1,0 +1,221 @@
+// The perspective warp executors and their dispatchers: one template over interpolation, element
+// type and channel count.
+//
+// Executor checks, in order: a null pointer (-8); a negative tile size (-6), else an empty one (1);
+// the specification's data type, interpolation, kind (0 or 1) and channel count (-17); an odd step
+// for 16-bit types, a step not a multiple of 4 for 32f (-14); a tile offset outside the destination
+// (-11); the stored status; then the tile is clipped to the destination (warning 48). An affine
+// specification (kind 0) is then handed to the affine executor with the clipped tile. A perspective
+// specification then has its border word checked (-225), its border value converted to the
+// element type (integers: rounded in the current mode to 32 bits, the 32-bit minimum when that does
+// not fit, then saturated; 32f: rounded to single precision), the tile prefilled with it for a
+// constant border of the unbounded source rectangle, and the dispatcher's status returned, or the
+// clipping warning.
+//
+// Dispatcher: source and destination origins from the pointers, the ROI offset and the tile offset;
+// the inner and outer row ranges clipped to the tile's rows (an empty inner range as (r0, r0 - 1),
+// an empty outer one as (r1, r0 - 1)), each table advanced to its first clipped row; the source
+// limits (cubic: one further on a side declared in memory); one kernel chosen by the border word;
+// the edge smoothing when the specification asks for it. The cubic dispatcher sets flush-to-zero
+// and the underflow mask for the call and restores those bits and the underflow flag.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "geometry/affine/warp.h"
+#include "geometry/perspective/cubic.h"
+#include "geometry/perspective/linear.h"
+#include "geometry/perspective/nearest.h"
+#include "geometry/perspective/spec.h"
+#include "geometry/warp/smooth.h"
+#include "zotip/copy.h"
+
+namespace zot::persp {
+
+template <class T>
+constexpr s32 type_code() {
+    return std::is_same_v<T, u8> ? warp::k8u : std::is_same_v<T, u16> ? warp::k16u
+         : std::is_same_v<T, s16> ? warp::k16s : warp::k32f;
+}
+
+// The pixel-format code of the edge smoothing.
+template <class T, int C>
+constexpr s32 format_code() {
+    const s32 e = std::is_same_v<T, u8> ? 0 : std::is_same_v<T, u16> ? 16 : std::is_same_v<T, s16> ? 32 : 8;
+    return e + (C == 1 ? 0 : C == 3 ? 1 : 4);
+}
+
+template <class T>
+inline T convert_border(f64 v) {
+    if constexpr (std::is_same_v<T, f32>) return to_f32(v);
+    else return sat<T>(cvt_s32(v));
+}
+
+template <class T, int C>
+inline StatusCode fill(T* dst, int step, ImageSize size, const T* v) {
+    if constexpr (std::is_same_v<T, u8>) {
+        if constexpr (C == 1) return zotiSet_8u_C1R(v[0], dst, step, size);
+        else if constexpr (C == 3) return zotiSet_8u_C3R(v, dst, step, size);
+        else return zotiSet_8u_C4R(v, dst, step, size);
+    } else if constexpr (std::is_same_v<T, u16>) {
+        if constexpr (C == 1) return zotiSet_16u_C1R(v[0], dst, step, size);
+        else if constexpr (C == 3) return zotiSet_16u_C3R(v, dst, step, size);
+        else return zotiSet_16u_C4R(v, dst, step, size);
+    } else if constexpr (std::is_same_v<T, s16>) {
+        if constexpr (C == 1) return zotiSet_16s_C1R(v[0], dst, step, size);
+        else if constexpr (C == 3) return zotiSet_16s_C3R(v, dst, step, size);
+        else return zotiSet_16s_C4R(v, dst, step, size);
+    } else {
+        if constexpr (C == 1) return zotiSet_32f_C1R(v[0], dst, step, size);
+        else if constexpr (C == 3) return zotiSet_32f_C3R(v, dst, step, size);
+        else return zotiSet_32f_C4R(v, dst, step, size);
+    }
+}
+
+template <s32 I, class T, int C>
+StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, ImageSize size,
+                    const WarpSpec* s, const T* border, void* buf) {
+    constexpr int P = int(sizeof(T)) * C;
+    u32 saved = 0;
+    if constexpr (I == warp::kCubic) {
+        saved = _mm_getcsr();
+        _mm_setcsr((saved & ~0x8800u) | 0x8800u);
+    }
+    const char* src = reinterpret_cast<const char*>(pSrc) - s64(s->srcRoi.y) * sstep - s64(s->srcRoi.x) * P;
+    char* dorg = reinterpret_cast<char*>(pDst) - s64(off.y) * dstep - s64(off.x) * P;
+    const s32 x0 = off.x, x1 = off.x + size.width - 1, r0 = off.y, r1 = off.y + size.height - 1;
+    const s32* ispans = reinterpret_cast<const s32*>(s->pInnerSpans);
+    const s32* ospans = reinterpret_cast<const s32*>(s->pOuterSpans);
+    s32 iF = s->innerFirstRow > r0 ? s->innerFirstRow : r0;
+    s32 iL = s->innerLastRow < r1 ? s->innerLastRow : r1;
+    const s32* ientry = ispans ? ispans + 2 * (s64(iF) - s->innerFirstRow) : nullptr;
+    if (iF > iL) iF = r0, iL = r0 - 1;
+    s32 oF = s->outerFirstRow > r0 ? s->outerFirstRow : r0;
+    s32 oL = s->outerLastRow < r1 ? s->outerLastRow : r1;
+    const s32* oentry = ospans ? ospans + 2 * (s64(oF) - s->outerFirstRow) : nullptr;
+    if (oF > oL) oF = r1, oL = r0 - 1;
+    const s32 word = s->borderType, kind = word & 15;
+    const bool allMem = (u32(word) & 0xF0) == 0xF0;
+    s32 limX = s->srcSize.width - 1, limY = s->srcSize.height - 1;
+    const f64* c = s->coeffs;
+    auto row = [&](s32 y) { return dorg + s64(y) * dstep; };
+    StatusCode st = 0;
+    if constexpr (I == warp::kCubic) {
+        if (u32(word) & warp::kMemRight) ++limX;
+        if (u32(word) & warp::kMemBottom) ++limY;
+        const s32 minX = (u32(word) & warp::kMemLeft) ? -1 : 0, minY = (u32(word) & warp::kMemTop) ? -1 : 0;
+        const f64 b = s->cubicB, cc = s->cubicC;
+        if (allMem) st = c_mem<T, C>(src, sstep, row(iF), dstep, x0, x1, iF, iL, ientry, c, limX, limY, buf, b, cc);
+        else if (kind == warp::kReplicate)
+            st = c_repl<T, C>(src, sstep, row(r0), dstep, x0, x1, r0, r1, iF, iL, ientry, c, limX, limY, buf, b, cc);
+        else if (kind == warp::kTransparent)
+            st = c_transp<T, C>(src, sstep, row(oF), dstep, x0, x1, oF, oL, oentry, iF, iL, ientry, c, minX,
+                                limX, minY, limY, buf, b, cc);
+        else
+            st = c_const<T, C>(src, sstep, row(oF), dstep, x0, x1, oF, oL, oentry, iF, iL, ientry, c, limX,
+                               limY, border, buf, b, cc);
+    } else if constexpr (I == warp::kLinear) {
+        if (allMem || kind == warp::kTransparent)
+            st = l_mem<T, C>(src, sstep, row(iF), dstep, x0, x1, iF, iL, ientry, c, limX, limY, buf);
+        else if (kind == warp::kConstant)
+            st = l_const<T, C>(src, sstep, row(oF), dstep, x0, x1, oF, oL, oentry, iF, iL, ientry, c, limX,
+                               limY, border, buf);
+        else
+            st = l_repl<T, C>(src, sstep, row(r0), dstep, x0, x1, r0, r1, iF, iL, ientry, c, limX, limY, buf);
+    } else {
+        if (s->mapNotConvex)
+            st = nn_nonconvex<P>(src, sstep, row(oF), dstep, x0, x1, oF, oL, oentry, c, limX, limY, border, buf);
+        else if (allMem || kind == warp::kTransparent)
+            st = nn_mem<P>(src, sstep, row(iF), dstep, x0, x1, iF, iL, ientry, c, buf);
+        else if (kind == warp::kConstant)
+            st = nn_const<P>(src, sstep, row(oF), dstep, x0, x1, oF, oL, oentry, iF, iL, ientry, c, limX, limY, buf);
+        else
+            st = nn_repl<P>(src, sstep, row(r0), dstep, x0, x1, r0, r1, iF, iL, ientry, c, limX, limY, buf);
+    }
+    if (s->smoothEdge)
+        warp::SmoothBorder(dorg, dstep, format_code<T, C>(), s->dstQuad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
+                           s->quadOrientation);
+    if constexpr (I == warp::kCubic) {
+        const u32 now = _mm_getcsr();
+        _mm_setcsr((now & ~0x8810u) | (saved & 0x8810u));
+    }
+    return st;
+}
+
+// A specification of kind 0 goes, with the tile already clipped to the destination, to the affine
+// executor of the same interpolation, type and channel count, whose status is the result. There is
+// no cubic affine executor yet: a cubic specification of kind 0 is refused as a mismatch.
+template <s32 I, class T, int C>
+inline StatusCode affine_handoff(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, ImageSize size,
+                                 const WarpSpec* s, u8* buf) {
+    if constexpr (I == warp::kNearest)
+        return affine::warp<T, C, affine::Interp::Nearest>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+    else if constexpr (I == warp::kLinear)
+        return affine::warp<T, C, affine::Interp::Linear>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+    else
+        return StatusSpecMismatch;
+}
+
+template <s32 I, class T, int C>
+StatusCode exec(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, ImageSize size,
+                const WarpSpec* s, u8* buf) {
+    if (!pSrc || !pDst || !s || !buf) return StatusNullPointer;
+    if (size.width < 0 || size.height < 0) return StatusBadSize;
+    if (size.width == 0 || size.height == 0) return StatusNothingDone;
+    if (s->dataType != type_code<T>() || s->interpolation != I ||
+        (s->transformKind != warp::kAffine && s->transformKind != warp::kPerspective) ||
+        s->numChannels != C)
+        return StatusSpecMismatch;
+    if (sizeof(T) == 2 && ((sstep | dstep) & 1)) return StatusBadStep;
+    if (sizeof(T) == 4 && ((sstep | dstep) & 3)) return StatusBadStep;
+    if (off.x < 0 || off.y < 0 || off.x >= s->dstSize.width || off.y >= s->dstSize.height)
+        return StatusOutOfRange;
+    if (s->storedStatus) return s->storedStatus;
+    StatusCode warn = 0;
+    if (size.width > s->dstSize.width - off.x) size.width = s->dstSize.width - off.x, warn = StatusDstRoiClipped;
+    if (size.height > s->dstSize.height - off.y) size.height = s->dstSize.height - off.y, warn = StatusDstRoiClipped;
+    if (s->transformKind == warp::kAffine) return affine_handoff<I, T, C>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+    if (!warp::border_word_ok(s->borderType)) return StatusBadBorder;
+    const s32 kind = warp::border_kind(s->borderType);
+    T border[C];
+    for (int k = 0; k < C; ++k) border[k] = convert_border<T>(s->borderValue[k]);
+    if (kind == warp::kConstant && !s->srcRoiGiven)
+        if (const StatusCode f = fill<T, C>(pDst, dstep, size, border)) return f;
+    const StatusCode st = dispatch<I, T, C>(pSrc, sstep, pDst, dstep, off, size, s, border, buf);
+    return st ? st : warn;
+}
+
+// The work buffer of a tile of the given width: at least what every kernel uses.
+constexpr s64 buffer_bytes(s64 width) { return 128 * ((width + 3) / 4 * 4) + 192; }
+
+}  // namespace zot::persp
+
+namespace zot::persp {
+
+// The exported forms: coefficients as a 3 x 3 array.
+using Coeffs = const f64 (*)[3];
+inline const f64* flat(Coeffs c) { return reinterpret_cast<const f64*>(c); }
+
+inline StatusCode get_size_entry(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, Coeffs c,
+                                 s32 interp, s32 direction, s32 word, int* pSpecSize, int* pBufSize) {
+    return get_size(src, roi, dst, dataType, flat(c), interp, direction, word, pSpecSize, pBufSize);
+}
+
+template <Who W>
+StatusCode init_entry(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, Coeffs c,
+                      s32 direction, s32 channels, s32 word, const f64* border, int smooth,
+                      WarpSpec* spec) {
+    return init<W>(src, roi, dst, dataType, flat(c), direction, channels, 0.0, 0.0, word, border,
+                   smooth, spec, nullptr);
+}
+
+inline StatusCode cubic_init_entry(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType,
+                                   Coeffs c, s32 direction, s32 channels, f64 b, f64 cc, s32 word,
+                                   const f64* border, int smooth, WarpSpec* spec, u8* initBuf) {
+    return init<Who::Cubic>(src, roi, dst, dataType, flat(c), direction, channels, b, cc, word,
+                            border, smooth, spec, initBuf);
+}
+
+}  // namespace zot::persp
