@@ -1,0 +1,461 @@
+// The one-dimensional DFT of any length against a direct transform in double precision.
+//
+// Reference: X[k] = sum_n x[n] exp(-+2 pi i ((n k) mod N) / N) in double, the angle reduced in
+// integers first. Bound: every output within 4e-7 * (2 + log2 N) * ||x||_2 of it (the spectrum's
+// outputs have size about ||x||_2; a transform of single-precision stages adds a few roundings
+// per stage, the chirp convolution two nested transforms of length M < 4N).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "transform/dft/dft.h"
+#include "transform/dft/methods.h"
+#include "transform/dft/tables.h"
+
+namespace {
+
+namespace d = zot::dft;
+using cd = std::complex<double>;
+
+std::vector<cd> ref_dft(const std::vector<cd>& x, int sign) {
+    const std::int64_t n = static_cast<std::int64_t>(x.size());
+    std::vector<cd> y(n, cd(NAN, NAN));
+    // above 2500 points a sample of the outputs: the first and last 8 and every 37th
+    for (std::int64_t k = 0; k < n; ++k) {
+        if (n > 2500 && k >= 8 && k < n - 8 && k % 37 != 0) continue;
+        cd s = 0;
+        for (std::int64_t j = 0; j < n; ++j) {
+            double a = 2.0 * M_PI * static_cast<double>((j * k) % n) / static_cast<double>(n);
+            s += x[j] * cd(std::cos(a), sign * std::sin(a));
+        }
+        y[k] = s;
+    }
+    return y;
+}
+
+// A specification with its blocks, built through the size query.
+struct Dft {
+    bool real;
+    int n;
+    std::vector<std::uint8_t> spec, initbuf, work;
+    int sb = 0, ib = 0, wb = 0;
+    StatusCode st;
+    Dft(bool r, int len, int flag = 8, int offset = 0) : real(r), n(len) {
+        st = d::get_size(real, n, flag, 0, &sb, &ib, &wb);
+        if (st != StatusOk) return;
+        spec.assign(sb + offset, 0xCD);
+        initbuf.assign(ib + offset, 0xCD);
+        work.assign(wb + offset, 0xCD);
+        st = d::init(real, n, flag, 0, spec.data() + offset, ib ? initbuf.data() + offset : nullptr);
+        block = spec.data() + offset;
+        wp = wb ? work.data() + offset : nullptr;
+    }
+    const std::uint8_t* block = nullptr;
+    std::uint8_t* wp = nullptr;
+    const d::DftSpec1D* hdr() const { return d::spec_of(block); }
+};
+
+double bound(int n, double norm) { return 4e-7 * (2 + std::log2(double(n))) * norm; }
+
+std::vector<cd> random_signal(int n, std::mt19937& g, bool real) {
+    std::uniform_real_distribution<float> u(-1.f, 1.f);
+    std::vector<cd> x(n);
+    for (auto& v : x) v = real ? cd(u(g), 0) : cd(u(g), u(g));
+    return x;
+}
+
+double norm2(const std::vector<cd>& x) {
+    double s = 0;
+    for (auto& v : x) s += std::norm(v);
+    return std::sqrt(s);
+}
+
+// Expected normalisation of a direction for a flag.
+double factor_of(int flag, int n, bool inverse) {
+    if (flag == 4) return 1.0 / std::sqrt(double(n));
+    if (flag == 1 && !inverse) return 1.0 / n;
+    if (flag == 2 && inverse) return 1.0 / n;
+    return 1.0;
+}
+
+// Runs complex forward and inverse of one length against the reference; returns false on a
+// mismatch (with a message).
+void check_complex(int n, int flag, std::mt19937& g) {
+    Dft t(false, n, flag, 3 * 8);
+    ASSERT_EQ(t.st, StatusOk) << n;
+    auto x = random_signal(n, g, false);
+    const double nx = norm2(x);
+    for (int inverse = 0; inverse < 2; ++inverse) {
+        std::vector<Complex32fc> src(n), dst(n + 4);
+        for (int k = 0; k < n; ++k) src[k] = {float(x[k].real()), float(x[k].imag())};
+        for (int k = 0; k < 4; ++k) dst[n + k] = {1234.f, 1234.f};
+        StatusCode st = inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp)
+                                : d::fwd_c(src.data(), dst.data(), t.block, t.wp);
+        ASSERT_EQ(st, StatusOk) << n;
+        std::vector<cd> xs(n);
+        for (int k = 0; k < n; ++k) xs[k] = cd(src[k].re, src[k].im);
+        auto y = ref_dft(xs, inverse ? 1 : -1);
+        const double f = factor_of(flag, n, inverse);
+        double worst = 0;
+        for (int k = 0; k < n; ++k)
+            if (!std::isnan(y[k].real()))
+                worst = std::max(worst, std::abs(cd(dst[k].re, dst[k].im) - f * y[k]));
+        ASSERT_LE(worst, bound(n, nx) * std::max(f, 1e-30) + 1e-30)
+            << "complex n=" << n << " flag=" << flag << " inverse=" << inverse;
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(dst[n + k].re, 1234.f) << n;
+        // in place gives the same bits
+        std::vector<Complex32fc> io = src;
+        st = inverse ? d::inv_c(io.data(), io.data(), t.block, t.wp)
+                     : d::fwd_c(io.data(), io.data(), t.block, t.wp);
+        ASSERT_EQ(st, StatusOk);
+        ASSERT_EQ(0, std::memcmp(io.data(), dst.data(), sizeof(Complex32fc) * n)) << "in place " << n;
+    }
+}
+
+// Pack layout of a real spectrum from its full complex spectrum.
+std::vector<double> pack(const std::vector<cd>& X) {
+    const int n = static_cast<int>(X.size());
+    std::vector<double> f(n);
+    f[0] = X[0].real();
+    for (int k = 1; 2 * k < n; ++k) f[2 * k - 1] = X[k].real(), f[2 * k] = X[k].imag();
+    if (n % 2 == 0 && n >= 2) f[n - 1] = X[n / 2].real();
+    return f;
+}
+
+void check_real(int n, int flag, std::mt19937& g) {
+    Dft t(true, n, flag, 5 * 4);
+    ASSERT_EQ(t.st, StatusOk) << n;
+    auto x = random_signal(n, g, true);
+    const double nx = norm2(x);
+    // forward: real samples to the Pack layout
+    std::vector<float> src(n), dst(n + 4, 1234.f);
+    for (int k = 0; k < n; ++k) src[k] = float(x[k].real());
+    ASSERT_EQ(d::fwd_r(src.data(), dst.data(), t.block, t.wp), StatusOk);
+    auto X = ref_dft(x, -1);
+    auto want = pack(X);
+    double ff = factor_of(flag, n, false), worst = 0;
+    for (int k = 0; k < n; ++k)
+        if (!std::isnan(want[k])) worst = std::max(worst, std::abs(dst[k] - ff * want[k]));
+    ASSERT_LE(worst, bound(n, nx) * ff) << "real forward n=" << n << " flag=" << flag;
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(dst[n + k], 1234.f);
+    std::vector<float> io = src;
+    ASSERT_EQ(d::fwd_r(io.data(), io.data(), t.block, t.wp), StatusOk);
+    ASSERT_EQ(0, std::memcmp(io.data(), dst.data(), 4 * n)) << "real forward in place " << n;
+
+    // inverse: a Pack spectrum of a random Hermitian spectrum to real samples
+    auto h = random_signal(n, g, false);
+    h[0] = cd(h[0].real(), 0);
+    if (n % 2 == 0) h[n / 2] = cd(h[n / 2].real(), 0);
+    for (int k = 1; 2 * k < n; ++k) h[n - k] = std::conj(h[k]);
+    std::vector<float> spec(n), out(n + 4, 1234.f);
+    auto p = pack(h);
+    for (int k = 0; k < n; ++k) spec[k] = float(p[k]);
+    h[0] = cd(spec[0], 0);   // the spectrum as the floats hold it
+    for (int k = 1; 2 * k < n; ++k) {
+        h[k] = cd(spec[2 * k - 1], spec[2 * k]);
+        h[n - k] = std::conj(h[k]);
+    }
+    if (n % 2 == 0 && n >= 2) h[n / 2] = cd(spec[n - 1], 0);
+    ASSERT_EQ(d::inv_r(spec.data(), out.data(), t.block, t.wp), StatusOk);
+    auto y = ref_dft(h, 1);
+    double fi = factor_of(flag, n, true);
+    worst = 0;
+    for (int k = 0; k < n; ++k)
+        if (!std::isnan(y[k].real())) worst = std::max(worst, std::abs(out[k] - fi * y[k].real()));
+    ASSERT_LE(worst, bound(n, norm2(h)) * fi) << "real inverse n=" << n << " flag=" << flag;
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(out[n + k], 1234.f);
+    io = spec;
+    ASSERT_EQ(d::inv_r(io.data(), io.data(), t.block, t.wp), StatusOk);
+    ASSERT_EQ(0, std::memcmp(io.data(), out.data(), 4 * n)) << "real inverse in place " << n;
+}
+
+const int kFlags[4] = {8, 1, 2, 4};
+
+TEST(Dft, EveryLengthTo300AgainstDirectDouble) {
+    std::mt19937 g(20261227);
+    for (int n = 1; n <= 300; ++n) {
+        const int flag = kFlags[n % 4];
+        check_complex(n, flag, g);
+        check_real(n, flag, g);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(Dft, LargeLengthsOfEveryMethod) {
+    std::mt19937 g(7);
+    // 1000, 1080, 1920, 1155 and 2310 (prime-factor, the latter with a stage of its own above
+    // 2000 values), 19392 (a factor 101), 2048 (power of two), 3127 = 53 * 59 and the primes
+    // 4093, 4099 (chirp), 1009 with an odd real length, 2 * 1009 (chirp on the half length)
+    for (int n : {1000, 1080, 1920, 1155, 2310, 2048, 3127, 4093, 4099, 1009, 2018, 19392}) {
+        check_complex(n, kFlags[n % 4], g);
+        check_real(n, kFlags[(n + 1) % 4], g);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The symmetric-pair kernels (odd primes up to 13, the direct method) and the chirp convolution
+// compute the inverse as the forward with its outputs 1 .. N-1 mirrored: the same bits.
+TEST(Dft, InverseIsTheMirroredForward) {
+    std::mt19937 g(3);
+    for (int n : {3, 5, 7, 11, 13, 17, 19, 47, 53, 101, 4093}) {
+        Dft t(false, n);
+        ASSERT_EQ(t.st, StatusOk);
+        auto x = random_signal(n, g, false);
+        std::vector<Complex32fc> src(n), f(n), i(n);
+        for (int k = 0; k < n; ++k) src[k] = {float(x[k].real()), float(x[k].imag())};
+        ASSERT_EQ(d::fwd_c(src.data(), f.data(), t.block, t.wp), StatusOk);
+        ASSERT_EQ(d::inv_c(src.data(), i.data(), t.block, t.wp), StatusOk);
+        for (int k = 0; k < n; ++k) {
+            ASSERT_EQ(i[k].re, f[(n - k) % n].re) << n << " " << k;
+            ASSERT_EQ(i[k].im, f[(n - k) % n].im) << n << " " << k;
+        }
+    }
+}
+
+// A unit impulse at 0 gives ones everywhere on every method, and the real Pack layout then
+// reads 1, 1, 0, 1, 0, .. (and 1 last for even N).
+TEST(Dft, ImpulseGivesOnes) {
+    for (int n : {1, 2, 3, 6, 9, 12, 15, 16, 17, 24, 34, 60, 64, 212, 1155}) {
+        Dft c(false, n), r(true, n);
+        ASSERT_EQ(c.st, StatusOk);
+        std::vector<Complex32fc> src(n, Complex32fc{0, 0}), dst(n);
+        src[0] = {1, 0};
+        ASSERT_EQ(d::fwd_c(src.data(), dst.data(), c.block, c.wp), StatusOk);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_NEAR(dst[k].re, 1.0, 1e-6) << n << " " << k;
+            EXPECT_NEAR(dst[k].im, 0.0, 1e-6) << n << " " << k;
+        }
+        std::vector<float> rs(n, 0.f), rd(n);
+        rs[0] = 1;
+        ASSERT_EQ(d::fwd_r(rs.data(), rd.data(), r.block, r.wp), StatusOk);
+        for (int k = 0; k < n; ++k) {
+            const double want = (k == 0 || k % 2 == 1 || (n % 2 == 0 && k == n - 1)) ? 1.0 : 0.0;
+            EXPECT_NEAR(rd[k], want, 1e-6) << n << " " << k;
+        }
+    }
+}
+
+// ---- method choice and sizes ---------------------------------------------------------------
+
+TEST(Dft, FactorisationRuleAndCanonicalOrder) {
+    struct Row {
+        int n;
+        std::vector<int> raw, canon;
+    };
+    const Row rows[] = {
+        {18, {6, 3}, {3, 6}},
+        {20, {4, 5}, {5, 4}},
+        {24, {2, 4, 3}, {3, 8}},
+        {30, {6, 5}, {5, 6}},
+        {34, {2, 17}, {17, 2}},
+        {49, {7, 7}, {7, 7}},
+        {51, {3, 17}, {3, 17}},
+        {60, {4, 3, 5}, {5, 3, 4}},
+        {212, {4, 53}, {53, 4}},
+        {323, {17, 19}, {17, 19}},
+        {1000, {2, 4, 5, 5, 5}, {5, 5, 5, 8}},
+        {48, {4, 4, 3}, {3, 16}},
+        {1155, {3, 5, 7, 11}, {3, 5, 7, 11}},
+        {2310, {6, 5, 7, 11}, {11, 5, 7, 6}},
+        {19392, {4, 4, 4, 3, 101}, {101, 4, 3, 16}},
+    };
+    for (const Row& r : rows) {
+        int f[24];
+        int c = d::factor(r.n, f);
+        ASSERT_EQ(std::vector<int>(f, f + c), r.raw) << r.n;
+        c = d::canonical(f, c);
+        ASSERT_EQ(std::vector<int>(f, f + c), r.canon) << r.n;
+    }
+    int f[24];
+    for (int n : {17, 53, 106, 3127, 2809}) EXPECT_EQ(d::factor(n, f), 0) << n;
+    EXPECT_EQ(d::factor(129140163, f), 17);   // 3^17
+}
+
+TEST(Dft, PlanRecordsAndGroupTables) {
+    struct Row {
+        int n;
+        std::vector<unsigned> sub, stride, groups;
+        std::vector<int> table;
+    };
+    const Row rows[] = {
+        {1155, {385, 77, 11}, {1, 3, 15}, {1, 3, 15}, {0, 3, 6, 9, 12, 1, 4, 7, 10, 13, 2, 5, 8, 11, 14}},
+        {2310, {210, 42, 6}, {1, 11, 55}, {1, 1, 5}, {0, 11, 22, 33, 44}},
+        {19392, {192, 48, 16}, {1, 101, 404}, {1, 1, 4}, {0, 101, 202, 303}},
+    };
+    for (const Row& r : rows) {
+        Dft t(false, r.n);
+        ASSERT_EQ(t.st, StatusOk);
+        const d::DftSpec1D* s = t.hdr();
+        ASSERT_EQ(s->primeFact, 1u);
+        const int stages = s->lastStage + 1;
+        ASSERT_EQ(size_t(stages), r.sub.size()) << r.n;
+        for (int i = 0; i < stages; ++i) {
+            EXPECT_EQ(s->stages[i].subLength, r.sub[i]) << r.n << " stage " << i;
+            EXPECT_EQ(s->stages[i].stride, r.stride[i]) << r.n << " stage " << i;
+            EXPECT_EQ(s->stages[i].groupCount, r.groups[i]) << r.n << " stage " << i;
+        }
+        EXPECT_EQ(std::vector<int>(s->groupBase, s->groupBase + r.table.size()), r.table) << r.n;
+    }
+    // one direct table of 17 serves the stage and the innermost length of 289 = 17 * 17
+    Dft t(false, 289);
+    ASSERT_EQ(t.st, StatusOk);
+    EXPECT_NE(t.hdr()->stages[0].factorTable, nullptr);
+    EXPECT_EQ(t.hdr()->stages[0].factorTable, t.hdr()->stages[1].factorTable);
+}
+
+TEST(Dft, MethodChoiceAndSizes) {
+    struct Row {
+        bool real;
+        int n;
+        int spec, init, work;   // -1: not checked
+        int method;             // 0 small, 1 prime-factor, 2 direct, 3 chirp, 4 nested FFT
+        int workBytes;          // the header's, -1 not checked
+    };
+    const Row rows[] = {
+        {false, 1, 832, 0, 0, 0, 0},        {true, 16, 832, 0, 0, 0, 0},
+        {false, 17, 1152, 256, 256, 2, 200}, {true, 34, -1, -1, -1, 2, 8 * 17 + 64},
+        {true, 17, -1, -1, -1, 2, 4 * 17 + 64},
+        {true, 24, 960, 256, 0, 0, 0},      {false, 51, -1, -1, -1, 1, -1},
+        {false, 53, -1, -1, -1, 3, -1},     {false, 106, -1, -1, -1, 3, -1},
+        {true, 106, -1, -1, -1, 3, -1},     {false, 212, -1, -1, -1, 1, (212 + 212) * 8 + 128},
+        {false, 3127, -1, -1, -1, 3, -1},   {false, 60, -1, -1, -1, 1, (60 * 8) + 128},
+        {false, 32, 1088, 0, 0, 4, 0},      {true, 64, -1, -1, -1, 4, -1},
+        {false, 53, 4672, 2880, 3456, 3, 2176},
+    };
+    for (const Row& r : rows) {
+        Dft t(r.real, r.n);
+        ASSERT_EQ(t.st, StatusOk) << r.n;
+        if (r.spec >= 0) {
+            EXPECT_EQ(t.sb, r.spec) << r.n;
+            EXPECT_EQ(t.ib, r.init) << r.n;
+            EXPECT_EQ(t.wb, r.work) << r.n;
+        }
+        const d::DftSpec1D* s = t.hdr();
+        int method = s->isPowerOfTwo ? 4 : s->primeFact ? 1 : s->directTable ? 2 : s->convSpec ? 3 : 0;
+        EXPECT_EQ(method, r.method) << r.n;
+        if (r.workBytes >= 0) EXPECT_EQ(s->workBytes, r.workBytes) << r.n;
+        EXPECT_EQ(s->id, r.real ? 15u : 13u);
+    }
+    // chirp lengths: 2L-1 up to 8192 from the table of 2^j (1, 9/8, 5/4, 3/2, 25/16), then powers
+    // of two
+    struct C { int L, M; };
+    for (C c : {C{51, 128}, C{53, 128}, C{73, 160}, C{4093, 8192}, C{4097, 16384}})
+        EXPECT_EQ(d::conv_length(c.L), c.M) << c.L;
+    for (int L : {53, 73, 4093, 4097}) {
+        Dft t(false, L);
+        ASSERT_EQ(t.st, StatusOk);
+        const d::DftSpec1D* s = t.hdr();
+        ASSERT_NE(s->convSpec, nullptr) << L;
+        EXPECT_EQ(s->convLength, d::conv_length(L));
+        EXPECT_EQ(s->workBytes, s->convSpec->workBytes + 64 + 8 * s->convLength) << L;
+    }
+}
+
+TEST(Dft, Normalisation) {
+    struct Row { int flag; unsigned fwd, inv; float scale; };
+    const Row rows[] = {{8, 0, 0, 0.0f}, {1, 1, 0, 1.0f / 60}, {2, 0, 1, 1.0f / 60},
+                        {4, 1, 1, float(1.0 / std::sqrt(60.0))}};
+    for (const Row& r : rows) {
+        Dft t(false, 60, r.flag);
+        ASSERT_EQ(t.st, StatusOk);
+        EXPECT_EQ(t.hdr()->fwdNormalize, r.fwd);
+        EXPECT_EQ(t.hdr()->invNormalize, r.inv);
+        EXPECT_EQ(t.hdr()->scale, r.scale);
+    }
+    Dft t(false, 16, 4);
+    EXPECT_EQ(t.hdr()->scale, 0.25f);
+}
+
+// ---- statuses in their order ------------------------------------------------------------------
+
+TEST(Dft, SizeQueryStatuses) {
+    int s = 7, i = 7, w = 7;
+    EXPECT_EQ(d::get_size(false, 10, 8, 0, nullptr, &i, &w), StatusNullPointer);
+    EXPECT_EQ(d::get_size(true, 10, 8, 0, &s, nullptr, &w), StatusNullPointer);
+    EXPECT_EQ(d::get_size(false, 10, 8, 0, &s, &i, nullptr), StatusNullPointer);
+    EXPECT_EQ(d::get_size(false, 0, 3, 0, &s, &i, &w), StatusBadSize);   // size before flag
+    EXPECT_EQ(s, 7);                                                       // results untouched
+    EXPECT_EQ(d::get_size(false, 10, 3, 0, &s, &i, &w), StatusBadFftFlag);
+    EXPECT_EQ(s, 832);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(w, 0);
+    for (bool real : {false, true}) {
+        s = i = w = 7;
+        EXPECT_EQ(d::get_size(real, 0x8000001, 8, 0, &s, &i, &w), StatusBadSize);
+        EXPECT_EQ(s, 832);
+        EXPECT_EQ(i, 0);
+    }
+    // powers of two go to the nested FFT, whatever their size: its orders and statuses
+    EXPECT_EQ(d::get_size(false, 0x8000000, 8, 0, &s, &i, &w), StatusOk);
+    EXPECT_EQ(d::get_size(false, 1 << 29, 8, 0, &s, &i, &w), StatusBadFftOrder);
+    EXPECT_EQ(s, 832);
+    EXPECT_EQ(d::get_size(true, 1 << 29, 8, 0, &s, &i, &w), StatusOk);
+    EXPECT_EQ(d::get_size(true, 1 << 30, 8, 0, &s, &i, &w), StatusBadFftOrder);
+    // a length whose plan needs more than 31 bits of bytes
+    // (the prime 2^26 - 5 by the chirp: a nested transform of 2^27 points)
+    EXPECT_EQ(d::get_size(false, 67108859, 8, 0, &s, &i, &w), StatusSizeOverflow);
+}
+
+TEST(Dft, InitStatuses) {
+    std::vector<std::uint8_t> block(4096), ib(4096);
+    EXPECT_EQ(d::init(false, 10, 8, 0, nullptr, ib.data()), StatusNullPointer);
+    EXPECT_EQ(d::init(false, 0, 3, 0, block.data(), ib.data()), StatusBadSize);
+    EXPECT_EQ(d::init(false, 10, 3, 0, block.data(), ib.data()), StatusBadFftFlag);
+    EXPECT_EQ(d::init(false, 16, 8, 0, block.data(), nullptr), StatusOk);   // no init buffer needed
+    EXPECT_EQ(d::init(false, 17, 8, 0, block.data(), nullptr), StatusNullPointer);
+    EXPECT_EQ(d::init(true, 0x8000001, 8, 0, block.data(), nullptr), StatusBadSize);
+}
+
+TEST(Dft, ExecutorStatusesInOrder) {
+    Dft c(false, 17), r(true, 17), small(false, 5);
+    std::vector<Complex32fc> a(17), b(17);
+    std::vector<float> fa(17), fb(17);
+    EXPECT_EQ(d::fwd_c(a.data(), b.data(), nullptr, c.wp), StatusNullPointer);
+    EXPECT_EQ(d::fwd_c(nullptr, b.data(), r.block, c.wp), StatusSpecMismatch);   // id before src
+    EXPECT_EQ(d::fwd_r(nullptr, fb.data(), c.block, r.wp), StatusSpecMismatch);
+    EXPECT_EQ(d::inv_c(nullptr, b.data(), c.block, c.wp), StatusNullPointer);
+    EXPECT_EQ(d::inv_r(fa.data(), nullptr, r.block, r.wp), StatusNullPointer);
+    EXPECT_EQ(d::fwd_c(a.data(), b.data(), c.block, nullptr), StatusNullPointer);
+    EXPECT_EQ(d::fwd_c(a.data(), b.data(), small.block, nullptr), StatusOk);   // no work needed
+    // nothing written on failure
+    b.assign(17, Complex32fc{5.f, 5.f});
+    EXPECT_EQ(d::fwd_c(a.data(), b.data(), c.block, nullptr), StatusNullPointer);
+    EXPECT_EQ(b[0].re, 5.f);
+}
+
+TEST(Dft, BaseAndDirectTables) {
+    for (int n : {12, 17, 34, 60, 106}) {
+        std::vector<std::uint8_t> mem(8 * n + 64);
+        const Complex32fc* w = d::init_base_table(n, mem.data());
+        for (int k = 0; k < n; ++k) {
+            double a = 2.0 * M_PI * k / n;
+            EXPECT_NEAR(w[k].re, std::cos(a), 6e-8) << n << " " << k;
+            EXPECT_NEAR(w[k].im, -std::sin(a), 6e-8) << n << " " << k;
+            if (k > 0) {
+                EXPECT_EQ(w[k].re, w[n - k].re);
+                EXPECT_EQ(w[k].im, -w[n - k].im);
+            }
+        }
+        if (n % 4 == 0) {
+            EXPECT_EQ(w[n / 4].re, 0.f);
+            EXPECT_EQ(w[n / 4].im, -1.f);
+        }
+    }
+    // a direct table of 17 from a 34-point base table takes every second entry
+    std::vector<std::uint8_t> mem(34 * 8 + 64), dir(16 * 17 + 64);
+    const Complex32fc* b = d::init_base_table(34, mem.data());
+    const float* t = d::init_direct_table(17, b, 34, dir.data());
+    for (int k = 0; k < 17; ++k) {
+        EXPECT_EQ(t[2 * k], b[2 * k].re);
+        EXPECT_EQ(t[2 * k + 1], b[2 * k].im);
+    }
+    const auto* idx = reinterpret_cast<const std::int32_t*>(t + 34);
+    for (int j = 0; j < 34; ++j) EXPECT_EQ(idx[j], 2 * (j % 17));
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// Butterflies of the DFT of any length: one column of a radix-p transform in place on p values.
+//
+// Every column follows one scalar formula (the vector grouping of columns changes no result):
+//   - radix 2, 4, 8 and 16 by sums, differences and exact products with -i or +i; radix 8 and 16
+//     multiply their inner results by eighth and sixteenth roots (the twiddle product below);
+//   - radix 6 as a 3 x 2 split without inner twiddles;
+//   - odd radices 3, 5, 7, 11 and 13 by symmetric pairs a_k = u_k + u_(p-k), d_k = u_k - u_(p-k):
+//     Y_0 = u_0 + (((a_1 + a_2) + a_3) + ..), R_m = u_0 + sum cos(2 pi mk/p) a_k by fused
+//     multiply-adds from k = h down to 1, S_m = sum sin(2 pi mk/p) d_k with the k = 2 product
+//     rounded first and k = 1, 3, 4, .. fused after it; T_m = -i S_m; Y_m = R_m + T_m and
+//     Y_(p-m) = R_m - T_m forward (signs exchanged inverse). For p = 3 the sine product is fused
+//     into the two outputs.
+//   - any other odd length by the direct table (pairs (cos, -sin)(2 pi k/n) and index words
+//     2(k mod n)): U_0 = u_0 + a_1 + .. + a_h left to right; C_m and S_m in two accumulators (odd
+//     k from u_0 and zero, even k from zero) added after the last full pair, an odd last term
+//     fused into the total (one running sum from k = 1 up in the stages whose rows are a
+//     multiple of 4 long); U_m = C_m + i S_m, U_(n-m) = C_m - i S_m forward.
+// Twiddle product (forward): Re = Re u Re w - (Im u Im w), Im = Im u Re w + (Re u Im w), the
+// bracketed product rounded first and the rest fused; the inverse multiplies by the conjugate.
+// Constants are single-precision roundings of cos and sin evaluated in double.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "transform/dft/dft.h"
+
+namespace zot::dft::bf {
+
+// Lane arithmetic: one float, or sixteen columns in a 512-bit vector, with the same operations.
+inline float vadd(float a, float b) { return a + b; }
+inline float vsub(float a, float b) { return a - b; }
+inline float vmul(float a, float b) { return a * b; }
+inline float vfma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+inline __m512 vadd(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline __m512 vsub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+inline __m512 vmul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+inline __m512 vfma(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+template <class V> inline V splat(float x);
+template <> inline float splat<float>(float x) { return x; }
+template <> inline __m512 splat<__m512>(float x) { return _mm512_set1_ps(x); }
+inline float vneg(float a) { return -a; }
+inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
+inline float fma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+
+// Complex values: Complex32fc for one column, CV for sixteen (real parts, imaginary parts).
+struct CV {
+    __m512 re, im;
+};
+template <class T> using lane_t = decltype(T::re);
+
+template <bool Inv, class T>
+inline T twiddle(T u, T w) {
+    if (!Inv) return {vfma(u.re, w.re, vneg(vmul(u.im, w.im))), vfma(u.im, w.re, vmul(u.re, w.im))};
+    return {vfma(u.re, w.re, vmul(u.im, w.im)), vfma(u.im, w.re, vneg(vmul(u.re, w.im)))};
+}
+
+template <class T> inline T add(T a, T b) { return {vadd(a.re, b.re), vadd(a.im, b.im)}; }
+template <class T> inline T sub(T a, T b) { return {vsub(a.re, b.re), vsub(a.im, b.im)}; }
+// -i*d forward, +i*d inverse
+template <bool Inv, class T>
+inline T rot(T d) { return Inv ? T{vneg(d.im), d.re} : T{d.im, vneg(d.re)}; }
+template <class T> inline T cfma(float c, T a, T acc) {
+    auto cv = splat<lane_t<T>>(c);
+    return {vfma(cv, a.re, acc.re), vfma(cv, a.im, acc.im)};
+}
+template <class T> inline T cmul(float c, T a) {
+    auto cv = splat<lane_t<T>>(c);
+    return {vmul(cv, a.re), vmul(cv, a.im)};
+}
+template <class T> inline T csplat(float re, float im) { return {splat<lane_t<T>>(re), splat<lane_t<T>>(im)}; }
+
+// cos and sin of 2 pi j / p for j = 0 .. p-1, rounded to float: the constants of radix p.
+struct Roots {
+    float c[16];
+    float s[16];
+};
+template <int P>
+inline const Roots& roots() {
+    static const Roots r = [] {
+        Roots t{};
+        // the quarter turns exact; the lower half evaluated, the upper half its mirror
+        for (int j = 0; 2 * j <= P; ++j) {
+            double a = 6.283185307179586 * j / P;
+            t.c[j] = static_cast<float>(std::cos(a));
+            t.s[j] = static_cast<float>(std::sin(a));
+            if (4 * j == P) t.c[j] = 0.f, t.s[j] = 1.f;
+            if (2 * j == P) t.c[j] = -1.f, t.s[j] = 0.f;
+        }
+        for (int j = P / 2 + 1; j < P; ++j) t.c[j] = t.c[P - j], t.s[j] = -t.s[P - j];
+        return t;
+    }();
+    return r;
+}
+
+template <bool Inv, class T>
+inline void radix2(T* u) {
+    T a = u[0], b = u[1];
+    u[0] = add(a, b);
+    u[1] = sub(a, b);
+}
+
+template <bool Inv, class T>
+inline void radix4(T* y, T u0, T u1, T u2, T u3) {
+    T a = add(u0, u2), b = sub(u0, u2), c = add(u1, u3), d = sub(u1, u3);
+    T r = rot<Inv>(d);
+    y[0] = add(a, c);
+    y[2] = sub(a, c);
+    y[1] = add(b, r);
+    y[3] = sub(b, r);
+}
+
+template <bool Inv, class T>
+inline void radix4(T* u) { radix4<Inv>(u, u[0], u[1], u[2], u[3]); }
+
+template <bool Inv, class T>
+inline void radix8(T* u) {
+    const Roots& w = roots<8>();
+    T e[4], z[4];
+    radix4<Inv>(e, u[0], u[2], u[4], u[6]);
+    radix4<Inv>(z, u[1], u[3], u[5], u[7]);
+    for (int k = 0; k < 4; ++k) {
+        T v = twiddle<Inv>(z[k], csplat<T>(w.c[k], -w.s[k]));
+        u[k] = add(e[k], v);
+        u[k + 4] = sub(e[k], v);
+    }
+}
+
+template <bool Inv, class T>
+inline void radix16(T* u) {
+    const Roots& w = roots<16>();
+    T z[4][4];
+    for (int r = 0; r < 4; ++r) radix4<Inv>(z[r], u[r], u[r + 4], u[r + 8], u[r + 12]);
+    for (int t = 0; t < 4; ++t) {
+        T a[4];
+        a[0] = z[0][t];
+        for (int r = 1; r < 4; ++r) {
+            int j = r * t;
+            a[r] = twiddle<Inv>(z[r][t], csplat<T>(w.c[j], -w.s[j]));
+        }
+        T y[4];
+        radix4<Inv>(y, a[0], a[1], a[2], a[3]);
+        u[t] = y[0];
+        u[t + 4] = y[1];
+        u[t + 8] = y[2];
+        u[t + 12] = y[3];
+    }
+}
+
+// Odd prime radix by the symmetric-pair scheme with the constants of radix P.
+template <bool Inv, int P, class T>
+inline void odd(T* u) {
+    constexpr int h = (P - 1) / 2;
+    const Roots& w = roots<P>();
+    T a[h + 1], d[h + 1];
+    const T u0 = u[0];
+    for (int k = 1; k <= h; ++k) {
+        a[k] = add(u[k], u[P - k]);
+        d[k] = sub(u[k], u[P - k]);
+    }
+    T sum = a[1];
+    for (int k = 2; k <= h; ++k) sum = add(sum, a[k]);
+    u[0] = add(u0, sum);
+    for (int m = 1; m <= h; ++m) {
+        T r = u0;
+        for (int k = h; k >= 1; --k) r = cfma(w.c[(m * k) % P], a[k], r);
+        if (h == 1) {
+            const auto s = splat<lane_t<T>>(w.s[m]), ns = splat<lane_t<T>>(-w.s[m]);   // sin(2 pi / 3)
+            // forward Y_1 = R + T, T = -i s d: (R.re + s d.im, R.im - s d.re)
+            T plus{vfma(s, d[1].im, r.re), vfma(ns, d[1].re, r.im)};
+            T minus{vfma(ns, d[1].im, r.re), vfma(s, d[1].re, r.im)};
+            u[m] = Inv ? minus : plus;
+            u[P - m] = Inv ? plus : minus;
+            continue;
+        }
+        auto sn = [&](int k) { return w.s[(m * k) % P]; };   // sin(2 pi mk/p), signed
+        T s = cmul(sn(2), d[2]);
+        s = cfma(sn(1), d[1], s);
+        for (int k = 3; k <= h; ++k) s = cfma(sn(k), d[k], s);
+        T t{s.im, vneg(s.re)};   // -i S
+        u[m] = Inv ? sub(r, t) : add(r, t);
+        u[P - m] = Inv ? add(r, t) : sub(r, t);
+    }
+}
+
+// Radix 6 as 3 x 2 without inner twiddles: A of (u0, u2, u4), B of (u3, u5, u1).
+template <bool Inv, class T>
+inline void radix6(T* u) {
+    T a[3] = {u[0], u[2], u[4]}, b[3] = {u[3], u[5], u[1]};
+    odd<Inv, 3>(a);
+    odd<Inv, 3>(b);
+    u[0] = add(a[0], b[0]);
+    u[1] = sub(a[1], b[1]);
+    u[2] = add(a[2], b[2]);
+    u[3] = sub(a[0], b[0]);
+    u[4] = add(a[1], b[1]);
+    u[5] = sub(a[2], b[2]);
+}
+
+// The index words of a direct table of length n follow its n (cos, -sin) pairs.
+inline const std::int32_t* direct_index(const float* table, int n) {
+    return reinterpret_cast<const std::int32_t*>(table + 2 * n);
+}
+
+// Any odd length n >= 3 by the direct table, in place on x; also the complex direct method.
+// `single`: one running sum per quantity in the order k = 1 .. h (the columns of rows whose
+// length is a multiple of 4) instead of the two accumulators.
+template <bool Inv, class T>
+inline void generic(int n, const float* table, T* x, T* pairs, bool single = false) {
+    const int h = (n - 1) / 2;
+    const std::int32_t* idx = direct_index(table, n);
+    T* a = pairs;   // a_1 .. a_h at a[0 .. h-1]
+    T* d = pairs + h;
+    const T x0 = x[0];
+    T u0 = x0;
+    for (int k = 1; k <= h; ++k) {
+        a[k - 1] = add(x[k], x[n - k]);
+        d[k - 1] = sub(x[k], x[n - k]);
+    }
+    for (int k = 0; k < h; ++k) u0 = add(u0, a[k]);
+    auto term = [&](T& c, T& s, int k, int o) {
+        c = cfma(table[o], a[k - 1], c);
+        s = cfma(table[o + 1], d[k - 1], s);
+    };
+    const T zero = csplat<T>(0.f, 0.f);
+    for (int m = 1; m <= h; ++m) {
+        T c1 = x0, s1 = zero, c2 = zero, s2 = zero;
+        int o = 2 * m;
+        int k = 1;
+        if (single) {
+            for (; k <= h; ++k) {
+                term(c1, s1, k, o);
+                o = idx[(o + 2 * m) / 2];
+            }
+            T is{vneg(s1.im), s1.re};
+            T plus = add(c1, is), minus = sub(c1, is);
+            x[m] = Inv ? minus : plus;
+            x[n - m] = Inv ? plus : minus;
+            continue;
+        }
+        for (; k + 1 <= h; k += 2) {
+            term(c1, s1, k, o);
+            o = idx[(o + 2 * m) / 2];
+            term(c2, s2, k + 1, o);
+            o = idx[(o + 2 * m) / 2];
+        }
+        T c = c1, s = s1;
+        if (h >= 2) {
+            c = add(c1, c2);
+            s = add(s1, s2);
+        }
+        if (k == h) term(c, s, k, o);
+        T is{vneg(s.im), s.re};   // i S
+        T plus = add(c, is), minus = sub(c, is);
+        x[m] = Inv ? minus : plus;
+        x[n - m] = Inv ? plus : minus;
+    }
+    x[0] = u0;
+}
+
+// One column of radix p in place; `table` is the direct table for the lengths without a
+// dedicated scheme, `pairs` scratch of p-1 values for them.
+template <bool Inv, class T>
+inline void column(int p, const float* table, T* u, T* pairs, bool single = false) {
+    switch (p) {
+    case 1: return;
+    case 2: return radix2<Inv>(u);
+    case 3: return odd<Inv, 3>(u);
+    case 4: return radix4<Inv>(u);
+    case 5: return odd<Inv, 5>(u);
+    case 6: return radix6<Inv>(u);
+    case 7: return odd<Inv, 7>(u);
+    case 8: return radix8<Inv>(u);
+    case 11: return odd<Inv, 11>(u);
+    case 13: return odd<Inv, 13>(u);
+    case 16: return radix16<Inv>(u);
+    default: return generic<Inv>(p, table, u, pairs, single);
+    }
+}
+
+inline bool dedicated(int p) {
+    return p <= 8 || p == 11 || p == 13 || p == 16;
+}
+
+}  // namespace zot::dft::bf

@@ -1,0 +1,313 @@
+// The DFT of any length: size queries, initialisers and executors (see dft.h). A power-of-two
+// length above 16 nests the power-of-two FFT in its block, which normalises by itself.
+#include "transform/dft/dft.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "transform/dft/methods.h"
+#include "transform/dft/plan.h"
+#include "transform/dft/tables.h"
+#include "transform/fft/fft.h"
+#include "vector/rules.h"
+
+namespace zot::dft {
+
+namespace {
+
+bool pow2(int n) { return (n & (n - 1)) == 0; }
+
+// The normalisation fields of a flag; false for a flag that is not 1, 2, 4 or 8.
+bool normalisation(int n, int flag, DftSpec1D* s) {
+    switch (flag) {
+    case 8: return true;
+    case 4:
+        s->fwdNormalize = s->invNormalize = 1;
+        s->scale = static_cast<float>(1.0 / std::sqrt(static_cast<double>(n)));
+        return true;
+    case 1: s->fwdNormalize = 1; break;
+    case 2: s->invNormalize = 1; break;
+    default: return false;
+    }
+    s->scale = 1.0f / static_cast<float>(n);
+    return true;
+}
+
+int order_of(int n) {
+    int order = 0;
+    while ((std::int64_t(1) << order) < n) ++order;
+    return order;
+}
+
+std::int64_t recomb_bytes(int n) { return r64(8 * std::int64_t((n + 3) / 4)); }
+
+void header(DftSpec1D* s, bool real, int n, int hint) {
+    std::memset(static_cast<void*>(s), 0, kHeaderBytes);
+    s->id = real ? kIdReal : kIdComplex;
+    s->length = n;
+    s->hint = hint;
+}
+
+}  // namespace
+
+StatusCode get_size(bool real, int n, int flag, int hint, int* specBytes, int* initBytes,
+                    int* workBytes) {
+    if (!specBytes || !initBytes || !workBytes) return StatusNullPointer;
+    if (n < 1) return StatusBadSize;
+    std::int64_t spec = kHeaderBytes, init = 0, work = 0;
+    auto refuse = [&](StatusCode st) {
+        *specBytes = kHeaderBytes + 64;
+        *initBytes = 0;
+        *workBytes = 0;
+        return st;
+    };
+    DftSpec1D hdr;
+    header(&hdr, real, n, hint);
+    if (!normalisation(n, flag, &hdr)) return refuse(StatusBadFftFlag);
+    if (n > 16 && pow2(n)) {
+        int s = 0, i = 0, w = 0;
+        StatusCode st = real ? fft::zotsFFTGetSize_R_32f(order_of(n), flag, hint, &s, &i, &w)
+                             : fft::zotsFFTGetSize_C_32fc(order_of(n), flag, hint, &s, &i, &w);
+        if (st != StatusOk) return refuse(st);
+        spec += r64(s);
+        init += r64(i);
+        work += r64(w);
+    } else if (n > 16) {
+        if (n > kMaxLength) return refuse(StatusBadSize);
+        init += r64(8 * std::int64_t(n));
+        int L = n;
+        const bool even = real && n % 2 == 0;
+        if (even) {
+            spec += 2 * recomb_bytes(n);
+            L = n / 2;
+        }
+        if (L > 16) {
+            if (plan_factors(&hdr, L, real && !even)) {
+                spec += r64(plan_records(&hdr, L));
+                work += r64(hdr.workBytes);
+            } else if (L <= 50) {
+                spec += r64(16 * std::int64_t(L));
+                work += r64(real && !even ? 4 * std::int64_t(n) : 8 * std::int64_t(L));
+            } else if (L <= kMaxConv) {
+                std::int64_t s = 0, i = 0, w = 0;
+                StatusCode st = conv_size(&hdr, L, &s, &i, &w);
+                if (st != StatusOk) return refuse(st);
+                spec += r64(s);
+                init += r64(i);
+                work = r64(w);
+            } else {
+                return refuse(StatusBadSize);
+            }
+        }
+    }
+    if (spec > 0) spec += 64;
+    if (init > 0) init += 64;
+    if (work > 0) work += 64;
+    if (!fits31(spec) || !fits31(init) || !fits31(work)) return StatusSizeOverflow;
+    *specBytes = static_cast<int>(spec);
+    *initBytes = static_cast<int>(init);
+    *workBytes = static_cast<int>(work);
+    return StatusOk;
+}
+
+StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
+                std::uint8_t* initBuffer) {
+    if (!specBlock) return StatusNullPointer;
+    if (n < 1) return StatusBadSize;
+    DftSpec1D probe;
+    header(&probe, real, n, hint);
+    if (!normalisation(n, flag, &probe)) return StatusBadFftFlag;
+    DftSpec1D* s = spec_of(specBlock);
+    if (n > 16 && pow2(n)) {
+        std::memcpy(static_cast<void*>(s), &probe, kHeaderBytes);
+        s->isPowerOfTwo = 1;
+        auto** nested = reinterpret_cast<fft::FftSpec1D**>(&s->fftSpec);
+        auto* mem = reinterpret_cast<std::uint8_t*>(s) + kHeaderBytes;
+        const int order = order_of(n);
+        StatusCode st = real ? fft::zotsFFTInit_R_32f(nested, order, flag, hint, mem, initBuffer)
+                             : fft::zotsFFTInit_C_32fc(nested, order, flag, hint, mem, initBuffer);
+        if (st != StatusOk) return st;
+        int wb = 0;
+        st = real ? fft::zotsFFTGetBufSize_R_32f(*nested, &wb) : fft::zotsFFTGetBufSize_C_32fc(*nested, &wb);
+        if (st != StatusOk) return st;
+        s->workBytes = wb;
+        return StatusOk;
+    }
+    if (n > 16) {
+        // the sizes the query reports bound everything written below
+        int sb, ib, wb;
+        StatusCode st = get_size(real, n, flag, hint, &sb, &ib, &wb);
+        if (st != StatusOk) return st;
+        if (!initBuffer) return StatusNullPointer;
+    }
+    std::memcpy(static_cast<void*>(s), &probe, kHeaderBytes);
+    if (n <= 16) return StatusOk;
+
+    const C32* base = init_base_table(n, initBuffer);
+    std::uint8_t* icur = align64<std::uint8_t>(const_cast<C32*>(base) + n);
+    std::uint8_t* cursor = reinterpret_cast<std::uint8_t*>(s) + kHeaderBytes;
+    int L = n;
+    const bool even = real && n % 2 == 0;
+    if (even) {
+        C32* f = init_fwd_recomb(n, base, cursor);
+        s->fwdRecombTable = f;
+        C32* i = init_inv_recomb(n, base, f + (n + 3) / 4);
+        s->invRecombTable = i;
+        cursor = reinterpret_cast<std::uint8_t*>(i + (n + 3) / 4);
+        L = n / 2;
+        if (L <= 16) return StatusOk;
+    }
+    if (plan_factors(s, L, real && !even)) {
+        plan_records(s, L);
+        plan_tables(s, L, base, n, &cursor);
+        return StatusOk;
+    }
+    if (L <= 50) {
+        s->directTable = init_direct_table(L, base, n, cursor);
+        s->workBytes = static_cast<std::int32_t>(real && !even ? 4 * n + 64 : 8 * L + 64);
+        return StatusOk;
+    }
+    return conv_init(s, L, base, n, &cursor, icur);
+}
+
+namespace {
+
+template <class T>
+StatusCode check(const std::uint8_t* block, std::uint32_t id, const T* src, const T* dst,
+                 std::uint8_t* work, const DftSpec1D** out, std::uint8_t** w) {
+    if (!block) return StatusNullPointer;
+    const DftSpec1D* s = spec_of(block);
+    if (s->id != id) return StatusSpecMismatch;
+    if (!src || !dst) return StatusNullPointer;
+    if (s->workBytes > 0 && !work) return StatusNullPointer;
+    *out = s;
+    *w = s->workBytes > 0 ? align64<std::uint8_t>(work) : nullptr;
+    return StatusOk;
+}
+
+void scale_by(float scale, float* data, std::int64_t n) {
+    if (scale == 1.0f) return;
+    for (std::int64_t k = 0; k < n; ++k) data[k] *= scale;
+}
+
+template <bool Inv>
+StatusCode complex_dft(const DftSpec1D* s, const C32* src, C32* dst, int L, std::uint8_t* w) {
+    if (L <= 16) {
+        small_c<Inv>(L, src, dst, nullptr);
+        return StatusOk;
+    }
+    if (s->primeFact) {
+        pf_c<Inv>(s, src, dst, w);
+        return StatusOk;
+    }
+    if (L <= 50) {
+        dir_c<Inv>(src, dst, L, s->directTable, w);
+        return StatusOk;
+    }
+    return conv_c<Inv>(s, src, dst, L, w);
+}
+
+template <bool Inv>
+StatusCode exec_c(const C32* src, C32* dst, const std::uint8_t* block, std::uint8_t* work) {
+    const DftSpec1D* s;
+    std::uint8_t* w;
+    StatusCode st = check(block, kIdComplex, src, dst, work, &s, &w);
+    if (st != StatusOk) return st;
+    const int n = s->length;
+    const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
+    if (n <= 16) {
+        small_c<Inv>(n, src, dst, norm ? &s->scale : nullptr);
+        return StatusOk;
+    }
+    if (s->isPowerOfTwo) {
+        auto* f = static_cast<const fft::FftSpec1D*>(s->fftSpec);
+        return Inv ? fft::zotsFFTInv_CToC_32fc(src, dst, f, w) : fft::zotsFFTFwd_CToC_32fc(src, dst, f, w);
+    }
+    st = complex_dft<Inv>(s, src, dst, n, w);
+    if (st == StatusOk && norm) scale_by(s->scale, &dst->re, 2 * std::int64_t(n));
+    return st;
+}
+
+}  // namespace
+
+StatusCode fwd_c(const C32* src, C32* dst, const std::uint8_t* block, std::uint8_t* work) {
+    return exec_c<false>(src, dst, block, work);
+}
+StatusCode inv_c(const C32* src, C32* dst, const std::uint8_t* block, std::uint8_t* work) {
+    return exec_c<true>(src, dst, block, work);
+}
+
+StatusCode fwd_r(const float* src, float* dst, const std::uint8_t* block, std::uint8_t* work) {
+    const DftSpec1D* s;
+    std::uint8_t* w;
+    StatusCode st = check(block, kIdReal, src, dst, work, &s, &w);
+    if (st != StatusOk) return st;
+    const int n = s->length;
+    const float* sc = s->fwdNormalize ? &s->scale : nullptr;
+    if (n <= 16) {
+        small_r_fwd(n, src, dst, sc);
+    } else if (s->isPowerOfTwo) {
+        st = fft::zotsFFTFwd_RToPerm_32f(src, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
+        if (st != StatusOk) return st;
+    } else if (n % 2 == 0) {
+        const int L = n / 2;
+        st = complex_dft<false>(s, reinterpret_cast<const C32*>(src), reinterpret_cast<C32*>(dst),
+                                L, w);
+        if (st != StatusOk) return st;
+        recomb_fwd(dst, L, s->fwdRecombTable);
+        if (sc) scale_by(*sc, dst, n);
+    } else {
+        if (s->primeFact) pf_r_fwd(s, src, dst, w);
+        else if (n <= 50) dir_r_fwd(src, dst, n, s->directTable, w);
+        else st = conv_r_fwd(s, src, dst, w);
+        if (st != StatusOk) return st;
+        if (sc) scale_by(*sc, dst, n);
+    }
+    // Perm to Pack: X[n/2] from the second float to the last
+    if (n % 2 == 0 && n >= 4) {
+        const float mid = dst[1];
+        for (int k = 1; k + 1 < n; ++k) dst[k] = dst[k + 1];
+        dst[n - 1] = mid;
+    }
+    return StatusOk;
+}
+
+StatusCode inv_r(const float* src, float* dst, const std::uint8_t* block, std::uint8_t* work) {
+    const DftSpec1D* s;
+    std::uint8_t* w;
+    StatusCode st = check(block, kIdReal, src, dst, work, &s, &w);
+    if (st != StatusOk) return st;
+    const int n = s->length;
+    // Pack to Perm into the destination, from the top down so that it works in place
+    if (n % 2 == 0) {
+        const float mid = src[n - 1];
+        for (int k = n - 1; k >= 2; --k) dst[k] = src[k - 1];
+        if (n >= 2) dst[1] = mid;
+        dst[0] = src[0];
+    } else if (src != dst) {
+        std::memcpy(dst, src, sizeof(float) * n);
+    }
+    const float* sc = s->invNormalize ? &s->scale : nullptr;
+    if (n <= 16) {
+        small_r_inv(n, dst, dst, sc);
+        return StatusOk;
+    }
+    if (s->isPowerOfTwo)
+        return fft::zotsFFTInv_PermToR_32f(dst, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
+    if (n % 2 == 0) {
+        const int L = n / 2;
+        recomb_inv(dst, dst, L, s->invRecombTable);
+        C32* z = reinterpret_cast<C32*>(dst);
+        st = complex_dft<true>(s, z, z, L, w);
+        if (st != StatusOk) return st;
+    } else {
+        if (s->primeFact) pf_r_inv(s, dst, dst, w);
+        else if (n <= 50) dir_r_inv(dst, dst, n, s->directTable, w);
+        else st = conv_r_inv(s, dst, dst, w);
+        if (st != StatusOk) return st;
+    }
+    if (sc) scale_by(*sc, dst, n);
+    return StatusOk;
+}
+
+}  // namespace zot::dft

@@ -1,0 +1,698 @@
+// The methods of the DFT of any length (see methods.h).
+#include "transform/dft/methods.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "transform/dft/butterfly.h"
+#include "transform/dft/tables.h"
+
+namespace zot::dft {
+
+using bf::add;
+using bf::sub;
+
+// ---- Fixed-length kernels ----------------------------------------------------------------------
+//
+// Lengths with a butterfly of their own run it on the whole input; 9, 10, 12, 14 and 15 run as
+// f x m with inner twiddles exp(-2 pi i r t/n): f transforms of length m on x[r + f j], then the
+// radix-f column over the twiddled rows.
+
+namespace {
+
+template <int N>
+const bf::Roots& roots_of() { return bf::roots<N>(); }
+
+const bf::Roots& small_roots(int n) {
+    switch (n) {
+    case 9: return roots_of<9>();
+    case 10: return roots_of<10>();
+    case 12: return roots_of<12>();
+    case 14: return roots_of<14>();
+    default: return roots_of<15>();
+    }
+}
+
+template <bool Inv>
+void composite(int n, C32* u) {
+    const int f = (n == 10) ? 5 : (n == 14) ? 7 : 3;
+    const int m = n / f;
+    const bf::Roots& w = small_roots(n);
+    C32 rows[16];
+    for (int r = 0; r < f; ++r) {
+        C32 v[8];
+        for (int j = 0; j < m; ++j) v[j] = u[r + f * j];
+        bf::column<Inv, C32>(m, nullptr, v, nullptr);
+        for (int j = 0; j < m; ++j) rows[r * m + j] = v[j];
+    }
+    for (int t = 0; t < m; ++t) {
+        C32 v[8];
+        v[0] = rows[t];
+        for (int r = 1; r < f; ++r) {
+            int j = r * t;
+            v[r] = t ? bf::twiddle<Inv>(rows[r * m + t], C32{w.c[j], -w.s[j]}) : rows[r * m + t];
+        }
+        bf::column<Inv, C32>(f, nullptr, v, nullptr);
+        for (int r = 0; r < f; ++r) u[r * m + t] = v[r];
+    }
+}
+
+}  // namespace
+
+template <bool Inv>
+void small_c(int n, const C32* src, C32* dst, const float* scale) {
+    C32 u[16];
+    for (int k = 0; k < n; ++k) u[k] = src[k];
+    if (bf::dedicated(n)) bf::column<Inv, C32>(n, nullptr, u, nullptr);
+    else composite<Inv>(n, u);
+    for (int k = 0; k < n; ++k) dst[k] = scale ? C32{u[k].re * *scale, u[k].im * *scale} : u[k];
+}
+template void small_c<false>(int, const C32*, C32*, const float*);
+template void small_c<true>(int, const C32*, C32*, const float*);
+
+void small_r_fwd(int n, const float* src, float* dst, const float* scale) {
+    C32 u[16];
+    for (int k = 0; k < n; ++k) u[k] = C32{scale ? src[k] * *scale : src[k], 0.f};
+    small_c<false>(n, u, u, nullptr);
+    dst[0] = u[0].re;
+    if (n % 2 == 0) {
+        if (n >= 2) dst[1] = u[n / 2].re;
+        for (int k = 1; k < n / 2; ++k) dst[2 * k] = u[k].re, dst[2 * k + 1] = u[k].im;
+    } else {
+        for (int k = 1; 2 * k < n; ++k) dst[2 * k - 1] = u[k].re, dst[2 * k] = u[k].im;
+    }
+}
+
+void small_r_inv(int n, const float* src, float* dst, const float* scale) {
+    float f[16] = {};
+    for (int k = 0; k < n; ++k) f[k] = scale ? src[k] * *scale : src[k];
+    C32 u[16];
+    u[0] = C32{f[0], 0.f};
+    if (n % 2 == 0) {
+        if (n >= 2) u[n / 2] = C32{f[1], 0.f};
+        for (int k = 1; k < n / 2; ++k) u[k] = C32{f[2 * k], f[2 * k + 1]};
+    } else {
+        for (int k = 1; 2 * k < n; ++k) u[k] = C32{f[2 * k - 1], f[2 * k]};
+    }
+    for (int k = 1; 2 * k < n; ++k) u[n - k] = C32{u[k].re, -u[k].im};
+    small_c<true>(n, u, u, nullptr);
+    for (int k = 0; k < n; ++k) dst[k] = u[k].re;
+}
+
+// ---- Prime-factor executor -----------------------------------------------------------------------
+//
+// Decimation in time over the plan's factors f_0 .. f_s and the innermost length q: the
+// transforms of length q gather x[sum r_i l_i + k n/q] into consecutive slots (offset
+// sum r_i m_i); then stage i = s .. 0 turns, in each of its groups, f_i rows of m_i values into
+// their transform of length f_i m_i: row r, column t times W(r, t), then the radix-f_i column.
+// Stage 0 writes the destination; the others work in place on tmp (the destination itself, or
+// the work buffer when the transform runs in place).
+
+namespace {
+
+using bf::CV;
+
+// Sixteen columns of one row: interleaved complex values to (real parts, imaginary parts) and
+// back, the columns past `cnt` masked off.
+struct Lanes16 {
+    __mmask16 lo, hi;
+    explicit Lanes16(std::int64_t cnt) {
+        lo = cnt >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * cnt)) - 1);
+        hi = cnt >= 16 ? __mmask16(0xFFFF) : cnt > 8 ? __mmask16((1u << (2 * (cnt - 8))) - 1) : 0;
+    }
+};
+
+inline CV load16(const C32* p, const Lanes16& m) {
+    const float* f = &p->re;
+    __m512 a = _mm512_maskz_loadu_ps(m.lo, f), b = _mm512_maskz_loadu_ps(m.hi, f + 16);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    return {_mm512_permutex2var_ps(a, even, b), _mm512_permutex2var_ps(a, odd, b)};
+}
+
+inline void store16(C32* p, CV v, const Lanes16& m) {
+    float* f = &p->re;
+    const __m512i lo = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i hi = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    _mm512_mask_storeu_ps(f, m.lo, _mm512_permutex2var_ps(v.re, lo, v.im));
+    _mm512_mask_storeu_ps(f + 16, m.hi, _mm512_permutex2var_ps(v.re, hi, v.im));
+}
+
+// Gathered lanes: complex element index[l] of `base` for the lanes of `mask`.
+inline CV gather(const C32* base, __m512i index2, __mmask16 mask) {
+    const float* f = &base->re;
+    const __m512 z = _mm512_setzero_ps();
+    return {_mm512_mask_i32gather_ps(z, mask, index2, f, 4),
+            _mm512_mask_i32gather_ps(z, mask, _mm512_add_epi32(index2, _mm512_set1_epi32(1)), f, 4)};
+}
+
+inline void scatter(C32* base, __m512i index2, __mmask16 mask, CV v) {
+    float* f = &base->re;
+    _mm512_mask_i32scatter_ps(f, mask, index2, v.re, 4);
+    _mm512_mask_i32scatter_ps(f, mask, _mm512_add_epi32(index2, _mm512_set1_epi32(1)), v.im, 4);
+}
+
+inline __mmask16 first(std::int64_t cnt) {
+    return cnt >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << cnt) - 1);
+}
+
+// The sub-problems of level b (the first stage whose rows are shorter than 16 values), sixteen
+// at a time, one per lane: sub-problem p = sum_(i<b) r_i l_i reads x[p + k l_b] (contiguous
+// across the lanes), runs its innermost transforms and stages b .. s in a stack buffer of
+// L' = n / l_b values per lane, and writes its natural-order result to the slots from
+// sum_(i<b) r_i m_i. Each lane follows the formulas of the stage loops.
+template <bool Inv>
+void pf_lanes(const DftSpec1D* s, const C32* src, C32* tmp, int b, CV* buf, CV* u, CV* pairs) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    const std::int64_t lb = s->stages[b].stride, sub = n / lb;
+    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const float* qtable = s->stages[S + 1].factorTable;
+    const std::int64_t inner = sub / q;   // innermost transforms per sub-problem
+    std::int64_t pdigit[kMaxStages] = {};
+    std::int64_t slot = 0;
+    alignas(64) std::int32_t out2[16];
+    for (std::int64_t p0 = 0; p0 < lb; p0 += 16) {
+        const std::int64_t cnt = std::min<std::int64_t>(16, lb - p0);
+        for (int l = 0; l < 16; ++l) {
+            out2[l] = static_cast<std::int32_t>(2 * slot);
+            if (l >= cnt) continue;
+            for (int i = 0; i < b; ++i) {
+                slot += s->stages[i].subLength;
+                if (++pdigit[i] < s->stages[i].factor) break;
+                pdigit[i] = 0;
+                slot -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
+            }
+        }
+        const Lanes16 lanes(cnt);
+        // innermost transforms inside the sub-problem, in output order
+        std::int64_t digit[kMaxStages] = {};
+        std::int64_t base = 0;
+        for (std::int64_t j = 0; j < inner; ++j) {
+            for (int k = 0; k < q; ++k) u[k] = load16(src + p0 + (base + k * inner) * lb, lanes);
+            bf::column<Inv>(q, qtable, u, pairs);
+            for (int k = 0; k < q; ++k) buf[j * q + k] = u[k];
+            for (int i = S; i >= b; --i) {
+                const std::int64_t li = s->stages[i].stride / lb;
+                base += li;
+                if (++digit[i] < s->stages[i].factor) break;
+                digit[i] = 0;
+                base -= std::int64_t(s->stages[i].factor) * li;
+            }
+        }
+        // stages s .. b in place on the buffer, the twiddles the same for every lane
+        for (int i = S; i >= b; --i) {
+            const PrimeFactStage& st = s->stages[i];
+            const int f = static_cast<int>(st.factor);
+            const std::int64_t m = st.subLength, len = f * m, groups = sub / len;
+            for (std::int64_t g = 0; g < groups; ++g) {
+                CV* row = buf + g * len;
+                for (std::int64_t t = 0; t < m; ++t) {
+                    u[0] = row[t];
+                    for (int r = 1; r < f; ++r) {
+                        const C32 w = st.twiddles[r * m + t];
+                        u[r] = bf::twiddle<Inv>(row[r * m + t], bf::csplat<CV>(w.re, w.im));
+                    }
+                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
+                    for (int r = 0; r < f; ++r) row[r * m + t] = u[r];
+                }
+            }
+        }
+        const __mmask16 mask = first(cnt);
+        const __m512i vout = _mm512_load_si512(out2);
+        for (std::int64_t k = 0; k < sub; ++k) scatter(tmp + k, vout, mask, buf[k]);
+    }
+}
+
+// The innermost transforms of the whole plan, sixteen at a time.
+template <bool Inv>
+void pf_prime(const DftSpec1D* s, const C32* src, C32* tmp, CV* u, CV* pairs) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const float* qtable = s->stages[S + 1].factorTable;
+    // Up to 2048 points (in the first-level cache) in
+    // input order: the transform whose first input is x[e] (e = sum r_i l_i, r_0 fastest) reads
+    // x[e + k n/q] by contiguous loads and scatters to slots sum r_i m_i. Longer ones in output
+    // order: sixteen consecutive slots gather their inputs and write one contiguous block.
+    const std::int64_t step = n / q;
+    std::int64_t digit[kMaxStages] = {};
+    std::int64_t at = 0;
+    alignas(64) std::int32_t idx2[16];
+    const bool inputOrder = n <= 2048;
+    for (std::int64_t e0 = 0; e0 < step; e0 += 16) {
+        const std::int64_t cnt = std::min<std::int64_t>(16, step - e0);
+        for (int l = 0; l < 16; ++l) {
+            idx2[l] = static_cast<std::int32_t>(2 * at);
+            if (l >= cnt) continue;
+            if (inputOrder) {
+                for (int i = 0; i <= S; ++i) {
+                    at += s->stages[i].subLength;
+                    if (++digit[i] < s->stages[i].factor) break;
+                    digit[i] = 0;
+                    at -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
+                }
+            } else {
+                for (int i = S; i >= 0; --i) {
+                    at += s->stages[i].stride;
+                    if (++digit[i] < s->stages[i].factor) break;
+                    digit[i] = 0;
+                    at -= std::int64_t(s->stages[i].factor) * s->stages[i].stride;
+                }
+            }
+        }
+        const __mmask16 mask = first(cnt);
+        const __m512i vidx = _mm512_load_si512(idx2);
+        if (inputOrder) {
+            const Lanes16 lanes(cnt);
+            for (int k = 0; k < q; ++k) u[k] = load16(src + e0 + k * step, lanes);
+            bf::column<Inv>(q, qtable, u, pairs);
+            for (int k = 0; k < q; ++k) scatter(tmp + k, vidx, mask, u[k]);
+        } else {
+            const __m512i vout = _mm512_mullo_epi32(
+                _mm512_add_epi32(_mm512_set1_epi32(static_cast<std::int32_t>(2 * e0)),
+                                 _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30)),
+                _mm512_set1_epi32(q));
+            for (int k = 0; k < q; ++k) u[k] = gather(src + k * step, vidx, mask);
+            bf::column<Inv>(q, qtable, u, pairs);
+            for (int k = 0; k < q; ++k) scatter(tmp + k, vout, mask, u[k]);
+        }
+    }
+}
+
+}  // namespace
+
+// Decimation in time over the plan's factors f_0 .. f_s and the innermost length q: the
+// transforms of length q gather x[sum r_i l_i + k n/q] into consecutive slots (offset
+// sum r_i m_i); then stage i = s .. 0 turns, in each of its groups, f_i rows of m_i values into
+// their transform of length f_i m_i: row r, column t times W(r, t), then the radix-f_i column.
+// Stage 0 writes the destination; the others work in place on tmp (the destination itself, or
+// the work buffer when the transform runs in place). Sixteen columns run at once, one per lane
+// (every lane follows the scalar formula): rows of at least 16 values by contiguous loads; the
+// sub-problems below them one per lane when there are enough of them, else the short rows and
+// the innermost transforms by gathers and scatters.
+template <bool Inv>
+void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const float* qtable = s->stages[S + 1].factorTable;
+    C32* tmp = (src != dst) ? dst : reinterpret_cast<C32*>(work);
+    CV u[160], pairs[160];
+
+    // the first stage with rows shorter than 16 values: with at least 4 sub-problems of at most
+    // 256 values there, those run one per lane, and only the longer stages follow
+    int b = 0;
+    while (b <= S && s->stages[b].subLength >= 16) ++b;
+    int from = S;
+    if (b <= S && s->stages[b].stride >= 4 && n / s->stages[b].stride <= 256) {
+        alignas(64) CV buf[256];
+        pf_lanes<Inv>(s, src, tmp, b, buf, u, pairs);
+        from = b - 1;
+    } else {
+        pf_prime<Inv>(s, src, tmp, u, pairs);
+    }
+    // stages from the innermost out
+    for (int i = from; i >= 0; --i) {
+        const PrimeFactStage& st = s->stages[i];
+        const int f = static_cast<int>(st.factor);
+        const std::int64_t m = st.subLength, len = f * m, groups = n / len;
+        C32* out = i == 0 ? dst : tmp;
+        if (m >= 16) {
+            for (std::int64_t g = 0; g < groups; ++g) {
+                const C32* in = tmp + g * len;
+                C32* o = out + g * len;
+                for (std::int64_t t = 0; t < m; t += 16) {
+                    const Lanes16 lanes(m - t);
+                    u[0] = load16(in + t, lanes);
+                    for (int r = 1; r < f; ++r)
+                        u[r] = bf::twiddle<Inv>(load16(in + r * m + t, lanes),
+                                                load16(st.twiddles + r * m + t, lanes));
+                    bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
+                    for (int r = 0; r < f; ++r) store16(o + r * m + t, u[r], lanes);
+                }
+            }
+            continue;
+        }
+        // short rows: lanes over (group, column) pairs
+        // (the twiddles of a block depend on its first column only, which repeats after
+        // m / gcd(m, 16) blocks: gathered once per phase when they fit the 64 kept vectors and
+        // each phase serves at least two blocks)
+        const std::int64_t total = groups * m;
+        const std::int64_t phases = m / std::gcd<std::int64_t>(m, 16);
+        const bool kept = phases * (f - 1) <= 64 && total >= 32 * phases;
+        CV twv[64];
+        alignas(64) std::int32_t at2[16], tw2[16];
+        auto twiddle_index = [&](std::int64_t e0) {
+            for (int l = 0; l < 16; ++l) tw2[l] = static_cast<std::int32_t>(2 * ((e0 + l) % m));
+            return _mm512_load_si512(tw2);
+        };
+        if (kept)
+            for (std::int64_t p = 0; p < phases; ++p) {
+                const __m512i vtw = twiddle_index(16 * p);
+                for (int r = 1; r < f; ++r)
+                    twv[p * (f - 1) + r - 1] = gather(st.twiddles + r * m, vtw, 0xFFFF);
+            }
+        std::int64_t g = 0, t = 0;
+        for (std::int64_t e0 = 0; e0 < total; e0 += 16) {
+            const std::int64_t cnt = std::min<std::int64_t>(16, total - e0);
+            for (int l = 0; l < 16; ++l) {
+                at2[l] = static_cast<std::int32_t>(2 * (g * len + t));
+                if (l < cnt && ++t == m) t = 0, ++g;
+            }
+            const __mmask16 mask = first(cnt);
+            const __m512i vat = _mm512_load_si512(at2);
+            const CV* tw = twv + ((e0 / 16) % phases) * (f - 1) - 1;
+            const __m512i vtw = kept ? vat : twiddle_index(e0);
+            u[0] = gather(tmp, vat, mask);
+            for (int r = 1; r < f; ++r)
+                u[r] = bf::twiddle<Inv>(gather(tmp + r * m, vat, mask),
+                                        kept ? tw[r] : gather(st.twiddles + r * m, vtw, mask));
+            bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
+            for (int r = 0; r < f; ++r) scatter(out + r * m, vat, mask, u[r]);
+        }
+    }
+}
+template void pf_c<false>(const DftSpec1D*, const C32*, C32*, std::uint8_t*);
+template void pf_c<true>(const DftSpec1D*, const C32*, C32*, std::uint8_t*);
+
+// Real data of odd length: the complex plan on the samples with zero imaginary parts (forward)
+// or on the whole Hermitian spectrum (inverse), through two buffers of the work area.
+namespace {
+std::int64_t plan_length(const DftSpec1D* s) {
+    return std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+}
+}  // namespace
+
+void pf_r_fwd(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work) {
+    const std::int64_t n = plan_length(s);
+    C32* a = reinterpret_cast<C32*>(work);
+    C32* b = align64<C32>(a + n);
+    for (std::int64_t k = 0; k < n; ++k) a[k] = C32{src[k], 0.f};
+    pf_c<false>(s, a, b, nullptr);
+    dst[0] = b[0].re;
+    for (std::int64_t k = 1; 2 * k < n; ++k) dst[2 * k - 1] = b[k].re, dst[2 * k] = b[k].im;
+}
+
+void pf_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work) {
+    const std::int64_t n = plan_length(s);
+    C32* a = reinterpret_cast<C32*>(work);
+    C32* b = align64<C32>(a + n);
+    a[0] = C32{src[0], 0.f};
+    for (std::int64_t k = 1; 2 * k < n; ++k) {
+        a[k] = C32{src[2 * k - 1], src[2 * k]};
+        a[n - k] = C32{src[2 * k - 1], -src[2 * k]};
+    }
+    pf_c<true>(s, a, b, nullptr);
+    for (std::int64_t k = 0; k < n; ++k) dst[k] = b[k].re;
+}
+
+// ---- Direct method -------------------------------------------------------------------------------
+
+template <bool Inv>
+void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work) {
+    if (src != dst) std::memcpy(dst, src, sizeof(C32) * n);
+    bf::generic<Inv>(n, table, dst, reinterpret_cast<C32*>(work));
+}
+template void dir_c<false>(const C32*, C32*, int, const float*, std::uint8_t*);
+template void dir_c<true>(const C32*, C32*, int, const float*, std::uint8_t*);
+
+namespace {
+// sum over k = 1 .. h of c(km) a_k + i-part sum of s(km) d_k for real a, d: the accumulators of
+// the complex direct kernel (odd k from `start`, even k from zero, an odd last term fused last).
+void dir_sums(int n, int m, const float* table, const float* a, const float* d, float start,
+              float* C, float* S) {
+    const int h = (n - 1) / 2;
+    const std::int32_t* idx = bf::direct_index(table, n);
+    float c1 = start, s1 = 0.f, c2 = 0.f, s2 = 0.f;
+    int o = 2 * m, k = 1;
+    for (; k + 1 <= h; k += 2) {
+        c1 = bf::fma(table[o], a[k - 1], c1);
+        s1 = bf::fma(table[o + 1], d[k - 1], s1);
+        o = idx[(o + 2 * m) / 2];
+        c2 = bf::fma(table[o], a[k], c2);
+        s2 = bf::fma(table[o + 1], d[k], s2);
+        o = idx[(o + 2 * m) / 2];
+    }
+    float c = c1, s = s1;
+    if (h >= 2) c = c1 + c2, s = s1 + s2;
+    if (k == h) {
+        c = bf::fma(table[o], a[k - 1], c);
+        s = bf::fma(table[o + 1], d[k - 1], s);
+    }
+    *C = c;
+    *S = s;
+}
+}  // namespace
+
+void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
+    const int h = (n - 1) / 2;
+    float* a = reinterpret_cast<float*>(work);
+    float* d = a + h;
+    const float x0 = src[0];
+    for (int j = 1; j <= h; ++j) a[j - 1] = src[j] + src[n - j], d[j - 1] = src[j] - src[n - j];
+    float f0 = x0;
+    for (int j = 0; j < h; ++j) f0 += a[j];
+    for (int k = 1; k <= h; ++k) dir_sums(n, k, table, a, d, x0, &dst[2 * k - 1], &dst[2 * k]);
+    dst[0] = f0;
+}
+
+void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
+    const int h = (n - 1) / 2;
+    float* u = reinterpret_cast<float*>(work);
+    float* v = u + h;
+    const float f0 = src[0];
+    for (int k = 1; k <= h; ++k) u[k - 1] = 2.f * src[2 * k - 1], v[k - 1] = 2.f * src[2 * k];
+    float x0 = f0;
+    for (int k = 0; k < h; ++k) x0 += u[k];
+    for (int m = 1; m <= h; ++m) {
+        float a, b;
+        dir_sums(n, m, table, u, v, f0, &a, &b);
+        dst[m] = a + b;
+        dst[n - m] = a - b;
+    }
+    dst[0] = x0;
+}
+
+// ---- Real recombination for even lengths -----------------------------------------------------------
+//
+// Z = the half-length transform of z[m] = x[2m] + i x[2m+1]; with w = exp(-2 pi i/n) and
+// T_k = (w^k + i)/2: X_0 = Re Z_0 + Im Z_0, X_h = Re Z_0 - Im Z_0, and for 1 <= k < h/2 with
+// D = Z_k - conj(Z_(h-k)), P = i T_k D: X_k = conj(Z_(h-k)) - P, X_(h-k) = conj(Z_k + P);
+// X_(h/2) = conj(Z_(h/2)). The inverse forms Z' = 2 (E + i O) from S = X_k + conj(X_(h-k)),
+// D = X_k - conj(X_(h-k)), Q = i conj(w^k) D: Z'_k = S + Q, Z'_(h-k) = conj(S - Q).
+
+C32* init_fwd_recomb(int n, const C32* base, void* memory) {
+    C32* t = align64<C32>(memory);
+    const int K = (n + 3) / 4;
+    for (int j = 0; j < K; ++j) {
+        const C32 b = base[j + 1];
+        t[j] = C32{0.5f * b.re, static_cast<float>(0.5 + 0.5 * static_cast<double>(b.im))};
+    }
+    return t;
+}
+
+C32* init_inv_recomb(int n, const C32* base, void* memory) {
+    C32* t = align64<C32>(memory);
+    const int K = (n + 3) / 4;
+    for (int j = 0; j < K; ++j) t[j] = base[j + 1];
+    return t;
+}
+
+namespace {
+inline C32 mul(C32 a, C32 b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+inline C32 conj(C32 a) { return {a.re, -a.im}; }
+inline C32 times_i(C32 a) { return {-a.im, a.re}; }
+}  // namespace
+
+void recomb_fwd(float* data, int h, const C32* table) {
+    C32* z = reinterpret_cast<C32*>(data);
+    const C32 z0 = z[0];
+    for (int k = 1; 2 * k < h; ++k) {
+        const C32 zk = z[k], zc = conj(z[h - k]);
+        const C32 d = sub(zk, zc);
+        const C32 p = times_i(mul(table[k - 1], d));
+        z[k] = sub(zc, p);
+        z[h - k] = conj(add(zk, p));
+    }
+    if (h % 2 == 0) z[h / 2] = conj(z[h / 2]);
+    data[0] = z0.re + z0.im;
+    data[1] = z0.re - z0.im;
+}
+
+void recomb_inv(const float* src, float* dst, int h, const C32* table) {
+    const C32* x = reinterpret_cast<const C32*>(src);
+    C32* z = reinterpret_cast<C32*>(dst);
+    const float x0 = src[0], xh = src[1];
+    for (int k = 1; 2 * k < h; ++k) {
+        const C32 xk = x[k], xc = conj(x[h - k]);
+        const C32 s = add(xk, xc), d = sub(xk, xc);
+        const C32 q = times_i(mul(conj(table[k - 1]), d));
+        z[k] = add(s, q);
+        z[h - k] = conj(sub(s, q));
+    }
+    if (h % 2 == 0) {
+        const C32 m = x[h / 2];
+        z[h / 2] = C32{2.f * m.re, -(2.f * m.im)};
+    }
+    z[0] = C32{x0 + xh, x0 - xh};
+}
+
+// ---- Chirp convolution ------------------------------------------------------------------------------
+//
+// X[k] = c[k] sum_n (x[n] c[n]) conj(c[k-n]) with c[n] = exp(-i pi n^2/L), as a cyclic
+// convolution of length M >= 2L-1 through a nested complex DFT of length M; the kernel's
+// spectrum is kept divided by M. The inverse is the forward with X[1 .. L-1] reversed.
+
+namespace {
+// 2^j times 1, 9/8, 5/4, 3/2 and 25/16 for j = 7 .. 12, then 8192.
+int conv_table(int i) {
+    static const int* t = [] {
+        static int v[31];
+        const int num[5] = {16, 18, 20, 24, 25};
+        int c = 0;
+        for (int j = 7; j <= 12; ++j)
+            for (int r = 0; r < 5; ++r) v[c++] = (num[r] << j) / 16;
+        v[30] = 8192;
+        return v;
+    }();
+    return t[i];
+}
+}  // namespace
+
+int conv_length(int L) {
+    const std::int64_t T = 2 * std::int64_t(L) - 1;
+    if (T <= 8192) {
+        for (int i = 0; i < 31; ++i)
+            if (conv_table(i) >= T) return conv_table(i);
+    }
+    std::int64_t m = 1;
+    while (m < T) m *= 2;
+    return static_cast<int>(m);
+}
+
+StatusCode conv_size(DftSpec1D* hdr, int L, std::int64_t* spec, std::int64_t* init,
+                     std::int64_t* work) {
+    const int M = conv_length(L);
+    *spec = r64(8 * std::int64_t(L)) + r64(8 * std::int64_t(M));
+    // (2L bytes for the 2L-point base table: the nested work reserved after it, which holds
+    // 8M >= 16L - 8 bytes, covers the rest of the table's 16L bytes)
+    *init = r64(2 * std::int64_t(L));
+    *work = 0;
+    int s = 0, i = 0, w = 0;
+    StatusCode st = get_size(false, M, 8, 0, &s, &i, &w);
+    if (st != StatusOk) return st;
+    *spec += r64(s);
+    *init += r64(i);
+    *work = r64(w);
+    const std::int64_t wb = *work + 64 + 8 * std::int64_t(M);
+    hdr->workBytes = static_cast<std::int32_t>(wb);
+    *work += r64(wb);
+    *init += r64(wb);
+    return StatusOk;
+}
+
+StatusCode conv_init(DftSpec1D* s, int L, const C32* base, int baseLen, std::uint8_t** cursor,
+                     std::uint8_t* initCursor) {
+    const int M = conv_length(L);
+    s->convLength = M;
+    C32* chirp = align64<C32>(*cursor);
+    C32* kern = align64<C32>(chirp + L);
+    s->chirp = chirp;
+    s->kernelSpectrum = kern;
+    const C32* B = base;
+    std::uint8_t* icur = initCursor;
+    if (baseLen == L) {
+        B = init_base_table(2 * L, icur);
+        icur = reinterpret_cast<std::uint8_t*>(const_cast<C32*>(B) + 2 * std::int64_t(L));
+    }
+    const std::int64_t twoL = 2 * std::int64_t(L);
+    std::int64_t j = 0;
+    for (std::int64_t n = 0; n < L; ++n) {
+        chirp[n] = B[j];
+        j += 2 * n + 1;
+        if (j >= twoL) j -= twoL;
+    }
+    for (std::int64_t m = 0; m < L; ++m) kern[m] = conj(chirp[m]);
+    if (L < M) {
+        std::memset(static_cast<void*>(kern + L), 0, sizeof(C32) * (M - std::int64_t(L)));
+        for (std::int64_t m = 1; m < L; ++m) kern[M - m] = kern[m];
+    }
+    auto* nested = align64<std::uint8_t>(kern + M);
+    s->convSpec = reinterpret_cast<DftSpec1D*>(nested);
+    StatusCode st = init(false, M, 8, 0, nested, icur);
+    if (st != StatusOk) return st;
+    st = fwd_c(kern, kern, nested, icur);
+    if (st != StatusOk) return st;
+    const float inv = 1.0f / static_cast<float>(M);
+    for (std::int64_t m = 0; m < M; ++m) kern[m] = C32{kern[m].re * inv, kern[m].im * inv};
+    s->workBytes = s->convSpec->workBytes + 64 + 8 * M;
+    return StatusOk;
+}
+
+namespace {
+// The cyclic convolution in place on W (M values), nested work right after them.
+StatusCode convolve(const DftSpec1D* s, C32* W) {
+    const int M = s->convLength;
+    auto* nested = reinterpret_cast<const std::uint8_t*>(s->convSpec);
+    auto* nwork = reinterpret_cast<std::uint8_t*>(W + M);
+    StatusCode st = fwd_c(W, W, nested, nwork);
+    if (st != StatusOk) return st;
+    for (int m = 0; m < M; ++m) W[m] = mul(W[m], s->kernelSpectrum[m]);
+    return inv_c(W, W, nested, nwork);
+}
+}  // namespace
+
+template <bool Inv>
+StatusCode conv_c(const DftSpec1D* s, const C32* src, C32* dst, int L, std::uint8_t* work) {
+    const int M = s->convLength;
+    C32* W = reinterpret_cast<C32*>(work);
+    const C32* c = s->chirp;
+    for (int n = 0; n < L; ++n) W[n] = mul(c[n], src[n]);
+    std::memset(static_cast<void*>(W + L), 0, sizeof(C32) * (M - L));
+    StatusCode st = convolve(s, W);
+    if (st != StatusOk) return st;
+    for (int k = 0; k < L; ++k) dst[k] = mul(c[k], W[k]);
+    if (Inv)
+        for (int k = 1; k < L - k; ++k) std::swap(dst[k], dst[L - k]);
+    return StatusOk;
+}
+template StatusCode conv_c<false>(const DftSpec1D*, const C32*, C32*, int, std::uint8_t*);
+template StatusCode conv_c<true>(const DftSpec1D*, const C32*, C32*, int, std::uint8_t*);
+
+StatusCode conv_r_fwd(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work) {
+    const int N = s->length, M = s->convLength;
+    C32* W = reinterpret_cast<C32*>(work);
+    const C32* c = s->chirp;
+    for (int n = 0; n < N; ++n) W[n] = C32{src[n] * c[n].re, src[n] * c[n].im};
+    std::memset(static_cast<void*>(W + N), 0, sizeof(C32) * (M - N));
+    StatusCode st = convolve(s, W);
+    if (st != StatusOk) return st;
+    dst[0] = mul(W[0], c[0]).re;
+    for (int k = 1; 2 * k < N; ++k) {
+        const C32 x = mul(W[k], c[k]);
+        dst[2 * k - 1] = x.re;
+        dst[2 * k] = x.im;
+    }
+    return StatusOk;
+}
+
+StatusCode conv_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work) {
+    const int N = s->length, M = s->convLength;
+    C32* W = reinterpret_cast<C32*>(work);
+    const C32* c = s->chirp;
+    W[0] = C32{src[0], 0.f};
+    for (int k = 1; 2 * k < N; ++k) {
+        W[k] = C32{src[2 * k - 1], -src[2 * k]};
+        W[N - k] = C32{src[2 * k - 1], src[2 * k]};
+    }
+    for (int n = 0; n < N; ++n) W[n] = mul(W[n], c[n]);
+    std::memset(static_cast<void*>(W + N), 0, sizeof(C32) * (M - N));
+    StatusCode st = convolve(s, W);
+    if (st != StatusOk) return st;
+    for (int n = 0; n < N; ++n) dst[n] = W[n].re * c[n].re - W[n].im * c[n].im;
+    return StatusOk;
+}
+
+}  // namespace zot::dft

@@ -1,0 +1,50 @@
+// The methods of the DFT of any length, unnormalised, on a built specification: fixed-length
+// kernels, the prime-factor executor, the direct kernels, the even-length real recombination and
+// the chirp convolution. The executors in dft.cpp choose among them.
+#pragma once
+
+#include <cstdint>
+
+#include "transform/dft/dft.h"
+
+namespace zot::dft {
+
+// Complex kernels of length 1 .. 16; `scale` (when not null) multiplies the outputs.
+template <bool Inv>
+void small_c(int n, const C32* src, C32* dst, const float* scale);
+// Real kernels of length 1 .. 16 in the Perm layout (forward writes it, inverse reads it);
+// `scale` multiplies the inputs.
+void small_r_fwd(int n, const float* src, float* dst, const float* scale);
+void small_r_inv(int n, const float* src, float* dst, const float* scale);
+
+// The prime-factor plan of the specification on n_plan complex values; src may equal dst.
+template <bool Inv>
+void pf_c(const DftSpec1D* s, const C32* src, C32* dst, std::uint8_t* work);
+void pf_r_fwd(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work);
+void pf_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work);
+
+// Direct method of odd length n (scratch: 8 bytes per value complex, 4 real).
+template <bool Inv>
+void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* work);
+void dir_r_fwd(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
+void dir_r_inv(const float* src, float* dst, int n, const float* table, std::uint8_t* work);
+
+// Even-length real transforms as half-length complex ones: the tables (K = (n+3)/4 entries
+// each) and the two recombinations.
+C32* init_fwd_recomb(int n, const C32* base, void* memory);
+C32* init_inv_recomb(int n, const C32* base, void* memory);
+void recomb_fwd(float* data, int h, const C32* table);
+void recomb_inv(const float* src, float* dst, int h, const C32* table);
+
+// Chirp convolution.
+int conv_length(int L);
+StatusCode conv_size(DftSpec1D* hdr, int L, std::int64_t* spec, std::int64_t* init,
+                     std::int64_t* work);
+StatusCode conv_init(DftSpec1D* s, int L, const C32* base, int baseLen, std::uint8_t** cursor,
+                     std::uint8_t* initCursor);
+template <bool Inv>
+StatusCode conv_c(const DftSpec1D* s, const C32* src, C32* dst, int L, std::uint8_t* work);
+StatusCode conv_r_fwd(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work);
+StatusCode conv_r_inv(const DftSpec1D* s, const float* src, float* dst, std::uint8_t* work);
+
+}  // namespace zot::dft
