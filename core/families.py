@@ -2835,3 +2835,48 @@ GROUPS += [
                       "const double* pBorderValue, int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf",
                       "zot::affine::init_cubic($args)", AFFINE_I))),
 ]
+
+# The two-dimensional DFT of images of any size: rows of the DFT family on the transform frame.
+DFT2D = "transform/image/dft2d.h"
+DFT2D_SIZE = ("ImageSize roiSize, FftFlag flag, AccuracyHint hint, int* pSpecSize, "
+              "int* pSpecBufferSize, int* pBufferSize")
+DFT2D_INIT = "ImageSize roiSize, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit"
+DFT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer"
+DFT2D_IR = "$T* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer"
+
+
+def dft2d_real_rows(stem, inv):
+    call = "zot::xform::dftR%s<" + inv + ", %s>($args)"
+    return [row(stem, "C1R C3R C4R", DFT2D_R, call % ("", "$CH, $CH"), DFT2D),
+            row(stem, "AC4R", DFT2D_R, call % ("", "4, 3"), DFT2D),
+            row(stem, "C1IR C3IR C4IR", DFT2D_IR, call % ("_I", "$CH, $CH"), DFT2D),
+            row(stem, "AC4IR", DFT2D_IR, call % ("_I", "4, 3"), DFT2D)]
+
+
+GROUPS += [
+    group("transform.h",
+          "Two-dimensional DFT of images of any width and height: every row by the "
+          "one-dimensional DFT, then every column (inverse real forms: columns first), with the "
+          "spectra and the packed layout of the FFT forms (for an odd width the last column is "
+          "the imaginary half of the last pair; for an odd height a real column has no final "
+          "real term). Each pass scales by its own length under the flag (1 forward 1/N, 2 "
+          "inverse 1/N, 4 both 1/sqrt(N), 8 none). Multi-channel forms transform each channel on "
+          "its own; AC4 neither reads nor writes alpha. The specification lies at the first "
+          "64-byte boundary of the caller's block (complex 27, real 28). Size queries: pointers "
+          "(-8), a side below 1 (-6), then the one-dimensional queries (flag -16, a length the "
+          "one-dimensional DFT refuses -6 or -15); sizes beyond 31 bits -232. Init: block (-8), a "
+          "side below 1 (-6), the one-dimensional queries, sizes beyond 31 bits (-232), a missing "
+          "initialisation buffer that a length needs (-8), all before the block is written. "
+          "Transforms: specification (-8), its kind (-17), image pointers (-8), a step below 1 "
+          "(-14), work buffer (-8).",
+          row("zotiDFTGetSize_C", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, false)", DFT2D),
+          row("zotiDFTGetSize_R", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, true)", DFT2D),
+          row("zotiDFTInit_C", "", DFT2D_INIT, "zot::xform::dftInit2D($args, false)", DFT2D),
+          row("zotiDFTInit_R", "", DFT2D_INIT, "zot::xform::dftInit2D($args, true)", DFT2D),
+          row("zotiDFTFwd_CToC", "C1R", DFT2D_R, "zot::xform::dftC<false>($args)", DFT2D),
+          row("zotiDFTFwd_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<false>($args)", DFT2D),
+          row("zotiDFTInv_CToC", "C1R", DFT2D_R, "zot::xform::dftC<true>($args)", DFT2D),
+          row("zotiDFTInv_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<true>($args)", DFT2D),
+          *dft2d_real_rows("zotiDFTFwd_RToPack", "false"),
+          *dft2d_real_rows("zotiDFTInv_PackToR", "true")),
+]

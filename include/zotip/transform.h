@@ -7,12 +7,13 @@
 extern "C" {
 #endif
 
-/* The two-dimensional FFT and DCT specifications, built by their initialisers at the first
+/* The two-dimensional FFT, DFT and DCT specifications, built by their initialisers at the first
    64-byte boundary of a caller block of the size that the size queries report; each holds
    addresses inside the block, so it is not moved or copied after initialisation. The same
    unaligned block pointer is passed to the initialiser and to every transform. */
 typedef struct FftSpec2D FftSpec2D;
 typedef struct DctSpec2D DctSpec2D;
+typedef struct DftSpec2D DftSpec2D;
 /* The specification of a wavelet transform, built in caller memory by its initialiser. */
 typedef struct WaveletSpec WaveletSpec;
 
@@ -207,6 +208,43 @@ StatusCode zotiConv_16s_C4R(const zot16s* pSrc1, int src1Step, ImageSize src1Siz
 StatusCode zotiConv_32f_C1R(const zot32f* pSrc1, int src1Step, ImageSize src1Size, const zot32f* pSrc2, int src2Step, ImageSize src2Size, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
 StatusCode zotiConv_32f_C3R(const zot32f* pSrc1, int src1Step, ImageSize src1Size, const zot32f* pSrc2, int src2Step, ImageSize src2Size, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
 StatusCode zotiConv_32f_C4R(const zot32f* pSrc1, int src1Step, ImageSize src1Size, const zot32f* pSrc2, int src2Step, ImageSize src2Size, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+
+/* Two-dimensional DFT of images of any width and height: every row by the one-dimensional DFT, then
+   every column (inverse real forms: columns first), with the spectra and the packed layout of the
+   FFT forms (for an odd width the last column is the imaginary half of the last pair; for an odd
+   height a real column has no final real term). Each pass scales by its own length under the flag
+   (1 forward 1/N, 2 inverse 1/N, 4 both 1/sqrt(N), 8 none). Multi-channel forms transform each
+   channel on its own; AC4 neither reads nor writes alpha. The specification lies at the first
+   64-byte boundary of the caller's block (complex 27, real 28). Size queries: pointers (-8), a side
+   below 1 (-6), then the one-dimensional queries (flag -16, a length the one-dimensional DFT
+   refuses -6 or -15); sizes beyond 31 bits -232. Init: block (-8), a side below 1 (-6), the one-
+   dimensional queries, sizes beyond 31 bits (-232), a missing initialisation buffer that a length
+   needs (-8), all before the block is written. Transforms: specification (-8), its kind (-17),
+   image pointers (-8), a step below 1 (-14), work buffer (-8). */
+StatusCode zotiDFTGetSize_R_32f(ImageSize roiSize, FftFlag flag, AccuracyHint hint, int* pSpecSize, int* pSpecBufferSize, int* pBufferSize);
+StatusCode zotiDFTInit_R_32f(ImageSize roiSize, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit);
+StatusCode zotiDFTFwd_RToPack_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_RToPack_32f_C1IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_C1IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_RToPack_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_RToPack_32f_C3IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_C3IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_RToPack_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_C4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_RToPack_32f_C4IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_C4IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_RToPack_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_AC4R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_RToPack_32f_AC4IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_PackToR_32f_AC4IR(zot32f* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTGetSize_C_32fc(ImageSize roiSize, FftFlag flag, AccuracyHint hint, int* pSpecSize, int* pSpecBufferSize, int* pBufferSize);
+StatusCode zotiDFTInit_C_32fc(ImageSize roiSize, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit);
+StatusCode zotiDFTFwd_CToC_32fc_C1R(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_CToC_32fc_C1R(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTFwd_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
+StatusCode zotiDFTInv_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
 
 /* End of generated declarations. */
 

@@ -46,12 +46,12 @@ StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const
         for (int k = 0; k < K; ++k) {
             for (int x = 0; x < 8; ++x) off[x] = 4 * (P * x + k);
             for (s64 y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) B[64 * k + 8 * y + x] = *at(pSrc, srcStep, y, off[x]);
+                for (int x = 0; x < 8; ++x) B[64 * k + 8 * y + x] = ldf(bytes(pSrc, srcStep * y + off[x]));
         }
         for (int k = 0; k < K; ++k) dct8x8Block(B + 64 * k, Inv);
         for (int k = 0; k < K; ++k)
             for (s64 y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) *at(pDst, dstStep, y, 4 * (P * x + k)) = B[64 * k + 8 * y + x];
+                for (int x = 0; x < 8; ++x) stf(bytes(pDst, dstStep * y + 4 * (P * x + k)), B[64 * k + 8 * y + x]);
         return StatusOk;
     }
     const fft::DctSpec1D* R = sp->rowSpec;
@@ -71,12 +71,20 @@ StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const
         return StatusOk;
     };
     if (P == 1) {
-        if (H == 1) return call(pSrc, pDst, R, B);
+        auto rows = [&](s64 n) {
+            auto call1 = [&](const float* s, float* d, const void*, u8* w) {
+                return call(s, d, R, reinterpret_cast<float*>(w));
+            };
+            return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call1, R, s64(R->workBytes),
+                           reinterpret_cast<u8*>(B), (s64(sp->workSize) + 63) & ~s64(63));
+        };
+        if (H == 1) return rows(1);
         if (W == 1) {
-            if (srcStep == 4 && dstStep == 4) return call(pSrc, pDst, C, B);
+            if (srcStep == 4 && dstStep == 4 && rowsAligned(pSrc, 4, 1) && rowsAligned(pDst, 4, 1))
+                return call(pSrc, pDst, C, B);
             return columns(pSrc, srcStep, 0, 1);
         }
-        for (s64 r = 0; r < H; ++r) ZOT_TRY(call(at(pSrc, srcStep, r, 0), at(pDst, dstStep, r, 0), R, B));
+        ZOT_TRY(rows(H));
         s64 x = 0;
         if (W >= 128 && H >= 128)
             for (; x + 8 <= W; x += 8) ZOT_TRY(columns(pDst, dstStep, x, 8));
@@ -86,13 +94,9 @@ StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const
     }
     if (W == 1) return columns(pSrc, srcStep, 0, 1);
     for (s64 r = 0; r < H; ++r) {
-        const float* sr = at(pSrc, srcStep, r, 0);
-        for (int k = 0; k < K; ++k)
-            for (s64 x = 0; x < W; ++x) B[k * W + x] = sr[P * x + k];
+        splitRow<P, K>(bytes(pSrc, srcStep * r), W, B);
         for (int k = 0; k < K; ++k) ZOT_TRY(call(B + k * W, B + k * W, R, B + K * W));
-        float* dr = at(pDst, dstStep, r, 0);
-        for (int k = 0; k < K; ++k)
-            for (s64 x = 0; x < W; ++x) dr[P * x + k] = B[k * W + x];
+        mergeRow<P, K>(B, W, bytes(pDst, dstStep * r));
     }
     if (H == 1) return StatusOk;
     for (s64 x = 0; x < W; ++x) ZOT_TRY(columns(pDst, dstStep, x, 1));

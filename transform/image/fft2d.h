@@ -35,6 +35,7 @@ struct FftFamily {
     static const void* colC(const Spec& s) { return s.colComplex ? s.colComplex : s.rowComplex; }
     static const void* rowR(const Spec& s) { return s.rowReal; }
     static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
+    static s64 work1(const void* sp) { return static_cast<const Spec1*>(sp)->workBytes; }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return fft::zotsFFTFwd_CToC_32fc(a, b, static_cast<const Spec1*>(sp), w);
     }

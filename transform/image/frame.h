@@ -13,7 +13,8 @@
 //     static const void* rowR(const Spec&), *colR(const Spec&);      // real row, column
 //     static StatusCode cFwd/cInv(const Complex32fc*, Complex32fc*, const void*, zot8u*);
 //     static StatusCode rFwd/rInv(const float*, float*, const void*, zot8u*);   // Pack layout
-//   };
+//     static s64 work1(const void*);        // work bytes of a one-dimensional call (aligned)
+//   };                                      // Spec has a workSize field (bytes, no slack)
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -23,6 +24,8 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "transform/fft/bitrev.h"
 #include "vector/rules.h"
@@ -33,10 +36,78 @@ namespace zot::xform {
 using zot::s64;
 using zot::u8;
 
+#define ZOT_TRY(expr)                          \
+    do {                                       \
+        if (StatusCode st_ = (expr)) return st_; \
+    } while (0)
+
 template <class T>
 inline T* at(T* base, s64 step, s64 y, s64 byteOff) {
     return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(base)) +
                                 step * y + byteOff);
+}
+
+// Floats at byte addresses of any alignment (rows are addressed by the byte step whatever its
+// remainder): one 4-byte copy each.
+inline float ldf(const void* p) {
+    float v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void stf(void* p, float v) { std::memcpy(p, &v, sizeof v); }
+inline const char* bytes(const void* p, s64 off) { return static_cast<const char*>(p) + off; }
+inline char* bytes(void* p, s64 off) { return static_cast<char*>(p) + off; }
+
+// Whether every one of `rows` rows from `base`, `step` bytes apart, starts at a multiple of 4
+// bytes, so that the one-dimensional transforms may address it as floats.
+inline bool rowsAligned(const void* base, s64 step, s64 rows) {
+    return reinterpret_cast<std::uintptr_t>(base) % 4 == 0 && (rows <= 1 || step % 4 == 0);
+}
+
+// The aligned copy of one row (`rowBytes`) that a row which is not aligned to its floats goes
+// through, with the one-dimensional work buffer (`work1` bytes) behind it: in the caller's work
+// buffer B when both fit in its `room` bytes, else in a block of the heap owned here (row null
+// when the heap refuses it).
+class Stage {
+public:
+    Stage(u8* B, s64 room, s64 rowBytes, s64 work1) {
+        const s64 need = ((rowBytes + 63) & ~s64(63)) + work1;
+        if (need <= room) {
+            row = B;
+        } else {
+            heap_.reset(new (std::nothrow) u8[need + 64]);
+            if (!heap_) return;
+            row = fft::align64(heap_.get());
+        }
+        work = row + ((rowBytes + 63) & ~s64(63));
+    }
+    u8* row = nullptr;
+    u8* work = nullptr;
+
+private:
+    std::unique_ptr<u8[]> heap_;
+};
+
+// Row r of the source through the one-dimensional call into row r of the destination, for
+// r < rows (n elements each). Rows that are not all aligned to their floats are copied to the
+// stage, transformed there in place and copied out (each row read whole before it is written).
+template <class T, class Call>
+StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, Call&& call,
+                   const void* spec1, s64 work1, u8* B, s64 room) {
+    if (rowsAligned(src, sStep, rows) && rowsAligned(dst, dStep, rows)) {
+        for (s64 r = 0; r < rows; ++r) ZOT_TRY(call(at(src, sStep, r, 0), at(dst, dStep, r, 0), spec1, B));
+        return StatusOk;
+    }
+    const s64 nb = n * s64(sizeof(T));
+    Stage st(B, room, nb, work1);
+    if (!st.row) return StatusNullPointer;
+    T* S = reinterpret_cast<T*>(st.row);
+    for (s64 r = 0; r < rows; ++r) {
+        std::memcpy(S, bytes(src, sStep * r), nb);
+        ZOT_TRY(call(S, S, spec1, st.work));
+        std::memcpy(bytes(dst, dStep * r), S, nb);
+    }
+    return StatusOk;
 }
 
 // Eight adjacent complex values (64 bytes) of each row to eight planes and back, two rows at
@@ -118,11 +189,6 @@ StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const vo
     return StatusOk;
 }
 
-#define ZOT_TRY(expr)                          \
-    do {                                       \
-        if (StatusCode st_ = (expr)) return st_; \
-    } while (0)
-
 // --- Complex images ---
 
 template <class Fam, bool Inv>
@@ -137,17 +203,22 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     const s64 W = Fam::width(*sp), H = Fam::height(*sp);
     const void* rowSpec = Fam::rowC(*sp);
     const void* colSpec = Fam::colC(*sp);
-    if (Fam::kPow2 && H == 1) return call(pSrc, pDst, rowSpec, reinterpret_cast<u8*>(B));
+    const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
+    auto rows = [&](s64 n) {
+        return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
+                       reinterpret_cast<u8*>(B), room);
+    };
+    if (Fam::kPow2 && H == 1) return rows(1);
     if (Fam::kPow2 && W == 1) {
-        if (srcStep == 8 && dstStep == 8) return call(pSrc, pDst, colSpec, reinterpret_cast<u8*>(B));
+        if (srcStep == 8 && dstStep == 8 && rowsAligned(pSrc, 8, 1) && rowsAligned(pDst, 8, 1))
+            return call(pSrc, pDst, colSpec, reinterpret_cast<u8*>(B));
         const s64 off = 0;
         gather(pSrc, srcStep, H, &off, 1, B);
         ZOT_TRY(call(B, B, colSpec, reinterpret_cast<u8*>(B + H)));
         scatter(pDst, dstStep, H, &off, 1, B);
         return StatusOk;
     }
-    for (s64 r = 0; r < H; ++r)
-        ZOT_TRY(call(at(pSrc, srcStep, r, 0), at(pDst, dstStep, r, 0), rowSpec, reinterpret_cast<u8*>(B)));
+    ZOT_TRY(rows(H));
     // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
     s64 c = 0;
     auto group = [&](int n) -> StatusCode {
@@ -205,7 +276,11 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     const void* rowR = Fam::rowR(*sp);
     const void* colR = Fam::colR(*sp);
     const void* colC = Fam::colC(*sp);
-    if (H == 1) return rcall(pSrc, pDst, rowR, reinterpret_cast<u8*>(B));
+    const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
+    auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) {
+        return rowPass(s, sStep, d, dStep, n, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
+    };
+    if (H == 1) return rows(pSrc, srcStep, pDst, dstStep, 1);
     const s64 zero = 0;
     // A real column of the source to the destination through the buffer.
     auto realColumn = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 c) -> StatusCode {
@@ -216,7 +291,8 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         return StatusOk;
     };
     if (W == 1) {
-        if (srcStep == 4 && dstStep == 4) return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
+        if (srcStep == 4 && dstStep == 4 && rowsAligned(pSrc, 4, 1) && rowsAligned(pDst, 4, 1))
+            return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
         return realColumn(pSrc, srcStep, pDst, dstStep, zero);
     }
     auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) {
@@ -233,8 +309,7 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         });
     };
     if (!Inv) {
-        for (s64 r = 0; r < H; ++r)
-            ZOT_TRY(rcall(at(pSrc, srcStep, r, 0), at(pDst, dstStep, r, 0), rowR, reinterpret_cast<u8*>(B)));
+        ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep, H));
         ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pDst, dstStep, pDst, dstStep));
         if (W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
@@ -242,10 +317,22 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pSrc, srcStep, pDst, dstStep));
         if (W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
-        for (s64 r = 0; r < H; ++r)
-            ZOT_TRY(rcall(at(pDst, dstStep, r, 0), at(pDst, dstStep, r, 0), rowR, reinterpret_cast<u8*>(B)));
+        ZOT_TRY(rows(pDst, dstStep, pDst, dstStep, H));
     }
     return StatusOk;
+}
+
+// A row of W pixels of P floats (any alignment) split into K planes of W floats, and back; the
+// floats P x + k with k >= K are neither read nor written.
+template <int P, int K>
+void splitRow(const char* row, s64 W, float* planes) {
+    for (int k = 0; k < K; ++k)
+        for (s64 x = 0; x < W; ++x) planes[k * W + x] = ldf(row + 4 * (P * x + k));
+}
+template <int P, int K>
+void mergeRow(const float* planes, s64 W, char* row) {
+    for (int k = 0; k < K; ++k)
+        for (s64 x = 0; x < W; ++x) stf(row + 4 * (P * x + k), planes[k * W + x]);
 }
 
 // --- Real images of P floats per pixel, K of them transformed (C3: 3, 3; C4: 4, 4; AC4: 4, 3) ---
@@ -279,13 +366,9 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     // Every row split into K planes of W floats, transformed, merged.
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
         for (s64 r = 0; r < H; ++r) {
-            const float* sr = at(s, sStep, r, 0);
-            for (int k = 0; k < K; ++k)
-                for (s64 x = 0; x < W; ++x) B[k * W + x] = sr[P * x + k];
+            splitRow<P, K>(bytes(s, sStep * r), W, B);
             for (int k = 0; k < K; ++k) ZOT_TRY(rcall(B + k * W, rowR, reinterpret_cast<u8*>(B + K * W)));
-            float* dr = at(d, dStep, r, 0);
-            for (int k = 0; k < K; ++k)
-                for (s64 x = 0; x < W; ++x) dr[P * x + k] = B[k * W + x];
+            mergeRow<P, K>(B, W, bytes(d, dStep * r));
         }
         return StatusOk;
     };
@@ -299,19 +382,15 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
             // A complex element is the float of column x (real part) and of column x + 1.
             const int n = npairs * K;
             for (s64 y = 0; y < H; ++y) {
-                const float* sr = at(s, sStep, y, 0);
-                for (int e = 0; e < n; ++e) {
-                    const s64 f = off[e] / 4;
-                    Bc[e * H + y] = {sr[f], sr[f + P]};
-                }
+                const char* sr = bytes(s, sStep * y);
+                for (int e = 0; e < n; ++e) Bc[e * H + y] = {ldf(sr + off[e]), ldf(sr + off[e] + 4 * P)};
             }
             for (int e = 0; e < n; ++e) ZOT_TRY(ccall(Bc + e * H, colC, reinterpret_cast<u8*>(Bc + n * H)));
             for (s64 y = 0; y < H; ++y) {
-                float* dr = at(d, dStep, y, 0);
+                char* dr = bytes(d, dStep * y);
                 for (int e = 0; e < n; ++e) {
-                    const s64 f = off[e] / 4;
-                    dr[f] = Bc[e * H + y].re;
-                    dr[f + P] = Bc[e * H + y].im;
+                    stf(dr + off[e], Bc[e * H + y].re);
+                    stf(dr + off[e] + 4 * P, Bc[e * H + y].im);
                 }
             }
             return StatusOk;

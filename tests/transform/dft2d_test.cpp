@@ -1,0 +1,363 @@
+// The two-dimensional DFT of images of any size against its definition evaluated in double:
+//   F(u, v) = s sum_y sum_x f(y, x) exp(-+2 pi i ((u y mod H) / H + (v x mod W) / W)),
+// separably (a direct sum along the rows, then along the columns; angles reduced in integers),
+// and the packed layout of a real image's spectrum written out from F by its rule: real column 0
+// (and W-1 for even W) the Pack layout of F(., 0) (F(., W/2)), down the column; columns 2j-1, 2j
+// the real and imaginary parts of F(r, j); for odd H a real column ends with Im F((H-1)/2, v).
+// Bound: 4e-7 (4 + log2 (W H)) ||f||_2 s per output (each one-dimensional pass adds a few
+// roundings per stage; a misplaced column, a lost pass or a wrong scale errs by far more).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/image.h"
+#include "zotip.h"
+
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kPi = 3.14159265358979323846;
+
+// F(u, v) for every u and the columns v of `vs` (all columns when empty), f row-major W x H.
+std::vector<cd> spectrum(const std::vector<cd>& f, int W, int H, int sign, std::vector<int> vs = {}) {
+    if (vs.empty())
+        for (int v = 0; v < W; ++v) vs.push_back(v);
+    std::vector<cd> F(std::size_t(W) * H, cd(NAN, NAN)), g(H);
+    for (int v : vs) {
+        for (int y = 0; y < H; ++y) {
+            cd s = 0;
+            for (int x = 0; x < W; ++x)
+                s += f[std::size_t(y) * W + x] * std::polar(1.0, sign * 2 * kPi * double(std::int64_t(v) * x % W) / W);
+            g[y] = s;
+        }
+        for (int u = 0; u < H; ++u) {
+            cd s = 0;
+            for (int y = 0; y < H; ++y) s += g[y] * std::polar(1.0, sign * 2 * kPi * double(std::int64_t(u) * y % H) / H);
+            F[std::size_t(u) * W + v] = s;
+        }
+    }
+    return F;
+}
+
+double scaleOf(int flag, bool inverse, double n) {
+    if (flag == 4) return 1.0 / std::sqrt(n);
+    if ((flag == 1 && !inverse) || (flag == 2 && inverse)) return 1.0 / n;
+    return 1.0;
+}
+
+double bound(int W, int H, double norm) { return 4e-7 * (4 + std::log2(double(W) * H)) * norm; }
+
+// The packed layout of F (NaN where a needed column of F was not computed).
+std::vector<double> packed(const std::vector<cd>& F, int W, int H) {
+    std::vector<double> P(std::size_t(W) * H);
+    auto realColumn = [&](int c, int v) {
+        P[c] = F[v].real();
+        for (int k = 1; 2 * k <= H - 1; ++k) {
+            P[std::size_t(2 * k - 1) * W + c] = F[std::size_t(k) * W + v].real();
+            P[std::size_t(2 * k) * W + c] = F[std::size_t(k) * W + v].imag();
+        }
+        if (H % 2 == 0) P[std::size_t(H - 1) * W + c] = F[std::size_t(H / 2) * W + v].real();
+    };
+    realColumn(0, 0);
+    if (W % 2 == 0 && W > 1) realColumn(W - 1, W / 2);
+    for (int j = 1; 2 * j <= W - 1; ++j)
+        for (int r = 0; r < H; ++r) {
+            P[std::size_t(r) * W + 2 * j - 1] = F[std::size_t(r) * W + j].real();
+            P[std::size_t(r) * W + 2 * j] = F[std::size_t(r) * W + j].imag();
+        }
+    return P;
+}
+
+// The documented header at the first 64-byte boundary of a specification block.
+struct Header {
+    std::uint32_t id;
+    std::int32_t width, height, hint, workSize, reserved;
+    void *rowComplex, *colComplex, *rowReal, *colReal;
+};
+
+struct Spec2 {
+    std::vector<zot8u> spec, init, work;
+    StatusCode st;
+    int sizes[3] = {};
+    Spec2(int W, int H, int flag, bool real) {
+        int& s = sizes[0];
+        int& i = sizes[1];
+        int& w = sizes[2];
+        st = real ? zotiDFTGetSize_R_32f({W, H}, flag, 0, &s, &i, &w) : zotiDFTGetSize_C_32fc({W, H}, flag, 0, &s, &i, &w);
+        if (st) return;
+        spec.assign(s + 3, 0);
+        init.assign(i + 3, 0);
+        work.assign(w + 3, 0);
+        st = real ? zotiDFTInit_R_32f({W, H}, flag, 0, spec.data() + 3, i ? init.data() + 3 : nullptr)
+                  : zotiDFTInit_C_32fc({W, H}, flag, 0, spec.data() + 3, i ? init.data() + 3 : nullptr);
+    }
+    const DftSpec2D* sp() const { return reinterpret_cast<const DftSpec2D*>(spec.data() + 3); }
+    zot8u* buf() { return work.data() + 3; }
+    Header header() const {
+        Header h;
+        auto a = (reinterpret_cast<std::uintptr_t>(spec.data() + 3) + 63) & ~std::uintptr_t(63);
+        std::memcpy(&h, reinterpret_cast<const void*>(a), sizeof h);
+        return h;
+    }
+};
+
+struct Size {
+    int W, H;
+};
+// Odd, prime, composite and power-of-two sides; one-row and one-column images; the column
+// groupings of eight, four and single columns (13 x 3), and nested and chirp lengths (17 x 19,
+// 64 x 3, 53 x 6).
+const Size kSizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {5, 3}, {13, 3}, {13, 1}, {9, 4}, {6, 6},
+                       {7, 5}, {4, 9}, {17, 19}, {30, 12}, {64, 3}, {53, 6}, {1, 32}, {12, 1}};
+
+TEST(Dft2dSpec, SizesAndStatusesInOrder) {
+    int s = 5, i = 5, w = 5;
+    // Pointers, then the size, then the one-dimensional queries; nothing written on failure.
+    EXPECT_EQ(zotiDFTGetSize_C_32fc({0, 3}, 3, 0, &s, nullptr, &w), StatusNullPointer);
+    EXPECT_EQ(zotiDFTGetSize_R_32f({4, -1}, 3, 0, &s, &i, &w), StatusBadSize);
+    EXPECT_EQ(zotiDFTGetSize_C_32fc({4, 4}, 3, 0, &s, &i, &w), StatusBadFftFlag);
+    EXPECT_EQ(zotiDFTGetSize_C_32fc({4, 0x8000001}, 8, 0, &s, &i, &w), StatusBadSize);
+    EXPECT_EQ(zotiDFTGetSize_R_32f({4, 1 << 29}, 8, 0, &s, &i, &w), StatusBadFftOrder);  // column complex
+    EXPECT_EQ(zotiDFTGetSize_C_32fc({3, 1 << 25}, 8, 0, &s, &i, &w), StatusSizeOverflow);  // 64 H bytes
+    EXPECT_EQ(zotiDFTGetSize_R_32f({(1 << 27) + 1, 2}, 8, 0, &s, &i, &w), StatusBadSize);  // beyond one dimension
+    EXPECT_EQ(zotiDFTGetSize_R_32f({1 << 27, 2}, 8, 0, &s, &i, &w), StatusSizeOverflow);  // 16 W
+    EXPECT_EQ(s, 5);
+    EXPECT_EQ(i, 5);
+    EXPECT_EQ(w, 5);
+    // 1 x 1: every length 1 needs no work, so the stored work size is 64 and GetSize reports 128.
+    for (int real = 0; real < 2; ++real) {
+        Spec2 one(1, 1, 8, real);
+        ASSERT_EQ(one.st, StatusOk);
+        EXPECT_EQ(one.sizes[1], 0);
+        EXPECT_EQ(one.sizes[2], 128);
+        const Header h = one.header();
+        EXPECT_EQ(h.id, real ? 28u : 27u);
+        EXPECT_EQ(h.width, 1);
+        EXPECT_EQ(h.height, 1);
+        EXPECT_EQ(h.workSize, 64);
+    }
+    // The specifications built: real 7 x 5 three, real 6 x 6 two (no column real), complex 6 x 6 one.
+    Spec2 r75(7, 5, 8, true), r66(6, 6, 8, true), c66(6, 6, 8, false), c67(6, 7, 8, false);
+    ASSERT_EQ(r75.st | r66.st | c66.st | c67.st, StatusOk);
+    EXPECT_TRUE(r75.header().colReal && r75.header().colComplex && r75.header().rowReal);
+    EXPECT_FALSE(r75.header().rowComplex);
+    EXPECT_TRUE(r66.header().colComplex && r66.header().rowReal);
+    EXPECT_FALSE(r66.header().colReal);
+    EXPECT_FALSE(c66.header().colComplex);
+    EXPECT_TRUE(c67.header().colComplex);
+    EXPECT_LT(c66.sizes[0], c67.sizes[0]);
+    // Init: block, size, the queries, then a missing initialisation buffer; the block untouched.
+    std::vector<zot8u> mem(1 << 16, 0xEE);
+    EXPECT_EQ(zotiDFTInit_C_32fc({0, 0}, 3, 0, nullptr, nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiDFTInit_R_32f({0, 5}, 8, 0, mem.data(), nullptr), StatusBadSize);
+    EXPECT_EQ(zotiDFTInit_R_32f({5, 5}, 0, 0, mem.data(), nullptr), StatusBadFftFlag);
+    EXPECT_EQ(zotiDFTInit_C_32fc({17, 0x8000001}, 8, 0, mem.data(), nullptr), StatusBadSize);
+    EXPECT_EQ(zotiDFTInit_C_32fc({3, 1 << 25}, 8, 0, mem.data(), nullptr), StatusSizeOverflow);
+    EXPECT_EQ(zotiDFTInit_R_32f({5, 17}, 8, 0, mem.data(), nullptr), StatusNullPointer);  // 17 needs it
+    for (zot8u b : mem) ASSERT_EQ(b, 0xEE);
+    EXPECT_EQ(zotiDFTInit_R_32f({5, 16}, 8, 0, mem.data(), nullptr), StatusOk);  // lengths up to 16 need none
+}
+
+TEST(Dft2dExec, StatusesInOrderNothingWritten) {
+    Spec2 c(3, 5, 8, false), r(3, 5, 8, true);
+    std::vector<Complex32fc> a(15), b(15, Complex32fc{7, 7});
+    std::vector<float> fa(60), fb(60, 7.0f);
+    Spec2 fftLike(4, 4, 8, false);
+    EXPECT_EQ(zotiDFTFwd_CToC_32fc_C1R(a.data(), 24, b.data(), 24, nullptr, c.buf()), StatusNullPointer);
+    EXPECT_EQ(zotiDFTFwd_CToC_32fc_C1R(nullptr, 24, b.data(), 24, r.sp(), c.buf()), StatusSpecMismatch);
+    EXPECT_EQ(zotiDFTInv_CToC_32fc_C1R(a.data(), 24, nullptr, 24, c.sp(), c.buf()), StatusNullPointer);
+    EXPECT_EQ(zotiDFTFwd_CToC_32fc_C1R(a.data(), 0, b.data(), 24, c.sp(), nullptr), StatusBadStep);
+    EXPECT_EQ(zotiDFTInv_CToC_32fc_C1IR(a.data(), 24, c.sp(), nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiDFTFwd_RToPack_32f_C1R(fa.data(), 12, fb.data(), 12, c.sp(), r.buf()), StatusSpecMismatch);
+    EXPECT_EQ(zotiDFTInv_PackToR_32f_C3R(fa.data(), 36, fb.data(), -36, r.sp(), r.buf()), StatusBadStep);
+    EXPECT_EQ(zotiDFTFwd_RToPack_32f_AC4IR(fa.data(), 48, r.sp(), nullptr), StatusNullPointer);
+    EXPECT_EQ(zotiDFTInv_PackToR_32f_C4R(nullptr, 0, fb.data(), 48, r.sp(), nullptr), StatusNullPointer);
+    // A specification of the two-dimensional FFT is another kind.
+    int s, i, w;
+    ASSERT_EQ(zotiFFTGetSize_R_32f(2, 2, 8, 0, &s, &i, &w), StatusOk);
+    std::vector<zot8u> fs(s), fi(i + 1);
+    ASSERT_EQ(zotiFFTInit_R_32f(2, 2, 8, 0, fs.data(), fi.data()), StatusOk);
+    EXPECT_EQ(zotiDFTFwd_RToPack_32f_C1R(fa.data(), 16, fb.data(), 16, reinterpret_cast<const DftSpec2D*>(fs.data()),
+                                         r.buf()),
+              StatusSpecMismatch);
+    for (const Complex32fc& v : b) EXPECT_TRUE(v.re == 7 && v.im == 7);
+    for (float v : fb) EXPECT_EQ(v, 7.0f);
+}
+
+TEST(Dft2dComplex, MatchesTheDefinition) {
+    auto rng = zt::seeded_rng("dft2d complex");
+    for (const Size& z : kSizes)
+        for (int flag : {1, 2, 4, 8}) {
+            const int W = z.W, H = z.H;
+            Spec2 s(W, H, flag, false);
+            ASSERT_EQ(s.st, StatusOk) << W << "x" << H;
+            zt::Image<float> src(2 * W, H);
+            src.fill_random(rng, -1.0, 1.0);
+            std::vector<cd> f(std::size_t(W) * H);
+            double nrm = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) nrm += std::norm(f[y * W + x] = cd(src.at(2 * x, y), src.at(2 * x + 1, y)));
+            for (int inv = 0; inv < 2; ++inv) {
+                const std::vector<cd> F = spectrum(f, W, H, inv ? 1 : -1);
+                const double sc = scaleOf(flag, inv, W) * scaleOf(flag, inv, H);
+                std::vector<float> outOfPlace;
+                for (int inPlace = 0; inPlace < 2; ++inPlace) {
+                    zt::Image<float> work(2 * W, H), dst(2 * W, H);
+                    work.set_pixels(src.pixels());
+                    zt::Image<float>& out = inPlace ? work : dst;
+                    auto* ps = reinterpret_cast<const Complex32fc*>(work.ptr());
+                    auto* pd = reinterpret_cast<Complex32fc*>(out.ptr());
+                    StatusCode st;
+                    if (inPlace)
+                        st = inv ? zotiDFTInv_CToC_32fc_C1IR(pd, out.step(), s.sp(), s.buf())
+                                 : zotiDFTFwd_CToC_32fc_C1IR(pd, out.step(), s.sp(), s.buf());
+                    else
+                        st = inv ? zotiDFTInv_CToC_32fc_C1R(ps, work.step(), pd, out.step(), s.sp(), s.buf())
+                                 : zotiDFTFwd_CToC_32fc_C1R(ps, work.step(), pd, out.step(), s.sp(), s.buf());
+                    ASSERT_EQ(st, StatusOk);
+                    double worst = 0;
+                    for (int u = 0; u < H; ++u)
+                        for (int v = 0; v < W; ++v)
+                            worst = std::max(worst, std::abs(cd(out.at(2 * v, u), out.at(2 * v + 1, u)) - F[u * W + v] * sc));
+                    EXPECT_LE(worst, bound(W, H, std::sqrt(nrm)) * sc)
+                        << W << "x" << H << " flag " << flag << " inv " << inv << " in place " << inPlace;
+                    EXPECT_TRUE(out.guards_intact());
+                    if (!inPlace) outOfPlace = out.pixels();
+                    else EXPECT_EQ(0, std::memcmp(outOfPlace.data(), out.pixels().data(), 4 * outOfPlace.size()));
+                }
+            }
+        }
+}
+
+template <int P, int K>
+StatusCode fwdR(bool inPlace, const float* s, int ss, float* d, int ds, const DftSpec2D* sp, zot8u* b) {
+    if (inPlace) {
+        if constexpr (P == 1) return zotiDFTFwd_RToPack_32f_C1IR(d, ds, sp, b);
+        else if constexpr (P == 3) return zotiDFTFwd_RToPack_32f_C3IR(d, ds, sp, b);
+        else if constexpr (K == 4) return zotiDFTFwd_RToPack_32f_C4IR(d, ds, sp, b);
+        else return zotiDFTFwd_RToPack_32f_AC4IR(d, ds, sp, b);
+    }
+    if constexpr (P == 1) return zotiDFTFwd_RToPack_32f_C1R(s, ss, d, ds, sp, b);
+    else if constexpr (P == 3) return zotiDFTFwd_RToPack_32f_C3R(s, ss, d, ds, sp, b);
+    else if constexpr (K == 4) return zotiDFTFwd_RToPack_32f_C4R(s, ss, d, ds, sp, b);
+    else return zotiDFTFwd_RToPack_32f_AC4R(s, ss, d, ds, sp, b);
+}
+template <int P, int K>
+StatusCode invR(bool inPlace, const float* s, int ss, float* d, int ds, const DftSpec2D* sp, zot8u* b) {
+    if (inPlace) {
+        if constexpr (P == 1) return zotiDFTInv_PackToR_32f_C1IR(d, ds, sp, b);
+        else if constexpr (P == 3) return zotiDFTInv_PackToR_32f_C3IR(d, ds, sp, b);
+        else if constexpr (K == 4) return zotiDFTInv_PackToR_32f_C4IR(d, ds, sp, b);
+        else return zotiDFTInv_PackToR_32f_AC4IR(d, ds, sp, b);
+    }
+    if constexpr (P == 1) return zotiDFTInv_PackToR_32f_C1R(s, ss, d, ds, sp, b);
+    else if constexpr (P == 3) return zotiDFTInv_PackToR_32f_C3R(s, ss, d, ds, sp, b);
+    else if constexpr (K == 4) return zotiDFTInv_PackToR_32f_C4R(s, ss, d, ds, sp, b);
+    else return zotiDFTInv_PackToR_32f_AC4R(s, ss, d, ds, sp, b);
+}
+
+// Forward against the packed spectrum (of the float columns derived from `vs`, all when empty),
+// then the inverse of that spectrum (out of place, the source kept) against the image times
+// W H s_f s_i; AC4 alpha untouched; in place equal to out of place.
+template <int P, int K>
+void realCase(int W, int H, int flag, std::mt19937_64& rng, const std::vector<int>& vs = {}) {
+    Spec2 s(W, H, flag, true);
+    ASSERT_EQ(s.st, StatusOk) << W << "x" << H;
+    zt::Image<float> src(W, H, P), dst(W, H, P), back(W, H, P), inplace(W, H, P);
+    src.fill_random(rng, -1.0, 1.0);
+    dst.fill_random(rng, -1.0, 1.0);
+    back.fill_random(rng, -1.0, 1.0);
+    inplace.set_pixels(src.pixels());
+    const std::vector<float> alphaDst = dst.pixels(), alphaBack = back.pixels(), alphaSrc = src.pixels();
+    const double scF = scaleOf(flag, false, W) * scaleOf(flag, false, H);
+    const double scI = scaleOf(flag, true, W) * scaleOf(flag, true, H);
+    const std::string what = std::to_string(W) + "x" + std::to_string(H) + " P " + std::to_string(P) +
+                             " K " + std::to_string(K) + " flag " + std::to_string(flag);
+    // The transformed channels of two images bit for bit (AC4 alpha differs by construction).
+    auto same = [&](const zt::Image<float>& a, const zt::Image<float>& b) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int k = 0; k < K; ++k)
+                    if (std::memcmp(&a.at(x, y, k), &b.at(x, y, k), 4)) return false;
+        return true;
+    };
+    ASSERT_EQ((fwdR<P, K>(false, src.ptr(), src.step(), dst.ptr(), dst.step(), s.sp(), s.buf())), StatusOk) << what;
+    ASSERT_EQ((fwdR<P, K>(true, nullptr, 0, inplace.ptr(), inplace.step(), s.sp(), s.buf())), StatusOk) << what;
+    EXPECT_TRUE(same(dst, inplace)) << what;
+    ASSERT_EQ((invR<P, K>(false, dst.ptr(), dst.step(), back.ptr(), back.step(), s.sp(), s.buf())), StatusOk) << what;
+    ASSERT_EQ((invR<P, K>(true, nullptr, 0, inplace.ptr(), inplace.step(), s.sp(), s.buf())), StatusOk) << what;
+    EXPECT_TRUE(same(back, inplace)) << what;
+    for (int k = 0; k < K; ++k) {
+        std::vector<cd> f(std::size_t(W) * H);
+        double n2 = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) n2 += std::norm(f[std::size_t(y) * W + x] = src.at(x, y, k));
+        std::vector<int> cols = vs;
+        if (!cols.empty()) cols.push_back(0);
+        if (!cols.empty() && W % 2 == 0) cols.push_back(W / 2);
+        const std::vector<double> want = packed(spectrum(f, W, H, -1, cols), W, H);
+        const double b = bound(W, H, std::sqrt(n2));
+        double worst = 0, worstBack = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const double w = want[std::size_t(y) * W + x];
+                if (!std::isnan(w)) worst = std::max(worst, std::fabs(dst.at(x, y, k) - w * scF));
+                worstBack = std::max(worstBack, std::fabs(back.at(x, y, k) - f[std::size_t(y) * W + x].real() * W * H * scF * scI));
+            }
+        EXPECT_LE(worst, b * scF) << "forward " << what << " channel " << k;
+        EXPECT_LE(worstBack, 3 * b * std::sqrt(double(W) * H) * std::max(scF * scI, 1.0 / (double(W) * H)))
+            << "inverse " << what << " channel " << k;
+    }
+    if (P == 4 && K == 3)
+        for (std::size_t p = 3; p < alphaDst.size(); p += 4) {
+            ASSERT_EQ(dst.pixels()[p], alphaDst[p]) << what;
+            ASSERT_EQ(back.pixels()[p], alphaBack[p]) << what;
+            ASSERT_EQ(inplace.pixels()[p], alphaSrc[p]) << what;
+        }
+    EXPECT_TRUE(dst.guards_intact() && back.guards_intact() && inplace.guards_intact());
+}
+
+TEST(Dft2dReal, EveryLayoutMatchesThePackedSpectrum) {
+    auto rng = zt::seeded_rng("dft2d real");
+    for (const Size& z : kSizes)
+        for (int flag : {1, 2, 4, 8}) {
+            realCase<1, 1>(z.W, z.H, flag, rng);
+            realCase<3, 3>(z.W, z.H, flag, rng);
+            realCase<4, 4>(z.W, z.H, flag, rng);
+            realCase<4, 3>(z.W, z.H, flag, rng);
+        }
+}
+
+// Both sides above the block thresholds (450 for one and three channels, 200 for four): blocks
+// of eight pairs and two-pair blocks, checked on a sample of columns that covers the blocks'
+// edges, the single pairs and the last columns.
+TEST(Dft2dReal, LargeImagesUseTheBlockedColumnPasses) {
+    auto rng = zt::seeded_rng("dft2d real large");
+    realCase<1, 1>(463, 451, 2, rng, {1, 7, 8, 9, 100, 224, 225, 229, 230, 231});
+    realCase<3, 3>(451, 452, 1, rng, {1, 2, 3, 100, 223, 224, 225});
+    realCase<4, 3>(203, 201, 4, rng, {1, 2, 50, 99, 100, 101});
+}
+
+TEST(Dft2dReal, OddSidesAndImpulse) {
+    // 5 x 3 impulse with flag 8: every real part 1, every imaginary part 0, in the layout of
+    // both odd sides (no real last column, no final real term).
+    Spec2 s(5, 3, 8, true);
+    float im[15] = {1}, q[15];
+    ASSERT_EQ(zotiDFTFwd_RToPack_32f_C1R(im, 20, q, 20, s.sp(), s.buf()), StatusOk);
+    const int ones[15] = {1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0};
+    for (int i = 0; i < 15; ++i) EXPECT_NEAR(q[i], float(ones[i]), 1e-6) << i;
+    // A constant image: only P(0, 0) = a W H.
+    Spec2 c(7, 6, 8, true);
+    std::vector<float> a(42, 0.5f), p(42);
+    ASSERT_EQ(zotiDFTFwd_RToPack_32f_C1R(a.data(), 28, p.data(), 28, c.sp(), c.buf()), StatusOk);
+    EXPECT_NEAR(p[0], 21.0, 1e-5);
+    for (int i = 1; i < 42; ++i) EXPECT_NEAR(p[i], 0.0, 1e-5) << i;
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The two-dimensional DFT of images of any width and height: its specification (complex kind 27:
+// row and, for unequal sides, column complex DFTs; real kind 28: row and, for unequal sides,
+// column real DFTs and the column complex DFT), size queries, initialisers and the entries on
+// the transform frame, as rows of the DFT family policy.
+#pragma once
+
+#include <cstdint>
+
+#include "transform/dft/dft.h"
+#include "transform/image/frame.h"
+
+// The 56-byte header at the first 64-byte boundary of the caller's block; the one-dimensional
+// specification blocks follow from 64 bytes on, each at a 64-byte boundary.
+struct DftSpec2D {
+    std::uint32_t id;
+    std::int32_t width, height, hint;
+    std::int32_t workSize;  // without alignment slack; never 0 once built
+    std::int32_t reserved;
+    std::uint8_t* rowComplex;
+    std::uint8_t* colComplex;
+    std::uint8_t* rowReal;
+    std::uint8_t* colReal;
+};
+static_assert(sizeof(DftSpec2D) == 56);
+
+namespace zot::xform {
+
+struct DftFamily {
+    using Spec = DftSpec2D;
+    static constexpr std::uint32_t kComplexId = 27, kRealId = 28;
+    static constexpr bool kPow2 = false;
+    static s64 width(const Spec& s) { return s.width; }
+    static s64 height(const Spec& s) { return s.height; }
+    static const void* rowC(const Spec& s) { return s.rowComplex; }
+    static const void* colC(const Spec& s) { return s.colComplex ? s.colComplex : s.rowComplex; }
+    static const void* rowR(const Spec& s) { return s.rowReal; }
+    static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
+    static s64 work1(const void* sp) { return dft::spec_of(static_cast<const u8*>(sp))->workBytes; }
+    static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
+        return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);
+    }
+    static StatusCode cInv(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
+        return dft::inv_c(a, b, static_cast<const u8*>(sp), w);
+    }
+    static StatusCode rFwd(const float* a, float* b, const void* sp, u8* w) {
+        return dft::fwd_r(a, b, static_cast<const u8*>(sp), w);
+    }
+    static StatusCode rInv(const float* a, float* b, const void* sp, u8* w) {
+        return dft::inv_r(a, b, static_cast<const u8*>(sp), w);
+    }
+};
+
+StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpecSize, int* pInitSize,
+                        int* pWorkSize, bool real);
+StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInitBuf, bool real);
+
+// The entries: out of place, and in place as the out-of-place form with the image as both.
+template <bool Inv>
+StatusCode dftC(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
+                const DftSpec2D* pSpec, u8* pBuffer) {
+    return complex2d<DftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+template <bool Inv>
+StatusCode dftC_I(Complex32fc* pSrcDst, int step, const DftSpec2D* pSpec, u8* pBuffer) {
+    return complex2d<DftFamily, Inv>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+}
+template <bool Inv, int P, int K>
+StatusCode dftR(const float* pSrc, int srcStep, float* pDst, int dstStep, const DftSpec2D* pSpec,
+                u8* pBuffer) {
+    if constexpr (P == 1) return realC1<DftFamily, Inv>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+    else return realMulti<DftFamily, Inv, P, K>(pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+template <bool Inv, int P, int K>
+StatusCode dftR_I(float* pSrcDst, int step, const DftSpec2D* pSpec, u8* pBuffer) {
+    return dftR<Inv, P, K>(pSrcDst, step, pSrcDst, step, pSpec, pBuffer);
+}
+
+}  // namespace zot::xform
