@@ -155,7 +155,7 @@ inline StatusCode affine_handoff(const T* pSrc, int sstep, T* pDst, int dstep, I
     else if constexpr (I == warp::kLinear)
         return affine::warp<T, C, affine::Interp::Linear>(pSrc, sstep, pDst, dstep, off, size, s, buf);
     else
-        return StatusSpecMismatch;
+        return affine::warp<T, C, affine::Interp::Cubic>(pSrc, sstep, pDst, dstep, off, size, s, buf);
 }
 
 template <s32 I, class T, int C>

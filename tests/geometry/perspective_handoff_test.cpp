@@ -223,7 +223,7 @@ TEST(PerspectiveHandoff, StoredStatusBeforeTheHandoff) {
     for (zot8u v : dst.pixels()) ASSERT_EQ(v, 9);
 }
 
-TEST(PerspectiveHandoff, CubicAffineSpecificationIsRefusedUntilItsAffineExecutorsExist) {
+TEST(PerspectiveHandoff, CubicAffineSpecificationGivesTheAffineCubicBytes) {
     const double sq[4][2] = {{0, 0}, {SW - 1.0, 0}, {SW - 1.0, SH - 1.0}, {0, SH - 1.0}};
     const double dq[4][2] = {{3.5, 1.0}, {24.0, 4.5}, {20.5, 19.0}, {0.0, 15.5}};
     int size = 0, ib = 0;
@@ -234,13 +234,25 @@ TEST(PerspectiveHandoff, CubicAffineSpecificationIsRefusedUntilItsAffineExecutor
     ASSERT_EQ(zotiWarpQuadCubicInit({SW, SH}, sq, {DW, DH}, dq, 0, 1, 1, 0.0, 0.5, 0xF0, nullptr, 0, s, init.data()),
               0);
     ASSERT_EQ(s->transformKind, 0);
-    zt::Image<zot8u> src(SW, SH), dst(DW, DH);
-    dst.fill(5);
+    // All four sides are declared in memory: the source lies inside a larger image with a margin
+    // of four pixels, which the cubic taps past the edges read.
+    zt::Image<zot8u> big(SW + 8, SH + 8), viaPersp(DW, DH), viaAffine(DW, DH);
+    for (int y = 0; y < SH + 8; ++y)
+        for (int x = 0; x < SW + 8; ++x) big.at(x, y) = zot8u((37 * x + 11 * y * y) & 255);
+    const zot8u* src = &big.at(4, 4);
+    viaPersp.fill(5);
+    viaAffine.fill(5);
     std::vector<zot8u> buf(1 << 16);
-    EXPECT_EQ(zotiWarpPerspectiveCubic_8u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {DW, DH}, s,
-                                              buf.data()),
-              StatusSpecMismatch);
-    for (zot8u v : dst.pixels()) ASSERT_EQ(v, 5);
+    const StatusCode a = zotiWarpAffineCubic_8u_C1R(src, big.step(), viaAffine.ptr(), viaAffine.step(), {0, 0},
+                                                    {DW, DH}, s, buf.data());
+    EXPECT_EQ(zotiWarpPerspectiveCubic_8u_C1R(src, big.step(), viaPersp.ptr(), viaPersp.step(), {0, 0},
+                                              {DW, DH}, s, buf.data()),
+              a);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(viaPersp.pixels(), viaAffine.pixels());
+    bool changed = false;
+    for (zot8u v : viaPersp.pixels()) changed |= v != 5;
+    EXPECT_TRUE(changed);
 }
 
 }  // namespace
