@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(AllMethods, RemapMethods,
                          testing::Values(1, 2, 4, 6, 16, int(0x80000001u), int(0x80000002u), int(0x80000004u),
                                          int(0x80000006u), int(0x80000010u)));
 
-// Hand cases through the entries: the clipped region, halves up in nearest, the spec-like 10 x 10
+// Hand cases through the entries: the clipped region, halves up in nearest, a 10 x 10 source with the
 // region (7, 0, 8, 10) giving xMax 9, and each map row feeding only its destination row.
 TEST(Remap, HandCases) {
     zt::Image<zot8u> src(10, 10, 1);
