@@ -15,7 +15,8 @@
 //               (bY, cY) per row, empty rows included; R = fma(aY, Y, aConst) afresh every row;
 //   span start  A = fma(aX, XL, R), B = fma(bX, XL, P), C = fma(cX, XL, Q);
 //   case 0      pixel by pixel, A, B, C plus (aX, bX, cX) after each pixel; d = fma(A, A, -B),
-//               s = zotsSqrtOne(d), t = A + s (root flag 1) or A - s (0); position
+//               s = sqrt(d) (correctly rounded, NaN when negative: the scalar square root's
+//               values, eight at a time), t = A + s (root flag 1) or A - s (0); position
 //               (t + origin, fma(slope, t, C));
 //   cases 1, 2  blocks of 8: lane k of a block is fma(k, aX, S) with S the block's start, S plus
 //               8 aX from block to block (likewise B, C); case 1 (origin + B / A, C), case 2
@@ -53,7 +54,6 @@
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
-#include "vector/elementary/elementary.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
@@ -72,11 +72,23 @@ using ForwardKernel = void (*)(const void* pSrc, void* pDst, s32 srcStep, s32 ds
 inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 rootFlag, f64 A, f64 B, f64 C,
                          s32 n, f32* xs, f32* ys) {
     if (inverseCase == 0) {
-        for (s32 k = 0; k < n; ++k, A += t.aX, B += t.bX, C += t.cX) {
-            const f64 s = zot::zotsSqrtOne(std::fma(A, A, -B));
-            const f64 u = rootFlag ? A + s : A - s;
-            xs[k] = static_cast<f32>(u + t.origin);
-            ys[k] = static_cast<f32>(std::fma(t.slope, u, C));
+        // The forms advance pixel by pixel; the roots of eight pixels at a time (the square root
+        // correctly rounded in the current mode, NaN for a negative discriminant).
+        const __m512d slope = _mm512_set1_pd(t.slope), origin = _mm512_set1_pd(t.origin);
+        const auto chain = [](f64& v, f64 step) {
+            const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step, v4 = v3 + step, v5 = v4 + step,
+                      v6 = v5 + step, v7 = v6 + step;
+            v = v7 + step;
+            return _mm512_set_pd(v7, v6, v5, v4, v3, v2, v1, v0);
+        };
+        for (s32 k = 0; k < n; k += 8) {
+            const s32 m = n - k < 8 ? n - k : 8;
+            const __mmask8 keep = __mmask8((1u << m) - 1);
+            const __m512d va = chain(A, t.aX), vb = chain(B, t.bX), vc = chain(C, t.cX);
+            const __m512d sq = _mm512_sqrt_pd(_mm512_fmsub_pd(va, va, vb));
+            const __m512d u = rootFlag ? _mm512_add_pd(va, sq) : _mm512_sub_pd(va, sq);
+            _mm256_mask_storeu_ps(xs + k, keep, _mm512_cvtpd_ps(_mm512_add_pd(u, origin)));
+            _mm256_mask_storeu_ps(ys + k, keep, _mm512_cvtpd_ps(_mm512_fmadd_pd(slope, u, vc)));
         }
         return;
     }
@@ -131,6 +143,22 @@ inline bool readable(f32 x, f32 y, s32 xLast, s32 yLast) {
     return ix >= 0 && ix <= xLast && iy >= 0 && iy <= yLast;
 }
 
+// Whether every position of the run lies in 0 .. xLast, 0 .. yLast (a NaN does not).
+inline bool all_inside(const f32* xs, const f32* ys, s32 n, s32 xLast, s32 yLast) {
+    const __m512 zero = _mm512_setzero_ps(), xl = _mm512_set1_ps(f32(xLast)), yl = _mm512_set1_ps(f32(yLast));
+    for (s32 k = 0; k < n; k += 16) {
+        const s32 m = n - k < 16 ? n - k : 16;
+        const __mmask16 live = __mmask16((1u << m) - 1);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xs + k), y = _mm512_maskz_loadu_ps(live, ys + k);
+        __mmask16 in = _mm512_mask_cmp_ps_mask(live, x, zero, _CMP_GE_OQ);
+        in = _mm512_mask_cmp_ps_mask(in, x, xl, _CMP_LE_OQ);
+        in = _mm512_mask_cmp_ps_mask(in, y, zero, _CMP_GE_OQ);
+        in = _mm512_mask_cmp_ps_mask(in, y, yl, _CMP_LE_OQ);
+        if (in != live) return false;
+    }
+    return true;
+}
+
 template <class T, int CH, Interp I>
 inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f32* ys, s32 n, s32 xLast,
                         s32 yLast) {
@@ -139,6 +167,17 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
         warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
     } else {
         const warp::Bounds b{0, 0, xLast, yLast, xLast, yLast};
+        if (all_inside(xs, ys, n, xLast, yLast)) {
+            // The usual run. Inside the image the 8u clipping form computes what the plain form
+            // does (the step-back column is the last one, no weight exceeds 16384) on vectors.
+            if constexpr (I == Interp::Nearest)
+                warp::nearest_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
+            else if constexpr (std::is_same_v<T, u8>)
+                warp::linear_row<T, CH, CH, warp::Form::Clip>(src, srcStep, d, xs, ys, n, b);
+            else
+                warp::linear_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
+            return;
+        }
         // Maximal runs of readable positions, each handed over as a run of its own.
         s32 k = 0;
         while (k < n) {
