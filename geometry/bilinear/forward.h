@@ -73,7 +73,8 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
                          s32 n, f32* xs, f32* ys) {
     if (inverseCase == 0) {
         // The forms advance pixel by pixel; the roots of eight pixels at a time (the square root
-        // correctly rounded in the current mode, NaN for a negative discriminant).
+        // correctly rounded in the current mode, NaN for a negative discriminant). Lanes past the
+        // span are masked off the square root and the division, so they raise no exception.
         const __m512d slope = _mm512_set1_pd(t.slope), origin = _mm512_set1_pd(t.origin);
         const auto chain = [](f64& v, f64 step) {
             const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step, v4 = v3 + step, v5 = v4 + step,
@@ -85,7 +86,7 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
             const s32 m = n - k < 8 ? n - k : 8;
             const __mmask8 keep = __mmask8((1u << m) - 1);
             const __m512d va = chain(A, t.aX), vb = chain(B, t.bX), vc = chain(C, t.cX);
-            const __m512d sq = _mm512_sqrt_pd(_mm512_fmsub_pd(va, va, vb));
+            const __m512d sq = _mm512_maskz_sqrt_pd(keep, _mm512_maskz_fmsub_pd(keep, va, va, vb));
             const __m512d u = rootFlag ? _mm512_add_pd(va, sq) : _mm512_sub_pd(va, sq);
             _mm256_mask_storeu_ps(xs + k, keep, _mm512_cvtpd_ps(_mm512_add_pd(u, origin)));
             _mm256_mask_storeu_ps(ys + k, keep, _mm512_cvtpd_ps(_mm512_fmadd_pd(slope, u, vc)));
@@ -121,11 +122,11 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
         const __m512d c = _mm512_fmadd_pd(lane, cX, _mm512_set1_pd(C));
         __m512d u, v;
         if (inverseCase == 1) {
-            u = _mm512_add_pd(origin, _mm512_div_pd(b, a));
+            u = _mm512_add_pd(origin, _mm512_maskz_div_pd(keep, b, a));
             v = c;
         } else {
             u = b;
-            v = _mm512_add_pd(origin, _mm512_div_pd(c, a));
+            v = _mm512_add_pd(origin, _mm512_maskz_div_pd(keep, c, a));
         }
         _mm256_mask_storeu_ps(xs + k, keep, _mm512_cvtpd_ps(u));
         _mm256_mask_storeu_ps(ys + k, keep, _mm512_cvtpd_ps(v));
