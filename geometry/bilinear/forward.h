@@ -13,12 +13,12 @@
 // linear forms A = aX X + aY Y + aConst, B = bX X + bY Y + bConst, C = cX X + cY Y + cConst:
 //   row parts   P = fma(bY, Y0, bConst), Q = fma(cY, Y0, cConst) at the first row, then plus
 //               (bY, cY) per row, empty rows included; R = fma(aY, Y, aConst) afresh every row;
-//   span start  A = fma(aX, XL, R), B = fma(bX, XL, P), C = fma(cX, XL, Q);
+//   span start  A = aX XL + R, B = bX XL + P, C = cX XL + Q (a product, then a sum);
 //   case 0      pixel by pixel, A, B, C plus (aX, bX, cX) after each pixel; d = fma(A, A, -B),
 //               s = sqrt(d) (correctly rounded, NaN when negative: the scalar square root's
 //               values, eight at a time), t = A + s (root flag 1) or A - s (0); position
 //               (t + origin, fma(slope, t, C));
-//   cases 1, 2  blocks of 8: lane k of a block is fma(k, aX, S) with S the block's start, S plus
+//   cases 1, 2  blocks of 8: lane k of a block is S + k aX with S the block's start, S plus
 //               8 aX from block to block (likewise B, C); case 1 (origin + B / A, C), case 2
 //               (B, origin + C / A);
 //   case 3      blocks of 16 the same way: (B, C).
@@ -104,10 +104,10 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
             const s32 m = n - k < 16 ? n - k : 16;
             const __mmask16 keep = __mmask16((1u << m) - 1);
             const __m512d sb = _mm512_set1_pd(B), sc = _mm512_set1_pd(C);
-            const __m512 u = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_fmadd_pd(lane, bX, sb))),
-                                                _mm512_cvtpd_ps(_mm512_fmadd_pd(lane8, bX, sb)), 1);
-            const __m512 v = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_fmadd_pd(lane, cX, sc))),
-                                                _mm512_cvtpd_ps(_mm512_fmadd_pd(lane8, cX, sc)), 1);
+            const __m512 u = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_add_pd(sb, _mm512_mul_pd(lane, bX)))),
+                                                _mm512_cvtpd_ps(_mm512_add_pd(sb, _mm512_mul_pd(lane8, bX))), 1);
+            const __m512 v = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_add_pd(sc, _mm512_mul_pd(lane, cX)))),
+                                                _mm512_cvtpd_ps(_mm512_add_pd(sc, _mm512_mul_pd(lane8, cX))), 1);
             _mm512_mask_storeu_ps(xs + k, keep, u);
             _mm512_mask_storeu_ps(ys + k, keep, v);
         }
@@ -117,9 +117,9 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
     for (s32 k = 0; k < n; k += 8, A += a8, B += b8, C += c8) {
         const s32 m = n - k < 8 ? n - k : 8;
         const __mmask8 keep = __mmask8((1u << m) - 1);
-        const __m512d a = _mm512_fmadd_pd(lane, aX, _mm512_set1_pd(A));
-        const __m512d b = _mm512_fmadd_pd(lane, bX, _mm512_set1_pd(B));
-        const __m512d c = _mm512_fmadd_pd(lane, cX, _mm512_set1_pd(C));
+        const __m512d a = _mm512_add_pd(_mm512_set1_pd(A), _mm512_mul_pd(lane, aX));
+        const __m512d b = _mm512_add_pd(_mm512_set1_pd(B), _mm512_mul_pd(lane, bX));
+        const __m512d c = _mm512_add_pd(_mm512_set1_pd(C), _mm512_mul_pd(lane, cX));
         __m512d u, v;
         if (inverseCase == 1) {
             u = _mm512_add_pd(origin, _mm512_maskz_div_pd(keep, b, a));
@@ -214,7 +214,7 @@ inline void forward_kernel(const void* pSrc, void* pDst, s32 srcStep, s32 dstSte
         const f64 R = std::fma(t.aY, f64(s64(firstRow) + r), t.aConst), XL = f64(s.left);
         f32* xs = pCoords;
         f32* ys = pCoords + n;
-        forward_span(t, inverseCase, rootFlag, std::fma(t.aX, XL, R), std::fma(t.bX, XL, P), std::fma(t.cX, XL, Q),
+        forward_span(t, inverseCase, rootFlag, t.aX * XL + R, t.bX * XL + P, t.cX * XL + Q,
                      s32(n), xs, ys);
         T* d = row_at(static_cast<T*>(pDst), dstStep, r) + s64(s.left) * CH;
         forward_run<T, CH, I>(src, srcStep, d, xs, ys, s32(n), srcLastX, srcLastY);
