@@ -8,7 +8,9 @@
 // precision in the current mode: nearest and every 8u form of the bilinear path exactly (Q14
 // linear, table cubic, in int64), 16u and 32f in double within a stated bound. Where the exact
 // position lies within 1e-9 of a rounding boundary of single precision both roundings are
-// accepted (the kernels form the position in double by another grouping).
+// accepted (the kernels form the position in double by another grouping). On the affine path,
+// whose row kernels have rules of their own, nearest takes floor(x + 0.5) and linear and cubic
+// agree within the bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
