@@ -13,11 +13,12 @@
 // linear forms A = aX X + aY Y + aConst, B = bX X + bY Y + bConst, C = cX X + cY Y + cConst:
 //   row parts   P = fma(bY, Y0, bConst), Q = fma(cY, Y0, cConst) at the first row, then plus
 //               (bY, cY) per row, empty rows included; R = fma(aY, Y, aConst) afresh every row;
-//   span start  A = fma(aX, XL, R), B = fma(bX, XL, P), C = fma(cX, XL, Q);
+//   span start  A = aX XL + R, B = bX XL + P, C = cX XL + Q (a product, then a sum);
 //   case 0      pixel by pixel, A, B, C plus (aX, bX, cX) after each pixel; d = fma(A, A, -B),
-//               s = zotsSqrtOne(d), t = A + s (root flag 1) or A - s (0); position
+//               s = sqrt(d) (correctly rounded, NaN when negative: the scalar square root's
+//               values, eight at a time), t = A + s (root flag 1) or A - s (0); position
 //               (t + origin, fma(slope, t, C));
-//   cases 1, 2  blocks of 8: lane k of a block is fma(k, aX, S) with S the block's start, S plus
+//   cases 1, 2  blocks of 8: lane k of a block is S + k aX with S the block's start, S plus
 //               8 aX from block to block (likewise B, C); case 1 (origin + B / A, C), case 2
 //               (B, origin + C / A);
 //   case 3      blocks of 16 the same way: (B, C).
@@ -53,7 +54,6 @@
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
-#include "vector/elementary/elementary.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
@@ -72,11 +72,24 @@ using ForwardKernel = void (*)(const void* pSrc, void* pDst, s32 srcStep, s32 ds
 inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 rootFlag, f64 A, f64 B, f64 C,
                          s32 n, f32* xs, f32* ys) {
     if (inverseCase == 0) {
-        for (s32 k = 0; k < n; ++k, A += t.aX, B += t.bX, C += t.cX) {
-            const f64 s = zot::zotsSqrtOne(std::fma(A, A, -B));
-            const f64 u = rootFlag ? A + s : A - s;
-            xs[k] = static_cast<f32>(u + t.origin);
-            ys[k] = static_cast<f32>(std::fma(t.slope, u, C));
+        // The forms advance pixel by pixel; the roots of eight pixels at a time (the square root
+        // correctly rounded in the current mode, NaN for a negative discriminant). Lanes past the
+        // span are masked off the square root and the division, so they raise no exception.
+        const __m512d slope = _mm512_set1_pd(t.slope), origin = _mm512_set1_pd(t.origin);
+        const auto chain = [](f64& v, f64 step) {
+            const f64 v0 = v, v1 = v0 + step, v2 = v1 + step, v3 = v2 + step, v4 = v3 + step, v5 = v4 + step,
+                      v6 = v5 + step, v7 = v6 + step;
+            v = v7 + step;
+            return _mm512_set_pd(v7, v6, v5, v4, v3, v2, v1, v0);
+        };
+        for (s32 k = 0; k < n; k += 8) {
+            const s32 m = n - k < 8 ? n - k : 8;
+            const __mmask8 keep = __mmask8((1u << m) - 1);
+            const __m512d va = chain(A, t.aX), vb = chain(B, t.bX), vc = chain(C, t.cX);
+            const __m512d sq = _mm512_maskz_sqrt_pd(keep, _mm512_maskz_fmsub_pd(keep, va, va, vb));
+            const __m512d u = rootFlag ? _mm512_add_pd(va, sq) : _mm512_sub_pd(va, sq);
+            _mm256_mask_storeu_ps(xs + k, keep, _mm512_cvtpd_ps(_mm512_add_pd(u, origin)));
+            _mm256_mask_storeu_ps(ys + k, keep, _mm512_cvtpd_ps(_mm512_fmadd_pd(slope, u, vc)));
         }
         return;
     }
@@ -91,10 +104,10 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
             const s32 m = n - k < 16 ? n - k : 16;
             const __mmask16 keep = __mmask16((1u << m) - 1);
             const __m512d sb = _mm512_set1_pd(B), sc = _mm512_set1_pd(C);
-            const __m512 u = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_fmadd_pd(lane, bX, sb))),
-                                                _mm512_cvtpd_ps(_mm512_fmadd_pd(lane8, bX, sb)), 1);
-            const __m512 v = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_fmadd_pd(lane, cX, sc))),
-                                                _mm512_cvtpd_ps(_mm512_fmadd_pd(lane8, cX, sc)), 1);
+            const __m512 u = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_add_pd(sb, _mm512_mul_pd(lane, bX)))),
+                                                _mm512_cvtpd_ps(_mm512_add_pd(sb, _mm512_mul_pd(lane8, bX))), 1);
+            const __m512 v = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_add_pd(sc, _mm512_mul_pd(lane, cX)))),
+                                                _mm512_cvtpd_ps(_mm512_add_pd(sc, _mm512_mul_pd(lane8, cX))), 1);
             _mm512_mask_storeu_ps(xs + k, keep, u);
             _mm512_mask_storeu_ps(ys + k, keep, v);
         }
@@ -104,16 +117,16 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
     for (s32 k = 0; k < n; k += 8, A += a8, B += b8, C += c8) {
         const s32 m = n - k < 8 ? n - k : 8;
         const __mmask8 keep = __mmask8((1u << m) - 1);
-        const __m512d a = _mm512_fmadd_pd(lane, aX, _mm512_set1_pd(A));
-        const __m512d b = _mm512_fmadd_pd(lane, bX, _mm512_set1_pd(B));
-        const __m512d c = _mm512_fmadd_pd(lane, cX, _mm512_set1_pd(C));
+        const __m512d a = _mm512_add_pd(_mm512_set1_pd(A), _mm512_mul_pd(lane, aX));
+        const __m512d b = _mm512_add_pd(_mm512_set1_pd(B), _mm512_mul_pd(lane, bX));
+        const __m512d c = _mm512_add_pd(_mm512_set1_pd(C), _mm512_mul_pd(lane, cX));
         __m512d u, v;
         if (inverseCase == 1) {
-            u = _mm512_add_pd(origin, _mm512_div_pd(b, a));
+            u = _mm512_add_pd(origin, _mm512_maskz_div_pd(keep, b, a));
             v = c;
         } else {
             u = b;
-            v = _mm512_add_pd(origin, _mm512_div_pd(c, a));
+            v = _mm512_add_pd(origin, _mm512_maskz_div_pd(keep, c, a));
         }
         _mm256_mask_storeu_ps(xs + k, keep, _mm512_cvtpd_ps(u));
         _mm256_mask_storeu_ps(ys + k, keep, _mm512_cvtpd_ps(v));
@@ -131,6 +144,22 @@ inline bool readable(f32 x, f32 y, s32 xLast, s32 yLast) {
     return ix >= 0 && ix <= xLast && iy >= 0 && iy <= yLast;
 }
 
+// Whether every position of the run lies in 0 .. xLast, 0 .. yLast (a NaN does not).
+inline bool all_inside(const f32* xs, const f32* ys, s32 n, s32 xLast, s32 yLast) {
+    const __m512 zero = _mm512_setzero_ps(), xl = _mm512_set1_ps(f32(xLast)), yl = _mm512_set1_ps(f32(yLast));
+    for (s32 k = 0; k < n; k += 16) {
+        const s32 m = n - k < 16 ? n - k : 16;
+        const __mmask16 live = __mmask16((1u << m) - 1);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xs + k), y = _mm512_maskz_loadu_ps(live, ys + k);
+        __mmask16 in = _mm512_mask_cmp_ps_mask(live, x, zero, _CMP_GE_OQ);
+        in = _mm512_mask_cmp_ps_mask(in, x, xl, _CMP_LE_OQ);
+        in = _mm512_mask_cmp_ps_mask(in, y, zero, _CMP_GE_OQ);
+        in = _mm512_mask_cmp_ps_mask(in, y, yl, _CMP_LE_OQ);
+        if (in != live) return false;
+    }
+    return true;
+}
+
 template <class T, int CH, Interp I>
 inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f32* ys, s32 n, s32 xLast,
                         s32 yLast) {
@@ -139,6 +168,17 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
         warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
     } else {
         const warp::Bounds b{0, 0, xLast, yLast, xLast, yLast};
+        if (all_inside(xs, ys, n, xLast, yLast)) {
+            // The usual run. Inside the image the 8u clipping form computes what the plain form
+            // does (the step-back column is the last one, no weight exceeds 16384) on vectors.
+            if constexpr (I == Interp::Nearest)
+                warp::nearest_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
+            else if constexpr (std::is_same_v<T, u8>)
+                warp::linear_row<T, CH, CH, warp::Form::Clip>(src, srcStep, d, xs, ys, n, b);
+            else
+                warp::linear_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
+            return;
+        }
         // Maximal runs of readable positions, each handed over as a run of its own.
         s32 k = 0;
         while (k < n) {
@@ -174,7 +214,7 @@ inline void forward_kernel(const void* pSrc, void* pDst, s32 srcStep, s32 dstSte
         const f64 R = std::fma(t.aY, f64(s64(firstRow) + r), t.aConst), XL = f64(s.left);
         f32* xs = pCoords;
         f32* ys = pCoords + n;
-        forward_span(t, inverseCase, rootFlag, std::fma(t.aX, XL, R), std::fma(t.bX, XL, P), std::fma(t.cX, XL, Q),
+        forward_span(t, inverseCase, rootFlag, t.aX * XL + R, t.bX * XL + P, t.cX * XL + Q,
                      s32(n), xs, ys);
         T* d = row_at(static_cast<T*>(pDst), dstStep, r) + s64(s.left) * CH;
         forward_run<T, CH, I>(src, srcStep, d, xs, ys, s32(n), srcLastX, srcLastY);

@@ -8,7 +8,9 @@
 // precision in the current mode: nearest and every 8u form of the bilinear path exactly (Q14
 // linear, table cubic, in int64), 16u and 32f in double within a stated bound. Where the exact
 // position lies within 1e-9 of a rounding boundary of single precision both roundings are
-// accepted (the kernels form the position in double by another grouping).
+// accepted (the kernels form the position in double by another grouping). On the affine path,
+// whose row kernels have rules of their own, nearest takes floor(x + 0.5) and linear and cubic
+// agree within the bounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -583,6 +585,24 @@ TEST(WarpBilinearFwd, KernelUnreadablePositions) {
     }
 }
 
+// A source lower than 4 rows turns cubic into linear, with and without bit 31 (the whole image
+// counts, not the ROI): the results agree bit for bit.
+TEST(WarpBilinearFwd, CubicLoweredToLinear) {
+    const double c[2][4] = {{0.004, 0.9, 0.12, 2.2}, {-0.003, 0.08, 5.05, 1.1}};
+    zt::Image<zot16u> src(16, 3, 3);
+    fill_source(src);
+    for (int smooth : {0, InterpSmoothEdge}) {
+        zt::Image<zot16u> a(24, 16, 3), b(24, 16, 3);
+        a.fill(5);
+        b.fill(5);
+        std::vector<zot8u> buf(8192);
+        ASSERT_EQ(zotiWarpBilinear_16u_C3R(src.ptr(), {16, 3}, src.step(), {0, 0, 16, 3}, a.ptr(), a.step(), {0, 0, 24, 16}, c, 4 | smooth, buf.data()), 0);
+        ASSERT_EQ(zotiWarpBilinear_16u_C3R(src.ptr(), {16, 3}, src.step(), {0, 0, 16, 3}, b.ptr(), b.step(), {0, 0, 24, 16}, c, 2 | smooth, buf.data()), 0);
+        EXPECT_TRUE(a.pixels() == b.pixels()) << "smooth " << smooth;
+        EXPECT_FALSE(a.pixels() == std::vector<zot16u>(a.pixels().size(), 5));
+    }
+}
+
 // --- Statuses ------------------------------------------------------------------------------------
 
 struct Args {
@@ -630,6 +650,8 @@ const StatusRow kStatus[] = {
     {"bilinear: one column before the quadrangle", StatusDegenerateRect,
      [](Args& a) { a.c[0][1] = a.c[0][2] = a.c[1][1] = a.c[1][2] = 0, a.c[0][0] = a.c[1][0] = 1e-3, a.srcRoi.x = 15; }},
     {"bilinear: folded quadrangle", StatusDegenerateCoeffs, [](Args& a) { a.c[0][0] = 0.2, a.c[0][1] = -1; }},
+    {"bilinear: singular linear part, convex quadrangle", StatusOk,
+     [](Args& a) { a.c[0][1] = a.c[0][2] = a.c[1][1] = 0, a.c[0][0] = 0.01, a.c[1][0] = 0, a.c[1][2] = 1, a.srcRoi.y = 2; }},
     {"bilinear: quadrangle left of the ROI", StatusQuadMissesImage, [](Args& a) { a.c[0][3] = -60; }},
     {"bilinear: quadrangle between pixel rows", StatusQuadMissesImage,
      [](Args& a) { a.c[1][0] = 1e-6, a.c[1][1] = 0, a.c[1][2] = 0.01, a.c[1][3] = 3.3; }},
