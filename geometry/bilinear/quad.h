@@ -136,11 +136,13 @@ inline void quad_row_coords(f32* coords, s32 n, s32 first, s32 y, const RowTerms
 // mode in force or from a quadrangle so thin that rounding throws the inverse far off (NaN
 // included), moved onto the image; every other position is left as computed. Nearest: clamped to
 // 0 .. last, which changes no rounded position that lies inside. Linear: positions in
-// (-1, last + 1), whose cell lies inside, are kept; others go to 0 .. last.
+// (-1, last + 1), whose cell lies inside, are kept; others go to 0 .. last. Returns whether every
+// position (as left) lies in 0 .. last.
 template <bool Linear>
-inline void keep_inside(f32* v, s32 n, s32 last) {
+inline bool keep_inside(f32* v, s32 n, s32 last) {
     const __m512 lo = _mm512_setzero_ps(), hi = _mm512_set1_ps(f32(last));
     const __m512 below = _mm512_set1_ps(-1.0f), above = _mm512_set1_ps(f32(last) + 1.0f);
+    __mmask16 out = 0;
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64{n} - i);
         const __m512 x = _mm512_maskz_loadu_ps(m, v + i);
@@ -148,10 +150,12 @@ inline void keep_inside(f32* v, s32 n, s32 last) {
         if constexpr (Linear) {
             const __mmask16 ok = _mm512_cmp_ps_mask(x, below, _CMP_GT_OQ) & _mm512_cmp_ps_mask(x, above, _CMP_LT_OQ);
             _mm512_mask_storeu_ps(v + i, m & ~ok, c);
+            out |= m & ok & (_mm512_cmp_ps_mask(x, lo, _CMP_LT_OQ) | _mm512_cmp_ps_mask(x, hi, _CMP_GT_OQ));
         } else {
             _mm512_mask_storeu_ps(v + i, m, c);
         }
     }
+    return out == 0;
 }
 
 // --- Row kernels -------------------------------------------------------------------------------
@@ -190,13 +194,22 @@ inline void quad_kernel(const QuadArgs& g) {
             f32* xs = g.coords;
             f32* ys = g.coords + n;
             quad_row_coords(xs, s32(n), first, s32(g.firstRow + i), r, g.map, *g.terms, g.kase, g.rootSign);
+            bool onImage = false;
             if constexpr (!Clip && I != Interp::Cubic) {
-                keep_inside<I == Interp::Linear>(xs, s32(n), g.lastX);
-                keep_inside<I == Interp::Linear>(ys, s32(n), g.lastY);
+                const bool inX = keep_inside<I == Interp::Linear>(xs, s32(n), g.lastX);
+                const bool inY = keep_inside<I == Interp::Linear>(ys, s32(n), g.lastY);
+                onImage = inX && inY;
             }
             T* d = row_at(dst, g.dstStep, i) + s64{first} * CH;
             if constexpr (I == Interp::Nearest) {
                 warp::nearest_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
+            } else if constexpr (I == Interp::Linear && !Clip && std::is_same_v<T, u8> && warp::rows::vec::kLinear<T, CH>) {
+                // With every position on the image (fractions in 0 .. 1) the 8u clipping rows
+                // compute the plain rule pixel for pixel, sixteen at a time.
+                if (onImage)
+                    warp::linear_row<T, CH, CH, warp::Form::Clip>(src, g.srcStep, d, xs, ys, s32(n), b);
+                else
+                    warp::linear_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
             } else if constexpr (I == Interp::Linear) {
                 warp::linear_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
             } else {
