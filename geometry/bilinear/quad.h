@@ -247,7 +247,7 @@ inline void block_kernel(const BlockArgs& g) {
     const T* src = static_cast<const T*>(g.src);
     T* dst = static_cast<T*>(g.dst);
     if constexpr (!Clip && I == Interp::Nearest) {
-        back_nearest<T, CH>(src, dst, g.srcStep, g.dstStep, g.x0, g.y0, g.width, g.height, g.map);
+        back_nearest<T, CH>(src, dst, g.srcStep, g.dstStep, g.x0, g.y0, g.width, g.height, g.map, g.lastX, g.lastY);
     } else {
         const warp::Bounds b = Clip ? warp::Bounds{g.left, g.top, g.right, g.bottom, g.lastX, g.lastY}
                                : I == Interp::Cubic

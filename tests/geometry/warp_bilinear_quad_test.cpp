@@ -262,6 +262,9 @@ const Case kCases[] = {
     {"destination rectangle", {60, 50}, {0, 0, 60, 50},
      {{3.3, 4.1}, {52.7, 2.2}, {56.1, 45.3}, {5.2, 40.4}},
      {4, 2, 60, 50}, {{2.6, 3.4}, {64.3, 3.4}, {64.3, 51.7}, {2.6, 51.7}}, false},
+    {"destination rectangle onto the source's edges", {60, 50}, {0, 0, 60, 50},
+     {{0, 0}, {59, 0.5}, {59, 49}, {0.5, 49}},
+     {0, 0, 72, 56}, {{2.6, 3.4}, {64, 3.4}, {64, 51}, {2.6, 51}}, false},
     {"destination rectangle, source outside its ROI", {60, 50}, {10, 10, 30, 30},
      {{3.3, 4.1}, {52.7, 2.2}, {56.1, 45.3}, {5.2, 40.4}},
      {0, 0, 72, 56}, {{2.6, 3.4}, {64.3, 3.4}, {64.3, 51.7}, {2.6, 51.7}}, true},
@@ -413,6 +416,7 @@ TEST(WarpBilinearQuad, CallersRoundingMode) {
             check_case<zot8u, 4>(kCases[8], m, mode);
             check_case<zot32f, 1>(kCases[8], m, mode);
             check_case<zot16u, 1>(kCases[9], m, mode);
+            check_case<zot8u, 1>(kCases[10], m, mode);
         }
 }
 
