@@ -2881,6 +2881,29 @@ GROUPS += [
           *dft2d_real_rows("zotiDFTInv_PackToR", "true")),
 ]
 
+# The forward bilinear warp: source position to destination position.
+FWD = "geometry/bilinear/forward.h"
+GROUPS += [
+    group("warp.h",
+          "Forward bilinear warp: the coefficients map the source position (x, y) to the "
+          "destination position x' = c00 x y + c01 x + c02 y + c03, y' = c10 x y + c11 x + c12 y + "
+          "c13 (absolute coordinates). The source ROI cut to the image is mapped to a quadrangle; "
+          "every destination ROI pixel it covers receives the source at the pixel's inverse-mapped "
+          "position, the other pixels keep their values; bit 31 smooths the quadrangle's edges "
+          "afterwards. Nearest, linear (8u in Q14) and cubic (four-point Lagrange); without an xy "
+          "term (c00 and c10 both 0) the affine path, which also takes Catmull-Rom (6). A source 1 "
+          "pixel wide or high is sampled by nearest, cubic below 4 by linear. Checks: coefficients "
+          "(-8); affine: steps (-14), pointers (-8), sizes (-6), interpolation (-22), degenerate "
+          "linear part (-56); bilinear: pointers (-8), sizes (-6), steps (-14), interpolation "
+          "(-22); then a source ROI starting outside (29), a cut source ROI narrower or lower than "
+          "2 (-57), a degenerate quadrangle (-56), no pixel covered (30). Buffer: "
+          "zotiWarpBilinearGetBufferSize with direction 0.",
+          row("zotiWarpBilinear", "C1R C3R C4R",
+              "const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, $T* pDst, int dstStep, "
+              "ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer",
+              "zot::bilinear::warp_bilinear_entry<$T, $CH>($args)", FWD)),
+]
+
 # The quadrangle bilinear warp: a source quadrangle onto a destination quadrangle.
 QUAD = "geometry/bilinear/quad.h"
 GROUPS += [

@@ -238,6 +238,28 @@ StatusCode zotiWarpAffineCubic_64f_C4R(const zot64f* pSrc, int srcStep, zot64f* 
    shift only when B is 0. */
 StatusCode zotiWarpAffineCubicInit(ImageSize srcSize, ImageSize dstSize, DataTypeCode dataType, const double coeffs[2][3], WarpDirection direction, int numChannels, double valueB, double valueC, BorderType borderType, const double* pBorderValue, int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf);
 
+/* Forward bilinear warp: the coefficients map the source position (x, y) to the destination
+   position x' = c00 x y + c01 x + c02 y + c03, y' = c10 x y + c11 x + c12 y + c13 (absolute
+   coordinates). The source ROI cut to the image is mapped to a quadrangle; every destination ROI
+   pixel it covers receives the source at the pixel's inverse-mapped position, the other pixels keep
+   their values; bit 31 smooths the quadrangle's edges afterwards. Nearest, linear (8u in Q14) and
+   cubic (four-point Lagrange); without an xy term (c00 and c10 both 0) the affine path, which also
+   takes Catmull-Rom (6). A source 1 pixel wide or high is sampled by nearest, cubic below 4 by
+   linear. Checks: coefficients (-8); affine: steps (-14), pointers (-8), sizes (-6), interpolation
+   (-22), degenerate linear part (-56); bilinear: pointers (-8), sizes (-6), steps (-14),
+   interpolation (-22); then a source ROI starting outside (29), a cut source ROI narrower or lower
+   than 2 (-57), a degenerate quadrangle (-56), no pixel covered (30). Buffer:
+   zotiWarpBilinearGetBufferSize with direction 0. */
+StatusCode zotiWarpBilinear_8u_C1R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot8u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_8u_C3R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot8u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_8u_C4R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot8u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_16u_C1R(const zot16u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot16u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_16u_C3R(const zot16u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot16u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_16u_C4R(const zot16u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot16u* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_32f_C1R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_32f_C3R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+StatusCode zotiWarpBilinear_32f_C4R(const zot32f* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot32f* pDst, int dstStep, ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer);
+
 /* Quadrangle bilinear warp: corner k of srcQuad onto corner k of dstQuad, both the images of the
    unit square under bilinear maps; every destination pixel inside dstQuad and dstRoi receives the
    source value at the point with the same parameters (absolute coordinates, pixel (i, j) at (i,

@@ -191,25 +191,13 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
     return out;
 }
 
-struct Block {
-    std::vector<zot8u> spec, init;
-    ResizeSpec* p() { return reinterpret_cast<ResizeSpec*>(spec.data() + 5); }  // off 64 bytes
-    zot8u* ib() { return init.data() + 3; }
-};
-
 int interp_of(Kind k) { return k == Linear ? 2 : k == Cubic ? 6 : 16; }
 
 // The size query refuses sources shorter than 2 (linear) or 4 (cubic, Lanczos), which the
 // initialisers accept; a longer source needs at least as many taps, so its sizes serve.
-Block make_block(ImageSize s, ImageSize d, Kind k) {
-    int specSize = 0, initSize = 0;
+zt::SpecBlock make_block(ImageSize s, ImageSize d, Kind k) {
     const int least = k == Linear ? 2 : 4;
-    const ImageSize q{std::max(s.width, least), std::max(s.height, least)};
-    EXPECT_EQ(zotiResizeGetSize_8u(q, d, interp_of(k), 1, &specSize, &initSize), StatusOk);
-    Block b;
-    b.spec.assign(size_t(specSize) + 5, 0);
-    b.init.assign(size_t(initSize) + 3, 0);
-    return b;
+    return zt::make_spec_block({std::max(s.width, least), std::max(s.height, least)}, d, interp_of(k), 1);
 }
 
 StatusCode init(const Filter& f, ImageSize s, ImageSize d, ResizeSpec* p, zot8u* ib, bool wide,
@@ -243,11 +231,7 @@ ZT_FNS(16s, 7)
 ZT_FNS(32f, 13)
 #undef ZT_FNS
 
-template <class T>
-struct Src {
-    const T* origin;
-    int step, n;
-};
+using zt::Src;
 
 // Resizes the whole destination in tiles (a tw x th grid; 0 for one tile) through the 32-bit or
 // the _L entry, each tile with a work buffer of exactly the queried size behind which an
@@ -255,45 +239,7 @@ struct Src {
 template <class T>
 void run_tiles(Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
                bool wide) {
-    const Fns<T> F = fns<T>();
-    const int dw = d.width(), dh = d.height();
-    if (tw == 0) tw = dw;
-    if (th == 0) th = dh;
-    for (int y = 0; y < dh; y += th)
-        for (int x = 0; x < dw; x += tw) {
-            ImagePointL so{};
-            const ImageSize ts{std::min(tw, dw - x), std::min(th, dh - y)};
-            zot64s bs = 0;
-            if (wide) {
-                ASSERT_EQ(zotiResizeGetSrcOffset_L(spec, ImagePointL{x, y}, &so), StatusOk);
-                ASSERT_EQ(zotiResizeGetBufferSize_L(spec, {ts.width, ts.height}, zot32u(s.n), &bs),
-                          StatusOk);
-            } else {
-                ImagePoint so32{};
-                int bs32 = 0;
-                ASSERT_EQ(zotiResizeGetSrcOffset_8u(spec, ImagePoint{x, y}, &so32), StatusOk);
-                ASSERT_EQ(zotiResizeGetBufferSize_8u(spec, ts, zot32u(s.n), &bs32), StatusOk);
-                so = {so32.x, so32.y};
-                bs = bs32;
-            }
-            zt::Layout tight;
-            tight.left_guard = 0;
-            tight.right_pad = 0;
-            zt::Image<zot8u> buf(int(bs), 1, 1, tight);
-            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin) +
-                                                      int64_t(so.y) * s.step) +
-                           int64_t(so.x) * s.n;
-            T* dst = &d.at(x, y);
-            StatusCode st;
-            if (wide)
-                st = F.fl[s.n](src, s.step, dst, d.step(), ImagePointL{x, y},
-                               ImageSizeL{ts.width, ts.height}, BorderType(border), nullptr, spec,
-                               buf.ptr());
-            else
-                st = F.f[s.n](src, s.step, dst, d.step(), ImagePoint{x, y}, ts,
-                              BorderType(border), nullptr, spec, buf.ptr());
-            ASSERT_EQ(st, StatusOk) << x << "," << y;
-        }
+    zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide, zt::TileBuffer::Guarded);
 }
 
 struct Case {
@@ -320,7 +266,7 @@ void exact_sweep() {
                 const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
                 Framed<T> s(c.sw, c.sh, n, int(ax.n) + 1, int(ay.n) + 1, rng, zt::misaligned(k % 3));
                 const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
-                Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+                zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
                 ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
                 // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
                 zt::Layout tight;
@@ -333,11 +279,13 @@ void exact_sweep() {
                 const bool replicated = border == 1;
                 for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
                     zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                    if (pass == 2)
+                    if (pass == 2) {
                         ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), true, fns<T>().dataType),
                                   StatusOk);
-                    if (pass == 3)
+                    }
+                    if (pass == 3) {
                         ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
+                    }
                     const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
                     const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n}
                                                   : Src<T>{s.origin(), s.im.step(), n};
@@ -373,7 +321,7 @@ TEST(ResizeAntialiasing, HalfTapsAsBorders) {
                         {{Lanczos2}, 7, 3, 5}};
     for (const Row& r : rows)
         for (bool wide : {false, true}) {
-            Block b = make_block({r.s, 3}, {r.d, 3}, r.f.kind);
+            zt::SpecBlock b = make_block({r.s, 3}, {r.d, 3}, r.f.kind);
             ASSERT_EQ(init(r.f, {r.s, 3}, {r.d, 3}, b.p(), b.ib(), wide, 1), StatusOk);
             BorderWidths bw{};
             ASSERT_EQ((wide ? zotiResizeGetBorderSize_L : zotiResizeGetBorderSize_8u)(b.p(), &bw), StatusOk);
@@ -387,7 +335,7 @@ TEST(ResizeAntialiasing, HalfTapsAsBorders) {
 // The weights of one destination column seen through impulses: each source column in turn set to
 // 1 in a one-row 32f image, the rest 0 (the row axis 1 to 1 has the weights 1 and 0).
 std::vector<float> column_weights(const Filter& f, int sw, int dw, int col, int first, int taps) {
-    Block b = make_block({sw, 1}, {dw, 1}, f.kind);
+    zt::SpecBlock b = make_block({sw, 1}, {dw, 1}, f.kind);
     EXPECT_EQ(init(f, {sw, 1}, {dw, 1}, b.p(), b.ib(), false, 0), StatusOk);
     int bs = 0;
     EXPECT_EQ(zotiResizeGetBufferSize_32f(b.p(), {dw, 1}, 1, &bs), StatusOk);
@@ -454,7 +402,7 @@ TEST(ResizeAntialiasing, NearExactFilter) {
             zt::Image<zot8u> s8(c.sw, c.sh);
             for (int y = 0; y < c.sh; ++y)
                 for (int x = 0; x < c.sw; ++x) s8.at(x, y) = zot8u(std::min(255.0f, std::max(0.0f, s.at(x, y, 0))));
-            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+            zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
             ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
             zt::Image<zot32f> d(c.dw, c.dh);
             zt::Image<zot8u> d8(c.dw, c.dh);
@@ -490,7 +438,7 @@ TEST(ResizeAntialiasing, CurrentRoundingMode) {
         for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
             const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
             Framed<zot16s> s(c.sw, c.sh, 3, 1, 1, rng);
-            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+            zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
             ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
             zt::Image<zot16s> d(c.dw, c.dh, 3);
             const int saved = std::fegetround();
@@ -503,7 +451,7 @@ TEST(ResizeAntialiasing, CurrentRoundingMode) {
 }
 
 TEST(ResizeAntialiasing, InitChecksInOrder) {
-    Block b = make_block({8, 8}, {4, 4}, Cubic);
+    zt::SpecBlock b = make_block({8, 8}, {4, 4}, Cubic);
     ResizeSpec* p = b.p();
     zot8u* ib = b.ib();
     EXPECT_EQ(zotiResizeAntialiasingLinearInit({8, 8}, {4, 4}, nullptr, ib), StatusNullPointer);
@@ -544,8 +492,8 @@ TEST(ResizeAntialiasing, EntryChecksInOrder) {
     framed.fill(7);
     const zot16s* sp = &framed.at(2, 2);
     const int sstep = framed.step();
-    Block b = make_block({8, 8}, {4, 4}, Linear), bl = make_block({8, 8}, {4, 4}, Linear);
-    Block blank = make_block({8, 8}, {4, 4}, Linear);
+    zt::SpecBlock b = make_block({8, 8}, {4, 4}, Linear), bl = make_block({8, 8}, {4, 4}, Linear);
+    zt::SpecBlock blank = make_block({8, 8}, {4, 4}, Linear);
     ResizeSpec* p = b.p();
     ASSERT_EQ(zotiResizeAntialiasingLinearInit({8, 8}, {4, 4}, p, b.ib()), StatusOk);
     ASSERT_EQ(zotiResizeAntialiasingLinearInit_L({8, 8}, {4, 4}, 7, bl.p(), bl.ib()), StatusOk);
@@ -569,7 +517,7 @@ TEST(ResizeAntialiasing, EntryChecksInOrder) {
     EXPECT_EQ(call(1, sp, {0, -1}, {4, 4}, sstep, p), StatusOutOfRange);
     EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep, bl.p()), StatusSpecMismatch);
     // A resize specification without antialiasing: -9999, after every other check.
-    Block plain = make_block({8, 8}, {4, 4}, Linear);
+    zt::SpecBlock plain = make_block({8, 8}, {4, 4}, Linear);
     ASSERT_EQ(zotiResizeLinearInit_16s({8, 8}, {4, 4}, plain.p()), StatusOk);
     EXPECT_EQ(call(1, sp, {4, 0}, {4, 4}, sstep, plain.p()), StatusOutOfRange);
     EXPECT_EQ(call(1, sp, {0, 0}, {4, 4}, sstep, plain.p()), StatusUnsupportedMode);
@@ -602,7 +550,7 @@ TEST(ResizeAntialiasing, EntryChecksInOrder) {
 // A tile that overhangs the destination is cut silently; one wider or higher than the whole
 // destination is cut with the warning 48. Nothing outside the cut tile is written.
 TEST(ResizeAntialiasing, TileClipping) {
-    Block b = make_block({300, 20}, {100, 8}, Lanczos3);
+    zt::SpecBlock b = make_block({300, 20}, {100, 8}, Lanczos3);
     ASSERT_EQ(zotiResizeAntialiasingLanczosInit({300, 20}, {100, 8}, 3, b.p(), b.ib()), StatusOk);
     zt::Image<zot8u> s(300, 20);
     s.fill(90);

@@ -156,70 +156,17 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
     return out;
 }
 
-struct Block {
-    std::vector<zot8u> spec, init;
-    ResizeSpec* p() { return reinterpret_cast<ResizeSpec*>(spec.data() + 5); }  // off 64 bytes
-};
+zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 6); }
 
-Block make_block(ImageSize s, ImageSize d) {
-    int specSize = 0, initSize = 0;
-    EXPECT_EQ(zotiResizeGetSize_8u(s, d, 6, 0, &specSize, &initSize), StatusOk);
-    Block b;
-    b.spec.assign(size_t(specSize) + 5, 0);
-    b.init.assign(size_t(initSize) + 3, 0);
-    return b;
-}
-
-// Resizes the whole destination in tiles (a tw x th grid; 0 for one tile) through the 32-bit or
-// the _L entry.
 template <class T>
-struct Src {
-    const T* origin;
-    int step, n;
-};
-template <class T>
-Src<T> src_of(const Framed<T>& f) {
+zt::Src<T> src_of(const Framed<T>& f) {
     return {f.origin(), f.im.step(), f.n};
 }
+
 template <class T>
-void run_tiles(Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
+void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
                bool wide) {
-    const Fns<T> F = fns<T>();
-    const int dw = d.width(), dh = d.height();
-    if (tw == 0) tw = dw;
-    if (th == 0) th = dh;
-    for (int y = 0; y < dh; y += th)
-        for (int x = 0; x < dw; x += tw) {
-            ImagePointL so{};
-            const ImageSize ts{std::min(tw, dw - x), std::min(th, dh - y)};
-            zot64s bs = 0;
-            if (wide) {
-                ASSERT_EQ(zotiResizeGetSrcOffset_L(spec, ImagePointL{x, y}, &so), StatusOk);
-                ASSERT_EQ(zotiResizeGetBufferSize_L(spec, {ts.width, ts.height}, zot32u(s.n), &bs),
-                          StatusOk);
-            } else {
-                ImagePoint so32{};
-                int bs32 = 0;
-                ASSERT_EQ(zotiResizeGetSrcOffset_8u(spec, ImagePoint{x, y}, &so32), StatusOk);
-                ASSERT_EQ(zotiResizeGetBufferSize_8u(spec, ts, zot32u(s.n), &bs32), StatusOk);
-                so = {so32.x, so32.y};
-                bs = bs32;
-            }
-            std::vector<zot8u> buf(size_t(bs) + 1);
-            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin) +
-                                                      int64_t(so.y) * s.step) +
-                           int64_t(so.x) * s.n;
-            T* dst = &d.at(x, y);
-            StatusCode st;
-            if (wide)
-                st = F.fl[s.n](src, s.step, dst, d.step(), ImagePointL{x, y},
-                               ImageSizeL{ts.width, ts.height}, BorderType(border), nullptr, spec,
-                               buf.data() + 1);
-            else
-                st = F.f[s.n](src, s.step, dst, d.step(), ImagePoint{x, y}, ts,
-                              BorderType(border), nullptr, spec, buf.data() + 1);
-            ASSERT_EQ(st, StatusOk) << x << "," << y;
-        }
+    zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
 }
 
 struct Case {
@@ -244,7 +191,7 @@ void exact_sweep() {
             Framed<T> s(c.sw, c.sh, n, rng, zt::misaligned(int(sizeof(T)) * (k % 3)));
             const AxisRef ax(c.sw, c.dw, bc[0], bc[1]), ay(c.sh, c.dh, bc[0], bc[1]);
             const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
-            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh});
+            zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
             ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(), b.init.data() + 3),
                       StatusOk);
             // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
@@ -257,16 +204,18 @@ void exact_sweep() {
             const bool replicated = border == 1;
             for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
                 zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                if (pass == 3)
+                if (pass == 3) {
                     ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(),
                                             b.init.data()),
                               StatusOk);
-                if (pass == 2)
+                }
+                if (pass == 2) {
                     ASSERT_EQ(zotiResizeCubicInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType,
                                                     bc[0], bc[1], b.p(), b.init.data() + 1),
                               StatusOk);
+                }
                 const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
+                const zt::Src<T> from = pass == 3 ? zt::Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
                 run_tiles(from, d, b.p(), border, tw, th, pass == 2);
                 ASSERT_TRUE(d.guards_intact());
                 const std::vector<T> got = d.pixels();
@@ -291,7 +240,7 @@ TEST(ResizeCubic, NearExactCubic) {
     for (const Case& c : kCases) {
         Framed<zot32f> s(c.sw, c.sh, 1, rng);
         const AxisRef ax(c.sw, c.dw, 0.0f, 0.75f), ay(c.sh, c.dh, 0.0f, 0.75f);
-        Block b = make_block({c.sw, c.sh}, {c.dw, c.dh});
+        zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
         ASSERT_EQ(zotiResizeCubicInit_32f({c.sw, c.sh}, {c.dw, c.dh}, 0.0f, 0.75f, b.p(), b.init.data()),
                   StatusOk);
         zt::Image<zot32f> d(c.dw, c.dh);
@@ -318,7 +267,7 @@ TEST(ResizeCubic, ConstantStays) {
     for (const auto& bc : kBC) {
         zt::Image<zot16u> s(9, 7), d(20, 3);
         s.fill(40000);
-        Block b = make_block({9, 7}, {20, 3});
+        zt::SpecBlock b = make_block({9, 7}, {20, 3});
         ASSERT_EQ(zotiResizeCubicInit_16u({9, 7}, {20, 3}, bc[0], bc[1], b.p(), b.init.data()), StatusOk);
         int bs = 0;
         ASSERT_EQ(zotiResizeGetBufferSize_16u(b.p(), {20, 3}, 1, &bs), StatusOk);
@@ -331,7 +280,7 @@ TEST(ResizeCubic, ConstantStays) {
 }
 
 TEST(ResizeCubic, InitChecksAndRegister) {
-    Block b = make_block({8, 8}, {4, 4});
+    zt::SpecBlock b = make_block({8, 8}, {4, 4});
     ResizeSpec* p = b.p();
     zot8u* ib = b.init.data();
     EXPECT_EQ(zotiResizeCubicInit_8u({8, 8}, {4, 4}, 0, 0.5f, nullptr, ib), StatusNullPointer);
@@ -368,7 +317,7 @@ TEST(ResizeCubic, InitChecksAndRegister) {
 
 TEST(ResizeCubic, EntryChecksInOrder) {
     zt::Image<zot32f> s(8, 8), d(4, 4);
-    Block b = make_block({8, 8}, {4, 4});
+    zt::SpecBlock b = make_block({8, 8}, {4, 4});
     ResizeSpec* p = b.p();
     ASSERT_EQ(zotiResizeCubicInit_32f({8, 8}, {4, 4}, 0, 0.75f, p, b.init.data()), StatusOk);
     std::vector<zot8u> buf(4096);
@@ -387,7 +336,7 @@ TEST(ResizeCubic, EntryChecksInOrder) {
     EXPECT_EQ(call(BorderReplicate, s.ptr(), {4, 0}, {4, 4}, s.step(), p), StatusOutOfRange);
     EXPECT_EQ(call(BorderReplicate, s.ptr(), {0, 0}, {5, 4}, s.step(), p), StatusDstRoiClipped);
     // A linear specification is refused (-17), and the _L entry refuses a 32-bit one.
-    Block lb = make_block({8, 8}, {4, 4});
+    zt::SpecBlock lb = make_block({8, 8}, {4, 4});
     ASSERT_EQ(zotiResizeLinearInit_32f({8, 8}, {4, 4}, lb.p()), StatusOk);
     EXPECT_EQ(call(BorderReplicate, s.ptr(), {0, 0}, {4, 4}, s.step(), lb.p()), StatusSpecMismatch);
     EXPECT_EQ(zotiResizeCubic_32f_C1R_L(s.ptr(), s.step(), d.ptr(), d.step(), {0, 0}, {4, 4},

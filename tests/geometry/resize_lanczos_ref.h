@@ -55,7 +55,7 @@ struct AxisRef {
             idx.push_back(int64_t(f));
             const float t = float(x - f);
             const float d0 = -float(L - 1) - t;
-            float wk[6];
+            float wk[6] = {};
             for (int k = 0; k < 2 * L; ++k) {
                 const float d = d0 + float(k);
                 wk[k] = 0.0f;

@@ -88,10 +88,10 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
     for (int Y = 0; Y < dh; ++Y)
         for (int X = 0; X < dw; ++X)
             for (int c = 0; c < s.n; ++c) {
-                float h[6];
+                float h[6] = {};
                 for (int k = 0; k < K; ++k) {
                     const int64_t y = cy(ay.idx[Y] - (L - 1) + k);
-                    float v[6];
+                    float v[6] = {};
                     for (int m = 0; m < K; ++m) v[m] = float(s.at(cx(ax.idx[X] - (L - 1) + m), y, c));
                     h[k] = chain(&ax.w[size_t(K) * X], v, K);
                 }
@@ -103,71 +103,17 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
     return out;
 }
 
-struct Block {
-    std::vector<zot8u> spec, init;
-    ResizeSpec* p() { return reinterpret_cast<ResizeSpec*>(spec.data() + 5); }  // off 64 bytes
-};
-
-Block make_block(ImageSize s, ImageSize d) {
-    int specSize = 0, initSize = 0;
-    EXPECT_EQ(zotiResizeGetSize_8u(s, d, 16, 0, &specSize, &initSize), StatusOk);
-    Block b;
-    b.spec.assign(size_t(specSize) + 5, 0);
-    b.init.assign(size_t(initSize) + 3, 0);
-    return b;
-}
+zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 16); }
 
 template <class T>
-struct Src {
-    const T* origin;
-    int step, n;
-};
-template <class T>
-Src<T> src_of(const Framed<T>& f) {
+zt::Src<T> src_of(const Framed<T>& f) {
     return {f.origin(), f.im.step(), f.n};
 }
 
-// Resizes the whole destination in tiles (a tw x th grid; 0 for one tile) through the 32-bit or
-// the _L entry, each tile with a work buffer of the queried size.
 template <class T>
-void run_tiles(Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
+void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
                bool wide) {
-    const Fns<T> F = fns<T>();
-    const int dw = d.width(), dh = d.height();
-    if (tw == 0) tw = dw;
-    if (th == 0) th = dh;
-    for (int y = 0; y < dh; y += th)
-        for (int x = 0; x < dw; x += tw) {
-            ImagePointL so{};
-            const ImageSize ts{std::min(tw, dw - x), std::min(th, dh - y)};
-            zot64s bs = 0;
-            if (wide) {
-                ASSERT_EQ(zotiResizeGetSrcOffset_L(spec, ImagePointL{x, y}, &so), StatusOk);
-                ASSERT_EQ(zotiResizeGetBufferSize_L(spec, {ts.width, ts.height}, zot32u(s.n), &bs),
-                          StatusOk);
-            } else {
-                ImagePoint so32{};
-                int bs32 = 0;
-                ASSERT_EQ(zotiResizeGetSrcOffset_8u(spec, ImagePoint{x, y}, &so32), StatusOk);
-                ASSERT_EQ(zotiResizeGetBufferSize_8u(spec, ts, zot32u(s.n), &bs32), StatusOk);
-                so = {so32.x, so32.y};
-                bs = bs32;
-            }
-            std::vector<zot8u> buf(size_t(bs) + 1);
-            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin) +
-                                                      int64_t(so.y) * s.step) +
-                           int64_t(so.x) * s.n;
-            T* dst = &d.at(x, y);
-            StatusCode st;
-            if (wide)
-                st = F.fl[s.n](src, s.step, dst, d.step(), ImagePointL{x, y},
-                               ImageSizeL{ts.width, ts.height}, BorderType(border), nullptr, spec,
-                               buf.data() + 1);
-            else
-                st = F.f[s.n](src, s.step, dst, d.step(), ImagePoint{x, y}, ts,
-                              BorderType(border), nullptr, spec, buf.data() + 1);
-            ASSERT_EQ(st, StatusOk) << x << "," << y;
-        }
+    zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
 }
 
 struct Case {
@@ -197,7 +143,7 @@ void exact_sweep() {
                         std::is_same_v<T, zot16u> ? 65535.0 : 300.0);
             const AxisRef ax(c.sw, c.dw, c.lobes), ay(c.sh, c.dh, c.lobes);
             const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
-            Block b = make_block({c.sw, c.sh}, {c.dw, c.dh});
+            zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
             ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(),
                                     b.init.data() + 3),
                       StatusOk);
@@ -211,16 +157,18 @@ void exact_sweep() {
             const bool replicated = border == 1;
             for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
                 zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                if (pass == 3)
+                if (pass == 3) {
                     ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(),
                                             b.init.data()),
                               StatusOk);
-                if (pass == 2)
+                }
+                if (pass == 2) {
                     ASSERT_EQ(zotiResizeLanczosInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType,
                                                       zot32u(c.lobes), b.p(), b.init.data() + 1),
                               StatusOk);
+                }
                 const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
+                const zt::Src<T> from = pass == 3 ? zt::Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
                 run_tiles(from, d, b.p(), border, tw, th, pass == 2);
                 ASSERT_TRUE(d.guards_intact());
                 const std::vector<T> got = d.pixels();
@@ -250,7 +198,7 @@ TEST(ResizeLanczos, NearExactLanczos) {
     for (const Case& c : kCases) {
         Framed<zot32f> s(c.sw, c.sh, 1, rng);
         const AxisRef ax(c.sw, c.dw, c.lobes), ay(c.sh, c.dh, c.lobes);
-        Block b = make_block({c.sw, c.sh}, {c.dw, c.dh});
+        zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
         ASSERT_EQ(zotiResizeLanczosInit_32f({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(),
                                             b.init.data()),
                   StatusOk);
@@ -283,7 +231,7 @@ TEST(ResizeLanczos, ConstantStays) {
         for (ImageSize dsz : {ImageSize{20, 3}, ImageSize{4, 17}}) {
             zt::Image<zot16u> s(9, 7), d(dsz.width, dsz.height);
             s.fill(40000);
-            Block b = make_block({9, 7}, dsz);
+            zt::SpecBlock b = make_block({9, 7}, dsz);
             ASSERT_EQ(zotiResizeLanczosInit_16u({9, 7}, dsz, lobes, b.p(), b.init.data()), StatusOk);
             int bs = 0;
             ASSERT_EQ(zotiResizeGetBufferSize_16u(b.p(), dsz, 1, &bs), StatusOk);
@@ -296,7 +244,7 @@ TEST(ResizeLanczos, ConstantStays) {
 }
 
 TEST(ResizeLanczos, InitChecksAndRegister) {
-    Block b = make_block({8, 8}, {4, 4});
+    zt::SpecBlock b = make_block({8, 8}, {4, 4});
     ResizeSpec* p = b.p();
     zot8u* ib = b.init.data();
     EXPECT_EQ(zotiResizeLanczosInit_8u({8, 8}, {4, 4}, 2, nullptr, ib), StatusNullPointer);
@@ -351,7 +299,7 @@ TEST(ResizeLanczos, InitChecksAndRegister) {
 TEST(ResizeLanczos, EntryChecksInOrder) {
     zt::Image<zot32f> s(8, 8), d(4, 4);
     d.fill(7.0f);
-    Block b = make_block({8, 8}, {4, 4});
+    zt::SpecBlock b = make_block({8, 8}, {4, 4});
     ResizeSpec* p = b.p();
     ASSERT_EQ(zotiResizeLanczosInit_32f({8, 8}, {4, 4}, 3, p, b.init.data()), StatusOk);
     std::vector<zot8u> buf(4096);
@@ -376,7 +324,7 @@ TEST(ResizeLanczos, EntryChecksInOrder) {
     ASSERT_EQ(zotiResizeGetSrcOffset_32f(p, {1, 1}, &so), StatusOk);
     EXPECT_EQ(call(BorderType(0x41), &s.at(so.x, so.y), {1, 1}, {4, 4}, s.step(), p), StatusOk);
     // A cubic specification is refused (-17), and the _L entry refuses a 32-bit one.
-    Block cb = make_block({8, 8}, {4, 4});
+    zt::SpecBlock cb = make_block({8, 8}, {4, 4});
     ASSERT_EQ(zotiResizeCubicInit_32f({8, 8}, {4, 4}, 0, 0.5f, cb.p(), cb.init.data()), StatusOk);
     EXPECT_EQ(call(BorderReplicate, s.ptr(), {0, 0}, {4, 4}, s.step(), cb.p()), StatusSpecMismatch);
     EXPECT_EQ(zotiResizeLanczos_32f_C1R_L(s.ptr(), s.step(), d.ptr(), d.step(), {0, 0}, {4, 4},

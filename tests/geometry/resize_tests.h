@@ -1,11 +1,17 @@
-// What the resize tests share: the entries of a resize family by channel count, and random tilings
-// of a destination axis (a tile's result must not depend on how the caller cuts the destination).
+// What the resize tests share: the entries of a resize family by channel count, the specification
+// block, random tilings of a destination axis and the tiled run (a tile's result must not depend
+// on how the caller cuts the destination).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "support/image.h"
 #include "zotip.h"
 
 namespace zt {
@@ -53,6 +59,87 @@ inline std::vector<int> pieces(int w, std::mt19937_64& rng) {
         x += v.back();
     }
     return v;
+}
+
+// A specification and initialisation buffer of the sizes the size query reports, the
+// specification 5 bytes and the initialisation buffer 3 bytes off a 64-byte boundary.
+struct SpecBlock {
+    std::vector<zot8u> spec, init;
+    ResizeSpec* p() { return reinterpret_cast<ResizeSpec*>(spec.data() + 5); }
+    zot8u* ib() { return init.data() + 3; }
+};
+inline SpecBlock make_spec_block(ImageSize s, ImageSize d, int interpolation, int antialiasing = 0) {
+    int specSize = 0, initSize = 0;
+    EXPECT_EQ(zotiResizeGetSize_8u(s, d, interpolation, zot32u(antialiasing), &specSize, &initSize),
+              StatusOk);
+    SpecBlock b;
+    b.spec.assign(size_t(specSize) + 5, 0);
+    b.init.assign(size_t(initSize) + 3, 0);
+    return b;
+}
+
+// A source: the pointer to its pixel (0, 0), its step and channel count.
+template <class T>
+struct Src {
+    const T* origin;
+    int step, n;
+};
+
+// How a tile's work buffer is placed: one byte off the start of a vector one byte longer than
+// the queried size, or exactly the queried size with an inaccessible page behind it.
+enum class TileBuffer { Offset, Guarded };
+
+// Resizes the whole destination in tiles (a tw x th grid; 0 for one tile) through the 32-bit or
+// the _L bordered entries of F, each tile with a work buffer of the queried size.
+template <class T, class Fns>
+void run_tiles(const Fns& F, Src<T> s, Image<T>& d, ResizeSpec* spec, unsigned border, int tw,
+               int th, bool wide, TileBuffer place = TileBuffer::Offset) {
+    const int dw = d.width(), dh = d.height();
+    if (tw == 0) tw = dw;
+    if (th == 0) th = dh;
+    for (int y = 0; y < dh; y += th)
+        for (int x = 0; x < dw; x += tw) {
+            ImagePointL so{};
+            const ImageSize ts{std::min(tw, dw - x), std::min(th, dh - y)};
+            zot64s bs = 0;
+            if (wide) {
+                ASSERT_EQ(zotiResizeGetSrcOffset_L(spec, ImagePointL{x, y}, &so), StatusOk);
+                ASSERT_EQ(zotiResizeGetBufferSize_L(spec, {ts.width, ts.height}, zot32u(s.n), &bs),
+                          StatusOk);
+            } else {
+                ImagePoint so32{};
+                int bs32 = 0;
+                ASSERT_EQ(zotiResizeGetSrcOffset_8u(spec, ImagePoint{x, y}, &so32), StatusOk);
+                ASSERT_EQ(zotiResizeGetBufferSize_8u(spec, ts, zot32u(s.n), &bs32), StatusOk);
+                so = {so32.x, so32.y};
+                bs = bs32;
+            }
+            std::vector<zot8u> loose(place == TileBuffer::Offset ? size_t(bs) + 1 : 0);
+            std::unique_ptr<Image<zot8u>> guarded;
+            zot8u* buf;
+            if (place == TileBuffer::Guarded) {
+                Layout tight;
+                tight.left_guard = 0;
+                tight.right_pad = 0;
+                guarded = std::make_unique<Image<zot8u>>(int(bs), 1, 1, tight);
+                buf = guarded->ptr();
+            } else {
+                buf = loose.data() + 1;
+            }
+            const T* src = reinterpret_cast<const T*>(reinterpret_cast<const zot8u*>(s.origin) +
+                                                      int64_t(so.y) * s.step) +
+                           int64_t(so.x) * s.n;
+            T* dst = &d.at(x, y);
+            StatusCode st;
+            if (wide)
+                st = F.fl[s.n](src, s.step, dst, d.step(), ImagePointL{x, y},
+                               ImageSizeL{ts.width, ts.height}, BorderType(border), nullptr, spec,
+                               buf);
+            else
+                st = F.f[s.n](src, s.step, dst, d.step(), ImagePoint{x, y}, ts, BorderType(border),
+                              nullptr, spec, buf);
+            ASSERT_EQ(st, StatusOk) << x << "," << y;
+        }
 }
 
 }  // namespace zt

@@ -24,79 +24,25 @@
 #include <vector>
 
 #include "support/image.h"
+#include "volume/volume_tests.h"
 #include "zotip.h"
 
 namespace {
 
 using i64 = long long;
+using zt::vol::cptrs;
+using zt::vol::fill_values;
+using zt::vol::kernel_at;
+using zt::vol::Ref;
+using zt::vol::stored;
+using zt::vol::Vol;
+using zt::vol::weight_at;
 using Mat = double[3][4];
-
-template <class T>
-struct Vol {
-    int W, H, D;
-    bool rev;
-    zt::Image<T> im;
-    std::vector<T*> ptrs;
-    Vol(int w, int h, int d, bool reversed = false, zt::Layout lay = {})
-        : W(w), H(h), D(d), rev(reversed), im(w, h * d, 1, lay) {
-        for (int c = 0; c < D; ++c) ptrs.push_back(plane(c));
-    }
-    T* plane(int c) { return im.row((rev ? D - 1 - c : c) * H); }
-    T& at(int a, int b, int c) { return plane(c)[i64(b) * im.step() / i64(sizeof(T)) + a]; }
-    T* base() { return plane(0); }
-    int step() const { return im.step(); }
-    int plane_step() const { return (rev ? -1 : 1) * H * im.step(); }
-};
-
-template <class T>
-void fill_values(Vol<T>& v, std::mt19937_64& rng, bool small) {
-    for (int c = 0; c < v.D; ++c)
-        for (int b = 0; b < v.H; ++b)
-            for (int a = 0; a < v.W; ++a) {
-                if (small) {
-                    std::uniform_int_distribution<int> d(std::is_floating_point_v<T> ? -128 : 0, 255);
-                    v.at(a, b, c) = T(d(rng));
-                } else {
-                    v.at(a, b, c) = zt::random_value<T>(rng, -1000.0, 1000.0);
-                }
-            }
-}
 
 // --- The reference -----------------------------------------------------------------------------
 
-// Table sample m: the kernel at the single-precision value nearest to m / 100, rounded to eight
-// decimals, then to single precision (0 from 200 on).
-double kernel_at(int method, i64 m) {
-    if (m >= 200) return 0.0;
-    const long double t = (long double)(float(double(m) / 100.0));
-    long double k;
-    if (method == 4) {
-        k = t < 1 ? 1 - t / 2 - t * t + t * t * t / 2 : 1 - 11 * t / 6 + t * t - t * t * t / 6;
-    } else {
-        const long double B = (method == 5 ? 10 : method == 6 ? 0 : 5) / 10.0L;
-        const long double C = (method == 5 ? 0 : method == 6 ? 5 : 3) / 10.0L;
-        k = t < 1 ? ((12 - 9 * B - 6 * C) * t * t * t + (-18 + 12 * B + 6 * C) * t * t + 6 - 2 * B) / 6
-                  : ((-B - 6 * C) * t * t * t + (6 * B + 30 * C) * t * t + (-12 * B - 48 * C) * t + 8 * B + 24 * C) / 6;
-    }
-    return double(float(std::round(double(k * 1e8L)) / 1e8));
-}
-
-double weight_at(int method, double d) {
-    if (!(d < 2.0)) d = 2.0;
-    const double h = 100.0 * d;
-    const i64 m = i64(std::floor(h));
-    const double a = kernel_at(method, m), b = kernel_at(method, m + 1);
-    return a + (b - a) * (h - double(m));
-}
-
 struct Box {
     int lo[3], hi[3];
-};
-
-struct Ref {
-    bool write = false;
-    double v = 0, mag = 0;
-    bool edge = false;
 };
 
 template <class T>
@@ -156,17 +102,6 @@ Ref reference(Vol<T>& s, const Box& b, int method, const long double p[3]) {
     return r;
 }
 
-template <class T>
-double stored(const Ref& r, int method) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return r.v;
-    } else {
-        const double hi = double(std::numeric_limits<T>::max());
-        const double v = (method >= 4 && r.edge) ? std::floor(r.v + 0.5000001) : std::nearbyint(r.v);
-        return std::min(std::max(v, 0.0), hi);
-    }
-}
-
 // The source position of destination (i, j, k): A p = d - t by Cramer's rule.
 void source_of(const Mat& c, int i, int j, int k, long double p[3]) {
     const long double d[3] = {i - (long double)c[0][3], j - (long double)c[1][3], k - (long double)c[2][3]};
@@ -199,10 +134,6 @@ StatusCode call_v(Vol<zot16u>& s, VolumeCuboid sv, Vol<zot16u>& d, VolumeCuboid 
 StatusCode call_v(Vol<float>& s, VolumeCuboid sv, Vol<float>& d, VolumeCuboid dv, const Mat& c, int m) {
     return zotrWarpAffine_32f_C1V(s.base(), {s.W, s.H, s.D}, s.step(), s.plane_step(), sv, d.base(), d.step(),
                                   d.plane_step(), dv, c, m, nullptr);
-}
-template <class T>
-const T* const* cptrs(Vol<T>& v) {
-    return v.ptrs.data();
 }
 StatusCode call_pv(Vol<zot8u>& s, VolumeCuboid sv, Vol<zot8u>& d, VolumeCuboid dv, const Mat& c, int m) {
     return zotrWarpAffine_8u_C1PV(cptrs(s), {s.W, s.H, s.D}, s.step(), sv, d.ptrs.data(), d.step(), dv, c, m,

@@ -1,0 +1,361 @@
+// The forward bilinear warp: the coefficients map a source position (x, y) to the destination
+// position x' = c00 x y + c01 x + c02 y + c03, y' = c10 x y + c11 x + c12 y + c13. The source ROI
+// cut to the image is mapped to a destination quadrangle; every destination pixel that the
+// quadrangle covers inside the destination ROI receives the source interpolated at its inverse-
+// mapped position, and no other pixel is written (but by the edge smoothing of bit 31).
+//
+// Kernels (27, one template, through the table `kWarpBilinearFunc` of 54 slots, index
+// 18 type + 3 layout + (interpolation >> 1); type 0 8u, 1 32f, 2 16u; layout 0 C1, 1 C3, 4 C4;
+// the other slots are null). The quadrangle warp runs the same kernels through the same table, so
+// the thirteen arguments of `ForwardKernel` stay as they are.
+//
+// A kernel walks the span table. For the destination pixel (X, Y) the inverse terms give the
+// linear forms A = aX X + aY Y + aConst, B = bX X + bY Y + bConst, C = cX X + cY Y + cConst:
+//   row parts   P = fma(bY, Y0, bConst), Q = fma(cY, Y0, cConst) at the first row, then plus
+//               (bY, cY) per row, empty rows included; R = fma(aY, Y, aConst) afresh every row;
+//   span start  A = fma(aX, XL, R), B = fma(bX, XL, P), C = fma(cX, XL, Q);
+//   case 0      pixel by pixel, A, B, C plus (aX, bX, cX) after each pixel; d = fma(A, A, -B),
+//               s = zotsSqrtOne(d), t = A + s (root flag 1) or A - s (0); position
+//               (t + origin, fma(slope, t, C));
+//   cases 1, 2  blocks of 8: lane k of a block is fma(k, aX, S) with S the block's start, S plus
+//               8 aX from block to block (likewise B, C); case 1 (origin + B / A, C), case 2
+//               (B, origin + C / A);
+//   case 3      blocks of 16 the same way: (B, C).
+// Positions are rounded once to single precision in the rounding mode in force, the x run then
+// the y run of the span in the coordinate region, and handed to the row interpolator of the slot:
+// nearest and linear plain, cubic clipped to the rectangle -1, -1, W, H (W x H the source image).
+//
+// The nearest and linear interpolators test no bounds. A position that would read outside the
+// source image (rounded, or truncated for linear, outside 0 .. W - 1 or 0 .. H - 1; a position that
+// is not a number) arises only at the edge of the quadrangle, from rounding, or from a negative
+// discriminant or zero divisor; such a destination pixel is left as it was, and the run is handed
+// to the interpolator in pieces around it.
+//
+// Drivers: the forward affine path (no xy term) maps the cut source ROI to the quadrangle, takes
+// the destination-to-source coefficients from its first three corners and runs the affine row
+// kernels with the underflow exception masked; the bilinear driver builds the inverse terms from
+// the quadrangle and the cut ROI's pixel-centre rectangle and runs one kernel of the table. Both
+// smooth the quadrangle's edges on request.
+#pragma once
+
+#include <immintrin.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "geometry/bilinear/affine.h"
+#include "geometry/bilinear/back.h"
+#include "geometry/bilinear/size.h"
+#include "geometry/bilinear/transform.h"
+#include "geometry/warp/quad.h"
+#include "geometry/warp/rows.h"
+#include "geometry/warp/smooth.h"
+#include "vector/elementary/elementary.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::bilinear {
+
+using geom::BilinearInverseTerms;
+
+// The thirteen arguments of every forward kernel (and of the quadrangle warp's use of them).
+using ForwardKernel = void (*)(const void* pSrc, void* pDst, s32 srcStep, s32 dstStep, s32 firstRow,
+                               s32 lastRow, const warp::RowSpan* pSpans, const BilinearInverseTerms* pTerms,
+                               s32 inverseCase, s32 rootFlag, f32* pCoords, s32 srcLastX, s32 srcLastY);
+
+// --- Positions of one span ----------------------------------------------------------------------
+
+// The n positions of the span starting at the forms' values (A, B, C), x run then y run.
+inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 rootFlag, f64 A, f64 B, f64 C,
+                         s32 n, f32* xs, f32* ys) {
+    if (inverseCase == 0) {
+        for (s32 k = 0; k < n; ++k, A += t.aX, B += t.bX, C += t.cX) {
+            const f64 s = zot::zotsSqrtOne(std::fma(A, A, -B));
+            const f64 u = rootFlag ? A + s : A - s;
+            xs[k] = static_cast<f32>(u + t.origin);
+            ys[k] = static_cast<f32>(std::fma(t.slope, u, C));
+        }
+        return;
+    }
+    const __m512d lane = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512d aX = _mm512_set1_pd(t.aX), bX = _mm512_set1_pd(t.bX), cX = _mm512_set1_pd(t.cX);
+    const __m512d origin = _mm512_set1_pd(t.origin);
+    if (inverseCase == 3) {
+        // Sixteen a step as two vectors of eight: the block's start plus lane index times the step.
+        const __m512d lane8 = _mm512_add_pd(lane, _mm512_set1_pd(8));
+        const f64 b16 = 16 * t.bX, c16 = 16 * t.cX;
+        for (s32 k = 0; k < n; k += 16, B += b16, C += c16) {
+            const s32 m = n - k < 16 ? n - k : 16;
+            const __mmask16 keep = __mmask16((1u << m) - 1);
+            const __m512d sb = _mm512_set1_pd(B), sc = _mm512_set1_pd(C);
+            const __m512 u = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_fmadd_pd(lane, bX, sb))),
+                                                _mm512_cvtpd_ps(_mm512_fmadd_pd(lane8, bX, sb)), 1);
+            const __m512 v = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_fmadd_pd(lane, cX, sc))),
+                                                _mm512_cvtpd_ps(_mm512_fmadd_pd(lane8, cX, sc)), 1);
+            _mm512_mask_storeu_ps(xs + k, keep, u);
+            _mm512_mask_storeu_ps(ys + k, keep, v);
+        }
+        return;
+    }
+    const f64 a8 = 8 * t.aX, b8 = 8 * t.bX, c8 = 8 * t.cX;
+    for (s32 k = 0; k < n; k += 8, A += a8, B += b8, C += c8) {
+        const s32 m = n - k < 8 ? n - k : 8;
+        const __mmask8 keep = __mmask8((1u << m) - 1);
+        const __m512d a = _mm512_fmadd_pd(lane, aX, _mm512_set1_pd(A));
+        const __m512d b = _mm512_fmadd_pd(lane, bX, _mm512_set1_pd(B));
+        const __m512d c = _mm512_fmadd_pd(lane, cX, _mm512_set1_pd(C));
+        __m512d u, v;
+        if (inverseCase == 1) {
+            u = _mm512_add_pd(origin, _mm512_div_pd(b, a));
+            v = c;
+        } else {
+            u = b;
+            v = _mm512_add_pd(origin, _mm512_div_pd(c, a));
+        }
+        _mm256_mask_storeu_ps(xs + k, keep, _mm512_cvtpd_ps(u));
+        _mm256_mask_storeu_ps(ys + k, keep, _mm512_cvtpd_ps(v));
+    }
+}
+
+// --- Kernels ------------------------------------------------------------------------------------
+
+// Whether the interpolator may read around the position (x, y): the pixel it rounds to (nearest)
+// or the cell it truncates to (linear) lies in the image.
+template <Interp I>
+inline bool readable(f32 x, f32 y, s32 xLast, s32 yLast) {
+    const s32 ix = I == Interp::Nearest ? cvt_s32(x) : cvtt_s32(x);
+    const s32 iy = I == Interp::Nearest ? cvt_s32(y) : cvtt_s32(y);
+    return ix >= 0 && ix <= xLast && iy >= 0 && iy <= yLast;
+}
+
+template <class T, int CH, Interp I>
+inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f32* ys, s32 n, s32 xLast,
+                        s32 yLast) {
+    if constexpr (I == Interp::Cubic) {
+        const warp::Bounds b{-1, -1, xLast + 1, yLast + 1, xLast, yLast};
+        warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
+    } else {
+        const warp::Bounds b{0, 0, xLast, yLast, xLast, yLast};
+        // Maximal runs of readable positions, each handed over as a run of its own.
+        s32 k = 0;
+        while (k < n) {
+            while (k < n && !readable<I>(xs[k], ys[k], xLast, yLast)) ++k;
+            s32 e = k;
+            while (e < n && readable<I>(xs[e], ys[e], xLast, yLast)) ++e;
+            if (e > k) {
+                if constexpr (I == Interp::Nearest)
+                    warp::nearest_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d + s64(k) * CH, xs + k, ys + k,
+                                                                    e - k, b);
+                else
+                    warp::linear_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d + s64(k) * CH, xs + k, ys + k,
+                                                                   e - k, b);
+            }
+            k = e;
+        }
+    }
+}
+
+// One forward kernel: for each covered row its span's positions, then the row interpolator.
+template <class T, int CH, Interp I>
+inline void forward_kernel(const void* pSrc, void* pDst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
+                           const warp::RowSpan* pSpans, const BilinearInverseTerms* pTerms, s32 inverseCase,
+                           s32 rootFlag, f32* pCoords, s32 srcLastX, s32 srcLastY) {
+    if (s64(lastRow) - firstRow < 0) return;
+    const T* src = static_cast<const T*>(pSrc);
+    const BilinearInverseTerms t = *pTerms;
+    f64 P = std::fma(t.bY, f64(firstRow), t.bConst), Q = std::fma(t.cY, f64(firstRow), t.cConst);
+    for (s64 r = 0; r <= s64(lastRow) - firstRow; ++r, P += t.bY, Q += t.cY) {
+        const warp::RowSpan s = load(pSpans + r);
+        const s64 n = s64(s.right) - s.left + 1;
+        if (n < 1 || n > INT32_MAX) continue;
+        const f64 R = std::fma(t.aY, f64(s64(firstRow) + r), t.aConst), XL = f64(s.left);
+        f32* xs = pCoords;
+        f32* ys = pCoords + n;
+        forward_span(t, inverseCase, rootFlag, std::fma(t.aX, XL, R), std::fma(t.bX, XL, P), std::fma(t.cX, XL, Q),
+                     s32(n), xs, ys);
+        T* d = row_at(static_cast<T*>(pDst), dstStep, r) + s64(s.left) * CH;
+        forward_run<T, CH, I>(src, srcStep, d, xs, ys, s32(n), srcLastX, srcLastY);
+    }
+}
+
+// --- The table ----------------------------------------------------------------------------------
+
+// WarpPixelCode fields of an element type and channel count.
+template <class T>
+constexpr s32 kTypeIndex = std::is_same_v<T, u8> ? 0 : std::is_same_v<T, f32> ? 1 : 2;
+template <int CH>
+constexpr s32 kLayoutIndex = CH == 1 ? 0 : CH == 3 ? 1 : 4;
+template <class T, int CH>
+constexpr s32 kPixelCode = 8 * kTypeIndex<T> + kLayoutIndex<CH>;
+
+// Slot of a WarpPixelCode and an interpolation after lowering (1, 2 or 4).
+constexpr s32 forward_slot(s32 code, s32 interpolation) { return 18 * (code >> 3) + 3 * (code & 7) + (interpolation >> 1); }
+
+namespace detail {
+
+template <class T, int CH>
+constexpr void put_forward(std::array<ForwardKernel, 54>& a) {
+    const s32 base = forward_slot(kPixelCode<T, CH>, 0);
+    a[base + 0] = &forward_kernel<T, CH, Interp::Nearest>;
+    a[base + 1] = &forward_kernel<T, CH, Interp::Linear>;
+    a[base + 2] = &forward_kernel<T, CH, Interp::Cubic>;
+}
+
+template <class T>
+constexpr void put_forward_type(std::array<ForwardKernel, 54>& a) {
+    put_forward<T, 1>(a);
+    put_forward<T, 3>(a);
+    put_forward<T, 4>(a);
+}
+
+constexpr std::array<ForwardKernel, 54> make_forward_table() {
+    std::array<ForwardKernel, 54> a{};
+    put_forward_type<u8>(a);
+    put_forward_type<f32>(a);
+    put_forward_type<u16>(a);
+    return a;
+}
+
+}  // namespace detail
+
+// The 27 forward kernels by slot; the slots of layouts 2, 3 and 5 are null.
+inline constexpr std::array<ForwardKernel, 54> kWarpBilinearFunc = detail::make_forward_table();
+
+// --- Drivers ------------------------------------------------------------------------------------
+
+// Interpolation after lowering by the whole source image: a width or height of 1 gives nearest,
+// cubic below 4 gives linear (Catmull-Rom is lowered only by the first rule).
+inline int lowered(int interp, ImageSize srcSize) {
+    if (srcSize.width == 1 || srcSize.height == 1) return 1;
+    if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) return 2;
+    return interp;
+}
+
+// The coordinate region: the first 32-byte boundary at or after the span table's end.
+inline f32* coord_region(u8* pBuffer, s32 first, s32 last) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pBuffer) + 8 * uintptr_t(s64(last) - first + 1);
+    return reinterpret_cast<f32*>((end + 31) & ~uintptr_t{31});
+}
+
+// Masks the underflow exception for the length of a call and puts back the underflow flag as it
+// was before it; the other exception flags stay as the call left them.
+template <class F>
+inline void underflow_masked(F&& run) {
+    const u32 before = _mm_getcsr();
+    const u32 flag = before & 0x10u;
+    const bool masked = (before & 0x800u) == 0;
+    if (masked) _mm_setcsr((before & ~0x1F80u) | ((before | 0x800u) & 0x1F80u));
+    run();
+    u32 now = _mm_getcsr();
+    if (masked) {
+        now = (now & ~0x1F80u) | ((now & ~0x800u) & 0x1F80u);
+        _mm_setcsr(now);
+    }
+    if ((now & 0x10u) != flag) _mm_setcsr((now & ~0x3Fu) | (((flag | ~0x10u) & now) & 0x3Fu));
+}
+
+// The forward affine driver: coefficients a00 .. a12 map source to destination.
+template <class T, int CH>
+inline StatusCode warp_affine_fwd(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, T* pDst,
+                                  int dstStep, ImageRect dstRoi, const f64* a, int interpolation, u8* pBuffer) {
+    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
+    if (geom::bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
+    const int requested = interpolation & 0x7fffffff;
+    if (requested != 1 && requested != 2 && requested != 4 && requested != 6) return StatusBadInterpolation;
+    if (geom::degenerate_linear(a[0], a[1], a[3], a[4])) return StatusDegenerateCoeffs;
+    const bool smooth = (u32(interpolation) & 0x80000000u) != 0;
+    const int interp = lowered(requested, srcSize);
+    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    const ImageRect s = geom::clip_src(srcSize, srcRoi);
+    if (s.width <= 1 || s.height <= 1) return StatusDegenerateRect;
+    f64 q[8];
+    geom::get_quad<geom::Kind::Affine>(s, q, a);
+    if (geom::degenerate(q)) return StatusDegenerateCoeffs;
+    // Destination to source from corners 0, 1 and 2 and the cut ROI's pixel-centre corners.
+    const f64 x0 = q[0], y0 = q[1], x1 = q[2], y1 = q[3], x2 = q[4], y2 = q[5];
+    const f64 D = (y2 - y1) * (x1 - x0) - (x2 - x1) * (y1 - y0);
+    const f64 r = 1 / D;
+    const f64 u = f64(s.width - 1) * r, v = f64(s.height - 1) * r;
+    f64 c[6];
+    c[0] = (y2 - y1) * u;
+    c[1] = -(x2 - x1) * u;
+    c[3] = -(y1 - y0) * v;
+    c[4] = (x1 - x0) * v;
+    c[2] = f64(s.x) - x0 * c[0] - y0 * c[1];
+    c[5] = f64(s.y) - x0 * c[3] - y0 * c[4];
+    const s32 orient = r > 0 ? 1 : 0;
+    const ImagePoint tl{dstRoi.x, dstRoi.y};
+    const ImagePoint br{geom::last32(dstRoi.x, dstRoi.width), geom::last32(dstRoi.y, dstRoi.height)};
+    s32 first = 0, last = 0;
+    warp::RowSpan* spans = reinterpret_cast<warp::RowSpan*>(pBuffer);
+    if (!warp::ClipQuad(q, tl, br, orient, spans, &first, &last)) return StatusQuadMissesImage;
+    f32* coords = coord_region(pBuffer, first, last);
+    T* d = row_at(pDst, dstStep, first);
+    const s32 xLast = srcSize.width - 1, yLast = srcSize.height - 1;
+    underflow_masked([&] {
+        if (interp == 1) {
+            affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c);
+        } else if (interp == 2) {
+            affine_linear<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast);
+        } else if (interp == 4) {
+            affine_cubic<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast, coords);
+        } else {
+            warp::affine_cr_rows<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast);
+        }
+    });
+    if (smooth) warp::SmoothBorder(pDst, dstStep, kPixelCode<T, CH>, q, tl, br, orient);
+    return StatusOk;
+}
+
+// The forward bilinear driver (a map with an xy term): one kernel of the table over the spans.
+template <class T, int CH>
+inline StatusCode warp_bilinear_fwd(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, T* pDst,
+                                    int dstStep, ImageRect dstRoi, const f64* c, int interpolation, u8* pBuffer) {
+    if (!pSrc || !pDst || !pBuffer || !c) return StatusNullPointer;
+    if (geom::bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
+    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+    const int requested = interpolation & 0x7fffffff;
+    if (requested != 1 && requested != 2 && requested != 4) return StatusBadInterpolation;
+    const bool smooth = (u32(interpolation) & 0x80000000u) != 0;
+    const int interp = lowered(requested, srcSize);
+    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    const ImageRect s = geom::clip_src(srcSize, srcRoi);
+    if (s.width <= 1 || s.height <= 1) return StatusDegenerateRect;
+    f64 q[8];
+    geom::get_quad<geom::Kind::Bilinear>(s, q, c);
+    if (geom::degenerate(q)) return StatusDegenerateCoeffs;
+    BilinearInverseTerms terms{};
+    s32 inverseCase = 0, rootFlag = 0, orient = 0;
+    geom::get_bilinear_transform1(q, &terms, &inverseCase, &rootFlag, &orient, geom::centres(s));
+    const ImagePoint tl{dstRoi.x, dstRoi.y};
+    const ImagePoint br{geom::last32(dstRoi.x, dstRoi.width), geom::last32(dstRoi.y, dstRoi.height)};
+    s32 first = 0, last = 0;
+    warp::RowSpan* spans = reinterpret_cast<warp::RowSpan*>(pBuffer);
+    if (!warp::ClipQuad(q, tl, br, orient, spans, &first, &last)) return StatusQuadMissesImage;
+    const ForwardKernel kernel = kWarpBilinearFunc[forward_slot(kPixelCode<T, CH>, interp)];
+    kernel(pSrc, row_at(pDst, dstStep, first), srcStep, dstStep, first, last, spans, &terms, inverseCase, rootFlag,
+           coord_region(pBuffer, first, last), srcSize.width - 1, srcSize.height - 1);
+    if (smooth) warp::SmoothBorder(pDst, dstStep, kPixelCode<T, CH>, q, tl, br, orient);
+    return StatusOk;
+}
+
+// The forward entry: the coefficient pointer, then the affine path (steps tested first) when both
+// xy terms compare equal to 0, else the bilinear driver.
+template <class T, int CH, class C>
+inline StatusCode warp_bilinear_entry(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, T* pDst,
+                                      int dstStep, ImageRect dstRoi, const C* coeffs, int interpolation,
+                                      u8* pBuffer) {
+    const f64* c = geom::flat(coeffs);
+    if (!c) return StatusNullPointer;
+    if (c[0] == 0.0 && c[4] == 0.0) {
+        if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+        const f64 a[6] = {c[1], c[2], c[3], c[5], c[6], c[7]};
+        return warp_affine_fwd<T, CH>(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoi, a, interpolation, pBuffer);
+    }
+    return warp_bilinear_fwd<T, CH>(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoi, c, interpolation, pBuffer);
+}
+
+}  // namespace zot::bilinear
