@@ -38,6 +38,7 @@
 #include <utility>
 
 #include "geometry/bilinear/back.h"
+#include "geometry/bilinear/forward.h"
 #include "geometry/bilinear/size.h"
 #include "geometry/bilinear/transform.h"
 #include "geometry/warp/quad.h"
@@ -405,13 +406,15 @@ inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcSt
     if (!fits31(64 + scratch + 8 * (s64{lastRow} - firstRow + 1))) return StatusSizeOverflow;
     RowSpan* spans = reinterpret_cast<RowSpan*>(reinterpret_cast<u8*>(coords) + scratch);
     warp::ClipQuad(dq, tl, br, orient, spans, &firstRow, &lastRow);
+    u8* rows = row_at(static_cast<u8*>(pDst), dstStep, firstRow);
     if (srcRect) {
-        // The forward warp's rectangle kernels are not in this build yet.
-        return StatusUnsupportedMode;
+        kWarpBilinearFunc[slot](pSrc, rows, srcStep, dstStep, firstRow, lastRow, spans, &terms, kase, root, coords,
+                                lastX, lastY);
+    } else {
+        const QuadArgs g{pSrc, rows, srcStep, dstStep, firstRow, lastRow, spans, map, &terms, kase, root, coords,
+                         sl, st, sr, sb, lastX, lastY};
+        (inside ? kQuadFunc : kQuadClipFunc)[slot](g);
     }
-    QuadArgs g{pSrc, row_at(static_cast<u8*>(pDst), dstStep, firstRow), srcStep, dstStep, firstRow, lastRow,
-               spans, map, &terms, kase, root, coords, sl, st, sr, sb, lastX, lastY};
-    (inside ? kQuadFunc : kQuadClipFunc)[slot](g);
     if (smooth && inside && !rectangle) warp::SmoothBorder(pDst, dstStep, code, dq, tl, br, orient);
     return StatusOk;
 }

@@ -259,6 +259,9 @@ const Case kCases[] = {
     {"source corners on the image's edges", {60, 50}, {0, 0, 60, 50},
      {{0, 0}, {59, 0.5}, {59, 49}, {0.5, 49}},
      {0, 0, 72, 56}, {{6.4, 1.3}, {60, 4}, {60, 50}, {1.1, 50}}, false},
+    {"source rectangle", {60, 50}, {0, 0, 60, 50},
+     {{4.5, 3.25}, {55.75, 3.25}, {55.75, 46.5}, {4.5, 46.5}},
+     {0, 0, 72, 56}, {{6.4, 1.3}, {66.2, 8.7}, {58.3, 50.6}, {1.1, 42.9}}, false},
     {"destination rectangle", {60, 50}, {0, 0, 60, 50},
      {{3.3, 4.1}, {52.7, 2.2}, {56.1, 45.3}, {5.2, 40.4}},
      {4, 2, 60, 50}, {{2.6, 3.4}, {64.3, 3.4}, {64.3, 51.7}, {2.6, 51.7}}, false},
@@ -416,7 +419,8 @@ TEST(WarpBilinearQuad, CallersRoundingMode) {
             check_case<zot8u, 4>(kCases[8], m, mode);
             check_case<zot32f, 1>(kCases[8], m, mode);
             check_case<zot16u, 1>(kCases[9], m, mode);
-            check_case<zot8u, 1>(kCases[10], m, mode);
+            check_case<zot16u, 1>(kCases[10], m, mode);
+            check_case<zot8u, 1>(kCases[11], m, mode);
         }
 }
 
