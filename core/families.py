@@ -2903,3 +2903,29 @@ GROUPS += [
               "ImageRect dstRoi, const double coeffs[2][4], InterpolationCode interpolation, zot8u* pBuffer",
               "zot::bilinear::warp_bilinear_entry<$T, $CH>($args)", FWD)),
 ]
+
+# The quadrangle bilinear warp: a source quadrangle onto a destination quadrangle.
+QUAD = "geometry/bilinear/quad.h"
+GROUPS += [
+    group("warp.h",
+          "Quadrangle bilinear warp: corner k of srcQuad onto corner k of dstQuad, both the images "
+          "of the unit square under bilinear maps; every destination pixel inside dstQuad and "
+          "dstRoi receives the source value at the point with the same parameters (absolute "
+          "coordinates, pixel (i, j) at (i, j)). A destination rectangle listed top-left, "
+          "top-right, bottom-right, bottom-left is filled by evaluating the rectangle's map onto "
+          "srcQuad; every other destination quadrangle by inverting its map per pixel. When a "
+          "corner of srcQuad lies outside srcRoi cut to the image, only the pixels whose source "
+          "position lies in that rectangle are written. Nearest, linear (8u in Q14) and cubic "
+          "(four-point Lagrange, written where the position lies within one pixel of the source "
+          "image); a source 1 pixel wide or high is sampled by nearest, cubic below 4 by linear; "
+          "bit 31 smooths the slanted edges (not for a rectangle, nor when srcQuad reaches "
+          "outside). Checks: pointers (-8), sizes (-6), steps (-14), interpolation (-22), a "
+          "degenerate, non-convex or non-finite quadrangle, srcQuad first (-58), srcRoi starting "
+          "outside the image (29), a quadrangle missing its region or no pixel covered (30), a "
+          "work buffer beyond 31 bits (-232). Buffer: zotiWarpBilinearQuadGetBufferSize.",
+          row("zotiWarpBilinearQuad", "C1R C3R C4R",
+              "const $T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, const double srcQuad[4][2], "
+              "$T* pDst, int dstStep, ImageRect dstRoi, const double dstQuad[4][2], "
+              "InterpolationCode interpolation, zot8u* pBuffer",
+              "zot::bilinear::warp_bilinear_quad<$T, $CH>($args)", QUAD)),
+]

@@ -17,6 +17,7 @@
 //     copied bit for bit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -34,17 +35,20 @@ using warp::Form;
 
 enum class Interp { Nearest, Linear, Cubic };
 
-// Nearest without clipping: the position rounded from double, the pixel copied.
+// Nearest without clipping: the position rounded from double, the pixel copied. A rounded column
+// or row beyond the image (a position on its last column or row that rounding, in a directed
+// mode, carries over) is held at the image's edge; no position that rounds inside changes.
 template <class T, int CH>
 inline void back_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 x0, s32 y0, s32 width,
-                         s32 height, const f64* c) {
+                         s32 height, const f64* c, s32 xLast, s32 yLast) {
     if (width < 1 || height < 1) return;
     f64 A = c[0] * y0 + c[1], C = c[4] * y0 + c[5], B = c[2] * y0 + c[3], D = c[6] * y0 + c[7];
     for (s32 j = 0; j < height; ++j) {
         T* d = row_at(dst, dstStep, j);
         f64 X = A * x0 + B, Y = C * x0 + D;
         for (s32 i = 0; i < width; ++i) {
-            const T* s = warp::rows::px<T, CH>(src, srcStep, cvt_s32(X), cvt_s32(Y));
+            const s32 ix = std::clamp(cvt_s32(X), 0, xLast), iy = std::clamp(cvt_s32(Y), 0, yLast);
+            const T* s = warp::rows::px<T, CH>(src, srcStep, ix, iy);
             std::memcpy(d + s64(i) * CH, s, CH * sizeof(T));
             X += A;
             Y += C;
@@ -147,7 +151,8 @@ inline StatusCode warp_bilinear_back(const T* pSrc, ImageSize srcSize, int srcSt
     using Clip = std::integral_constant<Form, Form::Clip>;
     if (!clip) {
         if (interp == 1) {
-            back_nearest<T, CH>(pSrc, d, srcStep, dstStep, dstRoi.x, dstRoi.y, dstRoi.width, dstRoi.height, c);
+            back_nearest<T, CH>(pSrc, d, srcStep, dstStep, dstRoi.x, dstRoi.y, dstRoi.width, dstRoi.height, c,
+                                xLast, yLast);
         } else if (interp == 2) {
             run(Lin{}, Plain{}, plain);
         } else {

@@ -1,0 +1,433 @@
+// The quadrangle bilinear warp: a source quadrangle of an 8u, 16u or 32f image of one, three or
+// four channels onto a destination quadrangle, both the images of the unit square under bilinear
+// maps (corner k of the one onto corner k of the other). A destination pixel inside the
+// destination quadrangle and the destination ROI receives the source value at the point with the
+// same parameters (u, s).
+//
+// Positions. The destination quadrangle's inverse terms give three linear forms of the pixel
+// (x, y): B = bX x + bY y + bConst, C = cX x + cY y + cConst, S = sX x + sY y + sConst (fields
+// aX.., bX.., cX.. of BilinearInverseTerms in that order). By the solver's case:
+//   0  t = B +- sqrt(B B - C) (the root flag picks +; the product and difference one fused step,
+//      the root through the library's scalar root), u = t + origin, s = fma(t, slope, S);
+//   1  u = origin + C / B, s = S;     2  u = C, s = origin + S / B;     3  u = C, s = S.
+// The source map (a0 .. a7) then gives x = fma(u, fma(a0, s, a1), fma(a2, s, a3)) and y likewise
+// (case 2: fma(a2, s, fma(u, fma(a0, s, a1), a3)), the s term added last), rounded once to single
+// precision in the caller's rounding mode. Along a row: case 0 one pixel at a time, the forms
+// advanced by additions; cases 1 to 3 eight pixels at a time, lane k of a group fma(k, step,
+// group start), the next group starting at fma(8, step, group start). Row terms: B's afresh
+// per row, fma(bY, y, bConst), added to the product bX * first; C's and S's set up by fma at the
+// first row and carried by one addition per row.
+//
+// Paths (one kernel call covers the warp):
+//   destination rectangle (axis-parallel, listed top-left, top-right, bottom-right, bottom-left):
+//     the map from that rectangle onto the source quadrangle evaluated forwards by the inverse
+//     warp's rectangle kernels over the covered block;
+//   source rectangle (likewise listed, inside the cut source ROI): the destination map inverted
+//     over the source rectangle, its parameters the source position, by the forward warp's
+//     rectangle kernels;
+//   general: the row kernels below over the span table.
+// When a source corner lies outside the source ROI cut to the image, the clipping kernels write
+// only the pixels whose position lies in that rectangle. The SSE control register is left alone.
+#pragma once
+
+#include <immintrin.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "geometry/bilinear/back.h"
+#include "geometry/bilinear/forward.h"
+#include "geometry/bilinear/size.h"
+#include "geometry/bilinear/transform.h"
+#include "geometry/warp/quad.h"
+#include "geometry/warp/rows.h"
+#include "geometry/warp/smooth.h"
+#include "vector/elementary/elementary.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::bilinear {
+
+using geom::BilinearInverseTerms;
+using warp::RowSpan;
+
+// --- Source positions of a run of points --------------------------------------------------------
+
+// count points: B, C, S from their first values and steps; x values to coords[0 .. count - 1],
+// y values to coords[count .. 2 count - 1]. Nothing is written for count < 1 or a case beyond 3.
+inline void quad_coords(f32* coords, s32 count, s32 kase, s32 rootSign, const f64* a, f64 sFirst,
+                        f64 sDelta, f64 cFirst, f64 cDelta, f64 bFirst, f64 bDelta, f64 slope,
+                        f64 origin) {
+    if (count < 1 || kase < 0 || kase > 3) return;
+    f32* ys = coords + count;
+    if (kase == 0) {
+        f64 B = bFirst, C = cFirst, S = sFirst;
+        for (s32 k = 0; k < count; ++k) {
+            const f64 r = zot::zotsSqrtOne(std::fma(B, B, -C));
+            const f64 t = rootSign != 0 ? B + r : B - r;
+            const f64 u = t + origin, s = std::fma(t, slope, S);
+            const f64 x = std::fma(u, std::fma(a[0], s, a[1]), std::fma(a[2], s, a[3]));
+            const f64 y = std::fma(u, std::fma(a[4], s, a[5]), std::fma(a[6], s, a[7]));
+            coords[k] = warp::rows::to_f32(x);
+            ys[k] = warp::rows::to_f32(y);
+            B += bDelta, C += cDelta, S += sDelta;
+        }
+        return;
+    }
+    const __m512d lane = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0), eight = _mm512_set1_pd(8);
+    const __m512d dB = _mm512_set1_pd(bDelta), dC = _mm512_set1_pd(cDelta), dS = _mm512_set1_pd(sDelta);
+    const __m512d off = _mm512_set1_pd(origin);
+    __m512d A[8];
+    for (int k = 0; k < 8; ++k) A[k] = _mm512_set1_pd(a[k]);
+    __m512d gB = _mm512_set1_pd(bFirst), gC = _mm512_set1_pd(cFirst), gS = _mm512_set1_pd(sFirst);
+    for (s32 i = 0; i < count; i += 8) {
+        const __mmask8 m = first_n<8>(s64{count} - i);
+        const __m512d C = _mm512_fmadd_pd(lane, dC, gC), S = _mm512_fmadd_pd(lane, dS, gS);
+        __m512d u, s;
+        if (kase == 1) {
+            const __m512d B = _mm512_fmadd_pd(lane, dB, gB);
+            u = _mm512_add_pd(off, _mm512_maskz_div_pd(m, C, B));
+            s = S;
+        } else if (kase == 2) {
+            const __m512d B = _mm512_fmadd_pd(lane, dB, gB);
+            u = C;
+            s = _mm512_add_pd(off, _mm512_maskz_div_pd(m, S, B));
+        } else {
+            u = C;
+            s = S;
+        }
+        __m512d x, y;
+        if (kase == 2) {
+            x = _mm512_fmadd_pd(A[2], s, _mm512_fmadd_pd(u, _mm512_fmadd_pd(A[0], s, A[1]), A[3]));
+            y = _mm512_fmadd_pd(A[6], s, _mm512_fmadd_pd(u, _mm512_fmadd_pd(A[4], s, A[5]), A[7]));
+        } else {
+            x = _mm512_fmadd_pd(u, _mm512_fmadd_pd(A[0], s, A[1]), _mm512_fmadd_pd(A[2], s, A[3]));
+            y = _mm512_fmadd_pd(u, _mm512_fmadd_pd(A[4], s, A[5]), _mm512_fmadd_pd(A[6], s, A[7]));
+        }
+        // Converted in the rounding mode in force.
+        _mm256_mask_storeu_ps(coords + i, m, _mm512_cvtpd_ps(x));
+        _mm256_mask_storeu_ps(ys + i, m, _mm512_cvtpd_ps(y));
+        gB = _mm512_fmadd_pd(eight, dB, gB);
+        gC = _mm512_fmadd_pd(eight, dC, gC);
+        gS = _mm512_fmadd_pd(eight, dS, gS);
+    }
+}
+
+// The row state of the C and S forms, set up at the first row and carried by addition.
+struct RowTerms {
+    f64 c, s;
+};
+
+inline RowTerms row_terms(const BilinearInverseTerms& t, s32 firstRow) {
+    return RowTerms{std::fma(t.bY, f64(firstRow), t.bConst), std::fma(t.cY, f64(firstRow), t.cConst)};
+}
+
+// One row's positions: n pixels from column `first` of row y.
+inline void quad_row_coords(f32* coords, s32 n, s32 first, s32 y, const RowTerms& r, const f64* a,
+                            const BilinearInverseTerms& t, s32 kase, s32 rootSign) {
+    const f64 B0 = std::fma(t.aY, f64(y), t.aConst) + t.aX * f64(first);
+    const f64 C0 = std::fma(t.bX, f64(first), r.c), S0 = std::fma(t.cX, f64(first), r.s);
+    quad_coords(coords, n, kase, rootSign, a, S0, t.cX, C0, t.bX, B0, t.aX, t.slope, t.origin);
+}
+
+// Positions that the plain (untested) interpolators could take outside the image, in the rounding
+// mode in force or from a quadrangle so thin that rounding throws the inverse far off (NaN
+// included), moved onto the image; every other position is left as computed. Nearest: clamped to
+// 0 .. last, which changes no rounded position that lies inside. Linear: positions in
+// (-1, last + 1), whose cell lies inside, are kept; others go to 0 .. last. Returns whether every
+// position (as left) lies in 0 .. last.
+template <bool Linear>
+inline bool keep_inside(f32* v, s32 n, s32 last) {
+    const __m512 lo = _mm512_setzero_ps(), hi = _mm512_set1_ps(f32(last));
+    const __m512 below = _mm512_set1_ps(-1.0f), above = _mm512_set1_ps(f32(last) + 1.0f);
+    __mmask16 out = 0;
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64{n} - i);
+        const __m512 x = _mm512_maskz_loadu_ps(m, v + i);
+        const __m512 c = _mm512_min_ps(_mm512_max_ps(x, lo), hi);  // NaN goes to 0
+        if constexpr (Linear) {
+            const __mmask16 ok = _mm512_cmp_ps_mask(x, below, _CMP_GT_OQ) & _mm512_cmp_ps_mask(x, above, _CMP_LT_OQ);
+            _mm512_mask_storeu_ps(v + i, m & ~ok, c);
+            out |= m & ok & (_mm512_cmp_ps_mask(x, lo, _CMP_LT_OQ) | _mm512_cmp_ps_mask(x, hi, _CMP_GT_OQ));
+        } else {
+            _mm512_mask_storeu_ps(v + i, m, c);
+        }
+    }
+    return out == 0;
+}
+
+// --- Row kernels -------------------------------------------------------------------------------
+
+// The fourteen arguments of a row kernel; the clipping kernels add the cut source ROI.
+struct QuadArgs {
+    const void* src;
+    void* dst;  // destination row firstRow, column 0
+    s32 srcStep, dstStep, firstRow, lastRow;
+    const RowSpan* spans;
+    const f64* map;
+    const BilinearInverseTerms* terms;
+    s32 kase, rootSign;
+    f32* coords;
+    s32 left, top, right, bottom;  // clipping kernels only
+    s32 lastX, lastY;
+};
+
+// One template for the 27 plain and the 27 clipping row kernels.
+template <class T, int CH, Interp I, bool Clip>
+inline void quad_kernel(const QuadArgs& g) {
+    if (s64{g.lastRow} - g.firstRow < 0) return;
+    const T* src = static_cast<const T*>(g.src);
+    T* dst = static_cast<T*>(g.dst);
+    const warp::Bounds b = Clip ? warp::Bounds{g.left, g.top, g.right, g.bottom, g.lastX, g.lastY}
+                           : I == Interp::Cubic
+                               ? warp::Bounds{-1, -1, g.lastX + 1, g.lastY + 1, g.lastX, g.lastY}
+                               : warp::Bounds{0, 0, g.lastX, g.lastY, g.lastX, g.lastY};
+    constexpr warp::Form F = Clip ? warp::Form::Clip : warp::Form::Plain;
+    RowTerms r = row_terms(*g.terms, g.firstRow);
+    const s64 rows = s64{g.lastRow} - g.firstRow + 1;
+    for (s64 i = 0; i < rows; ++i) {
+        const s32 first = g.spans[i].left;
+        const s64 n = s64{g.spans[i].right} - first + 1;
+        if (n >= 1) {
+            f32* xs = g.coords;
+            f32* ys = g.coords + n;
+            quad_row_coords(xs, s32(n), first, s32(g.firstRow + i), r, g.map, *g.terms, g.kase, g.rootSign);
+            bool onImage = false;
+            if constexpr (!Clip && I != Interp::Cubic) {
+                const bool inX = keep_inside<I == Interp::Linear>(xs, s32(n), g.lastX);
+                const bool inY = keep_inside<I == Interp::Linear>(ys, s32(n), g.lastY);
+                onImage = inX && inY;
+            }
+            T* d = row_at(dst, g.dstStep, i) + s64{first} * CH;
+            if constexpr (I == Interp::Nearest) {
+                warp::nearest_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
+            } else if constexpr (I == Interp::Linear && !Clip && std::is_same_v<T, u8> && warp::rows::vec::kLinear<T, CH>) {
+                // With every position on the image (fractions in 0 .. 1) the 8u clipping rows
+                // compute the plain rule pixel for pixel, sixteen at a time.
+                if (onImage)
+                    warp::linear_row<T, CH, CH, warp::Form::Clip>(src, g.srcStep, d, xs, ys, s32(n), b);
+                else
+                    warp::linear_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
+            } else if constexpr (I == Interp::Linear) {
+                warp::linear_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
+            } else {
+                warp::cubic_row<T, CH, CH>(src, g.srcStep, d, xs, ys, s32(n), b);
+            }
+        }
+        r.c += g.terms->bY;
+        r.s += g.terms->cY;
+    }
+}
+
+// --- Kernel tables ------------------------------------------------------------------------------
+//
+// Slot 18 type + 3 layout + interpolation (type 0 8u, 1 32f, 2 16u; layout 0 C1, 1 C3, 4 C4;
+// nearest 0, linear 1, cubic 2); the slots of layouts 2, 3 and 5 are null.
+
+using QuadKernel = void (*)(const QuadArgs&);
+
+// The block arguments of the destination-rectangle kernels.
+struct BlockArgs {
+    const void* src;
+    void* dst;  // the block's first pixel
+    s32 srcStep, dstStep, x0, y0, width, height;
+    const f64* map;
+    s32 left, top, right, bottom;  // clipping kernels only
+    s32 lastX, lastY;
+    f32* coords;
+};
+
+using BlockKernel = void (*)(const BlockArgs&);
+
+// The inverse warp's rectangle kernels, plain or clipping, as the inverse warp runs them.
+template <class T, int CH, Interp I, bool Clip>
+inline void block_kernel(const BlockArgs& g) {
+    const T* src = static_cast<const T*>(g.src);
+    T* dst = static_cast<T*>(g.dst);
+    if constexpr (!Clip && I == Interp::Nearest) {
+        back_nearest<T, CH>(src, dst, g.srcStep, g.dstStep, g.x0, g.y0, g.width, g.height, g.map, g.lastX, g.lastY);
+    } else {
+        const warp::Bounds b = Clip ? warp::Bounds{g.left, g.top, g.right, g.bottom, g.lastX, g.lastY}
+                               : I == Interp::Cubic
+                                   ? warp::Bounds{-1, -1, g.lastX + 1, g.lastY + 1, g.lastX, g.lastY}
+                                   : warp::Bounds{0, 0, g.lastX, g.lastY, g.lastX, g.lastY};
+        constexpr warp::Form F = Clip || I == Interp::Cubic ? warp::Form::Clip : warp::Form::Plain;
+        back_rows<T, CH, I, F>(src, dst, g.srcStep, g.dstStep, g.x0, g.y0, g.width, g.height, g.map, b, g.coords);
+    }
+}
+
+namespace detail {
+
+constexpr int kSlots = 54;
+
+template <int Type>
+using SlotType = std::conditional_t<Type == 0, u8, std::conditional_t<Type == 1, f32, u16>>;
+
+constexpr bool filled(int slot) {
+    const int layout = slot % 18 / 3;
+    return layout == 0 || layout == 1 || layout == 4;
+}
+
+template <int Slot>
+constexpr int slot_channels() {
+    constexpr int layout = Slot % 18 / 3;
+    return layout == 0 ? 1 : layout == 1 ? 3 : 4;
+}
+
+template <class K, template <class, int, Interp, bool> class Make, bool Clip, std::size_t... S>
+constexpr std::array<K, kSlots> table(std::index_sequence<S...>) {
+    return {{(filled(int(S)) ? Make<SlotType<int(S) / 18>, slot_channels<int(S)>(), static_cast<Interp>(S % 3), Clip>::fn
+                             : nullptr)...}};
+}
+
+template <class T, int CH, Interp I, bool Clip>
+struct MakeQuad {
+    static constexpr QuadKernel fn = &quad_kernel<T, CH, I, Clip>;
+};
+template <class T, int CH, Interp I, bool Clip>
+struct MakeBlock {
+    static constexpr BlockKernel fn = &block_kernel<T, CH, I, Clip>;
+};
+
+}  // namespace detail
+
+inline constexpr std::array<QuadKernel, 54> kQuadFunc =
+    detail::table<QuadKernel, detail::MakeQuad, false>(std::make_index_sequence<54>{});
+inline constexpr std::array<QuadKernel, 54> kQuadClipFunc =
+    detail::table<QuadKernel, detail::MakeQuad, true>(std::make_index_sequence<54>{});
+inline constexpr std::array<BlockKernel, 54> kBackFunc =
+    detail::table<BlockKernel, detail::MakeBlock, false>(std::make_index_sequence<54>{});
+inline constexpr std::array<BlockKernel, 54> kBackClipFunc =
+    detail::table<BlockKernel, detail::MakeBlock, true>(std::make_index_sequence<54>{});
+
+// --- Driver --------------------------------------------------------------------------------------
+
+// b is close to the reference a (relative 1e-10, absolute below 1e-200).
+inline bool close_to(f64 b, f64 a) { return geom::near(b, a); }
+
+// Rectangle form A: edges 0-1 and 2-3 horizontal, 1-2 and 3-0 vertical; form B the other way.
+inline bool form_a(const f64* q) {
+    return close_to(q[6], q[0]) && close_to(q[4], q[2]) && close_to(q[3], q[1]) && close_to(q[7], q[5]);
+}
+inline bool form_b(const f64* q) {
+    return close_to(q[7], q[1]) && close_to(q[5], q[3]) && close_to(q[2], q[0]) && close_to(q[6], q[4]);
+}
+
+// Form A listed top-left, top-right, bottom-right, bottom-left.
+inline bool listed_rectangle(const f64* q) {
+    return form_a(q) && q[2] > q[0] && q[7] > q[1] && geom::orientation(q) == 1;
+}
+
+inline bool finite_quad(const f64* q) {
+    for (int k = 0; k < 8; ++k)
+        if (!std::isfinite(q[k])) return false;
+    return true;
+}
+
+// The driver over the type and layout code 8 type + layout (8u 0, 32f 1, 16u 2; C1 0, C3 1, C4 4).
+inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi,
+                                  const f64* sq, void* pDst, int dstStep, ImageRect dstRoi, const f64* dq,
+                                  s32 code, int interpolation, u8* pBuffer) {
+    if (!pSrc || !pDst || !sq || !dq || !pBuffer) return StatusNullPointer;
+    if (geom::bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
+    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
+    int interp = interpolation & 0x7fffffff;
+    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
+    // A corner that is not a finite number makes no quadrangle.
+    if (geom::degenerate(sq) || !finite_quad(sq) || geom::degenerate(dq) || !finite_quad(dq))
+        return StatusDegenerateQuad;
+    if (srcSize.width == 1 || srcSize.height == 1) {
+        interp = 1;
+    } else if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) {
+        interp = 2;
+    }
+    const bool smooth = (u32(interpolation) & 0x80000000u) != 0;
+    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    const ImageRect cut = geom::clip_src(srcSize, srcRoi);
+    const s32 sl = cut.x, st = cut.y, sr = cut.x + cut.width - 1, sb = cut.y + cut.height - 1;
+    bool inside = true;
+    for (int k = 0; k < 4; ++k) {
+        const f64 x = sq[2 * k], y = sq[2 * k + 1];
+        inside = inside && sl <= x && x <= sr && st <= y && y <= sb;
+    }
+    const s32 dl = dstRoi.x, dt = dstRoi.y;
+    const s32 dr = geom::last32(dstRoi.x, dstRoi.width), db = geom::last32(dstRoi.y, dstRoi.height);
+    f64 bs[4], bd[4];
+    warp::GetQuadrangleBound(sq, bs);
+    warp::GetQuadrangleBound(dq, bd);
+    if (bs[0] > sr || bs[1] > sb || sl > bs[2] || st > bs[3]) return StatusQuadMissesImage;
+    if (bd[0] > dr || bd[1] > db || dl > bd[2] || dt > bd[3]) return StatusQuadMissesImage;
+    const bool rectangle = form_a(dq) || form_b(dq);
+
+    const int slot = 18 * (code >> 3) + 3 * (code & 7) + (interp >> 1);
+    const int ch = (code & 7) == 0 ? 1 : (code & 7) == 1 ? 3 : 4;
+    const int elBytes = (code >> 3) == 0 ? 1 : (code >> 3) == 1 ? 4 : 2;
+    const s32 lastX = srcSize.width - 1, lastY = srcSize.height - 1;
+    f32* coords = reinterpret_cast<f32*>((reinterpret_cast<uintptr_t>(pBuffer) + 63) & ~uintptr_t{63});
+    const ImagePoint tl{dl, dt}, br{dr, db};
+
+    if (listed_rectangle(dq)) {
+        const f64 left = dq[0] > dl ? dq[0] : f64(dl), right = dq[4] < dr ? dq[4] : f64(dr);
+        const f64 top = dq[1] > dt ? dq[1] : f64(dt), bottom = dq[5] < db ? dq[5] : f64(db);
+        if (right < left || bottom < top) return StatusQuadMissesImage;
+        f64 map[8];
+        s32 orient = 0;
+        geom::get_bilinear_transform0(sq, map, &orient, geom::CornerRect{dq[0], dq[1], dq[4], dq[5]});
+        const s32 x0 = cvtt_s32(zot::zotsCeilOne(left)), y0 = cvtt_s32(zot::zotsCeilOne(top));
+        const s64 width = s64{cvtt_s32(zot::zotsFloorOne(right))} - x0 + 1;
+        if (width <= 0) return StatusQuadMissesImage;
+        const s64 height = s64{cvtt_s32(zot::zotsFloorOne(bottom))} - y0 + 1;
+        if (height <= 0) return StatusQuadMissesImage;
+        if (!fits31(64 + 8 * geom::round32(width))) return StatusSizeOverflow;
+        u8* block = row_at(static_cast<u8*>(pDst), dstStep, y0) + s64{x0} * ch * elBytes;
+        const BlockArgs g{pSrc, block, srcStep, dstStep, x0, y0, s32(width), s32(height), map,
+                          sl, st, sr, sb, lastX, lastY, coords};
+        (inside ? kBackFunc : kBackClipFunc)[slot](g);
+        return StatusOk;
+    }
+
+    BilinearInverseTerms terms{};
+    f64 map[8] = {};
+    s32 kase = 0, root = 0, orient = 0;
+    const bool srcRect = inside && listed_rectangle(sq);
+    if (srcRect) {
+        geom::get_bilinear_transform1(dq, &terms, &kase, &root, &orient,
+                                      geom::CornerRect{sq[0], sq[1], sq[4], sq[5]});
+    } else {
+        geom::get_bilinear_transform0(sq, map, &orient, geom::kUnitRect);
+        geom::get_bilinear_transform1(dq, &terms, &kase, &root, &orient, geom::kUnitRect);
+    }
+    s32 firstRow = 0, lastRow = 0;
+    if (warp::ClipQuad(dq, tl, br, orient, nullptr, &firstRow, &lastRow) == 0) return StatusQuadMissesImage;
+    const s64 scratch = 8 * geom::round32(dstRoi.width);
+    if (!fits31(64 + scratch + 8 * (s64{lastRow} - firstRow + 1))) return StatusSizeOverflow;
+    RowSpan* spans = reinterpret_cast<RowSpan*>(reinterpret_cast<u8*>(coords) + scratch);
+    warp::ClipQuad(dq, tl, br, orient, spans, &firstRow, &lastRow);
+    u8* rows = row_at(static_cast<u8*>(pDst), dstStep, firstRow);
+    if (srcRect) {
+        kWarpBilinearFunc[slot](pSrc, rows, srcStep, dstStep, firstRow, lastRow, spans, &terms, kase, root, coords,
+                                lastX, lastY);
+    } else {
+        const QuadArgs g{pSrc, rows, srcStep, dstStep, firstRow, lastRow, spans, map, &terms, kase, root, coords,
+                         sl, st, sr, sb, lastX, lastY};
+        (inside ? kQuadFunc : kQuadClipFunc)[slot](g);
+    }
+    if (smooth && inside && !rectangle) warp::SmoothBorder(pDst, dstStep, code, dq, tl, br, orient);
+    return StatusOk;
+}
+
+// The exported entries: the driver with the entry's type and layout code.
+template <class T, int CH, class Q>
+inline StatusCode warp_bilinear_quad(const T* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi,
+                                     const Q* srcQuad, T* pDst, int dstStep, ImageRect dstRoi, const Q* dstQuad,
+                                     int interpolation, u8* pBuffer) {
+    constexpr s32 type = std::is_same_v<T, u8> ? 0 : std::is_same_v<T, f32> ? 1 : 2;
+    constexpr s32 code = 8 * type + (CH == 1 ? 0 : CH == 3 ? 1 : 4);
+    return warp_bilinear_q(pSrc, srcSize, srcStep, srcRoi, geom::flat(srcQuad), pDst, dstStep, dstRoi,
+                           geom::flat(dstQuad), code, interpolation, pBuffer);
+}
+
+}  // namespace zot::bilinear
