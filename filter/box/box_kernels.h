@@ -611,8 +611,9 @@ void with8(int mw, F f) {
 //     column order: one store.
 // Rows above and below the region come from the border rule as row pointers (a constant row is
 // the value written across the work buffer); the two columns left of the first strip and right
-// of the last come from masked loads whose missing bytes are taken from the strip's own first or
-// last 16 bytes by an in-lane shuffle (mirror, replicate) or are the value (constant). Each row
+// of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
+// are the value (constant) or are taken by an in-lane shuffle from the bytes of the same load
+// that were read (mirror, replicate). Each row
 // prefetches the source line that the walk reaches kAhead rows later (the line right of the
 // strip, which the strip before has not read).
 template <int MW, int MH>
@@ -627,9 +628,9 @@ struct Strips8 {
     struct Consts {
         __m512i bias, mul, cvec;
         __m128i shr;        // the division's shift
-        __mmask64 isConst;  // all ones for the constant border
-        __m512i fillL, fillR;  // shuffle indices of the bytes left of column 0, right of W - 1
+        __m512i fillL, fillR;    // shuffle indices of the bytes left of column 0, right of W - 1
         __mmask64 maskL, maskR;  // bytes of the loads at -2 and W - 62 read from memory
+        __mmask64 fixL, fixR;    // bytes of those loads taken by the shuffle
     };
 
     const u8* src;
@@ -660,21 +661,22 @@ struct Strips8 {
         k.mul = _mm512_set1_epi16(short(dv.mul));
         k.cvec = _mm512_set1_epi8(char(value));
         k.shr = _mm_cvtsi32_si128(dv.shift);
-        k.isConst = kind == BorderConstant ? ~__mmask64(0) : 0;
-        const bool mirror = kind == BorderReflect;
+        const bool mirror = kind == BorderReflect, constant = kind == BorderConstant;
         // Left strip (x0 = 0): byte i < 2 of the load at -2 is column i - 2, which mirrors to
-        // 2 - i and replicates 0; bytes of columns from clo on are read.
+        // 2 - i (byte 4 - i) and replicates 0 (byte 2); bytes of columns from clo on are read.
         alignas(64) u8 idx[64] = {};
-        for (int i = 0; i < 2; ++i) idx[i] = u8(mirror ? 2 - i : 0);
+        for (int i = 0; i < 2; ++i) idx[i] = u8(mirror ? 4 - i : 2);
         k.fillL = _mm512_load_si512(idx);
         k.maskL = ~__mmask64(0) << (2 + clo);
+        k.fixL = constant ? 0 : ~k.maskL & 3;
         // Right strip (x0 = W - 64): byte i >= 62 of the load at x0 + 2 is column 63 + c of the
-        // strip (c = i - 61), which mirrors to 63 - c and replicates 63, in its top 16 bytes;
-        // bytes of columns before chi are read.
+        // strip (c = i - 61, byte i), which mirrors to 63 - c (byte 122 - i) and replicates 63
+        // (byte 61), all in the top 16 bytes; bytes of columns before chi are read.
         std::memset(idx, 0, sizeof idx);
-        for (int i = 62; i < 64; ++i) idx[i] = u8((mirror ? 124 - i : 63) - 48);
+        for (int i = 62; i < 64; ++i) idx[i] = u8((mirror ? 122 - i : 61) - 48);
         k.fillR = _mm512_load_si512(idx);
         k.maskR = ~__mmask64(0) >> (2 - (chi - W));
+        k.fixR = constant ? 0 : ~k.maskR & (__mmask64(3) << 62);
     }
 
     // Input row r (region rows; -AY <= r < H + RY) by the border rule outside memory.
@@ -695,22 +697,21 @@ struct Strips8 {
         const __m512i mul = kc.mul, cvec = kc.cvec, zero = _mm512_setzero_si512();
         const __m128i shr = kc.shr;
         const __m512i fill = Side == kLeft ? kc.fillL : kc.fillR;
-        const __mmask64 mask = Side == kLeft ? kc.maskL : kc.maskR, isConst = kc.isConst;
+        const __mmask64 mask = Side == kLeft ? kc.maskL : kc.maskR;
+        const __mmask64 fix = Side == kLeft ? kc.fixL : kc.fixR;
         // Horizontal sums of one input row from q (the strip's column 0): a columns 16 L + 0..7,
         // b columns 16 L + 8..15 of each 16-byte lane L.
         auto hsum = [&](const u8* q, __m512i& a, __m512i& b) __attribute__((always_inline)) {
             __m512i m, p;
             if constexpr (Side == kLeft) {
-                const __m512i l0 = _mm512_loadu_si512(q);
-                const __m512i f = _mm512_shuffle_epi8(_mm512_mask_mov_epi8(l0, isConst, cvec), fill);
-                m = _mm512_mask_loadu_epi8(f, mask, q - 2);
+                m = _mm512_mask_loadu_epi8(cvec, mask, q - 2);
+                m = _mm512_mask_shuffle_epi8(m, fix, m, fill);
             } else {
                 m = _mm512_loadu_si512(q - 2);
             }
             if constexpr (Side == kRight) {
-                const __m512i l0 = _mm512_loadu_si512(q);
-                const __m512i f = _mm512_shuffle_epi8(_mm512_mask_mov_epi8(l0, isConst, cvec), fill);
-                p = _mm512_mask_loadu_epi8(f, mask, q + 2);
+                p = _mm512_mask_loadu_epi8(cvec, mask, q + 2);
+                p = _mm512_mask_shuffle_epi8(p, fix, p, fill);
             } else {
                 p = _mm512_loadu_si512(q + 2);
             }
