@@ -290,6 +290,9 @@ struct Div16 {
 };
 // The constants of an area (ok false where no such division matches the rule).
 Div16 div16(int area);
+// The multiplier m of an area whose (S * m + 2^14) >> 15 (vpmulhrsw) is that mean for every sum
+// S = 0 .. 255 area without a bias (checked over all of them, once per area), or 0.
+s32 round_mul(int area);
 
 // The 8u kernel of masks up to 8 wide with areas up to 255 in round-to-nearest: column and
 // window sums in 16-bit lanes (32 elements a vector), the mean by div16, no alpha. The column
@@ -604,11 +607,12 @@ void with8(int mw, F f) {
 //     from x - 2 (p's lane bytes 4..11); then
 //       3 wide: a -= unpacklo(m) (column x - 2), b -= unpackhi(m);
 //       5 wide: a += unpacklo(p) (column x + 2), b += unpackhi(p);
-//   - vertical running sums of MH horizontal sums, the window rows' horizontal sums kept in a
-//     ring of registers (the loop is unrolled by MH, so the ring does not move), the division's
-//     bias carried in the running sums from the start;
-//   - the means by div16 and one unsigned pack of a and b, which puts the 64 results back in
-//     column order: one store.
+//   - vertical sums: 5 high, running sums of the horizontal sums, the window rows' horizontal
+//     sums kept in a ring of registers (the loop is unrolled by MH, so the ring does not move),
+//     the division's bias carried in the running sums from the start; 3 high, two output rows
+//     at a time from the sum of their two shared rows (three additions for two rows);
+//   - the means, 5 high by div16, 3 high by vpmulhrsw with round_mul's multiplier (no bias), and
+//     one unsigned pack of a and b, which puts the 64 results back in column order: one store.
 // Rows above and below the region come from the border rule as row pointers (a constant row is
 // the value written across the work buffer); the two columns left of the first strip and right
 // of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
@@ -627,7 +631,8 @@ struct Strips8 {
     // What a strip's walk keeps in registers.
     struct Consts {
         __m512i bias, mul, cvec;
-        __m128i shr;        // the division's shift
+        __m512i rmul;            // round_mul's multiplier (3 high)
+        __m128i shr;             // the division's shift
         __m512i fillL, fillR;    // shuffle indices of the bytes left of column 0, right of W - 1
         __mmask64 maskL, maskR;  // bytes of the loads at -2 and W - 62 read from memory
         __mmask64 fixL, fixR;    // bytes of those loads taken by the shuffle
@@ -645,7 +650,7 @@ struct Strips8 {
     Consts k;
 
     Strips8(const u8* s, s64 ss_, u8* d, s64 ds_, int W_, int H_, unsigned border, u8 value,
-            Div16 dv, u8* buf)
+            Div16 dv, s32 rmul, u8* buf)
         : src(s), ss(ss_), dst(d), ds(ds_), W(W_), H(H_),
           kind(filt::border_kind(BorderType(border))) {
         const bool all = filt::all_in_memory(BorderType(border));
@@ -661,6 +666,7 @@ struct Strips8 {
         k.mul = _mm512_set1_epi16(short(dv.mul));
         k.cvec = _mm512_set1_epi8(char(value));
         k.shr = _mm_cvtsi32_si128(dv.shift);
+        k.rmul = _mm512_set1_epi16(short(rmul));
         const bool mirror = kind == BorderReflect, constant = kind == BorderConstant;
         // Left strip (x0 = 0): byte i < 2 of the load at -2 is column i - 2, which mirrors to
         // 2 - i (byte 4 - i) and replicates 0 (byte 2); bytes of columns from clo on are read.
@@ -726,6 +732,49 @@ struct Strips8 {
                 b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
             }
         };
+        // A prefetch never faults, wherever it points; the address is formed as an integer.
+        auto ahead = [&](const u8* q) __attribute__((always_inline)) {
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(q) + 64 +
+                                                       kAhead * ss),
+                         _MM_HINT_T0);
+        };
+        if constexpr (MH == 3) {
+            const __m512i rmul = kc.rmul;
+            // The means are at most 255: the pack is exact.
+            auto put = [&](int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
+                _mm512_storeu_si512(row_at(out, ds, y),
+                                    _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
+                                                        _mm512_mulhrs_epi16(sb, rmul)));
+            };
+            // Before the rows y, y + 1: h0, h1 the horizontal sums of input rows y, y + 1.
+            __m512i h0a, h0b, h1a, h1b;
+            hsum(rows[0] + x0, h0a, h0b);
+            hsum(rows[1] + x0, h1a, h1b);
+            int y = 0;
+            for (; y + 2 <= n; y += 2) {
+                __m512i h2a, h2b, h3a, h3b;
+                const u8* q2 = rows[y + 2] + x0;
+                const u8* q3 = rows[y + 3] + x0;
+                ahead(q2);
+                hsum(q2, h2a, h2b);
+                ahead(q3);
+                hsum(q3, h3a, h3b);
+                const __m512i qa = _mm512_add_epi16(h1a, h2a), qb = _mm512_add_epi16(h1b, h2b);
+                put(y, _mm512_add_epi16(qa, h0a), _mm512_add_epi16(qb, h0b));
+                put(y + 1, _mm512_add_epi16(qa, h3a), _mm512_add_epi16(qb, h3b));
+                h0a = h2a;
+                h0b = h2b;
+                h1a = h3a;
+                h1b = h3b;
+            }
+            if (y < n) {
+                __m512i h2a, h2b;
+                hsum(rows[y + 2] + x0, h2a, h2b);
+                put(y, _mm512_add_epi16(_mm512_add_epi16(h0a, h1a), h2a),
+                    _mm512_add_epi16(_mm512_add_epi16(h0b, h1b), h2b));
+            }
+            return;
+        }
         __m512i ra[MH], rb[MH];
         __m512i va = kc.bias, vb = kc.bias;
         unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
@@ -738,10 +787,7 @@ struct Strips8 {
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
             __m512i a, b;
             const u8* q = rows[y + MH - 1] + x0;
-            // A prefetch never faults, wherever it points; the address is formed as an integer.
-            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(q) + 64 +
-                                                       kAhead * ss),
-                         _MM_HINT_T0);
+            ahead(q);
             hsum(q, a, b);
             va = _mm512_add_epi16(va, _mm512_sub_epi16(a, ra[s]));
             vb = _mm512_add_epi16(vb, _mm512_sub_epi16(b, rb[s]));
@@ -888,12 +934,17 @@ struct Kernel {
             const Div16 d = usable8(g.mw, g.mh);
             if (!d.ok) return false;
             const u8 value = vals ? vals[0] : 0;
-            if (g.mw == 3)
-                Strips8<3, 3>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d, buf)
+            if (g.mw == 3) {
+                const s32 rm = round_mul(9);
+                if (!rm) return false;
+                Strips8<3, 3>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d,
+                              rm, buf)
                     .run();
-            else
-                Strips8<5, 5>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d, buf)
+            } else {
+                Strips8<5, 5>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d,
+                              0, buf)
                     .run();
+            }
             return true;
         }
         return false;
