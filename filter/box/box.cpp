@@ -117,6 +117,51 @@ Div16 div16(int area) {
     return d;
 }
 
+namespace {
+
+// The multiplier found and checked like find_div16's constants: the sums S of the area's windows
+// (0 .. 255 area) whose (S * m + 2^14) >> 15 is the single-precision mean of each, or 0.
+s32 find_round_mul(int area) {
+    constexpr int kRn = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const __m128 a = _mm_set_ss(float(area));
+    const __m512 r = _mm512_broadcastss_ps(_mm_div_round_ss(_mm_set_ss(1.0f), a, kRn));
+    const int top = 255 * area;
+    if (top > 0x7FFF) return 0;
+    const s32 centre = 32768 / area;
+    for (s32 m = std::max(1, centre - 2); m <= std::min(0x7FFF, centre + 3); ++m) {
+        const __m512i vm = _mm512_set1_epi32(m), half = _mm512_set1_epi32(1 << 14);
+        bool same = true;
+        for (int s0 = 0; s0 <= top && same; s0 += 16) {
+            const __m512i S = _mm512_add_epi32(_mm512_set1_epi32(s0),
+                                               _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                                 11, 12, 13, 14, 15));
+            const __m512i want = _mm512_cvt_roundps_epi32(
+                _mm512_mul_round_ps(_mm512_cvtepi32_ps(S), r, kRn), kRn);
+            const __m512i got =
+                _mm512_srai_epi32(_mm512_add_epi32(_mm512_mullo_epi32(S, vm), half), 15);
+            const __mmask16 live = _mm512_cmple_epi32_mask(S, _mm512_set1_epi32(top));
+            same = _mm512_mask_cmpneq_epi32_mask(live, want, got) == 0;
+        }
+        if (same) return m;
+    }
+    return 0;
+}
+
+}  // namespace
+
+s32 round_mul(int area) {
+    // Per area: 0 not yet found, -1 none, else the multiplier.
+    static std::atomic<s32> known[256];
+    if (area < 1 || area > 255) return 0;
+    s32 v = known[area].load(std::memory_order_relaxed);
+    if (v == 0) {
+        v = find_round_mul(area);
+        if (v == 0) v = -1;
+        known[area].store(v, std::memory_order_relaxed);
+    }
+    return v < 0 ? 0 : v;
+}
+
 s64 size_32f(ImageSize roi, ImageSize mask, int ch) {
     using W = __int128;
     const Geometry g = Geometry::centred(mask);

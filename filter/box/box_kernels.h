@@ -290,6 +290,9 @@ struct Div16 {
 };
 // The constants of an area (ok false where no such division matches the rule).
 Div16 div16(int area);
+// The multiplier m of an area whose (S * m + 2^14) >> 15 (vpmulhrsw) is that mean for every sum
+// S = 0 .. 255 area without a bias (checked over all of them, once per area), or 0.
+s32 round_mul(int area);
 
 // The 8u kernel of masks up to 8 wide with areas up to 255 in round-to-nearest: column and
 // window sums in 16-bit lanes (32 elements a vector), the mean by div16, no alpha. The column
@@ -596,35 +599,43 @@ void with8(int mw, F f) {
 // kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
 // right edge and may overlap the one before it: both write the same bytes). A strip is walked
 // down its band:
-//   - horizontal sums first, per input row, in 16-bit lanes split by the parity of the output
-//     column, from the 64 bytes at x0 - 2, x0 and x0 + 2 (lo, hi: the low and high byte of a
-//     16-bit lane, P: the pair sums of the bytes at x0 by vpmaddubsw with ones):
-//       3 wide: even = hi(x0 - 2) + P, odd = P + lo(x0 + 2);
-//       5 wide: even = pairs(x0 - 2) + P + lo(x0 + 2), odd = hi(x0 - 2) + P + pairs(x0 + 2);
-//   - vertical running sums of MH horizontal sums, the window rows' horizontal sums kept in a
-//     ring of registers (the loop is unrolled by MH, so the ring does not move), the division's
-//     bias carried in the running sums from the start;
-//   - the means by div16, the odd ones moved into the high bytes: one store of 64 results.
-// The bytes at x0 +- 2 are the bytes at x0 moved by one 16-bit lane (vpermt2w) with the two bytes
-// beside them from masked loads: a 64-byte load across a cache line costs about two aligned ones.
+//   - horizontal sums first, per input row, in 16-bit lanes, from the 64 bytes m at x0 - 2 and
+//     the 64 bytes p at x0 + 2. Within each 16-byte lane L of the strip, vector a holds the
+//     columns 16 L + 0..7 and vector b the columns 16 L + 8..15 (the order of the unpacking
+//     instructions). vdbpsadbw against zero gives the sums of four bytes from any of the first
+//     twelve bytes of a lane: a = the four from column x - 2 (m's lane bytes 0..7), b = the four
+//     from x - 2 (p's lane bytes 4..11); then
+//       3 wide: a -= unpacklo(m) (column x - 2), b -= unpackhi(m);
+//       5 wide: a += unpacklo(p) (column x + 2), b += unpackhi(p);
+//   - vertical sums: 5 high, running sums of the horizontal sums, the window rows' horizontal
+//     sums kept in a ring of registers (the loop is unrolled by MH, so the ring does not move),
+//     the division's bias carried in the running sums from the start; 3 high, two output rows
+//     at a time from the sum of their two shared rows (three additions for two rows);
+//   - the means, 5 high by div16, 3 high by vpmulhrsw with round_mul's multiplier (no bias), and
+//     one unsigned pack of a and b, which puts the 64 results back in column order: one store.
 // Rows above and below the region come from the border rule as row pointers (a constant row is
 // the value written across the work buffer); the two columns left of the first strip and right
-// of the last come from masked loads whose missing bytes are taken from the strip's own first or
-// last 16 bytes by an in-lane shuffle (mirror, replicate) or are the value (constant).
+// of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
+// are the value (constant) or are taken by an in-lane shuffle from the bytes of the same load
+// that were read (mirror, replicate). Each row
+// prefetches the source line that the walk reaches kAhead rows later (the line right of the
+// strip, which the strip before has not read).
 template <int MW, int MH>
 struct Strips8 {
     static_assert(MW == 3 || MW == 5, "three loads two bytes apart cover masks 3 and 5 wide");
     static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
     static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
     static constexpr int kBand = 64;
+    static constexpr int kAhead = 8;
 
     // What a strip's walk keeps in registers.
     struct Consts {
         __m512i bias, mul, cvec;
-        __m128i shr, shl;   // the division's shift; 8 - shift
-        __mmask64 isConst;  // all ones for the constant border
-        __m512i fillL, fillR;  // shuffle indices of the bytes left of column 0, right of W - 1
+        __m512i rmul;            // round_mul's multiplier (3 high)
+        __m128i shr;             // the division's shift
+        __m512i fillL, fillR;    // shuffle indices of the bytes left of column 0, right of W - 1
         __mmask64 maskL, maskR;  // bytes of the loads at -2 and W - 62 read from memory
+        __mmask64 fixL, fixR;    // bytes of those loads taken by the shuffle
     };
 
     const u8* src;
@@ -639,7 +650,7 @@ struct Strips8 {
     Consts k;
 
     Strips8(const u8* s, s64 ss_, u8* d, s64 ds_, int W_, int H_, unsigned border, u8 value,
-            Div16 dv, u8* buf)
+            Div16 dv, s32 rmul, u8* buf)
         : src(s), ss(ss_), dst(d), ds(ds_), W(W_), H(H_),
           kind(filt::border_kind(BorderType(border))) {
         const bool all = filt::all_in_memory(BorderType(border));
@@ -655,22 +666,23 @@ struct Strips8 {
         k.mul = _mm512_set1_epi16(short(dv.mul));
         k.cvec = _mm512_set1_epi8(char(value));
         k.shr = _mm_cvtsi32_si128(dv.shift);
-        k.shl = _mm_cvtsi32_si128(8 - dv.shift);
-        k.isConst = kind == BorderConstant ? ~__mmask64(0) : 0;
-        const bool mirror = kind == BorderReflect;
+        k.rmul = _mm512_set1_epi16(short(rmul));
+        const bool mirror = kind == BorderReflect, constant = kind == BorderConstant;
         // Left strip (x0 = 0): byte i < 2 of the load at -2 is column i - 2, which mirrors to
-        // 2 - i and replicates 0; bytes of columns from clo on are read.
+        // 2 - i (byte 4 - i) and replicates 0 (byte 2); bytes of columns from clo on are read.
         alignas(64) u8 idx[64] = {};
-        for (int i = 0; i < 2; ++i) idx[i] = u8(mirror ? 2 - i : 0);
+        for (int i = 0; i < 2; ++i) idx[i] = u8(mirror ? 4 - i : 2);
         k.fillL = _mm512_load_si512(idx);
         k.maskL = ~__mmask64(0) << (2 + clo);
+        k.fixL = constant ? 0 : ~k.maskL & 3;
         // Right strip (x0 = W - 64): byte i >= 62 of the load at x0 + 2 is column 63 + c of the
-        // strip (c = i - 61), which mirrors to 63 - c and replicates 63, in its top 16 bytes;
-        // bytes of columns before chi are read.
+        // strip (c = i - 61, byte i), which mirrors to 63 - c (byte 122 - i) and replicates 63
+        // (byte 61), all in the top 16 bytes; bytes of columns before chi are read.
         std::memset(idx, 0, sizeof idx);
-        for (int i = 62; i < 64; ++i) idx[i] = u8((mirror ? 124 - i : 63) - 48);
+        for (int i = 62; i < 64; ++i) idx[i] = u8((mirror ? 122 - i : 61) - 48);
         k.fillR = _mm512_load_si512(idx);
         k.maskR = ~__mmask64(0) >> (2 - (chi - W));
+        k.fixR = constant ? 0 : ~k.maskR & (__mmask64(3) << 62);
     }
 
     // Input row r (region rows; -AY <= r < H + RY) by the border rule outside memory.
@@ -683,77 +695,111 @@ struct Strips8 {
     }
 
     // The output rows of one band in the strip at x0: rows[i] is input row i of the band
-    // (column 0), out the strip's first output, n the band's rows.
+    // (column 0), out the strip's first output, n the band's rows, ss the source step.
     template <int Side, bool Sh>
     static void walk(const Consts& kc, const u8* const* rows, s64 x0, u8* out, s64 ds, int n,
-                     s64 ahead) {
+                     s64 ss) {
         // Copies in registers: the stores through u8* could otherwise change them.
-        const __m512i mul = kc.mul, ones = _mm512_set1_epi8(1), low = _mm512_set1_epi16(0xFF);
-        const __m512i high = _mm512_set1_epi16(short(0xFF00)), cvec = kc.cvec;
-        const __m128i shr = kc.shr, shl = kc.shl;
+        const __m512i mul = kc.mul, cvec = kc.cvec, zero = _mm512_setzero_si512();
+        const __m128i shr = kc.shr;
         const __m512i fill = Side == kLeft ? kc.fillL : kc.fillR;
-        const __mmask64 mask = Side == kLeft ? kc.maskL : kc.maskR, isConst = kc.isConst;
-        // Word j of the loads at -2 and +2: word j - 1 and j + 1 of the pair (previous, current)
-        // and (current, next).
-        const __m512i up = _mm512_add_epi16(_mm512_set1_epi16(31), lane_index16());
-        const __m512i down = _mm512_add_epi16(_mm512_set1_epi16(1), lane_index16());
-        // Horizontal sums of one input row from p (the strip's column 0): e even, o odd columns.
-        auto hsum = [&](const u8* p, __m512i& e, __m512i& o) __attribute__((always_inline)) {
-            const __m512i l0 = _mm512_loadu_si512(p);
-            __m512i lm, lp;
+        const __mmask64 mask = Side == kLeft ? kc.maskL : kc.maskR;
+        const __mmask64 fix = Side == kLeft ? kc.fixL : kc.fixR;
+        // Horizontal sums of one input row from q (the strip's column 0): a columns 16 L + 0..7,
+        // b columns 16 L + 8..15 of each 16-byte lane L.
+        auto hsum = [&](const u8* q, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+            __m512i m, p;
             if constexpr (Side == kLeft) {
-                const __m512i f = _mm512_shuffle_epi8(_mm512_mask_mov_epi8(l0, isConst, cvec), fill);
-                lm = _mm512_mask_loadu_epi8(f, mask, p - 2);
+                m = _mm512_mask_loadu_epi8(cvec, mask, q - 2);
+                m = _mm512_mask_shuffle_epi8(m, fix, m, fill);
             } else {
-                // The two bytes before p, then the 31 words from p.
-                const __m512i pv = _mm512_maskz_loadu_epi8(__mmask64(3) << 62, p - 64);
-                lm = _mm512_permutex2var_epi16(pv, up, l0);
+                m = _mm512_loadu_si512(q - 2);
             }
             if constexpr (Side == kRight) {
-                const __m512i f = _mm512_shuffle_epi8(_mm512_mask_mov_epi8(l0, isConst, cvec), fill);
-                lp = _mm512_mask_loadu_epi8(f, mask, p + 2);
+                p = _mm512_mask_loadu_epi8(cvec, mask, q + 2);
+                p = _mm512_mask_shuffle_epi8(p, fix, p, fill);
             } else {
-                // The 31 words from p + 2, then the two bytes after p + 63.
-                const __m512i nx = _mm512_maskz_loadu_epi8(__mmask64(3), p + 64);
-                lp = _mm512_permutex2var_epi16(l0, down, nx);
+                p = _mm512_loadu_si512(q + 2);
             }
-            const __m512i pair = _mm512_maddubs_epi16(l0, ones);
+            // Quadruplets of the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
+            a = _mm512_dbsad_epu8(zero, m, 0x94);
+            b = _mm512_dbsad_epu8(zero, p, 0xE9);
             if constexpr (MW == 3) {
-                e = _mm512_add_epi16(pair, _mm512_srli_epi16(lm, 8));
-                o = _mm512_add_epi16(pair, _mm512_and_si512(lp, low));
+                a = _mm512_sub_epi16(a, _mm512_unpacklo_epi8(m, zero));
+                b = _mm512_sub_epi16(b, _mm512_unpackhi_epi8(m, zero));
             } else {
-                e = _mm512_add_epi16(_mm512_add_epi16(pair, _mm512_maddubs_epi16(lm, ones)),
-                                     _mm512_and_si512(lp, low));
-                o = _mm512_add_epi16(_mm512_add_epi16(pair, _mm512_maddubs_epi16(lp, ones)),
-                                     _mm512_srli_epi16(lm, 8));
+                a = _mm512_add_epi16(a, _mm512_unpacklo_epi8(p, zero));
+                b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
             }
         };
-        __m512i re[MH], ro[MH];
-        __m512i ve = kc.bias, vo = kc.bias;
+        // A prefetch never faults, wherever it points; the address is formed as an integer.
+        auto ahead = [&](const u8* q) __attribute__((always_inline)) {
+            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(q) + 64 +
+                                                       kAhead * ss),
+                         _MM_HINT_T0);
+        };
+        if constexpr (MH == 3) {
+            const __m512i rmul = kc.rmul;
+            // The means are at most 255: the pack is exact.
+            auto put = [&](int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
+                _mm512_storeu_si512(row_at(out, ds, y),
+                                    _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
+                                                        _mm512_mulhrs_epi16(sb, rmul)));
+            };
+            // Before the rows y, y + 1: h0, h1 the horizontal sums of input rows y, y + 1.
+            __m512i h0a, h0b, h1a, h1b;
+            hsum(rows[0] + x0, h0a, h0b);
+            hsum(rows[1] + x0, h1a, h1b);
+            int y = 0;
+            for (; y + 2 <= n; y += 2) {
+                __m512i h2a, h2b, h3a, h3b;
+                const u8* q2 = rows[y + 2] + x0;
+                const u8* q3 = rows[y + 3] + x0;
+                ahead(q2);
+                hsum(q2, h2a, h2b);
+                ahead(q3);
+                hsum(q3, h3a, h3b);
+                const __m512i qa = _mm512_add_epi16(h1a, h2a), qb = _mm512_add_epi16(h1b, h2b);
+                put(y, _mm512_add_epi16(qa, h0a), _mm512_add_epi16(qb, h0b));
+                put(y + 1, _mm512_add_epi16(qa, h3a), _mm512_add_epi16(qb, h3b));
+                h0a = h2a;
+                h0b = h2b;
+                h1a = h3a;
+                h1b = h3b;
+            }
+            if (y < n) {
+                __m512i h2a, h2b;
+                hsum(rows[y + 2] + x0, h2a, h2b);
+                put(y, _mm512_add_epi16(_mm512_add_epi16(h0a, h1a), h2a),
+                    _mm512_add_epi16(_mm512_add_epi16(h0b, h1b), h2b));
+            }
+            return;
+        }
+        __m512i ra[MH], rb[MH];
+        __m512i va = kc.bias, vb = kc.bias;
         unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
-            hsum(rows[J] + x0, re[J], ro[J]);
-            ve = _mm512_add_epi16(ve, re[J]);
-            vo = _mm512_add_epi16(vo, ro[J]);
+            hsum(rows[J] + x0, ra[J], rb[J]);
+            va = _mm512_add_epi16(va, ra[J]);
+            vb = _mm512_add_epi16(vb, rb[J]);
         });
-        re[MH - 1] = ro[MH - 1] = _mm512_setzero_si512();
+        ra[MH - 1] = rb[MH - 1] = _mm512_setzero_si512();
         // Output row y takes input row y + MH - 1 into ring slot s.
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
-            __m512i e, o;
-            const u8* p = rows[y + MH - 1] + x0;
-            // The same bytes of the next band (a prefetch never faults, wherever it points; the
-            // address is formed as an integer).
-            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + ahead),
-                         _MM_HINT_T1);
-            hsum(p, e, o);
-            ve = _mm512_add_epi16(ve, _mm512_sub_epi16(e, re[s]));
-            vo = _mm512_add_epi16(vo, _mm512_sub_epi16(o, ro[s]));
-            re[s] = e;
-            ro[s] = o;
-            __m512i me = _mm512_mulhi_epu16(ve, mul);
-            if (Sh) me = _mm512_srl_epi16(me, shr);
-            const __m512i mo = _mm512_sll_epi16(_mm512_mulhi_epu16(vo, mul), shl);
-            // (mo & high) | me
-            _mm512_storeu_si512(row_at(out, ds, y), _mm512_ternarylogic_epi32(mo, high, me, 0xEA));
+            __m512i a, b;
+            const u8* q = rows[y + MH - 1] + x0;
+            ahead(q);
+            hsum(q, a, b);
+            va = _mm512_add_epi16(va, _mm512_sub_epi16(a, ra[s]));
+            vb = _mm512_add_epi16(vb, _mm512_sub_epi16(b, rb[s]));
+            ra[s] = a;
+            rb[s] = b;
+            __m512i ma = _mm512_mulhi_epu16(va, mul), mb = _mm512_mulhi_epu16(vb, mul);
+            if (Sh) {
+                ma = _mm512_srl_epi16(ma, shr);
+                mb = _mm512_srl_epi16(mb, shr);
+            }
+            // The means are at most 255: the pack is exact.
+            _mm512_storeu_si512(row_at(out, ds, y), _mm512_packus_epi16(ma, mb));
         };
         int y = 0;
         for (; y + MH <= n; y += MH)
@@ -771,24 +817,23 @@ struct Strips8 {
         const u8* rows[kBand + MH - 1];
         // Interior strips read columns x0 - 2 .. x0 + 65 from memory.
         auto inner = [&](s64 x0) { return x0 - 2 >= clo && x0 + 66 <= chi; };
-        const s64 ahead = kBand * ss;
         for (int y0 = 0; y0 < H; y0 += kBand) {
             const int n = std::min(H - y0, kBand);
             for (int i = 0; i < n + MH - 1; ++i) rows[i] = row(y0 - AY + i);
             u8* out = row_at(dst, ds, y0);
             if (inner(0))
-                walk<kInner, Sh>(k, rows, 0, out, ds, n, ahead);
+                walk<kInner, Sh>(k, rows, 0, out, ds, n, ss);
             else
-                walk<kLeft, Sh>(k, rows, 0, out, ds, n, ahead);
+                walk<kLeft, Sh>(k, rows, 0, out, ds, n, ss);
             s64 x0 = 64;
-            for (; x0 + 64 <= W && inner(x0); x0 += 64) walk<kInner, Sh>(k, rows, x0, out + x0, ds, n, ahead);
+            for (; x0 + 64 <= W && inner(x0); x0 += 64) walk<kInner, Sh>(k, rows, x0, out + x0, ds, n, ss);
             if (x0 >= W) continue;
             // The columns before the last strip that no interior strip reached.
-            if (x0 < W - 64) walk<kInner, Sh>(k, rows, W - 66, out + (W - 66), ds, n, ahead);
+            if (x0 < W - 64) walk<kInner, Sh>(k, rows, W - 66, out + (W - 66), ds, n, ss);
             if (inner(W - 64))
-                walk<kInner, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ahead);
+                walk<kInner, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ss);
             else
-                walk<kRight, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ahead);
+                walk<kRight, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ss);
         }
     }
     void run() const {
@@ -889,12 +934,17 @@ struct Kernel {
             const Div16 d = usable8(g.mw, g.mh);
             if (!d.ok) return false;
             const u8 value = vals ? vals[0] : 0;
-            if (g.mw == 3)
-                Strips8<3, 3>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d, buf)
+            if (g.mw == 3) {
+                const s32 rm = round_mul(9);
+                if (!rm) return false;
+                Strips8<3, 3>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d,
+                              rm, buf)
                     .run();
-            else
-                Strips8<5, 5>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d, buf)
+            } else {
+                Strips8<5, 5>(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d,
+                              0, buf)
                     .run();
+            }
             return true;
         }
         return false;
