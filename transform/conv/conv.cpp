@@ -30,6 +30,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 ZOT_USE(zotiFFTGetSize_R_32f);
@@ -246,9 +247,11 @@ StatusCode full_direct(const Plan& p) {
 // D(x, y) = sum over t < kh, i < kw of image(x + i, y + t) x kernel(kw - 1 - i, kh - 1 - t).
 
 // Integer row-kernel loop: each kernel row's exact integer sum is added to a float accumulator;
-// the last row's sum is added and the total scaled and rounded in the current mode.
+// the last row's sum is added and the total scaled and rounded in the current mode. The scalar
+// form, with 64-bit row sums: kernels whose row sums could leave 32 bits, or whose taps do not fit
+// the vector form's table.
 template <class T, int C>
-StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
+StatusCode valid_rows_wide(const Plan& p, bool evenAtEnd) {
     const int n = C * p.dw;
     f32* acc = reinterpret_cast<f32*>(align64(p.buf));
     for (int y = 0; y < p.dh; ++y) {
@@ -273,9 +276,238 @@ StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
     return StatusOk;
 }
 
+// --- Vector valid sums ----------------------------------------------------------------------
+// Output element e of a row (pixel e / C, channel e mod C) meets element e + i C of the window's
+// source row t with tap i of that row. A block of L registers of 16 elements holds its sums in
+// registers through all the kernel rows; the taps of a register are per lane, one table entry per
+// tap and lane phase (three channels: a register starting at element 16 v has phase v mod 3, and
+// a block of three registers keeps the phases fixed).
+
+constexpr int kTapVecs = 256;  // table entries on the stack (16 KB)
+
+template <class T>
+using TapOf = std::conditional_t<std::is_same_v<T, f32>, f32, s32>;
+
+// 16 elements of T: 32-bit integer lanes (8u zero-, 16s sign-extended) or floats.
+template <class T>
+inline auto load16(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) return load<f32>(p, m);
+    else if constexpr (std::is_same_v<T, u8>) return widen4<u8>(load<u8, 16>(p, m));
+    else return widen<s16>(load<s16, 16>(p, m));
+}
+
+// The per-lane taps of kernel rows [t0, t1) (window rows, counted from the top): entry
+// ((t - t0) kw + i) KC + ph, lane j, is tap i of window row t for channel (16 ph + j) mod C.
+// Integer taps sit in the low 16 bits with zero above, for the 16-bit multiply-add.
+template <class T, int C>
+struct TapTable {
+    static constexpr int KC = C == 3 ? 3 : 1;
+    alignas(64) TapOf<T> v[kTapVecs][16];
+    void fill(const Plan& p, int t0, int t1) {
+        int q = 0;
+        for (int t = t0; t < t1; ++t) {
+            const T* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
+            for (int i = 0; i < p.kw; ++i)
+                for (int ph = 0; ph < KC; ++ph, ++q)
+                    for (int j = 0; j < 16; ++j) {
+                        const T kv = k[s64(p.kw - 1 - i) * C + (16 * ph + j) % C];
+                        if constexpr (std::is_same_v<T, f32>) v[q][j] = kv;
+                        else v[q][j] = s32(u16(kv));
+                    }
+        }
+    }
+};
+
+// The valid sums of one output row over kernel rows [t0, t1) for the elements [e0, e0 + L 16)
+// (lanes at or past n masked off). 32f: each product added in turn to the sum; integers: the exact
+// sum of each kernel row in 32-bit lanes, converted and added to the float sum. The sums start
+// from `acc`.
+template <class T, int C, int L>
+__attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTable<T, C>& tab,
+                                                      int y, int t0, int t1, s64 e0, s64 n,
+                                                      __m512 (&acc)[L]) {
+    constexpr int KC = TapTable<T, C>::KC;
+    __mmask16 m[L];
+    for (int v = 0; v < L; ++v) m[v] = first_lanes<16>(n - e0 - 16 * v);
+    int q = 0;
+    for (int t = t0; t < t1; ++t) {
+        const T* s = crow<T>(p.img, p.is, y + t) + e0;
+        if constexpr (std::is_same_v<T, f32>) {
+            for (int i = 0; i < p.kw; ++i, q += KC) {
+                const T* si = s + s64(i) * C;
+#pragma GCC unroll 4
+                for (int v = 0; v < L; ++v)
+                    acc[v] = _mm512_add_ps(_mm512_mul_ps(load16(si + 16 * v, m[v]),
+                                                         _mm512_load_ps(tab.v[q + v % KC])),
+                                           acc[v]);
+            }
+        } else {
+            __m512i sum[L];
+            for (int v = 0; v < L; ++v) sum[v] = _mm512_setzero_si512();
+            for (int i = 0; i < p.kw; ++i, q += KC) {
+                const T* si = s + s64(i) * C;
+#pragma GCC unroll 4
+                for (int v = 0; v < L; ++v)
+                    sum[v] = _mm512_add_epi32(sum[v], _mm512_madd_epi16(load16(si + 16 * v, m[v]),
+                                                                        _mm512_load_si512(tab.v[q + v % KC])));
+            }
+            for (int v = 0; v < L; ++v) acc[v] = _mm512_add_ps(acc[v], _mm512_cvtepi32_ps(sum[v]));
+        }
+    }
+}
+
+// 16 float results to T: x scale, then rounded (in the current mode, or to nearest even) and
+// saturated as sat_cur / sat_even do, stored under m.
+template <class T>
+inline void store_scaled(T* d, __mmask16 m, __m512 f, __m512 scale, bool even) {
+    f = _mm512_mul_ps(f, scale);
+    f = _mm512_min_ps(_mm512_max_ps(f, _mm512_set1_ps(f32(Limits<T>::lo))), _mm512_set1_ps(f32(Limits<T>::hi)));
+    if (even) f = _mm512_roundscale_ps(f, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512i v = _mm512_cvtps_epi32(f);
+    if constexpr (std::is_same_v<T, u8>) store<u8>(d, m, _mm512_cvtepi32_epi8(v));
+    else store<s16>(d, m, _mm512_cvtepi32_epi16(v));
+}
+
+// The valid direct sums of every type and channel count, the same element by element as the
+// scalar forms: 32f products added in the order of the kernel rows, then the columns; integer row
+// sums exact in 32 bits (the caller checks the bound), added in floats row by row, then scaled.
+// Kernels of more taps than the table holds run in groups of kernel rows, the partial sums kept in
+// the destination row (32f) or the work buffer's float row.
+template <class T, int C>
+void valid_vec(const Plan& p, bool evenAtEnd) {
+    constexpr int KC = TapTable<T, C>::KC;
+    constexpr int L = C == 3 ? 3 : 4;
+    constexpr int B = 16 * L;
+    const s64 n = s64(C) * p.dw;
+    const int rowsPer = std::min(p.kh, kTapVecs / (p.kw * KC));
+    const bool grouped = rowsPer < p.kh;
+    TapTable<T, C> tb;
+    if (!grouped) tb.fill(p, 0, p.kh);
+    f32* part = std::is_same_v<T, f32> ? nullptr : reinterpret_cast<f32*>(align64(p.buf));
+    const __m512 scale = _mm512_set1_ps(p.scale);
+    for (int y = 0; y < p.dh; ++y) {
+        T* d = wrow<T>(p.dst, p.ds, y);
+        f32* keep = std::is_same_v<T, f32> ? reinterpret_cast<f32*>(d) : part;
+        for (int t0 = 0; t0 < p.kh; t0 += rowsPer) {
+            const int t1 = std::min(p.kh, t0 + rowsPer);
+            if (grouped) tb.fill(p, t0, t1);
+            for (s64 e = 0; e < n; e += B) {
+                __m512 acc[L];
+                for (int v = 0; v < L; ++v)
+                    acc[v] = t0 == 0 ? _mm512_setzero_ps()
+                                     : load<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v));
+                block_sums<T, C, L>(p, tb, y, t0, t1, e, n, acc);
+                for (int v = 0; v < L; ++v) {
+                    const __mmask16 m = first_lanes<16>(n - e - 16 * v);
+                    if (t1 < p.kh || std::is_same_v<T, f32>) store<f32>(keep + e + 16 * v, m, acc[v]);
+                    if constexpr (!std::is_same_v<T, f32>)
+                        if (t1 == p.kh) store_scaled<T>(d + e + 16 * v, m, acc[v], scale, evenAtEnd);
+                }
+            }
+        }
+    }
+}
+
+template <class T, int C>
+StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
+    // The vector form needs every row sum of |products| below 2^31, and a table row per tap row.
+    const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
+    s64 worst = 0;
+    for (int t = 0; t < p.kh; ++t) {
+        const T* k = crow<T>(p.ker, p.ks, t);
+        for (int c = 0; c < C; ++c) {
+            s64 a = 0;
+            for (int i = 0; i < p.kw; ++i) a += std::abs(s64(k[s64(i) * C + c]));
+            worst = std::max(worst, a);
+        }
+    }
+    if (worst * top > kMax31 || s64(p.kw) * TapTable<T, C>::KC > kTapVecs)
+        return valid_rows_wide<T, C>(p, evenAtEnd);
+    valid_vec<T, C>(p, evenAtEnd);
+    return StatusOk;
+}
+
 // The 8u one-channel valid filter: exact integer sums, then a rounding shift for a positive
 // power-of-two divisor or a float factor 1 / d. Refuses (false) kernels below 3 wide and
 // destinations below 16 wide.
+//
+// The sums take two taps at a time in the 16-bit multiply-add: source bytes widened to 16-bit
+// words, the word pair of 32-bit lane m being source bytes 2m and 2m + 1 from the load's start,
+// meet the pair (tap 2q, tap 2q + 1) of a kernel row. Loading from x + 2q gives the even outputs
+// x + 2m, from x + 2q + 1 the odd ones; an odd kernel width pads its last pair with a zero tap.
+// Products and pair sums fit 17 bits; the sums are 32-bit (wrapping as the unsigned sums do).
+// Two output rows share every source load.
+namespace f8u {
+
+template <int R, int NB, bool Masked>
+__attribute__((always_inline)) inline void sums(const u8* src, s64 step, int kh, int np,
+                                                const s32* taps, s64 room, __m512i (&acc)[R][NB][2]) {
+    for (int r = 0; r < R; ++r)
+        for (int b = 0; b < NB; ++b) acc[r][b][0] = acc[r][b][1] = _mm512_setzero_si512();
+    for (int t = 0; t < kh + R - 1; ++t) {
+        const u8* s = src + step * t;
+        const bool use0 = t < kh, use1 = R == 2 && t > 0;
+        for (int q = 0; q < np; ++q) {
+            const __m512i k0 = _mm512_set1_epi32(use0 ? taps[s64(t) * np + q] : 0);
+            const __m512i k1 = _mm512_set1_epi32(use1 ? taps[s64(t - 1) * np + q] : 0);
+#pragma GCC unroll 4
+            for (int b = 0; b < NB; ++b)
+#pragma GCC unroll 2
+                for (int h = 0; h < 2; ++h) {
+                    const s64 o = 32 * b + 2 * q + h;
+                    const __m256i raw = Masked ? load<u8, 32>(s + o, first_lanes<32>(room - o))
+                                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o));
+                    const __m512i w = _mm512_cvtepu8_epi16(raw);
+                    if (use0) acc[0][b][h] = _mm512_add_epi32(acc[0][b][h], _mm512_madd_epi16(w, k0));
+                    if (R == 2 && use1)
+                        acc[R - 1][b][h] = _mm512_add_epi32(acc[R - 1][b][h], _mm512_madd_epi16(w, k1));
+                }
+        }
+    }
+}
+
+struct Finish {
+    int shift;
+    __m512 factor;
+    RoundShift<32, Rnd::Even, true> rs;
+    __attribute__((always_inline)) __m512i operator()(__m512i v) const {
+        if (shift > 0) {
+            v = rs(v);
+            return _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+        }
+        __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(v), factor);
+        f = _mm512_min_ps(_mm512_max_ps(f, _mm512_setzero_ps()), _mm512_set1_ps(255.0f));
+        return _mm512_cvtps_epi32(f);
+    }
+    // Even and odd outputs of 32 pixels, interleaved back and stored under the first `room` lanes.
+    __attribute__((always_inline)) void store(u8* d, s64 room, __m512i even, __m512i odd) const {
+        const __m512i w = _mm512_or_si512((*this)(even), _mm512_slli_epi32((*this)(odd), 16));
+        zot::store<u8>(d, first_lanes<32>(room), _mm512_cvtepi16_epi8(w));
+    }
+};
+
+template <int R>
+void rows(const Plan& p, const s32* taps, int np, const Finish& fin, int y) {
+    constexpr int NB = 2;
+    const u8* src = crow<u8>(p.img, p.is, y);
+    const s64 iw = p.iw;
+    for (s64 x = 0; x < p.dw; x += 32 * NB) {
+        __m512i acc[R][NB][2];
+        // Loads reach byte 32 NB + 2 np - 2 past x (the zero-padded tap of an odd width included).
+        if (x + 32 * NB + 2 * np - 1 <= iw)
+            sums<R, NB, false>(src + x, p.is, p.kh, np, taps, iw - x, acc);
+        else
+            sums<R, NB, true>(src + x, p.is, p.kh, np, taps, iw - x, acc);
+        for (int r = 0; r < R; ++r) {
+            u8* d = wrow<u8>(p.dst, p.ds, y + r) + x;
+            for (int b = 0; b < NB; ++b)
+                fin.store(d + 32 * b, p.dw - x - 32 * b, acc[r][b][0], acc[r][b][1]);
+        }
+    }
+}
+
+}  // namespace f8u
+
 bool valid_filter_8u(const Plan& p) {
     if (p.kw < 3 || p.dw < 16) return false;
     const f64 r = 1.0 / f64(p.scale);
@@ -289,41 +521,33 @@ bool valid_filter_8u(const Plan& p) {
         if (d > 0 && (d & (d - 1)) == 0) shift = __builtin_ctz(u32(d));
         else factor = 1.0f / f32(d);
     }
-    // One row of 32-bit sums (exact below 2^31) at the first 64-byte boundary of the buffer.
-    u32* sum = reinterpret_cast<u32*>(align64(p.buf));
-    for (int y = 0; y < p.dh; ++y) {
-        u8* d = wrow<u8>(p.dst, p.ds, y);
-        for (int x = 0; x < p.dw; ++x) sum[x] = 0;
-        for (int t = 0; t < p.kh; ++t) {
-            const u8* s = crow<u8>(p.img, p.is, y + t);
-            const u8* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
-            // Two taps at a time: their products and sum fit 17 bits, so they are formed in
-            // 16-bit lanes with 32-bit pair sums.
-            int i = 0;
-            for (; i + 1 < p.kw; i += 2) {
-                const s16 k0 = k[p.kw - 1 - i], k1 = k[p.kw - 2 - i];
-                const u8* s0 = s + i;
-                for (int x = 0; x < p.dw; ++x)
-                    sum[x] += u32(s32(s16(s0[x])) * k0 + s32(s16(s0[x + 1])) * k1);
-            }
-            if (i < p.kw) {
-                const s16 k0 = k[p.kw - 1 - i];
-                for (int x = 0; x < p.dw; ++x) sum[x] += u32(s32(s16(s[x + i])) * k0);
-            }
-        }
-        for (int x = 0; x < p.dw; ++x) {
-            const s32 v = s32(sum[x]);
-            d[x] = shift > 0 ? sat<u8>(shift_round(v, shift, Rnd::Even))
-                             : sat_cur<u8>(f32(v) * factor);
+    // The tap pairs of every window row, low word first, in the work buffer.
+    const int np = (p.kw + 1) / 2;
+    s32* taps = reinterpret_cast<s32*>(align64(p.buf));
+    for (int t = 0; t < p.kh; ++t) {
+        const u8* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
+        for (int q = 0; q < np; ++q) {
+            const int i = 2 * q;
+            const u32 lo = k[p.kw - 1 - i], hi = i + 1 < p.kw ? k[p.kw - 2 - i] : 0;
+            taps[s64(t) * np + q] = s32(lo | (hi << 16));
         }
     }
+    const f8u::Finish fin{shift, _mm512_set1_ps(factor), RoundShift<32, Rnd::Even, true>(shift)};
+    int y = 0;
+    for (; y + 1 < p.dh; y += 2) f8u::rows<2>(p, taps, np, fin, y);
+    if (y < p.dh) f8u::rows<1>(p, taps, np, fin, y);
     return true;
 }
 
 // 32f valid sums in single precision: kernel rows from the last to the first (image rows
 // ascending), within a row image pixels ascending.
+// Kernels wider than the tap table holds run the scalar form.
 template <int C>
 StatusCode valid_32f(const Plan& p) {
+    if (s64(p.kw) * TapTable<f32, C>::KC <= kTapVecs) {
+        valid_vec<f32, C>(p, false);
+        return StatusOk;
+    }
     const int n = C * p.dw;
     for (int y = 0; y < p.dh; ++y) {
         f32* d = wrow<f32>(p.dst, p.ds, y);
