@@ -278,15 +278,21 @@ StatusCode valid_rows_wide(const Plan& p, bool evenAtEnd) {
 
 // --- Vector valid sums ----------------------------------------------------------------------
 // Output element e of a row (pixel e / C, channel e mod C) meets element e + i C of the window's
-// source row t with tap i of that row. A block of L registers of 16 elements holds its sums in
+// source row t with tap i of that row. A block of L registers of N elements holds its sums in
 // registers through all the kernel rows; the taps of a register are per lane, one table entry per
-// tap and lane phase (three channels: a register starting at element 16 v has phase v mod 3, and
+// tap and lane phase (three channels: a register starting at element N v has phase v mod 3, and
 // a block of three registers keeps the phases fixed).
+//
+// The integer sums take one of three forms, all giving the scalar rule's floats:
+//   Rows:  each kernel row's exact sum in 32-bit lanes, converted and added to the float sum;
+//   Whole: when the sum of |taps| times the largest element magnitude is at most 2^24, every row
+//          sum and every partial float sum is an exact integer, so the exact sum over the whole
+//          kernel in 32-bit lanes, converted once, is the same float;
+//   Short: 8u with the sum of the taps times 255 below 2^16: the same exact sum, its products and
+//          sums in 16-bit lanes.
+enum class Sum { Rows, Whole, Short };
 
 constexpr int kTapVecs = 256;  // table entries on the stack (16 KB)
-
-template <class T>
-using TapOf = std::conditional_t<std::is_same_v<T, f32>, f32, s32>;
 
 // 16 elements of T: 32-bit integer lanes (8u zero-, 16s sign-extended) or floats.
 template <class T>
@@ -297,38 +303,40 @@ inline auto load16(const T* p, __mmask16 m) {
 }
 
 // The per-lane taps of kernel rows [t0, t1) (window rows, counted from the top): entry
-// ((t - t0) kw + i) KC + ph, lane j, is tap i of window row t for channel (16 ph + j) mod C.
-// Integer taps sit in the low 16 bits with zero above, for the 16-bit multiply-add.
-template <class T, int C>
+// ((t - t0) kw + i) KC + ph, lane j, is tap i of window row t for channel (N ph + j) mod C.
+// 32-bit integer taps sit in the low 16 bits with zero above, for the 16-bit multiply-add.
+template <class T, int C, int N = 16>
 struct TapTable {
     static constexpr int KC = C == 3 ? 3 : 1;
-    alignas(64) TapOf<T> v[kTapVecs][16];
+    using Tap = std::conditional_t<std::is_same_v<T, f32>, f32, std::conditional_t<N == 16, s32, s16>>;
+    alignas(64) Tap v[kTapVecs][N];
     void fill(const Plan& p, int t0, int t1) {
         int q = 0;
         for (int t = t0; t < t1; ++t) {
             const T* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
             for (int i = 0; i < p.kw; ++i)
                 for (int ph = 0; ph < KC; ++ph, ++q)
-                    for (int j = 0; j < 16; ++j) {
-                        const T kv = k[s64(p.kw - 1 - i) * C + (16 * ph + j) % C];
-                        if constexpr (std::is_same_v<T, f32>) v[q][j] = kv;
-                        else v[q][j] = s32(u16(kv));
+                    for (int j = 0; j < N; ++j) {
+                        const T kv = k[s64(p.kw - 1 - i) * C + (N * ph + j) % C];
+                        if constexpr (std::is_same_v<Tap, s32>) v[q][j] = s32(u16(kv));
+                        else v[q][j] = Tap(kv);
                     }
         }
     }
 };
 
-// The valid sums of one output row over kernel rows [t0, t1) for the elements [e0, e0 + L 16)
-// (lanes at or past n masked off). 32f: each product added in turn to the sum; integers: the exact
-// sum of each kernel row in 32-bit lanes, converted and added to the float sum. The sums start
-// from `acc`.
-template <class T, int C, int L>
-__attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTable<T, C>& tab,
+// The valid sums of one output row over kernel rows [t0, t1) for the elements [e0, e0 + L N)
+// (lanes at or past n masked off). 32f: each product added in turn to the float sum `acc`; Rows:
+// each row's exact sum converted and added to `acc`; Whole and Short: the exact sum into `isum`.
+template <class T, int C, int L, Sum S, int N>
+__attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTable<T, C, N>& tab,
                                                       int y, int t0, int t1, s64 e0, s64 n,
-                                                      __m512 (&acc)[L]) {
-    constexpr int KC = TapTable<T, C>::KC;
-    __mmask16 m[L];
-    for (int v = 0; v < L; ++v) m[v] = first_lanes<16>(n - e0 - 16 * v);
+                                                      __m512 (&acc)[L], __m512i (&isum)[L]) {
+    constexpr int KC = TapTable<T, C, N>::KC;
+    Mask<N> m[L];
+    for (int v = 0; v < L; ++v) m[v] = first_lanes<N>(n - e0 - N * v);
+    if constexpr (S != Sum::Rows)
+        for (int v = 0; v < L; ++v) isum[v] = _mm512_setzero_si512();
     int q = 0;
     for (int t = t0; t < t1; ++t) {
         const T* s = crow<T>(p.img, p.is, y + t) + e0;
@@ -337,51 +345,118 @@ __attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTa
                 const T* si = s + s64(i) * C;
 #pragma GCC unroll 4
                 for (int v = 0; v < L; ++v)
-                    acc[v] = _mm512_add_ps(_mm512_mul_ps(load16(si + 16 * v, m[v]),
+                    acc[v] = _mm512_add_ps(_mm512_mul_ps(load16(si + N * v, m[v]),
                                                          _mm512_load_ps(tab.v[q + v % KC])),
                                            acc[v]);
             }
+        } else if constexpr (S == Sum::Short) {
+            for (int i = 0; i < p.kw; ++i, q += KC) {
+                const T* si = s + s64(i) * C;
+#pragma GCC unroll 4
+                for (int v = 0; v < L; ++v) {
+                    const __m512i x = _mm512_cvtepu8_epi16(load<u8, 32>(si + N * v, m[v]));
+                    isum[v] = _mm512_add_epi16(isum[v], _mm512_mullo_epi16(x, _mm512_load_si512(tab.v[q + v % KC])));
+                }
+            }
         } else {
             __m512i sum[L];
-            for (int v = 0; v < L; ++v) sum[v] = _mm512_setzero_si512();
+            for (int v = 0; v < L; ++v) sum[v] = S == Sum::Whole ? isum[v] : _mm512_setzero_si512();
             for (int i = 0; i < p.kw; ++i, q += KC) {
                 const T* si = s + s64(i) * C;
 #pragma GCC unroll 4
                 for (int v = 0; v < L; ++v)
-                    sum[v] = _mm512_add_epi32(sum[v], _mm512_madd_epi16(load16(si + 16 * v, m[v]),
+                    sum[v] = _mm512_add_epi32(sum[v], _mm512_madd_epi16(load16(si + N * v, m[v]),
                                                                         _mm512_load_si512(tab.v[q + v % KC])));
             }
-            for (int v = 0; v < L; ++v) acc[v] = _mm512_add_ps(acc[v], _mm512_cvtepi32_ps(sum[v]));
+            for (int v = 0; v < L; ++v) {
+                if constexpr (S == Sum::Whole) isum[v] = sum[v];
+                else acc[v] = _mm512_add_ps(acc[v], _mm512_cvtepi32_ps(sum[v]));
+            }
         }
     }
 }
 
-// 16 float results to T: x scale, then rounded (in the current mode, or to nearest even) and
-// saturated as sat_cur / sat_even do, stored under m.
+// 16 float results x scale, rounded (in the current mode, or to nearest even) and saturated to T
+// as sat_cur / sat_even do, in 32-bit lanes.
 template <class T>
-inline void store_scaled(T* d, __mmask16 m, __m512 f, __m512 scale, bool even) {
+inline __m512i scaled(__m512 f, __m512 scale, bool even) {
     f = _mm512_mul_ps(f, scale);
     f = _mm512_min_ps(_mm512_max_ps(f, _mm512_set1_ps(f32(Limits<T>::lo))), _mm512_set1_ps(f32(Limits<T>::hi)));
     if (even) f = _mm512_roundscale_ps(f, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m512i v = _mm512_cvtps_epi32(f);
-    if constexpr (std::is_same_v<T, u8>) store<u8>(d, m, _mm512_cvtepi32_epi8(v));
-    else store<s16>(d, m, _mm512_cvtepi32_epi16(v));
+    return _mm512_cvtps_epi32(f);
+}
+
+// Stores K registers of 16 results (32-bit lanes within T's range) at d, the first `room`
+// elements only: whole 64-byte registers where they fit.
+template <class T, int K>
+inline void store_results(T* d, s64 room, const __m512i (&r)[K]) {
+    constexpr int G = 64 / (16 * int(sizeof(T)));  // result registers per stored register
+    for (int g = 0; g < K; g += G) {
+        const s64 left = std::min<s64>(room - 16 * g, 16 * std::min(G, K - g));
+        if (left <= 0) return;
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m128i a = _mm512_cvtepi32_epi8(r[g]);
+            const __m128i b = g + 1 < K ? _mm512_cvtepi32_epi8(r[g + 1]) : _mm_setzero_si128();
+            const __m128i c = g + 2 < K ? _mm512_cvtepi32_epi8(r[g + 2]) : _mm_setzero_si128();
+            const __m128i e = g + 3 < K ? _mm512_cvtepi32_epi8(r[g + 3]) : _mm_setzero_si128();
+            const __m256i lo = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+            const __m256i hi = _mm256_inserti128_si256(_mm256_castsi128_si256(c), e, 1);
+            const __m512i z = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+            if (left == 64) _mm512_storeu_si512(d + 16 * g, z);
+            else store<u8>(d + 16 * g, first_lanes<64>(left), z);
+        } else {
+            const __m256i a = _mm512_cvtepi32_epi16(r[g]);
+            const __m256i b = g + 1 < K ? _mm512_cvtepi32_epi16(r[g + 1]) : _mm256_setzero_si256();
+            const __m512i z = _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+            if (left == 32) _mm512_storeu_si512(d + 16 * g, z);
+            else store<s16>(d + 16 * g, first_lanes<32>(left), z);
+        }
+    }
+}
+
+// Rows: partial sums to the float row, or the last group's results; Whole and Short: results.
+template <class T, int L, Sum S, int B>
+__attribute__((always_inline)) inline void finish_block(const Plan& p, f32* keep, T* d, s64 e, s64 n,
+                                            int t1, const __m512 (&acc)[L],
+                                            const __m512i (&isum)[L], __m512 scale,
+                                            bool evenAtEnd) {
+    if constexpr (S == Sum::Rows) {
+        if (t1 < p.kh) {
+            for (int v = 0; v < L; ++v)
+                store<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v), acc[v]);
+            return;
+        }
+    }
+    constexpr int K = B / 16;
+    __m512i r[K];
+    for (int v = 0; v < L; ++v) {
+        if constexpr (S == Sum::Short) {
+            r[2 * v] = scaled<T>(_mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(isum[v]))), scale, evenAtEnd);
+            r[2 * v + 1] = scaled<T>(_mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(isum[v], 1))), scale, evenAtEnd);
+        } else if constexpr (S == Sum::Whole) {
+            r[v] = scaled<T>(_mm512_cvtepi32_ps(isum[v]), scale, evenAtEnd);
+        } else {
+            r[v] = scaled<T>(acc[v], scale, evenAtEnd);
+        }
+    }
+    store_results<T, K>(d + e, n - e, r);
 }
 
 // The valid direct sums of every type and channel count, the same element by element as the
-// scalar forms: 32f products added in the order of the kernel rows, then the columns; integer row
-// sums exact in 32 bits (the caller checks the bound), added in floats row by row, then scaled.
-// Kernels of more taps than the table holds run in groups of kernel rows, the partial sums kept in
-// the destination row (32f) or the work buffer's float row.
-template <class T, int C>
+// scalar forms: 32f products added in the order of the kernel rows, then the columns; integer
+// sums by the form S. Kernels of more taps than the table holds run in groups of kernel rows
+// (32f and Rows only), the partial sums kept in the destination row (32f) or the work buffer's
+// float row.
+template <class T, int C, Sum S>
 void valid_vec(const Plan& p, bool evenAtEnd) {
-    constexpr int KC = TapTable<T, C>::KC;
-    constexpr int L = C == 3 ? 3 : 4;
-    constexpr int B = 16 * L;
+    constexpr int N = S == Sum::Short ? 32 : 16;
+    constexpr int KC = TapTable<T, C, N>::KC;
+    constexpr int L = C == 3 ? 3 : 64 / N;
+    constexpr int B = N * L;
     const s64 n = s64(C) * p.dw;
     const int rowsPer = std::min(p.kh, kTapVecs / (p.kw * KC));
     const bool grouped = rowsPer < p.kh;
-    TapTable<T, C> tb;
+    TapTable<T, C, N> tb;
     if (!grouped) tb.fill(p, 0, p.kh);
     f32* part = std::is_same_v<T, f32> ? nullptr : reinterpret_cast<f32*>(align64(p.buf));
     const __m512 scale = _mm512_set1_ps(p.scale);
@@ -393,37 +468,54 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
             if (grouped) tb.fill(p, t0, t1);
             for (s64 e = 0; e < n; e += B) {
                 __m512 acc[L];
-                for (int v = 0; v < L; ++v)
-                    acc[v] = t0 == 0 ? _mm512_setzero_ps()
-                                     : load<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v));
-                block_sums<T, C, L>(p, tb, y, t0, t1, e, n, acc);
-                for (int v = 0; v < L; ++v) {
-                    const __mmask16 m = first_lanes<16>(n - e - 16 * v);
-                    if (t1 < p.kh || std::is_same_v<T, f32>) store<f32>(keep + e + 16 * v, m, acc[v]);
-                    if constexpr (!std::is_same_v<T, f32>)
-                        if (t1 == p.kh) store_scaled<T>(d + e + 16 * v, m, acc[v], scale, evenAtEnd);
+                __m512i isum[L];
+                if constexpr (S == Sum::Rows)
+                    for (int v = 0; v < L; ++v)
+                        acc[v] = t0 == 0 ? _mm512_setzero_ps()
+                                         : load<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v));
+                block_sums<T, C, L, S, N>(p, tb, y, t0, t1, e, n, acc, isum);
+                if constexpr (std::is_same_v<T, f32>) {
+                    for (int v = 0; v < L; ++v)
+                        store<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v), acc[v]);
+                } else {
+                    finish_block<T, L, S, B>(p, keep, d, e, n, t1, acc, isum, scale, evenAtEnd);
                 }
             }
         }
     }
 }
 
+
 template <class T, int C>
 StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
-    // The vector form needs every row sum of |products| below 2^31, and a table row per tap row.
+    // The bounds of the forms: the largest row sum and whole-kernel sum of |taps| of a channel.
     const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
-    s64 worst = 0;
+    s64 row = 0, whole[C] = {};
     for (int t = 0; t < p.kh; ++t) {
         const T* k = crow<T>(p.ker, p.ks, t);
         for (int c = 0; c < C; ++c) {
             s64 a = 0;
             for (int i = 0; i < p.kw; ++i) a += std::abs(s64(k[s64(i) * C + c]));
-            worst = std::max(worst, a);
+            row = std::max(row, a);
+            whole[c] += a;
         }
     }
-    if (worst * top > kMax31 || s64(p.kw) * TapTable<T, C>::KC > kTapVecs)
-        return valid_rows_wide<T, C>(p, evenAtEnd);
-    valid_vec<T, C>(p, evenAtEnd);
+    const s64 all = *std::max_element(whole, whole + C);
+    constexpr int KC = TapTable<T, C>::KC;
+    if (row * top > kMax31 || s64(p.kw) * KC > kTapVecs) return valid_rows_wide<T, C>(p, evenAtEnd);
+    if (s64(p.kw) * p.kh * KC <= kTapVecs) {
+        if constexpr (std::is_same_v<T, u8>) {
+            if (all * top < 65536) {
+                valid_vec<T, C, Sum::Short>(p, evenAtEnd);
+                return StatusOk;
+            }
+        }
+        if (all * top <= (s64(1) << 24)) {
+            valid_vec<T, C, Sum::Whole>(p, evenAtEnd);
+            return StatusOk;
+        }
+    }
+    valid_vec<T, C, Sum::Rows>(p, evenAtEnd);
     return StatusOk;
 }
 
@@ -545,7 +637,7 @@ bool valid_filter_8u(const Plan& p) {
 template <int C>
 StatusCode valid_32f(const Plan& p) {
     if (s64(p.kw) * TapTable<f32, C>::KC <= kTapVecs) {
-        valid_vec<f32, C>(p, false);
+        valid_vec<f32, C, Sum::Rows>(p, false);
         return StatusOk;
     }
     const int n = C * p.dw;
