@@ -290,7 +290,9 @@ StatusCode valid_rows_wide(const Plan& p, bool evenAtEnd) {
 //          kernel in 32-bit lanes, converted once, is the same float;
 //   Short: 8u with the sum of the taps times 255 below 2^16: the same exact sum, its products and
 //          sums in 16-bit lanes.
-enum class Sum { Rows, Whole, Short };
+// 32f takes Rows (products added to the sum) or Fused (fused multiply-adds, the general filter's
+// sums).
+enum class Sum { Rows, Whole, Short, Fused };
 
 constexpr int kTapVecs = 256;  // table entries on the stack (16 KB)
 
@@ -344,10 +346,11 @@ __attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTa
             for (int i = 0; i < p.kw; ++i, q += KC) {
                 const T* si = s + s64(i) * C;
 #pragma GCC unroll 4
-                for (int v = 0; v < L; ++v)
-                    acc[v] = _mm512_add_ps(_mm512_mul_ps(load16(si + N * v, m[v]),
-                                                         _mm512_load_ps(tab.v[q + v % KC])),
-                                           acc[v]);
+                for (int v = 0; v < L; ++v) {
+                    const __m512 x = load16(si + N * v, m[v]), k = _mm512_load_ps(tab.v[q + v % KC]);
+                    if constexpr (S == Sum::Fused) acc[v] = _mm512_fmadd_ps(x, k, acc[v]);
+                    else acc[v] = _mm512_add_ps(_mm512_mul_ps(x, k), acc[v]);
+                }
             }
         } else if constexpr (S == Sum::Short) {
             for (int i = 0; i < p.kw; ++i, q += KC) {
@@ -460,31 +463,52 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
     if (!grouped) tb.fill(p, 0, p.kh);
     f32* part = std::is_same_v<T, f32> ? nullptr : reinterpret_cast<f32*>(align64(p.buf));
     const __m512 scale = _mm512_set1_ps(p.scale);
+    // A 32f destination larger than the caches is written with streaming stores from the first
+    // 64-byte boundary of each row (when its elements sit on 4-byte boundaries).
+    const bool stream = std::is_same_v<T, f32> && !grouped && s64(C) * p.dw * 4 * p.dh >= (s64(1) << 22);
     for (int y = 0; y < p.dh; ++y) {
         T* d = wrow<T>(p.dst, p.ds, y);
         f32* keep = std::is_same_v<T, f32> ? reinterpret_cast<f32*>(d) : part;
+        // The elements before the first streamed block: a whole number of pixels (the blocks'
+        // taps start on a pixel) that ends on a 64-byte boundary; none such, nothing streamed.
+        s64 head = n;
+        if (stream) {
+            const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(d);
+            for (s64 h = 0; h < 16 * C; h += C)
+                if ((a + 4 * h) % 64 == 0) { head = std::min(n, h); break; }
+        }
         for (int t0 = 0; t0 < p.kh; t0 += rowsPer) {
             const int t1 = std::min(p.kh, t0 + rowsPer);
             if (grouped) tb.fill(p, t0, t1);
-            for (s64 e = 0; e < n; e += B) {
+            for (s64 e = 0; e < n;) {
+                const s64 lim = e < head ? head : n;
                 __m512 acc[L];
                 __m512i isum[L];
-                if constexpr (S == Sum::Rows)
+                if constexpr (S == Sum::Rows || S == Sum::Fused)
                     for (int v = 0; v < L; ++v)
                         acc[v] = t0 == 0 ? _mm512_setzero_ps()
-                                         : load<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v));
-                block_sums<T, C, L, S, N>(p, tb, y, t0, t1, e, n, acc, isum);
-                if constexpr (std::is_same_v<T, f32>) {
-                    for (int v = 0; v < L; ++v)
-                        store<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v), acc[v]);
-                } else {
-                    finish_block<T, L, S, B>(p, keep, d, e, n, t1, acc, isum, scale, evenAtEnd);
+                                         : load<f32>(keep + e + 16 * v, first_lanes<16>(lim - e - 16 * v));
+                // The row the next output row adds, ahead of the hardware's prefetch.
+                if (y + t1 < p.ih) {
+                    const char* nx = reinterpret_cast<const char*>(crow<T>(p.img, p.is, y + t1) + e);
+                    for (int c = 0; c < int(B * sizeof(T)); c += 64) _mm_prefetch(nx + 1024 + c, _MM_HINT_T0);
                 }
+                block_sums<T, C, L, S, N>(p, tb, y, t0, t1, e, lim, acc, isum);
+                if constexpr (std::is_same_v<T, f32>) {
+                    for (int v = 0; v < L; ++v) {
+                        const s64 o = e + 16 * v;
+                        if (e >= head && o + 16 <= lim) _mm512_stream_ps(keep + o, acc[v]);
+                        else store<f32>(keep + o, first_lanes<16>(lim - o), acc[v]);
+                    }
+                } else {
+                    finish_block<T, L, S, B>(p, keep, d, e, lim, t1, acc, isum, scale, evenAtEnd);
+                }
+                e = std::min(e + B, lim);
             }
         }
     }
+    if (stream) _mm_sfence();
 }
-
 
 template <class T, int C>
 StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
@@ -775,6 +799,10 @@ StatusCode run(const Plan& p) {
     default: break;
     }
     if constexpr (std::is_same_v<T, f32>) {
+        if (C == 1 && p.code == 3 && p.kw <= kTapVecs) {
+            valid_vec<f32, 1, Sum::Fused>(p, false);
+            return StatusOk;
+        }
         if (C == 1 && p.code == 3) return valid_general<f32>(p);
         return valid_32f<C>(p);
     } else {
