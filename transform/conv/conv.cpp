@@ -21,8 +21,14 @@
 //   valid, other integer direct     row sums accumulated in floats, x scale, to nearest
 //   FFT                             tile result x scale, to nearest with ties to even
 // 32f: the direct sums are formed in single precision in a fixed order (the kernel rows, then the
-// kernel columns, ascending); the valid one-channel code-3 path is the general filter with the
-// flipped kernel.
+// kernel columns, ascending); the valid one-channel code-3 path gives the general filter's sums
+// with the flipped kernel (fused multiply-adds in that order, from +0), formed here for kernels up
+// to the tap table's width and by the general filter beyond.
+//
+// The valid direct workers keep the sums of a block of outputs in registers through the whole
+// kernel (integer sums in exact 32-bit or 16-bit lanes, see "Vector valid sums"), prefetch the
+// source row the next output row adds, and write large 32f destinations with streaming stores;
+// every element gets the scalar rule's bytes wherever its block or tail falls.
 #include <immintrin.h>
 
 #include <algorithm>
