@@ -21,8 +21,14 @@
 //   valid, other integer direct     row sums accumulated in floats, x scale, to nearest
 //   FFT                             tile result x scale, to nearest with ties to even
 // 32f: the direct sums are formed in single precision in a fixed order (the kernel rows, then the
-// kernel columns, ascending); the valid one-channel code-3 path is the general filter with the
-// flipped kernel.
+// kernel columns, ascending); the valid one-channel code-3 path gives the general filter's sums
+// with the flipped kernel (fused multiply-adds in that order, from +0), formed here for kernels up
+// to the tap table's width and by the general filter beyond.
+//
+// The valid direct workers keep the sums of a block of outputs in registers through the whole
+// kernel (integer sums in exact 32-bit or 16-bit lanes, see "Vector valid sums"), prefetch the
+// source row the next output row adds, and write large 32f destinations with streaming stores;
+// every element gets the scalar rule's bytes wherever its block or tail falls.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -30,6 +36,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 ZOT_USE(zotiFFTGetSize_R_32f);
@@ -246,9 +253,11 @@ StatusCode full_direct(const Plan& p) {
 // D(x, y) = sum over t < kh, i < kw of image(x + i, y + t) x kernel(kw - 1 - i, kh - 1 - t).
 
 // Integer row-kernel loop: each kernel row's exact integer sum is added to a float accumulator;
-// the last row's sum is added and the total scaled and rounded in the current mode.
+// the last row's sum is added and the total scaled and rounded in the current mode. The scalar
+// form, with 64-bit row sums: kernels whose row sums could leave 32 bits, or whose taps do not fit
+// the vector form's table.
 template <class T, int C>
-StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
+StatusCode valid_rows_wide(const Plan& p, bool evenAtEnd) {
     const int n = C * p.dw;
     f32* acc = reinterpret_cast<f32*>(align64(p.buf));
     for (int y = 0; y < p.dh; ++y) {
@@ -273,9 +282,354 @@ StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
     return StatusOk;
 }
 
+// --- Vector valid sums ----------------------------------------------------------------------
+// Output element e of a row (pixel e / C, channel e mod C) meets element e + i C of the window's
+// source row t with tap i of that row. A block of L registers of N elements holds its sums in
+// registers through all the kernel rows; the taps of a register are per lane, one table entry per
+// tap and lane phase (three channels: a register starting at element N v has phase v mod 3, and
+// a block of three registers keeps the phases fixed).
+//
+// The integer sums take one of three forms, all giving the scalar rule's floats:
+//   Rows:  each kernel row's exact sum in 32-bit lanes, converted and added to the float sum;
+//   Whole: when the sum of |taps| times the largest element magnitude is at most 2^24, every row
+//          sum and every partial float sum is an exact integer, so the exact sum over the whole
+//          kernel in 32-bit lanes, converted once, is the same float;
+//   Short: 8u with the sum of the taps times 255 below 2^16: the same exact sum, its products and
+//          sums in 16-bit lanes.
+// 32f takes Rows (products added to the sum) or Fused (fused multiply-adds, the general filter's
+// sums).
+enum class Sum { Rows, Whole, Short, Fused };
+
+constexpr int kTapVecs = 256;  // table entries on the stack (16 KB)
+
+// 16 elements of T: 32-bit integer lanes (8u zero-, 16s sign-extended) or floats.
+template <class T>
+inline auto load16(const T* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) return load<f32>(p, m);
+    else if constexpr (std::is_same_v<T, u8>) return widen4<u8>(load<u8, 16>(p, m));
+    else return widen<s16>(load<s16, 16>(p, m));
+}
+
+// The per-lane taps of kernel rows [t0, t1) (window rows, counted from the top): entry
+// ((t - t0) kw + i) KC + ph, lane j, is tap i of window row t for channel (N ph + j) mod C.
+// 32-bit integer taps sit in the low 16 bits with zero above, for the 16-bit multiply-add.
+template <class T, int C, int N = 16>
+struct TapTable {
+    static constexpr int KC = C == 3 ? 3 : 1;
+    using Tap = std::conditional_t<std::is_same_v<T, f32>, f32, std::conditional_t<N == 16, s32, s16>>;
+    alignas(64) Tap v[kTapVecs][N];
+    void fill(const Plan& p, int t0, int t1) {
+        int q = 0;
+        for (int t = t0; t < t1; ++t) {
+            const T* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
+            for (int i = 0; i < p.kw; ++i)
+                for (int ph = 0; ph < KC; ++ph, ++q)
+                    for (int j = 0; j < N; ++j) {
+                        const T kv = k[s64(p.kw - 1 - i) * C + (N * ph + j) % C];
+                        if constexpr (std::is_same_v<Tap, s32>) v[q][j] = s32(u16(kv));
+                        else v[q][j] = Tap(kv);
+                    }
+        }
+    }
+};
+
+// The valid sums of one output row over kernel rows [t0, t1) for the elements [e0, e0 + L N)
+// (lanes at or past n masked off). 32f: each product added in turn to the float sum `acc`; Rows:
+// each row's exact sum converted and added to `acc`; Whole and Short: the exact sum into `isum`.
+template <class T, int C, int L, Sum S, int N>
+__attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTable<T, C, N>& tab,
+                                                      int y, int t0, int t1, s64 e0, s64 n,
+                                                      __m512 (&acc)[L], __m512i (&isum)[L]) {
+    constexpr int KC = TapTable<T, C, N>::KC;
+    Mask<N> m[L];
+    for (int v = 0; v < L; ++v) m[v] = first_lanes<N>(n - e0 - N * v);
+    if constexpr (S != Sum::Rows)
+        for (int v = 0; v < L; ++v) isum[v] = _mm512_setzero_si512();
+    int q = 0;
+    for (int t = t0; t < t1; ++t) {
+        const T* s = crow<T>(p.img, p.is, y + t) + e0;
+        if constexpr (std::is_same_v<T, f32>) {
+            for (int i = 0; i < p.kw; ++i, q += KC) {
+                const T* si = s + s64(i) * C;
+#pragma GCC unroll 4
+                for (int v = 0; v < L; ++v) {
+                    const __m512 x = load16(si + N * v, m[v]), k = _mm512_load_ps(tab.v[q + v % KC]);
+                    if constexpr (S == Sum::Fused) acc[v] = _mm512_fmadd_ps(x, k, acc[v]);
+                    else acc[v] = _mm512_add_ps(_mm512_mul_ps(x, k), acc[v]);
+                }
+            }
+        } else if constexpr (S == Sum::Short) {
+            for (int i = 0; i < p.kw; ++i, q += KC) {
+                const T* si = s + s64(i) * C;
+#pragma GCC unroll 4
+                for (int v = 0; v < L; ++v) {
+                    const __m512i x = _mm512_cvtepu8_epi16(load<u8, 32>(si + N * v, m[v]));
+                    isum[v] = _mm512_add_epi16(isum[v], _mm512_mullo_epi16(x, _mm512_load_si512(tab.v[q + v % KC])));
+                }
+            }
+        } else {
+            __m512i sum[L];
+            for (int v = 0; v < L; ++v) sum[v] = S == Sum::Whole ? isum[v] : _mm512_setzero_si512();
+            for (int i = 0; i < p.kw; ++i, q += KC) {
+                const T* si = s + s64(i) * C;
+#pragma GCC unroll 4
+                for (int v = 0; v < L; ++v)
+                    sum[v] = _mm512_add_epi32(sum[v], _mm512_madd_epi16(load16(si + N * v, m[v]),
+                                                                        _mm512_load_si512(tab.v[q + v % KC])));
+            }
+            for (int v = 0; v < L; ++v) {
+                if constexpr (S == Sum::Whole) isum[v] = sum[v];
+                else acc[v] = _mm512_add_ps(acc[v], _mm512_cvtepi32_ps(sum[v]));
+            }
+        }
+    }
+}
+
+// 16 float results x scale, rounded (in the current mode, or to nearest even) and saturated to T
+// as sat_cur / sat_even do, in 32-bit lanes.
+template <class T>
+inline __m512i scaled(__m512 f, __m512 scale, bool even) {
+    f = _mm512_mul_ps(f, scale);
+    f = _mm512_min_ps(_mm512_max_ps(f, _mm512_set1_ps(f32(Limits<T>::lo))), _mm512_set1_ps(f32(Limits<T>::hi)));
+    if (even) f = _mm512_roundscale_ps(f, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm512_cvtps_epi32(f);
+}
+
+// Stores K registers of 16 results (32-bit lanes within T's range) at d, the first `room`
+// elements only: whole 64-byte registers where they fit.
+template <class T, int K>
+inline void store_results(T* d, s64 room, const __m512i (&r)[K]) {
+    constexpr int G = 64 / (16 * int(sizeof(T)));  // result registers per stored register
+    for (int g = 0; g < K; g += G) {
+        const s64 left = std::min<s64>(room - 16 * g, 16 * std::min(G, K - g));
+        if (left <= 0) return;
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m128i a = _mm512_cvtepi32_epi8(r[g]);
+            const __m128i b = g + 1 < K ? _mm512_cvtepi32_epi8(r[g + 1]) : _mm_setzero_si128();
+            const __m128i c = g + 2 < K ? _mm512_cvtepi32_epi8(r[g + 2]) : _mm_setzero_si128();
+            const __m128i e = g + 3 < K ? _mm512_cvtepi32_epi8(r[g + 3]) : _mm_setzero_si128();
+            const __m256i lo = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+            const __m256i hi = _mm256_inserti128_si256(_mm256_castsi128_si256(c), e, 1);
+            const __m512i z = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+            if (left == 64) _mm512_storeu_si512(d + 16 * g, z);
+            else store<u8>(d + 16 * g, first_lanes<64>(left), z);
+        } else {
+            const __m256i a = _mm512_cvtepi32_epi16(r[g]);
+            const __m256i b = g + 1 < K ? _mm512_cvtepi32_epi16(r[g + 1]) : _mm256_setzero_si256();
+            const __m512i z = _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+            if (left == 32) _mm512_storeu_si512(d + 16 * g, z);
+            else store<s16>(d + 16 * g, first_lanes<32>(left), z);
+        }
+    }
+}
+
+// Rows: partial sums to the float row, or the last group's results; Whole and Short: results.
+template <class T, int L, Sum S, int B>
+__attribute__((always_inline)) inline void finish_block(const Plan& p, f32* keep, T* d, s64 e, s64 n,
+                                            int t1, const __m512 (&acc)[L],
+                                            const __m512i (&isum)[L], __m512 scale,
+                                            bool evenAtEnd) {
+    if constexpr (S == Sum::Rows) {
+        if (t1 < p.kh) {
+            for (int v = 0; v < L; ++v)
+                store<f32>(keep + e + 16 * v, first_lanes<16>(n - e - 16 * v), acc[v]);
+            return;
+        }
+    }
+    constexpr int K = B / 16;
+    __m512i r[K];
+    for (int v = 0; v < L; ++v) {
+        if constexpr (S == Sum::Short) {
+            r[2 * v] = scaled<T>(_mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(isum[v]))), scale, evenAtEnd);
+            r[2 * v + 1] = scaled<T>(_mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(isum[v], 1))), scale, evenAtEnd);
+        } else if constexpr (S == Sum::Whole) {
+            r[v] = scaled<T>(_mm512_cvtepi32_ps(isum[v]), scale, evenAtEnd);
+        } else {
+            r[v] = scaled<T>(acc[v], scale, evenAtEnd);
+        }
+    }
+    store_results<T, K>(d + e, n - e, r);
+}
+
+// The valid direct sums of every type and channel count, the same element by element as the
+// scalar forms: 32f products added in the order of the kernel rows, then the columns; integer
+// sums by the form S. Kernels of more taps than the table holds run in groups of kernel rows
+// (32f and Rows only), the partial sums kept in the destination row (32f) or the work buffer's
+// float row.
+template <class T, int C, Sum S>
+void valid_vec(const Plan& p, bool evenAtEnd) {
+    constexpr int N = S == Sum::Short ? 32 : 16;
+    constexpr int KC = TapTable<T, C, N>::KC;
+    constexpr int L = C == 3 ? 3 : 64 / N;
+    constexpr int B = N * L;
+    const s64 n = s64(C) * p.dw;
+    const int rowsPer = std::min(p.kh, kTapVecs / (p.kw * KC));
+    const bool grouped = rowsPer < p.kh;
+    TapTable<T, C, N> tb;
+    if (!grouped) tb.fill(p, 0, p.kh);
+    f32* part = std::is_same_v<T, f32> ? nullptr : reinterpret_cast<f32*>(align64(p.buf));
+    const __m512 scale = _mm512_set1_ps(p.scale);
+    // A 32f destination larger than the caches is written with streaming stores from the first
+    // 64-byte boundary of each row (when its elements sit on 4-byte boundaries).
+    const bool stream = std::is_same_v<T, f32> && !grouped && s64(C) * p.dw * 4 * p.dh >= (s64(1) << 22);
+    for (int y = 0; y < p.dh; ++y) {
+        T* d = wrow<T>(p.dst, p.ds, y);
+        f32* keep = std::is_same_v<T, f32> ? reinterpret_cast<f32*>(d) : part;
+        // The elements before the first streamed block: a whole number of pixels (the blocks'
+        // taps start on a pixel) that ends on a 64-byte boundary; none such, nothing streamed.
+        s64 head = n;
+        if (stream) {
+            const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(d);
+            for (s64 h = 0; h < 16 * C; h += C)
+                if ((a + 4 * h) % 64 == 0) { head = std::min(n, h); break; }
+        }
+        for (int t0 = 0; t0 < p.kh; t0 += rowsPer) {
+            const int t1 = std::min(p.kh, t0 + rowsPer);
+            if (grouped) tb.fill(p, t0, t1);
+            for (s64 e = 0; e < n;) {
+                const s64 lim = e < head ? head : n;
+                __m512 acc[L];
+                __m512i isum[L];
+                if constexpr (S == Sum::Rows || S == Sum::Fused)
+                    for (int v = 0; v < L; ++v)
+                        acc[v] = t0 == 0 ? _mm512_setzero_ps()
+                                         : load<f32>(keep + e + 16 * v, first_lanes<16>(lim - e - 16 * v));
+                // The row the next output row adds, ahead of the hardware's prefetch.
+                if (y + t1 < p.ih) {
+                    const char* nx = reinterpret_cast<const char*>(crow<T>(p.img, p.is, y + t1) + e);
+                    for (int c = 0; c < int(B * sizeof(T)); c += 64) _mm_prefetch(nx + 1024 + c, _MM_HINT_T0);
+                }
+                block_sums<T, C, L, S, N>(p, tb, y, t0, t1, e, lim, acc, isum);
+                if constexpr (std::is_same_v<T, f32>) {
+                    for (int v = 0; v < L; ++v) {
+                        const s64 o = e + 16 * v;
+                        if (e >= head && o + 16 <= lim) _mm512_stream_ps(keep + o, acc[v]);
+                        else store<f32>(keep + o, first_lanes<16>(lim - o), acc[v]);
+                    }
+                } else {
+                    finish_block<T, L, S, B>(p, keep, d, e, lim, t1, acc, isum, scale, evenAtEnd);
+                }
+                e = std::min(e + B, lim);
+            }
+        }
+    }
+    if (stream) _mm_sfence();
+}
+
+template <class T, int C>
+StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
+    // The bounds of the forms: the largest row sum and whole-kernel sum of |taps| of a channel.
+    const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
+    s64 row = 0, whole[C] = {};
+    for (int t = 0; t < p.kh; ++t) {
+        const T* k = crow<T>(p.ker, p.ks, t);
+        for (int c = 0; c < C; ++c) {
+            s64 a = 0;
+            for (int i = 0; i < p.kw; ++i) a += std::abs(s64(k[s64(i) * C + c]));
+            row = std::max(row, a);
+            whole[c] += a;
+        }
+    }
+    const s64 all = *std::max_element(whole, whole + C);
+    constexpr int KC = TapTable<T, C>::KC;
+    if (row * top > kMax31 || s64(p.kw) * KC > kTapVecs) return valid_rows_wide<T, C>(p, evenAtEnd);
+    if (s64(p.kw) * p.kh * KC <= kTapVecs) {
+        if constexpr (std::is_same_v<T, u8>) {
+            if (all * top < 65536) {
+                valid_vec<T, C, Sum::Short>(p, evenAtEnd);
+                return StatusOk;
+            }
+        }
+        if (all * top <= (s64(1) << 24)) {
+            valid_vec<T, C, Sum::Whole>(p, evenAtEnd);
+            return StatusOk;
+        }
+    }
+    valid_vec<T, C, Sum::Rows>(p, evenAtEnd);
+    return StatusOk;
+}
+
 // The 8u one-channel valid filter: exact integer sums, then a rounding shift for a positive
 // power-of-two divisor or a float factor 1 / d. Refuses (false) kernels below 3 wide and
 // destinations below 16 wide.
+//
+// The sums take two taps at a time in the 16-bit multiply-add: source bytes widened to 16-bit
+// words, the word pair of 32-bit lane m being source bytes 2m and 2m + 1 from the load's start,
+// meet the pair (tap 2q, tap 2q + 1) of a kernel row. Loading from x + 2q gives the even outputs
+// x + 2m, from x + 2q + 1 the odd ones; an odd kernel width pads its last pair with a zero tap.
+// Products and pair sums fit 17 bits; the sums are 32-bit (wrapping as the unsigned sums do).
+// Two output rows share every source load.
+namespace f8u {
+
+template <int R, int NB, bool Masked>
+__attribute__((always_inline)) inline void sums(const u8* src, s64 step, int kh, int np,
+                                                const s32* taps, s64 room, __m512i (&acc)[R][NB][2]) {
+    for (int r = 0; r < R; ++r)
+        for (int b = 0; b < NB; ++b) acc[r][b][0] = acc[r][b][1] = _mm512_setzero_si512();
+    for (int t = 0; t < kh + R - 1; ++t) {
+        const u8* s = src + step * t;
+        const bool use0 = t < kh, use1 = R == 2 && t > 0;
+        for (int q = 0; q < np; ++q) {
+            const __m512i k0 = _mm512_set1_epi32(use0 ? taps[s64(t) * np + q] : 0);
+            const __m512i k1 = _mm512_set1_epi32(use1 ? taps[s64(t - 1) * np + q] : 0);
+#pragma GCC unroll 4
+            for (int b = 0; b < NB; ++b)
+#pragma GCC unroll 2
+                for (int h = 0; h < 2; ++h) {
+                    const s64 o = 32 * b + 2 * q + h;
+                    const __m256i raw = Masked ? load<u8, 32>(s + o, first_lanes<32>(room - o))
+                                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + o));
+                    const __m512i w = _mm512_cvtepu8_epi16(raw);
+                    if (use0) acc[0][b][h] = _mm512_add_epi32(acc[0][b][h], _mm512_madd_epi16(w, k0));
+                    if (R == 2 && use1)
+                        acc[R - 1][b][h] = _mm512_add_epi32(acc[R - 1][b][h], _mm512_madd_epi16(w, k1));
+                }
+        }
+    }
+}
+
+struct Finish {
+    int shift;
+    __m512 factor;
+    RoundShift<32, Rnd::Even, true> rs;
+    __attribute__((always_inline)) __m512i operator()(__m512i v) const {
+        if (shift > 0) {
+            v = rs(v);
+            return _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+        }
+        __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(v), factor);
+        f = _mm512_min_ps(_mm512_max_ps(f, _mm512_setzero_ps()), _mm512_set1_ps(255.0f));
+        return _mm512_cvtps_epi32(f);
+    }
+    // Even and odd outputs of 32 pixels, interleaved back and stored under the first `room` lanes.
+    __attribute__((always_inline)) void store(u8* d, s64 room, __m512i even, __m512i odd) const {
+        const __m512i w = _mm512_or_si512((*this)(even), _mm512_slli_epi32((*this)(odd), 16));
+        zot::store<u8>(d, first_lanes<32>(room), _mm512_cvtepi16_epi8(w));
+    }
+};
+
+template <int R>
+void rows(const Plan& p, const s32* taps, int np, const Finish& fin, int y) {
+    constexpr int NB = 2;
+    const u8* src = crow<u8>(p.img, p.is, y);
+    const s64 iw = p.iw;
+    for (s64 x = 0; x < p.dw; x += 32 * NB) {
+        __m512i acc[R][NB][2];
+        // Loads reach byte 32 NB + 2 np - 2 past x (the zero-padded tap of an odd width included).
+        if (x + 32 * NB + 2 * np - 1 <= iw)
+            sums<R, NB, false>(src + x, p.is, p.kh, np, taps, iw - x, acc);
+        else
+            sums<R, NB, true>(src + x, p.is, p.kh, np, taps, iw - x, acc);
+        for (int r = 0; r < R; ++r) {
+            u8* d = wrow<u8>(p.dst, p.ds, y + r) + x;
+            for (int b = 0; b < NB; ++b)
+                fin.store(d + 32 * b, p.dw - x - 32 * b, acc[r][b][0], acc[r][b][1]);
+        }
+    }
+}
+
+}  // namespace f8u
+
 bool valid_filter_8u(const Plan& p) {
     if (p.kw < 3 || p.dw < 16) return false;
     const f64 r = 1.0 / f64(p.scale);
@@ -289,41 +643,33 @@ bool valid_filter_8u(const Plan& p) {
         if (d > 0 && (d & (d - 1)) == 0) shift = __builtin_ctz(u32(d));
         else factor = 1.0f / f32(d);
     }
-    // One row of 32-bit sums (exact below 2^31) at the first 64-byte boundary of the buffer.
-    u32* sum = reinterpret_cast<u32*>(align64(p.buf));
-    for (int y = 0; y < p.dh; ++y) {
-        u8* d = wrow<u8>(p.dst, p.ds, y);
-        for (int x = 0; x < p.dw; ++x) sum[x] = 0;
-        for (int t = 0; t < p.kh; ++t) {
-            const u8* s = crow<u8>(p.img, p.is, y + t);
-            const u8* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
-            // Two taps at a time: their products and sum fit 17 bits, so they are formed in
-            // 16-bit lanes with 32-bit pair sums.
-            int i = 0;
-            for (; i + 1 < p.kw; i += 2) {
-                const s16 k0 = k[p.kw - 1 - i], k1 = k[p.kw - 2 - i];
-                const u8* s0 = s + i;
-                for (int x = 0; x < p.dw; ++x)
-                    sum[x] += u32(s32(s16(s0[x])) * k0 + s32(s16(s0[x + 1])) * k1);
-            }
-            if (i < p.kw) {
-                const s16 k0 = k[p.kw - 1 - i];
-                for (int x = 0; x < p.dw; ++x) sum[x] += u32(s32(s16(s[x + i])) * k0);
-            }
-        }
-        for (int x = 0; x < p.dw; ++x) {
-            const s32 v = s32(sum[x]);
-            d[x] = shift > 0 ? sat<u8>(shift_round(v, shift, Rnd::Even))
-                             : sat_cur<u8>(f32(v) * factor);
+    // The tap pairs of every window row, low word first, in the work buffer.
+    const int np = (p.kw + 1) / 2;
+    s32* taps = reinterpret_cast<s32*>(align64(p.buf));
+    for (int t = 0; t < p.kh; ++t) {
+        const u8* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
+        for (int q = 0; q < np; ++q) {
+            const int i = 2 * q;
+            const u32 lo = k[p.kw - 1 - i], hi = i + 1 < p.kw ? k[p.kw - 2 - i] : 0;
+            taps[s64(t) * np + q] = s32(lo | (hi << 16));
         }
     }
+    const f8u::Finish fin{shift, _mm512_set1_ps(factor), RoundShift<32, Rnd::Even, true>(shift)};
+    int y = 0;
+    for (; y + 1 < p.dh; y += 2) f8u::rows<2>(p, taps, np, fin, y);
+    if (y < p.dh) f8u::rows<1>(p, taps, np, fin, y);
     return true;
 }
 
 // 32f valid sums in single precision: kernel rows from the last to the first (image rows
 // ascending), within a row image pixels ascending.
+// Kernels wider than the tap table holds run the scalar form.
 template <int C>
 StatusCode valid_32f(const Plan& p) {
+    if (s64(p.kw) * TapTable<f32, C>::KC <= kTapVecs) {
+        valid_vec<f32, C, Sum::Rows>(p, false);
+        return StatusOk;
+    }
     const int n = C * p.dw;
     for (int y = 0; y < p.dh; ++y) {
         f32* d = wrow<f32>(p.dst, p.ds, y);
@@ -459,6 +805,10 @@ StatusCode run(const Plan& p) {
     default: break;
     }
     if constexpr (std::is_same_v<T, f32>) {
+        if (C == 1 && p.code == 3 && p.kw <= kTapVecs) {
+            valid_vec<f32, 1, Sum::Fused>(p, false);
+            return StatusOk;
+        }
         if (C == 1 && p.code == 3) return valid_general<f32>(p);
         return valid_32f<C>(p);
     } else {
