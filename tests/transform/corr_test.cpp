@@ -661,9 +661,11 @@ TEST(CrossCorrNorm, Statuses) {
                                      r.nullTpl ? nullptr : tpl.ptr(), r.tplStep, r.t,
                                      r.nullDst ? nullptr : dst.data(), r.dstStep, 0, r.alg,
                                      r.nullBuf ? nullptr : buf);
-            EXPECT_EQ(got, want) << r.what << (op == Op::Cc ? " (cross-correlation)" : " (distance)");
+            EXPECT_EQ(got, want) << r.what << (op == Op::Cc ? " (cross-correlation)"
+                                                            : " (distance)");
             if (want != StatusOk) {
-                EXPECT_TRUE(std::all_of(dst.begin(), dst.end(), [](zot32f v) { return v == -5.0f; }))
+                EXPECT_TRUE(std::all_of(dst.begin(), dst.end(),
+                                        [](zot32f v) { return v == -5.0f; }))
                     << r.what;
             }
             // The 8u scaled form takes any scale factor and the same checks.

@@ -278,8 +278,10 @@ StatusCode worker(const S* img, int imgStep, const S* tpl, int tplStep, D* dst, 
                 if (clipped) energies<true>(B, p.fftW, tsz, N, p.tileW, rsz, rows);
                 else energies<false>(B, p.fftW, tsz, N, p.tileW, rsz, rows);
             } else if (norm == kScaled) {
-                if (clipped) scaled_denominators<true>(B, p.fftW, tsz, N, p.tileW, rsz, rows, thr, nS);
-                else scaled_denominators<false>(B, p.fftW, tsz, N, p.tileW, rsz, rows, thr, nS);
+                if (clipped)
+                    scaled_denominators<true>(B, p.fftW, tsz, N, p.tileW, rsz, rows, thr, nS);
+                else
+                    scaled_denominators<false>(B, p.fftW, tsz, N, p.tileW, rsz, rows, thr, nS);
             } else if (norm == kCoefficient) {
                 if (clipped)
                     coefficient_denominators<true>(B, p.fftW, tsz, N, p.tileW, rsz, rows, p.tileW,

@@ -175,8 +175,10 @@ StatusCode direct_coefficient(const S* img, int imgStep, ImageSize isz, const S*
             for (int c = 0; c < tw; ++c) {
                 const S tc = load_any(t + c);
                 for (int x = 0; x < dw; ++x) {
-                    if constexpr (std::is_same_v<S, f32>) C[x] = std::fma(tc, load_any(p + x + c), C[x]);
-                    else C[x] += s32(tc) * p[x + c];
+                    if constexpr (std::is_same_v<S, f32>)
+                        C[x] = std::fma(tc, load_any(p + x + c), C[x]);
+                    else
+                        C[x] += s32(tc) * p[x + c];
                 }
             }
         }
