@@ -2929,3 +2929,46 @@ GROUPS += [
               "InterpolationCode interpolation, zot8u* pBuffer",
               "zot::bilinear::warp_bilinear_quad<$T, $CH>($args)", QUAD)),
 ]
+
+# Template matching: cross-correlation and squared distance through the real FFT in tiles.
+CORR = "transform/corr/corr.cpp"
+CORR_ARGS = ("const $S* pSrc, int srcStep, ImageSize srcRoiSize, const $S* pTpl, int tplStep, "
+             "ImageSize tplRoiSize, $D* pDst, int dstStep, %sAlgorithmWord algType, zot8u* pBuffer")
+CORR_CALL = ("zot::corr::match<zot::corr::Op::%s, $S, $D>(pSrc, srcStep, srcRoiSize, pTpl, "
+             "tplStep, tplRoiSize, pDst, dstStep, %s, algType, pBuffer)")
+CORR_SIZE = "ImageSize srcRoiSize, ImageSize tplRoiSize, AlgorithmWord algType, int* pBufferSize"
+
+
+def corr_rows(stem, op):
+    return [row(stem, "C1RSfs", CORR_ARGS % "int scaleFactor, ", CORR_CALL % (op, "scaleFactor"),
+                CORR),
+            row(stem, "C1R", CORR_ARGS % "", CORR_CALL % (op, "0"), CORR),
+            row(stem + "GetBufferSize", "", CORR_SIZE,
+                "zot::corr::buffer_size<zot::corr::Op::%s>($args)" % op, CORR)]
+
+
+GROUPS += [
+    group("transform.h",
+          "Template matching: for every placement of the template (w x h) over the image (W x H), "
+          "the cross-correlation C = sum t I or the squared distance sum (t - I)^2, the image taken "
+          "as 0 outside; shapes full (W + w - 1) x (H + h - 1) (bits 16-23: 0), valid "
+          "(W - w + 1) x (H - h + 1) (0x10000), same W x H, the full result shifted by w / 2 "
+          "columns and h / 2 rows (0x20000). Normalisation (bits 8-15): none (0); scaled (0x100), "
+          "divided by sqrt(window energy x template energy); correlation coefficient (0x200, "
+          "cross-correlation only), means removed first. Windows of zero energy (below 2^-23, "
+          "for the coefficient below 2^-46 times the template term) give 0 (cross-correlation) "
+          "or the distance times 2^23. Computed through the two-dimensional real FFT in tiles of "
+          "blocks of powers of two (the block at least twice the template, once more below 128 "
+          "when the result needs it), or directly for valid correlation coefficients of 8u or "
+          "32f data with a result narrower than 28 columns (narrower than 65 with a template "
+          "narrower than 11 or an image narrower than 45), a template below 32512 pixels and a "
+          "method byte (bits 0-7: 0 automatic, 1 direct, 2 Fourier) other than 2. 8u results: "
+          "the value times 2^-scaleFactor, rounded to nearest even and saturated. Checks: "
+          "pointers (-8), sizes below 1 or a template larger than the image (-6), steps below 1 "
+          "(-14), buffer (-8), algorithm word (-228; bits 24-31 ignored), the FFT size query's "
+          "statuses, a work buffer of 2^31 bytes or more (-232). The buffer-size queries: "
+          "pointer (-8), sizes (-6), algorithm word (-228), the FFT size query (the size then "
+          "0), a total of 2^31 bytes or more (-232, the total modulo 2^32 written).",
+          *corr_rows("zotiCrossCorrNorm", "Cc"),
+          *corr_rows("zotiSqrDistanceNorm", "Sd")),
+]

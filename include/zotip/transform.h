@@ -246,6 +246,35 @@ StatusCode zotiDFTInv_CToC_32fc_C1R(const Complex32fc* pSrc, int srcStep, Comple
 StatusCode zotiDFTFwd_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
 StatusCode zotiDFTInv_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
 
+/* Template matching: for every placement of the template (w x h) over the image (W x H), the cross-
+   correlation C = sum t I or the squared distance sum (t - I)^2, the image taken as 0 outside;
+   shapes full (W + w - 1) x (H + h - 1) (bits 16-23: 0), valid (W - w + 1) x (H - h + 1) (0x10000),
+   same W x H, the full result shifted by w / 2 columns and h / 2 rows (0x20000). Normalisation
+   (bits 8-15): none (0); scaled (0x100), divided by sqrt(window energy x template energy);
+   correlation coefficient (0x200, cross-correlation only), means removed first. Windows of zero
+   energy (below 2^-23, for the coefficient below 2^-46 times the template term) give 0 (cross-
+   correlation) or the distance times 2^23. Computed through the two-dimensional real FFT in tiles
+   of blocks of powers of two (the block at least twice the template, once more below 128 when the
+   result needs it), or directly for valid correlation coefficients of 8u or 32f data with a result
+   narrower than 28 columns (narrower than 65 with a template narrower than 11 or an image narrower
+   than 45), a template below 32512 pixels and a method byte (bits 0-7: 0 automatic, 1 direct, 2
+   Fourier) other than 2. 8u results: the value times 2^-scaleFactor, rounded to nearest even and
+   saturated. Checks: pointers (-8), sizes below 1 or a template larger than the image (-6), steps
+   below 1 (-14), buffer (-8), algorithm word (-228; bits 24-31 ignored), the FFT size query's
+   statuses, a work buffer of 2^31 bytes or more (-232). The buffer-size queries: pointer (-8),
+   sizes (-6), algorithm word (-228), the FFT size query (the size then 0), a total of 2^31 bytes or
+   more (-232, the total modulo 2^32 written). */
+StatusCode zotiCrossCorrNormGetBufferSize(ImageSize srcRoiSize, ImageSize tplRoiSize, AlgorithmWord algType, int* pBufferSize);
+StatusCode zotiSqrDistanceNormGetBufferSize(ImageSize srcRoiSize, ImageSize tplRoiSize, AlgorithmWord algType, int* pBufferSize);
+StatusCode zotiCrossCorrNorm_8u_C1RSfs(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, const zot8u* pTpl, int tplStep, ImageSize tplRoiSize, zot8u* pDst, int dstStep, int scaleFactor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiSqrDistanceNorm_8u_C1RSfs(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, const zot8u* pTpl, int tplStep, ImageSize tplRoiSize, zot8u* pDst, int dstStep, int scaleFactor, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiCrossCorrNorm_8u32f_C1R(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, const zot8u* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiSqrDistanceNorm_8u32f_C1R(const zot8u* pSrc, int srcStep, ImageSize srcRoiSize, const zot8u* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiCrossCorrNorm_16u32f_C1R(const zot16u* pSrc, int srcStep, ImageSize srcRoiSize, const zot16u* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiSqrDistanceNorm_16u32f_C1R(const zot16u* pSrc, int srcStep, ImageSize srcRoiSize, const zot16u* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiCrossCorrNorm_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+StatusCode zotiSqrDistanceNorm_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
