@@ -16,6 +16,11 @@ typedef struct DctSpec2D DctSpec2D;
 typedef struct DftSpec2D DftSpec2D;
 /* The specification of a wavelet transform, built in caller memory by its initialiser. */
 typedef struct WaveletSpec WaveletSpec;
+/* The deconvolution specifications, built in caller memory by their initialisers; each holds
+   addresses inside the block and scratch areas, so it is not moved or copied after
+   initialisation and serves one call at a time. */
+typedef struct DeconvFftSpec DeconvFftSpec;
+typedef struct DeconvLrSpec DeconvLrSpec;
 
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
@@ -246,6 +251,7 @@ StatusCode zotiDFTInv_CToC_32fc_C1R(const Complex32fc* pSrc, int srcStep, Comple
 StatusCode zotiDFTFwd_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
 StatusCode zotiDFTInv_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
 
+<<<<<<< HEAD
 /* Template matching: for every placement of the template (w x h) over the image (W x H), the cross-
    correlation C = sum t I or the squared distance sum (t - I)^2, the image taken as 0 outside;
    shapes full (W + w - 1) x (H + h - 1) (bits 16-23: 0), valid (W - w + 1) x (H - h + 1) (0x10000),
@@ -274,6 +280,44 @@ StatusCode zotiCrossCorrNorm_16u32f_C1R(const zot16u* pSrc, int srcStep, ImageSi
 StatusCode zotiSqrDistanceNorm_16u32f_C1R(const zot16u* pSrc, int srcStep, ImageSize srcRoiSize, const zot16u* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
 StatusCode zotiCrossCorrNorm_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
 StatusCode zotiSqrDistanceNorm_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
+=======
+/* Deconvolution by Fourier transform of a region blurred by a known k x k kernel (dense, one or
+   three interleaved channels), through the complex FFT of order (order, order), N = 2^order. The
+   initialiser drops kernel elements of magnitude at most the threshold, transforms the kernel from
+   the plane's top-left corner and keeps the reciprocal of its spectrum, parts below the threshold
+   zeroed, 1 where neither part exceeds it. The executor places the region at (t, t) of the plane, t
+   = k - 1 - (k - 1) / 2, fills the margins from the edge pixels scaled by ratios of kernel block
+   sums, divides the spectra and writes the plane's top-left W x H corner, values of magnitude at
+   most the threshold as 0. Size query: pointer (-8), k < 1 (-6), channels (-53), k > N (-6), the
+   FFT size query (-15 above order 28), a layout beyond 31 bits (-232). Init: pointers (-8), k < 1
+   (-6), a negative threshold (-5), k > N (-6), the FFT size query, -232. Executor: pointers (-8), a
+   side below 1 or W + k - 1 or H + k - 1 above N (-6), a step below the row (-14), a step not a
+   multiple of 4 (-108), a specification of the other channel count (-17). The specification holds
+   addresses inside the block and scratch areas: not moved or copied, one call at a time. */
+StatusCode zotiDeconvFFTGetSize_32f(int numChannels, int kernelSize, int FFTorder, int* pSize);
+StatusCode zotiDeconvFFT_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, DeconvFftSpec* pSpec);
+StatusCode zotiDeconvFFTInit_32f_C1R(DeconvFftSpec* pSpec, const zot32f* pKernel, int kernelSize, int FFTorder, zot32f threshold);
+StatusCode zotiDeconvFFT_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, DeconvFftSpec* pSpec);
+StatusCode zotiDeconvFFTInit_32f_C3R(DeconvFftSpec* pSpec, const zot32f* pKernel, int kernelSize, int FFTorder, zot32f threshold);
+
+/* Lucy-Richardson deconvolution of a region blurred by a known k x k kernel (dense, one or three
+   interleaved channels) on the grid of (H + k - 1) x (W + k - 1) cells that holds the region at (t,
+   t) and its margins filled as by the FFT deconvolution. Each iteration: B = the estimate U
+   convolved with K, R = X / B where |B| > threshold else 0, Q = R convolved with the transpose of
+   K, U = U Q where |U| and |Q| exceed 1.17549432e-15 else 0; both filters are general filters with
+   borders in memory. The destination gets U under the region, values of magnitude at most the
+   threshold as 0. Size query: pointer (-8), k, Wm or Hm below 1 or k above Wm or Hm (-6), channels
+   (-53), a layout beyond 31 bits (-232). Init: pointers (-8), sizes (-6), a negative threshold
+   (-5), -232. Executor: pointers (-8), a side below 1 or W + k - 1 above Wm or H + k - 1 above Hm
+   (-6), a step below the row (-14), a step not a multiple of 4 (-108), iterations below 1 (-5), a
+   state of the other channel count (-17). The state holds addresses inside the block and scratch
+   images: not moved or copied, one call at a time. */
+StatusCode zotiDeconvLRGetSize_32f(int numChannels, int kernelSize, ImageSize maxRoi, int* pSize);
+StatusCode zotiDeconvLR_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int numIter, DeconvLrSpec* pSpec);
+StatusCode zotiDeconvLRInit_32f_C1R(DeconvLrSpec* pSpec, const zot32f* pKernel, int kernelSize, ImageSize maxRoi, zot32f threshold);
+StatusCode zotiDeconvLR_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int numIter, DeconvLrSpec* pSpec);
+StatusCode zotiDeconvLRInit_32f_C3R(DeconvLrSpec* pSpec, const zot32f* pKernel, int kernelSize, ImageSize maxRoi, zot32f threshold);
+>>>>>>> h/deconv
 
 /* End of generated declarations. */
 

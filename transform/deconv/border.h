@@ -1,0 +1,100 @@
+// The border extension of the two deconvolutions: the cells around a W x H region placed at
+// (t, t) of a grid of (H + k - 1) rows by (W + k - 1) columns, each an edge pixel of the region
+// scaled by a ratio of two block sums of the k x k kernel K.
+//
+// With h = (k - 1) / 2 and t = k - 1 - h, K[a..b, c..d] the sum of the kernel's rows a to b and
+// columns c to d (0 when a > b or c > d), c0(x) = max(t - x, 0), c1(x) = min(h + W - x, k) - 1,
+// r0(y) = max(t - y, 0), r1(y) = min(h + H - y, k) - 1, top rows i = 0 .. t - 1 (0 farthest),
+// bottom rows t + H + i for i = 0 .. h - 1 (0 nearest), left columns j = 0 .. t - 1 (0
+// farthest), right columns t + W + j for j = 0 .. h - 1 (0 nearest):
+//
+//   region        pixel          numerator                              denominator
+//   top-left      (0, 0)         K[k-1-i..k-1, k-1-j..k-1]              K[h..k-1, h..k-1]
+//   top           (0, x)         K[k-1-i..k-1, k-1-c1(x)..k-1-c0(x)]    K[h..k-1, c0(x)..c1(x)]
+//   top-right     (0, W-1)       K[k-1-i..k-1, 0..j]                    K[h..k-1, 0..h]
+//   left          (y, 0)         K[r0(y)..r1(y), k-1-j..k-1]            K[r0(y)..r1(y), h..k-1]
+//   right         (y, W-1)       K[r0(y)..r1(y), 0..h-1-j]              K[r0(y)..r1(y), 0..h]
+//   bottom-left   (H-1, 0)       K[0..h-1-i, k-1-j..k-1]                K[0..h, h..k-1]
+//   bottom        (H-1, x)       K[0..h-1-i, k-1-c1(x)..k-1-c0(x)]      K[0..h, c0(x)..c1(x)]
+//   bottom-right  (H-1, W-1)     K[0..h-1-i, 0..h-1-j]                  K[0..h, 0..h]
+//
+// A value is (numerator x pixel) / denominator in single precision, the product first. A
+// denominator whose magnitude is below the threshold is replaced by 1, and so is a denominator
+// of exactly 0 (with a threshold of 0 an empty or cancelling block would otherwise divide by
+// zero and spread infinities or NaNs through the whole result). Block sums are differences of
+// the kernel's inclusive prefix sums, formed in double and rounded once to float.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "vector/rules.h"
+
+namespace zot::deconv {
+
+// The inclusive prefix sums of a k x k kernel whose element (r, c) is at K[(r k + c) stride]:
+// P[r k + c] = the sum of the elements (r', c') with r' <= r and c' <= c.
+inline void prefix_sums(const f32* K, s64 stride, s64 k, f64* P) {
+    for (s64 r = 0; r < k; ++r) {
+        f64 run = 0;
+        for (s64 c = 0; c < k; ++c) {
+            run += f64(K[(r * k + c) * stride]);
+            P[r * k + c] = run + (r > 0 ? P[(r - 1) * k + c] : 0.0);
+        }
+    }
+}
+
+struct BlockSums {
+    const f64* P;
+    s64 k;
+    f64 at(s64 r, s64 c) const { return r < 0 || c < 0 ? 0.0 : P[r * k + c]; }
+    f32 operator()(s64 a, s64 b, s64 c, s64 d) const {
+        if (a > b || c > d) return 0.0f;
+        return f32(at(b, d) - at(a - 1, d) - at(b, c - 1) + at(a - 1, c - 1));
+    }
+};
+
+// Writes every margin cell through put(row, column, value); px(y, x) reads region pixel (y, x).
+template <class Px, class Put>
+void extend(s64 W, s64 H, s64 k, f32 thr, const BlockSums& K, Px&& px, Put&& put) {
+    const s64 h = (k - 1) / 2, t = k - 1 - h;
+    auto value = [thr](f32 num, f32 p, f32 den) {
+        const f32 q = num * p;
+        return q / ((std::fabs(den) < thr || den == 0.0f) ? 1.0f : den);
+    };
+    auto c0 = [t](s64 x) { return std::max<s64>(t - x, 0); };
+    auto c1 = [h, W, k](s64 x) { return std::min<s64>(h + W - x, k) - 1; };
+    auto r0 = [t](s64 y) { return std::max<s64>(t - y, 0); };
+    auto r1 = [h, H, k](s64 y) { return std::min<s64>(h + H - y, k) - 1; };
+    // One margin row: the rows a..b of the numerators and of the denominators.
+    auto margin = [&](s64 row, s64 na, s64 nb, s64 da, s64 db, s64 y, bool top) {
+        const f32 pl = px(y, 0), pr = px(y, W - 1);
+        const f32 dl = K(da, db, h, k - 1), dr = K(da, db, 0, h);
+        for (s64 j = 0; j < t; ++j) put(row, j, value(K(na, nb, k - 1 - j, k - 1), pl, dl));
+        for (s64 x = 0; x < W; ++x)
+            put(row, t + x, value(K(na, nb, k - 1 - c1(x), k - 1 - c0(x)), px(y, x),
+                                  K(da, db, c0(x), c1(x))));
+        for (s64 j = 0; j < h; ++j)
+            put(row, t + W + j, value(top ? K(na, nb, 0, j) : K(na, nb, 0, h - 1 - j), pr, dr));
+    };
+    for (s64 i = 0; i < t; ++i) margin(i, k - 1 - i, k - 1, h, k - 1, 0, true);
+    for (s64 y = 0; y < H; ++y) {
+        const s64 a = r0(y), b = r1(y);
+        const f32 pl = px(y, 0), pr = px(y, W - 1);
+        const f32 dl = K(a, b, h, k - 1), dr = K(a, b, 0, h);
+        for (s64 j = 0; j < t; ++j) put(t + y, j, value(K(a, b, k - 1 - j, k - 1), pl, dl));
+        for (s64 j = 0; j < h; ++j) put(t + y, t + W + j, value(K(a, b, 0, h - 1 - j), pr, dr));
+    }
+    for (s64 i = 0; i < h; ++i) margin(t + H + i, 0, h - 1 - i, 0, h, H - 1, false);
+}
+
+// A float at a byte address of any alignment.
+inline f32 load_f32(const void* p) {
+    f32 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store_f32(void* p, f32 v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace zot::deconv

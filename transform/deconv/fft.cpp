@@ -1,0 +1,198 @@
+// Deconvolution by Fourier transform: a region blurred by a known k x k kernel (one or three
+// interleaved channels) restored in one step by dividing its spectrum by the kernel's.
+//
+// The specification is laid out in the caller's block: a 64-byte header at the block's own
+// address, then from P0, the first 64-byte boundary at or after the block plus 64, the complex
+// FFT specification of order (order, order) (flag 2: the inverse divides by N along each axis;
+// hint 2), the FFT's buffer (the larger of its initialisation and work sizes), the unchanged
+// kernel (A16(4 k^2) bytes, three channels A16(12 k^2)), and the work, spectrum and inverse
+// spectrum areas of A16(8 N^2) bytes per plane, one plane each (three channels: three).
+//
+// The initialiser places each kernel channel, its elements of magnitude at most the threshold
+// dropped, in the top-left corner of a zero N x N plane, transforms it and stores the
+// regularised reciprocal: spectral parts of magnitude below the threshold are set to 0; where a
+// part still exceeds the threshold, (re / d, -im / d) with d = fma(re, re, im * im), elsewhere
+// (and where d underflows to 0, which would give an infinite reciprocal) 1 + 0i.
+//
+// The executor places the region at (t, t) of a zero plane, t = k - 1 - (k - 1) / 2, fills the
+// margins with the border extension (border.h), transforms, multiplies by the reciprocal,
+// transforms back and writes the real parts of the plane's top-left W x H corner, each value of
+// magnitude at most the threshold as 0. Each channel is read completely before it is written,
+// so the destination may be the source.
+//
+// The header's fourth word, padding in the layout, records the channel count of the initialiser;
+// an executor refuses a specification of the other count with -17 after its other checks (the
+// three-channel executor would otherwise run over the end of a one-channel block).
+#include <cmath>
+#include <cstring>
+
+#include "core/impl.h"
+#include "transform/deconv/border.h"
+#include "transform/image/fft2d.h"
+#include "vector/rows/copyset.h"
+#include "vector/rows/rows1d.h"
+
+ZOT_USE(zotiFFTGetSize_C_32fc);
+ZOT_USE(zotiFFTInit_C_32fc);
+ZOT_USE(zotiFFTFwd_CToC_32fc_C1R);
+ZOT_USE(zotiFFTInv_CToC_32fc_C1R);
+
+struct DeconvFftSpec {
+    std::int32_t N;
+    std::int32_t k;
+    float threshold;
+    std::int32_t channels;
+    float* kernel;
+    zot8u* buffer;
+    FftSpec2D* fft;
+    Complex32fc* work;
+    Complex32fc* spectrum;
+    Complex32fc* inverse;
+};
+static_assert(sizeof(DeconvFftSpec) == 64, "the header is 64 bytes");
+
+namespace zot::deconv {
+
+namespace {
+
+constexpr int kFlag = 2, kHint = 2;
+
+s64 a16(s64 v) { return (v + 15) & ~s64(15); }
+
+// N = 2^order, 0 for a negative order, 2147483647 from order 31 on.
+s64 side_of(int order) {
+    if (order < 0) return 0;
+    if (order >= 31) return kMax31;
+    return s64(1) << order;
+}
+
+struct FftLayout {
+    s64 N = 0, spec = 0, buf = 0, kernel = 0, plane = 0, total = 0;
+};
+
+// The FFT size query for (order, order) and the whole layout's bytes in 64 bits.
+StatusCode layout_of(int C, s64 k, int order, FftLayout* L) {
+    int S = 0, I = 0, B = 0;
+    if (StatusCode st = q5_zotiFFTGetSize_C_32fc(order, order, kFlag, kHint, &S, &I, &B)) return st;
+    L->N = side_of(order);
+    L->spec = S;
+    L->buf = std::max(I, B);
+    L->kernel = a16(4 * k * k * C);
+    L->plane = a16(8 * L->N * L->N);
+    L->total = 128 + L->spec + L->buf + L->kernel + 3 * C * L->plane;
+    return fits31(L->total) ? StatusOk : StatusSizeOverflow;
+}
+
+u8* align64(void* p) {
+    return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
+}
+
+// The regularised reciprocal of n spectral values; the zeroed parts written back.
+void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
+    for (s64 e = 0; e < n; ++e) {
+        f32 re = spec[e].re, im = spec[e].im;
+        if (std::fabs(re) < thr) re = 0.0f;
+        if (std::fabs(im) < thr) im = 0.0f;
+        spec[e] = {re, im};
+        Complex32fc r{1.0f, 0.0f};
+        if (std::fabs(re) > thr || std::fabs(im) > thr) {
+            const f32 d = std::fma(re, re, im * im);
+            if (d != 0.0f) r = {re / d, -im / d};
+        }
+        inv[e] = r;
+    }
+}
+
+}  // namespace
+
+StatusCode fft_get_size(int C, int k, int order, int* pSize) {
+    if (!pSize) return StatusNullPointer;
+    if (k < 1) return StatusBadSize;
+    if (C != 1 && C != 3) return StatusBadChannelCount;
+    if (k > side_of(order)) return StatusBadSize;
+    FftLayout L;
+    if (StatusCode st = layout_of(C, k, order, &L)) return st;
+    *pSize = int(L.total);
+    return StatusOk;
+}
+
+template <int C>
+StatusCode fft_init(DeconvFftSpec* pSpec, const f32* pKernel, int k, int order, f32 thr) {
+    if (!pKernel || !pSpec) return StatusNullPointer;
+    if (k < 1) return StatusBadSize;
+    if (thr < 0.0f) return StatusBadArgument;
+    if (k > side_of(order)) return StatusBadSize;
+    FftLayout L;
+    if (StatusCode st = layout_of(C, k, order, &L)) return st;
+    DeconvFftSpec& s = *pSpec;
+    const s64 N = L.N, n2 = N * N;
+    u8* p = align64(reinterpret_cast<u8*>(pSpec) + 64);
+    s.N = int(N);
+    s.k = k;
+    s.threshold = thr;
+    s.channels = C;
+    s.fft = reinterpret_cast<FftSpec2D*>(p);
+    s.buffer = p + L.spec;
+    s.kernel = reinterpret_cast<f32*>(s.buffer + L.buf);
+    s.work = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s.kernel) + L.kernel);
+    s.spectrum = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s.work) + C * L.plane);
+    s.inverse = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s.spectrum) + C * L.plane);
+    q5_zotiFFTInit_C_32fc(order, order, kFlag, kHint, p, s.buffer);
+    std::memcpy(s.kernel, pKernel, std::size_t(4 * s64(k) * k * C));
+    rows::zero_run(s.inverse, 8 * C * n2);
+    for (int ch = 0; ch < C; ++ch) {
+        rows::zero_run(s.work, 8 * C * n2);
+        rows::zero_run(s.spectrum, 8 * C * n2);
+        for (s64 r = 0; r < k; ++r)
+            for (s64 c = 0; c < k; ++c) {
+                const f32 v = pKernel[(r * k + c) * C + ch];
+                s.work[r * N + c].re = std::fabs(v) > thr ? v : 0.0f;
+            }
+        q5_zotiFFTFwd_CToC_32fc_C1R(s.work, int(8 * N), s.spectrum, int(8 * N), s.fft, s.buffer);
+        reciprocal(s.spectrum, s.inverse + ch * n2, n2, thr);
+    }
+    return StatusOk;
+}
+
+template <int C>
+StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roi,
+                    DeconvFftSpec* pSpec) {
+    if (!pSrc || !pDst || !pSpec) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    const DeconvFftSpec& s = *pSpec;
+    const s64 W = roi.width, H = roi.height, k = s.k, N = s.N;
+    if (W + k - 1 > N || H + k - 1 > N) return StatusBadSize;
+    if (s64(srcStep) < 4 * C * W || s64(dstStep) < 4 * C * W) return StatusBadStep;
+    if (srcStep % 4 || dstStep % 4) return StatusStepNotMultiple;
+    if (s.channels != C) return StatusSpecMismatch;
+    const s64 n2 = N * N, h = (k - 1) / 2, t = k - 1 - h;
+    const f32 thr = s.threshold;
+    const char* src = reinterpret_cast<const char*>(pSrc);
+    char* dst = reinterpret_cast<char*>(pDst);
+    rows::zero_run(s.work, 8 * C * n2);
+    f64* prefix = reinterpret_cast<f64*>(s.spectrum);  // scratch until the forward transform
+    for (int ch = 0; ch < C; ++ch) {
+        Complex32fc* work = s.work + ch * n2;
+        Complex32fc* spec = s.spectrum + ch * n2;
+        auto px = [&](s64 y, s64 x) { return load_f32(src + y * srcStep + 4 * (x * C + ch)); };
+        for (s64 y = 0; y < H; ++y)
+            for (s64 x = 0; x < W; ++x) work[(t + y) * N + t + x].re = px(y, x);
+        prefix_sums(s.kernel + ch, C, k, prefix);
+        extend(W, H, k, thr, BlockSums{prefix, k}, px,
+               [&](s64 r, s64 c, f32 v) { work[r * N + c].re = v; });
+        q5_zotiFFTFwd_CToC_32fc_C1R(work, int(8 * N), spec, int(8 * N), s.fft, s.buffer);
+        rows::zotsMul_32fc_I(s.inverse + ch * n2, spec, int(n2));
+        q5_zotiFFTInv_CToC_32fc_C1R(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer);
+        for (s64 y = 0; y < H; ++y)
+            for (s64 x = 0; x < W; ++x) {
+                const f32 v = work[y * N + x].re;
+                store_f32(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
+            }
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::deconv
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/transform_deconv_fft.inc"

@@ -1,0 +1,244 @@
+// Lucy-Richardson deconvolution of a region blurred by a known k x k kernel (one or three
+// interleaved channels), on the extended grid of (H + k - 1) x (W + k - 1) cells: the region at
+// (t, t), t = k - 1 - (k - 1) / 2, the margins filled by the border extension (border.h).
+//
+// The state is laid out in the caller's block: a header of 128 bytes (three channels 192) at the
+// block's own address, then from D, the first 64-byte boundary at or after the end of the header:
+//   one channel:    kernel A16(4 k^2), transposed kernel A16(4 k^2), extended, estimate, blur and
+//                   correction images P = A16(4 (Wm + k)(Hm + k)) each, forward filter F_s,
+//                   backward filter F_s, filter buffer F_b, rotated kernel 4 k^2, rotated
+//                   transposed kernel 4 k^2;
+//   three channels: kernel planes A16(12 k^2), transposed planes A16(12 k^2), extended images
+//                   3 P, estimate, blur and correction P each (shared), filter buffer F_b, then
+//                   per channel forward filter F_s, backward filter F_s, rotated kernel 4 k^2,
+//                   rotated transposed kernel 4 k^2;
+// F_s and F_b the general filter's sizes for a (k, k) 32f kernel over (Wm, Hm), one channel.
+// Work images have a row stride of S = Wm + k floats: grid cell (r, c) is float r S + c of the
+// extended image (three channels: from float ch Wm Hm) and float (t + r) S + t + c of the others,
+// whose floats outside the grid stay 0 so that the filters read zeros around it.
+//
+// Per iteration, on every grid cell: B = the estimate U filtered by the rotated kernel (a
+// convolution with K), R = X / B where |B| > threshold else 0 (X the extended image), Q = R
+// filtered by the rotated transposed kernel (a convolution with the transpose of K), and
+// U = U Q where |U| > eps and |Q| > eps else 0, eps = 1.17549432e-15. The destination receives
+// U under the region, each value of magnitude at most the threshold as 0; it is written last,
+// so it may be the source.
+//
+// The header's tenth word, padding in the layout, records the channel count of the initialiser;
+// an executor refuses a state of the other count with -17 after its other checks.
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "core/impl.h"
+#include "transform/deconv/border.h"
+#include "vector/lanes.h"
+#include "vector/rows/copyset.h"
+
+ZOT_USE(zotiFilterBorderGetSize);
+ZOT_USE(zotiFilterBorderInit_32f);
+ZOT_USE(zotiFilterBorder_32f_C1R);
+
+namespace zot::deconv {
+
+namespace {
+
+template <int C>
+struct LrHeader {
+    s32 S, Wm, Hm, k, kw, kh, ax, ay;
+    f32 threshold;
+    s32 channels;
+    f32* kernel;
+    f32* transposed;
+    f32* extended;
+    f32* estimate;
+    f32* blur;
+    f32* correction;
+    FilterBorderSpec* forward[C];
+    FilterBorderSpec* backward[C];
+    f32* rotated[C];
+    f32* rotatedT[C];
+    u8* buffer;
+};
+static_assert(sizeof(LrHeader<1>) == 128 && sizeof(LrHeader<3>) == 192, "header sizes");
+
+constexpr f32 kEps = 1.17549432e-15f;
+
+s64 a16(s64 v) { return (v + 15) & ~s64(15); }
+
+struct LrLayout {
+    s64 kern = 0, P = 0, Fs = 0, Fb = 0, total = 0;
+};
+
+StatusCode sizes_checked(int k, ImageSize maxRoi) {
+    if (k < 1 || maxRoi.width < 1 || maxRoi.height < 1 || k > maxRoi.width || k > maxRoi.height)
+        return StatusBadSize;
+    return StatusOk;
+}
+
+// The filter's sizes and the whole layout's bytes in 64 bits.
+StatusCode layout_of(int C, s64 k, ImageSize m, LrLayout* L) {
+    int Fs = 0, Fb = 0;
+    if (StatusCode st = q5_zotiFilterBorderGetSize(ImageSize{int(k), int(k)}, m, DataType32f,
+                                                   DataType32f, 1, &Fs, &Fb))
+        return st;
+    L->Fs = Fs;
+    L->Fb = Fb;
+    L->kern = a16(4 * k * k * C);
+    L->P = a16(4 * (s64(m.width) + k) * (s64(m.height) + k));
+    L->total = (C == 1 ? 192 : 256) + 2 * L->kern + (C == 1 ? 4 : 6) * L->P + 2 * C * L->Fs + L->Fb + 8 * k * k * C;
+    return fits31(L->total) ? StatusOk : StatusSizeOverflow;
+}
+
+u8* align64(void* p) {
+    return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
+}
+
+// dst[i] = src[n - 1 - i]: a k x k kernel row after row rotated by 180 degrees.
+void reversed(const f32* src, f32* dst, s64 n) {
+    for (s64 i = 0; i < n; ++i) dst[i] = src[n - 1 - i];
+}
+
+// The ratio and the update over n cells of a grid row.
+void ratio_row(const f32* X, f32* B, s64 n, f32 thr) {
+    const __m512 T = _mm512_set1_ps(thr);
+    for (s64 c = 0; c < n; c += 16) {
+        const __mmask16 m = first_n<16>(n - c);
+        const __m512 b = _mm512_maskz_loadu_ps(m, B + c), x = _mm512_maskz_loadu_ps(m, X + c);
+        const __mmask16 div = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(b), T, _CMP_GT_OQ);
+        _mm512_mask_storeu_ps(B + c, m, _mm512_maskz_div_ps(div, x, b));
+    }
+}
+void update_row(f32* U, const f32* Q, s64 n) {
+    const __m512 E = _mm512_set1_ps(kEps);
+    for (s64 c = 0; c < n; c += 16) {
+        const __mmask16 m = first_n<16>(n - c);
+        const __m512 u = _mm512_maskz_loadu_ps(m, U + c), q = _mm512_maskz_loadu_ps(m, Q + c);
+        const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(u), E, _CMP_GT_OQ) &
+                               _mm512_mask_cmp_ps_mask(m, _mm512_abs_ps(q), E, _CMP_GT_OQ);
+        _mm512_mask_storeu_ps(U + c, m, _mm512_maskz_mul_ps(keep, u, q));
+    }
+}
+
+}  // namespace
+
+StatusCode lr_get_size(int C, int k, ImageSize maxRoi, int* pSize) {
+    if (!pSize) return StatusNullPointer;
+    if (StatusCode st = sizes_checked(k, maxRoi)) return st;
+    if (C != 1 && C != 3) return StatusBadChannelCount;
+    LrLayout L;
+    if (StatusCode st = layout_of(C, k, maxRoi, &L)) return st;
+    *pSize = int(L.total);
+    return StatusOk;
+}
+
+template <int C>
+StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize maxRoi, f32 thr) {
+    if (!pKernel || !pState) return StatusNullPointer;
+    if (StatusCode st = sizes_checked(k, maxRoi)) return st;
+    if (thr < 0.0f) return StatusBadArgument;
+    LrLayout L;
+    if (StatusCode st = layout_of(C, k, maxRoi, &L)) return st;
+    auto& s = *reinterpret_cast<LrHeader<C>*>(pState);
+    const s64 kk = s64(k) * k;
+    s.S = maxRoi.width + k;
+    s.Wm = maxRoi.width;
+    s.Hm = maxRoi.height;
+    s.k = s.kw = s.kh = k;
+    s.ax = s.ay = (k - 1) / 2;
+    s.threshold = thr;
+    s.channels = C;
+    u8* p = align64(reinterpret_cast<u8*>(pState) + sizeof(LrHeader<C>));
+    auto take = [&p](s64 bytes) {
+        u8* a = p;
+        p += bytes;
+        return a;
+    };
+    s.kernel = reinterpret_cast<f32*>(take(L.kern));
+    s.transposed = reinterpret_cast<f32*>(take(L.kern));
+    s.extended = reinterpret_cast<f32*>(take(C * L.P));
+    s.estimate = reinterpret_cast<f32*>(take(L.P));
+    s.blur = reinterpret_cast<f32*>(take(L.P));
+    s.correction = reinterpret_cast<f32*>(take(L.P));
+    if (C == 3) s.buffer = take(L.Fb);
+    for (int ch = 0; ch < C; ++ch) {
+        s.forward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
+        s.backward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
+        if (C == 1) s.buffer = take(L.Fb);
+        s.rotated[ch] = reinterpret_cast<f32*>(take(4 * kk));
+        s.rotatedT[ch] = reinterpret_cast<f32*>(take(4 * kk));
+    }
+    for (int ch = 0; ch < C; ++ch) {
+        f32* K = s.kernel + ch * kk;
+        f32* KT = s.transposed + ch * kk;
+        for (s64 e = 0; e < kk; ++e) K[e] = pKernel[e * C + ch];
+        for (s64 i = 0; i < k; ++i)
+            for (s64 j = 0; j < k; ++j) KT[i * k + j] = K[j * k + i];
+    }
+    for (int ch = 0; ch < C; ++ch) {
+        reversed(s.kernel + ch * kk, s.rotated[ch], kk);
+        reversed(s.transposed + ch * kk, s.rotatedT[ch], kk);
+        q5_zotiFilterBorderInit_32f(s.rotated[ch], ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);
+        q5_zotiFilterBorderInit_32f(s.rotatedT[ch], ImageSize{k, k}, DataType32f, 1, 1,
+                                    s.backward[ch]);
+    }
+    return StatusOk;
+}
+
+template <int C>
+StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roi, int iters,
+                   DeconvLrSpec* pState) {
+    if (!pSrc || !pDst || !pState) return StatusNullPointer;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    auto& s = *reinterpret_cast<LrHeader<C>*>(pState);
+    const s64 W = roi.width, H = roi.height, k = s.k;
+    if (W + k - 1 > s.Wm || H + k - 1 > s.Hm) return StatusBadSize;
+    if (s64(srcStep) < 4 * C * W || s64(dstStep) < 4 * C * W) return StatusBadStep;
+    if (srcStep % 4 || dstStep % 4) return StatusStepNotMultiple;
+    if (iters < 1) return StatusBadArgument;
+    if (s.channels != C) return StatusSpecMismatch;
+    const s64 S = s.S, h = (k - 1) / 2, t = k - 1 - h, gw = W + k - 1, gh = H + k - 1;
+    const s64 area = S * (s64(s.Hm) + k);
+    const f32 thr = s.threshold;
+    const char* src = reinterpret_cast<const char*>(pSrc);
+    char* dst = reinterpret_cast<char*>(pDst);
+    const f32 zero = 0.0f;
+    const ImageSize grid{int(gw), int(gh)};
+    for (int ch = 0; ch < C; ++ch) {
+        f32* X = s.extended + ch * s64(s.Wm) * s.Hm;
+        f32* U = s.estimate + t * S + t;
+        f32* B = s.blur + t * S + t;
+        f32* Q = s.correction + t * S + t;
+        auto px = [&](s64 y, s64 x) { return load_f32(src + y * srcStep + 4 * (x * C + ch)); };
+        for (s64 y = 0; y < H; ++y)
+            for (s64 x = 0; x < W; ++x) X[(t + y) * S + t + x] = px(y, x);
+        // The kernel's prefix sums in the correction image, cleared again below.
+        f64* prefix = reinterpret_cast<f64*>(s.correction);
+        prefix_sums(s.kernel + ch * k * k, 1, k, prefix);
+        extend(W, H, k, thr, BlockSums{prefix, k}, px, [&](s64 r, s64 c, f32 v) { X[r * S + c] = v; });
+        rows::zero_run(s.estimate, 4 * area);
+        rows::zero_run(s.blur, 4 * area);
+        rows::zero_run(s.correction, 4 * area);
+        for (s64 r = 0; r < gh; ++r) std::memcpy(U + r * S, X + r * S, std::size_t(4 * gw));
+        for (int it = 0; it < iters; ++it) {
+            q5_zotiFilterBorder_32f_C1R(s.estimate + h * S + h, int(4 * S), B, int(4 * S), grid,
+                                        BorderAllInMemory, &zero, s.forward[ch], s.buffer);
+            for (s64 r = 0; r < gh; ++r) ratio_row(X + r * S, B + r * S, gw, thr);
+            q5_zotiFilterBorder_32f_C1R(B, int(4 * S), Q, int(4 * S), grid, BorderAllInMemory, &zero,
+                                        s.backward[ch], s.buffer);
+            for (s64 r = 0; r < gh; ++r) update_row(U + r * S, Q + r * S, gw);
+        }
+        for (s64 y = 0; y < H; ++y)
+            for (s64 x = 0; x < W; ++x) {
+                const f32 v = U[(t + y) * S + t + x];
+                store_f32(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
+            }
+    }
+    return StatusOk;
+}
+
+}  // namespace zot::deconv
+
+// The entries, one line per name, generated from core/families.py.
+#include "entries/transform_deconv_lr.inc"
