@@ -462,6 +462,34 @@ TEST(VolumeResize, CubicRestoresTheControlBits) {
     }
 }
 
+// The plane-pointer forms read only the entries their slices need: source planes 3 to 5 (linear),
+// 3 and 4 (nearest), 2 to 6 (cubic) of ten for a region of planes 3 and 4 at factor 1, and write
+// only destination entries 3 and 4; every other entry is null. The result equals the block form's.
+TEST(VolumeResize, PlanePointersReadOnlyTheEntriesNeeded_8u) {
+    auto rng = zt::seeded_rng("entries");
+    for (int m : kMethods) {
+        SCOPED_TRACE(m);
+        Vol<zot8u> s(12, 9, 10), d(12, 9, 10), e(12, 9, 10);
+        s.fill(rng);
+        d.fill(rng);
+        for (int z = 0; z < 10; ++z)
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 12; ++x) e.at(x, y, z) = d.at(x, y, z);
+        const int lo = m == 1 ? 3 : m == 2 ? 3 : 2, hi = m == 1 ? 4 : m == 2 ? 5 : 6;
+        std::vector<const zot8u*> src(10, nullptr);
+        std::vector<zot8u*> dst(10, nullptr);
+        for (int z = lo; z <= hi; ++z) src[size_t(z)] = s.ptrs[size_t(z)];
+        for (int z = 3; z <= 4; ++z) dst[size_t(z)] = d.ptrs[size_t(z)];
+        const Args a{{0, 0, 3, 12, 9, 2}, {0, 0, 0, 12, 9, 10}, {1, 1, 1}, {0, 0, 0}, m};
+        Buffer buf(buf_size(a));
+        ASSERT_EQ(zotrResize_8u_C1PV(src.data(), {12, 9, 10}, s.step(), a.sr, dst.data(), d.step(), a.dr, 1, 1, 1,
+                                     0, 0, 0, m, buf.ptr()),
+                  0);
+        ASSERT_EQ(call(false, s, e, a, buf.ptr(), false), 0);
+        EXPECT_TRUE(d.all() == e.all());
+    }
+}
+
 // --- Statuses ----------------------------------------------------------------------------------
 
 TEST(VolumeResize, StatusesInOrderNothingWritten) {
