@@ -424,6 +424,32 @@ TEST(VolumeResize, NearestPairsAndIdentity) {
     EXPECT_TRUE(d.im.guards_intact());
 }
 
+// Factors 1 and shifts 0 reproduce the source region with nearest, linear and Catmull-Rom, the
+// voxels next to the faces included.
+template <class T>
+void identity(const char* what) {
+    auto rng = zt::seeded_rng(what);
+    for (int m : {1, 2, 6}) {
+        SCOPED_TRACE(m);
+        Vol<T> s(23, 6, 5), d(23, 6, 5);
+        s.fill(rng);
+        const Args a{{1, 2, 1, 20, 3, 4}, {0, 0, 0, 23, 6, 5}, {1, 1, 1}, {0, 0, 0}, m};
+        Buffer buf(buf_size(a));
+        ASSERT_EQ(call(m == 2, s, d, a, buf.ptr(), false), 0);
+        for (int z = 0; z < 5; ++z)
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 23; ++x) {
+                    const bool in = x >= 1 && x < 21 && y >= 2 && y < 5 && z >= 1;
+                    ASSERT_EQ(d.at(x, y, z), in ? s.at(x, y, z) : T(0)) << x << " " << y << " " << z;
+                }
+    }
+}
+TEST(VolumeResize, FactorOneReproducesTheRegion) {
+    identity<zot8u>("identity 8u");
+    identity<zot16u>("identity 16u");
+    identity<float>("identity 32f");
+}
+
 // Results are truncated whatever the rounding mode: a blend of 2 and 3 at 0.75 stores 2.
 TEST(VolumeResize, TruncationInAnyRoundingMode) {
     const unsigned csr = _mm_getcsr();
