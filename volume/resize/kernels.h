@@ -114,17 +114,7 @@ inline void store_trunc(T* d, __mmask16 m, __m512 v) {
 template <class T>
 inline void depth_linear(T* d, s32 w, const Mid<T>* a, const Mid<T>* b, LinW<T> wz) {
     if constexpr (std::is_same_v<T, u8>) {
-        const __m512i pair = _mm512_set1_epi32(s32((u32(u16(wz)) << 16) | u16(16384 - wz)));
-        const __m512i bias = _mm512_set1_epi32(0x80000);
-        for (s64 i = 0; i < w; i += 16) {
-            const __mmask16 m = first_n<16>(w - i);
-            const __m512i u = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, a + i));
-            const __m512i l = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, b + i));
-            const __m512i ul = _mm512_or_si512(u, _mm512_slli_epi32(l, 16));
-            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), bias), 20);
-            r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()), _mm512_set1_epi32(255));
-            _mm_mask_storeu_epi8(reinterpret_cast<u8*>(d) + i, m, _mm512_cvtepi32_epi8(r));
-        }
+        resize::col_pass<u8>(reinterpret_cast<u8*>(d), w, a, b, wz);  // the resize core's 8u column pass
     } else {
         const __m512 f = _mm512_set1_ps(wz), g = _mm512_set1_ps(1.0f - wz);
         for (s64 i = 0; i < w; i += 16) {
