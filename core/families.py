@@ -3025,3 +3025,45 @@ GROUPS += [
               "ImageSize roiSize, int numIter, DeconvLrSpec* pSpec",
               "zot::deconv::lr_exec<$CH>($args)", DECONV_LR)),
 ]
+
+# The volume resize: a source region scaled and shifted per axis into the box of a destination
+# region, slice by slice through the caller's work buffer.
+VRESIZE = "volume/resize/resize.h"
+VRESIZE_TAIL = ("zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, "
+                "zot64f zShift, int interpolation, zot8u* pBuffer")
+GROUPS += [
+    group("volume.h",
+          "Volume resize (8u, 16u, 32f; one channel): along each axis, with factor f and shift t, "
+          "the box runs from trunc(max(x f + t, dst.x) + 0.4999999999) to trunc(min((x + clipped "
+          "size) f + t, dst.x + dst.size) + 0.5000000001); destination coordinate X maps to the "
+          "source position p = (X + 0.5) / f - t / f - 0.5 (nearest: trunc(p + 0.5 - 1e-10)). Taps "
+          "beyond the source volume take its edge voxel, and every voxel of the box follows one "
+          "formula. Linear, with fractions u: fma(u, b - a, a) along rows, fma(1 - u, a, u b) "
+          "along columns and planes, in single precision (8u: 14-bit weights, 64 times the value "
+          "in plane, halves rounded up); cubic (4 Lagrange, 5 B-spline, 6 Catmull-Rom, 7 B = 1/2, "
+          "C = 3/10) by four taps per axis in single precision, with flush-to-zero on during the "
+          "pass; 8u and 16u truncated toward zero and saturated. Steps count whole elements. "
+          "Checks: pointers (-8; the plane arrays, not their entries), sizes and offsets (-6), a "
+          "factor not above 0 or not a number (-23), the method (-22), a destination region "
+          "ending beyond 31 bits (-232), a source region offset beyond the volume (40), an empty "
+          "box (1), a work layout beyond 31 bits (-232); nothing is written on any of them. The "
+          "buffer query takes the destination region; the cuboid query gives the box of a source "
+          "cuboid (floor, limited to 0).",
+          row("zotrResize", "C1V",
+              "const $T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, "
+              "VolumeCuboid srcRoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstRoi, "
+              + VRESIZE_TAIL,
+              "zot::vresize::resize_v<$T>($args)", VRESIZE),
+          row("zotrResize", "C1PV",
+              "const $T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, "
+              "$T* const* pDst, int dstStep, VolumeCuboid dstRoi, " + VRESIZE_TAIL,
+              "zot::vresize::resize_pv<$T>($args)", VRESIZE),
+          row("zotrResizeGetBufSize", "",
+              "int nChannel, int interpolation, int* pSize, VolumeCuboid srcRoi, "
+              "VolumeCuboid dstRoi",
+              "zot::vresize::get_buf_size($args)", VRESIZE),
+          row("zotrGetResizeCuboid", "",
+              "VolumeCuboid srcRoi, VolumeCuboid* pDstRoi, int interpolation, zot64f xFactor, "
+              "zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift",
+              "zot::vresize::get_cuboid($args)", VRESIZE)),
+]

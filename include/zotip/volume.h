@@ -77,6 +77,29 @@ StatusCode zotrWarpAffine_16u_C1PV(const zot16u* const* pSrc, VolumeSize srcSize
 StatusCode zotrWarpAffine_32f_C1V(const zot32f* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, VolumeCuboid srcVoi, zot32f* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
 StatusCode zotrWarpAffine_32f_C1PV(const zot32f* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, zot32f* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
 
+/* Volume resize (8u, 16u, 32f; one channel): along each axis, with factor f and shift t, the box
+   runs from trunc(max(x f + t, dst.x) + 0.4999999999) to trunc(min((x + clipped size) f + t, dst.x
+   + dst.size) + 0.5000000001); destination coordinate X maps to the source position p = (X + 0.5) /
+   f - t / f - 0.5 (nearest: trunc(p + 0.5 - 1e-10)). Taps beyond the source volume take its edge
+   voxel, and every voxel of the box follows one formula. Linear, with fractions u: fma(u, b - a, a)
+   along rows, fma(1 - u, a, u b) along columns and planes, in single precision (8u: 14-bit weights,
+   64 times the value in plane, halves rounded up); cubic (4 Lagrange, 5 B-spline, 6 Catmull-Rom, 7
+   B = 1/2, C = 3/10) by four taps per axis in single precision, with flush-to-zero on during the
+   pass; 8u and 16u truncated toward zero and saturated. Steps count whole elements. Checks:
+   pointers (-8; the plane arrays, not their entries), sizes and offsets (-6), a factor not above 0
+   or not a number (-23), the method (-22), a destination region ending beyond 31 bits (-232), a
+   source region offset beyond the volume (40), an empty box (1), a work layout beyond 31 bits
+   (-232); nothing is written on any of them. The buffer query takes the destination region; the
+   cuboid query gives the box of a source cuboid (floor, limited to 0). */
+StatusCode zotrGetResizeCuboid(VolumeCuboid srcRoi, VolumeCuboid* pDstRoi, int interpolation, zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift);
+StatusCode zotrResizeGetBufSize(int nChannel, int interpolation, int* pSize, VolumeCuboid srcRoi, VolumeCuboid dstRoi);
+StatusCode zotrResize_8u_C1V(const zot8u* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, zot8u* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstRoi, zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift, int interpolation, zot8u* pBuffer);
+StatusCode zotrResize_8u_C1PV(const zot8u* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, zot8u* const* pDst, int dstStep, VolumeCuboid dstRoi, zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift, int interpolation, zot8u* pBuffer);
+StatusCode zotrResize_16u_C1V(const zot16u* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, zot16u* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstRoi, zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift, int interpolation, zot8u* pBuffer);
+StatusCode zotrResize_16u_C1PV(const zot16u* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, zot16u* const* pDst, int dstStep, VolumeCuboid dstRoi, zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift, int interpolation, zot8u* pBuffer);
+StatusCode zotrResize_32f_C1V(const zot32f* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep, VolumeCuboid srcRoi, zot32f* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstRoi, zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift, int interpolation, zot8u* pBuffer);
+StatusCode zotrResize_32f_C1PV(const zot32f* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi, zot32f* const* pDst, int dstStep, VolumeCuboid dstRoi, zot64f xFactor, zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift, int interpolation, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus
