@@ -174,14 +174,14 @@ inline void nearest_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s
             const __m512i lo = _mm512_maskz_loadu_epi32(first_lanes<16>(2 * n), lx + 2 * j);
             const __m512i hi = _mm512_maskz_loadu_epi32(first_lanes<16>(2 * n - 16), lx + 2 * j + 16);
             const __m512i pc = _mm512_maskz_loadu_epi32(m, cx + j);
-            __m512i ye[1], yo[1], u[1], v[1];
             // the tables grow with the column, so the first and last entries bound the lanes
             const s64 l0 = lx[2 * j], l1 = lx[2 * j + 2 * n - 1], c0 = cx[j], c1 = cx[j + n - 1];
-            taps_of<1>(row, l0, l1, m, [&](int) { return _mm512_permutex2var_epi32(lo, evens(), hi); }, ye);
-            taps_of<1>(row, l0, l1, m, [&](int) { return _mm512_permutex2var_epi32(lo, odds(), hi); }, yo);
-            taps_of<1>(row, c0 + 1, c1 + 1, m, [&](int) { return _mm512_add_epi32(pc, _mm512_set1_epi32(1)); }, u);
-            taps_of<1>(row, c0 + 3, c1 + 3, m, [&](int) { return _mm512_add_epi32(pc, _mm512_set1_epi32(3)); }, v);
-            _mm512_mask_storeu_epi32(d + 4 * j, m, yuyv(ye[0], u[0], yo[0], v[0]));
+            __m512i t[4];  // Y0, U, Y1, V
+            taps_of<4>(row, std::min(l0, c0 + 1), std::max(l1, c1 + 3), m, [&](int k) {
+                if (k % 2) return _mm512_add_epi32(pc, _mm512_set1_epi32(k));
+                return _mm512_permutex2var_epi32(lo, k == 0 ? evens() : odds(), hi);
+            }, t);
+            _mm512_mask_storeu_epi32(d + 4 * j, m, yuyv(t[0], t[1], t[2], t[3]));
         }
     }
 }
@@ -248,17 +248,15 @@ inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, cons
         const __mmask16 m = first_n<16>(n);
         const __m512i a = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, cx + j), 2);
         __m512 wt[NW], tc[2][K];
-        __m512i ti[K];
+        __m512i ti[2 * K];  // the U taps, then the V taps
         lane_weights<NW>(wc, j, n, wt);
         const s64 t0 = clamp64(cx[j] / 4 + first, 0, lastPair);
         const s64 t1 = clamp64(cx[j + n - 1] / 4 + first + K - 1, 0, lastPair);
-        for (int uv = 0; uv < 2; ++uv) {
-            taps_of<K>(row, 4 * t0 + 1 + 2 * uv, 4 * t1 + 1 + 2 * uv, m, [&](int k) {
-                const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), s32(lastPair));
-                return _mm512_add_epi32(_mm512_slli_epi32(t, 2), _mm512_set1_epi32(1 + 2 * uv));
-            }, ti);
-            for (int k = 0; k < K; ++k) tc[uv][k] = _mm512_cvtepi32_ps(ti[k]);
-        }
+        taps_of<2 * K>(row, 4 * t0 + 1, 4 * t1 + 3, m, [&](int k) {
+            const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k % K)), s32(lastPair));
+            return _mm512_add_epi32(_mm512_slli_epi32(t, 2), _mm512_set1_epi32(1 + 2 * (k / K)));
+        }, ti);
+        for (int k = 0; k < 2 * K; ++k) tc[k / K][k % K] = _mm512_cvtepi32_ps(ti[k]);
         _mm512_mask_storeu_ps(ou + j, m, S::row(wt, tc[0]));
         _mm512_mask_storeu_ps(ov + j, m, S::row(wt, tc[1]));
     }
