@@ -3067,3 +3067,30 @@ GROUPS += [
               "zot64f yFactor, zot64f zFactor, zot64f xShift, zot64f yShift, zot64f zShift",
               "zot::vresize::get_cuboid($args)", VRESIZE)),
 ]
+
+# The 4:2:2 resize of a source rectangle onto a whole destination, without a specification.
+YCC422 = "geometry/resize/ycc422.h"
+GROUPS += [
+    group("resize.h",
+          "4:2:2 resize of a rectangle of an interleaved Y0 U Y1 V image onto the whole "
+          "destination (luma per pixel, chroma per pixel pair), its tables rebuilt in the "
+          "caller's work buffer: nearest (1), linear (2), Lagrange cubic (4), Catmull-Rom (6), "
+          "three-lobe Lanczos (16). The rectangle is clipped at the right and bottom; every "
+          "source position is limited to the image (chroma to the whole pairs). Nearest: "
+          "trunc(S / D (i + 0.5) - 1e-10) per axis. Others: positions (i + 0.5) S / D + origin - "
+          "0.5 (the x origin and the width rounded down to even), every sample filtered along "
+          "its source rows, then down, in single precision, rounded in the current mode and "
+          "saturated. Only 2 floor(dW / 2) columns are written. Checks: pointers (-8), a width "
+          "below 2 or a height below 1 (-6), interpolation (-22), sizes beyond 31 bits (-232), "
+          "a rectangle that misses the image (29); 35 after the work for an odd x, source "
+          "width, clipped width or destination width. Buffer size: sizes (-6), interpolation "
+          "(-22), pointer (-8), beyond 31 bits (-232); 35 for an odd x, width or destination "
+          "width.",
+          row("zotiResizeYCbCr422", "C2R", "const zot8u* pSrc, ImageSize srcSize, int srcStep, "
+              "ImageRect srcRoi, zot8u* pDst, int dstStep, ImageSize dstSize, "
+              "InterpolationCode interpolation, zot8u* pBuffer",
+              "zot::resize::ycc::resize($args)", YCC422, types="8u"),
+          untyped(row("zotiResizeYCbCr422GetBufSize", "", "ImageRect srcRoi, ImageSize dstSize, "
+                      "InterpolationCode interpolation, int* pBufSize",
+                      "zot::resize::ycc::buf_size($args)", YCC422))),
+]

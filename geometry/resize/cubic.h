@@ -95,12 +95,16 @@ inline void cubic_weights(const f32* t, s64 count, f32* w, f32 B, f32 C) {
 
 // --- Initialiser -------------------------------------------------------------------------------
 
-// Flush-to-zero and the underflow mask on for the builder's life; those two bits and the
-// underflow flag put back on every return.
+// Flush-to-zero and the underflow mask on (or the bits `set`) for the builder's life; those bits
+// and the underflow flag put back on every return.
 struct UnderflowScope {
-    u32 saved;
-    UnderflowScope() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8800u); }
-    ~UnderflowScope() { _mm_setcsr((_mm_getcsr() & ~0x8810u) | (saved & 0x8810u)); }
+    u32 saved, kept;
+    explicit UnderflowScope(u32 set = 0x8800u) : saved(_mm_getcsr()), kept(set | 0x10u) {
+        _mm_setcsr(saved | set);
+    }
+    ~UnderflowScope() { _mm_setcsr((_mm_getcsr() & ~kept) | (saved & kept)); }
+    UnderflowScope(const UnderflowScope&) = delete;
+    UnderflowScope& operator=(const UnderflowScope&) = delete;
 };
 
 // A specification of 2 halfTaps weights per position (cubic, Lanczos): the header, the index

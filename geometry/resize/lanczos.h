@@ -48,11 +48,31 @@ inline const LanczosTable& lanczos_table() {
     return t;
 }
 
-template <int L>
+// How a position's weights come from the table: Refined as above; Divided: d = |k - (L - 1) - t|
+// (one rounding) limited to L, a = d step (rounded), j = trunc(a), w = tbl[j] + (a - j)
+// (tbl[j + 1] - tbl[j]) (every step rounded, the table 0 from index L step on), each weight
+// divided by the tap-order sum.
+enum class LanczosForm { Refined, Divided };
+
+template <int L, LanczosForm F = LanczosForm::Refined>
 inline void lanczos_weights(f32 t, f32* w) {
     constexpr int K = 2 * L;
     const f32* tbl = lanczos_table<L>().v;
     const f32 step = L == 2 ? 200.0f : 100.0f, m = f32(L);
+    if constexpr (F == LanczosForm::Divided) {
+        constexpr s32 end = L * (L == 2 ? 200 : 100);
+        auto at = [tbl](s32 j) { return j >= end ? 0.0f : tbl[j]; };
+        for (int k = 0; k < K; ++k) {
+            const f32 d = std::fmin(std::fabs(f32(k - (L - 1)) - t), m);
+            const f32 a = d * step;
+            const s32 j = cvtt_s32(a);
+            w[k] = at(j) + (a - f32(j)) * (at(j + 1) - at(j));
+        }
+        f32 sum = w[0];
+        for (int k = 1; k < K; ++k) sum += w[k];
+        for (int k = 0; k < K; ++k) w[k] /= sum;
+        return;
+    }
     const f32 d0 = -f32(L - 1) - t;
     for (int k = 0; k < K; ++k) {
         const f32 d = d0 + f32(k);

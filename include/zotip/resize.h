@@ -362,6 +362,21 @@ StatusCode zotiResizeYUV420SuperInit(ImageSize srcSize, ImageSize dstSize, Resiz
 StatusCode zotiResizeYUV420Lanczos_8u_P2R(const zot8u* pSrcY, int srcYStep, const zot8u* pSrcUV, int srcUVStep, zot8u* pDstY, int dstYStep, zot8u* pDstUV, int dstUVStep, ImagePoint dstOffset, ImageSize dstSize, BorderType border, const zot8u* pBorderValue, const ResizeYuv420Spec* pSpec, zot8u* pBuffer);
 StatusCode zotiResizeYUV420Super_8u_P2R(const zot8u* pSrcY, int srcYStep, const zot8u* pSrcUV, int srcUVStep, zot8u* pDstY, int dstYStep, zot8u* pDstUV, int dstUVStep, ImagePoint dstOffset, ImageSize dstSize, const ResizeYuv420Spec* pSpec, zot8u* pBuffer);
 
+/* 4:2:2 resize of a rectangle of an interleaved Y0 U Y1 V image onto the whole destination (luma
+   per pixel, chroma per pixel pair), its tables rebuilt in the caller's work buffer: nearest (1),
+   linear (2), Lagrange cubic (4), Catmull-Rom (6), three-lobe Lanczos (16). The rectangle is
+   clipped at the right and bottom; every source position is limited to the image (chroma to the
+   whole pairs). Nearest: trunc(S / D (i + 0.5) - 1e-10) per axis. Others: positions (i + 0.5) S / D
+   + origin - 0.5 (the x origin and the width rounded down to even), every sample filtered along its
+   source rows, then down, in single precision, rounded in the current mode and saturated. Only 2
+   floor(dW / 2) columns are written. Checks: pointers (-8), a width below 2 or a height below 1
+   (-6), interpolation (-22), sizes beyond 31 bits (-232), a rectangle that misses the image (29);
+   35 after the work for an odd x, source width, clipped width or destination width. Buffer size:
+   sizes (-6), interpolation (-22), pointer (-8), beyond 31 bits (-232); 35 for an odd x, width or
+   destination width. */
+StatusCode zotiResizeYCbCr422GetBufSize(ImageRect srcRoi, ImageSize dstSize, InterpolationCode interpolation, int* pBufSize);
+StatusCode zotiResizeYCbCr422_8u_C2R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, zot8u* pDst, int dstStep, ImageSize dstSize, InterpolationCode interpolation, zot8u* pBuffer);
+
 /* End of generated declarations. */
 
 #ifdef __cplusplus

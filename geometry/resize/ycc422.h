@@ -1,0 +1,416 @@
+// The 4:2:2 resize of a source rectangle onto a whole destination without a specification
+// (interleaved Y0 U Y1 V, luma per pixel, chroma per pixel pair): nearest, linear, the Lagrange
+// and Catmull-Rom cubics and the three-lobe Lanczos, every table rebuilt in the caller's work
+// buffer on each call.
+//
+// Rectangle: clipped at the right and bottom only (w' = min(width, W - x), h' = min(height,
+// H - y)); every source position is limited to the image (rows 0 .. H - 1, luma pixels
+// 0 .. W - 1, chroma to the whole pairs 0 .. W / 2 - 1, so an odd width reads no half pair).
+// Only the first 2 floor(dW / 2) destination columns are written.
+//
+// Nearest: sx = w' / dW, sy = h' / dH (double); pixel x + trunc(sx (j + 0.5) - 1e-10) for column
+// j, the pair holding pixel x + 2 trunc(sx (p + 0.5) - 1e-10) for pair p, row
+// y + trunc(sy (i + 0.5) - 1e-10); bytes copied.
+//
+// Interpolating paths: sx = (w' & ~1) / dW2 (dW2 = dW & ~1), sy = h' / dH, x0 = x & ~1; row
+// position (i + 0.5) sy + (y - 0.5), luma position (j + 0.5) sx + (x0 - 0.5), chroma position of
+// pair j (j + 0.5) sx + (x0 / 2 - 0.5), in double; the anchor is the floor, the fraction its
+// remainder rounded to f32. Taps anchor - (K/2 - 1) .. anchor + K/2, each limited to the image.
+// Weights: linear the fraction itself; cubic four per position from the planar builders
+// (Lagrange for 4, Catmull-Rom for 6); Lanczos six per position by the divided table form.
+// Every sample, edge or not, by one formula in single precision: each of its K source rows
+// filtered along the row by the sums policy (linear fma(w, s1 - s0, s0); cubic
+// (w0 s0 + w1 s1) + (w2 s2 + w3 s3); Lanczos the tap-order fma chain), then the rows combined
+// by the same policy (linear fma(wy, r1 - r0, r0)), converted in the current rounding mode and
+// saturated to 0 .. 255. The linear path keeps the underflow exception masked while it works.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "geometry/resize/cubic.h"
+#include "geometry/resize/lanczos.h"
+#include "geometry/resize/planar.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+
+namespace zot::resize::ycc {
+
+// --- Sizes -------------------------------------------------------------------------------------
+
+inline bool interp_ok(s32 m) { return m == 1 || m == 2 || m == 4 || m == 6 || m == 16; }
+
+inline s64 a16(s64 n) { return (n + 15) & ~s64(15); }
+inline s64 d32(s64 n) { return n & ~s64(31); }
+
+// The work buffer of interpolation m for p destination pairs and h destination rows: the index
+// and weight tables (three for nearest, six otherwise), the row buffers and weight arrays, and 64
+// bytes for the alignment of the pieces; in 64-bit arithmetic.
+inline s64 buf_bytes(s64 p, s64 h, s32 m) {
+    const s64 t3 = a16(p) + a16(2 * p) + a16(h), t6 = 8 * t3;
+    switch (m) {
+        case 1: return 4 * t3 + 64;
+        case 2: return t6 + 4 * d32(4 * p + 63) + 8 * d32(2 * p + 31) + 64;
+        case 4:
+        case 6: return t6 + 8 * d32(8 * p + 127) + 12 * d32(4 * p + 63) + 4 * d32(4 * h + 127) + 64;
+        default: return t6 + 8 * d32(12 * p + 191) + 12 * d32(6 * p + 95) + 4 * d32(6 * h + 191) + 64;
+    }
+}
+
+// Checks in order: a width below 2 or a height below 1 (-6), the interpolation (-22), the
+// result pointer (-8), a size beyond 31 bits (-232); then 35 for an odd x, rectangle width or
+// destination width, the size written.
+inline StatusCode buf_size(ImageRect roi, ImageSize dst, s32 interp, int* pSize) {
+    if (roi.width < 2 || dst.width < 2 || roi.height < 1 || dst.height < 1) return StatusBadSize;
+    if (!interp_ok(interp)) return StatusBadInterpolation;
+    if (!pSize) return StatusNullPointer;
+    const s64 n = buf_bytes(dst.width / 2, dst.height, interp);
+    if (!fits31(n)) return StatusSizeOverflow;
+    *pSize = int(n);
+    return roi.x % 2 != 0 || roi.width % 2 != 0 || dst.width % 2 != 0 ? StatusOddWidth : StatusOk;
+}
+
+// --- Work buffer -------------------------------------------------------------------------------
+
+// Pieces taken one after another from the work buffer, each at its own alignment.
+struct Carve {
+    u8* p;
+    template <class T>
+    T* take(s64 n, std::uintptr_t align) {
+        T* r = reinterpret_cast<T*>(align_up(p, align));
+        p = reinterpret_cast<u8*>(r + n);
+        return r;
+    }
+};
+
+inline s64 clamp64(s64 v, s64 lo, s64 hi) { return std::min(std::max(v, lo), hi); }
+
+struct Source {
+    const u8* p;
+    s64 step, W, H;
+    const u8* row(s64 r) const { return row_at(p, step, r); }
+};
+
+// --- Lane helpers ------------------------------------------------------------------------------
+
+inline f32 sub(f32 a, f32 b) { return a - b; }
+inline __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+
+inline __m512i vclamp(__m512i v, s32 hi) {
+    return _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(hi));
+}
+
+// Y0 U Y1 V words of 16 pairs from the luma of their even and odd pixels and their chroma.
+inline __m512i yuyv(__m512i ye, __m512i u, __m512i yo, __m512i v) {
+    return _mm512_or_si512(_mm512_or_si512(ye, _mm512_slli_epi32(u, 8)),
+                           _mm512_or_si512(_mm512_slli_epi32(yo, 16), _mm512_slli_epi32(v, 24)));
+}
+inline __m512i evens() {
+    return _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+}
+inline __m512i odds() { return _mm512_add_epi32(evens(), _mm512_set1_epi32(1)); }
+
+// The bytes of K taps of 16 lanes: tap(k, lane) is a byte offset in the row (from 16-lane
+// integer offsets); every offset lies in [lo, hi]. Where that span holds 64 or 128 bytes the
+// taps come from masked loads of it and permutations, else they are gathered.
+template <int K, class Off>
+inline void taps_of(const u8* row, s64 lo, s64 hi, __mmask16 m, Off off, __m512i (&out)[K]) {
+    const s64 span = hi - lo + 1;
+    auto from = [&](auto regs) {
+        constexpr int R = int(sizeof(regs.r) / sizeof(regs.r[0]));
+        load_span<u8, R>(reinterpret_cast<const Any<u8>*>(row + lo), s32(span), regs.r);
+        const __m512i base = _mm512_set1_epi32(s32(lo));
+        for (int k = 0; k < K; ++k)
+            out[k] = pick<R>(regs.r, _mm512_sub_epi32(off(k), base));
+    };
+    struct R4 { __m512i r[4]; };
+    struct R8 { __m512i r[8]; };
+    if (span <= 64) {
+        from(R4{});
+    } else if (span <= 128) {
+        from(R8{});
+    } else {
+        for (int k = 0; k < K; ++k) {
+            const __m512i o = off(k);
+            // the word that ends at the byte (the row's first word for the bytes before it)
+            const __m512i w = _mm512_max_epi32(_mm512_sub_epi32(o, _mm512_set1_epi32(3)), _mm512_setzero_si512());
+            const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, w, row, 1);
+            const __m512i sh = _mm512_slli_epi32(_mm512_sub_epi32(o, w), 3);
+            out[k] = _mm512_and_si512(_mm512_srlv_epi32(g, sh), _mm512_set1_epi32(0xFF));
+        }
+    }
+}
+
+// --- Nearest -----------------------------------------------------------------------------------
+
+// Tables (each at the next 16-byte boundary): dW luma byte offsets, P pair byte offsets, dH row
+// indices, all limited to the image and taken from its first pixel.
+inline void nearest_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 dstStep,
+                         s64 dW, s64 dH, u8* buf) {
+    const s64 P = dW / 2, PC = s.W / 2;
+    Carve c{buf};
+    s32* lx = c.take<s32>(dW, 16);
+    s32* cx = c.take<s32>(P, 16);
+    s32* ry = c.take<s32>(dH, 16);
+    const f64 sx = f64(w) / f64(dW), sy = f64(h) / f64(dH);
+    auto at = [](f64 scale, s64 i) { return s64(cvtt_s32(scale * (f64(i) + 0.5) - 1e-10)); };
+    for (s64 j = 0; j < dW; ++j) lx[j] = s32(2 * clamp64(x + at(sx, j), 0, s.W - 1));
+    for (s64 p = 0; p < P; ++p) cx[p] = s32(4 * clamp64((x + 2 * at(sx, p)) >> 1, 0, PC - 1));
+    for (s64 i = 0; i < dH; ++i) ry[i] = s32(clamp64(y + at(sy, i), 0, s.H - 1));
+    for (s64 i = 0; i < dH; ++i) {
+        const u8* row = s.row(ry[i]);
+        u8* d = row_at(dst, dstStep, i);
+        if (i > 0 && ry[i] == ry[i - 1]) {  // the same source row: the row above again
+            std::memcpy(d, row_at(dst, dstStep, i - 1), size_t(4 * P));
+            continue;
+        }
+        for (s64 j = 0; j < P; j += 16) {
+            const s64 n = std::min<s64>(16, P - j);
+            const __mmask16 m = first_n<16>(n);
+            const __m512i lo = _mm512_maskz_loadu_epi32(first_lanes<16>(2 * n), lx + 2 * j);
+            const __m512i hi = _mm512_maskz_loadu_epi32(first_lanes<16>(2 * n - 16), lx + 2 * j + 16);
+            const __m512i pc = _mm512_maskz_loadu_epi32(m, cx + j);
+            // the tables grow with the column, so the first and last entries bound the lanes
+            const s64 l0 = lx[2 * j], l1 = lx[2 * j + 2 * n - 1], c0 = cx[j], c1 = cx[j + n - 1];
+            __m512i t[4];  // Y0, U, Y1, V
+            taps_of<4>(row, std::min(l0, c0 + 1), std::max(l1, c1 + 3), m, [&](int k) {
+                if (k % 2) return _mm512_add_epi32(pc, _mm512_set1_epi32(k));
+                return _mm512_permutex2var_epi32(lo, k == 0 ? evens() : odds(), hi);
+            }, t);
+            _mm512_mask_storeu_epi32(d + 4 * j, m, yuyv(t[0], t[1], t[2], t[3]));
+        }
+    }
+}
+
+// --- Interpolating paths -----------------------------------------------------------------------
+
+// The linear sums: one weight per position, fma(w, s1 - s0, s0) along the row and down.
+struct LerpSums {
+    static constexpr int K = 2;
+    template <class V>
+    static V row(const V* w, const V* s) { return madd(w[0], sub(s[1], s[0]), s[0]); }
+    template <class V>
+    static V col(const V* r, const V* b) { return madd(r[0], sub(b[1], b[0]), b[0]); }
+};
+
+// Weights per position: the fraction itself for the linear sums, K for the others.
+template <class S>
+constexpr int kWeights = S::K;
+template <>
+constexpr int kWeights<LerpSums> = 1;
+
+// The NW weights of 16 positions from j on (n of them valid) as NW registers in tap order.
+template <int NW>
+inline void lane_weights(const f32* wt, s64 j, s64 n, __m512 (&out)[NW]) {
+    if constexpr (NW == 1) {
+        out[0] = _mm512_maskz_loadu_ps(first_lanes<16>(n), wt + j);
+    } else {
+        __m512i r[NW];
+        for (int q = 0; q < NW; ++q)
+            r[q] = _mm512_maskz_loadu_epi32(first_lanes<16>(NW * n - 16 * q), wt + NW * j + 16 * q);
+        const __m512i base = _mm512_mullo_epi32(
+            _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(NW));
+        for (int k = 0; k < NW; ++k)
+            out[k] = _mm512_castsi512_ps(pick<NW>(r, _mm512_add_epi32(base, _mm512_set1_epi32(k))));
+    }
+}
+
+// One source row along the row: n2 luma values, np U and V values, the taps of anchor a at
+// a - (K/2 - 1) + k limited to the image.
+template <class S>
+inline void filter_row(const u8* row, s64 W, s64 n2, s64 np, const s32* lx, const s32* cx,
+                       const f32* wl, const f32* wc, f32* oy, f32* ou, f32* ov) {
+    constexpr int K = S::K, NW = kWeights<S>;
+    constexpr s32 first = 1 - K / 2;
+    const s64 lastPair = W / 2 - 1;
+    for (s64 j = 0; j < n2; j += 16) {
+        const s64 n = std::min<s64>(16, n2 - j);
+        const __mmask16 m = first_n<16>(n);
+        const __m512i a = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, lx + j), 1);
+        __m512 wt[NW], tp[K];
+        __m512i ti[K];
+        lane_weights<NW>(wl, j, n, wt);
+        const s64 t0 = clamp64(lx[j] / 2 + first, 0, W - 1);
+        const s64 t1 = clamp64(lx[j + n - 1] / 2 + first + K - 1, 0, W - 1);
+        taps_of<K>(row, 2 * t0, 2 * t1, m, [&](int k) {
+            const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k)), s32(W - 1));
+            return _mm512_add_epi32(t, t);
+        }, ti);
+        for (int k = 0; k < K; ++k) tp[k] = _mm512_cvtepi32_ps(ti[k]);
+        _mm512_mask_storeu_ps(oy + j, m, S::row(wt, tp));
+    }
+    for (s64 j = 0; j < np; j += 16) {
+        const s64 n = std::min<s64>(16, np - j);
+        const __mmask16 m = first_n<16>(n);
+        const __m512i a = _mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, cx + j), 2);
+        __m512 wt[NW], tc[2][K];
+        __m512i ti[2 * K];  // the U taps, then the V taps
+        lane_weights<NW>(wc, j, n, wt);
+        const s64 t0 = clamp64(cx[j] / 4 + first, 0, lastPair);
+        const s64 t1 = clamp64(cx[j + n - 1] / 4 + first + K - 1, 0, lastPair);
+        taps_of<2 * K>(row, 4 * t0 + 1, 4 * t1 + 3, m, [&](int k) {
+            const __m512i t = vclamp(_mm512_add_epi32(a, _mm512_set1_epi32(first + k % K)), s32(lastPair));
+            return _mm512_add_epi32(_mm512_slli_epi32(t, 2), _mm512_set1_epi32(1 + 2 * (k / K)));
+        }, ti);
+        for (int k = 0; k < 2 * K; ++k) tc[k / K][k % K] = _mm512_cvtepi32_ps(ti[k]);
+        _mm512_mask_storeu_ps(ou + j, m, S::row(wt, tc[0]));
+        _mm512_mask_storeu_ps(ov + j, m, S::row(wt, tc[1]));
+    }
+}
+
+inline __m512i to_byte(__m512 v) { return vclamp(_mm512_cvtps_epi32(v), 255); }
+
+// One destination row of np pairs from the K filtered rows of each plane and the row's weights.
+template <class S>
+inline void col_pass(u8* d, s64 np, const f32* const (&y)[S::K], const f32* const (&u)[S::K],
+                     const f32* const (&v)[S::K], const f32* rw) {
+    constexpr int K = S::K, NW = kWeights<S>;
+    __m512 r[NW];
+    for (int k = 0; k < NW; ++k) r[k] = _mm512_set1_ps(rw[k]);
+    for (s64 j = 0; j < np; j += 16) {
+        const __mmask16 m = first_n<16>(np - j);
+        const __mmask16 ml = first_lanes<16>(2 * (np - j)), mh = first_lanes<16>(2 * (np - j) - 16);
+        __m512 lo[K], hi[K], cu[K], cv[K];
+        for (int k = 0; k < K; ++k) {
+            lo[k] = _mm512_maskz_loadu_ps(ml, y[k] + 2 * j);
+            hi[k] = _mm512_maskz_loadu_ps(mh, y[k] + 2 * j + 16);
+            cu[k] = _mm512_maskz_loadu_ps(m, u[k] + j);
+            cv[k] = _mm512_maskz_loadu_ps(m, v[k] + j);
+        }
+        const __m512i ql = to_byte(S::col(r, lo)), qh = to_byte(S::col(r, hi));
+        _mm512_mask_storeu_epi32(d + 4 * j, m,
+                                 yuyv(_mm512_permutex2var_epi32(ql, evens(), qh), to_byte(S::col(r, cu)),
+                                      _mm512_permutex2var_epi32(ql, odds(), qh), to_byte(S::col(r, cv))));
+    }
+}
+
+// An anchor limited to where its taps still reach the image (the taps beyond take the edge
+// sample either way), so that every table entry fits in 32 bits.
+inline s64 anchor(f64 a, s64 len, int K) {
+    return s64(std::min(std::max(a, -f64(K / 2)), f64(len - 1 + K / 2)));
+}
+
+// Layout (the six tables each at the next 16-byte boundary, the rest at 32): luma anchors x 2,
+// pair anchors x 4, row anchors, luma, chroma and row fractions, K luma rows, K U rows, K V rows,
+// then for K weights per position the luma, chroma and row weights.
+template <class S, class Weigh>
+inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 dstStep, s64 dW,
+                      s64 dH, u8* buf, Weigh weigh) {
+    constexpr int K = S::K, NW = kWeights<S>;
+    const s64 P = dW / 2, dW2 = 2 * P;
+    Carve c{buf};
+    s32* lx = c.take<s32>(dW2, 16);
+    s32* cx = c.take<s32>(P, 16);
+    s32* ry = c.take<s32>(dH, 16);
+    f32* fx = c.take<f32>(dW2, 16);
+    f32* fc = c.take<f32>(P, 16);
+    f32* fy = c.take<f32>(dH, 16);
+    f32 *ly[K], *lu[K], *lv[K];
+    for (int k = 0; k < K; ++k) ly[k] = c.take<f32>(dW2, 32);
+    for (int k = 0; k < K; ++k) lu[k] = c.take<f32>(P, 32);
+    for (int k = 0; k < K; ++k) lv[k] = c.take<f32>(P, 32);
+    const f32 *wl = fx, *wc = fc, *wr = fy;
+    const f64 sx = f64(w & ~s64(1)) / f64(dW2), sy = f64(h) / f64(dH);
+    const s64 x0 = x & ~s64(1);
+    const f64 ox = f64(x0) - 0.5, oc = f64(x0 >> 1) - 0.5, oy = f64(y) - 0.5;
+    for (s64 i = 0; i < dH; ++i) {
+        const f64 t = (f64(i) + 0.5) * sy + oy, a = std::floor(t);
+        ry[i] = s32(anchor(a, s.H, K));
+        fy[i] = f32(t - a);
+    }
+    for (s64 j = 0; j < dW2; ++j) {
+        const f64 t = (f64(j) + 0.5) * sx, p = t + ox, a = std::floor(p);
+        lx[j] = s32(2 * anchor(a, s.W, K));
+        fx[j] = f32(p - a);
+        if (j < P) {
+            const f64 q = t + oc, b = std::floor(q);
+            cx[j] = s32(4 * anchor(b, s.W / 2, K));
+            fc[j] = f32(q - b);
+        }
+    }
+    if constexpr (NW > 1) {
+        f32* gl = c.take<f32>(NW * dW2, 32);
+        f32* gc = c.take<f32>(NW * P, 32);
+        f32* gr = c.take<f32>(NW * dH, 32);
+        weigh(fx, dW2, gl);
+        weigh(fc, P, gc);
+        weigh(fy, dH, gr);
+        wl = gl;
+        wc = gc;
+        wr = gr;
+    }
+    // Source row r lives in ring slot r mod K: the K rows of one destination row are consecutive
+    // (or the same edge row), and rows only move down, so no row is filtered twice.
+    s64 tag[K];
+    std::fill(tag, tag + K, s64(-1));
+    for (s64 i = 0; i < dH; ++i) {
+        const f32 *ry_[K], *ru[K], *rv[K];
+        for (int k = 0; k < K; ++k) {
+            const s64 r = clamp64(s64(ry[i]) - (K / 2 - 1) + k, 0, s.H - 1), slot = r % K;
+            if (tag[slot] != r) {
+                filter_row<S>(s.row(r), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot]);
+                tag[slot] = r;
+            }
+            ry_[k] = ly[slot];
+            ru[k] = lu[slot];
+            rv[k] = lv[slot];
+        }
+        col_pass<S>(row_at(dst, dstStep, i), P, ry_, ru, rv, wr + NW * i);
+    }
+}
+
+// --- Entry -------------------------------------------------------------------------------------
+
+// Checks in order: a null pointer (-8), a width below 2 or a height below 1 (-6), the
+// interpolation (-22), a work buffer, a source row's bytes or the source height (with the taps'
+// reach) beyond 31 bits (-232), a rectangle that misses the image
+// (29, nothing done); after the work 35 for an odd x, source width, clipped width or destination
+// width.
+inline StatusCode resize(const u8* pSrc, ImageSize srcSize, int srcStep, ImageRect roi, u8* pDst,
+                         int dstStep, ImageSize dstSize, s32 interp, u8* pBuffer) {
+    if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
+    if (srcSize.width < 2 || roi.width < 2 || dstSize.width < 2 || srcSize.height < 1 ||
+        roi.height < 1 || dstSize.height < 1)
+        return StatusBadSize;
+    if (!interp_ok(interp)) return StatusBadInterpolation;
+    const s64 x = roi.x, y = roi.y, W = srcSize.width, H = srcSize.height;
+    if (!fits31(buf_bytes(dstSize.width / 2, dstSize.height, interp)) || !fits31(2 * W + 64) ||
+        !fits31(H + 64))
+        return StatusSizeOverflow;
+    if (x >= W || y >= H || x + roi.width < 1 || y + roi.height < 1) return StatusRoiNoIntersection;
+    const s64 w = std::min<s64>(roi.width, W - x), h = std::min<s64>(roi.height, H - y);
+    const Source s{pSrc, srcStep, W, H};
+    const s64 dW = dstSize.width, dH = dstSize.height;
+    switch (interp) {
+        case 1:
+            nearest_path(s, x, y, w, h, pDst, dstStep, dW, dH, pBuffer);
+            break;
+        case 2: {
+            UnderflowScope masked(0x0800u);
+            taps_path<LerpSums>(s, x, y, w, h, pDst, dstStep, dW, dH, pBuffer, nullptr);
+            break;
+        }
+        case 4:
+        case 6: {
+            const planar::Cubic kind = interp == 4 ? planar::Cubic::Lagrange : planar::Cubic::CatmullRom;
+            taps_path<CubicSums<1>>(s, x, y, w, h, pDst, dstStep, dW, dH, pBuffer,
+                                    [kind](const f32* f, s64 n, f32* wt) {
+                                        planar::cubic_weights(kind, f, s32(n), wt);
+                                    });
+            break;
+        }
+        default:
+            taps_path<LanczosSums<6>>(s, x, y, w, h, pDst, dstStep, dW, dH, pBuffer,
+                                      [](const f32* f, s64 n, f32* wt) {
+                                          for (s64 i = 0; i < n; ++i)
+                                              lanczos_weights<3, LanczosForm::Divided>(f[i], wt + 6 * i);
+                                      });
+    }
+    return x % 2 != 0 || W % 2 != 0 || w % 2 != 0 || dW % 2 != 0 ? StatusOddWidth : StatusOk;
+}
+
+}  // namespace zot::resize::ycc
