@@ -251,7 +251,6 @@ StatusCode zotiDFTInv_CToC_32fc_C1R(const Complex32fc* pSrc, int srcStep, Comple
 StatusCode zotiDFTFwd_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
 StatusCode zotiDFTInv_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer);
 
-<<<<<<< HEAD
 /* Template matching: for every placement of the template (w x h) over the image (W x H), the cross-
    correlation C = sum t I or the squared distance sum (t - I)^2, the image taken as 0 outside;
    shapes full (W + w - 1) x (H + h - 1) (bits 16-23: 0), valid (W - w + 1) x (H - h + 1) (0x10000),
@@ -280,7 +279,7 @@ StatusCode zotiCrossCorrNorm_16u32f_C1R(const zot16u* pSrc, int srcStep, ImageSi
 StatusCode zotiSqrDistanceNorm_16u32f_C1R(const zot16u* pSrc, int srcStep, ImageSize srcRoiSize, const zot16u* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
 StatusCode zotiCrossCorrNorm_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
 StatusCode zotiSqrDistanceNorm_32f_C1R(const zot32f* pSrc, int srcStep, ImageSize srcRoiSize, const zot32f* pTpl, int tplStep, ImageSize tplRoiSize, zot32f* pDst, int dstStep, AlgorithmWord algType, zot8u* pBuffer);
-=======
+
 /* Deconvolution by Fourier transform of a region blurred by a known k x k kernel (dense, one or
    three interleaved channels), through the complex FFT of order (order, order), N = 2^order. The
    initialiser drops kernel elements of magnitude at most the threshold, transforms the kernel from
@@ -317,7 +316,6 @@ StatusCode zotiDeconvLR_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, i
 StatusCode zotiDeconvLRInit_32f_C1R(DeconvLrSpec* pSpec, const zot32f* pKernel, int kernelSize, ImageSize maxRoi, zot32f threshold);
 StatusCode zotiDeconvLR_32f_C3R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, ImageSize roiSize, int numIter, DeconvLrSpec* pSpec);
 StatusCode zotiDeconvLRInit_32f_C3R(DeconvLrSpec* pSpec, const zot32f* pKernel, int kernelSize, ImageSize maxRoi, zot32f threshold);
->>>>>>> h/deconv
 
 /* End of generated declarations. */
 
