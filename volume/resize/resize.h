@@ -32,6 +32,7 @@
 
 #include "geometry/resize/cubic.h"
 #include "vector/rules.h"
+#include "volume/remap/cubic.h"
 #include "volume/resize/kernels.h"
 #include "zotip/types.h"
 
@@ -154,22 +155,8 @@ inline Work<M> layout(u8* block, s64 w, s64 h, s64 d, int code) {
 
 // --- Layouts -----------------------------------------------------------------------------------
 
-// Source planes: plane n's first element; rows `row` elements apart.
-template <class T>
-struct SrcBlock {
-    const T* base;
-    s64 planeStep, rowStep;  // elements
-    const T* plane(s64 n) const {
-        return reinterpret_cast<const T*>(reinterpret_cast<const char*>(base) +
-                                          n * planeStep * s64(sizeof(T)));
-    }
-};
-template <class T>
-struct SrcPlanes {
-    const T* const* planes;
-    s64 rowStep;
-    const T* plane(s64 n) const { return planes[n]; }
-};
+// Source planes: the layouts of the volume remap (vremap::Block, vremap::Planes), rows counted
+// in elements.
 // Destination slices: the box origin of destination plane z.
 template <class T>
 struct DstBlock {
@@ -191,13 +178,10 @@ struct DstPlanes {
     }
 };
 
-template <class T>
-inline const T* row_of(const T* plane, s64 rowStep, s64 r) {
-    return reinterpret_cast<const T*>(reinterpret_cast<const char*>(plane) + r * rowStep * s64(sizeof(T)));
-}
+// Row r of a plane, the row step counted in elements.
 template <class T>
 inline T* row_of(T* plane, s64 rowStep, s64 r) {
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(plane) + r * rowStep * s64(sizeof(T)));
+    return row_at(plane, rowStep * s64(sizeof(T)), r);
 }
 
 // --- Tables ------------------------------------------------------------------------------------
@@ -429,7 +413,7 @@ StatusCode resize_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPla
                                       {xFactor, yFactor, zFactor}, {xShift, yShift, zShift}, &g))
         return st;
     if (const StatusCode st = layout_fits<T>(g, interpolation)) return st;
-    const SrcBlock<T> src{pSrc, elems<T>(srcPlaneStep), elems<T>(srcStep)};
+    const vremap::Block<T> src{pSrc, elems<T>(srcPlaneStep) * s64(sizeof(T)), elems<T>(srcStep)};
     const s64 drow = elems<T>(dstStep);
     const DstBlock<T> dst{pDst, elems<T>(dstPlaneStep), drow, s64(g.ax[1].begin) * drow + g.ax[0].begin};
     return run<T>(src, dst, g, interpolation, pBuffer);
@@ -445,7 +429,7 @@ StatusCode resize_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vo
                                       {xFactor, yFactor, zFactor}, {xShift, yShift, zShift}, &g))
         return st;
     if (const StatusCode st = layout_fits<T>(g, interpolation)) return st;
-    const SrcPlanes<T> src{pSrc, elems<T>(srcStep)};
+    const vremap::Planes<T> src{pSrc, elems<T>(srcStep)};
     const s64 drow = elems<T>(dstStep);
     const DstPlanes<T> dst{pDst, drow, s64(g.ax[1].begin) * drow + g.ax[0].begin};
     return run<T>(src, dst, g, interpolation, pBuffer);
