@@ -254,11 +254,21 @@ StatusCode call(bool pv, Vol<float>& s, Vol<float>& d, const Args& a, zot8u* buf
                               a.f[0], a.f[1], a.f[2], a.t[0], a.t[1], a.t[2], a.method, buf);
 }
 
-// A work buffer of exactly the reported size, its last byte before an inaccessible page.
+// A work buffer of exactly the reported size, its last byte before an inaccessible page; or, with
+// a start `mis` bytes past a 16-byte boundary, followed by 16 - mis bytes that must stay as they
+// were.
 struct Buffer {
+    int size, mis;
     zt::Image<zot8u> im;
-    explicit Buffer(int size) : im(size, 1, 1, zt::Layout{0, 0, 0, 0, true}) {}
-    zot8u* ptr() { return im.ptr(); }
+    explicit Buffer(int n, int m = 0) : size(n), mis(m), im(n + (m ? 16 : 0), 1, 1, zt::Layout{0, 0, 0, 0, true}) {
+        for (int i = size + mis; i < im.width(); ++i) im.ptr()[i] = 0xA5;
+    }
+    zot8u* ptr() { return im.ptr() + mis; }
+    bool tail_intact() {
+        for (int i = size + mis; i < im.width(); ++i)
+            if (im.ptr()[i] != 0xA5) return false;
+        return true;
+    }
 };
 
 int buf_size(const Args& a) {
@@ -286,6 +296,7 @@ const Case kCases[] = {
     {"one column, two rows, two planes", 1, 2, 2, {0, 0, 0, 1, 2, 2}, 3, 5, 7, {0, 0, 0, 3, 5, 7}, {3, 2.5, 3.5}, {0, 0, 0}},
     {"region past the volume, box cut by the destination region", 18, 11, 6, {10, 4, 2, 100, 100, 100}, 30, 20, 12, {3, 2, 1, 9, 11, 8}, {1.25, 1.75, 1.5}, {-2.5, 0, 0.5}},
     {"factor 1, shift 0", 19, 5, 4, {2, 1, 1, 12, 3, 3}, 19, 5, 4, {0, 0, 0, 19, 5, 4}, {1, 1, 1}, {0, 0, 0}},
+    {"enlarged by 10 in plane", 10, 10, 3, {0, 0, 0, 10, 10, 3}, 100, 100, 6, {0, 0, 0, 100, 100, 6}, {10, 10, 2}, {0, 0, 0}},
     {"wide rows (gathers, spans over 64)", 150, 3, 3, {0, 0, 0, 150, 3, 3}, 70, 4, 5, {0, 0, 0, 70, 4, 5}, {0.45, 1.2, 1.6}, {0, 0, 0}},
 };
 
@@ -303,7 +314,7 @@ void check_case(const Case& c, int method, bool pv, bool revPlanes, bool upRows,
     d.fill(rng);
     const std::vector<T> before = d.all();
     const Args a{c.sr, c.dr, {c.f[0], c.f[1], c.f[2]}, {c.t[0], c.t[1], c.t[2]}, method};
-    Buffer buf(buf_size(a));
+    Buffer buf(buf_size(a), int(rng() % 16));
     Axis ax[3];
     const bool any = box_axis(c.W, c.sr.x, c.sr.width, c.dr.x, c.dr.width, c.f[0], c.t[0], &ax[0]) &
                      box_axis(c.H, c.sr.y, c.sr.height, c.dr.y, c.dr.height, c.f[1], c.t[1], &ax[1]) &
@@ -327,6 +338,7 @@ void check_case(const Case& c, int method, bool pv, bool revPlanes, bool upRows,
                                   << ": got " << double(got) << ", want " << double(want);
             }
     EXPECT_EQ(bad, 0);
+    EXPECT_TRUE(buf.tail_intact()) << "work buffer starting " << buf.mis << " bytes past 16";
     EXPECT_TRUE(d.im.guards_intact());
     EXPECT_TRUE(s.im.guards_intact());
 }

@@ -54,7 +54,8 @@ inline void row_linear(const T* row, s32 W, s32 w, const s32* ci, const LinW<T>*
     while (i0 < w && ci[i0] < 0) ++i0;
     while (i1 > i0 && ci[i1 - 1] > W - 2) --i1;
     auto one = [&](s32 i) {
-        const s64 a = std::clamp<s64>(ci[i], 0, W - 1), b = std::clamp<s64>(s64(ci[i]) + 1, 0, W - 1);
+        const s64 a = std::clamp<s64>(ci[i], 0, W - 1),
+                  b = std::clamp<s64>(s64(ci[i]) + 1, 0, W - 1);
         out[i] = lin_elem<T>(s[a], s[b], cw, i);
     };
     for (s32 i = 0; i < i0; ++i) one(i);
@@ -75,7 +76,8 @@ inline void col_linear(Mid<T>* d, s32 w, const Mid<T>* r0, const Mid<T>* r1, Lin
             const __m512i u = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, r0 + i));
             const __m512i l = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, r1 + i));
             const __m512i ul = _mm512_or_si512(u, _mm512_slli_epi32(l, 16));
-            const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), bias), 14);
+            const __m512i r =
+                _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), bias), 14);
             _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtepi32_epi16(r));
         }
     } else {
@@ -105,8 +107,10 @@ inline void store_trunc(T* d, __mmask16 m, __m512 v) {
         _mm512_mask_storeu_ps(d, m, v);
     } else {
         const __m512i q = _mm512_max_epi32(_mm512_cvttps_epi32(v), _mm512_setzero_si512());
-        if constexpr (std::is_same_v<T, u16>) _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(q));
-        else _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(q));
+        if constexpr (std::is_same_v<T, u16>)
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(q));
+        else
+            _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(q));
     }
 }
 
@@ -114,7 +118,8 @@ inline void store_trunc(T* d, __mmask16 m, __m512 v) {
 template <class T>
 inline void depth_linear(T* d, s32 w, const Mid<T>* a, const Mid<T>* b, LinW<T> wz) {
     if constexpr (std::is_same_v<T, u8>) {
-        resize::col_pass<u8>(reinterpret_cast<u8*>(d), w, a, b, wz);  // the resize core's 8u column pass
+        // The resize core's 8u column pass: the same blend, shift and saturation.
+        resize::col_pass<u8>(reinterpret_cast<u8*>(d), w, a, b, wz);
     } else {
         const __m512 f = _mm512_set1_ps(wz), g = _mm512_set1_ps(1.0f - wz);
         for (s64 i = 0; i < w; i += 16) {
@@ -132,8 +137,10 @@ inline void depth_cubic(T* d, s32 w, const f32* const (&p)[4], const f32* wz) {
     const __m512 w2 = _mm512_set1_ps(wz[2]), w3 = _mm512_set1_ps(wz[3]);
     for (s64 i = 0; i < w; i += 16) {
         const __mmask16 m = first_n<16>(w - i);
-        const __m512 p0 = _mm512_maskz_loadu_ps(m, p[0] + i), p1 = _mm512_maskz_loadu_ps(m, p[1] + i);
-        const __m512 p2 = _mm512_maskz_loadu_ps(m, p[2] + i), p3 = _mm512_maskz_loadu_ps(m, p[3] + i);
+        const __m512 p0 = _mm512_maskz_loadu_ps(m, p[0] + i),
+                     p1 = _mm512_maskz_loadu_ps(m, p[1] + i);
+        const __m512 p2 = _mm512_maskz_loadu_ps(m, p[2] + i),
+                     p3 = _mm512_maskz_loadu_ps(m, p[3] + i);
         const __m512 v = _mm512_add_ps(_mm512_fmadd_ps(w0, p0, _mm512_mul_ps(w1, p1)),
                                        _mm512_fmadd_ps(w2, p2, _mm512_mul_ps(w3, p3)));
         store_trunc<T>(d + i, m, v);

@@ -32,6 +32,7 @@
 
 #include "geometry/resize/cubic.h"
 #include "vector/rules.h"
+#include "volume/remap/cubic.h"
 #include "volume/resize/kernels.h"
 #include "zotip/types.h"
 
@@ -110,9 +111,12 @@ inline s64 query_size(s64 W, s64 H, s64 D, int code) {
            64;
 }
 
-// The regions of one call, carved from the caller's block one after another, each on a 64-byte
-// boundary of the block rounded up to 16 bytes. K = 2 (linear) or 4 (cubic) row buffers and
-// cached planes; nearest has the index tables only.
+// The regions of one call, carved one after another from the caller's block rounded up to 16
+// bytes: the index tables on 16-byte boundaries, the rest on 64-byte ones. K = 2 (linear) or 4
+// (cubic) row buffers of w values and cached planes of h rows of `stride` values; nearest has the
+// index tables only. For a box within a destination region the layout ends within the size the
+// query reports for that region (the cached planes take the room of its intermediate planes; no
+// border buffers are needed).
 template <class M>
 struct Work {
     static constexpr int kMaxK = 4;
@@ -128,7 +132,8 @@ struct Work {
 template <class M>
 inline Work<M> layout(u8* block, s64 w, s64 h, s64 d, int code) {
     Work<M> k{};
-    u8* const start = block ? reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(block) + 15) & ~uintptr_t(15)) : nullptr;
+    const uintptr_t up = (reinterpret_cast<uintptr_t>(block) + 15) & ~uintptr_t(15);
+    u8* const start = block ? reinterpret_cast<u8*>(up) : nullptr;
     s64 at = 0;
     auto take = [&](s64 n, s64 align) {
         at = (at + align - 1) / align * align;
@@ -154,23 +159,8 @@ inline Work<M> layout(u8* block, s64 w, s64 h, s64 d, int code) {
 
 // --- Layouts -----------------------------------------------------------------------------------
 
-// Source planes: plane n's first element; rows `row` elements apart.
-template <class T>
-struct SrcBlock {
-    const T* base;
-    s64 planeStep, rowStep;  // elements
-    const T* plane(s64 n) const {
-        return reinterpret_cast<const T*>(reinterpret_cast<const char*>(base) +
-                                          n * planeStep * s64(sizeof(T)));
-    }
-};
-template <class T>
-struct SrcPlanes {
-    const T* const* planes;
-    s64 rowStep;
-    const T* plane(s64 n) const { return planes[n]; }
-};
-// Destination slices: the box origin of destination plane z.
+// Source planes come through the layouts of the volume remap (vremap::Block, vremap::Planes), rows
+// counted in elements. Destination slices: the box origin of destination plane z.
 template <class T>
 struct DstBlock {
     T* base;
@@ -191,13 +181,10 @@ struct DstPlanes {
     }
 };
 
-template <class T>
-inline const T* row_of(const T* plane, s64 rowStep, s64 r) {
-    return reinterpret_cast<const T*>(reinterpret_cast<const char*>(plane) + r * rowStep * s64(sizeof(T)));
-}
+// Row r of a plane, the row step counted in elements.
 template <class T>
 inline T* row_of(T* plane, s64 rowStep, s64 r) {
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(plane) + r * rowStep * s64(sizeof(T)));
+    return row_at(plane, rowStep * s64(sizeof(T)), r);
 }
 
 // --- Tables ------------------------------------------------------------------------------------
@@ -285,8 +272,8 @@ void nearest_pass(const S& src, const D& dst, const Geometry& g, const Work<T>& 
             if (j > 0 && k.idx[1][j] == k.idx[1][j - 1])
                 std::memmove(dr, row_of(d, dst.rowStep, j - 1), size_t(bytes));
             else
-                resize::planar::nearest<T>(row_of(plane, src.rowStep, k.idx[1][j]), dr, 0, X.size, 1,
-                                           &zero, k.idx[0]);
+                resize::planar::nearest<T>(row_of(plane, src.rowStep, k.idx[1][j]), dr, 0, X.size,
+                                           1, &zero, k.idx[0]);
         }
     }
 }
@@ -383,7 +370,8 @@ void cubic_pass(const S& src, const D& dst, const Geometry& g, const Work<f32>& 
     }
     const resize::UnderflowScope scope;
     const auto kind = resize::planar::Cubic(code - 4);
-    for (int a = 0; a < 3; ++a) resize::planar::cubic_weights(kind, k.frac[a], g.ax[a].size, k.wt[a]);
+    for (int a = 0; a < 3; ++a)
+        resize::planar::cubic_weights(kind, k.frac[a], g.ax[a].size, k.wt[a]);
     filter_pass<T, 4>(src, dst, g, k);
 }
 
@@ -429,9 +417,10 @@ StatusCode resize_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPla
                                       {xFactor, yFactor, zFactor}, {xShift, yShift, zShift}, &g))
         return st;
     if (const StatusCode st = layout_fits<T>(g, interpolation)) return st;
-    const SrcBlock<T> src{pSrc, elems<T>(srcPlaneStep), elems<T>(srcStep)};
+    const vremap::Block<T> src{pSrc, elems<T>(srcPlaneStep) * s64(sizeof(T)), elems<T>(srcStep)};
     const s64 drow = elems<T>(dstStep);
-    const DstBlock<T> dst{pDst, elems<T>(dstPlaneStep), drow, s64(g.ax[1].begin) * drow + g.ax[0].begin};
+    const DstBlock<T> dst{pDst, elems<T>(dstPlaneStep), drow,
+                          s64(g.ax[1].begin) * drow + g.ax[0].begin};
     return run<T>(src, dst, g, interpolation, pBuffer);
 }
 
@@ -445,7 +434,7 @@ StatusCode resize_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vo
                                       {xFactor, yFactor, zFactor}, {xShift, yShift, zShift}, &g))
         return st;
     if (const StatusCode st = layout_fits<T>(g, interpolation)) return st;
-    const SrcPlanes<T> src{pSrc, elems<T>(srcStep)};
+    const vremap::Planes<T> src{pSrc, elems<T>(srcStep)};
     const s64 drow = elems<T>(dstStep);
     const DstPlanes<T> dst{pDst, drow, s64(g.ax[1].begin) * drow + g.ax[0].begin};
     return run<T>(src, dst, g, interpolation, pBuffer);
@@ -487,8 +476,8 @@ inline StatusCode get_cuboid(VolumeCuboid src, VolumeCuboid* pDst, int interpola
     if (empty) return StatusNothingDone;
     for (int a = 0; a < 3; ++a)
         if (!(e[a] <= f64(kMax31))) return StatusSizeOverflow;
-    *pDst = VolumeCuboid{s32(b[0]), s32(b[1]), s32(b[2]), s32(e[0] - b[0]), s32(e[1] - b[1]),
-                         s32(e[2] - b[2])};
+    *pDst = VolumeCuboid{s32(b[0]),        s32(b[1]),        s32(b[2]),
+                         s32(e[0] - b[0]), s32(e[1] - b[1]), s32(e[2] - b[2])};
     return StatusOk;
 }
 
