@@ -35,6 +35,7 @@
 #include "transform/deconv/border.h"
 #include "vector/lanes.h"
 #include "vector/rows/copyset.h"
+#include "vector/rows/rows1d.h"
 
 ZOT_USE(zotiFilterBorderGetSize);
 ZOT_USE(zotiFilterBorderInit_32f);
@@ -93,11 +94,6 @@ StatusCode layout_of(int C, s64 k, ImageSize m, LrLayout* L) {
 
 u8* align64(void* p) {
     return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
-}
-
-// dst[i] = src[n - 1 - i]: a k x k kernel row after row rotated by 180 degrees.
-void reversed(const f32* src, f32* dst, s64 n) {
-    for (s64 i = 0; i < n; ++i) dst[i] = src[n - 1 - i];
 }
 
 // The ratio and the update over n cells of a grid row.
@@ -177,8 +173,9 @@ StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize ma
             for (s64 j = 0; j < k; ++j) KT[i * k + j] = K[j * k + i];
     }
     for (int ch = 0; ch < C; ++ch) {
-        reversed(s.kernel + ch * kk, s.rotated[ch], kk);
-        reversed(s.transposed + ch * kk, s.rotatedT[ch], kk);
+        // Reversed, a k x k kernel stored row after row is rotated by 180 degrees.
+        rows::zotsFlip_32f(s.kernel + ch * kk, s.rotated[ch], int(kk));
+        rows::zotsFlip_32f(s.transposed + ch * kk, s.rotatedT[ch], int(kk));
         q5_zotiFilterBorderInit_32f(s.rotated[ch], ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);
         q5_zotiFilterBorderInit_32f(s.rotatedT[ch], ImageSize{k, k}, DataType32f, 1, 1,
                                     s.backward[ch]);
