@@ -28,6 +28,7 @@
 // an executor refuses a state of the other count with -17 after its other checks.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,8 +44,7 @@ ZOT_USE(zotiFilterBorder_32f_C1R);
 
 namespace zot::deconv {
 
-namespace {
-
+// The header at the block's own address.
 template <int C>
 struct LrHeader {
     s32 S, Wm, Hm, k, kw, kh, ax, ay;
@@ -64,7 +64,10 @@ struct LrHeader {
 };
 static_assert(sizeof(LrHeader<1>) == 128 && sizeof(LrHeader<3>) == 192, "header sizes");
 
+namespace {
+
 constexpr f32 kEps = 1.17549432e-15f;
+constexpr s64 kBand = 16;  // rows of Q and U per step of an iteration
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -201,7 +204,6 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     const char* src = reinterpret_cast<const char*>(pSrc);
     char* dst = reinterpret_cast<char*>(pDst);
     const f32 zero = 0.0f;
-    const ImageSize grid{int(gw), int(gh)};
     for (int ch = 0; ch < C; ++ch) {
         f32* X = s.extended + ch * s64(s.Wm) * s.Hm;
         f32* U = s.estimate + t * S + t;
@@ -218,13 +220,26 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         rows::zero_run(s.blur, 4 * area);
         rows::zero_run(s.correction, 4 * area);
         for (s64 r = 0; r < gh; ++r) std::memcpy(U + r * S, X + r * S, std::size_t(4 * gw));
+        // An iteration in bands of rows, so that the passes over a band meet it in cache: the
+        // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
+        // U from row r - t on, which is not yet updated. Every cell gets the same result as from
+        // whole-grid passes, the filters' sums being independent of the region they run over.
+        auto forward = [&](s64 a, s64 b) {
+            q5_zotiFilterBorder_32f_C1R(s.estimate + (h + a) * S + h, int(4 * S), B + a * S, int(4 * S),
+                                        ImageSize{int(gw), int(b - a)}, BorderAllInMemory, &zero,
+                                        s.forward[ch], s.buffer);
+            for (s64 r = a; r < b; ++r) ratio_row(X + r * S, B + r * S, gw, thr);
+        };
         for (int it = 0; it < iters; ++it) {
-            q5_zotiFilterBorder_32f_C1R(s.estimate + h * S + h, int(4 * S), B, int(4 * S), grid,
-                                        BorderAllInMemory, &zero, s.forward[ch], s.buffer);
-            for (s64 r = 0; r < gh; ++r) ratio_row(X + r * S, B + r * S, gw, thr);
-            q5_zotiFilterBorder_32f_C1R(B, int(4 * S), Q, int(4 * S), grid, BorderAllInMemory, &zero,
-                                        s.backward[ch], s.buffer);
-            for (s64 r = 0; r < gh; ++r) update_row(U + r * S, Q + r * S, gw);
+            s64 done = 0;  // rows of B (then R) formed in this iteration
+            for (s64 r0 = 0; r0 < gh; r0 += kBand) {
+                const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
+                if (need > done) forward(done, need), done = need;
+                q5_zotiFilterBorder_32f_C1R(B + r0 * S, int(4 * S), Q + r0 * S, int(4 * S),
+                                            ImageSize{int(gw), int(r1 - r0)}, BorderAllInMemory, &zero,
+                                            s.backward[ch], s.buffer);
+                for (s64 r = r0; r < r1; ++r) update_row(U + r * S, Q + r * S, gw);
+            }
         }
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) {
