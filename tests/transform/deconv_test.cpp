@@ -554,8 +554,10 @@ TEST(DeconvLR, SizeQueryAndLayout) {
         for (int ch = 0; ch < C; ++ch) {
             const float* K = reinterpret_cast<const float*>(ptr[0]) + 9 * ch;
             const float* KT = reinterpret_cast<const float*>(ptr[1]) + 9 * ch;
-            const float* R = reinterpret_cast<const float*>(ptr[C == 1 ? 8 : 12 + ch]);
-            const float* RT = reinterpret_cast<const float*>(ptr[C == 1 ? 9 : 15 + ch]);
+            // The rotated kernels follow areas of any byte size: read them byte-wise.
+            float R[9], RT[9];
+            std::memcpy(R, ptr[C == 1 ? 8 : 12 + ch], sizeof R);
+            std::memcpy(RT, ptr[C == 1 ? 9 : 15 + ch], sizeof RT);
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) {
                     const float v = ker[std::size_t(i * 3 + j) * C + ch];

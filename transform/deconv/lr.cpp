@@ -175,13 +175,18 @@ StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize ma
         for (s64 i = 0; i < k; ++i)
             for (s64 j = 0; j < k; ++j) KT[i * k + j] = K[j * k + i];
     }
+    // The rotated kernels follow areas of any byte size, so they may lie off their floats'
+    // alignment: each is formed in the estimate image (scratch until an execution clears it),
+    // the filter built from there and the bytes copied into its area.
+    f32* scratch = s.estimate;
     for (int ch = 0; ch < C; ++ch) {
         // Reversed, a k x k kernel stored row after row is rotated by 180 degrees.
-        rows::zotsFlip_32f(s.kernel + ch * kk, s.rotated[ch], int(kk));
-        rows::zotsFlip_32f(s.transposed + ch * kk, s.rotatedT[ch], int(kk));
-        q5_zotiFilterBorderInit_32f(s.rotated[ch], ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);
-        q5_zotiFilterBorderInit_32f(s.rotatedT[ch], ImageSize{k, k}, DataType32f, 1, 1,
-                                    s.backward[ch]);
+        rows::zotsFlip_32f(s.kernel + ch * kk, scratch, int(kk));
+        rows::zotsFlip_32f(s.transposed + ch * kk, scratch + kk, int(kk));
+        std::memcpy(s.rotated[ch], scratch, std::size_t(4 * kk));
+        std::memcpy(s.rotatedT[ch], scratch + kk, std::size_t(4 * kk));
+        q5_zotiFilterBorderInit_32f(scratch, ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);
+        q5_zotiFilterBorderInit_32f(scratch + kk, ImageSize{k, k}, DataType32f, 1, 1, s.backward[ch]);
     }
     return StatusOk;
 }
