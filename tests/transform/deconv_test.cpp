@@ -382,10 +382,11 @@ TEST(DeconvFFT, Statuses) {
 }
 
 // Kernels of the cases: a dominant centre with small terms around it (a well-conditioned blur,
-// some terms dropped by the threshold), a weighted box, deltas at each corner (which show the
+// some terms dropped by the threshold), a weighted box, a 3 x 3 box (whose spectrum comes
+// within 0.006 of zero at these sides, so the bound widens with its reciprocal), deltas at each corner (which show the
 // plane's margins in the result), and a corner delta whose other terms are all dropped but count
 // in the border sums.
-enum class KerKind { Centre, Box, Delta00, DeltaBR, DeltaTR, DeltaBL, Hidden };
+enum class KerKind { Centre, Box, TrueBox, Delta00, DeltaBR, DeltaTR, DeltaBL, Hidden };
 
 std::vector<float> make_kernel(KerKind kind, int k, int C, std::mt19937_64& rng) {
     std::uniform_real_distribution<double> small(-0.02, 0.02), hidden(-0.3, 0.3);
@@ -398,6 +399,7 @@ std::vector<float> make_kernel(KerKind kind, int k, int C, std::mt19937_64& rng)
                 switch (kind) {
                 case KerKind::Centre: v = float(r == h && c == h ? 1.0 + 0.5 * ch : small(rng)); break;
                 case KerKind::Box: v = float((r == h ? 0.8 : 0.2 / std::max(1, k - 1)) * (c == h ? 0.8 : 0.2 / std::max(1, k - 1))); break;
+                case KerKind::TrueBox: v = 1.0f / float(k * k); break;
                 case KerKind::Delta00: v = r == 0 && c == 0 ? 1.0f : 0.0f; break;
                 case KerKind::DeltaBR: v = r == k - 1 && c == k - 1 ? 1.0f : 0.0f; break;
                 case KerKind::DeltaTR: v = r == 0 && c == k - 1 ? 1.0f : 0.0f; break;
@@ -414,7 +416,8 @@ TEST(DeconvFFT, AgainstReference) {
         {KerKind::Centre, 1, 3, 8, 8, 0.0f},    {KerKind::Centre, 2, 4, 9, 15, 0.01f},
         {KerKind::Centre, 3, 4, 14, 11, 0.01f}, {KerKind::Centre, 4, 5, 20, 29, 0.01f},
         {KerKind::Centre, 5, 5, 28, 5, 0.005f}, {KerKind::Box, 3, 4, 13, 14, 0.0f},
-        {KerKind::Box, 4, 5, 29, 17, 0.001f},   {KerKind::Delta00, 5, 4, 12, 9, 0.0f},
+        {KerKind::Box, 4, 5, 29, 17, 0.001f},   {KerKind::TrueBox, 3, 4, 13, 12, 0.0f},
+        {KerKind::TrueBox, 3, 5, 17, 30, 1e-4f}, {KerKind::Delta00, 5, 4, 12, 9, 0.0f},
         {KerKind::DeltaBR, 5, 4, 12, 9, 0.0f},  {KerKind::DeltaTR, 4, 4, 13, 10, 0.0f},
         {KerKind::DeltaBL, 4, 4, 13, 10, 0.0f}, {KerKind::Hidden, 5, 4, 12, 12, 0.3f},
         {KerKind::Hidden, 6, 5, 7, 9, 0.3f},    {KerKind::Centre, 3, 2, 1, 2, 0.0f},
@@ -447,12 +450,13 @@ TEST(DeconvFFT, OneTapKernelAndThreshold) {
     auto rng = zt::seeded_rng("DeconvFFT.OneTap");
     Image<zot32f> src(16, 16), dst(16, 16);
     src.fill_random(rng, -4.0, 4.0);
-    for (float a : {2.0f, -0.5f, 0.25f}) {
+    for (float a : {2.0f, -0.5f, 0.25f, 1e-30f}) {
         for (float thr : {0.0f, 0.5f}) {
             Block b(fft_size(1, 1, 4), 0);
             ASSERT_EQ(zotiDeconvFFTInit_32f_C1R(reinterpret_cast<DeconvFftSpec*>(b.p), &a, 1, 4, thr), 0);
             ASSERT_EQ(zotiDeconvFFT_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {16, 16}, reinterpret_cast<DeconvFftSpec*>(b.p)), 0);
-            const double div = std::fabs(a) > thr ? a : 1.0;
+            // 1e-30 passes a threshold of 0, but its square underflows: it passes through too.
+            const double div = std::fabs(a) > thr && std::fabs(a) > 1e-20f ? a : 1.0;
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     const double e = src.at(x, y) / div, o = dst.at(x, y);
@@ -465,15 +469,21 @@ TEST(DeconvFFT, OneTapKernelAndThreshold) {
 
 TEST(DeconvFFT, ZeroThresholdNeverDividesByZero) {
     // An even kernel and a region one pixel wide leave the top and bottom edge blocks empty; with
-    // a threshold of 0 their denominators are 0 and count as 1, so the result stays finite.
+    // a threshold of 0 their denominators are 0 and count as 1. Dividing by them would put NaNs in
+    // the plane, which the transforms spread over the whole result (then written as 0).
+    auto rng = zt::seeded_rng("DeconvFFT.ZeroThreshold");
     for (int C : {1, 3}) {
-        std::vector<float> ker(16 * C, 0.0625f);
+        const std::vector<float> ker = make_kernel(KerKind::Centre, 4, C, rng);
         Block b(fft_size(C, 4, 4), 0);
         ASSERT_EQ(fft_init(C, b.p, ker.data(), 4, 4, 0.0f), 0);
         Image<zot32f> src(1, 6, C), dst(1, 6, C);
-        src.fill(2.0f);
+        src.fill_random(rng, 1.0, 3.0);
         ASSERT_EQ(fft_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {1, 6}, b), 0);
-        for (zot32f v : dst.pixels()) EXPECT_TRUE(std::isfinite(v));
+        for (int ch = 0; ch < C; ++ch) {
+            const Expected ex = fft_reference(plane(src, ch), 1, 6, kplane(ker, 4, C, ch), 4, 16, 0.0);
+            expect_near(dst, ch, ex, 0.0, "zero threshold");
+            for (int y = 0; y < 6; ++y) EXPECT_NE(dst.at(0, y, ch), 0.0f);
+        }
     }
 }
 
@@ -544,8 +554,10 @@ TEST(DeconvLR, SizeQueryAndLayout) {
         for (int ch = 0; ch < C; ++ch) {
             const float* K = reinterpret_cast<const float*>(ptr[0]) + 9 * ch;
             const float* KT = reinterpret_cast<const float*>(ptr[1]) + 9 * ch;
-            const float* R = reinterpret_cast<const float*>(ptr[C == 1 ? 8 : 12 + ch]);
-            const float* RT = reinterpret_cast<const float*>(ptr[C == 1 ? 9 : 15 + ch]);
+            // The rotated kernels follow areas of any byte size: read them byte-wise.
+            float R[9], RT[9];
+            std::memcpy(R, ptr[C == 1 ? 8 : 12 + ch], sizeof R);
+            std::memcpy(RT, ptr[C == 1 ? 9 : 15 + ch], sizeof RT);
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) {
                     const float v = ker[std::size_t(i * 3 + j) * C + ch];
@@ -626,6 +638,7 @@ TEST(DeconvLR, AgainstReference) {
         {1, 9, 7, 9, 7, 3, 0.0f},      {2, 9, 7, 10, 8, 1, 0.0f},   {2, 1, 6, 4, 8, 2, 0.01f},
         {3, 15, 8, 17, 10, 1, 0.0f},   {3, 15, 8, 20, 12, 5, 0.01f}, {4, 11, 13, 14, 16, 2, 0.0f},
         {5, 17, 9, 21, 13, 3, 0.001f}, {5, 1, 1, 5, 5, 2, 0.0f},     {6, 8, 5, 13, 10, 2, 0.0f},
+        {3, 20, 40, 22, 42, 3, 0.0f},  {4, 9, 37, 12, 41, 2, 0.001f}, {7, 5, 33, 11, 40, 1, 0.0f},
     };
     for (int C : {1, 3})
         for (const Case& cs : cases)

@@ -28,6 +28,7 @@
 // an executor refuses a state of the other count with -17 after its other checks.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,7 @@
 #include "transform/deconv/border.h"
 #include "vector/lanes.h"
 #include "vector/rows/copyset.h"
+#include "vector/rows/rows1d.h"
 
 ZOT_USE(zotiFilterBorderGetSize);
 ZOT_USE(zotiFilterBorderInit_32f);
@@ -42,8 +44,7 @@ ZOT_USE(zotiFilterBorder_32f_C1R);
 
 namespace zot::deconv {
 
-namespace {
-
+// The header at the block's own address.
 template <int C>
 struct LrHeader {
     s32 S, Wm, Hm, k, kw, kh, ax, ay;
@@ -63,7 +64,10 @@ struct LrHeader {
 };
 static_assert(sizeof(LrHeader<1>) == 128 && sizeof(LrHeader<3>) == 192, "header sizes");
 
+namespace {
+
 constexpr f32 kEps = 1.17549432e-15f;
+constexpr s64 kBand = 16;  // rows of Q and U per step of an iteration
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -93,11 +97,6 @@ StatusCode layout_of(int C, s64 k, ImageSize m, LrLayout* L) {
 
 u8* align64(void* p) {
     return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
-}
-
-// dst[i] = src[n - 1 - i]: a k x k kernel row after row rotated by 180 degrees.
-void reversed(const f32* src, f32* dst, s64 n) {
-    for (s64 i = 0; i < n; ++i) dst[i] = src[n - 1 - i];
 }
 
 // The ratio and the update over n cells of a grid row.
@@ -176,12 +175,18 @@ StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize ma
         for (s64 i = 0; i < k; ++i)
             for (s64 j = 0; j < k; ++j) KT[i * k + j] = K[j * k + i];
     }
+    // The rotated kernels follow areas of any byte size, so they may lie off their floats'
+    // alignment: each is formed in the estimate image (scratch until an execution clears it),
+    // the filter built from there and the bytes copied into its area.
+    f32* scratch = s.estimate;
     for (int ch = 0; ch < C; ++ch) {
-        reversed(s.kernel + ch * kk, s.rotated[ch], kk);
-        reversed(s.transposed + ch * kk, s.rotatedT[ch], kk);
-        q5_zotiFilterBorderInit_32f(s.rotated[ch], ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);
-        q5_zotiFilterBorderInit_32f(s.rotatedT[ch], ImageSize{k, k}, DataType32f, 1, 1,
-                                    s.backward[ch]);
+        // Reversed, a k x k kernel stored row after row is rotated by 180 degrees.
+        rows::zotsFlip_32f(s.kernel + ch * kk, scratch, int(kk));
+        rows::zotsFlip_32f(s.transposed + ch * kk, scratch + kk, int(kk));
+        std::memcpy(s.rotated[ch], scratch, std::size_t(4 * kk));
+        std::memcpy(s.rotatedT[ch], scratch + kk, std::size_t(4 * kk));
+        q5_zotiFilterBorderInit_32f(scratch, ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);
+        q5_zotiFilterBorderInit_32f(scratch + kk, ImageSize{k, k}, DataType32f, 1, 1, s.backward[ch]);
     }
     return StatusOk;
 }
@@ -204,7 +209,6 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
     const char* src = reinterpret_cast<const char*>(pSrc);
     char* dst = reinterpret_cast<char*>(pDst);
     const f32 zero = 0.0f;
-    const ImageSize grid{int(gw), int(gh)};
     for (int ch = 0; ch < C; ++ch) {
         f32* X = s.extended + ch * s64(s.Wm) * s.Hm;
         f32* U = s.estimate + t * S + t;
@@ -221,13 +225,26 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         rows::zero_run(s.blur, 4 * area);
         rows::zero_run(s.correction, 4 * area);
         for (s64 r = 0; r < gh; ++r) std::memcpy(U + r * S, X + r * S, std::size_t(4 * gw));
+        // An iteration in bands of rows, so that the passes over a band meet it in cache: the
+        // rows of Q and U in [r0, r1) need B, then R, up to row r1 + t - 1, and B of row r reads
+        // U from row r - t on, which is not yet updated. Every cell gets the same result as from
+        // whole-grid passes, the filters' sums being independent of the region they run over.
+        auto forward = [&](s64 a, s64 b) {
+            q5_zotiFilterBorder_32f_C1R(s.estimate + (h + a) * S + h, int(4 * S), B + a * S, int(4 * S),
+                                        ImageSize{int(gw), int(b - a)}, BorderAllInMemory, &zero,
+                                        s.forward[ch], s.buffer);
+            for (s64 r = a; r < b; ++r) ratio_row(X + r * S, B + r * S, gw, thr);
+        };
         for (int it = 0; it < iters; ++it) {
-            q5_zotiFilterBorder_32f_C1R(s.estimate + h * S + h, int(4 * S), B, int(4 * S), grid,
-                                        BorderAllInMemory, &zero, s.forward[ch], s.buffer);
-            for (s64 r = 0; r < gh; ++r) ratio_row(X + r * S, B + r * S, gw, thr);
-            q5_zotiFilterBorder_32f_C1R(B, int(4 * S), Q, int(4 * S), grid, BorderAllInMemory, &zero,
-                                        s.backward[ch], s.buffer);
-            for (s64 r = 0; r < gh; ++r) update_row(U + r * S, Q + r * S, gw);
+            s64 done = 0;  // rows of B (then R) formed in this iteration
+            for (s64 r0 = 0; r0 < gh; r0 += kBand) {
+                const s64 r1 = std::min(r0 + kBand, gh), need = std::min(r1 + t, gh);
+                if (need > done) forward(done, need), done = need;
+                q5_zotiFilterBorder_32f_C1R(B + r0 * S, int(4 * S), Q + r0 * S, int(4 * S),
+                                            ImageSize{int(gw), int(r1 - r0)}, BorderAllInMemory, &zero,
+                                            s.backward[ch], s.buffer);
+                for (s64 r = r0; r < r1; ++r) update_row(U + r * S, Q + r * S, gw);
+            }
         }
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) {
