@@ -321,12 +321,6 @@ inline bool listed_rectangle(const f64* q) {
     return form_a(q) && q[2] > q[0] && q[7] > q[1] && geom::orientation(q) == 1;
 }
 
-inline bool finite_quad(const f64* q) {
-    for (int k = 0; k < 8; ++k)
-        if (!std::isfinite(q[k])) return false;
-    return true;
-}
-
 // The driver over the type and layout code 8 type + layout (8u 0, 32f 1, 16u 2; C1 0, C3 1, C4 4).
 inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi,
                                   const f64* sq, void* pDst, int dstStep, ImageRect dstRoi, const f64* dq,
@@ -337,7 +331,7 @@ inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcSt
     int interp = interpolation & 0x7fffffff;
     if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
     // A corner that is not a finite number makes no quadrangle.
-    if (geom::degenerate(sq) || !finite_quad(sq) || geom::degenerate(dq) || !finite_quad(dq))
+    if (geom::degenerate(sq) || !geom::finite_quad(sq) || geom::degenerate(dq) || !geom::finite_quad(dq))
         return StatusDegenerateQuad;
     if (srcSize.width == 1 || srcSize.height == 1) {
         interp = 1;

@@ -5,6 +5,7 @@
 // in 64 bits; one that does not fit in 31 bits is refused with -232.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/bilinear/transform.h"
@@ -117,6 +118,14 @@ inline bool rectangle_case(const f64* q) {
 
 inline s64 round32(s64 n) { return (n + 31) & ~s64{31}; }
 
+// The quadrangle warp takes a corner that is not a finite number for no quadrangle (-58), as its
+// size query does.
+inline bool finite_quad(const f64* q) {
+    for (int k = 0; k < 8; ++k)
+        if (!std::isfinite(q[k])) return false;
+    return true;
+}
+
 template <class Q>
 inline StatusCode warp_bilinear_quad_buffer_size(ImageSize srcSize, ImageRect srcRoi, const Q* srcQuad,
                                                  ImageRect dstRoi, const Q* dstQuad, int interpolation,
@@ -127,7 +136,7 @@ inline StatusCode warp_bilinear_quad_buffer_size(ImageSize srcSize, ImageRect sr
     if (bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
     const int interp = interpolation & 0x7fffffff;
     if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
-    if (degenerate(sq) || degenerate(dq)) return StatusDegenerateQuad;
+    if (degenerate(sq) || !finite_quad(sq) || degenerate(dq) || !finite_quad(dq)) return StatusDegenerateQuad;
     if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
     const ImageRect s = clip_src(srcSize, srcRoi);
     const s32 dstRight = last32(dstRoi.x, dstRoi.width), dstBottom = last32(dstRoi.y, dstRoi.height);

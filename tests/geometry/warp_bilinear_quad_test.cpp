@@ -311,7 +311,7 @@ template <class T, int CH>
 void check_case(const Case& k, int method, int mode = FE_TONEAREST) {
     SCOPED_TRACE(k.what);
     SCOPED_TRACE(testing::Message() << "method " << method << " channels " << CH << " mode " << mode);
-    const zt::Layout odd{32, 37, 1, 3, true};  // odd steps for 8u, misaligned rows
+    const zt::Layout odd{32, 38, 1, 3, true};  // odd steps for 8u, misaligned rows
     zt::Image<T> src(k.srcSize.width, k.srcSize.height, CH, odd);
     fill_source(src, method == kCubic);
     zt::Image<T> dst(72, 56, CH, odd), before(72, 56, CH);
@@ -479,6 +479,7 @@ const StatusCase kStatuses[] = {
     {"destination rectangle between pixel centres", [](Args& a) { set_quad(a.dq, {10.2, 5, 10.8, 5, 10.8, 30, 10.2, 30}); }, StatusQuadMissesImage},
     {"destination rectangle outside the ROI", [](Args& a) { a.dstRoi = {30, 0, 42, 56}, set_quad(a.dq, {10, 5, 29.5, 5, 29.5, 30, 10, 30}); }, StatusQuadMissesImage},
     {"sliver between two rows", [](Args& a) { set_quad(a.dq, {10, 10.2, 50, 10.3, 50, 10.6, 10, 10.5}); }, StatusQuadMissesImage},
+    {"a work buffer beyond 31 bits", [](Args& a) { a.dstRoi = {0, 0, 300000000, 56}; }, StatusSizeOverflow},
     {"cubic with smoothing", [](Args& a) { a.interp = int(4u | 0x80000000u); }, StatusOk},
     {"source corner on the last column and row", [](Args& a) { a.sq[2][0] = 59, a.sq[2][1] = 49; }, StatusOk},
 };
@@ -498,6 +499,13 @@ TEST(WarpBilinearQuad, StatusesInOrderNothingWrittenOnFailure) {
             a.nullSq ? nullptr : a.sq, a.nullDst ? nullptr : dst.ptr(), a.dstStep ? a.dstStep : dst.step(),
             a.dstRoi, a.nullDq ? nullptr : a.dq, a.interp, a.nullBuf ? nullptr : buf.data());
         EXPECT_EQ(st, sc.expected);
+        if (!a.nullSrc && !a.nullDst && !a.nullBuf && sc.expected != StatusBadStep) {
+            int size = -1;
+            EXPECT_EQ(zotiWarpBilinearQuadGetBufferSize(a.srcSize, a.srcRoi, a.nullSq ? nullptr : a.sq, a.dstRoi,
+                                                        a.nullDq ? nullptr : a.dq, a.interp, &size),
+                      sc.expected)
+                << "the size query agrees";
+        }
         if (st != StatusOk) {
             EXPECT_EQ(dst.pixels(), before);
             EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](zot8u v) { return v == 0x5A; }));
