@@ -16,6 +16,7 @@
 
 #include "harness.h"
 #include "mats.h"
+#include "warp_agree.h"
 #include "zotip.h"
 
 namespace {
@@ -49,22 +50,8 @@ std::shared_ptr<Data> make(const zotbench::Size2& s, int type, int interp) {
 }
 
 bool agree(const Data& d, double tol, double share) {
-    cv::Mat a, b;
-    d.ours.convertTo(a, CV_64F);
-    d.peer.convertTo(b, CV_64F);
-    const int ch = d.ours.channels();
-    long long off = 0, n = 0;
-    for (int y = 0; y < a.rows; ++y)
-        for (int x = 0; x < a.cols; ++x) {
-            const double sx = d.c[0][1] * x + d.c[0][2] * y + d.c[0][3];
-            const double sy = d.c[1][1] * x + d.c[1][2] * y + d.c[1][3];
-            if (sx < 2 || sy < 2 || sx > d.src.cols - 3 || sy > d.src.rows - 3) continue;
-            for (int k = 0; k < ch; ++k) {
-                ++n;
-                if (std::fabs(a.ptr<double>(y)[x * ch + k] - b.ptr<double>(y)[x * ch + k]) > tol) ++off;
-            }
-        }
-    return n > 0 && off <= share * n;
+    const double m[6] = {d.c[0][1], d.c[0][2], d.c[0][3], d.c[1][1], d.c[1][2], d.c[1][3]};
+    return zotbench::agree_inside(d.ours, d.peer, d.src, m, tol, share);
 }
 
 template <class T>

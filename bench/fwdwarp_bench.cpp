@@ -22,6 +22,7 @@
 
 #include "harness.h"
 #include "mats.h"
+#include "warp_agree.h"
 #include "zotip.h"
 
 namespace {
@@ -61,22 +62,7 @@ std::shared_ptr<Data> make(const zotbench::Size2& s, int type, int interp, doubl
 }
 
 bool agree(const Data& d, double tol, double share) {
-    cv::Mat a, b;
-    d.ours.convertTo(a, CV_64F);
-    d.peer.convertTo(b, CV_64F);
-    const int ch = d.ours.channels();
-    long long off = 0, n = 0;
-    for (int y = 0; y < a.rows; ++y)
-        for (int x = 0; x < a.cols; ++x) {
-            const double sx = d.inv[0][0] * x + d.inv[0][1] * y + d.inv[0][2];
-            const double sy = d.inv[1][0] * x + d.inv[1][1] * y + d.inv[1][2];
-            if (sx < 2 || sy < 2 || sx > d.src.cols - 3 || sy > d.src.rows - 3) continue;
-            for (int k = 0; k < ch; ++k) {
-                ++n;
-                if (std::fabs(a.ptr<double>(y)[x * ch + k] - b.ptr<double>(y)[x * ch + k]) > tol) ++off;
-            }
-        }
-    return n > 0 && off <= share * n;
+    return zotbench::agree_inside(d.ours, d.peer, d.src, &d.inv[0][0], tol, share);
 }
 
 template <class T>

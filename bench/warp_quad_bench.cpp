@@ -22,6 +22,7 @@
 
 #include "harness.h"
 #include "mats.h"
+#include "warp_agree.h"
 #include "zotip.h"
 
 namespace {
@@ -78,23 +79,8 @@ double inside_by(const double (*q)[2], double x, double y) {
 }
 
 bool agree(const Data& d, double tol, double share) {
-    cv::Mat a, b;
-    d.ours.convertTo(a, CV_64F);
-    d.peer.convertTo(b, CV_64F);
-    const int ch = d.ours.channels();
-    const double* iv = d.inv.ptr<double>();
-    long long off = 0, n = 0;
-    for (int y = 0; y < a.rows; ++y)
-        for (int x = 0; x < a.cols; ++x) {
-            const double sx = iv[0] * x + iv[1] * y + iv[2], sy = iv[3] * x + iv[4] * y + iv[5];
-            if (sx < 2 || sy < 2 || sx > d.src.cols - 3 || sy > d.src.rows - 3) continue;
-            if (std::fabs(inside_by(d.dq, x, y)) < 2 || inside_by(d.dq, x, y) < 0) continue;
-            for (int k = 0; k < ch; ++k) {
-                ++n;
-                if (std::fabs(a.ptr<double>(y)[x * ch + k] - b.ptr<double>(y)[x * ch + k]) > tol) ++off;
-            }
-        }
-    return n > 0 && off <= share * n;
+    return zotbench::agree_inside(d.ours, d.peer, d.src, d.inv.ptr<double>(), tol, share,
+                                  [&d](int x, int y) { return inside_by(d.dq, x, y) >= 2; });
 }
 
 template <class T>
