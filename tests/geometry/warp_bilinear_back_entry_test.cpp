@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/warp_bilinear_tests.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -25,26 +26,7 @@ std::mt19937_64& rng() {
     return g;
 }
 
-template <class T, int CH>
-StatusCode call(const T* s, ImageSize ss, int sstep, ImageRect sr, T* d, int dstep, ImageRect dr,
-                const double (*c)[4], int interp, zot8u* b);
-
-#define ZT_BACK(T, CH, NAME)                                                                           \
-    template <>                                                                                        \
-    StatusCode call<T, CH>(const T* s, ImageSize ss, int sstep, ImageRect sr, T* d, int dstep,        \
-                           ImageRect dr, const double (*c)[4], int interp, zot8u* b) {                \
-        return NAME(s, ss, sstep, sr, d, dstep, dr, c, interp, b);                                     \
-    }
-ZT_BACK(zot8u, 1, zotiWarpBilinearBack_8u_C1R)
-ZT_BACK(zot8u, 3, zotiWarpBilinearBack_8u_C3R)
-ZT_BACK(zot8u, 4, zotiWarpBilinearBack_8u_C4R)
-ZT_BACK(zot16u, 1, zotiWarpBilinearBack_16u_C1R)
-ZT_BACK(zot16u, 3, zotiWarpBilinearBack_16u_C3R)
-ZT_BACK(zot16u, 4, zotiWarpBilinearBack_16u_C4R)
-ZT_BACK(float, 1, zotiWarpBilinearBack_32f_C1R)
-ZT_BACK(float, 3, zotiWarpBilinearBack_32f_C3R)
-ZT_BACK(float, 4, zotiWarpBilinearBack_32f_C4R)
-#undef ZT_BACK
+ZT_BILINEAR_CALLS(call, zotiWarpBilinearBack)
 
 struct Map {
     const char* what;

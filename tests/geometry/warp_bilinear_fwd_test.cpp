@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "geometry/bilinear/forward.h"
+#include "geometry/warp_bilinear_tests.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -34,26 +35,7 @@ std::mt19937_64& rng() {
     return g;
 }
 
-template <class T, int CH>
-StatusCode call(const T* s, ImageSize ss, int sstep, ImageRect sr, T* d, int dstep, ImageRect dr,
-                const double (*c)[4], int interp, zot8u* b);
-
-#define ZT_FWD(T, CH, NAME)                                                                            \
-    template <>                                                                                        \
-    StatusCode call<T, CH>(const T* s, ImageSize ss, int sstep, ImageRect sr, T* d, int dstep,        \
-                           ImageRect dr, const double (*c)[4], int interp, zot8u* b) {                \
-        return NAME(s, ss, sstep, sr, d, dstep, dr, c, interp, b);                                     \
-    }
-ZT_FWD(zot8u, 1, zotiWarpBilinear_8u_C1R)
-ZT_FWD(zot8u, 3, zotiWarpBilinear_8u_C3R)
-ZT_FWD(zot8u, 4, zotiWarpBilinear_8u_C4R)
-ZT_FWD(zot16u, 1, zotiWarpBilinear_16u_C1R)
-ZT_FWD(zot16u, 3, zotiWarpBilinear_16u_C3R)
-ZT_FWD(zot16u, 4, zotiWarpBilinear_16u_C4R)
-ZT_FWD(float, 1, zotiWarpBilinear_32f_C1R)
-ZT_FWD(float, 3, zotiWarpBilinear_32f_C3R)
-ZT_FWD(float, 4, zotiWarpBilinear_32f_C4R)
-#undef ZT_FWD
+ZT_BILINEAR_CALLS(call, zotiWarpBilinear)
 
 // --- Reference ------------------------------------------------------------------------------
 

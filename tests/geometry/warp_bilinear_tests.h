@@ -1,0 +1,27 @@
+// What the bilinear warp tests share: fn<T, CH>(...), the entry of a bilinear warp family (the
+// forward or the inverse warp, stem zotiWarpBilinear or zotiWarpBilinearBack) for an element type
+// and channel count.
+#pragma once
+
+#include "zotip.h"
+
+#define ZT_BILINEAR_ONE(fn, T, CH, NAME)                                                               \
+    template <>                                                                                        \
+    StatusCode fn<T, CH>(const T* s, ImageSize ss, int sstep, ImageRect sr, T* d, int dstep,          \
+                         ImageRect dr, const double(*c)[4], int interp, zot8u* b) {                    \
+        return NAME(s, ss, sstep, sr, d, dstep, dr, c, interp, b);                                     \
+    }
+
+#define ZT_BILINEAR_CALLS(fn, stem)                                                                    \
+    template <class T, int CH>                                                                         \
+    StatusCode fn(const T* s, ImageSize ss, int sstep, ImageRect sr, T* d, int dstep, ImageRect dr,    \
+                  const double(*c)[4], int interp, zot8u* b);                                          \
+    ZT_BILINEAR_ONE(fn, zot8u, 1, stem##_8u_C1R)                                                       \
+    ZT_BILINEAR_ONE(fn, zot8u, 3, stem##_8u_C3R)                                                       \
+    ZT_BILINEAR_ONE(fn, zot8u, 4, stem##_8u_C4R)                                                       \
+    ZT_BILINEAR_ONE(fn, zot16u, 1, stem##_16u_C1R)                                                     \
+    ZT_BILINEAR_ONE(fn, zot16u, 3, stem##_16u_C3R)                                                     \
+    ZT_BILINEAR_ONE(fn, zot16u, 4, stem##_16u_C4R)                                                     \
+    ZT_BILINEAR_ONE(fn, float, 1, stem##_32f_C1R)                                                      \
+    ZT_BILINEAR_ONE(fn, float, 3, stem##_32f_C3R)                                                      \
+    ZT_BILINEAR_ONE(fn, float, 4, stem##_32f_C4R)
