@@ -617,12 +617,11 @@ void with8(int mw, F f) {
 // the value written across the work buffer); the two columns left of the first strip and right
 // of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
 // are the value (constant) or are taken by an in-lane shuffle from the bytes of the same load
-// that were read (mirror, replicate). Each row
-// prefetches the source line that the walk reaches kAhead rows later (the line right of the
-// strip, which the strip before has not read).
+// that were read (mirror, replicate). Each row prefetches the source line that the walk reaches
+// kAhead rows later (the line right of the strip, which the strip before has not read).
 template <int MW, int MH>
 struct Strips8 {
-    static_assert(MW == 3 || MW == 5, "three loads two bytes apart cover masks 3 and 5 wide");
+    static_assert(MW == 3 || MW == 5, "two loads four bytes apart cover masks 3 and 5 wide");
     static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
     static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
     static constexpr int kBand = 64;
