@@ -624,7 +624,9 @@ struct Strips8 {
     static_assert(MW == 3 || MW == 5, "two loads four bytes apart cover masks 3 and 5 wide");
     static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
     static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
-    static constexpr int kBand = 64;
+    // Rows of a band: each strip's walk of a band starts with MH - 1 extra rows, and the lines a
+    // walk reads and writes (three a row) stay in the first-level cache for the next strip.
+    static constexpr int kBand = MH == 5 ? 128 : 64;
     static constexpr int kAhead = 8;
 
     // What a strip's walk keeps in registers.
