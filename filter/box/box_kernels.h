@@ -753,20 +753,19 @@ struct Strips8 {
             hsum(rows[1] + x0, h1a, h1b);
             int y = 0;
             for (; y + 2 <= n; y += 2) {
-                __m512i h2a, h2b, h3a, h3b;
+                // Row y is stored before input row y + 3 is read.
+                __m512i h2a, h2b;
                 const u8* q2 = rows[y + 2] + x0;
                 const u8* q3 = rows[y + 3] + x0;
                 ahead(q2);
                 hsum(q2, h2a, h2b);
-                ahead(q3);
-                hsum(q3, h3a, h3b);
                 const __m512i qa = _mm512_add_epi16(h1a, h2a), qb = _mm512_add_epi16(h1b, h2b);
                 put(y, _mm512_add_epi16(qa, h0a), _mm512_add_epi16(qb, h0b));
-                put(y + 1, _mm512_add_epi16(qa, h3a), _mm512_add_epi16(qb, h3b));
                 h0a = h2a;
                 h0b = h2b;
-                h1a = h3a;
-                h1b = h3b;
+                ahead(q3);
+                hsum(q3, h1a, h1b);
+                put(y + 1, _mm512_add_epi16(qa, h1a), _mm512_add_epi16(qb, h1b));
             }
             if (y < n) {
                 __m512i h2a, h2b;
