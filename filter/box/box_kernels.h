@@ -617,15 +617,16 @@ void with8(int mw, F f) {
 // the value written across the work buffer); the two columns left of the first strip and right
 // of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
 // are the value (constant) or are taken by an in-lane shuffle from the bytes of the same load
-// that were read (mirror, replicate). Each row
-// prefetches the source line that the walk reaches kAhead rows later (the line right of the
-// strip, which the strip before has not read).
+// that were read (mirror, replicate). Each row prefetches the source line that the walk reaches
+// kAhead rows later (the line right of the strip, which the strip before has not read).
 template <int MW, int MH>
 struct Strips8 {
-    static_assert(MW == 3 || MW == 5, "three loads two bytes apart cover masks 3 and 5 wide");
+    static_assert(MW == 3 || MW == 5, "two loads four bytes apart cover masks 3 and 5 wide");
     static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
     static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
-    static constexpr int kBand = 64;
+    // Rows of a band: each strip's walk of a band starts with MH - 1 extra rows, and the lines a
+    // walk reads and writes (three a row) stay in the first-level cache for the next strip.
+    static constexpr int kBand = MH == 5 ? 128 : 64;
     static constexpr int kAhead = 8;
 
     // What a strip's walk keeps in registers.
@@ -752,20 +753,19 @@ struct Strips8 {
             hsum(rows[1] + x0, h1a, h1b);
             int y = 0;
             for (; y + 2 <= n; y += 2) {
-                __m512i h2a, h2b, h3a, h3b;
+                // Row y is stored before input row y + 3 is read.
+                __m512i h2a, h2b;
                 const u8* q2 = rows[y + 2] + x0;
                 const u8* q3 = rows[y + 3] + x0;
                 ahead(q2);
                 hsum(q2, h2a, h2b);
-                ahead(q3);
-                hsum(q3, h3a, h3b);
                 const __m512i qa = _mm512_add_epi16(h1a, h2a), qb = _mm512_add_epi16(h1b, h2b);
                 put(y, _mm512_add_epi16(qa, h0a), _mm512_add_epi16(qb, h0b));
-                put(y + 1, _mm512_add_epi16(qa, h3a), _mm512_add_epi16(qb, h3b));
                 h0a = h2a;
                 h0b = h2b;
-                h1a = h3a;
-                h1b = h3b;
+                ahead(q3);
+                hsum(q3, h1a, h1b);
+                put(y + 1, _mm512_add_epi16(qa, h1a), _mm512_add_epi16(qb, h1b));
             }
             if (y < n) {
                 __m512i h2a, h2b;
