@@ -670,8 +670,11 @@ constexpr bool kPadded = P == 3 || P == 6 || P == 12;
 // share source lines, and every column of a band keeps a destination line open. Twelve-byte
 // pixels take narrower bands, whose open destination lines stay in the first-level cache at any
 // destination step (measured: 32 columns against 128, 2.0 against 2.7 times a copy at 256x256).
+// Three-byte pixels take bands of 64 columns (measured at 256x256, as a share of the time of
+// bands of 128: 0.92 to 0.97 for 64 and 48 columns, 1.0 for 96, 1.03 for 32, 1.27 for 256; 0.8 at
+// 512x512 and 1.0 at 1920x1080). Six-byte pixels walk bands of their own half-line tiles.
 template <int P>
-constexpr int kPadBand = P == 12 ? 32 : 128;
+constexpr int kPadBand = P == 12 ? 32 : 64;
 
 // Six-byte pixels in a half-line tile of 8 source rows and 16 columns, its four 24-byte pieces of
 // four pixels read in 32-byte loads (the last from byte 64 of the row's 96, so that no load passes
