@@ -22,8 +22,8 @@
 //   FFT                             tile result x scale, to nearest with ties to even
 // 32f: the direct sums are formed in single precision in a fixed order (the kernel rows, then the
 // kernel columns, ascending); the valid one-channel code-3 path gives the general filter's sums
-// with the flipped kernel (fused multiply-adds in that order, from +0), formed here for kernels up
-// to the tap table's width and by the general filter beyond.
+// with the flipped kernel (fused multiply-adds in that order, from +0), formed here for kernels of
+// up to 16 taps and by the general filter beyond.
 //
 // The valid direct workers keep the sums of a block of outputs in registers through the whole
 // kernel (integer sums in exact 32-bit or 16-bit lanes, see "Vector valid sums"), prefetch the
@@ -815,7 +815,9 @@ StatusCode run(const Plan& p) {
     default: break;
     }
     if constexpr (std::is_same_v<T, f32>) {
-        if (C == 1 && p.code == 3 && p.kw <= kTapVecs) {
+        // Small kernels are bound by memory: the local loop, with its prefetch and streaming
+        // stores; larger ones by the arithmetic, where the general filter's row pairs are faster.
+        if (C == 1 && p.code == 3 && s64(p.kw) * p.kh <= 16) {
             valid_vec<f32, 1, Sum::Fused>(p, false);
             return StatusOk;
         }
