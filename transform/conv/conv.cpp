@@ -22,8 +22,8 @@
 //   FFT                             tile result x scale, to nearest with ties to even
 // 32f: the direct sums are formed in single precision in a fixed order (the kernel rows, then the
 // kernel columns, ascending); the valid one-channel code-3 path gives the general filter's sums
-// with the flipped kernel (fused multiply-adds in that order, from +0), formed here for kernels up
-// to the tap table's width and by the general filter beyond.
+// with the flipped kernel (fused multiply-adds in that order, from +0), formed here for kernels of
+// up to 16 taps and by the general filter beyond.
 //
 // The valid direct workers keep the sums of a block of outputs in registers through the whole
 // kernel (integer sums in exact 32-bit or 16-bit lanes, see "Vector valid sums"), prefetch the
@@ -36,6 +36,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
+#include "filter/driver/access.h"
 #include "vector/lanes.h"
 #include "vector/rules.h"
 
@@ -183,10 +184,19 @@ inline T sat_trunc(f32 f) {
     return static_cast<T>(cvtt_s32(f));
 }
 
+// Rows through byte steps: their element pointers may be misaligned for T. Scalar code reads and
+// writes through the unaligned-safe element type (crow, wrow); vector code hands the plain pointer
+// (vrow, vwrow) to unaligned loads and stores only.
 template <class T>
-inline const T* crow(const u8* base, s64 step, s64 y) { return reinterpret_cast<const T*>(base + step * y); }
+inline const filt::Any<T>* crow(const u8* base, s64 step, s64 y) {
+    return filt::any_row(reinterpret_cast<const T*>(base), step, y);
+}
 template <class T>
-inline T* wrow(u8* base, s64 step, s64 y) { return reinterpret_cast<T*>(base + step * y); }
+inline filt::Any<T>* wrow(u8* base, s64 step, s64 y) { return filt::any_row(reinterpret_cast<T*>(base), step, y); }
+template <class T>
+inline const T* vrow(const u8* base, s64 step, s64 y) { return reinterpret_cast<const T*>(base + step * y); }
+template <class T>
+inline T* vwrow(u8* base, s64 step, s64 y) { return reinterpret_cast<T*>(base + step * y); }
 
 // --- Direct full convolution (code 1) ----------------------------------------------------------
 // Row pairs (image row a, kernel row b = y - a) by ascending a; within a pair by ascending kernel
@@ -200,23 +210,23 @@ StatusCode full_direct(const Plan& p) {
     const int n = C * p.dw;
     const bool one = C == 1 && p.kw == 1 && p.kh == 1 && !std::is_same_v<T, f32>;
     for (int y = 0; y < p.dh; ++y) {
-        T* d = wrow<T>(p.dst, p.ds, y);
+        filt::Any<T>* d = wrow<T>(p.dst, p.ds, y);
         if (one) {  // destination = image x (kernel x scale), truncated
             const f32 kf = f32(*crow<T>(p.ker, 0, 0)) * p.scale;
-            const T* s = crow<T>(p.img, p.is, y);
+            const filt::Any<T>* s = crow<T>(p.img, p.is, y);
             for (int x = 0; x < p.dw; ++x) d[x] = sat_trunc<T>(f32(s[x]) * kf);
             continue;
         }
-        Acc* acc;
+        filt::Any<Acc>* acc;
         if constexpr (std::is_same_v<T, f32>) acc = d;
         else acc = reinterpret_cast<Acc*>(align64(p.buf));
         for (int i = 0; i < n; ++i) acc[i] = Acc(0);
         const int a0 = std::max(0, y - p.kh + 1), a1 = std::min(y, p.ih - 1);
         for (int a = a0; a <= a1; ++a) {
-            const T* s = crow<T>(p.img, p.is, a);
-            const T* k = crow<T>(p.ker, p.ks, y - a);
+            const filt::Any<T>* s = crow<T>(p.img, p.is, a);
+            const filt::Any<T>* k = crow<T>(p.ker, p.ks, y - a);
             for (int j = 0; j < p.kw; ++j) {
-                Acc* o = acc + j * C;
+                filt::Any<Acc>* o = acc + j * C;
                 for (int x = 0; x < p.iw; ++x)
                     for (int c = 0; c < C; ++c) {
                         if constexpr (std::is_same_v<T, u8>)
@@ -262,10 +272,10 @@ StatusCode valid_rows_wide(const Plan& p, bool evenAtEnd) {
     f32* acc = reinterpret_cast<f32*>(align64(p.buf));
     for (int y = 0; y < p.dh; ++y) {
         for (int i = 0; i < n; ++i) acc[i] = 0.0f;
-        T* d = wrow<T>(p.dst, p.ds, y);
+        filt::Any<T>* d = wrow<T>(p.dst, p.ds, y);
         for (int t = 0; t < p.kh; ++t) {
-            const T* s = crow<T>(p.img, p.is, y + t);
-            const T* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
+            const filt::Any<T>* s = crow<T>(p.img, p.is, y + t);
+            const filt::Any<T>* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
             const bool last = t == p.kh - 1;
             for (int x = 0; x < p.dw; ++x)
                 for (int c = 0; c < C; ++c) {
@@ -321,7 +331,7 @@ struct TapTable {
     void fill(const Plan& p, int t0, int t1) {
         int q = 0;
         for (int t = t0; t < t1; ++t) {
-            const T* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
+            const filt::Any<T>* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
             for (int i = 0; i < p.kw; ++i)
                 for (int ph = 0; ph < KC; ++ph, ++q)
                     for (int j = 0; j < N; ++j) {
@@ -347,7 +357,7 @@ __attribute__((always_inline)) inline void block_sums(const Plan& p, const TapTa
         for (int v = 0; v < L; ++v) isum[v] = _mm512_setzero_si512();
     int q = 0;
     for (int t = t0; t < t1; ++t) {
-        const T* s = crow<T>(p.img, p.is, y + t) + e0;
+        const T* s = vrow<T>(p.img, p.is, y + t) + e0;
         if constexpr (std::is_same_v<T, f32>) {
             for (int i = 0; i < p.kw; ++i, q += KC) {
                 const T* si = s + s64(i) * C;
@@ -473,7 +483,7 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
     // 64-byte boundary of each row (when its elements sit on 4-byte boundaries).
     const bool stream = std::is_same_v<T, f32> && !grouped && s64(C) * p.dw * 4 * p.dh >= (s64(1) << 22);
     for (int y = 0; y < p.dh; ++y) {
-        T* d = wrow<T>(p.dst, p.ds, y);
+        T* d = vwrow<T>(p.dst, p.ds, y);
         f32* keep = std::is_same_v<T, f32> ? reinterpret_cast<f32*>(d) : part;
         // The elements before the first streamed block: a whole number of pixels (the blocks'
         // taps start on a pixel) that ends on a 64-byte boundary; none such, nothing streamed.
@@ -496,7 +506,7 @@ void valid_vec(const Plan& p, bool evenAtEnd) {
                                          : load<f32>(keep + e + 16 * v, first_lanes<16>(lim - e - 16 * v));
                 // The row the next output row adds, ahead of the hardware's prefetch.
                 if (y + t1 < p.ih) {
-                    const char* nx = reinterpret_cast<const char*>(crow<T>(p.img, p.is, y + t1) + e);
+                    const char* nx = reinterpret_cast<const char*>(vrow<T>(p.img, p.is, y + t1) + e);
                     for (int c = 0; c < int(B * sizeof(T)); c += 64) _mm_prefetch(nx + 1024 + c, _MM_HINT_T0);
                 }
                 block_sums<T, C, L, S, N>(p, tb, y, t0, t1, e, lim, acc, isum);
@@ -522,7 +532,7 @@ StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
     const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
     s64 row = 0, whole[C] = {};
     for (int t = 0; t < p.kh; ++t) {
-        const T* k = crow<T>(p.ker, p.ks, t);
+        const filt::Any<T>* k = crow<T>(p.ker, p.ks, t);
         for (int c = 0; c < C; ++c) {
             s64 a = 0;
             for (int i = 0; i < p.kw; ++i) a += std::abs(s64(k[s64(i) * C + c]));
@@ -611,7 +621,7 @@ struct Finish {
 template <int R>
 void rows(const Plan& p, const s32* taps, int np, const Finish& fin, int y) {
     constexpr int NB = 2;
-    const u8* src = crow<u8>(p.img, p.is, y);
+    const u8* src = vrow<u8>(p.img, p.is, y);
     const s64 iw = p.iw;
     for (s64 x = 0; x < p.dw; x += 32 * NB) {
         __m512i acc[R][NB][2];
@@ -621,7 +631,7 @@ void rows(const Plan& p, const s32* taps, int np, const Finish& fin, int y) {
         else
             sums<R, NB, true>(src + x, p.is, p.kh, np, taps, iw - x, acc);
         for (int r = 0; r < R; ++r) {
-            u8* d = wrow<u8>(p.dst, p.ds, y + r) + x;
+            u8* d = vwrow<u8>(p.dst, p.ds, y + r) + x;
             for (int b = 0; b < NB; ++b)
                 fin.store(d + 32 * b, p.dw - x - 32 * b, acc[r][b][0], acc[r][b][1]);
         }
@@ -647,7 +657,7 @@ bool valid_filter_8u(const Plan& p) {
     const int np = (p.kw + 1) / 2;
     s32* taps = reinterpret_cast<s32*>(align64(p.buf));
     for (int t = 0; t < p.kh; ++t) {
-        const u8* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
+        const filt::Any<u8>* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
         for (int q = 0; q < np; ++q) {
             const int i = 2 * q;
             const u32 lo = k[p.kw - 1 - i], hi = i + 1 < p.kw ? k[p.kw - 2 - i] : 0;
@@ -672,11 +682,11 @@ StatusCode valid_32f(const Plan& p) {
     }
     const int n = C * p.dw;
     for (int y = 0; y < p.dh; ++y) {
-        f32* d = wrow<f32>(p.dst, p.ds, y);
+        filt::Any<f32>* d = wrow<f32>(p.dst, p.ds, y);
         for (int e = 0; e < n; ++e) d[e] = 0.0f;
         for (int t = 0; t < p.kh; ++t) {
-            const f32* s = crow<f32>(p.img, p.is, y + t);
-            const f32* k = crow<f32>(p.ker, p.ks, p.kh - 1 - t);
+            const filt::Any<f32>* s = crow<f32>(p.img, p.is, y + t);
+            const filt::Any<f32>* k = crow<f32>(p.ker, p.ks, p.kh - 1 - t);
             for (int i = 0; i < p.kw; ++i)
                 for (int c = 0; c < C; ++c) {
                     const f32 kv = k[(p.kw - 1 - i) * C + c];
@@ -697,7 +707,7 @@ StatusCode valid_general(const Plan& p) {
     const s64 n = s64(p.kw) * p.kh;
     s64 q = 0;
     for (int r = 0; r < p.kh; ++r) {
-        const T* k = crow<T>(p.ker, p.ks, r);
+        const filt::Any<T>* k = crow<T>(p.ker, p.ks, r);
         for (int j = 0; j < p.kw; ++j, ++q) {
             f32 v = f32(k[j]);
             if constexpr (std::is_same_v<T, s16>) v = v * p.scale;
@@ -708,7 +718,7 @@ StatusCode valid_general(const Plan& p) {
     (void)q5_zotiFilterBorderGetSize({p.kw, p.kh}, {p.dw, p.dh}, Thresholds<T>::code, 13, 1, &S, &B);
     auto* spec = reinterpret_cast<FilterBorderSpec*>(base + 4 * n);
     (void)q5_zotiFilterBorderInit_32f(taps, {p.kw, p.kh}, Thresholds<T>::code, 1, 1, spec);
-    const T* src = crow<T>(p.img, p.is, (p.kh - 1) / 2) + (p.kw - 1) / 2;
+    const T* src = vrow<T>(p.img, p.is, (p.kh - 1) / 2) + (p.kw - 1) / 2;
     const T zero = T(0);
     if constexpr (std::is_same_v<T, s16>)
         return q5_zotiFilterBorder_16s_C1R(src, int(p.is), reinterpret_cast<T*>(p.dst), int(p.ds),
@@ -744,7 +754,7 @@ template <class T, int C>
 void load(const u8* src, s64 step, int x0, int y0, int w, int h, f32* area, int nx, int ny) {
     std::memset(area, 0, sizeof(f32) * size_t(C) * nx * ny);
     for (int y = 0; y < h; ++y) {
-        const T* s = crow<T>(src, step, y0 + y) + s64(x0) * C;
+        const filt::Any<T>* s = crow<T>(src, step, y0 + y) + s64(x0) * C;
         f32* d = area + s64(y) * C * nx;
         for (int i = 0; i < w * C; ++i) d[i] = f32(s[i]);
     }
@@ -787,7 +797,7 @@ StatusCode fft_worker(const Plan& p) {
             const int cw = std::min(p.tw, p.dw - x0), ch = std::min(p.th, p.dh - y0);
             for (int y = 0; y < ch; ++y) {
                 const f32* s = tile + s64(yoff + y) * C * p.nx + s64(xoff) * C;
-                T* d = wrow<T>(p.dst, p.ds, y0 + y) + s64(x0) * C;
+                filt::Any<T>* d = wrow<T>(p.dst, p.ds, y0 + y) + s64(x0) * C;
                 for (int i = 0; i < cw * C; ++i) {
                     if constexpr (std::is_same_v<T, f32>) d[i] = s[i];
                     else d[i] = sat_even<T>(s[i] * p.scale);
@@ -805,7 +815,9 @@ StatusCode run(const Plan& p) {
     default: break;
     }
     if constexpr (std::is_same_v<T, f32>) {
-        if (C == 1 && p.code == 3 && p.kw <= kTapVecs) {
+        // Small kernels are bound by memory: the local loop, with its prefetch and streaming
+        // stores; larger ones by the arithmetic, where the general filter's row pairs are faster.
+        if (C == 1 && p.code == 3 && s64(p.kw) * p.kh <= 16) {
             valid_vec<f32, 1, Sum::Fused>(p, false);
             return StatusOk;
         }
