@@ -120,6 +120,117 @@ inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y
     *d = sat<u8>(s64(cvtt_s32(v + 0.5f)));
 }
 
+// The 8u one-channel linear kernel, 16 pixels of a span a step: lane l at chain l mod 4 after
+// l div 4 additions of 4 c (the scalar groups of four, the tail taking the next group's lanes),
+// the same conversions, truncations and fused steps under the tail's mask; the two taps of a row
+// from the four-byte word at min(ix, xmax - 3). Needs four columns and 31-bit byte offsets.
+inline bool affine_linear8_c1_vec(const u8* src, s32 srcStep, u8* d, s32 n, f64 bx, f64 by, const f64* c,
+                                  s32 left, s32 xmax, s32 ymax) {
+    if (xmax < 3 || !warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, 1)) return false;
+    using warp::rows::vec::byte_at;
+    using warp::rows::vec::gather;
+    const __m256d k4 = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(left), _mm_setr_epi32(0, 1, 2, 3)));
+    __m256d qx = _mm256_fmadd_pd(_mm256_set1_pd(c[0]), k4, _mm256_set1_pd(bx));
+    __m256d qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
+    const __m256d sx = _mm256_set1_pd(2 * (2 * c[0])), sy = _mm256_set1_pd(2 * (2 * c[3]));
+    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
+    const __m512i vstep = _mm512_set1_epi32(srcStep), wordMax = _mm512_set1_epi32(xmax - 3);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64(n) - i);
+        const __m256d x1 = _mm256_add_pd(qx, sx), x2 = _mm256_add_pd(x1, sx), x3 = _mm256_add_pd(x2, sx);
+        const __m256d y1 = _mm256_add_pd(qy, sy), y2 = _mm256_add_pd(y1, sy), y3 = _mm256_add_pd(y2, sy);
+        const __m512 xf = _mm512_insertf32x8(
+            _mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(qx), x1, 1))),
+            _mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(x2), x3, 1)), 1);
+        const __m512 yf = _mm512_insertf32x8(
+            _mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(qy), y1, 1))),
+            _mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(y2), y3, 1)), 1);
+        qx = _mm256_add_pd(x3, sx), qy = _mm256_add_pd(y3, sy);
+        __m512i ix = _mm512_cvttps_epi32(xf), iy = _mm512_cvttps_epi32(yf);
+        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
+        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const __m512 fx = _mm512_sub_ps(xf, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(yf, _mm512_cvtepi32_ps(iy));
+        const __m512i a = _mm512_min_epi32(ix, wordMax);
+        const __m512i sh0 = _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3), sh1 = _mm512_add_epi32(sh0, _mm512_set1_epi32(8));
+        const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), a);
+        const __m512i w0 = gather(m, o0, src), w1 = gather(m, _mm512_add_epi32(o0, vstep), src);
+        const __m512 p00 = _mm512_cvtepi32_ps(byte_at(w0, sh0)), p01 = _mm512_cvtepi32_ps(byte_at(w0, sh1));
+        const __m512 p10 = _mm512_cvtepi32_ps(byte_at(w1, sh0)), p11 = _mm512_cvtepi32_ps(byte_at(w1, sh1));
+        const __m512 top = _mm512_fmadd_ps(fx, _mm512_sub_ps(p01, p00), p00);
+        const __m512 bottom = _mm512_fmadd_ps(fx, _mm512_sub_ps(p11, p10), p10);
+        const __m512 v = _mm512_fmadd_ps(fy, _mm512_sub_ps(bottom, top), top);
+        const __m512i iv = _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_add_ps(v, half)), _mm512_setzero_si512());
+        _mm_mask_storeu_epi8(d + i, m, _mm512_cvtusepi32_epi8(iv));
+    }
+    return true;
+}
+
+// The 8u three- and four-channel linear kernel in Q14, 16 pixels of a span a step: the positions by
+// the scalar running additions (one chain, kept scalar), then the cell, its step-back, the weights
+// cvt(16384 f) and the two rounding shifts in 32-bit lanes under the tail's mask. A pixel's left
+// taps are the word at its first byte, the right taps the word at its last byte (three channels)
+// or at the next pixel (four), so no word reaches past the right neighbour. Needs 31-bit offsets.
+template <int CH>
+inline bool affine_linear8_q14_vec(const u8* src, s32 srcStep, u8* d, s32 n, f64 x, f64 y, const f64* c,
+                                   s32 xmax, s32 ymax) {
+    static_assert(CH == 3 || CH == 4, "three or four channels");
+    if (!warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, CH)) return false;
+    using warp::rows::vec::gather;
+    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
+    const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
+    const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
+    const __m512d scale = _mm512_set1_pd(16384.0);
+    alignas(64) f64 xs[16], ys[16];
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64(n) - i);
+        for (int l = 0; l < 16; ++l) xs[l] = x, ys[l] = y, x += c[0], y += c[3];
+        const __m512d xa = _mm512_load_pd(xs), xb = _mm512_load_pd(xs + 8);
+        const __m512d ya = _mm512_load_pd(ys), yb = _mm512_load_pd(ys + 8);
+        __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
+        __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
+        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
+        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const auto weight = [&](__m512d pa, __m512d pb, __m512i ip) {
+            const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
+            const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
+            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, fa))),
+                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, fb)), 1);
+        };
+        const __m512i wx = weight(xa, xb, ix), wy = weight(ya, yb, iy);
+        const __m512i vx = _mm512_sub_epi32(q14, wx), vy = _mm512_sub_epi32(q14, wy);
+        const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_mullo_epi32(ix, _mm512_set1_epi32(CH)));
+        const __m512i o1 = _mm512_add_epi32(o0, vstep), right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
+        const __m512i q00 = gather(m, o0, src), q01 = gather(m, _mm512_add_epi32(o0, right), src);
+        const __m512i q10 = gather(m, o1, src), q11 = gather(m, _mm512_add_epi32(o1, right), src);
+        __m512i out = _mm512_setzero_si512();
+        for (int k = 0; k < CH; ++k) {
+            const __m128i s0 = _mm_cvtsi32_si128(8 * k), s1 = _mm_cvtsi32_si128(8 * k + (CH == 3 ? 8 : 0));
+            const auto tap = [&](__m512i q, __m128i sh) { return _mm512_and_si512(_mm512_srl_epi32(q, sh), ff); };
+            const __m512i top = _mm512_srai_epi32(
+                _mm512_add_epi32(_mm512_mullo_epi32(tap(q00, s0), vx), _mm512_mullo_epi32(tap(q01, s1), wx)), 8);
+            const __m512i bottom = _mm512_srai_epi32(
+                _mm512_add_epi32(_mm512_mullo_epi32(tap(q10, s0), vx), _mm512_mullo_epi32(tap(q11, s1), wx)), 8);
+            __m512i v = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(top, vy), _mm512_mullo_epi32(bottom, wy)), half);
+            v = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 20), _mm512_setzero_si512()), ff);
+            out = _mm512_or_si512(out, _mm512_sll_epi32(v, s0));
+        }
+        u8* p = d + s64(i) * CH;
+        if constexpr (CH == 4) {
+            _mm512_mask_storeu_epi32(p, m, out);
+        } else {
+            // Each 16-byte lane's four pixels to its first 12 bytes, then the lanes' first three
+            // words packed: 48 bytes, stored under the first 3 n bytes.
+            const __m512i pack = _mm512_shuffle_epi8(
+                out, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
+            const __m512i words = _mm512_permutexvar_epi32(
+                _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
+            _mm512_mask_storeu_epi8(p, first_n<64>(3 * (s64(n) - i)), words);
+        }
+    }
+    return true;
+}
+
 template <class T, int CH>
 inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
@@ -132,6 +243,8 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
         if (s.right < s.left) continue;
         T* d = row_at(dst, dstStep, r);
         if constexpr (kFour) {
+            if (affine_linear8_c1_vec(src, srcStep, d + s.left, s.right - s.left + 1, bx, by, c, s.left, xmax, ymax))
+                continue;
             // Groups of four positions, each a fused multiply-add at the span's start and the
             // group before plus 4 c afterwards; a trailing pair and single take the next group's.
             f64 gx[4], gy[4];
@@ -154,6 +267,10 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
             if (i <= n) affine_linear8_c1_px(src, srcStep, d + s.left + i, gx[lane], gy[lane], xmax, ymax);
         } else {
             f64 x = c[0] * s.left + bx, y = c[3] * s.left + by;
+            if constexpr (std::is_same_v<T, u8> && (CH == 3 || CH == 4)) {
+                if (affine_linear8_q14_vec<CH>(src, srcStep, d + s64(s.left) * CH, s.right - s.left + 1, x, y, c, xmax, ymax))
+                    continue;
+            }
             for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
                 affine_linear_px<T, CH>(src, srcStep, d + s64(i) * CH, x, y, xmax, ymax);
         }
