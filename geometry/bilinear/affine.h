@@ -120,18 +120,30 @@ inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y
     *d = sat<u8>(s64(cvtt_s32(v + 0.5f)));
 }
 
-// The 8u one-channel linear kernel, 16 pixels of a span a step: lane l at chain l mod 4 after
-// l div 4 additions of 4 c (the scalar groups of four, the tail taking the next group's lanes),
-// the same conversions, truncations and fused steps under the tail's mask; the two taps of a row
-// from the four-byte word at min(ix, xmax - 3). Needs four columns and 31-bit byte offsets.
-inline bool affine_linear8_c1_vec(const u8* src, s32 srcStep, u8* d, s32 n, f64 bx, f64 by, const f64* c,
-                                  s32 left, s32 xmax, s32 ymax) {
-    if (xmax < 3 || !warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, 1)) return false;
+// The 8u vector rows: where a span stands. The next destination pixel and, for one channel, the
+// four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the group g next), for three and
+// four channels the running position of the next pixel.
+struct Lin8Run {
+    u8* d;
+    __m256d qx, qy;
+    f64 x, y;
+};
+
+// Whether the 8u vector rows take a source: 31-bit byte offsets, four columns for one channel.
+template <int CH>
+inline bool lin8_vec_ok(s32 srcStep, s32 xmax, s32 ymax) {
+    return (CH != 1 || xmax >= 3) && warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, CH);
+}
+
+// The 8u one-channel linear kernel on the next n pixels of a span (n a multiple of 16 but at the
+// span's end), 16 a step: lane l at chain l mod 4 after l div 4 additions of 4 c (the scalar groups
+// of four, the tail taking the next group's lanes), the same conversions, truncations and fused
+// steps under the tail's mask; the two taps of a row from the four-byte word at min(ix, xmax - 3).
+inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* c, s32 xmax, s32 ymax) {
     using warp::rows::vec::byte_at;
     using warp::rows::vec::gather;
-    const __m256d k4 = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(left), _mm_setr_epi32(0, 1, 2, 3)));
-    __m256d qx = _mm256_fmadd_pd(_mm256_set1_pd(c[0]), k4, _mm256_set1_pd(bx));
-    __m256d qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
+    __m256d qx = run.qx, qy = run.qy;
+    u8* d = run.d;
     const __m256d sx = _mm256_set1_pd(2 * (2 * c[0])), sy = _mm256_set1_pd(2 * (2 * c[3]));
     const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
     const __m512i vstep = _mm512_set1_epi32(srcStep), wordMax = _mm512_set1_epi32(xmax - 3);
@@ -163,30 +175,39 @@ inline bool affine_linear8_c1_vec(const u8* src, s32 srcStep, u8* d, s32 n, f64 
         const __m512i iv = _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_add_ps(v, half)), _mm512_setzero_si512());
         _mm_mask_storeu_epi8(d + i, m, _mm512_cvtusepi32_epi8(iv));
     }
-    return true;
+    run.qx = qx, run.qy = qy, run.d = d + n;
 }
 
-// The 8u three- and four-channel linear kernel in Q14, 16 pixels of a span a step: the positions by
-// the scalar running additions (one chain, kept scalar), then the cell, its step-back, the weights
+// The 8u three- and four-channel linear kernel in Q14 on the next n pixels of a span, 16 a step: the positions by
+// the scalar running additions (one chain of scalar sums), then the cell, its step-back, the weights
 // cvt(16384 f) and the two rounding shifts in 32-bit lanes under the tail's mask. A pixel's left
 // taps are the word at its first byte, the right taps the word at its last byte (three channels)
-// or at the next pixel (four), so no word reaches past the right neighbour. Needs 31-bit offsets.
+// or at the next pixel (four), so no word reaches past the right neighbour.
 template <int CH>
-inline bool affine_linear8_q14_vec(const u8* src, s32 srcStep, u8* d, s32 n, f64 x, f64 y, const f64* c,
-                                   s32 xmax, s32 ymax) {
+inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* c, s32 xmax, s32 ymax) {
     static_assert(CH == 3 || CH == 4, "three or four channels");
-    if (!warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, CH)) return false;
+    u8* const d = run.d;
     using warp::rows::vec::gather;
     const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
     const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
     const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
     const __m512d scale = _mm512_set1_pd(16384.0);
-    alignas(64) f64 xs[16], ys[16];
+    // The chains in registers, eight sums to a register (no store and reload of the sums).
+    const __m128d cx = _mm_set_sd(c[0]), cy = _mm_set_sd(c[3]);
+    __m128d vx = _mm_set_sd(run.x), vy = _mm_set_sd(run.y);
+    const auto eight = [](__m128d& v, __m128d step) {
+        __m128d e[8];
+        for (int l = 0; l < 8; ++l) e[l] = v, v = _mm_add_sd(v, step);
+        const __m256d lo = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e[0], e[1])),
+                                                _mm_unpacklo_pd(e[2], e[3]), 1);
+        const __m256d hi = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e[4], e[5])),
+                                                _mm_unpacklo_pd(e[6], e[7]), 1);
+        return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1);
+    };
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        for (int l = 0; l < 16; ++l) xs[l] = x, ys[l] = y, x += c[0], y += c[3];
-        const __m512d xa = _mm512_load_pd(xs), xb = _mm512_load_pd(xs + 8);
-        const __m512d ya = _mm512_load_pd(ys), yb = _mm512_load_pd(ys + 8);
+        const __m512d xa = eight(vx, cx), xb = eight(vx, cx);
+        const __m512d ya = eight(vy, cy), yb = eight(vy, cy);
         __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
         __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
         ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
@@ -228,7 +249,48 @@ inline bool affine_linear8_q14_vec(const u8* src, s32 srcStep, u8* d, s32 n, f64
             _mm512_mask_storeu_epi8(p, first_n<64>(3 * (s64(n) - i)), words);
         }
     }
-    return true;
+    run.x = _mm_cvtsd_f64(vx), run.y = _mm_cvtsd_f64(vy), run.d = d + s64(n) * CH;
+}
+
+// The 8u linear rows in bands of 8 rows, each band in chunks of 64 pixels per span, so that the
+// source rows a band reads stay in the first-level cache; a span's positions carry over from chunk
+// to chunk as the row's own sequence of sums, the row bases advance row by row as in the scalar walk.
+template <int CH>
+inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 rows, const RowSpan* spans,
+                       const f64* c, f64 bx, f64 by, s32 xmax, s32 ymax) {
+    constexpr s32 kBand = 8, kChunk = 64;
+    for (s32 r0 = 0; r0 < rows; r0 += kBand) {
+        const s32 nr = rows - r0 < kBand ? rows - r0 : kBand;
+        Lin8Run run[kBand];
+        s32 left[kBand];
+        for (s32 k = 0; k < nr; ++k, bx += c[1], by += c[4]) {
+            const RowSpan s = load(spans + r0 + k);
+            left[k] = s.right < s.left ? 0 : s.right - s.left + 1;
+            if (!left[k]) continue;
+            run[k].d = row_at(dst, dstStep, r0 + k) + s64(s.left) * CH;
+            if constexpr (CH == 1) {
+                const __m256d k4 = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(s.left), _mm_setr_epi32(0, 1, 2, 3)));
+                run[k].qx = _mm256_fmadd_pd(_mm256_set1_pd(c[0]), k4, _mm256_set1_pd(bx));
+                run[k].qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
+            } else {
+                run[k].x = c[0] * s.left + bx, run[k].y = c[3] * s.left + by;
+            }
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (s32 k = 0; k < nr; ++k) {
+                if (left[k] <= 0) continue;
+                const s32 m = left[k] < kChunk ? left[k] : kChunk;
+                if constexpr (CH == 1) {
+                    lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
+                } else {
+                    lin8_q14_run<CH>(src, srcStep, run[k], m, c, xmax, ymax);
+                }
+                left[k] -= m;
+                more = more || left[k] > 0;
+            }
+        }
+    }
 }
 
 template <class T, int CH>
@@ -238,13 +300,17 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
     constexpr bool kFour = std::is_same_v<T, u8> && CH == 1;
     f64 bx = kFour ? std::fma(c[1], f64(firstRow), c[2]) : c[1] * firstRow + c[2];
     f64 by = kFour ? std::fma(c[4], f64(firstRow), c[5]) : c[4] * firstRow + c[5];
+    if constexpr (std::is_same_v<T, u8>) {
+        if (lin8_vec_ok<CH>(srcStep, xmax, ymax)) {
+            lin8_bands<CH>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
+            return;
+        }
+    }
     for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
         const RowSpan s = load(spans + r);
         if (s.right < s.left) continue;
         T* d = row_at(dst, dstStep, r);
         if constexpr (kFour) {
-            if (affine_linear8_c1_vec(src, srcStep, d + s.left, s.right - s.left + 1, bx, by, c, s.left, xmax, ymax))
-                continue;
             // Groups of four positions, each a fused multiply-add at the span's start and the
             // group before plus 4 c afterwards; a trailing pair and single take the next group's.
             f64 gx[4], gy[4];
@@ -267,10 +333,6 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
             if (i <= n) affine_linear8_c1_px(src, srcStep, d + s.left + i, gx[lane], gy[lane], xmax, ymax);
         } else {
             f64 x = c[0] * s.left + bx, y = c[3] * s.left + by;
-            if constexpr (std::is_same_v<T, u8> && (CH == 3 || CH == 4)) {
-                if (affine_linear8_q14_vec<CH>(src, srcStep, d + s64(s.left) * CH, s.right - s.left + 1, x, y, c, xmax, ymax))
-                    continue;
-            }
             for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
                 affine_linear_px<T, CH>(src, srcStep, d + s64(i) * CH, x, y, xmax, ymax);
         }
