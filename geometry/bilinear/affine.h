@@ -224,15 +224,30 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
         const __m512i o1 = _mm512_add_epi32(o0, vstep), right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
         const __m512i q00 = gather(m, o0, src), q01 = gather(m, _mm512_add_epi32(o0, right), src);
         const __m512i q10 = gather(m, o1, src), q11 = gather(m, _mm512_add_epi32(o1, right), src);
+        // Weights in [-8192, 24576] (fractions in [-0.5, 1.5]): every weight and row blend fits 16
+        // bits and every sum of two products 31, so the blends are word-pair multiply-adds; else
+        // 32-bit products.
+        using warp::rows::vec::pair16;
+        const __m512i span = _mm512_set1_epi32(32768), bias = _mm512_set1_epi32(8192);
+        const bool words = (_mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wx, bias), span) &
+                            _mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wy, bias), span)) == m;
+        const __m512i wxp = pair16(vx, wx), wyp = pair16(vy, wy);
         __m512i out = _mm512_setzero_si512();
         for (int k = 0; k < CH; ++k) {
             const __m128i s0 = _mm_cvtsi32_si128(8 * k), s1 = _mm_cvtsi32_si128(8 * k + (CH == 3 ? 8 : 0));
             const auto tap = [&](__m512i q, __m128i sh) { return _mm512_and_si512(_mm512_srl_epi32(q, sh), ff); };
-            const __m512i top = _mm512_srai_epi32(
-                _mm512_add_epi32(_mm512_mullo_epi32(tap(q00, s0), vx), _mm512_mullo_epi32(tap(q01, s1), wx)), 8);
-            const __m512i bottom = _mm512_srai_epi32(
-                _mm512_add_epi32(_mm512_mullo_epi32(tap(q10, s0), vx), _mm512_mullo_epi32(tap(q11, s1), wx)), 8);
-            __m512i v = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(top, vy), _mm512_mullo_epi32(bottom, wy)), half);
+            __m512i v;
+            if (words) {
+                const __m512i top = _mm512_srai_epi32(_mm512_madd_epi16(pair16(tap(q00, s0), tap(q01, s1)), wxp), 8);
+                const __m512i bottom = _mm512_srai_epi32(_mm512_madd_epi16(pair16(tap(q10, s0), tap(q11, s1)), wxp), 8);
+                v = _mm512_add_epi32(_mm512_madd_epi16(pair16(top, bottom), wyp), half);
+            } else {
+                const __m512i top = _mm512_srai_epi32(
+                    _mm512_add_epi32(_mm512_mullo_epi32(tap(q00, s0), vx), _mm512_mullo_epi32(tap(q01, s1), wx)), 8);
+                const __m512i bottom = _mm512_srai_epi32(
+                    _mm512_add_epi32(_mm512_mullo_epi32(tap(q10, s0), vx), _mm512_mullo_epi32(tap(q11, s1), wx)), 8);
+                v = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(top, vy), _mm512_mullo_epi32(bottom, wy)), half);
+            }
             v = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 20), _mm512_setzero_si512()), ff);
             out = _mm512_or_si512(out, _mm512_sll_epi32(v, s0));
         }

@@ -64,12 +64,14 @@ struct Case {
     const char* name;
     int w, h;
     bool exactEnd;  // positions on a 1/4 grid, the last pixel of each span on the last column
+    bool beyond;    // positions past the last column and row by 0.5 .. 1 (fractions 1.5 .. 2)
 };
 
 template <int CH>
 void check_rows() {
-    const Case cases[] = {{"four columns", 4, 5, false}, {"four columns, exact end", 4, 6, true},
-                          {"wide", 61, 19, false},       {"wide, exact end", 45, 12, true}};
+    const Case cases[] = {{"four columns", 4, 5, false, false}, {"four columns, exact end", 4, 6, true, false},
+                          {"wide", 61, 19, false, false},       {"wide, exact end", 45, 12, true, false},
+                          {"beyond the last column and row", 23, 9, false, true}};
     const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
     std::mt19937 rng(20261227);
     for (const Case& k : cases) {
@@ -80,7 +82,8 @@ void check_rows() {
             for (int mode : modes) {
                 const int firstRow = 3, rows = 6;
                 // Positions from (x0, y0) at the span's first pixel to (x1, y1) at its last.
-                std::uniform_real_distribution<double> ux(0, xmax), uy(0, ymax);
+                std::uniform_real_distribution<double> ux(k.beyond ? xmax + 0.5 : 0, k.beyond ? xmax + 0.95 : xmax);
+                std::uniform_real_distribution<double> uy(k.beyond ? ymax + 0.5 : 0, k.beyond ? ymax + 0.95 : ymax);
                 double c[6];
                 std::vector<Span> spans(rows);
                 const int left = 2 + n % 5;
@@ -94,7 +97,7 @@ void check_rows() {
                     const double x0 = ux(rng), x1 = ux(rng), y0 = uy(rng), y1 = uy(rng);
                     c[0] = n > 1 ? (x1 - x0) / (n - 1) * 0.999 : 0.3, c[3] = n > 1 ? (y1 - y0) / (n - 1) * 0.999 : -0.2;
                     // Row bases drifting by under 0.05 over the rows: positions stay within
-                    // [-0.05, max + 0.05], cells inside.
+                    // [-0.05, max + 1), cells inside.
                     c[1] = 0.007, c[4] = -0.009;
                     c[2] = x0 - c[0] * left - c[1] * firstRow, c[5] = y0 - c[3] * left - c[4] * firstRow;
                 }
