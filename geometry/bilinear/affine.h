@@ -14,6 +14,8 @@
 //     precision from the position rounded to float, three fused steps, (v + 0.5) truncated and
 //     saturated; 16u C1 columns first, 32f C1 rows first, every other form the difference form,
 //     in single precision, 16u rounded in the current mode.
+//   8u linear rows (every channel count) run 16 pixels a step, the spans in bands of 8 rows and
+//     chunks of 64 pixels, bit for bit the scalar sequence (the *_run kernels below).
 //   Cubic: the row's coordinates (x: element j = fma(c00, j mod 8, fma(c00, 8 ((j mod 32) div 8),
 //     X0)) plus (j div 32) additions of 32 c00; y: a running value stepped by 2 c10 per pair, the
 //     odd element the running value plus c10) rounded to float and handed to the cubic row
@@ -194,7 +196,7 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
     const __m512d scale = _mm512_set1_pd(16384.0);
     // The chains in registers, eight sums to a register (no store and reload of the sums).
     const __m128d cx = _mm_set_sd(c[0]), cy = _mm_set_sd(c[3]);
-    __m128d vx = _mm_set_sd(run.x), vy = _mm_set_sd(run.y);
+    __m128d chainX = _mm_set_sd(run.x), chainY = _mm_set_sd(run.y);
     const auto eight = [](__m128d& v, __m128d step) {
         __m128d e[8];
         for (int l = 0; l < 8; ++l) e[l] = v, v = _mm_add_sd(v, step);
@@ -206,8 +208,8 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
     };
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        const __m512d xa = eight(vx, cx), xb = eight(vx, cx);
-        const __m512d ya = eight(vy, cy), yb = eight(vy, cy);
+        const __m512d xa = eight(chainX, cx), xb = eight(chainX, cx);
+        const __m512d ya = eight(chainY, cy), yb = eight(chainY, cy);
         __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
         __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
         ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
@@ -259,12 +261,12 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
             // words packed: 48 bytes, stored under the first 3 n bytes.
             const __m512i pack = _mm512_shuffle_epi8(
                 out, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
-            const __m512i words = _mm512_permutexvar_epi32(
+            const __m512i packed = _mm512_permutexvar_epi32(
                 _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
-            _mm512_mask_storeu_epi8(p, first_n<64>(3 * (s64(n) - i)), words);
+            _mm512_mask_storeu_epi8(p, first_n<64>(3 * (s64(n) - i)), packed);
         }
     }
-    run.x = _mm_cvtsd_f64(vx), run.y = _mm_cvtsd_f64(vy), run.d = d + s64(n) * CH;
+    run.x = _mm_cvtsd_f64(chainX), run.y = _mm_cvtsd_f64(chainY), run.d = d + s64(n) * CH;
 }
 
 // The 8u linear rows in bands of 8 rows, each band in chunks of 64 pixels per span, so that the
@@ -296,6 +298,20 @@ inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 row
             for (s32 k = 0; k < nr; ++k) {
                 if (left[k] <= 0) continue;
                 const s32 m = left[k] < kChunk ? left[k] : kChunk;
+                if (left[k] > kChunk) {
+                    // The source lines of the chunk after this one, every fourth pixel's two rows
+                    // (the diagonal walk defeats the hardware's prefetch).
+                    const f64 x0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qx) : run[k].x;
+                    const f64 y0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qy) : run[k].y;
+                    const char* base = reinterpret_cast<const char*>(src);
+                    for (s32 j = kChunk; j < 2 * kChunk; j += 4) {
+                        const f64 px = std::fmin(std::fmax(x0 + j * c[0], 0.0), f64(xmax));
+                        const f64 py = std::fmin(std::fmax(y0 + j * c[3], 0.0), f64(ymax - 1));
+                        const char* a = base + s64(py) * srcStep + s64(px) * CH;
+                        _mm_prefetch(a, _MM_HINT_T0);
+                        _mm_prefetch(a + srcStep, _MM_HINT_T0);
+                    }
+                }
                 if constexpr (CH == 1) {
                     lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
                 } else {
