@@ -184,7 +184,8 @@ inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f
 // the scalar running additions (one chain of scalar sums), then the cell, its step-back, the weights
 // cvt(16384 f) and the two rounding shifts in 32-bit lanes under the tail's mask. A pixel's left
 // taps are the word at its first byte, the right taps the word at its last byte (three channels)
-// or at the next pixel (four), so no word reaches past the right neighbour.
+// or at the next pixel (four, both words read as one eight-byte element), so no read reaches past
+// the right neighbour.
 template <int CH>
 inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* c, s32 xmax, s32 ymax) {
     static_assert(CH == 3 || CH == 4, "three or four channels");
@@ -224,8 +225,23 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
         const __m512i vx = _mm512_sub_epi32(q14, wx), vy = _mm512_sub_epi32(q14, wy);
         const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_mullo_epi32(ix, _mm512_set1_epi32(CH)));
         const __m512i o1 = _mm512_add_epi32(o0, vstep), right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
-        const __m512i q00 = gather(m, o0, src), q01 = gather(m, _mm512_add_epi32(o0, right), src);
-        const __m512i q10 = gather(m, o1, src), q11 = gather(m, _mm512_add_epi32(o1, right), src);
+        __m512i q00, q01, q10, q11;
+        if constexpr (CH == 4) {
+            // Both pixels of a row as one eight-byte element, then the words parted into left and right.
+            const __mmask8 lo = __mmask8(m), hi = __mmask8(m >> 8);
+            const auto two = [&](__m512i o, __m512i& l, __m512i& r) {
+                const __m512i g0 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), lo, _mm512_castsi512_si256(o), src, 1);
+                const __m512i g1 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), hi, _mm512_extracti64x4_epi64(o, 1), src, 1);
+                const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+                l = _mm512_permutex2var_epi32(g0, even, g1);
+                r = _mm512_permutex2var_epi32(g0, _mm512_add_epi32(even, one), g1);
+            };
+            two(o0, q00, q01);
+            two(o1, q10, q11);
+        } else {
+            q00 = gather(m, o0, src), q01 = gather(m, _mm512_add_epi32(o0, right), src);
+            q10 = gather(m, o1, src), q11 = gather(m, _mm512_add_epi32(o1, right), src);
+        }
         // Weights in [-8192, 24576] (fractions in [-0.5, 1.5]): every weight and row blend fits 16
         // bits and every sum of two products 31, so the blends are word-pair multiply-adds; else
         // 32-bit products.
