@@ -81,6 +81,7 @@ ZOT_BENCH_REGISTER(register_bilinear_back) {
         one<zot8u>("WarpBilinearBack_8u_C1R", s, CV_8UC1, 1, zotiWarpBilinearBack_8u_C1R, 0, 0.01);
         one<zot8u>("WarpBilinearBack_8u_C1R", s, CV_8UC1, 2, zotiWarpBilinearBack_8u_C1R, 12, 0);
         one<zot8u>("WarpBilinearBack_8u_C3R", s, CV_8UC3, 2, zotiWarpBilinearBack_8u_C3R, 12, 0);
+        one<zot8u>("WarpBilinearBack_8u_C4R", s, CV_8UC4, 2, zotiWarpBilinearBack_8u_C4R, 12, 0);
         one<zot32f>("WarpBilinearBack_32f_C1R", s, CV_32FC1, 2, zotiWarpBilinearBack_32f_C1R, 12, 0);
     }
 }

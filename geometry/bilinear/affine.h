@@ -14,6 +14,8 @@
 //     precision from the position rounded to float, three fused steps, (v + 0.5) truncated and
 //     saturated; 16u C1 columns first, 32f C1 rows first, every other form the difference form,
 //     in single precision, 16u rounded in the current mode.
+//   8u linear rows (every channel count) run 16 pixels a step, the spans in bands of 8 rows and
+//     chunks of 64 pixels, bit for bit the scalar sequence (the *_run kernels below).
 //   Cubic: the row's coordinates (x: element j = fma(c00, j mod 8, fma(c00, 8 ((j mod 32) div 8),
 //     X0)) plus (j div 32) additions of 32 c00; y: a running value stepped by 2 c10 per pair, the
 //     odd element the running value plus c10) rounded to float and handed to the cubic row
@@ -120,6 +122,224 @@ inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y
     *d = sat<u8>(s64(cvtt_s32(v + 0.5f)));
 }
 
+// The 8u vector rows: where a span stands. The next destination pixel and, for one channel, the
+// four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the group g next), for three and
+// four channels the running position of the next pixel.
+struct Lin8Run {
+    u8* d;
+    __m256d qx, qy;
+    f64 x, y;
+};
+
+// Whether the 8u vector rows take a source: 31-bit byte offsets, four columns for one channel.
+template <int CH>
+inline bool lin8_vec_ok(s32 srcStep, s32 xmax, s32 ymax) {
+    return (CH != 1 || xmax >= 3) && warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, CH);
+}
+
+// The 8u one-channel linear kernel on the next n pixels of a span (n a multiple of 16 but at the
+// span's end), 16 a step: lane l at chain l mod 4 after l div 4 additions of 4 c (the scalar groups
+// of four, the tail taking the next group's lanes), the same conversions, truncations and fused
+// steps under the tail's mask; the two taps of a row from the four-byte word at min(ix, xmax - 3).
+inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* c, s32 xmax, s32 ymax) {
+    using warp::rows::vec::byte_at;
+    using warp::rows::vec::gather;
+    __m256d qx = run.qx, qy = run.qy;
+    u8* d = run.d;
+    const __m256d sx = _mm256_set1_pd(2 * (2 * c[0])), sy = _mm256_set1_pd(2 * (2 * c[3]));
+    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
+    const __m512i vstep = _mm512_set1_epi32(srcStep), wordMax = _mm512_set1_epi32(xmax - 3);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64(n) - i);
+        const __m256d x1 = _mm256_add_pd(qx, sx), x2 = _mm256_add_pd(x1, sx), x3 = _mm256_add_pd(x2, sx);
+        const __m256d y1 = _mm256_add_pd(qy, sy), y2 = _mm256_add_pd(y1, sy), y3 = _mm256_add_pd(y2, sy);
+        const __m512 xf = _mm512_insertf32x8(
+            _mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(qx), x1, 1))),
+            _mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(x2), x3, 1)), 1);
+        const __m512 yf = _mm512_insertf32x8(
+            _mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(qy), y1, 1))),
+            _mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(y2), y3, 1)), 1);
+        qx = _mm256_add_pd(x3, sx), qy = _mm256_add_pd(y3, sy);
+        __m512i ix = _mm512_cvttps_epi32(xf), iy = _mm512_cvttps_epi32(yf);
+        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
+        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const __m512 fx = _mm512_sub_ps(xf, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(yf, _mm512_cvtepi32_ps(iy));
+        const __m512i a = _mm512_min_epi32(ix, wordMax);
+        const __m512i sh0 = _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3), sh1 = _mm512_add_epi32(sh0, _mm512_set1_epi32(8));
+        const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), a);
+        const __m512i w0 = gather(m, o0, src), w1 = gather(m, _mm512_add_epi32(o0, vstep), src);
+        const __m512 p00 = _mm512_cvtepi32_ps(byte_at(w0, sh0)), p01 = _mm512_cvtepi32_ps(byte_at(w0, sh1));
+        const __m512 p10 = _mm512_cvtepi32_ps(byte_at(w1, sh0)), p11 = _mm512_cvtepi32_ps(byte_at(w1, sh1));
+        const __m512 top = _mm512_fmadd_ps(fx, _mm512_sub_ps(p01, p00), p00);
+        const __m512 bottom = _mm512_fmadd_ps(fx, _mm512_sub_ps(p11, p10), p10);
+        const __m512 v = _mm512_fmadd_ps(fy, _mm512_sub_ps(bottom, top), top);
+        const __m512i iv = _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_add_ps(v, half)), _mm512_setzero_si512());
+        _mm_mask_storeu_epi8(d + i, m, _mm512_cvtusepi32_epi8(iv));
+    }
+    run.qx = qx, run.qy = qy, run.d = d + n;
+}
+
+// The 8u three- and four-channel linear kernel in Q14 on the next n pixels of a span, 16 a step: the positions by
+// the scalar running additions (one chain of scalar sums), then the cell, its step-back, the weights
+// cvt(16384 f) and the two rounding shifts in 32-bit lanes under the tail's mask. A pixel's left
+// taps are the word at its first byte, the right taps the word at its last byte (three channels)
+// or at the next pixel (four, both words read as one eight-byte element), so no read reaches past
+// the right neighbour.
+template <int CH>
+inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* c, s32 xmax, s32 ymax) {
+    static_assert(CH == 3 || CH == 4, "three or four channels");
+    u8* const d = run.d;
+    using warp::rows::vec::gather;
+    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
+    const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
+    const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
+    const __m512d scale = _mm512_set1_pd(16384.0);
+    // The chains in registers, eight sums to a register (no store and reload of the sums).
+    const __m128d cx = _mm_set_sd(c[0]), cy = _mm_set_sd(c[3]);
+    __m128d chainX = _mm_set_sd(run.x), chainY = _mm_set_sd(run.y);
+    const auto eight = [](__m128d& v, __m128d step) {
+        __m128d e[8];
+        for (int l = 0; l < 8; ++l) e[l] = v, v = _mm_add_sd(v, step);
+        const __m256d lo = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e[0], e[1])),
+                                                _mm_unpacklo_pd(e[2], e[3]), 1);
+        const __m256d hi = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e[4], e[5])),
+                                                _mm_unpacklo_pd(e[6], e[7]), 1);
+        return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1);
+    };
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64(n) - i);
+        const __m512d xa = eight(chainX, cx), xb = eight(chainX, cx);
+        const __m512d ya = eight(chainY, cy), yb = eight(chainY, cy);
+        __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
+        __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
+        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
+        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const auto weight = [&](__m512d pa, __m512d pb, __m512i ip) {
+            const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
+            const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
+            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, fa))),
+                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, fb)), 1);
+        };
+        const __m512i wx = weight(xa, xb, ix), wy = weight(ya, yb, iy);
+        const __m512i vx = _mm512_sub_epi32(q14, wx), vy = _mm512_sub_epi32(q14, wy);
+        const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_mullo_epi32(ix, _mm512_set1_epi32(CH)));
+        const __m512i o1 = _mm512_add_epi32(o0, vstep), right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
+        __m512i q00, q01, q10, q11;
+        if constexpr (CH == 4) {
+            // Both pixels of a row as one eight-byte element, then the words parted into left and right.
+            const __mmask8 lo = __mmask8(m), hi = __mmask8(m >> 8);
+            const auto two = [&](__m512i o, __m512i& l, __m512i& r) {
+                const __m512i g0 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), lo, _mm512_castsi512_si256(o), src, 1);
+                const __m512i g1 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), hi, _mm512_extracti64x4_epi64(o, 1), src, 1);
+                const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+                l = _mm512_permutex2var_epi32(g0, even, g1);
+                r = _mm512_permutex2var_epi32(g0, _mm512_add_epi32(even, one), g1);
+            };
+            two(o0, q00, q01);
+            two(o1, q10, q11);
+        } else {
+            q00 = gather(m, o0, src), q01 = gather(m, _mm512_add_epi32(o0, right), src);
+            q10 = gather(m, o1, src), q11 = gather(m, _mm512_add_epi32(o1, right), src);
+        }
+        // Weights in [-8192, 24576] (fractions in [-0.5, 1.5]): every weight and row blend fits 16
+        // bits and every sum of two products 31, so the blends are word-pair multiply-adds; else
+        // 32-bit products.
+        using warp::rows::vec::pair16;
+        const __m512i span = _mm512_set1_epi32(32768), bias = _mm512_set1_epi32(8192);
+        const bool words = (_mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wx, bias), span) &
+                            _mm512_mask_cmple_epu32_mask(m, _mm512_add_epi32(wy, bias), span)) == m;
+        const __m512i wxp = pair16(vx, wx), wyp = pair16(vy, wy);
+        __m512i out = _mm512_setzero_si512();
+        for (int k = 0; k < CH; ++k) {
+            const __m128i s0 = _mm_cvtsi32_si128(8 * k), s1 = _mm_cvtsi32_si128(8 * k + (CH == 3 ? 8 : 0));
+            const auto tap = [&](__m512i q, __m128i sh) { return _mm512_and_si512(_mm512_srl_epi32(q, sh), ff); };
+            __m512i v;
+            if (words) {
+                const __m512i top = _mm512_srai_epi32(_mm512_madd_epi16(pair16(tap(q00, s0), tap(q01, s1)), wxp), 8);
+                const __m512i bottom = _mm512_srai_epi32(_mm512_madd_epi16(pair16(tap(q10, s0), tap(q11, s1)), wxp), 8);
+                v = _mm512_add_epi32(_mm512_madd_epi16(pair16(top, bottom), wyp), half);
+            } else {
+                const __m512i top = _mm512_srai_epi32(
+                    _mm512_add_epi32(_mm512_mullo_epi32(tap(q00, s0), vx), _mm512_mullo_epi32(tap(q01, s1), wx)), 8);
+                const __m512i bottom = _mm512_srai_epi32(
+                    _mm512_add_epi32(_mm512_mullo_epi32(tap(q10, s0), vx), _mm512_mullo_epi32(tap(q11, s1), wx)), 8);
+                v = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(top, vy), _mm512_mullo_epi32(bottom, wy)), half);
+            }
+            v = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(v, 20), _mm512_setzero_si512()), ff);
+            out = _mm512_or_si512(out, _mm512_sll_epi32(v, s0));
+        }
+        u8* p = d + s64(i) * CH;
+        if constexpr (CH == 4) {
+            _mm512_mask_storeu_epi32(p, m, out);
+        } else {
+            // Each 16-byte lane's four pixels to its first 12 bytes, then the lanes' first three
+            // words packed: 48 bytes, stored under the first 3 n bytes.
+            const __m512i pack = _mm512_shuffle_epi8(
+                out, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
+            const __m512i packed = _mm512_permutexvar_epi32(
+                _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
+            _mm512_mask_storeu_epi8(p, first_n<64>(3 * (s64(n) - i)), packed);
+        }
+    }
+    run.x = _mm_cvtsd_f64(chainX), run.y = _mm_cvtsd_f64(chainY), run.d = d + s64(n) * CH;
+}
+
+// The 8u linear rows in bands of 8 rows, each band in chunks of 64 pixels per span, so that the
+// source rows a band reads stay in the first-level cache; a span's positions carry over from chunk
+// to chunk as the row's own sequence of sums, the row bases advance row by row as in the scalar walk.
+template <int CH>
+inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 rows, const RowSpan* spans,
+                       const f64* c, f64 bx, f64 by, s32 xmax, s32 ymax) {
+    constexpr s32 kBand = 8, kChunk = 64;
+    for (s32 r0 = 0; r0 < rows; r0 += kBand) {
+        const s32 nr = rows - r0 < kBand ? rows - r0 : kBand;
+        Lin8Run run[kBand];
+        s32 left[kBand];
+        for (s32 k = 0; k < nr; ++k, bx += c[1], by += c[4]) {
+            const RowSpan s = load(spans + r0 + k);
+            left[k] = s.right < s.left ? 0 : s.right - s.left + 1;
+            if (!left[k]) continue;
+            run[k].d = row_at(dst, dstStep, r0 + k) + s64(s.left) * CH;
+            if constexpr (CH == 1) {
+                const __m256d k4 = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(s.left), _mm_setr_epi32(0, 1, 2, 3)));
+                run[k].qx = _mm256_fmadd_pd(_mm256_set1_pd(c[0]), k4, _mm256_set1_pd(bx));
+                run[k].qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
+            } else {
+                run[k].x = c[0] * s.left + bx, run[k].y = c[3] * s.left + by;
+            }
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (s32 k = 0; k < nr; ++k) {
+                if (left[k] <= 0) continue;
+                const s32 m = left[k] < kChunk ? left[k] : kChunk;
+                if (left[k] > kChunk) {
+                    // The source lines of the chunk after this one, every fourth pixel's two rows
+                    // (the diagonal walk defeats the hardware's prefetch).
+                    const f64 x0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qx) : run[k].x;
+                    const f64 y0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qy) : run[k].y;
+                    const char* base = reinterpret_cast<const char*>(src);
+                    for (s32 j = kChunk; j < 2 * kChunk; j += 4) {
+                        const f64 px = std::fmin(std::fmax(x0 + j * c[0], 0.0), f64(xmax));
+                        const f64 py = std::fmin(std::fmax(y0 + j * c[3], 0.0), f64(ymax - 1));
+                        const char* a = base + s64(py) * srcStep + s64(px) * CH;
+                        _mm_prefetch(a, _MM_HINT_T0);
+                        _mm_prefetch(a + srcStep, _MM_HINT_T0);
+                    }
+                }
+                if constexpr (CH == 1) {
+                    lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
+                } else {
+                    lin8_q14_run<CH>(src, srcStep, run[k], m, c, xmax, ymax);
+                }
+                left[k] -= m;
+                more = more || left[k] > 0;
+            }
+        }
+    }
+}
+
 template <class T, int CH>
 inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
@@ -127,6 +347,12 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
     constexpr bool kFour = std::is_same_v<T, u8> && CH == 1;
     f64 bx = kFour ? std::fma(c[1], f64(firstRow), c[2]) : c[1] * firstRow + c[2];
     f64 by = kFour ? std::fma(c[4], f64(firstRow), c[5]) : c[4] * firstRow + c[5];
+    if constexpr (std::is_same_v<T, u8>) {
+        if (lin8_vec_ok<CH>(srcStep, xmax, ymax)) {
+            lin8_bands<CH>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
+            return;
+        }
+    }
     for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
         const RowSpan s = load(spans + r);
         if (s.right < s.left) continue;

@@ -1,0 +1,139 @@
+// The 8u linear rows of the bilinear warps' affine path, 16 pixels a step, against a per-pixel
+// statement of the rule (three and four channels: see reference_q14), one channel: the row base (c01 r + c02 fused, then c01 added per row), the
+// span's four fused starts c00 (left + k) + base, each later group of four the one before plus
+// 4 c00, the position rounded to float, the cell truncated and stepped back at the last column and
+// row, three fused blends in float and (v + 0.5) truncated and saturated. Every run length 1 .. 40,
+// spans ending exactly on the last column and row, sources of four columns (the narrowest the
+// vector rows take) and wider, each rounding mode; the source's last byte lies before an
+// inaccessible page and the destination outside the spans keeps its pattern.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "geometry/bilinear/affine.h"
+#include "support/image.h"
+
+namespace {
+
+struct Span {
+    int left, right;
+};
+
+// The rule for destination pixel j of the span starting at `left` on a row of base (bx, by).
+int reference(const zt::Image<zot8u>& src, const double* c, double bx, double by, int left, int j) {
+    const int xmax = src.width() - 1, ymax = src.height() - 1;
+    double x = std::fma(c[0], double(left + j % 4), bx), y = std::fma(c[3], double(left + j % 4), by);
+    for (int g = 0; g < j / 4; ++g) x += 4 * c[0], y += 4 * c[3];
+    const float xf = float(x), yf = float(y);
+    std::int64_t ix = std::int64_t(std::trunc(xf)), iy = std::int64_t(std::trunc(yf));
+    if (ix == xmax) ix = xmax - 1;
+    if (iy == ymax) iy = ymax - 1;
+    const float fx = xf - float(ix), fy = yf - float(iy);
+    const float a = src.at(int(ix), int(iy)), b = src.at(int(ix) + 1, int(iy));
+    const float cc = src.at(int(ix), int(iy) + 1), dd = src.at(int(ix) + 1, int(iy) + 1);
+    const float top = std::fma(fx, b - a, a), bottom = std::fma(fx, dd - cc, cc);
+    const double v = std::trunc(double(std::fma(fy, bottom - top, top) + 0.5f));
+    return int(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// Three and four channels: the position c00 left + base, then c00 added per pixel; weights
+// 16384 f rounded in the current mode; each row's blend floored by 2^8, the rows' blend rounded
+// by 2^19 and floored by 2^20, saturated.
+int reference_q14(const zt::Image<zot8u>& src, const double* c, double bx, double by, int left, int j, int k) {
+    const int xmax = src.width() - 1, ymax = src.height() - 1;
+    double x = c[0] * left + bx, y = c[3] * left + by;
+    for (int i = 0; i < j; ++i) x += c[0], y += c[3];
+    std::int64_t ix = std::int64_t(std::trunc(x)), iy = std::int64_t(std::trunc(y));
+    if (ix == xmax) ix = xmax - 1;
+    if (iy == ymax) iy = ymax - 1;
+    const std::int64_t wx = std::int64_t(std::nearbyint(16384 * (x - double(ix))));
+    const std::int64_t wy = std::int64_t(std::nearbyint(16384 * (y - double(iy))));
+    const auto p = [&](std::int64_t dx, std::int64_t dy) { return std::int64_t(src.at(int(ix + dx), int(iy + dy), k)); };
+    const auto floor_div = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const std::int64_t top = floor_div(p(0, 0) * (16384 - wx) + p(1, 0) * wx, 256);
+    const std::int64_t bottom = floor_div(p(0, 1) * (16384 - wx) + p(1, 1) * wx, 256);
+    const std::int64_t v = floor_div(top * (16384 - wy) + bottom * wy + 524288, 1 << 20);
+    return int(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+struct Case {
+    const char* name;
+    int w, h;
+    bool exactEnd;  // positions on a 1/4 grid, the last pixel of each span on the last column
+    bool beyond;    // positions past the last column and row by 0.5 .. 1 (fractions 1.5 .. 2)
+};
+
+template <int CH>
+void check_rows() {
+    const Case cases[] = {{"four columns", 4, 5, false, false}, {"four columns, exact end", 4, 6, true, false},
+                          {"wide", 61, 19, false, false},       {"wide, exact end", 45, 12, true, false},
+                          {"beyond the last column and row", 23, 9, false, true}};
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    std::mt19937 rng(20261227);
+    for (const Case& k : cases) {
+        zt::Image<zot8u> src(k.w, k.h, CH, zt::Layout{32, 3, 1, 1});
+        src.fill_random(rng, 0, 256);
+        const int xmax = k.w - 1, ymax = k.h - 1;
+        for (int n = 1; n <= 40; ++n) {
+            for (int mode : modes) {
+                const int firstRow = 3, rows = 6;
+                // Positions from (x0, y0) at the span's first pixel to (x1, y1) at its last.
+                std::uniform_real_distribution<double> ux(k.beyond ? xmax + 0.5 : 0, k.beyond ? xmax + 0.95 : xmax);
+                std::uniform_real_distribution<double> uy(k.beyond ? ymax + 0.5 : 0, k.beyond ? ymax + 0.95 : ymax);
+                double c[6];
+                std::vector<Span> spans(rows);
+                const int left = 2 + n % 5;
+                if (k.exactEnd) {
+                    const double step = n > 1 && (n - 1) * 0.25 <= xmax ? 0.25 : 0.0;
+                    c[0] = step, c[3] = n > 1 && (n - 1) * 0.125 + 0.25 * (rows - 1) <= ymax ? 0.125 : 0.0;
+                    c[1] = 0.0, c[4] = 0.25;
+                    c[2] = xmax - step * (left + n - 1);
+                    c[5] = ymax - c[3] * (left + n - 1) - c[4] * (firstRow + rows - 1);
+                } else {
+                    const double x0 = ux(rng), x1 = ux(rng), y0 = uy(rng), y1 = uy(rng);
+                    c[0] = n > 1 ? (x1 - x0) / (n - 1) * 0.999 : 0.3, c[3] = n > 1 ? (y1 - y0) / (n - 1) * 0.999 : -0.2;
+                    // Row bases drifting by under 0.05 over the rows: positions stay within
+                    // [-0.05, max + 1), cells inside.
+                    c[1] = 0.007, c[4] = -0.009;
+                    c[2] = x0 - c[0] * left - c[1] * firstRow, c[5] = y0 - c[3] * left - c[4] * firstRow;
+                }
+                for (int r = 0; r < rows; ++r) spans[r] = r == 2 ? Span{left + 1, left} : Span{left, left + n - 1};
+                zt::Image<zot8u> dst(left + n + 3, rows, CH);
+                dst.fill(0x5A);
+                std::fesetround(mode);
+                std::vector<zot::warp::RowSpan> table(rows);
+                for (int r = 0; r < rows; ++r) table[r] = {spans[r].left, spans[r].right};
+                zot::bilinear::affine_linear<zot8u, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                                                       firstRow + rows - 1, table.data(), c, xmax, ymax);
+                double bx = CH == 1 ? std::fma(c[1], double(firstRow), c[2]) : c[1] * firstRow + c[2];
+                double by = CH == 1 ? std::fma(c[4], double(firstRow), c[5]) : c[4] * firstRow + c[5];
+                int bad = 0;
+                for (int r = 0; r < rows; ++r, bx += c[1], by += c[4])
+                    for (int x = 0; x < dst.width(); ++x)
+                        for (int e = 0; e < CH; ++e) {
+                            const bool in = x >= spans[r].left && x <= spans[r].right;
+                            const int j = x - spans[r].left;
+                            const int want = !in ? 0x5A
+                                             : CH == 1 ? reference(src, c, bx, by, spans[r].left, j)
+                                                       : reference_q14(src, c, bx, by, spans[r].left, j, e);
+                            if (dst.at(x, r, e) != want && bad++ < 3)
+                                ADD_FAILURE() << CH << " channels, " << k.name << " n=" << n << " mode=" << mode
+                                              << " row " << r << " x " << x << " element " << e << ": "
+                                              << int(dst.at(x, r, e)) << " want " << want;
+                        }
+                std::fesetround(FE_TONEAREST);
+                EXPECT_TRUE(dst.guards_intact()) << CH << " channels, " << k.name << " n=" << n;
+            }
+        }
+    }
+}
+
+TEST(AffineLinearRows, OneChannelFollowsThePerPixelRule) { check_rows<1>(); }
+TEST(AffineLinearRows, ThreeChannelsFollowThePerPixelRule) { check_rows<3>(); }
+TEST(AffineLinearRows, FourChannelsFollowThePerPixelRule) { check_rows<4>(); }
+
+}  // namespace
