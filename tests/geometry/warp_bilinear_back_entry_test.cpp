@@ -147,15 +147,7 @@ void check_all() {
 }
 
 TEST(WarpBilinearBackEntry, AffinePathAgainstReference) {
-    check_all<zot8u, 1>();
-    check_all<zot8u, 3>();
-    check_all<zot8u, 4>();
-    check_all<zot16u, 1>();
-    check_all<zot16u, 3>();
-    check_all<zot16u, 4>();
-    check_all<float, 1>();
-    check_all<float, 3>();
-    check_all<float, 4>();
+    ZT_BILINEAR_EACH(check_all);
 }
 
 // 8u linear in Q14 at exact positions: a translation by a quarter pixel; the 26/27 rows at half a

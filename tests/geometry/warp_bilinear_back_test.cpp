@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/bilinear/back.h"
+#include "geometry/warp_bilinear_tests.h"
 #include "support/image.h"
 
 namespace {
@@ -222,15 +223,7 @@ void check_all() {
 }
 
 TEST(WarpBilinearBack, PixelsAgainstReference) {
-    check_all<zot8u, 1>();
-    check_all<zot8u, 3>();
-    check_all<zot8u, 4>();
-    check_all<zot16u, 1>();
-    check_all<zot16u, 3>();
-    check_all<zot16u, 4>();
-    check_all<float, 1>();
-    check_all<float, 3>();
-    check_all<float, 4>();
+    ZT_BILINEAR_EACH(check_all);
 }
 
 // A map with whole-number positions everywhere (xs = x y + x + 1, ys = y + 2) reproduces source

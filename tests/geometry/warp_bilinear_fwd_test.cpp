@@ -347,15 +347,7 @@ void check_all() {
 }
 
 TEST(WarpBilinearFwd, EveryPixelAgainstReference) {
-    check_all<zot8u, 1>();
-    check_all<zot8u, 3>();
-    check_all<zot8u, 4>();
-    check_all<zot16u, 1>();
-    check_all<zot16u, 3>();
-    check_all<zot16u, 4>();
-    check_all<float, 1>();
-    check_all<float, 3>();
-    check_all<float, 4>();
+    ZT_BILINEAR_EACH(check_all);
 }
 
 // The positions are rounded to single precision, and the 8u weights and indices converted, in the

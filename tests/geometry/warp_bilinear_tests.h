@@ -25,3 +25,17 @@
     ZT_BILINEAR_ONE(fn, float, 1, stem##_32f_C1R)                                                      \
     ZT_BILINEAR_ONE(fn, float, 3, stem##_32f_C3R)                                                      \
     ZT_BILINEAR_ONE(fn, float, 4, stem##_32f_C4R)
+
+// Runs f<T, CH>() for the nine element types and channel counts of the bilinear warps.
+#define ZT_BILINEAR_EACH(f)                                                                            \
+    do {                                                                                               \
+        f<zot8u, 1>();                                                                                 \
+        f<zot8u, 3>();                                                                                 \
+        f<zot8u, 4>();                                                                                 \
+        f<zot16u, 1>();                                                                                \
+        f<zot16u, 3>();                                                                                \
+        f<zot16u, 4>();                                                                                \
+        f<float, 1>();                                                                                 \
+        f<float, 3>();                                                                                 \
+        f<float, 4>();                                                                                 \
+    } while (0)
