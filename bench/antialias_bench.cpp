@@ -16,6 +16,7 @@
 
 #include "harness.h"
 #include "mats.h"
+#include "resize_scale.h"
 #include "zotip.h"
 
 namespace {
@@ -26,19 +27,12 @@ struct Data {
     ResizeSpec* p = nullptr;
 };
 
-struct Scale {
-    int sw, sh, dw, dh;
-};
+using zotbench::Scale;
 constexpr Scale kReductions[] = {{256, 256, 128, 128},
                                  {256, 256, 85, 85},
                                  {1920, 1080, 960, 540},
                                  {1920, 1080, 1280, 720},
                                  {1920, 1080, 640, 360}};
-
-std::string name(const Scale& s) {
-    return std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" +
-           std::to_string(s.dh);
-}
 
 cv::Mat smooth_mat(int w, int h, int type) {
     cv::Mat f(h, w, CV_MAKETYPE(CV_64F, CV_MAT_CN(type)));
@@ -73,7 +67,7 @@ void area(const char* family, int type, int ch, AaFn<T> fn, double tol) {
         const std::int64_t bytes =
             std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
         zotbench::pair(
-            family, name(s), bytes,
+            family, zotbench::scale_name(s), bytes,
             [d, fn] {
                 fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
                    reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},

@@ -20,6 +20,7 @@
 
 #include "harness.h"
 #include "mats.h"
+#include "resize_scale.h"
 #include "zotip.h"
 
 namespace {
@@ -31,18 +32,11 @@ struct Data {
     ResizeSpec* p = nullptr;
 };
 
-struct Scale {
-    int sw, sh, dw, dh;
-};
+using zotbench::Scale;
 constexpr Scale kScales[] = {{256, 256, 128, 128},
                              {1920, 1080, 960, 540},
                              {960, 540, 1920, 1080},
                              {1920, 1080, 1280, 720}};
-
-std::string name(const Scale& s) {
-    return std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" +
-           std::to_string(s.dh);
-}
 
 template <class T>
 using NearestFn = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const ResizeSpec*,
@@ -86,7 +80,7 @@ void nearest(const char* family, int type, int ch, NearestFn<T> fn,
         const std::int64_t bytes =
             std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
         zotbench::pair(
-            family, name(s), bytes,
+            family, zotbench::scale_name(s), bytes,
             [d, fn] {
                 fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
                    reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
@@ -105,7 +99,7 @@ void linear(const char* family, int type, int ch, LinearFn<T> fn,
         const std::int64_t bytes =
             std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
         zotbench::pair(
-            family, name(s), bytes,
+            family, zotbench::scale_name(s), bytes,
             [d, fn] {
                 fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
                    reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
@@ -130,7 +124,7 @@ void super(const char* family, int type, int ch, NearestFn<T> fn,
         const std::int64_t bytes =
             std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
         zotbench::pair(
-            family, name(s), bytes,
+            family, zotbench::scale_name(s), bytes,
             [d, fn] {
                 fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
                    reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
@@ -176,7 +170,7 @@ void taps(const char* family, int type, int ch, LinearFn<T> fn, int interp, Init
         const std::int64_t bytes =
             std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
         zotbench::pair(
-            family, name(s), bytes,
+            family, zotbench::scale_name(s), bytes,
             [d, fn] {
                 fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
                    reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "resize_scale.h"
 #include "zotip.h"
 
 namespace {
@@ -44,9 +45,7 @@ bool agree(const Data& d, double tol) {
     return true;
 }
 
-struct Scale {
-    int sw, sh, dw, dh;
-};
+using zotbench::Scale;
 
 void run(const Scale& s, int interp, int peer, const char* name, double tol) {
     auto d = std::make_shared<Data>();
@@ -75,9 +74,7 @@ void run(const Scale& s, int interp, int peer, const char* name, double tol) {
     zotiResizeYCbCr422GetBufSize({0, 0, s.sw, s.sh}, {s.dw, s.dh}, InterpolationCode(interp), &bufSize);
     d->buf.resize(std::size_t(bufSize));
     const std::int64_t bytes = 2 * (std::int64_t(s.sw) * s.sh + std::int64_t(s.dw) * s.dh);
-    const std::string variant = std::string(name) + "/" + std::to_string(s.sw) + "x" +
-                                std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" +
-                                std::to_string(s.dh);
+    const std::string variant = std::string(name) + "/" + zotbench::scale_name(s);
     zotbench::pair(
         "ResizeYCbCr422_8u_C2R", variant, bytes,
         [d, s, interp] {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "resize_scale.h"
 #include "zotip.h"
 
 namespace {
@@ -45,9 +46,7 @@ bool agree(const Data& d, double tol) {
     return cv::norm(a, b, cv::NORM_INF) <= tol && cv::norm(c, e, cv::NORM_INF) <= tol;
 }
 
-struct Scale {
-    int sw, sh, dw, dh;
-};
+using zotbench::Scale;
 
 void run(const char* family, const Scale& s, bool lanczos) {
     auto d = std::make_shared<Data>();
@@ -67,8 +66,7 @@ void run(const char* family, const Scale& s, bool lanczos) {
     zotiResizeYUV420GetBufferSize(d->p, {s.dw, s.dh}, &bufSize);
     d->buf.resize(std::size_t(bufSize));
     const std::int64_t bytes = std::int64_t(s.sw) * s.sh * 3 / 2 + std::int64_t(s.dw) * s.dh * 3 / 2;
-    const std::string variant = std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" +
-                                std::to_string(s.dw) + "x" + std::to_string(s.dh);
+    const std::string variant = zotbench::scale_name(s);
     zotbench::pair(
         family, variant, bytes,
         [d, lanczos] {
