@@ -121,6 +121,38 @@ void add_polar(int w, int h, bool phase) {
         });
 }
 
+// Polar to Cartesian: magnitude and phase planes to an interleaved complex image against
+// cv::polarToCart into two planes (the peer's planes are compared with ours after the timing).
+struct ToCart {
+    cv::Mat mag, ph, ours, re, im;
+};
+
+void add_cart(int w, int h) {
+    auto d = std::make_shared<ToCart>();
+    d->mag = zotbench::random_mat(w, h, CV_32F, 0, 100);
+    d->ph = zotbench::random_mat(w, h, CV_32F, -3.14159f, 3.14159f);
+    d->ours = cv::Mat(h, w, CV_32FC2);
+    d->re = cv::Mat(h, w, CV_32F);
+    d->im = cv::Mat(h, w, CV_32F);
+    zotbench::pair(
+        "PolarToCart_32fc_C1R", std::to_string(w) + "x" + std::to_string(h), std::int64_t(16) * w * h,
+        [d, w, h] {
+            zotiPolarToCart_32fc_C1R(d->mag.ptr<float>(), d->ph.ptr<float>(), int(d->mag.step), {w, h},
+                                     d->ours.ptr<Complex32fc>(), int(d->ours.step));
+        },
+        [d] { cv::polarToCart(d->mag, d->ph, d->re, d->im); },
+        [d] {
+            for (int y = 0; y < d->ours.rows; ++y)
+                for (int x = 0; x < d->ours.cols; ++x) {
+                    const cv::Vec2f o = d->ours.at<cv::Vec2f>(y, x);
+                    const double tol = 1e-4 * (1 + d->mag.at<float>(y, x));
+                    if (std::fabs(o[0] - d->re.at<float>(y, x)) > tol || std::fabs(o[1] - d->im.at<float>(y, x)) > tol)
+                        return false;
+                }
+            return true;
+        });
+}
+
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_spectra) {
@@ -133,5 +165,6 @@ ZOT_BENCH_REGISTER(register_spectra) {
         add_mulpack(s.w, s.h, true);
         add_polar(s.w, s.h, false);
         add_polar(s.w, s.h, true);
+        add_cart(s.w, s.h);
     }
 }
