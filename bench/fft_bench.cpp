@@ -46,31 +46,34 @@ void registerFft(int ox, int oy) {
 }
 #endif
 
-void registerDct(int W, int H) {
+// The forward or the inverse two-dimensional DCT against cv::dct in the same direction.
+void registerDct(int W, int H, bool inverse) {
     struct D {
         std::vector<zot8u> spec, init, work;
         cv::Mat src, dst, peer;
         int W, H;
-        D(int w, int h) : W(w), H(h) {
+        D(int w, int h, bool inverse) : W(w), H(h) {
             int s, i, b;
-            zotiDCTFwdGetSize_32f({W, H}, &s, &i, &b);
+            (inverse ? zotiDCTInvGetSize_32f : zotiDCTFwdGetSize_32f)({W, H}, &s, &i, &b);
             spec.resize(s);
             init.resize(i + 1);
             work.resize(b);
-            zotiDCTFwdInit_32f(spec.data(), {W, H}, init.data());
+            (inverse ? zotiDCTInvInit_32f : zotiDCTFwdInit_32f)(spec.data(), {W, H}, init.data());
             src.create(H, W, CV_32F);
             cv::randu(src, -1.0, 1.0);
             dst.create(H, W, CV_32F);
             peer.create(H, W, CV_32F);
         }
     };
-    auto d = std::make_shared<D>(W, H);
-    zotbench::pair("DCTFwd_32f_C1R", std::to_string(W) + "x" + std::to_string(H), std::int64_t(W) * H * 4,
-                   [d] {
-                       zotiDCTFwd_32f_C1R(d->src.ptr<float>(), int(d->src.step), d->dst.ptr<float>(), int(d->dst.step),
-                                          reinterpret_cast<const DctSpec2D*>(d->spec.data()), d->work.data());
+    auto d = std::make_shared<D>(W, H, inverse);
+    zotbench::pair(inverse ? "DCTInv_32f_C1R" : "DCTFwd_32f_C1R", std::to_string(W) + "x" + std::to_string(H),
+                   std::int64_t(W) * H * 4,
+                   [d, inverse] {
+                       (inverse ? zotiDCTInv_32f_C1R : zotiDCTFwd_32f_C1R)(
+                           d->src.ptr<float>(), int(d->src.step), d->dst.ptr<float>(), int(d->dst.step),
+                           reinterpret_cast<const DctSpec2D*>(d->spec.data()), d->work.data());
                    },
-                   [d] { cv::dct(d->src, d->peer); },
+                   [d, inverse] { cv::dct(d->src, d->peer, inverse ? cv::DCT_INVERSE : 0); },
                    [d] { return cv::norm(d->dst, d->peer, cv::NORM_INF) <= 1e-4; });
 }
 
@@ -83,6 +86,8 @@ ZOT_BENCH_REGISTER(register_fft) {
     registerFft(10, 10);
     registerFft(11, 10);
 #endif
-    registerDct(256, 256);
-    registerDct(1920, 1080);
+    for (bool inverse : {false, true}) {
+        registerDct(256, 256, inverse);
+        registerDct(1920, 1080, inverse);
+    }
 }
