@@ -35,6 +35,7 @@
 #include "vector/rules.h"
 #include "volume/remap/cubic.h"
 #include "volume/remap/slice.h"
+#include "volume/remap/vec.h"
 #include "zotip/types.h"
 
 namespace zot::vremap {
@@ -150,6 +151,22 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid r, VolumeSize d, int code, 
 
 constexpr int kShift(int size) { return size == 4 ? 2 : size == 2 ? 1 : 0; }
 
+// The vector rows over a block source, when the method has them and the source's reach fits
+// their addressing; false, with nothing done, otherwise. mapRow(k, j, a) is row j of plane k of
+// the map of axis a, dstRow(k, j) the destination row.
+template <class T, class MapRow, class DstRow>
+bool remap_block_vec(const Block<T>& src, const Box& box, s32 width, int m, VolumeSize dv,
+                     MapRow mapRow, DstRow dstRow) {
+    const vec::RowFn<T> fn = vec::row_fn<T>(m);
+    if (!fn) return false;
+    const vec::Reach<T> r = vec::reach(src, box, width);
+    if (!r.ok) return false;
+    for (s64 k = 0; k < dv.depth; ++k)
+        for (s64 j = 0; j < dv.height; ++j)
+            fn(r, dstRow(k, j), box, dv.width, mapRow(k, j, 0), mapRow(k, j, 1), mapRow(k, j, 2));
+    return true;
+}
+
 template <class T>
 StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep,
                    VolumeCuboid srcRoi, const f32* xMap, const f32* yMap, const f32* zMap,
@@ -166,8 +183,14 @@ StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlan
     if (const StatusCode st = prepare<T>(srcVolume, srcRoi, dstVolume, interpolation, &box, &m))
         return st;
     const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
-    const RowFn<T, Block<T>> fn = row_fn<T, Block<T>>(m);
     const unsigned csr = _mm_getcsr();
+    if (remap_block_vec<T>(src, box, srcVolume.width, m, dstVolume, [&](s64 k, s64 j, int a) {
+            return row_at(row_at(a == 0 ? xMap : a == 1 ? yMap : zMap, mapPlaneStep, k), mapStep, j);
+        }, [&](s64 k, s64 j) { return row_at(row_at(pDst, dstPlaneStep, k), dstStep, j); })) {
+        _mm_setcsr(csr);
+        return StatusOk;
+    }
+    const RowFn<T, Block<T>> fn = row_fn<T, Block<T>>(m);
     for (s64 k = 0; k < dstVolume.depth; ++k) {
         T* dp = row_at(pDst, dstPlaneStep, k);
         const f32* xp = row_at(xMap, mapPlaneStep, k);
@@ -198,8 +221,19 @@ StatusCode remap_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vol
     if (const StatusCode st = prepare<T>(srcVolume, srcRoi, dstVolume, interpolation, &box, &m))
         return st;
     const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
-    const RowFn<T, Planes<T>> fn = row_fn<T, Planes<T>>(m);
     const unsigned csr = _mm_getcsr();
+    s64 ps;
+    if (vec::even_planes(src, srcVolume.depth, &ps)) {
+        // Planes at one byte step from each other are the block layout, plane for plane.
+        const Block<T> blk{pSrc[0], ps, src.rowStep};
+        if (remap_block_vec<T>(blk, box, srcVolume.width, m, dstVolume, [&](s64 k, s64 j, int a) {
+                return row_at(a == 0 ? xMap[k] : a == 1 ? yMap[k] : zMap[k], mapStep, j);
+            }, [&](s64 k, s64 j) { return row_at(pDst[k], dstStep, j); })) {
+            _mm_setcsr(csr);
+            return StatusOk;
+        }
+    }
+    const RowFn<T, Planes<T>> fn = row_fn<T, Planes<T>>(m);
     for (s64 k = 0; k < dstVolume.depth; ++k)
         for (s64 j = 0; j < dstVolume.height; ++j)
             fn(src, row_at(pDst[k], dstStep, j), box, dstVolume.width, row_at(xMap[k], mapStep, j),

@@ -33,6 +33,7 @@
 
 #include "vector/rules.h"
 #include "volume/remap/cubic.h"
+#include "volume/warp/vec.h"
 #include "zotip/types.h"
 
 namespace zot::vwarp {
@@ -96,13 +97,6 @@ inline bool inverse(const f64* c, f64* r) {
 }
 
 // --- Row kernels -------------------------------------------------------------------------------
-
-// One destination row: columns x0 .. x1, the first at the source position p, each next one at
-// the previous plus d.
-struct Row {
-    s32 x0, x1;
-    f64 px, py, pz, dx, dy, dz;
-};
 
 inline bool strictly_inside(f64 x, f64 y, f64 z, const Box& b) {
     return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax && z >= b.zMin && z <= b.zMax;
@@ -183,9 +177,8 @@ inline RowFn<T, L> row_fn(int code) {
 // Visits the planes and rows of the destination box in ascending order; rowAt(z, y) is the
 // address of column 0 of destination row y of plane z. `swapped` fuses the plane term of the
 // first plane base before the row term.
-template <class T, class L, class RowAt>
-void walk(const L& s, const f64* r, const Box& sb, const Box& db, int code, bool swapped, RowAt rowAt) {
-    const RowFn<T, L> fn = row_fn<T, L>(code);
+template <class RowAt, class Fn>
+void walk_rows(const f64* r, const Box& db, bool swapped, RowAt rowAt, Fn fn) {
     const f64 y0 = db.yMin, z0 = db.zMin, x0 = db.xMin;
     f64 B[3];
     for (int a = 0; a < 3; ++a)
@@ -196,11 +189,30 @@ void walk(const L& s, const f64* r, const Box& sb, const Box& db, int code, bool
         for (s64 y = db.yMin; y <= db.yMax; ++y) {
             const Row row{db.xMin, db.xMax, std::fma(r[0], x0, R[0]), std::fma(r[4], x0, R[1]),
                           std::fma(r[8], x0, R[2]), r[0], r[4], r[8]};
-            fn(s, rowAt(z, y), sb, row);
+            fn(rowAt(z, y), row);
             for (int a = 0; a < 3; ++a) R[a] += r[4 * a + 1];
         }
         for (int a = 0; a < 3; ++a) B[a] += r[4 * a + 2];
     }
+}
+
+template <class T, class L, class RowAt>
+void walk(const L& s, const f64* r, const Box& sb, const Box& db, int code, bool swapped, RowAt rowAt) {
+    const RowFn<T, L> fn = row_fn<T, L>(code);
+    walk_rows(r, db, swapped, rowAt, [&](T* dst, const Row& row) { fn(s, dst, sb, row); });
+}
+
+// The walk with the vector rows over a block source, when the method has them and the source's
+// reach fits their addressing; false, with nothing done, otherwise.
+template <class T, class RowAt>
+bool walk_vec(const Block<T>& s, s32 width, const f64* r, const Box& sb, const Box& db, int code,
+              bool swapped, RowAt rowAt) {
+    const vec::RowFn<T> fn = vec::row_fn<T>(code);
+    if (!fn) return false;
+    const vremap::vec::Reach<T> reach = vremap::vec::reach(s, sb, width);
+    if (!reach.ok) return false;
+    walk_rows(r, db, swapped, rowAt, [&](T* dst, const Row& row) { fn(reach, dst, sb, row); });
+    return true;
 }
 
 // --- Entries -----------------------------------------------------------------------------------
@@ -267,9 +279,9 @@ StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneSt
         return st;
     const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
     const unsigned csr = _mm_getcsr();
-    walk<T>(src, inv, sb, db, m, m == 2, [&](s64 z, s64 y) {
-        return row_at(row_at(pDst, dstPlaneStep, z), dstStep, y);
-    });
+    auto rowAt = [&](s64 z, s64 y) { return row_at(row_at(pDst, dstPlaneStep, z), dstStep, y); };
+    if (!walk_vec<T>(src, srcSize.width, inv, sb, db, m, m == 2, rowAt))
+        walk<T>(src, inv, sb, db, m, m == 2, rowAt);
     // The status flags the conversions raise are not left behind.
     _mm_setcsr(csr);
     return StatusOk;
@@ -293,7 +305,12 @@ StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, Volume
         return st;
     const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
     const unsigned csr = _mm_getcsr();
-    walk<T>(src, inv, sb, db, m, false, [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); });
+    auto rowAt = [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); };
+    s64 ps;
+    // Planes at one byte step from each other are the block layout, plane for plane.
+    if (!vremap::vec::even_planes(src, srcSize.depth, &ps) ||
+        !walk_vec<T>(Block<T>{pSrc[0], ps, src.rowStep}, srcSize.width, inv, sb, db, m, false, rowAt))
+        walk<T>(src, inv, sb, db, m, false, rowAt);
     _mm_setcsr(csr);
     return StatusOk;
 }

@@ -1,0 +1,255 @@
+// The vector rows of the volume remap, sixteen voxels a step, and the tap access they share with
+// the volume affine warp. Each voxel follows the scalar row function of its method exactly: the
+// same inside test, integer parts, fractions, taps, fused steps and rounding; lanes outside the
+// region or beyond the row's end are neither read nor written (gathers and stores under masks).
+//
+// Taps are gathered as 32-bit words at 32-bit byte offsets from the lowest byte the region can
+// reach (its bounds widened by the one voxel the trilinear base can step back), so the layout is
+// taken only when that reach spans fewer than 2^31 bytes; otherwise the scalar rows run. A word
+// for an 8u or 16u voxel starts at the voxel's column, or at the last column where a whole word
+// still lies within the row (width - 4 for 8u, width - 2 for 16u), and the voxel is shifted out
+// of it, so no byte beyond a row is read; a source narrower than one word keeps the scalar rows.
+// The two columns of a trilinear pair lie in one word for 8u and 16u.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "volume/remap/cubic.h"
+
+namespace zot::vremap::vec {
+
+constexpr int kStep = 16;
+
+// Voxels per 32-bit word.
+template <class T>
+constexpr int kPerWord = int(4 / sizeof(T));
+
+// The byte offsets of a block source's voxels from its lowest reached byte.
+template <class T>
+struct Reach {
+    const char* base = nullptr;  // the lowest byte a tap reads
+    __m512i plane, row;          // signed byte steps
+    __m512i cRef, bRef, aRef;    // the plane, row and word column `base` stands for
+    __m512i aLast;               // the last column a word may start at
+    bool ok = false;
+};
+
+// The reach of the region b of a block source of width w, or !ok when the vector rows cannot
+// address it in 32 bits.
+template <class T>
+inline Reach<T> reach(const Block<T>& s, const Box& b, s32 w) {
+    Reach<T> r;
+    constexpr s64 K = kPerWord<T>, E = sizeof(T);
+    if (w < K) return r;
+    const s64 cLo = std::max(b.zMin - 1, 0), cHi = b.zMax;
+    const s64 bLo = std::max(b.yMin - 1, 0), bHi = b.yMax;
+    const s64 aLo = std::min<s64>(std::max(b.xMin - 1, 0), w - K);
+    const s64 aEnd = std::min<s64>(s64(b.xMax) + K, w);  // columns end (exclusive) of the words
+    const s64 rowB = s.rowStep * E, planeB = s.planeStep;
+    if (!fits31(rowB < 0 ? -rowB : rowB) || !fits31(planeB < 0 ? -planeB : planeB)) return r;
+    const s64 span = (planeB < 0 ? -planeB : planeB) * (cHi - cLo) +
+                     (rowB < 0 ? -rowB : rowB) * (bHi - bLo) + (aEnd - aLo) * E;
+    if (!fits31(span)) return r;
+    const s64 cRef = planeB >= 0 ? cLo : cHi, bRef = rowB >= 0 ? bLo : bHi;
+    r.base = reinterpret_cast<const char*>(s.plane(cRef) + (bRef * s.rowStep + aLo));
+    r.plane = _mm512_set1_epi32(s32(planeB));
+    r.row = _mm512_set1_epi32(s32(rowB));
+    r.cRef = _mm512_set1_epi32(s32(cRef));
+    r.bRef = _mm512_set1_epi32(s32(bRef));
+    r.aRef = _mm512_set1_epi32(s32(aLo));
+    r.aLast = _mm512_set1_epi32(s32(w - K));
+    r.ok = true;
+    return r;
+}
+
+// The offset of the start of row b of plane c.
+template <class T>
+inline __m512i row_offset(const Reach<T>& r, __m512i b, __m512i c) {
+    return _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(c, r.cRef), r.plane),
+                            _mm512_mullo_epi32(_mm512_sub_epi32(b, r.bRef), r.row));
+}
+
+// The word column for column a, and the byte offset of that word within its row.
+template <class T>
+inline __m512i word_column(const Reach<T>& r, __m512i a) {
+    if constexpr (sizeof(T) == 4) return a;
+    else return _mm512_min_epi32(a, r.aLast);
+}
+template <class T>
+inline __m512i column_offset(const Reach<T>& r, __m512i s) {
+    const __m512i d = _mm512_sub_epi32(s, r.aRef);
+    return sizeof(T) == 1 ? d : _mm512_slli_epi32(d, sizeof(T) == 2 ? 1 : 2);
+}
+
+inline __m512i gather(const char* base, __mmask16 m, __m512i off) {
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, off, base, 1);
+}
+
+// The voxel of T at bit offset sh of word w, as single precision.
+template <class T>
+inline __m512 voxel(__m512i w, __m512i sh) {
+    if constexpr (std::is_same_v<T, f32>) {
+        return _mm512_castsi512_ps(w);
+    } else {
+        const __m512i lo = _mm512_set1_epi32(sizeof(T) == 1 ? 0xFF : 0xFFFF);
+        return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srlv_epi32(w, sh), lo));
+    }
+}
+
+// The bit offset of column a within the word that starts at column s.
+template <class T>
+inline __m512i bit_shift(__m512i a, __m512i s) {
+    return _mm512_slli_epi32(_mm512_sub_epi32(a, s), sizeof(T) == 1 ? 3 : 4);
+}
+
+// One voxel per lane at (a, b, c).
+template <class T>
+inline __m512 tap(const Reach<T>& r, __mmask16 m, __m512i a, __m512i b, __m512i c) {
+    const __m512i s = word_column(r, a);
+    const __m512i w = gather(r.base, m, _mm512_add_epi32(row_offset(r, b, c), column_offset(r, s)));
+    return voxel<T>(w, bit_shift<T>(a, s));
+}
+
+// The two voxels at columns a0 and a1 (a1 = a0 + 1, or a0 on a region one voxel thick at 0) of
+// the row starting at offset o.
+template <class T>
+inline void pair(const Reach<T>& r, __mmask16 m, __m512i o, __m512i a0, __m512i a1, __m512& v0,
+                 __m512& v1) {
+    if constexpr (std::is_same_v<T, f32>) {
+        v0 = _mm512_castsi512_ps(gather(r.base, m, _mm512_add_epi32(o, column_offset(r, a0))));
+        v1 = _mm512_castsi512_ps(gather(r.base, m, _mm512_add_epi32(o, column_offset(r, a1))));
+    } else {
+        const __m512i s = word_column(r, a0);
+        const __m512i w = gather(r.base, m, _mm512_add_epi32(o, column_offset(r, s)));
+        v0 = voxel<T>(w, bit_shift<T>(a0, s));
+        v1 = voxel<T>(w, bit_shift<T>(a1, s));
+    }
+}
+
+// The integer part for the trilinear base: trunc(x) stepped back by one on the upper bound.
+inline __m512i base_index(__m512 x, __m512i hi) {
+    const __m512i i = _mm512_cvttps_epi32(x);
+    return _mm512_mask_sub_epi32(i, _mm512_cmpeq_epi32_mask(i, hi), i, _mm512_set1_epi32(1));
+}
+
+// The eight taps of a trilinear voxel at base (i, j, k): v[c][r][a] at plane k + c, row j + r,
+// column i + a, a stepped-back base of -1 read at 0.
+template <class T>
+inline void trilinear_taps(const Reach<T>& r, __mmask16 m, __m512i i, __m512i j, __m512i k,
+                           __m512 v[2][2][2]) {
+    const __m512i one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512();
+    const __m512i a0 = _mm512_max_epi32(i, zero), a1 = _mm512_add_epi32(i, one);
+    const __m512i b0 = _mm512_max_epi32(j, zero), b1 = _mm512_add_epi32(j, one);
+    const __m512i c0 = _mm512_max_epi32(k, zero), c1 = _mm512_add_epi32(k, one);
+    for (int c = 0; c < 2; ++c)
+        for (int w = 0; w < 2; ++w)
+            pair<T>(r, m, row_offset(r, w ? b1 : b0, c ? c1 : c0), a0, a1, v[c][w][0], v[c][w][1]);
+}
+
+// Stores the lanes of m of a single-precision result rounded in the current mode and saturated
+// (8u, 16u), or as it is (32f).
+template <class T>
+inline void store_round(T* p, __mmask16 m, __m512 v) {
+    if constexpr (std::is_same_v<T, f32>) store<f32>(p, m, v);
+    else store<T>(p, m, narrow_sat<T, 32>(_mm512_cvtps_epi32(v)));
+}
+
+// Stores the lanes of m of the voxels gathered as words w (bit offsets sh), bit for bit.
+template <class T>
+inline void store_voxels(T* p, __mmask16 m, __m512i w, __m512i sh) {
+    if constexpr (std::is_same_v<T, f32>) store<f32>(p, m, _mm512_castsi512_ps(w));
+    else if constexpr (sizeof(T) == 1) store<T>(p, m, _mm512_cvtepi32_epi8(_mm512_srlv_epi32(w, sh)));
+    else store<T>(p, m, _mm512_cvtepi32_epi16(_mm512_srlv_epi32(w, sh)));
+}
+
+// The voxels at the integer positions (a, b, c), copied to p under m.
+template <class T>
+inline void copy_voxels(const Reach<T>& r, T* p, __mmask16 m, __m512i a, __m512i b, __m512i c) {
+    const __m512i s = word_column(r, a);
+    const __m512i w = gather(r.base, m, _mm512_add_epi32(row_offset(r, b, c), column_offset(r, s)));
+    store_voxels<T>(p, m, w, bit_shift<T>(a, s));
+}
+
+// True when the planes of a plane-pointer source lie at one byte step *ps from each other.
+template <class T>
+bool even_planes(const Planes<T>& s, s64 depth, s64* ps) {
+    auto gap = [&](s64 c) {
+        return s64(u64(reinterpret_cast<std::uintptr_t>(s.planes[c])) -
+                   u64(reinterpret_cast<std::uintptr_t>(s.planes[c - 1])));
+    };
+    *ps = depth > 1 ? gap(1) : 0;
+    for (s64 c = 2; c < depth; ++c)
+        if (gap(c) != *ps) return false;
+    return true;
+}
+
+// --- Remap rows ---------------------------------------------------------------------------------
+
+// The lanes of m whose three coordinates lie within the box (ordered comparisons: a coordinate
+// that is not a number is outside).
+inline __mmask16 inside_mask(__mmask16 m, __m512 x, __m512 y, __m512 z, const Box& b) {
+    auto in = [](__mmask16 k, __m512 v, s32 lo, s32 hi) {
+        k = _mm512_mask_cmp_ps_mask(k, v, _mm512_set1_ps(f32(lo)), _CMP_GE_OQ);
+        return _mm512_mask_cmp_ps_mask(k, v, _mm512_set1_ps(f32(hi)), _CMP_LE_OQ);
+    };
+    return in(in(in(m, x, b.xMin, b.xMax), y, b.yMin, b.yMax), z, b.zMin, b.zMax);
+}
+
+template <class T>
+void nearest_row(const Reach<T>& r, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys,
+                 const f32* zs) {
+    for (s64 i = 0; i < width; i += kStep) {
+        const __mmask16 t = first_n<16>(width - i);
+        const __m512 x = load<f32>(xs + i, t), y = load<f32>(ys + i, t), z = load<f32>(zs + i, t);
+        const __mmask16 m = inside_mask(t, x, y, z, b);
+        if (!m) continue;
+        copy_voxels<T>(r, dst + i, m, _mm512_cvtps_epi32(x), _mm512_cvtps_epi32(y), _mm512_cvtps_epi32(z));
+    }
+}
+
+template <class T>
+void linear_row(const Reach<T>& r, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys,
+                const f32* zs) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    for (s64 i = 0; i < width; i += kStep) {
+        const __mmask16 t = first_n<16>(width - i);
+        const __m512 x = load<f32>(xs + i, t), y = load<f32>(ys + i, t), z = load<f32>(zs + i, t);
+        const __mmask16 m = inside_mask(t, x, y, z, b);
+        if (!m) continue;
+        const __m512i ix = base_index(x, _mm512_set1_epi32(b.xMax));
+        const __m512i iy = base_index(y, _mm512_set1_epi32(b.yMax));
+        const __m512i iz = base_index(z, _mm512_set1_epi32(b.zMax));
+        const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix));
+        const __m512 fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
+        const __m512 fz = _mm512_sub_ps(z, _mm512_cvtepi32_ps(iz));
+        const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
+        __m512 v[2][2][2];
+        trilinear_taps<T>(r, m, ix, iy, iz, v);
+        __m512 P[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m512 p = _mm512_mul_ps(gy, v[k][0][0]);
+            const __m512 d = _mm512_fmsub_ps(gy, v[k][0][1], p);
+            const __m512 q = _mm512_fmadd_ps(fx, v[k][1][1], _mm512_mul_ps(gx, v[k][1][0]));
+            const __m512 s = _mm512_add_ps(p, _mm512_mul_ps(q, fy));
+            P[k] = _mm512_fmadd_ps(fx, d, s);
+        }
+        store_round<T>(dst + i, m, _mm512_add_ps(_mm512_mul_ps(gz, P[0]), _mm512_mul_ps(fz, P[1])));
+    }
+}
+
+template <class T>
+using RowFn = void (*)(const Reach<T>&, T*, const Box&, s32, const f32*, const f32*, const f32*);
+
+// The vector row of a method, or null where the scalar rows run.
+template <class T>
+inline RowFn<T> row_fn(int code) {
+    return code == 1 ? &nearest_row<T> : code == 2 ? &linear_row<T> : nullptr;
+}
+
+}  // namespace zot::vremap::vec

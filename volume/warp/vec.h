@@ -1,0 +1,165 @@
+// The vector rows of the volume affine warp, sixteen voxels a step, each voxel by the scalar row
+// function of its method (volume/warp/warp.h) exactly, the taps by the access of
+// volume/remap/vec.h.
+//
+// Positions: the scalar rows accumulate x, x + d, (x + d) + d, ... in double, one rounding a
+// step. In round-to-nearest those sums are formed sixteen at once where they provably equal it:
+// while x and the sums stay strictly inside one binade [2^e, 2^(e+1)) (or its negative), every
+// value is a multiple of u = 2^(e-52) and each step adds the same D = fl(x + d) - x, the multiple
+// of u nearest to d, unless d lies exactly halfway between two multiples of u (then the steps
+// alternate by the ties-to-even rule). So with D formed from the first step and no tie, lane m is
+// x + m D, exact, provided lanes 1 and 15 (the sequence is monotonic) have x's sign and exponent
+// and are not the binade's lower end 2^e (a step from there could reach the finer binade below);
+// a sum not inside makes its rounded value fail that test too, since rounding is monotonic and
+// the binade's ends are doubles. Every other run of sixteen, and every run under another rounding
+// mode, is accumulated one step at a time.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "vector/lanes.h"
+#include "volume/remap/vec.h"
+
+namespace zot::vwarp {
+
+// One destination row: columns x0 .. x1, the first at the source position p, each next one at
+// the previous plus d.
+struct Row {
+    s32 x0, x1;
+    f64 px, py, pz, dx, dy, dz;
+};
+
+namespace vec {
+
+using vremap::Box;
+using vremap::vec::Reach;
+
+inline u64 bits(f64 v) {
+    u64 b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+inline f64 from_bits(u64 b) {
+    f64 v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+// The next sixteen positions of one axis into lo (lanes 0..7) and hi (8..15); x becomes the one
+// after them. `nearest`: the rounding mode is round to nearest.
+inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
+    if (nearest) {
+        const u64 bx = bits(x), E = (bx >> 52) & 0x7FF;
+        if (E >= 54 && E < 0x7FF) {
+            const f64 D = (x + d) - x;
+            if (std::fabs(d - D) != from_bits((E - 53) << 52)) {
+                const f64 c1 = std::fma(1.0, D, x), c15 = std::fma(15.0, D, x);
+                const u64 m = (u64(1) << 52) - 1;
+                auto inside = [&](f64 c) { return bits(c) >> 52 == bx >> 52 && (bits(c) & m) != 0; };
+                if (inside(c1) && inside(c15)) {
+                    const __m512d vD = _mm512_set1_pd(D), vx = _mm512_set1_pd(x);
+                    lo = _mm512_fmadd_pd(_mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0), vD, vx);
+                    hi = _mm512_fmadd_pd(_mm512_set_pd(15, 14, 13, 12, 11, 10, 9, 8), vD, vx);
+                    x = c15 + d;
+                    return;
+                }
+            }
+        }
+    }
+    alignas(64) f64 t[16];
+    for (int m = 0; m < 16; ++m, x += d) t[m] = x;
+    lo = _mm512_load_pd(t);
+    hi = _mm512_load_pd(t + 8);
+}
+
+inline __m512i join(__m256i lo, __m256i hi) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+}
+inline __m512 join(__m256 lo, __m256 hi) {
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(lo)),
+                                               _mm256_castps_pd(hi), 1));
+}
+
+// Sixteen positions of the three axes.
+struct Pos {
+    __m512d x[2], y[2], z[2];
+};
+
+// The lanes of t whose position lies within the box, compared in double (not-a-number outside).
+inline __mmask16 inside_mask(__mmask16 t, const Pos& p, const Box& b) {
+    auto in = [&](const __m512d v[2], s32 lo, s32 hi) {
+        const __m512d l = _mm512_set1_pd(lo), h = _mm512_set1_pd(hi);
+        const __mmask8 a = _mm512_cmp_pd_mask(v[0], l, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v[0], h, _CMP_LE_OQ);
+        const __mmask8 c = _mm512_cmp_pd_mask(v[1], l, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v[1], h, _CMP_LE_OQ);
+        return __mmask16(_mm512_kunpackb(c, a));
+    };
+    return t & in(p.x, b.xMin, b.xMax) & in(p.y, b.yMin, b.yMax) & in(p.z, b.zMin, b.zMax);
+}
+
+// Walks the columns of a run sixteen at a time: body(column, lanes, positions) for every step
+// with a lane inside the box.
+template <class Body>
+inline void columns(const Row& r, const Box& b, Body body) {
+    const bool nearest = (_mm_getcsr() & _MM_ROUND_MASK) == _MM_ROUND_NEAREST;
+    f64 x = r.px, y = r.py, z = r.pz;
+    for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
+        Pos p;
+        next16(x, r.dx, nearest, p.x[0], p.x[1]);
+        next16(y, r.dy, nearest, p.y[0], p.y[1]);
+        next16(z, r.dz, nearest, p.z[0], p.z[1]);
+        const __mmask16 m = inside_mask(first_n<16>(s64(r.x1) - c + 1), p, b);
+        if (m) body(c, m, p);
+    }
+}
+
+template <class T>
+void nearest_row(const Reach<T>& s, T* dst, const Box& b, const Row& r) {
+    columns(r, b, [&](s64 c, __mmask16 m, const Pos& p) {
+        auto round = [](const __m512d v[2]) { return join(_mm512_cvtpd_epi32(v[0]), _mm512_cvtpd_epi32(v[1])); };
+        vremap::vec::copy_voxels<T>(s, dst + c, m, round(p.x), round(p.y), round(p.z));
+    });
+}
+
+template <class T>
+void linear_row(const Reach<T>& s, T* dst, const Box& b, const Row& r) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    columns(r, b, [&](s64 c, __mmask16 m, const Pos& p) {
+        auto trunc = [](const __m512d v[2]) { return join(_mm512_cvttpd_epi32(v[0]), _mm512_cvttpd_epi32(v[1])); };
+        auto single = [](const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), _mm512_cvtpd_ps(v[1])); };
+        auto step_back = [](__m512i i, s32 hi) {
+            return _mm512_mask_sub_epi32(i, _mm512_cmpeq_epi32_mask(i, _mm512_set1_epi32(hi)), i,
+                                         _mm512_set1_epi32(1));
+        };
+        const __m512i i = step_back(trunc(p.x), b.xMax), j = step_back(trunc(p.y), b.yMax),
+                      k = step_back(trunc(p.z), b.zMax);
+        const __m512 fx = _mm512_sub_ps(single(p.x), _mm512_cvtepi32_ps(i));
+        const __m512 fy = _mm512_sub_ps(single(p.y), _mm512_cvtepi32_ps(j));
+        const __m512 fz = _mm512_sub_ps(single(p.z), _mm512_cvtepi32_ps(k));
+        const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
+        __m512 v[2][2][2];
+        vremap::vec::trilinear_taps<T>(s, m, i, j, k, v);
+        __m512 Y[2];
+        for (int q = 0; q < 2; ++q) {
+            __m512 X[2];
+            for (int w = 0; w < 2; ++w)
+                X[w] = _mm512_fmadd_ps(fx, v[q][w][1], _mm512_mul_ps(gx, v[q][w][0]));
+            Y[q] = _mm512_fmadd_ps(gy, X[0], _mm512_mul_ps(fy, X[1]));
+        }
+        vremap::vec::store_round<T>(dst + c, m, _mm512_add_ps(_mm512_mul_ps(fz, Y[1]), _mm512_mul_ps(gz, Y[0])));
+    });
+}
+
+template <class T>
+using RowFn = void (*)(const Reach<T>&, T*, const Box&, const Row&);
+
+// The vector row of a method, or null where the scalar rows run.
+template <class T>
+inline RowFn<T> row_fn(int code) {
+    return code == 1 ? &nearest_row<T> : code == 2 ? &linear_row<T> : nullptr;
+}
+
+}  // namespace vec
+}  // namespace zot::vwarp
