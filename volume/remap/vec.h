@@ -50,7 +50,9 @@ inline Reach<T> reach(const Block<T>& s, const Box& b, s32 w) {
     const s64 cLo = std::max(b.zMin - 1, 0), cHi = b.zMax;
     const s64 bLo = std::max(b.yMin - 1, 0), bHi = b.yMax;
     const s64 aLo = std::min<s64>(std::max(b.xMin - 1, 0), w - K);
-    const s64 aEnd = std::min<s64>(s64(b.xMax) + K, w);  // columns end (exclusive) of the words
+    // The end (exclusive) of the words read: a word from the last column, a 32f pair from the
+    // column before it (or from 0 on a region one voxel thick there).
+    const s64 aEnd = std::min<s64>(s64(b.xMax) + std::max<s64>(K, 2), w);
     const s64 rowB = s.rowStep * E, planeB = s.planeStep;
     if (!fits31(rowB < 0 ? -rowB : rowB) || !fits31(planeB < 0 ? -planeB : planeB)) return r;
     const s64 span = (planeB < 0 ? -planeB : planeB) * (cHi - cLo) +
@@ -122,8 +124,19 @@ template <class T>
 inline void pair(const Reach<T>& r, __mmask16 m, __m512i o, __m512i a0, __m512i a1, __m512& v0,
                  __m512& v1) {
     if constexpr (std::is_same_v<T, f32>) {
-        v0 = _mm512_castsi512_ps(gather(r.base, m, _mm512_add_epi32(o, column_offset(r, a0))));
-        v1 = _mm512_castsi512_ps(gather(r.base, m, _mm512_add_epi32(o, column_offset(r, a1))));
+        // Both voxels of a lane in one 64-bit element (the source is two columns wide or more),
+        // then the even and odd words apart; a1 = a0 takes the first word twice.
+        const __m512i off = _mm512_add_epi32(o, column_offset(r, a0));
+        const __m512i z = _mm512_setzero_si512();
+        const __m512i q0 = _mm512_mask_i32gather_epi64(z, __mmask8(m), _mm512_castsi512_si256(off), r.base, 1);
+        const __m512i q1 = _mm512_mask_i32gather_epi64(z, __mmask8(m >> 8), _mm512_extracti64x4_epi64(off, 1),
+                                                       r.base, 1);
+        const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+        const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+        const __m512i w0 = _mm512_permutex2var_epi32(q0, even, q1);
+        const __m512i w1 = _mm512_permutex2var_epi32(q0, odd, q1);
+        v0 = _mm512_castsi512_ps(w0);
+        v1 = _mm512_castsi512_ps(_mm512_mask_mov_epi32(w1, _mm512_cmpeq_epi32_mask(a0, a1), w0));
     } else {
         const __m512i s = word_column(r, a0);
         const __m512i w = gather(r.base, m, _mm512_add_epi32(o, column_offset(r, s)));

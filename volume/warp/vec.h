@@ -48,29 +48,51 @@ inline f64 from_bits(u64 b) {
     return v;
 }
 
+// The lanes of c (lanes 0..7 of a, 8..15 of b) with the sign and exponent of the base bx, and
+// not at the binade's lower end when `toward` (the steps go toward 0).
+inline __mmask16 same_binade(__m512d a, __m512d b, u64 bx, bool toward) {
+    const __m512i e = _mm512_set1_epi64(s64(bx >> 52)), mant = _mm512_set1_epi64(s64((u64(1) << 52) - 1));
+    auto half = [&](__m512d c) {
+        const __m512i v = _mm512_castpd_si512(c);
+        const __mmask8 k = _mm512_cmpeq_epi64_mask(_mm512_srli_epi64(v, 52), e);
+        return toward ? __mmask8(k & _mm512_test_epi64_mask(v, mant)) : k;
+    };
+    return __mmask16(_mm512_kunpackb(half(b), half(a)));
+}
+
 // The next sixteen positions of one axis into lo (lanes 0..7) and hi (8..15); x becomes the one
 // after them. `nearest`: the rounding mode is round to nearest.
 inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
-    if (nearest) {
-        const u64 bx = bits(x), E = (bx >> 52) & 0x7FF;
-        if (E >= 54 && E < 0x7FF) {
-            const f64 D = (x + d) - x;
-            if (std::fabs(d - D) != from_bits((E - 53) << 52)) {
-                const f64 c1 = std::fma(1.0, D, x), c15 = std::fma(15.0, D, x);
-                const u64 m = (u64(1) << 52) - 1;
-                auto inside = [&](f64 c) { return bits(c) >> 52 == bx >> 52 && (bits(c) & m) != 0; };
-                if (inside(c1) && inside(c15)) {
-                    const __m512d vD = _mm512_set1_pd(D), vx = _mm512_set1_pd(x);
-                    lo = _mm512_fmadd_pd(_mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0), vD, vx);
-                    hi = _mm512_fmadd_pd(_mm512_set_pd(15, 14, 13, 12, 11, 10, 9, 8), vD, vx);
-                    x = c15 + d;
-                    return;
-                }
-            }
+    const __m512d i0 = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0), i1 = _mm512_set_pd(15, 14, 13, 12, 11, 10, 9, 8);
+    if (nearest && d == 0.0) {
+        // x + 0 is x, and a second step changes nothing (the sign of a zero sum is settled).
+        const f64 y = x + d;
+        lo = _mm512_mask_mov_pd(_mm512_set1_pd(y), 1, _mm512_set1_pd(x));
+        hi = _mm512_set1_pd(y);
+        x = y;
+        return;
+    }
+    // The base's binade can be stepped through at once: D and no tie.
+    auto steady = [&](u64 bx, f64* D) {
+        const u64 E = (bx >> 52) & 0x7FF;
+        if (!nearest || E < 54 || E == 0x7FF) return false;
+        *D = (x + d) - x;
+        return std::fabs(d - *D) != from_bits((E - 53) << 52);
+    };
+    f64 D;
+    const u64 bx = bits(x);
+    const bool toward = std::signbit(d) != std::signbit(x);
+    if (steady(bx, &D)) {
+        const __m512d vD = _mm512_set1_pd(D), vx = _mm512_set1_pd(x);
+        lo = _mm512_fmadd_pd(i0, vD, vx);
+        hi = _mm512_fmadd_pd(i1, vD, vx);
+        if (__mmask16(~same_binade(lo, hi, bx, toward) & 0xFFFE) == 0) {
+            x = std::fma(15.0, D, x) + d;
+            return;
         }
     }
     alignas(64) f64 t[16];
-    for (int m = 0; m < 16; ++m, x += d) t[m] = x;
+    for (int k = 0; k < 16; ++k, x += d) t[k] = x;
     lo = _mm512_load_pd(t);
     hi = _mm512_load_pd(t + 8);
 }
