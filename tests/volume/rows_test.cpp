@@ -93,6 +93,7 @@ TEST(WarpPositions, SixteenAtOnceEqualTheSteps) {
         {1024.0, -1.0 - std::ldexp(1.0, -43)},  // the same, downward, into [512, 1024)
         {1536.25, std::ldexp(3.0, -43)},        // 1.5 u: ties in every step
         {-2048.0, std::ldexp(1.0, -42)},        // a tie at the lower end going toward 0
+        {4.0 + 5 * std::ldexp(1.0, -50), -1.3 * std::ldexp(1.0, -50)},  // meets 4 from above
         {1e308, 1e307}, {std::numeric_limits<double>::infinity(), 1.0},
         {std::numeric_limits<double>::quiet_NaN(), 1.0}, {1.0, std::numeric_limits<double>::quiet_NaN()},
         {std::numeric_limits<double>::denorm_min(), 0.5}, {2.0, std::numeric_limits<double>::denorm_min()},
@@ -108,6 +109,14 @@ TEST(WarpPositions, SixteenAtOnceEqualTheSteps) {
             d = std::ldexp(double(std::uniform_int_distribution<int>(-40, 40)(rng)) + (pick(rng) & 1) * 0.5, ex);
         }
         cases.push_back({x, d});
+        // A few units above a power of two, stepping toward 0 by a step that is not a whole
+        // number of units: the power of two itself is passed or met, and the step below it
+        // rounds on the finer grid of the next binade.
+        const int p2 = e(rng);
+        const double unit = std::ldexp(1.0, p2 - 52), sign = pick(rng) & 1 ? 1.0 : -1.0;
+        const double k = std::uniform_int_distribution<int>(0, 20)(rng);
+        const double f = std::uniform_int_distribution<int>(1, 3)(rng) + std::uniform_real_distribution<double>(0.05, 0.95)(rng);
+        cases.push_back({sign * (std::ldexp(1.0, p2) + k * unit), -sign * f * unit});
     }
     for (int mode : kModes) {
         Rounding r(mode);
