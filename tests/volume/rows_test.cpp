@@ -176,10 +176,9 @@ struct Size {
 
 template <class T>
 void remap_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid roi, Vol<float>* const* m, Vol<T>& d0,
-                bool planar, int* bad, const char* what) {
+                Vol<T>& d1, Vol<T>& d2, bool planar, int* bad, const char* what) {
     using namespace zot::vremap;
     const Size ds{d0.W, d0.H, d0.D};
-    Vol<T> d1(ds.W, ds.H, ds.D), d2(ds.W, ds.H, ds.D);
     copy_volume(d0, d1);
     copy_volume(d0, d2);
     // The scalar rows over the block source.
@@ -245,15 +244,15 @@ void remap_sweep(const char* what) {
                                 my.at(a, r, c) = coordinate(rng, b.yMin, b.yMax);
                                 mz.at(a, r, c) = coordinate(rng, b.zMin, b.zMax);
                             }
-                    Vol<T> d(w, 2, 2, rev, L);
+                    Vol<T> d(w, 2, 2, rev, L), d1(w, 2, 2), d2(w, 2, 2);
                     zt::vol::fill_values(d, rng, false);
                     Gapped<T> none(1, 1, 0, L);
                     for (int mode : kModes) {
                         Rounding rr(mode);
                         for (int method : {1, 2}) {
-                            remap_both(method, s, none, roi, m, d, false, &bad, what);
-                            remap_both(method, s, none, roi, m, d, true, &bad, what);
-                            remap_both(method, s, g, roi, m, d, true, &bad, what);
+                            remap_both(method, s, none, roi, m, d, d1, d2, false, &bad, what);
+                            remap_both(method, s, none, roi, m, d, d1, d2, true, &bad, what);
+                            remap_both(method, s, g, roi, m, d, d1, d2, true, &bad, what);
                         }
                     }
                 }
@@ -270,10 +269,9 @@ TEST(RemapRows, VectorMatchesScalar32f) { remap_sweep<float>("remap rows 32f"); 
 // --- Warp --------------------------------------------------------------------------------------
 
 template <class T>
-void warp_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid sv, Vol<T>& d0, VolumeCuboid dv,
-               const Mat& c, bool planar, int* bad, const char* what) {
+void warp_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid sv, Vol<T>& d0, Vol<T>& d1, Vol<T>& d2,
+               VolumeCuboid dv, const Mat& c, bool planar, int* bad, const char* what) {
     using namespace zot::vwarp;
-    Vol<T> d1(d0.W, d0.H, d0.D), d2(d0.W, d0.H, d0.D);
     copy_volume(d0, d1);
     copy_volume(d0, d2);
     Box sb, db;
@@ -312,6 +310,8 @@ void warp_sweep(const char* what) {
         {{0.9, -0.3, 0.11, 1.7}, {0.31, 1.05, 0.02, -0.4}, {0.05, 0.1, 0.95, 0.3}},  // general
         {{0.5, 0.25, 0, 1}, {0, 0.5, 0, 0.5}, {0, 0.125, 1, 0}},                     // dyadic inverse
         {{1, 0, 0, -0.37}, {0, 1, 0, 0.61}, {0, 0, 1, -0.5}},                        // a shift
+        {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}},                                  // identity
+        {{0, 1, 0, 1}, {1, 0, 0, -1}, {0, 0, 1, 1}},                                 // whole voxels
         {{-1.25, 0, 0, 9.3}, {0, 1.1, 0.2, -0.7}, {0, 0, -1, 2.2}},                  // mirrored axes
         {{40, 0, 0, -3}, {0, 30, 0, 1}, {0, 0, 25, 0}},                              // small steps
         {{1, 0, 0, 1e9}, {0, 1, 0, 0}, {0, 0, 1, 0}},                                // all outside
@@ -331,16 +331,16 @@ void warp_sweep(const char* what) {
             const VolumeCuboid svs[] = {{0, 0, 0, z.W, z.H, z.D}, {0, 0, 0, 1, 1, 1}, {1, 1, 0, z.W, 2, z.D}};
             for (const VolumeCuboid& sv : svs)
                 for (int w : widths) {
-                    Vol<T> d(w + 3, 3, 3, rev, L);
+                    Vol<T> d(w + 3, 3, 3, rev, L), d1(w + 3, 3, 3), d2(w + 3, 3, 3);
                     zt::vol::fill_values(d, rng, false);
-                    const VolumeCuboid dv{w == 1 ? 2 : 0, 0, 1, w, 3, 2};
+                    const VolumeCuboid dv{w == 1 ? 2 : 0, 0, 0, w, 3, 3};
                     for (const Mat& c : mats)
                         for (int mode : kModes) {
                             Rounding rr(mode);
                             for (int method : {1, 2}) {
-                                warp_both(method, s, none, sv, d, dv, c, false, &bad, what);
-                                warp_both(method, s, none, sv, d, dv, c, true, &bad, what);
-                                warp_both(method, s, g, sv, d, dv, c, true, &bad, what);
+                                warp_both(method, s, none, sv, d, d1, d2, dv, c, false, &bad, what);
+                                warp_both(method, s, none, sv, d, d1, d2, dv, c, true, &bad, what);
+                                warp_both(method, s, g, sv, d, d1, d2, dv, c, true, &bad, what);
                             }
                         }
                 }
