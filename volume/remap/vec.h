@@ -204,19 +204,35 @@ bool even_planes(const Planes<T>& s, s64 depth, s64* ps) {
 
 // --- Remap rows ---------------------------------------------------------------------------------
 
+// The box's bounds in single precision, and its upper bounds as integers.
+struct Bounds {
+    __m512 lo[3], hi[3];
+    __m512i top[3];
+    explicit Bounds(const Box& b) {
+        const s32 l[3] = {b.xMin, b.yMin, b.zMin}, h[3] = {b.xMax, b.yMax, b.zMax};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = _mm512_set1_ps(f32(l[a]));
+            hi[a] = _mm512_set1_ps(f32(h[a]));
+            top[a] = _mm512_set1_epi32(h[a]);
+        }
+    }
+};
+
 // The lanes of m whose three coordinates lie within the box (ordered comparisons: a coordinate
 // that is not a number is outside).
-inline __mmask16 inside_mask(__mmask16 m, __m512 x, __m512 y, __m512 z, const Box& b) {
-    auto in = [](__mmask16 k, __m512 v, s32 lo, s32 hi) {
-        k = _mm512_mask_cmp_ps_mask(k, v, _mm512_set1_ps(f32(lo)), _CMP_GE_OQ);
-        return _mm512_mask_cmp_ps_mask(k, v, _mm512_set1_ps(f32(hi)), _CMP_LE_OQ);
-    };
-    return in(in(in(m, x, b.xMin, b.xMax), y, b.yMin, b.yMax), z, b.zMin, b.zMax);
+inline __mmask16 inside_mask(__mmask16 m, __m512 x, __m512 y, __m512 z, const Bounds& b) {
+    const __m512 v[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+        m = _mm512_mask_cmp_ps_mask(m, v[a], b.lo[a], _CMP_GE_OQ);
+        m = _mm512_mask_cmp_ps_mask(m, v[a], b.hi[a], _CMP_LE_OQ);
+    }
+    return m;
 }
 
 template <class T>
-void nearest_row(const Reach<T>& r, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys,
+void nearest_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys,
                  const f32* zs) {
+    const Bounds b(box);
     for (s64 i = 0; i < width; i += kStep) {
         const __mmask16 t = first_n<16>(width - i);
         const __m512 x = load<f32>(xs + i, t), y = load<f32>(ys + i, t), z = load<f32>(zs + i, t);
@@ -227,17 +243,16 @@ void nearest_row(const Reach<T>& r, T* dst, const Box& b, s32 width, const f32* 
 }
 
 template <class T>
-void linear_row(const Reach<T>& r, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys,
+void linear_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys,
                 const f32* zs) {
+    const Bounds b(box);
     const __m512 one = _mm512_set1_ps(1.0f);
     for (s64 i = 0; i < width; i += kStep) {
         const __mmask16 t = first_n<16>(width - i);
         const __m512 x = load<f32>(xs + i, t), y = load<f32>(ys + i, t), z = load<f32>(zs + i, t);
         const __mmask16 m = inside_mask(t, x, y, z, b);
         if (!m) continue;
-        const __m512i ix = base_index(x, _mm512_set1_epi32(b.xMax));
-        const __m512i iy = base_index(y, _mm512_set1_epi32(b.yMax));
-        const __m512i iz = base_index(z, _mm512_set1_epi32(b.zMax));
+        const __m512i ix = base_index(x, b.top[0]), iy = base_index(y, b.top[1]), iz = base_index(z, b.top[2]);
         const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix));
         const __m512 fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
         const __m512 fz = _mm512_sub_ps(z, _mm512_cvtepi32_ps(iz));

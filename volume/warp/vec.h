@@ -110,59 +110,79 @@ struct Pos {
     __m512d x[2], y[2], z[2];
 };
 
+// What the rows of one call share: the tap access, the box's bounds in double and its upper
+// bounds as integers, and whether the rounding mode is round to nearest.
+template <class T>
+struct Source {
+    Reach<T> reach;
+    __m512d lo[3], hi[3];
+    __m512i top[3];
+    bool nearest;
+    Source(const Reach<T>& r, const Box& b) : reach(r) {
+        const s32 l[3] = {b.xMin, b.yMin, b.zMin}, h[3] = {b.xMax, b.yMax, b.zMax};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = _mm512_set1_pd(l[a]);
+            hi[a] = _mm512_set1_pd(h[a]);
+            top[a] = _mm512_set1_epi32(h[a]);
+        }
+        nearest = (_mm_getcsr() & _MM_ROUND_MASK) == _MM_ROUND_NEAREST;
+    }
+};
+
 // The lanes of t whose position lies within the box, compared in double (not-a-number outside).
-inline __mmask16 inside_mask(__mmask16 t, const Pos& p, const Box& b) {
-    auto in = [&](const __m512d v[2], s32 lo, s32 hi) {
-        const __m512d l = _mm512_set1_pd(lo), h = _mm512_set1_pd(hi);
-        const __mmask8 a = _mm512_cmp_pd_mask(v[0], l, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v[0], h, _CMP_LE_OQ);
-        const __mmask8 c = _mm512_cmp_pd_mask(v[1], l, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v[1], h, _CMP_LE_OQ);
-        return __mmask16(_mm512_kunpackb(c, a));
-    };
-    return t & in(p.x, b.xMin, b.xMax) & in(p.y, b.yMin, b.yMax) & in(p.z, b.zMin, b.zMax);
+template <class T>
+inline __mmask16 inside_mask(__mmask16 t, const Pos& p, const Source<T>& s) {
+    const __m512d* v[3] = {p.x, p.y, p.z};
+    __mmask8 a = __mmask8(t), c = __mmask8(t >> 8);
+    for (int k = 0; k < 3; ++k) {
+        a = _mm512_mask_cmp_pd_mask(a, v[k][0], s.lo[k], _CMP_GE_OQ);
+        a = _mm512_mask_cmp_pd_mask(a, v[k][0], s.hi[k], _CMP_LE_OQ);
+        c = _mm512_mask_cmp_pd_mask(c, v[k][1], s.lo[k], _CMP_GE_OQ);
+        c = _mm512_mask_cmp_pd_mask(c, v[k][1], s.hi[k], _CMP_LE_OQ);
+    }
+    return __mmask16(_mm512_kunpackb(c, a));
 }
 
 // Walks the columns of a run sixteen at a time: body(column, lanes, positions) for every step
 // with a lane inside the box.
-template <class Body>
-inline void columns(const Row& r, const Box& b, Body body) {
-    const bool nearest = (_mm_getcsr() & _MM_ROUND_MASK) == _MM_ROUND_NEAREST;
+template <class T, class Body>
+inline void columns(const Row& r, const Source<T>& s, Body body) {
     f64 x = r.px, y = r.py, z = r.pz;
     for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
         Pos p;
-        next16(x, r.dx, nearest, p.x[0], p.x[1]);
-        next16(y, r.dy, nearest, p.y[0], p.y[1]);
-        next16(z, r.dz, nearest, p.z[0], p.z[1]);
-        const __mmask16 m = inside_mask(first_n<16>(s64(r.x1) - c + 1), p, b);
+        next16(x, r.dx, s.nearest, p.x[0], p.x[1]);
+        next16(y, r.dy, s.nearest, p.y[0], p.y[1]);
+        next16(z, r.dz, s.nearest, p.z[0], p.z[1]);
+        const __mmask16 m = inside_mask(first_n<16>(s64(r.x1) - c + 1), p, s);
         if (m) body(c, m, p);
     }
 }
 
 template <class T>
-void nearest_row(const Reach<T>& s, T* dst, const Box& b, const Row& r) {
-    columns(r, b, [&](s64 c, __mmask16 m, const Pos& p) {
+void nearest_row(const Source<T>& s, T* dst, const Row& r) {
+    columns(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
         auto round = [](const __m512d v[2]) { return join(_mm512_cvtpd_epi32(v[0]), _mm512_cvtpd_epi32(v[1])); };
-        vremap::vec::copy_voxels<T>(s, dst + c, m, round(p.x), round(p.y), round(p.z));
+        vremap::vec::copy_voxels<T>(s.reach, dst + c, m, round(p.x), round(p.y), round(p.z));
     });
 }
 
 template <class T>
-void linear_row(const Reach<T>& s, T* dst, const Box& b, const Row& r) {
+void linear_row(const Source<T>& s, T* dst, const Row& r) {
     const __m512 one = _mm512_set1_ps(1.0f);
-    columns(r, b, [&](s64 c, __mmask16 m, const Pos& p) {
+    columns(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
         auto trunc = [](const __m512d v[2]) { return join(_mm512_cvttpd_epi32(v[0]), _mm512_cvttpd_epi32(v[1])); };
         auto single = [](const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), _mm512_cvtpd_ps(v[1])); };
-        auto step_back = [](__m512i i, s32 hi) {
-            return _mm512_mask_sub_epi32(i, _mm512_cmpeq_epi32_mask(i, _mm512_set1_epi32(hi)), i,
-                                         _mm512_set1_epi32(1));
+        auto step_back = [](__m512i i, __m512i hi) {
+            return _mm512_mask_sub_epi32(i, _mm512_cmpeq_epi32_mask(i, hi), i, _mm512_set1_epi32(1));
         };
-        const __m512i i = step_back(trunc(p.x), b.xMax), j = step_back(trunc(p.y), b.yMax),
-                      k = step_back(trunc(p.z), b.zMax);
+        const __m512i i = step_back(trunc(p.x), s.top[0]), j = step_back(trunc(p.y), s.top[1]),
+                      k = step_back(trunc(p.z), s.top[2]);
         const __m512 fx = _mm512_sub_ps(single(p.x), _mm512_cvtepi32_ps(i));
         const __m512 fy = _mm512_sub_ps(single(p.y), _mm512_cvtepi32_ps(j));
         const __m512 fz = _mm512_sub_ps(single(p.z), _mm512_cvtepi32_ps(k));
         const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
         __m512 v[2][2][2];
-        vremap::vec::trilinear_taps<T>(s, m, i, j, k, v);
+        vremap::vec::trilinear_taps<T>(s.reach, m, i, j, k, v);
         __m512 Y[2];
         for (int q = 0; q < 2; ++q) {
             __m512 X[2];
@@ -175,7 +195,7 @@ void linear_row(const Reach<T>& s, T* dst, const Box& b, const Row& r) {
 }
 
 template <class T>
-using RowFn = void (*)(const Reach<T>&, T*, const Box&, const Row&);
+using RowFn = void (*)(const Source<T>&, T*, const Row&);
 
 // The vector row of a method, or null where the scalar rows run.
 template <class T>

@@ -211,7 +211,8 @@ bool walk_vec(const Block<T>& s, s32 width, const f64* r, const Box& sb, const B
     if (!fn) return false;
     const vremap::vec::Reach<T> reach = vremap::vec::reach(s, sb, width);
     if (!reach.ok) return false;
-    walk_rows(r, db, swapped, rowAt, [&](T* dst, const Row& row) { fn(reach, dst, sb, row); });
+    const vec::Source<T> src(reach, sb);
+    walk_rows(r, db, swapped, rowAt, [&](T* dst, const Row& row) { fn(src, dst, row); });
     return true;
 }
 
