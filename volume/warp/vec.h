@@ -91,10 +91,11 @@ inline void next16(f64& x, f64 d, bool nearest, __m512d& lo, __m512d& hi) {
             return;
         }
     }
-    alignas(64) f64 t[16];
-    for (int k = 0; k < 16; ++k, x += d) t[k] = x;
-    lo = _mm512_load_pd(t);
-    hi = _mm512_load_pd(t + 8);
+    // One step at a time, each sum placed in its lane in registers (a vector load of sums stored
+    // one by one would wait for the stores).
+    lo = hi = _mm512_setzero_pd();
+    for (int k = 0; k < 8; ++k, x += d) lo = _mm512_mask_broadcastsd_pd(lo, __mmask8(1u << k), _mm_set_sd(x));
+    for (int k = 0; k < 8; ++k, x += d) hi = _mm512_mask_broadcastsd_pd(hi, __mmask8(1u << k), _mm_set_sd(x));
 }
 
 inline __m512i join(__m256i lo, __m256i hi) {
