@@ -1,5 +1,5 @@
-// The vector rows of the volume remap and the volume affine warp (nearest and trilinear, 8u,
-// 16u, 32f) against the scalar rows they replace, bit for bit: every destination voxel, written
+// The vector rows of the volume remap and the volume affine warp (nearest, trilinear and the
+// four tricubic kernels; 8u, 16u, 32f) against the scalar rows they replace, bit for bit: every destination voxel, written
 // or kept, is compared byte for byte after the same call through the scalar row functions.
 // Cases: sources one to nineteen voxels wide (8u narrower than four and 16u narrower than two keep
 // the scalar rows), regions clipped to the volume, one voxel thick at 0 and at the far corner
@@ -215,7 +215,7 @@ void remap_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid roi, Vol<float
 template <class T>
 void remap_sweep(const char* what) {
     auto rng = zt::seeded_rng(what);
-    const Size sizes[] = {{1, 3, 2}, {2, 2, 3}, {3, 4, 2}, {4, 3, 3}, {5, 2, 4}, {7, 5, 3}, {19, 4, 3}};
+    const Size sizes[] = {{1, 3, 2}, {2, 2, 3}, {3, 4, 2}, {4, 3, 3}, {5, 2, 4}, {7, 5, 3}, {19, 4, 3}, {6, 5, 4}, {19, 6, 5}};
     const int widths[] = {1, 15, 16, 17, 33};
     int bad = 0;
     for (const Size& z : sizes) {
@@ -249,7 +249,7 @@ void remap_sweep(const char* what) {
                     Gapped<T> none(1, 1, 0, L);
                     for (int mode : kModes) {
                         Rounding rr(mode);
-                        for (int method : {1, 2}) {
+                        for (int method : {1, 2, 4, 5, 6, 7}) {
                             remap_both(method, s, none, roi, m, d, d1, d2, false, &bad, what);
                             remap_both(method, s, none, roi, m, d, d1, d2, true, &bad, what);
                             remap_both(method, s, g, roi, m, d, d1, d2, true, &bad, what);
@@ -316,7 +316,7 @@ void warp_sweep(const char* what) {
         {{40, 0, 0, -3}, {0, 30, 0, 1}, {0, 0, 25, 0}},                              // small steps
         {{1, 0, 0, 1e9}, {0, 1, 0, 0}, {0, 0, 1, 0}},                                // all outside
         {{0.2, 0.7, 0.1, 0.5}, {-0.6, 0.3, 0.2, 2.5}, {0.1, -0.1, 1.3, 0.25}}};       // steep
-    const Size sizes[] = {{2, 3, 2}, {3, 4, 3}, {5, 6, 4}, {20, 7, 3}};
+    const Size sizes[] = {{2, 3, 2}, {3, 4, 3}, {5, 6, 4}, {20, 7, 3}, {9, 6, 5}};
     const int widths[] = {1, 16, 17, 40};
     int bad = 0;
     for (const Size& z : sizes) {
@@ -337,7 +337,7 @@ void warp_sweep(const char* what) {
                     for (const Mat& c : mats)
                         for (int mode : kModes) {
                             Rounding rr(mode);
-                            for (int method : {1, 2}) {
+                            for (int method : {1, 2, 4, 5, 6, 7}) {
                                 warp_both(method, s, none, sv, d, d1, d2, dv, c, false, &bad, what);
                                 warp_both(method, s, none, sv, d, d1, d2, dv, c, true, &bad, what);
                                 warp_both(method, s, g, sv, d, d1, d2, dv, c, true, &bad, what);

@@ -151,14 +151,13 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid r, VolumeSize d, int code, 
 
 constexpr int kShift(int size) { return size == 4 ? 2 : size == 2 ? 1 : 0; }
 
-// The vector rows over a block source, when the method has them and the source's reach fits
+// The vector rows over a block source, when the source's reach fits
 // their addressing; false, with nothing done, otherwise. mapRow(k, j, a) is row j of plane k of
 // the map of axis a, dstRow(k, j) the destination row.
 template <class T, class MapRow, class DstRow>
 bool remap_block_vec(const Block<T>& src, const Box& box, s32 width, int m, VolumeSize dv,
                      MapRow mapRow, DstRow dstRow) {
     const vec::RowFn<T> fn = vec::row_fn<T>(m);
-    if (!fn) return false;
     const vec::Reach<T> r = vec::reach(src, box, width);
     if (!r.ok) return false;
     for (s64 k = 0; k < dv.depth; ++k)

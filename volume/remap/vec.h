@@ -37,6 +37,7 @@ struct Reach {
     __m512i plane, row;          // signed byte steps
     __m512i cRef, bRef, aRef;    // the plane, row and word column `base` stands for
     __m512i aLast;               // the last column a word may start at
+    Block<T> block{};            // the source, for voxels the scalar rule computes
     bool ok = false;
 };
 
@@ -66,6 +67,7 @@ inline Reach<T> reach(const Block<T>& s, const Box& b, s32 w) {
     r.bRef = _mm512_set1_epi32(s32(bRef));
     r.aRef = _mm512_set1_epi32(s32(aLo));
     r.aLast = _mm512_set1_epi32(s32(w - K));
+    r.block = s;
     r.ok = true;
     return r;
 }
@@ -189,6 +191,102 @@ inline void copy_voxels(const Reach<T>& r, T* p, __mmask16 m, __m512i a, __m512i
     store_voxels<T>(p, m, w, bit_shift<T>(a, s));
 }
 
+// --- Tricubic ----------------------------------------------------------------------------------
+// Lanes whose taps are interior on all three axes (integer part n with 1 <= n <= M - 2 on each,
+// M the region's upper bound) by the vector rule; every other lane inside the region (an edge
+// on some axis, or a coordinate that is not a number) by the scalar voxel function.
+
+// The four weights of an axis for the fractions f, as weights<K> forms them.
+template <Cubic K>
+inline void cubic_weights(__m512 f, __m512 w[4]) {
+    const f32* T = kTable<K>.data();
+    const __m512 two = _mm512_set1_ps(2.0f), hundred = _mm512_set1_ps(100.0f);
+    for (int j = 0; j < 4; ++j) {
+        __m512 d = _mm512_abs_ps(_mm512_sub_ps(_mm512_set1_ps(f32(j - 1)), f));
+        d = _mm512_mask_mov_ps(d, _mm512_cmp_ps_mask(d, two, _CMP_NLT_UQ), two);
+        const __m512i m = _mm512_cvttps_epi32(_mm512_mul_ps(hundred, d));  // 0 .. 200
+        const __m512 r = _mm512_fmsub_ps(hundred, d, _mm512_cvtepi32_ps(m));
+        const __m512 t0 = _mm512_i32gather_ps(m, T, 4);
+        const __m512 t1 = _mm512_i32gather_ps(_mm512_add_epi32(m, _mm512_set1_epi32(1)), T, 4);
+        w[j] = _mm512_fmadd_ps(_mm512_sub_ps(t1, t0), r, t0);
+    }
+}
+
+// The four voxels at columns n - 1 .. n + 2 of the row at offset o (interior lanes: the four
+// lie within the row).
+template <class T>
+inline void cubic_taps(const Reach<T>& r, __mmask16 m, __m512i o, __m512i n, __m512 v[4]) {
+    const __m512i off = _mm512_add_epi32(o, column_offset(r, _mm512_sub_epi32(n, _mm512_set1_epi32(1))));
+    if constexpr (std::is_same_v<T, f32>) {
+        const __m512i z = _mm512_setzero_si512();
+        const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+        const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+        for (int h = 0; h < 2; ++h) {
+            const __m512i oh = _mm512_add_epi32(off, _mm512_set1_epi32(8 * h));
+            const __m512i q0 = _mm512_mask_i32gather_epi64(z, __mmask8(m), _mm512_castsi512_si256(oh), r.base, 1);
+            const __m512i q1 = _mm512_mask_i32gather_epi64(z, __mmask8(m >> 8), _mm512_extracti64x4_epi64(oh, 1),
+                                                           r.base, 1);
+            v[2 * h] = _mm512_castsi512_ps(_mm512_permutex2var_epi32(q0, even, q1));
+            v[2 * h + 1] = _mm512_castsi512_ps(_mm512_permutex2var_epi32(q0, odd, q1));
+        }
+    } else if constexpr (sizeof(T) == 1) {
+        const __m512i w = gather(r.base, m, off);
+        for (int a = 0; a < 4; ++a) v[a] = voxel<T>(w, _mm512_set1_epi32(8 * a));
+    } else {
+        for (int h = 0; h < 2; ++h) {
+            const __m512i w = gather(r.base, m, _mm512_add_epi32(off, _mm512_set1_epi32(4 * h)));
+            v[2 * h] = voxel<T>(w, _mm512_setzero_si512());
+            v[2 * h + 1] = voxel<T>(w, _mm512_set1_epi32(16));
+        }
+    }
+}
+
+// The voxels of the lanes of m (inside the region) at integer parts (i, j, k) and fractions
+// (fx, fy, fz), stored to p.
+template <class T, Cubic K>
+inline void cubic_voxels(const Reach<T>& r, const Box& b, T* p, __mmask16 m, __m512i i, __m512i j,
+                         __m512i k, __m512 fx, __m512 fy, __m512 fz) {
+    const __m512i zero = _mm512_setzero_si512();
+    auto interior = [&](__mmask16 q, __m512i n, s32 M) {
+        q = _mm512_mask_cmpgt_epi32_mask(q, n, zero);
+        return _mm512_mask_cmplt_epi32_mask(q, n, _mm512_set1_epi32(M - 1));
+    };
+    const __mmask16 in = interior(interior(interior(m, i, b.xMax), j, b.yMax), k, b.zMax);
+    if (in) {
+        __m512 wx[4], wy[4], wz[4];
+        cubic_weights<K>(fx, wx);
+        cubic_weights<K>(fy, wy);
+        cubic_weights<K>(fz, wz);
+        __m512 S[4];
+        for (int c = 0; c < 4; ++c) {
+            const __m512i pc = _mm512_add_epi32(k, _mm512_set1_epi32(c - 1));
+            __m512 R[4];
+            for (int q = 0; q < 4; ++q) {
+                __m512 v[4];
+                cubic_taps<T>(r, in, row_offset(r, _mm512_add_epi32(j, _mm512_set1_epi32(q - 1)), pc), i, v);
+                const __m512 p0 = _mm512_mul_ps(wx[0], v[0]), p1 = _mm512_mul_ps(wx[1], v[1]);
+                const __m512 p2 = _mm512_mul_ps(wx[2], v[2]), p3 = _mm512_mul_ps(wx[3], v[3]);
+                R[q] = _mm512_add_ps(_mm512_add_ps(p0, p1), _mm512_add_ps(p2, p3));
+            }
+            const __m512 q0 = _mm512_mul_ps(wy[0], R[0]), q1 = _mm512_mul_ps(wy[1], R[1]);
+            const __m512 q2 = _mm512_mul_ps(wy[2], R[2]), q3 = _mm512_mul_ps(wy[3], R[3]);
+            S[c] = _mm512_add_ps(_mm512_add_ps(q0, q1), _mm512_add_ps(q2, q3));
+        }
+        store_round<T>(p, in, _mm512_add_ps(_mm512_fmadd_ps(S[0], wz[0], _mm512_mul_ps(wz[2], S[2])),
+                                            _mm512_fmadd_ps(S[1], wz[1], _mm512_mul_ps(wz[3], S[3]))));
+    }
+    if (const __mmask16 edge = m & ~in) {
+        alignas(64) s32 I[3][16];
+        alignas(64) f32 F[3][16];
+        _mm512_store_si512(I[0], i), _mm512_store_si512(I[1], j), _mm512_store_si512(I[2], k);
+        _mm512_store_ps(F[0], fx), _mm512_store_ps(F[1], fy), _mm512_store_ps(F[2], fz);
+        for (unsigned e = edge; e; e &= e - 1) {
+            const int l = int(_tzcnt_u32(e));
+            cubic_at<T, K>(r.block, b, I[0][l], I[1][l], I[2][l], F[0][l], F[1][l], F[2][l], p + l);
+        }
+    }
+}
+
 // True when the planes of a plane-pointer source lie at one byte step *ps from each other.
 template <class T>
 bool even_planes(const Planes<T>& s, s64 depth, s64* ps) {
@@ -271,13 +369,40 @@ void linear_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32*
     }
 }
 
+// The tricubic row: the inside test lets a coordinate that is not a number pass.
+template <class T, Cubic K>
+void cubic_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys,
+               const f32* zs) {
+    const Bounds b(box);
+    for (s64 i = 0; i < width; i += kStep) {
+        const __mmask16 t = first_n<16>(width - i);
+        const __m512 v[3] = {load<f32>(xs + i, t), load<f32>(ys + i, t), load<f32>(zs + i, t)};
+        __mmask16 m = t;
+        for (int a = 0; a < 3; ++a) {
+            m = _mm512_mask_cmp_ps_mask(m, v[a], b.lo[a], _CMP_NLT_UQ);
+            m = _mm512_mask_cmp_ps_mask(m, v[a], b.hi[a], _CMP_NGT_UQ);
+        }
+        if (!m) continue;
+        const __m512i ix = _mm512_cvttps_epi32(v[0]), iy = _mm512_cvttps_epi32(v[1]), iz = _mm512_cvttps_epi32(v[2]);
+        cubic_voxels<T, K>(r, box, dst + i, m, ix, iy, iz, _mm512_sub_ps(v[0], _mm512_cvtepi32_ps(ix)),
+                           _mm512_sub_ps(v[1], _mm512_cvtepi32_ps(iy)), _mm512_sub_ps(v[2], _mm512_cvtepi32_ps(iz)));
+    }
+}
+
 template <class T>
 using RowFn = void (*)(const Reach<T>&, T*, const Box&, s32, const f32*, const f32*, const f32*);
 
-// The vector row of a method, or null where the scalar rows run.
+// The vector row of a method.
 template <class T>
 inline RowFn<T> row_fn(int code) {
-    return code == 1 ? &nearest_row<T> : code == 2 ? &linear_row<T> : nullptr;
+    switch (code) {
+        case 1: return &nearest_row<T>;
+        case 2: return &linear_row<T>;
+        case 4: return &cubic_row<T, Cubic::Lagrange>;
+        case 5: return &cubic_row<T, Cubic::BSpline>;
+        case 6: return &cubic_row<T, Cubic::CatmullRom>;
+        default: return &cubic_row<T, Cubic::B12C310>;
+    }
 }
 
 }  // namespace zot::vremap::vec

@@ -35,6 +35,7 @@ struct Row {
 namespace vec {
 
 using vremap::Box;
+using vremap::Cubic;
 using vremap::vec::Reach;
 
 inline u64 bits(f64 v) {
@@ -116,10 +117,11 @@ struct Pos {
 template <class T>
 struct Source {
     Reach<T> reach;
+    Box box;
     __m512d lo[3], hi[3];
     __m512i top[3];
     bool nearest;
-    Source(const Reach<T>& r, const Box& b) : reach(r) {
+    Source(const Reach<T>& r, const Box& b) : reach(r), box(b) {
         const s32 l[3] = {b.xMin, b.yMin, b.zMin}, h[3] = {b.xMax, b.yMax, b.zMax};
         for (int a = 0; a < 3; ++a) {
             lo[a] = _mm512_set1_pd(l[a]);
@@ -130,23 +132,25 @@ struct Source {
     }
 };
 
-// The lanes of t whose position lies within the box, compared in double (not-a-number outside).
-template <class T>
+// The lanes of t whose position lies within the box, compared in double: a coordinate that is
+// not a number is outside, or inside with `NanIn` (the tricubic rows).
+template <bool NanIn, class T>
 inline __mmask16 inside_mask(__mmask16 t, const Pos& p, const Source<T>& s) {
+    constexpr int ge = NanIn ? _CMP_NLT_UQ : _CMP_GE_OQ, le = NanIn ? _CMP_NGT_UQ : _CMP_LE_OQ;
     const __m512d* v[3] = {p.x, p.y, p.z};
     __mmask8 a = __mmask8(t), c = __mmask8(t >> 8);
     for (int k = 0; k < 3; ++k) {
-        a = _mm512_mask_cmp_pd_mask(a, v[k][0], s.lo[k], _CMP_GE_OQ);
-        a = _mm512_mask_cmp_pd_mask(a, v[k][0], s.hi[k], _CMP_LE_OQ);
-        c = _mm512_mask_cmp_pd_mask(c, v[k][1], s.lo[k], _CMP_GE_OQ);
-        c = _mm512_mask_cmp_pd_mask(c, v[k][1], s.hi[k], _CMP_LE_OQ);
+        a = _mm512_mask_cmp_pd_mask(a, v[k][0], s.lo[k], ge);
+        a = _mm512_mask_cmp_pd_mask(a, v[k][0], s.hi[k], le);
+        c = _mm512_mask_cmp_pd_mask(c, v[k][1], s.lo[k], ge);
+        c = _mm512_mask_cmp_pd_mask(c, v[k][1], s.hi[k], le);
     }
     return __mmask16(_mm512_kunpackb(c, a));
 }
 
 // Walks the columns of a run sixteen at a time: body(column, lanes, positions) for every step
 // with a lane inside the box.
-template <class T, class Body>
+template <bool NanIn = false, class T, class Body>
 inline void columns(const Row& r, const Source<T>& s, Body body) {
     f64 x = r.px, y = r.py, z = r.pz;
     for (s64 c = r.x0; c <= r.x1; c += vremap::vec::kStep) {
@@ -154,7 +158,7 @@ inline void columns(const Row& r, const Source<T>& s, Body body) {
         next16(x, r.dx, s.nearest, p.x[0], p.x[1]);
         next16(y, r.dy, s.nearest, p.y[0], p.y[1]);
         next16(z, r.dz, s.nearest, p.z[0], p.z[1]);
-        const __mmask16 m = inside_mask(first_n<16>(s64(r.x1) - c + 1), p, s);
+        const __mmask16 m = inside_mask<NanIn>(first_n<16>(s64(r.x1) - c + 1), p, s);
         if (m) body(c, m, p);
     }
 }
@@ -195,13 +199,33 @@ void linear_row(const Source<T>& s, T* dst, const Row& r) {
     });
 }
 
+template <class T, Cubic K>
+void cubic_row(const Source<T>& s, T* dst, const Row& r) {
+    columns<true>(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
+        auto trunc = [](const __m512d v[2]) { return join(_mm512_cvttpd_epi32(v[0]), _mm512_cvttpd_epi32(v[1])); };
+        auto single = [](const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), _mm512_cvtpd_ps(v[1])); };
+        const __m512i i = trunc(p.x), j = trunc(p.y), k = trunc(p.z);
+        vremap::vec::cubic_voxels<T, K>(s.reach, s.box, dst + c, m, i, j, k,
+                                        _mm512_sub_ps(single(p.x), _mm512_cvtepi32_ps(i)),
+                                        _mm512_sub_ps(single(p.y), _mm512_cvtepi32_ps(j)),
+                                        _mm512_sub_ps(single(p.z), _mm512_cvtepi32_ps(k)));
+    });
+}
+
 template <class T>
 using RowFn = void (*)(const Source<T>&, T*, const Row&);
 
-// The vector row of a method, or null where the scalar rows run.
+// The vector row of a method.
 template <class T>
 inline RowFn<T> row_fn(int code) {
-    return code == 1 ? &nearest_row<T> : code == 2 ? &linear_row<T> : nullptr;
+    switch (code) {
+        case 1: return &nearest_row<T>;
+        case 2: return &linear_row<T>;
+        case 4: return &cubic_row<T, Cubic::Lagrange>;
+        case 5: return &cubic_row<T, Cubic::BSpline>;
+        case 6: return &cubic_row<T, Cubic::CatmullRom>;
+        default: return &cubic_row<T, Cubic::B12C310>;
+    }
 }
 
 }  // namespace vec

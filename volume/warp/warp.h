@@ -202,13 +202,12 @@ void walk(const L& s, const f64* r, const Box& sb, const Box& db, int code, bool
     walk_rows(r, db, swapped, rowAt, [&](T* dst, const Row& row) { fn(s, dst, sb, row); });
 }
 
-// The walk with the vector rows over a block source, when the method has them and the source's
+// The walk with the vector rows over a block source, when the source's
 // reach fits their addressing; false, with nothing done, otherwise.
 template <class T, class RowAt>
 bool walk_vec(const Block<T>& s, s32 width, const f64* r, const Box& sb, const Box& db, int code,
               bool swapped, RowAt rowAt) {
     const vec::RowFn<T> fn = vec::row_fn<T>(code);
-    if (!fn) return false;
     const vremap::vec::Reach<T> reach = vremap::vec::reach(s, sb, width);
     if (!reach.ok) return false;
     const vec::Source<T> src(reach, sb);
