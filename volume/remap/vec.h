@@ -9,7 +9,10 @@
 // for an 8u or 16u voxel starts at the voxel's column, or at the last column where a whole word
 // still lies within the row (width - 4 for 8u, width - 2 for 16u), and the voxel is shifted out
 // of it, so no byte beyond a row is read; a source narrower than one word keeps the scalar rows.
-// The two columns of a trilinear pair lie in one word for 8u and 16u.
+// The two columns of a trilinear pair lie in one word for 8u and 16u and in one 64-bit element
+// for 32f; the four columns of an interior tricubic row in one word (8u), two words (16u) or two
+// 64-bit elements (32f). The tricubic rows take the voxels at an edge of the region on some axis
+// from the scalar voxel function, lane by lane.
 #pragma once
 
 #include <immintrin.h>

@@ -8,11 +8,12 @@
 // value is a multiple of u = 2^(e-52) and each step adds the same D = fl(x + d) - x, the multiple
 // of u nearest to d, unless d lies exactly halfway between two multiples of u (then the steps
 // alternate by the ties-to-even rule). So with D formed from the first step and no tie, lane m is
-// x + m D, exact, provided lanes 1 and 15 (the sequence is monotonic) have x's sign and exponent
-// and are not the binade's lower end 2^e (a step from there could reach the finer binade below);
-// a sum not inside makes its rounded value fail that test too, since rounding is monotonic and
-// the binade's ends are doubles. Every other run of sixteen, and every run under another rounding
-// mode, is accumulated one step at a time.
+// x + m D, exact, provided lanes 1 to 15 have x's sign and exponent and, when the steps go toward
+// 0, are not the binade's lower end 2^e (the step that lands there could belong to the finer
+// binade below); a sum not inside makes its rounded value fail that test too, since rounding is
+// monotonic and the binade's ends are doubles. A step of zero leaves every sum after the first
+// as it is. Every other run of sixteen, and every run under another rounding mode, is
+// accumulated one step at a time.
 #pragma once
 
 #include <immintrin.h>
