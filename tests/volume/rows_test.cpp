@@ -1,6 +1,7 @@
 // The vector rows of the volume remap and the volume affine warp (nearest, trilinear and the
-// four tricubic kernels; 8u, 16u, 32f) against the scalar rows they replace, bit for bit: every destination voxel, written
-// or kept, is compared byte for byte after the same call through the scalar row functions.
+// four tricubic kernels; 8u, 16u, 32f) against the scalar rows they replace, bit for bit: every
+// destination voxel, written or kept, is compared byte for byte after the same call through the
+// scalar row functions.
 // Cases: sources one to nineteen voxels wide (8u narrower than four and 16u narrower than two keep
 // the scalar rows), regions clipped to the volume, one voxel thick at 0 and at the far corner
 // (whose last voxel abuts an inaccessible page), destination runs around the sixteen voxels of a
@@ -115,7 +116,8 @@ TEST(WarpPositions, SixteenAtOnceEqualTheSteps) {
         const int p2 = e(rng);
         const double unit = std::ldexp(1.0, p2 - 52), sign = pick(rng) & 1 ? 1.0 : -1.0;
         const double k = std::uniform_int_distribution<int>(0, 20)(rng);
-        const double f = std::uniform_int_distribution<int>(1, 3)(rng) + std::uniform_real_distribution<double>(0.05, 0.95)(rng);
+        const double f = std::uniform_int_distribution<int>(1, 3)(rng) +
+                         std::uniform_real_distribution<double>(0.05, 0.95)(rng);
         cases.push_back({sign * (std::ldexp(1.0, p2) + k * unit), -sign * f * unit});
     }
     for (int mode : kModes) {
@@ -164,7 +166,8 @@ float coordinate(std::mt19937_64& rng, int lo, int hi) {
         case 7: return wide(rng);
         case 8: {
             const int k = std::uniform_int_distribution<int>(0, 19)(rng);
-            return k == 0 ? std::numeric_limits<float>::quiet_NaN() : k == 1 ? inf : k == 2 ? -inf : k == 3 ? -0.0f : wide(rng);
+            if (k == 0) return std::numeric_limits<float>::quiet_NaN();
+            return k == 1 ? inf : k == 2 ? -inf : k == 3 ? -0.0f : wide(rng);
         }
         default: return in(rng);
     }
@@ -215,7 +218,8 @@ void remap_both(int method, Vol<T>& s, Gapped<T>& g, VolumeCuboid roi, Vol<float
 template <class T>
 void remap_sweep(const char* what) {
     auto rng = zt::seeded_rng(what);
-    const Size sizes[] = {{1, 3, 2}, {2, 2, 3}, {3, 4, 2}, {4, 3, 3}, {5, 2, 4}, {7, 5, 3}, {19, 4, 3}, {6, 5, 4}, {19, 6, 5}};
+    const Size sizes[] = {{1, 3, 2}, {2, 2, 3}, {3, 4, 2}, {4, 3, 3}, {5, 2, 4},
+                          {7, 5, 3}, {19, 4, 3}, {6, 5, 4}, {19, 6, 5}};
     const int widths[] = {1, 15, 16, 17, 33};
     int bad = 0;
     for (const Size& z : sizes) {
