@@ -36,6 +36,7 @@ struct DftFamily {
     static const void* rowR(const Spec& s) { return s.rowReal; }
     static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
     static s64 work1(const void* sp) { return dft::spec_of(static_cast<const u8*>(sp))->workBytes; }
+    static constexpr bool kBatched = false;
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);
     }
