@@ -244,8 +244,8 @@ TEST(Fft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
             }
 }
 
-// Images wide enough for the work buffer to hold sixteen columns' work area at a column order of
-// the radix-4 kernels, and rows or columns of one value.
+// An image wide enough for the work buffer to hold sixteen columns' work area at a column order
+// of the radix-4 kernels (narrower ones take it from the heap), and rows or columns of one value.
 TEST(Fft2dColumns, WideImagesAndSingleRowsOrColumns) {
     std::mt19937 rng(31415);
     checkKind(kKinds[0], 11, 7, {2}, rng);

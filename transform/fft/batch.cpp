@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "transform/fft/butterfly.h"
 #include "transform/fft/twiddle.h"
 
@@ -19,6 +21,7 @@ using namespace bfly;
 using s64 = std::int64_t;
 
 constexpr int kSmallOrder = 6, kRadixMax = 18;
+constexpr s64 kAhead = 16;  // rows read ahead by the first pass
 
 inline __m256 vneg(__m256 a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
 inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
@@ -35,11 +38,16 @@ s64 chunkBytes(ColumnLayout l) { return l.P == 1 ? 64 : 16 * l.P; }
 struct RowIoTables {
     __m512i re, im, st[2];
     __mmask16 m[2] = {0, 0};
-    s64 chunk;
+    s64 chunk, last;  // bytes of a chunk; offset of the group's last float
+    void prefetch(const char* row) const {
+        _mm_prefetch(row, _MM_HINT_T0);
+        _mm_prefetch(row + last, _MM_HINT_T0);
+    }
     RowIoTables(ColumnLayout l, int lanes) {
         alignas(64) std::int32_t r[16] = {}, i[16] = {}, s[2][16] = {};
         const int lpc = batchChunkLanes(l);
         chunk = chunkBytes(l);
+        last = 0;
         for (int lane = 0; lane < lanes; ++lane) {
             const int k = lane / lpc, e = lane % lpc;
             const int fr = 2 * l.P * (e / l.K) + e % l.K, fi = fr + l.P;
@@ -48,7 +56,9 @@ struct RowIoTables {
             m[k] = static_cast<__mmask16>(m[k] | (1u << fr) | (1u << fi));
             s[k][fr] = lane;
             s[k][fi] = 16 + lane;
+            last = std::max<s64>(last, 16 * k + fi);
         }
+        last *= 4;
         re = _mm512_load_si512(r);
         im = _mm512_load_si512(i);
         st[0] = _mm512_load_si512(s[0]);
@@ -62,6 +72,7 @@ struct RowIo;
 template <>
 struct RowIo<__m256> {
     const RowIoTables& t;
+    void prefetch(const char* row) const { t.prefetch(row); }
     void load(const char* row, Cx<__m256>* v) const {
         const __m512 x = _mm512_maskz_loadu_ps(t.m[0], row);
         v->r = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.re, x));
@@ -77,6 +88,7 @@ struct RowIo<__m256> {
 template <>
 struct RowIo<__m512> {
     const RowIoTables& t;
+    void prefetch(const char* row) const { t.prefetch(row); }
     void load(const char* row, Cx<__m512>* v) const {
         const __m512 x0 = _mm512_maskz_loadu_ps(t.m[0], row);
         const __m512 x1 = _mm512_maskz_loadu_ps(t.m[1], row + t.chunk);
@@ -153,6 +165,8 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
                const Work<V>& w) {
     const s64 q = n / 4;
     for (s64 j = 0; j < q; ++j) {
+        if (j + kAhead < q)
+            for (int m = 0; m < 4; ++m) io.prefetch(src + sStep * (j + kAhead + m * q));
         Cx<V> a, b, c, d;
         io.load(src + sStep * j, &a);
         io.load(src + sStep * (j + q), &b);

@@ -201,12 +201,23 @@ StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const vo
 
 // The `count` complex columns of a layout (column e of pixel pair e / K, channel e % K, from
 // byte offset 0 of src's and dst's rows) through the family's batched kernel, in groups of two
-// row chunks when the work buffer's `room` holds their work area, else of one.
+// row chunks (their work area in the work buffer when its `room` holds it, else in a block of
+// the heap owned here), or of one row chunk when there are no more columns or the heap refuses
+// the block. The groups give the same bits either way.
 template <class Fam, bool Inv>
 void columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const void* src, s64 sStep,
                   void* dst, s64 dStep, u8* B, s64 room) {
     const int chunk = fft::batchChunkLanes(l);
-    const int most = Fam::batchWork(colSpec, l, 2 * chunk) <= room ? 2 * chunk : chunk;
+    int most = chunk;
+    std::unique_ptr<u8[]> heap;
+    if (count > chunk) {
+        const s64 need = Fam::batchWork(colSpec, l, 2 * chunk);
+        if (need > room) {
+            heap.reset(new (std::nothrow) u8[need + 64]);
+            if (heap) B = fft::align64(heap.get());
+        }
+        if (need <= room || heap) most = 2 * chunk;
+    }
     for (s64 e = 0; e < count; e += most) {
         const int lanes = static_cast<int>(std::min<s64>(most, count - e));
         const s64 off = (e / l.K) * 8 * l.P;
