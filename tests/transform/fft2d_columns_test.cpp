@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "transform/dft/dft.h"
 #include "transform/fft/fft.h"
 #include "zotip.h"
 
@@ -21,12 +22,24 @@ namespace {
 
 using zot::fft::FftSpec1D;
 
-// A one-dimensional specification with its work buffer.
+// A one-dimensional specification of the FFT (length 2^order) or of the DFT (any length), with
+// its work buffer.
 struct Spec1 {
+    bool dft;
     std::vector<zot8u> mem, work;
     FftSpec1D* sp = nullptr;
-    Spec1(int order, int flag, bool real) {
+    Spec1(bool isDft, int n, int flag, bool real) : dft(isDft) {
         int s = 0, i = 0, w = 0;
+        if (dft) {
+            EXPECT_EQ(zot::dft::get_size(real, n, flag, 0, &s, &i, &w), StatusOk);
+            mem.resize(s + 64);
+            std::vector<zot8u> init(i + 64);
+            work.resize(w + 64);
+            EXPECT_EQ(zot::dft::init(real, n, flag, 0, mem.data(), init.data()), StatusOk);
+            return;
+        }
+        int order = 0;
+        while ((1 << order) < n) ++order;
         using namespace zot::fft;
         EXPECT_EQ((real ? zotsFFTGetSize_R_32f : zotsFFTGetSize_C_32fc)(order, flag, 0, &s, &i, &w), StatusOk);
         mem.resize(s + 64);
@@ -37,13 +50,24 @@ struct Spec1 {
     }
     void c(bool inv, std::vector<float>& v) {  // complex, in place, natural order
         auto* p = reinterpret_cast<Complex32fc*>(v.data());
+        if (dft) {
+            ASSERT_EQ(inv ? zot::dft::inv_c(p, p, mem.data(), work.data()) : zot::dft::fwd_c(p, p, mem.data(), work.data()),
+                      StatusOk);
+            return;
+        }
         ASSERT_EQ(inv ? zot::fft::zotsFFTInv_CToC_32fc(p, p, sp, work.data())
                       : zot::fft::zotsFFTFwd_CToC_32fc(p, p, sp, work.data()),
                   StatusOk);
     }
     void r(bool inv, std::vector<float>& v) {  // real, Pack layout
-        ASSERT_EQ(inv ? zot::fft::zotsFFTInv_PackToR_32f(v.data(), v.data(), sp, work.data())
-                      : zot::fft::zotsFFTFwd_RToPack_32f(v.data(), v.data(), sp, work.data()),
+        float* p = v.data();
+        if (dft) {
+            ASSERT_EQ(inv ? zot::dft::inv_r(p, p, mem.data(), work.data()) : zot::dft::fwd_r(p, p, mem.data(), work.data()),
+                      StatusOk);
+            return;
+        }
+        ASSERT_EQ(inv ? zot::fft::zotsFFTInv_PackToR_32f(p, p, sp, work.data())
+                      : zot::fft::zotsFFTFwd_RToPack_32f(p, p, sp, work.data()),
                   StatusOk);
     }
 };
@@ -70,8 +94,8 @@ struct Plane {
 };
 
 // The reference transforms of one plane.
-void refComplex(Plane& p, int ox, int oy, int flag, bool inv) {
-    Spec1 rs(ox, flag, false), cs(oy, flag, false);
+void refComplex(Plane& p, bool dft, int flag, bool inv) {
+    Spec1 rs(dft, p.W, flag, false), cs(dft, p.H, flag, false);
     if (p.H == 1 || p.W > 1)
         for (int y = 0; y < p.H; ++y) {
             std::vector<float> r = p.row(y);
@@ -86,8 +110,8 @@ void refComplex(Plane& p, int ox, int oy, int flag, bool inv) {
         }
 }
 
-void refReal(Plane& p, int ox, int oy, int flag, bool inv) {
-    Spec1 rr(ox, flag, true), cr(oy, flag, true), cc(oy, flag, false);
+void refReal(Plane& p, bool dft, int flag, bool inv) {
+    Spec1 rr(dft, p.W, flag, true), cr(dft, p.H, flag, true), cc(dft, p.H, flag, false);
     auto rows = [&] {
         if (p.W == 1 && p.H > 1) return;
         for (int y = 0; y < p.H; ++y) {
@@ -145,65 +169,82 @@ struct Rows {
 
 using Entry = std::function<StatusCode(const void*, int, void*, int, const zot8u*, zot8u*)>;
 using EntryI = std::function<StatusCode(void*, int, const zot8u*, zot8u*)>;
+using Size = std::function<StatusCode(int W, int H, int flag, int*, int*, int*)>;
+using Init = std::function<StatusCode(int W, int H, int flag, zot8u*, zot8u*)>;
 
-// One image kind: floats per pixel P, channels transformed K (0: complex), the entries.
+int log2of(int n) {
+    int o = 0;
+    while ((1 << o) < n) ++o;
+    return o;
+}
+
+// One image kind: the DFT or the FFT, floats per pixel P, channels transformed K (0: complex),
+// the specification's size query and initialiser, the entries.
 struct Kind {
     const char* name;
+    bool dft;
     int P, K;
+    Size size;
+    Init init;
     Entry fwd, inv;
     EntryI fwdI, invI;
 };
 
-#define CX(fn) [](const void* a, int as, void* b, int bs, const zot8u* s, zot8u* w) { \
-    return fn(static_cast<const Complex32fc*>(a), as, static_cast<Complex32fc*>(b), bs, reinterpret_cast<const FftSpec2D*>(s), w); }
-#define CXI(fn) [](void* a, int as, const zot8u* s, zot8u* w) { \
-    return fn(static_cast<Complex32fc*>(a), as, reinterpret_cast<const FftSpec2D*>(s), w); }
-#define RE(fn) [](const void* a, int as, void* b, int bs, const zot8u* s, zot8u* w) { \
-    return fn(static_cast<const float*>(a), as, static_cast<float*>(b), bs, reinterpret_cast<const FftSpec2D*>(s), w); }
-#define REI(fn) [](void* a, int as, const zot8u* s, zot8u* w) { \
-    return fn(static_cast<float*>(a), as, reinterpret_cast<const FftSpec2D*>(s), w); }
-#define REAL_KIND(C, P, K) {#C, P, K, RE(zotiFFTFwd_RToPack_32f_##C##R), RE(zotiFFTInv_PackToR_32f_##C##R), \
-    REI(zotiFFTFwd_RToPack_32f_##C##IR), REI(zotiFFTInv_PackToR_32f_##C##IR)}
+#define CX(fn, S) [](const void* a, int as, void* b, int bs, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<const Complex32fc*>(a), as, static_cast<Complex32fc*>(b), bs, reinterpret_cast<const S*>(s), w); }
+#define CXI(fn, S) [](void* a, int as, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<Complex32fc*>(a), as, reinterpret_cast<const S*>(s), w); }
+#define RE(fn, S) [](const void* a, int as, void* b, int bs, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<const float*>(a), as, static_cast<float*>(b), bs, reinterpret_cast<const S*>(s), w); }
+#define REI(fn, S) [](void* a, int as, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<float*>(a), as, reinterpret_cast<const S*>(s), w); }
+#define FFT_SIZE(T) [](int W, int H, int f, int* s, int* i, int* b) { \
+    return zotiFFTGetSize_##T(log2of(W), log2of(H), FftFlag(f), AccuracyHint(0), s, i, b); }
+#define FFT_INIT(T) [](int W, int H, int f, zot8u* s, zot8u* i) { \
+    return zotiFFTInit_##T(log2of(W), log2of(H), FftFlag(f), AccuracyHint(0), s, i); }
+#define DFT_SIZE(T) [](int W, int H, int f, int* s, int* i, int* b) { \
+    return zotiDFTGetSize_##T({W, H}, FftFlag(f), AccuracyHint(0), s, i, b); }
+#define DFT_INIT(T) [](int W, int H, int f, zot8u* s, zot8u* i) { \
+    return zotiDFTInit_##T({W, H}, FftFlag(f), AccuracyHint(0), s, i); }
+#define COMPLEX_KIND(F, S, isDft) {#F " complex", isDft, 2, 0, F##_SIZE(C_32fc), F##_INIT(C_32fc), \
+    CX(zoti##F##Fwd_CToC_32fc_C1R, S), CX(zoti##F##Inv_CToC_32fc_C1R, S), CXI(zoti##F##Fwd_CToC_32fc_C1IR, S), \
+    CXI(zoti##F##Inv_CToC_32fc_C1IR, S)}
+#define REAL_KIND(F, S, isDft, C, P, K) {#F " " #C, isDft, P, K, F##_SIZE(R_32f), F##_INIT(R_32f), \
+    RE(zoti##F##Fwd_RToPack_32f_##C##R, S), RE(zoti##F##Inv_PackToR_32f_##C##R, S), \
+    REI(zoti##F##Fwd_RToPack_32f_##C##IR, S), REI(zoti##F##Inv_PackToR_32f_##C##IR, S)}
+#define KINDS(F, S, isDft) COMPLEX_KIND(F, S, isDft), REAL_KIND(F, S, isDft, C1, 1, 1), \
+    REAL_KIND(F, S, isDft, C3, 3, 3), REAL_KIND(F, S, isDft, C4, 4, 4), REAL_KIND(F, S, isDft, AC4, 4, 3)
 
-const Kind kKinds[] = {
-    {"complex", 2, 0, CX(zotiFFTFwd_CToC_32fc_C1R), CX(zotiFFTInv_CToC_32fc_C1R), CXI(zotiFFTFwd_CToC_32fc_C1IR),
-     CXI(zotiFFTInv_CToC_32fc_C1IR)},
-    REAL_KIND(C1, 1, 1), REAL_KIND(C3, 3, 3), REAL_KIND(C4, 4, 4), REAL_KIND(AC4, 4, 3),
-};
+const Kind kFft[] = {KINDS(FFT, FftSpec2D, false)};
+const Kind kDft[] = {KINDS(DFT, DftSpec2D, true)};
 
 // The reference of an image of the kind (P floats a pixel; dst holds what the destination held
 // before, for the channels that are not transformed).
-std::vector<float> reference(const Kind& k, const std::vector<float>& src, const std::vector<float>& dst, int ox,
-                             int oy, int flag, bool inv) {
-    const int W = 1 << ox, H = 1 << oy;
+std::vector<float> reference(const Kind& k, const std::vector<float>& src, const std::vector<float>& dst, int W,
+                             int H, int flag, bool inv) {
     if (k.K == 0) {
         Plane p{W, H, 2, src};
-        refComplex(p, ox, oy, flag, inv);
+        refComplex(p, k.dft, flag, inv);
         return p.v;
     }
     std::vector<float> out = dst;
     for (int c = 0; c < k.K; ++c) {
         Plane p{W, H, 1, std::vector<float>(std::size_t(W) * H)};
         for (std::size_t i = 0; i < p.v.size(); ++i) p.v[i] = src[i * k.P + c];
-        refReal(p, ox, oy, flag, inv);
+        refReal(p, k.dft, flag, inv);
         for (std::size_t i = 0; i < p.v.size(); ++i) out[i * k.P + c] = p.v[i];
     }
     return out;
 }
 
-void checkKind(const Kind& k, int ox, int oy, const std::vector<int>& flags, std::mt19937& rng) {
-    const int W = 1 << ox, H = 1 << oy;
+void checkKind(const Kind& k, int W, int H, const std::vector<int>& flags, std::mt19937& rng) {
     const std::size_t floats = std::size_t(W) * H * k.P, rb = std::size_t(W) * k.P * 4;
     std::uniform_real_distribution<float> u(-1, 1);
     for (int flag : flags) {
         int s = 0, i = 0, w = 0;
-        const bool real = k.K > 0;
-        ASSERT_EQ((real ? zotiFFTGetSize_R_32f : zotiFFTGetSize_C_32fc)(ox, oy, FftFlag(flag), AccuracyHint(0), &s, &i, &w),
-                  StatusOk);
+        ASSERT_EQ(k.size(W, H, flag, &s, &i, &w), StatusOk);
         std::vector<zot8u> spec(s + 1), init(i + 1), work(w + 1);
-        ASSERT_EQ((real ? zotiFFTInit_R_32f : zotiFFTInit_C_32fc)(ox, oy, FftFlag(flag), AccuracyHint(0), spec.data() + 1,
-                                                                 init.data() + 1),
-                  StatusOk);
+        ASSERT_EQ(k.init(W, H, flag, spec.data() + 1, init.data() + 1), StatusOk);
         for (bool inv : {false, true}) {
             const std::string what = std::string(k.name) + " " + std::to_string(W) + "x" + std::to_string(H) +
                                      " flag " + std::to_string(flag) + (inv ? " inverse" : " forward");
@@ -216,7 +257,7 @@ void checkKind(const Kind& k, int ox, int oy, const std::vector<int>& flags, std
             b.load(old);
             ASSERT_EQ((inv ? k.inv : k.fwd)(a.base(), a.step, b.base(), b.step, spec.data() + 1, work.data() + 1), StatusOk)
                 << what;
-            const std::vector<float> want = reference(k, src, old, ox, oy, flag, inv);
+            const std::vector<float> want = reference(k, src, old, W, H, flag, inv);
             const std::vector<float> got = b.rows();
             EXPECT_EQ(std::memcmp(got.data(), want.data(), floats * 4), 0) << what << " out of place";
             EXPECT_TRUE(a.rows() == src && a.guardsIntact() && b.guardsIntact()) << what;
@@ -225,7 +266,7 @@ void checkKind(const Kind& k, int ox, int oy, const std::vector<int>& flags, std
             Rows c(rb, H, odd ? 7 : 64, odd ? 3 : 0);
             c.load(src);
             ASSERT_EQ((inv ? k.invI : k.fwdI)(c.base(), c.step, spec.data() + 1, work.data() + 1), StatusOk) << what;
-            const std::vector<float> wantI = reference(k, src, src, ox, oy, flag, inv);
+            const std::vector<float> wantI = reference(k, src, src, W, H, flag, inv);
             const std::vector<float> gotI = c.rows();
             EXPECT_EQ(std::memcmp(gotI.data(), wantI.data(), floats * 4), 0) << what << " in place";
             EXPECT_TRUE(c.guardsIntact()) << what;
@@ -236,10 +277,10 @@ void checkKind(const Kind& k, int ox, int oy, const std::vector<int>& flags, std
 // Orders 1 to 10 on each axis with at most 2^12 pixels; every flag.
 TEST(Fft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
     std::mt19937 rng(2718);
-    for (const Kind& k : kKinds)
+    for (const Kind& k : kFft)
         for (int ox = 1; ox <= 10; ++ox)
             for (int oy = 1; oy <= 10 && ox + oy <= 12; ++oy) {
-                checkKind(k, ox, oy, {1, 2, 4, 8}, rng);
+                checkKind(k, 1 << ox, 1 << oy, {1, 2, 4, 8}, rng);
                 if (testing::Test::HasFailure()) return;
             }
 }
@@ -248,13 +289,25 @@ TEST(Fft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
 // of the radix-4 kernels (narrower ones take it from the heap), and rows or columns of one value.
 TEST(Fft2dColumns, WideImagesAndSingleRowsOrColumns) {
     std::mt19937 rng(31415);
-    checkKind(kKinds[0], 11, 7, {2}, rng);
-    for (const Kind& k : kKinds) {
-        if (k.K) checkKind(k, 10, 7, {1}, rng);
-        checkKind(k, 0, 5, {4}, rng);
-        checkKind(k, 5, 0, {4}, rng);
-        checkKind(k, 0, 0, {8}, rng);
+    checkKind(kFft[0], 2048, 128, {2}, rng);
+    for (const Kind& k : kFft) {
+        if (k.K) checkKind(k, 1024, 128, {1}, rng);
+        checkKind(k, 1, 32, {4}, rng);
+        checkKind(k, 32, 1, {4}, rng);
+        checkKind(k, 1, 1, {8}, rng);
     }
+}
+
+// The DFT's columns of a power of two above 16 (through the FFT) and of other heights, under
+// widths odd and even.
+TEST(Dft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
+    std::mt19937 rng(1618);
+    const int sizes[][2] = {{1, 32}, {3, 32}, {5, 64}, {17, 128}, {30, 256}, {64, 32}, {7, 1024}, {33, 16}, {9, 48}};
+    for (const Kind& k : kDft)
+        for (const auto& z : sizes) {
+            checkKind(k, z[0], z[1], {1, 2, 4, 8}, rng);
+            if (testing::Test::HasFailure()) return;
+        }
 }
 
 }  // namespace

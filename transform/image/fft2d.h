@@ -36,7 +36,6 @@ struct FftFamily {
     static const void* rowR(const Spec& s) { return s.rowReal; }
     static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
     static s64 work1(const void* sp) { return static_cast<const Spec1*>(sp)->workBytes; }
-    static constexpr bool kBatched = true;
     static bool batched(const void* sp) { return fft::batchCovers(static_cast<const Spec1*>(sp)); }
     static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
         return fft::batchWorkBytes(static_cast<const Spec1*>(sp), l, lanes);

@@ -14,8 +14,7 @@
 //     static StatusCode cFwd/cInv(const Complex32fc*, Complex32fc*, const void*, zot8u*);
 //     static StatusCode rFwd/rInv(const float*, float*, const void*, zot8u*);   // Pack layout
 //     static s64 work1(const void*);        // work bytes of a one-dimensional call (aligned)
-//     static constexpr bool kBatched;       // columns may go through batched kernels:
-//     static bool batched(const void*);     //   whether they cover a column specification,
+//     static bool batched(const void*);     // whether batched kernels cover a column spec,
 //     static s64 batchWork(const void*, fft::ColumnLayout, int lanes);  // their work bytes,
 //     template <bool Inv> static void columns(const void*, fft::ColumnLayout, int lanes,
 //                                             const void* src, s64, void* dst, s64, u8* work);
@@ -200,23 +199,25 @@ StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const vo
 }
 
 // The `count` complex columns of a layout (column e of pixel pair e / K, channel e % K, from
-// byte offset 0 of src's and dst's rows) through the family's batched kernel, in groups of two
-// row chunks (their work area in the work buffer when its `room` holds it, else in a block of
-// the heap owned here), or of one row chunk when there are no more columns or the heap refuses
-// the block. The groups give the same bits either way.
+// byte offset 0 of src's and dst's rows) through the family's batched kernel when it covers the
+// column specification: in groups of two row chunks when there are more columns than one chunk
+// holds, else of one, with their work area in the work buffer when its `room` holds it, else in
+// a block of the heap owned here (one chunk from the buffer when the heap refuses the block).
+// False, with nothing done, when the kernel does not cover the specification or no work area is
+// found. The groups give the same bits either way.
 template <class Fam, bool Inv>
-void columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const void* src, s64 sStep,
+bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const void* src, s64 sStep,
                   void* dst, s64 dStep, u8* B, s64 room) {
+    if (!Fam::batched(colSpec)) return false;
     const int chunk = fft::batchChunkLanes(l);
-    int most = chunk;
+    int most = count > chunk ? 2 * chunk : chunk;
     std::unique_ptr<u8[]> heap;
-    if (count > chunk) {
-        const s64 need = Fam::batchWork(colSpec, l, 2 * chunk);
-        if (need > room) {
-            heap.reset(new (std::nothrow) u8[need + 64]);
-            if (heap) B = fft::align64(heap.get());
-        }
-        if (need <= room || heap) most = 2 * chunk;
+    const s64 need = Fam::batchWork(colSpec, l, most);
+    if (need > room) {
+        heap.reset(new (std::nothrow) u8[need + 64]);
+        if (heap) B = fft::align64(heap.get());
+        else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) most = chunk;
+        else return false;
     }
     for (s64 e = 0; e < count; e += most) {
         const int lanes = static_cast<int>(std::min<s64>(most, count - e));
@@ -224,6 +225,7 @@ void columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
         Fam::template columns<Inv>(colSpec, l, lanes, bytes(src, off), sStep, bytes(dst, off),
                                    dStep, B);
     }
+    return true;
 }
 
 // --- Complex images ---
@@ -256,13 +258,9 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         return StatusOk;
     }
     ZOT_TRY(rows(H));
-    if constexpr (Fam::kBatched) {
-        if (Fam::batched(colSpec)) {
-            columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, W, pDst, dstStep, pDst,
-                                   dstStep, reinterpret_cast<u8*>(B), room);
-            return StatusOk;
-        }
-    }
+    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, W, pDst, dstStep, pDst, dstStep,
+                               reinterpret_cast<u8*>(B), room))
+        return StatusOk;
     // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
     s64 c = 0;
     auto group = [&](int n) -> StatusCode {
@@ -340,13 +338,9 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         return realColumn(pSrc, srcStep, pDst, dstStep, zero);
     }
     auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
-        if constexpr (Fam::kBatched) {
-            if (Fam::batched(colC)) {
-                columnGroups<Fam, Inv>(colC, fft::ColumnLayout{1, 1}, (W - 1) / 2, bytes(s, 4),
-                                       sStep, bytes(d, 4), dStep, reinterpret_cast<u8*>(B), room);
-                return StatusOk;
-            }
-        }
+        if (columnGroups<Fam, Inv>(colC, fft::ColumnLayout{1, 1}, (W - 1) / 2, bytes(s, 4), sStep,
+                                   bytes(d, 4), dStep, reinterpret_cast<u8*>(B), room))
+            return StatusOk;
         return packedPairs(W, H, [&](s64 c, int n) -> StatusCode {
             s64 off[8];
             for (int e = 0; e < n; ++e) off[e] = 4 * (c + 2 * e);
@@ -426,14 +420,10 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     };
     // The complex pairs: two at a time (pixel columns x .. x+3) above the threshold, then one.
     auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
-        if constexpr (Fam::kBatched) {
-            if (Fam::batched(colC)) {
-                columnGroups<Fam, Inv>(colC, fft::ColumnLayout{P, K}, K * ((W - 1) / 2),
-                                       bytes(s, 4 * P), sStep, bytes(d, 4 * P), dStep,
-                                       reinterpret_cast<u8*>(B), room);
-                return StatusOk;
-            }
-        }
+        if (columnGroups<Fam, Inv>(colC, fft::ColumnLayout{P, K}, K * ((W - 1) / 2),
+                                   bytes(s, 4 * P), sStep, bytes(d, 4 * P), dStep,
+                                   reinterpret_cast<u8*>(B), room))
+            return StatusOk;
         auto* Bc = reinterpret_cast<Complex32fc*>(B);
         auto run = [&](s64 x, int npairs) -> StatusCode {
             s64 off[2 * K];
