@@ -209,6 +209,7 @@ template <class Fam, bool Inv>
 bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const void* src, s64 sStep,
                   void* dst, s64 dStep, u8* B, s64 room) {
     if (!Fam::batched(colSpec)) return false;
+    if (count <= 0) return true;
     const int chunk = fft::batchChunkLanes(l);
     int most = count > chunk ? 2 * chunk : chunk;
     std::unique_ptr<u8[]> heap;
