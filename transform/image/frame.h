@@ -20,8 +20,9 @@
 //                                             const void* src, s64, void* dst, s64, u8* work);
 //   };                                      // Spec has a workSize field (bytes, no slack)
 //
-// Batched columns are transformed straight from the rows (no gather), 8 or 16 at a time as the
-// work buffer allows, each with the bits of its one-dimensional call.
+// Columns the batched kernels cover are transformed straight from the rows (no gather), 16 at a
+// time (8 for narrow images), each with the bits of its one-dimensional call; the others (orders
+// above 18, DFT lengths that are not powers of two above 16) are gathered as above.
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
