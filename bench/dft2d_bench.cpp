@@ -1,4 +1,5 @@
-// The two-dimensional DFT of 1920x1080 images (and a cache-resident 250x250) against
+// The two-dimensional DFT of 1920x1080 images (and a cache-resident 250x250, and 200x256 whose
+// columns of a power of two go through the FFT's batched column kernels) against
 // single-precision FFTW 2-D plans of the same size, made with FFTW_MEASURE before timing, one
 // thread: the complex transform and the real transform (packed spectrum against half spectrum).
 #include <cmath>
@@ -48,6 +49,7 @@ ZOT_BENCH_REGISTER(register_dft2d) {
     cv::setNumThreads(1);
 #ifdef ZOT_HAVE_FFTW
     registerDft(250, 250);
+    registerDft(200, 256);
     registerDft(1920, 1080);
 #endif
 }

@@ -36,6 +36,20 @@ struct DftFamily {
     static const void* rowR(const Spec& s) { return s.rowReal; }
     static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
     static s64 work1(const void* sp) { return dft::spec_of(static_cast<const u8*>(sp))->workBytes; }
+    // Columns of a power of two above 16 values go through the nested FFT specification.
+    static const fft::FftSpec1D* fftOf(const void* sp) {
+        const dft::DftSpec1D* s = dft::spec_of(static_cast<const u8*>(sp));
+        return s->isPowerOfTwo ? static_cast<const fft::FftSpec1D*>(s->fftSpec) : nullptr;
+    }
+    static bool batched(const void* sp) { return fft::batchCovers(fftOf(sp)); }
+    static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
+        return fft::batchWorkBytes(fftOf(sp), l, lanes);
+    }
+    template <bool Inv>
+    static void columns(const void* sp, fft::ColumnLayout l, int lanes, const void* src, s64 sStep,
+                        void* dst, s64 dStep, u8* w) {
+        fft::fftColumns<Inv>(fftOf(sp), l, lanes, src, sStep, dst, dStep, reinterpret_cast<float*>(w));
+    }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);
     }

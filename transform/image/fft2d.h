@@ -36,6 +36,16 @@ struct FftFamily {
     static const void* rowR(const Spec& s) { return s.rowReal; }
     static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
     static s64 work1(const void* sp) { return static_cast<const Spec1*>(sp)->workBytes; }
+    static bool batched(const void* sp) { return fft::batchCovers(static_cast<const Spec1*>(sp)); }
+    static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
+        return fft::batchWorkBytes(static_cast<const Spec1*>(sp), l, lanes);
+    }
+    template <bool Inv>
+    static void columns(const void* sp, fft::ColumnLayout l, int lanes, const void* src, s64 sStep,
+                        void* dst, s64 dStep, u8* w) {
+        fft::fftColumns<Inv>(static_cast<const Spec1*>(sp), l, lanes, src, sStep, dst, dStep,
+                             reinterpret_cast<float*>(w));
+    }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return fft::zotsFFTFwd_CToC_32fc(a, b, static_cast<const Spec1*>(sp), w);
     }

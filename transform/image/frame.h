@@ -14,7 +14,15 @@
 //     static StatusCode cFwd/cInv(const Complex32fc*, Complex32fc*, const void*, zot8u*);
 //     static StatusCode rFwd/rInv(const float*, float*, const void*, zot8u*);   // Pack layout
 //     static s64 work1(const void*);        // work bytes of a one-dimensional call (aligned)
+//     static bool batched(const void*);     // whether batched kernels cover a column spec,
+//     static s64 batchWork(const void*, fft::ColumnLayout, int lanes);  // their work bytes,
+//     template <bool Inv> static void columns(const void*, fft::ColumnLayout, int lanes,
+//                                             const void* src, s64, void* dst, s64, u8* work);
 //   };                                      // Spec has a workSize field (bytes, no slack)
+//
+// Columns the batched kernels cover are transformed straight from the rows (no gather), 16 at a
+// time (8 for narrow images), each with the bits of its one-dimensional call; the others (orders
+// above 18, DFT lengths that are not powers of two above 16) are gathered as above.
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -23,10 +31,12 @@
 #include <cstdint>
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "transform/fft/batch.h"
 #include "transform/fft/bitrev.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
@@ -189,6 +199,37 @@ StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const vo
     return StatusOk;
 }
 
+// The `count` complex columns of a layout (column e of pixel pair e / K, channel e % K, from
+// byte offset 0 of src's and dst's rows) through the family's batched kernel when it covers the
+// column specification: in groups of two row chunks when there are more columns than one chunk
+// holds, else of one, with their work area in the work buffer when its `room` holds it, else in
+// a block of the heap owned here (one chunk from the buffer when the heap refuses the block).
+// False, with nothing done, when the kernel does not cover the specification or no work area is
+// found. The groups give the same bits either way.
+template <class Fam, bool Inv>
+bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const void* src, s64 sStep,
+                  void* dst, s64 dStep, u8* B, s64 room) {
+    if (!Fam::batched(colSpec)) return false;
+    if (count <= 0) return true;
+    const int chunk = fft::batchChunkLanes(l);
+    int most = count > chunk ? 2 * chunk : chunk;
+    std::unique_ptr<u8[]> heap;
+    const s64 need = Fam::batchWork(colSpec, l, most);
+    if (need > room) {
+        heap.reset(new (std::nothrow) u8[need + 64]);
+        if (heap) B = fft::align64(heap.get());
+        else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) most = chunk;
+        else return false;
+    }
+    for (s64 e = 0; e < count; e += most) {
+        const int lanes = static_cast<int>(std::min<s64>(most, count - e));
+        const s64 off = (e / l.K) * 8 * l.P;
+        Fam::template columns<Inv>(colSpec, l, lanes, bytes(src, off), sStep, bytes(dst, off),
+                                   dStep, B);
+    }
+    return true;
+}
+
 // --- Complex images ---
 
 template <class Fam, bool Inv>
@@ -219,6 +260,9 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         return StatusOk;
     }
     ZOT_TRY(rows(H));
+    if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, W, pDst, dstStep, pDst, dstStep,
+                               reinterpret_cast<u8*>(B), room))
+        return StatusOk;
     // Columns in groups of eight, then four, then two (FFT) or single columns (DFT).
     s64 c = 0;
     auto group = [&](int n) -> StatusCode {
@@ -295,7 +339,10 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
             return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
         return realColumn(pSrc, srcStep, pDst, dstStep, zero);
     }
-    auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) {
+    auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
+        if (columnGroups<Fam, Inv>(colC, fft::ColumnLayout{1, 1}, (W - 1) / 2, bytes(s, 4), sStep,
+                                   bytes(d, 4), dStep, reinterpret_cast<u8*>(B), room))
+            return StatusOk;
         return packedPairs(W, H, [&](s64 c, int n) -> StatusCode {
             s64 off[8];
             for (int e = 0; e < n; ++e) off[e] = 4 * (c + 2 * e);
@@ -354,6 +401,7 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     const void* colR = Fam::colR(*sp);
     const void* colC = Fam::colC(*sp);
     const s64 threshold = P == 3 ? 450 : 200;
+    const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     // Channels of pixel column x of every row into K real planes of H floats; transformed.
     auto realColumn = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 x) -> StatusCode {
         s64 off[K];
@@ -374,6 +422,10 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
     };
     // The complex pairs: two at a time (pixel columns x .. x+3) above the threshold, then one.
     auto pairs = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
+        if (columnGroups<Fam, Inv>(colC, fft::ColumnLayout{P, K}, K * ((W - 1) / 2),
+                                   bytes(s, 4 * P), sStep, bytes(d, 4 * P), dStep,
+                                   reinterpret_cast<u8*>(B), room))
+            return StatusOk;
         auto* Bc = reinterpret_cast<Complex32fc*>(B);
         auto run = [&](s64 x, int npairs) -> StatusCode {
             s64 off[2 * K];

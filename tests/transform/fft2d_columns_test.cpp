@@ -1,0 +1,313 @@
+// The columns of the two-dimensional FFT, bit for bit against the one-dimensional executors: every
+// row transformed by the row specification, then every column gathered, transformed by the column
+// specification and put back (inverse real transforms: columns first). Columns of a complex image
+// are complex; of a real packed image, column 0 and column W-1 are real sequences and the pairs
+// (2j-1, 2j) complex ones, per channel (the alpha channel of AC4 untouched). Orders 1 to 10 on
+// each axis (and wide images whose work buffer holds sixteen columns' work area), every flag, both
+// directions, out of place at odd steps from starts off the floats' alignment and in place.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "transform/dft/dft.h"
+#include "transform/fft/fft.h"
+#include "zotip.h"
+
+namespace {
+
+using zot::fft::FftSpec1D;
+
+// A one-dimensional specification of the FFT (length 2^order) or of the DFT (any length), with
+// its work buffer.
+struct Spec1 {
+    bool dft;
+    std::vector<zot8u> mem, work;
+    FftSpec1D* sp = nullptr;
+    Spec1(bool isDft, int n, int flag, bool real) : dft(isDft) {
+        int s = 0, i = 0, w = 0;
+        if (dft) {
+            EXPECT_EQ(zot::dft::get_size(real, n, flag, 0, &s, &i, &w), StatusOk);
+            mem.resize(s + 64);
+            std::vector<zot8u> init(i + 64);
+            work.resize(w + 64);
+            EXPECT_EQ(zot::dft::init(real, n, flag, 0, mem.data(), init.data()), StatusOk);
+            return;
+        }
+        int order = 0;
+        while ((1 << order) < n) ++order;
+        using namespace zot::fft;
+        EXPECT_EQ((real ? zotsFFTGetSize_R_32f : zotsFFTGetSize_C_32fc)(order, flag, 0, &s, &i, &w), StatusOk);
+        mem.resize(s + 64);
+        std::vector<zot8u> init(i + 64);
+        work.resize(w + 64);
+        EXPECT_EQ((real ? zotsFFTInit_R_32f : zotsFFTInit_C_32fc)(&sp, order, flag, 0, mem.data(), init.data()),
+                  StatusOk);
+    }
+    void c(bool inv, std::vector<float>& v) {  // complex, in place, natural order
+        auto* p = reinterpret_cast<Complex32fc*>(v.data());
+        if (dft) {
+            ASSERT_EQ(inv ? zot::dft::inv_c(p, p, mem.data(), work.data()) : zot::dft::fwd_c(p, p, mem.data(), work.data()),
+                      StatusOk);
+            return;
+        }
+        ASSERT_EQ(inv ? zot::fft::zotsFFTInv_CToC_32fc(p, p, sp, work.data())
+                      : zot::fft::zotsFFTFwd_CToC_32fc(p, p, sp, work.data()),
+                  StatusOk);
+    }
+    void r(bool inv, std::vector<float>& v) {  // real, Pack layout
+        float* p = v.data();
+        if (dft) {
+            ASSERT_EQ(inv ? zot::dft::inv_r(p, p, mem.data(), work.data()) : zot::dft::fwd_r(p, p, mem.data(), work.data()),
+                      StatusOk);
+            return;
+        }
+        ASSERT_EQ(inv ? zot::fft::zotsFFTInv_PackToR_32f(p, p, sp, work.data())
+                      : zot::fft::zotsFFTFwd_RToPack_32f(p, p, sp, work.data()),
+                  StatusOk);
+    }
+};
+
+// A plane of W x H floats (complex: 2W floats a row) and its rows and columns.
+struct Plane {
+    int W, H, fpv;  // floats per value: 2 complex, 1 real
+    std::vector<float> v;
+    std::vector<float> row(int y) const {
+        return {v.begin() + std::size_t(y) * W * fpv, v.begin() + std::size_t(y + 1) * W * fpv};
+    }
+    void setRow(int y, const std::vector<float>& r) { std::copy(r.begin(), r.end(), v.begin() + std::size_t(y) * W * fpv); }
+    // Column of `n` floats per value starting at float x of every row.
+    std::vector<float> col(int x, int n) const {
+        std::vector<float> c(std::size_t(H) * n);
+        for (int y = 0; y < H; ++y)
+            for (int k = 0; k < n; ++k) c[std::size_t(y) * n + k] = v[std::size_t(y) * W * fpv + x + k];
+        return c;
+    }
+    void setCol(int x, int n, const std::vector<float>& c) {
+        for (int y = 0; y < H; ++y)
+            for (int k = 0; k < n; ++k) v[std::size_t(y) * W * fpv + x + k] = c[std::size_t(y) * n + k];
+    }
+};
+
+// The reference transforms of one plane.
+void refComplex(Plane& p, bool dft, int flag, bool inv) {
+    Spec1 rs(dft, p.W, flag, false), cs(dft, p.H, flag, false);
+    if (p.H == 1 || p.W > 1)
+        for (int y = 0; y < p.H; ++y) {
+            std::vector<float> r = p.row(y);
+            rs.c(inv, r);
+            p.setRow(y, r);
+        }
+    if (p.H > 1)
+        for (int x = 0; x < p.W; ++x) {
+            std::vector<float> c = p.col(2 * x, 2);
+            cs.c(inv, c);
+            p.setCol(2 * x, 2, c);
+        }
+}
+
+void refReal(Plane& p, bool dft, int flag, bool inv) {
+    Spec1 rr(dft, p.W, flag, true), cr(dft, p.H, flag, true), cc(dft, p.H, flag, false);
+    auto rows = [&] {
+        if (p.W == 1 && p.H > 1) return;
+        for (int y = 0; y < p.H; ++y) {
+            std::vector<float> r = p.row(y);
+            rr.r(inv, r);
+            p.setRow(y, r);
+        }
+    };
+    auto cols = [&] {
+        if (p.H == 1) return;
+        for (int x = 0; x < p.W; ++x) {
+            const bool real = x == 0 || (x == p.W - 1 && p.W % 2 == 0);
+            std::vector<float> c = p.col(x, real ? 1 : 2);
+            if (real) cr.r(inv, c);
+            else cc.c(inv, c);
+            p.setCol(x, real ? 1 : 2, c);
+            if (!real) ++x;
+        }
+    };
+    if (inv) {
+        cols();
+        rows();
+    } else {
+        rows();
+        cols();
+    }
+}
+
+// Rows of `rowBytes` at `step` bytes from `offset` into a guarded block.
+struct Rows {
+    std::vector<unsigned char> mem;
+    int step, offset, H;
+    std::size_t rb;
+    Rows(std::size_t rowBytes, int h, int pad, int off) : step(int(rowBytes) + pad), offset(off), H(h), rb(rowBytes) {
+        mem.assign(std::size_t(step) * h + off + 64, 0x5A);
+    }
+    void* base() { return mem.data() + offset; }
+    void load(const std::vector<float>& v) {
+        for (int r = 0; r < H; ++r) std::memcpy(mem.data() + offset + std::size_t(r) * step, reinterpret_cast<const char*>(v.data()) + r * rb, rb);
+    }
+    std::vector<float> rows() const {
+        std::vector<float> v(rb / 4 * H);
+        for (int r = 0; r < H; ++r) std::memcpy(reinterpret_cast<char*>(v.data()) + r * rb, mem.data() + offset + std::size_t(r) * step, rb);
+        return v;
+    }
+    bool guardsIntact() const {
+        for (std::size_t i = 0; i < mem.size(); ++i) {
+            const std::int64_t p = std::int64_t(i) - offset;
+            const bool inside = p >= 0 && p < std::int64_t(step) * H && std::size_t(p % step) < rb;
+            if (!inside && mem[i] != 0x5A) return false;
+        }
+        return true;
+    }
+};
+
+using Entry = std::function<StatusCode(const void*, int, void*, int, const zot8u*, zot8u*)>;
+using EntryI = std::function<StatusCode(void*, int, const zot8u*, zot8u*)>;
+using Size = std::function<StatusCode(int W, int H, int flag, int*, int*, int*)>;
+using Init = std::function<StatusCode(int W, int H, int flag, zot8u*, zot8u*)>;
+
+int log2of(int n) {
+    int o = 0;
+    while ((1 << o) < n) ++o;
+    return o;
+}
+
+// One image kind: the DFT or the FFT, floats per pixel P, channels transformed K (0: complex),
+// the specification's size query and initialiser, the entries.
+struct Kind {
+    const char* name;
+    bool dft;
+    int P, K;
+    Size size;
+    Init init;
+    Entry fwd, inv;
+    EntryI fwdI, invI;
+};
+
+#define CX(fn, S) [](const void* a, int as, void* b, int bs, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<const Complex32fc*>(a), as, static_cast<Complex32fc*>(b), bs, reinterpret_cast<const S*>(s), w); }
+#define CXI(fn, S) [](void* a, int as, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<Complex32fc*>(a), as, reinterpret_cast<const S*>(s), w); }
+#define RE(fn, S) [](const void* a, int as, void* b, int bs, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<const float*>(a), as, static_cast<float*>(b), bs, reinterpret_cast<const S*>(s), w); }
+#define REI(fn, S) [](void* a, int as, const zot8u* s, zot8u* w) { \
+    return fn(static_cast<float*>(a), as, reinterpret_cast<const S*>(s), w); }
+#define FFT_SIZE(T) [](int W, int H, int f, int* s, int* i, int* b) { \
+    return zotiFFTGetSize_##T(log2of(W), log2of(H), FftFlag(f), AccuracyHint(0), s, i, b); }
+#define FFT_INIT(T) [](int W, int H, int f, zot8u* s, zot8u* i) { \
+    return zotiFFTInit_##T(log2of(W), log2of(H), FftFlag(f), AccuracyHint(0), s, i); }
+#define DFT_SIZE(T) [](int W, int H, int f, int* s, int* i, int* b) { \
+    return zotiDFTGetSize_##T({W, H}, FftFlag(f), AccuracyHint(0), s, i, b); }
+#define DFT_INIT(T) [](int W, int H, int f, zot8u* s, zot8u* i) { \
+    return zotiDFTInit_##T({W, H}, FftFlag(f), AccuracyHint(0), s, i); }
+#define COMPLEX_KIND(F, S, isDft) {#F " complex", isDft, 2, 0, F##_SIZE(C_32fc), F##_INIT(C_32fc), \
+    CX(zoti##F##Fwd_CToC_32fc_C1R, S), CX(zoti##F##Inv_CToC_32fc_C1R, S), CXI(zoti##F##Fwd_CToC_32fc_C1IR, S), \
+    CXI(zoti##F##Inv_CToC_32fc_C1IR, S)}
+#define REAL_KIND(F, S, isDft, C, P, K) {#F " " #C, isDft, P, K, F##_SIZE(R_32f), F##_INIT(R_32f), \
+    RE(zoti##F##Fwd_RToPack_32f_##C##R, S), RE(zoti##F##Inv_PackToR_32f_##C##R, S), \
+    REI(zoti##F##Fwd_RToPack_32f_##C##IR, S), REI(zoti##F##Inv_PackToR_32f_##C##IR, S)}
+#define KINDS(F, S, isDft) COMPLEX_KIND(F, S, isDft), REAL_KIND(F, S, isDft, C1, 1, 1), \
+    REAL_KIND(F, S, isDft, C3, 3, 3), REAL_KIND(F, S, isDft, C4, 4, 4), REAL_KIND(F, S, isDft, AC4, 4, 3)
+
+const Kind kFft[] = {KINDS(FFT, FftSpec2D, false)};
+const Kind kDft[] = {KINDS(DFT, DftSpec2D, true)};
+
+// The reference of an image of the kind (P floats a pixel; dst holds what the destination held
+// before, for the channels that are not transformed).
+std::vector<float> reference(const Kind& k, const std::vector<float>& src, const std::vector<float>& dst, int W,
+                             int H, int flag, bool inv) {
+    if (k.K == 0) {
+        Plane p{W, H, 2, src};
+        refComplex(p, k.dft, flag, inv);
+        return p.v;
+    }
+    std::vector<float> out = dst;
+    for (int c = 0; c < k.K; ++c) {
+        Plane p{W, H, 1, std::vector<float>(std::size_t(W) * H)};
+        for (std::size_t i = 0; i < p.v.size(); ++i) p.v[i] = src[i * k.P + c];
+        refReal(p, k.dft, flag, inv);
+        for (std::size_t i = 0; i < p.v.size(); ++i) out[i * k.P + c] = p.v[i];
+    }
+    return out;
+}
+
+void checkKind(const Kind& k, int W, int H, const std::vector<int>& flags, std::mt19937& rng) {
+    const std::size_t floats = std::size_t(W) * H * k.P, rb = std::size_t(W) * k.P * 4;
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int flag : flags) {
+        int s = 0, i = 0, w = 0;
+        ASSERT_EQ(k.size(W, H, flag, &s, &i, &w), StatusOk);
+        std::vector<zot8u> spec(s + 1), init(i + 1), work(w + 1);
+        ASSERT_EQ(k.init(W, H, flag, spec.data() + 1, init.data() + 1), StatusOk);
+        for (bool inv : {false, true}) {
+            const std::string what = std::string(k.name) + " " + std::to_string(W) + "x" + std::to_string(H) +
+                                     " flag " + std::to_string(flag) + (inv ? " inverse" : " forward");
+            std::vector<float> src(floats), old(floats);
+            for (float& v : src) v = u(rng);
+            for (float& v : old) v = u(rng);
+            // Out of place, odd steps, starts off the floats' alignment.
+            Rows a(rb, H, 3, 1), b(rb, H, 5, 2);
+            a.load(src);
+            b.load(old);
+            ASSERT_EQ((inv ? k.inv : k.fwd)(a.base(), a.step, b.base(), b.step, spec.data() + 1, work.data() + 1), StatusOk)
+                << what;
+            const std::vector<float> want = reference(k, src, old, W, H, flag, inv);
+            const std::vector<float> got = b.rows();
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), floats * 4), 0) << what << " out of place";
+            EXPECT_TRUE(a.rows() == src && a.guardsIntact() && b.guardsIntact()) << what;
+            // In place: aligned rows for flags 2 and 8, odd ones for 1 and 4.
+            const bool odd = flag == 1 || flag == 4;
+            Rows c(rb, H, odd ? 7 : 64, odd ? 3 : 0);
+            c.load(src);
+            ASSERT_EQ((inv ? k.invI : k.fwdI)(c.base(), c.step, spec.data() + 1, work.data() + 1), StatusOk) << what;
+            const std::vector<float> wantI = reference(k, src, src, W, H, flag, inv);
+            const std::vector<float> gotI = c.rows();
+            EXPECT_EQ(std::memcmp(gotI.data(), wantI.data(), floats * 4), 0) << what << " in place";
+            EXPECT_TRUE(c.guardsIntact()) << what;
+        }
+    }
+}
+
+// Orders 1 to 10 on each axis with at most 2^12 pixels; every flag.
+TEST(Fft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
+    std::mt19937 rng(2718);
+    for (const Kind& k : kFft)
+        for (int ox = 1; ox <= 10; ++ox)
+            for (int oy = 1; oy <= 10 && ox + oy <= 12; ++oy) {
+                checkKind(k, 1 << ox, 1 << oy, {1, 2, 4, 8}, rng);
+                if (testing::Test::HasFailure()) return;
+            }
+}
+
+// An image wide enough for the work buffer to hold sixteen columns' work area at a column order
+// of the radix-4 kernels (narrower ones take it from the heap), and rows or columns of one value.
+TEST(Fft2dColumns, WideImagesAndSingleRowsOrColumns) {
+    std::mt19937 rng(31415);
+    checkKind(kFft[0], 2048, 128, {2}, rng);
+    for (const Kind& k : kFft) {
+        if (k.K) checkKind(k, 1024, 128, {1}, rng);
+        checkKind(k, 1, 32, {4}, rng);
+        checkKind(k, 32, 1, {4}, rng);
+        checkKind(k, 1, 1, {8}, rng);
+    }
+}
+
+// The DFT's columns of a power of two above 16 (through the FFT) and of other heights, under
+// widths odd and even.
+TEST(Dft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
+    std::mt19937 rng(1618);
+    const int sizes[][2] = {{1, 32}, {3, 32}, {5, 64}, {17, 128}, {30, 256}, {64, 32}, {7, 1024}, {33, 16}, {9, 48}};
+    for (const Kind& k : kDft)
+        for (const auto& z : sizes) {
+            checkKind(k, z[0], z[1], {1, 2, 4, 8}, rng);
+            if (testing::Test::HasFailure()) return;
+        }
+}
+
+}  // namespace

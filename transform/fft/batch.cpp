@@ -1,0 +1,284 @@
+// The batched column kernels. A vector holds one position of 8 (256 bits) or 16 (512 bits)
+// sequences; the work area holds position k as L real parts then L imaginary parts at float 2Lk.
+// The radix-2 kernel (up to 64 values) and the radix-4 kernels (first pass of 2 bits, then the
+// stages of the stage plan) are those of the one-dimensional transform with each scalar or
+// per-position operation applied to a vector of sequences, so the twiddles are broadcasts of the
+// same table entries and every lane sees the operations of its sequence's one-dimensional call.
+#include "transform/fft/batch.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "transform/fft/butterfly.h"
+#include "transform/fft/twiddle.h"
+
+namespace zot::fft {
+
+namespace {
+
+using namespace bfly;
+using s64 = std::int64_t;
+
+constexpr int kSmallOrder = 6, kRadixMax = 18;
+constexpr s64 kAhead = 16;  // rows read ahead by the first pass
+
+inline __m256 vneg(__m256 a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
+inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
+
+template <class V>
+constexpr int lanesOf() { return int(sizeof(V) / sizeof(float)); }
+
+// The bytes of a row chunk of a layout.
+s64 chunkBytes(ColumnLayout l) { return l.P == 1 ? 64 : 16 * l.P; }
+
+// Row reads and writes of a group: masked loads of the floats of the group's sequences (one
+// chunk for 8 lanes, two for 16), permuted to a vector of real and a vector of imaginary parts;
+// the inverse permutation and masked stores.
+struct RowIoTables {
+    __m512i re, im, st[2];
+    __mmask16 m[2] = {0, 0};
+    s64 chunk, last;  // bytes of a chunk; offset of the group's last float
+    void prefetch(const char* row) const {
+        _mm_prefetch(row, _MM_HINT_T0);
+        _mm_prefetch(row + last, _MM_HINT_T0);
+    }
+    RowIoTables(ColumnLayout l, int lanes) {
+        alignas(64) std::int32_t r[16] = {}, i[16] = {}, s[2][16] = {};
+        const int lpc = batchChunkLanes(l);
+        chunk = chunkBytes(l);
+        last = 0;
+        for (int lane = 0; lane < lanes; ++lane) {
+            const int k = lane / lpc, e = lane % lpc;
+            const int fr = 2 * l.P * (e / l.K) + e % l.K, fi = fr + l.P;
+            r[lane] = 16 * k + fr;
+            i[lane] = 16 * k + fi;
+            m[k] = static_cast<__mmask16>(m[k] | (1u << fr) | (1u << fi));
+            s[k][fr] = lane;
+            s[k][fi] = 16 + lane;
+            last = std::max<s64>(last, 16 * k + fi);
+        }
+        last *= 4;
+        re = _mm512_load_si512(r);
+        im = _mm512_load_si512(i);
+        st[0] = _mm512_load_si512(s[0]);
+        st[1] = _mm512_load_si512(s[1]);
+    }
+};
+
+template <class V>
+struct RowIo;
+
+template <>
+struct RowIo<__m256> {
+    const RowIoTables& t;
+    void prefetch(const char* row) const { t.prefetch(row); }
+    void load(const char* row, Cx<__m256>* v) const {
+        const __m512 x = _mm512_maskz_loadu_ps(t.m[0], row);
+        v->r = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.re, x));
+        v->i = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.im, x));
+    }
+    void store(char* row, Cx<__m256> v) const {
+        const __m512 x = _mm512_permutex2var_ps(_mm512_zextps256_ps512(v.r), t.st[0],
+                                                _mm512_zextps256_ps512(v.i));
+        _mm512_mask_storeu_ps(row, t.m[0], x);
+    }
+};
+
+template <>
+struct RowIo<__m512> {
+    const RowIoTables& t;
+    void prefetch(const char* row) const { t.prefetch(row); }
+    void load(const char* row, Cx<__m512>* v) const {
+        const __m512 x0 = _mm512_maskz_loadu_ps(t.m[0], row);
+        const __m512 x1 = _mm512_maskz_loadu_ps(t.m[1], row + t.chunk);
+        v->r = _mm512_permutex2var_ps(x0, t.re, x1);
+        v->i = _mm512_permutex2var_ps(x0, t.im, x1);
+    }
+    void store(char* row, Cx<__m512> v) const {
+        _mm512_mask_storeu_ps(row, t.m[0], _mm512_permutex2var_ps(v.r, t.st[0], v.i));
+        _mm512_mask_storeu_ps(row + t.chunk, t.m[1], _mm512_permutex2var_ps(v.r, t.st[1], v.i));
+    }
+};
+
+// exp(-2 pi i k / 64) as (cos, sin), k < 32: the table of the one-dimensional radix-2 kernel.
+struct SmallTwiddles {
+    CosSin w[32];
+    SmallTwiddles() {
+        for (int k = 0; k < 32; ++k) w[k] = baseCosSin(fixedBaseTable(), kFixedBaseOrder, 6, k);
+    }
+};
+
+// Up to 64 values: radix-2 decimation in time over a bit-reversed copy, every output scaled.
+template <class V, bool Inv>
+void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* dst, s64 dStep,
+                  bool doScale, float scale) {
+    static const SmallTwiddles tw;
+    const int n = 1 << p;
+    Cx<V> x[64];
+    for (int i = 0; i < n; ++i) {
+        int r = 0;
+        for (int b = 0; b < p; ++b) r |= ((i >> b) & 1) << (p - 1 - b);
+        io.load(src + sStep * i, &x[r]);
+    }
+    for (int half = 1, shift = 5; half < n; half *= 2, --shift) {
+        for (int g = 0; g < n; g += 2 * half)
+            for (int j = 0; j < half; ++j) {
+                const CosSin cs = tw.w[j << shift];
+                const V c = vset(cs.c, V{}), s = vset(Inv ? cs.s : -cs.s, V{});
+                Cx<V>& A = x[g + j];
+                Cx<V>& B = x[g + j + half];
+                const V tr = vfmadd(c, B.r, vneg(vmul(s, B.i)));
+                const V ti = vfmadd(c, B.i, vmul(s, B.r));
+                const Cx<V> a = A;
+                A = {vadd(a.r, tr), vadd(a.i, ti)};
+                B = {vsub(a.r, tr), vsub(a.i, ti)};
+            }
+    }
+    const V vs = vset(scale, V{});
+    for (int k = 0; k < n; ++k) {
+        Cx<V> y = x[k];
+        if (doScale) y = {vmul(y.r, vs), vmul(y.i, vs)};
+        io.store(dst + dStep * k, y);
+    }
+}
+
+template <class V>
+struct Work {
+    float* w;
+    Cx<V> get(s64 k) const {
+        Cx<V> v;
+        __builtin_memcpy(&v.r, w + 2 * lanesOf<V>() * k, sizeof(V));
+        __builtin_memcpy(&v.i, w + 2 * lanesOf<V>() * k + lanesOf<V>(), sizeof(V));
+        return v;
+    }
+    void put(s64 k, Cx<V> v) const {
+        __builtin_memcpy(w + 2 * lanesOf<V>() * k, &v.r, sizeof(V));
+        __builtin_memcpy(w + 2 * lanesOf<V>() * k + lanesOf<V>(), &v.i, sizeof(V));
+    }
+};
+
+// The first pass: the 4-point transforms of x(j), x(j + N/4), x(j + N/2), x(j + 3N/4) to
+// positions 4 rev(j) .. 4 rev(j) + 3.
+template <class V, bool Inv>
+void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
+               const Work<V>& w) {
+    const s64 q = n / 4;
+    for (s64 j = 0; j < q; ++j) {
+        if (j + kAhead < q)
+            for (int m = 0; m < 4; ++m) io.prefetch(src + sStep * (j + kAhead + m * q));
+        Cx<V> a, b, c, d;
+        io.load(src + sStep * j, &a);
+        io.load(src + sStep * (j + q), &b);
+        io.load(src + sStep * (j + 2 * q), &c);
+        io.load(src + sStep * (j + 3 * q), &d);
+        const Cx<V> s0 = add(a, c), d0 = sub(a, c), s1 = add(b, d), d1 = sub(b, d);
+        const Cx<V> m = {vadd(d0.r, d1.i), vsub(d0.i, d1.r)};
+        const Cx<V> pl = {vsub(d0.r, d1.i), vadd(d0.i, d1.r)};
+        const s64 g4 = 4 * s64(perm[j] >> 1);
+        w.put(g4, add(s0, s1));
+        w.put(g4 + 1, Inv ? pl : m);
+        w.put(g4 + 2, sub(s0, s1));
+        w.put(g4 + 3, Inv ? m : pl);
+    }
+}
+
+// A stage of radix R from span L to S = R L: sub-block s of each group (offset t = rev(s))
+// multiplied by the twiddle of row t and position j, then the R-point transform. The twiddles of
+// the stage from span 4 are rows of 4 cos and 4 -sin values; of the later stages, groups of
+// eight positions with R - 1 rows of 8 cos and 8 -sin values each. The last stage writes row
+// m L + j of dst (scaled when asked) instead of the work area.
+template <class V, bool Inv, int R>
+void stage(const Work<V>& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
+           s64 dStep, bool doScale, float scale) {
+    static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    static const int rev4[4] = {0, 2, 1, 3};
+    const s64 S = R * L;
+    const V vs = vset(scale, V{});
+    for (s64 base = 0; base < n; base += S)
+        for (s64 j = 0; j < L; ++j) {
+            const float* t8 = L == 4 ? tw + j : tw + (j >> 3) * (R - 1) * 16 + (j & 7);
+            const int rowFloats = L == 4 ? 8 : 16, sinOff = L == 4 ? 4 : 8;
+            Cx<V> a[R];
+            for (int s = 0; s < R; ++s) {
+                const int t = R == 8 ? rev8[s] : rev4[s];
+                Cx<V> v = w.get(base + s * L + j);
+                if (t) {
+                    const float* e = t8 + rowFloats * (t - 1);
+                    v = twiddle<Inv>(v, vset(e[0], V{}), vset(e[sinOff], V{}));
+                }
+                a[t] = v;
+            }
+            Cx<V> y[R];
+            if constexpr (R == 4) dft4<Inv>(a[0], a[1], a[2], a[3], y);
+            else dft8<Inv>(a, y);
+            for (int m = 0; m < R; ++m) {
+                const s64 k = base + m * L + j;
+                if (!io) {
+                    w.put(k, y[m]);
+                    continue;
+                }
+                Cx<V> o = y[m];
+                if (doScale) o = {vmul(o.r, vs), vmul(o.i, vs)};
+                io->store(dst + dStep * k, o);
+            }
+        }
+}
+
+template <class V, bool Inv>
+void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
+                  char* dst, s64 dStep, float* work, bool doScale) {
+    const s64 n = s64(1) << p;
+    const Work<V> w{work};
+    firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
+    const float* tw = sp->radix4Twiddles;
+    s64 span = 4;
+    for (int b = 2; b < p;) {
+        const int radix = nextRadix(p, b);
+        b += radix == 8 ? 3 : 2;
+        const RowIo<V>* out = b == p ? &io : nullptr;
+        if (radix == 4) stage<V, Inv, 4>(w, n, span, tw, out, dst, dStep, doScale, sp->scale);
+        else stage<V, Inv, 8>(w, n, span, tw, out, dst, dStep, doScale, sp->scale);
+        tw += span == 4 ? 24 : (radix == 4 ? 6 : 14) * span;
+        span *= radix;
+    }
+}
+
+template <class V, bool Inv>
+void run(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* src, s64 sStep,
+         char* dst, s64 dStep, float* work) {
+    const RowIoTables t(layout, lanes);
+    const RowIo<V> io{t};
+    const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+    if (sp->order <= kSmallOrder)
+        smallColumns<V, Inv>(sp->order, io, src, sStep, dst, dStep, doScale, sp->scale);
+    else
+        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep, work, doScale);
+}
+
+}  // namespace
+
+bool batchCovers(const FftSpec1D* sp) {
+    return sp && sp->id == kIdComplex && sp->order >= 1 && sp->order <= kRadixMax;
+}
+
+std::int64_t batchWorkBytes(const FftSpec1D* sp, ColumnLayout layout, int lanes) {
+    if (sp->order <= kSmallOrder) return 0;
+    return s64(lanes <= batchChunkLanes(layout) ? 64 : 128) << sp->order;
+}
+
+template <bool Inv>
+void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
+                void* dst, s64 dStep, float* work) {
+    const char* s = static_cast<const char*>(src);
+    char* d = static_cast<char*>(dst);
+    if (lanes <= batchChunkLanes(layout)) run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work);
+    else run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, work);
+}
+
+template void fftColumns<false>(const FftSpec1D*, ColumnLayout, int, const void*, s64, void*, s64,
+                                float*);
+template void fftColumns<true>(const FftSpec1D*, ColumnLayout, int, const void*, s64, void*, s64,
+                               float*);
+
+}  // namespace zot::fft

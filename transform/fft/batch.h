@@ -1,0 +1,42 @@
+// Batched column transforms: the complex power-of-two FFT of up to 16 sequences at once, one
+// sequence per vector lane, read from and written to the rows of an image (value k of every
+// sequence in row k). Each sequence goes through the same algorithm as the one-dimensional
+// executor of its specification (the radix-2 kernel up to 64 values, the radix-4 kernels up to
+// 2^18: the same butterflies, twiddles, operation order, fused multiply-adds and scaling), so
+// every output equals, bit for bit, that of the one-dimensional transform of the sequence.
+#pragma once
+
+#include <cstdint>
+
+#include "transform/fft/fft.h"
+
+namespace zot::fft {
+
+// Where the complex values of the sequences of a group sit in a row: sequence l has its real
+// part at float 2P (l / K) + l % K of the group's start and its imaginary part P floats later
+// (P = K = 1: interleaved complex values, one sequence per 8 bytes; P floats per pixel with K
+// channels transformed: the real parts in pixel x, the imaginary parts in pixel x + 1 of each
+// pixel pair). Floats of a row that hold no sequence of the group are neither read nor written.
+struct ColumnLayout {
+    int P = 1, K = 1;
+};
+
+// The sequences of one row chunk of a layout (16 interleaved floats, or two pixel pairs): a call
+// of up to this many sequences runs on 8-lane vectors, of up to twice as many on 16-lane vectors.
+inline int batchChunkLanes(ColumnLayout l) { return l.P == 1 ? 8 : 2 * l.K; }
+
+// Whether the batched kernels cover a specification: complex, of order 1 to 18.
+bool batchCovers(const FftSpec1D* spec);
+
+// The bytes of work area the batched transform of `lanes` sequences needs (0 up to 64 values).
+std::int64_t batchWorkBytes(const FftSpec1D* spec, ColumnLayout layout, int lanes);
+
+// The transform of `lanes` (1 .. 2 batchChunkLanes) sequences of 2^order values from rows of src (step sStep
+// bytes, any alignment) to rows of dst (dStep), which may be src: every row is read before any
+// is written. Scaled as the specification's flag says for the direction. work: a 64-byte-aligned
+// area of batchWorkBytes bytes. The caller has checked batchCovers.
+template <bool Inv>
+void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const void* src,
+                std::int64_t sStep, void* dst, std::int64_t dStep, float* work);
+
+}  // namespace zot::fft
