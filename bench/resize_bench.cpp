@@ -1,5 +1,5 @@
-// Nearest, linear, super-sampling, cubic and Lanczos resize of a whole image (one tile) against
-// cv::resize, single-threaded.
+// Nearest, linear, super-sampling, cubic, Lanczos and filtered resize of a whole image (one tile)
+// against cv::resize, and the 4:2:2 resize against memcpy, single-threaded.
 //
 // Nearest: the peer is INTER_NEAREST for the ratios 2 and 1/2, where its corner rule
 // floor(x src / dst) picks the same source pixels as our centre rule (a centre on a boundary
@@ -12,6 +12,7 @@
 // for integer ratios of 8u): 8u must agree within one level, 32f within 1e-3 on values in
 // [0, 255).
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -205,6 +206,102 @@ void lanczos(const char* family, int type, int ch, LinearFn<T> fn,
             cv::INTER_LANCZOS4, tol, true);
 }
 
+
+// The filtered resize (three-lobe Hann-windowed sinc, type 0, or three-lobe Lanczos, type 1, the
+// kernel stretched by the ratio when reducing, integer weights): the nearest computation OpenCV
+// has is INTER_LANCZOS4 (four lobes, 8 taps, never stretched). On the smooth source (two slow
+// waves, no content near the reduced Nyquist rate) the filters pass the same content: within two
+// levels.
+void filtered(const char* family, ResizeFilterType type) {
+    for (const Scale& s : kScales) {
+        auto d = std::make_shared<Data>();
+        d->src = smooth_mat(s.sw, s.sh, CV_8UC1);
+        zotbench::make_dests(*d, s.dw, s.dh, CV_8UC1, 0, 1);
+        int size = 0;
+        zotiResizeFilterGetSize_8u_C1R({s.sw, s.sh}, {s.dw, s.dh}, type, &size);
+        d->spec.resize(std::size_t(size));
+        auto* st = reinterpret_cast<ResizeFilterState*>(d->spec.data());
+        zotiResizeFilterInit_8u_C1R(st, {s.sw, s.sh}, {s.dw, s.dh}, type);
+        const std::int64_t bytes = std::int64_t(d->src.total() + d->ours.total());
+        zotbench::pair(
+            family, zotbench::scale_name(s), bytes,
+            [d, st] {
+                zotiResizeFilter_8u_C1R(d->src.data, int(d->src.step), {d->src.cols, d->src.rows}, d->ours.data,
+                                        int(d->ours.step), {d->ours.cols, d->ours.rows}, st);
+            },
+            [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_LANCZOS4); },
+            [d] { return agree(*d, 2.0); });
+    }
+}
+
+// The 4:2:2 resize of interleaved Y0 U Y1 V images with a specification, linear and nearest, the
+// whole image as one tile: OpenCV has no 4:2:2 resize, so the peer is a memcpy of the bytes
+// written. Agreement first against the rule in double: per axis t = (i + 0.5) S / D - 0.5 and
+// the two-by-two blend (within one level: ours blends in single precision and rounds once),
+// nearest trunc((i + 0.5) S / D - 1e-10) exactly; edges replicated, chroma pair k at the
+// evaluation of index k over the source pairs.
+int yuv422_ref(const cv::Mat& src, int DW, int DH, int i, int j, int part, bool linear) {
+    const int W = src.cols / 2, H = src.rows, P = W / 2;
+    const bool luma = part == 0;
+    const int idx = luma ? i : i / 2, c = i % 2;
+    auto sample = [&](int row, int q) { return double(src.at<zot8u>(row, luma ? 2 * q : 4 * q + 1 + 2 * c)); };
+    const double rx = double(W) / DW, ry = double(H) / DH;
+    if (!linear) {
+        const int n = int((idx + 0.5) * rx - 1e-10), row = int((j + 0.5) * ry - 1e-10);
+        return int(sample(row, luma ? n : std::min(n, P - 1)));
+    }
+    const double tx = (idx + 0.5) * rx - 0.5, fx = std::floor(tx), ty = (j + 0.5) * ry - 0.5, fy = std::floor(ty);
+    const int hi = luma ? W - 1 : P - 1;
+    auto clampi = [](int v, int h) { return std::min(std::max(v, 0), h); };
+    double h[2];
+    for (int k = 0; k < 2; ++k) {
+        const int row = clampi(int(fy) + k, H - 1);
+        const double a = sample(row, clampi(int(fx), hi)), b = sample(row, clampi(int(fx) + 1, hi));
+        h[k] = a + (tx - fx) * (b - a);
+    }
+    return int(std::lround(h[0] + (ty - fy) * (h[1] - h[0])));
+}
+
+void yuv422(const char* family, bool linear) {
+    for (const Scale& s : kScales) {
+        auto d = std::make_shared<Data>();
+        d->src = zotbench::random_mat(2 * s.sw, s.sh, CV_8UC1, 0, 256);
+        zotbench::make_dests(*d, 2 * s.dw, s.dh, CV_8UC1, 0, 1);
+        int size = 0, init = 0;
+        zotiResizeYUV422GetSize({s.sw, s.sh}, {s.dw, s.dh}, linear ? 2 : 1, 0, &size, &init);
+        d->spec.resize(std::size_t(size));
+        auto* sp = reinterpret_cast<ResizeYuv422Spec*>(d->spec.data());
+        (linear ? zotiResizeYUV422LinearInit : zotiResizeYUV422NearestInit)({s.sw, s.sh}, {s.dw, s.dh}, sp);
+        int bs = 0;
+        zotiResizeYUV422GetBufSize(sp, {s.dw, s.dh}, &bs);
+        d->buf.resize(std::size_t(bs));
+        auto copy = std::make_shared<cv::Mat>(zotbench::random_mat(2 * s.dw, s.dh, CV_8UC1, 0, 256));
+        const std::int64_t bytes = std::int64_t(d->src.total() + d->ours.total());
+        zotbench::pair(
+            family, zotbench::scale_name(s) + "/memcpy", bytes,
+            [d, sp, linear] {
+                const ImageSize ds{d->ours.cols / 2, d->ours.rows};
+                if (linear)
+                    zotiResizeYUV422Linear_8u_C2R(d->src.data, int(d->src.step), d->ours.data, int(d->ours.step), {0, 0},
+                                                  ds, BorderReplicate, nullptr, sp, d->buf.data());
+                else
+                    zotiResizeYUV422Nearest_8u_C2R(d->src.data, int(d->src.step), d->ours.data, int(d->ours.step),
+                                                   {0, 0}, ds, sp, d->buf.data());
+            },
+            [d, copy] { std::memcpy(d->peer.data, copy->data, copy->total()); },
+            [d, linear] {
+                const int DW = d->ours.cols / 2, DH = d->ours.rows;
+                for (int j = 0; j < DH; ++j)
+                    for (int i = 0; i < DW; ++i)
+                        for (int part = 0; part < 2; ++part) {
+                            const int r = yuv422_ref(d->src, DW, DH, i, j, part, linear);
+                            if (std::abs(int(d->ours.at<zot8u>(j, 2 * i + part)) - r) > (linear ? 1 : 0)) return false;
+                        }
+                return true;
+            });
+    }
+}
+
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_resize) {
@@ -240,4 +337,8 @@ ZOT_BENCH_REGISTER(register_resize) {
     lanczos<zot16u>("ResizeLanczos_16u_C1R", CV_16UC1, 1, zotiResizeLanczos_16u_C1R, zotiResizeLanczosInit_16u, 1.5);
     lanczos<zot32f>("ResizeLanczos_32f_C1R", CV_32FC1, 1, zotiResizeLanczos_32f_C1R, zotiResizeLanczosInit_32f, 0.5);
     lanczos<zot32f>("ResizeLanczos_32f_C3R", CV_32FC3, 3, zotiResizeLanczos_32f_C3R, zotiResizeLanczosInit_32f, 0.5);
+    filtered("ResizeFilter_8u_C1R/hann", ResizeFilterHann);
+    filtered("ResizeFilter_8u_C1R/lanczos", ResizeFilterLanczos);
+    yuv422("ResizeYUV422Linear_8u_C2R", true);
+    yuv422("ResizeYUV422Nearest_8u_C2R", false);
 }

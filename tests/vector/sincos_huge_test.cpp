@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -242,6 +243,51 @@ TEST(SinCosHuge, SameBitsAsTheEarlierForm) {
     }
     fldcw(before);
     EXPECT_GT(compared, 1900000);
+}
+
+// The arguments at the edges: the smallest huge argument, both sides of 2^30 (where the reduction
+// changes from the split multiple of pi/4 to the bits of 4/pi), both sides of every boundary of
+// the 31-bit groups (the remainder of e - 34 by 31 at 16 and 17, where one more group enters),
+// the largest double; and at every exponent from 16 to 1023 the significands 1, all ones, 1 plus
+// one unit, and the high or low 21 bits alone set. Both signs, the three selections, the four
+// control words: the same bits as the reference.
+TEST(SinCosHuge, SameBitsAtTheEdges) {
+    std::vector<double> xs = {90112.0, std::nextafter(90112.0, 1e300), 0x1p30, std::nextafter(0x1p30, 0.0),
+                              std::nextafter(0x1p30, 1e300), std::nextafter(0x1p31, 0.0), 1.7976931348623157e308};
+    for (int e = 16; e <= 1023; ++e) {
+        const std::uint64_t ex = std::uint64_t(e + 1023) << 52, all = (std::uint64_t(1) << 52) - 1;
+        for (std::uint64_t m : {std::uint64_t(0), all, std::uint64_t(1), all & ~((std::uint64_t(1) << 21) - 1),
+                                (std::uint64_t(1) << 21) - 1})
+            xs.push_back(f64_of(ex | m));
+    }
+    for (int k = 0; k <= 31; ++k)
+        for (int rem : {15, 16, 17, 18})
+            if (34 + 31 * k + rem <= 1023) {
+                const double b = std::ldexp(1.0, 34 + 31 * k + rem);
+                xs.push_back(b);
+                xs.push_back(std::nextafter(b, 0.0));
+                xs.push_back(std::nextafter(b, 1e308));
+            }
+    const std::uint16_t before = fnstcw();
+    long compared = 0;
+    for (std::uint16_t cw : {0x037F, 0x027F, 0x0F7F, 0x067F, 0x0B7F}) {
+        fldcw(cw);
+        for (double m : xs)
+            for (double x : {m, -m}) {
+                if (!(std::fabs(x) >= 90112)) continue;
+                for (int sel = 1; sel <= 3; ++sel) {
+                    double got[2] = {7.0, 7.0}, want[2] = {7.0, 7.0};
+                    q5_ownsSinCosHuge(x, got, sel);
+                    ASSERT_EQ(fnstcw(), cw) << std::hexfloat << x;
+                    reference(x, want, sel);
+                    ASSERT_EQ(u64_of(got[0]), u64_of(want[0])) << std::hexfloat << x << " selection " << sel << " word " << cw;
+                    ASSERT_EQ(u64_of(got[1]), u64_of(want[1])) << std::hexfloat << x << " selection " << sel << " word " << cw;
+                    ++compared;
+                }
+            }
+    }
+    fldcw(before);
+    EXPECT_GT(compared, 150000);
 }
 
 }  // namespace

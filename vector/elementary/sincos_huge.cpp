@@ -17,15 +17,6 @@ namespace {
 
 typedef long double ext;
 
-// An extended value from its sign/exponent word and 64-bit significand.
-ext ext_of(std::uint16_t se, std::uint64_t m) {
-    unsigned char b[sizeof(ext)] = {};
-    std::memcpy(b, &m, 8);
-    std::memcpy(b + 8, &se, 2);
-    ext v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
-}
 struct ExtParts { std::uint64_t m; std::uint16_t se; };
 ExtParts parts_of(ext v) {
     unsigned char b[sizeof(ext)];
@@ -48,24 +39,37 @@ constexpr double kTwo12H = f64_of(0x40B8000000000000u);  // 6144
 constexpr double kScale = f64_of(0x3260000000000000u);   // 2^-217
 
 struct Coef { std::uint16_t se; std::uint64_t m; };
-const Coef kSP[8] = {{0xBFFC, 0xAAAAAAAAAAAAAAABu}, {0x3FF8, 0x8888888888888887u},
+constexpr Coef kSP[8] = {{0xBFFC, 0xAAAAAAAAAAAAAAABu}, {0x3FF8, 0x8888888888888887u},
                      {0xBFF2, 0xD00D00D00D00C527u}, {0x3FEC, 0xB8EF1D2AB61645F6u},
                      {0xBFE5, 0xD7322B3F3997825Bu}, {0x3FDE, 0xB0922FDA8BB4BF33u},
                      {0xBFD6, 0xD73E29EFED1A44A6u}, {0x3FCE, 0xC92162A1307F8610u}};
-const Coef kCP[8] = {{0xBFFE, 0x8000000000000000u}, {0x3FFA, 0xAAAAAAAAAAAAAAA5u},
+constexpr Coef kCP[8] = {{0xBFFE, 0x8000000000000000u}, {0x3FFA, 0xAAAAAAAAAAAAAAA5u},
                      {0xBFF5, 0xB60B60B60B609C2Fu}, {0x3FEF, 0xD00D00D00CACF024u},
                      {0xBFE9, 0x93F27DBB3F6503FEu}, {0x3FE2, 0x8F76C698ADEED84Du},
                      {0xBFDA, 0xC9C9EA36FE79DABAu}, {0x3FD2, 0xD58507CE0BA03AC6u}};
 
+// Each coefficient as the sum of two doubles: the high 53 bits of its significand and the low 11,
+// both exact. Their sum is the coefficient exactly (in every rounding mode), formed by a load and
+// an addition from memory: a load of an extended value from memory is several times slower.
+struct Split { double hi, lo; };
+constexpr Split split_of(Coef c) {
+    const std::uint64_t sign = std::uint64_t(c.se >> 15) << 63;
+    const int E = (c.se & 0x7FFF) - 16383;
+    const double hi = f64_of(sign | (std::uint64_t(E + 1023) << 52) | ((c.m >> 11) & ((std::uint64_t(1) << 52) - 1)));
+    const std::uint64_t L = c.m & 0x7FF;
+    if (L == 0) return {hi, 0.0};
+    const int p = 63 - __builtin_clzll(L);
+    return {hi, f64_of(sign | (std::uint64_t(E - 63 + p + 1023) << 52) | ((L << (52 - p)) & ((std::uint64_t(1) << 52) - 1)))};
+}
 template <const Coef* K>
-struct ExtTable {
-    ext v[8];
-    ExtTable() { for (int i = 0; i < 8; ++i) v[i] = ext_of(K[i].se, K[i].m); }
+struct SplitTable {
+    Split v[8];
+    constexpr SplitTable() : v{} { for (int i = 0; i < 8; ++i) v[i] = split_of(K[i]); }
 };
-const ExtTable<kSP> kSPx;
-const ExtTable<kCP> kCPx;
-inline ext sp(int i) { return kSPx.v[i]; }
-inline ext cp(int i) { return kCPx.v[i]; }
+constexpr SplitTable<kSP> kSPs;
+constexpr SplitTable<kCP> kCPs;
+inline ext sp(int i) { return static_cast<ext>(kSPs.v[i].hi) + kSPs.v[i].lo; }
+inline ext cp(int i) { return static_cast<ext>(kCPs.v[i].hi) + kCPs.v[i].lo; }
 
 // Extended value with the low `bits` bits of the significand cleared. The value goes to memory
 // and back once: its significand and sign/exponent are read with the sizes and at the offsets
@@ -93,21 +97,64 @@ inline ext cut(ext v, int bits) {
     return r;
 }
 
-// s*r*(1 + SP0 z + ... + SP7 z^8) by two chains in w = z^2.
-inline ext sin_poly(ext r, ext z, ext s) {
-    ext w = z * z;
-    ext es = ((sp(6) * w + sp(4)) * w + sp(2)) * w + sp(0);
-    ext os = ((sp(7) * w + sp(5)) * w + sp(3)) * w + sp(1);
-    ext sr = s * r;
-    return sr + (z * es + w * os) * sr;
+// The two chains of a polynomial in w = z^2 with the coefficients K (Split pairs at %[K]):
+// E = ((K6 w + K4) w + K2) w + K0 and O = ((K7 w + K5) w + K3) w + K1, from [w, ...] to
+// [E, O, w, ...], each coefficient formed as hi + lo.
+#define ZOT_K(i) "fldl " #i "*16(%[K])\n\tfaddl " #i "*16+8(%[K])\n\t"
+#define ZOT_CHAINS                                                                          \
+    ZOT_K(6) "fmul %%st(1), %%st\n\t"         /* e = K6 w */                                \
+    ZOT_K(7) "fmul %%st(2), %%st\n\t"         /* o = K7 w, e, w */                          \
+    ZOT_K(5) "faddp %%st, %%st(1)\n\t"        /* o + K5 */                                  \
+    "fxch %%st(1)\n\t"                                                                      \
+    ZOT_K(4) "faddp %%st, %%st(1)\n\t"        /* e + K4, o, w */                            \
+    "fmul %%st(2), %%st\n\tfxch %%st(1)\n\tfmul %%st(2), %%st\n\t" /* o w, e w, w */        \
+    ZOT_K(3) "faddp %%st, %%st(1)\n\t"                                                      \
+    "fxch %%st(1)\n\t"                                                                      \
+    ZOT_K(2) "faddp %%st, %%st(1)\n\t"        /* e, o, w */                                 \
+    "fmul %%st(2), %%st\n\tfxch %%st(1)\n\tfmul %%st(2), %%st\n\t" /* o w, e w, w */        \
+    ZOT_K(1) "faddp %%st, %%st(1)\n\t"                                                      \
+    "fxch %%st(1)\n\t"                                                                      \
+    ZOT_K(0) "faddp %%st, %%st(1)\n\t"        /* E, O, w */
+
+// With z = r^2 and w = z^2: s*r + (z*E + w*O)*(s*r) for the sine coefficients,
+// (w*O + z*E)*s + s for the cosine coefficients; s is +1 or -1. The operations of the written
+// formulas on the x87 stack (the compiler spills the values otherwise).
+inline ext sin_poly(ext r, const double* s) {
+    ext v;
+    __asm__("fld %%st(0)\n\tfmul %%st(1), %%st\n\t"  // z, r
+            "fld %%st(0)\n\tfmul %%st(1), %%st\n\t"  // w, z, r
+            ZOT_CHAINS                               // E, O, w, z, r
+            "fmul %%st(3), %%st\n\t"                 // z E
+            "fxch %%st(1)\n\tfmul %%st(2), %%st\n\t" // w O, z E, w, z, r
+            "faddp %%st, %%st(1)\n\t"                // Y, w, z, r
+            "fxch %%st(3)\n\t"                       // r, w, z, Y
+            "fmull %[s]\n\t"                         // s r
+            "fstp %%st(1)\n\tfstp %%st(1)\n\t"       // s r, Y
+            "fmul %%st, %%st(1)\n\t"                 // s r, Y s r
+            "faddp %%st, %%st(1)"
+            : "=t"(v)
+            : "0"(r), [K] "r"(kSPs.v), [s] "m"(*s)
+            : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    return v;
 }
-// s*(1 + CP0 z + ... + CP7 z^8).
-inline ext cos_poly(ext z, ext s) {
-    ext w = z * z;
-    ext ec = ((cp(6) * w + cp(4)) * w + cp(2)) * w + cp(0);
-    ext oc = ((cp(7) * w + cp(5)) * w + cp(3)) * w + cp(1);
-    return (w * oc + z * ec) * s + s;
+inline ext cos_poly(ext r, const double* s) {
+    ext v;
+    __asm__("fmul %%st(0), %%st\n\t"                 // z
+            "fld %%st(0)\n\tfmul %%st(1), %%st\n\t"  // w, z
+            ZOT_CHAINS                               // E, O, w, z
+            "fmul %%st(3), %%st\n\t"                 // z E
+            "fxch %%st(1)\n\tfmul %%st(2), %%st\n\t" // w O, z E, w, z
+            "faddp %%st, %%st(1)\n\t"                // X, w, z
+            "fstp %%st(1)\n\tfstp %%st(1)\n\t"       // X
+            "fmull %[s]\n\t"
+            "faddl %[s]"
+            : "=t"(v)
+            : "0"(r), [K] "r"(kCPs.v), [s] "m"(*s)
+            : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    return v;
 }
+#undef ZOT_CHAINS
+#undef ZOT_K
 
 // The groups of 4/pi as extended values (every argument) or as doubles (double arguments): the
 // same values, the doubles loaded by a single-operation conversion.
@@ -119,6 +166,83 @@ struct DoubleGroups {
     const std::uint64_t* t;
     ext operator[](int i) const { return f64_of(t[i]); }
 };
+
+// The tail of the reduction of a double argument: from F, the groups Tj[0..7] = T[j..j+7] and
+// x = {xh, xl} (doubles), the terms
+//   Tj1*xl, xh*Tj2, Tj2*xl, xh*Tj3, Tj3*xl, xh*Tj4, Tj4*xl + xh*Tj5, Tj5*xl + Tj6*xh, xl*Tj6 + xh*Tj7
+// added to h = F one by one with each addition's rounding error (h - s) + b summed in t, then
+// hs = h + t, t' = t - (hs - h), u2 = P0*hs, u1 = P0*t' + P1*(t' + hs), v = u2 + u1,
+// c = 6144*v, w = (v + c) - c, d = (u2 - w) + u1 rounded to a double (stored at *dlo), and
+// w + d returned. Every operation is the one written, in extended precision, on the x87 stack
+// throughout (the compiler's allocation of these values spills extended values to memory and
+// back). The first error is stored as it is: t starts at zero and 0 + y is y in every rounding
+// mode (y is never a negative zero in a mode other than downward: b is never -0).
+constexpr double kTailConst[3] = {kPi04[0], kPi04[1], kTwo12H};
+inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo) {
+    ext r;
+#define ZOT_STEP                                                                   \
+    "fld %%st(1)\n\t"          /* h, b, h, t */                                    \
+    "fadd %%st(1), %%st\n\t"   /* s = h + b */                                     \
+    "fxch %%st(2)\n\t"         /* h, b, s, t */                                    \
+    "fsub %%st(2), %%st\n\t"   /* h - s */                                         \
+    "faddp %%st, %%st(1)\n\t"  /* y = (h - s) + b, s, t */                         \
+    "faddp %%st, %%st(2)\n\t"  /* s, t + y */
+    __asm__(
+        // Step 1: b = Tj1*xl, t = y.
+        "fldl 8(%[T])\n\t"
+        "fmull 8(%[x])\n\t"
+        "fld %%st(1)\n\t"
+        "fadd %%st(1), %%st\n\t"
+        "fxch %%st(2)\n\t"
+        "fsub %%st(2), %%st\n\t"
+        "faddp %%st, %%st(1)\n\t"
+        "fxch %%st(1)\n\t"
+        "fldl 16(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
+        "fldl 16(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
+        "fldl 24(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
+        "fldl 24(%[T])\n\tfmull 8(%[x])\n\t" ZOT_STEP
+        "fldl 32(%[T])\n\tfmull 0(%[x])\n\t" ZOT_STEP
+        "fldl 32(%[T])\n\tfmull 8(%[x])\n\tfldl 40(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
+        "fldl 40(%[T])\n\tfmull 8(%[x])\n\tfldl 48(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
+        "fldl 48(%[T])\n\tfmull 8(%[x])\n\tfldl 56(%[T])\n\tfmull 0(%[x])\n\tfaddp %%st, %%st(1)\n\t" ZOT_STEP
+        // hs = h + t, t' = t - (hs - h).
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"   // hs, h, t
+        "fld %%st(0)\n\t"
+        "fsub %%st(2), %%st\n\t"   // hs - h, hs, h, t
+        "fsubr %%st(3), %%st\n\t"  // t', hs, h, t
+        "fstp %%st(3)\n\t"         // hs, h, t'
+        "fstp %%st(1)\n\t"         // hs, t'
+        // u1 = P0*t' + P1*(t' + hs), u2 = P0*hs.
+        "fld %%st(1)\n\t"
+        "fadd %%st(1), %%st\n\t"   // t' + hs, hs, t'
+        "fmull 8(%[c])\n\t"
+        "fxch %%st(2)\n\t"         // t', hs, P1*(t' + hs)
+        "fmull 0(%[c])\n\t"
+        "faddp %%st, %%st(2)\n\t"  // hs, u1
+        "fmull 0(%[c])\n\t"        // u2, u1
+        // v = u2 + u1, c = 6144*v, w = (v + c) - c.
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"   // v, u2, u1
+        "fld %%st(0)\n\t"
+        "fmull 16(%[c])\n\t"       // c, v, u2, u1
+        "fadd %%st, %%st(1)\n\t"   // c, v + c, u2, u1
+        "fsubr %%st(1), %%st\n\t"  // w, v + c, u2, u1
+        "fstp %%st(1)\n\t"         // w, u2, u1
+        // d = (u2 - w) + u1 as a double; w + d.
+        "fld %%st(1)\n\t"
+        "fsub %%st(1), %%st\n\t"   // u2 - w, w, u2, u1
+        "faddp %%st, %%st(3)\n\t"  // w, u2, d
+        "fstp %%st(1)\n\t"         // w, d
+        "fxch %%st(1)\n\t"
+        "fstpl (%[d])\n\t"
+        "faddl (%[d])"
+        : "=t"(r)
+        : "0"(F), [T] "r"(Tj), [x] "r"(x), [c] "r"(kTailConst), [d] "r"(dlo)
+        : "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory");
+#undef ZOT_STEP
+    return r;
+}
 
 // The reduction of X = 2^e * m, given Xs = X * 2^-217 and xh, Xs with the low 32 bits of its
 // significand cleared.
@@ -156,10 +280,12 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, e
     if constexpr (!kDouble) L = xh * T[j + 1] + ((U + C) - H);
     ext A = kDouble ? (H + T[j + 1] * xl) + xh * T[j + 2] : ((H + L) + T[j + 1] * xl) + xh * T[j + 2];
     // The integer part of A (non-negative, below 2^63) by truncation: by the truncating conversion,
-    // and for any other A (never met) from the 64-bit significand.
+    // and for any other A (never met) from the 64-bit significand. For a double X every step of A
+    // adds non-negative values and A is below 2^53 (H below 2^(rem+37) <= 2^53 when j = k, below
+    // 2^(rem+6) otherwise, the two terms smaller), so the conversion alone serves.
     ext N;
     std::uint64_t Ni;
-    if (A >= static_cast<ext>(0) && A < static_cast<ext>(9223372036854775808.0)) {
+    if (kDouble || (A >= static_cast<ext>(0) && A < static_cast<ext>(9223372036854775808.0))) {
         const std::int64_t t = static_cast<std::int64_t>(A);
         Ni = static_cast<std::uint64_t>(t);
         N = static_cast<ext>(t);
@@ -174,6 +300,12 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, e
     }
     int n = static_cast<int>(static_cast<std::uint32_t>(Ni)) + offset;
     ext F = kDouble ? (H - N) + static_cast<ext>(kZeroNone[n & 1]) : (L + (H - N)) + static_cast<ext>(kZeroNone[n & 1]);
+    if constexpr (kDouble) {
+        alignas(16) double xv[2] = {static_cast<double>(xh), static_cast<double>(xl)};  // exact
+        *head = sum_tail(F, T.t + j, xv, &out[1]);
+        out[0] = 0;
+        return n;
+    }
     // The remaining terms, each addition's rounding error carried in t.
     ext terms[9] = {T[j + 1] * xl,
                     xh * T[j + 2],
@@ -225,7 +357,9 @@ int q5_ownsReducePi(long double X, int offset, double* out) {
 void q5_ownsSinCosHuge(double x, double* out, int sel) {
     // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
     // precision is changed (and changed back) only when the caller has a narrower one.
-    const std::uint32_t saved = ps_get_cw_fpu();
+    std::uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));  // the word read in place, without a call
+    const std::uint32_t saved = cw;
     const bool widen = (saved & 0x300) != 0x300;
     if (widen) ps_set_cw_fpu(0x300, 0x300);
     __asm__ volatile("" : "+x"(x) : : "memory");  // nothing of x is computed before this point
@@ -244,9 +378,7 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
             r = (((ea + m * kPi4x4[0]) + m * kPi4x4[1]) + m * kPi4x4[2]) + m * kPi4x4[3];
     } else {
         double hd[2];
-        ext head;
-        n = reduce_pi_of(a, 0, hd, &head);
-        r = head + hd[1];  // hd[0] without its trip through memory
+        n = reduce_pi_of(a, 0, hd, &r);  // r = hd[0] + hd[1], hd[0] without its trip through memory
     }
     unsigned q = static_cast<unsigned>(n) + 1;
     bool swap = (q & 2) != 0;
@@ -265,9 +397,11 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
         out[0] = static_cast<double>(vc);
         out[1] = static_cast<double>(vs);
     } else if (sel == 1) {
-        out[0] = static_cast<double>(swap ? sin_poly(r, z, scos) : cos_poly(z, scos));
+        const double* s = &kOnes[((static_cast<unsigned>(n) + 3) >> 2) & 1];
+        out[0] = static_cast<double>(swap ? sin_poly(r, s) : cos_poly(r, s));
     } else if (sel == 2) {
-        out[1] = static_cast<double>(swap ? cos_poly(z, ssin) : sin_poly(r, z, ssin));
+        const double* s = &kOnes[neg ^ ((q >> 2) & 1)];
+        out[1] = static_cast<double>(swap ? cos_poly(r, s) : sin_poly(r, s));
     }
     __asm__ volatile("" : : : "memory");
     if (widen) ps_set_cw_fpu(saved, 0xF3F);
