@@ -204,7 +204,7 @@ inline void quad_kernel(const QuadArgs& g) {
             T* d = row_at(dst, g.dstStep, i) + s64{first} * CH;
             if constexpr (I == Interp::Nearest) {
                 warp::nearest_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
-            } else if constexpr (I == Interp::Linear && !Clip && std::is_same_v<T, u8> && warp::rows::vec::kLinear<T, CH>) {
+            } else if constexpr (I == Interp::Linear && !Clip && std::is_same_v<T, u8> && warp::rows::vec::kLinearAny<T, CH>) {
                 // With every position on the image (fractions in 0 .. 1) the 8u clipping rows
                 // compute the plain rule pixel for pixel, sixteen at a time.
                 if (onImage)

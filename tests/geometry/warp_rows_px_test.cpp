@@ -1,0 +1,251 @@
+// Row interpolators of three-byte and 16-bit pixels (8u C3; 16u and 16s C1, C3, C4, AC4) over
+// whole runs of positions: every run length from 1 to 40, so each position is taken in a step of
+// sixteen or in a step's tail; positions inside the rectangle, on its edges and the image's last
+// column and row, a hair beyond them, outside, not a number, infinite and huge. Sources are byte
+// buffers addressed by their byte step: padded, tight (the step is the row's length), and odd
+// (misaligned base and step), the last pixel abutting an inaccessible page. References per
+// pixel, in all four rounding modes; pixels not written keep their bytes.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include "geometry/warp/rows.h"
+#include "support/image.h"
+
+using zot::warp::Bounds;
+using zot::warp::Form;
+
+namespace {
+
+using i64 = std::int64_t;
+
+// A source image of T with E elements per pixel held in a byte image, so that its step may be
+// any number of bytes.
+template <class T, int E>
+struct Source {
+    zt::Image<zot8u> bytes;
+    Source(int w, int h, zt::Layout lay) : bytes(w * E * int(sizeof(T)), h, 1, lay) {}
+    const T* ptr() const { return reinterpret_cast<const T*>(bytes.ptr()); }
+    int step() const { return bytes.step(); }
+    T at(i64 x, i64 y, int c) const {
+        T v;
+        std::memcpy(&v, bytes.ptr() + y * bytes.step() + (x * E + c) * i64(sizeof(T)), sizeof v);
+        return v;
+    }
+};
+
+struct Case {
+    int sw, sh;
+    Bounds b;
+};
+
+// Rectangles: inside a larger image, the whole image, a single column at column 0, a single row,
+// the bottom-right corner, two columns, a single column image, a single pixel.
+const Case kCases[] = {
+    {37, 21, {3, 2, 30, 17, 36, 20}}, {19, 9, {0, 0, 18, 8, 18, 8}}, {6, 5, {0, 0, 0, 4, 5, 4}},
+    {23, 4, {2, 0, 20, 0, 22, 3}},     {9, 7, {5, 4, 8, 6, 8, 6}},    {2, 3, {0, 0, 1, 2, 1, 2}},
+    {1, 5, {0, 1, 0, 4, 0, 4}},        {1, 1, {0, 0, 0, 0, 0, 0}},
+};
+const zt::Layout kLayouts[] = {
+    {},                          // padded rows
+    {0, 0, 0, 0, true},          // the step is the row's length
+    {1, 3, 1, 1, true},          // odd base address and step
+};
+const int kModes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+
+// One coordinate on an axis whose rectangle is [lo, hi] in an image whose last pixel is `last`.
+float coord(std::mt19937& rng, int lo, int hi, int last) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::uniform_real_distribution<double> in(lo, hi), wide(-2.0, last + 3.0);
+    switch (std::uniform_int_distribution<int>(0, 19)(rng)) {
+        case 0: return float(lo);
+        case 1: return float(hi);
+        case 2: return std::nextafter(float(lo), -inf);
+        case 3: return std::nextafter(float(hi), inf);
+        case 4: return std::nextafter(float(hi), -inf);
+        case 5: return float(std::uniform_int_distribution<int>(lo, hi)(rng)) + 0.5f;
+        case 6: return std::numeric_limits<float>::quiet_NaN();
+        case 7: return (rng() & 1) ? inf : -inf;
+        case 8: return (rng() & 1) ? 3e9f : -1e30f;
+        case 9: return float(wide(rng));
+        case 10: return float(std::uniform_int_distribution<int>(lo, hi)(rng));
+        case 11: return float(last);
+        case 12: return std::nextafter(float(last), inf);
+        case 13: return float(hi) - 0.5f;
+        default: return float(in(rng));
+    }
+}
+
+bool inside(double x, double y, const Bounds& b) {
+    return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+}
+
+i64 floordiv(i64 a, i64 d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
+
+// Runs a row function over every case, layout, run length 1 .. 40 and rounding mode; `want` gives
+// element c of a pixel inside (a double holding the element exactly).
+template <class T, int E, int W, class Row, class Want>
+void check(Row row, Want want) {
+    std::mt19937 rng(0xC0DE + E * 7 + W + int(sizeof(T)) * 31 + int(std::is_signed_v<T>));
+    const double lo = std::is_same_v<T, zot8u> ? 0 : std::is_signed_v<T> ? -32768 : 0;
+    const double hi = std::is_same_v<T, zot8u> ? 255 : std::is_signed_v<T> ? 32767 : 65535;
+    int failures = 0;
+    for (const Case& k : kCases)
+        for (const zt::Layout& lay : kLayouts)
+            for (int n = 1; n <= 40; ++n)
+                for (int mode : kModes) {
+                    Source<T, E> src(k.sw, k.sh, lay);
+                    for (int y = 0; y < k.sh; ++y) {
+                        // Extremes often, so that a blend of the largest taps is tried.
+                        for (int i = 0; i < k.sw * E; ++i) {
+                            const unsigned r = rng() % 8;
+                            const T v = r == 0 ? T(lo) : r == 1 ? T(hi) : zt::random_value<T>(rng, lo, hi);
+                            std::memcpy(src.bytes.row(y) + i * sizeof(T), &v, sizeof v);
+                        }
+                    }
+                    std::vector<float> xs(n), ys(n);
+                    for (int i = 0; i < n; ++i) {
+                        xs[i] = coord(rng, k.b.xMin, k.b.xMax, k.b.xLast);
+                        ys[i] = coord(rng, k.b.yMin, k.b.yMax, k.b.yLast);
+                    }
+                    zt::Image<T> dst(n, 1, E);
+                    dst.fill_random(rng, lo, hi);
+                    const std::vector<T> old = dst.pixels();
+                    std::fesetround(mode);
+                    row(src.ptr(), src.step(), dst.ptr(), xs.data(), ys.data(), n, k.b);
+                    std::fesetround(FE_TONEAREST);
+                    for (int i = 0; i < n && failures < 20; ++i) {
+                        const bool in = inside(xs[i], ys[i], k.b);
+                        for (int c = 0; c < E; ++c) {
+                            const T got = dst.at(i, 0, c);
+                            if (!in || c >= W) {
+                                const bool same = std::memcmp(&got, &old[std::size_t(i) * E + c], sizeof(T)) == 0;
+                                EXPECT_TRUE(same) << "left alone: pixel " << i << " of " << n << " at " << xs[i]
+                                                  << "," << ys[i];
+                                failures += !same;
+                                continue;
+                            }
+                            std::fesetround(mode);
+                            const double w = want(src, k.b, double(xs[i]), double(ys[i]), c);
+                            std::fesetround(FE_TONEAREST);
+                            EXPECT_EQ(double(got), w) << "pixel " << i << " of " << n << " at " << xs[i] << ","
+                                                      << ys[i] << " channel " << c << " mode " << mode << " image "
+                                                      << k.sw << "x" << k.sh << " step " << src.step();
+                            failures += double(got) != w;
+                        }
+                    }
+                    EXPECT_TRUE(dst.guards_intact());
+                }
+}
+
+// Nearest, halves up: column trunc(x + 0.5) with the sum in single precision, capped at xMax; the
+// pixel copied.
+template <class T, int E>
+double ref_nearest(const Source<T, E>& s, const Bounds& b, double x, double y, int c) {
+    const double sx = double(float(x) + 0.5f), sy = double(float(y) + 0.5f);
+    const i64 ix = std::min<i64>(i64(std::trunc(sx)), b.xMax), iy = std::min<i64>(i64(std::trunc(sy)), b.yMax);
+    return double(s.at(ix, iy, c));
+}
+
+// Linear cell: truncated, stepped back at the step-back column (lx) / row (ly) unless that is 0;
+// the second column is the next one except at the step-back column.
+struct Cell {
+    i64 x0, x1, y0, y1;
+    double fx, fy;
+};
+Cell cell(i64 lx, i64 ly, double x, double y) {
+    i64 ix = i64(std::trunc(x)), iy = i64(std::trunc(y));
+    if (ix == lx && lx > 0) --ix;
+    if (iy == ly && ly > 0) --iy;
+    return {ix, ix == lx ? ix : ix + 1, iy, iy == ly ? iy : iy + 1, x - double(ix), y - double(iy)};
+}
+
+// 8u: Q14 weights F = fx 16384 rounded in the current mode; rows (p0 (16384 - F) + p1 F) / 2^8
+// rounded down; result (T (16384 - G) + B G + 33) / 2^20 rounded down, saturated. The step-back
+// column and row are the rectangle's last.
+double ref_linear8(const Source<zot8u, 3>& s, const Bounds& b, double x, double y, int c) {
+    const Cell k = cell(b.xMax, b.yMax, x, y);
+    const i64 wx = i64(std::nearbyint(double(float(k.fx) * 16384.0f)));
+    const i64 wy = i64(std::nearbyint(double(float(k.fy) * 16384.0f)));
+    auto p = [&](i64 cx, i64 cy) { return i64(s.at(cx, cy, c)); };
+    const i64 t = floordiv(p(k.x0, k.y0) * (16384 - wx) + p(k.x1, k.y0) * wx, 256);
+    const i64 bo = floordiv(p(k.x0, k.y1) * (16384 - wx) + p(k.x1, k.y1) * wx, 256);
+    return double(std::min<i64>(255, std::max<i64>(0, floordiv(t * (16384 - wy) + bo * wy + 33, 1 << 20))));
+}
+
+// 16-bit: single precision, each operation rounded in this order; 16u one element as
+// (p00 (1 - fx) + p01 fx)(1 - fy) + (p10 (1 - fx) + p11 fx) fy, every other layout as
+// t = p00 + (p01 - p00) fx, b likewise, t + (b - t) fy. The result rounded to an integer in the
+// current mode: 16s of several elements saturated, every other layout its low 16 bits. The
+// step-back column and row are the rectangle's last (16u) or the image's (16s).
+template <class T, int E>
+double ref_linear16(const Source<T, E>& s, const Bounds& b, double x, double y, int c) {
+    constexpr bool sgn = std::is_signed_v<T>;
+    const Cell k = sgn ? cell(b.xLast, b.yLast, x, y) : cell(b.xMax, b.yMax, x, y);
+    auto p = [&](i64 cx, i64 cy) { return float(s.at(cx, cy, c)); };
+    volatile float fx = float(k.fx), fy = float(k.fy);
+    volatile float v;
+    if (E == 1 && !sgn) {
+        volatile float gx = 1.0f - fx, gy = 1.0f - fy;
+        volatile float a = p(k.x0, k.y0) * gx, bb = p(k.x1, k.y0) * fx, t = a + bb;
+        volatile float d = p(k.x0, k.y1) * gx, e = p(k.x1, k.y1) * fx, bo = d + e;
+        volatile float u = t * gy, w = bo * fy;
+        v = u + w;
+    } else {
+        volatile float d0 = p(k.x1, k.y0) - p(k.x0, k.y0), m0 = d0 * fx, t = p(k.x0, k.y0) + m0;
+        volatile float d1 = p(k.x1, k.y1) - p(k.x0, k.y1), m1 = d1 * fx, bo = p(k.x0, k.y1) + m1;
+        volatile float d2 = bo - t, m2 = d2 * fy;
+        v = t + m2;
+    }
+    const i64 r = i64(std::nearbyint(double(v)));
+    if (sgn && E > 1) return double(std::min<i64>(32767, std::max<i64>(-32768, r)));
+    const i64 low = r & 0xFFFF;
+    return double(sgn && low >= 32768 ? low - 65536 : low);
+}
+
+template <class T, int E, int W>
+void nearest_rows() {
+    check<T, E, W>(&zot::warp::method_row<zot::warp::NearestHalfUp, T, E, W, false>, &ref_nearest<T, E>);
+}
+
+template <class T, int E, int W>
+void linear_rows() {
+    check<T, E, W>(&zot::warp::linear_row<T, E, W, Form::Clip>, &ref_linear16<T, E>);
+}
+
+TEST(WarpRowPixels, NearestHalfUp) {
+    nearest_rows<zot8u, 3, 3>();
+    nearest_rows<zot16u, 1, 1>();
+    nearest_rows<zot16u, 3, 3>();
+    nearest_rows<zot16u, 4, 4>();
+    nearest_rows<zot16u, 4, 3>();
+    nearest_rows<zot16s, 1, 1>();
+    nearest_rows<zot16s, 3, 3>();
+    nearest_rows<zot16s, 4, 4>();
+    nearest_rows<zot16s, 4, 3>();
+}
+
+TEST(WarpRowPixels, Linear8uC3) { check<zot8u, 3, 3>(&zot::warp::linear_row<zot8u, 3, 3, Form::Clip>, &ref_linear8); }
+
+TEST(WarpRowPixels, Linear16u) {
+    linear_rows<zot16u, 1, 1>();
+    linear_rows<zot16u, 3, 3>();
+    linear_rows<zot16u, 4, 4>();
+    linear_rows<zot16u, 4, 3>();
+}
+
+TEST(WarpRowPixels, Linear16s) {
+    linear_rows<zot16s, 1, 1>();
+    linear_rows<zot16s, 3, 3>();
+    linear_rows<zot16s, 4, 4>();
+    linear_rows<zot16s, 4, 3>();
+}
+
+}  // namespace
