@@ -292,6 +292,30 @@ struct Rgb16Idx {
 };
 inline constexpr Rgb16Idx kRgb16{};
 
+// Source lines prefetched ahead: the positions of a row walk a large source diagonally, out of
+// the reach of the hardware's prefetch, and the next destination row reads the rows below. Only
+// for a source beyond the second-level cache (kFar bytes).
+constexpr s64 kFar = s64(1) << 20;
+inline bool far_source(s32 step, const Bounds& b) { return s64(b.yLast + 1) * step > kFar; }
+
+// The lines of every fourth position kAhead pixels on and of the row below, the positions
+// clamped onto the image.
+inline void prefetch_ahead(const char* base, s32 step, s32 P, const f32* xMap, const f32* yMap, s64 left,
+                           const Bounds& b) {
+    constexpr int kAhead = 64;
+    if (left <= kAhead) return;
+    const __mmask16 m = first_n<16>(left - kAhead);
+    const __m512 x = _mm512_maskz_loadu_ps(m, xMap + kAhead), y = _mm512_maskz_loadu_ps(m, yMap + kAhead);
+    const __m512i ix = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(f32(b.xLast))));
+    const __m512i iy = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(y, _mm512_setzero_ps()), _mm512_set1_ps(f32(b.yLast))));
+    alignas(64) s32 off[16];
+    _mm512_store_si512(off, _mm512_add_epi32(_mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(ix, _mm512_set1_epi32(P))));
+    for (int k = 0; k < 16; k += 4) {
+        _mm_prefetch(base + off[k], _MM_HINT_T0);
+        _mm_prefetch(base + off[k] + step, _MM_HINT_T0);
+    }
+}
+
 // Linear, Clip form: the step-back column and row xMax, yMax (16s: xLast, yLast). A step-back
 // column of 0 (the pixel paired with itself) keeps the scalar loop.
 template <class T, int E, int W>
@@ -300,10 +324,12 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
     const s32 lx = std::is_same_v<T, s16> ? b.xLast : b.xMax, ly = std::is_same_v<T, s16> ? b.yLast : b.yMax;
     if (!offsets31(step, b, P) || lx <= 0) return false;
     const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
     const __m512i down = _mm512_set1_epi32(ly > 0 ? step : 0);
     for (s32 i = 0; i < width; i += 16) {
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead(base, step, P, xMap + i, yMap + i, s64(width) - i, b);
         const Cells k = cells(x, y, b, live, lx, ly, step);
         const __mmask16 m = k.m;
         if (!m) continue;
@@ -460,11 +486,13 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
     // A pixel read as the element ending at its last byte needs a second pixel in the image.
     if (kPacked<T, E> && E != 4 && b.xLast < 1 && b.yLast < 1) return false;
     const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
     const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), vstep = _mm512_set1_epi32(step);
     const __m512 half = _mm512_set1_ps(0.5f);
     for (s32 i = 0; i < width; i += 16) {
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) continue;
         const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx);
