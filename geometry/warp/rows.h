@@ -294,12 +294,13 @@ inline constexpr Rgb16Idx kRgb16{};
 
 // Source lines prefetched ahead: the positions of a row walk a large source diagonally, out of
 // the reach of the hardware's prefetch, and the next destination row reads the rows below. Only
-// for a source beyond the second-level cache (kFar bytes).
+// for a source beyond the second-level cache (kFar bytes) of at least four rows.
 constexpr s64 kFar = s64(1) << 20;
-inline bool far_source(s32 step, const Bounds& b) { return s64(b.yLast + 1) * step > kFar; }
+inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b.yLast + 1) * step > kFar; }
 
-// The lines of every fourth position kAhead pixels on and of the row below, the positions
-// clamped onto the image.
+// The lines of every fourth position kAhead pixels on, rows trunc(y) + R0 .. + R0 + 2 (R0 = 0 or
+// -1), the positions clamped so that those rows lie on the image.
+template <int R0 = 0>
 inline void prefetch_ahead(const char* base, s32 step, s32 P, const f32* xMap, const f32* yMap, s64 left,
                            const Bounds& b) {
     constexpr int kAhead = 64;
@@ -307,12 +308,16 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const f32* xMap, c
     const __mmask16 m = first_n<16>(left - kAhead);
     const __m512 x = _mm512_maskz_loadu_ps(m, xMap + kAhead), y = _mm512_maskz_loadu_ps(m, yMap + kAhead);
     const __m512i ix = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(f32(b.xLast))));
-    const __m512i iy = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(y, _mm512_setzero_ps()), _mm512_set1_ps(f32(b.yLast))));
+    const __m512 ylo = _mm512_set1_ps(f32(-R0)), yhi = _mm512_set1_ps(f32(b.yLast - 2 - R0));
+    const __m512i iy = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(y, ylo), yhi));
     alignas(64) s32 off[16];
-    _mm512_store_si512(off, _mm512_add_epi32(_mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(ix, _mm512_set1_epi32(P))));
+    _mm512_store_si512(off, _mm512_add_epi32(_mm512_mullo_epi32(_mm512_add_epi32(iy, _mm512_set1_epi32(R0)), _mm512_set1_epi32(step)),
+                                             _mm512_mullo_epi32(ix, _mm512_set1_epi32(P))));
     for (int k = 0; k < 16; k += 4) {
-        _mm_prefetch(base + off[k], _MM_HINT_T0);
-        _mm_prefetch(base + off[k] + step, _MM_HINT_T0);
+        const char* p = base + off[k];
+        _mm_prefetch(p, _MM_HINT_T0);
+        _mm_prefetch(p + step, _MM_HINT_T0);
+        _mm_prefetch(p + 2 * s64(step), _MM_HINT_T0);
     }
 }
 
@@ -427,9 +432,11 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     const char* base = reinterpret_cast<const char*>(src);
     const s32 dx = b.xMax > 0 ? 1 : 0, dy = b.yMax > 0 ? 1 : 0;
     const __m512i down = _mm512_set1_epi32(dy * step), right = _mm512_set1_epi32(dx * E * s32(sizeof(T)));
+    const bool far = far_source(step, b);
     for (s32 i = 0; i < width; i += 16) {
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
         const Cells k = cells(x, y, b, live, b.xMax, b.yMax, step);
         const __mmask16 m = k.m;
         if (!m) continue;
@@ -738,9 +745,11 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     if (!offsets31(step, b, E * sizeof(T)) || b.xLast < 3 || b.yLast < 3) return false;
     const char* base = reinterpret_cast<const char*>(src);
     const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
+    const bool far = far_source(step, b);
     for (s32 i = 0; i < width; i += 16) {
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead<-1>(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) continue;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
