@@ -484,9 +484,11 @@ template <class T, int E>
 constexpr bool kNearest = (std::is_same_v<T, u8> && (E == 1 || E == 4)) || (std::is_same_v<T, f32> && E == 1) ||
                           kPacked<T, E>;
 
-// Nearest halves up without smoothing: column trunc(x + 0.5) (the sum in single precision) capped
-// at xMax, likewise rows; the pixel copied bit for bit.
-template <class T, int E, int W>
+// Nearest halves up without smoothing (HalfUp): column trunc(x + 0.5) (the sum in single
+// precision) capped at xMax, likewise rows; else the position rounded in the current mode, of
+// the positions inside (Clip) or of every position (Plain, which the caller keeps on the image);
+// the pixel copied bit for bit.
+template <class T, int E, int W, bool HalfUp = true, Form F = Form::Clip>
 inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width,
                        const Bounds& b) {
     if (!offsets31(step, b, E * sizeof(T)) || (E == 1 && std::is_same_v<T, u8> && b.xLast < 3)) return false;
@@ -500,10 +502,12 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
         if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
-        const __mmask16 m = inside(x, y, b, live);
+        const __mmask16 m = F == Form::Clip ? inside(x, y, b, live) : live;
         if (!m) continue;
-        const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx);
-        const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(y, half)), ly);
+        const __m512i ix = HalfUp ? _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx)
+                                  : _mm512_maskz_cvtps_epi32(m, x);
+        const __m512i iy = HalfUp ? _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(y, half)), ly)
+                                  : _mm512_maskz_cvtps_epi32(m, y);
         const __m512i rowOff = _mm512_mullo_epi32(iy, vstep);
         if constexpr (kPacked<T, E>) {
             constexpr s32 P = E * s32(sizeof(T));
@@ -554,6 +558,8 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
 template <class T, int E, int W, Form F>
 inline void nearest_row(const T* src, s32 srcStep, T* dst, const f32* xMap, const f32* yMap,
                         s32 width, const Bounds& b) {
+    if constexpr (rows::vec::kNearest<T, E>)
+        if (rows::vec::nearest_hu<T, E, W, false, F>(src, srcStep, dst, xMap, yMap, width, b)) return;
     for (s32 i = 0; i < width; ++i) {
         const f32 x = xMap[i], y = yMap[i];
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;

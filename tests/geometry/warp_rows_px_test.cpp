@@ -91,8 +91,9 @@ i64 floordiv(i64 a, i64 d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
 
 // Runs a row function over every case, layout, run length 1 .. 40 and rounding mode; `want` gives
 // element c of a pixel inside (a double holding the element exactly).
+// With onImage the rectangle is the whole image and every position lies on it (the plain forms).
 template <class T, int E, int W, class Row, class Want>
-void check(Row row, Want want) {
+void check(Row row, Want want, bool onImage = false) {
     std::mt19937 rng(0xC0DE + E * 7 + W + int(sizeof(T)) * 31 + int(std::is_signed_v<T>));
     const double lo = std::is_same_v<T, zot8u> ? 0 : std::is_signed_v<T> ? -32768 : 0;
     const double hi = std::is_same_v<T, zot8u> ? 255 : std::is_signed_v<T> ? 32767 : 65535;
@@ -110,19 +111,21 @@ void check(Row row, Want want) {
                             std::memcpy(src.bytes.row(y) + i * sizeof(T), &v, sizeof v);
                         }
                     }
+                    const Bounds b = onImage ? Bounds{0, 0, k.b.xLast, k.b.yLast, k.b.xLast, k.b.yLast} : k.b;
                     std::vector<float> xs(n), ys(n);
                     for (int i = 0; i < n; ++i) {
-                        xs[i] = coord(rng, k.b.xMin, k.b.xMax, k.b.xLast);
-                        ys[i] = coord(rng, k.b.yMin, k.b.yMax, k.b.yLast);
+                        xs[i] = coord(rng, b.xMin, b.xMax, b.xLast);
+                        ys[i] = coord(rng, b.yMin, b.yMax, b.yLast);
+                        if (onImage && !inside(xs[i], ys[i], b)) xs[i] = float(b.xLast), ys[i] = 0.0f;
                     }
                     zt::Image<T> dst(n, 1, E);
                     dst.fill_random(rng, lo, hi);
                     const std::vector<T> old = dst.pixels();
                     std::fesetround(mode);
-                    row(src.ptr(), src.step(), dst.ptr(), xs.data(), ys.data(), n, k.b);
+                    row(src.ptr(), src.step(), dst.ptr(), xs.data(), ys.data(), n, b);
                     std::fesetround(FE_TONEAREST);
                     for (int i = 0; i < n && failures < 20; ++i) {
-                        const bool in = inside(xs[i], ys[i], k.b);
+                        const bool in = inside(xs[i], ys[i], b);
                         for (int c = 0; c < E; ++c) {
                             const T got = dst.at(i, 0, c);
                             if (!in || c >= W) {
@@ -133,7 +136,7 @@ void check(Row row, Want want) {
                                 continue;
                             }
                             std::fesetround(mode);
-                            const double w = want(src, k.b, double(xs[i]), double(ys[i]), c);
+                            const double w = want(src, b, double(xs[i]), double(ys[i]), c);
                             std::fesetround(FE_TONEAREST);
                             EXPECT_EQ(double(got), w) << "pixel " << i << " of " << n << " at " << xs[i] << ","
                                                       << ys[i] << " channel " << c << " mode " << mode << " image "
@@ -152,6 +155,12 @@ double ref_nearest(const Source<T, E>& s, const Bounds& b, double x, double y, i
     const double sx = double(float(x) + 0.5f), sy = double(float(y) + 0.5f);
     const i64 ix = std::min<i64>(i64(std::trunc(sx)), b.xMax), iy = std::min<i64>(i64(std::trunc(sy)), b.yMax);
     return double(s.at(ix, iy, c));
+}
+
+// Nearest: the position rounded in the current mode, the pixel copied.
+template <class T, int E>
+double ref_rounded(const Source<T, E>& s, const Bounds&, double x, double y, int c) {
+    return double(s.at(i64(std::nearbyint(x)), i64(std::nearbyint(y)), c));
 }
 
 // Linear cell: truncated, stepped back at the step-back column (lx) / row (ly) unless that is 0;
@@ -230,6 +239,26 @@ TEST(WarpRowPixels, NearestHalfUp) {
     nearest_rows<zot16s, 3, 3>();
     nearest_rows<zot16s, 4, 4>();
     nearest_rows<zot16s, 4, 3>();
+}
+
+template <class T, int E, int W>
+void rounded_rows() {
+    check<T, E, W>(&zot::warp::nearest_row<T, E, W, Form::Clip>, &ref_rounded<T, E>);
+    check<T, E, W>(&zot::warp::nearest_row<T, E, W, Form::Plain>, &ref_rounded<T, E>, true);
+}
+
+TEST(WarpRowPixels, NearestRounded) {
+    rounded_rows<zot8u, 1, 1>();
+    rounded_rows<zot8u, 3, 3>();
+    rounded_rows<zot8u, 4, 4>();
+    rounded_rows<zot8u, 4, 3>();
+    rounded_rows<zot16u, 1, 1>();
+    rounded_rows<zot16u, 3, 3>();
+    rounded_rows<zot16u, 4, 4>();
+    rounded_rows<zot16s, 1, 1>();
+    rounded_rows<zot16s, 3, 3>();
+    rounded_rows<zot16s, 4, 3>();
+    rounded_rows<float, 1, 1>();
 }
 
 TEST(WarpRowPixels, Linear8uC3) { check<zot8u, 3, 3>(&zot::warp::linear_row<zot8u, 3, 3, Form::Clip>, &ref_linear8); }
