@@ -614,7 +614,9 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
         } else {
             const bool exchanged = kOrderA && F == Form::Plain && i == width - 1;
             for (int c = 0; c < W; ++c) {
-                const Wt p00 = Wt(r0[c]), p01 = Wt(r0[o + c]), p10 = Wt(r1[c]), p11 = Wt(r1[o + c]);
+                // Elements read and written unaligned-safely (a byte step of any remainder).
+                const Wt p00 = Wt(rows::ld(r0 + c)), p01 = Wt(rows::ld(r0 + o + c));
+                const Wt p10 = Wt(rows::ld(r1 + c)), p11 = Wt(rows::ld(r1 + o + c));
                 Wt v;
                 if (kOrderA && exchanged) {
                     const Wt l = p00 * (1 - fy) + p10 * fy, r = p01 * (1 - fy) + p11 * fy;
@@ -627,9 +629,9 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
                     v = t + (bo - t) * fy;
                 }
                 if constexpr (std::is_floating_point_v<T>)
-                    d[c] = T(v);
+                    rows::st(d + c, T(v));
                 else
-                    d[c] = rows::to16<T, std::is_same_v<T, s16> && (E > 1)>(v);
+                    rows::st(d + c, rows::to16<T, std::is_same_v<T, s16> && (E > 1)>(v));
             }
         }
     }
