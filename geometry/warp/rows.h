@@ -103,7 +103,9 @@ inline T to16(F v) {
 // and no element read for any other), the source pixels gathered at 32-bit byte offsets, the
 // results stored under the mask. A row whose source is too large for 32-bit offsets keeps the
 // scalar loop; so does an 8u C1 source narrower than four columns (its pixels are gathered as the
-// four-byte word ending at or after them, which needs four columns in a row).
+// four-byte word ending at or after them, which needs four columns in a row), a linear row of
+// three-byte or 16-bit pixels whose step-back column is 0, and a nearest row of a one-pixel image
+// of 8u C3 or 16-bit C1 / C3 pixels.
 
 namespace rows::vec {
 
@@ -307,9 +309,14 @@ inline void prefetch_ahead(const char* base, s32 step, s32 P, const f32* xMap, c
     if (left <= kAhead) return;
     const __mmask16 m = first_n<16>(left - kAhead);
     const __m512 x = _mm512_maskz_loadu_ps(m, xMap + kAhead), y = _mm512_maskz_loadu_ps(m, yMap + kAhead);
-    const __m512i ix = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(f32(b.xLast))));
-    const __m512 ylo = _mm512_set1_ps(f32(-R0)), yhi = _mm512_set1_ps(f32(b.yLast - 2 - R0));
-    const __m512i iy = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(y, ylo), yhi));
+    // Clamped (a NaN to the low end) and truncated with exceptions suppressed: no status flag is
+    // raised for a position the row itself does not convert.
+    const auto clamped = [](__m512 v, __m512 lo, __m512 hi) {
+        return _mm512_cvtt_roundps_epi32(_mm512_min_round_ps(_mm512_max_round_ps(v, lo, _MM_FROUND_NO_EXC), hi, _MM_FROUND_NO_EXC),
+                                         _MM_FROUND_NO_EXC);
+    };
+    const __m512i ix = clamped(x, _mm512_setzero_ps(), _mm512_set1_ps(f32(b.xLast)));
+    const __m512i iy = clamped(y, _mm512_set1_ps(f32(-R0)), _mm512_set1_ps(f32(b.yLast - 2 - R0)));
     alignas(64) s32 off[16];
     _mm512_store_si512(off, _mm512_add_epi32(_mm512_mullo_epi32(_mm512_add_epi32(iy, _mm512_set1_epi32(R0)), _mm512_set1_epi32(step)),
                                              _mm512_mullo_epi32(ix, _mm512_set1_epi32(P))));

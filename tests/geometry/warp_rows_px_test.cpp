@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <type_traits>
@@ -92,15 +93,19 @@ i64 floordiv(i64 a, i64 d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
 // Runs a row function over every case, layout, run length 1 .. 40 and rounding mode; `want` gives
 // element c of a pixel inside (a double holding the element exactly).
 // With onImage the rectangle is the whole image and every position lies on it (the plain forms).
+// A source beyond the second-level cache, where the rows prefetch ahead (runs longer than 64).
+const Case kFar[] = {{1000, 400, {3, 2, 990, 390, 999, 399}}};
+
 template <class T, int E, int W, class Row, class Want>
-void check(Row row, Want want, bool onImage = false) {
+void check(Row row, Want want, bool onImage = false, bool far = false) {
     std::mt19937 rng(0xC0DE + E * 7 + W + int(sizeof(T)) * 31 + int(std::is_signed_v<T>));
     const double lo = std::is_same_v<T, zot8u> ? 0 : std::is_signed_v<T> ? -32768 : 0;
     const double hi = std::is_same_v<T, zot8u> ? 255 : std::is_signed_v<T> ? 32767 : 65535;
     int failures = 0;
-    for (const Case& k : kCases)
+    for (const Case& k : far ? std::vector<Case>(std::begin(kFar), std::end(kFar))
+                             : std::vector<Case>(std::begin(kCases), std::end(kCases)))
         for (const zt::Layout& lay : kLayouts)
-            for (int n = 1; n <= 40; ++n)
+            for (int n = far ? 90 : 1; n <= (far ? 90 : 40); ++n)
                 for (int mode : kModes) {
                     Source<T, E> src(k.sw, k.sh, lay);
                     for (int y = 0; y < k.sh; ++y) {
@@ -259,6 +264,14 @@ TEST(WarpRowPixels, NearestRounded) {
     rounded_rows<zot16s, 3, 3>();
     rounded_rows<zot16s, 4, 3>();
     rounded_rows<float, 1, 1>();
+}
+
+TEST(WarpRowPixels, FarSource) {
+    check<zot16u, 4, 4>(&zot::warp::method_row<zot::warp::NearestHalfUp, zot16u, 4, 4, false>, &ref_nearest<zot16u, 4>,
+                        false, true);
+    check<zot16u, 4, 4>(&zot::warp::nearest_row<zot16u, 4, 4, Form::Clip>, &ref_rounded<zot16u, 4>, false, true);
+    check<zot16s, 3, 3>(&zot::warp::linear_row<zot16s, 3, 3, Form::Clip>, &ref_linear16<zot16s, 3>, false, true);
+    check<zot8u, 3, 3>(&zot::warp::linear_row<zot8u, 3, 3, Form::Clip>, &ref_linear8, false, true);
 }
 
 TEST(WarpRowPixels, Linear8uC3) { check<zot8u, 3, 3>(&zot::warp::linear_row<zot8u, 3, 3, Form::Clip>, &ref_linear8); }
