@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "geometry/warp/quad.h"
 #include "vector/lanes.h"
@@ -806,14 +807,102 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     return true;
 }
 
+// Cubic of 16u and 16s (C1, C3, C4, AC4; a source of at least four columns and rows): the factored
+// weights in single precision with their fused steps, each window row's four elements as 8-byte
+// elements (the window's 4 E elements in E of them), rows summed first, products then sums in the
+// scalar order, rounded in the current mode and saturated.
+template <class T>
+inline void cub_factored(__m512 c, __m512i s, __m512* w) {
+    const __m512 h = _mm512_set1_ps(0.5f), s6 = _mm512_set1_ps(f32(1.0 / 6)), s3 = _mm512_set1_ps(f32(1.0 / 3));
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), one);
+    const __m512 um = _mm512_fmsub_ps(u, u, one);
+    const __m512 nu = _mm512_xor_ps(u, _mm512_set1_ps(-0.0f));
+    w[0] = _mm512_mul_ps(u, _mm512_fmsub_ps(u, _mm512_fmadd_ps(nu, s6, h), s3));
+    w[1] = _mm512_mul_ps(um, _mm512_fmsub_ps(u, h, one));
+    w[2] = _mm512_fmadd_ps(_mm512_fmadd_ps(nu, u, u), _mm512_mul_ps(u, h), u);
+    w[3] = _mm512_mul_ps(um, _mm512_mul_ps(u, s6));
+}
+
+// Element Ei of each pixel's window row (8-byte elements q[0 .. 3] of pixels 0 .. 7 in lo, 8 .. 15
+// in hi) as floats.
+template <class T, int Ei>
+inline __m512 cub_tap(const __m512i* lo, const __m512i* hi) {
+    return _mm512_cvtepi32_ps(half_lo<T>(words2<Ei % 4, Ei % 4>(lo[Ei / 4], hi[Ei / 4])));
+}
+
+template <class T, int E, int W>
+inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
+    constexpr s32 P = E * s32(sizeof(T));
+    if (!offsets31(step, b, P) || b.xLast < 3 || b.yLast < 3) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead<-1>(base, step, P, xMap + i, yMap + i, s64(width) - i, b);
+        const __mmask16 m = inside(x, y, b, live);
+        if (!m) continue;
+        const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
+        const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(sx, _mm512_set1_epi32(P)));
+        __m512 wx[4], wy[4];
+        cub_factored<T>(x, sx, wx);
+        cub_factored<T>(y, sy, wy);
+        __m512 v[4];
+        for (int r = 0; r < 4; ++r) {
+            const __m512i orow = _mm512_add_epi32(o, _mm512_set1_epi32(r * step));
+            __m512i lo[E], hi[E];
+            for (int q = 0; q < E; ++q) gather8(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8 * q)), base, lo[q], hi[q]);
+            const auto row = [&](auto c) {
+                constexpr int C = decltype(c)::value;
+                __m512 hsum = _mm512_mul_ps(wx[0], cub_tap<T, C>(lo, hi));
+                hsum = _mm512_add_ps(hsum, _mm512_mul_ps(wx[1], cub_tap<T, E + C>(lo, hi)));
+                hsum = _mm512_add_ps(hsum, _mm512_mul_ps(wx[2], cub_tap<T, 2 * E + C>(lo, hi)));
+                hsum = _mm512_add_ps(hsum, _mm512_mul_ps(wx[3], cub_tap<T, 3 * E + C>(lo, hi)));
+                const __m512 t = _mm512_mul_ps(wy[r], hsum);
+                v[C] = r == 0 ? t : _mm512_add_ps(v[C], t);
+            };
+            row(std::integral_constant<int, 0>{});
+            if constexpr (W > 1) row(std::integral_constant<int, 1>{});
+            if constexpr (W > 2) row(std::integral_constant<int, 2>{});
+            if constexpr (W > 3) row(std::integral_constant<int, 3>{});
+        }
+        __m512i out[4] = {};
+        for (int c = 0; c < W; ++c) {
+            const __m512i iv = _mm512_maskz_cvtps_epi32(m, v[c]);
+            out[c] = std::is_same_v<T, s16> ? sat16(iv)
+                                            : _mm512_max_epi32(_mm512_min_epi32(iv, _mm512_set1_epi32(65535)), _mm512_setzero_si512());
+        }
+        T* d = dst + s64(i) * E;
+        if constexpr (E == 1) {
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(out[0]));
+        } else {
+            const __m512i ffff = _mm512_set1_epi32(0xFFFF);
+            const __m512i a = _mm512_or_si512(_mm512_and_si512(out[0], ffff), _mm512_slli_epi32(out[1], 16));
+            const __m512i c = _mm512_or_si512(_mm512_and_si512(out[2], ffff), _mm512_slli_epi32(out[3], 16));
+            if constexpr (E == 3) {
+                store_rgb16(d, m, a, c, kRgb16.l);
+            } else {
+                const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+                store_rgba16<W>(d, m, _mm512_permutex2var_epi32(a, even, c),
+                                _mm512_permutex2var_epi32(a, _mm512_add_epi32(even, _mm512_set1_epi32(8)), c));
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace rows::vec
 
 template <class T, int E, int W>
 inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, const Coord<T>* yMap,
                       s32 width, const Bounds& b) {
     using C = Coord<T>;
-    if constexpr (rows::vec::kCubic<T, E>)
+    if constexpr (rows::vec::kCubic<T, E>) {
         if (rows::vec::cubic<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
+    } else if constexpr (rows::vec::kPacked<T, E> && !std::is_same_v<T, u8>) {
+        if (rows::vec::cubic16<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
+    }
     for (s32 i = 0; i < width; ++i) {
         const C x = xMap[i], y = yMap[i];
         if (!rows::inside(x, y, b)) continue;

@@ -97,7 +97,7 @@ i64 floordiv(i64 a, i64 d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
 const Case kFar[] = {{1000, 400, {3, 2, 990, 390, 999, 399}}};
 
 template <class T, int E, int W, class Row, class Want>
-void check(Row row, Want want, bool onImage = false, bool far = false) {
+void check(Row row, Want want, bool onImage = false, bool far = false, bool fourByFour = false) {
     std::mt19937 rng(0xC0DE + E * 7 + W + int(sizeof(T)) * 31 + int(std::is_signed_v<T>));
     const double lo = std::is_same_v<T, zot8u> ? 0 : std::is_signed_v<T> ? -32768 : 0;
     const double hi = std::is_same_v<T, zot8u> ? 255 : std::is_signed_v<T> ? 32767 : 65535;
@@ -107,6 +107,7 @@ void check(Row row, Want want, bool onImage = false, bool far = false) {
         for (const zt::Layout& lay : kLayouts)
             for (int n = far ? 90 : 1; n <= (far ? 90 : 40); ++n)
                 for (int mode : kModes) {
+                    if (fourByFour && (k.sw < 4 || k.sh < 4)) continue;
                     Source<T, E> src(k.sw, k.sh, lay);
                     for (int y = 0; y < k.sh; ++y) {
                         // Extremes often, so that a blend of the largest taps is tried.
@@ -224,6 +225,44 @@ double ref_linear16(const Source<T, E>& s, const Bounds& b, double x, double y, 
     return double(sgn && low >= 32768 ? low - 65536 : low);
 }
 
+// 16-bit cubic: window columns sx = clamp(trunc(x) - 1, 0, xLast - 3) .. sx + 3, rows likewise;
+// u = (x - sx) - 1 and the Lagrange weights of the nodes -1, 0, 1, 2 in single precision as
+// u (u (1/2 - u/6) - 1/3), (u^2 - 1)(u/2 - 1), (u - u^2)(u/2) + u, (u^2 - 1)(u/6), each bracket a
+// fused multiply-add as written; rows (w0 p0 + w1 p1 + w2 p2 + w3 p3) left to right, then the
+// rows' sum with their weights the same way; rounded in the current mode and saturated.
+template <class T, int E>
+double ref_cubic16(const Source<T, E>& s, const Bounds& b, double x, double y, int c) {
+    auto start = [](double v, int last) { return std::max<i64>(0, std::min<i64>(i64(std::trunc(v)) - 1, last - 3)); };
+    auto weights = [](double v, i64 st, float* w) {
+        const float h = 0.5f, s6 = float(1.0 / 6), s3 = float(1.0 / 3);
+        volatile float u = float(v) - float(st);
+        u = u - 1.0f;
+        const float uu = u, um = std::fma(uu, uu, -1.0f);
+        w[0] = uu * std::fma(uu, std::fma(-uu, s6, h), -s3);
+        w[1] = um * std::fma(uu, h, -1.0f);
+        volatile float uh = uu * h;
+        w[2] = std::fma(std::fma(-uu, uu, uu), float(uh), uu);
+        volatile float u6 = uu * s6;
+        w[3] = um * float(u6);
+    };
+    const i64 sx = start(x, b.xLast), sy = start(y, b.yLast);
+    float wx[4], wy[4];
+    weights(x, sx, wx);
+    weights(y, sy, wy);
+    volatile float v = 0;
+    for (int r = 0; r < 4; ++r) {
+        volatile float h = 0;
+        for (int k = 0; k < 4; ++k) {
+            volatile float prod = wx[k] * float(s.at(sx + k, sy + r, c));
+            h = h + prod;
+        }
+        volatile float t = wy[r] * h;
+        v = v + t;
+    }
+    const i64 lo = std::is_signed_v<T> ? -32768 : 0, hi = std::is_signed_v<T> ? 32767 : 65535;
+    return double(std::min<i64>(hi, std::max<i64>(lo, i64(std::nearbyint(double(v))))));
+}
+
 template <class T, int E, int W>
 void nearest_rows() {
     check<T, E, W>(&zot::warp::method_row<zot::warp::NearestHalfUp, T, E, W, false>, &ref_nearest<T, E>);
@@ -326,6 +365,24 @@ void plain_as_clip() {
                 EXPECT_EQ(std::memcmp(plain.ptr(), clip.ptr(), std::size_t(upto) * E * sizeof(T)), 0)
                     << "run " << n << " image " << k.sw << "x" << k.sh << " mode " << mode;
             }
+}
+
+template <class T, int E, int W>
+void cubic_rows() {
+    check<T, E, W>(&zot::warp::cubic_row<T, E, W>, &ref_cubic16<T, E>, false, false, true);
+}
+
+// The cubic needs four columns and rows: the cases with fewer are skipped.
+TEST(WarpRowPixels, Cubic16) {
+    cubic_rows<zot16u, 1, 1>();
+    cubic_rows<zot16u, 3, 3>();
+    cubic_rows<zot16u, 4, 4>();
+    cubic_rows<zot16u, 4, 3>();
+    cubic_rows<zot16s, 1, 1>();
+    cubic_rows<zot16s, 3, 3>();
+    cubic_rows<zot16s, 4, 4>();
+    cubic_rows<zot16s, 4, 3>();
+    check<zot16s, 4, 4>(&zot::warp::cubic_row<zot16s, 4, 4>, &ref_cubic16<zot16s, 4>, false, true, true);
 }
 
 TEST(WarpRowPixels, PlainOnImageAsClip) {
