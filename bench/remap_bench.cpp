@@ -91,6 +91,7 @@ ZOT_BENCH_REGISTER(register_remap) {
         one<zot8u>("Remap_8u_C4R", w, h, CV_8UC4, 2, cv::INTER_LINEAR, 2, zotiRemap_8u_C4R);
         one<zot8u>("Remap_8u_C3R", w, h, CV_8UC3, 1, cv::INTER_NEAREST, 0, zotiRemap_8u_C3R);
         one<zot8u>("Remap_8u_C3R", w, h, CV_8UC3, 2, cv::INTER_LINEAR, 2, zotiRemap_8u_C3R);
+        one<zot8u>("Remap_8u_C3R", w, h, CV_8UC3, 4, cv::INTER_CUBIC, 4, zotiRemap_8u_C3R);
         one<zot16u>("Remap_16u_C1R", w, h, CV_16UC1, 1, cv::INTER_NEAREST, 0, zotiRemap_16u_C1R);
         one<zot16u>("Remap_16u_C1R", w, h, CV_16UC1, 2, cv::INTER_LINEAR, 2, zotiRemap_16u_C1R);
         one<zot16u>("Remap_16u_C1R", w, h, CV_16UC1, 4, cv::INTER_CUBIC, 4, zotiRemap_16u_C1R);

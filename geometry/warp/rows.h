@@ -807,6 +807,50 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     return true;
 }
 
+// Cubic of 8u C3 (a source of at least four columns and rows): the table weights as for one
+// channel; each window row's twelve bytes as three words, element k of channel c byte 3 k + c.
+inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
+    if (!offsets31(step, b, 3) || b.xLast < 3 || b.yLast < 3) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead<-1>(base, step, 3, xMap + i, yMap + i, s64(width) - i, b);
+        const __mmask16 m = inside(x, y, b, live);
+        if (!m) continue;
+        const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
+        const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(sx, _mm512_set1_epi32(3)));
+        __m512i wx01, wx23, wy01, wy23;
+        cub_table(m, x, sx, wx01, wx23);
+        cub_table(m, y, sy, wy01, wy23);
+        __m512i h[3][4];
+        for (int r = 0; r < 4; ++r) {
+            const __m512i orow = _mm512_add_epi32(o, _mm512_set1_epi32(r * step));
+            const __m512i q[3] = {gather(m, orow, base), gather(m, _mm512_add_epi32(orow, _mm512_set1_epi32(4)), base),
+                                  gather(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8)), base)};
+            const auto tap = [&](int e) { return _mm512_and_si512(_mm512_srli_epi32(q[e / 4], 8 * (e % 4)), byte); };
+            for (int c = 0; c < 3; ++c) {
+                const __m512i lo = _mm512_or_si512(tap(c), _mm512_slli_epi32(tap(3 + c), 16));
+                const __m512i hi = _mm512_or_si512(tap(6 + c), _mm512_slli_epi32(tap(9 + c), 16));
+                // |sum| <= 255 * (sum of |weights|) < 2^23, so the row shifted by 8 fits 16 bits.
+                h[c][r] = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(lo, wx01), _mm512_madd_epi16(hi, wx23)), 8);
+            }
+        }
+        __m512i out = _mm512_setzero_si512();
+        for (int c = 0; c < 3; ++c) {
+            const __m512i v = _mm512_add_epi32(_mm512_madd_epi16(pair16(h[c][0], h[c][1]), wy01),
+                                               _mm512_madd_epi16(pair16(h[c][2], h[c][3]), wy23));
+            const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(0x80000)), 20);
+            const __m512i s8 = _mm512_max_epi32(_mm512_min_epi32(r, _mm512_set1_epi32(255)), _mm512_setzero_si512());
+            out = _mm512_or_si512(out, _mm512_slli_epi32(s8, 8 * c));
+        }
+        store_rgb8(dst + s64(i) * 3, m, out);
+    }
+    return true;
+}
+
 // Cubic of 16u and 16s (C1, C3, C4, AC4; a source of at least four columns and rows): the factored
 // weights in single precision with their fused steps, each window row's four elements as 8-byte
 // elements (the window's 4 E elements in E of them), rows summed first, products then sums in the
@@ -900,7 +944,9 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
     using C = Coord<T>;
     if constexpr (rows::vec::kCubic<T, E>) {
         if (rows::vec::cubic<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
-    } else if constexpr (rows::vec::kPacked<T, E> && !std::is_same_v<T, u8>) {
+    } else if constexpr (std::is_same_v<T, u8> && E == 3) {
+        if (rows::vec::cubic_rgb8(src, srcStep, dst, xMap, yMap, width, b)) return;
+    } else if constexpr (rows::vec::kPacked<T, E>) {
         if (rows::vec::cubic16<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     }
     for (s32 i = 0; i < width; ++i) {
