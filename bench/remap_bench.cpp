@@ -8,6 +8,7 @@
 //   values that are exact halves.
 // - Linear: the peer quantises the fractions to 1/32 and blends in its own fixed point; ours uses
 //   14-bit weights and truncates (8u) or single precision: within 2 levels.
+// - 16u and 16s sources span the element's range and the tolerances scale with it.
 // - Cubic: the peer's cubic is the convolution kernel with a = -0.75, ours the Lagrange cubic
 //   through the four taps; on a smooth source within 4 levels.
 #include <cmath>
@@ -30,9 +31,10 @@ template <class T>
 using RemapFn = StatusCode (*)(const T*, ImageSize, int, ImageRect, const float*, int, const float*, int, T*,
                                int, ImageSize, int);
 
-std::shared_ptr<Data> make(int w, int h, int type) {
+// The source spans [lo, hi): 0 .. 255 for 8u and 32f, the element's range for 16u and 16s.
+std::shared_ptr<Data> make(int w, int h, int type, double lo, double hi) {
     auto d = std::make_shared<Data>();
-    cv::Mat r = zotbench::random_mat(w, h, type, 0, 255);
+    cv::Mat r = zotbench::random_mat(w, h, type, lo, hi);
     cv::GaussianBlur(r, d->src, cv::Size(9, 9), 2.5);
     zotbench::make_dests(*d, w, h, type, 0, 0);
     d->mx.create(h, w, CV_32F);
@@ -49,7 +51,11 @@ std::shared_ptr<Data> make(int w, int h, int type) {
 
 template <class T>
 void one(const char* family, int w, int h, int type, int interp, int cvInterp, double tol, RemapFn<T> fn) {
-    auto d = make(w, h, type);
+    // 16-bit sources span the element's range, the tolerance scaled with it.
+    const int depth = CV_MAT_DEPTH(type);
+    const double lo = depth == CV_16S ? -32768 : 0, hi = depth == CV_16U ? 65536 : depth == CV_16S ? 32768 : 255;
+    tol *= (hi - lo) / 255;
+    auto d = make(w, h, type, lo, hi);
     const int ch = CV_MAT_CN(type);
     const auto px = std::int64_t(w) * h * ch * sizeof(T);
     zotbench::pair(
@@ -83,6 +89,27 @@ ZOT_BENCH_REGISTER(register_remap) {
         one<zot8u>("Remap_8u_C1R", w, h, CV_8UC1, 2, cv::INTER_LINEAR, 2, zotiRemap_8u_C1R);
         one<zot8u>("Remap_8u_C1R", w, h, CV_8UC1, 4, cv::INTER_CUBIC, 4, zotiRemap_8u_C1R);
         one<zot8u>("Remap_8u_C4R", w, h, CV_8UC4, 2, cv::INTER_LINEAR, 2, zotiRemap_8u_C4R);
+        one<zot8u>("Remap_8u_C3R", w, h, CV_8UC3, 1, cv::INTER_NEAREST, 0, zotiRemap_8u_C3R);
+        one<zot8u>("Remap_8u_C3R", w, h, CV_8UC3, 2, cv::INTER_LINEAR, 2, zotiRemap_8u_C3R);
+        one<zot8u>("Remap_8u_C3R", w, h, CV_8UC3, 4, cv::INTER_CUBIC, 4, zotiRemap_8u_C3R);
+        one<zot16u>("Remap_16u_C1R", w, h, CV_16UC1, 1, cv::INTER_NEAREST, 0, zotiRemap_16u_C1R);
+        one<zot16u>("Remap_16u_C1R", w, h, CV_16UC1, 2, cv::INTER_LINEAR, 2, zotiRemap_16u_C1R);
+        one<zot16u>("Remap_16u_C1R", w, h, CV_16UC1, 4, cv::INTER_CUBIC, 4, zotiRemap_16u_C1R);
+        one<zot16u>("Remap_16u_C3R", w, h, CV_16UC3, 1, cv::INTER_NEAREST, 0, zotiRemap_16u_C3R);
+        one<zot16u>("Remap_16u_C3R", w, h, CV_16UC3, 2, cv::INTER_LINEAR, 2, zotiRemap_16u_C3R);
+        one<zot16u>("Remap_16u_C3R", w, h, CV_16UC3, 4, cv::INTER_CUBIC, 4, zotiRemap_16u_C3R);
+        one<zot16u>("Remap_16u_C4R", w, h, CV_16UC4, 1, cv::INTER_NEAREST, 0, zotiRemap_16u_C4R);
+        one<zot16u>("Remap_16u_C4R", w, h, CV_16UC4, 2, cv::INTER_LINEAR, 2, zotiRemap_16u_C4R);
+        one<zot16u>("Remap_16u_C4R", w, h, CV_16UC4, 4, cv::INTER_CUBIC, 4, zotiRemap_16u_C4R);
+        one<zot16s>("Remap_16s_C1R", w, h, CV_16SC1, 1, cv::INTER_NEAREST, 0, zotiRemap_16s_C1R);
+        one<zot16s>("Remap_16s_C1R", w, h, CV_16SC1, 2, cv::INTER_LINEAR, 2, zotiRemap_16s_C1R);
+        one<zot16s>("Remap_16s_C1R", w, h, CV_16SC1, 4, cv::INTER_CUBIC, 4, zotiRemap_16s_C1R);
+        one<zot16s>("Remap_16s_C3R", w, h, CV_16SC3, 1, cv::INTER_NEAREST, 0, zotiRemap_16s_C3R);
+        one<zot16s>("Remap_16s_C3R", w, h, CV_16SC3, 2, cv::INTER_LINEAR, 2, zotiRemap_16s_C3R);
+        one<zot16s>("Remap_16s_C3R", w, h, CV_16SC3, 4, cv::INTER_CUBIC, 4, zotiRemap_16s_C3R);
+        one<zot16s>("Remap_16s_C4R", w, h, CV_16SC4, 1, cv::INTER_NEAREST, 0, zotiRemap_16s_C4R);
+        one<zot16s>("Remap_16s_C4R", w, h, CV_16SC4, 2, cv::INTER_LINEAR, 2, zotiRemap_16s_C4R);
+        one<zot16s>("Remap_16s_C4R", w, h, CV_16SC4, 4, cv::INTER_CUBIC, 4, zotiRemap_16s_C4R);
         one<zot32f>("Remap_32f_C1R", w, h, CV_32FC1, 1, cv::INTER_NEAREST, 0, zotiRemap_32f_C1R);
         one<zot32f>("Remap_32f_C1R", w, h, CV_32FC1, 2, cv::INTER_LINEAR, 0.5, zotiRemap_32f_C1R);
         one<zot32f>("Remap_32f_C1R", w, h, CV_32FC1, 4, cv::INTER_CUBIC, 4, zotiRemap_32f_C1R);

@@ -137,6 +137,9 @@ ZOT_BENCH_REGISTER(register_warp_quad) {
         affine<zot8u>("WarpBilinearQuad_8u_C1R", s, CV_8UC1, 1, zotiWarpBilinearQuad_8u_C1R, 0, 0.01);
         affine<zot8u>("WarpBilinearQuad_8u_C1R", s, CV_8UC1, 2, zotiWarpBilinearQuad_8u_C1R, 12, 0);
         affine<zot8u>("WarpBilinearQuad_8u_C3R", s, CV_8UC3, 2, zotiWarpBilinearQuad_8u_C3R, 12, 0);
+        affine<zot16u>("WarpBilinearQuad_16u_C1R", s, CV_16UC1, 2, zotiWarpBilinearQuad_16u_C1R, 12, 0);
+        affine<zot16u>("WarpBilinearQuad_16u_C3R", s, CV_16UC3, 2, zotiWarpBilinearQuad_16u_C3R, 12, 0);
+        affine<zot16u>("WarpBilinearQuad_16u_C4R", s, CV_16UC4, 2, zotiWarpBilinearQuad_16u_C4R, 12, 0);
         affine<zot32f>("WarpBilinearQuad_32f_C1R", s, CV_32FC1, 2, zotiWarpBilinearQuad_32f_C1R, 12, 0);
         general<zot8u>("WarpBilinearQuad_8u_C1R", s, CV_8UC1, 2, zotiWarpBilinearQuad_8u_C1R);
         general<zot32f>("WarpBilinearQuad_32f_C1R", s, CV_32FC1, 2, zotiWarpBilinearQuad_32f_C1R);

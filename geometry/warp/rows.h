@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "geometry/warp/quad.h"
 #include "vector/lanes.h"
@@ -103,7 +104,9 @@ inline T to16(F v) {
 // and no element read for any other), the source pixels gathered at 32-bit byte offsets, the
 // results stored under the mask. A row whose source is too large for 32-bit offsets keeps the
 // scalar loop; so does an 8u C1 source narrower than four columns (its pixels are gathered as the
-// four-byte word ending at or after them, which needs four columns in a row).
+// four-byte word ending at or after them, which needs four columns in a row), a linear row of
+// three-byte or 16-bit pixels whose step-back column is 0, and a nearest row of a one-pixel image
+// of 8u C3 or 16-bit C1 / C3 pixels.
 
 namespace rows::vec {
 
@@ -166,8 +169,267 @@ inline void store4x8(void* d, __mmask16 m, __m512i v) {
     }
 }
 
+// The cells of the linear rows for lanes `live`: the lanes m inside, the truncated positions
+// stepped back where they equal (lx, ly) and those are above 0, the fractions, the row offsets.
+struct Cells {
+    __mmask16 m;
+    __m512i ix, iy, rowOff;
+    __m512 fx, fy;
+};
+inline Cells cells(__m512 x, __m512 y, const Bounds& b, __mmask16 live, s32 lx, s32 ly, s32 step) {
+    Cells k;
+    k.m = inside(x, y, b, live);
+    const __m512i one = _mm512_set1_epi32(1);
+    k.ix = _mm512_maskz_cvttps_epi32(k.m, x), k.iy = _mm512_maskz_cvttps_epi32(k.m, y);
+    if (lx > 0) k.ix = _mm512_mask_sub_epi32(k.ix, _mm512_cmpeq_epi32_mask(k.ix, _mm512_set1_epi32(lx)), k.ix, one);
+    if (ly > 0) k.iy = _mm512_mask_sub_epi32(k.iy, _mm512_cmpeq_epi32_mask(k.iy, _mm512_set1_epi32(ly)), k.iy, one);
+    k.fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(k.ix)), k.fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(k.iy));
+    k.rowOff = _mm512_mullo_epi32(k.iy, _mm512_set1_epi32(step));
+    return k;
+}
+
+// --- Three-byte and 16-bit pixels ----------------------------------------------------------------
+//
+// 8u C3 and 16u / 16s C1, C3, C4 (AC4 as C4 with three elements written). The taps of a pixel and
+// its right neighbour are read as one 4-byte word (16-bit C1), as the words at the pixel's first
+// byte and at the neighbour's last byte less 3 (8u C3), as the 8-byte elements at the pixel's first
+// byte and at the neighbour's last byte less 7 (16-bit C3), or as one 8-byte element per pixel
+// (16-bit C4), so no read leaves the two pixels. A single pixel (nearest) is read as the element
+// ending at its last byte, or starting at the image's first byte for the first pixel.
+
+template <class T, int E>
+constexpr bool kPacked = (std::is_same_v<T, u8> && E == 3) ||
+                         ((std::is_same_v<T, u16> || std::is_same_v<T, s16>) && (E == 1 || E == 3 || E == 4));
+
+// Bit k * K + j (j < Wb) for every pixel k < 16 whose bit is set in m.
+template <int K, int Wb>
+inline u64 spread(u32 m) {
+    constexpr u64 sel = [] {
+        u64 v = 0;
+        for (int k = 0; k * K < 64 && k < 16; ++k) v |= u64(1) << (k * K);
+        return v;
+    }();
+    return _pdep_u64(m, sel) * ((u64(1) << Wb) - 1);
+}
+
+// Sixteen 8-byte elements gathered at the byte offsets off (lanes m) as two registers of eight.
+inline void gather8(__mmask16 m, __m512i off, const void* base, __m512i& lo, __m512i& hi) {
+    lo = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m), _mm512_castsi512_si256(off), base, 1);
+    hi = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m >> 8), _mm512_extracti64x4_epi64(off, 1), base, 1);
+}
+
+// Words A and B of each pixel's 8-byte element (pixels 0 .. 7 in lo, 8 .. 15 in hi) as the low
+// and high halves of the pixel's lane.
+template <int A, int B>
+struct Words2Idx {
+    alignas(64) s16 v[32];
+    constexpr Words2Idx() : v() {
+        for (int j = 0; j < 16; ++j) {
+            const int q = (j < 8 ? 0 : 32) + 4 * (j & 7);
+            v[2 * j] = s16(q + A), v[2 * j + 1] = s16(q + B);
+        }
+    }
+};
+template <int A, int B>
+inline constexpr Words2Idx<A, B> kWords2{};
+template <int A, int B>
+inline __m512i words2(__m512i lo, __m512i hi) {
+    return _mm512_permutex2var_epi16(lo, _mm512_load_si512(kWords2<A, B>.v), hi);
+}
+
+// The low or high half of each lane as an integer of T (widened) in 32 bits.
+template <class T>
+inline __m512i half_lo(__m512i v) {
+    if constexpr (std::is_same_v<T, s16>) return _mm512_srai_epi32(_mm512_slli_epi32(v, 16), 16);
+    else return _mm512_and_si512(v, _mm512_set1_epi32(0xFFFF));
+}
+template <class T>
+inline __m512i half_hi(__m512i v) {
+    if constexpr (std::is_same_v<T, s16>) return _mm512_srai_epi32(v, 16);
+    else return _mm512_srli_epi32(v, 16);
+}
+
+// Sixteen pixels of three bytes from the low three bytes of each lane, stored under the pixel mask m.
+inline void store_rgb8(u8* d, __mmask16 m, __m512i v) {
+    const __m512i pack = _mm512_shuffle_epi8(
+        v, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
+    const __m512i packed = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pack);
+    _mm512_mask_storeu_epi8(d, spread<3, 3>(m), packed);
+}
+
+// Sixteen pixels of three 16-bit elements, word k of the output taken from index k of `idx` over
+// the pair (a, b), stored under the pixel mask m.
+inline void store_rgb16(void* d, __mmask16 m, __m512i a, __m512i b, const s16* idx) {
+    const u64 wm = spread<3, 3>(m);
+    _mm512_mask_storeu_epi16(d, __mmask32(wm), _mm512_permutex2var_epi16(a, _mm512_loadu_si512(idx), b));
+    _mm512_mask_storeu_epi16(static_cast<char*>(d) + 64, __mmask32(wm >> 32),
+                             _mm512_permutex2var_epi16(a, _mm512_loadu_si512(idx + 32), b));
+}
+
+// Sixteen pixels of four 16-bit elements, pixels 0 .. 7 in lo and 8 .. 15 in hi as 8-byte
+// elements; W = 3 keeps each pixel's fourth element.
+template <int W>
+inline void store_rgba16(void* d, __mmask16 m, __m512i lo, __m512i hi) {
+    char* p = static_cast<char*>(d);
+    if constexpr (W == 4) {
+        _mm512_mask_storeu_epi64(p, __mmask8(m), lo);
+        _mm512_mask_storeu_epi64(p + 64, __mmask8(m >> 8), hi);
+    } else {
+        _mm512_mask_storeu_epi16(p, __mmask32(spread<4, 3>(m & 0xFF)), lo);
+        _mm512_mask_storeu_epi16(p + 64, __mmask32(spread<4, 3>(m >> 8)), hi);
+    }
+}
+
+// Element-interleaving indices of the 16-bit three-element stores: from 8-byte pixel elements
+// (pixel j's element e at word 4 j + e of lo, of hi for j >= 8) and from lanes (a: elements 0 and
+// 1 as the halves of lane j, b: element 2 as the low half).
+struct Rgb16Idx {
+    alignas(64) s16 q[64], l[64];
+    constexpr Rgb16Idx() : q(), l() {
+        for (int k = 0; k < 64; ++k) {
+            const int j = k < 48 ? k / 3 : 15, e = k < 48 ? k % 3 : 2;
+            q[k] = s16((j < 8 ? 0 : 32) + 4 * (j & 7) + e);
+            l[k] = s16(e < 2 ? 2 * j + e : 32 + 2 * j);
+        }
+    }
+};
+inline constexpr Rgb16Idx kRgb16{};
+
+// Source lines prefetched ahead: the positions of a row walk a large source diagonally, out of
+// the reach of the hardware's prefetch, and the next destination row reads the rows below. Only
+// for a source beyond the second-level cache (kFar bytes) of at least four rows.
+constexpr s64 kFar = s64(1) << 20;
+inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b.yLast + 1) * step > kFar; }
+
+// The lines of every fourth position kAhead pixels on, rows trunc(y) + R0 .. + R0 + 2 (R0 = 0 or
+// -1), the positions clamped so that those rows lie on the image.
+template <int R0 = 0>
+inline void prefetch_ahead(const char* base, s32 step, s32 P, const f32* xMap, const f32* yMap, s64 left,
+                           const Bounds& b) {
+    constexpr int kAhead = 64;
+    if (left <= kAhead) return;
+    const __mmask16 m = first_n<16>(left - kAhead);
+    const __m512 x = _mm512_maskz_loadu_ps(m, xMap + kAhead), y = _mm512_maskz_loadu_ps(m, yMap + kAhead);
+    // Clamped (a NaN to the low end) and truncated with exceptions suppressed: no status flag is
+    // raised for a position the row itself does not convert.
+    const auto clamped = [](__m512 v, __m512 lo, __m512 hi) {
+        return _mm512_cvtt_roundps_epi32(_mm512_min_round_ps(_mm512_max_round_ps(v, lo, _MM_FROUND_NO_EXC), hi, _MM_FROUND_NO_EXC),
+                                         _MM_FROUND_NO_EXC);
+    };
+    const __m512i ix = clamped(x, _mm512_setzero_ps(), _mm512_set1_ps(f32(b.xLast)));
+    const __m512i iy = clamped(y, _mm512_set1_ps(f32(-R0)), _mm512_set1_ps(f32(b.yLast - 2 - R0)));
+    alignas(64) s32 off[16];
+    _mm512_store_si512(off, _mm512_add_epi32(_mm512_mullo_epi32(_mm512_add_epi32(iy, _mm512_set1_epi32(R0)), _mm512_set1_epi32(step)),
+                                             _mm512_mullo_epi32(ix, _mm512_set1_epi32(P))));
+    for (int k = 0; k < 16; k += 4) {
+        const char* p = base + off[k];
+        _mm_prefetch(p, _MM_HINT_T0);
+        _mm_prefetch(p + step, _MM_HINT_T0);
+        _mm_prefetch(p + 2 * s64(step), _MM_HINT_T0);
+    }
+}
+
+// Linear, Clip form: the step-back column and row xMax, yMax (16s: xLast, yLast). A step-back
+// column of 0 (the pixel paired with itself) keeps the scalar loop.
+template <class T, int E, int W>
+inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
+    constexpr s32 P = E * s32(sizeof(T));
+    const s32 lx = std::is_same_v<T, s16> ? b.xLast : b.xMax, ly = std::is_same_v<T, s16> ? b.yLast : b.yMax;
+    if (!offsets31(step, b, P) || lx <= 0) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
+    const __m512i down = _mm512_set1_epi32(ly > 0 ? step : 0);
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead(base, step, P, xMap + i, yMap + i, s64(width) - i, b);
+        const Cells k = cells(x, y, b, live, lx, ly, step);
+        const __mmask16 m = k.m;
+        if (!m) continue;
+        const __m512i o0 = _mm512_add_epi32(k.rowOff, _mm512_mullo_epi32(k.ix, _mm512_set1_epi32(P)));
+        const __m512i o1 = _mm512_add_epi32(o0, down);
+        T* d = dst + s64(i) * E;
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m512i wx = q14(m, k.fx), wy = q14(m, k.fy);
+            const __m512i two = _mm512_set1_epi32(2);
+            const __m512i q00 = gather(m, o0, base), q01 = gather(m, _mm512_add_epi32(o0, two), base);
+            const __m512i q10 = gather(m, o1, base), q11 = gather(m, _mm512_add_epi32(o1, two), base);
+            __m512i out = _mm512_setzero_si512();
+            for (int c = 0; c < 3; ++c) {
+                const __m512i sl = _mm512_set1_epi32(8 * c), sr = _mm512_set1_epi32(8 * c + 8);
+                const __m512i v = lin8(byte_at(q00, sl), byte_at(q01, sr), byte_at(q10, sl), byte_at(q11, sr), wx, wy);
+                out = _mm512_or_si512(out, _mm512_sllv_epi32(v, sl));
+            }
+            store_rgb8(d, m, out);
+        } else {
+            // Taps per element: t[c] = {p00, p01, p10, p11} as integers in 32-bit lanes.
+            __m512i t[W][4];
+            if constexpr (E == 1) {
+                const __m512i w0 = gather(m, o0, base), w1 = gather(m, o1, base);
+                t[0][0] = half_lo<T>(w0), t[0][1] = half_hi<T>(w0), t[0][2] = half_lo<T>(w1), t[0][3] = half_hi<T>(w1);
+            } else {
+                // The left pixel's elements start at word 0 of its 8-byte element, the right
+                // pixel's at word 1 (C3: the element ends at its last byte) or 0 (C4).
+                constexpr int r = E == 3 ? 1 : 0;
+                const __m512i right = _mm512_set1_epi32(E == 3 ? 4 : 8);
+                for (int row = 0; row < 2; ++row) {
+                    const __m512i o = row ? o1 : o0;
+                    __m512i llo, lhi, rlo, rhi;
+                    gather8(m, o, base, llo, lhi);
+                    gather8(m, _mm512_add_epi32(o, right), base, rlo, rhi);
+                    const __m512i l01 = words2<0, 1>(llo, lhi), r01 = words2<r, r + 1>(rlo, rhi);
+                    const __m512i l23 = words2<2, W == 4 ? 3 : 2>(llo, lhi), r23 = words2<2 + r, W == 4 ? 3 : 2 + r>(rlo, rhi);
+                    t[0][2 * row] = half_lo<T>(l01), t[0][2 * row + 1] = half_lo<T>(r01);
+                    t[1][2 * row] = half_hi<T>(l01), t[1][2 * row + 1] = half_hi<T>(r01);
+                    t[2][2 * row] = half_lo<T>(l23), t[2][2 * row + 1] = half_lo<T>(r23);
+                    if constexpr (W == 4) t[3][2 * row] = half_hi<T>(l23), t[3][2 * row + 1] = half_hi<T>(r23);
+                }
+            }
+            __m512i v[4] = {};
+            const __m512 gx = _mm512_sub_ps(_mm512_set1_ps(1.0f), k.fx), gy = _mm512_sub_ps(_mm512_set1_ps(1.0f), k.fy);
+            for (int c = 0; c < W; ++c) {
+                const __m512 p00 = _mm512_cvtepi32_ps(t[c][0]), p01 = _mm512_cvtepi32_ps(t[c][1]);
+                const __m512 p10 = _mm512_cvtepi32_ps(t[c][2]), p11 = _mm512_cvtepi32_ps(t[c][3]);
+                __m512 f;
+                if constexpr (E == 1 && std::is_same_v<T, u16>) {
+                    const __m512 top = _mm512_add_ps(_mm512_mul_ps(p00, gx), _mm512_mul_ps(p01, k.fx));
+                    const __m512 bot = _mm512_add_ps(_mm512_mul_ps(p10, gx), _mm512_mul_ps(p11, k.fx));
+                    f = _mm512_add_ps(_mm512_mul_ps(top, gy), _mm512_mul_ps(bot, k.fy));
+                } else {
+                    const __m512 top = _mm512_add_ps(p00, _mm512_mul_ps(_mm512_sub_ps(p01, p00), k.fx));
+                    const __m512 bot = _mm512_add_ps(p10, _mm512_mul_ps(_mm512_sub_ps(p11, p10), k.fx));
+                    f = _mm512_add_ps(top, _mm512_mul_ps(_mm512_sub_ps(bot, top), k.fy));
+                }
+                // Rounded in the current mode; 16s with several elements saturated, else the low
+                // 16 bits.
+                v[c] = _mm512_maskz_cvtps_epi32(m, f);
+                if constexpr (std::is_same_v<T, s16> && E > 1) v[c] = sat16(v[c]);
+            }
+            if constexpr (E == 1) {
+                _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(v[0]));
+            } else {
+                const __m512i ffff = _mm512_set1_epi32(0xFFFF);
+                const __m512i a = _mm512_or_si512(_mm512_and_si512(v[0], ffff), _mm512_slli_epi32(v[1], 16));
+                const __m512i c = _mm512_or_si512(_mm512_and_si512(v[2], ffff), _mm512_slli_epi32(v[3], 16));
+                if constexpr (E == 3) {
+                    store_rgb16(d, m, a, c, kRgb16.l);
+                } else {
+                    const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+                    const __m512i lo = _mm512_permutex2var_epi32(a, even, c);
+                    const __m512i hi = _mm512_permutex2var_epi32(a, _mm512_add_epi32(even, _mm512_set1_epi32(8)), c);
+                    store_rgba16<W>(d, m, lo, hi);
+                }
+            }
+        }
+    }
+    return true;
+}
+
 template <class T, int E>
 constexpr bool kLinear = (std::is_same_v<T, u8> && (E == 1 || E == 4)) || (std::is_same_v<T, f32> && E == 1);
+// Whether the Clip form's linear rows have a vector path.
+template <class T, int E>
+constexpr bool kLinearAny = kLinear<T, E> || kPacked<T, E>;
 
 // Linear, Clip form of 8u (C1, C4, AC4) and 32f C1: the step-back column and row are xMax, yMax,
 // so the window's second column is ix + 1 unless xMax is 0 (then ix itself), likewise rows.
@@ -176,20 +438,18 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
                    const Bounds& b) {
     if (!offsets31(step, b, E * sizeof(T)) || (E == 1 && std::is_same_v<T, u8> && b.xLast < 3)) return false;
     const char* base = reinterpret_cast<const char*>(src);
-    const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), one = _mm512_set1_epi32(1);
-    const __m512i vstep = _mm512_set1_epi32(step);
     const s32 dx = b.xMax > 0 ? 1 : 0, dy = b.yMax > 0 ? 1 : 0;
     const __m512i down = _mm512_set1_epi32(dy * step), right = _mm512_set1_epi32(dx * E * s32(sizeof(T)));
+    const bool far = far_source(step, b);
     for (s32 i = 0; i < width; i += 16) {
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        const __mmask16 m = inside(x, y, b, live);
+        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
+        const Cells k = cells(x, y, b, live, b.xMax, b.yMax, step);
+        const __mmask16 m = k.m;
         if (!m) continue;
-        __m512i ix = _mm512_maskz_cvttps_epi32(m, x), iy = _mm512_maskz_cvttps_epi32(m, y);
-        if (dx) ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
-        if (dy) iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
-        const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
-        const __m512i rowOff = _mm512_mullo_epi32(iy, vstep);
+        const __m512i ix = k.ix, rowOff = k.rowOff;
+        const __m512 fx = k.fx, fy = k.fy;
         if constexpr (std::is_same_v<T, f32>) {
             const __m512i o00 = _mm512_add_epi32(rowOff, _mm512_slli_epi32(ix, 2)), o10 = _mm512_add_epi32(o00, down);
             const __m512 p00 = _mm512_castsi512_ps(gather(m, o00, base));
@@ -229,26 +489,61 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
 }
 
 template <class T, int E>
-constexpr bool kNearest = (std::is_same_v<T, u8> && (E == 1 || E == 4)) || (std::is_same_v<T, f32> && E == 1);
+constexpr bool kNearest = (std::is_same_v<T, u8> && (E == 1 || E == 4)) || (std::is_same_v<T, f32> && E == 1) ||
+                          kPacked<T, E>;
 
-// Nearest halves up without smoothing: column trunc(x + 0.5) (the sum in single precision) capped
-// at xMax, likewise rows; the pixel copied bit for bit.
-template <class T, int E, int W>
+// Nearest halves up without smoothing (HalfUp): column trunc(x + 0.5) (the sum in single
+// precision) capped at xMax, likewise rows; else the position rounded in the current mode, of
+// the positions inside (Clip) or of every position (Plain, which the caller keeps on the image);
+// the pixel copied bit for bit.
+template <class T, int E, int W, bool HalfUp = true, Form F = Form::Clip>
 inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width,
                        const Bounds& b) {
     if (!offsets31(step, b, E * sizeof(T)) || (E == 1 && std::is_same_v<T, u8> && b.xLast < 3)) return false;
+    // A pixel read as the element ending at its last byte needs a second pixel in the image.
+    if (kPacked<T, E> && E != 4 && b.xLast < 1 && b.yLast < 1) return false;
     const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
     const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), vstep = _mm512_set1_epi32(step);
     const __m512 half = _mm512_set1_ps(0.5f);
     for (s32 i = 0; i < width; i += 16) {
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        const __mmask16 m = inside(x, y, b, live);
+        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
+        const __mmask16 m = F == Form::Clip ? inside(x, y, b, live) : live;
         if (!m) continue;
-        const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx);
-        const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(y, half)), ly);
+        const __m512i ix = HalfUp ? _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx)
+                                  : _mm512_maskz_cvtps_epi32(m, x);
+        const __m512i iy = HalfUp ? _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(y, half)), ly)
+                                  : _mm512_maskz_cvtps_epi32(m, y);
         const __m512i rowOff = _mm512_mullo_epi32(iy, vstep);
-        if constexpr (std::is_same_v<T, u8> && E == 1) {
+        if constexpr (kPacked<T, E>) {
+            constexpr s32 P = E * s32(sizeof(T));
+            T* d = dst + s64(i) * E;
+            const __m512i o = _mm512_add_epi32(rowOff, _mm512_mullo_epi32(ix, _mm512_set1_epi32(P)));
+            if constexpr (E == 4) {
+                __m512i lo, hi;
+                gather8(m, o, base, lo, hi);
+                store_rgba16<W>(d, m, lo, hi);
+            } else {
+                // The element read (4 bytes, 8 for 16-bit C3) ends at the pixel's last byte, or
+                // starts at the first byte of the image; sh bits of it precede the pixel.
+                constexpr s32 G = E == 3 && sizeof(T) == 2 ? 8 : 4;
+                const __m512i a = _mm512_max_epi32(_mm512_sub_epi32(o, _mm512_set1_epi32(G - P)), _mm512_setzero_si512());
+                const __m512i sh = _mm512_slli_epi32(_mm512_sub_epi32(o, a), 3);
+                if constexpr (G == 8) {
+                    __m512i lo, hi;
+                    gather8(m, a, base, lo, hi);
+                    lo = _mm512_srlv_epi64(lo, _mm512_cvtepu32_epi64(_mm512_castsi512_si256(sh)));
+                    hi = _mm512_srlv_epi64(hi, _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(sh, 1)));
+                    store_rgb16(d, m, lo, hi, kRgb16.q);
+                } else if constexpr (E == 3) {
+                    store_rgb8(reinterpret_cast<u8*>(d), m, _mm512_srlv_epi32(gather(m, a, base), sh));
+                } else {
+                    _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(_mm512_srlv_epi32(gather(m, a, base), sh)));
+                }
+            }
+        } else if constexpr (std::is_same_v<T, u8> && E == 1) {
             const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(b.xLast - 3));
             const __m512i w = gather(m, _mm512_add_epi32(rowOff, a), base);
             const __m512i v = byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3));
@@ -271,6 +566,8 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
 template <class T, int E, int W, Form F>
 inline void nearest_row(const T* src, s32 srcStep, T* dst, const f32* xMap, const f32* yMap,
                         s32 width, const Bounds& b) {
+    if constexpr (rows::vec::kNearest<T, E>)
+        if (rows::vec::nearest_hu<T, E, W, false, F>(src, srcStep, dst, xMap, yMap, width, b)) return;
     for (s32 i = 0; i < width; ++i) {
         const f32 x = xMap[i], y = yMap[i];
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;
@@ -289,8 +586,11 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
     constexpr bool kAtMax =
         F == Form::Clip && (std::is_same_v<T, u8> || std::is_same_v<T, u16> || std::is_same_v<T, f32>);
     constexpr bool kOrderA = E == 1 && (std::is_same_v<T, u16> || std::is_same_v<T, f32>);
-    if constexpr (F == Form::Clip && rows::vec::kLinear<T, E>)
+    if constexpr (F == Form::Clip && rows::vec::kPacked<T, E>) {
+        if (rows::vec::linear_px<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
+    } else if constexpr (F == Form::Clip && rows::vec::kLinear<T, E>) {
         if (rows::vec::linear<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
+    }
     const s32 lx = kAtMax ? b.xMax : b.xLast, ly = kAtMax ? b.yMax : b.yLast;
     for (s32 i = 0; i < width; ++i) {
         const C x = xMap[i], y = yMap[i];
@@ -322,7 +622,9 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
         } else {
             const bool exchanged = kOrderA && F == Form::Plain && i == width - 1;
             for (int c = 0; c < W; ++c) {
-                const Wt p00 = Wt(r0[c]), p01 = Wt(r0[o + c]), p10 = Wt(r1[c]), p11 = Wt(r1[o + c]);
+                // Elements read and written unaligned-safely (a byte step of any remainder).
+                const Wt p00 = Wt(rows::ld(r0 + c)), p01 = Wt(rows::ld(r0 + o + c));
+                const Wt p10 = Wt(rows::ld(r1 + c)), p11 = Wt(rows::ld(r1 + o + c));
                 Wt v;
                 if (kOrderA && exchanged) {
                     const Wt l = p00 * (1 - fy) + p10 * fy, r = p01 * (1 - fy) + p11 * fy;
@@ -335,9 +637,9 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
                     v = t + (bo - t) * fy;
                 }
                 if constexpr (std::is_floating_point_v<T>)
-                    d[c] = T(v);
+                    rows::st(d + c, T(v));
                 else
-                    d[c] = rows::to16<T, std::is_same_v<T, s16> && (E > 1)>(v);
+                    rows::st(d + c, rows::to16<T, std::is_same_v<T, s16> && (E > 1)>(v));
             }
         }
     }
@@ -459,9 +761,11 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     if (!offsets31(step, b, E * sizeof(T)) || b.xLast < 3 || b.yLast < 3) return false;
     const char* base = reinterpret_cast<const char*>(src);
     const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
+    const bool far = far_source(step, b);
     for (s32 i = 0; i < width; i += 16) {
         const __mmask16 live = first_n<16>(s64(width) - i);
         const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead<-1>(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
         if (!m) continue;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
@@ -503,14 +807,148 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     return true;
 }
 
+// Cubic of 8u C3 (a source of at least four columns and rows): the table weights as for one
+// channel; each window row's twelve bytes as three words, element k of channel c byte 3 k + c.
+inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
+    if (!offsets31(step, b, 3) || b.xLast < 3 || b.yLast < 3) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead<-1>(base, step, 3, xMap + i, yMap + i, s64(width) - i, b);
+        const __mmask16 m = inside(x, y, b, live);
+        if (!m) continue;
+        const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
+        const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(sx, _mm512_set1_epi32(3)));
+        __m512i wx01, wx23, wy01, wy23;
+        cub_table(m, x, sx, wx01, wx23);
+        cub_table(m, y, sy, wy01, wy23);
+        __m512i h[3][4];
+        for (int r = 0; r < 4; ++r) {
+            const __m512i orow = _mm512_add_epi32(o, _mm512_set1_epi32(r * step));
+            const __m512i q[3] = {gather(m, orow, base), gather(m, _mm512_add_epi32(orow, _mm512_set1_epi32(4)), base),
+                                  gather(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8)), base)};
+            const auto tap = [&](int e) { return _mm512_and_si512(_mm512_srli_epi32(q[e / 4], 8 * (e % 4)), byte); };
+            for (int c = 0; c < 3; ++c) {
+                const __m512i lo = _mm512_or_si512(tap(c), _mm512_slli_epi32(tap(3 + c), 16));
+                const __m512i hi = _mm512_or_si512(tap(6 + c), _mm512_slli_epi32(tap(9 + c), 16));
+                // |sum| <= 255 * (sum of |weights|) < 2^23, so the row shifted by 8 fits 16 bits.
+                h[c][r] = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(lo, wx01), _mm512_madd_epi16(hi, wx23)), 8);
+            }
+        }
+        __m512i out = _mm512_setzero_si512();
+        for (int c = 0; c < 3; ++c) {
+            const __m512i v = _mm512_add_epi32(_mm512_madd_epi16(pair16(h[c][0], h[c][1]), wy01),
+                                               _mm512_madd_epi16(pair16(h[c][2], h[c][3]), wy23));
+            const __m512i r = _mm512_srai_epi32(_mm512_add_epi32(v, _mm512_set1_epi32(0x80000)), 20);
+            const __m512i s8 = _mm512_max_epi32(_mm512_min_epi32(r, _mm512_set1_epi32(255)), _mm512_setzero_si512());
+            out = _mm512_or_si512(out, _mm512_slli_epi32(s8, 8 * c));
+        }
+        store_rgb8(dst + s64(i) * 3, m, out);
+    }
+    return true;
+}
+
+// Cubic of 16u and 16s (C1, C3, C4, AC4; a source of at least four columns and rows): the factored
+// weights in single precision with their fused steps, each window row's four elements as 8-byte
+// elements (the window's 4 E elements in E of them), rows summed first, products then sums in the
+// scalar order, rounded in the current mode and saturated.
+template <class T>
+inline void cub_factored(__m512 c, __m512i s, __m512* w) {
+    const __m512 h = _mm512_set1_ps(0.5f), s6 = _mm512_set1_ps(f32(1.0 / 6)), s3 = _mm512_set1_ps(f32(1.0 / 3));
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 u = _mm512_sub_ps(_mm512_sub_ps(c, _mm512_cvtepi32_ps(s)), one);
+    const __m512 um = _mm512_fmsub_ps(u, u, one);
+    const __m512 nu = _mm512_xor_ps(u, _mm512_set1_ps(-0.0f));
+    w[0] = _mm512_mul_ps(u, _mm512_fmsub_ps(u, _mm512_fmadd_ps(nu, s6, h), s3));
+    w[1] = _mm512_mul_ps(um, _mm512_fmsub_ps(u, h, one));
+    w[2] = _mm512_fmadd_ps(_mm512_fmadd_ps(nu, u, u), _mm512_mul_ps(u, h), u);
+    w[3] = _mm512_mul_ps(um, _mm512_mul_ps(u, s6));
+}
+
+// Element Ei of each pixel's window row (8-byte elements q[0 .. 3] of pixels 0 .. 7 in lo, 8 .. 15
+// in hi) as floats.
+template <class T, int Ei>
+inline __m512 cub_tap(const __m512i* lo, const __m512i* hi) {
+    return _mm512_cvtepi32_ps(half_lo<T>(words2<Ei % 4, Ei % 4>(lo[Ei / 4], hi[Ei / 4])));
+}
+
+template <class T, int E, int W>
+inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* yMap, s32 width, const Bounds& b) {
+    constexpr s32 P = E * s32(sizeof(T));
+    if (!offsets31(step, b, P) || b.xLast < 3 || b.yLast < 3) return false;
+    const char* base = reinterpret_cast<const char*>(src);
+    const bool far = far_source(step, b);
+    for (s32 i = 0; i < width; i += 16) {
+        const __mmask16 live = first_n<16>(s64(width) - i);
+        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
+        if (far) prefetch_ahead<-1>(base, step, P, xMap + i, yMap + i, s64(width) - i, b);
+        const __mmask16 m = inside(x, y, b, live);
+        if (!m) continue;
+        const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
+        const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(sx, _mm512_set1_epi32(P)));
+        __m512 wx[4], wy[4];
+        cub_factored<T>(x, sx, wx);
+        cub_factored<T>(y, sy, wy);
+        __m512 v[4];
+        for (int r = 0; r < 4; ++r) {
+            const __m512i orow = _mm512_add_epi32(o, _mm512_set1_epi32(r * step));
+            __m512i lo[E], hi[E];
+            for (int q = 0; q < E; ++q) gather8(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8 * q)), base, lo[q], hi[q]);
+            const auto row = [&](auto c) {
+                constexpr int C = decltype(c)::value;
+                __m512 hsum = _mm512_mul_ps(wx[0], cub_tap<T, C>(lo, hi));
+                hsum = _mm512_add_ps(hsum, _mm512_mul_ps(wx[1], cub_tap<T, E + C>(lo, hi)));
+                hsum = _mm512_add_ps(hsum, _mm512_mul_ps(wx[2], cub_tap<T, 2 * E + C>(lo, hi)));
+                hsum = _mm512_add_ps(hsum, _mm512_mul_ps(wx[3], cub_tap<T, 3 * E + C>(lo, hi)));
+                const __m512 t = _mm512_mul_ps(wy[r], hsum);
+                v[C] = r == 0 ? t : _mm512_add_ps(v[C], t);
+            };
+            row(std::integral_constant<int, 0>{});
+            if constexpr (W > 1) row(std::integral_constant<int, 1>{});
+            if constexpr (W > 2) row(std::integral_constant<int, 2>{});
+            if constexpr (W > 3) row(std::integral_constant<int, 3>{});
+        }
+        __m512i out[4] = {};
+        for (int c = 0; c < W; ++c) {
+            const __m512i iv = _mm512_maskz_cvtps_epi32(m, v[c]);
+            out[c] = std::is_same_v<T, s16> ? sat16(iv)
+                                            : _mm512_max_epi32(_mm512_min_epi32(iv, _mm512_set1_epi32(65535)), _mm512_setzero_si512());
+        }
+        T* d = dst + s64(i) * E;
+        if constexpr (E == 1) {
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(out[0]));
+        } else {
+            const __m512i ffff = _mm512_set1_epi32(0xFFFF);
+            const __m512i a = _mm512_or_si512(_mm512_and_si512(out[0], ffff), _mm512_slli_epi32(out[1], 16));
+            const __m512i c = _mm512_or_si512(_mm512_and_si512(out[2], ffff), _mm512_slli_epi32(out[3], 16));
+            if constexpr (E == 3) {
+                store_rgb16(d, m, a, c, kRgb16.l);
+            } else {
+                const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+                store_rgba16<W>(d, m, _mm512_permutex2var_epi32(a, even, c),
+                                _mm512_permutex2var_epi32(a, _mm512_add_epi32(even, _mm512_set1_epi32(8)), c));
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace rows::vec
 
 template <class T, int E, int W>
 inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, const Coord<T>* yMap,
                       s32 width, const Bounds& b) {
     using C = Coord<T>;
-    if constexpr (rows::vec::kCubic<T, E>)
+    if constexpr (rows::vec::kCubic<T, E>) {
         if (rows::vec::cubic<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
+    } else if constexpr (std::is_same_v<T, u8> && E == 3) {
+        if (rows::vec::cubic_rgb8(src, srcStep, dst, xMap, yMap, width, b)) return;
+    } else if constexpr (rows::vec::kPacked<T, E>) {
+        if (rows::vec::cubic16<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
+    }
     for (s32 i = 0; i < width; ++i) {
         const C x = xMap[i], y = yMap[i];
         if (!rows::inside(x, y, b)) continue;

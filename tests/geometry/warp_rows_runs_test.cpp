@@ -243,6 +243,7 @@ TEST(WarpRowRuns, Linear32f) {
 // The cubic needs four columns and rows: the cases with fewer are skipped by their rectangle.
 TEST(WarpRowRuns, Cubic) {
     check<zot8u, 1, 1>(&zot::warp::cubic_row<zot8u, 1, 1>, &ref_cubic8, true);
+    check<zot8u, 3, 3>(&zot::warp::cubic_row<zot8u, 3, 3>, &ref_cubic8, true);
     // To nearest only: in the directed modes the rows' first weight differs from this order's
     // single-precision value in the last bit (the rows agree with one another there).
     check<float, 1, 1>(&zot::warp::cubic_row<float, 1, 1>, &ref_cubic32, true, 1);
