@@ -27,15 +27,12 @@ void copy_image_owned(const void* src, s64 srcStep, void* dst, s64 dstStep, s64 
                       s64 height, const Pattern& own) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
-    // The lines are asked for ahead once the bytes read plus written reach half the largest cache
-    // (the engine's BytesHalf rule); below, the image is held in the caches.
-    const bool ahead = engine::streams(engine::Stream::BytesHalf, rowBytes * height, rowBytes, 1, 1);
     if (rowBytes == srcStep && rowBytes == dstStep && rowBytes % own.period == 0) {
         rowBytes *= height;
         height = 1;
     }
     for (s64 y = 0; y < height; ++y)
-        rows::copy_bytes_owned(row_at(s, srcStep, y), row_at(d, dstStep, y), std::size_t(rowBytes), own, ahead);
+        rows::copy_bytes_owned(row_at(s, srcStep, y), row_at(d, dstStep, y), std::size_t(rowBytes), own);
 }
 
 void set_image(void* dst, s64 step, s64 rowBytes, s64 height, const Pattern& pat,

@@ -249,16 +249,14 @@ void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Patter
 }
 
 // Bytes ahead of an owned copy's position that both runs are asked for (measured on one channel
-// of 1920x1080 four-channel 32-bit images, where the copy is bound by memory: 2 KiB beats 0.5, 1
-// and 8 KiB and equals 4 KiB). Images held in the largest cache ask for nothing: there the
-// requests only take the load slots (320x240 and 640x480 four-channel 32-bit images copy one
-// channel 10 to 13 % faster without them, 16-bit ones 14 %).
+// of 1920x1080 four-channel 32-bit images, where the copy is bound by memory, and of 320x240 ones,
+// held in the largest cache: 2 KiB beats 0.5 and 1 KiB on both).
 constexpr std::size_t kOwnedAhead = 2048;
 
 // The body of an owned copy from off on, in steps of 64 bytes under the cycle's masks, moving
 // elements of G bytes: a mask made of whole G-byte groups moves the same bytes as G-byte lanes
 // (byte-masked stores are several times slower than element-masked ones on some cores).
-template <int G, bool Ahead>
+template <int G>
 inline void copy_owned_body(const u8* s, u8* d, std::size_t n, std::size_t off, const Cycle& c) {
     using M = std::conditional_t<G == 4, __mmask16, std::conditional_t<G == 2, __mmask32, __mmask64>>;
     constexpr u64 lanes = G == 4 ? 0x1111111111111111ull : G == 2 ? 0x5555555555555555ull : ~0ull;
@@ -273,7 +271,6 @@ inline void copy_owned_body(const u8* s, u8* d, std::size_t n, std::size_t off, 
     // already in the cache the masked stores do not wait on their line, which they do otherwise
     // at several times the cost of a plain store.
     auto ahead = [&](std::size_t o) {
-        if constexpr (!Ahead) return;
         _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(s) + o + kOwnedAhead), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(d) + o + kOwnedAhead), _MM_HINT_T0);
     };
@@ -305,8 +302,7 @@ inline bool whole_groups(const Cycle& c) {
     return true;
 }
 
-template <bool Ahead>
-void copy_owned(const void* src, void* dst, std::size_t n, const Pattern& own) {
+void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
     // Only owned bytes are read as well as written, so a run that ends on a channel reads nothing
@@ -321,14 +317,9 @@ void copy_owned(const void* src, void* dst, std::size_t n, const Pattern& own) {
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
     if (a) move(0, bytes_mask(a) & own_mask(&own, 0));
     const Cycle c = cycle_at(own, &own, a);
-    if (whole_groups<4>(c)) copy_owned_body<4, Ahead>(s, d, n, a, c);
-    else if (whole_groups<2>(c)) copy_owned_body<2, Ahead>(s, d, n, a, c);
-    else copy_owned_body<1, Ahead>(s, d, n, a, c);
-}
-
-void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own, bool ahead) {
-    if (ahead) copy_owned<true>(src, dst, n, own);
-    else copy_owned<false>(src, dst, n, own);
+    if (whole_groups<4>(c)) copy_owned_body<4>(s, d, n, a, c);
+    else if (whole_groups<2>(c)) copy_owned_body<2>(s, d, n, a, c);
+    else copy_owned_body<1>(s, d, n, a, c);
 }
 
 void copy_run(const void* src, void* dst, s64 n) {

@@ -43,9 +43,8 @@ void fill_bytes(void* dst, std::size_t n, const Pattern& pat, bool nt);
 // fill_bytes on `height` rows of n bytes, `step` bytes apart, each starting at the pattern's phase 0.
 void fill_rows(void* dst, s64 step, std::size_t n, s64 height, const Pattern& pat, bool nt);
 void fill_bytes_owned(void* dst, std::size_t n, const Pattern& pat, const Pattern& own);
-// Copies the bytes of a run that `own` selects (the phase counted from both starts). With `ahead`
-// set, both runs are asked for ahead of the copy (for images that are not held in the caches).
-void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own, bool ahead);
+// Copies the bytes of a run that `own` selects (the phase counted from both starts).
+void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& own);
 
 // The size-dispatching byte copy of a contiguous run (at least 1 byte): long runs ask the core
 // library for the cache size and stream when the run reaches half of it.
