@@ -310,4 +310,53 @@ TEST(RowsPhase, TwoVectorStepsAndMisalignedPairs) {
     }
 }
 
+// Vectors whose pairs all have magnitudes in [2^-63, 2^63) take the quotient of the unsplit
+// operands; any other vector splits off mantissas and exponents. Both must give the same bits:
+// pairs across that whole range (quotients from 1 down to 2^-126, equal magnitudes, powers of two
+// and all-ones mantissas, the range's edges, every sign), phased once in vectors of such pairs and
+// once with one pair of magnitude 2^100 in every vector, and against the one-element kernel. Every
+// fourth vector holds magnitudes from 2^-125 to 2^122 (quotients down to 2^-248, which only the
+// split quotient rounds once). Within 2^-20 relative (and 2^-149 absolute) of atan2 in double
+// precision.
+TEST(RowsPhase, UnsplitQuotientMatchesSplitQuotient) {
+    std::mt19937 g(20261227);
+    std::uniform_int_distribution<int> ex(-63, 62), bits23(0, (1 << 23) - 1), pick(0, 7);
+    auto magnitude = [&](int e) {
+        const int m = pick(g) == 0 ? 0 : pick(g) == 0 ? (1 << 23) - 1 : bits23(g);
+        return std::ldexp(1.0 + std::ldexp(double(m), -23), e);
+    };
+    constexpr int n = 16 * 4096;
+    std::vector<float> re(n), im(n);
+    std::uniform_int_distribution<int> wide(-125, 122);
+    for (int i = 0; i < n; ++i) {
+        const bool inside = (i / 16) % 4 != 3;
+        double a = magnitude(inside ? ex(g) : wide(g)), b = magnitude(inside ? ex(g) : wide(g));
+        switch (i % 8) {
+            case 0: b = a; break;                                           // |y| = |x|
+            case 1: a = std::ldexp(1.0, inside ? -63 : -125), b = magnitude(inside ? 62 : 122); break;  // smallest over largest
+            case 2: b = std::nextafter(std::ldexp(1.0f, 63), 0.0f); break;  // the top of the range
+            default: break;
+        }
+        if (i % 2) std::swap(a, b);
+        re[i] = float(pick(g) & 1 ? -a : a);
+        im[i] = float(pick(g) & 1 ? -b : b);
+    }
+    std::vector<Complex32fc> c(n), poisoned(n);
+    for (int i = 0; i < n; ++i) c[i] = poisoned[i] = {re[i], im[i]};
+    for (int i = 0; i < n; i += 16) poisoned[i + 5] = {std::ldexp(1.0f, 100), -std::ldexp(1.0f, 100)};
+    std::vector<float> ph(n), split(n), one(n);
+    ASSERT_EQ(zotsPhase_32fc(c.data(), ph.data(), n), StatusOk);
+    ASSERT_EQ(zotsPhase_32fc(poisoned.data(), split.data(), n), StatusOk);
+    zot::vm::kScalarAtan2[0](im.data(), re.data(), one.data(), n);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(testing::Message() << "element " << i << ": " << std::hexfloat << re[i] << ", " << im[i]);
+        ASSERT_EQ(fb(ph[i]), fb(one[i]));
+        if (i % 16 != 5) {
+            ASSERT_EQ(fb(ph[i]), fb(split[i]));
+        }
+        const double want = std::atan2(double(im[i]), double(re[i]));
+        ASSERT_LE(std::fabs(ph[i] - want), std::ldexp(std::fabs(want), -20) + std::ldexp(1.0, -149));
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma GCC optimize("schedule-insns", "sched-pressure")
 
 #include <cmath>
+#include <type_traits>
 
 #include "vecmath_tables.h"
 #include "vector/vecmath/frame.h"
@@ -24,12 +25,20 @@ constexpr u32 kSign = 0x80000000u, kAbs = 0x7FFFFFFFu;
 
 alignas(8) constexpr float fone[2] = {1.0f, -1.0f};
 
-// Both magnitudes in [2^-125, 2^123): the wrapping test 0xFC000000 > |v| - 0x81000000, signed.
-template <class F> M_<F> ordinary(F y, F x) {
+// Both magnitudes' bit patterns in [Lo, Hi): the wrapping test Hi - Lo + 2^31 > |v| - (Lo + 2^31),
+// signed.
+template <u32 Lo, u32 Hi, class F> M_<F> within(F y, F x) {
     using I = I_<F>;
     I ay = bits(y) & ci<I>(kAbs), ax = bits(x) & ci<I>(kAbs);
-    return ilt(ay - ci<I>(0x81000000), ci<I>(0xFC000000)) & ilt(ax - ci<I>(0x81000000), ci<I>(0xFC000000));
+    return ilt(ay - ci<I>(Lo + kSign), ci<I>(Hi - Lo + kSign)) & ilt(ax - ci<I>(Lo + kSign), ci<I>(Hi - Lo + kSign));
 }
+// Both magnitudes in [2^-125, 2^123).
+template <class F> M_<F> ordinary(F y, F x) { return within<0x01000000, 0x7D000000>(y, x); }
+// Both magnitudes in [2^-63, 2^63): the quotient of the smaller by the larger is at least 2^-126
+// and the smaller at least 2^-63, so that every step of the quotient below is a normal number (or
+// an exact zero) scaled by a power of two, whether or not the mantissas are split off first.
+template <class F> M_<F> direct(F y, F x) { return within<0x20000000, 0x5F000000>(y, x); }
+inline bool all_lanes(m16 m) { return m == 0xFFFF; }
 template <class F> M_<F> zero_case(F y, F x) {
     M_<F> nan = fpclass<0x81>(y) | fpclass<0x81>(x);
     return mnot(nan) & (fpclass<0x06>(y) | fpclass<0x06>(x));
@@ -132,6 +141,43 @@ enum class Cls { LA, HA, EP };
 
 template <Cls C> struct Atan2 {
     static constexpr char name[4] = {};
+    // The polynomial of the low-accuracy kernel in the square q2 and fourth power q4 of the
+    // reduced quotient.
+    template <class F> static F la_poly(F q2, F q4) {
+        F e = fma(cf<F>(hf(0x3B322CC0)), q4, cf<F>(hf(0x3D2BC384)));
+        e = fma(e, q4, cf<F>(hf(0x3DD96474)));
+        e = fma(e, q4, cf<F>(hf(0x3E4CB79F)));
+        e = fma(e, q4, cf<F>(1.0f));
+        F o = fma(cf<F>(hf(0xBC7F2631)), q4, cf<F>(hf(0xBD987629)));
+        o = fma(o, q4, cf<F>(hf(0xBE1161F8)));
+        o = fma(o, q4, cf<F>(hf(0xBEAAAA49)));
+        return fma(q2, o, e);
+    }
+    // Low accuracy, every lane within direct(): the steps of the split quotient below on the
+    // unsplit operands. The reciprocal estimate of 2^k m is 2^-k times that of m, and every
+    // product, residual and sum of the steps is a normal number (or an exact zero) there, so each
+    // rounds as its scaled twin does and the quotient is the same float. The angle is not
+    // negative before the quadrant, so its sign set and pi added is pi minus it, one rounding as
+    // before. Per 16 lanes this is 30 vector operations instead of 40 (no mantissa and exponent
+    // splits, no scaling, three logic operations fewer), and the longest chain loses the splits,
+    // the scaling and a blend, which counts as much: two vectors of a step do not fill the
+    // processor while it waits on the chain.
+    static vf la_direct(vf y, vf x, vf ay, vf ax) {
+        const __m512i sign = _mm512_set1_epi32(int(kSign));
+        const m16 big = _mm512_cmp_ps_mask(ay.v, ax.v, _CMP_GE_OQ);  // not lt(ay, ax): no NaN here
+        const vf n{_mm512_castsi512_ps(_mm512_mask_xor_epi32(bits(ay).v, big, bits(ax).v, sign))};
+        const vf d{_mm512_max_ps(ay.v, ax.v)};  // sel(big, ay, ax), off the comparison's path
+        const vf off{_mm512_maskz_mov_ps(big, _mm512_set1_ps(kHalfPi))};
+        const vf r = rcp14(d);
+        const vf q0 = n * r;
+        const vf e = fnma(q0, d, n);
+        const vf q = fma(e, r, q0);
+        const vf q2 = q * q, q4 = q2 * q2;
+        const vf a = fma(q, la_poly(q2, q4), off);
+        const __m512 b = _mm512_mask_sub_ps(a.v, lt(x, cf<vf>(0.0f)), _mm512_set1_ps(kPi), a.v);
+        // b | (y & sign)
+        return {_mm512_castsi512_ps(_mm512_ternarylogic_epi32(_mm512_castps_si512(b), bits(y).v, sign, 0xF8))};
+    }
     template <class F> static F ordinary_value(F y, F x) {
         using I = I_<F>;
         F ay = andf(y, ci<I>(kAbs)), ax = andf(x, ci<I>(kAbs));
@@ -162,6 +208,8 @@ template <Cls C> struct Atan2 {
             a = sel(lt(x, cf<F>(0.0f)), a + cf<F>(hf(0x40490FE0)), a);
             return orf(a, bits(y) & ci<I>(kSign));
         } else {
+            if constexpr (C == Cls::LA && std::is_same_v<F, vf>)
+                if (__builtin_expect(all_lanes(direct(y, x)), 1)) return la_direct(y, x, ay, ax);
             M_<F> small = lt(ay, ax);
             F n = sel(small, ay, xorf(ax, ci<I>(kSign)));
             F d = sel(small, ax, ay);
@@ -185,14 +233,7 @@ template <Cls C> struct Atan2 {
                 P = fma(q2, fma(cf<F>(hf(0xBD324820)), q4, cf<F>(hf(0xBEA6A8A3))),
                         fma(cf<F>(hf(0x3E1E481B)), q4, cf<F>(hf(0x3F7FF145))));
             } else {
-                F e = fma(cf<F>(hf(0x3B322CC0)), q4, cf<F>(hf(0x3D2BC384)));
-                e = fma(e, q4, cf<F>(hf(0x3DD96474)));
-                e = fma(e, q4, cf<F>(hf(0x3E4CB79F)));
-                e = fma(e, q4, cf<F>(1.0f));
-                F o = fma(cf<F>(hf(0xBC7F2631)), q4, cf<F>(hf(0xBD987629)));
-                o = fma(o, q4, cf<F>(hf(0xBE1161F8)));
-                o = fma(o, q4, cf<F>(hf(0xBEAAAA49)));
-                P = fma(q2, o, e);
+                P = la_poly(q2, q4);
             }
             F r = fma(q, P, off);
             I sx = bits(x) & ci<I>(kSign);
@@ -202,6 +243,8 @@ template <Cls C> struct Atan2 {
         }
     }
     template <class F> static F eval(F y, F x) {
+        if constexpr (C == Cls::LA && std::is_same_v<F, vf>)
+            if (__builtin_expect(all_lanes(direct(y, x)), 1)) return ordinary_value(y, x);
         F v = ordinary_value(y, x);
         M_<F> ord = ordinary(y, x);
         if (__builtin_expect(any(mnot(ord)), 0)) {
@@ -212,6 +255,8 @@ template <Cls C> struct Atan2 {
     }
     // The zero cases are classified only when some lane is not ordinary.
     template <class F> static M_<F> special(F y, F x) {
+        if constexpr (C == Cls::LA && std::is_same_v<F, vf>)
+            if (__builtin_expect(all_lanes(direct(y, x)), 1)) return 0;
         const M_<F> odd = mnot(ordinary(y, x));
         if (__builtin_expect(!any(odd), 1)) return odd;
         return odd & mnot(zero_case(y, x));
