@@ -23,9 +23,10 @@ constexpr f64 lower_bound() { return std::is_signed_v<D> ? -2147483648.0 : 0.0; 
 
 // 8 elements of an 8-bit or 16-bit S in double precision without a conversion instruction: each
 // element widened to 64 bits lands in the low mantissa bits of 1.5 * 2^52 (added, so that signed
-// values borrow from the 2^51 bit), and subtracting 1.5 * 2^52 leaves the element exactly. The
-// subtraction rounds to nearest (an exact difference whatever the mode, and zero as +0, as the
-// conversion gives it) and raises nothing. Whole steps read 8 elements straight from memory.
+// values borrow from the 2^51 bit), and x * 1 - 1.5 * 2^52 leaves the element exactly. That
+// difference rounds to nearest (exact whatever the mode, and zero as +0, as the conversion gives
+// it) and raises nothing. Steps whose 16 lanes are all present read 8 elements straight from
+// memory; the others read under the mask.
 template <class S>
 inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
     __m128i v;
