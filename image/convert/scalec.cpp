@@ -21,9 +21,28 @@ namespace {
 template <class D>
 constexpr f64 lower_bound() { return std::is_signed_v<D> ? -2147483648.0 : 0.0; }
 
+// 8 elements of an 8-bit or 16-bit S in double precision without a conversion instruction: each
+// element widened to 64 bits lands in the low mantissa bits of 1.5 * 2^52 (added, so that signed
+// values borrow from the 2^51 bit), and x * 1 - 1.5 * 2^52 leaves the element exactly. That
+// difference rounds to nearest (exact whatever the mode, and zero as +0, as the conversion gives
+// it) and raises nothing. Steps whose 16 lanes are all present read 8 elements straight from
+// memory; the others read under the mask.
+template <class S>
+inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
+    __m128i v;
+    if (whole) v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    else v = sizeof(S) == 1 ? _mm_maskz_loadu_epi8(k, p) : _mm_maskz_loadu_epi16(k, p);
+    __m512i q;
+    if constexpr (sizeof(S) == 1) q = std::is_signed_v<S> ? _mm512_cvtepi8_epi64(v) : _mm512_cvtepu8_epi64(v);
+    else q = std::is_signed_v<S> ? _mm512_cvtepi16_epi64(v) : _mm512_cvtepu16_epi64(v);
+    const __m512d magic = _mm512_set1_pd(6755399441055744.0);
+    const __m512d x = _mm512_castsi512_pd(_mm512_add_epi64(q, _mm512_castpd_si512(magic)));
+    return _mm512_fmsub_round_pd(x, _mm512_set1_pd(1.0), magic, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
 // 16 elements of S in double precision, each half widened straight from memory.
 template <class S>
-inline D16 widen_d(const S* p, __mmask16 k) {
+inline __attribute__((always_inline)) D16 widen_d(const S* p, __mmask16 k) {
     const __mmask8 k0 = __mmask8(k), k1 = __mmask8(k >> 8);
     if constexpr (std::is_same_v<S, f64>) {
         return load_f64(p, k);
@@ -31,12 +50,9 @@ inline D16 widen_d(const S* p, __mmask16 k) {
         return {_mm512_cvtps_pd(_mm256_maskz_loadu_ps(k0, p)), _mm512_cvtps_pd(_mm256_maskz_loadu_ps(k1, p + 8))};
     } else if constexpr (sizeof(S) == 4) {
         return {_mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k0, p)), _mm512_cvtepi32_pd(_mm256_maskz_loadu_epi32(k1, p + 8))};
-    } else if constexpr (sizeof(S) == 2) {
-        const auto w = [](__m128i v) { return std::is_signed_v<S> ? _mm256_cvtepi16_epi32(v) : _mm256_cvtepu16_epi32(v); };
-        return {_mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi16(k0, p))), _mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi16(k1, p + 8)))};
     } else {
-        const auto w = [](__m128i v) { return std::is_signed_v<S> ? _mm256_cvtepi8_epi32(v) : _mm256_cvtepu8_epi32(v); };
-        return {_mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi8(k0, p))), _mm512_cvtepi32_pd(w(_mm_maskz_loadu_epi8(k1, p + 8)))};
+        const bool whole = k == 0xFFFF;
+        return {small_d(p, k0, whole), small_d(p + 8, k1, whole)};
     }
 }
 
@@ -57,7 +73,7 @@ inline Lanes<D> store_acc(D16 r) {
 template <class S, class D>
 struct Acc {
     f64 m, a;
-    Lanes<D> operator()(const S* p, __mmask16 k) const {
+    inline __attribute__((always_inline)) Lanes<D> operator()(const S* p, __mmask16 k) const {
         const D16 x = widen_d(p, k);
         const __m512d mv = _mm512_set1_pd(m), av = _mm512_set1_pd(a);
         return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
@@ -74,7 +90,7 @@ template <class S, class D>
 struct AccNear {
     f64 m, a;
     f32 xmax;
-    __m512i operator()(const S* p, __mmask16 k) const {
+    inline __attribute__((always_inline)) __m512i operator()(const S* p, __mmask16 k) const {
         if constexpr (std::is_same_v<S, f32>) {
             const __m512 v = _mm512_abs_ps(_mm512_maskz_loadu_ps(k, p));
             if (__builtin_expect(_mm512_cmp_ps_mask(v, _mm512_set1_ps(xmax), _CMP_LE_OQ) != 0xFFFF, 0)) return Acc<S, D>{m, a}(p, k);

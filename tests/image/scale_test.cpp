@@ -295,6 +295,66 @@ TEST(ScaleC, PreciseRoundsInTheCallersMode) {
     check_modes<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R);
 }
 
+// Float destinations of 8-bit and 16-bit sources under the precise hint in the caller's rounding
+// mode: x * m + a rounded once to double in the mode, then to the destination in the mode, bit for
+// bit (zero results carry the sign the mode gives an exact zero sum: -0 rounding down). Every source
+// value, in images wide enough for whole steps and for the 8-bit forms' image-wide paths.
+template <class D>
+D float_in(double x, double m, double a, mpfr_rnd_t rnd) {
+    mpfr_t X, M, A, R;
+    mpfr_inits2(64, X, M, A, static_cast<mpfr_ptr>(nullptr));
+    mpfr_init2(R, 53);
+    mpfr_set_d(X, x, MPFR_RNDN);
+    mpfr_set_d(M, m, MPFR_RNDN);
+    mpfr_set_d(A, a, MPFR_RNDN);
+    mpfr_fma(R, X, M, A, rnd);
+    const double r = mpfr_get_d(R, rnd);
+    D d;
+    if constexpr (std::is_same_v<D, float>) {
+        mpfr_set_d(R, r, MPFR_RNDN);
+        d = mpfr_get_flt(R, rnd);
+        if (r == 0.0) d = std::signbit(r) ? -0.0f : 0.0f;
+    } else {
+        d = r;
+    }
+    mpfr_clears(X, M, A, R, static_cast<mpfr_ptr>(nullptr));
+    return d;
+}
+
+template <class S, class D>
+void check_float_modes(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    const int w = 203, h = sizeof(S) == 1 ? 7 : 330;
+    Image<S> src(w, h);
+    Image<D> dst(w, h);
+    for (int i = 0; i < w * h; ++i) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    const double consts[][2] = {{1.0 / 255, -0.5}, {0.1, 0.0}, {-1.0 / 3, -0.0}, {3.0, 0.25}, {1e-40, 1e-45}, {1.0 / 7, 1e6}};
+    for (const ModeCase& mode : modes)
+        for (const auto& c : consts) {
+            {
+                CallerMxcsr caller(mode.csr);
+                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, c[0], c[1]), StatusOk);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const D want = float_in<D>(double(src.at(x, y)), c[0], c[1], mode.rnd), got = dst.at(x, y);
+                    ASSERT_EQ(std::memcmp(&want, &got, sizeof(D)), 0)
+                        << double(src.at(x, y)) << " m " << c[0] << " a " << c[1] << " mode " << mode.csr << " got " << got << " want " << want;
+                }
+        }
+}
+
+TEST(ScaleC, PreciseFloatDestinationsInTheCallersMode) {
+    check_float_modes<zot8u, zot32f>("8u32f", zotiScaleC_8u32f_C1R);
+    check_float_modes<zot8s, zot32f>("8s32f", zotiScaleC_8s32f_C1R);
+    check_float_modes<zot8u, zot64f>("8u64f", zotiScaleC_8u64f_C1R);
+    check_float_modes<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R);
+    check_float_modes<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R);
+    check_float_modes<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+}
+
 TEST(ScaleC, HandWorkedValues) {
     const zot8u p8[] = {1, 3, 5, 255};
     zot8u d8[4];
