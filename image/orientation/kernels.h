@@ -901,7 +901,8 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
-        const Pad<P> pad;
+        static const Pad<P> built;
+        const Pad<P> pad = built;  // its tables built once, held in registers across the walk
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
         auto pad_tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
@@ -965,6 +966,66 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             }
         }
     }
+}
+
+// --- Destination rows that share first-level cache sets ---------------------------------------
+// The first-level data cache holds 64 sets of 64-byte lines, a set for each 64-byte line of a
+// 4 KiB page: rows whose step is a multiple of 4 KiB all fall into one set, rows 2 KiB apart into
+// two, and so on. The three-element tilings write each destination row in 48-byte pieces, so
+// that a line of the row is taken up by two tiles, one below the other; with a band of 64 (or 32)
+// destination rows in one or two sets, the line is evicted between the two (measured at 256x256
+// with steps of 4 KiB: 10 to 12 times a row-by-row copy at the same steps, 1.4 to 2.2 times with
+// steps of 4 KiB + 64).
+
+// The sets that rows step bytes apart fall into (at most 64): 4096 over the greatest power of two
+// dividing the step modulo 4096, every set once that power is below a line.
+inline int row_sets(s64 step) {
+    const u64 a = u64(step < 0 ? -step : step) & 4095;
+    if (a == 0) return 1;
+    const u64 g = a & (~a + 1);  // the lowest set bit: gcd(a, 4096)
+    return g >= 64 ? int(4096 / g) : 64;
+}
+
+// Three-element pixels whose destination rows fall into at most this many sets are transposed
+// through a staging block (measured at 256x256, the staged transpose against the tiling, as times
+// a row-by-row copy at the same steps: 6-byte pixels 3.0 against 10.1 at 4 KiB, 2.4 against 5.6
+// at 2 KiB, 2.5 against 3.3 at 1 KiB; 12-byte pixels 2.4 against 9.8 at 4 KiB, 2.3 against 5.5
+// at 2 KiB, 2.7 against 2.2 at 1 KiB; 3-byte pixels 7.7 against 12 at 4 KiB, 5.5 against 10 at
+// 2 KiB, 4.1 against 4.1 at 1 KiB; the other pixel sizes are slower staged at every step).
+template <int P>
+constexpr int kStageSets = P == 6 ? 4 : (kPadded<P> ? 2 : 0);
+
+// Side of the square blocks of the staged transpose, in pixels: a whole number of the tiling's
+// tiles, the staging block at most 8 KB.
+template <int P>
+constexpr int kStage = P == 12 ? 16 : 32;
+
+// The transpose in blocks of kStage x kStage pixels, each transposed by transpose_block into a
+// staging block whose step is a line more than its rows (so that its rows spread over the sets)
+// and copied from there to the destination row by row, each destination piece written once. The
+// bytes are those of transpose_block.
+template <int P>
+inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    constexpr int B = kStage<P>;
+    constexpr s64 kStep = (s64(B) * P + 63) / 64 * 64 + 64;
+    alignas(64) byte out[B * kStep];
+    for (int xb = 0; xb < w; xb += B) {
+        const int bw = w - xb < B ? w - xb : B;
+        for (int yb = 0; yb < h; yb += B) {
+            const int bh = h - yb < B ? h - yb : B;
+            transpose_block<P>(s + yb * ss + s64(xb) * P, ss, out, kStep, bw, bh, false);
+            byte* bd = d + xb * ds + s64(yb) * P;
+            for (int c = 0; c < bw; ++c) copy_row(out + c * kStep, bd + c * ds, s64(bh) * P, ~__mmask64(0), false);
+        }
+    }
+}
+
+// The out-of-place transpose: staged where the destination rows of three-element pixels share
+// few cache sets, the tiling of transpose_block otherwise.
+template <int P>
+inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
+    else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
 
 // In place: the square n x n region at p.
