@@ -972,7 +972,7 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
 // The first-level data cache holds 64 sets of 64-byte lines, a set for each 64-byte line of a
 // 4 KiB page: rows whose step is a multiple of 4 KiB all fall into one set, rows 2 KiB apart into
 // two, and so on. The three-element tilings write each destination row in 48-byte pieces, so
-// that a line of the row is taken up by two tiles, one below the other; with a band of 64 (or 32)
+// that a line of the row is taken up by two tiles, one below the other; with a band of 32 to 128
 // destination rows in one or two sets, the line is evicted between the two (measured at 256x256
 // with steps of 4 KiB: 10 to 12 times a row-by-row copy at the same steps, 1.4 to 2.2 times with
 // steps of 4 KiB + 64).
@@ -987,18 +987,20 @@ inline int row_sets(s64 step) {
 }
 
 // Three-element pixels whose destination rows fall into at most this many sets are transposed
-// through a staging block (measured at 256x256, the staged transpose against the tiling, as times
-// a row-by-row copy at the same steps: 6-byte pixels 3.0 against 10.1 at 4 KiB, 2.4 against 5.6
-// at 2 KiB, 2.5 against 3.3 at 1 KiB; 12-byte pixels 2.4 against 9.8 at 4 KiB, 2.3 against 5.5
-// at 2 KiB, 2.7 against 2.2 at 1 KiB; 3-byte pixels 7.7 against 12 at 4 KiB, 5.5 against 10 at
-// 2 KiB, 4.1 against 4.1 at 1 KiB; the other pixel sizes are slower staged at every step).
+// through a staging block. Measured at 256x256 with tight source rows, the staged transpose
+// against the tiling, as times a row-by-row copy at the same steps: 3-byte pixels 6.1-7.5 against
+// 22 at destination steps of 4 KiB, 2.2-3.4 against 10-12 at 2 KiB, 2.6 against 5.7-6.2 at 1 KiB;
+// 6-byte pixels 4.1 against 14, 1.1-2.5 against 3.9-6.6, 2.1-2.5 against 5.1; 12-byte pixels 2.1
+// against 9.8, 2.0-2.2 against 3.8-4.6, 1.4-1.9 against 1.4-2.4. At 512 bytes (eight sets) and
+// for the other pixel sizes at every step the staged transpose is the slower.
 template <int P>
-constexpr int kStageSets = P == 6 ? 4 : (kPadded<P> ? 2 : 0);
+constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
 
 // Side of the square blocks of the staged transpose, in pixels: a whole number of the tiling's
-// tiles, the staging block at most 8 KB.
+// tiles, the staging block at most 16 KB (measured at 256x256, 3-byte pixels staged at ordinary
+// steps: 1.3 times the tiling's time in blocks of 64, 1.5 times in blocks of 32).
 template <int P>
-constexpr int kStage = P == 12 ? 16 : 32;
+constexpr int kStage = P == 3 ? 64 : (P == 6 ? 32 : 16);
 
 // The transpose in blocks of kStage x kStage pixels, each transposed by transpose_block into a
 // staging block whose step is a line more than its rows (so that its rows spread over the sets)
