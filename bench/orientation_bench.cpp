@@ -103,6 +103,37 @@ std::shared_ptr<Shifted> shifted(int type, int shift) {
     return d;
 }
 
+// The transposes at 256x256 as regions of larger images whose rows are a whole number of 4 KiB
+// apart, source and destination alike (the fewest 4 KiB that hold a row), each paired with a
+// memcpy of every destination row from the source row at the same place ("steps4k/memcpy"
+// variants), after a check against cv::transpose.
+template <class T>
+void add_stepped(const std::string& family, int type, StatusCode (*fn)(const T*, int, T*, int, ImageSize)) {
+    auto d = std::make_shared<Shifted>();
+    const int n = zotbench::kSmall.w;
+    const cv::Mat probe(n, n, type);
+    const size_t row = size_t(n) * probe.elemSize(), step = (row + 4095) / 4096 * 4096;
+    d->buf.reset(static_cast<unsigned char*>(std::aligned_alloc(4096, 2 * step * n)), std::free);
+    d->src = cv::Mat(n, n, type, d->buf.get(), step);
+    d->dst = cv::Mat(n, n, type, d->buf.get() + step * n, step);
+    cv::randu(d->src, cv::Scalar::all(0), cv::Scalar::all(255));
+    d->dst.setTo(cv::Scalar::all(3));
+    cv::transpose(d->src, d->want);
+    auto call = [d, fn] {
+        fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step), reinterpret_cast<T*>(d->dst.data),
+           int(d->dst.step), ImageSize{d->src.cols, d->src.rows});
+    };
+    zotbench::pair(family, "256x256/steps4k/memcpy", std::int64_t(2 * row * n), call,
+                   [d, row, n] {
+                       for (int y = 0; y < n; ++y) std::memcpy(d->dst.ptr(y), d->src.ptr(y), row);
+                   },
+                   [d, call] {
+                       d->dst.setTo(cv::Scalar::all(3));
+                       call();
+                       return zotbench::same_rows(d->dst, d->want);
+                   });
+}
+
 template <class T>
 void add_shifted(const std::string& family, int type,
                  StatusCode (*fn)(const T*, int, T*, int, ImageSize)) {
@@ -187,6 +218,15 @@ ZOT_BENCH_REGISTER(register_orientation) {
             add_shifted("Transpose_32f_C1R", CV_32FC1, zotiTranspose_32f_C1R);
             add_shifted("Transpose_32f_C3R", CV_32FC3, zotiTranspose_32f_C3R);
             add_shifted("Transpose_32f_C4R", CV_32FC4, zotiTranspose_32f_C4R);
+            add_stepped("Transpose_8u_C1R", CV_8UC1, zotiTranspose_8u_C1R);
+            add_stepped("Transpose_8u_C3R", CV_8UC3, zotiTranspose_8u_C3R);
+            add_stepped("Transpose_8u_C4R", CV_8UC4, zotiTranspose_8u_C4R);
+            add_stepped("Transpose_16u_C1R", CV_16UC1, zotiTranspose_16u_C1R);
+            add_stepped("Transpose_16u_C3R", CV_16UC3, zotiTranspose_16u_C3R);
+            add_stepped("Transpose_16u_C4R", CV_16UC4, zotiTranspose_16u_C4R);
+            add_stepped("Transpose_32f_C1R", CV_32FC1, zotiTranspose_32f_C1R);
+            add_stepped("Transpose_32f_C3R", CV_32FC3, zotiTranspose_32f_C3R);
+            add_stepped("Transpose_32f_C4R", CV_32FC4, zotiTranspose_32f_C4R);
         }
 
         // Rotation kernels: rows = source width, count = source height for the quarter turns.
