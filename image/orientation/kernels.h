@@ -987,34 +987,39 @@ inline int row_sets(s64 step) {
 }
 
 // Three-element pixels whose destination rows fall into at most this many sets are transposed
-// through a staging block. Measured at 256x256 with tight source rows, the staged transpose
-// against the tiling, as times a row-by-row copy at the same steps: 3-byte pixels 6.1-7.5 against
-// 22 at destination steps of 4 KiB, 2.2-3.4 against 10-12 at 2 KiB, 2.6 against 5.7-6.2 at 1 KiB;
-// 6-byte pixels 4.1 against 14, 1.1-2.5 against 3.9-6.6, 2.1-2.5 against 5.1; 12-byte pixels 2.1
-// against 9.8, 2.0-2.2 against 3.8-4.6, 1.4-1.9 against 1.4-2.4. At 512 bytes (eight sets) and
-// for the other pixel sizes at every step the staged transpose is the slower.
+// through a staging block. Measured at 256x256 with tight source rows, the tiling and the staged
+// transpose as times a row-by-row copy at the same steps: 3-byte pixels at destination steps of
+// 4, 3, 2 and 1 KiB (one, four, two and four sets) 13, 4.0, 10, 5.3 against 2.0-2.4, at 2.5 KiB
+// (eight sets) 1.4 against 2.0; 6-byte pixels at 4, 3, 2 and 5 KiB 12, 3.8, 8.8, 3.5 against
+// 1.9-2.0, at 1.5 and 2.5 KiB 1.3 against 1.9; 12-byte pixels at 4, 6 and 8 KiB 12, 3.8, 12
+// against 1.6-2.0, at 5 KiB (four sets) 1.6 against 2.0. The other pixel sizes write whole lines
+// of the destination rows and are not staged.
 template <int P>
 constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
 
-// Side of the square blocks of the staged transpose, in pixels: a whole number of the tiling's
-// tiles, the staging block at most 16 KB (measured at 256x256, 3-byte pixels staged at ordinary
-// steps: 1.3 times the tiling's time in blocks of 64, 1.5 times in blocks of 32).
+// The blocks of the staged transpose: 16 source columns (destination rows) by 768 bytes of
+// each destination row, so that each destination row takes twelve whole lines at once, spread
+// over twelve sets, rather than a few (measured at 256x256 with destination steps of 4 KiB, as a
+// share of the time of square blocks of 64, 32 and 16 pixels: 0.54 for 3-byte pixels, 0.58 for
+// 6-byte pixels, 0.8 for 12-byte pixels); the staging block takes 13 KB.
+constexpr int kStageCols = 16;
 template <int P>
-constexpr int kStage = P == 3 ? 64 : (P == 6 ? 32 : 16);
+constexpr int kStageRows = 768 / P;
 
-// The transpose in blocks of kStage x kStage pixels, each transposed by transpose_block into a
-// staging block whose step is a line more than its rows (so that its rows spread over the sets)
-// and copied from there to the destination row by row, each destination piece written once. The
-// bytes are those of transpose_block.
+// The transpose in blocks of kStageCols x kStageRows source pixels, each transposed by
+// transpose_block into a staging block whose step is a line more than its rows (so that its rows
+// spread over the sets) and copied from there to the destination row by row, each destination
+// piece written once. The bytes are those of transpose_block.
 template <int P>
 inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    constexpr int B = kStage<P>;
-    constexpr s64 kStep = (s64(B) * P + 63) / 64 * 64 + 64;
-    alignas(64) byte out[B * kStep];
-    for (int xb = 0; xb < w; xb += B) {
-        const int bw = w - xb < B ? w - xb : B;
-        for (int yb = 0; yb < h; yb += B) {
-            const int bh = h - yb < B ? h - yb : B;
+    constexpr int BW = kStageCols, BH = kStageRows<P>;
+    constexpr s64 kStep = s64(BH) * P + 64;
+    static_assert(BW % Tile<Pad<P>::Q>::Cols == 0 && BH % Tile<Pad<P>::Q>::Rows == 0);
+    alignas(64) byte out[BW * kStep];
+    for (int xb = 0; xb < w; xb += BW) {
+        const int bw = w - xb < BW ? w - xb : BW;
+        for (int yb = 0; yb < h; yb += BH) {
+            const int bh = h - yb < BH ? h - yb : BH;
             transpose_block<P>(s + yb * ss + s64(xb) * P, ss, out, kStep, bw, bh, false);
             byte* bd = d + xb * ds + s64(yb) * P;
             for (int c = 0; c < bw; ++c) copy_row(out + c * kStep, bd + c * ds, s64(bh) * P, ~__mmask64(0), false);
