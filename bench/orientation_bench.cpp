@@ -2,7 +2,9 @@
 // images: Mirror against cv::flip, Transpose against cv::transpose, the rotation kernels against
 // cv::rotate, SwapChannels against cv::cvtColor and cv::mixChannels, Dup against cv::merge. Each
 // family also runs against a plain memcpy of as many bytes as it writes, from its source into its
-// destination ("memcpy" variants, which compare time only).
+// destination ("memcpy" variants, which compare time only). The transposes at 256x256 also run
+// with the destination moved against the source across 4 KiB ("shiftNNNN/memcpy") and as regions
+// of images whose rows are whole 4 KiB apart ("steps4k/memcpy").
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
