@@ -992,8 +992,10 @@ inline int row_sets(s64 step) {
 // 4, 3, 2 and 1 KiB (one, four, two and four sets) 13, 4.0, 10, 5.3 against 2.0-2.4, at 2.5 KiB
 // (eight sets) 1.4 against 2.0; 6-byte pixels at 4, 3, 2 and 5 KiB 12, 3.8, 8.8, 3.5 against
 // 1.9-2.0, at 1.5 and 2.5 KiB 1.3 against 1.9; 12-byte pixels at 4, 6 and 8 KiB 12, 3.8, 12
-// against 1.6-2.0, at 5 KiB (four sets) 1.6 against 2.0. The other pixel sizes write whole lines
-// of the destination rows and are not staged.
+// against 1.6-2.0, at 5 KiB (four sets) 1.6 against 2.0. Tight rows of 1024-pixel images fall
+// into these: at 1024x1024 the staged transposes take 0.35 (6-byte pixels, rows of 6 KiB), 0.55
+// to 0.7 (12-byte, 12 KiB) and 0.73 (3-byte, 3 KiB) of the tiling's time. The other pixel sizes
+// write whole lines of the destination rows and are not staged.
 template <int P>
 constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
 
