@@ -2,7 +2,11 @@
 // images: Mirror against cv::flip, Transpose against cv::transpose, the rotation kernels against
 // cv::rotate, SwapChannels against cv::cvtColor and cv::mixChannels, Dup against cv::merge. Each
 // family also runs against a plain memcpy of as many bytes as it writes, from its source into its
-// destination ("memcpy" variants, which compare time only).
+// destination ("memcpy" variants, which compare time only). The transposes at 256x256 also run
+// with the destination moved against the source across 4 KiB ("shiftNNNN/memcpy") and as regions
+// of images whose rows are whole 4 KiB apart ("steps4k/memcpy").
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -77,6 +81,86 @@ int ds(Data& d) { return int(d.ours.step); }
 
 ImageSize roi(Data& d) { return ImageSize{d.src.cols, d.src.rows}; }
 
+// The transposes at 256x256 with the destination moved against the source: both in one buffer
+// aligned to 4 KiB, the source at its start and the destination a whole number of 4 KiB past the
+// source's end plus shift bytes, for shifts of 0 to 4032 in steps of 64; rows as tight as a
+// matrix's. Each is paired with a memcpy of the destination's bytes from the source into the
+// destination ("shiftNNNN/memcpy" variants), after a check against cv::transpose.
+struct Shifted {
+    std::shared_ptr<unsigned char> buf;
+    cv::Mat src, dst, want;
+};
+
+std::shared_ptr<Shifted> shifted(int type, int shift) {
+    auto d = std::make_shared<Shifted>();
+    const int n = zotbench::kSmall.w;
+    const cv::Mat probe(n, n, type);
+    const size_t bytes = probe.total() * probe.elemSize(), gap = (bytes + 4095) / 4096 * 4096 + 4096;
+    d->buf.reset(static_cast<unsigned char*>(std::aligned_alloc(4096, gap + bytes + 4096)), std::free);
+    d->src = cv::Mat(n, n, type, d->buf.get());
+    d->dst = cv::Mat(n, n, type, d->buf.get() + gap + shift);
+    cv::randu(d->src, cv::Scalar::all(0), cv::Scalar::all(255));
+    d->dst.setTo(cv::Scalar::all(3));
+    cv::transpose(d->src, d->want);
+    return d;
+}
+
+// The transposes at 256x256 as regions of larger images whose rows are a whole number of 4 KiB
+// apart, source and destination alike (the fewest 4 KiB that hold a row), each paired with a
+// memcpy of every destination row from the source row at the same place ("steps4k/memcpy"
+// variants), after a check against cv::transpose.
+template <class T>
+void add_stepped(const std::string& family, int type, StatusCode (*fn)(const T*, int, T*, int, ImageSize)) {
+    auto d = std::make_shared<Shifted>();
+    const int n = zotbench::kSmall.w;
+    const cv::Mat probe(n, n, type);
+    const size_t row = size_t(n) * probe.elemSize(), step = (row + 4095) / 4096 * 4096;
+    d->buf.reset(static_cast<unsigned char*>(std::aligned_alloc(4096, 2 * step * n)), std::free);
+    d->src = cv::Mat(n, n, type, d->buf.get(), step);
+    d->dst = cv::Mat(n, n, type, d->buf.get() + step * n, step);
+    cv::randu(d->src, cv::Scalar::all(0), cv::Scalar::all(255));
+    d->dst.setTo(cv::Scalar::all(3));
+    cv::transpose(d->src, d->want);
+    auto call = [d, fn] {
+        fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step), reinterpret_cast<T*>(d->dst.data),
+           int(d->dst.step), ImageSize{d->src.cols, d->src.rows});
+    };
+    zotbench::pair(family, "256x256/steps4k/memcpy", std::int64_t(2 * row * n), call,
+                   [d, row, n] {
+                       for (int y = 0; y < n; ++y) std::memcpy(d->dst.ptr(y), d->src.ptr(y), row);
+                   },
+                   [d, call] {
+                       d->dst.setTo(cv::Scalar::all(3));
+                       call();
+                       return zotbench::same_rows(d->dst, d->want);
+                   });
+}
+
+template <class T>
+void add_shifted(const std::string& family, int type,
+                 StatusCode (*fn)(const T*, int, T*, int, ImageSize)) {
+    for (int shift = 0; shift < 4096; shift += 64) {
+        auto d = shifted(type, shift);
+        char v[32];
+        std::snprintf(v, sizeof v, "256x256/shift%04d/memcpy", shift);
+        const size_t n = d->dst.total() * d->dst.elemSize();
+        zotbench::pair(family, v, std::int64_t(2 * n),
+                       [d, fn] {
+                           fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+                              reinterpret_cast<T*>(d->dst.data), int(d->dst.step),
+                              ImageSize{d->src.cols, d->src.rows});
+                       },
+                       [d, n] { std::memcpy(d->dst.data, d->src.data, n); },
+                       [d, fn] {
+                           d->dst.setTo(cv::Scalar::all(3));
+                           fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
+                              reinterpret_cast<T*>(d->dst.data), int(d->dst.step),
+                              ImageSize{d->src.cols, d->src.rows});
+                           return zotbench::same_rows(d->dst, d->want);
+                       });
+    }
+}
+
 }  // namespace
 
 ZOT_BENCH_REGISTER(register_orientation) {
@@ -125,6 +209,27 @@ ZOT_BENCH_REGISTER(register_orientation) {
         tr("Transpose_32f_C1R", CV_32FC1, [](Data& d) { zotiTranspose_32f_C1R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d)); });
         tr("Transpose_32f_C3R", CV_32FC3, [](Data& d) { zotiTranspose_32f_C3R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d)); });
         tr("Transpose_32f_C4R", CV_32FC4, [](Data& d) { zotiTranspose_32f_C4R(S<zot32f>(d), ss(d), D<zot32f>(d), ds(d), roi(d)); });
+
+        if (size.w == zotbench::kSmall.w) {
+            add_shifted("Transpose_8u_C1R", CV_8UC1, zotiTranspose_8u_C1R);
+            add_shifted("Transpose_8u_C3R", CV_8UC3, zotiTranspose_8u_C3R);
+            add_shifted("Transpose_8u_C4R", CV_8UC4, zotiTranspose_8u_C4R);
+            add_shifted("Transpose_16u_C1R", CV_16UC1, zotiTranspose_16u_C1R);
+            add_shifted("Transpose_16u_C3R", CV_16UC3, zotiTranspose_16u_C3R);
+            add_shifted("Transpose_16u_C4R", CV_16UC4, zotiTranspose_16u_C4R);
+            add_shifted("Transpose_32f_C1R", CV_32FC1, zotiTranspose_32f_C1R);
+            add_shifted("Transpose_32f_C3R", CV_32FC3, zotiTranspose_32f_C3R);
+            add_shifted("Transpose_32f_C4R", CV_32FC4, zotiTranspose_32f_C4R);
+            add_stepped("Transpose_8u_C1R", CV_8UC1, zotiTranspose_8u_C1R);
+            add_stepped("Transpose_8u_C3R", CV_8UC3, zotiTranspose_8u_C3R);
+            add_stepped("Transpose_8u_C4R", CV_8UC4, zotiTranspose_8u_C4R);
+            add_stepped("Transpose_16u_C1R", CV_16UC1, zotiTranspose_16u_C1R);
+            add_stepped("Transpose_16u_C3R", CV_16UC3, zotiTranspose_16u_C3R);
+            add_stepped("Transpose_16u_C4R", CV_16UC4, zotiTranspose_16u_C4R);
+            add_stepped("Transpose_32f_C1R", CV_32FC1, zotiTranspose_32f_C1R);
+            add_stepped("Transpose_32f_C3R", CV_32FC3, zotiTranspose_32f_C3R);
+            add_stepped("Transpose_32f_C4R", CV_32FC4, zotiTranspose_32f_C4R);
+        }
 
         // Rotation kernels: rows = source width, count = source height for the quarter turns.
         auto rot = [&z](const char* name, int type, int P, auto r90, auto r180) {

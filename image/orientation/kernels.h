@@ -901,7 +901,8 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
-        const Pad<P> pad;
+        static const Pad<P> built;
+        const Pad<P> pad = built;  // its tables built once, held in registers across the walk
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
         auto pad_tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
@@ -965,6 +966,75 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             }
         }
     }
+}
+
+// --- Destination rows that share first-level cache sets ---------------------------------------
+// The first-level data cache holds 64 sets of 64-byte lines, a set for each 64-byte line of a
+// 4 KiB page: rows whose step is a multiple of 4 KiB all fall into one set, rows 2 KiB apart into
+// two, and so on. The three-element tilings write each destination row in 48-byte pieces, so
+// that a line of the row is taken up by two tiles, one below the other; with a band of 32 to 128
+// destination rows in one or two sets, the line is evicted between the two (measured at 256x256
+// with steps of 4 KiB: 10 to 12 times a row-by-row copy at the same steps, 1.4 to 2.2 times with
+// steps of 4 KiB + 64).
+
+// The sets that rows step bytes apart fall into (at most 64): 4096 over the greatest power of two
+// dividing the step modulo 4096, every set once that power is below a line.
+inline int row_sets(s64 step) {
+    const u64 a = u64(step < 0 ? -step : step) & 4095;
+    if (a == 0) return 1;
+    const u64 g = a & (~a + 1);  // the lowest set bit: gcd(a, 4096)
+    return g >= 64 ? int(4096 / g) : 64;
+}
+
+// Three-element pixels whose destination rows fall into at most this many sets are transposed
+// through a staging block. Measured at 256x256 with tight source rows, the tiling and the staged
+// transpose as times a row-by-row copy at the same steps: 3-byte pixels at destination steps of
+// 4, 3, 2 and 1 KiB (one, four, two and four sets) 13, 4.0, 10, 5.3 against 2.0-2.4, at 2.5 KiB
+// (eight sets) 1.4 against 2.0; 6-byte pixels at 4, 3, 2 and 5 KiB 12, 3.8, 8.8, 3.5 against
+// 1.9-2.0, at 1.5 and 2.5 KiB 1.3 against 1.9; 12-byte pixels at 4, 6 and 8 KiB 12, 3.8, 12
+// against 1.6-2.0, at 5 KiB (four sets) 1.6 against 2.0. Tight rows of 1024-pixel images fall
+// into these: at 1024x1024 the staged transposes take 0.35 (6-byte pixels, rows of 6 KiB), 0.55
+// to 0.7 (12-byte, 12 KiB) and 0.73 (3-byte, 3 KiB) of the tiling's time. The other pixel sizes
+// write whole lines of the destination rows and are not staged.
+template <int P>
+constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
+
+// The blocks of the staged transpose: 16 source columns (destination rows) by 768 bytes of
+// each destination row, so that each destination row takes twelve whole lines at once, spread
+// over twelve sets, rather than a few (measured at 256x256 with destination steps of 4 KiB, as a
+// share of the time of square blocks of 64, 32 and 16 pixels: 0.54 for 3-byte pixels, 0.58 for
+// 6-byte pixels, 0.8 for 12-byte pixels); the staging block takes 13 KB.
+constexpr int kStageCols = 16;
+template <int P>
+constexpr int kStageRows = 768 / P;
+
+// The transpose in blocks of kStageCols x kStageRows source pixels, each transposed by
+// transpose_block into a staging block whose step is a line more than its rows (so that its rows
+// spread over the sets) and copied from there to the destination row by row, each destination
+// piece written once. The bytes are those of transpose_block.
+template <int P>
+inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    constexpr int BW = kStageCols, BH = kStageRows<P>;
+    constexpr s64 kStep = s64(BH) * P + 64;
+    static_assert(BW % Tile<Pad<P>::Q>::Cols == 0 && BH % Tile<Pad<P>::Q>::Rows == 0);
+    alignas(64) byte out[BW * kStep];
+    for (int xb = 0; xb < w; xb += BW) {
+        const int bw = w - xb < BW ? w - xb : BW;
+        for (int yb = 0; yb < h; yb += BH) {
+            const int bh = h - yb < BH ? h - yb : BH;
+            transpose_block<P>(s + yb * ss + s64(xb) * P, ss, out, kStep, bw, bh, false);
+            byte* bd = d + xb * ds + s64(yb) * P;
+            for (int c = 0; c < bw; ++c) copy_row(out + c * kStep, bd + c * ds, s64(bh) * P, ~__mmask64(0), false);
+        }
+    }
+}
+
+// The out-of-place transpose: staged where the destination rows of three-element pixels share
+// few cache sets, the tiling of transpose_block otherwise.
+template <int P>
+inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
+    else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
 
 // In place: the square n x n region at p.

@@ -58,7 +58,7 @@ inline StatusCode transpose(const void* src, int ss, void* dst, int ds, ImageSiz
         transpose_streaming<P>(cb(src), ss, wb(dst), ds, roi.width, roi.height);
         return StatusOk;
     }
-    transpose_block<P>(cb(src), ss, wb(dst), ds, roi.width, roi.height, false);
+    transpose_placed<P>(cb(src), ss, wb(dst), ds, roi.width, roi.height);
     return StatusOk;
 }
 

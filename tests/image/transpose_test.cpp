@@ -160,6 +160,73 @@ TEST(Transpose, TallFourBytePixels) {
         }
 }
 
+// The layout whose rows are step bytes apart for rows of row_bytes bytes.
+zt::Layout stepped(int step, int row_bytes, int misalign) {
+    zt::Layout l;
+    l.misalign = misalign;
+    l.right_pad = step - l.left_guard - misalign - row_bytes;
+    return l;
+}
+
+// One case with given source and destination steps; the destination is also written bottom-up
+// (its first row at the top of the image's last row, the step negated), which puts source column
+// x into the destination's row w - 1 - x.
+template <class T, class Rng>
+void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
+    SCOPED_TRACE(testing::Message() << f.name << " " << w << "x" << h << " steps " << ss << " " << ds);
+    const int P = f.ch * int(sizeof(T));
+    zt::Image<T> src(w, h, f.ch, stepped(ss, w * P, 0)), dst(h, w, f.ch, stepped(ds, h * P, (w % 3) * int(sizeof(T))));
+    ASSERT_EQ(ss, src.step());
+    ASSERT_EQ(ds, dst.step());
+    fill_bits(src, rng);
+    const auto sp = src.pixels();
+    const auto want = reference(sp, w, h, f.ch);
+    ASSERT_EQ(StatusOk, f.oop(src.ptr(), ss, dst.ptr(), ds, {w, h}));
+    ASSERT_TRUE(same_bits(dst.pixels(), want));
+    ASSERT_TRUE(dst.guards_intact());
+    ASSERT_TRUE(same_bits(src.pixels(), sp));
+    zt::Image<T> up(h, w, f.ch, stepped(ds, h * P, 0));
+    ASSERT_EQ(StatusOk, f.oop(src.ptr(), ss, up.row(w - 1), -ds, {w, h}));
+    std::vector<T> got = up.pixels(), back(got.size());
+    const std::size_t dl = std::size_t(h) * f.ch;
+    for (int y = 0; y < w; ++y) std::memcpy(&back[y * dl], &got[(w - 1 - y) * dl], dl * sizeof(T));
+    ASSERT_TRUE(same_bits(back, want));
+    ASSERT_TRUE(up.guards_intact());
+}
+
+// Steps that are multiples of 1, 2 and 4 KiB put every destination row into one of a few cache
+// sets; the three-element transposes then go through staging blocks of 16 source columns and 256,
+// 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only), copied out
+// row by row. Sizes on either side of those blocks and of the tiles inside them, source steps of
+// both kinds, against the index-mapping reference.
+template <class T>
+void stepped_forms(const Form<T>& f, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    const int ws[] = {1, 2, 15, 16, 17, 32, 33, 47};
+    const int hs[] = {1, 16, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257};
+    const int P = f.ch * int(sizeof(T));
+    for (int w : ws)
+        for (int h : hs)
+            for (int k : {1024, 2048, 4096}) {
+                const int need = h * P + 64, ds = (need + k - 1) / k * k;
+                const int ss_tight = (w * P + 32 + 15) / 16 * 16, ss_page = (w * P + 32 + 4095) / 4096 * 4096;
+                stepped_case(f, w, h, ss_tight, ds, rng);
+                stepped_case(f, w, h, ss_page, ds + 64, rng);  // a line past the multiple: not staged
+                stepped_case(f, w, h, ss_page, ds, rng);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+}
+
+TEST(Transpose, DestinationStepsOfWholeKibibytes) {
+    stepped_forms(k8u[1], "8u C3 steps");
+    stepped_forms(k16u[1], "16u C3 steps");
+    stepped_forms(k16s[1], "16s C3 steps");
+    stepped_forms(k32s[1], "32s C3 steps");
+    stepped_forms(k32f[1], "32f C3 steps");
+    stepped_forms(k8u[0], "8u C1 steps");
+    stepped_forms(k32f[2], "32f C4 steps");
+}
+
 template <class T>
 void square(const std::vector<Form<T>>& forms, const char* what) {
     auto rng = zt::seeded_rng(what);
