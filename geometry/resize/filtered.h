@@ -373,9 +373,7 @@ inline void filter_rows(const u8* src, s64 srcStep, s32 srcH, u8* dst, s64 dstSt
 
 // One destination column by the formula: the sum over its phase's row, the taps beyond the
 // widened row limited to its ends (which hold the edge pixels).
-inline u8 filter_col(const u8* row, s32 srcW, s32 x, const FilterAxis& ax, const s32* fixed, s32 type,
-                     int shift) {
-    (void)type;
+inline u8 filter_col(const u8* row, s32 srcW, s32 x, const FilterAxis& ax, const s32* fixed, int shift) {
     const s32 pad = ax.r + 1;
     const s32 p = x / ax.dR, i = x % ax.dR;
     const s32* c = fixed ? fixed + s64(i) * ax.T : ax.rowsQ[i];
@@ -422,7 +420,7 @@ inline void filter_cols(const u8* src, s64 srcStep, s32 srcW, u8* dst, s64 dstSt
         std::memset(line + pad + srcW, s[srcW - 1], size_t(right));
         const u8* row = line + pad;
         u8* d = dst + s64(y) * dstStep;
-        for (s32 x = 0; x < xa; ++x) d[x] = filter_col(row, srcW, x, ax, fixed, type, shift);
+        for (s32 x = 0; x < xa; ++x) d[x] = filter_col(row, srcW, x, ax, fixed, shift);
         s32 p = xa / ax.dR, i0 = xa % ax.dR;
         for (s32 x = xa; x < xb; x += 16) {
             const __mmask16 m = first_n<16>(xb - x);
@@ -448,7 +446,7 @@ inline void filter_cols(const u8* src, s64 srcStep, s32 srcW, u8* dst, s64 dstSt
                 ++p;
             }
         }
-        for (s32 x = xb; x < dstW; ++x) d[x] = filter_col(row, srcW, x, ax, fixed, type, shift);
+        for (s32 x = xb; x < dstW; ++x) d[x] = filter_col(row, srcW, x, ax, fixed, shift);
     }
 }
 
