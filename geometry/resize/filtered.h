@@ -162,6 +162,41 @@ inline void filter_phases(const FilterAxisShape& a, s32 type, s32 U, s32* floors
     }
 }
 
+// --- Built-in rows of unit 256 -----------------------------------------------------------------
+
+struct FixedRows {
+    s32 sR, dR, T;
+    std::vector<s32> c[2];  // by filter type, T per phase
+};
+
+inline const FixedRows* fixed_rows(s32 sR, s32 dR, s32 type) {
+    static const std::vector<FixedRows> table = [] {
+        static const s32 ratios[][2] = {
+            {1, 2},  {1, 3},  {1, 4},  {1, 5},  {2, 3},  {2, 5},  {3, 4},  {3, 5},  {3, 8},
+            {4, 5},  {4, 9},  {5, 6},  {7, 10}, {8, 9},  {8, 15}, {9, 16}, {10, 11}, {2, 1},
+            {3, 1},  {4, 1},  {5, 1},  {3, 2},  {5, 2},  {4, 3},  {5, 3},  {8, 3},  {5, 4},
+            {9, 4},  {6, 5},  {10, 7}, {9, 8},  {15, 8}, {16, 9}, {11, 10}};
+        std::vector<FixedRows> t;
+        for (const auto& q : ratios) {
+            const FilterAxisShape s = filter_shape(q[0], q[1]);
+            FixedRows f{s.sR, s.dR, s.T, {}};
+            std::vector<s32> fl(size_t(s.dR)), al(size_t(s.dR));
+            std::vector<f32> wf(size_t(s.dR) * s.T), sums(size_t(s.dR));
+            for (s32 type = 0; type < 2; ++type) {
+                f.c[type].resize(size_t(s.dR) * s.T);
+                filter_phases(s, type, 256, fl.data(), al.data(), wf.data(), sums.data(),
+                              f.c[type].data());
+            }
+            t.push_back(std::move(f));
+        }
+        return t;
+    }();
+    (void)type;
+    for (const FixedRows& f : table)
+        if (f.sR == sR && f.dR == dR) return &f;
+    return nullptr;
+}
+
 // --- State -------------------------------------------------------------------------------------
 
 struct FilterAxis {
@@ -175,6 +210,17 @@ struct FilterAxis {
     s32* aligned;
 };
 
+// The column pass's per-column table over one period of dR phases extended by 16 (entry j stands
+// for phase j mod dR of period j / dR), so that 16 consecutive destination columns starting at
+// any phase read consecutive entries: the tap start of the column relative to p sR, and per group
+// of four taps the weights as 16-bit pairs (taps 0 and 2, taps 1 and 3; taps past T weigh 0).
+// Absent (null) when a weight does not fit in 16 bits or the state has no room for it.
+struct ColumnTable {
+    s32* start;    // n entries
+    s32* weights;  // per group g: n pairs (taps 4g, 4g + 2), then n pairs (taps 4g + 1, 4g + 3)
+    s32 n, groups;
+};
+
 }  // namespace zot::resize
 
 struct ResizeFilterState {
@@ -182,6 +228,7 @@ struct ResizeFilterState {
     zot::u32 id;
     zot::s32 type;
     zot::u8* work;
+    zot::resize::ColumnTable cols;
 };
 
 namespace zot::resize {
@@ -254,43 +301,41 @@ inline StatusCode filter_init(ResizeFilterState* st, ImageSize src, ImageSize ds
     }
     st->id = type == 0 ? kFilterHannId : kFilterLanczosId;
     st->type = type;
+    st->cols = ColumnTable{nullptr, nullptr, 0, 0};
+    const FilterAxis& h = st->h;
+    const s64 n = s64(h.dR) + 16, groups = (s64(h.T) + 3) / 4;
+    const s64 tableBytes = 4 * n * (1 + 2 * groups) + 32;
+    // The executor's work area with the table: the widened line (three more bytes for the last
+    // group's four-byte reads) and the intermediate rows, each start rounded up to 16.
+    const s64 workBytes = s64(src.width) + 2 * s64(h.r) + 5 + 16 + s64(dst.height) * up16(src.width) + 16;
+    const u8* end = reinterpret_cast<const u8*>(st) + bytes;
+    if (!(h.sR == 1 && h.dR == 1) && end - p >= tableBytes + workBytes + 16) {
+        const FixedRows* fixed = fixed_rows(h.sR, h.dR, type);
+        auto tap = [&](s64 i, s64 k) {
+            return k < h.T ? (fixed ? fixed->c[type][size_t(i * h.T + k)] : h.rowsQ[i][k]) : 0;
+        };
+        bool fits = true;
+        for (s64 i = 0; i < h.dR; ++i)
+            for (s64 k = 0; k < h.T; ++k) fits &= tap(i, k) >= -32768 && tap(i, k) <= 32767;
+        if (fits) {
+            ColumnTable& t = st->cols;
+            t.n = s32(n);
+            t.groups = s32(groups);
+            t.start = reinterpret_cast<s32*>(take(4 * n));
+            t.weights = reinterpret_cast<s32*>(take(8 * n * groups));
+            auto pair = [](s32 lo, s32 hi) { return s32(u32(u16(lo)) | (u32(u16(hi)) << 16)); };
+            for (s64 j = 0; j < n; ++j) {
+                const s64 i = j % h.dR;
+                t.start[j] = s32((j / h.dR) * h.sR + h.floors[i] - h.r);
+                for (s64 g = 0; g < groups; ++g) {
+                    t.weights[(2 * g) * n + j] = pair(tap(i, 4 * g), tap(i, 4 * g + 2));
+                    t.weights[(2 * g + 1) * n + j] = pair(tap(i, 4 * g + 1), tap(i, 4 * g + 3));
+                }
+            }
+        }
+    }
     st->work = p;
     return StatusOk;
-}
-
-// --- Built-in rows of unit 256 -----------------------------------------------------------------
-
-struct FixedRows {
-    s32 sR, dR, T;
-    std::vector<s32> c[2];  // by filter type, T per phase
-};
-
-inline const FixedRows* fixed_rows(s32 sR, s32 dR, s32 type) {
-    static const std::vector<FixedRows> table = [] {
-        static const s32 ratios[][2] = {
-            {1, 2},  {1, 3},  {1, 4},  {1, 5},  {2, 3},  {2, 5},  {3, 4},  {3, 5},  {3, 8},
-            {4, 5},  {4, 9},  {5, 6},  {7, 10}, {8, 9},  {8, 15}, {9, 16}, {10, 11}, {2, 1},
-            {3, 1},  {4, 1},  {5, 1},  {3, 2},  {5, 2},  {4, 3},  {5, 3},  {8, 3},  {5, 4},
-            {9, 4},  {6, 5},  {10, 7}, {9, 8},  {15, 8}, {16, 9}, {11, 10}};
-        std::vector<FixedRows> t;
-        for (const auto& q : ratios) {
-            const FilterAxisShape s = filter_shape(q[0], q[1]);
-            FixedRows f{s.sR, s.dR, s.T, {}};
-            std::vector<s32> fl(size_t(s.dR)), al(size_t(s.dR));
-            std::vector<f32> wf(size_t(s.dR) * s.T), sums(size_t(s.dR));
-            for (s32 type = 0; type < 2; ++type) {
-                f.c[type].resize(size_t(s.dR) * s.T);
-                filter_phases(s, type, 256, fl.data(), al.data(), wf.data(), sums.data(),
-                              f.c[type].data());
-            }
-            t.push_back(std::move(f));
-        }
-        return t;
-    }();
-    (void)type;
-    for (const FixedRows& f : table)
-        if (f.sR == sR && f.dR == dR) return &f;
-    return nullptr;
 }
 
 // --- Passes ------------------------------------------------------------------------------------
@@ -326,32 +371,82 @@ inline void filter_rows(const u8* src, s64 srcStep, s32 srcH, u8* dst, s64 dstSt
     }
 }
 
+// One destination column by the formula: the sum over its phase's row, the taps beyond the
+// widened row limited to its ends (which hold the edge pixels).
+inline u8 filter_col(const u8* row, s32 srcW, s32 x, const FilterAxis& ax, const s32* fixed, int shift) {
+    const s32 pad = ax.r + 1;
+    const s32 p = x / ax.dR, i = x % ax.dR;
+    const s32* c = fixed ? fixed + s64(i) * ax.T : ax.rowsQ[i];
+    const s64 first = s64(p) * ax.sR + ax.floors[i] - ax.r;
+    s32 v = 0;
+    for (s32 k = 0; k < ax.T; ++k) {
+        const s64 e = std::min<s64>(std::max<s64>(first + k, -pad), s64(srcW) - 1 + pad);
+        v += c[k] * s32(row[e]);
+    }
+    return filter_round(v, shift);
+}
+
 // The column pass over rows of srcW pixels: each row is first copied into `line` with r + 1
 // replicated pixels on either side, then output p dR + i is the sum over the row of its phase
-// (the built-in rows of unit 256 for a ratio of the table, else the state's of unit 512).
+// (the built-in rows of unit 256 for a ratio of the table, else the state's of unit 512). With the
+// column table, the columns whose taps (in groups of four) lie within the widened row are summed
+// 16 at a time: the four bytes at each group's start gathered per column, split into 16-bit pairs
+// and multiplied with the pairs of weights (the sum is exact in 32 bits, so its order is free);
+// the columns before and after those take the taps one by one, limited to the ends.
 inline void filter_cols(const u8* src, s64 srcStep, s32 srcW, u8* dst, s64 dstStep, s32 dstW,
-                        s32 rows, const FilterAxis& ax, s32 type, u8* line) {
-    const FixedRows* fixed = fixed_rows(ax.sR, ax.dR, type);
+                        s32 rows, const FilterAxis& ax, s32 type, const ColumnTable& t, u8* line) {
+    const FixedRows* fixedRows = fixed_rows(ax.sR, ax.dR, type);
+    const s32* fixed = fixedRows ? fixedRows->c[type].data() : nullptr;
     const int shift = fixed ? 8 : 9;
-    const s32 pad = ax.r + 1;
+    const s32 pad = ax.r + 1, right = t.start ? pad + 3 : pad;
+    // The columns [xa, xb) whose reads lie within the widened row.
+    s32 xa = dstW, xb = dstW;
+    if (t.start) {
+        auto inside = [&](s32 x) {
+            const s64 first = s64(x / ax.dR) * ax.sR + t.start[x % ax.dR];
+            return first >= -pad && first + 4 * s64(t.groups) - 1 <= s64(srcW) - 1 + right;
+        };
+        xa = 0;
+        while (xa < dstW && !inside(xa)) ++xa;
+        xb = xa;
+        while (xb < dstW && inside(xb)) ++xb;
+    }
+    const s32 qstep = 16 / ax.dR, rstep = 16 % ax.dR;
+    const __m512i lowBytes = _mm512_set1_epi32(0x00FF00FF), bias = _mm512_set1_epi32(1 << (shift - 1));
     for (s32 y = 0; y < rows; ++y) {
         const u8* s = src + s64(y) * srcStep;
         std::memset(line, s[0], size_t(pad));
         std::memcpy(line + pad, s, size_t(srcW));
-        std::memset(line + pad + srcW, s[srcW - 1], size_t(pad));
+        std::memset(line + pad + srcW, s[srcW - 1], size_t(right));
         const u8* row = line + pad;
         u8* d = dst + s64(y) * dstStep;
-        for (s32 x = 0; x < dstW; ++x) {
-            const s32 p = x / ax.dR, i = x % ax.dR;
-            const s32* c = fixed ? fixed->c[type].data() + s64(i) * ax.T : ax.rowsQ[i];
-            s64 first = s64(p) * ax.sR + ax.floors[i] - ax.r;
-            s32 v = 0;
-            for (s32 k = 0; k < ax.T; ++k) {
-                const s64 e = std::min<s64>(std::max<s64>(first + k, -pad), s64(srcW) - 1 + pad);
-                v += c[k] * s32(row[e]);
+        for (s32 x = 0; x < xa; ++x) d[x] = filter_col(row, srcW, x, ax, fixed, shift);
+        s32 p = xa / ax.dR, i0 = xa % ax.dR;
+        for (s32 x = xa; x < xb; x += 16) {
+            const __mmask16 m = first_n<16>(xb - x);
+            const __m512i first = _mm512_add_epi32(_mm512_loadu_si512(t.start + i0),
+                                                   _mm512_set1_epi32(p * ax.sR));
+            __m512i acc = _mm512_setzero_si512();
+            const s32* w = t.weights + i0;
+            for (s32 g = 0; g < t.groups; ++g, w += 2 * s64(t.n)) {
+                const __m512i idx = _mm512_add_epi32(first, _mm512_set1_epi32(4 * g));
+                const __m512i px = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, idx, row, 1);
+                const __m512i even = _mm512_and_si512(px, lowBytes);
+                const __m512i odd = _mm512_and_si512(_mm512_srli_epi32(px, 8), lowBytes);
+                acc = _mm512_add_epi32(acc, _mm512_madd_epi16(even, _mm512_loadu_si512(w)));
+                acc = _mm512_add_epi32(acc, _mm512_madd_epi16(odd, _mm512_loadu_si512(w + t.n)));
             }
-            d[x] = filter_round(v, shift);
+            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(acc, bias), shift);
+            r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+            _mm_mask_storeu_epi8(d + x, m, _mm512_cvtepi32_epi8(r));
+            p += qstep;
+            i0 += rstep;
+            if (i0 >= ax.dR) {
+                i0 -= ax.dR;
+                ++p;
+            }
         }
+        for (s32 x = xb; x < dstW; ++x) d[x] = filter_col(row, srcW, x, ax, fixed, shift);
     }
 }
 
@@ -383,12 +478,12 @@ inline StatusCode filter_resize(const u8* pSrc, int srcStep, ImageSize srcSize, 
     }
     u8* line = st->work;
     if (rowsSame) {
-        filter_cols(pSrc, srcStep, W, pDst, dstStep, DW, DH, st->h, st->type, line);
+        filter_cols(pSrc, srcStep, W, pDst, dstStep, DW, DH, st->h, st->type, st->cols, line);
         return StatusOk;
     }
-    u8* mid = align_up(line + W + 2 * s64(st->h.r) + 2, 16);
+    u8* mid = align_up(line + W + 2 * s64(st->h.r) + (st->cols.start ? 5 : 2), 16);
     filter_rows(pSrc, srcStep, H, mid, W16, W, DH, st->v);
-    filter_cols(mid, W16, W, pDst, dstStep, DW, DH, st->h, st->type, line);
+    filter_cols(mid, W16, W, pDst, dstStep, DW, DH, st->h, st->type, st->cols, line);
     return StatusOk;
 }
 

@@ -239,6 +239,45 @@ TEST(ResizeFilter, BitExact) {
         }
 }
 
+// The column pass 16 columns at a time: destination widths around one and two groups of 16 (the
+// masked last group, the columns at either edge whose taps leave the row), enlarging and reducing,
+// ratios with one phase, fewer than 16 and more than 16 phases, of the built-in table and not, a
+// reduction with a long row; columns only and both axes; both types, against the rule.
+TEST(ResizeFilter, ColumnsBySixteen) {
+    struct Ratio {
+        int s, d;
+    };
+    const Ratio ratios[] = {{1, 2}, {1, 3}, {2, 3}, {3, 4}, {9, 16}, {2, 1}, {3, 1}, {4, 3},
+                            {16, 9}, {6, 7}, {7, 6}, {17, 33}, {33, 17}, {5, 1}, {1, 1}};
+    std::mt19937_64 rng = zt::seeded_rng("resize filter columns");
+    for (const Ratio& q : ratios)
+        for (int dw : {1, 15, 16, 17, 31, 32, 33, 48, 49, 70}) {
+            // The source width of ratio q nearest to dw (at least one).
+            const int sw = std::max(1, int(std::lround(double(dw) * q.s / q.d)));
+            for (int type : {0, 1})
+                for (int dh : {3, 5}) {
+                    const int sh = 3;
+                    zt::Image<zot8u> s(sw, sh, 1, zt::misaligned((type + dw) % 8));
+                    s.fill_random(rng);
+                    zt::Image<zot8u> d(dw, dh, 1, zt::misaligned(dh));
+                    int size = 0;
+                    ASSERT_EQ(zotiResizeFilterGetSize_8u_C1R({sw, sh}, {dw, dh}, type, &size), StatusOk);
+                    std::vector<zot8u> block(static_cast<size_t>(size));
+                    auto* st = reinterpret_cast<ResizeFilterState*>(block.data());
+                    ASSERT_EQ(zotiResizeFilterInit_8u_C1R(st, {sw, sh}, {dw, dh}, type), StatusOk);
+                    ASSERT_EQ(zotiResizeFilter_8u_C1R(s.ptr(), s.step(), {sw, sh}, d.ptr(), d.step(), {dw, dh},
+                                                      st),
+                              StatusOk);
+                    ASSERT_TRUE(d.guards_intact());
+                    const std::vector<int> want = reference(s, dw, dh, type);
+                    const std::vector<zot8u> got = d.pixels();
+                    for (size_t i = 0; i < got.size(); ++i)
+                        ASSERT_EQ(int(got[i]), want[i]) << sw << "x" << sh << "->" << dw << "x" << dh
+                                                        << " type " << type << " at " << i;
+                }
+        }
+}
+
 // A constant image stays constant for every ratio of the table: each row sums to its unit.
 TEST(ResizeFilter, ConstantStays) {
     for (const auto& f : kFixed)
