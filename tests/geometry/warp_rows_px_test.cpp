@@ -19,6 +19,7 @@
 
 #include "geometry/warp/rows.h"
 #include "support/image.h"
+#include "warp_rows_tests.h"
 
 using zot::warp::Bounds;
 using zot::warp::Form;
@@ -61,29 +62,6 @@ const zt::Layout kLayouts[] = {
 };
 const int kModes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
 
-// One coordinate on an axis whose rectangle is [lo, hi] in an image whose last pixel is `last`.
-float coord(std::mt19937& rng, int lo, int hi, int last) {
-    const float inf = std::numeric_limits<float>::infinity();
-    std::uniform_real_distribution<double> in(lo, hi), wide(-2.0, last + 3.0);
-    switch (std::uniform_int_distribution<int>(0, 19)(rng)) {
-        case 0: return float(lo);
-        case 1: return float(hi);
-        case 2: return std::nextafter(float(lo), -inf);
-        case 3: return std::nextafter(float(hi), inf);
-        case 4: return std::nextafter(float(hi), -inf);
-        case 5: return float(std::uniform_int_distribution<int>(lo, hi)(rng)) + 0.5f;
-        case 6: return std::numeric_limits<float>::quiet_NaN();
-        case 7: return (rng() & 1) ? inf : -inf;
-        case 8: return (rng() & 1) ? 3e9f : -1e30f;
-        case 9: return float(wide(rng));
-        case 10: return float(std::uniform_int_distribution<int>(lo, hi)(rng));
-        case 11: return float(last);
-        case 12: return std::nextafter(float(last), inf);
-        case 13: return float(hi) - 0.5f;
-        default: return float(in(rng));
-    }
-}
-
 bool inside(double x, double y, const Bounds& b) {
     return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
 }
@@ -120,8 +98,8 @@ void check(Row row, Want want, bool onImage = false, bool far = false, bool four
                     const Bounds b = onImage ? Bounds{0, 0, k.b.xLast, k.b.yLast, k.b.xLast, k.b.yLast} : k.b;
                     std::vector<float> xs(n), ys(n);
                     for (int i = 0; i < n; ++i) {
-                        xs[i] = coord(rng, b.xMin, b.xMax, b.xLast);
-                        ys[i] = coord(rng, b.yMin, b.yMax, b.yLast);
+                        xs[i] = zt::row_coord(rng, b.xMin, b.xMax, b.xLast + 1, true);
+                        ys[i] = zt::row_coord(rng, b.yMin, b.yMax, b.yLast + 1, true);
                         if (onImage && !inside(xs[i], ys[i], b)) xs[i] = float(b.xLast), ys[i] = 0.0f;
                     }
                     zt::Image<T> dst(n, 1, E);

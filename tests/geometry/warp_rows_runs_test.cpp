@@ -16,6 +16,7 @@
 
 #include "geometry/warp/rows.h"
 #include "support/image.h"
+#include "warp_rows_tests.h"
 
 using zot::warp::Bounds;
 using zot::warp::Form;
@@ -37,26 +38,6 @@ const Case kCases[] = {
 };
 const int kRuns[] = {1, 15, 16, 17, 31, 33, 48};
 const int kModes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
-
-// One coordinate on an axis whose rectangle is [lo, hi] in an image of `n` pixels.
-float coord(std::mt19937& rng, int lo, int hi, int n) {
-    const float inf = std::numeric_limits<float>::infinity();
-    std::uniform_real_distribution<double> in(lo, hi), wide(-2.0, n + 2.0);
-    switch (std::uniform_int_distribution<int>(0, 15)(rng)) {
-        case 0: return float(lo);
-        case 1: return float(hi);
-        case 2: return std::nextafter(float(lo), -inf);
-        case 3: return std::nextafter(float(hi), inf);
-        case 4: return std::nextafter(float(hi), -inf);
-        case 5: return float(std::uniform_int_distribution<int>(lo, hi)(rng)) + 0.5f;
-        case 6: return std::numeric_limits<float>::quiet_NaN();
-        case 7: return (rng() & 1) ? inf : -inf;
-        case 8: return (rng() & 1) ? 3e9f : -1e30f;
-        case 9: return float(wide(rng));
-        case 10: return float(std::uniform_int_distribution<int>(lo, hi)(rng));
-        default: return float(in(rng));
-    }
-}
 
 bool inside(double x, double y, const Bounds& b) {
     return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
@@ -81,8 +62,8 @@ void check(Row row, Want want, bool fourByFour = false, int modes = 4) {
                     src.fill_random(rng, -1000, 1000);
                 std::vector<float> xs(n), ys(n);
                 for (int i = 0; i < n; ++i) {
-                    xs[i] = coord(rng, k.b.xMin, k.b.xMax, k.sw);
-                    ys[i] = coord(rng, k.b.yMin, k.b.yMax, k.sh);
+                    xs[i] = zt::row_coord(rng, k.b.xMin, k.b.xMax, k.sw, false);
+                    ys[i] = zt::row_coord(rng, k.b.yMin, k.b.yMax, k.sh, false);
                 }
                 zt::Image<T> dst(n, 1, E);
                 dst.fill_random(rng, 0, 255);
