@@ -301,24 +301,18 @@ TEST(ScaleC, PreciseRoundsInTheCallersMode) {
 // value, in images wide enough for whole steps and for the 8-bit forms' image-wide paths.
 template <class D>
 D float_in(double x, double m, double a, mpfr_rnd_t rnd) {
-    mpfr_t X, M, A, R;
-    mpfr_inits2(64, X, M, A, static_cast<mpfr_ptr>(nullptr));
-    mpfr_init2(R, 53);
-    mpfr_set_d(X, x, MPFR_RNDN);
-    mpfr_set_d(M, m, MPFR_RNDN);
-    mpfr_set_d(A, a, MPFR_RNDN);
-    mpfr_fma(R, X, M, A, rnd);
-    const double r = mpfr_get_d(R, rnd);
-    D d;
+    const double r = fused_in(x, m, a, rnd);
     if constexpr (std::is_same_v<D, float>) {
+        mpfr_t R;
+        mpfr_init2(R, 53);
         mpfr_set_d(R, r, MPFR_RNDN);
-        d = mpfr_get_flt(R, rnd);
+        float d = mpfr_get_flt(R, rnd);
+        mpfr_clear(R);
         if (r == 0.0) d = std::signbit(r) ? -0.0f : 0.0f;
+        return d;
     } else {
-        d = r;
+        return r;
     }
-    mpfr_clears(X, M, A, R, static_cast<mpfr_ptr>(nullptr));
-    return d;
 }
 
 template <class S, class D>
