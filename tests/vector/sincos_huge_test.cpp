@@ -215,6 +215,17 @@ void reference(double x, double* out, int sel) {
 // Under each control word (the precision and rounding the caller has), random finite arguments
 // from 90112 up, every binary exponent from 16 to 1023 equally often, both signs, each of the
 // three selections: the same bits as the reference and the caller's word kept.
+// One argument through the routine and through the reference under control word `cw`: the same
+// bits for both selected results, and the control word left as it was.
+void expect_same(double x, int sel, std::uint16_t cw) {
+    double got[2] = {7.0, 7.0}, want[2] = {7.0, 7.0};
+    q5_ownsSinCosHuge(x, got, sel);
+    ASSERT_EQ(fnstcw(), cw) << std::hexfloat << x;
+    reference(x, want, sel);
+    ASSERT_EQ(u64_of(got[0]), u64_of(want[0])) << std::hexfloat << x << " selection " << sel << " word " << cw;
+    ASSERT_EQ(u64_of(got[1]), u64_of(want[1])) << std::hexfloat << x << " selection " << sel << " word " << cw;
+}
+
 TEST(SinCosHuge, SameBitsAsTheEarlierForm) {
     auto g = zt::seeded_rng("sincos-huge-bits");
     const std::uint16_t before = fnstcw();
@@ -232,12 +243,7 @@ TEST(SinCosHuge, SameBitsAsTheEarlierForm) {
             const double x = f64_of(bits);
             if (std::fabs(x) < 90112) continue;
             const int sel = 1 + i % 3;
-            double got[2] = {7.0, 7.0}, want[2] = {7.0, 7.0};
-            q5_ownsSinCosHuge(x, got, sel);
-            ASSERT_EQ(fnstcw(), cw) << std::hexfloat << x;
-            reference(x, want, sel);
-            ASSERT_EQ(u64_of(got[0]), u64_of(want[0])) << std::hexfloat << x << " selection " << sel << " word " << cw;
-            ASSERT_EQ(u64_of(got[1]), u64_of(want[1])) << std::hexfloat << x << " selection " << sel << " word " << cw;
+            ASSERT_NO_FATAL_FAILURE(expect_same(x, sel, cw));
             ++compared;
         }
     }
@@ -276,12 +282,7 @@ TEST(SinCosHuge, SameBitsAtTheEdges) {
             for (double x : {m, -m}) {
                 if (!(std::fabs(x) >= 90112)) continue;
                 for (int sel = 1; sel <= 3; ++sel) {
-                    double got[2] = {7.0, 7.0}, want[2] = {7.0, 7.0};
-                    q5_ownsSinCosHuge(x, got, sel);
-                    ASSERT_EQ(fnstcw(), cw) << std::hexfloat << x;
-                    reference(x, want, sel);
-                    ASSERT_EQ(u64_of(got[0]), u64_of(want[0])) << std::hexfloat << x << " selection " << sel << " word " << cw;
-                    ASSERT_EQ(u64_of(got[1]), u64_of(want[1])) << std::hexfloat << x << " selection " << sel << " word " << cw;
+                    ASSERT_NO_FATAL_FAILURE(expect_same(x, sel, cw));
                     ++compared;
                 }
             }
