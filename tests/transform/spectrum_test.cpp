@@ -6,6 +6,7 @@
 // bytes; the size query; the checks in order with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -176,6 +177,66 @@ TEST(PackedSpectrum, OddByteStepsGiveTheValuesOfContiguousImages) {
     ASSERT_EQ(zotiMagnitudePack_32f_C1R(pp, ps, reinterpret_cast<float*>(&bm[1]), ps, {W, H},
                                         buf.data() + 1), 0);
     for (int y = 0; y < H; ++y) ASSERT_EQ(std::memcmp(&bm[1 + y * ps], &mag[y * W], 4 * W), 0);
+}
+
+// Wide rows (several vectors of pairs and every tail length), odd and even widths and heights,
+// at odd byte steps from odd addresses: the expansion is the reading rule bit for bit, packing
+// gives back the packed bytes, and the magnitude and phase of the packed spectrum are, bit for
+// bit, those of its expansion as a complex image. Bytes beyond each row stay untouched.
+TEST(PackedSpectrum, WideRowsAtOddByteStepsMatchTheRuleAndTheExpandedSpectrum) {
+    auto rng = zt::seeded_rng("packed wide rows");
+    std::uniform_real_distribution<float> d(-10, 10);
+    const unsigned char kFill = 0xA5;
+    for (int W : {1, 2, 3, 4, 15, 16, 17, 18, 19, 32, 33, 34, 35, 50, 51})
+        for (int H : {1, 2, 3, 4, 7}) {
+            zt::Image<zot32f> P(W, H);
+            P.fill_random(rng, -10, 10);
+            P.at(0, 0) = -0.0f;
+            if (W > 4) P.at(4, H - 1) = 0.0f;  // a stored +0 imaginary part, -0 at its mirror
+            const int ps = 4 * W + 3, es = 8 * W + 5;
+            std::vector<unsigned char> bp(std::size_t(ps) * H + 1), be(std::size_t(es) * H + 1, kFill),
+                back(std::size_t(ps) * H + 1, kFill), bm(std::size_t(ps) * H + 1, kFill),
+                bph(std::size_t(ps) * H + 1, kFill);
+            for (int y = 0; y < H; ++y) std::memcpy(&bp[1 + std::size_t(y) * ps], P.row(y), 4 * W);
+            auto* pp = reinterpret_cast<float*>(&bp[1]);
+            ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(pp, {W, H}, ps,
+                                                       reinterpret_cast<Complex32fc*>(&be[1]), es), 0);
+            std::vector<Complex32fc> E(std::size_t(W) * H);
+            for (int u = 0; u < H; ++u)
+                for (int v = 0; v < W; ++v) {
+                    const Z want = read(P, u, v);
+                    Complex32fc got;
+                    std::memcpy(&got, &be[1 + std::size_t(u) * es + 8 * v], 8);
+                    ASSERT_TRUE(same_bits(got.re, want.re) && same_bits(got.im, want.im))
+                        << W << "x" << H << " at " << u << "," << v;
+                    E[std::size_t(u) * W + v] = {want.re, want.im};
+                }
+            ASSERT_EQ(zotiCplxExtendToPack_32fc32f_C1R(reinterpret_cast<Complex32fc*>(&be[1]), es, {W, H},
+                                                       reinterpret_cast<float*>(&back[1]), ps), 0);
+            std::vector<float> mag(std::size_t(W) * H), ph(std::size_t(W) * H);
+            ASSERT_EQ(zotiMagnitude_32fc32f_C1R(E.data(), 8 * W, mag.data(), 4 * W, {W, H}), 0);
+            ASSERT_EQ(zotiPhase_32fc32f_C1R(E.data(), 8 * W, ph.data(), 4 * W, {W, H}), 0);
+            std::vector<zot8u> buf(8 * W + 64 + 1);
+            ASSERT_EQ(zotiMagnitudePack_32f_C1R(pp, ps, reinterpret_cast<float*>(&bm[1]), ps, {W, H},
+                                                buf.data() + 1), 0);
+            ASSERT_EQ(zotiPhasePack_32f_C1R(pp, ps, reinterpret_cast<float*>(&bph[1]), ps, {W, H},
+                                            buf.data() + 1), 0);
+            for (int y = 0; y < H; ++y) {
+                const std::size_t o = 1 + std::size_t(y) * ps;
+                ASSERT_EQ(std::memcmp(&back[o], P.row(y), 4 * W), 0) << W << "x" << H << " row " << y;
+                ASSERT_EQ(std::memcmp(&bm[o], &mag[std::size_t(y) * W], 4 * W), 0) << W << "x" << H << " row " << y;
+                ASSERT_EQ(std::memcmp(&bph[o], &ph[std::size_t(y) * W], 4 * W), 0) << W << "x" << H << " row " << y;
+                // The bytes between rows and after the last are not written.
+                for (const auto* b : {&back, &bm, &bph})
+                    for (std::size_t i = o + 4 * W; i < std::min(o + std::size_t(ps), b->size()); ++i)
+                        ASSERT_EQ((*b)[i], kFill) << W << "x" << H << " row " << y;
+                for (std::size_t i = 1 + std::size_t(y) * es + 8 * W;
+                     i < std::min(1 + std::size_t(y + 1) * es, be.size()); ++i)
+                    ASSERT_EQ(be[i], kFill) << W << "x" << H << " row " << y;
+            }
+            ASSERT_EQ(be[0], kFill);
+            ASSERT_EQ(back[0], kFill);
+        }
 }
 
 TEST(PackedSpectrum, WorkedPositions) {

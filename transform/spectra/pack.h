@@ -9,9 +9,13 @@
 // its positions from here.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "transform/spectra/unaligned.h"
+#include "vector/lanes.h"
+#include "vector/rows/copyset.h"
 #include "vector/rules.h"
 
 namespace zot::spectra {
@@ -53,6 +57,26 @@ constexpr PackAt pack_at(const PackShape& s, std::int64_t u, std::int64_t v) {
     return {um, 2 * vm - 1, um, 2 * vm, true};
 }
 
+// d pair q = (m[2(p-1-q)], -m[2(p-1-q)+1]) for q = 0 .. p-1: p (re, im) pairs in reverse order,
+// each imaginary part with its sign bit flipped. Eight pairs per vector: one unaligned masked load,
+// one permutation, one sign xor, one masked store; the last block of r < 8 pairs shifts the
+// permutation down by 8 - r pairs.
+inline void mirror_conj_pairs(const f32* m, f32* d, s64 p) {
+    const __m512i rev = _mm512_setr_epi32(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    const __m512i sign = _mm512_setr_epi32(0, int(0x80000000u), 0, int(0x80000000u), 0,
+                                           int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u),
+                                           0, int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u));
+    for (s64 q = 0; q < p; q += 8) {
+        const s64 r = p - q < 8 ? p - q : 8;
+        const __mmask16 k = first_n<16>(2 * r);
+        const __m512i idx = _mm512_sub_epi32(rev, _mm512_set1_epi32(int(16 - 2 * r)));
+        const __m512 v = _mm512_maskz_loadu_ps(k, m + 2 * (p - q - r));
+        const __m512 x = _mm512_castsi512_ps(_mm512_xor_si512(
+            _mm512_castps_si512(_mm512_permutexvar_ps(idx, v)), sign));
+        _mm512_mask_storeu_ps(d + 2 * q, k, x);
+    }
+}
+
 // Row u of the extended spectrum of every channel: out[C*v + k] = F(u, v) of channel k, for
 // v = 0 .. W-1, taken from the packed image at `src` (rows `step` bytes apart) by the reading rule
 // above. Real-only entries get the imaginary part +0; mirrored entries copy the partner's real
@@ -83,14 +107,22 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
     };
     real_col(0, out);
     if (s.right_real() && w > 1) real_col(w - 1, out + C * (w / 2));
-    for (s64 j = 1; j <= pairs; ++j)
-        for (int k = 0; k < C; ++k)
-            store_any(out + C * j + k,
-                      Complex32fc{load_any(row + C * (2 * j - 1) + k), load_any(row + C * 2 * j + k)});
-    for (s64 j = 1; j <= pairs; ++j)
-        for (int k = 0; k < C; ++k)
-            store_any(out + C * (w - j) + k,
-                      Complex32fc{load_any(mir + C * (2 * j - 1) + k), -load_any(mir + C * 2 * j + k)});
+    if constexpr (C == 1) {
+        // One channel: the stored pairs are the elements 1 .. pairs as they stand, and the
+        // elements W-pairs .. W-1 are the mirror row's pairs reversed with the sign of each
+        // imaginary part flipped.
+        rows::copy_bytes(row + 1, out + 1, std::size_t(8 * pairs), false);
+        mirror_conj_pairs(mir + 1, reinterpret_cast<f32*>(out + (w - pairs)), pairs);
+    } else {
+        for (s64 j = 1; j <= pairs; ++j)
+            for (int k = 0; k < C; ++k)
+                store_any(out + C * j + k, Complex32fc{load_any(row + C * (2 * j - 1) + k),
+                                                       load_any(row + C * 2 * j + k)});
+        for (s64 j = 1; j <= pairs; ++j)
+            for (int k = 0; k < C; ++k)
+                store_any(out + C * (w - j) + k, Complex32fc{load_any(mir + C * (2 * j - 1) + k),
+                                                             -load_any(mir + C * 2 * j + k)});
+    }
 }
 
 // Row r of the packed image from an extended spectrum (rows `step` bytes apart): the inverse of
@@ -118,12 +150,17 @@ inline void pack_row(const Complex32fc* src, s64 step, const PackShape& s, s64 r
     };
     real_col(0, 0);
     if (s.right_real() && w > 1) real_col(w - 1, w / 2);
-    for (s64 j = 1; j <= pairs; ++j)
-        for (int k = 0; k < C; ++k) {
-            const Complex32fc z = load_any(row + C * j + k);
-            store_any(out + C * (2 * j - 1) + k, z.re);
-            store_any(out + C * 2 * j + k, z.im);
-        }
+    if constexpr (C == 1) {
+        // One channel: the pairs of elements 1 .. pairs are the packed floats as they stand.
+        rows::copy_bytes(row + 1, out + 1, std::size_t(8 * pairs), false);
+    } else {
+        for (s64 j = 1; j <= pairs; ++j)
+            for (int k = 0; k < C; ++k) {
+                const Complex32fc z = load_any(row + C * j + k);
+                store_any(out + C * (2 * j - 1) + k, z.re);
+                store_any(out + C * 2 * j + k, z.im);
+            }
+    }
 }
 
 }  // namespace zot::spectra
