@@ -134,11 +134,64 @@ bool row_down2_check(int C, const void* mem) {
     return s->taps && s->n > 0;
 }
 
+// The lane tables of the row filters, generated from their index rules. A row is cut into
+// vectors of 16 output floats; the pattern of the source floats they read repeats every C
+// vectors (16 pixels). rel[v][l]: the source float of lane l of a class-v vector from the
+// vector's lowest one; need[v][k]: the floats the first k lanes read (one more than their
+// largest rel).
+//   Down-sampling: output float o reads source float C (2 (o / C) - m) + o % C for tap m.
+//   Up-sampling, per parity s of phase - (L - 1): output pixel n has e = n + phase - (L - 1); it
+//   is an "A" pixel (taps L-1, L-3, ...) when e is even, else a "B" pixel (taps L-2, L-4, ...);
+//   its k-th term reads source pixel floor((e + 1) / 2) + k.
+constexpr s64 floor_half(s64 x) { return x >= 0 ? x / 2 : -((1 - x) / 2); }
+
+template <int C>
+struct DownLanes {
+    static constexpr s64 at(s64 o) { return 2 * C * (o / C) + o % C; }
+    s32 rel[C][16]{};
+    s32 need[C][17]{};
+    constexpr DownLanes() {
+        for (int v = 0; v < C; ++v)
+            for (int l = 0; l < 16; ++l) {
+                rel[v][l] = s32(at(16 * v + l) - at(16 * v));
+                need[v][l + 1] = std::max(need[v][l], rel[v][l] + 1);
+            }
+    }
+};
+
+template <int C>
+struct UpLanes {
+    // The source float of output float o read by its first term, for e(0) of parity s.
+    static constexpr s64 at(int s, s64 o) { return C * floor_half(o / C + s + 1) + o % C; }
+    static constexpr s64 start(int s, s64 o) { return at(s, o - o % C); }
+    s32 rel[2][C][16]{};
+    s32 need[2][C][17]{};    // the floats read by the first k lanes
+    s32 need_a[2][C][17]{};  // by the A lanes among them
+    u16 a_lanes[2][C]{};
+    constexpr UpLanes() {
+        for (int s = 0; s < 2; ++s)
+            for (int v = 0; v < C; ++v)
+                for (int l = 0; l < 16; ++l) {
+                    const s64 o = 16 * v + l;
+                    const bool a = ((o / C + s) & 1) == 0;
+                    rel[s][v][l] = s32(at(s, o) - start(s, 16 * v));
+                    need[s][v][l + 1] = std::max(need[s][v][l], rel[s][v][l] + 1);
+                    need_a[s][v][l + 1] = a ? std::max(need_a[s][v][l], rel[s][v][l] + 1)
+                                            : need_a[s][v][l];
+                    if (a) a_lanes[s][v] = u16(a_lanes[s][v] | 1u << l);
+                }
+    }
+};
+
+template <int C>
+constexpr DownLanes<C> kDown{};
+template <int C>
+constexpr UpLanes<C> kUp{};
+
 // dst[C j + ch] = sum over m of taps[m] src[C (2 j - m) + ch], m from n-1 down to 0, single
-// precision, for j < count. Sixteen output floats per vector: output float o reads source float
-// C (2 (o / C) - m) + o % C, so one tap is the even pixels of a 32-float window, picked by one
-// two-source permutation; the pattern repeats every C vectors. The window loads are masked to
-// the floats the vector's lanes read.
+// precision, for j < count. Sixteen output floats per vector: one tap is the even pixels of a
+// 32-float window, picked by one two-source permutation, the window loads masked to the floats
+// the vector's lanes read.
 template <int C>
 void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
     const f32* t;
@@ -151,20 +204,16 @@ void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
         const auto* s = static_cast<const RowDown2C3*>(mem);
         t = s->taps, n = s->n, rev = true;
     }
-    auto at = [](s64 o) { return 2 * C * (o / C) + o % C; };  // source float of output float o
+    const DownLanes<C>& tab = kDown<C>;
     __m512i idx[C];
-    for (int v = 0; v < C; ++v) {
-        alignas(64) s32 rel[16];
-        for (int l = 0; l < 16; ++l) rel[l] = s32(at(16 * v + l) - at(16 * v));
-        idx[v] = _mm512_load_si512(rel);
-    }
+    for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[v]);
     const s64 total = C * count;
     int v = 0;
     for (s64 o0 = 0; o0 < total; o0 += 16, v = v + 1 == C ? 0 : v + 1) {
         const s64 k = std::min<s64>(16, total - o0);
-        const s64 need = at(o0 + k - 1) - at(o0) + 1;
+        const s64 need = tab.need[v][k];
         const __mmask16 ma = first_n<16>(need), mb = first_lanes<16>(need - 16);
-        const f32* p = src + at(o0);
+        const f32* p = src + DownLanes<C>::at(o0);
         __m512 acc = _mm512_setzero_ps();
         for (int m = n - 1; m >= 0; --m) {
             const f32* q = p - s64(C) * m;
@@ -369,69 +418,38 @@ bool row_up2_check(int C, const void* mem) {
 
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
 // pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
-// Output pixel n with q = n + phase takes the taps j = j0, j0 - 2, ... with j0 = L-1 when q - (L-1)
-// is even (an "A" pixel), else L-2; its k-th term reads source pixel (q - j0) / 2 + k. Sixteen
-// output floats per vector: term k of every lane is one permutation of the 16 floats from the
-// vector's lowest source float + C k, with A lanes taking taps[j0 - 2k] and the others
-// taps[L-2-2k]; for odd L the last term is added to the A lanes only. The pattern repeats every
-// C vectors.
+// Sixteen output floats per vector: term k of every lane is one permutation of the 16 floats
+// from the vector's lowest source float + C k, A lanes taking taps[L-1-2k] and B lanes
+// taps[L-2-2k]; for odd L the last term is added to the A lanes only (its loads masked to the
+// floats they read).
 template <int C, bool Add>
 void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     const int L = C == 1 ? static_cast<const RowUp2*>(mem)->n : static_cast<const RowUp2C3*>(mem)->n;
     const f32* t = C == 1 ? static_cast<const RowUp2*>(mem)->taps
                           : static_cast<const RowUp2C3*>(mem)->taps;
-    auto is_a = [&](s64 o) { return ((o / C + phase - (L - 1)) & 1) == 0; };
-    auto at = [&](s64 o) {  // the first source float output float o reads
-        const s64 q = o / C + phase, j0 = is_a(o) ? L - 1 : L - 2;
-        return C * ((q - j0) / 2) + o % C;
-    };
-    // The lowest float a vector from output float o reads: channel 0 of its first pixel's first
-    // source pixel (the channels of a pixel after o's pixel can read lower floats than o).
-    auto start = [&](s64 o) { return at(o - o % C); };
+    const s64 e0 = s64(phase) - (L - 1);
+    const int par = int(e0 & 1);
+    const UpLanes<C>& tab = kUp<C>;
+    __m512i idx[C];
+    for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[par][v]);
     const int terms = (L + 1) / 2;
     const bool odd_last = L & 1;  // the last term has no B tap
-    __m512i idx[C];
-    __mmask16 a_lanes[C], full_all[C], full_a[C];
-    for (int v = 0; v < C; ++v) {
-        alignas(64) s32 rel[16];
-        unsigned a = 0;
-        int n_all = 0, n_a = 0;
-        for (int l = 0; l < 16; ++l) {
-            rel[l] = s32(at(16 * v + l) - start(16 * v));
-            n_all = std::max(n_all, rel[l] + 1);
-            if (is_a(16 * v + l)) a |= 1u << l, n_a = std::max(n_a, rel[l] + 1);
-        }
-        idx[v] = _mm512_load_si512(rel);
-        a_lanes[v] = __mmask16(a);
-        full_all[v] = first_n<16>(n_all);
-        full_a[v] = first_n<16>(n_a);
-    }
     const s64 total = C * len;
     int v = 0;
     for (s64 o0 = 0; o0 < total; o0 += 16, v = v + 1 == C ? 0 : v + 1) {
         const s64 k = std::min<s64>(16, total - o0);
-        const __mmask16 mk = first_n<16>(k), ma = a_lanes[v];
-        const s64 base = start(o0);
-        // Floats read by the valid lanes, and by the valid A lanes only (the last odd term).
-        __mmask16 ld_all = full_all[v], ld_a = full_a[v];
-        if (k < 16) {
-            s64 n_all = 0, n_a = 0;
-            for (s64 l = 0; l < k; ++l) {
-                const s64 r = at(o0 + l) - base + 1;
-                n_all = std::max(n_all, r);
-                if (is_a(o0 + l)) n_a = std::max(n_a, r);
-            }
-            ld_all = first_n<16>(n_all);
-            ld_a = first_n<16>(n_a);
-        }
-        const f32* p = src + base;
+        const __mmask16 mk = first_n<16>(k), ma = tab.a_lanes[par][v];
+        const __mmask16 ld_all = first_n<16>(tab.need[par][v][k]),
+                        ld_a = first_n<16>(tab.need_a[par][v][k]);
+        const f32* p = src + C * floor_half((o0 - o0 % C) / C + e0 + 1);
         __m512 acc = _mm512_setzero_ps();
         for (int j = 0; j < terms; ++j) {
             const bool last_a = odd_last && j == terms - 1;
             const __m512 x = _mm512_permutexvar_ps(
                 idx[v], _mm512_maskz_loadu_ps(last_a ? ld_a : ld_all, p + s64(C) * j));
             const __m512 ta = _mm512_set1_ps(t[L - 1 - 2 * j]);
-            const __m512 tv = last_a ? ta : _mm512_mask_blend_ps(ma, _mm512_set1_ps(t[L - 2 - 2 * j]), ta);
+            const __m512 tv =
+                last_a ? ta : _mm512_mask_blend_ps(ma, _mm512_set1_ps(t[L - 2 - 2 * j]), ta);
             const __m512 prod = _mm512_mul_ps(tv, x);
             acc = last_a ? _mm512_mask_add_ps(acc, ma, acc, prod) : _mm512_add_ps(acc, prod);
         }
