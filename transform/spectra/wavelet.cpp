@@ -53,12 +53,15 @@ bool col_check(const ColState* s) { return s && s->taps && s->count > 0; }
 // products added in the order of the groups, the accumulating form from the destination's value.
 template <bool Add>
 void col_filter(const ColState* s, const f32* src, s64 width, s64 step, f32* dst) {
+    const f32* taps = s->taps;
+    const int count = s->count;
     for (s64 x = 0; x < width; x += 16) {
         const __mmask16 m = first_n<16>(width - x);
         __m512 acc = Add ? _mm512_maskz_loadu_ps(m, dst + x) : _mm512_setzero_ps();
-        for (int k = 0; k < s->count; ++k) {
-            const __m512 r = _mm512_maskz_loadu_ps(m, row_at(src, step, k) + x);
-            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(s->taps[4 * k]), r));
+        const f32* r = src + x;
+        for (int k = 0; k < count; ++k, r = row_at(r, step, 1)) {
+            const __m512 v = _mm512_maskz_loadu_ps(m, r);
+            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(taps[4 * k]), v));
         }
         _mm512_mask_storeu_ps(dst + x, m, acc);
     }
@@ -207,13 +210,10 @@ void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
     const DownLanes<C>& tab = kDown<C>;
     __m512i idx[C];
     for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[v]);
-    const s64 total = C * count;
-    int v = 0;
-    for (s64 o0 = 0; o0 < total; o0 += 16, v = v + 1 == C ? 0 : v + 1) {
-        const s64 k = std::min<s64>(16, total - o0);
+    // One vector: k output floats of class v from source float p.
+    auto vec = [&](const f32* p, int v, s64 k, f32* d) {
         const s64 need = tab.need[v][k];
         const __mmask16 ma = first_n<16>(need), mb = first_lanes<16>(need - 16);
-        const f32* p = src + DownLanes<C>::at(o0);
         __m512 acc = _mm512_setzero_ps();
         for (int m = n - 1; m >= 0; --m) {
             const f32* q = p - s64(C) * m;
@@ -222,8 +222,16 @@ void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
             const f32 tap = rev ? t[n - 1 - m] : t[m];
             acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(tap), x));
         }
-        _mm512_mask_storeu_ps(dst + o0, first_n<16>(k), acc);
-    }
+        _mm512_mask_storeu_ps(d, first_n<16>(k), acc);
+    };
+    const s64 total = C * count;
+    // Whole groups of C vectors (16 pixels: 32 C source floats), then the vectors left.
+    s64 o0 = 0;
+    for (; o0 + 16 * C <= total; o0 += 16 * C)
+        for (int v = 0; v < C; ++v)
+            vec(src + 2 * o0 + DownLanes<C>::at(16 * v), v, 16, dst + o0 + 16 * v);
+    for (int v = 0; o0 < total; o0 += 16, ++v)
+        vec(src + DownLanes<C>::at(o0), v, std::min<s64>(16, total - o0), dst + o0);
 }
 
 inline bool filters_ok(const f32* lo, int lenLow, int aLow, const f32* hi, int lenHigh,
@@ -434,14 +442,11 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[par][v]);
     const int terms = (L + 1) / 2;
     const bool odd_last = L & 1;  // the last term has no B tap
-    const s64 total = C * len;
-    int v = 0;
-    for (s64 o0 = 0; o0 < total; o0 += 16, v = v + 1 == C ? 0 : v + 1) {
-        const s64 k = std::min<s64>(16, total - o0);
+    // One vector: k output floats of class v, its lowest source float at p.
+    auto vec = [&](const f32* p, int v, s64 k, f32* d) {
         const __mmask16 mk = first_n<16>(k), ma = tab.a_lanes[par][v];
         const __mmask16 ld_all = first_n<16>(tab.need[par][v][k]),
                         ld_a = first_n<16>(tab.need_a[par][v][k]);
-        const f32* p = src + C * floor_half((o0 - o0 % C) / C + e0 + 1);
         __m512 acc = _mm512_setzero_ps();
         for (int j = 0; j < terms; ++j) {
             const bool last_a = odd_last && j == terms - 1;
@@ -453,9 +458,20 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
             const __m512 prod = _mm512_mul_ps(tv, x);
             acc = last_a ? _mm512_mask_add_ps(acc, ma, acc, prod) : _mm512_add_ps(acc, prod);
         }
-        if (Add) acc = _mm512_add_ps(_mm512_maskz_loadu_ps(mk, dst + o0), acc);
-        _mm512_mask_storeu_ps(dst + o0, mk, acc);
-    }
+        if (Add) acc = _mm512_add_ps(_mm512_maskz_loadu_ps(mk, d), acc);
+        _mm512_mask_storeu_ps(d, mk, acc);
+    };
+    // The lowest source float of the vector from output float o0.
+    auto low = [&](s64 o0) { return src + C * floor_half((o0 - o0 % C) / C + e0 + 1); };
+    const s64 total = C * len;
+    // Whole groups of C vectors (16 pixels: 8 C source floats further each), then the rest.
+    s64 o0 = 0;
+    const f32* p0 = low(0);
+    s64 off[C];
+    for (int v = 0; v < C; ++v) off[v] = low(16 * v) - p0;
+    for (; o0 + 16 * C <= total; o0 += 16 * C, p0 += 8 * C)
+        for (int v = 0; v < C; ++v) vec(p0 + off[v], v, 16, dst + o0 + 16 * v);
+    for (int v = 0; o0 < total; o0 += 16, ++v) vec(low(o0), v, std::min<s64>(16, total - o0), dst + o0);
 }
 
 inline bool inv_phase_ok(const ColumnPhase* p) {
