@@ -442,8 +442,16 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[par][v]);
     const int terms = (L + 1) / 2;
     const bool odd_last = L & 1;  // the last term has no B tap
+    // The taps of term j for the lanes of class v (for the last odd term, the A tap in every
+    // lane; its B lanes are not added).
+    auto taps_of = [&](int v, int j) {
+        const __m512 ta = _mm512_set1_ps(t[L - 1 - 2 * j]);
+        return odd_last && j == terms - 1
+                   ? ta
+                   : _mm512_mask_blend_ps(tab.a_lanes[par][v], _mm512_set1_ps(t[L - 2 - 2 * j]), ta);
+    };
     // One vector: k output floats of class v, its lowest source float at p.
-    auto vec = [&](const f32* p, int v, s64 k, f32* d) {
+    auto vec = [&](const f32* p, int v, s64 k, f32* d, auto tap_vector) {
         const __mmask16 mk = first_n<16>(k), ma = tab.a_lanes[par][v];
         const __mmask16 ld_all = first_n<16>(tab.need[par][v][k]),
                         ld_a = first_n<16>(tab.need_a[par][v][k]);
@@ -452,10 +460,7 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
             const bool last_a = odd_last && j == terms - 1;
             const __m512 x = _mm512_permutexvar_ps(
                 idx[v], _mm512_maskz_loadu_ps(last_a ? ld_a : ld_all, p + s64(C) * j));
-            const __m512 ta = _mm512_set1_ps(t[L - 1 - 2 * j]);
-            const __m512 tv =
-                last_a ? ta : _mm512_mask_blend_ps(ma, _mm512_set1_ps(t[L - 2 - 2 * j]), ta);
-            const __m512 prod = _mm512_mul_ps(tv, x);
+            const __m512 prod = _mm512_mul_ps(tap_vector(v, j), x);
             acc = last_a ? _mm512_mask_add_ps(acc, ma, acc, prod) : _mm512_add_ps(acc, prod);
         }
         if (Add) acc = _mm512_add_ps(_mm512_maskz_loadu_ps(mk, d), acc);
@@ -463,15 +468,28 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     };
     // The lowest source float of the vector from output float o0.
     auto low = [&](s64 o0) { return src + C * floor_half((o0 - o0 % C) / C + e0 + 1); };
-    const s64 total = C * len;
-    // Whole groups of C vectors (16 pixels: 8 C source floats further each), then the rest.
-    s64 o0 = 0;
-    const f32* p0 = low(0);
-    s64 off[C];
-    for (int v = 0; v < C; ++v) off[v] = low(16 * v) - p0;
-    for (; o0 + 16 * C <= total; o0 += 16 * C, p0 += 8 * C)
-        for (int v = 0; v < C; ++v) vec(p0 + off[v], v, 16, dst + o0 + 16 * v);
-    for (int v = 0; o0 < total; o0 += 16, ++v) vec(low(o0), v, std::min<s64>(16, total - o0), dst + o0);
+    auto row = [&](auto tap_vector) {
+        const s64 total = C * len;
+        // Whole groups of C vectors (16 pixels: 8 C source floats further each), then the rest.
+        s64 o0 = 0;
+        const f32* p0 = low(0);
+        s64 off[C];
+        for (int v = 0; v < C; ++v) off[v] = low(16 * v) - p0;
+        for (; o0 + 16 * C <= total; o0 += 16 * C, p0 += 8 * C)
+            for (int v = 0; v < C; ++v) vec(p0 + off[v], v, 16, dst + o0 + 16 * v, tap_vector);
+        for (int v = 0; o0 < total; o0 += 16, ++v)
+            vec(low(o0), v, std::min<s64>(16, total - o0), dst + o0, tap_vector);
+    };
+    // Up to 8 terms (16 taps) the tap vectors are formed once per row, else per use.
+    constexpr int kHeld = 8;
+    if (terms <= kHeld) {
+        __m512 held[C][kHeld];
+        for (int v = 0; v < C; ++v)
+            for (int j = 0; j < terms; ++j) held[v][j] = taps_of(v, j);
+        row([&](int v, int j) { return held[v][j]; });
+    } else {
+        row(taps_of);
+    }
 }
 
 inline bool inv_phase_ok(const ColumnPhase* p) {
