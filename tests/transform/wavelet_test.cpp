@@ -4,7 +4,8 @@
 // sub-band up-sampled by two and filtered along both axes, the four summed. One and three
 // channels, filters of two to nine taps with every anchor parity, widths across the 256-column
 // blocks; the worked examples; the size queries' exact sizes; specifications in misaligned blocks
-// within their reported size; the checks in order with nothing written.
+// within their reported size; the checks in order with nothing written; every output float the
+// single-precision sum in tap order, bit for bit, across vector, block and row-tail positions.
 #include <gtest/gtest.h>
 
 #include <algorithm>

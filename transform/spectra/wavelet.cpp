@@ -5,16 +5,20 @@
 // polyphase column filters of the four sub-bands summed into two row buffers, each then
 // up-sampled and filtered along the row into the destination (stored, then accumulated).
 //
+// Both row filters work on vectors of 16 output floats, every tap (every term of the up-sampling
+// filter) one permutation of loaded source floats, with the products added in the same order as
+// the scalar sums: each output float is the same single-precision sum wherever it sits.
+//
 // The specifications hold a header at the caller's address (any alignment) and records from a
 // 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
-// read and written unaligned-safely: steps and the buffer need not be multiples of four.
+// read and written unaligned-safely (unaligned vector loads and stores, masked to the floats the
+// scalar sums read): steps and the buffer need not be multiples of four.
 #include "transform/spectra/wavelet.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/impl.h"
-#include "transform/spectra/unaligned.h"
 #include "vector/lanes.h"
 
 namespace zot::spectra {
