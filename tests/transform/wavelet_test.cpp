@@ -4,7 +4,8 @@
 // sub-band up-sampled by two and filtered along both axes, the four summed. One and three
 // channels, filters of two to nine taps with every anchor parity, widths across the 256-column
 // blocks; the worked examples; the size queries' exact sizes; specifications in misaligned blocks
-// within their reported size; the checks in order with nothing written.
+// within their reported size; the checks in order with nothing written; every output float the
+// single-precision sum in tap order, bit for bit, across vector, block and row-tail positions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,3 +342,117 @@ TEST(Wavelet, ChecksInOrderWriteNothing) {
 }
 
 }  // namespace
+
+// Every output float is a single-precision sum with a fixed order, the same wherever the pixel
+// sits in a row (block and vector boundaries, row tails, channels): the references below state
+// that order in float. Forward: the column sum over the taps m from the highest down,
+// c(u) = (..(0 + f[m] s(u, 2Y + a - m)) ..), then the row sum over the taps from the highest down
+// of g[m] c(2X + a - m). Inverse: per output row the column sums of the taps whose sub-band rows
+// (r + a - m) / 2 are whole, highest first, low-row sub-band first and the high-row one added on,
+// then the row sums over the whole positions (n + a - m) / 2 likewise; the low-column pair's
+// result plus the high-column pair's.
+namespace {
+
+float col_fwd(const Bordered& s, const Filter& f, int u, int Y, int k) {
+    float acc = 0.0f;
+    for (int m = f.len() - 1; m >= 0; --m)
+        acc = acc + f.taps[m] * float(s.at(u, 2 * Y + f.anchor - m, k));
+    return acc;
+}
+
+float fwd_exact(const Bordered& s, const Filter& fx, const Filter& fy, int X, int Y, int k) {
+    float acc = 0.0f;
+    for (int m = fx.len() - 1; m >= 0; --m)
+        acc = acc + fx.taps[m] * col_fwd(s, fy, 2 * X + fx.anchor - m, Y, k);
+    return acc;
+}
+
+// acc (+)= the even-position terms of f over the sub-band rows, from the highest tap down.
+float col_inv(float acc, const Bordered& band, const Filter& f, int x, int r, int k) {
+    for (int m = f.len() - 1; m >= 0; --m) {
+        const int p = r + f.anchor - m;
+        if (p % 2 == 0) acc = acc + f.taps[m] * float(band.at(x, p / 2, k));
+    }
+    return acc;
+}
+
+float inv_exact(const Bordered* band[4], const Bank& b, int n, int r, int k) {
+    auto pair = [&](const Filter& fx, const Bordered& lo_rows, const Bordered& hi_rows) {
+        float acc = 0.0f;
+        for (int m = fx.len() - 1; m >= 0; --m) {
+            const int p = n + fx.anchor - m;
+            if (p % 2) continue;
+            const float c = col_inv(col_inv(0.0f, lo_rows, b.lo, p / 2, r, k), hi_rows, b.hi, p / 2, r, k);
+            acc = acc + fx.taps[m] * c;
+        }
+        return acc;
+    };
+    const float d = pair(b.lo, *band[0], *band[1]);
+    return d + pair(b.hi, *band[2], *band[3]);
+}
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+TEST(Wavelet, EveryOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet exact order");
+    // Widths across the vectors of 16 floats (one and three channels) and the 256-column blocks.
+    const struct { int w, h; } sizes[] = {{1, 1}, {2, 2}, {5, 1}, {7, 2}, {8, 1}, {11, 1},
+                                          {16, 1}, {17, 2}, {33, 1}, {259, 1}, {300, 2}};
+    for (const Bank& b : banks(rng))
+        for (int c : {1, 3})
+            for (const auto& sz : sizes) {
+                const std::string what = std::to_string(b.lo.len()) + "/" +
+                                          std::to_string(b.lo.anchor) + " " +
+                                          std::to_string(b.hi.len()) + "/" +
+                                          std::to_string(b.hi.anchor) + " c" + std::to_string(c) +
+                                          " " + std::to_string(sz.w) + "x" + std::to_string(sz.h);
+                {  // forward
+                    Spec s = make_fwd(b, c);
+                    const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
+                    const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
+                    Bordered src(2 * sz.w, 2 * sz.h, c, std::max(L, Rt));
+                    src.img.fill_random(rng, -100, 100);
+                    zt::Image<zot32f> ll(sz.w, sz.h, c), lh(sz.w, sz.h, c), hl(sz.w, sz.h, c),
+                        hh(sz.w, sz.h, c);
+                    ASSERT_EQ((c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
+                                  src.region(), src.img.step(), ll.ptr(), ll.step(), lh.ptr(),
+                                  lh.step(), hl.ptr(), hl.step(), hh.ptr(), hh.step(),
+                                  {sz.w, sz.h}, s.p(), reinterpret_cast<zot32f*>(s.buf.data())), 0);
+                    const struct { zt::Image<zot32f>* d; const Filter* fx; const Filter* fy; } bands[] =
+                        {{&ll, &b.lo, &b.lo}, {&lh, &b.lo, &b.hi}, {&hl, &b.hi, &b.lo}, {&hh, &b.hi, &b.hi}};
+                    for (const auto& band : bands)
+                        for (int Y = 0; Y < sz.h; ++Y)
+                            for (int X = 0; X < sz.w; ++X)
+                                for (int k = 0; k < c; ++k)
+                                    ASSERT_TRUE(same_bits(band.d->at(X, Y, k),
+                                                          fwd_exact(src, *band.fx, *band.fy, X, Y, k)))
+                                        << "forward " << what << " at " << X << "," << Y << "," << k;
+                }
+                {  // inverse
+                    Spec s = make_inv(b, c);
+                    auto ext = [](const Filter& f) {
+                        return std::max((f.len() - 1 - f.anchor) / 2, (f.anchor + 1) / 2);
+                    };
+                    const int border = std::max(ext(b.lo), ext(b.hi));
+                    std::vector<std::unique_ptr<Bordered>> band;
+                    for (int i = 0; i < 4; ++i) {
+                        band.push_back(std::make_unique<Bordered>(sz.w, sz.h, c, border));
+                        band.back()->img.fill_random(rng, -100, 100);
+                    }
+                    const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
+                    zt::Image<zot32f> dst(2 * sz.w, 2 * sz.h, c);
+                    ASSERT_EQ((c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
+                                  band[0]->region(), band[0]->img.step(), band[1]->region(),
+                                  band[1]->img.step(), band[2]->region(), band[2]->img.step(),
+                                  band[3]->region(), band[3]->img.step(), {sz.w, sz.h}, dst.ptr(),
+                                  dst.step(), s.p(), s.buf.data()), 0);
+                    for (int r = 0; r < 2 * sz.h; ++r)
+                        for (int n = 0; n < 2 * sz.w; ++n)
+                            for (int k = 0; k < c; ++k)
+                                ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, b, n, r, k)))
+                                    << "inverse " << what << " at " << n << "," << r << "," << k;
+                }
+            }
+}

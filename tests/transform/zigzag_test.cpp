@@ -2,6 +2,7 @@
 // each the inverse of the other; the pointer checks with nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -45,3 +46,22 @@ TEST(Zigzag8x8, NullPointersWriteNothing) {
 }
 
 }  // namespace
+
+TEST(Zigzag8x8, InPlaceAndAtAnyAddress) {
+    // The block read whole before any of it is written: the source may be the destination. Blocks
+    // at every 2-byte offset within a cache line, in place and out of place.
+    auto rng = zt::seeded_rng("zigzag in place");
+    for (bool forward : {true, false})
+        for (int off = 0; off < 32; ++off) {
+            std::array<zot16s, 64 + 32> mem;
+            std::array<zot16s, 64> src;
+            for (auto& v : src) v = zot16s(rng());
+            std::copy(src.begin(), src.end(), mem.begin() + off);
+            zot16s* p = mem.data() + off;
+            ASSERT_EQ((forward ? zotiZigzagFwd8x8_16s_C1 : zotiZigzagInv8x8_16s_C1)(p, p), 0);
+            for (int i = 0; i < 64; ++i) {
+                if (forward) ASSERT_EQ(p[i], src[kScan[i]]) << off << " " << i;
+                else ASSERT_EQ(p[kScan[i]], src[i]) << off << " " << i;
+            }
+        }
+}

@@ -5,23 +5,25 @@
 // polyphase column filters of the four sub-bands summed into two row buffers, each then
 // up-sampled and filtered along the row into the destination (stored, then accumulated).
 //
+// Both row filters work on vectors of 16 output floats, every tap (every term of the up-sampling
+// filter) one permutation of loaded source floats, with the products added in the same order as
+// the scalar sums: each output float is the same single-precision sum wherever it sits.
+//
 // The specifications hold a header at the caller's address (any alignment) and records from a
 // 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
-// read and written unaligned-safely: steps and the buffer need not be multiples of four.
+// read and written unaligned-safely (unaligned vector loads and stores, masked to the floats the
+// scalar sums read): steps and the buffer need not be multiples of four.
 #include "transform/spectra/wavelet.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/impl.h"
-#include "transform/spectra/unaligned.h"
 #include "vector/lanes.h"
 
 namespace zot::spectra {
 namespace {
 
-inline f32 ld(const f32* p) { return load_any(p); }
-inline void st(f32* p, f32 v) { store_any(p, v); }
 constexpr s64 r16(s64 x) { return (x + 15) & ~s64(15); }
 constexpr s64 r32(s64 x) { return (x + 31) & ~s64(31); }
 inline u8* align16(u8* p) { return p + ((-reinterpret_cast<std::uintptr_t>(p)) & 15); }
@@ -55,12 +57,15 @@ bool col_check(const ColState* s) { return s && s->taps && s->count > 0; }
 // products added in the order of the groups, the accumulating form from the destination's value.
 template <bool Add>
 void col_filter(const ColState* s, const f32* src, s64 width, s64 step, f32* dst) {
+    const f32* taps = s->taps;
+    const int count = s->count;
     for (s64 x = 0; x < width; x += 16) {
         const __mmask16 m = first_n<16>(width - x);
         __m512 acc = Add ? _mm512_maskz_loadu_ps(m, dst + x) : _mm512_setzero_ps();
-        for (int k = 0; k < s->count; ++k) {
-            const __m512 r = _mm512_maskz_loadu_ps(m, row_at(src, step, k) + x);
-            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(s->taps[4 * k]), r));
+        const f32* r = src + x;
+        for (int k = 0; k < count; ++k, r = row_at(r, step, 1)) {
+            const __m512 v = _mm512_maskz_loadu_ps(m, r);
+            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(taps[4 * k]), v));
         }
         _mm512_mask_storeu_ps(dst + x, m, acc);
     }
@@ -136,8 +141,64 @@ bool row_down2_check(int C, const void* mem) {
     return s->taps && s->n > 0;
 }
 
+// The lane tables of the row filters, generated from their index rules. A row is cut into
+// vectors of 16 output floats; the pattern of the source floats they read repeats every C
+// vectors (16 pixels). rel[v][l]: the source float of lane l of a class-v vector from the
+// vector's lowest one; need[v][k]: the floats the first k lanes read (one more than their
+// largest rel).
+//   Down-sampling: output float o reads source float C (2 (o / C) - m) + o % C for tap m.
+//   Up-sampling, per parity s of phase - (L - 1): output pixel n has e = n + phase - (L - 1); it
+//   is an "A" pixel (taps L-1, L-3, ...) when e is even, else a "B" pixel (taps L-2, L-4, ...);
+//   its k-th term reads source pixel floor((e + 1) / 2) + k.
+constexpr s64 floor_half(s64 x) { return x >= 0 ? x / 2 : -((1 - x) / 2); }
+
+template <int C>
+struct DownLanes {
+    static constexpr s64 at(s64 o) { return 2 * C * (o / C) + o % C; }
+    s32 rel[C][16]{};
+    s32 need[C][17]{};
+    constexpr DownLanes() {
+        for (int v = 0; v < C; ++v)
+            for (int l = 0; l < 16; ++l) {
+                rel[v][l] = s32(at(16 * v + l) - at(16 * v));
+                need[v][l + 1] = std::max(need[v][l], rel[v][l] + 1);
+            }
+    }
+};
+
+template <int C>
+struct UpLanes {
+    // The source float of output float o read by its first term, for e(0) of parity s.
+    static constexpr s64 at(int s, s64 o) { return C * floor_half(o / C + s + 1) + o % C; }
+    static constexpr s64 start(int s, s64 o) { return at(s, o - o % C); }
+    s32 rel[2][C][16]{};
+    s32 need[2][C][17]{};    // the floats read by the first k lanes
+    s32 need_a[2][C][17]{};  // by the A lanes among them
+    u16 a_lanes[2][C]{};
+    constexpr UpLanes() {
+        for (int s = 0; s < 2; ++s)
+            for (int v = 0; v < C; ++v)
+                for (int l = 0; l < 16; ++l) {
+                    const s64 o = 16 * v + l;
+                    const bool a = ((o / C + s) & 1) == 0;
+                    rel[s][v][l] = s32(at(s, o) - start(s, 16 * v));
+                    need[s][v][l + 1] = std::max(need[s][v][l], rel[s][v][l] + 1);
+                    need_a[s][v][l + 1] = a ? std::max(need_a[s][v][l], rel[s][v][l] + 1)
+                                            : need_a[s][v][l];
+                    if (a) a_lanes[s][v] = u16(a_lanes[s][v] | 1u << l);
+                }
+    }
+};
+
+template <int C>
+constexpr DownLanes<C> kDown{};
+template <int C>
+constexpr UpLanes<C> kUp{};
+
 // dst[C j + ch] = sum over m of taps[m] src[C (2 j - m) + ch], m from n-1 down to 0, single
-// precision, for j < count.
+// precision, for j < count. Sixteen output floats per vector: one tap is the even pixels of a
+// 32-float window, picked by one two-source permutation, the window loads masked to the floats
+// the vector's lanes read.
 template <int C>
 void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
     const f32* t;
@@ -150,15 +211,31 @@ void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
         const auto* s = static_cast<const RowDown2C3*>(mem);
         t = s->taps, n = s->n, rev = true;
     }
-    for (s64 j = 0; j < count; ++j)
-        for (int ch = 0; ch < C; ++ch) {
-            f32 acc = 0.0f;
-            for (int m = n - 1; m >= 0; --m) {
-                const f32 tap = rev ? t[n - 1 - m] : t[m];
-                acc = acc + tap * ld(src + C * (2 * j - m) + ch);
-            }
-            st(dst + C * j + ch, acc);
+    const DownLanes<C>& tab = kDown<C>;
+    __m512i idx[C];
+    for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[v]);
+    // One vector: k output floats of class v from source float p.
+    auto vec = [&](const f32* p, int v, s64 k, f32* d) {
+        const s64 need = tab.need[v][k];
+        const __mmask16 ma = first_n<16>(need), mb = first_lanes<16>(need - 16);
+        __m512 acc = _mm512_setzero_ps();
+        for (int m = n - 1; m >= 0; --m) {
+            const f32* q = p - s64(C) * m;
+            const __m512 x = _mm512_permutex2var_ps(_mm512_maskz_loadu_ps(ma, q), idx[v],
+                                                    _mm512_maskz_loadu_ps(mb, q + 16));
+            const f32 tap = rev ? t[n - 1 - m] : t[m];
+            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(tap), x));
         }
+        _mm512_mask_storeu_ps(d, first_n<16>(k), acc);
+    };
+    const s64 total = C * count;
+    // Whole groups of C vectors (16 pixels: 32 C source floats), then the vectors left.
+    s64 o0 = 0;
+    for (; o0 + 16 * C <= total; o0 += 16 * C)
+        for (int v = 0; v < C; ++v)
+            vec(src + 2 * o0 + DownLanes<C>::at(16 * v), v, 16, dst + o0 + 16 * v);
+    for (int v = 0; o0 < total; o0 += 16, ++v)
+        vec(src + DownLanes<C>::at(o0), v, std::min<s64>(16, total - o0), dst + o0);
 }
 
 inline bool filters_ok(const f32* lo, int lenLow, int aLow, const f32* hi, int lenHigh,
@@ -353,21 +430,70 @@ bool row_up2_check(int C, const void* mem) {
 
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
 // pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
+// Sixteen output floats per vector: term k of every lane is one permutation of the 16 floats
+// from the vector's lowest source float + C k, A lanes taking taps[L-1-2k] and B lanes
+// taps[L-2-2k]; for odd L the last term is added to the A lanes only (its loads masked to the
+// floats they read).
 template <int C, bool Add>
 void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     const int L = C == 1 ? static_cast<const RowUp2*>(mem)->n : static_cast<const RowUp2C3*>(mem)->n;
     const f32* t = C == 1 ? static_cast<const RowUp2*>(mem)->taps
                           : static_cast<const RowUp2C3*>(mem)->taps;
-    for (s64 n = 0; n < len; ++n)
-        for (int ch = 0; ch < C; ++ch) {
-            f32 acc = 0.0f;
-            // Taps j with n + phase - j even, highest first.
-            const s64 q = n + phase;
-            for (s64 j = L - 1 - ((q - (L - 1)) & 1); j >= 0; j -= 2)
-                acc = acc + t[j] * ld(src + C * ((q - j) / 2) + ch);
-            f32* d = dst + C * n + ch;
-            st(d, Add ? ld(d) + acc : acc);
+    const s64 e0 = s64(phase) - (L - 1);
+    const int par = int(e0 & 1);
+    const UpLanes<C>& tab = kUp<C>;
+    __m512i idx[C];
+    for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[par][v]);
+    const int terms = (L + 1) / 2;
+    const bool odd_last = L & 1;  // the last term has no B tap
+    // The taps of term j for the lanes of class v (for the last odd term, the A tap in every
+    // lane; its B lanes are not added).
+    auto taps_of = [&](int v, int j) {
+        const __m512 ta = _mm512_set1_ps(t[L - 1 - 2 * j]);
+        return odd_last && j == terms - 1
+                   ? ta
+                   : _mm512_mask_blend_ps(tab.a_lanes[par][v], _mm512_set1_ps(t[L - 2 - 2 * j]), ta);
+    };
+    // One vector: k output floats of class v, its lowest source float at p.
+    auto vec = [&](const f32* p, int v, s64 k, f32* d, auto tap_vector) {
+        const __mmask16 mk = first_n<16>(k), ma = tab.a_lanes[par][v];
+        const __mmask16 ld_all = first_n<16>(tab.need[par][v][k]),
+                        ld_a = first_n<16>(tab.need_a[par][v][k]);
+        __m512 acc = _mm512_setzero_ps();
+        for (int j = 0; j < terms; ++j) {
+            const bool last_a = odd_last && j == terms - 1;
+            const __m512 x = _mm512_permutexvar_ps(
+                idx[v], _mm512_maskz_loadu_ps(last_a ? ld_a : ld_all, p + s64(C) * j));
+            const __m512 prod = _mm512_mul_ps(tap_vector(v, j), x);
+            acc = last_a ? _mm512_mask_add_ps(acc, ma, acc, prod) : _mm512_add_ps(acc, prod);
         }
+        if (Add) acc = _mm512_add_ps(_mm512_maskz_loadu_ps(mk, d), acc);
+        _mm512_mask_storeu_ps(d, mk, acc);
+    };
+    // The lowest source float of the vector from output float o0.
+    auto low = [&](s64 o0) { return src + C * floor_half((o0 - o0 % C) / C + e0 + 1); };
+    auto row = [&](auto tap_vector) {
+        const s64 total = C * len;
+        // Whole groups of C vectors (16 pixels: 8 C source floats further each), then the rest.
+        s64 o0 = 0;
+        const f32* p0 = low(0);
+        s64 off[C];
+        for (int v = 0; v < C; ++v) off[v] = low(16 * v) - p0;
+        for (; o0 + 16 * C <= total; o0 += 16 * C, p0 += 8 * C)
+            for (int v = 0; v < C; ++v) vec(p0 + off[v], v, 16, dst + o0 + 16 * v, tap_vector);
+        for (int v = 0; o0 < total; o0 += 16, ++v)
+            vec(low(o0), v, std::min<s64>(16, total - o0), dst + o0, tap_vector);
+    };
+    // Up to 8 terms (16 taps) the tap vectors are formed once per row, else per use.
+    constexpr int kHeld = 8;
+    if (terms <= kHeld) {
+        __m512 held[C][kHeld];
+        for (int v = 0; v < C; ++v)
+            for (int j = 0; j < terms; ++j) held[v][j] = taps_of(v, j);
+        row([&](int v, int j) { return held[v][j]; });
+    } else {
+        row(taps_of);
+    }
 }
 
 inline bool inv_phase_ok(const ColumnPhase* p) {

@@ -24,17 +24,33 @@ struct Scan {
 };
 constexpr Scan kScan{};
 
+// The word permutations: out[i] = in[pick[i]] over the 64 words of a block, forward the scan and
+// inverse its inverse.
+template <bool Forward>
+struct Pick {
+    alignas(64) u16 w[64]{};
+    constexpr Pick() {
+        for (int i = 0; i < 64; ++i) {
+            if (Forward) w[i] = u16(kScan.at[i]);
+            else w[kScan.at[i]] = u16(i);
+        }
+    }
+};
+template <bool Forward>
+constexpr Pick<Forward> kPick{};
+
 }  // namespace
 
+// Both halves of the block are read before either is written (the source may be the
+// destination); each half of the output is one two-source word permutation.
 template <bool Forward>
 StatusCode zigzag(const s16* src, s16* dst) {
     if (!src || !dst) return StatusNullPointer;
-    s16 out[64];
-    for (int i = 0; i < 64; ++i) {
-        if constexpr (Forward) out[i] = src[kScan.at[i]];
-        else out[kScan.at[i]] = src[i];
-    }
-    for (int i = 0; i < 64; ++i) dst[i] = out[i];
+    const __m512i a = _mm512_loadu_si512(src), b = _mm512_loadu_si512(src + 32);
+    const __m512i lo = _mm512_permutex2var_epi16(a, _mm512_load_si512(kPick<Forward>.w), b);
+    const __m512i hi = _mm512_permutex2var_epi16(a, _mm512_load_si512(kPick<Forward>.w + 32), b);
+    _mm512_storeu_si512(dst, lo);
+    _mm512_storeu_si512(dst + 32, hi);
     return StatusOk;
 }
 
