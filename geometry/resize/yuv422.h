@@ -23,6 +23,7 @@
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 namespace zot::resize {
@@ -235,10 +236,34 @@ inline StatusCode yuv422_final(const Yuv422Spec* s, ImageSize tile) {
                : StatusOk;
 }
 
-inline u8 yuv_sat(f32 v) {
-    const s32 q = _mm_cvtss_si32(_mm_set_ss(v));  // NaN and out of range: 0x80000000
-    return u8(std::min(std::max(q, 0), 255));
+// One byte per lane at the byte offsets `off` of `row` (lanes outside `m` give 0): a dword
+// gathered so that it ends at the byte (from off - 3) when off >= 3, else starts at it, so that
+// every read lies between the byte and the start of the row (a row holds at least 8 bytes).
+inline __m512i yuv_byte(const u8* row, __m512i off, __mmask16 m) {
+    const __m512i three = _mm512_set1_epi32(3);
+    const __mmask16 hi = _mm512_cmpge_epi32_mask(off, three);
+    const __m512i at = _mm512_mask_sub_epi32(off, hi, off, three);
+    const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, at, row, 1);
+    const __m512i sh = _mm512_maskz_mov_epi32(hi, _mm512_set1_epi32(24));
+    return _mm512_and_si512(_mm512_srlv_epi32(g, sh), _mm512_set1_epi32(0xFF));
 }
+
+// 32 consecutive int32 split into the even and the odd entries (16 lanes each).
+inline void yuv_deinterleave(__m512i lo, __m512i hi, __m512i& even, __m512i& odd) {
+    const __m512i e = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    even = _mm512_permutex2var_epi32(lo, e, hi);
+    odd = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(e, _mm512_set1_epi32(1)), hi);
+}
+
+// Masks of the 16 pairs from k on (of n) and of their 32 luma samples in two halves.
+struct YuvMasks {
+    __mmask16 pair, luma0, luma1;
+    explicit YuvMasks(s64 left) {
+        pair = first_n<16>(left);
+        luma0 = first_n<16>(2 * left);
+        luma1 = first_lanes<16>(2 * left - 16);
+    }
+};
 
 inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
                                  ImageSize tile, const void* pSpec, u8* pBuffer) {
@@ -249,15 +274,25 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
     const s64 sx = yuv422_sx(s, off.x) & ~s64(1), sy = yuv422_sy(s, off.y);
     const u8* base = pSrc - sy * srcStep - 2 * sx;
     const s64 lastPair = 4 * (s64(s->srcW) / 2 - 1);
+    const s64 pairs = w / 2;
+    const s32* lo = s->lumaOff + off.x;
+    const s32* co = s->chromaOff + off.x / 2;
+    const __m512i last = _mm512_set1_epi32(s32(lastPair)), chroma = _mm512_set1_epi32(s32(0xFF00FF00u));
     for (s64 j = 0; j < h; ++j) {
         const u8* row = base + s64(s->rowIndex[off.y + j]) * srcStep;
         u8* d = pDst + j * dstStep;
-        for (s64 k = 0; k < w / 2; ++k) {
-            const s64 c = std::min<s64>(s->chromaOff[off.x / 2 + k], lastPair);
-            d[4 * k] = row[s->lumaOff[off.x + 2 * k]];
-            d[4 * k + 1] = row[c + 1];
-            d[4 * k + 2] = row[s->lumaOff[off.x + 2 * k + 1]];
-            d[4 * k + 3] = row[c + 3];
+        for (s64 k = 0; k < pairs; k += 16) {
+            const YuvMasks m(pairs - k);
+            __m512i y0, y1;
+            yuv_deinterleave(_mm512_maskz_loadu_epi32(m.luma0, lo + 2 * k),
+                             _mm512_maskz_loadu_epi32(m.luma1, lo + 2 * k + 16), y0, y1);
+            // The pair's dword from its first byte (at most the last whole pair): U and V in place.
+            const __m512i c = _mm512_min_epi32(_mm512_maskz_loadu_epi32(m.pair, co + k), last);
+            const __m512i uv = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m.pair, c, row, 1);
+            const __m512i v = _mm512_or_si512(
+                _mm512_or_si512(yuv_byte(row, y0, m.pair), _mm512_slli_epi32(yuv_byte(row, y1, m.pair), 16)),
+                _mm512_and_si512(uv, chroma));
+            _mm512_mask_storeu_epi32(d + 4 * k, m.pair, v);
         }
     }
     return yuv422_final(s, tile);
@@ -291,25 +326,48 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     const f32* lw = s->lumaWeight + off.x;
     const s32* co = s->chromaOff + off.x / 2;
     const f32* cw = s->chromaWeight + off.x / 2;
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i lumaHi = _mm512_set1_epi32(s32(W - 1)), pairHi = _mm512_set1_epi32(s32(P - 1));
+    // Taps q and q + 1, limited to 0 .. hi with border 1.
+    auto taps = [&](__m512i q, __m512i hi, __m512i& a, __m512i& b) {
+        b = _mm512_add_epi32(q, one);
+        a = rep ? _mm512_min_epi32(_mm512_max_epi32(q, zero), hi) : q;
+        if (rep) b = _mm512_min_epi32(_mm512_max_epi32(b, zero), hi);
+    };
+    // h = fma(wx, s(q + 1) - s(q), s(q)) per lane (the differences of integers are exact).
+    auto blend = [](__m512 wx, __m512i a, __m512i b) {
+        const __m512 fa = _mm512_cvtepi32_ps(a), fb = _mm512_cvtepi32_ps(b);
+        return _mm512_fmadd_ps(wx, _mm512_sub_ps(fb, fa), fa);
+    };
     auto filter = [&](s64 r, f32* const (&out)[3]) {
         const u8* row = base + lim(r, H - 1) * srcStep;
-        for (s64 i = 0; i < w; ++i) {
-            const s64 q = lo[i] / 2;
-            const f32 a = row[2 * lim(q, W - 1)], b = row[2 * lim(q + 1, W - 1)];
-            out[0][i] = std::fma(lw[i], b - a, a);
+        for (s64 i = 0; i < w; i += 16) {
+            const __mmask16 m = first_n<16>(w - i);
+            __m512i qa, qb;
+            taps(_mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, lo + i), 1), lumaHi, qa, qb);
+            const __m512i a = yuv_byte(row, _mm512_slli_epi32(qa, 1), m);
+            const __m512i b = yuv_byte(row, _mm512_slli_epi32(qb, 1), m);
+            _mm512_mask_storeu_ps(out[0] + i, m, blend(_mm512_maskz_loadu_ps(m, lw + i), a, b));
         }
-        for (s64 k = 0; k < pairs; ++k) {
-            const s64 q = co[k] / 4;
-            const s64 qa = 4 * lim(q, P - 1), qb = 4 * lim(q + 1, P - 1);
+        for (s64 k = 0; k < pairs; k += 16) {
+            const __mmask16 m = first_n<16>(pairs - k);
+            __m512i qa, qb;
+            taps(_mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, co + k), 2), pairHi, qa, qb);
+            qa = _mm512_slli_epi32(qa, 2);
+            qb = _mm512_slli_epi32(qb, 2);
+            const __m512 wx = _mm512_maskz_loadu_ps(m, cw + k);
             for (int c = 0; c < 2; ++c) {
-                const f32 a = row[qa + 1 + 2 * c], b = row[qb + 1 + 2 * c];
-                out[1 + c][k] = std::fma(cw[k], b - a, a);
+                const __m512i at = _mm512_set1_epi32(1 + 2 * c);
+                const __m512i a = yuv_byte(row, _mm512_add_epi32(qa, at), m);
+                const __m512i b = yuv_byte(row, _mm512_add_epi32(qb, at), m);
+                _mm512_mask_storeu_ps(out[1 + c] + k, m, blend(wx, a, b));
             }
         }
     };
     int A = 0, B = 1;
     s64 L = s64(s->rowIndex[off.y]) - 1;
     filter(L + 1, buf[B]);
+    const __m512i maxv = _mm512_set1_epi32(255);
     for (s64 j = 0; j < h; ++j) {
         const s64 r = s->rowIndex[off.y + j];
         if (r > L) {
@@ -318,14 +376,22 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             if (r > L + 1) filter(r, buf[A]);
             L = r;
         }
-        const f32 wy = s->rowWeight[off.y + j];
+        const __m512 wy = _mm512_set1_ps(s->rowWeight[off.y + j]);
+        // fma(wy, hB - hA, hA) converted in the current rounding mode (out of range and NaN give
+        // 0x80000000), saturated to 0 .. 255.
+        auto mix = [&](int c, s64 i, __mmask16 m) {
+            const __m512 a = _mm512_maskz_loadu_ps(m, buf[A][c] + i), b = _mm512_maskz_loadu_ps(m, buf[B][c] + i);
+            const __m512i q = _mm512_cvtps_epi32(_mm512_fmadd_ps(wy, _mm512_sub_ps(b, a), a));
+            return _mm512_min_epi32(_mm512_max_epi32(q, zero), maxv);
+        };
         u8* d = pDst + j * dstStep;
-        for (s64 k = 0; k < pairs; ++k) {
-            auto mix = [&](int c, s64 i) { return yuv_sat(std::fma(wy, buf[B][c][i] - buf[A][c][i], buf[A][c][i])); };
-            d[4 * k] = mix(0, 2 * k);
-            d[4 * k + 1] = mix(1, k);
-            d[4 * k + 2] = mix(0, 2 * k + 1);
-            d[4 * k + 3] = mix(2, k);
+        for (s64 k = 0; k < pairs; k += 16) {
+            const YuvMasks m(pairs - k);
+            // Luma as 16-bit lanes: dword k holds Y0 | Y1 << 16; chroma U | V << 16 shifted by 8.
+            const __m512i y = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(mix(0, 2 * k, m.luma0))),
+                                                 _mm512_cvtepi32_epi16(mix(0, 2 * k + 16, m.luma1)), 1);
+            const __m512i uv = _mm512_or_si512(mix(1, k, m.pair), _mm512_slli_epi32(mix(2, k, m.pair), 16));
+            _mm512_mask_storeu_epi32(d + 4 * k, m.pair, _mm512_or_si512(y, _mm512_slli_epi32(uv, 8)));
         }
     }
     return yuv422_final(s, tile);
