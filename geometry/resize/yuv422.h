@@ -248,6 +248,20 @@ inline __m512i yuv_byte(const u8* row, __m512i off, __mmask16 m) {
     return _mm512_and_si512(_mm512_srlv_epi32(g, sh), _mm512_set1_epi32(0xFF));
 }
 
+// The bytes first .. last of `row` (first >= from, last < from + 128) as two registers of 64 bytes
+// counted from byte `from`, the others 0: only the bytes between the first and the last tap read.
+struct YuvWindow {
+    __m512i lo, hi;
+    YuvWindow(const u8* row, s64 from, s64 first, s64 last) {
+        const s64 a = first - from, b = last + 1 - from;
+        const u8* p = row + from;
+        lo = _mm512_maskz_loadu_epi8(first_lanes<64>(b) & ~first_lanes<64>(a), p);
+        hi = _mm512_maskz_loadu_epi8(first_lanes<64>(b - 64) & ~first_lanes<64>(a - 64), p + 64);
+    }
+    // The 16-bit words at the word indices of the dword lanes (0 .. 63), in the low halves.
+    __m512i words(__m512i idx) const { return _mm512_permutex2var_epi16(lo, idx, hi); }
+};
+
 // 32 consecutive int32 split into the even and the odd entries (16 lanes each).
 inline void yuv_deinterleave(__m512i lo, __m512i hi, __m512i& even, __m512i& odd) {
     const __m512i e = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
@@ -339,23 +353,50 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
         const __m512 fa = _mm512_cvtepi32_ps(a), fb = _mm512_cvtepi32_ps(b);
         return _mm512_fmadd_ps(wx, _mm512_sub_ps(fb, fa), fa);
     };
+    const __m512i ff = _mm512_set1_epi32(0xFF);
+    // Each block of 16 reads its taps from one window of the row when they span at most 64 words
+    // (the taps rise with the index), else gathers them.
     auto filter = [&](s64 r, f32* const (&out)[3]) {
         const u8* row = base + lim(r, H - 1) * srcStep;
         for (s64 i = 0; i < w; i += 16) {
-            const __mmask16 m = first_n<16>(w - i);
-            __m512i qa, qb;
+            const s64 n = std::min<s64>(w - i, 16);
+            const __mmask16 m = first_n<16>(n);
+            __m512i qa, qb, a, b;
             taps(_mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, lo + i), 1), lumaHi, qa, qb);
-            const __m512i a = yuv_byte(row, _mm512_slli_epi32(qa, 1), m);
-            const __m512i b = yuv_byte(row, _mm512_slli_epi32(qb, 1), m);
+            const s64 first = lim(lo[i] / 2, W - 1), last = lim(lo[i + n - 1] / 2 + 1, W - 1);
+            if (last - first < 64) {  // luma pixel q: the low byte of word q
+                const YuvWindow win(row, 2 * first, 2 * first, 2 * last);
+                const __m512i f = _mm512_set1_epi32(s32(first));
+                a = _mm512_and_si512(win.words(_mm512_sub_epi32(qa, f)), ff);
+                b = _mm512_and_si512(win.words(_mm512_sub_epi32(qb, f)), ff);
+            } else {
+                a = yuv_byte(row, _mm512_slli_epi32(qa, 1), m);
+                b = yuv_byte(row, _mm512_slli_epi32(qb, 1), m);
+            }
             _mm512_mask_storeu_ps(out[0] + i, m, blend(_mm512_maskz_loadu_ps(m, lw + i), a, b));
         }
         for (s64 k = 0; k < pairs; k += 16) {
-            const __mmask16 m = first_n<16>(pairs - k);
+            const s64 n = std::min<s64>(pairs - k, 16);
+            const __mmask16 m = first_n<16>(n);
             __m512i qa, qb;
             taps(_mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, co + k), 2), pairHi, qa, qb);
+            const __m512 wx = _mm512_maskz_loadu_ps(m, cw + k);
+            const s64 first = lim(co[k] / 4, P - 1), last = lim(co[k + n - 1] / 4 + 1, P - 1);
+            if (last - first < 32) {  // pair q: U the high byte of word 2q, V of word 2q + 1
+                const YuvWindow win(row, 4 * first, 4 * first + 1, 4 * last + 3);
+                const __m512i f = _mm512_set1_epi32(s32(first));
+                const __m512i ia = _mm512_slli_epi32(_mm512_sub_epi32(qa, f), 1);
+                const __m512i ib = _mm512_slli_epi32(_mm512_sub_epi32(qb, f), 1);
+                for (int c = 0; c < 2; ++c) {
+                    const __m512i at = _mm512_set1_epi32(c);
+                    const __m512i a = _mm512_and_si512(_mm512_srli_epi32(win.words(_mm512_add_epi32(ia, at)), 8), ff);
+                    const __m512i b = _mm512_and_si512(_mm512_srli_epi32(win.words(_mm512_add_epi32(ib, at)), 8), ff);
+                    _mm512_mask_storeu_ps(out[1 + c] + k, m, blend(wx, a, b));
+                }
+                continue;
+            }
             qa = _mm512_slli_epi32(qa, 2);
             qb = _mm512_slli_epi32(qb, 2);
-            const __m512 wx = _mm512_maskz_loadu_ps(m, cw + k);
             for (int c = 0; c < 2; ++c) {
                 const __m512i at = _mm512_set1_epi32(1 + 2 * c);
                 const __m512i a = yuv_byte(row, _mm512_add_epi32(qa, at), m);
