@@ -258,7 +258,7 @@ struct YuvWindow {
         lo = _mm512_maskz_loadu_epi8(first_lanes<64>(b) & ~first_lanes<64>(a), p);
         hi = _mm512_maskz_loadu_epi8(first_lanes<64>(b - 64) & ~first_lanes<64>(a - 64), p + 64);
     }
-    // The 16-bit words at the word indices of the dword lanes (0 .. 63), in the low halves.
+    // The 16-bit words at the word indices (0 .. 63) of each 16-bit lane.
     __m512i words(__m512i idx) const { return _mm512_permutex2var_epi16(lo, idx, hi); }
 };
 
@@ -296,16 +296,35 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
         const u8* row = base + s64(s->rowIndex[off.y + j]) * srcStep;
         u8* d = pDst + j * dstStep;
         for (s64 k = 0; k < pairs; k += 16) {
+            const s64 n = std::min<s64>(pairs - k, 16);
             const YuvMasks m(pairs - k);
-            __m512i y0, y1;
-            yuv_deinterleave(_mm512_maskz_loadu_epi32(m.luma0, lo + 2 * k),
-                             _mm512_maskz_loadu_epi32(m.luma1, lo + 2 * k + 16), y0, y1);
+            const __m512i l0 = _mm512_maskz_loadu_epi32(m.luma0, lo + 2 * k);
+            const __m512i l1 = _mm512_maskz_loadu_epi32(m.luma1, lo + 2 * k + 16);
             // The pair's dword from its first byte (at most the last whole pair): U and V in place.
             const __m512i c = _mm512_min_epi32(_mm512_maskz_loadu_epi32(m.pair, co + k), last);
-            const __m512i uv = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m.pair, c, row, 1);
-            const __m512i v = _mm512_or_si512(
-                _mm512_or_si512(yuv_byte(row, y0, m.pair), _mm512_slli_epi32(yuv_byte(row, y1, m.pair), 16)),
-                _mm512_and_si512(uv, chroma));
+            // The offsets rise with the index: one window when the block's bytes span at most 128.
+            const s64 cf = std::min<s64>(co[k], lastPair), cl = std::min<s64>(co[k + n - 1], lastPair);
+            const s64 from = std::min<s64>(lo[2 * k], cf), to = std::max<s64>(lo[2 * k + 2 * n - 1], cl + 3);
+            __m512i v;
+            if (to - from < 128) {
+                // Output word 2p: Y0 | U << 8, word 2p + 1: Y1 | V << 8; luma the low byte of the
+                // word at its offset, chroma the high byte of the words at c and c + 2.
+                const YuvWindow win(row, from, std::min<s64>(lo[2 * k], cf + 1), to);
+                const __m512i f = _mm512_set1_epi32(s32(from));
+                const __m512i yl = _mm512_inserti64x4(
+                    _mm512_castsi256_si512(_mm512_cvtepi32_epi16(_mm512_srai_epi32(_mm512_sub_epi32(l0, f), 1))),
+                    _mm512_cvtepi32_epi16(_mm512_srai_epi32(_mm512_sub_epi32(l1, f), 1)), 1);
+                const __m512i cw = _mm512_srai_epi32(_mm512_sub_epi32(c, f), 1);
+                const __m512i ci = _mm512_or_si512(cw, _mm512_slli_epi32(_mm512_add_epi32(cw, _mm512_set1_epi32(1)), 16));
+                v = _mm512_ternarylogic_epi32(_mm512_set1_epi32(0x00FF00FF), win.words(yl), win.words(ci), 0xCA);
+            } else {
+                __m512i y0, y1;
+                yuv_deinterleave(l0, l1, y0, y1);
+                const __m512i uv = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m.pair, c, row, 1);
+                v = _mm512_or_si512(
+                    _mm512_or_si512(yuv_byte(row, y0, m.pair), _mm512_slli_epi32(yuv_byte(row, y1, m.pair), 16)),
+                    _mm512_and_si512(uv, chroma));
+            }
             _mm512_mask_storeu_epi32(d + 4 * k, m.pair, v);
         }
     }
