@@ -386,8 +386,11 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             if (last - first < 64) {  // luma pixel q: the low byte of word q
                 const YuvWindow win(row, 2 * first, 2 * first, 2 * last);
                 const __m512i f = _mm512_set1_epi32(s32(first));
-                a = _mm512_and_si512(win.words(_mm512_sub_epi32(qa, f)), ff);
-                b = _mm512_and_si512(win.words(_mm512_sub_epi32(qb, f)), ff);
+                // Word qa - first into the low half of each dword, word qb - first into the high.
+                const __m512i t = win.words(_mm512_or_si512(_mm512_sub_epi32(qa, f),
+                                                            _mm512_slli_epi32(_mm512_sub_epi32(qb, f), 16)));
+                a = _mm512_and_si512(t, ff);
+                b = _mm512_and_si512(_mm512_srli_epi32(t, 16), ff);
             } else {
                 a = yuv_byte(row, _mm512_slli_epi32(qa, 1), m);
                 b = yuv_byte(row, _mm512_slli_epi32(qb, 1), m);
@@ -404,12 +407,16 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             if (last - first < 32) {  // pair q: U the high byte of word 2q, V of word 2q + 1
                 const YuvWindow win(row, 4 * first, 4 * first + 1, 4 * last + 3);
                 const __m512i f = _mm512_set1_epi32(s32(first));
+                // Words 2q and 2q + 1 into one dword: the pair's Y0 U Y1 V.
+                const __m512i one16 = _mm512_set1_epi32(1 << 16);
                 const __m512i ia = _mm512_slli_epi32(_mm512_sub_epi32(qa, f), 1);
                 const __m512i ib = _mm512_slli_epi32(_mm512_sub_epi32(qb, f), 1);
+                const __m512i pa = win.words(_mm512_add_epi32(_mm512_or_si512(ia, _mm512_slli_epi32(ia, 16)), one16));
+                const __m512i pb = win.words(_mm512_add_epi32(_mm512_or_si512(ib, _mm512_slli_epi32(ib, 16)), one16));
                 for (int c = 0; c < 2; ++c) {
-                    const __m512i at = _mm512_set1_epi32(c);
-                    const __m512i a = _mm512_and_si512(_mm512_srli_epi32(win.words(_mm512_add_epi32(ia, at)), 8), ff);
-                    const __m512i b = _mm512_and_si512(_mm512_srli_epi32(win.words(_mm512_add_epi32(ib, at)), 8), ff);
+                    const __m512i sh = _mm512_set1_epi32(8 + 16 * c);
+                    const __m512i a = _mm512_and_si512(_mm512_srlv_epi32(pa, sh), ff);
+                    const __m512i b = _mm512_and_si512(_mm512_srlv_epi32(pb, sh), ff);
                     _mm512_mask_storeu_ps(out[1 + c] + k, m, blend(wx, a, b));
                 }
                 continue;
