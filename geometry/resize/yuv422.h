@@ -262,6 +262,13 @@ struct YuvWindow {
     __m512i words(__m512i idx) const { return _mm512_permutex2var_epi16(lo, idx, hi); }
 };
 
+// The masked window loads do not bring the lines ahead on their own: ask for the two lines
+// 512 bytes on.
+inline void yuv_prefetch(const u8* p) {
+    _mm_prefetch(reinterpret_cast<const char*>(p + 512), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 576), _MM_HINT_T0);
+}
+
 // 32 consecutive int32 split into the even and the odd entries (16 lanes each).
 inline void yuv_deinterleave(__m512i lo, __m512i hi, __m512i& even, __m512i& odd) {
     const __m512i e = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
@@ -310,6 +317,7 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
                 // Output word 2p: Y0 | U << 8, word 2p + 1: Y1 | V << 8; luma the low byte of the
                 // word at its offset, chroma the high byte of the words at c and c + 2.
                 const YuvWindow win(row, from, std::min<s64>(lo[2 * k], cf + 1), to);
+                yuv_prefetch(row + from);
                 const __m512i f = _mm512_set1_epi32(s32(from));
                 const __m512i yl = _mm512_inserti64x4(
                     _mm512_castsi256_si512(_mm512_cvtepi32_epi16(_mm512_srai_epi32(_mm512_sub_epi32(l0, f), 1))),
@@ -385,6 +393,7 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             const s64 first = lim(lo[i] / 2, W - 1), last = lim(lo[i + n - 1] / 2 + 1, W - 1);
             if (last - first < 64) {  // luma pixel q: the low byte of word q
                 const YuvWindow win(row, 2 * first, 2 * first, 2 * last);
+                yuv_prefetch(row + 2 * first);
                 const __m512i f = _mm512_set1_epi32(s32(first));
                 // Word qa - first into the low half of each dword, word qb - first into the high.
                 const __m512i t = win.words(_mm512_or_si512(_mm512_sub_epi32(qa, f),
