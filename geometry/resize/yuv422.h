@@ -263,10 +263,10 @@ struct YuvWindow {
 };
 
 // The masked window loads do not bring the lines ahead on their own: ask for the two lines
-// 512 bytes on.
+// 1024 bytes on.
 inline void yuv_prefetch(const u8* p) {
-    _mm_prefetch(reinterpret_cast<const char*>(p + 512), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p + 576), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 1024), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 1088), _MM_HINT_T0);
 }
 
 // 32 consecutive int32 split into the even and the odd entries (16 lanes each).
