@@ -13,6 +13,10 @@
 // whole pairs 0 .. W / 2 - 1 (so an odd source width reads no half pair); with 0xF0 they are read
 // from memory around the source. Nearest copies the luma of the table's pixel and the chroma of
 // the table's pair, the pair limited to the whole pairs.
+//
+// The rows run in blocks of 16 lanes (masked at the end): the taps of a block rise with the index,
+// so they come from one masked window of the row by 16-bit permutes when they lie close enough,
+// else from dword gathers; every lane keeps the formula above.
 #pragma once
 
 #include <immintrin.h>
