@@ -13,6 +13,10 @@
 // whole pairs 0 .. W / 2 - 1 (so an odd source width reads no half pair); with 0xF0 they are read
 // from memory around the source. Nearest copies the luma of the table's pixel and the chroma of
 // the table's pair, the pair limited to the whole pairs.
+//
+// The rows run in blocks of 16 lanes (masked at the end): the taps of a block rise with the index,
+// so they come from one masked window of the row by 16-bit permutes when they lie close enough,
+// else from dword gathers; every lane keeps the formula above.
 #pragma once
 
 #include <immintrin.h>
@@ -23,6 +27,7 @@
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
+#include "vector/lanes.h"
 #include "vector/rules.h"
 
 namespace zot::resize {
@@ -235,10 +240,55 @@ inline StatusCode yuv422_final(const Yuv422Spec* s, ImageSize tile) {
                : StatusOk;
 }
 
-inline u8 yuv_sat(f32 v) {
-    const s32 q = _mm_cvtss_si32(_mm_set_ss(v));  // NaN and out of range: 0x80000000
-    return u8(std::min(std::max(q, 0), 255));
+// One byte per lane at the byte offsets `off` of `row` (lanes outside `m` give 0): a dword
+// gathered so that it ends at the byte (from off - 3) when off >= 3, else starts at it, so that
+// every read lies between the byte and the start of the row (a row holds at least 8 bytes).
+inline __m512i yuv_byte(const u8* row, __m512i off, __mmask16 m) {
+    const __m512i three = _mm512_set1_epi32(3);
+    const __mmask16 hi = _mm512_cmpge_epi32_mask(off, three);
+    const __m512i at = _mm512_mask_sub_epi32(off, hi, off, three);
+    const __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, at, row, 1);
+    const __m512i sh = _mm512_maskz_mov_epi32(hi, _mm512_set1_epi32(24));
+    return _mm512_and_si512(_mm512_srlv_epi32(g, sh), _mm512_set1_epi32(0xFF));
 }
+
+// The bytes first .. last of `row` (first >= from, last < from + 128) as two registers of 64 bytes
+// counted from byte `from`, the others 0: only the bytes between the first and the last tap read.
+struct YuvWindow {
+    __m512i lo, hi;
+    YuvWindow(const u8* row, s64 from, s64 first, s64 last) {
+        const s64 a = first - from, b = last + 1 - from;
+        const u8* p = row + from;
+        lo = _mm512_maskz_loadu_epi8(first_lanes<64>(b) & ~first_lanes<64>(a), p);
+        hi = _mm512_maskz_loadu_epi8(first_lanes<64>(b - 64) & ~first_lanes<64>(a - 64), p + 64);
+    }
+    // The 16-bit words at the word indices (0 .. 63) of each 16-bit lane.
+    __m512i words(__m512i idx) const { return _mm512_permutex2var_epi16(lo, idx, hi); }
+};
+
+// The masked window loads do not bring the lines ahead on their own: ask for the two lines
+// 1024 bytes on.
+inline void yuv_prefetch(const u8* p) {
+    _mm_prefetch(reinterpret_cast<const char*>(p + 1024), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + 1088), _MM_HINT_T0);
+}
+
+// 32 consecutive int32 split into the even and the odd entries (16 lanes each).
+inline void yuv_deinterleave(__m512i lo, __m512i hi, __m512i& even, __m512i& odd) {
+    const __m512i e = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    even = _mm512_permutex2var_epi32(lo, e, hi);
+    odd = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(e, _mm512_set1_epi32(1)), hi);
+}
+
+// Masks of the 16 pairs from k on (of n) and of their 32 luma samples in two halves.
+struct YuvMasks {
+    __mmask16 pair, luma0, luma1;
+    explicit YuvMasks(s64 left) {
+        pair = first_n<16>(left);
+        luma0 = first_n<16>(2 * left);
+        luma1 = first_lanes<16>(2 * left - 16);
+    }
+};
 
 inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
                                  ImageSize tile, const void* pSpec, u8* pBuffer) {
@@ -249,15 +299,45 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
     const s64 sx = yuv422_sx(s, off.x) & ~s64(1), sy = yuv422_sy(s, off.y);
     const u8* base = pSrc - sy * srcStep - 2 * sx;
     const s64 lastPair = 4 * (s64(s->srcW) / 2 - 1);
+    const s64 pairs = w / 2;
+    const s32* lo = s->lumaOff + off.x;
+    const s32* co = s->chromaOff + off.x / 2;
+    const __m512i last = _mm512_set1_epi32(s32(lastPair)), chroma = _mm512_set1_epi32(s32(0xFF00FF00u));
     for (s64 j = 0; j < h; ++j) {
         const u8* row = base + s64(s->rowIndex[off.y + j]) * srcStep;
         u8* d = pDst + j * dstStep;
-        for (s64 k = 0; k < w / 2; ++k) {
-            const s64 c = std::min<s64>(s->chromaOff[off.x / 2 + k], lastPair);
-            d[4 * k] = row[s->lumaOff[off.x + 2 * k]];
-            d[4 * k + 1] = row[c + 1];
-            d[4 * k + 2] = row[s->lumaOff[off.x + 2 * k + 1]];
-            d[4 * k + 3] = row[c + 3];
+        for (s64 k = 0; k < pairs; k += 16) {
+            const s64 n = std::min<s64>(pairs - k, 16);
+            const YuvMasks m(pairs - k);
+            const __m512i l0 = _mm512_maskz_loadu_epi32(m.luma0, lo + 2 * k);
+            const __m512i l1 = _mm512_maskz_loadu_epi32(m.luma1, lo + 2 * k + 16);
+            // The pair's dword from its first byte (at most the last whole pair): U and V in place.
+            const __m512i c = _mm512_min_epi32(_mm512_maskz_loadu_epi32(m.pair, co + k), last);
+            // The offsets rise with the index: one window when the block's bytes span at most 128.
+            const s64 cf = std::min<s64>(co[k], lastPair), cl = std::min<s64>(co[k + n - 1], lastPair);
+            const s64 from = std::min<s64>(lo[2 * k], cf), to = std::max<s64>(lo[2 * k + 2 * n - 1], cl + 3);
+            __m512i v;
+            if (to - from < 128) {
+                // Output word 2p: Y0 | U << 8, word 2p + 1: Y1 | V << 8; luma the low byte of the
+                // word at its offset, chroma the high byte of the words at c and c + 2.
+                const YuvWindow win(row, from, std::min<s64>(lo[2 * k], cf + 1), to);
+                yuv_prefetch(row + from);
+                const __m512i f = _mm512_set1_epi32(s32(from));
+                const __m512i yl = _mm512_inserti64x4(
+                    _mm512_castsi256_si512(_mm512_cvtepi32_epi16(_mm512_srai_epi32(_mm512_sub_epi32(l0, f), 1))),
+                    _mm512_cvtepi32_epi16(_mm512_srai_epi32(_mm512_sub_epi32(l1, f), 1)), 1);
+                const __m512i cw = _mm512_srai_epi32(_mm512_sub_epi32(c, f), 1);
+                const __m512i ci = _mm512_or_si512(cw, _mm512_slli_epi32(_mm512_add_epi32(cw, _mm512_set1_epi32(1)), 16));
+                v = _mm512_ternarylogic_epi32(_mm512_set1_epi32(0x00FF00FF), win.words(yl), win.words(ci), 0xCA);
+            } else {
+                __m512i y0, y1;
+                yuv_deinterleave(l0, l1, y0, y1);
+                const __m512i uv = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m.pair, c, row, 1);
+                v = _mm512_or_si512(
+                    _mm512_or_si512(yuv_byte(row, y0, m.pair), _mm512_slli_epi32(yuv_byte(row, y1, m.pair), 16)),
+                    _mm512_and_si512(uv, chroma));
+            }
+            _mm512_mask_storeu_epi32(d + 4 * k, m.pair, v);
         }
     }
     return yuv422_final(s, tile);
@@ -291,25 +371,83 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     const f32* lw = s->lumaWeight + off.x;
     const s32* co = s->chromaOff + off.x / 2;
     const f32* cw = s->chromaWeight + off.x / 2;
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i lumaHi = _mm512_set1_epi32(s32(W - 1)), pairHi = _mm512_set1_epi32(s32(P - 1));
+    // Taps q and q + 1, limited to 0 .. hi with border 1.
+    auto taps = [&](__m512i q, __m512i hi, __m512i& a, __m512i& b) {
+        b = _mm512_add_epi32(q, one);
+        a = rep ? _mm512_min_epi32(_mm512_max_epi32(q, zero), hi) : q;
+        if (rep) b = _mm512_min_epi32(_mm512_max_epi32(b, zero), hi);
+    };
+    // h = fma(wx, s(q + 1) - s(q), s(q)) per lane (the differences of integers are exact).
+    auto blend = [](__m512 wx, __m512i a, __m512i b) {
+        const __m512 fa = _mm512_cvtepi32_ps(a), fb = _mm512_cvtepi32_ps(b);
+        return _mm512_fmadd_ps(wx, _mm512_sub_ps(fb, fa), fa);
+    };
+    const __m512i ff = _mm512_set1_epi32(0xFF);
+    // Each block of 16 reads its taps from one window of the row when they span at most 64 words
+    // (the taps rise with the index), else gathers them.
     auto filter = [&](s64 r, f32* const (&out)[3]) {
         const u8* row = base + lim(r, H - 1) * srcStep;
-        for (s64 i = 0; i < w; ++i) {
-            const s64 q = lo[i] / 2;
-            const f32 a = row[2 * lim(q, W - 1)], b = row[2 * lim(q + 1, W - 1)];
-            out[0][i] = std::fma(lw[i], b - a, a);
+        for (s64 i = 0; i < w; i += 16) {
+            const s64 n = std::min<s64>(w - i, 16);
+            const __mmask16 m = first_n<16>(n);
+            __m512i qa, qb, a, b;
+            taps(_mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, lo + i), 1), lumaHi, qa, qb);
+            const s64 first = lim(lo[i] / 2, W - 1), last = lim(lo[i + n - 1] / 2 + 1, W - 1);
+            if (last - first < 64) {  // luma pixel q: the low byte of word q
+                const YuvWindow win(row, 2 * first, 2 * first, 2 * last);
+                yuv_prefetch(row + 2 * first);
+                const __m512i f = _mm512_set1_epi32(s32(first));
+                // Word qa - first into the low half of each dword, word qb - first into the high.
+                const __m512i t = win.words(_mm512_or_si512(_mm512_sub_epi32(qa, f),
+                                                            _mm512_slli_epi32(_mm512_sub_epi32(qb, f), 16)));
+                a = _mm512_and_si512(t, ff);
+                b = _mm512_and_si512(_mm512_srli_epi32(t, 16), ff);
+            } else {
+                a = yuv_byte(row, _mm512_slli_epi32(qa, 1), m);
+                b = yuv_byte(row, _mm512_slli_epi32(qb, 1), m);
+            }
+            _mm512_mask_storeu_ps(out[0] + i, m, blend(_mm512_maskz_loadu_ps(m, lw + i), a, b));
         }
-        for (s64 k = 0; k < pairs; ++k) {
-            const s64 q = co[k] / 4;
-            const s64 qa = 4 * lim(q, P - 1), qb = 4 * lim(q + 1, P - 1);
+        for (s64 k = 0; k < pairs; k += 16) {
+            const s64 n = std::min<s64>(pairs - k, 16);
+            const __mmask16 m = first_n<16>(n);
+            __m512i qa, qb;
+            taps(_mm512_srai_epi32(_mm512_maskz_loadu_epi32(m, co + k), 2), pairHi, qa, qb);
+            const __m512 wx = _mm512_maskz_loadu_ps(m, cw + k);
+            const s64 first = lim(co[k] / 4, P - 1), last = lim(co[k + n - 1] / 4 + 1, P - 1);
+            if (last - first < 32) {  // pair q: U the high byte of word 2q, V of word 2q + 1
+                const YuvWindow win(row, 4 * first, 4 * first + 1, 4 * last + 3);
+                const __m512i f = _mm512_set1_epi32(s32(first));
+                // Words 2q and 2q + 1 into one dword: the pair's Y0 U Y1 V.
+                const __m512i one16 = _mm512_set1_epi32(1 << 16);
+                const __m512i ia = _mm512_slli_epi32(_mm512_sub_epi32(qa, f), 1);
+                const __m512i ib = _mm512_slli_epi32(_mm512_sub_epi32(qb, f), 1);
+                const __m512i pa = win.words(_mm512_add_epi32(_mm512_or_si512(ia, _mm512_slli_epi32(ia, 16)), one16));
+                const __m512i pb = win.words(_mm512_add_epi32(_mm512_or_si512(ib, _mm512_slli_epi32(ib, 16)), one16));
+                for (int c = 0; c < 2; ++c) {
+                    const __m512i sh = _mm512_set1_epi32(8 + 16 * c);
+                    const __m512i a = _mm512_and_si512(_mm512_srlv_epi32(pa, sh), ff);
+                    const __m512i b = _mm512_and_si512(_mm512_srlv_epi32(pb, sh), ff);
+                    _mm512_mask_storeu_ps(out[1 + c] + k, m, blend(wx, a, b));
+                }
+                continue;
+            }
+            qa = _mm512_slli_epi32(qa, 2);
+            qb = _mm512_slli_epi32(qb, 2);
             for (int c = 0; c < 2; ++c) {
-                const f32 a = row[qa + 1 + 2 * c], b = row[qb + 1 + 2 * c];
-                out[1 + c][k] = std::fma(cw[k], b - a, a);
+                const __m512i at = _mm512_set1_epi32(1 + 2 * c);
+                const __m512i a = yuv_byte(row, _mm512_add_epi32(qa, at), m);
+                const __m512i b = yuv_byte(row, _mm512_add_epi32(qb, at), m);
+                _mm512_mask_storeu_ps(out[1 + c] + k, m, blend(wx, a, b));
             }
         }
     };
     int A = 0, B = 1;
     s64 L = s64(s->rowIndex[off.y]) - 1;
     filter(L + 1, buf[B]);
+    const __m512i maxv = _mm512_set1_epi32(255);
     for (s64 j = 0; j < h; ++j) {
         const s64 r = s->rowIndex[off.y + j];
         if (r > L) {
@@ -318,14 +456,22 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             if (r > L + 1) filter(r, buf[A]);
             L = r;
         }
-        const f32 wy = s->rowWeight[off.y + j];
+        const __m512 wy = _mm512_set1_ps(s->rowWeight[off.y + j]);
+        // fma(wy, hB - hA, hA) converted in the current rounding mode (out of range and NaN give
+        // 0x80000000), saturated to 0 .. 255.
+        auto mix = [&](int c, s64 i, __mmask16 m) {
+            const __m512 a = _mm512_maskz_loadu_ps(m, buf[A][c] + i), b = _mm512_maskz_loadu_ps(m, buf[B][c] + i);
+            const __m512i q = _mm512_cvtps_epi32(_mm512_fmadd_ps(wy, _mm512_sub_ps(b, a), a));
+            return _mm512_min_epi32(_mm512_max_epi32(q, zero), maxv);
+        };
         u8* d = pDst + j * dstStep;
-        for (s64 k = 0; k < pairs; ++k) {
-            auto mix = [&](int c, s64 i) { return yuv_sat(std::fma(wy, buf[B][c][i] - buf[A][c][i], buf[A][c][i])); };
-            d[4 * k] = mix(0, 2 * k);
-            d[4 * k + 1] = mix(1, k);
-            d[4 * k + 2] = mix(0, 2 * k + 1);
-            d[4 * k + 3] = mix(2, k);
+        for (s64 k = 0; k < pairs; k += 16) {
+            const YuvMasks m(pairs - k);
+            // Luma as 16-bit lanes: dword k holds Y0 | Y1 << 16; chroma U | V << 16 shifted by 8.
+            const __m512i y = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(mix(0, 2 * k, m.luma0))),
+                                                 _mm512_cvtepi32_epi16(mix(0, 2 * k + 16, m.luma1)), 1);
+            const __m512i uv = _mm512_or_si512(mix(1, k, m.pair), _mm512_slli_epi32(mix(2, k, m.pair), 16));
+            _mm512_mask_storeu_epi32(d + 4 * k, m.pair, _mm512_or_si512(y, _mm512_slli_epi32(uv, 8)));
         }
     }
     return yuv422_final(s, tile);

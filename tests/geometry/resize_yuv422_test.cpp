@@ -88,7 +88,7 @@ std::vector<int> reference(const Src& s, int DW, int DH, bool linear, unsigned b
 }
 
 template <class F>
-void tiles(const Src& s, zt::Image<zot8u>& d, ResizeYuv422Spec* spec, int tw, int th, F call) {
+void tiles_at(const zot8u* origin, int step, zt::Image<zot8u>& d, ResizeYuv422Spec* spec, int tw, int th, F call) {
     const int DW = d.width() / 2, DH = d.height();
     for (int y = 0; y < DH; y += th)
         for (int x = 0; x < DW; x += tw) {
@@ -99,7 +99,7 @@ void tiles(const Src& s, zt::Image<zot8u>& d, ResizeYuv422Spec* spec, int tw, in
             int bs = 0;
             ASSERT_GE(zotiResizeYUV422GetBufSize(spec, ts, &bs), 0);
             std::vector<zot8u> buf(static_cast<size_t>(bs));
-            const zot8u* src = s.origin() + int64_t(so.y) * s.im.step() + 2 * so.x;
+            const zot8u* src = origin + int64_t(so.y) * step + 2 * so.x;
             const StatusCode st = call(src, &d.at(2 * x, y), ImagePoint{x, y}, ts, buf.data());
             ASSERT_TRUE(st == StatusOk || (st == StatusDstRoiClipped && ts.width % 2)) << st;
         }
@@ -166,6 +166,11 @@ TEST(ResizeYuv422, WorkedExamples) {
     EXPECT_EQ(zotiResizeYUV422GetSrcRoi(lb.p(), {8, 0}, {4, 4}, &so, &ss), StatusOutOfRange);
     EXPECT_EQ(zotiResizeYUV422GetSrcRoi(lb.p(), {0, 0}, {10, 4}, &so, &ss), StatusDstRoiClipped);
     EXPECT_EQ(ss.width, 4);
+}
+
+template <class F>
+void tiles(const Src& s, zt::Image<zot8u>& d, ResizeYuv422Spec* spec, int tw, int th, F call) {
+    tiles_at(s.origin(), s.im.step(), d, spec, tw, th, call);
 }
 
 struct Case {
@@ -259,6 +264,52 @@ TEST(ResizeYuv422, ChecksInOrder) {
     ImagePoint so{};
     EXPECT_EQ(zotiResizeYUV422GetSrcOffset(lb.p(), {-2, 0}, &so), StatusOutOfRange);
     EXPECT_EQ(zotiResizeYUV422GetSrcOffset(lb.p(), {3, 0}, &so), StatusOddOffset);
+}
+
+// Rows long enough for many blocks of 16 pairs and reductions by up to 10 (taps far apart, for
+// luma, chroma or both), whole images and tiles up to 80 pixels wide; with border 1 the source
+// rows also sit with no gap between them, the last byte against the inaccessible page.
+TEST(ResizeYuv422, LongRowsAndLargeReductions) {
+    std::mt19937_64 rng = zt::seeded_rng("yuv422-long");
+    const Case cases[] = {{200, 5, 20, 3},  {130, 4, 34, 3}, {300, 3, 100, 2}, {90, 4, 200, 5},
+                          {128, 3, 64, 2},  {131, 3, 47, 2}, {62, 2, 36, 3},   {400, 2, 38, 2},
+                          {256, 4, 130, 3}, {33, 3, 97, 4}};
+    std::uniform_int_distribution<int> tile(1, 40);
+    zt::Layout tight;
+    tight.left_guard = 0;
+    tight.right_pad = 0;
+    for (const Case& c : cases)
+        for (bool linear : {true, false})
+            for (unsigned border : {1u, 0xF0u}) {
+                if (!linear && border != 1) continue;
+                Src s(c.sw, c.sh, rng);
+                zt::Image<zot8u> t(2 * c.sw, c.sh, 1, tight);
+                for (int y = 0; y < c.sh; ++y)
+                    for (int x = 0; x < 2 * c.sw; ++x) t.at(x, y) = zot8u(s.at(y, x));
+                const bool framed = border != 1;
+                Block b = make({c.sw, c.sh}, {c.dw, c.dh}, linear);
+                const std::vector<int> want = reference(s, c.dw, c.dh, linear, border);
+                for (int pass = 0; pass < 2; ++pass) {
+                    zt::Image<zot8u> d(2 * c.dw, c.dh, 1, zt::misaligned(pass));
+                    d.fill(7);
+                    const int tw = pass == 0 ? c.dw : 2 * tile(rng), th = pass == 0 ? c.dh : 2;
+                    const int step = framed ? s.im.step() : t.step();
+                    tiles_at(framed ? s.origin() : t.ptr(), step, d, b.p(), tw, th,
+                             [&](const zot8u* src, zot8u* dst, ImagePoint off, ImageSize ts, zot8u* buf) {
+                                 return linear ? zotiResizeYUV422Linear_8u_C2R(src, step, dst, d.step(), off, ts,
+                                                                               BorderType(border), nullptr, b.p(), buf)
+                                               : zotiResizeYUV422Nearest_8u_C2R(src, step, dst, d.step(), off, ts,
+                                                                                b.p(), buf);
+                             });
+                    ASSERT_TRUE(d.guards_intact());
+                    const int DWe = c.dw & ~1;
+                    for (int y = 0; y < c.dh; ++y)
+                        for (int x = 0; x < 2 * DWe; ++x)
+                            ASSERT_EQ(int(d.at(x, y)), want[size_t(y) * 2 * DWe + x])
+                                << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << (linear ? " linear" : " nearest")
+                                << " border " << border << " tiles " << tw << "x" << th << " at " << x << "," << y;
+                }
+            }
 }
 
 }  // namespace
