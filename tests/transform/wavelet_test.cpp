@@ -99,6 +99,20 @@ Spec make_inv(const Bank& b, int c) {
     return s;
 }
 
+// Four random sub-bands of w x h pixels with c channels, each with the border the bank's filters
+// reach into on the up-sampled grid.
+std::vector<std::unique_ptr<Bordered>> random_bands(const Bank& b, int w, int h, int c,
+                                                    std::mt19937_64& rng) {
+    auto ext = [](const Filter& f) { return std::max((f.len() - 1 - f.anchor) / 2, (f.anchor + 1) / 2); };
+    const int border = std::max(ext(b.lo), ext(b.hi));
+    std::vector<std::unique_ptr<Bordered>> band;
+    for (int i = 0; i < 4; ++i) {
+        band.push_back(std::make_unique<Bordered>(w, h, c, border));
+        band.back()->img.fill_random(rng, -100, 100);
+    }
+    return band;
+}
+
 std::vector<Bank> banks(std::mt19937_64& rng) {
     std::vector<Bank> v;
     v.push_back({{{0.5f, 0.5f}, 1}, {{0.5f, -0.5f}, 1}});
@@ -168,15 +182,7 @@ TEST(WaveletInv, ImageIsTheSumOfTheUpSampledFilteredSubBands) {
         for (int c : {1, 3})
             for (const auto& sz : sizes) {
                 Spec s = make_inv(b, c);
-                auto ext = [](const Filter& f) {
-                    return std::max((f.len() - 1 - f.anchor) / 2, (f.anchor + 1) / 2);
-                };
-                const int border = std::max(ext(b.lo), ext(b.hi));
-                std::vector<std::unique_ptr<Bordered>> band;
-                for (int i = 0; i < 4; ++i) {
-                    band.push_back(std::make_unique<Bordered>(sz.w, sz.h, c, border));
-                    band.back()->img.fill_random(rng, -100, 100);
-                }
+                const auto band = random_bands(b, sz.w, sz.h, c, rng);
                 zt::Image<zot32f> dst(2 * sz.w, 2 * sz.h, c);
                 InvFn f = c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R;
                 ASSERT_EQ(f(band[0]->region(), band[0]->img.step(), band[1]->region(),
@@ -432,15 +438,7 @@ TEST(Wavelet, EveryOutputIsItsSinglePrecisionSumInTapOrder) {
                 }
                 {  // inverse
                     Spec s = make_inv(b, c);
-                    auto ext = [](const Filter& f) {
-                        return std::max((f.len() - 1 - f.anchor) / 2, (f.anchor + 1) / 2);
-                    };
-                    const int border = std::max(ext(b.lo), ext(b.hi));
-                    std::vector<std::unique_ptr<Bordered>> band;
-                    for (int i = 0; i < 4; ++i) {
-                        band.push_back(std::make_unique<Bordered>(sz.w, sz.h, c, border));
-                        band.back()->img.fill_random(rng, -100, 100);
-                    }
+                    const auto band = random_bands(b, sz.w, sz.h, c, rng);
                     const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
                     zt::Image<zot32f> dst(2 * sz.w, 2 * sz.h, c);
                     ASSERT_EQ((c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
