@@ -55,6 +55,19 @@ struct Plane {
     int step() const { return int(m.step); }
 };
 
+// The one-channel specification and work buffer of a bank, by the direction's size query and
+// initialiser.
+template <class GetSize, class Init>
+void make_spec(GetSize get_size, Init init, const Bank& bank, std::vector<zot8u>& spec, std::vector<zot8u>& buf) {
+    const Filter &lo = bank.lo, &hi = bank.hi;
+    int ss = 0, bs = 0;
+    get_size(1, lo.len(), lo.anchor, hi.len(), hi.anchor, &ss, &bs);
+    spec.resize(std::size_t(ss));
+    buf.resize(std::size_t(bs));
+    init(reinterpret_cast<WaveletSpec*>(spec.data()), lo.taps.data(), lo.len(), lo.anchor, hi.taps.data(), hi.len(),
+         hi.anchor);
+}
+
 // Within 2^-18 of the double sum v of products whose absolute values sum to mag.
 bool near(double got, double v, double mag) { return std::fabs(got - v) <= std::ldexp(mag, -18) + 1e-30; }
 
@@ -78,12 +91,7 @@ void forward(const Bank& bank, int W, int H) {
         d->copy[i] = cv::Mat(d->h, d->w, CV_32F);
         d->scratch[i] = zotbench::random_mat(d->w, d->h, CV_32F, 0, 1);
     }
-    int ss = 0, bs = 0;
-    zotiWTFwdGetSize_32f(1, lo.len(), lo.anchor, hi.len(), hi.anchor, &ss, &bs);
-    d->spec.resize(std::size_t(ss));
-    d->buf.resize(std::size_t(bs));
-    zotiWTFwdInit_32f_C1R(reinterpret_cast<WaveletSpec*>(d->spec.data()), lo.taps.data(), lo.len(), lo.anchor,
-                          hi.taps.data(), hi.len(), hi.anchor);
+    make_spec(zotiWTFwdGetSize_32f, zotiWTFwdInit_32f_C1R, bank, d->spec, d->buf);
     zotbench::pair(
         "WTFwd_32f_C1R", std::to_string(W) + "x" + std::to_string(H) + "/" + bank.name + "/memcpy",
         std::int64_t(W) * H * 8,
@@ -138,12 +146,7 @@ void inverse(const Bank& bank, int W, int H) {
     d->dst = cv::Mat(H, W, CV_32F, cv::Scalar::all(7));
     d->copy = cv::Mat(H, W, CV_32F);
     d->scratch = zotbench::random_mat(W, H, CV_32F, 0, 1);
-    int ss = 0, bs = 0;
-    zotiWTInvGetSize_32f(1, lo.len(), lo.anchor, hi.len(), hi.anchor, &ss, &bs);
-    d->spec.resize(std::size_t(ss));
-    d->buf.resize(std::size_t(bs));
-    zotiWTInvInit_32f_C1R(reinterpret_cast<WaveletSpec*>(d->spec.data()), lo.taps.data(), lo.len(), lo.anchor,
-                          hi.taps.data(), hi.len(), hi.anchor);
+    make_spec(zotiWTInvGetSize_32f, zotiWTInvInit_32f_C1R, bank, d->spec, d->buf);
     zotbench::pair(
         "WTInv_32f_C1R", std::to_string(W) + "x" + std::to_string(H) + "/" + bank.name + "/memcpy",
         std::int64_t(W) * H * 8,
