@@ -295,6 +295,27 @@ struct Rgb16Idx {
 };
 inline constexpr Rgb16Idx kRgb16{};
 
+// Sixteen pixels of E 16-bit elements from one 32-bit lane vector per element (only the low 16
+// bits of each lane count), stored under the pixel mask m; W = 3 of E = 4 keeps each pixel's
+// fourth element.
+template <int E, int W>
+inline void store_lanes16(void* d, __mmask16 m, const __m512i* v) {
+    if constexpr (E == 1) {
+        _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(v[0]));
+    } else {
+        const __m512i ffff = _mm512_set1_epi32(0xFFFF);
+        const __m512i a = _mm512_or_si512(_mm512_and_si512(v[0], ffff), _mm512_slli_epi32(v[1], 16));
+        const __m512i c = _mm512_or_si512(_mm512_and_si512(v[2], ffff), _mm512_slli_epi32(v[3], 16));
+        if constexpr (E == 3) {
+            store_rgb16(d, m, a, c, kRgb16.l);
+        } else {
+            const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+            store_rgba16<W>(d, m, _mm512_permutex2var_epi32(a, even, c),
+                            _mm512_permutex2var_epi32(a, _mm512_add_epi32(even, _mm512_set1_epi32(8)), c));
+        }
+    }
+}
+
 // Source lines prefetched ahead: the positions of a row walk a large source diagonally, out of
 // the reach of the hardware's prefetch, and the next destination row reads the rows below. Only
 // for a source beyond the second-level cache (kFar bytes) of at least four rows.
@@ -405,21 +426,7 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
                 v[c] = _mm512_maskz_cvtps_epi32(m, f);
                 if constexpr (std::is_same_v<T, s16> && E > 1) v[c] = sat16(v[c]);
             }
-            if constexpr (E == 1) {
-                _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(v[0]));
-            } else {
-                const __m512i ffff = _mm512_set1_epi32(0xFFFF);
-                const __m512i a = _mm512_or_si512(_mm512_and_si512(v[0], ffff), _mm512_slli_epi32(v[1], 16));
-                const __m512i c = _mm512_or_si512(_mm512_and_si512(v[2], ffff), _mm512_slli_epi32(v[3], 16));
-                if constexpr (E == 3) {
-                    store_rgb16(d, m, a, c, kRgb16.l);
-                } else {
-                    const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-                    const __m512i lo = _mm512_permutex2var_epi32(a, even, c);
-                    const __m512i hi = _mm512_permutex2var_epi32(a, _mm512_add_epi32(even, _mm512_set1_epi32(8)), c);
-                    store_rgba16<W>(d, m, lo, hi);
-                }
-            }
+            store_lanes16<E, W>(d, m, v);
         }
     }
     return true;
@@ -918,20 +925,7 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
                                             : _mm512_max_epi32(_mm512_min_epi32(iv, _mm512_set1_epi32(65535)), _mm512_setzero_si512());
         }
         T* d = dst + s64(i) * E;
-        if constexpr (E == 1) {
-            _mm256_mask_storeu_epi16(d, m, _mm512_cvtepi32_epi16(out[0]));
-        } else {
-            const __m512i ffff = _mm512_set1_epi32(0xFFFF);
-            const __m512i a = _mm512_or_si512(_mm512_and_si512(out[0], ffff), _mm512_slli_epi32(out[1], 16));
-            const __m512i c = _mm512_or_si512(_mm512_and_si512(out[2], ffff), _mm512_slli_epi32(out[3], 16));
-            if constexpr (E == 3) {
-                store_rgb16(d, m, a, c, kRgb16.l);
-            } else {
-                const __m512i even = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-                store_rgba16<W>(d, m, _mm512_permutex2var_epi32(a, even, c),
-                                _mm512_permutex2var_epi32(a, _mm512_add_epi32(even, _mm512_set1_epi32(8)), c));
-            }
-        }
+        store_lanes16<E, W>(d, m, out);
     }
     return true;
 }
