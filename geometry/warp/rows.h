@@ -576,7 +576,7 @@ inline void nearest_row(const T* src, s32 srcStep, T* dst, const f32* xMap, cons
     if constexpr (rows::vec::kNearest<T, E>)
         if (rows::vec::nearest_hu<T, E, W, false, F>(src, srcStep, dst, xMap, yMap, width, b)) return;
     for (s32 i = 0; i < width; ++i) {
-        const f32 x = xMap[i], y = yMap[i];
+        const f32 x = rows::ld(xMap + i), y = rows::ld(yMap + i);
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;
         const T* s = rows::px<T, E>(src, srcStep, rows::cvt(x), rows::cvt(y));
         std::memcpy(dst + s64(i) * E, s, W * sizeof(T));
@@ -600,7 +600,7 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
     }
     const s32 lx = kAtMax ? b.xMax : b.xLast, ly = kAtMax ? b.yMax : b.yLast;
     for (s32 i = 0; i < width; ++i) {
-        const C x = xMap[i], y = yMap[i];
+        const C x = rows::ld(xMap + i), y = rows::ld(yMap + i);
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;
         s32 ix = rows::trunc_(x), iy = rows::trunc_(y);
         // Step back; where there is no column before the step-back column (a one-column
@@ -944,7 +944,7 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
         if (rows::vec::cubic16<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     }
     for (s32 i = 0; i < width; ++i) {
-        const C x = xMap[i], y = yMap[i];
+        const C x = rows::ld(xMap + i), y = rows::ld(yMap + i);
         if (!rows::inside(x, y, b)) continue;
         const auto ax = rows::cub_axis<T>(x, b.xLast);
         const auto ay = rows::cub_axis<T>(y, b.yLast);
@@ -963,23 +963,24 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
                 f32 t[4];
                 for (int r = 0; r < 4; ++r) {
                     const T* p = rows::px<T, E>(src, srcStep, ax.s, s64(ay.s) + r) + c;
-                    const f32 s = (p[0] * ax.w[0] + p[E] * ax.w[1]) + (p[2 * E] * ax.w[2] + p[3 * E] * ax.w[3]);
+                    const f32 s = (rows::ld(p) * ax.w[0] + rows::ld(p + E) * ax.w[1]) +
+                                  (rows::ld(p + 2 * E) * ax.w[2] + rows::ld(p + 3 * E) * ax.w[3]);
                     t[r] = s * ay.w[r];
                 }
-                d[c] = (t[1] + t[3]) + (t[0] + t[2]);
+                rows::st(d + c, (t[1] + t[3]) + (t[0] + t[2]));
             } else {
                 using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
                 Wt v = 0;
                 for (int r = 0; r < 4; ++r) {
                     const T* p = rows::px<T, E>(src, srcStep, ax.s, s64(ay.s) + r) + c;
                     Wt h = 0;
-                    for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(p[k * E]);
+                    for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(rows::ld(p + k * E));
                     v += ay.w[r] * h;
                 }
                 if constexpr (std::is_same_v<T, f64>)
-                    d[c] = v;
+                    rows::st(d + c, v);
                 else
-                    d[c] = rows::to16<T, true>(v);
+                    rows::st(d + c, rows::to16<T, true>(v));
             }
         }
     }
@@ -1061,15 +1062,15 @@ inline void cr_point(const T* src, s32 step, T* d, int W, int E, const s32* cols
         f64 sr[4];
         for (int j = 0; j < 4; ++j) {
             const T* r = px<T, 1>(src, step, s64(cols[0]) * E + c, rws[j]);
-            const f64 p0 = r[0], p1 = r[s64(cols[1] - cols[0]) * E], p2 = r[s64(cols[2] - cols[0]) * E],
-                      p3 = r[s64(cols[3] - cols[0]) * E];
+            const f64 p0 = ld(r), p1 = ld(r + s64(cols[1] - cols[0]) * E), p2 = ld(r + s64(cols[2] - cols[0]) * E),
+                      p3 = ld(r + s64(cols[3] - cols[0]) * E);
             sr[j] = std::fma(wx[2], p2, wx[1] * p1) + std::fma(wx[3], p3, wx[0] * p0);
         }
         f64 v = wy[0] * sr[0];
         v = std::fma(sr[3], wy[3], v);
         v = std::fma(sr[1], wy[1], v);
         v = std::fma(sr[2], wy[2], v);
-        d[c] = point_store<T>(v);
+        st(d + c, point_store<T>(v));
     }
 }
 
@@ -1101,10 +1102,11 @@ struct CatmullRom {
                 Wt v = 0;
                 for (int j = 0; j < 4; ++j) {
                     const T* r = rows::px<T, E>(src, step, ix - 1, s64(iy) - 1 + j) + c;
-                    const Wt h = (wx[0] * Wt(r[0]) + wx[1] * Wt(r[E])) + (wx[2] * Wt(r[2 * E]) + wx[3] * Wt(r[3 * E]));
+                    const Wt h = (wx[0] * Wt(rows::ld(r)) + wx[1] * Wt(rows::ld(r + E))) +
+                                 (wx[2] * Wt(rows::ld(r + 2 * E)) + wx[3] * Wt(rows::ld(r + 3 * E)));
                     v += wy[j] * h;
                 }
-                d[c] = rows::inner_store<T>(v);
+                rows::st(d + c, rows::inner_store<T>(v));
             }
             return;
         }
@@ -1177,10 +1179,10 @@ inline void l3_point(const T* src, s32 step, T* d, int W, int E, const s32* cols
         for (int r = 0; r < 6; ++r) {
             const T* row = px<T, 1>(src, step, 0, rws[r]) + c;
             f64 h = 0;
-            for (int k = 0; k < 6; ++k) h += wx[k] * f64(row[s64(cols[k]) * E]);
+            for (int k = 0; k < 6; ++k) h += wx[k] * f64(ld(row + s64(cols[k]) * E));
             v += wy[r] * h;
         }
-        d[c] = point_store<T>(v);
+        st(d + c, point_store<T>(v));
     }
 }
 
@@ -1225,10 +1227,10 @@ struct Lanczos3 {
                 for (int r = 0; r < 6; ++r) {
                     const T* row = rows::px<T, E>(src, step, ix - 2, s64(iy) - 2 + r) + c;
                     f32 h = 0;
-                    for (int k = 0; k < 6; ++k) h += wx[k] * f32(row[k * E]);
+                    for (int k = 0; k < 6; ++k) h += wx[k] * f32(rows::ld(row + k * E));
                     v += wy[r] * h;
                 }
-                d[c] = rows::inner_store<T>(v);
+                rows::st(d + c, rows::inner_store<T>(v));
             }
             return;
         }
@@ -1281,12 +1283,12 @@ inline void band(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bou
             w = dx > 0 ? dx : dy;
             a = 1 - w;
         }
-        for (int c = 0; c < W; ++c) d[c] = T(std::fma(a, Wt(s[c]), w * Wt(d[c])));
+        for (int c = 0; c < W; ++c) st(d + c, T(std::fma(a, Wt(ld(s + c)), w * Wt(ld(d + c)))));
     } else {
         const Wt w = dx > 0 && dy > 0 ? std::fma(-(1 - dy), 1 - dx, Wt(1)) : dx > 0 ? dx : dy;
         for (int c = 0; c < W; ++c) {
-            const Wt v = Wt(s[c]);
-            d[c] = inner_store<T>(Wt(v + w * (Wt(d[c]) - v)));
+            const Wt v = Wt(ld(s + c));
+            st(d + c, inner_store<T>(Wt(v + w * (Wt(ld(d + c)) - v))));
         }
     }
 }
@@ -1319,9 +1321,10 @@ struct LinearS {  // step back at the image's last column and row; p00 + (p01 - 
         const T* r0 = rows::px<T, E>(src, step, ix, iy);
         const T* r1 = rows::px<T, E>(src, step, ix, s64(iy) + 1);
         for (int c = 0; c < W; ++c) {
-            const Wt p00 = Wt(r0[c]), p01 = Wt(r0[E + c]), p10 = Wt(r1[c]), p11 = Wt(r1[E + c]);
+            const Wt p00 = Wt(rows::ld(r0 + c)), p01 = Wt(rows::ld(r0 + E + c));
+            const Wt p10 = Wt(rows::ld(r1 + c)), p11 = Wt(rows::ld(r1 + E + c));
             const Wt t = p00 + (p01 - p00) * fx, bo = p10 + (p11 - p10) * fx;
-            d[c] = rows::inner_store<T>(Wt(t + (bo - t) * fy));
+            rows::st(d + c, rows::inner_store<T>(Wt(t + (bo - t) * fy)));
         }
     }
 };
@@ -1337,10 +1340,10 @@ struct CubicS {  // the factored cubic in the working precision for every type
             for (int r = 0; r < 4; ++r) {
                 const T* p = rows::px<T, E>(src, step, ax.s, s64(ay.s) + r) + c;
                 Wt h = 0;
-                for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(p[k * E]);
+                for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(rows::ld(p + k * E));
                 v += ay.w[r] * h;
             }
-            d[c] = rows::inner_store<T>(v);
+            rows::st(d + c, rows::inner_store<T>(v));
         }
     }
 };
@@ -1357,7 +1360,7 @@ inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, 
         if (rows::vec::nearest_hu<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     constexpr bool kNan = M::kNanInside && (Smooth || !(std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>));
     for (s32 i = 0; i < width; ++i) {
-        const C x = xMap[i], y = yMap[i];
+        const C x = rows::ld(xMap + i), y = rows::ld(yMap + i);
         T* d = dst + s64(i) * E;
         const bool xn = x != x, yn = y != y;
         if (!Smooth || xn || yn) {
@@ -1409,9 +1412,10 @@ inline void affine_cr_rows(const T* pSrc, T* pDst, s32 srcStep, s32 dstStep, s32
                     Wt v = 0;
                     for (int j = 0; j < 4; ++j) {
                         const T* r = rows::px<T, E>(pSrc, srcStep, ix - 1, s64(iy) - 1 + j) + ch;
-                        v += wy[j] * ((wx[0] * Wt(r[0]) + wx[1] * Wt(r[E])) + (wx[2] * Wt(r[2 * E]) + wx[3] * Wt(r[3 * E])));
+                        v += wy[j] * ((wx[0] * Wt(rows::ld(r)) + wx[1] * Wt(rows::ld(r + E))) +
+                                      (wx[2] * Wt(rows::ld(r + 2 * E)) + wx[3] * Wt(rows::ld(r + 3 * E))));
                     }
-                    d[ch] = rows::inner_store<T>(v);
+                    rows::st(d + ch, rows::inner_store<T>(v));
                 }
                 continue;
             }
