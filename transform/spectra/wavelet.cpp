@@ -53,20 +53,42 @@ s64 col_init(ColState* s, const f32* taps, int n, bool even) {
 }
 bool col_check(const ColState* s) { return s && s->taps && s->count > 0; }
 
-// dst[x] = (dst[x] +) sum over k of g[k] row_k[x], rows `step` bytes apart; single precision,
-// products added in the order of the groups, the accumulating form from the destination's value.
-template <bool Add>
-void col_filter(const ColState* s, const f32* src, s64 width, s64 step, f32* dst) {
-    const f32* taps = s->taps;
-    const int count = s->count;
-    for (s64 x = 0; x < width; x += 16) {
-        const __mmask16 m = first_n<16>(width - x);
-        __m512 acc = Add ? _mm512_maskz_loadu_ps(m, dst + x) : _mm512_setzero_ps();
-        const f32* r = src + x;
-        for (int k = 0; k < count; ++k, r = row_at(r, step, 1)) {
-            const __m512 v = _mm512_maskz_loadu_ps(m, r);
-            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(taps[4 * k]), v));
+// dst[x] = sum over k of g[k] row_k[x], rows `step` bytes apart, then on over the groups of a
+// second filter and source when given: one single-precision sum from +0 with the products added
+// in the order of the groups (the second filter's after the first's). Four vectors of 16 floats a
+// step, each tap broadcast once per step, the vectors left one at a time under their masks.
+struct ColSrc {
+    const ColState* s;
+    const f32* src;
+    s64 step;
+};
+template <int U>
+inline void col_terms(const ColSrc& c, s64 x, __mmask16 m, __m512* acc) {
+    const f32* r = c.src + x;
+    const f32* g = c.s->taps;
+    for (int k = 0; k < c.s->count; ++k, r = row_at(r, c.step, 1)) {
+        const __m512 t = _mm512_set1_ps(g[4 * k]);
+        for (int u = 0; u < U; ++u) {
+            const __m512 v = U == 1 ? _mm512_maskz_loadu_ps(m, r) : _mm512_loadu_ps(r + 16 * u);
+            acc[u] = _mm512_add_ps(acc[u], _mm512_mul_ps(t, v));
         }
+    }
+}
+void col_filter(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
+    constexpr int U = 4;
+    s64 x = 0;
+    for (; x + 16 * U <= width; x += 16 * U) {
+        __m512 acc[U];
+        for (int u = 0; u < U; ++u) acc[u] = _mm512_setzero_ps();
+        col_terms<U>(a, x, 0xFFFF, acc);
+        if (b) col_terms<U>(*b, x, 0xFFFF, acc);
+        for (int u = 0; u < U; ++u) _mm512_storeu_ps(dst + x + 16 * u, acc[u]);
+    }
+    for (; x < width; x += 16) {
+        const __mmask16 m = first_n<16>(width - x);
+        __m512 acc = _mm512_setzero_ps();
+        col_terms<1>(a, x, m, &acc);
+        if (b) col_terms<1>(*b, x, m, &acc);
         _mm512_mask_storeu_ps(dst + x, m, acc);
     }
 }
@@ -332,10 +354,10 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
         const s64 w = std::min<s64>(256, W - x0);
         const s64 width = C * (L + Rt + 2 * w);
         for (s64 Y = 0; Y < H; ++Y) {
-            col_filter<false>(lo.col, row_at(pSrc, srcStep, 2 * Y - lo.left) + C * (2 * x0 - L),
-                              width, srcStep, row1);
-            col_filter<false>(hi.col, row_at(pSrc, srcStep, 2 * Y - hi.left) + C * (2 * x0 - L),
-                              width, srcStep, row2);
+            col_filter({lo.col, row_at(pSrc, srcStep, 2 * Y - lo.left) + C * (2 * x0 - L), srcStep},
+                       nullptr, width, row1);
+            col_filter({hi.col, row_at(pSrc, srcStep, 2 * Y - hi.left) + C * (2 * x0 - L), srcStep},
+                       nullptr, width, row2);
             row_down2<C>(lo.row, row1 + C * (L + lo.anchor), row_at(pDstLL, dstStepLL, Y) + C * x0, w);
             row_down2<C>(hi.row, row1 + C * (L + hi.anchor), row_at(pDstHL, dstStepHL, Y) + C * x0, w);
             row_down2<C>(lo.row, row2 + C * (L + lo.anchor), row_at(pDstLH, dstStepLH, Y) + C * x0, w);
@@ -428,6 +450,49 @@ bool row_up2_check(int C, const void* mem) {
     return s->n >= 1 && s->even && s->c0 >= 1 && (!s->odd || s->c1 >= 1);
 }
 
+// One channel, up to 16 taps: the A outputs of a row (every other one) read consecutive source
+// floats term by term, and so do the B outputs, so 16 A and 16 B outputs are each a sum of loaded
+// vectors with no permutation (term k: taps[L-1-2k] for A, taps[L-2-2k] for B, from +0 in term
+// order, the last term of an odd L on A alone), the two then interleaved into 32 outputs. The
+// loads are masked to the floats the sums read; len is even (two outputs per sub-band column).
+template <bool Add>
+bool row_up2_c1(const f32* t, int L, const f32* src, f32* dst, s64 len, s64 e0) {
+    constexpr int kHeld = 8;
+    const int na = (L + 1) / 2, nb = L / 2;
+    if (na > kHeld) return false;
+    __m512 ta[kHeld], tb[kHeld];
+    for (int k = 0; k < na; ++k) ta[k] = _mm512_set1_ps(t[L - 1 - 2 * k]);
+    for (int k = 0; k < nb; ++k) tb[k] = _mm512_set1_ps(t[L - 2 - 2 * k]);
+    const s64 fa = e0 & 1;  // the first A output: 0 or 1
+    const f32* pa = src + floor_half(fa + e0 + 1);
+    const f32* pb = src + floor_half(1 - fa + e0 + 1);
+    // Output 2m + j from lane m of the even (j = 0) or the odd (j = 1) outputs' vector.
+    const __m512i lo = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+    const __m512i hi = _mm512_add_epi32(lo, _mm512_set1_epi32(8));
+    const s64 half = len / 2;
+    for (s64 m = 0; m < half; m += 16) {
+        const s64 k = std::min<s64>(16, half - m);
+        const __mmask16 mk = first_n<16>(k);
+        __m512 a = _mm512_setzero_ps(), b = _mm512_setzero_ps();
+        for (int j = 0; j < nb; ++j) {
+            a = _mm512_add_ps(a, _mm512_mul_ps(ta[j], _mm512_maskz_loadu_ps(mk, pa + m + j)));
+            b = _mm512_add_ps(b, _mm512_mul_ps(tb[j], _mm512_maskz_loadu_ps(mk, pb + m + j)));
+        }
+        if (na > nb) a = _mm512_add_ps(a, _mm512_mul_ps(ta[nb], _mm512_maskz_loadu_ps(mk, pa + m + nb)));
+        const __m512 even = fa ? b : a, odd = fa ? a : b;
+        __m512 o0 = _mm512_permutex2var_ps(even, lo, odd), o1 = _mm512_permutex2var_ps(even, hi, odd);
+        f32* d = dst + 2 * m;
+        const __mmask16 m0 = first_n<16>(2 * k), m1 = first_lanes<16>(2 * k - 16);
+        if (Add) {
+            o0 = _mm512_add_ps(_mm512_maskz_loadu_ps(m0, d), o0);
+            o1 = _mm512_add_ps(_mm512_maskz_loadu_ps(m1, d + 16), o1);
+        }
+        _mm512_mask_storeu_ps(d, m0, o0);
+        _mm512_mask_storeu_ps(d + 16, m1, o1);
+    }
+    return true;
+}
+
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
 // pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
 // Sixteen output floats per vector: term k of every lane is one permutation of the 16 floats
@@ -440,6 +505,8 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     const f32* t = C == 1 ? static_cast<const RowUp2*>(mem)->taps
                           : static_cast<const RowUp2C3*>(mem)->taps;
     const s64 e0 = s64(phase) - (L - 1);
+    if constexpr (C == 1)
+        if (row_up2_c1<Add>(t, L, src, dst, len, e0)) return;
     const int par = int(e0 & 1);
     const UpLanes<C>& tab = kUp<C>;
     __m512i idx[C];
@@ -597,11 +664,11 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
                 const ColumnPhase* pl = par ? lo.odd_row : lo.even_row;
                 const ColumnPhase* ph = par ? hi.odd_row : hi.even_row;
                 f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
-                col_filter<false>(pl->col, first(pSrcLL, srcStepLL, pl, lo, i), w_lo, srcStepLL, buf1);
-                col_filter<true>(ph->col, first(pSrcLH, srcStepLH, ph, lo, i), w_lo, srcStepLH, buf1);
+                const ColSrc lh{ph->col, first(pSrcLH, srcStepLH, ph, lo, i), srcStepLH};
+                col_filter({pl->col, first(pSrcLL, srcStepLL, pl, lo, i), srcStepLL}, &lh, w_lo, buf1);
                 row_up2<C, false>(lo.row, buf1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
-                col_filter<false>(pl->col, first(pSrcHL, srcStepHL, pl, hi, i), w_hi, srcStepHL, buf2);
-                col_filter<true>(ph->col, first(pSrcHH, srcStepHH, ph, hi, i), w_hi, srcStepHH, buf2);
+                const ColSrc hh{ph->col, first(pSrcHH, srcStepHH, ph, hi, i), srcStepHH};
+                col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, buf2);
                 row_up2<C, true>(hi.row, buf2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
             }
     };
