@@ -454,3 +454,32 @@ TEST(Wavelet, EveryOutputIsItsSinglePrecisionSumInTapOrder) {
                 }
             }
 }
+
+// Filters longer than sixteen taps (on one or both sides of the bank) take the row filters one
+// sub-band pair at a time, with the tap vectors formed per use: the same sums in the same order.
+TEST(Wavelet, LongFiltersEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet long filters");
+    const Bank banks_long[] = {{random_filter(rng, 19, 9), random_filter(rng, 3, 1)},
+                               {random_filter(rng, 4, 1), random_filter(rng, 18, 10)},
+                               {random_filter(rng, 17, 16), random_filter(rng, 20, 0)}};
+    const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};
+    for (const Bank& b : banks_long)
+        for (int c : {1, 3})
+            for (const auto& sz : sizes) {
+                Spec s = make_inv(b, c);
+                const auto band = random_bands(b, sz.w, sz.h, c, rng);
+                const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
+                zt::Image<zot32f> dst(2 * sz.w, 2 * sz.h, c);
+                ASSERT_EQ((c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
+                              band[0]->region(), band[0]->img.step(), band[1]->region(), band[1]->img.step(),
+                              band[2]->region(), band[2]->img.step(), band[3]->region(), band[3]->img.step(),
+                              {sz.w, sz.h}, dst.ptr(), dst.step(), s.p(), s.buf.data()),
+                          0);
+                for (int r = 0; r < 2 * sz.h; ++r)
+                    for (int n = 0; n < 2 * sz.w; ++n)
+                        for (int k = 0; k < c; ++k)
+                            ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, b, n, r, k)))
+                                << b.lo.len() << "/" << b.hi.len() << " c" << c << " " << sz.w << "x" << sz.h
+                                << " at " << n << "," << r << "," << k;
+            }
+}
