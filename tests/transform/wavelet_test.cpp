@@ -455,11 +455,14 @@ TEST(Wavelet, EveryOutputIsItsSinglePrecisionSumInTapOrder) {
             }
 }
 
-// Filters longer than sixteen taps (on one or both sides of the bank) take the row filters one
-// sub-band pair at a time, with the tap vectors formed per use: the same sums in the same order.
+// Longer filters: ten to sixteen taps (the longest whose tap vectors the one-channel row filter
+// holds) and seventeen to twenty (formed per use), on one or both sides of the bank, every anchor
+// parity: the same sums in the same order.
 TEST(Wavelet, LongFiltersEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
     auto rng = zt::seeded_rng("wavelet long filters");
-    const Bank banks_long[] = {{random_filter(rng, 19, 9), random_filter(rng, 3, 1)},
+    const Bank banks_long[] = {{random_filter(rng, 16, 7), random_filter(rng, 11, 4)},
+                               {random_filter(rng, 13, 12), random_filter(rng, 10, 3)},
+                               {random_filter(rng, 19, 9), random_filter(rng, 3, 1)},
                                {random_filter(rng, 4, 1), random_filter(rng, 18, 10)},
                                {random_filter(rng, 17, 16), random_filter(rng, 20, 0)}};
     const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};

@@ -4,15 +4,15 @@
 // into two sub-bands. Inverse: per strip of 256 sub-band columns and per destination row, the
 // polyphase column filters of the four sub-bands summed into two row buffers (the low-row
 // sub-band's sum continued over the high-row one's taps), each then up-sampled and filtered along
-// the row into the destination: the low pair's row sum plus the high pair's.
+// the row into the destination (stored, then accumulated).
 //
 // The column filters take four vectors of 16 floats a step. The row filters work on vectors of 16
 // output floats with the products added in the same order as the scalar sums, so that each output
 // float is the same single-precision sum wherever it sits: the down-sampling filter and the
 // three-channel up-sampling filter take every tap (every term) as one permutation of loaded source
-// floats; the one-channel up-sampling filter sums the outputs of each phase (every other output)
-// from consecutive source floats with no permutation, both sub-band pairs in one pass, and
-// interleaves the phases at the end.
+// floats; the one-channel up-sampling filter of up to 16 taps sums the outputs of each phase
+// (every other output) from consecutive source floats with no permutation, its tap vectors held in
+// registers, and interleaves the phases at the end.
 //
 // The specifications hold a header at the caller's address (any alignment) and records from a
 // 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
@@ -21,6 +21,8 @@
 #include "transform/spectra/wavelet.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstring>
 
 #include "core/impl.h"
@@ -455,64 +457,56 @@ bool row_up2_check(int C, const void* mem) {
     return s->n >= 1 && s->even && s->c0 >= 1 && (!s->odd || s->c1 >= 1);
 }
 
-// One channel, both sub-band pairs in one pass (filters of up to 16 taps): the A outputs of a row
-// (every other one) read consecutive source floats term by term, and so do the B outputs, so 16 A
-// and 16 B outputs of a filter are each a sum of loaded vectors with no permutation (term k:
-// taps[L-1-2k] for A, taps[L-2-2k] for B, from +0 in term order, the last term of an odd L on A
-// alone). The low pair's sum plus the high pair's, output by output, is then interleaved into 32
-// outputs: the same two sums and the same addition as the two passes of row_up2 below. Loads are
-// masked to the floats the sums read.
-struct UpPhase {
-    static constexpr int kHeld = 8;
-    __m512 ta[kHeld], tb[kHeld];
-    int na, nb;
-    const f32 *pa, *pb;
-    bool a_odd;  // the A outputs are the odd ones
-    // Up to 16 taps; e0 = phase - (L - 1).
-    bool init(const void* mem, const f32* src, int phase) {
-        const auto* s = static_cast<const RowUp2*>(mem);
-        const int L = s->n;
-        na = (L + 1) / 2, nb = L / 2;
-        if (na > kHeld) return false;
-        for (int k = 0; k < na; ++k) ta[k] = _mm512_set1_ps(s->taps[L - 1 - 2 * k]);
-        for (int k = 0; k < nb; ++k) tb[k] = _mm512_set1_ps(s->taps[L - 2 - 2 * k]);
-        const s64 e0 = s64(phase) - (L - 1), fa = e0 & 1;
-        a_odd = fa;
-        pa = src + floor_half(fa + e0 + 1);
-        pb = src + floor_half(1 - fa + e0 + 1);
-        return true;
-    }
-    // The sums of the even and the odd outputs 2m + (0, 1) .. for k < 16 pairs from m.
-    void sums(s64 m, __mmask16 mk, __m512& even, __m512& odd) const {
+// One channel, L = 2 .. 16 taps: the A outputs of a row (every other one) read consecutive source
+// floats term by term, and so do the B outputs, so 16 A and 16 B outputs are each a sum of loaded
+// vectors with no permutation (term k: taps[L-1-2k] for A, taps[L-2-2k] for B, from +0 in term
+// order, the last term of an odd L on A alone), the two then interleaved into 32 outputs: the
+// same sums as the permuting form below. The tap count is a template parameter so that every tap
+// vector stays in a register. Loads are masked to the floats the sums read; len is even.
+template <int L, bool Add>
+void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
+    constexpr int na = (L + 1) / 2, nb = L / 2;
+    __m512 ta[na], tb[nb];
+    for (int k = 0; k < na; ++k) ta[k] = _mm512_set1_ps(t[L - 1 - 2 * k]);
+    for (int k = 0; k < nb; ++k) tb[k] = _mm512_set1_ps(t[L - 2 - 2 * k]);
+    const s64 fa = e0 & 1;  // the A outputs are the odd ones
+    const f32* pa = src + floor_half(fa + e0 + 1);
+    const f32* pb = src + floor_half(1 - fa + e0 + 1);
+    // Output 2m + j from lane m of the even (j = 0) or the odd (j = 1) outputs' vector.
+    const __m512i il = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+    const __m512i ih = _mm512_add_epi32(il, _mm512_set1_epi32(8));
+    auto block = [&](s64 m, s64 k) {
+        const __mmask16 mk = first_n<16>(k);
         __m512 a = _mm512_setzero_ps(), b = _mm512_setzero_ps();
         for (int j = 0; j < nb; ++j) {
             a = _mm512_add_ps(a, _mm512_mul_ps(ta[j], _mm512_maskz_loadu_ps(mk, pa + m + j)));
             b = _mm512_add_ps(b, _mm512_mul_ps(tb[j], _mm512_maskz_loadu_ps(mk, pb + m + j)));
         }
-        if (na > nb) a = _mm512_add_ps(a, _mm512_mul_ps(ta[nb], _mm512_maskz_loadu_ps(mk, pa + m + nb)));
-        even = a_odd ? b : a;
-        odd = a_odd ? a : b;
-    }
-};
-
-// dst[n] = low pair's up-sampled row filter + high pair's, n < len (even).
-void row_up2_pair_c1(const UpPhase& lo, const UpPhase& hi, f32* dst, s64 len) {
-    // Output 2m + j from lane m of the even (j = 0) or the odd (j = 1) outputs' vector.
-    const __m512i il = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
-    const __m512i ih = _mm512_add_epi32(il, _mm512_set1_epi32(8));
-    const s64 half = len / 2;
-    for (s64 m = 0; m < half; m += 16) {
-        const s64 k = std::min<s64>(16, half - m);
-        const __mmask16 mk = first_n<16>(k);
-        __m512 e1, o1, e2, o2;
-        lo.sums(m, mk, e1, o1);
-        hi.sums(m, mk, e2, o2);
-        const __m512 e = _mm512_add_ps(e1, e2), o = _mm512_add_ps(o1, o2);
+        if constexpr (na > nb) a = _mm512_add_ps(a, _mm512_mul_ps(ta[nb], _mm512_maskz_loadu_ps(mk, pa + m + nb)));
+        const __m512 e = fa ? b : a, o = fa ? a : b;
+        __m512 o0 = _mm512_permutex2var_ps(e, il, o), o1 = _mm512_permutex2var_ps(e, ih, o);
         f32* d = dst + 2 * m;
-        _mm512_mask_storeu_ps(d, first_n<16>(2 * k), _mm512_permutex2var_ps(e, il, o));
-        _mm512_mask_storeu_ps(d + 16, first_lanes<16>(2 * k - 16), _mm512_permutex2var_ps(e, ih, o));
-    }
+        const __mmask16 m0 = first_n<16>(2 * k), m1 = first_lanes<16>(2 * k - 16);
+        if constexpr (Add) {
+            o0 = _mm512_add_ps(_mm512_maskz_loadu_ps(m0, d), o0);
+            o1 = _mm512_add_ps(_mm512_maskz_loadu_ps(m1, d + 16), o1);
+        }
+        _mm512_mask_storeu_ps(d, m0, o0);
+        _mm512_mask_storeu_ps(d + 16, m1, o1);
+    };
+    const s64 half = len / 2;
+    s64 m = 0;
+    for (; m + 16 <= half; m += 16) block(m, 16);
+    if (m < half) block(m, half - m);
 }
+
+// The one-channel rows by tap count, L = 2 .. 16.
+template <bool Add, int... I>
+constexpr auto up_c1_table(std::integer_sequence<int, I...>) {
+    return std::array<void (*)(const f32*, const f32*, f32*, s64, s64), sizeof...(I)>{&row_up2_c1<I + 2, Add>...};
+}
+template <bool Add>
+constexpr auto kUpC1 = up_c1_table<Add>(std::make_integer_sequence<int, 15>{});
 
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
 // pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
@@ -526,6 +520,8 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     const f32* t = C == 1 ? static_cast<const RowUp2*>(mem)->taps
                           : static_cast<const RowUp2C3*>(mem)->taps;
     const s64 e0 = s64(phase) - (L - 1);
+    if constexpr (C == 1)
+        if (L >= 2 && L <= 16) return kUpC1<Add>[L - 2](t, src, dst, len, e0);
     const int par = int(e0 & 1);
     const UpLanes<C>& tab = kUp<C>;
     __m512i idx[C];
@@ -671,10 +667,6 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
     f32* buf1 = reinterpret_cast<f32*>(pBuffer);
     f32* buf2 = reinterpret_cast<f32*>(pBuffer + h.second);
     const s64 W = srcRoiSize.width, H = srcRoiSize.height;
-    // One channel with filters of up to 16 taps: both row filters in one pass.
-    UpPhase up_lo, up_hi;
-    const bool fused = C == 1 && up_lo.init(lo.row, buf1 + C * lo.row_start, lo.anchor & 1) &&
-                       up_hi.init(hi.row, buf2 + C * hi.row_start, hi.anchor & 1);
     auto strip = [&](s64 x0, s64 w) {
         const s64 w_lo = C * (w + lo.left + lo.right), w_hi = C * (w + hi.left + hi.right);
         // The first input row of a sub-band for one phase, at the set's first column.
@@ -689,13 +681,8 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
                 f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
                 const ColSrc lh{ph->col, first(pSrcLH, srcStepLH, ph, lo, i), srcStepLH};
                 col_filter({pl->col, first(pSrcLL, srcStepLL, pl, lo, i), srcStepLL}, &lh, w_lo, buf1);
-                const ColSrc hh{ph->col, first(pSrcHH, srcStepHH, ph, hi, i), srcStepHH};
-                if (fused) {
-                    col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, buf2);
-                    row_up2_pair_c1(up_lo, up_hi, d, 2 * w);
-                    continue;
-                }
                 row_up2<C, false>(lo.row, buf1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
+                const ColSrc hh{ph->col, first(pSrcHH, srcStepHH, ph, hi, i), srcStepHH};
                 col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, buf2);
                 row_up2<C, true>(hi.row, buf2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
             }
