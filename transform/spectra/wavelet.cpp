@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <cstdint>
 #include <cstring>
 
 #include "core/impl.h"
@@ -674,7 +675,25 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
                          s64 i) {
             return row_at(band, step, i - ph->above) + C * (x0 - set.left);
         };
-        for (s64 i = 0; i < H; ++i)
+        // The sub-band rows kAhead rows below the deepest row the column filters read, fetched
+        // into the cache ahead of use (a prefetch reads nothing architecturally and cannot fault,
+        // so rows past the caller's image cost nothing but the hint).
+        constexpr s64 kAhead = 6;
+        const s64 deepest =
+            std::max({lo.even_row->below, lo.odd_row->below, hi.even_row->below, hi.odd_row->below});
+        auto fetch = [&](const void* band, int step, const InvSet& set, s64 r) {
+            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(band) +
+                                     std::uintptr_t(s64(step) * r + 4 * C * (x0 - set.left) - 64);
+            const s64 bytes = 4 * C * (w + set.left + set.right) + 128;
+            for (s64 b = 0; b < bytes; b += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(p + std::uintptr_t(b)), _MM_HINT_T0);
+        };
+        for (s64 i = 0; i < H; ++i) {
+            const s64 r = i + deepest + kAhead;
+            fetch(pSrcLL, srcStepLL, lo, r);
+            fetch(pSrcLH, srcStepLH, lo, r);
+            fetch(pSrcHL, srcStepHL, hi, r);
+            fetch(pSrcHH, srcStepHH, hi, r);
             for (int par = 0; par < 2; ++par) {
                 const ColumnPhase* pl = par ? lo.odd_row : lo.even_row;
                 const ColumnPhase* ph = par ? hi.odd_row : hi.even_row;
@@ -686,6 +705,7 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
                 col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, buf2);
                 row_up2<C, true>(hi.row, buf2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
             }
+        }
     };
     s64 x0 = 0;
     for (; W > 256 && x0 < W - 256; x0 += 256) strip(x0, 256);
