@@ -3,8 +3,9 @@
 // maps: from 64-byte aligned rows; from odd base addresses with odd byte steps (source, destination
 // and both maps, so that no element of 16, 32 or 64 bits is aligned for its type); and the same
 // with a source whose rows lie so far apart that byte offsets to them do not fit in 31 bits (every
-// row then takes the per-pixel loop). The destinations must agree byte for byte, and under the
-// sanitized build every element access is checked for alignment.
+// row then takes the per-pixel loop). The Catmull-Rom rows of the affine warp likewise, aligned
+// and odd. The destinations must agree byte for byte, and under the sanitized build every element
+// access is checked for alignment.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
@@ -15,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/warp/rows.h"
 #include "zotip.h"
 
 namespace {
@@ -182,5 +184,53 @@ TEST_P(RemapPlacement, SameBytesWhereverTheImagesSit) {
 INSTANTIATE_TEST_SUITE_P(AllMethods, RemapPlacement,
                          testing::Values(1, 2, 4, 6, 16, int(0x80000001u), int(0x80000002u), int(0x80000004u),
                                          int(0x80000006u), int(0x80000010u)));
+
+// The Catmull-Rom rows of the affine warp over spans of a 12 x 5 destination: a map that turns
+// and shears, so that windows inside the 9 x 6 source and clamped windows at its edges both occur.
+template <class T, int E>
+void affine_cr_placements(unsigned seed) {
+    std::mt19937 rng(seed);
+    const int px = E * int(sizeof(T)), dw = 12, dh = 5;
+    const auto src = random_bytes<T>(rng, std::size_t(kSw) * kSh * E);
+    const auto dst0 = random_bytes<T>(rng, std::size_t(dw) * dh * E);
+    const double c[6] = {0.61, 0.23, -1.3, -0.17, 1.07, -0.6};
+    const zot::warp::RowSpan spans[dh] = {{0, 11}, {3, 2}, {1, 10}, {4, 4}, {0, 11}};
+    std::vector<u8> first;
+    for (int odd = 0; odd < 2; ++odd) {
+        SCOPED_TRACE(testing::Message() << (odd ? "odd" : "aligned") << ", seed " << seed);
+        Placed s(kSw * px, kSh, kSw * px + (odd ? 3 : 64 - kSw * px % 64), odd ? 1 : 0);
+        Placed d(dw * px, dh, dw * px + (odd ? 5 : 64 - dw * px % 64), odd ? 3 : 0);
+        ASSERT_TRUE(s.a.p && d.a.p);
+        s.put(src);
+        d.put(dst0);
+        zot::warp::affine_cr_rows<T, E>(reinterpret_cast<const T*>(s.base), reinterpret_cast<T*>(d.base), s.step,
+                                         d.step, 0, dh - 1, spans, c, kSw - 1, kSh - 1);
+        const auto got = d.get();
+        if (first.empty()) {
+            first = got;
+            continue;
+        }
+        ASSERT_EQ(got, first);
+    }
+}
+
+TEST(AffineCatmullRomPlacement, SameBytesWhereverTheImagesSit) {
+    unsigned seed = 9100;
+    affine_cr_placements<zot8u, 1>(++seed);
+    affine_cr_placements<zot8u, 3>(++seed);
+    affine_cr_placements<zot8u, 4>(++seed);
+    affine_cr_placements<zot16u, 1>(++seed);
+    affine_cr_placements<zot16u, 3>(++seed);
+    affine_cr_placements<zot16u, 4>(++seed);
+    affine_cr_placements<zot16s, 1>(++seed);
+    affine_cr_placements<zot16s, 3>(++seed);
+    affine_cr_placements<zot16s, 4>(++seed);
+    affine_cr_placements<zot32f, 1>(++seed);
+    affine_cr_placements<zot32f, 3>(++seed);
+    affine_cr_placements<zot32f, 4>(++seed);
+    affine_cr_placements<zot64f, 1>(++seed);
+    affine_cr_placements<zot64f, 3>(++seed);
+    affine_cr_placements<zot64f, 4>(++seed);
+}
 
 }  // namespace
