@@ -22,9 +22,9 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/impl.h"
 #include "vector/lanes.h"
@@ -483,7 +483,8 @@ void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
             a = _mm512_add_ps(a, _mm512_mul_ps(ta[j], _mm512_maskz_loadu_ps(mk, pa + m + j)));
             b = _mm512_add_ps(b, _mm512_mul_ps(tb[j], _mm512_maskz_loadu_ps(mk, pb + m + j)));
         }
-        if constexpr (na > nb) a = _mm512_add_ps(a, _mm512_mul_ps(ta[nb], _mm512_maskz_loadu_ps(mk, pa + m + nb)));
+        if constexpr (na > nb)
+            a = _mm512_add_ps(a, _mm512_mul_ps(ta[nb], _mm512_maskz_loadu_ps(mk, pa + m + nb)));
         const __m512 e = fa ? b : a, o = fa ? a : b;
         __m512 o0 = _mm512_permutex2var_ps(e, il, o), o1 = _mm512_permutex2var_ps(e, ih, o);
         f32* d = dst + 2 * m;
@@ -501,28 +502,22 @@ void row_up2_c1(const f32* t, const f32* src, f32* dst, s64 len, s64 e0) {
     if (m < half) block(m, half - m);
 }
 
-// The one-channel rows by tap count, L = 2 .. 16.
-template <bool Add, int... I>
-constexpr auto up_c1_table(std::integer_sequence<int, I...>) {
-    return std::array<void (*)(const f32*, const f32*, f32*, s64, s64), sizeof...(I)>{&row_up2_c1<I + 2, Add>...};
-}
-template <bool Add>
-constexpr auto kUpC1 = up_c1_table<Add>(std::make_integer_sequence<int, 15>{});
-
 // dst[n] (+)= sum over j of taps[j] w[n + phase - j], w[2k] = src[k], w odd = 0; per channel,
 // pixels of C floats, for n < len. The accumulating form adds the sum to the destination.
 // Sixteen output floats per vector: term k of every lane is one permutation of the 16 floats
 // from the vector's lowest source float + C k, A lanes taking taps[L-1-2k] and B lanes
 // taps[L-2-2k]; for odd L the last term is added to the A lanes only (its loads masked to the
-// floats they read).
-template <int C, bool Add>
-void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
-    const int L = C == 1 ? static_cast<const RowUp2*>(mem)->n : static_cast<const RowUp2C3*>(mem)->n;
+// floats they read). LT: the tap count as a template parameter (2 .. 16, the tap vectors then
+// held in registers), or 0 for the count in the record.
+template <int C, bool Add, int LT>
+void row_up2_t(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
+    const int L = LT   ? LT
+                  : C == 1 ? static_cast<const RowUp2*>(mem)->n
+                           : static_cast<const RowUp2C3*>(mem)->n;
     const f32* t = C == 1 ? static_cast<const RowUp2*>(mem)->taps
                           : static_cast<const RowUp2C3*>(mem)->taps;
     const s64 e0 = s64(phase) - (L - 1);
-    if constexpr (C == 1)
-        if (L >= 2 && L <= 16) return kUpC1<Add>[L - 2](t, src, dst, len, e0);
+    if constexpr (C == 1 && LT > 0) return row_up2_c1<LT, Add>(t, src, dst, len, e0);
     const int par = int(e0 & 1);
     const UpLanes<C>& tab = kUp<C>;
     __m512i idx[C];
@@ -577,6 +572,22 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     } else {
         row(taps_of);
     }
+}
+
+// The rows by tap count, L = 2 .. 16, and the one for any count.
+template <int C, bool Add, int... I>
+constexpr auto up2_table(std::integer_sequence<int, I...>) {
+    using Row = void (*)(const void*, const f32*, f32*, s64, int);
+    return std::array<Row, sizeof...(I)>{&row_up2_t<C, Add, I + 2>...};
+}
+template <int C, bool Add>
+constexpr auto kUp2 = up2_table<C, Add>(std::make_integer_sequence<int, 15>{});
+
+template <int C, bool Add>
+void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
+    const int L = C == 1 ? static_cast<const RowUp2*>(mem)->n : static_cast<const RowUp2C3*>(mem)->n;
+    if (L >= 2 && L <= 16) return kUp2<C, Add>[L - 2](mem, src, dst, len, phase);
+    row_up2_t<C, Add, 0>(mem, src, dst, len, phase);
 }
 
 inline bool inv_phase_ok(const ColumnPhase* p) {
