@@ -131,6 +131,100 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
     }
 }
 
+// Float sources into integers under round-to-nearest, in single precision where that provably gives
+// the precise result. Let p = v * mVal + aVal exactly and z = p rounded to double (the fused
+// multiply-add of AccNear and Acc); the precise result is rint(z), saturated, for |z| < 2^30. Here
+// y = v * m1 + a1 rounded to float, m1 and a1 the constants rounded to float, and
+//   |y - z| <= |y - (v m1 + a1)| + |v| |m1 - mVal| + |a1 - aVal| + |p - z|
+//            <= 2^-24 (|v| |m1| + |a1|) + 2^-126 + |v| |m1 - mVal| + |a1 - aVal| + 2^-53 (|v| |mVal| + |aVal|) + 2^-1074
+//            <= |v| c1 + c0 =: E(v),
+// the float's half unit in the last place (2^-126 for a result flushed to zero or subnormal) and
+// the double's; c0 holds 2^-120, which also covers a subnormal value below flushed to zero. Let
+// r = y - rint(y), exact. Whenever |r| + E(v) < 0.5, |z - rint(y)| <= |z - y| + |r| < 0.5, so
+// rint(y) is the integer nearest z: rint(z), whatever z's own ties.
+//   16-bit and 32-bit destinations: a lane passes when |r| + |v| c1, summed rounding upward, is below
+// k <= 0.5 - c0. A passing lane has |v| |m1| < 2^23 (c1 >= 2^-24 |m1|), so |y| < 2^23 + 2^29
+// (|aVal| < 2^29) and the conversion of y is exact.
+//   8-bit destinations: E(v) <= b |y| + g for every finite v (|v| <= (|y| + 2^-126) / ((1 - 2^-24) |m1|)
+// + |a1| / |m1|). A lane passes when |r| < k <= 0.5 - (b Y + g): for |y| <= Y, E(v) <= b Y + g, so
+// rint(y) = rint(z) as above; for |y| > Y, |z| >= |y| (1 - b) - g > Y (1 - b) - g >= 257 with z of
+// y's sign (|y| read as |v m1 + a1| > FLT_MAX where y is infinite, whatever the reduction gives for
+// it), so both saturate alike; y is limited to 2^30 before the conversion, which changes no
+// saturated value.
+//   y is NaN exactly when z is: a NaN source, or an infinite one times a zero factor (the path is
+// not taken when m1 is zero for a factor other than zero). Both then give the lower bound (the
+// conversion's 0x80000000 saturates to it), so such a lane is right whether it passes or not.
+// Infinite sources fail on 16-bit and 32-bit destinations (|v| c1 is infinite) and saturate as
+// above on 8-bit ones. A step of 64 bytes of results passes when every lane of every register
+// does: its registers' largest |r| or sum, lane by lane (a NaN there gives way to the other
+// register's number, whose lane is still tested). A failing step is computed whole by AccNear, so
+// every bit is the precise one. All of it rounds as embedded and raises nothing.
+template <class D>
+struct NearF32 {
+    using Dst = D;
+    static constexpr int kBlock = sizeof(D) == 4 ? 16 : int(64 / sizeof(D));
+    static constexpr int kGroups = kBlock / 16;
+    f32 m1, a1, c1, k;
+    AccNear<f32, D> precise;
+    inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
+        constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+        constexpr int kMaxAbs = 0x0B;  // the larger magnitude, sign cleared
+        __m512i w[kGroups];
+        __m512 t;
+        for (int g = 0; g < kGroups; ++g) {
+            const __m512 x = _mm512_maskz_loadu_ps(__mmask16(u64(m) >> (16 * g)), p + 16 * g);
+            const __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
+            __m512 e = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC);
+            if constexpr (sizeof(D) == 1) {
+                w[g] = _mm512_cvt_roundps_epi32(_mm512_min_ps(_mm512_set1_ps(1073741824.0f), y), kNear);
+            } else {
+                e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+                w[g] = _mm512_cvt_roundps_epi32(y, kNear);
+            }
+            t = g == 0 ? e : _mm512_range_round_ps(t, e, kMaxAbs, _MM_FROUND_NO_EXC);
+        }
+        if (__builtin_expect(_mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), _CMP_LT_OQ, _MM_FROUND_NO_EXC) != 0xFFFF, 0)) {
+            // Read again rather than kept: the sources are dead after y in the common case.
+            const f32* q = p;
+            asm("" : "+r"(q));
+            for (int g = 0; g < kGroups; ++g) w[g] = precise(q + 16 * g, __mmask16(u64(m) >> (16 * g)));
+        }
+        if constexpr (kGroups == 1) return w[0];
+        else return engine::pack_groups<D>(w);
+    }
+};
+
+// The constants of NearF32 when the call rounds to nearest and AccNear applies (which bounds |aVal|
+// below 2^29). Sums and products are computed in double and widened by 2^-20 over their few
+// roundings; c1 is rounded up to float and k down (0.5 - k is then exact, k lying in [0.25, 0.5]).
+template <class D>
+inline bool near_f32(f64 mv, f64 av, f32 xmax, NearF32<D>& op) {
+    if ((_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundNearest || !(std::fabs(mv) <= FLT_MAX)) return false;
+    const f32 m1 = f32(mv), a1 = f32(av);
+    if (m1 == 0.0f && mv != 0.0) return false;
+    const f64 margin = 1.0 + std::ldexp(1.0, -20);
+    const f64 c1 = (std::ldexp(std::fabs(f64(m1)), -24) + std::fabs(f64(m1) - mv) + std::ldexp(std::fabs(mv), -53)) * margin;
+    const f64 c0 = (std::ldexp(std::fabs(f64(a1)), -24) + std::fabs(f64(a1) - av) + std::ldexp(std::fabs(av), -53) +
+                    std::ldexp(1.0, -120)) * margin;
+    f64 e = c0;  // what k leaves below 0.5
+    if constexpr (sizeof(D) == 1) {
+        if (!(std::fabs(m1) >= FLT_MIN)) return false;
+        const f64 big = 1024.0;  // Y
+        const f64 b = c1 / ((1.0 - std::ldexp(1.0, -24)) * std::fabs(f64(m1))) * margin;
+        const f64 g = (b * std::ldexp(1.0, -126) + c1 * std::fabs(f64(a1)) / std::fabs(f64(m1)) * margin + c0) * margin;
+        if (!(b < 0.5) || !(big * (1.0 - b) - g * margin >= 258.0)) return false;
+        e = (b * big + g) * margin;
+    } else if (!(c1 <= 1.0)) {
+        return false;
+    }
+    if (!(e < 0.25)) return false;
+    f32 c1f = f32(c1), kf = f32(0.5 - e);
+    if (f64(c1f) < c1) c1f = std::nextafter(c1f, INFINITY);
+    while (0.5 - f64(kf) < e) kf = std::nextafter(kf, 0.0f);
+    op = NearF32<D>{m1, a1, c1f, kf, AccNear<f32, D>{mv, av, xmax}};
+    return true;
+}
+
 template <class T>
 inline Lanes<T> blend(__mmask16 k, const Lanes<T>& a, const Lanes<T>& b) {
     if constexpr (std::is_same_v<T, f64>) return D16{_mm512_mask_blend_pd(__mmask8(k), a.lo, b.lo), _mm512_mask_blend_pd(__mmask8(k >> 8), a.hi, b.hi)};
@@ -272,6 +366,13 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
     if constexpr (kNear<S, D>) {
         f32 xmax;
         if (acc && near_exact<S, D>(mv, av, xmax)) {
+            if constexpr (std::is_same_v<S, f32>) {
+                NearF32<D> op;
+                if (near_f32(mv, av, xmax, op)) {
+                    run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
+                    return StatusOk;
+                }
+            }
             run_scalec(s, w.ss, d, w.ds, w.n, w.h, AccNear<S, D>{mv, av, xmax});
             return StatusOk;
         }
