@@ -21,23 +21,28 @@ namespace {
 template <class D>
 constexpr f64 lower_bound() { return std::is_signed_v<D> ? -2147483648.0 : 0.0; }
 
-// 8 elements of an 8-bit or 16-bit S in double precision without a conversion instruction: each
-// element widened to 64 bits lands in the low mantissa bits of 1.5 * 2^52 (added, so that signed
-// values borrow from the 2^51 bit), and x * 1 - 1.5 * 2^52 leaves the element exactly. That
-// difference rounds to nearest (exact whatever the mode, and zero as +0, as the conversion gives
-// it) and raises nothing. Steps whose 16 lanes are all present read 8 elements straight from
-// memory; the others read under the mask.
+// 8 elements of an 8-bit or 16-bit S widened to 64 bits and added to the bits of `magic` (1.5 * 2^52,
+// whose 2^51 bit signed values borrow from, or 2^52 for unsigned ones): the double magic + v,
+// exactly. Steps whose 16 lanes are all present read 8 elements straight from memory; the others
+// read under the mask.
 template <class S>
-inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
+inline __m512d placed(const S* p, __mmask8 k, bool whole, __m512d magic) {
     __m128i v;
     if (whole) v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     else v = sizeof(S) == 1 ? _mm_maskz_loadu_epi8(k, p) : _mm_maskz_loadu_epi16(k, p);
     __m512i q;
     if constexpr (sizeof(S) == 1) q = std::is_signed_v<S> ? _mm512_cvtepi8_epi64(v) : _mm512_cvtepu8_epi64(v);
     else q = std::is_signed_v<S> ? _mm512_cvtepi16_epi64(v) : _mm512_cvtepu16_epi64(v);
+    return _mm512_castsi512_pd(_mm512_add_epi64(q, _mm512_castpd_si512(magic)));
+}
+
+// 8 elements of an 8-bit or 16-bit S in double precision without a conversion instruction: the
+// placed element x * 1 - 1.5 * 2^52 leaves the element exactly. That difference rounds to nearest
+// (exact whatever the mode, and zero as +0, as the conversion gives it) and raises nothing.
+template <class S>
+inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
     const __m512d magic = _mm512_set1_pd(6755399441055744.0);
-    const __m512d x = _mm512_castsi512_pd(_mm512_add_epi64(q, _mm512_castpd_si512(magic)));
-    return _mm512_fmsub_round_pd(x, _mm512_set1_pd(1.0), magic, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm512_fmsub_round_pd(placed(p, k, whole, magic), _mm512_set1_pd(1.0), magic, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 
 // 16 elements of S in double precision, each half widened straight from memory.
@@ -79,6 +84,37 @@ struct Acc {
         return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
     }
 };
+
+// Unsigned 8-bit and 16-bit sources into floating destinations with the element left placed:
+// x = 2^52 + v and c = aVal - 2^52 mVal, exact (see biased_exact), so x * mVal + c is the real number
+// v * mVal + aVal and the one fused multiply-add rounds it as Acc's does, in every mode. An exact
+// zero comes from a product and an addend of opposite signs in both (aVal is not zero), so it takes
+// the sign the mode gives either.
+template <class S, class D>
+struct AccBiased {
+    f64 m, c;
+    inline __attribute__((always_inline)) Lanes<D> operator()(const S* p, __mmask16 k) const {
+        const bool whole = k == 0xFFFF;
+        const __m512d two52 = _mm512_set1_pd(4503599627370496.0), mv = _mm512_set1_pd(m), cv = _mm512_set1_pd(c);
+        return store_acc<D>(D16{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
+                                _mm512_fmadd_pd(placed(p + 8, __mmask8(k >> 8), whole, two52), mv, cv)});
+    }
+};
+
+template <class S, class D>
+constexpr bool kBiased = std::is_unsigned_v<S> && sizeof(S) <= 2 && std::is_floating_point_v<D>;
+
+// Whether c = aVal - 2^52 mVal is exact: both constants finite and not zero, denormal inputs not
+// treated as zero (which would drop mVal but not c), and |aVal| <= 2^51 |mVal|, so that c lies
+// within a factor of 2 of -2^52 mVal (exact by scaling) and c + 2^52 mVal is exact in any mode: it
+// gives back aVal exactly when c is exact, and something else when not.
+inline bool biased_exact(f64 mv, f64 av, f64& c) {
+    if ((_mm_getcsr() & kMxcsrDaz) || !std::isfinite(mv) || !std::isfinite(av) || mv == 0.0 || av == 0.0) return false;
+    const f64 b = std::ldexp(mv, 52);
+    if (!std::isfinite(b) || !(std::fabs(av) <= 0.5 * std::fabs(b))) return false;
+    c = av - b;
+    return c + b == av;
+}
 
 // Results within 2^30 in a rounding mode other than toward zero: adding 1.5 * 2^52 rounds the
 // double result to an integer in the caller's mode (the sum's unit in the last place is 1, and the
@@ -374,6 +410,13 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
                 }
             }
             run_scalec(s, w.ss, d, w.ds, w.n, w.h, AccNear<S, D>{mv, av, xmax});
+            return StatusOk;
+        }
+    }
+    if constexpr (kBiased<S, D>) {
+        f64 c;
+        if (acc && biased_exact(mv, av, c)) {
+            run_scalec(s, w.ss, d, w.ds, w.n, w.h, AccBiased<S, D>{mv, c});
             return StatusOk;
         }
     }

@@ -324,7 +324,8 @@ void check_float_modes(const char* name, ScaleCFn<S, D> f) {
     for (int i = 0; i < w * h; ++i) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
     const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
                               {0x1F80 | 0x6000, MPFR_RNDZ}};
-    const double consts[][2] = {{1.0 / 255, -0.5}, {0.1, 0.0}, {-1.0 / 3, -0.0}, {3.0, 0.25}, {1e-40, 1e-45}, {1.0 / 7, 1e6}};
+    const double consts[][2] = {{1.0 / 255, -0.5}, {0.1, 0.0}, {-1.0 / 3, -0.0}, {3.0, 0.25}, {1e-40, 1e-45}, {1.0 / 7, 1e6},
+                                {0.5, -64.0}, {-1.0 / 255, 0.75}, {1e-12, 3e3}};
     for (const ModeCase& mode : modes)
         for (const auto& c : consts) {
             {
@@ -347,6 +348,7 @@ TEST(ScaleC, PreciseFloatDestinationsInTheCallersMode) {
     check_float_modes<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R);
     check_float_modes<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R);
     check_float_modes<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+    check_float_modes<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
 }
 
 // Float sources into integers under the precise hint, where single precision decides most
