@@ -90,14 +90,17 @@ struct Acc {
 // v * mVal + aVal and the one fused multiply-add rounds it as Acc's does, in every mode. An exact
 // zero comes from a product and an addend of opposite signs in both (aVal is not zero), so it takes
 // the sign the mode gives either.
+// Float results are stored as the two halves the narrowing gives.
 template <class S, class D>
 struct AccBiased {
     f64 m, c;
-    inline __attribute__((always_inline)) Lanes<D> operator()(const S* p, __mmask16 k) const {
+    inline __attribute__((always_inline)) auto operator()(const S* p, __mmask16 k) const {
         const bool whole = k == 0xFFFF;
         const __m512d two52 = _mm512_set1_pd(4503599627370496.0), mv = _mm512_set1_pd(m), cv = _mm512_set1_pd(c);
-        return store_acc<D>(D16{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
-                                _mm512_fmadd_pd(placed(p + 8, __mmask8(k >> 8), whole, two52), mv, cv)});
+        const D16 r{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
+                    _mm512_fmadd_pd(placed(p + 8, __mmask8(k >> 8), whole, two52), mv, cv)};
+        if constexpr (std::is_same_v<D, f32>) return Halves{_mm512_cvtpd_ps(r.lo), _mm512_cvtpd_ps(r.hi)};
+        else return r;
     }
 };
 
