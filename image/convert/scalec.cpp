@@ -184,19 +184,19 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
 //   16-bit and 32-bit destinations: a lane passes when |r| + |v| c1, summed rounding upward, is below
 // k <= 0.5 - c0. A passing lane has |v| |m1| < 2^23 (c1 >= 2^-24 |m1|), so |y| < 2^23 + 2^29
 // (|aVal| < 2^29) and the conversion of y is exact.
-//   8-bit destinations: E(v) <= b |y| + g for every finite v (|v| <= (|y| + 2^-126) / ((1 - 2^-24) |m1|)
-// + |a1| / |m1|). A lane passes when |r| < k <= 0.5 - (b Y + g): for |y| <= Y, E(v) <= b Y + g, so
-// rint(y) = rint(z) as above; for |y| > Y, |z| >= |y| (1 - b) - g > Y (1 - b) - g >= 257 with z of
-// y's sign (|y| read as |v m1 + a1| > FLT_MAX where y is infinite, whatever the reduction gives for
-// it), so both saturate alike; y is limited to 2^30 before the conversion, which changes no
-// saturated value.
+//   8-bit destinations take y = v * m1 + a1 with a1 = aVal + 1/2 rounded to float instead, which
+// approximates z + 1/2 within E(v) (c0 computed for aVal + 1/2), and E(v) <= b |y| + g for every
+// finite v (|v| <= (|y| + 2^-126) / ((1 - 2^-24) |m1|) + |a1| / |m1|). A lane passes when |r| > k >=
+// b Y + g: for |y| <= Y, z + 1/2 lies strictly between the integers around y, so it is no tie and
+// rint(z) = floor(z + 1/2) = floor(y); for |y| > Y, |z| >= |y| (1 - b) - g - 1 > Y (1 - b) - g - 1
+// >= 257 with z of y's sign, so both saturate alike. A y of 2^23 or more (infinite included) is an
+// integer, r is 0 and the lane fails, so the conversion of y is exact.
 //   y is NaN exactly when z is: a NaN source, or an infinite one times a zero factor (the path is
 // not taken when m1 is zero for a factor other than zero). Both then give the lower bound (the
 // conversion's 0x80000000 saturates to it), so such a lane is right whether it passes or not.
-// Infinite sources fail on 16-bit and 32-bit destinations (|v| c1 is infinite) and saturate as
-// above on 8-bit ones. A step of 64 bytes of results passes when every lane of every register
-// does: its registers' largest |r| or sum, lane by lane (a NaN there gives way to the other
-// register's number, whose lane is still tested). A failing step is computed whole by AccNear, so
+// Infinite sources fail (|v| c1 is infinite, or y is). A step of 64 bytes of results passes when
+// every lane of every register does: its registers' largest sum or smallest |r|, lane by lane (a
+// NaN there gives way to the other register's number, whose lane is still tested). A failing step is computed whole by AccNear, so
 // every bit is the precise one. All of it rounds as embedded and raises nothing.
 template <class D>
 struct NearF32 {
@@ -207,7 +207,7 @@ struct NearF32 {
     AccNear<f32, D> precise;
     inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
         constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-        constexpr int kMaxAbs = 0x0B;  // the larger magnitude, sign cleared
+        constexpr int kRange = sizeof(D) == 1 ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
         __m512i w[kGroups];
         __m512 t;
         for (int g = 0; g < kGroups; ++g) {
@@ -215,14 +215,15 @@ struct NearF32 {
             const __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
             __m512 e = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC);
             if constexpr (sizeof(D) == 1) {
-                w[g] = _mm512_cvt_roundps_epi32(_mm512_min_ps(_mm512_set1_ps(1073741824.0f), y), kNear);
+                w[g] = _mm512_cvt_roundps_epi32(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
             } else {
                 e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
                 w[g] = _mm512_cvt_roundps_epi32(y, kNear);
             }
-            t = g == 0 ? e : _mm512_range_round_ps(t, e, kMaxAbs, _MM_FROUND_NO_EXC);
+            t = g == 0 ? e : _mm512_range_round_ps(t, e, kRange, _MM_FROUND_NO_EXC);
         }
-        if (__builtin_expect(_mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), _CMP_LT_OQ, _MM_FROUND_NO_EXC) != 0xFFFF, 0)) {
+        constexpr int kPass = sizeof(D) == 1 ? _CMP_GT_OQ : _CMP_LT_OQ;
+        if (__builtin_expect(_mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC) != 0xFFFF, 0)) {
             // Read again rather than kept: the sources are dead after y in the common case.
             const f32* q = p;
             asm("" : "+r"(q));
@@ -235,31 +236,38 @@ struct NearF32 {
 
 // The constants of NearF32 when the call rounds to nearest and AccNear applies (which bounds |aVal|
 // below 2^29). Sums and products are computed in double and widened by 2^-20 over their few
-// roundings; c1 is rounded up to float and k down (0.5 - k is then exact, k lying in [0.25, 0.5]).
+// roundings (aVal + 1/2 by 2^-53 (|aVal| + 1) more); c1 is rounded up to float, and k down (0.5 - k
+// is then exact, k lying in [0.25, 0.5]) or, for 8-bit destinations, up.
 template <class D>
 inline bool near_f32(f64 mv, f64 av, f32 xmax, NearF32<D>& op) {
     if ((_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundNearest || !(std::fabs(mv) <= FLT_MAX)) return false;
-    const f32 m1 = f32(mv), a1 = f32(av);
+    constexpr bool kHalf = sizeof(D) == 1;
+    const f64 ah = kHalf ? av + 0.5 : av;
+    const f32 m1 = f32(mv), a1 = f32(ah);
     if (m1 == 0.0f && mv != 0.0) return false;
     const f64 margin = 1.0 + std::ldexp(1.0, -20);
     const f64 c1 = (std::ldexp(std::fabs(f64(m1)), -24) + std::fabs(f64(m1) - mv) + std::ldexp(std::fabs(mv), -53)) * margin;
-    const f64 c0 = (std::ldexp(std::fabs(f64(a1)), -24) + std::fabs(f64(a1) - av) + std::ldexp(std::fabs(av), -53) +
-                    std::ldexp(1.0, -120)) * margin;
-    f64 e = c0;  // what k leaves below 0.5
-    if constexpr (sizeof(D) == 1) {
+    const f64 c0 = (std::ldexp(std::fabs(f64(a1)), -24) + std::fabs(f64(a1) - ah) + std::ldexp(std::fabs(av), -53) +
+                    (kHalf ? std::ldexp(std::fabs(av) + 1.0, -53) : 0.0) + std::ldexp(1.0, -120)) * margin;
+    f64 e = c0;  // what k must leave: the largest E(v) of a passing lane
+    if constexpr (kHalf) {
         if (!(std::fabs(m1) >= FLT_MIN)) return false;
         const f64 big = 1024.0;  // Y
         const f64 b = c1 / ((1.0 - std::ldexp(1.0, -24)) * std::fabs(f64(m1))) * margin;
         const f64 g = (b * std::ldexp(1.0, -126) + c1 * std::fabs(f64(a1)) / std::fabs(f64(m1)) * margin + c0) * margin;
-        if (!(b < 0.5) || !(big * (1.0 - b) - g * margin >= 258.0)) return false;
+        if (!(b < 0.5) || !(big * (1.0 - b) - g * margin - 1.0 >= 258.0)) return false;
         e = (b * big + g) * margin;
     } else if (!(c1 <= 1.0)) {
         return false;
     }
     if (!(e < 0.25)) return false;
-    f32 c1f = f32(c1), kf = f32(0.5 - e);
+    f32 c1f = f32(c1), kf = f32(kHalf ? e : 0.5 - e);
     if (f64(c1f) < c1) c1f = std::nextafter(c1f, INFINITY);
-    while (0.5 - f64(kf) < e) kf = std::nextafter(kf, 0.0f);
+    if (kHalf) {
+        if (f64(kf) < e) kf = std::nextafter(kf, INFINITY);
+    } else {
+        while (0.5 - f64(kf) < e) kf = std::nextafter(kf, 0.0f);
+    }
     op = NearF32<D>{m1, a1, c1f, kf, AccNear<f32, D>{mv, av, xmax}};
     return true;
 }
