@@ -1,7 +1,8 @@
 // Linear scaling with constants: every pixel becomes v * mVal + aVal, rounded in the caller's
-// rounding mode and saturated for integer destinations. HintPrecise computes with one fused
-// multiply-add in double precision; every other hint in single precision, except where a
-// constant or a 64f source lies beyond the float range, which single precision cannot hold.
+// rounding mode and saturated for integer destinations. HintPrecise gives the results of one fused
+// multiply-add in double precision (float sources into integers are decided in single precision
+// where a bound proves the same integer); every other hint computes in single precision, except
+// where a constant or a 64f source lies beyond the float range, which single precision cannot hold.
 // Constants of the identity (a factor within 2^-52 of 1, an addend within 2^-52 of 0) hand the call,
 // before any check, to the copy or plain conversion of the pair; the forms to or from 64f, 8u8s
 // and 16u16s compute through their kernels instead.
@@ -189,15 +190,16 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
 // finite v (|v| <= (|y| + 2^-126) / ((1 - 2^-24) |m1|) + |a1| / |m1|). A lane passes when |r| > k >=
 // b Y + g: for |y| <= Y, z + 1/2 lies strictly between the integers around y, so it is no tie and
 // rint(z) = floor(z + 1/2) = floor(y); for |y| > Y, |z| >= |y| (1 - b) - g - 1 > Y (1 - b) - g - 1
-// >= 257 with z of y's sign, so both saturate alike. A y of 2^23 or more (infinite included) is an
-// integer, r is 0 and the lane fails, so the conversion of y is exact.
+// >= 257 with z of y's sign, so both saturate alike. A |y| of 2^23 or more (infinite included) is
+// an integer, r is 0 and the lane fails, so the conversion of y is exact.
 //   y is NaN exactly when z is: a NaN source, or an infinite one times a zero factor (the path is
 // not taken when m1 is zero for a factor other than zero). Both then give the lower bound (the
 // conversion's 0x80000000 saturates to it), so such a lane is right whether it passes or not.
 // Infinite sources fail (|v| c1 is infinite, or y is). A step of 64 bytes of results passes when
 // every lane of every register does: its registers' largest sum or smallest |r|, lane by lane (a
-// NaN there gives way to the other register's number, whose lane is still tested). A failing step is computed whole by AccNear, so
-// every bit is the precise one. All of it rounds as embedded and raises nothing.
+// NaN there gives way to the other register's number, whose lane is still tested). A failing step
+// is computed whole by AccNear, so every bit is the precise one. All of it rounds as embedded and
+// raises nothing.
 template <class D>
 struct NearF32 {
     using Dst = D;
