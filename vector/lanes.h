@@ -157,6 +157,11 @@ inline void stream_full(void* p, const R& v) {
 struct Pair {
     __m512d lo, hi;
 };
+// Two halves of eight floats: one step of 16 float elements stored half by half, as they come
+// from narrowing two registers of doubles.
+struct Halves {
+    __m256 lo, hi;
+};
 
 // A register of T with every lane v.
 template <class T>

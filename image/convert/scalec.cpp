@@ -1,7 +1,8 @@
 // Linear scaling with constants: every pixel becomes v * mVal + aVal, rounded in the caller's
-// rounding mode and saturated for integer destinations. HintPrecise computes with one fused
-// multiply-add in double precision; every other hint in single precision, except where a
-// constant or a 64f source lies beyond the float range, which single precision cannot hold.
+// rounding mode and saturated for integer destinations. HintPrecise gives the results of one fused
+// multiply-add in double precision (float sources into integers are decided in single precision
+// where a bound proves the same integer); every other hint computes in single precision, except
+// where a constant or a 64f source lies beyond the float range, which single precision cannot hold.
 // Constants of the identity (a factor within 2^-52 of 1, an addend within 2^-52 of 0) hand the call,
 // before any check, to the copy or plain conversion of the pair; the forms to or from 64f, 8u8s
 // and 16u16s compute through their kernels instead.
@@ -21,23 +22,28 @@ namespace {
 template <class D>
 constexpr f64 lower_bound() { return std::is_signed_v<D> ? -2147483648.0 : 0.0; }
 
-// 8 elements of an 8-bit or 16-bit S in double precision without a conversion instruction: each
-// element widened to 64 bits lands in the low mantissa bits of 1.5 * 2^52 (added, so that signed
-// values borrow from the 2^51 bit), and x * 1 - 1.5 * 2^52 leaves the element exactly. That
-// difference rounds to nearest (exact whatever the mode, and zero as +0, as the conversion gives
-// it) and raises nothing. Steps whose 16 lanes are all present read 8 elements straight from
-// memory; the others read under the mask.
+// 8 elements of an 8-bit or 16-bit S widened to 64 bits and added to the bits of `magic` (1.5 * 2^52,
+// whose 2^51 bit signed values borrow from, or 2^52 for unsigned ones): the double magic + v,
+// exactly. Steps whose 16 lanes are all present read 8 elements straight from memory; the others
+// read under the mask.
 template <class S>
-inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
+inline __m512d placed(const S* p, __mmask8 k, bool whole, __m512d magic) {
     __m128i v;
     if (whole) v = sizeof(S) == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     else v = sizeof(S) == 1 ? _mm_maskz_loadu_epi8(k, p) : _mm_maskz_loadu_epi16(k, p);
     __m512i q;
     if constexpr (sizeof(S) == 1) q = std::is_signed_v<S> ? _mm512_cvtepi8_epi64(v) : _mm512_cvtepu8_epi64(v);
     else q = std::is_signed_v<S> ? _mm512_cvtepi16_epi64(v) : _mm512_cvtepu16_epi64(v);
+    return _mm512_castsi512_pd(_mm512_add_epi64(q, _mm512_castpd_si512(magic)));
+}
+
+// 8 elements of an 8-bit or 16-bit S in double precision without a conversion instruction: the
+// placed element x * 1 - 1.5 * 2^52 leaves the element exactly. That difference rounds to nearest
+// (exact whatever the mode, and zero as +0, as the conversion gives it) and raises nothing.
+template <class S>
+inline __m512d small_d(const S* p, __mmask8 k, bool whole) {
     const __m512d magic = _mm512_set1_pd(6755399441055744.0);
-    const __m512d x = _mm512_castsi512_pd(_mm512_add_epi64(q, _mm512_castpd_si512(magic)));
-    return _mm512_fmsub_round_pd(x, _mm512_set1_pd(1.0), magic, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm512_fmsub_round_pd(placed(p, k, whole, magic), _mm512_set1_pd(1.0), magic, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 
 // 16 elements of S in double precision, each half widened straight from memory.
@@ -79,6 +85,40 @@ struct Acc {
         return store_acc<D>(D16{_mm512_fmadd_pd(x.lo, mv, av), _mm512_fmadd_pd(x.hi, mv, av)});
     }
 };
+
+// Unsigned 8-bit and 16-bit sources into floating destinations with the element left placed:
+// x = 2^52 + v and c = aVal - 2^52 mVal, exact (see biased_exact), so x * mVal + c is the real number
+// v * mVal + aVal and the one fused multiply-add rounds it as Acc's does, in every mode. An exact
+// zero comes from a product and an addend of opposite signs in both (aVal is not zero), so it takes
+// the sign the mode gives either.
+// Float results are stored as the two halves the narrowing gives.
+template <class S, class D>
+struct AccBiased {
+    f64 m, c;
+    inline __attribute__((always_inline)) auto operator()(const S* p, __mmask16 k) const {
+        const bool whole = k == 0xFFFF;
+        const __m512d two52 = _mm512_set1_pd(4503599627370496.0), mv = _mm512_set1_pd(m), cv = _mm512_set1_pd(c);
+        const D16 r{_mm512_fmadd_pd(placed(p, __mmask8(k), whole, two52), mv, cv),
+                    _mm512_fmadd_pd(placed(p + 8, __mmask8(k >> 8), whole, two52), mv, cv)};
+        if constexpr (std::is_same_v<D, f32>) return Halves{_mm512_cvtpd_ps(r.lo), _mm512_cvtpd_ps(r.hi)};
+        else return r;
+    }
+};
+
+template <class S, class D>
+constexpr bool kBiased = std::is_unsigned_v<S> && sizeof(S) <= 2 && std::is_floating_point_v<D>;
+
+// Whether c = aVal - 2^52 mVal is exact: both constants finite and not zero, denormal inputs not
+// treated as zero (which would drop mVal but not c), and |aVal| <= 2^51 |mVal|, so that c lies
+// within a factor of 2 of -2^52 mVal (exact by scaling) and c + 2^52 mVal is exact in any mode: it
+// gives back aVal exactly when c is exact, and something else when not.
+inline bool biased_exact(f64 mv, f64 av, f64& c) {
+    if ((_mm_getcsr() & kMxcsrDaz) || !std::isfinite(mv) || !std::isfinite(av) || mv == 0.0 || av == 0.0) return false;
+    const f64 b = std::ldexp(mv, 52);
+    if (!std::isfinite(b) || !(std::fabs(av) <= 0.5 * std::fabs(b))) return false;
+    c = av - b;
+    return c + b == av;
+}
 
 // Results within 2^30 in a rounding mode other than toward zero: adding 1.5 * 2^52 rounds the
 // double result to an integer in the caller's mode (the sum's unit in the last place is 1, and the
@@ -129,6 +169,109 @@ inline bool near_exact(f64 mv, f64 av, f32& xmax) {
             return true;
         }
     }
+}
+
+// Float sources into integers under round-to-nearest, in single precision where that provably gives
+// the precise result. Let p = v * mVal + aVal exactly and z = p rounded to double (the fused
+// multiply-add of AccNear and Acc); the precise result is rint(z), saturated, for |z| < 2^30. Here
+// y = v * m1 + a1 rounded to float, m1 and a1 the constants rounded to float, and
+//   |y - z| <= |y - (v m1 + a1)| + |v| |m1 - mVal| + |a1 - aVal| + |p - z|
+//            <= 2^-24 (|v| |m1| + |a1|) + 2^-126 + |v| |m1 - mVal| + |a1 - aVal| + 2^-53 (|v| |mVal| + |aVal|) + 2^-1074
+//            <= |v| c1 + c0 =: E(v),
+// the float's half unit in the last place (2^-126 for a result flushed to zero or subnormal) and
+// the double's; c0 holds 2^-120, which also covers a subnormal value below flushed to zero. Let
+// r = y - rint(y), exact. Whenever |r| + E(v) < 0.5, |z - rint(y)| <= |z - y| + |r| < 0.5, so
+// rint(y) is the integer nearest z: rint(z), whatever z's own ties.
+//   16-bit and 32-bit destinations: a lane passes when |r| + |v| c1, summed rounding upward, is below
+// k <= 0.5 - c0. A passing lane has |v| |m1| < 2^23 (c1 >= 2^-24 |m1|), so |y| < 2^23 + 2^29
+// (|aVal| < 2^29) and the conversion of y is exact.
+//   8-bit destinations take y = v * m1 + a1 with a1 = aVal + 1/2 rounded to float instead, which
+// approximates z + 1/2 within E(v) (c0 computed for aVal + 1/2), and E(v) <= b |y| + g for every
+// finite v (|v| <= (|y| + 2^-126) / ((1 - 2^-24) |m1|) + |a1| / |m1|). A lane passes when |r| > k >=
+// b Y + g: for |y| <= Y, z + 1/2 lies strictly between the integers around y, so it is no tie and
+// rint(z) = floor(z + 1/2) = floor(y); for |y| > Y, |z| >= |y| (1 - b) - g - 1 > Y (1 - b) - g - 1
+// >= 257 with z of y's sign, so both saturate alike. A |y| of 2^23 or more (infinite included) is
+// an integer, r is 0 and the lane fails, so the conversion of y is exact.
+//   y is NaN exactly when z is: a NaN source, or an infinite one times a zero factor (the path is
+// not taken when m1 is zero for a factor other than zero). Both then give the lower bound (the
+// conversion's 0x80000000 saturates to it), so such a lane is right whether it passes or not.
+// Infinite sources fail (|v| c1 is infinite, or y is). A step of 64 bytes of results passes when
+// every lane of every register does: its registers' largest sum or smallest |r|, lane by lane (a
+// NaN there gives way to the other register's number, whose lane is still tested). A failing step
+// is computed whole by AccNear, so every bit is the precise one. All of it rounds as embedded and
+// raises nothing.
+template <class D>
+struct NearF32 {
+    using Dst = D;
+    static constexpr int kBlock = sizeof(D) == 4 ? 16 : int(64 / sizeof(D));
+    static constexpr int kGroups = kBlock / 16;
+    f32 m1, a1, c1, k;
+    AccNear<f32, D> precise;
+    inline __attribute__((always_inline)) __m512i operator()(Mask<kBlock> m, const f32* p) const {
+        constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+        constexpr int kRange = sizeof(D) == 1 ? 0x0A : 0x0B;  // the smaller or larger magnitude, sign cleared
+        __m512i w[kGroups];
+        __m512 t;
+        for (int g = 0; g < kGroups; ++g) {
+            const __m512 x = _mm512_maskz_loadu_ps(__mmask16(u64(m) >> (16 * g)), p + 16 * g);
+            const __m512 y = _mm512_fmadd_round_ps(x, _mm512_set1_ps(m1), _mm512_set1_ps(a1), kNear);
+            __m512 e = _mm512_reduce_round_ps(y, _MM_FROUND_TO_NEAREST_INT, _MM_FROUND_NO_EXC);
+            if constexpr (sizeof(D) == 1) {
+                w[g] = _mm512_cvt_roundps_epi32(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+            } else {
+                e = _mm512_fmadd_round_ps(_mm512_abs_ps(x), _mm512_set1_ps(c1), _mm512_abs_ps(e), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+                w[g] = _mm512_cvt_roundps_epi32(y, kNear);
+            }
+            t = g == 0 ? e : _mm512_range_round_ps(t, e, kRange, _MM_FROUND_NO_EXC);
+        }
+        constexpr int kPass = sizeof(D) == 1 ? _CMP_GT_OQ : _CMP_LT_OQ;
+        if (__builtin_expect(_mm512_cmp_round_ps_mask(t, _mm512_set1_ps(k), kPass, _MM_FROUND_NO_EXC) != 0xFFFF, 0)) {
+            // Read again rather than kept: the sources are dead after y in the common case.
+            const f32* q = p;
+            asm("" : "+r"(q));
+            for (int g = 0; g < kGroups; ++g) w[g] = precise(q + 16 * g, __mmask16(u64(m) >> (16 * g)));
+        }
+        if constexpr (kGroups == 1) return w[0];
+        else return engine::pack_groups<D>(w);
+    }
+};
+
+// The constants of NearF32 when the call rounds to nearest and AccNear applies (which bounds |aVal|
+// below 2^29). Sums and products are computed in double and widened by 2^-20 over their few
+// roundings (aVal + 1/2 by 2^-53 (|aVal| + 1) more); c1 is rounded up to float, and k down (0.5 - k
+// is then exact, k lying in [0.25, 0.5]) or, for 8-bit destinations, up.
+template <class D>
+inline bool near_f32(f64 mv, f64 av, f32 xmax, NearF32<D>& op) {
+    if ((_mm_getcsr() & kMxcsrRounding) != kMxcsrRoundNearest || !(std::fabs(mv) <= FLT_MAX)) return false;
+    constexpr bool kHalf = sizeof(D) == 1;
+    const f64 ah = kHalf ? av + 0.5 : av;
+    const f32 m1 = f32(mv), a1 = f32(ah);
+    if (m1 == 0.0f && mv != 0.0) return false;
+    const f64 margin = 1.0 + std::ldexp(1.0, -20);
+    const f64 c1 = (std::ldexp(std::fabs(f64(m1)), -24) + std::fabs(f64(m1) - mv) + std::ldexp(std::fabs(mv), -53)) * margin;
+    const f64 c0 = (std::ldexp(std::fabs(f64(a1)), -24) + std::fabs(f64(a1) - ah) + std::ldexp(std::fabs(av), -53) +
+                    (kHalf ? std::ldexp(std::fabs(av) + 1.0, -53) : 0.0) + std::ldexp(1.0, -120)) * margin;
+    f64 e = c0;  // what k must leave: the largest E(v) of a passing lane
+    if constexpr (kHalf) {
+        if (!(std::fabs(m1) >= FLT_MIN)) return false;
+        const f64 big = 1024.0;  // Y
+        const f64 b = c1 / ((1.0 - std::ldexp(1.0, -24)) * std::fabs(f64(m1))) * margin;
+        const f64 g = (b * std::ldexp(1.0, -126) + c1 * std::fabs(f64(a1)) / std::fabs(f64(m1)) * margin + c0) * margin;
+        if (!(b < 0.5) || !(big * (1.0 - b) - g * margin - 1.0 >= 258.0)) return false;
+        e = (b * big + g) * margin;
+    } else if (!(c1 <= 1.0)) {
+        return false;
+    }
+    if (!(e < 0.25)) return false;
+    f32 c1f = f32(c1), kf = f32(kHalf ? e : 0.5 - e);
+    if (f64(c1f) < c1) c1f = std::nextafter(c1f, INFINITY);
+    if (kHalf) {
+        if (f64(kf) < e) kf = std::nextafter(kf, INFINITY);
+    } else {
+        while (0.5 - f64(kf) < e) kf = std::nextafter(kf, 0.0f);
+    }
+    op = NearF32<D>{m1, a1, c1f, kf, AccNear<f32, D>{mv, av, xmax}};
+    return true;
 }
 
 template <class T>
@@ -272,7 +415,21 @@ StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 m
     if constexpr (kNear<S, D>) {
         f32 xmax;
         if (acc && near_exact<S, D>(mv, av, xmax)) {
+            if constexpr (std::is_same_v<S, f32>) {
+                NearF32<D> op;
+                if (near_f32(mv, av, xmax, op)) {
+                    run_scalec(s, w.ss, d, w.ds, w.n, w.h, op);
+                    return StatusOk;
+                }
+            }
             run_scalec(s, w.ss, d, w.ds, w.n, w.h, AccNear<S, D>{mv, av, xmax});
+            return StatusOk;
+        }
+    }
+    if constexpr (kBiased<S, D>) {
+        f64 c;
+        if (acc && biased_exact(mv, av, c)) {
+            run_scalec(s, w.ss, d, w.ds, w.n, w.h, AccBiased<S, D>{mv, c});
             return StatusOk;
         }
     }

@@ -13,10 +13,10 @@
 //                                                 holding the step's first element), or a view of
 //                                                 the constant's registers from there (ConstSpan,
 //                                                 for a step that reads more than one)
-// The step's result is a register of kBlock elements of Dst (or a Pair of registers), stored under
-// the step mask. The last step of a row is the same operation under the mask of the remaining
-// elements; the alpha-keeping forms store under the colour-lane mask as well, so alpha is never
-// written. In place is a source that is also the destination: each step loads before it stores.
+// The step's result is a register of kBlock elements of Dst (or a Pair of registers, or Halves of
+// 16 floats), stored under the step mask. The last step of a row is the same operation under the
+// mask of the remaining elements; the alpha-keeping forms store under the colour-lane mask as
+// well, so alpha is never written. In place is a source that is also the destination: each step loads before it stores.
 // Scale factors, rounding modes and constants are members of the operation.
 #pragma once
 
@@ -70,14 +70,24 @@ inline void put_pair(D* p, __mmask16 m, const Pair& v) {
 }
 template <class D, class R>
 inline void put(D* p, Mask<int(sizeof(R) / sizeof(D))> m, const R& v) {
-    if constexpr (std::is_same_v<R, Pair>) put_pair(p, m, v);
-    else store<D>(p, m, v);
+    if constexpr (std::is_same_v<R, Pair>) {
+        put_pair(p, m, v);
+    } else if constexpr (std::is_same_v<R, Halves>) {
+        _mm256_mask_storeu_ps(p, __mmask8(m), v.lo);
+        _mm256_mask_storeu_ps(p + 8, __mmask8(m >> 8), v.hi);
+    } else {
+        store<D>(p, m, v);
+    }
 }
 template <class R>
 inline void put_stream(void* p, const R& v) { stream_full(p, v); }
 inline void put_stream(void* p, const Pair& v) {
     _mm512_stream_pd(static_cast<double*>(p), v.lo);
     _mm512_stream_pd(static_cast<double*>(p) + 8, v.hi);
+}
+inline void put_stream(void* p, const Halves& v) {
+    _mm256_stream_ps(static_cast<float*>(p), v.lo);
+    _mm256_stream_ps(static_cast<float*>(p) + 8, v.hi);
 }
 
 // --- Arguments -----------------------------------------------------------------------------------
@@ -146,6 +156,9 @@ inline __attribute__((always_inline)) void store_step(D* p, Mask<int(sizeof(R) /
         if constexpr (std::is_same_v<R, Pair>) {
             _mm512_storeu_pd(p, v.lo);
             _mm512_storeu_pd(p + 8, v.hi);
+        } else if constexpr (std::is_same_v<R, Halves>) {
+            _mm256_storeu_ps(p, v.lo);
+            _mm256_storeu_ps(p + 8, v.hi);
         } else {
             store_full(p, v);
         }

@@ -324,7 +324,8 @@ void check_float_modes(const char* name, ScaleCFn<S, D> f) {
     for (int i = 0; i < w * h; ++i) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
     const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
                               {0x1F80 | 0x6000, MPFR_RNDZ}};
-    const double consts[][2] = {{1.0 / 255, -0.5}, {0.1, 0.0}, {-1.0 / 3, -0.0}, {3.0, 0.25}, {1e-40, 1e-45}, {1.0 / 7, 1e6}};
+    const double consts[][2] = {{1.0 / 255, -0.5}, {0.1, 0.0}, {-1.0 / 3, -0.0}, {3.0, 0.25}, {1e-40, 1e-45}, {1.0 / 7, 1e6},
+                                {0.5, -64.0}, {-1.0 / 255, 0.75}, {1e-12, 3e3}};
     for (const ModeCase& mode : modes)
         for (const auto& c : consts) {
             {
@@ -347,6 +348,81 @@ TEST(ScaleC, PreciseFloatDestinationsInTheCallersMode) {
     check_float_modes<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R);
     check_float_modes<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R);
     check_float_modes<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+    check_float_modes<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
+}
+
+// Float sources into integers under the precise hint, where single precision decides most
+// elements and the double computation the rest: x * m + a rounded once to double in the caller's
+// mode, then to an integer in the mode, saturated, NaN the lower bound, for every destination in
+// every mode. The sources mix uniform values over a little more than the destination's range with
+// floats whose result lies within a few units of a float of a half-integer (some within 1e-9 of
+// it, some ties), the saturation edges, NaN, infinities, zeros of both signs, subnormals and huge
+// values, at random places so that they fall in every lane of every register; odd row lengths
+// leave a masked last step in every row.
+template <class D>
+void check_float_halves(const char* name, ScaleCFn<zot32f, D> f) {
+    SCOPED_TRACE(name);
+    const int w = 301, h = 24;
+    Image<zot32f> src(w, h);
+    Image<D> dst(w, h);
+    const double lo = double(std::numeric_limits<D>::lowest()), hi = double(std::numeric_limits<D>::max());
+    const double span = std::min(hi - lo, 1e8);
+    const double consts[][2] = {{30.0, -7.0}, {255.0, 0.25}, {1.0 / 255, -0.5}, {30.000001, 0.1}, {1.0 / 3, 0.0},
+                                {-1.0 / 3, 0.5}, {-255.5, 128.3}, {1e-3, 1e-9}, {3e5, 12345.678}, {1048576.0, -0.5},
+                                {0.0, 0.5}, {0.0, -3.7}, {1e-300, 0.0}, {1e-40, 2.5}, {7.0, 1e8 + 0.5}};
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    auto rng = zt::seeded_rng("scalec float halves");
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const auto& c : consts) {
+        const double m = c[0], a = c[1];
+        std::vector<float> special = {NAN, -NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, FLT_MAX,
+                                      -FLT_MAX, 3e9f, -3e9f, 1e30f, -1e30f, 8388608.5f, 16777215.0f, 1.5f, -2.5f};
+        if (m != 0.0)
+            for (double edge : {lo - 0.5, lo, hi, hi + 0.5, lo - 1.0, hi + 1.0, 2147483647.5, -2147483648.5})
+                for (int u = -2; u <= 2; ++u) {
+                    float v = float((edge - a) / m);
+                    for (int i = 0; i < std::abs(u); ++i) v = std::nextafter(v, u < 0 ? -INFINITY : INFINITY);
+                    special.push_back(v);
+                }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double pick = unit(rng);
+                float v;
+                if (pick < 0.45 || m == 0.0) {
+                    v = float(((lo - 0.1 * span) + unit(rng) * 1.2 * span - a) / (m == 0.0 ? 1.0 : m));
+                } else if (pick < 0.95) {
+                    // A half-integer k + 0.5 of (a little beyond) the range, the float nearest its
+                    // source, then a few floats to either side.
+                    const double k = std::floor(lo - 2.0 + unit(rng) * (std::min(span, 1e7) + 4.0));
+                    v = float((k + 0.5 - a) / m);
+                    const int steps = int(unit(rng) * 7.0) - 3;
+                    for (int i = 0; i < std::abs(steps); ++i) v = std::nextafter(v, steps < 0 ? -INFINITY : INFINITY);
+                } else {
+                    v = special[std::size_t(unit(rng) * double(special.size())) % special.size()];
+                }
+                src.at(x, y) = v;
+            }
+        for (const ModeCase& mode : modes) {
+            {
+                CallerMxcsr caller(mode.csr);
+                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, m, a), StatusOk);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.at(x, y), rounded_in<D>(fused_in(double(src.at(x, y)), m, a, mode.rnd), mode.rnd))
+                        << double(src.at(x, y)) << " m " << m << " a " << a << " mode " << mode.csr << " at " << x << "," << y;
+            ASSERT_TRUE(dst.guards_intact());
+        }
+    }
+}
+
+TEST(ScaleC, PreciseFloatSourcesNearHalvesInEveryMode) {
+    check_float_halves<zot8u>("32f8u", zotiScaleC_32f8u_C1R);
+    check_float_halves<zot8s>("32f8s", zotiScaleC_32f8s_C1R);
+    check_float_halves<zot16u>("32f16u", zotiScaleC_32f16u_C1R);
+    check_float_halves<zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_float_halves<zot32s>("32f32s", zotiScaleC_32f32s_C1R);
 }
 
 TEST(ScaleC, HandWorkedValues) {
