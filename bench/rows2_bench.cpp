@@ -72,6 +72,9 @@ ZOT_BENCH_REGISTER(register_rows2) {
                                zotsMagnitude_32f(d->a.ptr<float>(), d->b.ptr<float>(), d->ours.ptr<float>(), d->n);
                            },
                            [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
+            zotbench::pair("Magnitude_32fc", size_name(n), 3 * b4,
+                           [d] { zotsMagnitude_32fc(d->c.data(), d->ours.ptr<float>(), d->n); },
+                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
             zotbench::pair("Phase_32fc", size_name(n), 3 * b4,
                            [d] { zotsPhase_32fc(d->c.data(), d->ours.ptr<float>(), d->n); },
                            [d] {

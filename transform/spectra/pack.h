@@ -77,6 +77,53 @@ inline void mirror_conj_pairs(const f32* m, f32* d, s64 p) {
     }
 }
 
+// d[q] = r[p-1-q] with its sign bit flipped at the lanes flips(re, im) picks, (re, im) being
+// pair p-1-q of m, for q = 0 .. p-1: the results of a lane-wise formula for the conjugated pairs
+// in reverse order from its results r for the pairs, where the formula's conjugate result differs
+// from its result at most in the sign bit, at lanes told by the pair; a result that is not a NaN
+// comes from a pair that is not, where flips picks every lane (Ordinary) or none. Sixteen results
+// per vector: one load, one permutation, one NaN test, one sign xor, one store; only a vector
+// holding a NaN loads its pairs for the rule.
+template <bool Ordinary, class Flips>
+inline void mirror_results(const f32* m, const f32* r, f32* d, s64 p, Flips flips) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Block q: results q .. q+n-1 from pairs p0 .. p0+n-1 (p0 = p-q-n), lane l from pair p0+n-1-l.
+    auto step = [&](s64 q, s64 n) __attribute__((always_inline)) {
+        const s64 p0 = p - q - n;
+        const bool full = n == 16;
+        const __m512i rev = _mm512_and_si512(_mm512_sub_epi32(_mm512_set1_epi32(int(n - 1)), lane),
+                                             _mm512_set1_epi32(15));
+        const __mmask16 k = first_n<16>(n);
+        const __m512 x = _mm512_permutexvar_ps(rev, full ? _mm512_loadu_ps(r + p0) : _mm512_maskz_loadu_ps(k, r + p0));
+        __mmask16 f = Ordinary ? 0xFFFF : 0;
+        if (__builtin_expect(_mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q) != 0, 0)) {
+            const __m512i re_at = _mm512_add_epi32(rev, rev), im_at = _mm512_add_epi32(re_at, _mm512_set1_epi32(1));
+            const __m512 lo = _mm512_maskz_loadu_ps(first_n<16>(2 * n), m + 2 * p0);
+            const __m512 hi = _mm512_maskz_loadu_ps(first_lanes<16>(2 * n - 16), m + 2 * p0 + 16);
+            f = flips(_mm512_permutex2var_ps(lo, re_at, hi), _mm512_permutex2var_ps(lo, im_at, hi));
+        }
+        const __m512 y = _mm512_mask_xor_ps(x, f, x, _mm512_set1_ps(-0.0f));
+        if (full)
+            _mm512_storeu_ps(d + q, y);
+        else
+            _mm512_mask_storeu_ps(d + q, k, y);
+    };
+    s64 q = 0;
+    for (; q + 16 <= p; q += 16) step(q, 16);
+    if (q < p) step(q, p - q);
+}
+
+// F(u, v) of channel k at a real column: v = 0 (packed column 0) or v = W/2 (packed column W-1).
+template <int C>
+inline Complex32fc real_entry(const f32* src, s64 step, const PackShape& s, s64 u, s64 col, int k) {
+    auto at = [&](s64 r) { return load_any(row_at(src, step, r) + C * col + k); };
+    if (u == 0) return {at(0), 0.0f};
+    if (s.bottom_real() && u == s.h / 2) return {at(s.h - 1), 0.0f};
+    if (u <= s.reals()) return {at(2 * u - 1), at(2 * u)};
+    const s64 m = s.h - u;
+    return {at(2 * m - 1), -at(2 * m)};
+}
+
 // Row u of the extended spectrum of every channel: out[C*v + k] = F(u, v) of channel k, for
 // v = 0 .. W-1, taken from the packed image at `src` (rows `step` bytes apart) by the reading rule
 // above. Real-only entries get the imaginary part +0; mirrored entries copy the partner's real
@@ -89,21 +136,8 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
     const f32* row = row_at(src, step, u);
     const f32* mir = row_at(src, step, um);
     // The real columns of this row.
-    auto at = [&](s64 r, s64 e) { return load_any(row_at(src, step, r) + e); };
     auto real_col = [&](s64 c, Complex32fc* o) {
-        for (int k = 0; k < C; ++k) {
-            const s64 e = C * c + k;
-            if (u == 0) {
-                store_any(o + k, Complex32fc{at(0, e), 0.0f});
-            } else if (s.bottom_real() && u == h / 2) {
-                store_any(o + k, Complex32fc{at(h - 1, e), 0.0f});
-            } else if (u <= s.reals()) {
-                store_any(o + k, Complex32fc{at(2 * u - 1, e), at(2 * u, e)});
-            } else {
-                const s64 m = h - u;
-                store_any(o + k, Complex32fc{at(2 * m - 1, e), -at(2 * m, e)});
-            }
-        }
+        for (int k = 0; k < C; ++k) store_any(o + k, real_entry<C>(src, step, s, u, c, k));
     };
     real_col(0, out);
     if (s.right_real() && w > 1) real_col(w - 1, out + C * (w / 2));
