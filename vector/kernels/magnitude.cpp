@@ -15,6 +15,16 @@ namespace zot::kern {
 
 namespace {
 
+// im im + re re, the imaginary part's square the first operand: where both are NaN, the sum is
+// the imaginary part's. One instruction written out, so that the compiler cannot swap the
+// operands of the sum (it may, taking them as commutative, and it does in some copies of a loop).
+inline __m512 sum_of_squares(__m512 re, __m512 im) {
+    const __m512 a = _mm512_mul_ps(im, im), b = _mm512_mul_ps(re, re);
+    __m512 s;
+    asm("vaddps %2, %1, %0" : "=v"(s) : "v"(a), "v"(b));
+    return s;
+}
+
 // The walk over n (re, im) pairs, 16 a step: two in-lane shuffles split the 32 floats into real
 // and imaginary parts (lane j of the shuffled registers holds pairs 2j, 2j+1, 8+2j, 9+2j), the
 // square sum and its root run lane by lane in that order, and one permutation puts the 16
@@ -40,7 +50,7 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
         const __m512 hi = full ? _mm512_loadu_ps(q + 16)
                                : _mm512_maskz_loadu_ps(first_lanes<16>(2 * r - 16), q + 16);
         const __m512 re = _mm512_shuffle_ps(lo, hi, 0x88), im = _mm512_shuffle_ps(lo, hi, 0xDD);
-        const __m512 res = root(_mm512_add_ps(_mm512_mul_ps(im, im), _mm512_mul_ps(re, re)));
+        const __m512 res = root(sum_of_squares(re, im));
         const __m512 fwd = _mm512_permutexvar_ps(pos, res);
         if (full)
             _mm512_storeu_ps(d + i, fwd);
