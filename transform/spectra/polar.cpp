@@ -81,43 +81,64 @@ struct PhaseRuns {
     static __mmask16 flips(__m512 re, __m512 im) { return atan2_conj_flips(re, im); }
 };
 
+// d[k] for pair k and dc[n-1-k] for its conjugate, k < n, at once (pairs, d and dc apart).
+template <class Runs>
+void pairs_and_conj(const Runs& runs, const f32* p, f32* d, f32* dc, s64 n) {
+    runs.conj(p, d, dc, n);
+    if constexpr (Runs::kMirrorPass) mirror_results<true>(p, d, dc, n, Runs::flips);
+}
+
 // One channel. Row u of the extended spectrum holds the pairs of packed row u as they stand at
 // v = 1 .. pairs and the conjugates of the pairs of row (H-u) mod H in reverse order at
 // v = W-pairs .. W-1, so each packed row's pairs give the first part of their own row of the
-// result and the second part of the mirror row. The real columns' entries (v = 0 and, for even
-// W, v = W/2) of 16 rows are gathered into one run, so that their scattered values pass through
-// memory once per 16 rows.
+// result and the second part of the mirror row. A real column (v = 0 from packed column 0, and
+// for even W v = W/2 from packed column W-1) is the packed spectrum of length H of that column:
+// its real entries at u = 0 and (even H) u = H/2, the pairs of rows 2u-1, 2u at u = 1 .. reals
+// and their conjugates at u = H-reals .. H-1; its pairs are gathered 64 at a time and go
+// through the same runs, their results scattered down the column.
 template <class Runs>
 void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 dstStep, const PackShape& s) {
     const s64 w = s.w, h = s.h, pairs = s.pairs();
-    const int per_row = s.right_real() && w > 1 ? 2 : 1;
     auto conj_part = [&](s64 u) { return row_at(dst, dstStep, (h - u) % h) + (w - pairs); };
     auto mirror = [&](s64 u) {
         if constexpr (Runs::kMirrorPass)
             mirror_results<true>(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs,
                                  Runs::flips);
     };
-    for (s64 u0 = 0; u0 < h; u0 += 16) {
-        const s64 rows = h - u0 < 16 ? h - u0 : 16;
-        if (pairs > 0)
-            for (s64 u = u0; u < u0 + rows; ++u) {
-                runs.conj(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs);
-                if (u > 0) mirror(u - 1);
-            }
-        Complex32fc rc[32];
-        f32 r[32];
-        for (s64 k = 0; k < rows; ++k) {
-            rc[per_row * k] = real_entry<1>(src, srcStep, s, u0 + k, 0, 0);
-            if (per_row == 2) rc[2 * k + 1] = real_entry<1>(src, srcStep, s, u0 + k, w - 1, 0);
+    if (pairs > 0) {
+        for (s64 u = 0; u < h; ++u) {
+            runs.conj(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs);
+            if (u > 0) mirror(u - 1);
         }
-        runs.run(&rc[0].re, r, per_row * rows);
-        for (s64 k = 0; k < rows; ++k) {
-            f32* out = row_at(dst, dstStep, u0 + k);
-            store_any(out, r[per_row * k]);
-            if (per_row == 2) store_any(out + w / 2, r[2 * k + 1]);
+        mirror(h - 1);
+    }
+    auto at = [&](s64 r, s64 c) { return load_any(row_at(src, srcStep, r) + c); };
+    auto put = [&](s64 r, s64 c, f32 x) { store_any(row_at(dst, dstStep, r) + c, x); };
+    for (const s64 c : {s64(0), w - 1}) {
+        if (c > 0 && !(s.right_real() && w > 1)) break;
+        const s64 v = c == 0 ? 0 : w / 2;
+        // The real-only entries.
+        const Complex32fc e[2] = {{at(0, c), 0.0f}, {s.bottom_real() ? at(h - 1, c) : 0.0f, 0.0f}};
+        f32 r[2];
+        runs.run(&e[0].re, r, s.bottom_real() ? 2 : 1);
+        put(0, v, r[0]);
+        if (s.bottom_real()) put(h / 2, v, r[1]);
+        // The pairs of rows 2u-1, 2u for u = a .. a+n-1.
+        constexpr s64 kChunk = 64;
+        f32 col[2 * kChunk], rf[kChunk], rc[kChunk];
+        for (s64 a = 1; a <= s.reals(); a += kChunk) {
+            const s64 n = s.reals() - a + 1 < kChunk ? s.reals() - a + 1 : kChunk;
+            for (s64 k = 0; k < n; ++k) {
+                col[2 * k] = at(2 * (a + k) - 1, c);
+                col[2 * k + 1] = at(2 * (a + k), c);
+            }
+            pairs_and_conj(runs, col, rf, rc, n);
+            for (s64 k = 0; k < n; ++k) {
+                put(a + k, v, rf[k]);
+                put(h - (a + k), v, rc[n - 1 - k]);
+            }
         }
     }
-    if (pairs > 0) mirror(h - 1);
 }
 }  // namespace
 

@@ -67,7 +67,13 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
     };
     s64 i = 0;
     for (; i + 16 <= n; i += 16) step(i, 16, rev16);
-    if (i < n) step(i, n - i, Both ? reversed(n - i) : pos);
+    if (i == n) return;
+    // Both (sources and destinations apart): a run of 16 pairs or more ends with the whole step
+    // over its last 16, which writes the values the masked step would and some of them again.
+    if (Both && n >= 16)
+        step(n - 16, 16, rev16);
+    else
+        step(i, n - i, Both ? reversed(n - i) : pos);
 }
 
 // The root rule of the float rows.
