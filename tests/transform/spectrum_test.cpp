@@ -302,37 +302,41 @@ TEST(PackedSpectrum, SpecialValuesGiveTheBitsOfTheExpandedSpectrum) {
                                       0x7F800000, 0xFF800000, 0x00000001, 0x80400000, 0x00800000, 0x1E3CE508,
                                       0x60AD78EC, 0x7F7FFFFF, 0xFF7FFFFF, 0x20000000, 0x5F000000, 0x3F800000};
     std::uniform_int_distribution<int> pick(0, 2 * int(std::size(specials)) - 1);
+    std::vector<std::pair<int, int>> shapes;
     for (int W : {1, 2, 3, 4, 5, 17, 18, 33, 34, 49, 50})
-        for (int H : {1, 2, 3, 4, 5, 6}) {
-            zt::Image<zot32f> P(W, H), m(W, H), p(W, H);
-            P.fill_random(rng, -3, 3);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    const int k = pick(rng);
-                    if (k < int(std::size(specials))) std::memcpy(&P.at(x, y), &specials[k], 4);
-                }
-            std::vector<Complex32fc> E(std::size_t(W) * H);
-            ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(P.ptr(), {W, H}, P.step(), E.data(), 8 * W), 0);
-            std::vector<float> wm(std::size_t(W) * H), wp(std::size_t(W) * H);
-            ASSERT_EQ(zotiMagnitude_32fc32f_C1R(E.data(), 8 * W, wm.data(), 4 * W, {W, H}), 0);
-            ASSERT_EQ(zotiPhase_32fc32f_C1R(E.data(), 8 * W, wp.data(), 4 * W, {W, H}), 0);
-            std::vector<zot8u> buf(8 * W + 64);
-            ASSERT_EQ(zotiMagnitudePack_32f_C1R(P.ptr(), P.step(), m.ptr(), m.step(), {W, H}, buf.data()), 0);
-            ASSERT_EQ(zotiPhasePack_32f_C1R(P.ptr(), P.step(), p.ptr(), p.step(), {W, H}, buf.data()), 0);
-            for (int u = 0; u < H; ++u)
-                for (int v = 0; v < W; ++v) {
-                    const std::size_t i = std::size_t(u) * W + v;
-                    const auto where = [&] {
-                        std::ostringstream o;
-                        o << W << "x" << H << " at " << u << "," << v << std::hex << ": F = " << bits_of(E[i].re)
-                          << ", " << bits_of(E[i].im);
-                        return o.str();
-                    };
-                    ASSERT_EQ(bits_of(m.at(v, u)), bits_of(wm[i])) << where();
-                    ASSERT_EQ(bits_of(p.at(v, u)), bits_of(wp[i])) << where();
-                }
-            EXPECT_TRUE(m.guards_intact() && p.guards_intact());
-        }
+        for (int H : {1, 2, 3, 4, 5, 6}) shapes.push_back({W, H});
+    // Real columns of more than 64 pairs.
+    for (auto wh : {std::pair<int, int>{2, 150}, {3, 131}, {18, 200}}) shapes.push_back(wh);
+    for (const auto& [W, H] : shapes) {
+        zt::Image<zot32f> P(W, H), m(W, H), p(W, H);
+        P.fill_random(rng, -3, 3);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int k = pick(rng);
+                if (k < int(std::size(specials))) std::memcpy(&P.at(x, y), &specials[k], 4);
+            }
+        std::vector<Complex32fc> E(std::size_t(W) * H);
+        ASSERT_EQ(zotiPackToCplxExtend_32f32fc_C1R(P.ptr(), {W, H}, P.step(), E.data(), 8 * W), 0);
+        std::vector<float> wm(std::size_t(W) * H), wp(std::size_t(W) * H);
+        ASSERT_EQ(zotiMagnitude_32fc32f_C1R(E.data(), 8 * W, wm.data(), 4 * W, {W, H}), 0);
+        ASSERT_EQ(zotiPhase_32fc32f_C1R(E.data(), 8 * W, wp.data(), 4 * W, {W, H}), 0);
+        std::vector<zot8u> buf(8 * W + 64);
+        ASSERT_EQ(zotiMagnitudePack_32f_C1R(P.ptr(), P.step(), m.ptr(), m.step(), {W, H}, buf.data()), 0);
+        ASSERT_EQ(zotiPhasePack_32f_C1R(P.ptr(), P.step(), p.ptr(), p.step(), {W, H}, buf.data()), 0);
+        for (int u = 0; u < H; ++u)
+            for (int v = 0; v < W; ++v) {
+                const std::size_t i = std::size_t(u) * W + v;
+                const auto where = [&] {
+                    std::ostringstream o;
+                    o << W << "x" << H << " at " << u << "," << v << std::hex << ": F = " << bits_of(E[i].re)
+                      << ", " << bits_of(E[i].im);
+                    return o.str();
+                };
+                ASSERT_EQ(bits_of(m.at(v, u)), bits_of(wm[i])) << where();
+                ASSERT_EQ(bits_of(p.at(v, u)), bits_of(wp[i])) << where();
+            }
+        EXPECT_TRUE(m.guards_intact() && p.guards_intact());
+    }
 }
 
 TEST(PackedSpectrum, PhaseSignedZerosAndTheWorkedRows) {
