@@ -77,6 +77,55 @@ inline void mirror_conj_pairs(const f32* m, f32* d, s64 p) {
     }
 }
 
+// Groups of six floats rearranged by one permutation: d[6g + i] = m[6g' + P[i]] for g < n, with
+// g' = g, or g' = n-1-g (Reversed) and the sign bits of the odd floats of d flipped. Eight groups
+// (three vectors) a step: each vector of d from a window of two vectors of m inside the step's
+// 48 floats by one two-register permutation; the last step of r groups the same under the masks
+// of its groups. Three channels: the real and imaginary parts of a column pair's three values,
+// stored one part after the other, to (re, im) pairs (or conjugated pairs, in reverse order of
+// the column pairs) and back.
+template <bool Reversed, int P0, int P1, int P2, int P3, int P4, int P5>
+inline void permute_groups6(const f32* m, f32* d, s64 n) {
+    constexpr int P[6] = {P0, P1, P2, P3, P4, P5};
+    // Vector q of a step of r groups: its floats f = 16q .. 16q+15 come from group r-1-f/6
+    // (Reversed) or f/6 of the step's source, read from the window of 32 floats at start(q).
+    auto start = [&](int q, s64 r) -> s64 {
+        if (!Reversed) return q == 0 ? 0 : q == 1 ? 4 : 16;
+        const s64 low = r - 1 - (16 * q + 15) / 6, from = 6 * (low > 0 ? low : 0), last = 6 * r - 32;
+        return from < last ? from : last > 0 ? last : 0;  // inside the step's floats
+    };
+    auto table = [&](int q, s64 r) {
+        alignas(64) int t[16];
+        for (int l = 0; l < 16; ++l) {
+            const int f = 16 * q + l;
+            const s64 g = Reversed ? r - 1 - f / 6 : f / 6;
+            t[l] = int((6 * g + P[f % 6] - start(q, r)) & 31);
+        }
+        return _mm512_load_si512(t);
+    };
+    const __m512i whole[3] = {table(0, 8), table(1, 8), table(2, 8)};
+    const __m512 sign = _mm512_castsi512_ps(_mm512_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0,
+        int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0,
+        int(0x80000000u), 0));
+    for (s64 g = 0; g < n; g += 8) {
+        const s64 r = n - g < 8 ? n - g : 8, f = 6 * r;  // groups and floats of this step
+        const f32* a = m + 6 * (Reversed ? n - g - r : g);
+        f32* b = d + 6 * g;
+        for (int q = 0; q < 3 && 16 * q < f; ++q) {
+            const s64 at = start(q, r);
+            const __m512 lo = f == 48 ? _mm512_loadu_ps(a + at) : _mm512_maskz_loadu_ps(first_lanes<16>(f - at), a + at);
+            const __m512 hi = f == 48 ? _mm512_loadu_ps(a + at + 16)
+                                      : _mm512_maskz_loadu_ps(first_lanes<16>(f - at - 16), a + at + 16);
+            __m512 v = _mm512_permutex2var_ps(lo, f == 48 ? whole[q] : table(q, r), hi);
+            if (Reversed) v = _mm512_xor_ps(v, sign);
+            if (f == 48)
+                _mm512_storeu_ps(b + 16 * q, v);
+            else
+                _mm512_mask_storeu_ps(b + 16 * q, first_lanes<16>(f - 16 * q), v);
+        }
+    }
+}
+
 // d[q] = r[p-1-q] with its sign bit flipped at the lanes flips(re, im) picks, (re, im) being
 // pair p-1-q of m, for q = 0 .. p-1: the results of a lane-wise formula for the conjugated pairs
 // in reverse order from its results r for the pairs, where the formula's conjugate result differs
@@ -148,14 +197,11 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
         rows::copy_bytes(row + 1, out + 1, std::size_t(8 * pairs), false);
         mirror_conj_pairs(mir + 1, reinterpret_cast<f32*>(out + (w - pairs)), pairs);
     } else {
-        for (s64 j = 1; j <= pairs; ++j)
-            for (int k = 0; k < C; ++k)
-                store_any(out + C * j + k, Complex32fc{load_any(row + C * (2 * j - 1) + k),
-                                                       load_any(row + C * 2 * j + k)});
-        for (s64 j = 1; j <= pairs; ++j)
-            for (int k = 0; k < C; ++k)
-                store_any(out + C * (w - j) + k, Complex32fc{load_any(mir + C * (2 * j - 1) + k),
-                                                             -load_any(mir + C * 2 * j + k)});
+        static_assert(C == 3, "one or three channels");
+        // Three channels: the parts re0 re1 re2 im0 im1 im2 of column pair j to (re, im) pairs.
+        // and those of the mirror row, conjugated, to elements W-pairs .. W-1 in reverse order.
+        permute_groups6<false, 0, 3, 1, 4, 2, 5>(row + C, reinterpret_cast<f32*>(out + C), pairs);
+        permute_groups6<true, 0, 3, 1, 4, 2, 5>(mir + C, reinterpret_cast<f32*>(out + C * (w - pairs)), pairs);
     }
 }
 
@@ -188,12 +234,9 @@ inline void pack_row(const Complex32fc* src, s64 step, const PackShape& s, s64 r
         // One channel: the pairs of elements 1 .. pairs are the packed floats as they stand.
         rows::copy_bytes(row + 1, out + 1, std::size_t(8 * pairs), false);
     } else {
-        for (s64 j = 1; j <= pairs; ++j)
-            for (int k = 0; k < C; ++k) {
-                const Complex32fc z = load_any(row + C * j + k);
-                store_any(out + C * (2 * j - 1) + k, z.re);
-                store_any(out + C * 2 * j + k, z.im);
-            }
+        static_assert(C == 3, "one or three channels");
+        // Three channels: the (re, im) pairs of column pair j to re0 re1 re2 im0 im1 im2.
+        permute_groups6<false, 0, 2, 4, 1, 3, 5>(reinterpret_cast<const f32*>(row + C), out + C, pairs);
     }
 }
 

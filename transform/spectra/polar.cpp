@@ -1,8 +1,9 @@
 // Magnitude, phase and polar conversion of complex images, row by row over the one-dimensional
 // rows (a C3 row is 3 W independent elements), and the magnitude and phase of packed real
-// spectra. One channel: each row of the result straight from the packed rows, every element
-// through the row primitive's formula. Three channels: each row of the extended spectrum
-// assembled in the caller's work row, then one call of the row primitive over its 3 W elements.
+// spectra under one floating-point frame for the image, every element through the row primitive's
+// formula. One channel: each row of the result straight from the packed rows. Three channels:
+// each row of the extended spectrum assembled in the caller's work row, then one run of the
+// formula over its 3 W elements.
 #include "core/impl.h"
 #include "transform/spectra/pack.h"
 #include "vector/kernels/magnitude.h"
@@ -151,19 +152,23 @@ StatusCode polar_pack(const f32* pSrc, int srcStep, f32* pDst, int dstStep, Imag
     int n;
     if (!row_len(roiSize, C, &n)) return StatusSizeOverflow;
     const PackShape s{roiSize.width, roiSize.height};
-    if constexpr (C == 1) {
-        if (Op == Polar::Magnitude)
-            polar_pack_c1(MagnitudeRuns{}, pSrc, srcStep, pDst, dstStep, s);
-        else
-            polar_pack_c1(PhaseRuns{}, pSrc, srcStep, pDst, dstStep, s);
-        return StatusOk;
-    }
-    // The work row from the buffer's first 64-byte boundary.
-    auto* work = reinterpret_cast<Complex32fc*>(pBuffer + ((-reinterpret_cast<std::uintptr_t>(pBuffer)) & 63));
-    for (s64 u = 0; u < s.h; ++u) {
-        extend_row<C>(pSrc, srcStep, s, u, work);
-        row_call(Op, work, row_at(pDst, dstStep, u), n);
-    }
+    auto by_op = [&](auto&& runs) {
+        if constexpr (C == 1) {
+            polar_pack_c1(runs, pSrc, srcStep, pDst, dstStep, s);
+        } else {
+            // The work row from the buffer's first 64-byte boundary.
+            auto* work =
+                reinterpret_cast<Complex32fc*>(pBuffer + ((-reinterpret_cast<std::uintptr_t>(pBuffer)) & 63));
+            for (s64 u = 0; u < s.h; ++u) {
+                extend_row<C>(pSrc, srcStep, s, u, work);
+                runs.run(&work->re, row_at(pDst, dstStep, u), n);
+            }
+        }
+    };
+    if (Op == Polar::Magnitude)
+        by_op(MagnitudeRuns{});
+    else
+        by_op(PhaseRuns{});
     return StatusOk;
 }
 

@@ -1,7 +1,9 @@
 // Magnitudes sqrt(re^2 + im^2).
-//   Floats: re re + im im (products rounded, no fused multiply-add); sums that are not above
-//     2^-126, NaN or infinite take the correctly rounded square root, every other sum one Newton
-//     step on the reciprocal-square-root estimate, (y (-0.5)) (t - 3) with y = s r, t = r y.
+//   Floats: im im + re re (products rounded, no fused multiply-add; where both parts are NaNs, the
+//     imaginary part's), then one of two roots. The kernel's own: sums that are not above 2^-126,
+//     NaN or infinite take the correctly rounded square root, every other sum one Newton step on
+//     the reciprocal-square-root estimate, (y (-0.5)) (t - 3) with y = s r, t = r y. The rows'
+//     root rule (vector/rows/roots.h) for the complex rows and image operations.
 //   16-bit: the exact sum of squares s (2^31 for re = im = -32768), a Newton step scaled by
 //     2^-sf, truncated and corrected with exact integer comparisons, so that the result is
 //     sqrt(s) 2^-sf rounded to nearest (ties to even) and saturated to 32767 for every sf.
