@@ -115,9 +115,9 @@ void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 
     }
     auto at = [&](s64 r, s64 c) { return load_any(row_at(src, srcStep, r) + c); };
     auto put = [&](s64 r, s64 c, f32 x) { store_any(row_at(dst, dstStep, r) + c, x); };
-    for (const s64 c : {s64(0), w - 1}) {
-        if (c > 0 && !(s.right_real() && w > 1)) break;
-        const s64 v = c == 0 ? 0 : w / 2;
+    const int real_cols = s.right_real() && w > 1 ? 2 : 1;
+    for (int i = 0; i < real_cols; ++i) {
+        const s64 c = i == 0 ? 0 : w - 1, v = i == 0 ? 0 : w / 2;
         // The real-only entries.
         const Complex32fc e[2] = {{at(0, c), 0.0f}, {s.bottom_real() ? at(h - 1, c) : 0.0f, 0.0f}};
         f32 r[2];
