@@ -77,7 +77,7 @@ struct MagnitudeRuns {
 struct PhaseRuns {
     vm::FpFrame frame;
     static constexpr bool kMirrorPass = true;
-    void run(const f32* p, f32* d, s64 n) const { zotsAtan2PairsInFrame_32f(p, d, n, false); }
+    void run(const f32* p, f32* d, s64 n) const { zotsAtan2PairsInFrame_32f(p, d, n); }
     void conj(const f32* p, f32* d, f32*, s64 n) const { run(p, d, n); }
     static __mmask16 flips(__m512 re, __m512 im) { return atan2_conj_flips(re, im); }
 };

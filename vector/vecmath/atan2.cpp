@@ -264,38 +264,6 @@ template <Cls C> struct Atan2 {
     static int rare(const float* y, const float* x, float* r) { return atan2_rare(y, x, r); }
 };
 
-// The conjugates of n pairs in reverse order: element k is (re, -im) of pair n-1-k, loaded by the
-// same deinterleaving permutations as Pairs with their indices reversed, the imaginary parts'
-// sign bits flipped. Lanes past the end are zero.
-struct MirroredPairs {
-    const float* p;
-    s64 n;
-    void load(s64 i, m16 act, vf& a, vf& b) const {
-        const bool full = act == 0xFFFF;
-        const s64 r = full ? 16 : __builtin_popcount(act);
-        const float* q = p + 2 * (n - i - r);
-        __m512 lo, hi;
-        if (full) {
-            lo = _mm512_loadu_ps(q);
-            hi = _mm512_loadu_ps(q + 16);
-        } else {
-            lo = _mm512_maskz_loadu_ps(tail16(2 * r), q);
-            hi = r > 8 ? _mm512_maskz_loadu_ps(tail16(2 * r - 16), q + 16) : _mm512_setzero_ps();
-        }
-        // Lane m takes pair r-1-m: floats 2(r-1-m) (real part) and 2(r-1-m)+1.
-        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m512i re = _mm512_slli_epi32(_mm512_sub_epi32(_mm512_set1_epi32(int(r - 1)), lane), 1);
-        const __m512i im = _mm512_add_epi32(re, _mm512_set1_epi32(1));
-        b.v = _mm512_maskz_permutex2var_ps(act, lo, re, hi);
-        a.v = _mm512_maskz_xor_ps(act, _mm512_permutex2var_ps(lo, im, hi), _mm512_set1_ps(-0.0f));
-    }
-    void prefetch(s64 i) const {  // the four cache lines of pairs below the next ones read
-        for (int l = 1; l <= 4; ++l) prefetch_at(p, 8 * (n - i) - 64 * l);
-    }
-    const float* first() const { return p + 1; }
-    const float* second() const { return p; }
-};
-
 }  // namespace
 
 const VmKernelSS kScalarAtan2[3] = {walk_ss_scalar<Atan2<Cls::LA>>, walk_ss_scalar<Atan2<Cls::HA>>,
@@ -311,11 +279,8 @@ int zot::zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n) {
     return walk_ss_from<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
-void zot::zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, s64 n, bool mirrored) {
-    if (mirrored)
-        walk_ss_in_frame<Atan2<Cls::LA>>(MirroredPairs{pairs, n}, dst, n);
-    else
-        walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
+void zot::zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, s64 n) {
+    walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
 ZOT_VM_API int own_zots_sAtan2_B6LAynn(const float* y, const float* x, float* d, int n) {

@@ -88,10 +88,9 @@ int q5_zotsAtan2_32f_A21(const float* y, const float* x, float* dst, int n);
 // The same arctangent of (pairs[2k + 1], pairs[2k]) for k < n: the phase of n complex values in
 // one pass over the pairs, without splitting them into two arrays first.
 int zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n);
-// The same for n >= 1 pairs inside a floating-point frame the caller holds (vm::FpFrame), for
-// callers that run many short rows: forward, or mirrored, where dst[k] is the phase of the
-// conjugate of pair n-1-k (its imaginary part with the sign bit flipped). No error is reported.
-void zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, std::int64_t n, bool mirrored);
+// The same for n >= 0 pairs inside a floating-point frame the caller holds (vm::FpFrame), for
+// callers that run many short rows. No error is reported.
+void zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, std::int64_t n);
 // The lanes where that phase of a conjugate (re, -im) is the phase of (re, im) with its sign bit
 // flipped: every lane but a NaN real part with a non-NaN imaginary part. The angle is computed
 // from |im| and re and takes im's sign bit last, in every path (quotient, zero cases, the rare
