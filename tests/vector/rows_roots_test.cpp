@@ -241,8 +241,11 @@ TEST(RowsMagnitude, NaNPartsAtEveryPosition) {
                 q5_ownzotsMagn_32fc32f(v.data(), b.data(), len);
                 ASSERT_EQ(fb(a[at]), c.want) << len << " " << at;
                 ASSERT_EQ(fb(b[at]), c.want) << len << " " << at;
-                for (int k = 0; k < len; ++k)
-                    if (k != at) ASSERT_LE(std::fabs(a[k] - 5.0f), 5e-6f) << len << " " << at << " " << k;
+                for (int k = 0; k < len; ++k) {
+                    if (k != at) {
+                        ASSERT_LE(std::fabs(a[k] - 5.0f), 5e-6f) << len << " " << at << " " << k;
+                    }
+                }
             }
 }
 
