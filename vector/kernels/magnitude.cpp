@@ -34,6 +34,8 @@ inline __m512 sum_of_squares(__m512 re, __m512 im) {
 // pairs. With a second destination dm (Both), the magnitudes of the conjugates go there in
 // reverse order, dm[n-1-k] for pair k: the results with the sign bit flipped where the
 // imaginary part is a NaN (magn_conj_flips), put in reverse order by a second permutation.
+constexpr s64 kFarRun = 1 << 17;  // pairs: 1 MiB
+
 template <bool Both, class Root>
 inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32* dm, s64 n, const Root& root) {
     // Shuffled position of pair m.
@@ -68,6 +70,16 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
         }
     };
     s64 i = 0;
+    if (!Both && n >= kFarRun) {
+        // A run beyond the second-level cache: the pairs 8 KiB ahead asked for at each step (a
+        // hint that never faults, its address formed as an integer).
+        for (; i + 16 <= n; i += 16) {
+            const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s + 2 * i) + 8192;
+            _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+            step(i, 16, rev16);
+        }
+    }
     for (; i + 16 <= n; i += 16) step(i, 16, rev16);
     if (i == n) return;
     // Both (sources and destinations apart): a run of 16 pairs or more ends with the whole step
