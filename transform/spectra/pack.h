@@ -198,7 +198,7 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
         mirror_conj_pairs(mir + 1, reinterpret_cast<f32*>(out + (w - pairs)), pairs);
     } else {
         static_assert(C == 3, "one or three channels");
-        // Three channels: the parts re0 re1 re2 im0 im1 im2 of column pair j to (re, im) pairs.
+        // Three channels: the parts re0 re1 re2 im0 im1 im2 of column pair j to (re, im) pairs,
         // and those of the mirror row, conjugated, to elements W-pairs .. W-1 in reverse order.
         permute_groups6<false, 0, 3, 1, 4, 2, 5>(row + C, reinterpret_cast<f32*>(out + C), pairs);
         permute_groups6<true, 0, 3, 1, 4, 2, 5>(mir + C, reinterpret_cast<f32*>(out + C * (w - pairs)), pairs);
