@@ -249,6 +249,41 @@ TEST(RowsMagnitude, NaNPartsAtEveryPosition) {
             }
 }
 
+// Runs longer than the second-level cache (stored past the caches after a first step to a 64-byte
+// boundary) give, at every destination offset, the bits of the same elements in short runs.
+TEST(RowsMagnitude, LongRunsMatchShortRuns) {
+    auto rng = zt::seeded_rng("rows-magn-long");
+    const int n = (1 << 17) + 37;
+    auto re = random_vec<float>(n, rng, -1e3, 1e3), im = random_vec<float>(n, rng, -1e3, 1e3);
+    std::vector<Complex32fc> c(n);
+    for (int i = 0; i < n; ++i) c[i] = {re[i], im[i]};
+    c[5] = {0.0f, -0.0f};
+    c[n - 3] = {std::nanf(""), 1.0f};
+    std::vector<float> a(n), b(n);
+    for (int k = 0; k < n; k += 1000) {
+        const int len = std::min(1000, n - k);
+        ASSERT_EQ(zotsMagnitude_32fc(c.data() + k, a.data() + k, len), StatusOk);
+        q5_ownzotsMagn_32fc32f(c.data() + k, b.data() + k, len);
+    }
+    std::vector<unsigned char> raw(4 * std::size_t(n) + 128);
+    for (int off : {0, 4, 20, 60, 1}) {  // bytes past a 64-byte boundary
+        auto* base = raw.data() + ((-reinterpret_cast<std::uintptr_t>(raw.data())) & 63) + off;
+        for (int which = 0; which < 2; ++which) {
+            float* d = reinterpret_cast<float*>(base);
+            if (which == 0)
+                ASSERT_EQ(zotsMagnitude_32fc(c.data(), d, n), StatusOk);
+            else
+                q5_ownzotsMagn_32fc32f(c.data(), d, n);
+            const std::vector<float>& want = which == 0 ? a : b;
+            for (int i = 0; i < n; ++i) {
+                float x;
+                std::memcpy(&x, base + 4 * std::size_t(i), 4);
+                ASSERT_EQ(fb(x), fb(want[i])) << off << " " << which << " " << i;
+            }
+        }
+    }
+}
+
 TEST(RowsPhase, BlocksMatchElementByElement) {
     auto rng = zt::seeded_rng("rows-phase");
     for (int n : {1, 128, 129, 256}) {

@@ -47,7 +47,7 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
             _mm512_and_si512(_mm512_sub_epi32(_mm512_set1_epi32(int(r - 1)), lane), _mm512_set1_epi32(15)), pos);
     };
     const __m512i rev16 = Both ? reversed(16) : pos;
-    auto step = [&](s64 i, s64 r, __m512i rev) __attribute__((always_inline)) {
+    auto step = [&](s64 i, s64 r, __m512i rev, bool stream = false) __attribute__((always_inline)) {
         const f32* q = s + 2 * i;
         const bool full = r == 16;
         const __m512 lo = full ? _mm512_loadu_ps(q) : _mm512_maskz_loadu_ps(first_n<16>(2 * r), q);
@@ -56,7 +56,9 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
         const __m512 re = _mm512_shuffle_ps(lo, hi, 0x88), im = _mm512_shuffle_ps(lo, hi, 0xDD);
         const __m512 res = root(sum_of_squares(re, im));
         const __m512 fwd = _mm512_permutexvar_ps(pos, res);
-        if (full)
+        if (full && stream)
+            _mm512_stream_ps(d + i, fwd);
+        else if (full)
             _mm512_storeu_ps(d + i, fwd);
         else
             _mm512_mask_storeu_ps(d + i, first_n<16>(r), fwd);
@@ -70,15 +72,20 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
         }
     };
     s64 i = 0;
-    if (!Both && n >= kFarRun) {
-        // A run beyond the second-level cache: the pairs 8 KiB ahead asked for at each step (a
-        // hint that never faults, its address formed as an integer).
-        for (; i + 16 <= n; i += 16) {
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(d);
+    if (!Both && n >= kFarRun && (to & 3) == 0) {
+        // A run beyond the second-level cache: a first step up to the destination's next 64-byte
+        // boundary, then the pairs 8 KiB ahead asked for at each step (a hint that never faults,
+        // its address formed as an integer) and the results stored past the caches.
+        const s64 head = s64((64 - (to & 63)) & 63) / 4;
+        if (head > 0) step(0, head, pos);
+        for (i = head; i + 16 <= n; i += 16) {
             const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s + 2 * i) + 8192;
             _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
-            step(i, 16, rev16);
+            step(i, 16, rev16, true);
         }
+        _mm_sfence();
     }
     for (; i + 16 <= n; i += 16) step(i, 16, rev16);
     if (i == n) return;
