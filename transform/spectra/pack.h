@@ -85,25 +85,34 @@ inline void mirror_conj_pairs(const f32* m, f32* d, s64 p) {
 // stored one part after the other, to (re, im) pairs (or conjugated pairs, in reverse order of
 // the column pairs) and back.
 template <bool Reversed, int P0, int P1, int P2, int P3, int P4, int P5>
-inline void permute_groups6(const f32* m, f32* d, s64 n) {
-    constexpr int P[6] = {P0, P1, P2, P3, P4, P5};
+struct Groups6 {
     // Vector q of a step of r groups: its floats f = 16q .. 16q+15 come from group r-1-f/6
-    // (Reversed) or f/6 of the step's source, read from the window of 32 floats at start(q).
-    auto start = [&](int q, s64 r) -> s64 {
+    // (Reversed) or f/6 of the step's source, read from the window of 32 floats at start(q, r)
+    // inside the step's 6r floats; idx[r][q] holds the window positions.
+    static constexpr s64 start(int q, s64 r) {
         if (!Reversed) return q == 0 ? 0 : q == 1 ? 4 : 16;
         const s64 low = r - 1 - (16 * q + 15) / 6, from = 6 * (low > 0 ? low : 0), last = 6 * r - 32;
-        return from < last ? from : last > 0 ? last : 0;  // inside the step's floats
-    };
-    auto table = [&](int q, s64 r) {
-        alignas(64) int t[16];
-        for (int l = 0; l < 16; ++l) {
-            const int f = 16 * q + l;
-            const s64 g = Reversed ? r - 1 - f / 6 : f / 6;
-            t[l] = int((6 * g + P[f % 6] - start(q, r)) & 31);
-        }
-        return _mm512_load_si512(t);
-    };
-    const __m512i whole[3] = {table(0, 8), table(1, 8), table(2, 8)};
+        return from < last ? from : last > 0 ? last : 0;
+    }
+    alignas(64) int idx[9][3][16];
+    constexpr Groups6() : idx{} {
+        const int P[6] = {P0, P1, P2, P3, P4, P5};
+        for (int r = 1; r <= 8; ++r)
+            for (int q = 0; q < 3; ++q)
+                for (int l = 0; l < 16; ++l) {
+                    const int f = 16 * q + l;
+                    const s64 g = Reversed ? r - 1 - f / 6 : f / 6;
+                    idx[r][q][l] = int((6 * g + P[f % 6] - start(q, r)) & 31);
+                }
+    }
+};
+template <bool Reversed, int P0, int P1, int P2, int P3, int P4, int P5>
+inline constexpr Groups6<Reversed, P0, P1, P2, P3, P4, P5> kGroups6{};
+
+template <bool Reversed, int P0, int P1, int P2, int P3, int P4, int P5>
+inline void permute_groups6(const f32* m, f32* d, s64 n) {
+    using G = Groups6<Reversed, P0, P1, P2, P3, P4, P5>;
+    const G& t = kGroups6<Reversed, P0, P1, P2, P3, P4, P5>;
     const __m512 sign = _mm512_castsi512_ps(_mm512_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0,
         int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0,
         int(0x80000000u), 0));
@@ -112,11 +121,11 @@ inline void permute_groups6(const f32* m, f32* d, s64 n) {
         const f32* a = m + 6 * (Reversed ? n - g - r : g);
         f32* b = d + 6 * g;
         for (int q = 0; q < 3 && 16 * q < f; ++q) {
-            const s64 at = start(q, r);
+            const s64 at = G::start(q, r);
             const __m512 lo = f == 48 ? _mm512_loadu_ps(a + at) : _mm512_maskz_loadu_ps(first_lanes<16>(f - at), a + at);
             const __m512 hi = f == 48 ? _mm512_loadu_ps(a + at + 16)
                                       : _mm512_maskz_loadu_ps(first_lanes<16>(f - at - 16), a + at + 16);
-            __m512 v = _mm512_permutex2var_ps(lo, f == 48 ? whole[q] : table(q, r), hi);
+            __m512 v = _mm512_permutex2var_ps(lo, _mm512_load_si512(t.idx[r][q]), hi);
             if (Reversed) v = _mm512_xor_ps(v, sign);
             if (f == 48)
                 _mm512_storeu_ps(b + 16 * q, v);
