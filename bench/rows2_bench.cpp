@@ -19,7 +19,7 @@ using namespace zot::rows;
 struct Data {
     int n;
     cv::Mat a, b, ours, peer;  // 1 x n, CV_32F
-    std::vector<Complex32fc> c;
+    cv::Mat c;  // 1 x n, CV_32FC2: the pairs, on the same 64-byte boundaries as the peer's planes
     std::vector<unsigned char> buf;
 };
 
@@ -34,8 +34,7 @@ std::shared_ptr<Data> make(int n, float lo, float hi) {
     d->peer.create(1, n, CV_32F);
     d->ours.setTo(0);
     d->peer.setTo(1);
-    d->c.resize(n);
-    for (int i = 0; i < n; ++i) d->c[i] = {d->a.at<float>(i), d->b.at<float>(i)};
+    cv::merge(std::vector<cv::Mat>{d->a, d->b}, d->c);
     return d;
 }
 
@@ -72,8 +71,11 @@ ZOT_BENCH_REGISTER(register_rows2) {
                                zotsMagnitude_32f(d->a.ptr<float>(), d->b.ptr<float>(), d->ours.ptr<float>(), d->n);
                            },
                            [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
+            zotbench::pair("Magnitude_32fc", size_name(n), 3 * b4,
+                           [d] { zotsMagnitude_32fc(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
+                           [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
             zotbench::pair("Phase_32fc", size_name(n), 3 * b4,
-                           [d] { zotsPhase_32fc(d->c.data(), d->ours.ptr<float>(), d->n); },
+                           [d] { zotsPhase_32fc(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
                            [d] {
                                cv::phase(d->a, d->b, d->peer);  // atan2(imaginary, real), in [0, 2 pi)
                                float* p = d->peer.ptr<float>();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "support/image.h"
@@ -22,6 +23,7 @@ namespace {
 using cd = std::complex<double>;
 const double kPi = std::acos(-1.0);
 
+std::uint32_t bits_of(float a) { std::uint32_t b; std::memcpy(&b, &a, 4); return b; }
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
 
 // The reading rule: F(u, v) of channel k from the packed image P, as (re, im) floats.
@@ -288,6 +290,70 @@ TEST(PackedSpectrum, MagnitudeAndPhaseOfEveryElementOfTheFullSpectrum) {
                         }
                 EXPECT_TRUE(mag.guards_intact() && ph.guards_intact());
             }
+}
+
+// Spectra of one and three channels holding signed zeros, NaNs of either sign (alone, in both
+// parts, quiet and signalling), infinities, subnormal, tiny and huge parts: the magnitude and
+// phase of the packed spectrum are, bit for bit, those of its expansion by the reading rule as a
+// complex image (where the mirrored half holds each conjugate as it stands), and packing the
+// expansion gives back the packed bits.
+TEST(PackedSpectrum, SpecialValuesGiveTheBitsOfTheExpandedSpectrum) {
+    auto rng = zt::seeded_rng("packed specials");
+    const std::uint32_t specials[] = {0x00000000, 0x80000000, 0x7FC00000, 0xFFC00000, 0x7FC12345, 0xFFA00001,
+                                      0x7F800000, 0xFF800000, 0x00000001, 0x80400000, 0x00800000, 0x1E3CE508,
+                                      0x60AD78EC, 0x7F7FFFFF, 0xFF7FFFFF, 0x20000000, 0x5F000000, 0x3F800000};
+    std::uniform_int_distribution<int> pick(0, 2 * int(std::size(specials)) - 1);
+    std::vector<std::pair<int, int>> shapes;
+    for (int W : {1, 2, 3, 4, 5, 17, 18, 33, 34, 37, 44, 49, 50})
+        for (int H : {1, 2, 3, 4, 5, 6}) shapes.push_back({W, H});
+    // Real columns of more than 64 pairs.
+    for (auto wh : {std::pair<int, int>{2, 150}, {3, 131}, {18, 200}}) shapes.push_back(wh);
+    using Polar = StatusCode (*)(const Complex32fc*, int, zot32f*, int, ImageSize);
+    for (int ch : {1, 3})
+        for (const auto& [W, H] : shapes) {
+            zt::Image<zot32f> P(W, H, ch), m(W, H, ch), p(W, H, ch), back(W, H, ch);
+            P.fill_random(rng, -3, 3);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    for (int k = 0; k < ch; ++k) {
+                        const int i = pick(rng);
+                        if (i < int(std::size(specials))) std::memcpy(&P.at(x, y, k), &specials[i], 4);
+                    }
+            zt::Image<Complex32fc> E(W, H, ch);
+            for (int u = 0; u < H; ++u)
+                for (int v = 0; v < W; ++v)
+                    for (int k = 0; k < ch; ++k) {
+                        const Z z = read(P, u, v, k);
+                        E.at(v, u, k) = {z.re, z.im};
+                    }
+            zt::Image<zot32f> wm(W, H, ch), wp(W, H, ch);
+            const Polar mag = ch == 1 ? zotiMagnitude_32fc32f_C1R : zotiMagnitude_32fc32f_C3R;
+            const Polar pha = ch == 1 ? zotiPhase_32fc32f_C1R : zotiPhase_32fc32f_C3R;
+            ASSERT_EQ(mag(E.ptr(), E.step(), wm.ptr(), wm.step(), {W, H}), 0);
+            ASSERT_EQ(pha(E.ptr(), E.step(), wp.ptr(), wp.step(), {W, H}), 0);
+            std::vector<zot8u> buf(8 * W * ch + 64);
+            const PackFn pm = ch == 1 ? zotiMagnitudePack_32f_C1R : zotiMagnitudePack_32f_C3R;
+            const PackFn pp = ch == 1 ? zotiPhasePack_32f_C1R : zotiPhasePack_32f_C3R;
+            ASSERT_EQ(pm(P.ptr(), P.step(), m.ptr(), m.step(), {W, H}, buf.data()), 0);
+            ASSERT_EQ(pp(P.ptr(), P.step(), p.ptr(), p.step(), {W, H}, buf.data()), 0);
+            const auto to_pack = ch == 1 ? zotiCplxExtendToPack_32fc32f_C1R : zotiCplxExtendToPack_32fc32f_C3R;
+            ASSERT_EQ(to_pack(E.ptr(), E.step(), {W, H}, back.ptr(), back.step()), 0);
+            for (int u = 0; u < H; ++u)
+                for (int v = 0; v < W; ++v)
+                    for (int k = 0; k < ch; ++k) {
+                        const auto where = [&] {
+                            std::ostringstream o;
+                            o << ch << " channels " << W << "x" << H << " at " << u << "," << v << "," << k
+                              << std::hex << ": F = " << bits_of(E.at(v, u, k).re) << ", "
+                              << bits_of(E.at(v, u, k).im);
+                            return o.str();
+                        };
+                        ASSERT_EQ(bits_of(m.at(v, u, k)), bits_of(wm.at(v, u, k))) << where();
+                        ASSERT_EQ(bits_of(p.at(v, u, k)), bits_of(wp.at(v, u, k))) << where();
+                        ASSERT_EQ(bits_of(back.at(v, u, k)), bits_of(P.at(v, u, k))) << where();
+                    }
+            EXPECT_TRUE(m.guards_intact() && p.guards_intact() && back.guards_intact());
+        }
 }
 
 TEST(PackedSpectrum, PhaseSignedZerosAndTheWorkedRows) {

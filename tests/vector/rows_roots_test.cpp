@@ -5,6 +5,7 @@
 
 #include "core/fpcontrol.h"
 #include "rows1d_support.h"
+#include "vector/kernels/kernels.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {
@@ -216,6 +217,70 @@ TEST(RowsMagnitude, FloatFormsPositionFreeAndBounded) {
         float x;
         std::memcpy(&x, raw.data() + 1 + 4 * k, 4);
         ASSERT_EQ(fb(x), fb(m2[k]));
+    }
+}
+
+// A NaN part passes through the square, the sum and the root quieted with its sign; where both
+// parts are NaNs the imaginary part's is the one kept. At every position of every length (whole
+// vectors and the last masked one), for the complex row and the complex magnitude kernel.
+TEST(RowsMagnitude, NaNPartsAtEveryPosition) {
+    const std::uint32_t quiet = 0x00400000u;
+    const struct { std::uint32_t re, im, want; } cases[] = {
+        {0x7FC00001u, 0xFFC00002u, 0xFFC00002u}, {0xFFC00001u, 0x7FC00002u, 0x7FC00002u},
+        {0x7F800001u, 0xFF800003u, 0xFF800003u | quiet}, {0xFFA00005u, 0x3F800000u, 0xFFA00005u | quiet},
+        {0x40400000u, 0xFFC00007u, 0xFFC00007u}, {0x7F800000u, 0x7FC00009u, 0x7FC00009u},
+    };
+    auto f32 = [](std::uint32_t b) { float f; std::memcpy(&f, &b, 4); return f; };
+    for (int len = 1; len <= 40; ++len)
+        for (int at = 0; at < len; ++at)
+            for (const auto& c : cases) {
+                std::vector<Complex32fc> v(len, Complex32fc{3.0f, 4.0f});
+                v[at] = {f32(c.re), f32(c.im)};
+                std::vector<float> a(len), b(len);
+                ASSERT_EQ(zotsMagnitude_32fc(v.data(), a.data(), len), StatusOk);
+                q5_ownzotsMagn_32fc32f(v.data(), b.data(), len);
+                ASSERT_EQ(fb(a[at]), c.want) << len << " " << at;
+                ASSERT_EQ(fb(b[at]), c.want) << len << " " << at;
+                for (int k = 0; k < len; ++k) {
+                    if (k != at) {
+                        ASSERT_LE(std::fabs(a[k] - 5.0f), 5e-6f) << len << " " << at << " " << k;
+                    }
+                }
+            }
+}
+
+// Runs longer than the second-level cache (stored past the caches after a first step to a 64-byte
+// boundary) give, at every destination offset, the bits of the same elements in short runs.
+TEST(RowsMagnitude, LongRunsMatchShortRuns) {
+    auto rng = zt::seeded_rng("rows-magn-long");
+    const int n = (1 << 17) + 37;
+    auto re = random_vec<float>(n, rng, -1e3, 1e3), im = random_vec<float>(n, rng, -1e3, 1e3);
+    std::vector<Complex32fc> c(n);
+    for (int i = 0; i < n; ++i) c[i] = {re[i], im[i]};
+    c[5] = {0.0f, -0.0f};
+    c[n - 3] = {std::nanf(""), 1.0f};
+    std::vector<float> a(n), b(n);
+    for (int k = 0; k < n; k += 1000) {
+        const int len = std::min(1000, n - k);
+        ASSERT_EQ(zotsMagnitude_32fc(c.data() + k, a.data() + k, len), StatusOk);
+        q5_ownzotsMagn_32fc32f(c.data() + k, b.data() + k, len);
+    }
+    std::vector<unsigned char> raw(4 * std::size_t(n) + 128);
+    for (int off : {0, 4, 20, 60, 1}) {  // bytes past a 64-byte boundary
+        auto* base = raw.data() + ((-reinterpret_cast<std::uintptr_t>(raw.data())) & 63) + off;
+        for (int which = 0; which < 2; ++which) {
+            float* d = reinterpret_cast<float*>(base);
+            if (which == 0)
+                ASSERT_EQ(zotsMagnitude_32fc(c.data(), d, n), StatusOk);
+            else
+                q5_ownzotsMagn_32fc32f(c.data(), d, n);
+            const std::vector<float>& want = which == 0 ? a : b;
+            for (int i = 0; i < n; ++i) {
+                float x;
+                std::memcpy(&x, base + 4 * std::size_t(i), 4);
+                ASSERT_EQ(fb(x), fb(want[i])) << off << " " << which << " " << i;
+            }
+        }
     }
 }
 

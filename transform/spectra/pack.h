@@ -77,6 +77,111 @@ inline void mirror_conj_pairs(const f32* m, f32* d, s64 p) {
     }
 }
 
+// Groups of six floats rearranged by one permutation: d[6g + i] = m[6g' + P[i]] for g < n, with
+// g' = g, or g' = n-1-g (Reversed) and the sign bits of the odd floats of d flipped. Eight groups
+// (three vectors) a step: each vector of d from a window of two vectors of m inside the step's
+// 48 floats by one two-register permutation; the last step of r groups the same under the masks
+// of its groups. Three channels: the real and imaginary parts of a column pair's three values,
+// stored one part after the other, to (re, im) pairs (or conjugated pairs, in reverse order of
+// the column pairs) and back.
+template <bool Reversed, int P0, int P1, int P2, int P3, int P4, int P5>
+struct Groups6 {
+    // Vector q of a step of r groups: its floats f = 16q .. 16q+15 come from group r-1-f/6
+    // (Reversed) or f/6 of the step's source, read from the window of 32 floats at start(q, r)
+    // inside the step's 6r floats; idx[r][q] holds the window positions.
+    static constexpr s64 start(int q, s64 r) {
+        if (!Reversed) return q == 0 ? 0 : q == 1 ? 4 : 16;
+        const s64 low = r - 1 - (16 * q + 15) / 6, from = 6 * (low > 0 ? low : 0), last = 6 * r - 32;
+        return from < last ? from : last > 0 ? last : 0;
+    }
+    alignas(64) int idx[9][3][16];
+    constexpr Groups6() : idx{} {
+        const int P[6] = {P0, P1, P2, P3, P4, P5};
+        for (int r = 1; r <= 8; ++r)
+            for (int q = 0; q < 3; ++q)
+                for (int l = 0; l < 16; ++l) {
+                    const int f = 16 * q + l;
+                    const s64 g = Reversed ? r - 1 - f / 6 : f / 6;
+                    idx[r][q][l] = int((6 * g + P[f % 6] - start(q, r)) & 31);
+                }
+    }
+};
+template <bool Reversed, int P0, int P1, int P2, int P3, int P4, int P5>
+inline constexpr Groups6<Reversed, P0, P1, P2, P3, P4, P5> kGroups6{};
+
+template <bool Reversed, int P0, int P1, int P2, int P3, int P4, int P5>
+inline void permute_groups6(const f32* m, f32* d, s64 n) {
+    using G = Groups6<Reversed, P0, P1, P2, P3, P4, P5>;
+    const G& t = kGroups6<Reversed, P0, P1, P2, P3, P4, P5>;
+    const __m512 sign = _mm512_castsi512_ps(_mm512_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0,
+        int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0, int(0x80000000u), 0,
+        int(0x80000000u), 0));
+    for (s64 g = 0; g < n; g += 8) {
+        const s64 r = n - g < 8 ? n - g : 8, f = 6 * r;  // groups and floats of this step
+        const f32* a = m + 6 * (Reversed ? n - g - r : g);
+        f32* b = d + 6 * g;
+        for (int q = 0; q < 3 && 16 * q < f; ++q) {
+            const s64 at = G::start(q, r);
+            const __m512 lo = f == 48 ? _mm512_loadu_ps(a + at) : _mm512_maskz_loadu_ps(first_lanes<16>(f - at), a + at);
+            const __m512 hi = f == 48 ? _mm512_loadu_ps(a + at + 16)
+                                      : _mm512_maskz_loadu_ps(first_lanes<16>(f - at - 16), a + at + 16);
+            __m512 v = _mm512_permutex2var_ps(lo, _mm512_load_si512(t.idx[r][q]), hi);
+            if (Reversed) v = _mm512_xor_ps(v, sign);
+            if (f == 48)
+                _mm512_storeu_ps(b + 16 * q, v);
+            else
+                _mm512_mask_storeu_ps(b + 16 * q, first_lanes<16>(f - 16 * q), v);
+        }
+    }
+}
+
+// d[q] = r[p-1-q] with its sign bit flipped at the lanes flips(re, im) picks, (re, im) being
+// pair p-1-q of m, for q = 0 .. p-1: the results of a lane-wise formula for the conjugated pairs
+// in reverse order from its results r for the pairs, where the formula's conjugate result differs
+// from its result at most in the sign bit, at lanes told by the pair; a result that is not a NaN
+// comes from a pair that is not, where flips picks every lane (Ordinary) or none. Sixteen results
+// per vector: one load, one permutation, one NaN test, one sign xor, one store; only a vector
+// holding a NaN loads its pairs for the rule.
+template <bool Ordinary, class Flips>
+inline void mirror_results(const f32* m, const f32* r, f32* d, s64 p, Flips flips) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Block q: results q .. q+n-1 from pairs p0 .. p0+n-1 (p0 = p-q-n), lane l from pair p0+n-1-l.
+    auto step = [&](s64 q, s64 n) __attribute__((always_inline)) {
+        const s64 p0 = p - q - n;
+        const bool full = n == 16;
+        const __m512i rev = _mm512_and_si512(_mm512_sub_epi32(_mm512_set1_epi32(int(n - 1)), lane),
+                                             _mm512_set1_epi32(15));
+        const __mmask16 k = first_n<16>(n);
+        const __m512 x = _mm512_permutexvar_ps(rev, full ? _mm512_loadu_ps(r + p0) : _mm512_maskz_loadu_ps(k, r + p0));
+        __mmask16 f = Ordinary ? 0xFFFF : 0;
+        if (__builtin_expect(_mm512_cmp_ps_mask(x, x, _CMP_UNORD_Q) != 0, 0)) {
+            const __m512i re_at = _mm512_add_epi32(rev, rev), im_at = _mm512_add_epi32(re_at, _mm512_set1_epi32(1));
+            const __m512 lo = _mm512_maskz_loadu_ps(first_n<16>(2 * n), m + 2 * p0);
+            const __m512 hi = _mm512_maskz_loadu_ps(first_lanes<16>(2 * n - 16), m + 2 * p0 + 16);
+            f = flips(_mm512_permutex2var_ps(lo, re_at, hi), _mm512_permutex2var_ps(lo, im_at, hi));
+        }
+        const __m512 y = _mm512_mask_xor_ps(x, f, x, _mm512_set1_ps(-0.0f));
+        if (full)
+            _mm512_storeu_ps(d + q, y);
+        else
+            _mm512_mask_storeu_ps(d + q, k, y);
+    };
+    s64 q = 0;
+    for (; q + 16 <= p; q += 16) step(q, 16);
+    if (q < p) step(q, p - q);
+}
+
+// F(u, v) of channel k at a real column: v = 0 (packed column 0) or v = W/2 (packed column W-1).
+template <int C>
+inline Complex32fc real_entry(const f32* src, s64 step, const PackShape& s, s64 u, s64 col, int k) {
+    auto at = [&](s64 r) { return load_any(row_at(src, step, r) + C * col + k); };
+    if (u == 0) return {at(0), 0.0f};
+    if (s.bottom_real() && u == s.h / 2) return {at(s.h - 1), 0.0f};
+    if (u <= s.reals()) return {at(2 * u - 1), at(2 * u)};
+    const s64 m = s.h - u;
+    return {at(2 * m - 1), -at(2 * m)};
+}
+
 // Row u of the extended spectrum of every channel: out[C*v + k] = F(u, v) of channel k, for
 // v = 0 .. W-1, taken from the packed image at `src` (rows `step` bytes apart) by the reading rule
 // above. Real-only entries get the imaginary part +0; mirrored entries copy the partner's real
@@ -89,21 +194,8 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
     const f32* row = row_at(src, step, u);
     const f32* mir = row_at(src, step, um);
     // The real columns of this row.
-    auto at = [&](s64 r, s64 e) { return load_any(row_at(src, step, r) + e); };
     auto real_col = [&](s64 c, Complex32fc* o) {
-        for (int k = 0; k < C; ++k) {
-            const s64 e = C * c + k;
-            if (u == 0) {
-                store_any(o + k, Complex32fc{at(0, e), 0.0f});
-            } else if (s.bottom_real() && u == h / 2) {
-                store_any(o + k, Complex32fc{at(h - 1, e), 0.0f});
-            } else if (u <= s.reals()) {
-                store_any(o + k, Complex32fc{at(2 * u - 1, e), at(2 * u, e)});
-            } else {
-                const s64 m = h - u;
-                store_any(o + k, Complex32fc{at(2 * m - 1, e), -at(2 * m, e)});
-            }
-        }
+        for (int k = 0; k < C; ++k) store_any(o + k, real_entry<C>(src, step, s, u, c, k));
     };
     real_col(0, out);
     if (s.right_real() && w > 1) real_col(w - 1, out + C * (w / 2));
@@ -114,14 +206,11 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
         rows::copy_bytes(row + 1, out + 1, std::size_t(8 * pairs), false);
         mirror_conj_pairs(mir + 1, reinterpret_cast<f32*>(out + (w - pairs)), pairs);
     } else {
-        for (s64 j = 1; j <= pairs; ++j)
-            for (int k = 0; k < C; ++k)
-                store_any(out + C * j + k, Complex32fc{load_any(row + C * (2 * j - 1) + k),
-                                                       load_any(row + C * 2 * j + k)});
-        for (s64 j = 1; j <= pairs; ++j)
-            for (int k = 0; k < C; ++k)
-                store_any(out + C * (w - j) + k, Complex32fc{load_any(mir + C * (2 * j - 1) + k),
-                                                             -load_any(mir + C * 2 * j + k)});
+        static_assert(C == 3, "one or three channels");
+        // Three channels: the parts re0 re1 re2 im0 im1 im2 of column pair j to (re, im) pairs,
+        // and those of the mirror row, conjugated, to elements W-pairs .. W-1 in reverse order.
+        permute_groups6<false, 0, 3, 1, 4, 2, 5>(row + C, reinterpret_cast<f32*>(out + C), pairs);
+        permute_groups6<true, 0, 3, 1, 4, 2, 5>(mir + C, reinterpret_cast<f32*>(out + C * (w - pairs)), pairs);
     }
 }
 
@@ -154,12 +243,9 @@ inline void pack_row(const Complex32fc* src, s64 step, const PackShape& s, s64 r
         // One channel: the pairs of elements 1 .. pairs are the packed floats as they stand.
         rows::copy_bytes(row + 1, out + 1, std::size_t(8 * pairs), false);
     } else {
-        for (s64 j = 1; j <= pairs; ++j)
-            for (int k = 0; k < C; ++k) {
-                const Complex32fc z = load_any(row + C * j + k);
-                store_any(out + C * (2 * j - 1) + k, z.re);
-                store_any(out + C * 2 * j + k, z.im);
-            }
+        static_assert(C == 3, "one or three channels");
+        // Three channels: the (re, im) pairs of column pair j to re0 re1 re2 im0 im1 im2.
+        permute_groups6<false, 0, 2, 4, 1, 3, 5>(reinterpret_cast<const f32*>(row + C), out + C, pairs);
     }
 }
 

@@ -1,10 +1,16 @@
 // Magnitude, phase and polar conversion of complex images, row by row over the one-dimensional
 // rows (a C3 row is 3 W independent elements), and the magnitude and phase of packed real
-// spectra: each row of the extended spectrum assembled in the caller's work row, then one call
-// of the row primitive over its W C elements.
+// spectra under one floating-point frame for the image, every element through the row primitive's
+// formula. One channel: each row of the result straight from the packed rows. Three channels:
+// each row of the extended spectrum assembled in the caller's work row, then one run of the
+// formula over its 3 W elements.
 #include "core/impl.h"
 #include "transform/spectra/pack.h"
+#include "vector/kernels/magnitude.h"
+#include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
+#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vecmath.h"
 
 namespace zot::spectra {
 
@@ -55,6 +61,88 @@ StatusCode polar_to_cart(const f32* pSrcMagn, const f32* pSrcPhase, int srcStep,
     return first;
 }
 
+namespace {
+// The row primitives' formulas over runs of pairs inside their floating-point frames: run(p, d, n)
+// gives d[k] for pair k, conj(p, d, dc, n) that and dc[n-1-k] for the conjugate of pair k as well.
+// The magnitude's root rule gives both in one pass. The phase's arctangent walk gives the first;
+// the conjugates' phases follow from them by mirror_results (sign bits flipped at every lane but
+// those atan2_conj_flips leaves), one row later, while the pairs and results are in the first
+// level of cache.
+struct MagnitudeRuns {
+    rows::FloatRootEnv env;
+    static constexpr bool kMirrorPass = false;
+    void run(const f32* p, f32* d, s64 n) const { kern::magn_root_pairs(p, d, n); }
+    void conj(const f32* p, f32* d, f32* dc, s64 n) const { kern::magn_root_pairs_both(p, d, dc, n); }
+};
+struct PhaseRuns {
+    vm::FpFrame frame;
+    static constexpr bool kMirrorPass = true;
+    void run(const f32* p, f32* d, s64 n) const { zotsAtan2PairsInFrame_32f(p, d, n); }
+    void conj(const f32* p, f32* d, f32*, s64 n) const { run(p, d, n); }
+    static __mmask16 flips(__m512 re, __m512 im) { return atan2_conj_flips(re, im); }
+};
+
+// d[k] for pair k and dc[n-1-k] for its conjugate, k < n, at once (pairs, d and dc apart).
+template <class Runs>
+void pairs_and_conj(const Runs& runs, const f32* p, f32* d, f32* dc, s64 n) {
+    runs.conj(p, d, dc, n);
+    if constexpr (Runs::kMirrorPass) mirror_results<true>(p, d, dc, n, Runs::flips);
+}
+
+// One channel. Row u of the extended spectrum holds the pairs of packed row u as they stand at
+// v = 1 .. pairs and the conjugates of the pairs of row (H-u) mod H in reverse order at
+// v = W-pairs .. W-1, so each packed row's pairs give the first part of their own row of the
+// result and the second part of the mirror row. A real column (v = 0 from packed column 0, and
+// for even W v = W/2 from packed column W-1) is the packed spectrum of length H of that column:
+// its real entries at u = 0 and (even H) u = H/2, the pairs of rows 2u-1, 2u at u = 1 .. reals
+// and their conjugates at u = H-reals .. H-1; its pairs are gathered 64 at a time and go
+// through the same runs, their results scattered down the column.
+template <class Runs>
+void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 dstStep, const PackShape& s) {
+    const s64 w = s.w, h = s.h, pairs = s.pairs();
+    auto conj_part = [&](s64 u) { return row_at(dst, dstStep, (h - u) % h) + (w - pairs); };
+    auto mirror = [&](s64 u) {
+        if constexpr (Runs::kMirrorPass)
+            mirror_results<true>(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs,
+                                 Runs::flips);
+    };
+    if (pairs > 0) {
+        for (s64 u = 0; u < h; ++u) {
+            runs.conj(row_at(src, srcStep, u) + 1, row_at(dst, dstStep, u) + 1, conj_part(u), pairs);
+            if (u > 0) mirror(u - 1);
+        }
+        mirror(h - 1);
+    }
+    auto at = [&](s64 r, s64 c) { return load_any(row_at(src, srcStep, r) + c); };
+    auto put = [&](s64 r, s64 c, f32 x) { store_any(row_at(dst, dstStep, r) + c, x); };
+    const int real_cols = s.right_real() && w > 1 ? 2 : 1;
+    for (int i = 0; i < real_cols; ++i) {
+        const s64 c = i == 0 ? 0 : w - 1, v = i == 0 ? 0 : w / 2;
+        // The real-only entries.
+        const Complex32fc e[2] = {{at(0, c), 0.0f}, {s.bottom_real() ? at(h - 1, c) : 0.0f, 0.0f}};
+        f32 r[2];
+        runs.run(&e[0].re, r, s.bottom_real() ? 2 : 1);
+        put(0, v, r[0]);
+        if (s.bottom_real()) put(h / 2, v, r[1]);
+        // The pairs of rows 2u-1, 2u for u = a .. a+n-1.
+        constexpr s64 kChunk = 64;
+        f32 col[2 * kChunk], rf[kChunk], rc[kChunk];
+        for (s64 a = 1; a <= s.reals(); a += kChunk) {
+            const s64 n = s.reals() - a + 1 < kChunk ? s.reals() - a + 1 : kChunk;
+            for (s64 k = 0; k < n; ++k) {
+                col[2 * k] = at(2 * (a + k) - 1, c);
+                col[2 * k + 1] = at(2 * (a + k), c);
+            }
+            pairs_and_conj(runs, col, rf, rc, n);
+            for (s64 k = 0; k < n; ++k) {
+                put(a + k, v, rf[k]);
+                put(h - (a + k), v, rc[n - 1 - k]);
+            }
+        }
+    }
+}
+}  // namespace
+
 template <Polar Op, int C>
 StatusCode polar_pack(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roiSize,
                       u8* pBuffer) {
@@ -63,13 +151,24 @@ StatusCode polar_pack(const f32* pSrc, int srcStep, f32* pDst, int dstStep, Imag
     if (srcStep < 1 || dstStep < 1) return StatusBadStep;
     int n;
     if (!row_len(roiSize, C, &n)) return StatusSizeOverflow;
-    // The work row from the buffer's first 64-byte boundary.
-    auto* work = reinterpret_cast<Complex32fc*>(pBuffer + ((-reinterpret_cast<std::uintptr_t>(pBuffer)) & 63));
     const PackShape s{roiSize.width, roiSize.height};
-    for (s64 u = 0; u < s.h; ++u) {
-        extend_row<C>(pSrc, srcStep, s, u, work);
-        row_call(Op, work, row_at(pDst, dstStep, u), n);
-    }
+    auto by_op = [&](auto&& runs) {
+        if constexpr (C == 1) {
+            polar_pack_c1(runs, pSrc, srcStep, pDst, dstStep, s);
+        } else {
+            // The work row from the buffer's first 64-byte boundary.
+            auto* work =
+                reinterpret_cast<Complex32fc*>(pBuffer + ((-reinterpret_cast<std::uintptr_t>(pBuffer)) & 63));
+            for (s64 u = 0; u < s.h; ++u) {
+                extend_row<C>(pSrc, srcStep, s, u, work);
+                runs.run(&work->re, row_at(pDst, dstStep, u), n);
+            }
+        }
+    };
+    if (Op == Polar::Magnitude)
+        by_op(MagnitudeRuns{});
+    else
+        by_op(PhaseRuns{});
     return StatusOk;
 }
 

@@ -1,41 +1,128 @@
 // Magnitudes sqrt(re^2 + im^2).
-//   Floats: re re + im im (products rounded, no fused multiply-add); sums that are not above
-//     2^-126, NaN or infinite take the correctly rounded square root, every other sum one Newton
-//     step on the reciprocal-square-root estimate, (y (-0.5)) (t - 3) with y = s r, t = r y.
+//   Floats: im im + re re (products rounded, no fused multiply-add; where both parts are NaNs, the
+//     imaginary part's), then one of two roots. The kernel's own: sums that are not above 2^-126,
+//     NaN or infinite take the correctly rounded square root, every other sum one Newton step on
+//     the reciprocal-square-root estimate, (y (-0.5)) (t - 3) with y = s r, t = r y. The rows'
+//     root rule (vector/rows/roots.h) for the complex rows and image operations.
 //   16-bit: the exact sum of squares s (2^31 for re = im = -32768), a Newton step scaled by
 //     2^-sf, truncated and corrected with exact integer comparisons, so that the result is
 //     sqrt(s) 2^-sf rounded to nearest (ties to even) and saturated to 32767 for every sf.
+#include "vector/kernels/magnitude.h"
+
 #include "vector/kernels/lanes.h"
 #include "vector/kernels/kernels.h"
+#include "vector/rows/roots.h"
 
 namespace zot::kern {
 
 namespace {
 
-void magn_32fc(const Complex32fc* src, f32* dst, int len) {
-    if (len < 1) return;
-    const f32* s = &src->re;
-    const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
-    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    const __m512 three = _mm512_set1_ps(3.0f), mhalf = _mm512_set1_ps(-0.5f);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
-        const s64 r = len - i;
-        const __m512 a = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 0), s + 2 * i);
-        const __m512 b = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 1), s + 2 * i + 16);
-        const __m512 sa = _mm512_mul_ps(a, a), sb = _mm512_mul_ps(b, b);
-        const __m512 sum = _mm512_add_ps(_mm512_permutex2var_ps(sa, even, sb), _mm512_permutex2var_ps(sa, odd, sb));
-        // Sums above 2^-126 and below infinity (as bit patterns: 0x00800001 to 0x7F7FFFFF) take the
-        // Newton step; zero, subnormal, 2^-126 itself, infinity and NaN the exact root.
+// im im + re re, the imaginary part's square the first operand: where both are NaN, the sum is
+// the imaginary part's. One instruction written out, so that the compiler cannot swap the
+// operands of the sum (it may, taking them as commutative, and it does in some copies of a loop).
+inline __m512 sum_of_squares(__m512 re, __m512 im) {
+    const __m512 a = _mm512_mul_ps(im, im), b = _mm512_mul_ps(re, re);
+    __m512 s;
+    asm("vaddps %2, %1, %0" : "=v"(s) : "v"(a), "v"(b));
+    return s;
+}
+
+// The walk over n (re, im) pairs, 16 a step: two in-lane shuffles split the 32 floats into real
+// and imaginary parts (lane j of the shuffled registers holds pairs 2j, 2j+1, 8+2j, 9+2j), the
+// square sum and its root run lane by lane in that order, and one permutation puts the 16
+// results in pair order for the store to d. The last step is the same under masks of its r
+// pairs. With a second destination dm (Both), the magnitudes of the conjugates go there in
+// reverse order, dm[n-1-k] for pair k: the results with the sign bit flipped where the
+// imaginary part is a NaN (magn_conj_flips), put in reverse order by a second permutation.
+constexpr s64 kFarRun = 1 << 17;  // pairs: 1 MiB
+
+template <bool Both, class Root>
+inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32* dm, s64 n, const Root& root) {
+    // Shuffled position of pair m.
+    const __m512i pos = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Lane m of the reversed results of r pairs takes shuffled lane pos(r-1-m).
+    auto reversed = [&](s64 r) {
+        return _mm512_permutexvar_epi32(
+            _mm512_and_si512(_mm512_sub_epi32(_mm512_set1_epi32(int(r - 1)), lane), _mm512_set1_epi32(15)), pos);
+    };
+    const __m512i rev16 = Both ? reversed(16) : pos;
+    auto step = [&](s64 i, s64 r, __m512i rev, bool stream = false) __attribute__((always_inline)) {
+        const f32* q = s + 2 * i;
+        const bool full = r == 16;
+        const __m512 lo = full ? _mm512_loadu_ps(q) : _mm512_maskz_loadu_ps(first_n<16>(2 * r), q);
+        const __m512 hi = full ? _mm512_loadu_ps(q + 16)
+                               : _mm512_maskz_loadu_ps(first_lanes<16>(2 * r - 16), q + 16);
+        const __m512 re = _mm512_shuffle_ps(lo, hi, 0x88), im = _mm512_shuffle_ps(lo, hi, 0xDD);
+        const __m512 res = root(sum_of_squares(re, im));
+        const __m512 fwd = _mm512_permutexvar_ps(pos, res);
+        if (full && stream)
+            _mm512_stream_ps(d + i, fwd);
+        else if (full)
+            _mm512_storeu_ps(d + i, fwd);
+        else
+            _mm512_mask_storeu_ps(d + i, first_n<16>(r), fwd);
+        if (Both) {
+            const __m512 conj = _mm512_mask_xor_ps(res, magn_conj_flips(re, im), res, _mm512_set1_ps(-0.0f));
+            const __m512 back = _mm512_permutexvar_ps(rev, conj);
+            if (full)
+                _mm512_storeu_ps(dm + (n - i - 16), back);
+            else
+                _mm512_mask_storeu_ps(dm, first_n<16>(r), back);
+        }
+    };
+    s64 i = 0;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(d);
+    if (!Both && n >= kFarRun && (to & 3) == 0) {
+        // A run beyond the second-level cache: a first step up to the destination's next 64-byte
+        // boundary, then the pairs 8 KiB ahead asked for at each step (a hint that never faults,
+        // its address formed as an integer) and the results stored past the caches.
+        const s64 head = s64((64 - (to & 63)) & 63) / 4;
+        if (head > 0) step(0, head, pos);
+        for (i = head; i + 16 <= n; i += 16) {
+            const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s + 2 * i) + 8192;
+            _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+            step(i, 16, rev16, true);
+        }
+        _mm_sfence();
+    }
+    for (; i + 16 <= n; i += 16) step(i, 16, rev16);
+    if (i == n) return;
+    // Both (sources and destinations apart): a run of 16 pairs or more ends with the whole step
+    // over its last 16, which writes the values the masked step would and some of them again.
+    if (Both && n >= 16)
+        step(n - 16, 16, rev16);
+    else
+        step(i, n - i, Both ? reversed(n - i) : pos);
+}
+
+// The root rule of the float rows.
+struct RowRoot {
+    __m512 operator()(__m512 sum) const { return rows::root16(sum); }
+};
+
+// Sums above 2^-126 and below infinity (as bit patterns: 0x00800001 to 0x7F7FFFFF) take one Newton
+// step on the reciprocal-square-root estimate; zero, subnormal, 2^-126 itself, infinity and NaN
+// the exact root.
+struct NewtonRoot {
+    __m512 operator()(__m512 sum) const {
+        const __m512 three = _mm512_set1_ps(3.0f), mhalf = _mm512_set1_ps(-0.5f);
         const __m512i off = _mm512_sub_epi32(_mm512_castps_si512(sum), _mm512_set1_epi32(0x00800001));
-        const __mmask16 exact = _mm512_cmpge_epu32_mask(off, _mm512_set1_epi32(0x7F800000 - 0x00800001)) & m;
+        const __mmask16 exact = _mm512_cmpge_epu32_mask(off, _mm512_set1_epi32(0x7F800000 - 0x00800001));
         const __m512 x = _mm512_mask_mov_ps(sum, exact, three);  // keeps those lanes free of exceptions
         const __m512 rs = _mm512_rsqrt14_ps(x);
         const __m512 y = _mm512_mul_ps(x, rs);
         const __m512 t = _mm512_mul_ps(rs, y);
         __m512 res = _mm512_mul_ps(_mm512_mul_ps(y, mhalf), _mm512_sub_ps(t, three));
         if (exact) res = _mm512_mask_sqrt_ps(res, exact, sum);
-        _mm512_mask_storeu_ps(dst + i, m, res);
-    });
+        return res;
+    }
+};
+
+void magn_32fc(const Complex32fc* src, f32* dst, int len) {
+    if (len < 1) return;
+    magn_pairs<false>(&src->re, dst, nullptr, len, NewtonRoot{});
 }
 
 // The rounded, saturated magnitudes of 16 (re, im) words.
@@ -105,6 +192,11 @@ void magn_16s(const s16* re, const s16* im, s16* dst, int len, int sf) {
 }
 
 }  // namespace
+
+void magn_root_pairs(const f32* pairs, f32* dst, s64 n) { magn_pairs<false>(pairs, dst, nullptr, n, RowRoot{}); }
+void magn_root_pairs_both(const f32* pairs, f32* dst, f32* conj_rev, s64 n) {
+    magn_pairs<true>(pairs, dst, conj_rev, n, RowRoot{});
+}
 
 }  // namespace zot::kern
 

@@ -12,6 +12,7 @@
 #include "core/fpcontrol.h"
 #include "vector/elementary/elementary.h"
 #include "vector/kernels/kernels.h"
+#include "vector/kernels/magnitude.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/roots.h"
@@ -190,18 +191,7 @@ StatusCode zotsMagnitude_32f(const f32* re, const f32* im, f32* dst, int len) {
 StatusCode zotsMagnitude_32fc(const Complex32fc* src, f32* dst, int len) {
     ZOT_CHECK2(src, dst);
     FloatRootEnv env;
-    const f32* s = reinterpret_cast<const f32*>(src);
-    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    each16_to(dst, len, [&](int i, __mmask16 k) {
-        const int n = len - i;
-        __m512 lo = _mm512_maskz_loadu_ps(m16(2 * n), s + 2 * i);
-        __m512 hi = n > 8 ? _mm512_maskz_loadu_ps(m16(2 * n - 16), s + 2 * i + 16) : _mm512_setzero_ps();
-        __m512 a = _mm512_permutex2var_ps(lo, even, hi), b = _mm512_permutex2var_ps(lo, odd, hi);
-        // Two rounded products and one rounded sum for every element.
-        __m512 p = _mm512_add_ps(_mm512_mul_ps(a, a), _mm512_mul_ps(b, b));
-        _mm512_mask_storeu_ps(dst + i, k, root16(p));
-    });
+    kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len);
     return StatusOk;
 }
 

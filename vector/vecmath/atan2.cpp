@@ -279,6 +279,10 @@ int zot::zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n) {
     return walk_ss_from<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
+void zot::zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, s64 n) {
+    walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
+}
+
 ZOT_VM_API int own_zots_sAtan2_B6LAynn(const float* y, const float* x, float* d, int n) {
     return walk_ss<Atan2<Cls::LA>>(y, x, d, n);
 }

@@ -256,11 +256,11 @@ struct Pairs {
 };
 
 // Whole vectors in one loop and the last partial vector after it, so that the loop carries no
-// lane mask.
+// lane mask. The caller holds the floating-point frame (walk_ss_from below sets it for one call;
+// a caller running many short walks sets it once around them all).
 template <class K, class Src>
-int walk_ss_from(const Src& src, float* dst, int n) {
+int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
     constexpr s64 kAhead = 256;
-    FpFrame fp;
     int status = 0;
     const s64 N = n;
     auto step = [&](s64 i, m16 act) __attribute__((always_inline)) {
@@ -311,6 +311,11 @@ int walk_ss_from(const Src& src, float* dst, int n) {
     for (; i + 16 <= N; i += 16) step(i, m16(0xFFFF));
     if (i < N) step(i, tail16(N - i));
     return status;
+}
+template <class K, class Src>
+int walk_ss_from(const Src& src, float* dst, int n) {
+    FpFrame fp;
+    return walk_ss_in_frame<K>(src, dst, n);
 }
 template <class K>
 int walk_ss(const float* s1, const float* s2, float* dst, int n) {

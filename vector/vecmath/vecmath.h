@@ -88,6 +88,17 @@ int q5_zotsAtan2_32f_A21(const float* y, const float* x, float* dst, int n);
 // The same arctangent of (pairs[2k + 1], pairs[2k]) for k < n: the phase of n complex values in
 // one pass over the pairs, without splitting them into two arrays first.
 int zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n);
+// The same for n >= 0 pairs inside a floating-point frame the caller holds (vm::FpFrame), for
+// callers that run many short rows. No error is reported.
+void zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, std::int64_t n);
+// The lanes where that phase of a conjugate (re, -im) is the phase of (re, im) with its sign bit
+// flipped: every lane but a NaN real part with a non-NaN imaginary part. The angle is computed
+// from |im| and re and takes im's sign bit last, in every path (quotient, zero cases, the rare
+// routine); a NaN result is the imaginary part's NaN when it is one (sign flipped with it), else
+// the real part's (unchanged).
+inline __mmask16 atan2_conj_flips(__m512 re, __m512 im) {
+    return __mmask16(_mm512_cmp_ps_mask(im, im, _CMP_UNORD_Q) | _mm512_cmp_ps_mask(re, re, _CMP_ORD_Q));
+}
 int q5_zotsCos_64f_A50(const double* src, double* dst, int n);
 
 // Float entries of the image exponential and logarithm: -8 for a null pointer, then -6 for a
