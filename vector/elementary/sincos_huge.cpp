@@ -181,8 +181,8 @@ constexpr double kTailConst[3] = {kPi04[0], kPi04[1], kTwo12H};
 inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo) {
     ext r;
 #define ZOT_STEP                                                                   \
-    "fld %%st(1)\n\t"          /* h, b, h, t */                                    \
-    "fadd %%st(1), %%st\n\t"   /* s = h + b */                                     \
+    "fld %%st(0)\n\t"          /* b, b, h, t */                                    \
+    "fadd %%st(2), %%st\n\t"   /* s = b + h */                                     \
     "fxch %%st(2)\n\t"         /* h, b, s, t */                                    \
     "fsub %%st(2), %%st\n\t"   /* h - s */                                         \
     "faddp %%st, %%st(1)\n\t"  /* y = (h - s) + b, s, t */                         \
@@ -191,8 +191,8 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         // Step 1: b = Tj1*xl, t = y.
         "fldl 8(%[T])\n\t"
         "fmull 8(%[x])\n\t"
-        "fld %%st(1)\n\t"
-        "fadd %%st(1), %%st\n\t"
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"
         "fxch %%st(2)\n\t"
         "fsub %%st(2), %%st\n\t"
         "faddp %%st, %%st(1)\n\t"
@@ -208,14 +208,14 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         // hs = h + t, t' = t - (hs - h).
         "fld %%st(0)\n\t"
         "fadd %%st(2), %%st\n\t"   // hs, h, t
-        "fld %%st(0)\n\t"
-        "fsub %%st(2), %%st\n\t"   // hs - h, hs, h, t
+        "fld %%st(1)\n\t"
+        "fsubr %%st(1), %%st\n\t"  // hs - h, hs, h, t
         "fsubr %%st(3), %%st\n\t"  // t', hs, h, t
         "fstp %%st(3)\n\t"         // hs, h, t'
         "fstp %%st(1)\n\t"         // hs, t'
         // u1 = P0*t' + P1*(t' + hs), u2 = P0*hs.
-        "fld %%st(1)\n\t"
-        "fadd %%st(1), %%st\n\t"   // t' + hs, hs, t'
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"   // hs + t', hs, t'
         "fmull 8(%[c])\n\t"
         "fxch %%st(2)\n\t"         // t', hs, P1*(t' + hs)
         "fmull 0(%[c])\n\t"
@@ -224,8 +224,8 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         // v = u2 + u1, c = 6144*v, w = (v + c) - c.
         "fld %%st(0)\n\t"
         "fadd %%st(2), %%st\n\t"   // v, u2, u1
-        "fld %%st(0)\n\t"
-        "fmull 16(%[c])\n\t"       // c, v, u2, u1
+        "fldl 16(%[c])\n\t"
+        "fmul %%st(1), %%st\n\t"   // c, v, u2, u1
         "fadd %%st, %%st(1)\n\t"   // c, v + c, u2, u1
         "fsubr %%st(1), %%st\n\t"  // w, v + c, u2, u1
         "fstp %%st(1)\n\t"         // w, u2, u1
