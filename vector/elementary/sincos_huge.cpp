@@ -6,7 +6,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/fpcontrol.h"
 #include "elementary_tables.h"
 #include "vector/elementary/elementary.h"
 #include "vector/elementary/fp.h"
@@ -358,10 +357,13 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
     // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
     // precision is changed (and changed back) only when the caller has a narrower one.
     std::uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));  // the word read in place, without a call
-    const std::uint32_t saved = cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    const std::uint16_t saved = cw;
     const bool widen = (saved & 0x300) != 0x300;
-    if (widen) ps_set_cw_fpu(0x300, 0x300);
+    if (widen) {
+        const std::uint16_t wide = saved | 0x300;
+        __asm__ volatile("fldcw %0" : : "m"(wide) : "memory");
+    }
     __asm__ volatile("" : "+x"(x) : : "memory");  // nothing of x is computed before this point
     double a = f64_of(u64_of(x) & 0x7FFFFFFFFFFFFFFFu);
     unsigned neg = static_cast<unsigned>(u64_of(x) >> 63);
@@ -404,5 +406,5 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
         out[1] = static_cast<double>(swap ? cos_poly(r, s) : sin_poly(r, s));
     }
     __asm__ volatile("" : : : "memory");
-    if (widen) ps_set_cw_fpu(saved, 0xF3F);
+    if (widen) __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
 }
