@@ -243,6 +243,36 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
     return r;
 }
 
+// The groups of 4/pi as 31-bit integers: T[i] = t[i] * 2^(218 - 31i).
+struct IntGroups {
+    std::uint32_t t[40];
+    constexpr IntGroups() : t{} {
+        for (int i = 1; i < 40; ++i) {
+            const std::uint64_t b = four_over_pi_31d[i];
+            const std::uint64_t m = (b & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+            const int sh = static_cast<int>((b >> 52) & 0x7FF) - 1023 - 270 + 31 * i;
+            t[i] = static_cast<std::uint32_t>(sh >= 0 ? m << sh : m >> -sh);
+        }
+    }
+};
+constexpr IntGroups kGroups31;
+
+// For a double X of at least 2^30 with the bits `bits` (53-bit significand m, exponent
+// e = 34 + 31k + rem, rem >= 17): S = P - cut(P, 24) with P = T[k+1]*xh + T[k]*xl, in integers.
+// P is exact (see below) and is I * 2^(rem-27) with I = t[k+1]*(m >> 21) + t[k]*(m mod 2^21)*2^10,
+// an integer below 2^64 and above 0 (no group is zero). The 64-bit significand of P is I shifted
+// left by its leading zeros z, so the cut clears the bits of I below bit 24 - z, and S is those
+// bits times 2^(rem-27): below 2^24 units, a double formed exactly (no flag is raised, whatever the
+// SSE rounding and flush settings), equal to the x87 difference.
+inline ext low_of_product(std::uint64_t bits, int k, int rem) {
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const std::uint64_t I = std::uint64_t(kGroups31.t[k + 1]) * (m >> 21) +
+                            ((std::uint64_t(kGroups31.t[k]) * (m & ((std::uint64_t(1) << 21) - 1))) << 10);
+    const int z = __builtin_clzll(I);
+    const std::uint64_t low = z < 24 ? I & ((std::uint64_t(1) << (24 - z)) - 1) : 0;
+    return static_cast<double>(static_cast<std::int64_t>(low)) * f64_of(static_cast<std::uint64_t>(rem - 27 + 1023) << 52);
+}
+
 // The reduction of X = 2^e * m, given Xs = X * 2^-217 and xh, Xs with the low 32 bits of its
 // significand cleared.
 //
@@ -254,7 +284,8 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
 // bit of the result is the same (the signs of the zeros left out cannot reach it: H and h are
 // never zero).
 template <class Groups>
-inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, ext* head = nullptr) {
+inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, ext* head = nullptr,
+                     std::uint64_t bits = 0) {
     constexpr bool kDouble = std::is_same_v<Groups, DoubleGroups>;
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
@@ -262,10 +293,10 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, e
     ext S = 0, C = 0;
     int j = k;
     if (rem >= 17) {
-        ext P = T[k + 1] * xh + T[k] * xl;
         if constexpr (kDouble) {
-            S = P - cut(P, 24);
+            S = low_of_product(bits, k, rem);
         } else {
+            ext P = T[k + 1] * xh + T[k] * xl;
             ext E = (T[k] * xl - P) + T[k + 1] * xh;
             ext Q = cut(P + E, 24);
             S = P - Q;
@@ -342,7 +373,7 @@ inline int reduce_pi_of(double a, int offset, double* out, ext* head) {
     const int e = static_cast<int>((u64_of(a) >> 52) & 0x7FF) - 1023;
     const ext Xs = static_cast<ext>(a) * static_cast<ext>(kScale);
     const ext xh = static_cast<ext>(f64_of(u64_of(a) & ~((std::uint64_t(1) << 21) - 1))) * static_cast<ext>(kScale);
-    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d}, head);
+    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d}, head, u64_of(a));
 }
 
 }  // namespace
