@@ -174,7 +174,8 @@ struct DoubleGroups {
 // c = 6144*v, w = (v + c) - c, d = (u2 - w) + u1 rounded to a double (stored at *dlo), and
 // w + d returned. Every operation is the one written, in extended precision, on the x87 stack
 // throughout (the compiler's allocation of these values spills extended values to memory and
-// back). The first error is stored as it is: t starts at zero and 0 + y is y in every rounding
+// back); some additions and products take their operands in the other order, which gives the same
+// value, so that a copy is made of the operand that is ready first. The first error is stored as it is: t starts at zero and 0 + y is y in every rounding
 // mode (y is never a negative zero in a mode other than downward: b is never -0).
 constexpr double kTailConst[3] = {kPi04[0], kPi04[1], kTwo12H};
 inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo) {
@@ -387,6 +388,7 @@ int q5_ownsReducePi(long double X, int offset, double* out) {
 void q5_ownsSinCosHuge(double x, double* out, int sel) {
     // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
     // precision is changed (and changed back) only when the caller has a narrower one.
+    // The word is read and written in place (a call would move x out of its register and back).
     std::uint16_t cw;
     __asm__ volatile("fnstcw %0" : "=m"(cw));
     const std::uint16_t saved = cw;
