@@ -6,7 +6,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/fpcontrol.h"
 #include "elementary_tables.h"
 #include "vector/elementary/elementary.h"
 #include "vector/elementary/fp.h"
@@ -175,14 +174,15 @@ struct DoubleGroups {
 // c = 6144*v, w = (v + c) - c, d = (u2 - w) + u1 rounded to a double (stored at *dlo), and
 // w + d returned. Every operation is the one written, in extended precision, on the x87 stack
 // throughout (the compiler's allocation of these values spills extended values to memory and
-// back). The first error is stored as it is: t starts at zero and 0 + y is y in every rounding
+// back); some additions and products take their operands in the other order, which gives the same
+// value, so that a copy is made of the operand that is ready first. The first error is stored as it is: t starts at zero and 0 + y is y in every rounding
 // mode (y is never a negative zero in a mode other than downward: b is never -0).
 constexpr double kTailConst[3] = {kPi04[0], kPi04[1], kTwo12H};
 inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo) {
     ext r;
 #define ZOT_STEP                                                                   \
-    "fld %%st(1)\n\t"          /* h, b, h, t */                                    \
-    "fadd %%st(1), %%st\n\t"   /* s = h + b */                                     \
+    "fld %%st(0)\n\t"          /* b, b, h, t */                                    \
+    "fadd %%st(2), %%st\n\t"   /* s = b + h */                                     \
     "fxch %%st(2)\n\t"         /* h, b, s, t */                                    \
     "fsub %%st(2), %%st\n\t"   /* h - s */                                         \
     "faddp %%st, %%st(1)\n\t"  /* y = (h - s) + b, s, t */                         \
@@ -191,8 +191,8 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         // Step 1: b = Tj1*xl, t = y.
         "fldl 8(%[T])\n\t"
         "fmull 8(%[x])\n\t"
-        "fld %%st(1)\n\t"
-        "fadd %%st(1), %%st\n\t"
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"
         "fxch %%st(2)\n\t"
         "fsub %%st(2), %%st\n\t"
         "faddp %%st, %%st(1)\n\t"
@@ -208,14 +208,14 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         // hs = h + t, t' = t - (hs - h).
         "fld %%st(0)\n\t"
         "fadd %%st(2), %%st\n\t"   // hs, h, t
-        "fld %%st(0)\n\t"
-        "fsub %%st(2), %%st\n\t"   // hs - h, hs, h, t
+        "fld %%st(1)\n\t"
+        "fsubr %%st(1), %%st\n\t"  // hs - h, hs, h, t
         "fsubr %%st(3), %%st\n\t"  // t', hs, h, t
         "fstp %%st(3)\n\t"         // hs, h, t'
         "fstp %%st(1)\n\t"         // hs, t'
         // u1 = P0*t' + P1*(t' + hs), u2 = P0*hs.
-        "fld %%st(1)\n\t"
-        "fadd %%st(1), %%st\n\t"   // t' + hs, hs, t'
+        "fld %%st(0)\n\t"
+        "fadd %%st(2), %%st\n\t"   // hs + t', hs, t'
         "fmull 8(%[c])\n\t"
         "fxch %%st(2)\n\t"         // t', hs, P1*(t' + hs)
         "fmull 0(%[c])\n\t"
@@ -224,8 +224,8 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
         // v = u2 + u1, c = 6144*v, w = (v + c) - c.
         "fld %%st(0)\n\t"
         "fadd %%st(2), %%st\n\t"   // v, u2, u1
-        "fld %%st(0)\n\t"
-        "fmull 16(%[c])\n\t"       // c, v, u2, u1
+        "fldl 16(%[c])\n\t"
+        "fmul %%st(1), %%st\n\t"   // c, v, u2, u1
         "fadd %%st, %%st(1)\n\t"   // c, v + c, u2, u1
         "fsubr %%st(1), %%st\n\t"  // w, v + c, u2, u1
         "fstp %%st(1)\n\t"         // w, u2, u1
@@ -244,6 +244,36 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
     return r;
 }
 
+// The groups of 4/pi as 31-bit integers: T[i] = t[i] * 2^(218 - 31i).
+struct IntGroups {
+    std::uint32_t t[40];
+    constexpr IntGroups() : t{} {
+        for (int i = 1; i < 40; ++i) {
+            const std::uint64_t b = four_over_pi_31d[i];
+            const std::uint64_t m = (b & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+            const int sh = static_cast<int>((b >> 52) & 0x7FF) - 1023 - 270 + 31 * i;
+            t[i] = static_cast<std::uint32_t>(sh >= 0 ? m << sh : m >> -sh);
+        }
+    }
+};
+constexpr IntGroups kGroups31;
+
+// For a double X of at least 2^30 with the bits `bits` (53-bit significand m, exponent
+// e = 34 + 31k + rem, rem >= 17): S = P - cut(P, 24) with P = T[k+1]*xh + T[k]*xl, in integers.
+// P is exact (see below) and is I * 2^(rem-27) with I = t[k+1]*(m >> 21) + t[k]*(m mod 2^21)*2^10,
+// an integer below 2^64 and above 0 (no group is zero). The 64-bit significand of P is I shifted
+// left by its leading zeros z, so the cut clears the bits of I below bit 24 - z, and S is those
+// bits times 2^(rem-27): below 2^24 units, a double formed exactly (no flag is raised, whatever the
+// SSE rounding and flush settings), equal to the x87 difference.
+inline ext low_of_product(std::uint64_t bits, int k, int rem) {
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const std::uint64_t I = std::uint64_t(kGroups31.t[k + 1]) * (m >> 21) +
+                            ((std::uint64_t(kGroups31.t[k]) * (m & ((std::uint64_t(1) << 21) - 1))) << 10);
+    const int z = __builtin_clzll(I);
+    const std::uint64_t low = z < 24 ? I & ((std::uint64_t(1) << (24 - z)) - 1) : 0;
+    return static_cast<double>(static_cast<std::int64_t>(low)) * f64_of(static_cast<std::uint64_t>(rem - 27 + 1023) << 52);
+}
+
 // The reduction of X = 2^e * m, given Xs = X * 2^-217 and xh, Xs with the low 32 bits of its
 // significand cleared.
 //
@@ -255,7 +285,8 @@ inline ext sum_tail(ext F, const std::uint64_t* Tj, const double* x, double* dlo
 // bit of the result is the same (the signs of the zeros left out cannot reach it: H and h are
 // never zero).
 template <class Groups>
-inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, ext* head = nullptr) {
+inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, ext* head = nullptr,
+                     std::uint64_t bits = 0) {
     constexpr bool kDouble = std::is_same_v<Groups, DoubleGroups>;
     ext xl = Xs - xh;
     int k = (e - 34) / 31;
@@ -263,10 +294,10 @@ inline int reduce_pi(int e, ext Xs, ext xh, int offset, double* out, Groups T, e
     ext S = 0, C = 0;
     int j = k;
     if (rem >= 17) {
-        ext P = T[k + 1] * xh + T[k] * xl;
         if constexpr (kDouble) {
-            S = P - cut(P, 24);
+            S = low_of_product(bits, k, rem);
         } else {
+            ext P = T[k + 1] * xh + T[k] * xl;
             ext E = (T[k] * xl - P) + T[k + 1] * xh;
             ext Q = cut(P + E, 24);
             S = P - Q;
@@ -343,7 +374,7 @@ inline int reduce_pi_of(double a, int offset, double* out, ext* head) {
     const int e = static_cast<int>((u64_of(a) >> 52) & 0x7FF) - 1023;
     const ext Xs = static_cast<ext>(a) * static_cast<ext>(kScale);
     const ext xh = static_cast<ext>(f64_of(u64_of(a) & ~((std::uint64_t(1) << 21) - 1))) * static_cast<ext>(kScale);
-    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d}, head);
+    return reduce_pi(e, Xs, xh, offset, out, DoubleGroups{four_over_pi_31d}, head, u64_of(a));
 }
 
 }  // namespace
@@ -357,11 +388,15 @@ int q5_ownsReducePi(long double X, int offset, double* out) {
 void q5_ownsSinCosHuge(double x, double* out, int sel) {
     // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
     // precision is changed (and changed back) only when the caller has a narrower one.
+    // The word is read and written in place (a call would move x out of its register and back).
     std::uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));  // the word read in place, without a call
-    const std::uint32_t saved = cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    const std::uint16_t saved = cw;
     const bool widen = (saved & 0x300) != 0x300;
-    if (widen) ps_set_cw_fpu(0x300, 0x300);
+    if (widen) {
+        const std::uint16_t wide = saved | 0x300;
+        __asm__ volatile("fldcw %0" : : "m"(wide) : "memory");
+    }
     __asm__ volatile("" : "+x"(x) : : "memory");  // nothing of x is computed before this point
     double a = f64_of(u64_of(x) & 0x7FFFFFFFFFFFFFFFu);
     unsigned neg = static_cast<unsigned>(u64_of(x) >> 63);
@@ -404,5 +439,5 @@ void q5_ownsSinCosHuge(double x, double* out, int sel) {
         out[1] = static_cast<double>(swap ? cos_poly(r, s) : sin_poly(r, s));
     }
     __asm__ volatile("" : : : "memory");
-    if (widen) ps_set_cw_fpu(saved, 0xF3F);
+    if (widen) __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
 }
