@@ -25,6 +25,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "geometry/affine/rgb8.h"
 #include "geometry/warp/spec.h"
 #include "vector/rules.h"
 
@@ -301,6 +302,58 @@ inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
     std::memcpy(out, src_px<T, N>(s.p, s.step, iu, iv), Px<T, N>::bytes);
 }
 
+// A linear 8u three-channel run read without a test, sixteen pixels a step: the positions of
+// blocked_run's 4-2-1 blocks (four chains, lanes 0 and 1 from their fused multiply-adds, lanes 2
+// and 3 those plus 2c, each stepped by 4c; the last pixel of a run of 4k + 3 pixels is lane 0 of
+// its group plus 2c), then linear_direct's value of each pixel.
+inline void rgb8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    const f64 u0 = std::fma(c0, f64(a), rb.u), v0 = std::fma(c3, f64(a), rb.v);
+    const f64 u1 = std::fma(c0, f64(s64(a) + 1), rb.u), v1 = std::fma(c3, f64(s64(a) + 1), rb.v);
+    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
+    __m256d qx = _mm256_setr_pd(u0, u1, u0 + u2, u1 + u2), qy = _mm256_setr_pd(v0, v1, v0 + v2, v1 + v2);
+    const __m256d sx = _mm256_set1_pd(u4), sy = _mm256_set1_pd(v4);
+    const s64 odd = n % 4 == 3 ? n - 1 : -1;
+    u8* d = row + s64(a) * 3;
+    const auto join = [](__m256d lo, __m256d hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); };
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        const __m256d x1 = _mm256_add_pd(qx, sx), x2 = _mm256_add_pd(x1, sx), x3 = _mm256_add_pd(x2, sx);
+        const __m256d y1 = _mm256_add_pd(qy, sy), y2 = _mm256_add_pd(y1, sy), y3 = _mm256_add_pd(y2, sy);
+        __m512d xa = join(qx, x1), xb = join(x2, x3), ya = join(qy, y1), yb = join(y2, y3);
+        qx = _mm256_add_pd(x3, sx), qy = _mm256_add_pd(y3, sy);
+        if (odd >= i && odd < i + 16) {
+            const u32 bit = u32(1) << (odd - i);
+            const __m512d du = _mm512_set1_pd(u2), dv = _mm512_set1_pd(v2);
+            xa = _mm512_mask_add_pd(xa, __mmask8(bit), _mm512_permutex_pd(xa, 0), du);
+            xb = _mm512_mask_add_pd(xb, __mmask8(bit >> 8), _mm512_permutex_pd(xb, 0), du);
+            ya = _mm512_mask_add_pd(ya, __mmask8(bit), _mm512_permutex_pd(ya, 0), dv);
+            yb = _mm512_mask_add_pd(yb, __mmask8(bit >> 8), _mm512_permutex_pd(yb, 0), dv);
+        }
+        vec::lerp_rgb8(s.p, s32(s.step), d + 3 * i, m, vec::to_ps(m, xa, xb), vec::to_ps(m, ya, yb), s.xLimit,
+                       s.yLimit);
+    }
+}
+
+// A linear 8u three-channel run with clamped taps, sixteen pixels a step: stepped_run's positions
+// (one chain of sums per coordinate), then linear_clamped's value of each pixel.
+inline void rgb8_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    f64 u = std::fma(c0, f64(a), rb.u), v = std::fma(c3, f64(a), rb.v);
+    u8* d = row + s64(a) * 3;
+    alignas(64) f64 us[16], vs[16];
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        for (int k = 0; k < 16; ++k) us[k] = u, vs[k] = v, u += c0, v += c3;
+        vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, _mm512_load_pd(us), _mm512_load_pd(us + 8), _mm512_load_pd(vs),
+                          _mm512_load_pd(vs + 8), s.xLimit, s.yLimit);
+    }
+}
+
 // --- Kernels -------------------------------------------------------------------------------------
 
 enum class Interp { Nearest, Linear, Cubic };
@@ -312,6 +365,9 @@ struct Kernels {
 
     // A run of pixels read without a test.
     static void direct(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
+        if constexpr (I == Interp::Linear && P::k8u && N == 3) {
+            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_direct(s, row, a, b, rb);
+        }
         if constexpr (I == Interp::Linear) {
             blocked_run<P::linear_blocks, false>(a, b, rb, [&](s32 x, f64 u, f64 v, bool last) {
                 linear_direct<T, N>(s, dst_px<T, N>(row, x), u, v, last ? P::two_round : 0u);
@@ -325,6 +381,9 @@ struct Kernels {
 
     // A run of pixels clamped into the source (replicate; nearest constant).
     static void clamped(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
+        if constexpr (I == Interp::Linear && P::k8u && N == 3) {
+            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_clamped(s, row, a, b, rb);
+        }
         if constexpr (I == Interp::Linear) {
             stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {
                 linear_clamped<T, N>(s, dst_px<T, N>(row, x), u, v);

@@ -1,0 +1,153 @@
+// The 8u three-channel linear runs of the affine and perspective kernels, sixteen pixels a step,
+// against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
+// bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
+// misaligned byte steps (the last pixel of the source just before an inaccessible page), positions
+// on the edges of the source and on whole pixels, clamped runs entering and leaving the image
+// (also far outside it), in the four rounding modes. Every byte outside the run keeps its value.
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "geometry/affine/kernels.h"
+#include "geometry/perspective/linear.h"
+#include "support/image.h"
+
+namespace {
+
+using zot::f64;
+using zot::s32;
+using zot::s64;
+using zot::u8;
+
+constexpr unsigned kModes[] = {_MM_ROUND_NEAREST, _MM_ROUND_DOWN, _MM_ROUND_UP, _MM_ROUND_TOWARD_ZERO};
+
+struct ModeScope {
+    unsigned saved = _MM_GET_ROUNDING_MODE();
+    explicit ModeScope(unsigned m) { _MM_SET_ROUNDING_MODE(m); }
+    ~ModeScope() { _MM_SET_ROUNDING_MODE(saved); }
+};
+
+// A source of w x h pixels of three bytes in one of four layouts: padded, tight (step = 3 w), an
+// odd step, rows misaligned by one byte.
+struct Source {
+    zt::Image<u8> img;
+    Source(int w, int h, int layout, std::mt19937_64& rng) : img(w, h, 3, lay(layout)) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = u8(rng() & 0xFF);
+    }
+    static zt::Layout lay(int k) {
+        zt::Layout l;
+        if (k == 1) l.left_guard = 0, l.right_pad = 0;
+        if (k == 2) l.left_guard = 0, l.right_pad = 1;
+        if (k == 3) l = zt::misaligned(1), l.right_pad = 6;
+        return l;
+    }
+};
+
+// A coordinate of a run: its first and last positions drawn from [lo, hi], now and then a whole
+// pixel or an end of the range.
+f64 coord(std::mt19937_64& rng, f64 lo, f64 hi) {
+    switch (rng() % 6) {
+        case 0: return lo;
+        case 1: return hi;
+        case 2: return std::floor(lo + (hi - lo) * std::uniform_real_distribution<f64>(0, 1)(rng));
+        default: return std::uniform_real_distribution<f64>(lo, hi)(rng);
+    }
+}
+
+struct Span {
+    f64 c[6];  // u = c0 x + c2, v = c3 x + c5 (c1 = c4 = 0: the row base is the constant)
+    s32 a, e;
+};
+
+// A run of n pixels from position (u0, v0) to (u1, v1); multiples of 1/8 steps now and then, so
+// that positions fall on whole pixels.
+Span make_run(std::mt19937_64& rng, f64 u0, f64 v0, f64 u1, f64 v1) {
+    Span r{};
+    const s32 n = s32(1 + rng() % 40);
+    r.a = s32(rng() % 8), r.e = r.a + n - 1;
+    f64 du = n > 1 ? (u1 - u0) / (n - 1) : 0, dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
+    if (rng() % 3 == 0) du = std::trunc(du * 8) / 8, dv = std::trunc(dv * 8) / 8;
+    r.c[0] = du, r.c[3] = dv;
+    r.c[2] = u0 - du * r.a, r.c[5] = v0 - dv * r.a;
+    return r;
+}
+
+constexpr int kGuard = 0x5A;
+
+// The destination row of a run: 3 (e + 8) bytes of a guard value.
+std::vector<u8> dest(const Span& r) { return std::vector<u8>(std::size_t(3 * (r.e + 8)), u8(kGuard)); }
+
+TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
+    using K = zot::affine::Kernels<u8, 3, zot::affine::Interp::Linear>;
+    std::mt19937_64 rng = zt::seeded_rng("AffineRgb8Rows");
+    s64 runs = 0;
+    for (int layout = 0; layout < 4; ++layout)
+        for (int size = 0; size < 12; ++size) {
+            const int w = 2 + int(rng() % 32), h = 2 + int(rng() % 32);
+            Source s(w, h, layout, rng);
+            const zot::affine::Src src{s.img.ptr(), s.img.step(), w - 1, h - 1};
+            for (int t = 0; t < 60; ++t)
+                for (unsigned mode : kModes) {
+                    const ModeScope scope(mode);
+                    // Read without a test: positions in (-1, last] on both axes.
+                    const f64 xl = w - 1, yl = h - 1;
+                    const Span d = make_run(rng, coord(rng, -0.9, xl), coord(rng, -0.9, yl), coord(rng, -0.9, xl),
+                                           coord(rng, -0.9, yl));
+                    std::vector<u8> got = dest(d), want = dest(d);
+                    const zot::affine::RowBase rb(d.c, 0, false);
+                    K::direct(src, got.data(), d.a, d.e, rb);
+                    zot::affine::blocked_run<zot::affine::Blocks::B421, false>(
+                        d.a, d.e, rb, [&](s32 x, f64 u, f64 v, bool) {
+                            zot::affine::linear_direct<u8, 3>(src, want.data() + 3 * x, u, v, 0);
+                        });
+                    ASSERT_EQ(got, want) << "direct " << w << "x" << h << " layout " << layout << " run " << d.a << ".."
+                                         << d.e << " from " << d.c[0] * d.a + d.c[2] << "," << d.c[3] * d.a + d.c[5];
+                    // Clamped: runs entering and leaving the image, now and then far outside it.
+                    const f64 far = rng() % 8 == 0 ? 1e12 : 6;
+                    const Span c = make_run(rng, coord(rng, -far, xl + far), coord(rng, -far, yl + far),
+                                           coord(rng, -far, xl + far), coord(rng, -far, yl + far));
+                    std::vector<u8> got2 = dest(c), want2 = dest(c);
+                    const zot::affine::RowBase cb(c.c, 0, false);
+                    K::clamped(src, got2.data(), c.a, c.e, cb);
+                    zot::affine::stepped_run(c.a, c.e, cb, [&](s32 x, f64 u, f64 v) {
+                        zot::affine::linear_clamped<u8, 3>(src, want2.data() + 3 * x, u, v);
+                    });
+                    ASSERT_EQ(got2, want2) << "clamped " << w << "x" << h << " layout " << layout;
+                    runs += 2;
+                }
+            EXPECT_TRUE(s.img.guards_intact());
+        }
+    EXPECT_GT(runs, 0);
+}
+
+TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
+    std::mt19937_64 rng = zt::seeded_rng("PerspectiveRgb8Rows");
+    for (int layout = 0; layout < 4; ++layout)
+        for (int size = 0; size < 12; ++size) {
+            const int w = 2 + int(rng() % 32), h = 2 + int(rng() % 32);
+            Source s(w, h, layout, rng);
+            zot::persp::LinearMem<u8, 3, true> k{};
+            k.src = {reinterpret_cast<const char*>(s.img.ptr()), s.img.step()};
+            k.limX = w - 1, k.limY = h - 1;
+            for (int t = 0; t < 60; ++t)
+                for (unsigned mode : kModes) {
+                    const ModeScope scope(mode);
+                    // Pairs (row, column) of a span: anywhere in (-1, last], not along a line.
+                    const s64 n = s64(1 + rng() % 40);
+                    std::vector<f64> pr(std::size_t(2 * n));
+                    for (s64 i = 0; i < n; ++i) pr[2 * i] = coord(rng, -0.9, h - 1), pr[2 * i + 1] = coord(rng, -0.9, w - 1);
+                    std::vector<u8> got(std::size_t(3 * n + 24), u8(kGuard)), want = got;
+                    k.span_run(pr.data(), reinterpret_cast<char*>(got.data()), n);
+                    for (s64 i = 0; i < n; ++i)
+                        k.direct(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + 3 * i, zot::persp::Blend::Vert);
+                    ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " n " << n;
+                }
+            EXPECT_TRUE(s.img.guards_intact());
+        }
+}
+
+}  // namespace
