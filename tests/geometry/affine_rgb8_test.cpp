@@ -1,4 +1,5 @@
-// The 8u three-channel linear runs of the affine and perspective kernels, sixteen pixels a step,
+// The 8u three-channel linear runs of the affine and perspective kernels and the affine cubic
+// interior runs, sixteen pixels a step,
 // against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
 // bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
 // misaligned byte steps (the last pixel of the source just before an inaccessible page), positions
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/affine/cubic.h"
 #include "geometry/affine/kernels.h"
 #include "geometry/perspective/linear.h"
 #include "support/image.h"
@@ -122,6 +124,44 @@ TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
             EXPECT_TRUE(s.img.guards_intact());
         }
     EXPECT_GT(runs, 0);
+}
+
+// The cubic interior runs over the limits of a source on the image (0 .. last) or with its left
+// and top sides in memory (taps from -1), any position (the cells are clamped), several (B, C).
+TEST(AffineRgb8Rows, CubicInteriorRunsMatchThePixelRule) {
+    using namespace zot::affine::cubic;
+    using D = Drivers<u8, 3>;
+    std::mt19937_64 rng = zt::seeded_rng("AffineRgb8Cubic");
+    const f64 bc[][2] = {{0, 0.75}, {0, 0.5}, {1.0 / 3, 1.0 / 3}, {1, 0}, {0.2, 1.7}};
+    for (int layout = 0; layout < 4; ++layout)
+        for (int size = 0; size < 10; ++size) {
+            const int w = 4 + int(rng() % 30), h = 4 + int(rng() % 30);
+            Source s(w, h, layout, rng);
+            // Left and top sides in memory where the rows have room before them.
+            const bool mem = size % 2 && (layout == 0 || layout == 3);
+            const Limits L = mem ? Limits{-1, -1, w - 1, h - 1, -1, -1} : Limits{0, 0, w - 1, h - 1, 0, 0};
+            const f64* p = bc[rng() % 5];
+            const Table<zot::f32> tab(p[0], p[1]);
+            const Rules<u8, 3> r{s.img.ptr(), s.img.step(), L, tab};
+            const FtzScope ftz;
+            for (int t = 0; t < 40; ++t)
+                for (unsigned mode : kModes) {
+                    const ModeScope scope(mode);
+                    const Span c = make_run(rng, coord(rng, -3, w + 2), coord(rng, -3, h + 2), coord(rng, -3, w + 2),
+                                            coord(rng, -3, h + 2));
+                    std::vector<u8> got = dest(c), want = dest(c);
+                    const zot::affine::RowBase rb(c.c, 0, false);
+                    D::interior<false>(r, got.data(), c.a, c.e, rb);
+                    const bool odd = (c.e - c.a + 1) & 1;
+                    chained_run<2>(c.a, c.e, rb, [&](s32 x, Pos q, s64 left) {
+                        if (odd && left == 0) r.interior<Sum::Mem3F, WForm::Horner>(want.data() + 3 * x, q);
+                        else r.interior<Sum::Mem3B, WForm::Horner>(want.data() + 3 * x, q);
+                    });
+                    ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " mem " << mem << " run " << c.a
+                                         << ".." << c.e;
+                }
+            EXPECT_TRUE(s.img.guards_intact());
+        }
 }
 
 TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
