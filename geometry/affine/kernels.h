@@ -337,20 +337,60 @@ inline void rgb8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) 
     }
 }
 
-// A linear 8u three-channel run with clamped taps, sixteen pixels a step: stepped_run's positions
-// (one chain of sums per coordinate), then linear_clamped's value of each pixel.
-inline void rgb8_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+// A linear 8u run with clamped taps (one or three channels), sixteen pixels a step: stepped_run's
+// positions (one chain of sums per coordinate), then linear_clamped's value of each pixel.
+template <int N>
+inline void u8_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
     const s64 n = s64(e) - a + 1;
     if (n <= 0) return;
     const f64 c0 = rb.c[0], c3 = rb.c[3];
     f64 u = std::fma(c0, f64(a), rb.u), v = std::fma(c3, f64(a), rb.v);
-    u8* d = row + s64(a) * 3;
+    u8* d = row + s64(a) * N;
     alignas(64) f64 us[16], vs[16];
     for (s64 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(n - i);
         for (int k = 0; k < 16; ++k) us[k] = u, vs[k] = v, u += c0, v += c3;
-        vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, _mm512_load_pd(us), _mm512_load_pd(us + 8), _mm512_load_pd(vs),
-                          _mm512_load_pd(vs + 8), s.xLimit, s.yLimit);
+        const __m512d ua = _mm512_load_pd(us), ub = _mm512_load_pd(us + 8), va = _mm512_load_pd(vs), vb = _mm512_load_pd(vs + 8);
+        if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+        else vec::clamped_gray8(s.p, s32(s.step), d + i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+    }
+}
+
+// A linear 8u one-channel run read without a test, sixteen pixels a step: the positions of
+// blocked_run's 8-4-2-1 blocks (eight chains: lanes 0 and 1 from their fused multiply-adds, lanes
+// 2, 3 those plus 2c, lanes 4, 5 plus 4c, lanes 6, 7 lanes 2, 3 plus 4c, each stepped by 8c; the
+// block after the last whole one has lanes 4, 5 at lanes 0, 1 plus 4c and its last odd lane at
+// the pair before it plus 2c), then linear_direct's value, the last pixel of an odd run with two
+// roundings.
+inline void gray8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    const f64 u0 = std::fma(c0, f64(a), rb.u), v0 = std::fma(c3, f64(a), rb.v);
+    const f64 u1 = std::fma(c0, f64(s64(a) + 1), rb.u), v1 = std::fma(c3, f64(s64(a) + 1), rb.v);
+    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
+    __m512d qx = _mm512_setr_pd(u0, u1, u0 + u2, u1 + u2, u0 + u4, u1 + u4, (u0 + u2) + u4, (u1 + u2) + u4);
+    __m512d qy = _mm512_setr_pd(v0, v1, v0 + v2, v1 + v2, v0 + v4, v1 + v4, (v0 + v2) + v4, (v1 + v2) + v4);
+    const __m512d sx = _mm512_set1_pd(u4 + u4), sy = _mm512_set1_pd(v4 + v4);
+    // The block after the whole ones: lanes 4, 5 (and 6 for a run of 8k + 7) from lanes 0, 1.
+    const s64 tail = n - n % 8, r = n % 8;
+    const __mmask8 at4 = r >= 5 ? __mmask8(r >= 6 ? 0x30 : 0x10) : 0, at2 = r == 3 ? 0x04 : r == 7 ? 0x40 : 0;
+    const __m512i lo2 = _mm512_setr_epi64(0, 1, 0, 1, 0, 1, 0, 1);
+    const auto fix = [&](__m512d q, f64 d4, f64 d2) {
+        const __m512d p = _mm512_permutexvar_pd(lo2, q);
+        q = _mm512_mask_add_pd(q, at4, p, _mm512_set1_pd(d4));
+        if (r == 7) return _mm512_mask_add_pd(q, at2, _mm512_add_pd(p, _mm512_set1_pd(d4)), _mm512_set1_pd(d2));
+        return _mm512_mask_add_pd(q, at2, p, _mm512_set1_pd(d2));
+    };
+    u8* d = row + s64(a);
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        __m512d xa = qx, ya = qy, xb = _mm512_add_pd(qx, sx), yb = _mm512_add_pd(qy, sy);
+        qx = _mm512_add_pd(xb, sx), qy = _mm512_add_pd(yb, sy);
+        if (r > 2 && tail == i) xa = fix(xa, u4, u2), ya = fix(ya, v4, v2);
+        if (r > 2 && tail == i + 8) xb = fix(xb, u4, u2), yb = fix(yb, v4, v2);
+        const __mmask16 last = (n & 1) && n - 1 - i < 16 ? __mmask16(1u << (n - 1 - i)) : __mmask16(0);
+        vec::lerp_gray8(s.p, s32(s.step), d + i, m, last, vec::to_ps(m, xa, xb), vec::to_ps(m, ya, yb), s.xLimit, s.yLimit);
     }
 }
 
@@ -367,6 +407,8 @@ struct Kernels {
     static void direct(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
         if constexpr (I == Interp::Linear && P::k8u && N == 3) {
             if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_direct(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return gray8_direct(s, row, a, b, rb);
         }
         if constexpr (I == Interp::Linear) {
             blocked_run<P::linear_blocks, false>(a, b, rb, [&](s32 x, f64 u, f64 v, bool last) {
@@ -382,7 +424,9 @@ struct Kernels {
     // A run of pixels clamped into the source (replicate; nearest constant).
     static void clamped(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
         if constexpr (I == Interp::Linear && P::k8u && N == 3) {
-            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_clamped(s, row, a, b, rb);
+            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return u8_clamped<3>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return u8_clamped<1>(s, row, a, b, rb);
         }
         if constexpr (I == Interp::Linear) {
             stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {

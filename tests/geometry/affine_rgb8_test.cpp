@@ -1,5 +1,5 @@
-// The 8u three-channel linear runs of the affine and perspective kernels and the affine cubic
-// interior runs, sixteen pixels a step,
+// The 8u three-channel linear runs of the affine and perspective kernels, the affine one-channel
+// linear runs and the affine three-channel cubic interior runs, sixteen pixels a step,
 // against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
 // bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
 // misaligned byte steps (the last pixel of the source just before an inaccessible page), positions
@@ -32,13 +32,13 @@ struct ModeScope {
     ~ModeScope() { _MM_SET_ROUNDING_MODE(saved); }
 };
 
-// A source of w x h pixels of three bytes in one of four layouts: padded, tight (step = 3 w), an
-// odd step, rows misaligned by one byte.
+// A source of w x h pixels of N bytes in one of four layouts: padded, tight (step = N w), an odd
+// step, rows misaligned by one byte.
 struct Source {
     zt::Image<u8> img;
-    Source(int w, int h, int layout, std::mt19937_64& rng) : img(w, h, 3, lay(layout)) {
+    Source(int w, int h, int layout, std::mt19937_64& rng, int n = 3) : img(w, h, n, lay(layout)) {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = u8(rng() & 0xFF);
+            for (int x = 0; x < n * w; ++x) img.row(y)[x] = u8(rng() & 0xFF);
     }
     static zt::Layout lay(int k) {
         zt::Layout l;
@@ -83,14 +83,18 @@ constexpr int kGuard = 0x5A;
 // The destination row of a run: 3 (e + 8) bytes of a guard value.
 std::vector<u8> dest(const Span& r) { return std::vector<u8>(std::size_t(3 * (r.e + 8)), u8(kGuard)); }
 
-TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
-    using K = zot::affine::Kernels<u8, 3, zot::affine::Interp::Linear>;
-    std::mt19937_64 rng = zt::seeded_rng("AffineRgb8Rows");
+// The affine runs of N channels (one: blocks of 8-4-2-1 read without a test, the last pixel of an
+// odd run and every clamped pixel with two roundings; three: blocks of 4-2-1).
+template <int N>
+void affine_runs(const char* what) {
+    using K = zot::affine::Kernels<u8, N, zot::affine::Interp::Linear>;
+    using P = zot::affine::Px<u8, N>;
+    std::mt19937_64 rng = zt::seeded_rng(what);
     s64 runs = 0;
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 12; ++size) {
             const int w = 2 + int(rng() % 32), h = 2 + int(rng() % 32);
-            Source s(w, h, layout, rng);
+            Source s(w, h, layout, rng, N);
             const zot::affine::Src src{s.img.ptr(), s.img.step(), w - 1, h - 1};
             for (int t = 0; t < 60; ++t)
                 for (unsigned mode : kModes) {
@@ -102,11 +106,11 @@ TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
                     std::vector<u8> got = dest(d), want = dest(d);
                     const zot::affine::RowBase rb(d.c, 0, false);
                     K::direct(src, got.data(), d.a, d.e, rb);
-                    zot::affine::blocked_run<zot::affine::Blocks::B421, false>(
-                        d.a, d.e, rb, [&](s32 x, f64 u, f64 v, bool) {
-                            zot::affine::linear_direct<u8, 3>(src, want.data() + 3 * x, u, v, 0);
+                    zot::affine::blocked_run<P::linear_blocks, false>(
+                        d.a, d.e, rb, [&](s32 x, f64 u, f64 v, bool last) {
+                            zot::affine::linear_direct<u8, N>(src, want.data() + N * x, u, v, last ? P::two_round : 0u);
                         });
-                    ASSERT_EQ(got, want) << "direct " << w << "x" << h << " layout " << layout << " run " << d.a << ".."
+                    ASSERT_EQ(got, want) << N << " channels, direct " << w << "x" << h << " layout " << layout << " run " << d.a << ".."
                                          << d.e << " from " << d.c[0] * d.a + d.c[2] << "," << d.c[3] * d.a + d.c[5];
                     // Clamped: runs entering and leaving the image, now and then far outside it.
                     const f64 far = rng() % 8 == 0 ? 1e12 : 6;
@@ -116,7 +120,7 @@ TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
                     const zot::affine::RowBase cb(c.c, 0, false);
                     K::clamped(src, got2.data(), c.a, c.e, cb);
                     zot::affine::stepped_run(c.a, c.e, cb, [&](s32 x, f64 u, f64 v) {
-                        zot::affine::linear_clamped<u8, 3>(src, want2.data() + 3 * x, u, v);
+                        zot::affine::linear_clamped<u8, N>(src, want2.data() + N * x, u, v);
                     });
                     ASSERT_EQ(got2, want2) << "clamped " << w << "x" << h << " layout " << layout;
                     runs += 2;
@@ -124,6 +128,11 @@ TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
             EXPECT_TRUE(s.img.guards_intact());
         }
     EXPECT_GT(runs, 0);
+}
+
+TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
+    affine_runs<3>("AffineRgb8Rows");
+    affine_runs<1>("AffineGray8Rows");
 }
 
 // The cubic interior runs over the limits of a source on the image (0 .. last) or with its left
