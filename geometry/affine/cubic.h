@@ -346,22 +346,23 @@ inline void chained_run(s32 s, s32 e, const RowBase& rb, F&& f) {
     }
 }
 
-// --- The 8u three-channel interior runs, sixteen pixels a step -----------------------------------
+// --- The 8u interior runs, sixteen pixels a step -------------------------------------------------
 //
-// chained_run's two chains, the interior rule's cells, fractions and Horner weights, the block
-// sums (Mem3B) of every pixel but the last of an odd run, which takes its own sums (Mem3F) one
-// pixel at a time. Each window row's twelve bytes are read as three words (tap j of channel k at
-// byte 3 j + k); the byte offsets of every window from the source base must fit 32 bits.
+// chained_run's chains, the interior rule's cells, fractions and Horner weights, the block sums of
+// every pixel (Mem1, Mem3B, Mem4B) but the last of an odd run of three or four channels, which
+// takes its own sums (Mem3F, Mem4F) one pixel at a time. Each window row's 4 N bytes are read as N
+// words (tap j of channel k at byte N j + k); the byte offsets of every window from the source base
+// must fit 32 bits.
 
 // Whether the windows of a source with the limits L take the vector runs.
-inline bool rgb8_ok(s64 step, const Limits& L) {
-    const s64 lo = s64(L.inLoY) * step + s64(L.inLoX) * 3, hi = s64(L.hiY) * step + s64(L.hiX) * 3 + 2;
+template <int N>
+inline bool u8_ok(s64 step, const Limits& L) {
+    const s64 lo = s64(L.inLoY) * step + s64(L.inLoX) * N, hi = s64(L.hiY) * step + s64(L.hiX) * N + N - 1;
     return step > 0 && L.hiX - 2 >= L.inLoX + 1 && L.hiY - 2 >= L.inLoY + 1 && lo >= -0x7FFFFFFF && hi <= 0x7FFFFFFF;
 }
 
 // Cells and Horner weights of one axis for sixteen positions (two registers of eight doubles).
-inline void rgb8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const Table<f32>& T, __m512i& cell,
-                      __m512* w) {
+inline void u8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const Table<f32>& T, __m512i& cell, __m512* w) {
     const __m256i ia = _mm256_min_epi32(_mm256_max_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), _mm256_set1_epi32(lo)),
                                         _mm256_set1_epi32(hi));
     const __m256i ib = _mm256_min_epi32(_mm256_max_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), _mm256_set1_epi32(lo)),
@@ -376,20 +377,21 @@ inline void rgb8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const
                                t, _mm512_set1_ps(T.t[3][j]));
 }
 
-// Sixteen interior pixels (lanes m) at the positions (u, v) to d, three bytes each.
-inline void rgb8_interior(const u8* src, s32 step, u8* d, __mmask16 m, const f64* us, const f64* vs, const Limits& L,
-                          const Table<f32>& T) {
+// Sixteen interior pixels of N channels (lanes m) at the positions (u, v) to d.
+template <int N>
+inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, const f64* us, const f64* vs, const Limits& L,
+                        const Table<f32>& T) {
     __m512i iu, iv;
     __m512 wx[4], wy[4];
-    rgb8_axis(m, _mm512_load_pd(us), _mm512_load_pd(us + 8), L.inLoX + 1, L.hiX - 2, T, iu, wx);
-    rgb8_axis(m, _mm512_load_pd(vs), _mm512_load_pd(vs + 8), L.inLoY + 1, L.hiY - 2, T, iv, wy);
+    u8_axis(m, _mm512_load_pd(us), _mm512_load_pd(us + 8), L.inLoX + 1, L.hiX - 2, T, iu, wx);
+    u8_axis(m, _mm512_load_pd(vs), _mm512_load_pd(vs + 8), L.inLoY + 1, L.hiY - 2, T, iv, wy);
     const __m512i vstep = _mm512_set1_epi32(step);
     const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(iv, _mm512_set1_epi32(1)), vstep),
-                                       _mm512_mullo_epi32(_mm512_sub_epi32(iu, _mm512_set1_epi32(1)), _mm512_set1_epi32(3)));
-    __m512i q[4][3];
+                                       _mm512_mullo_epi32(_mm512_sub_epi32(iu, _mm512_set1_epi32(1)), _mm512_set1_epi32(N)));
+    __m512i q[4][N];
     for (int r = 0; r < 4; ++r) {
         const __m512i orow = _mm512_add_epi32(o, _mm512_mullo_epi32(_mm512_set1_epi32(r), vstep));
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < N; ++k)
             q[r][k] = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, _mm512_add_epi32(orow, _mm512_set1_epi32(4 * k)),
                                                   src, 1);
     }
@@ -397,22 +399,33 @@ inline void rgb8_interior(const u8* src, s32 step, u8* d, __mmask16 m, const f64
     const auto tap = [&](int r, int e) {
         return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(q[r][e / 4], 8 * (e % 4)), ff));
     };
+    const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
+    const auto fma = [](__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); };
     __m512i out = _mm512_setzero_si512();
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < N; ++c) {
         __m512 S[4];
         for (int j = 0; j < 4; ++j) {
-            const __m512 s0 = tap(0, 3 * j + c), s1 = tap(1, 3 * j + c), s2 = tap(2, 3 * j + c), s3 = tap(3, 3 * j + c);
-            const __m512 in = _mm512_fmadd_ps(s1, wy[1], _mm512_mul_ps(s0, wy[0]));
-            S[j] = j == 0 ? _mm512_fmadd_ps(s2, wy[2], _mm512_fmadd_ps(s3, wy[3], in))
-                          : _mm512_fmadd_ps(s3, wy[3], _mm512_fmadd_ps(s2, wy[2], in));
+            const __m512 s0 = tap(0, N * j + c), s1 = tap(1, N * j + c), s2 = tap(2, N * j + c), s3 = tap(3, N * j + c);
+            if constexpr (N == 1) {
+                S[j] = fma(s0, wy[0], fma(s1, wy[1], fma(s2, wy[2], mul(s3, wy[3]))));
+            } else {
+                const __m512 in = fma(s1, wy[1], mul(s0, wy[0]));
+                S[j] = N == 3 && j == 0 ? fma(s2, wy[2], fma(s3, wy[3], in)) : fma(s3, wy[3], fma(s2, wy[2], in));
+            }
         }
-        const __m512 mid = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(S[2], wx[2]), _mm512_mul_ps(S[3], wx[3])),
-                                         _mm512_mul_ps(S[1], wx[1]));
-        const __m512i v = _mm512_maskz_cvtps_epi32(m, _mm512_fmadd_ps(wx[0], S[0], mid));
-        const __m512i b = _mm512_max_epi32(_mm512_min_epi32(v, ff), _mm512_setzero_si512());
+        __m512 v;
+        if constexpr (N == 1)
+            v = _mm512_add_ps(_mm512_add_ps(mul(S[0], wx[0]), mul(S[1], wx[1])), _mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])));
+        else if constexpr (N == 3)
+            v = fma(wx[0], S[0], _mm512_add_ps(_mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])), mul(S[1], wx[1])));
+        else
+            v = _mm512_add_ps(fma(S[0], wx[0], mul(S[1], wx[1])), fma(S[2], wx[2], mul(S[3], wx[3])));
+        const __m512i b = _mm512_max_epi32(_mm512_min_epi32(_mm512_maskz_cvtps_epi32(m, v), ff), _mm512_setzero_si512());
         out = _mm512_or_si512(out, _mm512_slli_epi32(b, 8 * c));
     }
-    warp::rows::vec::store_rgb8(d, m, out);
+    if constexpr (N == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(out));
+    else if constexpr (N == 3) warp::rows::vec::store_rgb8(d, m, out);
+    else _mm512_mask_storeu_epi32(d, m, out);
 }
 
 template <class T, int N>
@@ -425,8 +438,8 @@ struct Drivers {
     // An interior run; `mem`: of the in-memory driver (the weights of its last pixel).
     template <bool Mem>
     static s64 interior(const R& r, u8* row, s32 a, s32 b, const RowBase& rb) {
-        if constexpr (std::is_same_v<T, u8> && N == 3) {
-            if (a <= b && rgb8_ok(r.step, r.L)) return interior_rgb8(r, row, a, b, rb);
+        if constexpr (std::is_same_v<T, u8>) {
+            if (a <= b && u8_ok<N>(r.step, r.L)) return interior_u8(r, row, a, b, rb);
         }
         constexpr bool lastPower = Mem ? Fm::last_power_mem : Fm::last_power_run;
         const bool odd = Fm::chains != 4 && ((s64(b) - a + 1) & 1);
@@ -439,28 +452,30 @@ struct Drivers {
         return a > b ? 0 : s64(b) - a + 1;
     }
 
-    // The interior run of 8u three-channel pixels sixteen a step (a <= b).
-    static s64 interior_rgb8(const R& r, u8* row, s32 a, s32 b, const RowBase& rb) {
-        const s64 n = s64(b) - a + 1, blocks = n - (n & 1);
+    // The interior run of 8u pixels sixteen a step (a <= b): K = Fm::chains chains, pixels 0 and 1
+    // by fused multiply-adds, pixels 2 .. K - 1 from pixel i - 2 plus 2c, then pixel i - K plus K c.
+    static s64 interior_u8(const R& r, u8* row, s32 a, s32 b, const RowBase& rb) {
+        constexpr int K = Fm::chains;
+        const s64 n = s64(b) - a + 1, blocks = N == 1 ? n : n - (n & 1);
         const f64 c0 = rb.c[0], c3 = rb.c[3], u2 = c0 + c0, v2 = c3 + c3;
-        f64 pu[2] = {std::fma(c0, f64(a), rb.u), std::fma(c0, f64(s64(a) + 1), rb.u)};
-        f64 pv[2] = {std::fma(c3, f64(a), rb.v), std::fma(c3, f64(s64(a) + 1), rb.v)};
+        const f64 du = K == 4 ? u2 + u2 : u2, dv = K == 4 ? v2 + v2 : v2;
+        f64 pu[K], pv[K];
+        pu[0] = std::fma(c0, f64(a), rb.u), pu[1] = std::fma(c0, f64(s64(a) + 1), rb.u);
+        pv[0] = std::fma(c3, f64(a), rb.v), pv[1] = std::fma(c3, f64(s64(a) + 1), rb.v);
+        for (int k = 2; k < K; ++k) pu[k] = pu[k - 2] + u2, pv[k] = pv[k - 2] + v2;
         alignas(64) f64 us[16], vs[16];
-        u8* d = row + s64(a) * 3;
-        s64 i = 0;
-        for (; i < blocks; i += 16) {
-            for (int k = 0; k < 16; k += 2) {
-                us[k] = pu[0], us[k + 1] = pu[1], vs[k] = pv[0], vs[k + 1] = pv[1];
-                pu[0] += u2, pu[1] += u2, pv[0] += v2, pv[1] += v2;
-            }
-            rgb8_interior(r.src, s32(r.step), d + 3 * i, first_n<16>(blocks - i), us, vs, r.L, r.tab);
+        u8* d = row + s64(a) * N;
+        for (s64 i = 0; i < blocks; i += 16) {
+            for (int t = 0; t < 16; t += K)
+                for (int k = 0; k < K; ++k) us[t + k] = pu[k], vs[t + k] = pv[k], pu[k] += du, pv[k] += dv;
+            u8_interior<N>(r.src, s32(r.step), d + N * i, first_n<16>(blocks - i), us, vs, r.L, r.tab);
         }
-        if (n & 1) {
+        if (blocks < n) {
             // The last pixel of an odd run, on chain 0: the chain's next value after whole steps
             // of sixteen, else its place in the last step.
             const s64 k = (n - 1) % 16;
             const Pos p = k == 0 ? Pos{pu[0], pv[0]} : Pos{us[k], vs[k]};
-            r.template interior<Fm::last, WForm::Horner>(row + s64(b) * 3, p);
+            r.template interior<Fm::last, WForm::Horner>(row + s64(b) * N, p);
         }
         return n;
     }

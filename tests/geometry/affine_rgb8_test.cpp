@@ -1,5 +1,6 @@
 // The 8u three-channel linear runs of the affine and perspective kernels, the affine one-channel
-// linear runs and the affine three-channel cubic interior runs, sixteen pixels a step,
+// linear runs and the affine cubic interior runs of one, three and four channels, sixteen pixels a
+// step,
 // against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
 // bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
 // misaligned byte steps (the last pixel of the source just before an inaccessible page), positions
@@ -135,42 +136,51 @@ TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
     affine_runs<1>("AffineGray8Rows");
 }
 
-// The cubic interior runs over the limits of a source on the image (0 .. last) or with its left
-// and top sides in memory (taps from -1), any position (the cells are clamped), several (B, C).
-TEST(AffineRgb8Rows, CubicInteriorRunsMatchThePixelRule) {
+// The cubic interior runs of N channels over the limits of a source on the image (0 .. last) or
+// with its left and top sides in memory (taps from -1), any position (the cells are clamped),
+// several (B, C); three and four channels: the last pixel of an odd run with its own sums.
+template <int N>
+void cubic_runs(const char* what) {
     using namespace zot::affine::cubic;
-    using D = Drivers<u8, 3>;
-    std::mt19937_64 rng = zt::seeded_rng("AffineRgb8Cubic");
+    using D = Drivers<u8, N>;
+    using Fm = Forms<u8, N>;
+    std::mt19937_64 rng = zt::seeded_rng(what);
     const f64 bc[][2] = {{0, 0.75}, {0, 0.5}, {1.0 / 3, 1.0 / 3}, {1, 0}, {0.2, 1.7}};
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 10; ++size) {
             const int w = 4 + int(rng() % 30), h = 4 + int(rng() % 30);
-            Source s(w, h, layout, rng);
+            Source s(w, h, layout, rng, N);
             // Left and top sides in memory where the rows have room before them.
             const bool mem = size % 2 && (layout == 0 || layout == 3);
             const Limits L = mem ? Limits{-1, -1, w - 1, h - 1, -1, -1} : Limits{0, 0, w - 1, h - 1, 0, 0};
             const f64* p = bc[rng() % 5];
             const Table<zot::f32> tab(p[0], p[1]);
-            const Rules<u8, 3> r{s.img.ptr(), s.img.step(), L, tab};
+            const Rules<u8, N> r{s.img.ptr(), s.img.step(), L, tab};
             const FtzScope ftz;
             for (int t = 0; t < 40; ++t)
                 for (unsigned mode : kModes) {
                     const ModeScope scope(mode);
                     const Span c = make_run(rng, coord(rng, -3, w + 2), coord(rng, -3, h + 2), coord(rng, -3, w + 2),
                                             coord(rng, -3, h + 2));
-                    std::vector<u8> got = dest(c), want = dest(c);
+                    std::vector<u8> got(std::size_t(N * (c.e + 8)), u8(kGuard)), want = got;
                     const zot::affine::RowBase rb(c.c, 0, false);
-                    D::interior<false>(r, got.data(), c.a, c.e, rb);
-                    const bool odd = (c.e - c.a + 1) & 1;
-                    chained_run<2>(c.a, c.e, rb, [&](s32 x, Pos q, s64 left) {
-                        if (odd && left == 0) r.interior<Sum::Mem3F, WForm::Horner>(want.data() + 3 * x, q);
-                        else r.interior<Sum::Mem3B, WForm::Horner>(want.data() + 3 * x, q);
+                    D::template interior<false>(r, got.data(), c.a, c.e, rb);
+                    const bool odd = N > 1 && ((c.e - c.a + 1) & 1);
+                    chained_run<Fm::chains>(c.a, c.e, rb, [&](s32 x, Pos q, s64 left) {
+                        if (odd && left == 0) r.template interior<Fm::last, WForm::Horner>(want.data() + N * x, q);
+                        else r.template interior<Fm::block, WForm::Horner>(want.data() + N * x, q);
                     });
-                    ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " mem " << mem << " run " << c.a
-                                         << ".." << c.e;
+                    ASSERT_EQ(got, want) << N << " channels, " << w << "x" << h << " layout " << layout << " mem " << mem
+                                         << " run " << c.a << ".." << c.e;
                 }
             EXPECT_TRUE(s.img.guards_intact());
         }
+}
+
+TEST(AffineRgb8Rows, CubicInteriorRunsMatchThePixelRule) {
+    cubic_runs<3>("AffineRgb8Cubic");
+    cubic_runs<1>("AffineGray8Cubic");
+    cubic_runs<4>("AffineRgba8Cubic");
 }
 
 TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
