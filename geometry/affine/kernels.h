@@ -25,7 +25,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "geometry/affine/rgb8.h"
+#include "geometry/affine/vector_rows.h"
 #include "geometry/warp/spec.h"
 #include "vector/rules.h"
 
@@ -337,32 +337,37 @@ inline void rgb8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) 
     }
 }
 
-// A linear 8u run with clamped taps (one or three channels), sixteen pixels a step: stepped_run's
-// positions (one chain of sums per coordinate), then linear_clamped's value of each pixel.
-template <int N>
-inline void u8_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+// A linear run with clamped taps (8u one or three channels, 32f one), sixteen pixels a step:
+// stepped_run's positions (one chain of sums per coordinate), then linear_clamped's value of each
+// pixel.
+template <class T, int N>
+inline void vec_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
     const s64 n = s64(e) - a + 1;
     if (n <= 0) return;
     const f64 c0 = rb.c[0], c3 = rb.c[3];
     f64 u = std::fma(c0, f64(a), rb.u), v = std::fma(c3, f64(a), rb.v);
-    u8* d = row + s64(a) * N;
+    u8* d = row + s64(a) * Px<T, N>::bytes;
     alignas(64) f64 us[16], vs[16];
     for (s64 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(n - i);
         for (int k = 0; k < 16; ++k) us[k] = u, vs[k] = v, u += c0, v += c3;
         const __m512d ua = _mm512_load_pd(us), ub = _mm512_load_pd(us + 8), va = _mm512_load_pd(vs), vb = _mm512_load_pd(vs + 8);
-        if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+        if constexpr (std::is_same_v<T, f32>)
+            vec::clamped_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, ua, ub, va, vb,
+                             s.xLimit, s.yLimit);
+        else if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
         else vec::clamped_gray8(s.p, s32(s.step), d + i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
     }
 }
 
-// A linear 8u one-channel run read without a test, sixteen pixels a step: the positions of
+// A linear one-channel run (8u, 32f) read without a test, sixteen pixels a step: the positions of
 // blocked_run's 8-4-2-1 blocks (eight chains: lanes 0 and 1 from their fused multiply-adds, lanes
 // 2, 3 those plus 2c, lanes 4, 5 plus 4c, lanes 6, 7 lanes 2, 3 plus 4c, each stepped by 8c; the
 // block after the last whole one has lanes 4, 5 at lanes 0, 1 plus 4c and its last odd lane at
 // the pair before it plus 2c), then linear_direct's value, the last pixel of an odd run with two
 // roundings.
-inline void gray8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+template <class T>
+inline void c1_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
     const s64 n = s64(e) - a + 1;
     if (n <= 0) return;
     const f64 c0 = rb.c[0], c3 = rb.c[3];
@@ -382,7 +387,7 @@ inline void gray8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb)
         if (r == 7) return _mm512_mask_add_pd(q, at2, _mm512_add_pd(p, _mm512_set1_pd(d4)), _mm512_set1_pd(d2));
         return _mm512_mask_add_pd(q, at2, p, _mm512_set1_pd(d2));
     };
-    u8* d = row + s64(a);
+    u8* d = row + s64(a) * s64(sizeof(T));
     for (s64 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(n - i);
         __m512d xa = qx, ya = qy, xb = _mm512_add_pd(qx, sx), yb = _mm512_add_pd(qy, sy);
@@ -390,7 +395,11 @@ inline void gray8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb)
         if (r > 2 && tail == i) xa = fix(xa, u4, u2), ya = fix(ya, v4, v2);
         if (r > 2 && tail == i + 8) xb = fix(xb, u4, u2), yb = fix(yb, v4, v2);
         const __mmask16 last = (n & 1) && n - 1 - i < 16 ? __mmask16(1u << (n - 1 - i)) : __mmask16(0);
-        vec::lerp_gray8(s.p, s32(s.step), d + i, m, last, vec::to_ps(m, xa, xb), vec::to_ps(m, ya, yb), s.xLimit, s.yLimit);
+        if constexpr (std::is_same_v<T, f32>)
+            vec::lerp_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, last, xa, xb, ya, yb,
+                          s.xLimit, s.yLimit);
+        else
+            vec::lerp_gray8(s.p, s32(s.step), d + i, m, last, vec::to_ps(m, xa, xb), vec::to_ps(m, ya, yb), s.xLimit, s.yLimit);
     }
 }
 
@@ -408,7 +417,9 @@ struct Kernels {
         if constexpr (I == Interp::Linear && P::k8u && N == 3) {
             if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_direct(s, row, a, b, rb);
         } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
-            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return gray8_direct(s, row, a, b, rb);
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
+            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T>(s, row, a, b, rb);
         }
         if constexpr (I == Interp::Linear) {
             blocked_run<P::linear_blocks, false>(a, b, rb, [&](s32 x, f64 u, f64 v, bool last) {
@@ -424,9 +435,11 @@ struct Kernels {
     // A run of pixels clamped into the source (replicate; nearest constant).
     static void clamped(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
         if constexpr (I == Interp::Linear && P::k8u && N == 3) {
-            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return u8_clamped<3>(s, row, a, b, rb);
+            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 3>(s, row, a, b, rb);
         } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
-            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return u8_clamped<1>(s, row, a, b, rb);
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
+            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
         }
         if constexpr (I == Interp::Linear) {
             stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {

@@ -31,7 +31,7 @@
 #include <type_traits>
 
 #include "filter/driver/access.h"
-#include "geometry/affine/rgb8.h"
+#include "geometry/affine/vector_rows.h"
 #include "geometry/perspective/walk.h"
 #include "vector/rules.h"
 

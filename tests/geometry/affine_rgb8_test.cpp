@@ -1,6 +1,6 @@
-// The 8u three-channel linear runs of the affine and perspective kernels, the affine one-channel
-// linear runs and the affine cubic interior runs of one, three and four channels, sixteen pixels a
-// step,
+// The 8u three-channel linear runs of the affine and perspective kernels, the affine 8u and 32f
+// one-channel linear runs and the affine 8u cubic interior runs of one, three and four channels,
+// sixteen pixels a step,
 // against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
 // bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
 // misaligned byte steps (the last pixel of the source just before an inaccessible page), positions
@@ -34,12 +34,22 @@ struct ModeScope {
 };
 
 // A source of w x h pixels of N bytes in one of four layouts: padded, tight (step = N w), an odd
-// step, rows misaligned by one byte.
+// step, rows misaligned by one byte; `floats`: N / 4 single-precision values in [-1000, 1000] per
+// pixel, now and then a subnormal or a signed zero (the steps then multiples of 4).
 struct Source {
     zt::Image<u8> img;
-    Source(int w, int h, int layout, std::mt19937_64& rng, int n = 3) : img(w, h, n, lay(layout)) {
+    Source(int w, int h, int layout, std::mt19937_64& rng, int n = 3, bool floats = false)
+        : img(w, h, n, lay(floats && layout == 2 ? 0 : layout)) {
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < n * w; ++x) img.row(y)[x] = u8(rng() & 0xFF);
+            for (int x = 0; x < n * w; x += floats ? 4 : 1) {
+                if (!floats) {
+                    img.row(y)[x] = u8(rng() & 0xFF);
+                    continue;
+                }
+                const int k = int(rng() % 16);
+                const float v = k == 0 ? 1e-40f : k == 1 ? -0.0f : std::uniform_real_distribution<float>(-1000, 1000)(rng);
+                std::memcpy(img.row(y) + x, &v, 4);
+            }
     }
     static zt::Layout lay(int k) {
         zt::Layout l;
@@ -81,21 +91,22 @@ Span make_run(std::mt19937_64& rng, f64 u0, f64 v0, f64 u1, f64 v1) {
 
 constexpr int kGuard = 0x5A;
 
-// The destination row of a run: 3 (e + 8) bytes of a guard value.
-std::vector<u8> dest(const Span& r) { return std::vector<u8>(std::size_t(3 * (r.e + 8)), u8(kGuard)); }
+// The destination row of a run: B (e + 8) bytes of a guard value.
+std::vector<u8> dest(const Span& r, int B = 3) { return std::vector<u8>(std::size_t(B * (r.e + 8)), u8(kGuard)); }
 
-// The affine runs of N channels (one: blocks of 8-4-2-1 read without a test, the last pixel of an
-// odd run and every clamped pixel with two roundings; three: blocks of 4-2-1).
-template <int N>
+// The affine runs of N channels of T (one: blocks of 8-4-2-1 read without a test, the last pixel
+// of an odd run and every clamped pixel with two roundings; three: blocks of 4-2-1).
+template <class T, int N>
 void affine_runs(const char* what) {
-    using K = zot::affine::Kernels<u8, N, zot::affine::Interp::Linear>;
-    using P = zot::affine::Px<u8, N>;
+    using K = zot::affine::Kernels<T, N, zot::affine::Interp::Linear>;
+    using P = zot::affine::Px<T, N>;
+    constexpr int B = int(P::bytes);
     std::mt19937_64 rng = zt::seeded_rng(what);
     s64 runs = 0;
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 12; ++size) {
             const int w = 2 + int(rng() % 32), h = 2 + int(rng() % 32);
-            Source s(w, h, layout, rng, N);
+            Source s(w, h, layout, rng, B, std::is_same_v<T, zot::f32>);
             const zot::affine::Src src{s.img.ptr(), s.img.step(), w - 1, h - 1};
             for (int t = 0; t < 60; ++t)
                 for (unsigned mode : kModes) {
@@ -104,12 +115,12 @@ void affine_runs(const char* what) {
                     const f64 xl = w - 1, yl = h - 1;
                     const Span d = make_run(rng, coord(rng, -0.9, xl), coord(rng, -0.9, yl), coord(rng, -0.9, xl),
                                            coord(rng, -0.9, yl));
-                    std::vector<u8> got = dest(d), want = dest(d);
+                    std::vector<u8> got = dest(d, B), want = dest(d, B);
                     const zot::affine::RowBase rb(d.c, 0, false);
                     K::direct(src, got.data(), d.a, d.e, rb);
                     zot::affine::blocked_run<P::linear_blocks, false>(
                         d.a, d.e, rb, [&](s32 x, f64 u, f64 v, bool last) {
-                            zot::affine::linear_direct<u8, N>(src, want.data() + N * x, u, v, last ? P::two_round : 0u);
+                            zot::affine::linear_direct<T, N>(src, want.data() + B * x, u, v, last ? P::two_round : 0u);
                         });
                     ASSERT_EQ(got, want) << N << " channels, direct " << w << "x" << h << " layout " << layout << " run " << d.a << ".."
                                          << d.e << " from " << d.c[0] * d.a + d.c[2] << "," << d.c[3] * d.a + d.c[5];
@@ -117,11 +128,11 @@ void affine_runs(const char* what) {
                     const f64 far = rng() % 8 == 0 ? 1e12 : 6;
                     const Span c = make_run(rng, coord(rng, -far, xl + far), coord(rng, -far, yl + far),
                                            coord(rng, -far, xl + far), coord(rng, -far, yl + far));
-                    std::vector<u8> got2 = dest(c), want2 = dest(c);
+                    std::vector<u8> got2 = dest(c, B), want2 = dest(c, B);
                     const zot::affine::RowBase cb(c.c, 0, false);
                     K::clamped(src, got2.data(), c.a, c.e, cb);
                     zot::affine::stepped_run(c.a, c.e, cb, [&](s32 x, f64 u, f64 v) {
-                        zot::affine::linear_clamped<u8, N>(src, want2.data() + N * x, u, v);
+                        zot::affine::linear_clamped<T, N>(src, want2.data() + B * x, u, v);
                     });
                     ASSERT_EQ(got2, want2) << "clamped " << w << "x" << h << " layout " << layout;
                     runs += 2;
@@ -132,8 +143,9 @@ void affine_runs(const char* what) {
 }
 
 TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
-    affine_runs<3>("AffineRgb8Rows");
-    affine_runs<1>("AffineGray8Rows");
+    affine_runs<u8, 3>("AffineRgb8Rows");
+    affine_runs<u8, 1>("AffineGray8Rows");
+    affine_runs<zot::f32, 1>("AffineGray32fRows");
 }
 
 // The cubic interior runs of N channels over the limits of a source on the image (0 .. last) or

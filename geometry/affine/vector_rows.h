@@ -1,6 +1,6 @@
-// The 8u bilinear value of sixteen positions a step (three channels and one), in single precision
-// with fused steps: the formula the affine and perspective linear kernels share. Read without a
-// test: position already rounded to float, cell min(trunc(c), limit - 1) on each axis, fraction c
+// The bilinear value of sixteen positions a step (8u three channels and one, 32f one), in single
+// precision with fused steps: the formula the affine and perspective linear kernels share. Read
+// without a test (8u): position already rounded to float, cell min(trunc(c), limit - 1) on each axis, fraction c
 // minus the cell in float. Clamped (the affine replicate border): double positions limited to
 // [-2, limit + 2], cells truncated, fractions rounded to float and at least 0, each tap index
 // clamped to the source. Per channel L = fma(fy, C - A, A), R = fma(fy, D - B, B), then
@@ -156,6 +156,60 @@ inline void clamped_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d u
     const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
     blend_gray8(src, d, m, m, cl(ix, xl), cl(_mm512_add_epi32(ix, one), xl), _mm512_mullo_epi32(cl(iy, yl), vstep),
                 _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep), fx, fy, xLimit);
+}
+
+// --- One channel of 32f ----------------------------------------------------------------------------
+//
+// Read without a test, the cells are the double positions truncated and limited above to
+// (xLimit - 1, yLimit - 1), the fractions the double differences rounded to float.
+
+inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
+    return step > 0 && step <= 0x7FFFFFFF && xLimit >= 1 && yLimit >= 1 &&
+           warp::rows::vec::offsets31(s32(step), warp::Bounds{0, 0, xLimit, yLimit, xLimit, yLimit}, 4);
+}
+
+// Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended by fx, fy (two
+// roundings in the lanes `two`), stored to d under m.
+inline void blend_f32(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+                      __m512 fx, __m512 fy) {
+    const auto tap = [&](__m512i r, __m512i c) {
+        return _mm512_castsi512_ps(warp::rows::vec::gather(m, _mm512_add_epi32(r, _mm512_slli_epi32(c, 2)), src));
+    };
+    _mm512_mask_storeu_ps(d, m, lerp_ps(tap(r0, c0), tap(r0, c1), tap(r1, c0), tap(r1, c1), fx, fy, two));
+}
+
+inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+    const __m256i hi = _mm256_set1_epi32(lim - 1);
+    const __m256i ia = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), hi);
+    const __m256i ib = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), hi);
+    f = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia)))),
+                           _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))), 1);
+    i = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
+}
+
+// Sixteen pixels at the double positions (u, v) read without a test.
+inline void lerp_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 two, __m512d ua, __m512d ub, __m512d va,
+                     __m512d vb, s32 xLimit, s32 yLimit) {
+    __m512i ix, iy;
+    __m512 fx, fy;
+    direct_cell(m, ua, ub, xLimit, ix, fx);
+    direct_cell(m, va, vb, yLimit, iy, fy);
+    const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
+    blend_f32(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy);
+}
+
+// Sixteen pixels at the double positions (u, v) with clamped taps, every one with two roundings.
+inline void clamped_f32(const f32* src, s32 step, f32* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                        s32 xLimit, s32 yLimit) {
+    __m512i ix, iy;
+    __m512 fx, fy;
+    clamped_cell(m, ua, ub, xLimit, ix, fx);
+    clamped_cell(m, va, vb, yLimit, iy, fy);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit), vstep = _mm512_set1_epi32(step);
+    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
+    blend_f32(src, d, m, m, cl(ix, xl), cl(_mm512_add_epi32(ix, one), xl), _mm512_mullo_epi32(cl(iy, yl), vstep),
+              _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep), fx, fy);
 }
 
 // Sixteen doubles (two registers of eight) rounded to float in the current mode, lanes m only.
