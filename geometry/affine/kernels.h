@@ -366,13 +366,36 @@ inline void vec_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) 
 // block after the last whole one has lanes 4, 5 at lanes 0, 1 plus 4c and its last odd lane at
 // the pair before it plus 2c), then linear_direct's value, the last pixel of an odd run with two
 // roundings.
-template <class T>
+// A nearest 8u one-channel run with clamped indices, sixteen pixels a step: paired_run's two
+// chains (Q(s) = P(s) + 0.5 and Q + c, each stepped by 2c), then nearest_px's clamped pixel.
+inline void gray8_nearest_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    const f64 qu = std::fma(c0, f64(a), rb.u) + 0.5, qv = std::fma(c3, f64(a), rb.v) + 0.5;
+    f64 pu[2] = {qu, qu + c0}, pv[2] = {qv, qv + c3};
+    const f64 u2 = c0 + c0, v2 = c3 + c3;
+    alignas(64) f64 us[16], vs[16];
+    for (s64 i = 0; i < n; i += 16) {
+        for (int k = 0; k < 16; k += 2) {
+            us[k] = pu[0], us[k + 1] = pu[1], vs[k] = pv[0], vs[k + 1] = pv[1];
+            pu[0] += u2, pu[1] += u2, pv[0] += v2, pv[1] += v2;
+        }
+        vec::nearest_gray8(s.p, s32(s.step), row + a + i, first_n<16>(n - i), _mm512_load_pd(us), _mm512_load_pd(us + 8),
+                           _mm512_load_pd(vs), _mm512_load_pd(vs + 8), s.xLimit, s.yLimit, true);
+    }
+}
+
+// Nearest (8u): the first pair's positions plus 0.5 before the chains start, then nearest_px's
+// pixel of each position.
+template <class T, bool Nearest>
 inline void c1_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
     const s64 n = s64(e) - a + 1;
     if (n <= 0) return;
     const f64 c0 = rb.c[0], c3 = rb.c[3];
-    const f64 u0 = std::fma(c0, f64(a), rb.u), v0 = std::fma(c3, f64(a), rb.v);
-    const f64 u1 = std::fma(c0, f64(s64(a) + 1), rb.u), v1 = std::fma(c3, f64(s64(a) + 1), rb.v);
+    f64 u0 = std::fma(c0, f64(a), rb.u), v0 = std::fma(c3, f64(a), rb.v);
+    f64 u1 = std::fma(c0, f64(s64(a) + 1), rb.u), v1 = std::fma(c3, f64(s64(a) + 1), rb.v);
+    if constexpr (Nearest) u0 += 0.5, v0 += 0.5, u1 += 0.5, v1 += 0.5;
     const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
     __m512d qx = _mm512_setr_pd(u0, u1, u0 + u2, u1 + u2, u0 + u4, u1 + u4, (u0 + u2) + u4, (u1 + u2) + u4);
     __m512d qy = _mm512_setr_pd(v0, v1, v0 + v2, v1 + v2, v0 + v4, v1 + v4, (v0 + v2) + v4, (v1 + v2) + v4);
@@ -395,7 +418,9 @@ inline void c1_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
         if (r > 2 && tail == i) xa = fix(xa, u4, u2), ya = fix(ya, v4, v2);
         if (r > 2 && tail == i + 8) xb = fix(xb, u4, u2), yb = fix(yb, v4, v2);
         const __mmask16 last = (n & 1) && n - 1 - i < 16 ? __mmask16(1u << (n - 1 - i)) : __mmask16(0);
-        if constexpr (std::is_same_v<T, f32>)
+        if constexpr (Nearest)
+            vec::nearest_gray8(s.p, s32(s.step), d + i, m, xa, xb, ya, yb, s.xLimit, s.yLimit, false);
+        else if constexpr (std::is_same_v<T, f32>)
             vec::lerp_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, last, xa, xb, ya, yb,
                           s.xLimit, s.yLimit);
         else
@@ -417,9 +442,14 @@ struct Kernels {
         if constexpr (I == Interp::Linear && P::k8u && N == 3) {
             if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_direct(s, row, a, b, rb);
         } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
-            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T>(s, row, a, b, rb);
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
         } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
-            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T>(s, row, a, b, rb);
+            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Nearest && P::k8u && N == 1) {
+            // A source beyond the second-level cache keeps the pixel loop, whose independent loads
+            // overlap their misses better than gathers do.
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit) && s64(s.yLimit + 1) * s.step <= warp::rows::vec::kFar)
+                return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
         }
         if constexpr (I == Interp::Linear) {
             blocked_run<P::linear_blocks, false>(a, b, rb, [&](s32 x, f64 u, f64 v, bool last) {
@@ -440,6 +470,8 @@ struct Kernels {
             if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
         } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
             if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Nearest && P::k8u && N == 1) {
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return gray8_nearest_clamped(s, row, a, b, rb);
         }
         if constexpr (I == Interp::Linear) {
             stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {

@@ -158,6 +158,26 @@ inline void clamped_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d u
                 _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep), fx, fy, xLimit);
 }
 
+// Sixteen nearest pixels at the half-shifted double positions (u, v): truncated toward zero, when
+// `clamp` first limited to [-2, limit + 2] and the indices then clamped to the source.
+inline void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                          s32 xLimit, s32 yLimit, bool clamp) {
+    const auto idx = [&](__m512d pa, __m512d pb, s32 lim) {
+        if (clamp) {
+            const __m512d lo = _mm512_set1_pd(-2.0), hi = _mm512_set1_pd(f64(lim) + 2.0);
+            pa = _mm512_min_pd(_mm512_max_pd(pa, lo), hi), pb = _mm512_min_pd(_mm512_max_pd(pb, lo), hi);
+        }
+        const __m512i i = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa)),
+                                             _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), 1);
+        return clamp ? _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()), _mm512_set1_epi32(lim)) : i;
+    };
+    const __m512i ix = idx(ua, ub, xLimit), iy = idx(va, vb, yLimit);
+    const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(xLimit - 3));
+    const __m512i w = warp::rows::vec::gather(m, _mm512_add_epi32(_mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), a), src);
+    const __m512i v = warp::rows::vec::byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3));
+    _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(v));
+}
+
 // --- One channel of 32f ----------------------------------------------------------------------------
 //
 // Read without a test, the cells are the double positions truncated and limited above to

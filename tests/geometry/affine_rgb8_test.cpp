@@ -1,5 +1,5 @@
 // The 8u three-channel linear runs of the affine and perspective kernels, the affine 8u and 32f
-// one-channel linear runs and the affine 8u cubic interior runs of one, three and four channels,
+// one-channel linear runs, the affine 8u one-channel nearest runs and the affine 8u cubic interior runs of one, three and four channels,
 // sixteen pixels a step,
 // against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
 // bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
@@ -140,6 +140,44 @@ void affine_runs(const char* what) {
             EXPECT_TRUE(s.img.guards_intact());
         }
     EXPECT_GT(runs, 0);
+}
+
+// The nearest 8u one-channel runs: read without a test (positions in (-0.5, last + 0.5)), and
+// with clamped indices anywhere.
+TEST(AffineRgb8Rows, NearestRunsMatchThePixelRows) {
+    using K = zot::affine::Kernels<u8, 1, zot::affine::Interp::Nearest>;
+    std::mt19937_64 rng = zt::seeded_rng("AffineGray8Nearest");
+    for (int layout = 0; layout < 4; ++layout)
+        for (int size = 0; size < 12; ++size) {
+            const int w = 2 + int(rng() % 32), h = 2 + int(rng() % 32);
+            Source s(w, h, layout, rng, 1);
+            const zot::affine::Src src{s.img.ptr(), s.img.step(), w - 1, h - 1};
+            for (int t = 0; t < 60; ++t)
+                for (unsigned mode : kModes) {
+                    const ModeScope scope(mode);
+                    const f64 xl = w - 1, yl = h - 1;
+                    const Span d = make_run(rng, coord(rng, -0.49, xl + 0.49), coord(rng, -0.49, yl + 0.49),
+                                            coord(rng, -0.49, xl + 0.49), coord(rng, -0.49, yl + 0.49));
+                    std::vector<u8> got = dest(d, 1), want = dest(d, 1);
+                    const zot::affine::RowBase rb(d.c, 0, false);
+                    K::direct(src, got.data(), d.a, d.e, rb);
+                    zot::affine::blocked_run<zot::affine::Blocks::B8421, true>(d.a, d.e, rb, [&](s32 x, f64 u, f64 v, bool) {
+                        zot::affine::nearest_px<u8, 1, false>(src, want.data() + x, u, v);
+                    });
+                    ASSERT_EQ(got, want) << "direct " << w << "x" << h << " layout " << layout;
+                    const f64 far = rng() % 8 == 0 ? 1e12 : 6;
+                    const Span c = make_run(rng, coord(rng, -far, xl + far), coord(rng, -far, yl + far),
+                                            coord(rng, -far, xl + far), coord(rng, -far, yl + far));
+                    std::vector<u8> got2 = dest(c, 1), want2 = dest(c, 1);
+                    const zot::affine::RowBase cb(c.c, 0, false);
+                    K::clamped(src, got2.data(), c.a, c.e, cb);
+                    zot::affine::paired_run<false>(c.a, c.e, cb, [&](s32 x, f64 u, f64 v) {
+                        zot::affine::nearest_px<u8, 1, true>(src, want2.data() + x, u, v);
+                    });
+                    ASSERT_EQ(got2, want2) << "clamped " << w << "x" << h << " layout " << layout;
+                }
+            EXPECT_TRUE(s.img.guards_intact());
+        }
 }
 
 TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
