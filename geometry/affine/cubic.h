@@ -362,7 +362,7 @@ inline bool u8_ok(s64 step, const Limits& L) {
 }
 
 // Cells and Horner weights of one axis for sixteen positions (two registers of eight doubles).
-inline void u8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const Table<f32>& T, __m512i& cell, __m512* w) {
+inline void u8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const f32 (&T)[4][4], __m512i& cell, __m512* w) {
     const __m256i ia = _mm256_min_epi32(_mm256_max_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), _mm256_set1_epi32(lo)),
                                         _mm256_set1_epi32(hi));
     const __m256i ib = _mm256_min_epi32(_mm256_max_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), _mm256_set1_epi32(lo)),
@@ -372,19 +372,20 @@ inline void u8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const T
     const __m512 t = _mm512_insertf32x8(_mm512_castps256_ps512(ta), tb, 1);
     cell = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
     for (int j = 0; j < 4; ++j)
-        w[j] = _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(T.t[0][j]), t, _mm512_set1_ps(T.t[1][j])), t,
-                                               _mm512_set1_ps(T.t[2][j])),
-                               t, _mm512_set1_ps(T.t[3][j]));
+        w[j] = _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(T[0][j]), t, _mm512_set1_ps(T[1][j])), t,
+                                               _mm512_set1_ps(T[2][j])),
+                               t, _mm512_set1_ps(T[3][j]));
 }
 
-// Sixteen interior pixels of N channels (lanes m) at the positions (u, v) to d.
+// Sixteen interior pixels of N channels (lanes m) at the positions (u, v) (pixels 0 .. 7 in ua,
+// va, 8 .. 15 in ub, vb) to d, with the weight table T (T[p][j]: power 3 - p, tap j - 1).
 template <int N>
-inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, const f64* us, const f64* vs, const Limits& L,
-                        const Table<f32>& T) {
+inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                        const Limits& L, const f32 (&T)[4][4]) {
     __m512i iu, iv;
     __m512 wx[4], wy[4];
-    u8_axis(m, _mm512_load_pd(us), _mm512_load_pd(us + 8), L.inLoX + 1, L.hiX - 2, T, iu, wx);
-    u8_axis(m, _mm512_load_pd(vs), _mm512_load_pd(vs + 8), L.inLoY + 1, L.hiY - 2, T, iv, wy);
+    u8_axis(m, ua, ub, L.inLoX + 1, L.hiX - 2, T, iu, wx);
+    u8_axis(m, va, vb, L.inLoY + 1, L.hiY - 2, T, iv, wy);
     const __m512i vstep = _mm512_set1_epi32(step);
     const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(iv, _mm512_set1_epi32(1)), vstep),
                                        _mm512_mullo_epi32(_mm512_sub_epi32(iu, _mm512_set1_epi32(1)), _mm512_set1_epi32(N)));
@@ -468,7 +469,8 @@ struct Drivers {
         for (s64 i = 0; i < blocks; i += 16) {
             for (int t = 0; t < 16; t += K)
                 for (int k = 0; k < K; ++k) us[t + k] = pu[k], vs[t + k] = pv[k], pu[k] += du, pv[k] += dv;
-            u8_interior<N>(r.src, s32(r.step), d + N * i, first_n<16>(blocks - i), us, vs, r.L, r.tab);
+            u8_interior<N>(r.src, s32(r.step), d + N * i, first_n<16>(blocks - i), _mm512_load_pd(us), _mm512_load_pd(us + 8),
+                           _mm512_load_pd(vs), _mm512_load_pd(vs + 8), r.L, r.tab.t);
         }
         if (blocks < n) {
             // The last pixel of an odd run, on chain 0: the chain's next value after whole steps

@@ -1,7 +1,7 @@
 // The 8u three-channel linear runs of the affine and perspective kernels, the affine 8u and 32f
-// one-channel linear runs, the affine 8u one-channel nearest runs and the affine 8u cubic interior runs of one, three and four channels,
-// sixteen pixels a step,
-// against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
+// one-channel linear runs, the affine 8u one-channel nearest runs, the perspective 8u one-channel
+// cubic span runs and the affine 8u cubic interior runs of one, three and four channels, sixteen
+// pixels a step, against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
 // bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
 // misaligned byte steps (the last pixel of the source just before an inaccessible page), positions
 // on the edges of the source and on whole pixels, clamped runs entering and leaving the image
@@ -15,6 +15,7 @@
 
 #include "geometry/affine/cubic.h"
 #include "geometry/affine/kernels.h"
+#include "geometry/perspective/cubic.h"
 #include "geometry/perspective/linear.h"
 #include "support/image.h"
 
@@ -254,6 +255,45 @@ TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
                     for (s64 i = 0; i < n; ++i)
                         k.direct(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + 3 * i, zot::persp::Blend::Vert);
                     ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " n " << n;
+                }
+            EXPECT_TRUE(s.img.guards_intact());
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// The perspective cubic span pixels of 8u one channel as one run against the based sample one
+// pixel at a time: pairs anywhere around the source (the cells are clamped), limits on the image or
+// with the left and top sides in memory, several (B, C), every rounding mode under flush-to-zero.
+TEST(AffineRgb8Rows, PerspectiveCubicSpanRunsMatchTheBasedSample) {
+    std::mt19937_64 rng = zt::seeded_rng("PerspectiveGray8Cubic");
+    const f64 bc[][2] = {{0, 0.75}, {0, 0.5}, {1.0 / 3, 1.0 / 3}, {1, 0}, {0.2, 1.7}};
+    for (int layout = 0; layout < 4; ++layout)
+        for (int size = 0; size < 10; ++size) {
+            const int w = 4 + int(rng() % 30), h = 4 + int(rng() % 30);
+            Source s(w, h, layout, rng, 1);
+            const bool mem = size % 2 && (layout == 0 || layout == 3);
+            const s32 lo = mem ? -1 : 0;
+            const f64* p = bc[rng() % 5];
+            const zot::persp::CubicTable tab(p[0], p[1]);
+            zot::persp::CubicConstK<u8, 1> k{};
+            k.src = {reinterpret_cast<const char*>(s.img.ptr()), s.img.step()};
+            k.tab = &tab;
+            const zot::affine::cubic::FtzScope ftz;
+            for (int t = 0; t < 40; ++t)
+                for (unsigned mode : kModes) {
+                    const ModeScope scope(mode);
+                    const s64 n = s64(1 + rng() % 40);
+                    std::vector<f64> pr(std::size_t(2 * n));
+                    for (s64 i = 0; i < n; ++i) pr[2 * i] = coord(rng, -3, h + 2), pr[2 * i + 1] = coord(rng, -3, w + 2);
+                    std::vector<u8> got(std::size_t(n + 24), u8(kGuard)), want = got;
+                    k.based_run(pr.data(), reinterpret_cast<char*>(got.data()), n, lo, lo, h - 1, w - 1);
+                    for (s64 i = 0; i < n; ++i)
+                        k.based(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + i, zot::persp::kMemForm, lo, lo,
+                                h - 1, w - 1);
+                    ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " mem " << mem << " n " << n;
                 }
             EXPECT_TRUE(s.img.guards_intact());
         }
