@@ -1,11 +1,12 @@
 // The 8u three-channel linear runs of the affine and perspective kernels, the affine 8u and 32f
 // one-channel linear runs, the affine 8u one-channel nearest runs, the perspective 8u one-channel
-// cubic span runs and the affine 8u cubic interior runs of one, three and four channels, sixteen
-// pixels a step, against the pixel-by-pixel rows they replace (the same formula one pixel at a time), bit for
-// bit: random runs of 1-40 pixels over sources of 2-33 columns and rows, with tight, odd and
-// misaligned byte steps (the last pixel of the source just before an inaccessible page), positions
-// on the edges of the source and on whole pixels, clamped runs entering and leaving the image
-// (also far outside it), in the four rounding modes. Every byte outside the run keeps its value.
+// cubic span runs and the affine cubic interior runs of 8u (one, three and four channels) and 32f
+// (one), sixteen pixels a step, against the pixel-by-pixel rows they replace (the same formula one
+// pixel at a time), bit for bit: random runs of 1-40 pixels over sources of 2-33 columns and rows,
+// with tight, odd and misaligned byte steps (the last pixel of the source just before an
+// inaccessible page), positions on the edges of the source and on whole pixels, clamped runs
+// entering and leaving the image (also far outside it), in the four rounding modes. Every byte
+// outside the run keeps its value.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -187,39 +188,40 @@ TEST(AffineRgb8Rows, DirectAndClampedRunsMatchThePixelRows) {
     affine_runs<zot::f32, 1>("AffineGray32fRows");
 }
 
-// The cubic interior runs of N channels over the limits of a source on the image (0 .. last) or
+// The cubic interior runs of N channels of T over the limits of a source on the image (0 .. last) or
 // with its left and top sides in memory (taps from -1), any position (the cells are clamped),
 // several (B, C); three and four channels: the last pixel of an odd run with its own sums.
-template <int N>
+template <class T, int N>
 void cubic_runs(const char* what) {
     using namespace zot::affine::cubic;
-    using D = Drivers<u8, N>;
-    using Fm = Forms<u8, N>;
+    using D = Drivers<T, N>;
+    using Fm = Forms<T, N>;
+    constexpr int B = int(sizeof(T)) * N;
     std::mt19937_64 rng = zt::seeded_rng(what);
     const f64 bc[][2] = {{0, 0.75}, {0, 0.5}, {1.0 / 3, 1.0 / 3}, {1, 0}, {0.2, 1.7}};
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 10; ++size) {
             const int w = 4 + int(rng() % 30), h = 4 + int(rng() % 30);
-            Source s(w, h, layout, rng, N);
+            Source s(w, h, layout, rng, B, std::is_same_v<T, zot::f32>);
             // Left and top sides in memory where the rows have room before them.
             const bool mem = size % 2 && (layout == 0 || layout == 3);
             const Limits L = mem ? Limits{-1, -1, w - 1, h - 1, -1, -1} : Limits{0, 0, w - 1, h - 1, 0, 0};
             const f64* p = bc[rng() % 5];
             const Table<zot::f32> tab(p[0], p[1]);
-            const Rules<u8, N> r{s.img.ptr(), s.img.step(), L, tab};
+            const Rules<T, N> r{s.img.ptr(), s.img.step(), L, tab};
             const FtzScope ftz;
             for (int t = 0; t < 40; ++t)
                 for (unsigned mode : kModes) {
                     const ModeScope scope(mode);
                     const Span c = make_run(rng, coord(rng, -3, w + 2), coord(rng, -3, h + 2), coord(rng, -3, w + 2),
                                             coord(rng, -3, h + 2));
-                    std::vector<u8> got(std::size_t(N * (c.e + 8)), u8(kGuard)), want = got;
+                    std::vector<u8> got(std::size_t(B * (c.e + 8)), u8(kGuard)), want = got;
                     const zot::affine::RowBase rb(c.c, 0, false);
                     D::template interior<false>(r, got.data(), c.a, c.e, rb);
                     const bool odd = N > 1 && ((c.e - c.a + 1) & 1);
                     chained_run<Fm::chains>(c.a, c.e, rb, [&](s32 x, Pos q, s64 left) {
-                        if (odd && left == 0) r.template interior<Fm::last, WForm::Horner>(want.data() + N * x, q);
-                        else r.template interior<Fm::block, WForm::Horner>(want.data() + N * x, q);
+                        if (odd && left == 0) r.template interior<Fm::last, WForm::Horner>(want.data() + B * x, q);
+                        else r.template interior<Fm::block, WForm::Horner>(want.data() + B * x, q);
                     });
                     ASSERT_EQ(got, want) << N << " channels, " << w << "x" << h << " layout " << layout << " mem " << mem
                                          << " run " << c.a << ".." << c.e;
@@ -229,9 +231,10 @@ void cubic_runs(const char* what) {
 }
 
 TEST(AffineRgb8Rows, CubicInteriorRunsMatchThePixelRule) {
-    cubic_runs<3>("AffineRgb8Cubic");
-    cubic_runs<1>("AffineGray8Cubic");
-    cubic_runs<4>("AffineRgba8Cubic");
+    cubic_runs<u8, 3>("AffineRgb8Cubic");
+    cubic_runs<u8, 1>("AffineGray8Cubic");
+    cubic_runs<u8, 4>("AffineRgba8Cubic");
+    cubic_runs<zot::f32, 1>("AffineGray32fCubic");
 }
 
 TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
