@@ -368,7 +368,7 @@ inline void vec_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) 
 // roundings.
 // A nearest 8u one-channel run with clamped indices, sixteen pixels a step: paired_run's two
 // chains (Q(s) = P(s) + 0.5 and Q + c, each stepped by 2c), then nearest_px's clamped pixel.
-inline void gray8_nearest_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+__attribute__((noinline)) inline void gray8_nearest_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
     const s64 n = s64(e) - a + 1;
     if (n <= 0) return;
     const f64 c0 = rb.c[0], c3 = rb.c[3];
@@ -389,7 +389,7 @@ inline void gray8_nearest_clamped(const Src& s, u8* row, s32 a, s32 e, const Row
 // Nearest (8u): the first pair's positions plus 0.5 before the chains start, then nearest_px's
 // pixel of each position.
 template <class T, bool Nearest>
-inline void c1_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+__attribute__((noinline)) void c1_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
     const s64 n = s64(e) - a + 1;
     if (n <= 0) return;
     const f64 c0 = rb.c[0], c3 = rb.c[3];
