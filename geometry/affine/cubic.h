@@ -346,6 +346,98 @@ inline void chained_run(s32 s, s32 e, const RowBase& rb, F&& f) {
     }
 }
 
+// --- The 8u (and 32f one-channel) interior runs, sixteen pixels a step ----------------------------
+//
+// chained_run's chains, the interior rule's cells, fractions and Horner weights, the block sums of
+// every pixel (Mem1, Mem3B, Mem4B) but the last of an odd run of three or four channels, which
+// takes its own sums (Mem3F, Mem4F) one pixel at a time. Each window row's 4 N bytes are read as N
+// words (tap j of channel k at byte N j + k; 32f: tap j as word j); the byte offsets of every window
+// from the source base must fit 32 bits.
+
+// Whether the windows of a source with the limits L take the vector runs.
+template <int N, class T = u8>
+inline bool u8_ok(s64 step, const Limits& L) {
+    constexpr s64 P = s64(sizeof(T)) * N;
+    const s64 lo = s64(L.inLoY) * step + s64(L.inLoX) * P, hi = s64(L.hiY) * step + s64(L.hiX) * P + P - 1;
+    return step > 0 && L.hiX - 2 >= L.inLoX + 1 && L.hiY - 2 >= L.inLoY + 1 && lo >= -0x7FFFFFFF && hi <= 0x7FFFFFFF;
+}
+
+// Cells and Horner weights of one axis for sixteen positions (two registers of eight doubles).
+inline void u8_axis(__mmask16 m, __m512d pa, __m512d pb, s32 lo, s32 hi, const f32 (&T)[4][4], __m512i& cell, __m512* w) {
+    const __m256i ia = _mm256_min_epi32(_mm256_max_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), _mm256_set1_epi32(lo)),
+                                        _mm256_set1_epi32(hi));
+    const __m256i ib = _mm256_min_epi32(_mm256_max_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), _mm256_set1_epi32(lo)),
+                                        _mm256_set1_epi32(hi));
+    const __m256 ta = _mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia)));
+    const __m256 tb = _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib)));
+    const __m512 t = _mm512_insertf32x8(_mm512_castps256_ps512(ta), tb, 1);
+    cell = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
+    for (int j = 0; j < 4; ++j)
+        w[j] = _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(T[0][j]), t, _mm512_set1_ps(T[1][j])), t,
+                                               _mm512_set1_ps(T[2][j])),
+                               t, _mm512_set1_ps(T[3][j]));
+}
+
+// Sixteen interior pixels of N channels (lanes m) at the positions (u, v) (pixels 0 .. 7 in ua,
+// va, 8 .. 15 in ub, vb) to d, with the weight table T (T[p][j]: power 3 - p, tap j - 1).
+template <int N, class E = u8>
+inline void u8_interior(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                        const Limits& L, const f32 (&T)[4][4]) {
+    static_assert(std::is_same_v<E, u8> || N == 1, "32f: one channel");
+    constexpr int P = int(sizeof(E)) * N;
+    __m512i iu, iv;
+    __m512 wx[4], wy[4];
+    u8_axis(m, ua, ub, L.inLoX + 1, L.hiX - 2, T, iu, wx);
+    u8_axis(m, va, vb, L.inLoY + 1, L.hiY - 2, T, iv, wy);
+    const __m512i vstep = _mm512_set1_epi32(step);
+    const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(iv, _mm512_set1_epi32(1)), vstep),
+                                       _mm512_mullo_epi32(_mm512_sub_epi32(iu, _mm512_set1_epi32(1)), _mm512_set1_epi32(P)));
+    constexpr int Q = P;  // words per window row
+    __m512i q[4][Q];
+    for (int r = 0; r < 4; ++r) {
+        const __m512i orow = _mm512_add_epi32(o, _mm512_mullo_epi32(_mm512_set1_epi32(r), vstep));
+        for (int k = 0; k < Q; ++k)
+            q[r][k] = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), m, _mm512_add_epi32(orow, _mm512_set1_epi32(4 * k)),
+                                                  src, 1);
+    }
+    const __m512i ff = _mm512_set1_epi32(0xFF);
+    const auto tap = [&](int r, int e) {
+        if constexpr (std::is_same_v<E, f32>) return _mm512_castsi512_ps(q[r][e]);
+        else return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(q[r][e / 4], 8 * (e % 4)), ff));
+    };
+    const auto mul = [](__m512 a, __m512 b) { return _mm512_mul_ps(a, b); };
+    const auto fma = [](__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); };
+    __m512i out = _mm512_setzero_si512();
+    for (int c = 0; c < N; ++c) {
+        __m512 S[4];
+        for (int j = 0; j < 4; ++j) {
+            const __m512 s0 = tap(0, N * j + c), s1 = tap(1, N * j + c), s2 = tap(2, N * j + c), s3 = tap(3, N * j + c);
+            if constexpr (N == 1) {
+                S[j] = fma(s0, wy[0], fma(s1, wy[1], fma(s2, wy[2], mul(s3, wy[3]))));
+            } else {
+                const __m512 in = fma(s1, wy[1], mul(s0, wy[0]));
+                S[j] = N == 3 && j == 0 ? fma(s2, wy[2], fma(s3, wy[3], in)) : fma(s3, wy[3], fma(s2, wy[2], in));
+            }
+        }
+        __m512 v;
+        if constexpr (N == 1)
+            v = _mm512_add_ps(_mm512_add_ps(mul(S[0], wx[0]), mul(S[1], wx[1])), _mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])));
+        else if constexpr (N == 3)
+            v = fma(wx[0], S[0], _mm512_add_ps(_mm512_add_ps(mul(S[2], wx[2]), mul(S[3], wx[3])), mul(S[1], wx[1])));
+        else
+            v = _mm512_add_ps(fma(S[0], wx[0], mul(S[1], wx[1])), fma(S[2], wx[2], mul(S[3], wx[3])));
+        if constexpr (std::is_same_v<E, f32>) {
+            _mm512_mask_storeu_ps(d, m, v);
+            return;
+        }
+        const __m512i b = _mm512_max_epi32(_mm512_min_epi32(_mm512_maskz_cvtps_epi32(m, v), ff), _mm512_setzero_si512());
+        out = _mm512_or_si512(out, _mm512_slli_epi32(b, 8 * c));
+    }
+    if constexpr (N == 1) _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(out));
+    else if constexpr (N == 3) warp::rows::vec::store_rgb8(d, m, out);
+    else _mm512_mask_storeu_epi32(d, m, out);
+}
+
 template <class T, int N>
 struct Drivers {
     using Fm = Forms<T, N>;
@@ -356,6 +448,9 @@ struct Drivers {
     // An interior run; `mem`: of the in-memory driver (the weights of its last pixel).
     template <bool Mem>
     static s64 interior(const R& r, u8* row, s32 a, s32 b, const RowBase& rb) {
+        if constexpr (std::is_same_v<T, u8> || (std::is_same_v<T, f32> && N == 1)) {
+            if (a <= b && u8_ok<N, T>(r.step, r.L)) return interior_u8(r, row, a, b, rb);
+        }
         constexpr bool lastPower = Mem ? Fm::last_power_mem : Fm::last_power_run;
         const bool odd = Fm::chains != 4 && ((s64(b) - a + 1) & 1);
         chained_run<Fm::chains>(a, b, rb, [&](s32 x, Pos p, s64 left) {
@@ -365,6 +460,35 @@ struct Drivers {
             else r.template interior<Fm::last, WForm::Horner>(out, p);
         });
         return a > b ? 0 : s64(b) - a + 1;
+    }
+
+    // The interior run of 8u pixels sixteen a step (a <= b): K = Fm::chains chains, pixels 0 and 1
+    // by fused multiply-adds, pixels 2 .. K - 1 from pixel i - 2 plus 2c, then pixel i - K plus K c.
+    static s64 interior_u8(const R& r, u8* row, s32 a, s32 b, const RowBase& rb) {
+        constexpr int K = Fm::chains;
+        const s64 n = s64(b) - a + 1, blocks = N == 1 ? n : n - (n & 1);
+        const f64 c0 = rb.c[0], c3 = rb.c[3], u2 = c0 + c0, v2 = c3 + c3;
+        const f64 du = K == 4 ? u2 + u2 : u2, dv = K == 4 ? v2 + v2 : v2;
+        f64 pu[K], pv[K];
+        pu[0] = std::fma(c0, f64(a), rb.u), pu[1] = std::fma(c0, f64(s64(a) + 1), rb.u);
+        pv[0] = std::fma(c3, f64(a), rb.v), pv[1] = std::fma(c3, f64(s64(a) + 1), rb.v);
+        for (int k = 2; k < K; ++k) pu[k] = pu[k - 2] + u2, pv[k] = pv[k - 2] + v2;
+        alignas(64) f64 us[16], vs[16];
+        u8* d = row + s64(a) * bytes;
+        for (s64 i = 0; i < blocks; i += 16) {
+            for (int t = 0; t < 16; t += K)
+                for (int k = 0; k < K; ++k) us[t + k] = pu[k], vs[t + k] = pv[k], pu[k] += du, pv[k] += dv;
+            u8_interior<N, T>(r.src, s32(r.step), d + bytes * i, first_n<16>(blocks - i), _mm512_load_pd(us),
+                              _mm512_load_pd(us + 8), _mm512_load_pd(vs), _mm512_load_pd(vs + 8), r.L, r.tab.t);
+        }
+        if (blocks < n) {
+            // The last pixel of an odd run, on chain 0: the chain's next value after whole steps
+            // of sixteen, else its place in the last step.
+            const s64 k = (n - 1) % 16;
+            const Pos p = k == 0 ? Pos{pu[0], pv[0]} : Pos{us[k], vs[k]};
+            r.template interior<Fm::last, WForm::Horner>(row + s64(b) * bytes, p);
+        }
+        return n;
     }
 
     static void const_run(const R& r, const T* bv, u8* row, s32 a, s32 b, const RowBase& rb) {

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "geometry/affine/vector_rows.h"
 #include "geometry/warp/spec.h"
 #include "vector/rules.h"
 
@@ -301,6 +302,132 @@ inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
     std::memcpy(out, src_px<T, N>(s.p, s.step, iu, iv), Px<T, N>::bytes);
 }
 
+// A linear 8u three-channel run read without a test, sixteen pixels a step: the positions of
+// blocked_run's 4-2-1 blocks (four chains, lanes 0 and 1 from their fused multiply-adds, lanes 2
+// and 3 those plus 2c, each stepped by 4c; the last pixel of a run of 4k + 3 pixels is lane 0 of
+// its group plus 2c), then linear_direct's value of each pixel.
+inline void rgb8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    const f64 u0 = std::fma(c0, f64(a), rb.u), v0 = std::fma(c3, f64(a), rb.v);
+    const f64 u1 = std::fma(c0, f64(s64(a) + 1), rb.u), v1 = std::fma(c3, f64(s64(a) + 1), rb.v);
+    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
+    __m256d qx = _mm256_setr_pd(u0, u1, u0 + u2, u1 + u2), qy = _mm256_setr_pd(v0, v1, v0 + v2, v1 + v2);
+    const __m256d sx = _mm256_set1_pd(u4), sy = _mm256_set1_pd(v4);
+    const s64 odd = n % 4 == 3 ? n - 1 : -1;
+    u8* d = row + s64(a) * 3;
+    const auto join = [](__m256d lo, __m256d hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); };
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        const __m256d x1 = _mm256_add_pd(qx, sx), x2 = _mm256_add_pd(x1, sx), x3 = _mm256_add_pd(x2, sx);
+        const __m256d y1 = _mm256_add_pd(qy, sy), y2 = _mm256_add_pd(y1, sy), y3 = _mm256_add_pd(y2, sy);
+        __m512d xa = join(qx, x1), xb = join(x2, x3), ya = join(qy, y1), yb = join(y2, y3);
+        qx = _mm256_add_pd(x3, sx), qy = _mm256_add_pd(y3, sy);
+        if (odd >= i && odd < i + 16) {
+            const u32 bit = u32(1) << (odd - i);
+            const __m512d du = _mm512_set1_pd(u2), dv = _mm512_set1_pd(v2);
+            xa = _mm512_mask_add_pd(xa, __mmask8(bit), _mm512_permutex_pd(xa, 0), du);
+            xb = _mm512_mask_add_pd(xb, __mmask8(bit >> 8), _mm512_permutex_pd(xb, 0), du);
+            ya = _mm512_mask_add_pd(ya, __mmask8(bit), _mm512_permutex_pd(ya, 0), dv);
+            yb = _mm512_mask_add_pd(yb, __mmask8(bit >> 8), _mm512_permutex_pd(yb, 0), dv);
+        }
+        vec::lerp_rgb8(s.p, s32(s.step), d + 3 * i, m, vec::to_ps(m, xa, xb), vec::to_ps(m, ya, yb), s.xLimit,
+                       s.yLimit);
+    }
+}
+
+// A linear run with clamped taps (8u one or three channels, 32f one), sixteen pixels a step:
+// stepped_run's positions (one chain of sums per coordinate), then linear_clamped's value of each
+// pixel.
+template <class T, int N>
+inline void vec_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    f64 u = std::fma(c0, f64(a), rb.u), v = std::fma(c3, f64(a), rb.v);
+    u8* d = row + s64(a) * Px<T, N>::bytes;
+    alignas(64) f64 us[16], vs[16];
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        for (int k = 0; k < 16; ++k) us[k] = u, vs[k] = v, u += c0, v += c3;
+        const __m512d ua = _mm512_load_pd(us), ub = _mm512_load_pd(us + 8), va = _mm512_load_pd(vs), vb = _mm512_load_pd(vs + 8);
+        if constexpr (std::is_same_v<T, f32>)
+            vec::clamped_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, ua, ub, va, vb,
+                             s.xLimit, s.yLimit);
+        else if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+        else vec::clamped_gray8(s.p, s32(s.step), d + i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+    }
+}
+
+// A linear one-channel run (8u, 32f) read without a test, sixteen pixels a step: the positions of
+// blocked_run's 8-4-2-1 blocks (eight chains: lanes 0 and 1 from their fused multiply-adds, lanes
+// 2, 3 those plus 2c, lanes 4, 5 plus 4c, lanes 6, 7 lanes 2, 3 plus 4c, each stepped by 8c; the
+// block after the last whole one has lanes 4, 5 at lanes 0, 1 plus 4c and its last odd lane at
+// the pair before it plus 2c), then linear_direct's value, the last pixel of an odd run with two
+// roundings.
+// A nearest 8u one-channel run with clamped indices, sixteen pixels a step: paired_run's two
+// chains (Q(s) = P(s) + 0.5 and Q + c, each stepped by 2c), then nearest_px's clamped pixel.
+__attribute__((noinline)) inline void gray8_nearest_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    const f64 qu = std::fma(c0, f64(a), rb.u) + 0.5, qv = std::fma(c3, f64(a), rb.v) + 0.5;
+    f64 pu[2] = {qu, qu + c0}, pv[2] = {qv, qv + c3};
+    const f64 u2 = c0 + c0, v2 = c3 + c3;
+    alignas(64) f64 us[16], vs[16];
+    for (s64 i = 0; i < n; i += 16) {
+        for (int k = 0; k < 16; k += 2) {
+            us[k] = pu[0], us[k + 1] = pu[1], vs[k] = pv[0], vs[k + 1] = pv[1];
+            pu[0] += u2, pu[1] += u2, pv[0] += v2, pv[1] += v2;
+        }
+        vec::nearest_gray8(s.p, s32(s.step), row + a + i, first_n<16>(n - i), _mm512_load_pd(us), _mm512_load_pd(us + 8),
+                           _mm512_load_pd(vs), _mm512_load_pd(vs + 8), s.xLimit, s.yLimit, true);
+    }
+}
+
+// Nearest (8u): the first pair's positions plus 0.5 before the chains start, then nearest_px's
+// pixel of each position.
+template <class T, bool Nearest>
+__attribute__((noinline)) void c1_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
+    const s64 n = s64(e) - a + 1;
+    if (n <= 0) return;
+    const f64 c0 = rb.c[0], c3 = rb.c[3];
+    f64 u0 = std::fma(c0, f64(a), rb.u), v0 = std::fma(c3, f64(a), rb.v);
+    f64 u1 = std::fma(c0, f64(s64(a) + 1), rb.u), v1 = std::fma(c3, f64(s64(a) + 1), rb.v);
+    if constexpr (Nearest) u0 += 0.5, v0 += 0.5, u1 += 0.5, v1 += 0.5;
+    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
+    __m512d qx = _mm512_setr_pd(u0, u1, u0 + u2, u1 + u2, u0 + u4, u1 + u4, (u0 + u2) + u4, (u1 + u2) + u4);
+    __m512d qy = _mm512_setr_pd(v0, v1, v0 + v2, v1 + v2, v0 + v4, v1 + v4, (v0 + v2) + v4, (v1 + v2) + v4);
+    const __m512d sx = _mm512_set1_pd(u4 + u4), sy = _mm512_set1_pd(v4 + v4);
+    // The block after the whole ones: lanes 4, 5 (and 6 for a run of 8k + 7) from lanes 0, 1.
+    const s64 tail = n - n % 8, r = n % 8;
+    const __mmask8 at4 = r >= 5 ? __mmask8(r >= 6 ? 0x30 : 0x10) : 0, at2 = r == 3 ? 0x04 : r == 7 ? 0x40 : 0;
+    const __m512i lo2 = _mm512_setr_epi64(0, 1, 0, 1, 0, 1, 0, 1);
+    const auto fix = [&](__m512d q, f64 d4, f64 d2) {
+        const __m512d p = _mm512_permutexvar_pd(lo2, q);
+        q = _mm512_mask_add_pd(q, at4, p, _mm512_set1_pd(d4));
+        if (r == 7) return _mm512_mask_add_pd(q, at2, _mm512_add_pd(p, _mm512_set1_pd(d4)), _mm512_set1_pd(d2));
+        return _mm512_mask_add_pd(q, at2, p, _mm512_set1_pd(d2));
+    };
+    u8* d = row + s64(a) * s64(sizeof(T));
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        __m512d xa = qx, ya = qy, xb = _mm512_add_pd(qx, sx), yb = _mm512_add_pd(qy, sy);
+        qx = _mm512_add_pd(xb, sx), qy = _mm512_add_pd(yb, sy);
+        if (r > 2 && tail == i) xa = fix(xa, u4, u2), ya = fix(ya, v4, v2);
+        if (r > 2 && tail == i + 8) xb = fix(xb, u4, u2), yb = fix(yb, v4, v2);
+        const __mmask16 last = (n & 1) && n - 1 - i < 16 ? __mmask16(1u << (n - 1 - i)) : __mmask16(0);
+        if constexpr (Nearest)
+            vec::nearest_gray8(s.p, s32(s.step), d + i, m, xa, xb, ya, yb, s.xLimit, s.yLimit, false);
+        else if constexpr (std::is_same_v<T, f32>)
+            vec::lerp_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, last, xa, xb, ya, yb,
+                          s.xLimit, s.yLimit);
+        else
+            vec::lerp_gray8(s.p, s32(s.step), d + i, m, last, vec::to_ps(m, xa, xb), vec::to_ps(m, ya, yb), s.xLimit, s.yLimit);
+    }
+}
+
 // --- Kernels -------------------------------------------------------------------------------------
 
 enum class Interp { Nearest, Linear, Cubic };
@@ -312,6 +439,18 @@ struct Kernels {
 
     // A run of pixels read without a test.
     static void direct(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
+        if constexpr (I == Interp::Linear && P::k8u && N == 3) {
+            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_direct(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
+            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Nearest && P::k8u && N == 1) {
+            // A source beyond the second-level cache keeps the pixel loop, whose independent loads
+            // overlap their misses better than gathers do.
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit) && s64(s.yLimit + 1) * s.step <= warp::rows::vec::kFar)
+                return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
+        }
         if constexpr (I == Interp::Linear) {
             blocked_run<P::linear_blocks, false>(a, b, rb, [&](s32 x, f64 u, f64 v, bool last) {
                 linear_direct<T, N>(s, dst_px<T, N>(row, x), u, v, last ? P::two_round : 0u);
@@ -325,6 +464,15 @@ struct Kernels {
 
     // A run of pixels clamped into the source (replicate; nearest constant).
     static void clamped(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
+        if constexpr (I == Interp::Linear && P::k8u && N == 3) {
+            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 3>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
+            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
+        } else if constexpr (I == Interp::Nearest && P::k8u && N == 1) {
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return gray8_nearest_clamped(s, row, a, b, rb);
+        }
         if constexpr (I == Interp::Linear) {
             stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {
                 linear_clamped<T, N>(s, dst_px<T, N>(row, x), u, v);

@@ -123,12 +123,11 @@ inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y
 }
 
 // The 8u vector rows: where a span stands. The next destination pixel and, for one channel, the
-// four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the group g next), for three and
-// four channels the running position of the next pixel.
+// four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the group g next; three and four
+// channels keep their running positions across the rows of a band, see chains_q14).
 struct Lin8Run {
     u8* d;
     __m256d qx, qy;
-    f64 x, y;
 };
 
 // Whether the 8u vector rows take a source: 31-bit byte offsets, four columns for one channel.
@@ -180,14 +179,15 @@ inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f
     run.qx = qx, run.qy = qy, run.d = d + n;
 }
 
-// The 8u three- and four-channel linear kernel in Q14 on the next n pixels of a span, 16 a step: the positions by
-// the scalar running additions (one chain of scalar sums), then the cell, its step-back, the weights
+// The 8u three- and four-channel linear kernel in Q14 on the next n pixels of a span, 16 a step: the positions
+// xs, ys of the scalar running additions (one chain of sums per row, see chains_q14), then the cell, its step-back, the weights
 // cvt(16384 f) and the two rounding shifts in 32-bit lanes under the tail's mask. A pixel's left
 // taps are the word at its first byte, the right taps the word at its last byte (three channels)
 // or at the next pixel (four, both words read as one eight-byte element), so no read reaches past
 // the right neighbour.
 template <int CH>
-inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* c, s32 xmax, s32 ymax) {
+inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
+                         s32 ymax) {
     static_assert(CH == 3 || CH == 4, "three or four channels");
     u8* const d = run.d;
     using warp::rows::vec::gather;
@@ -195,22 +195,10 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
     const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
     const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
     const __m512d scale = _mm512_set1_pd(16384.0);
-    // The chains in registers, eight sums to a register (no store and reload of the sums).
-    const __m128d cx = _mm_set_sd(c[0]), cy = _mm_set_sd(c[3]);
-    __m128d chainX = _mm_set_sd(run.x), chainY = _mm_set_sd(run.y);
-    const auto eight = [](__m128d& v, __m128d step) {
-        __m128d e[8];
-        for (int l = 0; l < 8; ++l) e[l] = v, v = _mm_add_sd(v, step);
-        const __m256d lo = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e[0], e[1])),
-                                                _mm_unpacklo_pd(e[2], e[3]), 1);
-        const __m256d hi = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(e[4], e[5])),
-                                                _mm_unpacklo_pd(e[6], e[7]), 1);
-        return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1);
-    };
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        const __m512d xa = eight(chainX, cx), xb = eight(chainX, cx);
-        const __m512d ya = eight(chainY, cy), yb = eight(chainY, cy);
+        const __m512d xa = _mm512_load_pd(xs + i), xb = _mm512_load_pd(xs + i + 8);
+        const __m512d ya = _mm512_load_pd(ys + i), yb = _mm512_load_pd(ys + i + 8);
         __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
         __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
         ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
@@ -239,8 +227,23 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
             two(o0, q00, q01);
             two(o1, q10, q11);
         } else {
-            q00 = gather(m, o0, src), q01 = gather(m, _mm512_add_epi32(o0, right), src);
-            q10 = gather(m, o1, src), q11 = gather(m, _mm512_add_epi32(o1, right), src);
+            // Both pixels of a row as the eight bytes ending at the right pixel's last byte less 2
+            // (from the image's first byte for a window at its first pixel), then the three bytes
+            // of each pixel as the low bytes of a word.
+            const __mmask8 lo = __mmask8(m), hi = __mmask8(m >> 8);
+            const __m512i idx = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+            const auto two = [&](__m512i o, __m512i& l, __m512i& r) {
+                const __m512i a = _mm512_max_epi32(_mm512_sub_epi32(o, right), _mm512_setzero_si512());
+                const __m512i sh = _mm512_slli_epi32(_mm512_sub_epi32(o, a), 3);
+                __m512i g0 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), lo, _mm512_castsi512_si256(a), src, 1);
+                __m512i g1 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), hi, _mm512_extracti64x4_epi64(a, 1), src, 1);
+                g0 = _mm512_srlv_epi64(g0, _mm512_cvtepu32_epi64(_mm512_castsi512_si256(sh)));
+                g1 = _mm512_srlv_epi64(g1, _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(sh, 1)));
+                l = _mm512_permutex2var_epi32(g0, idx, g1);
+                r = _mm512_permutex2var_epi32(_mm512_srli_epi64(g0, 24), idx, _mm512_srli_epi64(g1, 24));
+            };
+            two(o0, q00, q01);
+            two(o1, q10, q11);
         }
         // Weights in [-8192, 24576] (fractions in [-0.5, 1.5]): every weight and row blend fits 16
         // bits and every sum of two products 31, so the blends are word-pair multiply-adds; else
@@ -252,7 +255,7 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
         const __m512i wxp = pair16(vx, wx), wyp = pair16(vy, wy);
         __m512i out = _mm512_setzero_si512();
         for (int k = 0; k < CH; ++k) {
-            const __m128i s0 = _mm_cvtsi32_si128(8 * k), s1 = _mm_cvtsi32_si128(8 * k + (CH == 3 ? 8 : 0));
+            const __m128i s0 = _mm_cvtsi32_si128(8 * k), s1 = s0;
             const auto tap = [&](__m512i q, __m128i sh) { return _mm512_and_si512(_mm512_srl_epi32(q, sh), ff); };
             __m512i v;
             if (words) {
@@ -282,7 +285,40 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
             _mm512_mask_storeu_epi8(p, first_n<64>(3 * (s64(n) - i)), packed);
         }
     }
-    run.x = _mm_cvtsd_f64(chainX), run.y = _mm_cvtsd_f64(chainY), run.d = d + s64(n) * CH;
+    run.d = d + s64(n) * CH;
+}
+
+// The next kChunk positions of the running sums of up to eight rows (lane k of x, y: row k's next
+// position), each row's sequence of sums x += c00, y += c10 computed across the rows, eight lanes an
+// addition, and handed to xs[k], ys[k] through 8 x 8 transposes.
+template <int kChunk>
+inline void chains_q14(__m512d& x, __m512d& y, const f64* c, f64 (*xs)[kChunk], f64 (*ys)[kChunk]) {
+    const __m512d cx = _mm512_set1_pd(c[0]), cy = _mm512_set1_pd(c[3]);
+    const __m512i i1 = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13), i2 = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    const __m512i i3 = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11), i4 = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+    const auto transpose = [&](const __m512d* r, f64 (*out)[kChunk], s32 j) {
+        __m512d t[8], u[8];
+        for (int p = 0; p < 4; ++p)
+            t[2 * p] = _mm512_unpacklo_pd(r[2 * p], r[2 * p + 1]), t[2 * p + 1] = _mm512_unpackhi_pd(r[2 * p], r[2 * p + 1]);
+        for (int h = 0; h < 2; ++h) {
+            u[4 * h + 0] = _mm512_permutex2var_pd(t[4 * h], i1, t[4 * h + 2]);
+            u[4 * h + 1] = _mm512_permutex2var_pd(t[4 * h], i2, t[4 * h + 2]);
+            u[4 * h + 2] = _mm512_permutex2var_pd(t[4 * h + 1], i1, t[4 * h + 3]);
+            u[4 * h + 3] = _mm512_permutex2var_pd(t[4 * h + 1], i2, t[4 * h + 3]);
+        }
+        // u[0]: columns 0 and 4 of rows 0 .. 3, u[1]: 2 and 6, u[2]: 1 and 5, u[3]: 3 and 7.
+        constexpr int src[4] = {0, 2, 1, 3};
+        for (int k = 0; k < 4; ++k) {
+            _mm512_store_pd(out[k] + j, _mm512_permutex2var_pd(u[src[k]], i3, u[4 + src[k]]));
+            _mm512_store_pd(out[k + 4] + j, _mm512_permutex2var_pd(u[src[k]], i4, u[4 + src[k]]));
+        }
+    };
+    for (s32 j = 0; j < kChunk; j += 8) {
+        __m512d rx[8], ry[8];
+        for (int t = 0; t < 8; ++t) rx[t] = x, ry[t] = y, x = _mm512_add_pd(x, cx), y = _mm512_add_pd(y, cy);
+        transpose(rx, xs, j);
+        transpose(ry, ys, j);
+    }
 }
 
 // The 8u linear rows in bands of 8 rows, each band in chunks of 64 pixels per span, so that the
@@ -296,6 +332,8 @@ inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 row
         const s32 nr = rows - r0 < kBand ? rows - r0 : kBand;
         Lin8Run run[kBand];
         s32 left[kBand];
+        alignas(64) f64 xs[kBand][kChunk], ys[kBand][kChunk];
+        alignas(64) f64 x0s[kBand] = {}, y0s[kBand] = {};
         for (s32 k = 0; k < nr; ++k, bx += c[1], by += c[4]) {
             const RowSpan s = load(spans + r0 + k);
             left[k] = s.right < s.left ? 0 : s.right - s.left + 1;
@@ -306,19 +344,21 @@ inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 row
                 run[k].qx = _mm256_fmadd_pd(_mm256_set1_pd(c[0]), k4, _mm256_set1_pd(bx));
                 run[k].qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
             } else {
-                run[k].x = c[0] * s.left + bx, run[k].y = c[3] * s.left + by;
+                x0s[k] = c[0] * s.left + bx, y0s[k] = c[3] * s.left + by;
             }
         }
+        __m512d cx = _mm512_load_pd(x0s), cy = _mm512_load_pd(y0s);
         for (bool more = true; more;) {
             more = false;
+            if constexpr (CH != 1) chains_q14<kChunk>(cx, cy, c, xs, ys);
             for (s32 k = 0; k < nr; ++k) {
                 if (left[k] <= 0) continue;
                 const s32 m = left[k] < kChunk ? left[k] : kChunk;
                 if (left[k] > kChunk) {
                     // The source lines of the chunk after this one, every fourth pixel's two rows
                     // (the diagonal walk defeats the hardware's prefetch).
-                    const f64 x0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qx) : run[k].x;
-                    const f64 y0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qy) : run[k].y;
+                    const f64 x0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qx) : xs[k][0];
+                    const f64 y0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qy) : ys[k][0];
                     const char* base = reinterpret_cast<const char*>(src);
                     for (s32 j = kChunk; j < 2 * kChunk; j += 4) {
                         const f64 px = std::fmin(std::fmax(x0 + j * c[0], 0.0), f64(xmax));
@@ -331,7 +371,7 @@ inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 row
                 if constexpr (CH == 1) {
                     lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
                 } else {
-                    lin8_q14_run<CH>(src, srcStep, run[k], m, c, xmax, ymax);
+                    lin8_q14_run<CH>(src, srcStep, run[k], m, xs[k], ys[k], xmax, ymax);
                 }
                 left[k] -= m;
                 more = more || left[k] > 0;

@@ -36,6 +36,7 @@
 #include <type_traits>
 
 #include "filter/driver/access.h"
+#include "geometry/affine/cubic.h"
 #include "geometry/perspective/walk.h"
 #include "vector/rules.h"
 
@@ -228,6 +229,28 @@ struct Cubic {
         weights(f, tx, wx);
         sum(taps, wy, wx, f, d);
     }
+    // The based samples of n span pixels of 8u one channel in the in-memory order, sixteen a step
+    // (the affine interior rows: the same cells, Horner weights and sums).
+    static constexpr bool kRun = std::is_same_v<T, u8> && C == 1;
+    void based_run(const f64* pr, char* d, s64 n, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
+        const affine::cubic::Limits L{loX, loY, hiX, hiY, loX, loY};
+        if (!affine::cubic::u8_ok<1>(src.step, L)) {
+            for (s64 i = 0; i < n; ++i) based(pr + 2 * i, d + i * P, kMemForm, loY, loX, hiY, hiX);
+            return;
+        }
+        const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+        const u8* base = reinterpret_cast<const u8*>(src.base);
+        for (s64 i = 0; i < n; i += 16) {
+            const __mmask16 m = first_n<16>(n - i);
+            const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);  // both doubles of each live pair
+            __m512d q[4];
+            for (int k = 0; k < 4; ++k) q[k] = _mm512_maskz_loadu_pd(__mmask8(pm >> (8 * k)), pr + 2 * i + 8 * k);
+            affine::cubic::u8_interior<1>(base, s32(src.step), reinterpret_cast<u8*>(d) + i, m,
+                                          _mm512_permutex2var_pd(q[0], odd, q[1]), _mm512_permutex2var_pd(q[2], odd, q[3]),
+                                          _mm512_permutex2var_pd(q[0], even, q[1]), _mm512_permutex2var_pd(q[2], even, q[3]),
+                                          L, tab->t);
+        }
+    }
     ZOT_PERSP_INLINE void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {
         const f64 fy = std::floor(pr[0]), fx = std::floor(pr[1]);
         const s32 by = cvtt_s32(fy), bx = cvtt_s32(fx);
@@ -256,12 +279,14 @@ struct CubicMemK : Cubic<T, C> {
     void span(const f64* pr, char* d, s64, s64) const {
         this->based(pr, d, kMemForm, -1, -1, limY, limX);
     }
+    void span_run(const f64* pr, char* d, s64 n) const { this->based_run(pr, d, n, -1, -1, limY, limX); }
 };
 template <class T, int C>
 struct CubicConstK : Cubic<T, C> {
     s32 limX, limY;
     void edge(const f64* pr, char* d) const { this->tested(pr, d, limY, limX); }
     void span(const f64* pr, char* d, s64, s64) const { this->based(pr, d, kMemForm, 0, 0, limY, limX); }
+    void span_run(const f64* pr, char* d, s64 n) const { this->based_run(pr, d, n, 0, 0, limY, limX); }
 };
 template <class T, int C>
 struct CubicEdgeK : Cubic<T, C> {
@@ -276,6 +301,8 @@ struct CubicEdgeK : Cubic<T, C> {
         if (single) this->based(pr, d, one, minY, minX, limY, limX);
         else this->based(pr, d, pair, minY, minX, limY, limX);
     }
+    // One channel: every span pixel in the in-memory order.
+    void span_run(const f64* pr, char* d, s64 n) const { this->based_run(pr, d, n, minY, minX, limY, limX); }
 };
 
 template <class T, int C>

@@ -67,8 +67,15 @@ struct Walk {
     const s32* ispans;
 };
 
+// Whether K takes its span pixels as one run (a member kRun that is true, and span_run(pair, dst, n)).
+template <class K>
+constexpr auto runs(int) -> decltype(bool(K::kRun)) { return K::kRun; }
+template <class K>
+constexpr bool runs(long) { return false; }
+
 // Runs the kernel K over the rows; returns the number of pixels written. K provides
-// edge(pair, dst) and span(pair, dst, index, length); P is its pixel size in bytes.
+// edge(pair, dst) and span(pair, dst, index, length) (or span_run, see runs); P is its pixel size
+// in bytes.
 template <int P, class K>
 __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char* drow, s64 dstep, f64* work) {
     RowMap m = RowMap::at(c, w.first);
@@ -87,7 +94,12 @@ __attribute__((flatten)) s64 walk(const K& k, const Walk& w, const f64* c, char*
         for (s64 x = 0; x < left; ++x, pr += 2, d += P) k.edge(pr, d);
         if (in.e >= in.s) {
             const s64 n = s64(in.e) - in.s + 1;
-            for (s64 i = 0; i < n; ++i, pr += 2, d += P) k.span(pr, d, i, n);
+            if constexpr (runs<K>(0)) {
+                k.span_run(pr, d, n);
+                pr += 2 * n, d += n * P;
+            } else {
+                for (s64 i = 0; i < n; ++i, pr += 2, d += P) k.span(pr, d, i, n);
+            }
             for (s64 x = s64(in.e) + 1; x <= run.e; ++x, pr += 2, d += P) k.edge(pr, d);
         }
     }

@@ -137,3 +137,46 @@ TEST(AffineLinearRows, ThreeChannelsFollowThePerPixelRule) { check_rows<3>(); }
 TEST(AffineLinearRows, FourChannelsFollowThePerPixelRule) { check_rows<4>(); }
 
 }  // namespace
+
+// Three and four channels over spans longer than a chunk of 64 pixels and more rows than a band of
+// 8: each row's running sums carry over from chunk to chunk and rows of one band differ in their
+// spans (empty ones among them); every rounding mode.
+template <int CH>
+void check_long_spans() {
+    const int w = 200, h = 60, firstRow = 5, rows = 19;
+    std::mt19937 rng(20261228);
+    zt::Image<zot8u> src(w, h, CH, zt::Layout{32, 3, 1, 1});
+    src.fill_random(rng, 0, 256);
+    // Read at run time, so that no product or sum of the reference is folded in the default mode.
+    volatile double given[6] = {0.93, -0.1, 5.0, 0.11, 0.95, 1.0};
+    double c[6];
+    for (int i = 0; i < 6; ++i) c[i] = given[i];
+    const int lengths[] = {1, 63, 64, 65, 130, 150, 0, 17, 128, 129, 2, 0, 151, 80, 64, 33, 160, 1, 99};
+    std::vector<zot::warp::RowSpan> table(rows);
+    for (int r = 0; r < rows; ++r) table[r] = {(r * 7) % 11, (r * 7) % 11 + lengths[r] - 1};
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        zt::Image<zot8u> dst(180, rows, CH);
+        dst.fill(0x5A);
+        std::fesetround(mode);
+        zot::bilinear::affine_linear<zot8u, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                                               firstRow + rows - 1, table.data(), c, w - 1, h - 1);
+        double bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
+        int bad = 0;
+        for (int r = 0; r < rows; ++r, bx += c[1], by += c[4])
+            for (int x = 0; x < dst.width(); ++x)
+                for (int e = 0; e < CH; ++e) {
+                    const bool in = x >= table[r].left && x <= table[r].right;
+                    const int want = in ? reference_q14(src, c, bx, by, table[r].left, x - table[r].left, e) : 0x5A;
+                    if (dst.at(x, r, e) != want && bad++ < 3)
+                        ADD_FAILURE() << CH << " channels, mode " << mode << " row " << r << " x " << x << " element "
+                                      << e << ": " << int(dst.at(x, r, e)) << " want " << want;
+                }
+        std::fesetround(FE_TONEAREST);
+        EXPECT_TRUE(dst.guards_intact());
+    }
+}
+
+TEST(AffineLinearRows, LongSpansOverBandsFollowThePerPixelRule) {
+    check_long_spans<3>();
+    check_long_spans<4>();
+}

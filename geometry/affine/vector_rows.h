@@ -1,0 +1,241 @@
+// The bilinear value of sixteen positions a step (8u three channels and one, 32f one), in single
+// precision with fused steps: the formula the affine and perspective linear kernels share. Read
+// without a test (8u): position already rounded to float, cell min(trunc(c), limit - 1) on each axis, fraction c
+// minus the cell in float. Clamped (the affine replicate border): double positions limited to
+// [-2, limit + 2], cells truncated, fractions rounded to float and at least 0, each tap index
+// clamped to the source. Per channel L = fma(fy, C - A, A), R = fma(fy, D - B, B), then
+// fma(fx, R - L, L) or, where a pixel takes two roundings, (R - L) fx + L; converted in the current
+// rounding mode and saturated.
+//
+// The lanes outside the mask m convert nothing and read nothing. Three channels read without a
+// test: a pixel's left taps are the word at its first byte, its right taps the word at its right
+// neighbour's last byte less 3, so no read leaves the two pixels of a window row; a clamped tap is
+// the word ending at its pixel's last byte (the image's first word for the first pixel).
+#pragma once
+
+#include <immintrin.h>
+
+#include "geometry/warp/rows.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+
+namespace zot::affine::vec {
+
+// Whether a source takes the vector rows: every pixel's byte offset from the base fits 31 bits.
+inline bool rgb8_ok(s64 step, s32 xLimit, s32 yLimit) {
+    return step > 0 && step <= 0x7FFFFFFF && xLimit >= 1 && yLimit >= 1 &&
+           warp::rows::vec::offsets31(s32(step), warp::Bounds{0, 0, xLimit, yLimit, xLimit, yLimit}, 3);
+}
+
+// The bilinear value of the taps a (top left), b (top right), c (bottom left), d (bottom right):
+// L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or (R - L) fx + L with the
+// product rounded first in the lanes `two`.
+inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two) {
+    const __m512 l = _mm512_fmadd_ps(fy, _mm512_sub_ps(c, a), a);
+    const __m512 dl = _mm512_sub_ps(_mm512_fmadd_ps(fy, _mm512_sub_ps(d, b), b), l);
+    return _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
+}
+
+// A value converted in the current rounding mode (lanes m) and saturated to 0 .. 255.
+inline __m512i to_u8(__mmask16 m, __m512 v) {
+    return _mm512_max_epi32(_mm512_min_epi32(_mm512_maskz_cvtps_epi32(m, v), _mm512_set1_epi32(255)), _mm512_setzero_si512());
+}
+
+// The blend of sixteen pixels of lanes m to d (three bytes each, lane k at d + 3 k) from the
+// fractions and the taps' words: channel c at byte c of q00 and q10, at byte c + R of q01 and q11.
+template <int R>
+inline void blend_rgb8(u8* d, __mmask16 m, __m512 fx, __m512 fy, __m512i q00, __m512i q01, __m512i q10, __m512i q11) {
+    using warp::rows::vec::byte_at;
+    __m512i out = _mm512_setzero_si512();
+    for (int c = 0; c < 3; ++c) {
+        const __m512i sl = _mm512_set1_epi32(8 * c), sr = _mm512_set1_epi32(8 * (c + R));
+        const __m512 a = _mm512_cvtepi32_ps(byte_at(q00, sl)), b = _mm512_cvtepi32_ps(byte_at(q01, sr));
+        const __m512 cc = _mm512_cvtepi32_ps(byte_at(q10, sl)), dd = _mm512_cvtepi32_ps(byte_at(q11, sr));
+        out = _mm512_or_si512(out, _mm512_sllv_epi32(to_u8(m, lerp_ps(a, b, cc, dd, fx, fy, 0)), sl));
+    }
+    warp::rows::vec::store_rgb8(d, m, out);
+}
+
+// Sixteen pixels at (x, y) of lanes m read without a test; the cells are limited above to
+// (xLimit - 1, yLimit - 1).
+inline void lerp_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512 x, __m512 y, s32 xLimit, s32 yLimit) {
+    using warp::rows::vec::gather;
+    const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
+    const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
+    const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
+    const __m512i vstep = _mm512_set1_epi32(step), two = _mm512_set1_epi32(2);
+    const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_mullo_epi32(ix, _mm512_set1_epi32(3)));
+    const __m512i o1 = _mm512_add_epi32(o0, vstep);
+    blend_rgb8<1>(d, m, fx, fy, gather(m, o0, src), gather(m, _mm512_add_epi32(o0, two), src), gather(m, o1, src),
+                  gather(m, _mm512_add_epi32(o1, two), src));
+}
+
+// The pixel at byte offset o (lanes m) in the low three bytes of a word: the word ending at its
+// last byte, or starting at the image's first byte for the first pixel.
+inline __m512i pixel_rgb8(const u8* src, __mmask16 m, __m512i o) {
+    const __m512i a = _mm512_max_epi32(_mm512_sub_epi32(o, _mm512_set1_epi32(1)), _mm512_setzero_si512());
+    return _mm512_srlv_epi32(warp::rows::vec::gather(m, a, src), _mm512_slli_epi32(_mm512_sub_epi32(o, a), 3));
+}
+
+// The cells and fractions of clamped taps of one axis: positions limited to [-2, limit + 2], cells
+// truncated, fractions rounded to float and at least 0.
+inline void clamped_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+    const __m512d lo = _mm512_set1_pd(-2.0), hi = _mm512_set1_pd(f64(lim) + 2.0);
+    pa = _mm512_min_pd(_mm512_max_pd(pa, lo), hi), pb = _mm512_min_pd(_mm512_max_pd(pb, lo), hi);
+    const __m256i ia = _mm512_maskz_cvttpd_epi32(__mmask8(m), pa), ib = _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb);
+    const __m512 fa = _mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia))));
+    f = _mm512_max_ps(_mm512_insertf32x8(fa, _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))), 1),
+                      _mm512_setzero_ps());
+    i = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
+}
+
+// Sixteen pixels at the double positions (u, v) of lanes m with every tap clamped into the source:
+// positions limited to [-2, limit + 2], cells truncated, fractions u - cell rounded to float and
+// at least 0, tap columns clamp(cell, 0, xLimit) and clamp(cell + 1, 0, xLimit), rows likewise.
+inline void clamped_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                         s32 xLimit, s32 yLimit) {
+    __m512i ix, iy;
+    __m512 fx, fy;
+    clamped_cell(m, ua, ub, xLimit, ix, fx);
+    clamped_cell(m, va, vb, yLimit, iy, fy);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit);
+    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
+    const __m512i c0 = _mm512_mullo_epi32(cl(ix, xl), _mm512_set1_epi32(3));
+    const __m512i c1 = _mm512_mullo_epi32(cl(_mm512_add_epi32(ix, one), xl), _mm512_set1_epi32(3));
+    const __m512i vstep = _mm512_set1_epi32(step);
+    const __m512i r0 = _mm512_mullo_epi32(cl(iy, yl), vstep), r1 = _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep);
+    blend_rgb8<0>(d, m, fx, fy, pixel_rgb8(src, m, _mm512_add_epi32(r0, c0)), pixel_rgb8(src, m, _mm512_add_epi32(r0, c1)),
+                  pixel_rgb8(src, m, _mm512_add_epi32(r1, c0)), pixel_rgb8(src, m, _mm512_add_epi32(r1, c1)));
+}
+
+// --- One channel ---------------------------------------------------------------------------------
+//
+// A window row's two taps are bytes of the four-byte word at column min(cell, xLimit - 3), which
+// needs a source of at least four columns.
+
+inline bool gray8_ok(s64 step, s32 xLimit, s32 yLimit) {
+    return step > 0 && step <= 0x7FFFFFFF && xLimit >= 3 && yLimit >= 1 &&
+           warp::rows::vec::offsets31(s32(step), warp::Bounds{0, 0, xLimit, yLimit, xLimit, yLimit}, 1);
+}
+
+// Sixteen pixels of one byte at the columns c0, c1 (each of them c0 or c0 + 1) of the row offsets
+// r0 and r1, blended by fx, fy (two roundings in the lanes `two`), stored to d under m.
+inline void blend_gray8(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+                        __m512 fx, __m512 fy, s32 xLimit) {
+    using warp::rows::vec::byte_at;
+    using warp::rows::vec::gather;
+    const __m512i a = _mm512_min_epi32(c0, _mm512_set1_epi32(xLimit - 3));
+    const __m512i s0 = _mm512_slli_epi32(_mm512_sub_epi32(c0, a), 3), s1 = _mm512_slli_epi32(_mm512_sub_epi32(c1, a), 3);
+    const __m512i w0 = gather(m, _mm512_add_epi32(r0, a), src), w1 = gather(m, _mm512_add_epi32(r1, a), src);
+    const __m512 v = lerp_ps(_mm512_cvtepi32_ps(byte_at(w0, s0)), _mm512_cvtepi32_ps(byte_at(w0, s1)),
+                             _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two);
+    _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8(m, v)));
+}
+
+// Sixteen pixels at (x, y) read without a test, as lerp_rgb8.
+inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
+                       s32 yLimit) {
+    const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
+    const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
+    const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
+    const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
+    blend_gray8(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy, xLimit);
+}
+
+// Sixteen pixels at the double positions (u, v) with clamped taps, every one with two roundings in
+// its last step.
+inline void clamped_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                          s32 xLimit, s32 yLimit) {
+    __m512i ix, iy;
+    __m512 fx, fy;
+    clamped_cell(m, ua, ub, xLimit, ix, fx);
+    clamped_cell(m, va, vb, yLimit, iy, fy);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit), vstep = _mm512_set1_epi32(step);
+    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
+    blend_gray8(src, d, m, m, cl(ix, xl), cl(_mm512_add_epi32(ix, one), xl), _mm512_mullo_epi32(cl(iy, yl), vstep),
+                _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep), fx, fy, xLimit);
+}
+
+// Sixteen nearest pixels at the half-shifted double positions (u, v): truncated toward zero, when
+// `clamp` first limited to [-2, limit + 2] and the indices then clamped to the source.
+inline void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                          s32 xLimit, s32 yLimit, bool clamp) {
+    const auto idx = [&](__m512d pa, __m512d pb, s32 lim) {
+        if (clamp) {
+            const __m512d lo = _mm512_set1_pd(-2.0), hi = _mm512_set1_pd(f64(lim) + 2.0);
+            pa = _mm512_min_pd(_mm512_max_pd(pa, lo), hi), pb = _mm512_min_pd(_mm512_max_pd(pb, lo), hi);
+        }
+        const __m512i i = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa)),
+                                             _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), 1);
+        return clamp ? _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()), _mm512_set1_epi32(lim)) : i;
+    };
+    const __m512i ix = idx(ua, ub, xLimit), iy = idx(va, vb, yLimit);
+    const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(xLimit - 3));
+    const __m512i w = warp::rows::vec::gather(m, _mm512_add_epi32(_mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), a), src);
+    const __m512i v = warp::rows::vec::byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3));
+    _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(v));
+}
+
+// --- One channel of 32f ----------------------------------------------------------------------------
+//
+// Read without a test, the cells are the double positions truncated and limited above to
+// (xLimit - 1, yLimit - 1), the fractions the double differences rounded to float.
+
+inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
+    return step > 0 && step <= 0x7FFFFFFF && xLimit >= 1 && yLimit >= 1 &&
+           warp::rows::vec::offsets31(s32(step), warp::Bounds{0, 0, xLimit, yLimit, xLimit, yLimit}, 4);
+}
+
+// Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended by fx, fy (two
+// roundings in the lanes `two`), stored to d under m.
+inline void blend_f32(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+                      __m512 fx, __m512 fy) {
+    const auto tap = [&](__m512i r, __m512i c) {
+        return _mm512_castsi512_ps(warp::rows::vec::gather(m, _mm512_add_epi32(r, _mm512_slli_epi32(c, 2)), src));
+    };
+    _mm512_mask_storeu_ps(d, m, lerp_ps(tap(r0, c0), tap(r0, c1), tap(r1, c0), tap(r1, c1), fx, fy, two));
+}
+
+inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+    const __m256i hi = _mm256_set1_epi32(lim - 1);
+    const __m256i ia = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), hi);
+    const __m256i ib = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), hi);
+    f = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia)))),
+                           _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))), 1);
+    i = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
+}
+
+// Sixteen pixels at the double positions (u, v) read without a test.
+inline void lerp_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 two, __m512d ua, __m512d ub, __m512d va,
+                     __m512d vb, s32 xLimit, s32 yLimit) {
+    __m512i ix, iy;
+    __m512 fx, fy;
+    direct_cell(m, ua, ub, xLimit, ix, fx);
+    direct_cell(m, va, vb, yLimit, iy, fy);
+    const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
+    blend_f32(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy);
+}
+
+// Sixteen pixels at the double positions (u, v) with clamped taps, every one with two roundings.
+inline void clamped_f32(const f32* src, s32 step, f32* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+                        s32 xLimit, s32 yLimit) {
+    __m512i ix, iy;
+    __m512 fx, fy;
+    clamped_cell(m, ua, ub, xLimit, ix, fx);
+    clamped_cell(m, va, vb, yLimit, iy, fy);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit), vstep = _mm512_set1_epi32(step);
+    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
+    blend_f32(src, d, m, m, cl(ix, xl), cl(_mm512_add_epi32(ix, one), xl), _mm512_mullo_epi32(cl(iy, yl), vstep),
+              _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep), fx, fy);
+}
+
+// Sixteen doubles (two registers of eight) rounded to float in the current mode, lanes m only.
+inline __m512 to_ps(__mmask16 m, __m512d lo, __m512d hi) {
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), lo)),
+                              _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), hi), 1);
+}
+
+}  // namespace zot::affine::vec
