@@ -50,6 +50,9 @@ struct DftFamily {
                         void* dst, s64 dStep, u8* w) {
         fft::fftColumns<Inv>(fftOf(sp), l, lanes, src, sStep, dst, dStep, reinterpret_cast<float*>(w));
     }
+    static bool rowBatched(const void*) { return false; }
+    template <bool Inv>
+    static void rowBatch(const void*, int, const void*, s64, void*, s64) {}
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);
     }

@@ -18,9 +18,13 @@
 //     static s64 batchWork(const void*, fft::ColumnLayout, int lanes);  // their work bytes,
 //     template <bool Inv> static void columns(const void*, fft::ColumnLayout, int lanes,
 //                                             const void* src, s64, void* dst, s64, u8* work);
+//     static bool rowBatched(const void*);  // whether batched kernels cover a row spec, and
+//     template <bool Inv> static void rowBatch(const void*, int lanes, const void* src, s64,
+//                                              void* dst, s64);   // up to 16 rows at once
 //   };                                      // Spec has a workSize field (bytes, no slack)
 //
-// Columns the batched kernels cover are transformed straight from the rows (no gather), 16 at a
+// Rows the batched row kernels cover (short lengths) go 16 at a time through them, each with the
+// bits of its one-dimensional call. Columns the batched kernels cover are transformed straight from the rows (no gather), 16 at a
 // time (8 for narrow images), each with the bits of its one-dimensional call; the others (orders
 // above 18, DFT lengths that are not powers of two above 16) are gathered as above.
 //
@@ -97,6 +101,34 @@ public:
 private:
     std::unique_ptr<u8[]> heap_;
 };
+
+// Whether `rows` rows of `rb` bytes at src (step sStep) and dst (dStep) may be transformed in
+// groups, each group read whole before it is written, with the bytes of a row-by-row pass: the
+// destination's rows do not overlap one another, and the source is the destination row for row
+// or shares no byte with it.
+inline bool rowsApart(const void* src, s64 sStep, const void* dst, s64 dStep, s64 rows, s64 rb) {
+    if (rows > 1 && dStep < rb) return false;
+    const auto s = reinterpret_cast<std::uintptr_t>(src), d = reinterpret_cast<std::uintptr_t>(dst);
+    if (s == d && sStep == dStep) return true;
+    const std::uintptr_t sEnd = s + std::uintptr_t(sStep * (rows - 1) + rb);
+    const std::uintptr_t dEnd = d + std::uintptr_t(dStep * (rows - 1) + rb);
+    return sEnd <= d || dEnd <= s;
+}
+
+// The `rows` rows (`rb` bytes each) through the family's batched row kernel when it covers the
+// row specification and the rows are apart, in groups of up to 16; false, with nothing done,
+// otherwise.
+template <class Fam, bool Inv>
+bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 dStep, s64 rows,
+               s64 rb) {
+    if (!Fam::rowBatched(rowSpec) || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
+    for (s64 r = 0; r < rows; r += fft::kRowBatch) {
+        const int lanes = static_cast<int>(std::min<s64>(fft::kRowBatch, rows - r));
+        Fam::template rowBatch<Inv>(rowSpec, lanes, bytes(src, sStep * r), sStep,
+                                    bytes(dst, dStep * r), dStep);
+    }
+    return true;
+}
 
 // Row r of the source through the one-dimensional call into row r of the destination, for
 // r < rows (n elements each). Rows that are not all aligned to their floats are copied to the
@@ -245,7 +277,8 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     const void* rowSpec = Fam::rowC(*sp);
     const void* colSpec = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
-    auto rows = [&](s64 n) {
+    auto rows = [&](s64 n) -> StatusCode {
+        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, 8 * W)) return StatusOk;
         return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
                        reinterpret_cast<u8*>(B), room);
     };
@@ -321,7 +354,8 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     const void* colR = Fam::colR(*sp);
     const void* colC = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
-    auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) {
+    auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) -> StatusCode {
+        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, n, 4 * W)) return StatusOk;
         return rowPass(s, sStep, d, dStep, n, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
     };
     if (H == 1) return rows(pSrc, srcStep, pDst, dstStep, 1);
@@ -411,8 +445,28 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         scatter(d, dStep, H, off, K, B);
         return StatusOk;
     };
-    // Every row split into K planes of W floats, transformed, merged.
+    // Every row split into K planes of W floats, transformed, merged. Short rows that are apart:
+    // channel by channel, 16 rows of one channel at a time through the batched row kernel.
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
+        if (W <= fft::kRowBatchFloats && Fam::rowBatched(rowR) &&
+            rowsApart(s, sStep, d, dStep, H, 4 * P * W)) {
+            alignas(64) float plane[fft::kRowBatch * fft::kRowBatchFloats];
+            for (s64 r = 0; r < H; r += fft::kRowBatch) {
+                const int lanes = static_cast<int>(std::min<s64>(fft::kRowBatch, H - r));
+                for (int k = 0; k < K; ++k) {
+                    for (int l = 0; l < lanes; ++l) {
+                        const char* row = bytes(s, sStep * (r + l));
+                        for (s64 x = 0; x < W; ++x) plane[l * W + x] = ldf(row + 4 * (P * x + k));
+                    }
+                    Fam::template rowBatch<Inv>(rowR, lanes, plane, 4 * W, plane, 4 * W);
+                    for (int l = 0; l < lanes; ++l) {
+                        char* row = bytes(d, dStep * (r + l));
+                        for (s64 x = 0; x < W; ++x) stf(row + 4 * (P * x + k), plane[l * W + x]);
+                    }
+                }
+            }
+            return StatusOk;
+        }
         for (s64 r = 0; r < H; ++r) {
             splitRow<P, K>(bytes(s, sStep * r), W, B);
             for (int k = 0; k < K; ++k) ZOT_TRY(rcall(B + k * W, rowR, reinterpret_cast<u8*>(B + K * W)));
