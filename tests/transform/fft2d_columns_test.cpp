@@ -286,7 +286,8 @@ TEST(Fft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
 }
 
 // An image wide enough for the work buffer to hold sixteen columns' work area at a column order
-// of the radix-4 kernels (narrower ones take it from the heap), and rows or columns of one value.
+// of the radix-4 kernels (narrower ones take eight columns at a time), and rows or columns of one
+// value.
 TEST(Fft2dColumns, WideImagesAndSingleRowsOrColumns) {
     std::mt19937 rng(31415);
     checkKind(kFft[0], 2048, 128, {2}, rng);
