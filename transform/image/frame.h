@@ -25,8 +25,8 @@
 //
 // Rows the batched row kernels cover (short lengths) go 16 at a time through them, each with the
 // bits of its one-dimensional call. Columns the batched kernels cover are transformed straight
-// from the rows (no gather), 16 at a time (8 for narrow images, or when the work buffer holds
-// the work area of 8 only), each with the bits of its one-dimensional call; the others (orders
+// from the rows (no gather), 16 at a time (8 for narrow images, or when neither the work buffer
+// nor a bounded stack area holds the work area of 16), each with the bits of its one-dimensional call; the others (orders
 // above 18, DFT lengths that are not powers of two above 16) are gathered as above. A buffer of
 // the reported size is all the work memory a call takes.
 //
@@ -236,10 +236,12 @@ StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const vo
 // The `count` complex columns of a layout (column e of pixel pair e / K, channel e % K, from
 // byte offset 0 of src's and dst's rows) through the family's batched kernel when it covers the
 // column specification: in groups of two row chunks when there are more columns than one chunk
-// holds, else of one, with their work area in the work buffer: groups of one chunk when its
-// `room` holds the work area of two chunks but not of one. False, with nothing done, when the
-// kernel does not cover the specification or the room holds no group's work area. The groups
-// give the same bits either way.
+// holds, else of one, with their work area in the work buffer when its `room` holds it, else on
+// the stack when it takes at most kStackColumnWork bytes, else groups of one chunk from the
+// buffer. False, with nothing done, when the kernel does not cover the specification or no work
+// area is found. The groups give the same bits either way; no heap block is taken.
+constexpr s64 kStackColumnWork = 32768;
+
 template <class Fam, bool Inv>
 bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const void* src, s64 sStep,
                   void* dst, s64 dStep, u8* B, s64 room) {
@@ -247,8 +249,11 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
     if (count <= 0) return true;
     const int chunk = fft::batchChunkLanes(l);
     int most = count > chunk ? 2 * chunk : chunk;
-    if (Fam::batchWork(colSpec, l, most) > room) {
-        if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) most = chunk;
+    alignas(64) u8 local[kStackColumnWork];
+    const s64 need = Fam::batchWork(colSpec, l, most);
+    if (need > room) {
+        if (need <= kStackColumnWork) B = local;
+        else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) most = chunk;
         else return false;
     }
     for (s64 e = 0; e < count; e += most) {
