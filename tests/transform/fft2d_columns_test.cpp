@@ -312,3 +312,16 @@ TEST(Dft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
 }
 
 }  // namespace
+
+// Column orders whose sixteen-column work area exceeds the reported work buffer: order 9 (the
+// area in a stack block) and order 10 (split between the buffer and a stack block), for complex
+// columns and the packed pairs of one and of three channels.
+namespace {
+TEST(Fft2dColumns, SixteenColumnsBeyondTheWorkBuffer) {
+    std::mt19937 rng(1729);
+    checkKind(kFft[0], 32, 512, {2}, rng);
+    checkKind(kFft[0], 32, 1024, {1}, rng);
+    checkKind(kFft[1], 64, 1024, {4}, rng);
+    checkKind(kFft[2], 16, 1024, {2}, rng);
+}
+}  // namespace

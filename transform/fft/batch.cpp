@@ -155,26 +155,34 @@ void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* d
     }
 }
 
-template <class V>
+// The work area: position k at float 2Lk (its L real parts, then its L imaginary parts) of w, or,
+// split, positions from N/2 = half at the same place of a second area hi.
+template <class V, bool Split = false>
 struct Work {
     float* w;
+    float* hi = nullptr;
+    s64 half = 0;
+    float* re(s64 k) const {
+        if constexpr (Split) return k < half ? w + 2 * lanesOf<V>() * k : hi + 2 * lanesOf<V>() * (k - half);
+        return w + 2 * lanesOf<V>() * k;
+    }
     Cx<V> get(s64 k) const {
         Cx<V> v;
-        __builtin_memcpy(&v.r, w + 2 * lanesOf<V>() * k, sizeof(V));
-        __builtin_memcpy(&v.i, w + 2 * lanesOf<V>() * k + lanesOf<V>(), sizeof(V));
+        __builtin_memcpy(&v.r, re(k), sizeof(V));
+        __builtin_memcpy(&v.i, re(k) + lanesOf<V>(), sizeof(V));
         return v;
     }
     void put(s64 k, Cx<V> v) const {
-        __builtin_memcpy(w + 2 * lanesOf<V>() * k, &v.r, sizeof(V));
-        __builtin_memcpy(w + 2 * lanesOf<V>() * k + lanesOf<V>(), &v.i, sizeof(V));
+        __builtin_memcpy(re(k), &v.r, sizeof(V));
+        __builtin_memcpy(re(k) + lanesOf<V>(), &v.i, sizeof(V));
     }
 };
 
 // The first pass: the 4-point transforms of x(j), x(j + N/4), x(j + N/2), x(j + 3N/4) to
 // positions 4 rev(j) .. 4 rev(j) + 3.
-template <class V, bool Inv>
+template <class V, bool Inv, class Wk>
 void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
-               const Work<V>& w) {
+               const Wk& w) {
     const s64 q = n / 4;
     for (s64 j = 0; j < q; ++j) {
         if (j + kAhead < q)
@@ -200,8 +208,8 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
 // the stage from span 4 are rows of 4 cos and 4 -sin values; of the later stages, groups of
 // eight positions with R - 1 rows of 8 cos and 8 -sin values each. The last stage writes row
 // m L + j of dst (scaled when asked) instead of the work area.
-template <class V, bool Inv, int R>
-void stage(const Work<V>& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
+template <class V, bool Inv, int R, class Wk>
+void stage(const Wk& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
            s64 dStep, bool doScale, float scale) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     static const int rev4[4] = {0, 2, 1, 3};
@@ -237,11 +245,10 @@ void stage(const Work<V>& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, 
         }
 }
 
-template <class V, bool Inv>
+template <class V, bool Inv, class Wk>
 void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
-                  char* dst, s64 dStep, float* work, bool doScale) {
+                  char* dst, s64 dStep, const Wk& w, bool doScale) {
     const s64 n = s64(1) << p;
-    const Work<V> w{work};
     firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
     const float* tw = sp->radix4Twiddles;
     s64 span = 4;
@@ -258,14 +265,17 @@ void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* sr
 
 template <class V, bool Inv>
 void run(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* src, s64 sStep,
-         char* dst, s64 dStep, float* work) {
+         char* dst, s64 dStep, float* work, float* work2) {
     const RowIoTables t(layout, lanes);
     const RowIo<V> io{t};
     const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
     if (sp->order <= kSmallOrder)
         smallColumns<V, Inv>(sp->order, io, src, sStep, dst, dStep, doScale, sp->scale);
+    else if (!work2)
+        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep, Work<V>{work}, doScale);
     else
-        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep, work, doScale);
+        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep,
+                             Work<V, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
 }
 
 // --- Row batches: float j of 16 rows in one vector (lane r: row r) ---
@@ -453,11 +463,13 @@ std::int64_t batchWorkBytes(const FftSpec1D* sp, ColumnLayout layout, int lanes)
 
 template <bool Inv>
 void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
-                void* dst, s64 dStep, float* work) {
+                void* dst, s64 dStep, float* work, float* work2) {
     const char* s = static_cast<const char*>(src);
     char* d = static_cast<char*>(dst);
-    if (lanes <= batchChunkLanes(layout)) run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work);
-    else run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, work);
+    if (lanes <= batchChunkLanes(layout))
+        run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+    else
+        run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
 }
 
 bool rowBatchCovers(const FftSpec1D* sp) {
@@ -474,8 +486,8 @@ void fftRows(const FftSpec1D* sp, int lanes, const void* src, s64 sStep, void* d
 template void fftRows<false>(const FftSpec1D*, int, const void*, s64, void*, s64);
 template void fftRows<true>(const FftSpec1D*, int, const void*, s64, void*, s64);
 template void fftColumns<false>(const FftSpec1D*, ColumnLayout, int, const void*, s64, void*, s64,
-                                float*);
+                                float*, float*);
 template void fftColumns<true>(const FftSpec1D*, ColumnLayout, int, const void*, s64, void*, s64,
-                               float*);
+                               float*, float*);
 
 }  // namespace zot::fft

@@ -34,10 +34,12 @@ std::int64_t batchWorkBytes(const FftSpec1D* spec, ColumnLayout layout, int lane
 // The transform of `lanes` (1 .. 2 batchChunkLanes) sequences of 2^order values from rows of src (step sStep
 // bytes, any alignment) to rows of dst (dStep), which may be src: every row is read before any
 // is written. Scaled as the specification's flag says for the direction. work: a 64-byte-aligned
-// area of batchWorkBytes bytes. The caller has checked batchCovers.
+// area of batchWorkBytes bytes, or, when work2 is given, two such areas of half that size each.
+// The caller has checked batchCovers.
 template <bool Inv>
 void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const void* src,
-                std::int64_t sStep, void* dst, std::int64_t dStep, float* work);
+                std::int64_t sStep, void* dst, std::int64_t dStep, float* work,
+                float* work2 = nullptr);
 
 // Batched row transforms: up to 16 rows of an image at once, one row per lane of a 512-bit vector,
 // each through the algorithm of its one-dimensional executor (the small complex kernel, the
