@@ -112,8 +112,8 @@ Built build(const Kind& k, int W, int H, int flag) {
 
 // Images of every kind with column lengths the batched column kernels take at sixteen columns
 // (heights 128 to 1024) and at one (narrow images), and short rows; rows aligned to their
-// floats (step a multiple of 64) and, for the kinds whose row passes take any alignment within
-// the reported size, rows from an odd start at an odd step.
+// floats (step a multiple of 64) and rows from an odd start at an odd step (long rows of a low
+// image through an aligned copy of the row).
 TEST(Fft2dBuffer, TheReportedSizeGivesTheSameBytesWithoutTheHeap) {
     std::mt19937 rng(4242);
     std::uniform_real_distribution<float> u(-1, 1);
@@ -122,12 +122,11 @@ TEST(Fft2dBuffer, TheReportedSizeGivesTheSameBytesWithoutTheHeap) {
         bool odd;
     };
     const Case fftCases[] = {{128, 128, false}, {256, 256, false}, {64, 512, true},  {128, 128, true},
-                             {32, 1024, false}, {2, 256, false},   {1024, 128, false}, {16, 16, true}};
+                             {32, 1024, false}, {2, 256, false},   {1024, 128, false}, {16, 16, true}, {1024, 16, true}};
     const Case dftCases[] = {{200, 256, false}, {48, 128, true}, {256, 64, false}};
     for (const Kind& k : kKinds)
         for (const Case& c : k.dft ? std::vector<Case>(std::begin(dftCases), std::end(dftCases))
                                    : std::vector<Case>(std::begin(fftCases), std::end(fftCases))) {
-            if (c.odd && k.P == 2 && !k.dft && c.W >= 128) continue;  // rows through an aligned copy
             for (int flag : {2, 4})
                 for (bool inv : {false, true}) {
                     const std::string what = std::string(k.name) + " " + std::to_string(c.W) + "x" +

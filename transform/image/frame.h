@@ -82,16 +82,25 @@ inline bool rowsAligned(const void* base, s64 step, s64 rows) {
     return reinterpret_cast<std::uintptr_t>(base) % 4 == 0 && (rows <= 1 || step % 4 == 0);
 }
 
+// The most bytes of stack a pass takes for work memory the work buffer has no room for.
+constexpr s64 kStackWork = 65536;
+
+// The bytes of the stage below.
+inline s64 stageBytes(s64 rowBytes, s64 work1) { return ((rowBytes + 63) & ~s64(63)) + work1; }
+
 // The aligned copy of one row (`rowBytes`) that a row which is not aligned to its floats goes
 // through, with the one-dimensional work buffer (`work1` bytes) behind it: in the caller's work
-// buffer B when both fit in its `room` bytes, else in a block of the heap owned here (row null
-// when the heap refuses it).
+// buffer B when both fit in its `room` bytes, else in the 64-byte-aligned stack area `local` of
+// kStackWork bytes when given and both fit in it, else in a block of the heap owned here (row
+// null when the heap refuses it).
 class Stage {
 public:
-    Stage(u8* B, s64 room, s64 rowBytes, s64 work1) {
-        const s64 need = ((rowBytes + 63) & ~s64(63)) + work1;
+    Stage(u8* B, s64 room, s64 rowBytes, s64 work1, u8* local) {
+        const s64 need = stageBytes(rowBytes, work1);
         if (need <= room) {
             row = B;
+        } else if (local && need <= kStackWork) {
+            row = local;
         } else {
             heap_.reset(new (std::nothrow) u8[need + 64]);
             if (!heap_) return;
@@ -134,6 +143,28 @@ bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 d
     return true;
 }
 
+// Rows of nb bytes through the stage (see Stage), one at a time.
+template <class T, class Call>
+StatusCode stagedRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 nb, Call& call,
+                      const void* spec1, s64 work1, u8* B, s64 room, u8* local) {
+    Stage st(B, room, nb, work1, local);
+    if (!st.row) return StatusNullPointer;
+    T* S = reinterpret_cast<T*>(st.row);
+    for (s64 r = 0; r < rows; ++r) {
+        std::memcpy(S, bytes(src, sStep * r), nb);
+        ZOT_TRY(call(S, S, spec1, st.work));
+        std::memcpy(bytes(dst, dStep * r), S, nb);
+    }
+    return StatusOk;
+}
+template <class T, class Call>
+[[gnu::noinline]] StatusCode stackStagedRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows,
+                                             s64 nb, Call& call, const void* spec1, s64 work1,
+                                             u8* B, s64 room) {
+    alignas(64) u8 local[kStackWork];
+    return stagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room, local);
+}
+
 // Row r of the source through the one-dimensional call into row r of the destination, for
 // r < rows (n elements each). Rows that are not all aligned to their floats are copied to the
 // stage, transformed there in place and copied out (each row read whole before it is written).
@@ -145,15 +176,9 @@ StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
         return StatusOk;
     }
     const s64 nb = n * s64(sizeof(T));
-    Stage st(B, room, nb, work1);
-    if (!st.row) return StatusNullPointer;
-    T* S = reinterpret_cast<T*>(st.row);
-    for (s64 r = 0; r < rows; ++r) {
-        std::memcpy(S, bytes(src, sStep * r), nb);
-        ZOT_TRY(call(S, S, spec1, st.work));
-        std::memcpy(bytes(dst, dStep * r), S, nb);
-    }
-    return StatusOk;
+    if (stageBytes(nb, work1) > room && stageBytes(nb, work1) <= kStackWork)
+        return stackStagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room);
+    return stagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room, nullptr);
 }
 
 // Eight adjacent complex values (64 bytes) of each row to eight planes and back, two rows at
@@ -250,13 +275,12 @@ void runColumnGroups(const void* colSpec, fft::ColumnLayout l, int most, s64 cou
 }
 
 // A stack area of the columns' work area: all of it (B null), or its second half after B.
-constexpr s64 kStackColumnWork = 65536;
 
 template <class Fam, bool Inv>
 [[gnu::noinline]] void stackColumnGroups(const void* colSpec, fft::ColumnLayout l, int most,
                                          s64 count, const void* src, s64 sStep, void* dst,
                                          s64 dStep, u8* B) {
-    alignas(64) u8 local[kStackColumnWork];
+    alignas(64) u8 local[kStackWork];
     if (B) runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, local);
     else runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, local, nullptr);
 }
@@ -264,7 +288,7 @@ template <class Fam, bool Inv>
 // The `count` complex columns of a layout through the family's batched kernel when it covers the
 // column specification: in groups of two row chunks when there are more columns than one chunk
 // holds, else of one. Their work area is in the work buffer when its `room` holds it, else on
-// the stack when it takes at most kStackColumnWork bytes, else split between the buffer and the
+// the stack when it takes at most kStackWork bytes, else split between the buffer and the
 // stack when each holds half of it, else groups of one chunk take theirs from the buffer. False,
 // with nothing done, when the kernel does not cover the specification or no work area is found.
 // The groups give the same bits either way; no heap block is taken.
@@ -278,9 +302,9 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
     const s64 need = Fam::batchWork(colSpec, l, most);
     if (need <= room) {
         runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, nullptr);
-    } else if (need <= kStackColumnWork) {
+    } else if (need <= kStackWork) {
         stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, nullptr);
-    } else if (need / 2 <= room && need / 2 <= kStackColumnWork) {
+    } else if (need / 2 <= room && need / 2 <= kStackWork) {
         stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B);
     } else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) {
         runColumnGroups<Fam, Inv>(colSpec, l, chunk, count, src, sStep, dst, dStep, B, nullptr);
