@@ -373,6 +373,25 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 
 // --- Real images, one channel (the packed layout of the spectrum) ---
 
+// Columns 0 and, for an even width, W-1 of the K channels of a real image of P floats a pixel, as
+// real sequences: gathered into planes at B (one a sequence), through the family's batched row
+// kernel at once, scattered to d. False, with nothing done, when the kernel does not cover the
+// column specification or the images are not apart.
+template <class Fam, bool Inv>
+bool edgeColumns(const void* colR, int P, int K, s64 W, s64 H, const float* s, s64 sStep,
+                 float* d, s64 dStep, float* B) {
+    if (!Fam::rowBatched(colR) || !rowsApart(s, sStep, d, dStep, H, 4 * P * W)) return false;
+    s64 off[8];
+    int n = 0;
+    for (int k = 0; k < K; ++k) off[n++] = 4 * k;
+    if (W % 2 == 0)
+        for (int k = 0; k < K; ++k) off[n++] = 4 * (P * (W - 1) + k);
+    gather(s, sStep, H, off, n, B);
+    Fam::template rowBatch<Inv>(colR, n, B, 4 * H, B, 4 * H);
+    scatter(d, dStep, H, off, n, B);
+    return true;
+}
+
 // The complex column pairs (float columns c, c+1 for c = 1, 3, ..) of a packed image: blocks
 // of eight pairs when both sides exceed 450, then blocks of four, then single pairs.
 template <class F>
@@ -443,13 +462,15 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     };
     if (!Inv) {
         ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep, H));
-        ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pDst, dstStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pDst, dstStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
     } else {
-        ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pSrc, srcStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
         ZOT_TRY(rows(pDst, dstStep, pDst, dstStep, H));
     }
     return StatusOk;
@@ -563,15 +584,17 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
         ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep));
         if (H == 1) return StatusOk;
-        ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, P, K, W, H, pDst, dstStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pDst, dstStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
     } else {
         if (H == 1) return rows(pSrc, srcStep, pDst, dstStep);
         if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
-        ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, P, K, W, H, pSrc, srcStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pSrc, srcStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
         ZOT_TRY(rows(pDst, dstStep, pDst, dstStep));
     }
     return StatusOk;
