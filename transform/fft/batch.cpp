@@ -159,6 +159,7 @@ void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* d
 // split, positions from N/2 = half at the same place of a second area hi.
 template <class V, bool Split = false>
 struct Work {
+    static constexpr bool kSplit = Split;
     float* w;
     float* hi = nullptr;
     s64 half = 0;
@@ -256,8 +257,21 @@ void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* sr
         const int radix = nextRadix(p, b);
         b += radix == 8 ? 3 : 2;
         const RowIo<V>* out = b == p ? &io : nullptr;
-        if (radix == 4) stage<V, Inv, 4>(w, n, span, tw, out, dst, dStep, doScale, sp->scale);
-        else stage<V, Inv, 8>(w, n, span, tw, out, dst, dStep, doScale, sp->scale);
+        auto pass = [&](const auto& area, s64 len) {
+            if (radix == 4) stage<V, Inv, 4>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+            else stage<V, Inv, 8>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+        };
+        // A split area: the stages before the last (blocks of at most N/2 positions) on each half.
+        if constexpr (Wk::kSplit) {
+            if (!out) {
+                pass(Work<V>{w.w}, n / 2);
+                pass(Work<V>{w.hi}, n / 2);
+            } else {
+                pass(w, n);
+            }
+        } else {
+            pass(w, n);
+        }
         tw += span == 4 ? 24 : (radix == 4 ? 6 : 14) * span;
         span *= radix;
     }
