@@ -156,7 +156,8 @@ void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* d
 }
 
 // The work area: position k at float 2Lk (its L real parts, then its L imaginary parts) of w, or,
-// split, positions from N/2 = half at the same place of a second area hi.
+// split, positions from N/2 = half at the same place of a second area hi. Passed by value, so that
+// the stores to the area (byte copies) cannot be taken to change its pointers.
 template <class V, bool Split = false>
 struct Work {
     static constexpr bool kSplit = Split;
@@ -183,7 +184,7 @@ struct Work {
 // positions 4 rev(j) .. 4 rev(j) + 3.
 template <class V, bool Inv, class Wk>
 void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
-               const Wk& w) {
+               const Wk w) {
     const s64 q = n / 4;
     for (s64 j = 0; j < q; ++j) {
         if (j + kAhead < q)
@@ -210,7 +211,7 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
 // eight positions with R - 1 rows of 8 cos and 8 -sin values each. The last stage writes row
 // m L + j of dst (scaled when asked) instead of the work area.
 template <class V, bool Inv, int R, class Wk>
-void stage(const Wk& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
+void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
            s64 dStep, bool doScale, float scale) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     static const int rev4[4] = {0, 2, 1, 3};
@@ -248,7 +249,7 @@ void stage(const Wk& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char*
 
 template <class V, bool Inv, class Wk>
 void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
-                  char* dst, s64 dStep, const Wk& w, bool doScale) {
+                  char* dst, s64 dStep, const Wk w, bool doScale) {
     const s64 n = s64(1) << p;
     firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
     const float* tw = sp->radix4Twiddles;
