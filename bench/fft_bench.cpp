@@ -82,6 +82,8 @@ void registerDct(int W, int H, bool inverse) {
 ZOT_BENCH_REGISTER(register_fft) {
     cv::setNumThreads(1);
 #ifdef ZOT_HAVE_FFTW
+    registerFft(6, 6);  // the blocks of template matching with 16x16 and 64x64 templates
+    registerFft(7, 7);
     registerFft(8, 8);
     registerFft(10, 10);
     registerFft(11, 10);

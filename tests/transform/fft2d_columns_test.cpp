@@ -286,7 +286,8 @@ TEST(Fft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
 }
 
 // An image wide enough for the work buffer to hold sixteen columns' work area at a column order
-// of the radix-4 kernels (narrower ones take it from the heap), and rows or columns of one value.
+// of the radix-4 kernels (narrower ones take eight columns at a time), and rows or columns of one
+// value.
 TEST(Fft2dColumns, WideImagesAndSingleRowsOrColumns) {
     std::mt19937 rng(31415);
     checkKind(kFft[0], 2048, 128, {2}, rng);
@@ -310,4 +311,17 @@ TEST(Dft2dColumns, EqualTheOneDimensionalTransformsBitForBit) {
         }
 }
 
+}  // namespace
+
+// Column orders whose sixteen-column work area exceeds the reported work buffer: order 9 (the
+// area in a stack block) and order 10 (split between the buffer and a stack block), for complex
+// columns and the packed pairs of one and of three channels.
+namespace {
+TEST(Fft2dColumns, SixteenColumnsBeyondTheWorkBuffer) {
+    std::mt19937 rng(1729);
+    checkKind(kFft[0], 32, 512, {2}, rng);
+    checkKind(kFft[0], 32, 1024, {1}, rng);
+    checkKind(kFft[1], 64, 1024, {4}, rng);
+    checkKind(kFft[2], 16, 1024, {2}, rng);
+}
 }  // namespace

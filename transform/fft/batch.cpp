@@ -12,6 +12,7 @@
 
 #include "transform/fft/butterfly.h"
 #include "transform/fft/twiddle.h"
+#include "vector/lanes.h"
 
 namespace zot::fft {
 
@@ -20,7 +21,7 @@ namespace {
 using namespace bfly;
 using s64 = std::int64_t;
 
-constexpr int kSmallOrder = 6, kRadixMax = 18;
+constexpr int kSmallOrder = 6, kRadixMax = 18, kSmallRealOrder = 4, kRealRowMax = 7;
 constexpr s64 kAhead = 16;  // rows read ahead by the first pass
 
 inline __m256 vneg(__m256 a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
@@ -109,18 +110,12 @@ struct SmallTwiddles {
     }
 };
 
-// Up to 64 values: radix-2 decimation in time over a bit-reversed copy, every output scaled.
+// The radix-2 decimation in time of 2^p (p <= 6) values in bit-reversed order, in place, to
+// natural order: the stages of the one-dimensional kernel of up to 64 values.
 template <class V, bool Inv>
-void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* dst, s64 dStep,
-                  bool doScale, float scale) {
+void smallStages(Cx<V>* x, int p) {
     static const SmallTwiddles tw;
     const int n = 1 << p;
-    Cx<V> x[64];
-    for (int i = 0; i < n; ++i) {
-        int r = 0;
-        for (int b = 0; b < p; ++b) r |= ((i >> b) & 1) << (p - 1 - b);
-        io.load(src + sStep * i, &x[r]);
-    }
     for (int half = 1, shift = 5; half < n; half *= 2, --shift) {
         for (int g = 0; g < n; g += 2 * half)
             for (int j = 0; j < half; ++j) {
@@ -135,6 +130,23 @@ void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* d
                 B = {vsub(a.r, tr), vsub(a.i, ti)};
             }
     }
+}
+
+// i with its p low bits reversed.
+inline int revBits(int i, int p) {
+    int r = 0;
+    for (int b = 0; b < p; ++b) r |= ((i >> b) & 1) << (p - 1 - b);
+    return r;
+}
+
+// Up to 64 values: radix-2 decimation in time over a bit-reversed copy, every output scaled.
+template <class V, bool Inv>
+void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* dst, s64 dStep,
+                  bool doScale, float scale) {
+    const int n = 1 << p;
+    Cx<V> x[64];
+    for (int i = 0; i < n; ++i) io.load(src + sStep * i, &x[revBits(i, p)]);
+    smallStages<V, Inv>(x, p);
     const V vs = vset(scale, V{});
     for (int k = 0; k < n; ++k) {
         Cx<V> y = x[k];
@@ -143,26 +155,36 @@ void smallColumns(int p, const RowIo<V>& io, const char* src, s64 sStep, char* d
     }
 }
 
-template <class V>
+// The work area: position k at float 2Lk (its L real parts, then its L imaginary parts) of w, or,
+// split, positions from N/2 = half at the same place of a second area hi. Passed by value, so that
+// the stores to the area (byte copies) cannot be taken to change its pointers.
+template <class V, bool Split = false>
 struct Work {
+    static constexpr bool kSplit = Split;
     float* w;
+    float* hi = nullptr;
+    s64 half = 0;
+    float* re(s64 k) const {
+        if constexpr (Split) return k < half ? w + 2 * lanesOf<V>() * k : hi + 2 * lanesOf<V>() * (k - half);
+        return w + 2 * lanesOf<V>() * k;
+    }
     Cx<V> get(s64 k) const {
         Cx<V> v;
-        __builtin_memcpy(&v.r, w + 2 * lanesOf<V>() * k, sizeof(V));
-        __builtin_memcpy(&v.i, w + 2 * lanesOf<V>() * k + lanesOf<V>(), sizeof(V));
+        __builtin_memcpy(&v.r, re(k), sizeof(V));
+        __builtin_memcpy(&v.i, re(k) + lanesOf<V>(), sizeof(V));
         return v;
     }
     void put(s64 k, Cx<V> v) const {
-        __builtin_memcpy(w + 2 * lanesOf<V>() * k, &v.r, sizeof(V));
-        __builtin_memcpy(w + 2 * lanesOf<V>() * k + lanesOf<V>(), &v.i, sizeof(V));
+        __builtin_memcpy(re(k), &v.r, sizeof(V));
+        __builtin_memcpy(re(k) + lanesOf<V>(), &v.i, sizeof(V));
     }
 };
 
 // The first pass: the 4-point transforms of x(j), x(j + N/4), x(j + N/2), x(j + 3N/4) to
 // positions 4 rev(j) .. 4 rev(j) + 3.
-template <class V, bool Inv>
+template <class V, bool Inv, class Wk>
 void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
-               const Work<V>& w) {
+               const Wk w) {
     const s64 q = n / 4;
     for (s64 j = 0; j < q; ++j) {
         if (j + kAhead < q)
@@ -188,8 +210,8 @@ void firstPass(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std:
 // the stage from span 4 are rows of 4 cos and 4 -sin values; of the later stages, groups of
 // eight positions with R - 1 rows of 8 cos and 8 -sin values each. The last stage writes row
 // m L + j of dst (scaled when asked) instead of the work area.
-template <class V, bool Inv, int R>
-void stage(const Work<V>& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
+template <class V, bool Inv, int R, class Wk>
+void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
            s64 dStep, bool doScale, float scale) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     static const int rev4[4] = {0, 2, 1, 3};
@@ -225,11 +247,10 @@ void stage(const Work<V>& w, s64 n, s64 L, const float* tw, const RowIo<V>* io, 
         }
 }
 
-template <class V, bool Inv>
+template <class V, bool Inv, class Wk>
 void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
-                  char* dst, s64 dStep, float* work, bool doScale) {
+                  char* dst, s64 dStep, const Wk w, bool doScale) {
     const s64 n = s64(1) << p;
-    const Work<V> w{work};
     firstPass<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
     const float* tw = sp->radix4Twiddles;
     s64 span = 4;
@@ -237,8 +258,21 @@ void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* sr
         const int radix = nextRadix(p, b);
         b += radix == 8 ? 3 : 2;
         const RowIo<V>* out = b == p ? &io : nullptr;
-        if (radix == 4) stage<V, Inv, 4>(w, n, span, tw, out, dst, dStep, doScale, sp->scale);
-        else stage<V, Inv, 8>(w, n, span, tw, out, dst, dStep, doScale, sp->scale);
+        auto pass = [&](const auto& area, s64 len) {
+            if (radix == 4) stage<V, Inv, 4>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+            else stage<V, Inv, 8>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+        };
+        // A split area: the stages before the last (blocks of at most N/2 positions) on each half.
+        if constexpr (Wk::kSplit) {
+            if (!out) {
+                pass(Work<V>{w.w}, n / 2);
+                pass(Work<V>{w.hi}, n / 2);
+            } else {
+                pass(w, n);
+            }
+        } else {
+            pass(w, n);
+        }
         tw += span == 4 ? 24 : (radix == 4 ? 6 : 14) * span;
         span *= radix;
     }
@@ -246,14 +280,189 @@ void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* sr
 
 template <class V, bool Inv>
 void run(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* src, s64 sStep,
-         char* dst, s64 dStep, float* work) {
+         char* dst, s64 dStep, float* work, float* work2) {
     const RowIoTables t(layout, lanes);
     const RowIo<V> io{t};
     const bool doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
     if (sp->order <= kSmallOrder)
         smallColumns<V, Inv>(sp->order, io, src, sStep, dst, dStep, doScale, sp->scale);
+    else if (!work2)
+        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep, Work<V>{work}, doScale);
     else
-        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep, work, doScale);
+        radixColumns<V, Inv>(sp, sp->order, io, src, sStep, dst, dStep,
+                             Work<V, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
+}
+
+// --- Row batches: float j of 16 rows in one vector (lane r: row r) ---
+
+// The 16 x 16 transpose of r[0 .. 15] (row i, float j to row j, float i), in place.
+inline void transpose16(__m512* r) {
+    __m512 t[16];
+    for (int i = 0; i < 16; i += 2) {
+        t[i] = _mm512_unpacklo_ps(r[i], r[i + 1]);
+        t[i + 1] = _mm512_unpackhi_ps(r[i], r[i + 1]);
+    }
+    // u[4g + c], block q: float 4q + c of rows 4g .. 4g + 3.
+    __m512 u[16];
+    for (int g = 0; g < 4; ++g) {
+        const __m512d a = _mm512_castps_pd(t[4 * g]), b = _mm512_castps_pd(t[4 * g + 1]);
+        const __m512d c = _mm512_castps_pd(t[4 * g + 2]), d = _mm512_castps_pd(t[4 * g + 3]);
+        u[4 * g] = _mm512_castpd_ps(_mm512_unpacklo_pd(a, c));
+        u[4 * g + 1] = _mm512_castpd_ps(_mm512_unpackhi_pd(a, c));
+        u[4 * g + 2] = _mm512_castpd_ps(_mm512_unpacklo_pd(b, d));
+        u[4 * g + 3] = _mm512_castpd_ps(_mm512_unpackhi_pd(b, d));
+    }
+    for (int c = 0; c < 4; ++c) {
+        const __m512 v0 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0x44);
+        const __m512 w0 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0xEE);
+        const __m512 v1 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0x44);
+        const __m512 w1 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0xEE);
+        r[c] = _mm512_shuffle_f32x4(v0, v1, 0x88);
+        r[4 + c] = _mm512_shuffle_f32x4(v0, v1, 0xDD);
+        r[8 + c] = _mm512_shuffle_f32x4(w0, w1, 0x88);
+        r[12 + c] = _mm512_shuffle_f32x4(w0, w1, 0xDD);
+    }
+}
+
+
+// Floats 0 .. F-1 of `lanes` rows to f[0 .. F-1] (lanes beyond `lanes` zero); and back, each
+// row written only in its F floats.
+void loadRows(const char* src, s64 step, int lanes, int F, __m512* f) {
+    for (int c0 = 0; c0 < F; c0 += 16) {
+        const __mmask16 m = first_n<16>(F - c0);
+        __m512* r = f + c0;
+        for (int l = 0; l < 16; ++l)
+            r[l] = l < lanes ? _mm512_maskz_loadu_ps(m, src + step * l + 4 * c0) : _mm512_setzero_ps();
+        transpose16(r);
+    }
+}
+void storeRows(__m512* f, int F, int lanes, char* dst, s64 step) {
+    for (int c0 = 0; c0 < F; c0 += 16) {
+        const __mmask16 m = first_n<16>(F - c0);
+        __m512* r = f + c0;
+        transpose16(r);
+        for (int l = 0; l < lanes; ++l) _mm512_mask_storeu_ps(dst + step * l + 4 * c0, m, r[l]);
+    }
+}
+
+using V16 = __m512;
+using C16 = Cx<V16>;
+
+inline void scaleAll(C16* x, int n, bool doScale, float scale) {
+    if (!doScale) return;
+    const V16 vs = vset(scale, V16{});
+    for (int k = 0; k < n; ++k) x[k] = {vmul(x[k].r, vs), vmul(x[k].i, vs)};
+}
+
+// The complex transform of 2^p values, p <= 6, from natural order: the one-dimensional small
+// kernel (bit-reversed copy, radix-2 stages, every output scaled).
+template <bool Inv>
+void smallRows(const C16* in, C16* x, int p, bool doScale, float scale) {
+    for (int i = 0; i < (1 << p); ++i) x[revBits(i, p)] = in[i];
+    smallStages<V16, Inv>(x, p);
+    scaleAll(x, 1 << p, doScale, scale);
+}
+
+// Real rows of N = 2^p floats, Pack layout, p <= 4: the complex transform of length N of (x, 0)
+// (forward), of the Hermitian spectrum (inverse).
+template <bool Inv>
+void smallRealRows(V16* f, int p, bool doScale, float scale) {
+    const int n = 1 << p;
+    C16 z[16], X[16];
+    const V16 zero = _mm512_setzero_ps();
+    if (!Inv) {
+        for (int i = 0; i < n; ++i) z[i] = {f[i], zero};
+        smallRows<false>(z, X, p, doScale, scale);
+        f[0] = X[0].r;
+        if (n == 1) return;
+        for (int k = 1; k < n / 2; ++k) {
+            f[2 * k - 1] = X[k].r;
+            f[2 * k] = X[k].i;
+        }
+        f[n - 1] = X[n / 2].r;
+        return;
+    }
+    X[0] = {f[0], zero};
+    if (n > 1) X[n / 2] = {f[n - 1], zero};
+    for (int k = 1; k < n / 2; ++k) {
+        X[k] = {f[2 * k - 1], f[2 * k]};
+        X[n - k] = {f[2 * k - 1], vneg(f[2 * k])};
+    }
+    smallRows<true>(X, z, p, doScale, scale);
+    for (int i = 0; i < n; ++i) f[i] = z[i].r;
+}
+
+// Real rows of N = 2^p floats, Pack layout, 5 <= p <= 7: the complex transform of the N/2 pairs
+// and the recombination of the one-dimensional transform, its twiddles broadcast from the
+// specification's tables.
+template <bool Inv>
+void realRows(const FftSpec1D* sp, V16* f, int p, bool doScale) {
+    const int n = 1 << p, h = n / 2, q = p - 1;
+    C16 z[64], x[64];
+    if (!Inv) {
+        for (int i = 0; i < h; ++i) z[i] = {f[2 * i], f[2 * i + 1]};
+        smallRows<false>(z, x, q, doScale, sp->scale);
+        const V16 a = x[0].r, b = x[0].i;
+        x[0] = {vadd(a, b), vsub(a, b)};
+        const float* tab = sp->fwdRecombTable;
+        for (int k = 1; k <= h / 2; ++k) {
+            const C16 zk = x[k], zm = x[h - k];
+            const V16 dr = vsub(zk.r, zm.r), di = vadd(zk.i, zm.i);
+            const float* e = tab + 2 * recIndex(k);
+            const V16 ar = vset(e[1], V16{}), ai = vset(-e[0], V16{});
+            const V16 pr = vfmadd(ar, dr, vneg(vmul(ai, di))), pi = vfmadd(ar, di, vmul(ai, dr));
+            x[k] = {vadd(zm.r, pr), vadd(vneg(zm.i), pi)};
+            x[h - k] = {vsub(zk.r, pr), vneg(vsub(zk.i, pi))};
+        }
+        f[0] = x[0].r;
+        for (int k = 1; k < h; ++k) {
+            f[2 * k - 1] = x[k].r;
+            f[2 * k] = x[k].i;
+        }
+        f[n - 1] = x[0].i;
+        return;
+    }
+    const V16 a = f[0], b = f[n - 1];
+    for (int k = 1; k < h; ++k) z[k] = {f[2 * k - 1], f[2 * k]};
+    const float* tab = sp->invRecombTable;
+    for (int k = 1; k <= h / 2; ++k) {
+        const C16 xk = z[k], xm = z[h - k];
+        const V16 sr = vadd(xk.r, xm.r), si = vsub(xk.i, xm.i);
+        const V16 dr = vsub(xk.r, xm.r), di = vadd(xk.i, xm.i);
+        const float* e = tab + 2 * recIndex(k);
+        const V16 fr = vset(e[1], V16{}), fi = vset(e[0], V16{});
+        const V16 pr = vfmadd(fr, dr, vneg(vmul(fi, di))), pi = vfmadd(fr, di, vmul(fi, dr));
+        z[k] = {vadd(sr, pr), vadd(si, pi)};
+        z[h - k] = {vsub(sr, pr), vneg(vsub(si, pi))};
+    }
+    z[0] = {vadd(a, b), vsub(a, b)};
+    smallRows<true>(z, x, q, doScale, sp->scale);
+    for (int k = 0; k < h; ++k) {
+        f[2 * k] = x[k].r;
+        f[2 * k + 1] = x[k].i;
+    }
+}
+
+template <bool Inv>
+void rows16(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep) {
+    const bool real = sp->id == kIdReal, doScale = (Inv ? sp->invNormalize : sp->fwdNormalize) == 1;
+    const int p = sp->order, F = real ? 1 << p : 2 << p;
+    alignas(64) V16 f[kRowBatchFloats];
+    loadRows(src, sStep, lanes, F, f);
+    if (!real) {
+        C16 z[64], x[64];
+        for (int i = 0; i < (1 << p); ++i) z[i] = {f[2 * i], f[2 * i + 1]};
+        smallRows<Inv>(z, x, p, doScale, sp->scale);
+        for (int k = 0; k < (1 << p); ++k) {
+            f[2 * k] = x[k].r;
+            f[2 * k + 1] = x[k].i;
+        }
+    } else if (p <= kSmallRealOrder) {
+        smallRealRows<Inv>(f, p, doScale, sp->scale);
+    } else {
+        realRows<Inv>(sp, f, p, doScale);
+    }
+    storeRows(f, F, lanes, dst, dStep);
 }
 
 }  // namespace
@@ -269,16 +478,31 @@ std::int64_t batchWorkBytes(const FftSpec1D* sp, ColumnLayout layout, int lanes)
 
 template <bool Inv>
 void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
-                void* dst, s64 dStep, float* work) {
+                void* dst, s64 dStep, float* work, float* work2) {
     const char* s = static_cast<const char*>(src);
     char* d = static_cast<char*>(dst);
-    if (lanes <= batchChunkLanes(layout)) run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work);
-    else run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, work);
+    if (lanes <= batchChunkLanes(layout))
+        run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+    else
+        run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
 }
 
+bool rowBatchCovers(const FftSpec1D* sp) {
+    if (!sp) return false;
+    if (sp->id == kIdComplex) return sp->order >= 1 && sp->order <= kSmallOrder;
+    return sp->id == kIdReal && sp->order >= 1 && sp->order <= kRealRowMax;
+}
+
+template <bool Inv>
+void fftRows(const FftSpec1D* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep) {
+    rows16<Inv>(sp, lanes, static_cast<const char*>(src), sStep, static_cast<char*>(dst), dStep);
+}
+
+template void fftRows<false>(const FftSpec1D*, int, const void*, s64, void*, s64);
+template void fftRows<true>(const FftSpec1D*, int, const void*, s64, void*, s64);
 template void fftColumns<false>(const FftSpec1D*, ColumnLayout, int, const void*, s64, void*, s64,
-                                float*);
+                                float*, float*);
 template void fftColumns<true>(const FftSpec1D*, ColumnLayout, int, const void*, s64, void*, s64,
-                               float*);
+                               float*, float*);
 
 }  // namespace zot::fft

@@ -34,9 +34,27 @@ std::int64_t batchWorkBytes(const FftSpec1D* spec, ColumnLayout layout, int lane
 // The transform of `lanes` (1 .. 2 batchChunkLanes) sequences of 2^order values from rows of src (step sStep
 // bytes, any alignment) to rows of dst (dStep), which may be src: every row is read before any
 // is written. Scaled as the specification's flag says for the direction. work: a 64-byte-aligned
-// area of batchWorkBytes bytes. The caller has checked batchCovers.
+// area of batchWorkBytes bytes, or, when work2 is given, two such areas of half that size each.
+// The caller has checked batchCovers.
 template <bool Inv>
 void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const void* src,
-                std::int64_t sStep, void* dst, std::int64_t dStep, float* work);
+                std::int64_t sStep, void* dst, std::int64_t dStep, float* work,
+                float* work2 = nullptr);
+
+// Batched row transforms: up to 16 rows of an image at once, one row per lane of a 512-bit vector,
+// each through the algorithm of its one-dimensional executor (the small complex kernel, the
+// small real kernel, the real recombination over the small complex kernel), so every output
+// equals, bit for bit, that of the one-dimensional transform of the row.
+//
+// Whether they cover a specification: complex of order 1 to 6, real (Pack layout) of order 1 to 7.
+bool rowBatchCovers(const FftSpec1D* spec);
+constexpr int kRowBatch = 16, kRowBatchFloats = 128;  // rows a call, floats a row at most
+
+// The transform of `lanes` (1 .. 16) rows of the specification's length (complex values or real
+// floats) from src (step sStep bytes, any alignment) to dst (dStep): every row is read before any
+// is written. Scaled as the specification's flag says. The caller has checked rowBatchCovers.
+template <bool Inv>
+void fftRows(const FftSpec1D* spec, int lanes, const void* src, std::int64_t sStep, void* dst,
+             std::int64_t dStep);
 
 }  // namespace zot::fft

@@ -42,9 +42,14 @@ struct FftFamily {
     }
     template <bool Inv>
     static void columns(const void* sp, fft::ColumnLayout l, int lanes, const void* src, s64 sStep,
-                        void* dst, s64 dStep, u8* w) {
+                        void* dst, s64 dStep, u8* w, u8* w2) {
         fft::fftColumns<Inv>(static_cast<const Spec1*>(sp), l, lanes, src, sStep, dst, dStep,
-                             reinterpret_cast<float*>(w));
+                             reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
+    }
+    static bool rowBatched(const void* sp) { return fft::rowBatchCovers(static_cast<const Spec1*>(sp)); }
+    template <bool Inv>
+    static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep) {
+        fft::fftRows<Inv>(static_cast<const Spec1*>(sp), lanes, src, sStep, dst, dStep);
     }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return fft::zotsFFTFwd_CToC_32fc(a, b, static_cast<const Spec1*>(sp), w);

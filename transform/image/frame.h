@@ -17,12 +17,20 @@
 //     static bool batched(const void*);     // whether batched kernels cover a column spec,
 //     static s64 batchWork(const void*, fft::ColumnLayout, int lanes);  // their work bytes,
 //     template <bool Inv> static void columns(const void*, fft::ColumnLayout, int lanes,
-//                                             const void* src, s64, void* dst, s64, u8* work);
+//                                             const void* src, s64, void* dst, s64, u8* work,
+//                                             u8* work2);  // work2: second half of the area
+//     static bool rowBatched(const void*);  // whether batched kernels cover a row spec, and
+//     template <bool Inv> static void rowBatch(const void*, int lanes, const void* src, s64,
+//                                              void* dst, s64);   // up to 16 rows at once
 //   };                                      // Spec has a workSize field (bytes, no slack)
 //
-// Columns the batched kernels cover are transformed straight from the rows (no gather), 16 at a
-// time (8 for narrow images), each with the bits of its one-dimensional call; the others (orders
-// above 18, DFT lengths that are not powers of two above 16) are gathered as above.
+// Rows the batched row kernels cover (short lengths) go 16 at a time through them, each with the
+// bits of its one-dimensional call. Columns the batched kernels cover are transformed straight
+// from the rows (no gather), 16 at a time (8 for narrow images, or when the work buffer and a
+// bounded stack area cannot hold the work area of 16), each with the bits of its one-dimensional
+// call; the others (orders above 18, DFT lengths that are not powers of two above 16) are
+// gathered as above. A buffer of the reported size and at most 64 KB of stack are all the work
+// memory a call takes.
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -74,16 +82,25 @@ inline bool rowsAligned(const void* base, s64 step, s64 rows) {
     return reinterpret_cast<std::uintptr_t>(base) % 4 == 0 && (rows <= 1 || step % 4 == 0);
 }
 
+// The most bytes of stack a pass takes for work memory the work buffer has no room for.
+constexpr s64 kStackWork = 65536;
+
+// The bytes of the stage below.
+inline s64 stageBytes(s64 rowBytes, s64 work1) { return ((rowBytes + 63) & ~s64(63)) + work1; }
+
 // The aligned copy of one row (`rowBytes`) that a row which is not aligned to its floats goes
 // through, with the one-dimensional work buffer (`work1` bytes) behind it: in the caller's work
-// buffer B when both fit in its `room` bytes, else in a block of the heap owned here (row null
-// when the heap refuses it).
+// buffer B when both fit in its `room` bytes, else in the 64-byte-aligned stack area `local` of
+// kStackWork bytes when given and both fit in it, else in a block of the heap owned here (row
+// null when the heap refuses it).
 class Stage {
 public:
-    Stage(u8* B, s64 room, s64 rowBytes, s64 work1) {
-        const s64 need = ((rowBytes + 63) & ~s64(63)) + work1;
+    Stage(u8* B, s64 room, s64 rowBytes, s64 work1, u8* local) {
+        const s64 need = stageBytes(rowBytes, work1);
         if (need <= room) {
             row = B;
+        } else if (local && need <= kStackWork) {
+            row = local;
         } else {
             heap_.reset(new (std::nothrow) u8[need + 64]);
             if (!heap_) return;
@@ -98,6 +115,56 @@ private:
     std::unique_ptr<u8[]> heap_;
 };
 
+// Whether `rows` rows of `rb` bytes at src (step sStep) and dst (dStep) may be transformed in
+// groups, each group read whole before it is written, with the bytes of a row-by-row pass: the
+// destination's rows do not overlap one another, and the source is the destination row for row
+// or shares no byte with it.
+inline bool rowsApart(const void* src, s64 sStep, const void* dst, s64 dStep, s64 rows, s64 rb) {
+    if (rows > 1 && dStep < rb) return false;
+    const auto s = reinterpret_cast<std::uintptr_t>(src), d = reinterpret_cast<std::uintptr_t>(dst);
+    if (s == d && sStep == dStep) return true;
+    const std::uintptr_t sEnd = s + std::uintptr_t(sStep * (rows - 1) + rb);
+    const std::uintptr_t dEnd = d + std::uintptr_t(dStep * (rows - 1) + rb);
+    return sEnd <= d || dEnd <= s;
+}
+
+// The `rows` rows (`rb` bytes each) through the family's batched row kernel when it covers the
+// row specification and the rows are apart, in groups of up to 16; false, with nothing done,
+// otherwise.
+template <class Fam, bool Inv>
+bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 dStep, s64 rows,
+               s64 rb) {
+    if (!Fam::rowBatched(rowSpec) || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
+    for (s64 r = 0; r < rows; r += fft::kRowBatch) {
+        const int lanes = static_cast<int>(std::min<s64>(fft::kRowBatch, rows - r));
+        Fam::template rowBatch<Inv>(rowSpec, lanes, bytes(src, sStep * r), sStep,
+                                    bytes(dst, dStep * r), dStep);
+    }
+    return true;
+}
+
+// Rows of nb bytes through the stage (see Stage), one at a time.
+template <class T, class Call>
+StatusCode stagedRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 nb, Call& call,
+                      const void* spec1, s64 work1, u8* B, s64 room, u8* local) {
+    Stage st(B, room, nb, work1, local);
+    if (!st.row) return StatusNullPointer;
+    T* S = reinterpret_cast<T*>(st.row);
+    for (s64 r = 0; r < rows; ++r) {
+        std::memcpy(S, bytes(src, sStep * r), nb);
+        ZOT_TRY(call(S, S, spec1, st.work));
+        std::memcpy(bytes(dst, dStep * r), S, nb);
+    }
+    return StatusOk;
+}
+template <class T, class Call>
+[[gnu::noinline]] StatusCode stackStagedRows(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows,
+                                             s64 nb, Call& call, const void* spec1, s64 work1,
+                                             u8* B, s64 room) {
+    alignas(64) u8 local[kStackWork];
+    return stagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room, local);
+}
+
 // Row r of the source through the one-dimensional call into row r of the destination, for
 // r < rows (n elements each). Rows that are not all aligned to their floats are copied to the
 // stage, transformed there in place and copied out (each row read whole before it is written).
@@ -109,15 +176,9 @@ StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
         return StatusOk;
     }
     const s64 nb = n * s64(sizeof(T));
-    Stage st(B, room, nb, work1);
-    if (!st.row) return StatusNullPointer;
-    T* S = reinterpret_cast<T*>(st.row);
-    for (s64 r = 0; r < rows; ++r) {
-        std::memcpy(S, bytes(src, sStep * r), nb);
-        ZOT_TRY(call(S, S, spec1, st.work));
-        std::memcpy(bytes(dst, dStep * r), S, nb);
-    }
-    return StatusOk;
+    if (stageBytes(nb, work1) > room && stageBytes(nb, work1) <= kStackWork)
+        return stackStagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room);
+    return stagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room, nullptr);
 }
 
 // Eight adjacent complex values (64 bytes) of each row to eight planes and back, two rows at
@@ -199,33 +260,56 @@ StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const vo
     return StatusOk;
 }
 
-// The `count` complex columns of a layout (column e of pixel pair e / K, channel e % K, from
-// byte offset 0 of src's and dst's rows) through the family's batched kernel when it covers the
+// The groups of at most `most` of the `count` complex columns of a layout (column e of pixel pair
+// e / K, channel e % K, from byte offset 0 of src's and dst's rows) through the family's batched
+// kernel, with their work area at B (its second half at B2 when B2 is given).
+template <class Fam, bool Inv>
+void runColumnGroups(const void* colSpec, fft::ColumnLayout l, int most, s64 count,
+                     const void* src, s64 sStep, void* dst, s64 dStep, u8* B, u8* B2) {
+    for (s64 e = 0; e < count; e += most) {
+        const int lanes = static_cast<int>(std::min<s64>(most, count - e));
+        const s64 off = (e / l.K) * 8 * l.P;
+        Fam::template columns<Inv>(colSpec, l, lanes, bytes(src, off), sStep, bytes(dst, off),
+                                   dStep, B, B2);
+    }
+}
+
+// A stack area of the columns' work area: all of it (B null), or its second half after B.
+
+template <class Fam, bool Inv>
+[[gnu::noinline]] void stackColumnGroups(const void* colSpec, fft::ColumnLayout l, int most,
+                                         s64 count, const void* src, s64 sStep, void* dst,
+                                         s64 dStep, u8* B) {
+    alignas(64) u8 local[kStackWork];
+    if (B) runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, local);
+    else runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, local, nullptr);
+}
+
+// The `count` complex columns of a layout through the family's batched kernel when it covers the
 // column specification: in groups of two row chunks when there are more columns than one chunk
-// holds, else of one, with their work area in the work buffer when its `room` holds it, else in
-// a block of the heap owned here (one chunk from the buffer when the heap refuses the block).
-// False, with nothing done, when the kernel does not cover the specification or no work area is
-// found. The groups give the same bits either way.
+// holds, else of one. Their work area is in the work buffer when its `room` holds it, else on
+// the stack when it takes at most kStackWork bytes, else split between the buffer and the
+// stack when each holds half of it, else groups of one chunk take theirs from the buffer. False,
+// with nothing done, when the kernel does not cover the specification or no work area is found.
+// The groups give the same bits either way; no heap block is taken.
 template <class Fam, bool Inv>
 bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const void* src, s64 sStep,
                   void* dst, s64 dStep, u8* B, s64 room) {
     if (!Fam::batched(colSpec)) return false;
     if (count <= 0) return true;
     const int chunk = fft::batchChunkLanes(l);
-    int most = count > chunk ? 2 * chunk : chunk;
-    std::unique_ptr<u8[]> heap;
+    const int most = count > chunk ? 2 * chunk : chunk;
     const s64 need = Fam::batchWork(colSpec, l, most);
-    if (need > room) {
-        heap.reset(new (std::nothrow) u8[need + 64]);
-        if (heap) B = fft::align64(heap.get());
-        else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) most = chunk;
-        else return false;
-    }
-    for (s64 e = 0; e < count; e += most) {
-        const int lanes = static_cast<int>(std::min<s64>(most, count - e));
-        const s64 off = (e / l.K) * 8 * l.P;
-        Fam::template columns<Inv>(colSpec, l, lanes, bytes(src, off), sStep, bytes(dst, off),
-                                   dStep, B);
+    if (need <= room) {
+        runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, nullptr);
+    } else if (need <= kStackWork) {
+        stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, nullptr);
+    } else if (need / 2 <= room && need / 2 <= kStackWork) {
+        stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B);
+    } else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) {
+        runColumnGroups<Fam, Inv>(colSpec, l, chunk, count, src, sStep, dst, dStep, B, nullptr);
+    } else {
+        return false;
     }
     return true;
 }
@@ -245,7 +329,8 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     const void* rowSpec = Fam::rowC(*sp);
     const void* colSpec = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
-    auto rows = [&](s64 n) {
+    auto rows = [&](s64 n) -> StatusCode {
+        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, 8 * W)) return StatusOk;
         return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
                        reinterpret_cast<u8*>(B), room);
     };
@@ -288,6 +373,25 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 
 // --- Real images, one channel (the packed layout of the spectrum) ---
 
+// Columns 0 and, for an even width, W-1 of the K channels of a real image of P floats a pixel, as
+// real sequences: gathered into planes at B (one a sequence), through the family's batched row
+// kernel at once, scattered to d. False, with nothing done, when the kernel does not cover the
+// column specification or the images are not apart.
+template <class Fam, bool Inv>
+bool edgeColumns(const void* colR, int P, int K, s64 W, s64 H, const float* s, s64 sStep,
+                 float* d, s64 dStep, float* B) {
+    if (!Fam::rowBatched(colR) || !rowsApart(s, sStep, d, dStep, H, 4 * P * W)) return false;
+    s64 off[8];
+    int n = 0;
+    for (int k = 0; k < K; ++k) off[n++] = 4 * k;
+    if (W % 2 == 0)
+        for (int k = 0; k < K; ++k) off[n++] = 4 * (P * (W - 1) + k);
+    gather(s, sStep, H, off, n, B);
+    Fam::template rowBatch<Inv>(colR, n, B, 4 * H, B, 4 * H);
+    scatter(d, dStep, H, off, n, B);
+    return true;
+}
+
 // The complex column pairs (float columns c, c+1 for c = 1, 3, ..) of a packed image: blocks
 // of eight pairs when both sides exceed 450, then blocks of four, then single pairs.
 template <class F>
@@ -321,7 +425,8 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     const void* colR = Fam::colR(*sp);
     const void* colC = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
-    auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) {
+    auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) -> StatusCode {
+        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, n, 4 * W)) return StatusOk;
         return rowPass(s, sStep, d, dStep, n, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
     };
     if (H == 1) return rows(pSrc, srcStep, pDst, dstStep, 1);
@@ -357,13 +462,15 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     };
     if (!Inv) {
         ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep, H));
-        ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pDst, dstStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pDst, dstStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
     } else {
-        ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pSrc, srcStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
         ZOT_TRY(rows(pDst, dstStep, pDst, dstStep, H));
     }
     return StatusOk;
@@ -411,8 +518,28 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         scatter(d, dStep, H, off, K, B);
         return StatusOk;
     };
-    // Every row split into K planes of W floats, transformed, merged.
+    // Every row split into K planes of W floats, transformed, merged. Short rows that are apart:
+    // channel by channel, 16 rows of one channel at a time through the batched row kernel.
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep) -> StatusCode {
+        if (W <= fft::kRowBatchFloats && Fam::rowBatched(rowR) &&
+            rowsApart(s, sStep, d, dStep, H, 4 * P * W)) {
+            alignas(64) float plane[fft::kRowBatch * fft::kRowBatchFloats];
+            for (s64 r = 0; r < H; r += fft::kRowBatch) {
+                const int lanes = static_cast<int>(std::min<s64>(fft::kRowBatch, H - r));
+                for (int k = 0; k < K; ++k) {
+                    for (int l = 0; l < lanes; ++l) {
+                        const char* row = bytes(s, sStep * (r + l));
+                        for (s64 x = 0; x < W; ++x) plane[l * W + x] = ldf(row + 4 * (P * x + k));
+                    }
+                    Fam::template rowBatch<Inv>(rowR, lanes, plane, 4 * W, plane, 4 * W);
+                    for (int l = 0; l < lanes; ++l) {
+                        char* row = bytes(d, dStep * (r + l));
+                        for (s64 x = 0; x < W; ++x) stf(row + 4 * (P * x + k), plane[l * W + x]);
+                    }
+                }
+            }
+            return StatusOk;
+        }
         for (s64 r = 0; r < H; ++r) {
             splitRow<P, K>(bytes(s, sStep * r), W, B);
             for (int k = 0; k < K; ++k) ZOT_TRY(rcall(B + k * W, rowR, reinterpret_cast<u8*>(B + K * W)));
@@ -457,15 +584,17 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
         ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep));
         if (H == 1) return StatusOk;
-        ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, P, K, W, H, pDst, dstStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pDst, dstStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pDst, dstStep, pDst, dstStep, W - 1));
     } else {
         if (H == 1) return rows(pSrc, srcStep, pDst, dstStep);
         if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
-        ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
+        const bool edges = edgeColumns<Fam, Inv>(colR, P, K, W, H, pSrc, srcStep, pDst, dstStep, B);
+        if (!edges) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, 0));
         ZOT_TRY(pairs(pSrc, srcStep, pDst, dstStep));
-        if (W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
+        if (!edges && W % 2 == 0) ZOT_TRY(realColumn(pSrc, srcStep, pDst, dstStep, W - 1));
         ZOT_TRY(rows(pDst, dstStep, pDst, dstStep));
     }
     return StatusOk;

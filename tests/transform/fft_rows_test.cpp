@@ -1,0 +1,98 @@
+// The batched row transforms of short lengths, bit for bit against the one-dimensional executors
+// row by row: complex orders 1 to 6 and real (Pack) orders 1 to 7, every flag, both directions,
+// any count of rows up to sixteen, rows at an odd step from a start off the floats' alignment,
+// out of place and in place; the bytes between and around the rows are left as they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "transform/fft/batch.h"
+#include "transform/fft/fft.h"
+
+namespace {
+
+using namespace zot::fft;
+
+struct Spec {
+    std::vector<zot8u> mem, work;
+    FftSpec1D* sp = nullptr;
+    Spec(int order, int flag, bool real) {
+        int s = 0, i = 0, w = 0;
+        EXPECT_EQ((real ? zotsFFTGetSize_R_32f : zotsFFTGetSize_C_32fc)(order, flag, 0, &s, &i, &w), StatusOk);
+        mem.resize(std::size_t(s) + 64);
+        std::vector<zot8u> init(std::size_t(i) + 64);
+        work.resize(std::size_t(w) + 64);
+        EXPECT_EQ((real ? zotsFFTInit_R_32f : zotsFFTInit_C_32fc)(&sp, order, flag, 0, mem.data(), init.data()),
+                  StatusOk);
+    }
+    void one(bool inv, std::vector<float>& v) {
+        float* p = v.data();
+        auto* c = reinterpret_cast<Complex32fc*>(p);
+        StatusCode st;
+        if (sp->id == kIdComplex)
+            st = inv ? zotsFFTInv_CToC_32fc(c, c, sp, work.data()) : zotsFFTFwd_CToC_32fc(c, c, sp, work.data());
+        else
+            st = inv ? zotsFFTInv_PackToR_32f(p, p, sp, work.data()) : zotsFFTFwd_RToPack_32f(p, p, sp, work.data());
+        ASSERT_EQ(st, StatusOk);
+    }
+};
+
+TEST(FftRows, EqualTheOneDimensionalTransformsRowByRow) {
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (bool real : {false, true})
+        for (int order = 1; order <= (real ? 7 : 6); ++order)
+            for (int flag : {1, 2, 4, 8}) {
+                Spec s(order, flag, real);
+                ASSERT_TRUE(rowBatchCovers(s.sp));
+                const std::size_t floats = std::size_t(real ? 1 : 2) << order, rb = 4 * floats;
+                for (int lanes : {1, 3, 16})
+                    for (bool inv : {false, true})
+                        for (bool inPlace : {false, true}) {
+                            const std::string what = std::string(real ? "real" : "complex") + " order " +
+                                                     std::to_string(order) + " flag " + std::to_string(flag) +
+                                                     " rows " + std::to_string(lanes) + (inv ? " inverse" : " forward") +
+                                                     (inPlace ? " in place" : "");
+                            const std::size_t sStep = rb + 9, dStep = inPlace ? sStep : rb + 22;
+                            std::vector<zot8u> src(sStep * lanes + 16), dst(dStep * lanes + 16);
+                            for (zot8u& b : src) b = zot8u(rng());
+                            std::vector<std::vector<float>> rows(lanes, std::vector<float>(floats));
+                            for (int l = 0; l < lanes; ++l) {
+                                for (float& v : rows[l]) v = u(rng);
+                                std::memcpy(src.data() + 1 + sStep * l, rows[l].data(), rb);
+                            }
+                            std::vector<zot8u>& out = inPlace ? src : dst;
+                            std::vector<zot8u> want = inPlace ? src : std::vector<zot8u>(dst.size(), 0x3C);
+                            if (!inPlace) dst = want;
+                            const std::size_t dOff = inPlace ? 1 : 5;
+                            for (int l = 0; l < lanes; ++l) {
+                                s.one(inv, rows[l]);
+                                std::memcpy(want.data() + dOff + dStep * l, rows[l].data(), rb);
+                            }
+                            const std::vector<zot8u> srcBefore = src;
+                            if (inv) {
+                                fftRows<true>(s.sp, lanes, src.data() + 1, sStep, out.data() + dOff, dStep);
+                            } else {
+                                fftRows<false>(s.sp, lanes, src.data() + 1, sStep, out.data() + dOff, dStep);
+                            }
+                            EXPECT_TRUE(out == want) << what;
+                            if (!inPlace) {
+                                EXPECT_TRUE(src == srcBefore) << what << ": source written";
+                            }
+                            if (testing::Test::HasFailure()) return;
+                        }
+            }
+}
+
+// Longer rows and other kinds are left to the one-dimensional executors.
+TEST(FftRows, CoverOnlyShortLengths) {
+    EXPECT_FALSE(rowBatchCovers(Spec(7, 2, false).sp));
+    EXPECT_FALSE(rowBatchCovers(Spec(8, 2, true).sp));
+    EXPECT_FALSE(rowBatchCovers(Spec(0, 2, true).sp));
+    EXPECT_FALSE(rowBatchCovers(nullptr));
+}
+
+}  // namespace
