@@ -14,23 +14,14 @@
 
 #include "support/fpregs.h"
 #include "support/image.h"
+#include "remap_entries.h"
 #include "zotip.h"
 
 namespace {
 
 using i64 = std::int64_t;
 
-template <class T>
-using Map = std::conditional_t<std::is_same_v<T, double>, double, float>;
-template <class T>
-using RemapFn = StatusCode (*)(const T*, ImageSize, int, ImageRect, const Map<T>*, int, const Map<T>*, int,
-                               T*, int, ImageSize, int);
 
-template <class T>
-struct Entries {
-    RemapFn<T> c1, c3, c4, ac4;
-};
-#define ZT_REMAP(t) Entries<zot##t>{zotiRemap_##t##_C1R, zotiRemap_##t##_C3R, zotiRemap_##t##_C4R, zotiRemap_##t##_AC4R}
 const auto k8u = ZT_REMAP(8u);
 const auto k16u = ZT_REMAP(16u);
 const auto k16s = ZT_REMAP(16s);

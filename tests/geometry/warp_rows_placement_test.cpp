@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geometry/warp/rows.h"
+#include "remap_entries.h"
 #include "zotip.h"
 
 namespace {
@@ -73,11 +74,6 @@ const Where kWhere[] = {
     {"odd, far rows", {1, 3, 5, 7}, {3, 1, 7, 5}, 469762051},
 };
 
-template <class T>
-using Map = std::conditional_t<std::is_same_v<T, double>, double, float>;
-template <class T>
-using RemapFn = StatusCode (*)(const T*, ImageSize, int, ImageRect, const Map<T>*, int, const Map<T>*, int,
-                               T*, int, ImageSize, int);
 
 template <class T>
 std::vector<u8> random_bytes(std::mt19937& rng, std::size_t n) {
@@ -150,11 +146,6 @@ void every_placement(RemapFn<T> f, ImageRect roi, int interp, unsigned seed) {
     }
 }
 
-template <class T>
-struct Entries {
-    RemapFn<T> c1, c3, c4, ac4;
-};
-#define ZT_REMAP(t) Entries<zot##t>{zotiRemap_##t##_C1R, zotiRemap_##t##_C3R, zotiRemap_##t##_C4R, zotiRemap_##t##_AC4R}
 
 template <class T>
 void every_layout(const Entries<T>& e, ImageRect roi, int interp, unsigned seed) {
