@@ -486,3 +486,41 @@ TEST(Wavelet, LongFiltersEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
                                 << " at " << n << "," << r << "," << k;
             }
 }
+
+// The forward transform with longer filters: ten to sixteen taps (the tap vectors held by the row
+// filters) and seventeen to twenty (formed per use), on one or both sides of the bank, every
+// parity of anchor and reach: the same sums in the same order.
+TEST(Wavelet, LongFiltersEveryForwardOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet long forward filters");
+    const Bank banks_long[] = {{random_filter(rng, 16, 7), random_filter(rng, 11, 4)},
+                               {random_filter(rng, 13, 12), random_filter(rng, 10, 3)},
+                               {random_filter(rng, 19, 9), random_filter(rng, 3, 1)},
+                               {random_filter(rng, 4, 1), random_filter(rng, 18, 10)},
+                               {random_filter(rng, 17, 16), random_filter(rng, 20, 0)},
+                               {random_filter(rng, 12, 0), random_filter(rng, 15, 8)}};
+    const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};
+    for (const Bank& b : banks_long)
+        for (int c : {1, 3})
+            for (const auto& sz : sizes) {
+                Spec s = make_fwd(b, c);
+                const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
+                const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
+                Bordered src(2 * sz.w, 2 * sz.h, c, std::max(L, Rt));
+                src.img.fill_random(rng, -100, 100);
+                zt::Image<zot32f> ll(sz.w, sz.h, c), lh(sz.w, sz.h, c), hl(sz.w, sz.h, c), hh(sz.w, sz.h, c);
+                ASSERT_EQ((c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
+                              src.region(), src.img.step(), ll.ptr(), ll.step(), lh.ptr(), lh.step(), hl.ptr(),
+                              hl.step(), hh.ptr(), hh.step(), {sz.w, sz.h}, s.p(),
+                              reinterpret_cast<zot32f*>(s.buf.data())),
+                          0);
+                const struct { zt::Image<zot32f>* d; const Filter* fx; const Filter* fy; } bands[] = {
+                    {&ll, &b.lo, &b.lo}, {&lh, &b.lo, &b.hi}, {&hl, &b.hi, &b.lo}, {&hh, &b.hi, &b.hi}};
+                for (const auto& band : bands)
+                    for (int Y = 0; Y < sz.h; ++Y)
+                        for (int X = 0; X < sz.w; ++X)
+                            for (int k = 0; k < c; ++k)
+                                ASSERT_TRUE(same_bits(band.d->at(X, Y, k), fwd_exact(src, *band.fx, *band.fy, X, Y, k)))
+                                    << b.lo.len() << "/" << b.lo.anchor << " " << b.hi.len() << "/" << b.hi.anchor
+                                    << " c" << c << " " << sz.w << "x" << sz.h << " at " << X << "," << Y << "," << k;
+            }
+}
