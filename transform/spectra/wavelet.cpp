@@ -801,6 +801,8 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
     f32* buf1 = reinterpret_cast<f32*>(pBuffer);
     f32* buf2 = reinterpret_cast<f32*>(pBuffer + h.second);
     const s64 W = srcRoiSize.width, H = srcRoiSize.height;
+    constexpr s64 kMore = C * (256 + 64);
+    alignas(64) f32 more[2 * kMore];
     auto strip = [&](s64 x0, s64 w) {
         const s64 w_lo = C * (w + lo.left + lo.right), w_hi = C * (w + hi.left + hi.right);
         // The first input row of a sub-band for one phase, at the set's first column.
@@ -821,22 +823,40 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
             for (s64 b = 0; b < bytes; b += 64)
                 _mm_prefetch(reinterpret_cast<const char*>(p + std::uintptr_t(b)), _MM_HINT_T0);
         };
+        // Both phases' column sums ahead of their row filters where the rows fit the two buffers
+        // on the stack: a row filter then reads the floats of a column filter two calls back,
+        // not those whose stores are still in flight.
+        const bool ahead = w_lo <= kMore && w_hi <= kMore;
         for (s64 i = 0; i < H; ++i) {
             const s64 r = i + deepest + kAhead;
             fetch(pSrcLL, srcStepLL, lo, r);
             fetch(pSrcLH, srcStepLH, lo, r);
             fetch(pSrcHL, srcStepHL, hi, r);
             fetch(pSrcHH, srcStepHH, hi, r);
-            for (int par = 0; par < 2; ++par) {
+            // The column sums of a phase into two buffers, then its row filters.
+            auto cols = [&](int par, f32* o1, f32* o2) {
                 const ColumnPhase* pl = par ? lo.odd_row : lo.even_row;
                 const ColumnPhase* ph = par ? hi.odd_row : hi.even_row;
-                f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
                 const ColSrc lh{ph->col, first(pSrcLH, srcStepLH, ph, lo, i), srcStepLH};
-                col_filter({pl->col, first(pSrcLL, srcStepLL, pl, lo, i), srcStepLL}, &lh, w_lo, buf1);
-                row_up2<C, false>(lo.row, buf1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
+                col_filter({pl->col, first(pSrcLL, srcStepLL, pl, lo, i), srcStepLL}, &lh, w_lo, o1);
                 const ColSrc hh{ph->col, first(pSrcHH, srcStepHH, ph, hi, i), srcStepHH};
-                col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, buf2);
-                row_up2<C, true>(hi.row, buf2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
+                col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, o2);
+            };
+            auto rows = [&](int par, const f32* o1, const f32* o2) {
+                f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
+                row_up2<C, false>(lo.row, o1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
+                row_up2<C, true>(hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
+            };
+            if (ahead) {
+                cols(0, buf1, buf2);
+                cols(1, more, more + kMore);
+                rows(0, buf1, buf2);
+                rows(1, more, more + kMore);
+            } else {
+                for (int par = 0; par < 2; ++par) {
+                    cols(par, buf1, buf2);
+                    rows(par, buf1, buf2);
+                }
             }
         }
     };
