@@ -8,11 +8,13 @@
 //
 // The column filters take four vectors of 16 floats a step. The row filters work on vectors of 16
 // output floats with the products added in the same order as the scalar sums, so that each output
-// float is the same single-precision sum wherever it sits: the down-sampling filter and the
-// three-channel up-sampling filter take every tap (every term) as one permutation of loaded source
-// floats; the one-channel up-sampling filter of up to 16 taps sums the outputs of each phase
-// (every other output) from consecutive source floats with no permutation, its tap vectors held in
-// registers, and interleaves the phases at the end.
+// float is the same single-precision sum wherever it sits: the three-channel filters take every
+// tap (every term) as one permutation of loaded source floats; the one-channel down-sampling
+// filter reads its intermediate rows split by the column filter into their even and odd floats,
+// so that every tap is a load of consecutive floats of one phase with no permutation; the
+// one-channel up-sampling filter sums the outputs of each phase (every other output) from
+// consecutive source floats with no permutation and interleaves the phases at the end. Row filters
+// of 2 to 16 taps are instantiated per tap count, their tap vectors held in registers.
 //
 // The specifications hold a header at the caller's address (any alignment) and records from a
 // 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
@@ -813,7 +815,10 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
         // The sub-band rows kAhead rows below the deepest row the column filters read, fetched
         // into the cache ahead of use (a prefetch reads nothing architecturally and cannot fault,
         // so rows past the caller's image cost nothing but the hint).
+        // Only for sub-bands that do not stay in the cache between calls (over 1 MiB together):
+        // for smaller ones the hints are a fixed cost per row with nothing to gain.
         constexpr s64 kAhead = 6;
+        const bool far = 16 * C * W * H > (s64(1) << 20);
         const s64 deepest =
             std::max({lo.even_row->below, lo.odd_row->below, hi.even_row->below, hi.odd_row->below});
         auto fetch = [&](const void* band, int step, const InvSet& set, s64 r) {
@@ -829,10 +834,12 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
         const bool ahead = w_lo <= kMore && w_hi <= kMore;
         for (s64 i = 0; i < H; ++i) {
             const s64 r = i + deepest + kAhead;
-            fetch(pSrcLL, srcStepLL, lo, r);
-            fetch(pSrcLH, srcStepLH, lo, r);
-            fetch(pSrcHL, srcStepHL, hi, r);
-            fetch(pSrcHH, srcStepHH, hi, r);
+            if (far) {
+                fetch(pSrcLL, srcStepLL, lo, r);
+                fetch(pSrcLH, srcStepLH, lo, r);
+                fetch(pSrcHL, srcStepHL, hi, r);
+                fetch(pSrcHH, srcStepHH, hi, r);
+            }
             // The column sums of a phase into two buffers, then its row filters.
             auto cols = [&](int par, f32* o1, f32* o2) {
                 const ColumnPhase* pl = par ? lo.odd_row : lo.even_row;
