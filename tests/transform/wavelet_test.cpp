@@ -524,3 +524,32 @@ TEST(Wavelet, LongFiltersEveryForwardOutputIsItsSinglePrecisionSumInTapOrder) {
                                     << " c" << c << " " << sz.w << "x" << sz.h << " at " << X << "," << Y << "," << k;
             }
 }
+
+// The inverse where its rows take other routes: filters of 130 and more taps, whose rows do not fit
+// the stack buffers (the phases then one at a time through the work buffer), and sub-bands of over
+// 1 MiB together (their rows prefetched): the same sums in the same order.
+TEST(Wavelet, VeryLongFiltersAndLargeSubBandsEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet inverse routes");
+    const struct { Bank b; int c, w, h; } cases[] = {
+        {{random_filter(rng, 140, 70), random_filter(rng, 9, 4)}, 1, 300, 1},
+        {{random_filter(rng, 7, 2), random_filter(rng, 133, 6)}, 3, 290, 1},
+        {{{{0.5f, 0.5f}, 1}, {{0.5f, -0.5f}, 1}}, 3, 160, 140},
+    };
+    for (const auto& t : cases) {
+        Spec s = make_inv(t.b, t.c);
+        const auto band = random_bands(t.b, t.w, t.h, t.c, rng);
+        const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
+        zt::Image<zot32f> dst(2 * t.w, 2 * t.h, t.c);
+        ASSERT_EQ((t.c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
+                      band[0]->region(), band[0]->img.step(), band[1]->region(), band[1]->img.step(),
+                      band[2]->region(), band[2]->img.step(), band[3]->region(), band[3]->img.step(),
+                      {t.w, t.h}, dst.ptr(), dst.step(), s.p(), s.buf.data()),
+                  0);
+        for (int r = 0; r < 2 * t.h; ++r)
+            for (int n = 0; n < 2 * t.w; ++n)
+                for (int k = 0; k < t.c; ++k)
+                    ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, t.b, n, r, k)))
+                        << t.b.lo.len() << "/" << t.b.hi.len() << " c" << t.c << " " << t.w << "x" << t.h
+                        << " at " << n << "," << r << "," << k;
+    }
+}
