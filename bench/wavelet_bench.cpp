@@ -7,7 +7,8 @@
 // order built from its rule (diagonals of constant row + column, odd ones walked with the row
 // increasing, even ones with it decreasing), and the inverse scan as its inverse.
 // Sizes: the source of the forward transform (the destination of the inverse) 256x256 and
-// 1920x1080, two banks: two-tap Haar-like filters and filters of 9 and 7 taps. Zigzag: the 8x8
+// 1920x1080, two banks: two-tap Haar-like filters and filters of 9 and 7 taps; one channel, and
+// three channels for the 9-7 bank. Zigzag: the 8x8
 // blocks of a 256x256 and a 1920x1080 image of 16s coefficients, stored one block after another.
 #include <cmath>
 #include <cstring>
@@ -43,25 +44,26 @@ std::vector<Bank> banks() {
     return {{"2-2", {{0.5f, 0.5f}, 1}, {{0.5f, -0.5f}, 1}}, b97};
 }
 
-// A plane with `b` border pixels on every side; region() addresses its pixel (b, b).
+// A plane of c channels with `b` border pixels on every side; region() addresses its pixel (b, b).
 struct Plane {
     cv::Mat m;
-    int b = 0;
+    int b = 0, c = 1;
     Plane() = default;
-    Plane(int w, int h, int border, double lo, double hi)
-        : m(zotbench::random_mat(w + 2 * border, h + 2 * border, CV_32F, lo, hi)), b(border) {}
-    float* region() { return m.ptr<float>(b) + b; }
-    double at(int x, int y) const { return m.at<float>(y + b, x + b); }
+    Plane(int w, int h, int border, double lo, double hi, int ch)
+        : m(zotbench::random_mat(w + 2 * border, h + 2 * border, CV_32FC(ch), lo, hi)), b(border), c(ch) {}
+    float* region() { return m.ptr<float>(b) + c * b; }
+    double at(int x, int y, int k) const { return m.ptr<float>(y + b)[c * (x + b) + k]; }
     int step() const { return int(m.step); }
 };
 
-// The one-channel specification and work buffer of a bank, by the direction's size query and
+// The c-channel specification and work buffer of a bank, by the direction's size query and
 // initialiser.
 template <class GetSize, class Init>
-void make_spec(GetSize get_size, Init init, const Bank& bank, std::vector<zot8u>& spec, std::vector<zot8u>& buf) {
+void make_spec(GetSize get_size, Init init, const Bank& bank, int c, std::vector<zot8u>& spec,
+               std::vector<zot8u>& buf) {
     const Filter &lo = bank.lo, &hi = bank.hi;
     int ss = 0, bs = 0;
-    get_size(1, lo.len(), lo.anchor, hi.len(), hi.anchor, &ss, &bs);
+    get_size(c, lo.len(), lo.anchor, hi.len(), hi.anchor, &ss, &bs);
     spec.resize(std::size_t(ss));
     buf.resize(std::size_t(bs));
     init(reinterpret_cast<WaveletSpec*>(spec.data()), lo.taps.data(), lo.len(), lo.anchor, hi.taps.data(), hi.len(),
@@ -71,40 +73,43 @@ void make_spec(GetSize get_size, Init init, const Bank& bank, std::vector<zot8u>
 // Within 2^-18 of the double sum v of products whose absolute values sum to mag.
 bool near(double got, double v, double mag) { return std::fabs(got - v) <= std::ldexp(mag, -18) + 1e-30; }
 
-void forward(const Bank& bank, int W, int H) {
+void forward(const Bank& bank, int W, int H, int C) {
     struct D {
         Plane src;
         cv::Mat band[4], copy[4], scratch[4];
         std::vector<zot8u> spec, buf;
         Bank bank;
-        int w, h;
+        int w, h, c;
     };
     auto d = std::make_shared<D>();
     d->bank = bank;
     d->w = W / 2;
     d->h = H / 2;
+    d->c = C;
     const Filter &lo = bank.lo, &hi = bank.hi;
     const int border = std::max({lo.len() - lo.anchor - 1, hi.len() - hi.anchor - 1, lo.anchor - 1, hi.anchor - 1, 0});
-    d->src = Plane(W, H, border, -100, 100);
+    d->src = Plane(W, H, border, -100, 100, C);
     for (int i = 0; i < 4; ++i) {
-        d->band[i] = cv::Mat(d->h, d->w, CV_32F, cv::Scalar::all(7));
-        d->copy[i] = cv::Mat(d->h, d->w, CV_32F);
-        d->scratch[i] = zotbench::random_mat(d->w, d->h, CV_32F, 0, 1);
+        d->band[i] = cv::Mat(d->h, d->w, CV_32FC(C), cv::Scalar::all(7));
+        d->copy[i] = cv::Mat(d->h, d->w, CV_32FC(C));
+        d->scratch[i] = zotbench::random_mat(d->w, d->h, CV_32FC(C), 0, 1);
     }
-    make_spec(zotiWTFwdGetSize_32f, zotiWTFwdInit_32f_C1R, bank, d->spec, d->buf);
+    make_spec(zotiWTFwdGetSize_32f, C == 1 ? zotiWTFwdInit_32f_C1R : zotiWTFwdInit_32f_C3R, bank, C, d->spec,
+              d->buf);
     zotbench::pair(
-        "WTFwd_32f_C1R", std::to_string(W) + "x" + std::to_string(H) + "/" + bank.name + "/memcpy",
-        std::int64_t(W) * H * 8,
+        C == 1 ? "WTFwd_32f_C1R" : "WTFwd_32f_C3R",
+        std::to_string(W) + "x" + std::to_string(H) + "/" + bank.name + "/memcpy",
+        std::int64_t(W) * H * 8 * C,
         [d] {
-            zotiWTFwd_32f_C1R(d->src.region(), d->src.step(), d->band[0].ptr<float>(), int(d->band[0].step),
-                              d->band[1].ptr<float>(), int(d->band[1].step), d->band[2].ptr<float>(),
-                              int(d->band[2].step), d->band[3].ptr<float>(), int(d->band[3].step), {d->w, d->h},
-                              reinterpret_cast<const WaveletSpec*>(d->spec.data()),
-                              reinterpret_cast<zot32f*>(d->buf.data()));
+            (d->c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
+                d->src.region(), d->src.step(), d->band[0].ptr<float>(), int(d->band[0].step), d->band[1].ptr<float>(),
+                int(d->band[1].step), d->band[2].ptr<float>(), int(d->band[2].step), d->band[3].ptr<float>(),
+                int(d->band[3].step), {d->w, d->h}, reinterpret_cast<const WaveletSpec*>(d->spec.data()),
+                reinterpret_cast<zot32f*>(d->buf.data()));
         },
         [d] {
             for (int i = 0; i < 4; ++i)
-                std::memcpy(d->copy[i].data, d->scratch[i].data, d->scratch[i].total() * 4);
+                std::memcpy(d->copy[i].data, d->scratch[i].data, d->scratch[i].total() * 4 * d->c);
         },
         [d] {
             // Bands in the order LL, LH, HL, HH: row filter, column filter.
@@ -112,73 +117,80 @@ void forward(const Bank& bank, int W, int H) {
             const Filter* fy[4] = {&d->bank.lo, &d->bank.hi, &d->bank.lo, &d->bank.hi};
             for (int i = 0; i < 4; ++i)
                 for (int Y = 0; Y < d->h; Y += 7)
-                    for (int X = 0; X < d->w; X += 5) {
-                        double v = 0, mag = 0;
-                        for (int mx = 0; mx < fx[i]->len(); ++mx)
-                            for (int my = 0; my < fy[i]->len(); ++my) {
-                                const double p = double(fx[i]->taps[mx]) * fy[i]->taps[my] *
-                                                 d->src.at(2 * X + fx[i]->anchor - mx, 2 * Y + fy[i]->anchor - my);
-                                v += p;
-                                mag += std::fabs(p);
-                            }
-                        if (!near(d->band[i].at<float>(Y, X), v, mag)) return false;
-                    }
+                    for (int X = 0; X < d->w; X += 5)
+                        for (int k = 0; k < d->c; ++k) {
+                            double v = 0, mag = 0;
+                            for (int mx = 0; mx < fx[i]->len(); ++mx)
+                                for (int my = 0; my < fy[i]->len(); ++my) {
+                                    const double p =
+                                        double(fx[i]->taps[mx]) * fy[i]->taps[my] *
+                                        d->src.at(2 * X + fx[i]->anchor - mx, 2 * Y + fy[i]->anchor - my, k);
+                                    v += p;
+                                    mag += std::fabs(p);
+                                }
+                            if (!near(d->band[i].ptr<float>(Y)[d->c * X + k], v, mag)) return false;
+                        }
             return true;
         });
 }
 
-void inverse(const Bank& bank, int W, int H) {
+void inverse(const Bank& bank, int W, int H, int C) {
     struct D {
         Plane band[4];
         cv::Mat dst, copy, scratch;
         std::vector<zot8u> spec, buf;
         Bank bank;
-        int w, h;
+        int w, h, c;
     };
     auto d = std::make_shared<D>();
     d->bank = bank;
     d->w = W / 2;
     d->h = H / 2;
+    d->c = C;
     const Filter &lo = bank.lo, &hi = bank.hi;
     auto reach = [](const Filter& f) { return std::max((f.len() - 1 - f.anchor) / 2, (f.anchor + 1) / 2); };
     const int border = std::max(reach(lo), reach(hi));
-    for (int i = 0; i < 4; ++i) d->band[i] = Plane(d->w, d->h, border, -100, 100);
-    d->dst = cv::Mat(H, W, CV_32F, cv::Scalar::all(7));
-    d->copy = cv::Mat(H, W, CV_32F);
-    d->scratch = zotbench::random_mat(W, H, CV_32F, 0, 1);
-    make_spec(zotiWTInvGetSize_32f, zotiWTInvInit_32f_C1R, bank, d->spec, d->buf);
+    for (int i = 0; i < 4; ++i) d->band[i] = Plane(d->w, d->h, border, -100, 100, C);
+    d->dst = cv::Mat(H, W, CV_32FC(C), cv::Scalar::all(7));
+    d->copy = cv::Mat(H, W, CV_32FC(C));
+    d->scratch = zotbench::random_mat(W, H, CV_32FC(C), 0, 1);
+    make_spec(zotiWTInvGetSize_32f, C == 1 ? zotiWTInvInit_32f_C1R : zotiWTInvInit_32f_C3R, bank, C, d->spec,
+              d->buf);
     zotbench::pair(
-        "WTInv_32f_C1R", std::to_string(W) + "x" + std::to_string(H) + "/" + bank.name + "/memcpy",
-        std::int64_t(W) * H * 8,
+        C == 1 ? "WTInv_32f_C1R" : "WTInv_32f_C3R",
+        std::to_string(W) + "x" + std::to_string(H) + "/" + bank.name + "/memcpy",
+        std::int64_t(W) * H * 8 * C,
         [d] {
-            zotiWTInv_32f_C1R(d->band[0].region(), d->band[0].step(), d->band[1].region(), d->band[1].step(),
-                              d->band[2].region(), d->band[2].step(), d->band[3].region(), d->band[3].step(),
-                              {d->w, d->h}, d->dst.ptr<float>(), int(d->dst.step),
-                              reinterpret_cast<const WaveletSpec*>(d->spec.data()), d->buf.data());
+            (d->c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
+                d->band[0].region(), d->band[0].step(), d->band[1].region(), d->band[1].step(), d->band[2].region(),
+                d->band[2].step(), d->band[3].region(), d->band[3].step(), {d->w, d->h}, d->dst.ptr<float>(),
+                int(d->dst.step), reinterpret_cast<const WaveletSpec*>(d->spec.data()), d->buf.data());
         },
-        [d] { std::memcpy(d->copy.data, d->scratch.data, d->scratch.total() * 4); },
+        [d] { std::memcpy(d->copy.data, d->scratch.data, d->scratch.total() * 4 * d->c); },
         [d] {
             // dst(r, n) = sum over the bands of fy[my] fx[mx] B((r + ay - my) / 2, (n + ax - mx) / 2)
             // over the taps that land on even positions.
             const Filter* fx[4] = {&d->bank.lo, &d->bank.lo, &d->bank.hi, &d->bank.hi};
             const Filter* fy[4] = {&d->bank.lo, &d->bank.hi, &d->bank.lo, &d->bank.hi};
             for (int r = 0; r < 2 * d->h; r += 7)
-                for (int n = 0; n < 2 * d->w; n += 5) {
-                    double v = 0, mag = 0;
-                    for (int i = 0; i < 4; ++i)
-                        for (int my = 0; my < fy[i]->len(); ++my) {
-                            const int py = r + fy[i]->anchor - my;
-                            if (py % 2) continue;
-                            for (int mx = 0; mx < fx[i]->len(); ++mx) {
-                                const int px = n + fx[i]->anchor - mx;
-                                if (px % 2) continue;
-                                const double p = double(fy[i]->taps[my]) * fx[i]->taps[mx] * d->band[i].at(px / 2, py / 2);
-                                v += p;
-                                mag += std::fabs(p);
+                for (int n = 0; n < 2 * d->w; n += 5)
+                    for (int k = 0; k < d->c; ++k) {
+                        double v = 0, mag = 0;
+                        for (int i = 0; i < 4; ++i)
+                            for (int my = 0; my < fy[i]->len(); ++my) {
+                                const int py = r + fy[i]->anchor - my;
+                                if (py % 2) continue;
+                                for (int mx = 0; mx < fx[i]->len(); ++mx) {
+                                    const int px = n + fx[i]->anchor - mx;
+                                    if (px % 2) continue;
+                                    const double p = double(fy[i]->taps[my]) * fx[i]->taps[mx] *
+                                                     d->band[i].at(px / 2, py / 2, k);
+                                    v += p;
+                                    mag += std::fabs(p);
+                                }
                             }
-                        }
-                    if (!near(d->dst.at<float>(r, n), v, mag)) return false;
-                }
+                        if (!near(d->dst.ptr<float>(r)[d->c * n + k], v, mag)) return false;
+                    }
             return true;
         });
 }
@@ -238,10 +250,12 @@ void zigzag(int W, int H, bool inv) {
 
 ZOT_BENCH_REGISTER(register_wavelet) {
     for (auto sz : {zotbench::kSmall, zotbench::kFullHd})
-        for (const Bank& b : banks()) {
-            forward(b, sz.w, sz.h);
-            inverse(b, sz.w, sz.h);
-        }
+        for (const Bank& b : banks())
+            for (int c : {1, 3}) {
+                if (c == 3 && std::string(b.name) != "9-7") continue;
+                forward(b, sz.w, sz.h, c);
+                inverse(b, sz.w, sz.h, c);
+            }
     for (auto sz : {zotbench::kSmall, zotbench::kFullHd})
         for (bool inv : {false, true}) zigzag(sz.w, sz.h, inv);
 }

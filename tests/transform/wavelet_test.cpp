@@ -486,3 +486,70 @@ TEST(Wavelet, LongFiltersEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
                                 << " at " << n << "," << r << "," << k;
             }
 }
+
+// The forward transform with longer filters: ten to sixteen taps (the tap vectors held by the row
+// filters) and seventeen to twenty (formed per use), on one or both sides of the bank, every
+// parity of anchor and reach: the same sums in the same order.
+TEST(Wavelet, LongFiltersEveryForwardOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet long forward filters");
+    const Bank banks_long[] = {{random_filter(rng, 16, 7), random_filter(rng, 11, 4)},
+                               {random_filter(rng, 13, 12), random_filter(rng, 10, 3)},
+                               {random_filter(rng, 19, 9), random_filter(rng, 3, 1)},
+                               {random_filter(rng, 4, 1), random_filter(rng, 18, 10)},
+                               {random_filter(rng, 17, 16), random_filter(rng, 20, 0)},
+                               {random_filter(rng, 12, 0), random_filter(rng, 15, 8)}};
+    const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};
+    for (const Bank& b : banks_long)
+        for (int c : {1, 3})
+            for (const auto& sz : sizes) {
+                Spec s = make_fwd(b, c);
+                const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
+                const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
+                Bordered src(2 * sz.w, 2 * sz.h, c, std::max(L, Rt));
+                src.img.fill_random(rng, -100, 100);
+                zt::Image<zot32f> ll(sz.w, sz.h, c), lh(sz.w, sz.h, c), hl(sz.w, sz.h, c), hh(sz.w, sz.h, c);
+                ASSERT_EQ((c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
+                              src.region(), src.img.step(), ll.ptr(), ll.step(), lh.ptr(), lh.step(), hl.ptr(),
+                              hl.step(), hh.ptr(), hh.step(), {sz.w, sz.h}, s.p(),
+                              reinterpret_cast<zot32f*>(s.buf.data())),
+                          0);
+                const struct { zt::Image<zot32f>* d; const Filter* fx; const Filter* fy; } bands[] = {
+                    {&ll, &b.lo, &b.lo}, {&lh, &b.lo, &b.hi}, {&hl, &b.hi, &b.lo}, {&hh, &b.hi, &b.hi}};
+                for (const auto& band : bands)
+                    for (int Y = 0; Y < sz.h; ++Y)
+                        for (int X = 0; X < sz.w; ++X)
+                            for (int k = 0; k < c; ++k)
+                                ASSERT_TRUE(same_bits(band.d->at(X, Y, k), fwd_exact(src, *band.fx, *band.fy, X, Y, k)))
+                                    << b.lo.len() << "/" << b.lo.anchor << " " << b.hi.len() << "/" << b.hi.anchor
+                                    << " c" << c << " " << sz.w << "x" << sz.h << " at " << X << "," << Y << "," << k;
+            }
+}
+
+// The inverse where its rows take other routes: filters of 130 and more taps, whose rows do not fit
+// the stack buffers (the phases then one at a time through the work buffer), and sub-bands of over
+// 1 MiB together (their rows prefetched): the same sums in the same order.
+TEST(Wavelet, VeryLongFiltersAndLargeSubBandsEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet inverse routes");
+    const struct { Bank b; int c, w, h; } cases[] = {
+        {{random_filter(rng, 140, 70), random_filter(rng, 9, 4)}, 1, 300, 1},
+        {{random_filter(rng, 7, 2), random_filter(rng, 133, 6)}, 3, 290, 1},
+        {{{{0.5f, 0.5f}, 1}, {{0.5f, -0.5f}, 1}}, 3, 160, 140},
+    };
+    for (const auto& t : cases) {
+        Spec s = make_inv(t.b, t.c);
+        const auto band = random_bands(t.b, t.w, t.h, t.c, rng);
+        const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
+        zt::Image<zot32f> dst(2 * t.w, 2 * t.h, t.c);
+        ASSERT_EQ((t.c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
+                      band[0]->region(), band[0]->img.step(), band[1]->region(), band[1]->img.step(),
+                      band[2]->region(), band[2]->img.step(), band[3]->region(), band[3]->img.step(),
+                      {t.w, t.h}, dst.ptr(), dst.step(), s.p(), s.buf.data()),
+                  0);
+        for (int r = 0; r < 2 * t.h; ++r)
+            for (int n = 0; n < 2 * t.w; ++n)
+                for (int k = 0; k < t.c; ++k)
+                    ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, t.b, n, r, k)))
+                        << t.b.lo.len() << "/" << t.b.hi.len() << " c" << t.c << " " << t.w << "x" << t.h
+                        << " at " << n << "," << r << "," << k;
+    }
+}

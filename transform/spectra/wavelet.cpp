@@ -8,11 +8,13 @@
 //
 // The column filters take four vectors of 16 floats a step. The row filters work on vectors of 16
 // output floats with the products added in the same order as the scalar sums, so that each output
-// float is the same single-precision sum wherever it sits: the down-sampling filter and the
-// three-channel up-sampling filter take every tap (every term) as one permutation of loaded source
-// floats; the one-channel up-sampling filter of up to 16 taps sums the outputs of each phase
-// (every other output) from consecutive source floats with no permutation, its tap vectors held in
-// registers, and interleaves the phases at the end.
+// float is the same single-precision sum wherever it sits: the three-channel filters take every
+// tap (every term) as one permutation of loaded source floats; the one-channel down-sampling
+// filter reads its intermediate rows split by the column filter into their even and odd floats,
+// so that every tap is a load of consecutive floats of one phase with no permutation; the
+// one-channel up-sampling filter sums the outputs of each phase (every other output) from
+// consecutive source floats with no permutation and interleaves the phases at the end. Row filters
+// of 2 to 16 taps are instantiated per tap count, their tap vectors held in registers.
 //
 // The specifications hold a header at the caller's address (any alignment) and records from a
 // 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
@@ -82,22 +84,42 @@ inline void col_terms(const ColSrc& c, s64 x, __mmask16 m, __m512* acc) {
         }
     }
 }
+// Split: the row is left as its even floats from dst and its odd floats from dst + (width + 1) / 2
+// (the one-channel down-sampling filter then reads both phases without permutation).
+template <bool Split = false>
 void col_filter(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
     constexpr int U = 4;
+    f32* odd = dst + (width + 1) / 2;
+    const __m512i ie = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i io = _mm512_add_epi32(ie, _mm512_set1_epi32(1));
     s64 x = 0;
     for (; x + 16 * U <= width; x += 16 * U) {
         __m512 acc[U];
         for (int u = 0; u < U; ++u) acc[u] = _mm512_setzero_ps();
         col_terms<U>(a, x, 0xFFFF, acc);
         if (b) col_terms<U>(*b, x, 0xFFFF, acc);
-        for (int u = 0; u < U; ++u) _mm512_storeu_ps(dst + x + 16 * u, acc[u]);
+        if constexpr (Split) {
+            for (int u = 0; u < U; u += 2) {
+                _mm512_storeu_ps(dst + x / 2 + 8 * u, _mm512_permutex2var_ps(acc[u], ie, acc[u + 1]));
+                _mm512_storeu_ps(odd + x / 2 + 8 * u, _mm512_permutex2var_ps(acc[u], io, acc[u + 1]));
+            }
+        } else {
+            for (int u = 0; u < U; ++u) _mm512_storeu_ps(dst + x + 16 * u, acc[u]);
+        }
     }
     for (; x < width; x += 16) {
-        const __mmask16 m = first_n<16>(width - x);
+        const s64 k = std::min<s64>(16, width - x);
+        const __mmask16 m = first_n<16>(k);
         __m512 acc = _mm512_setzero_ps();
         col_terms<1>(a, x, m, &acc);
         if (b) col_terms<1>(*b, x, m, &acc);
-        _mm512_mask_storeu_ps(dst + x, m, acc);
+        if constexpr (Split) {
+            const __m512 z = _mm512_setzero_ps();
+            _mm512_mask_storeu_ps(dst + x / 2, first_n<16>((k + 1) / 2), _mm512_permutex2var_ps(acc, ie, z));
+            _mm512_mask_storeu_ps(odd + x / 2, first_lanes<16>(k / 2), _mm512_permutex2var_ps(acc, io, z));
+        } else {
+            _mm512_mask_storeu_ps(dst + x, m, acc);
+        }
     }
 }
 
@@ -228,9 +250,10 @@ constexpr UpLanes<C> kUp{};
 // dst[C j + ch] = sum over m of taps[m] src[C (2 j - m) + ch], m from n-1 down to 0, single
 // precision, for j < count. Sixteen output floats per vector: one tap is the even pixels of a
 // 32-float window, picked by one two-source permutation, the window loads masked to the floats
-// the vector's lanes read.
-template <int C>
-void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
+// the vector's lanes read. LT: the tap count as a template parameter (2 .. 16, the tap vectors
+// then held in registers), or 0 for the count in the record.
+template <int C, int LT>
+void row_down2_t(const void* mem, const f32* src, f32* dst, s64 count) {
     const f32* t;
     int n;
     bool rev;
@@ -241,11 +264,13 @@ void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
         const auto* s = static_cast<const RowDown2C3*>(mem);
         t = s->taps, n = s->n, rev = true;
     }
+    if constexpr (LT > 0) n = LT;
     const DownLanes<C>& tab = kDown<C>;
     __m512i idx[C];
     for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[v]);
+    auto tap_of = [&](int m) { return _mm512_set1_ps(rev ? t[n - 1 - m] : t[m]); };
     // One vector: k output floats of class v from source float p.
-    auto vec = [&](const f32* p, int v, s64 k, f32* d) {
+    auto vec = [&](const f32* p, int v, s64 k, f32* d, auto tap_vector) {
         const s64 need = tab.need[v][k];
         const __mmask16 ma = first_n<16>(need), mb = first_lanes<16>(need - 16);
         __m512 acc = _mm512_setzero_ps();
@@ -253,19 +278,103 @@ void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
             const f32* q = p - s64(C) * m;
             const __m512 x = _mm512_permutex2var_ps(_mm512_maskz_loadu_ps(ma, q), idx[v],
                                                     _mm512_maskz_loadu_ps(mb, q + 16));
-            const f32 tap = rev ? t[n - 1 - m] : t[m];
-            acc = _mm512_add_ps(acc, _mm512_mul_ps(_mm512_set1_ps(tap), x));
+            acc = _mm512_add_ps(acc, _mm512_mul_ps(tap_vector(m), x));
         }
         _mm512_mask_storeu_ps(d, first_n<16>(k), acc);
     };
-    const s64 total = C * count;
-    // Whole groups of C vectors (16 pixels: 32 C source floats), then the vectors left.
-    s64 o0 = 0;
-    for (; o0 + 16 * C <= total; o0 += 16 * C)
-        for (int v = 0; v < C; ++v)
-            vec(src + 2 * o0 + DownLanes<C>::at(16 * v), v, 16, dst + o0 + 16 * v);
-    for (int v = 0; o0 < total; o0 += 16, ++v)
-        vec(src + DownLanes<C>::at(o0), v, std::min<s64>(16, total - o0), dst + o0);
+    auto row = [&](auto tap_vector) {
+        const s64 total = C * count;
+        // Whole groups of C vectors (16 pixels: 32 C source floats), then the vectors left.
+        s64 o0 = 0;
+        for (; o0 + 16 * C <= total; o0 += 16 * C)
+            for (int v = 0; v < C; ++v)
+                vec(src + 2 * o0 + DownLanes<C>::at(16 * v), v, 16, dst + o0 + 16 * v, tap_vector);
+        for (int v = 0; o0 < total; o0 += 16, ++v)
+            vec(src + DownLanes<C>::at(o0), v, std::min<s64>(16, total - o0), dst + o0, tap_vector);
+    };
+    if constexpr (LT > 0) {
+        __m512 held[LT];
+        for (int m = 0; m < LT; ++m) held[m] = tap_of(m);
+        row([&](int m) { return held[m]; });
+    } else {
+        row(tap_of);
+    }
+}
+
+// One channel, the row split into its even and odd floats (col_filter<true>): output j of tap m
+// reads row float b + 2 j - m, so tap 2 i + s reads the floats from P_s - i of one phase
+// (P_0, P_1: for even b the even phase from b / 2 and the odd one from b / 2 - 1, for odd b the
+// odd phase and the even one both from (b - 1) / 2), consecutive for consecutive outputs: every
+// product is a loaded vector times a tap vector, no permutation, summed in the same order as the
+// permuting form (m from n-1 down to 0, from +0). Four vectors of 16 outputs a step, then the
+// rest under masks. LT as there.
+template <int LT>
+void row_down2_split(const void* mem, const f32* ev, const f32* od, s64 b, f32* dst, s64 count) {
+    const auto* s = static_cast<const RowDown2*>(mem);
+    const f32* t = s->taps;
+    const int n = LT > 0 ? LT : s->n;
+    const s64 c = b >> 1;
+    const f32* P[2] = {(b & 1 ? od : ev) + c, (b & 1 ? ev + c : od + c - 1)};
+    auto run = [&](auto tap_vector) {
+        constexpr int U = 4;
+        s64 j = 0;
+        for (; j + 16 * U <= count; j += 16 * U) {
+            __m512 acc[U];
+            for (int u = 0; u < U; ++u) acc[u] = _mm512_setzero_ps();
+            for (int m = n - 1; m >= 0; --m) {
+                const __m512 tv = tap_vector(m);
+                const f32* q = P[m & 1] - (m >> 1) + j;
+                for (int u = 0; u < U; ++u)
+                    acc[u] = _mm512_add_ps(acc[u], _mm512_mul_ps(tv, _mm512_loadu_ps(q + 16 * u)));
+            }
+            for (int u = 0; u < U; ++u) _mm512_storeu_ps(dst + j + 16 * u, acc[u]);
+        }
+        for (; j < count; j += 16) {
+            const __mmask16 mk = first_n<16>(count - j);
+            __m512 acc = _mm512_setzero_ps();
+            for (int m = n - 1; m >= 0; --m)
+                acc = _mm512_add_ps(acc, _mm512_mul_ps(tap_vector(m),
+                                                       _mm512_maskz_loadu_ps(mk, P[m & 1] - (m >> 1) + j)));
+            _mm512_mask_storeu_ps(dst + j, mk, acc);
+        }
+    };
+    if constexpr (LT > 0) {
+        __m512 held[LT];
+        for (int m = 0; m < LT; ++m) held[m] = _mm512_set1_ps(t[m]);
+        run([&](int m) { return held[m]; });
+    } else {
+        run([&](int m) { return _mm512_set1_ps(t[m]); });
+    }
+}
+
+// The filters by tap count, L = 2 .. 16, and the one for any count.
+template <int C, int... I>
+constexpr auto down2_table(std::integer_sequence<int, I...>) {
+    using Row = void (*)(const void*, const f32*, f32*, s64);
+    return std::array<Row, sizeof...(I)>{&row_down2_t<C, I + 2>...};
+}
+template <int... I>
+constexpr auto down2_split_table(std::integer_sequence<int, I...>) {
+    using Row = void (*)(const void*, const f32*, const f32*, s64, f32*, s64);
+    return std::array<Row, sizeof...(I)>{&row_down2_split<I + 2>...};
+}
+template <int C>
+constexpr auto kDown2 = down2_table<C>(std::make_integer_sequence<int, 15>{});
+constexpr auto kDown2Split = down2_split_table(std::make_integer_sequence<int, 15>{});
+
+inline int down2_taps(int C, const void* mem) {
+    return C == 1 ? static_cast<const RowDown2*>(mem)->n : static_cast<const RowDown2C3*>(mem)->n;
+}
+template <int C>
+void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
+    const int L = down2_taps(C, mem);
+    if (L >= 2 && L <= 16) return kDown2<C>[L - 2](mem, src, dst, count);
+    row_down2_t<C, 0>(mem, src, dst, count);
+}
+void row_down2_c1(const void* mem, const f32* ev, const f32* od, s64 b, f32* dst, s64 count) {
+    const int L = down2_taps(1, mem);
+    if (L >= 2 && L <= 16) return kDown2Split[L - 2](mem, ev, od, b, dst, count);
+    row_down2_split<0>(mem, ev, od, b, dst, count);
 }
 
 inline bool filters_ok(const f32* lo, int lenLow, int aLow, const f32* hi, int lenHigh,
@@ -362,14 +471,29 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
         const s64 w = std::min<s64>(256, W - x0);
         const s64 width = C * (L + Rt + 2 * w);
         for (s64 Y = 0; Y < H; ++Y) {
-            col_filter({lo.col, row_at(pSrc, srcStep, 2 * Y - lo.left) + C * (2 * x0 - L), srcStep},
-                       nullptr, width, row1);
-            col_filter({hi.col, row_at(pSrc, srcStep, 2 * Y - hi.left) + C * (2 * x0 - L), srcStep},
-                       nullptr, width, row2);
-            row_down2<C>(lo.row, row1 + C * (L + lo.anchor), row_at(pDstLL, dstStepLL, Y) + C * x0, w);
-            row_down2<C>(hi.row, row1 + C * (L + hi.anchor), row_at(pDstHL, dstStepHL, Y) + C * x0, w);
-            row_down2<C>(lo.row, row2 + C * (L + lo.anchor), row_at(pDstLH, dstStepLH, Y) + C * x0, w);
-            row_down2<C>(hi.row, row2 + C * (L + hi.anchor), row_at(pDstHH, dstStepHH, Y) + C * x0, w);
+            const ColSrc a{lo.col, row_at(pSrc, srcStep, 2 * Y - lo.left) + C * (2 * x0 - L), srcStep};
+            const ColSrc b{hi.col, row_at(pSrc, srcStep, 2 * Y - hi.left) + C * (2 * x0 - L), srcStep};
+            f32* ll = row_at(pDstLL, dstStepLL, Y) + C * x0;
+            f32* hl = row_at(pDstHL, dstStepHL, Y) + C * x0;
+            f32* lh = row_at(pDstLH, dstStepLH, Y) + C * x0;
+            f32* hh = row_at(pDstHH, dstStepHH, Y) + C * x0;
+            if constexpr (C == 1) {
+                // Each intermediate row as its even then its odd floats.
+                col_filter<true>(a, nullptr, width, row1);
+                col_filter<true>(b, nullptr, width, row2);
+                const s64 half = (width + 1) / 2;
+                row_down2_c1(lo.row, row1, row1 + half, L + lo.anchor, ll, w);
+                row_down2_c1(hi.row, row1, row1 + half, L + hi.anchor, hl, w);
+                row_down2_c1(lo.row, row2, row2 + half, L + lo.anchor, lh, w);
+                row_down2_c1(hi.row, row2, row2 + half, L + hi.anchor, hh, w);
+            } else {
+                col_filter(a, nullptr, width, row1);
+                col_filter(b, nullptr, width, row2);
+                row_down2<C>(lo.row, row1 + C * (L + lo.anchor), ll, w);
+                row_down2<C>(hi.row, row1 + C * (L + hi.anchor), hl, w);
+                row_down2<C>(lo.row, row2 + C * (L + lo.anchor), lh, w);
+                row_down2<C>(hi.row, row2 + C * (L + hi.anchor), hh, w);
+            }
         }
     }
     return StatusOk;
@@ -679,6 +803,8 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
     f32* buf1 = reinterpret_cast<f32*>(pBuffer);
     f32* buf2 = reinterpret_cast<f32*>(pBuffer + h.second);
     const s64 W = srcRoiSize.width, H = srcRoiSize.height;
+    constexpr s64 kMore = C * (256 + 64);
+    alignas(64) f32 more[2 * kMore];
     auto strip = [&](s64 x0, s64 w) {
         const s64 w_lo = C * (w + lo.left + lo.right), w_hi = C * (w + hi.left + hi.right);
         // The first input row of a sub-band for one phase, at the set's first column.
@@ -689,7 +815,10 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
         // The sub-band rows kAhead rows below the deepest row the column filters read, fetched
         // into the cache ahead of use (a prefetch reads nothing architecturally and cannot fault,
         // so rows past the caller's image cost nothing but the hint).
+        // Only for sub-bands that do not stay in the cache between calls (over 1 MiB together):
+        // for smaller ones the hints are a fixed cost per row with nothing to gain.
         constexpr s64 kAhead = 6;
+        const bool far = 16 * C * W * H > (s64(1) << 20);
         const s64 deepest =
             std::max({lo.even_row->below, lo.odd_row->below, hi.even_row->below, hi.odd_row->below});
         auto fetch = [&](const void* band, int step, const InvSet& set, s64 r) {
@@ -699,22 +828,42 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
             for (s64 b = 0; b < bytes; b += 64)
                 _mm_prefetch(reinterpret_cast<const char*>(p + std::uintptr_t(b)), _MM_HINT_T0);
         };
+        // Both phases' column sums ahead of their row filters where the rows fit the two buffers
+        // on the stack: a row filter then reads the floats of a column filter two calls back,
+        // not those whose stores are still in flight.
+        const bool ahead = w_lo <= kMore && w_hi <= kMore;
         for (s64 i = 0; i < H; ++i) {
             const s64 r = i + deepest + kAhead;
-            fetch(pSrcLL, srcStepLL, lo, r);
-            fetch(pSrcLH, srcStepLH, lo, r);
-            fetch(pSrcHL, srcStepHL, hi, r);
-            fetch(pSrcHH, srcStepHH, hi, r);
-            for (int par = 0; par < 2; ++par) {
+            if (far) {
+                fetch(pSrcLL, srcStepLL, lo, r);
+                fetch(pSrcLH, srcStepLH, lo, r);
+                fetch(pSrcHL, srcStepHL, hi, r);
+                fetch(pSrcHH, srcStepHH, hi, r);
+            }
+            // The column sums of a phase into two buffers, then its row filters.
+            auto cols = [&](int par, f32* o1, f32* o2) {
                 const ColumnPhase* pl = par ? lo.odd_row : lo.even_row;
                 const ColumnPhase* ph = par ? hi.odd_row : hi.even_row;
-                f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
                 const ColSrc lh{ph->col, first(pSrcLH, srcStepLH, ph, lo, i), srcStepLH};
-                col_filter({pl->col, first(pSrcLL, srcStepLL, pl, lo, i), srcStepLL}, &lh, w_lo, buf1);
-                row_up2<C, false>(lo.row, buf1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
+                col_filter({pl->col, first(pSrcLL, srcStepLL, pl, lo, i), srcStepLL}, &lh, w_lo, o1);
                 const ColSrc hh{ph->col, first(pSrcHH, srcStepHH, ph, hi, i), srcStepHH};
-                col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, buf2);
-                row_up2<C, true>(hi.row, buf2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
+                col_filter({pl->col, first(pSrcHL, srcStepHL, pl, hi, i), srcStepHL}, &hh, w_hi, o2);
+            };
+            auto rows = [&](int par, const f32* o1, const f32* o2) {
+                f32* d = row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0;
+                row_up2<C, false>(lo.row, o1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
+                row_up2<C, true>(hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
+            };
+            if (ahead) {
+                cols(0, buf1, buf2);
+                cols(1, more, more + kMore);
+                rows(0, buf1, buf2);
+                rows(1, more, more + kMore);
+            } else {
+                for (int par = 0; par < 2; ++par) {
+                    cols(par, buf1, buf2);
+                    rows(par, buf1, buf2);
+                }
             }
         }
     };
