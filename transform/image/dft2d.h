@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
 #include "transform/image/frame.h"
 
@@ -41,14 +42,24 @@ struct DftFamily {
         const dft::DftSpec1D* s = dft::spec_of(static_cast<const u8*>(sp));
         return s->isPowerOfTwo ? static_cast<const fft::FftSpec1D*>(s->fftSpec) : nullptr;
     }
-    static bool batched(const void* sp) { return fft::batchCovers(fftOf(sp)); }
+    // Other complex columns longer than 16 values: the DFT's batched columns, except those of
+    // the chirp convolution.
+    static bool batched(const void* sp) {
+        return fft::batchCovers(fftOf(sp)) || dft::columnsCover(static_cast<const u8*>(sp));
+    }
     static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
-        return fft::batchWorkBytes(fftOf(sp), l, lanes);
+        if (const fft::FftSpec1D* f = fftOf(sp)) return fft::batchWorkBytes(f, l, lanes);
+        return dft::columnsWorkBytes(static_cast<const u8*>(sp), lanes);
     }
     template <bool Inv>
     static void columns(const void* sp, fft::ColumnLayout l, int lanes, const void* src, s64 sStep,
                         void* dst, s64 dStep, u8* w, u8* w2) {
-        fft::fftColumns<Inv>(fftOf(sp), l, lanes, src, sStep, dst, dStep, reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
+        auto* f = reinterpret_cast<float*>(w);
+        auto* f2 = reinterpret_cast<float*>(w2);
+        if (const fft::FftSpec1D* s = fftOf(sp))
+            fft::fftColumns<Inv>(s, l, lanes, src, sStep, dst, dStep, f, f2);
+        else
+            dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2);
     }
     static bool rowBatched(const void* sp) { return fft::rowBatchCovers(fftOf(sp)); }
     template <bool Inv>

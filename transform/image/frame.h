@@ -28,8 +28,8 @@
 // bits of its one-dimensional call. Columns the batched kernels cover are transformed straight
 // from the rows (no gather), 16 at a time (8 for narrow images, or when the work buffer and a
 // bounded stack area cannot hold the work area of 16), each with the bits of its one-dimensional
-// call; the others (orders above 18, DFT lengths that are not powers of two above 16) are
-// gathered as above. A buffer of the reported size and at most 64 KB of stack are all the work
+// call; the others (orders above 18, DFT lengths of 16 values or fewer or of the chirp
+// convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack are all the work
 // memory a call takes.
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
