@@ -3,6 +3,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "transform/dft/butterfly.h"
 
 namespace zot::dft {
@@ -63,27 +65,34 @@ struct RowIO {
     }
 };
 
-// The work area: value k's real parts at re + k * lanes, imaginary parts at im + k * lanes.
+// The work area: value k's real parts, then its imaginary parts, at 2 kLanes k floats from
+// `lo` for k < cut, from `hi` (the second part) above.
 template <class V>
 struct Area {
-    float* re;
-    float* im;
+    float* lo;
+    float* hi;
+    std::int64_t cut;
+    float* at(std::int64_t k) const { return k < cut ? lo + 2 * kLanes<V> * k : hi + 2 * kLanes<V> * (k - cut); }
     V get(std::int64_t k) const;
     void put(std::int64_t k, V v) const;
 };
 template <> inline CV Area<CV>::get(std::int64_t k) const {
-    return {_mm512_load_ps(re + 16 * k), _mm512_load_ps(im + 16 * k)};
+    const float* p = at(k);
+    return {_mm512_load_ps(p), _mm512_load_ps(p + 16)};
 }
 template <> inline void Area<CV>::put(std::int64_t k, CV v) const {
-    _mm512_store_ps(re + 16 * k, v.re);
-    _mm512_store_ps(im + 16 * k, v.im);
+    float* p = at(k);
+    _mm512_store_ps(p, v.re);
+    _mm512_store_ps(p + 16, v.im);
 }
 template <> inline CV8 Area<CV8>::get(std::int64_t k) const {
-    return {_mm256_load_ps(re + 8 * k), _mm256_load_ps(im + 8 * k)};
+    const float* p = at(k);
+    return {_mm256_load_ps(p), _mm256_load_ps(p + 8)};
 }
 template <> inline void Area<CV8>::put(std::int64_t k, CV8 v) const {
-    _mm256_store_ps(re + 8 * k, v.re);
-    _mm256_store_ps(im + 8 * k, v.im);
+    float* p = at(k);
+    _mm256_store_ps(p, v.re);
+    _mm256_store_ps(p + 8, v.im);
 }
 
 struct Io {
@@ -94,6 +103,17 @@ struct Io {
     std::int64_t dStep;
     bool norm;
     float scale;
+    // The rows' lines ahead of their use (rows far apart share few cache sets).
+    void prefetchSrc(std::int64_t y) const {
+        const char* p = src + sStep * y;
+        _mm_prefetch(p, _MM_HINT_T0);
+        _mm_prefetch(p + 127, _MM_HINT_T0);
+    }
+    void prefetchDst(std::int64_t y) const {
+        const char* p = dst + dStep * y;
+        _mm_prefetch(p, _MM_HINT_T0);
+        _mm_prefetch(p + 127, _MM_HINT_T0);
+    }
 };
 
 template <class V>
@@ -164,10 +184,11 @@ void directColumns(const DftSpec1D* s, const Io& c) {
 }
 
 template <bool Inv, class V>
-void run(const DftSpec1D* s, const Io& c, float* work, float* work2) {
+void run(const DftSpec1D* s, const Io& c, float* work, float* work2, std::int64_t first) {
     if (!s->primeFact) return directColumns<Inv, V>(s, c);
     const std::int64_t n = s->length;
-    Area<V> A{work, work2 ? work2 : work + kLanes<V> * n};
+    const std::int64_t cut = work2 ? std::min<std::int64_t>(n, first / (8 * kLanes<V>)) : n;
+    Area<V> A{work, work2, cut};
     pfColumns<Inv, V>(s, c, A);
 }
 
@@ -187,17 +208,18 @@ std::int64_t columnsWorkBytes(const std::uint8_t* block, int lanes) {
 
 template <bool Inv>
 void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src,
-             std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2) {
+             std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2,
+             std::int64_t first) {
     const DftSpec1D* s = spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const Io c{RowIO(P, K, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
                dStep, norm && s->scale != 1.0f, s->scale};
-    if (lanes <= 8) run<Inv, CV8>(s, c, work, work2);
-    else run<Inv, CV>(s, c, work, work2);
+    if (lanes <= 8) run<Inv, CV8>(s, c, work, work2, first);
+    else run<Inv, CV>(s, c, work, work2, first);
 }
 template void columns<false>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,
-                             std::int64_t, float*, float*);
+                             std::int64_t, float*, float*, std::int64_t);
 template void columns<true>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,
-                            std::int64_t, float*, float*);
+                            std::int64_t, float*, float*, std::int64_t);
 
 }  // namespace zot::dft

@@ -17,17 +17,19 @@ namespace zot::dft {
 bool columnsCover(const std::uint8_t* block);
 
 // The bytes of work area a call of `lanes` columns takes: 64 (up to 8 lanes) or 128 bytes a
-// value; with a second area, half of it in each.
+// value.
 std::int64_t columnsWorkBytes(const std::uint8_t* block, int lanes);
 
 // Columns e < lanes (1 .. 16) of a layout of P floats a pixel, K channels: the complex value of
 // column e in a row has its real part at byte (e / K) * 8P + 4 (e % K) and its imaginary part 4P
 // bytes after it. From rows of src (step sStep bytes, any alignment) to rows of dst (dStep),
 // which may be src: every row is read before any is written. work: 64-byte aligned, of
-// columnsWorkBytes bytes, or of half of them when work2 (the same) holds the other half. The
-// caller has checked columnsCover.
+// columnsWorkBytes bytes; or, when work2 (64-byte aligned) is given, of `first` bytes, the
+// values that do not fit whole in them at work2 (which holds the rest, up to 128 bytes more than
+// the bytes missing at work). The caller has checked columnsCover.
 template <bool Inv>
 void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src,
-             std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2);
+             std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2,
+             std::int64_t first);
 
 }  // namespace zot::dft

@@ -44,6 +44,8 @@ struct DftFamily {
     }
     // Other complex columns longer than 16 values: the DFT's batched columns, except those of
     // the chirp convolution.
+    // (their work area split anywhere between the buffer and the stack, the FFT's in halves)
+    static bool anySplit(const void* sp) { return !fftOf(sp); }
     static bool batched(const void* sp) {
         return fft::batchCovers(fftOf(sp)) || dft::columnsCover(static_cast<const u8*>(sp));
     }
@@ -53,13 +55,14 @@ struct DftFamily {
     }
     template <bool Inv>
     static void columns(const void* sp, fft::ColumnLayout l, int lanes, const void* src, s64 sStep,
-                        void* dst, s64 dStep, u8* w, u8* w2) {
+                        void* dst, s64 dStep, u8* w, u8* w2, s64 first) {
         auto* f = reinterpret_cast<float*>(w);
         auto* f2 = reinterpret_cast<float*>(w2);
         if (const fft::FftSpec1D* s = fftOf(sp))
             fft::fftColumns<Inv>(s, l, lanes, src, sStep, dst, dStep, f, f2);
         else
-            dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2);
+            dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2,
+                              first);
     }
     static bool rowBatched(const void* sp) { return fft::rowBatchCovers(fftOf(sp)); }
     template <bool Inv>
