@@ -330,8 +330,9 @@ TEST(Fft2dColumns, SixteenColumnsBeyondTheWorkBuffer) {
 // the prime-factor plans (factors 2, 3, 4, 5, 6, 7, 11, 13, odd factors by the direct table in
 // rows of lengths that are and are not multiples of 4), of the direct method (primes 17 to 47)
 // and of the chirp convolution (53, 127: not batched), under widths that give groups of 1 to 16
-// columns; heights whose sixteen-column work area lies on the stack (250), is split between the
-// buffer and the stack (600) or exceeds both (1080: eight columns at a time).
+// columns; heights whose sixteen-column work area lies on the stack (250), is split in halves
+// between the buffer and the stack (600) or split between them at a value (1080; its packed
+// pairs eight at a time from the buffer).
 namespace {
 TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
     std::mt19937 rng(5772);

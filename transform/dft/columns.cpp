@@ -24,19 +24,21 @@ template <class V> constexpr int kLanes = 16;
 template <> constexpr int kLanes<CV8> = 8;
 
 // The columns of one row of a layout: contiguous interleaved pairs (P = 1) by masked loads and
-// permutes, other layouts by gathers and scatters at byte offsets.
+// permutes, other layouts by gathers and scatters at byte offsets; or value y of `lanes` rows
+// `laneStep` bytes apart (P = 0), by gathers and scatters.
 struct RowIO {
     int P;
     __mmask16 lo, hi, mask;
     __m512i reOff, imOff;
-    RowIO(int P_, int K, int lanes) : P(P_) {
+    RowIO(int P_, int K, int lanes, std::int64_t laneStep = 0) : P(P_) {
         mask = lanes >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << lanes) - 1);
         lo = lanes >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * lanes)) - 1);
         hi = lanes >= 16 ? __mmask16(0xFFFF) : lanes > 8 ? __mmask16((1u << (2 * (lanes - 8))) - 1) : 0;
         alignas(64) std::int32_t r[16], i[16];
         for (int e = 0; e < 16; ++e) {
-            r[e] = (e / K) * 8 * P + 4 * (e % K);
-            i[e] = r[e] + 4 * P;
+            const std::int64_t o = P ? (e / K) * 8 * P + 4 * (e % K) : (e < lanes ? e * laneStep : 0);
+            r[e] = static_cast<std::int32_t>(o);
+            i[e] = static_cast<std::int32_t>(o + (P ? 4 * P : 4));
         }
         reOff = _mm512_load_si512(r);
         imOff = _mm512_load_si512(i);
@@ -96,34 +98,23 @@ template <> inline void Area<CV8>::put(std::int64_t k, CV8 v) const {
 }
 
 struct Io {
-    RowIO io;
+    RowIO in, out;
     const char* src;
     std::int64_t sStep;
     char* dst;
     std::int64_t dStep;
     bool norm;
     float scale;
-    // The rows' lines ahead of their use (rows far apart share few cache sets).
-    void prefetchSrc(std::int64_t y) const {
-        const char* p = src + sStep * y;
-        _mm_prefetch(p, _MM_HINT_T0);
-        _mm_prefetch(p + 127, _MM_HINT_T0);
-    }
-    void prefetchDst(std::int64_t y) const {
-        const char* p = dst + dStep * y;
-        _mm_prefetch(p, _MM_HINT_T0);
-        _mm_prefetch(p + 127, _MM_HINT_T0);
-    }
 };
 
 template <class V>
 inline V loadRow(const Io& c, std::int64_t y) {
-    return narrow(c.io.load(c.src + c.sStep * y), V{});
+    return narrow(c.in.load(c.src + c.sStep * y), V{});
 }
 template <class V>
 inline void storeRow(const Io& c, std::int64_t y, V v) {
     if (c.norm) v = bf::cmul(c.scale, v);
-    c.io.store(c.dst + c.dStep * y, widen(v));
+    c.out.store(c.dst + c.dStep * y, widen(v));
 }
 
 // The prime-factor plan on the columns: the innermost transforms of length q read rows
@@ -212,11 +203,37 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
              std::int64_t first) {
     const DftSpec1D* s = spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
-    const Io c{RowIO(P, K, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
+    const Io c{RowIO(P, K, lanes), RowIO(P, K, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
                dStep, norm && s->scale != 1.0f, s->scale};
     if (lanes <= 8) run<Inv, CV8>(s, c, work, work2, first);
     else run<Inv, CV>(s, c, work, work2, first);
 }
+// Rows through the columns' kernel, value y of row r in lane r: groups of rows whose lane
+// offsets fit in 32 bits, the area on the stack.
+bool rowsCover(const std::uint8_t* block) {
+    return columnsCover(block) && columnsWorkBytes(block, 16) <= kRowsArea;
+}
+
+template <bool Inv>
+void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
+          std::int64_t dStep) {
+    const DftSpec1D* s = spec_of(block);
+    const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
+    const std::int64_t widest = std::max(sStep, dStep);
+    const int most = static_cast<int>(std::min<std::int64_t>(16, 0x7FFFFFF0 / widest + 1));
+    alignas(64) float area[kRowsArea / 4];
+    for (int r = 0; r < lanes; r += most) {
+        const int n = std::min(most, lanes - r);
+        const Io c{RowIO(0, 1, n, sStep), RowIO(0, 1, n, dStep),
+                   static_cast<const char*>(src) + sStep * r, 8, static_cast<char*>(dst) + dStep * r, 8,
+                   norm && s->scale != 1.0f, s->scale};
+        if (n <= 8) run<Inv, CV8>(s, c, area, nullptr, 0);
+        else run<Inv, CV>(s, c, area, nullptr, 0);
+    }
+}
+template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
+template void rows<true>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
+
 template void columns<false>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,
                              std::int64_t, float*, float*, std::int64_t);
 template void columns<true>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,

@@ -32,4 +32,13 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
              std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2,
              std::int64_t first);
 
+// The same kernel over up to 16 rows of an image (value y of row r in lane r, any alignment,
+// src may be dst: every row read before any is written), its work area on the stack: covered
+// when columnsCover holds and sixteen lanes' area takes at most kRowsArea bytes.
+constexpr int kRowsArea = 65536;
+bool rowsCover(const std::uint8_t* block);
+template <bool Inv>
+void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
+          std::int64_t dStep);
+
 }  // namespace zot::dft

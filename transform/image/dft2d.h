@@ -64,10 +64,15 @@ struct DftFamily {
             dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2,
                               first);
     }
-    static bool rowBatched(const void* sp) { return fft::rowBatchCovers(fftOf(sp)); }
+    // Rows: short powers of two by the FFT's batched rows; complex rows of the DFT's batched
+    // columns (up to 512 values) by the same kernel over the rows.
+    static bool rowBatched(const void* sp) {
+        return fft::rowBatchCovers(fftOf(sp)) || dft::rowsCover(static_cast<const u8*>(sp));
+    }
     template <bool Inv>
     static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep) {
-        fft::fftRows<Inv>(fftOf(sp), lanes, src, sStep, dst, dStep);
+        if (const fft::FftSpec1D* f = fftOf(sp)) fft::fftRows<Inv>(f, lanes, src, sStep, dst, dStep);
+        else dft::rows<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep);
     }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);
