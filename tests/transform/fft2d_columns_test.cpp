@@ -344,6 +344,15 @@ TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
                 checkKind(k, w, h, {h % 2 ? 1 : 2, h % 3 ? 4 : 8}, rng);
                 if (testing::Test::HasFailure()) return;
             }
+    // Widths of batched rows: complex rows of the heights above; even real rows whose half
+    // length is of the direct method (19) or of the prime-factor plan (20, 50, 125, 500; 513
+    // exceeds the rows' work area).
+    const int rowSizes[][2] = {{38, 20}, {40, 21}, {100, 35}, {250, 18}, {1000, 17}, {1026, 5}};
+    for (const Kind& k : kDft)
+        for (const auto& z : rowSizes) {
+            checkKind(k, z[0], z[1], {z[0] % 4 ? 1 : 2, 8}, rng);
+            if (testing::Test::HasFailure()) return;
+        }
     for (const Kind& k : kDft) {
         checkKind(k, 17, 600, {1}, rng);
         checkKind(k, 18, 1080, {8}, rng);

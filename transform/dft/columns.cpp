@@ -4,8 +4,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "transform/dft/butterfly.h"
+#include "transform/dft/methods.h"
 
 namespace zot::dft {
 
@@ -166,18 +168,17 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
 
 // The direct method on the columns (length 17 .. 50), the values held in registers and stack.
 template <bool Inv, class V>
-void directColumns(const DftSpec1D* s, const Io& c) {
-    const int n = s->length;
+void directColumns(const DftSpec1D* s, const Io& c, int n) {
     V x[50], pairs[50];
     for (int k = 0; k < n; ++k) x[k] = loadRow<V>(c, k);
     bf::generic<Inv>(n, s->directTable, x, pairs);
     for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
 }
 
+// The complex transform of length n (the specification's, or half of it for a real one).
 template <bool Inv, class V>
-void run(const DftSpec1D* s, const Io& c, float* work, float* work2, std::int64_t first) {
-    if (!s->primeFact) return directColumns<Inv, V>(s, c);
-    const std::int64_t n = s->length;
+void run(const DftSpec1D* s, int n, const Io& c, float* work, float* work2, std::int64_t first) {
+    if (!s->primeFact) return directColumns<Inv, V>(s, c, n);
     const std::int64_t cut = work2 ? std::min<std::int64_t>(n, first / (8 * kLanes<V>)) : n;
     Area<V> A{work, work2, cut};
     pfColumns<Inv, V>(s, c, A);
@@ -205,12 +206,26 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const Io c{RowIO(P, K, lanes), RowIO(P, K, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
                dStep, norm && s->scale != 1.0f, s->scale};
-    if (lanes <= 8) run<Inv, CV8>(s, c, work, work2, first);
-    else run<Inv, CV>(s, c, work, work2, first);
+    if (lanes <= 8) run<Inv, CV8>(s, s->length, c, work, work2, first);
+    else run<Inv, CV>(s, s->length, c, work, work2, first);
 }
 // Rows through the columns' kernel, value y of row r in lane r: groups of rows whose lane
 // offsets fit in 32 bits, the area on the stack.
+// Real rows of an even length n through the complex transform of n/2 values on the pairs of
+// floats, with the per-row steps of the one-dimensional executor around it on an aligned copy
+// of each row: forward, the recombination, the scale and the move to the Pack layout after it;
+// inverse, the move to the Perm layout and the recombination before it.
+namespace {
+bool realRows(const DftSpec1D* s) {
+    const int L = s->length / 2;
+    return s->id == kIdReal && s->length % 2 == 0 && L > 16 && !s->isPowerOfTwo &&
+           (s->primeFact || L <= 50) && (!s->primeFact || 128 * std::int64_t(L) <= kRowsArea);
+}
+}  // namespace
+
 bool rowsCover(const std::uint8_t* block) {
+    const DftSpec1D* s = spec_of(block);
+    if (s->id == kIdReal) return realRows(s);
     return columnsCover(block) && columnsWorkBytes(block, 16) <= kRowsArea;
 }
 
@@ -219,16 +234,49 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
           std::int64_t dStep) {
     const DftSpec1D* s = spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
+    const bool real = s->id == kIdReal;
+    const int n = s->length, L = real ? n / 2 : n;
+    alignas(64) float row[2 * kRowsArea / 128];
+    auto* d0 = static_cast<char*>(dst);
+    if (real && Inv) {
+        // Pack to Perm, then the inverse recombination, each row into the destination
+        for (int r = 0; r < lanes; ++r) {
+            const char* sr = static_cast<const char*>(src) + sStep * r;
+            std::memcpy(row, sr, 4 * std::size_t(n));
+            const float mid = row[n - 1];
+            for (int k = n - 1; k >= 2; --k) row[k] = row[k - 1];
+            row[1] = mid;
+            recomb_inv(row, row, L, s->invRecombTable);
+            std::memcpy(d0 + dStep * r, row, 4 * std::size_t(n));
+        }
+        src = dst;
+        sStep = dStep;
+    }
+    const bool scaleHere = norm && s->scale != 1.0f && !(real && !Inv);
     const std::int64_t widest = std::max(sStep, dStep);
     const int most = static_cast<int>(std::min<std::int64_t>(16, 0x7FFFFFF0 / widest + 1));
     alignas(64) float area[kRowsArea / 4];
     for (int r = 0; r < lanes; r += most) {
-        const int n = std::min(most, lanes - r);
-        const Io c{RowIO(0, 1, n, sStep), RowIO(0, 1, n, dStep),
+        const int g = std::min(most, lanes - r);
+        const Io c{RowIO(0, 1, g, sStep), RowIO(0, 1, g, dStep),
                    static_cast<const char*>(src) + sStep * r, 8, static_cast<char*>(dst) + dStep * r, 8,
-                   norm && s->scale != 1.0f, s->scale};
-        if (n <= 8) run<Inv, CV8>(s, c, area, nullptr, 0);
-        else run<Inv, CV>(s, c, area, nullptr, 0);
+                   scaleHere, s->scale};
+        if (g <= 8) run<Inv, CV8>(s, L, c, area, nullptr, 0);
+        else run<Inv, CV>(s, L, c, area, nullptr, 0);
+    }
+    if (real && !Inv) {
+        // the recombination, the scale, Perm to Pack
+        for (int r = 0; r < lanes; ++r) {
+            char* dr = d0 + dStep * r;
+            std::memcpy(row, dr, 4 * std::size_t(n));
+            recomb_fwd(row, L, s->fwdRecombTable);
+            if (norm && s->scale != 1.0f)
+                for (int k = 0; k < n; ++k) row[k] *= s->scale;
+            const float mid = row[1];
+            for (int k = 1; k + 1 < n; ++k) row[k] = row[k + 1];
+            row[n - 1] = mid;
+            std::memcpy(dr, row, 4 * std::size_t(n));
+        }
     }
 }
 template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
