@@ -43,8 +43,8 @@ struct DftFamily {
         return s->isPowerOfTwo ? static_cast<const fft::FftSpec1D*>(s->fftSpec) : nullptr;
     }
     // Other complex columns longer than 16 values: the DFT's batched columns, except those of
-    // the chirp convolution.
-    // (their work area split anywhere between the buffer and the stack, the FFT's in halves)
+    // the chirp convolution; their work area may be split anywhere between the buffer and the
+    // stack (the FFT's in halves only).
     static bool anySplit(const void* sp) { return !fftOf(sp); }
     static bool batched(const void* sp) {
         return fft::batchCovers(fftOf(sp)) || dft::columnsCover(static_cast<const u8*>(sp));
@@ -65,7 +65,8 @@ struct DftFamily {
                               first);
     }
     // Rows: short powers of two by the FFT's batched rows; complex rows of the DFT's batched
-    // columns (up to 512 values) by the same kernel over the rows.
+    // columns (up to 512 values) and even real rows of half such a length by the same kernel
+    // over the rows.
     static bool rowBatched(const void* sp) {
         return fft::rowBatchCovers(fftOf(sp)) || dft::rowsCover(static_cast<const u8*>(sp));
     }

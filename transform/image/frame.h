@@ -31,8 +31,8 @@
 // from the rows (no gather), 16 at a time (8 for narrow images, or when the work buffer and a
 // bounded stack area cannot hold the work area of 16), each with the bits of its one-dimensional
 // call; the others (orders above 18, DFT lengths of 16 values or fewer or of the chirp
-// convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack are all the work
-// memory a call takes.
+// convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
+// are all the work memory a call takes.
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
