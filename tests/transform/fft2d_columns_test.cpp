@@ -325,3 +325,38 @@ TEST(Fft2dColumns, SixteenColumnsBeyondTheWorkBuffer) {
     checkKind(kFft[2], 16, 1024, {2}, rng);
 }
 }  // namespace
+
+// The DFT's columns of heights that are not powers of two, batched over the columns: heights of
+// the prime-factor plans (factors 2, 3, 4, 5, 6, 7, 11, 13, odd factors by the direct table in
+// rows of lengths that are and are not multiples of 4), of the direct method (primes 17 to 47)
+// and of the chirp convolution (53, 127: not batched), under widths that give groups of 1 to 16
+// columns; heights whose sixteen-column work area lies on the stack (250), is split in halves
+// between the buffer and the stack (600) or split between them at a value (1080; its packed
+// pairs eight at a time from the buffer).
+namespace {
+TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
+    std::mt19937 rng(5772);
+    const int heights[] = {18, 20, 21, 35, 38, 49, 63, 105, 121, 148, 150, 169, 17, 19, 23, 47, 53, 127, 250};
+    const int widths[] = {1, 3, 9, 17, 33};
+    for (const Kind& k : kDft)
+        for (int h : heights)
+            for (int w : widths) {
+                checkKind(k, w, h, {h % 2 ? 1 : 2, h % 3 ? 4 : 8}, rng);
+                if (testing::Test::HasFailure()) return;
+            }
+    // Widths of batched rows: complex rows of the heights above; even real rows whose half
+    // length is of the direct method (19) or of the prime-factor plan (20, 50, 125, 500; 513
+    // exceeds the rows' work area).
+    const int rowSizes[][2] = {{38, 20}, {40, 21}, {100, 35}, {250, 18}, {1000, 17}, {1026, 5}};
+    for (const Kind& k : kDft)
+        for (const auto& z : rowSizes) {
+            checkKind(k, z[0], z[1], {z[0] % 4 ? 1 : 2, 8}, rng);
+            if (testing::Test::HasFailure()) return;
+        }
+    for (const Kind& k : kDft) {
+        checkKind(k, 17, 600, {1}, rng);
+        checkKind(k, 18, 1080, {8}, rng);
+        if (testing::Test::HasFailure()) return;
+    }
+}
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
 #include "transform/image/frame.h"
 
@@ -41,19 +42,38 @@ struct DftFamily {
         const dft::DftSpec1D* s = dft::spec_of(static_cast<const u8*>(sp));
         return s->isPowerOfTwo ? static_cast<const fft::FftSpec1D*>(s->fftSpec) : nullptr;
     }
-    static bool batched(const void* sp) { return fft::batchCovers(fftOf(sp)); }
+    // Other complex columns longer than 16 values: the DFT's batched columns, except those of
+    // the chirp convolution; their work area may be split anywhere between the buffer and the
+    // stack (the FFT's in halves only).
+    static bool anySplit(const void* sp) { return !fftOf(sp); }
+    static bool batched(const void* sp) {
+        return fft::batchCovers(fftOf(sp)) || dft::columnsCover(static_cast<const u8*>(sp));
+    }
     static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
-        return fft::batchWorkBytes(fftOf(sp), l, lanes);
+        if (const fft::FftSpec1D* f = fftOf(sp)) return fft::batchWorkBytes(f, l, lanes);
+        return dft::columnsWorkBytes(static_cast<const u8*>(sp), lanes);
     }
     template <bool Inv>
     static void columns(const void* sp, fft::ColumnLayout l, int lanes, const void* src, s64 sStep,
-                        void* dst, s64 dStep, u8* w, u8* w2) {
-        fft::fftColumns<Inv>(fftOf(sp), l, lanes, src, sStep, dst, dStep, reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
+                        void* dst, s64 dStep, u8* w, u8* w2, s64 first) {
+        auto* f = reinterpret_cast<float*>(w);
+        auto* f2 = reinterpret_cast<float*>(w2);
+        if (const fft::FftSpec1D* s = fftOf(sp))
+            fft::fftColumns<Inv>(s, l, lanes, src, sStep, dst, dStep, f, f2);
+        else
+            dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2,
+                              first);
     }
-    static bool rowBatched(const void* sp) { return fft::rowBatchCovers(fftOf(sp)); }
+    // Rows: short powers of two by the FFT's batched rows; complex rows of the DFT's batched
+    // columns (up to 512 values) and even real rows of half such a length by the same kernel
+    // over the rows.
+    static bool rowBatched(const void* sp) {
+        return fft::rowBatchCovers(fftOf(sp)) || dft::rowsCover(static_cast<const u8*>(sp));
+    }
     template <bool Inv>
     static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep) {
-        fft::fftRows<Inv>(fftOf(sp), lanes, src, sStep, dst, dStep);
+        if (const fft::FftSpec1D* f = fftOf(sp)) fft::fftRows<Inv>(f, lanes, src, sStep, dst, dStep);
+        else dft::rows<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep);
     }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);

@@ -37,12 +37,13 @@ struct FftFamily {
     static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
     static s64 work1(const void* sp) { return static_cast<const Spec1*>(sp)->workBytes; }
     static bool batched(const void* sp) { return fft::batchCovers(static_cast<const Spec1*>(sp)); }
+    static bool anySplit(const void*) { return false; }   // the area split in halves only
     static s64 batchWork(const void* sp, fft::ColumnLayout l, int lanes) {
         return fft::batchWorkBytes(static_cast<const Spec1*>(sp), l, lanes);
     }
     template <bool Inv>
     static void columns(const void* sp, fft::ColumnLayout l, int lanes, const void* src, s64 sStep,
-                        void* dst, s64 dStep, u8* w, u8* w2) {
+                        void* dst, s64 dStep, u8* w, u8* w2, s64 /*first: the half*/) {
         fft::fftColumns<Inv>(static_cast<const Spec1*>(sp), l, lanes, src, sStep, dst, dStep,
                              reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
     }

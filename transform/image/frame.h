@@ -18,7 +18,9 @@
 //     static s64 batchWork(const void*, fft::ColumnLayout, int lanes);  // their work bytes,
 //     template <bool Inv> static void columns(const void*, fft::ColumnLayout, int lanes,
 //                                             const void* src, s64, void* dst, s64, u8* work,
-//                                             u8* work2);  // work2: second half of the area
+//                                             u8* work2, s64 first);  // work2: the rest of the
+//                                                                     // area after `first` bytes
+//     static bool anySplit(const void*);    // whether it may be split at any `first`
 //     static bool rowBatched(const void*);  // whether batched kernels cover a row spec, and
 //     template <bool Inv> static void rowBatch(const void*, int lanes, const void* src, s64,
 //                                              void* dst, s64);   // up to 16 rows at once
@@ -28,9 +30,9 @@
 // bits of its one-dimensional call. Columns the batched kernels cover are transformed straight
 // from the rows (no gather), 16 at a time (8 for narrow images, or when the work buffer and a
 // bounded stack area cannot hold the work area of 16), each with the bits of its one-dimensional
-// call; the others (orders above 18, DFT lengths that are not powers of two above 16) are
-// gathered as above. A buffer of the reported size and at most 64 KB of stack are all the work
-// memory a call takes.
+// call; the others (orders above 18, DFT lengths of 16 values or fewer or of the chirp
+// convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
+// are all the work memory a call takes.
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -262,34 +264,35 @@ StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const vo
 
 // The groups of at most `most` of the `count` complex columns of a layout (column e of pixel pair
 // e / K, channel e % K, from byte offset 0 of src's and dst's rows) through the family's batched
-// kernel, with their work area at B (its second half at B2 when B2 is given).
+// kernel, with their work area at B (its first `first` bytes, the rest at B2, when B2 is given).
 template <class Fam, bool Inv>
 void runColumnGroups(const void* colSpec, fft::ColumnLayout l, int most, s64 count,
-                     const void* src, s64 sStep, void* dst, s64 dStep, u8* B, u8* B2) {
+                     const void* src, s64 sStep, void* dst, s64 dStep, u8* B, u8* B2, s64 first) {
     for (s64 e = 0; e < count; e += most) {
         const int lanes = static_cast<int>(std::min<s64>(most, count - e));
         const s64 off = (e / l.K) * 8 * l.P;
         Fam::template columns<Inv>(colSpec, l, lanes, bytes(src, off), sStep, bytes(dst, off),
-                                   dStep, B, B2);
+                                   dStep, B, B2, first);
     }
 }
 
-// A stack area of the columns' work area: all of it (B null), or its second half after B.
-
+// A stack area of the columns' work area: all of it (B null), or the rest after the first
+// `first` bytes at B.
 template <class Fam, bool Inv>
 [[gnu::noinline]] void stackColumnGroups(const void* colSpec, fft::ColumnLayout l, int most,
                                          s64 count, const void* src, s64 sStep, void* dst,
-                                         s64 dStep, u8* B) {
+                                         s64 dStep, u8* B, s64 first = 0) {
     alignas(64) u8 local[kStackWork];
-    if (B) runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, local);
-    else runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, local, nullptr);
+    if (B) runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, local, first);
+    else runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, local, nullptr, 0);
 }
 
 // The `count` complex columns of a layout through the family's batched kernel when it covers the
 // column specification: in groups of two row chunks when there are more columns than one chunk
 // holds, else of one. Their work area is in the work buffer when its `room` holds it, else on
 // the stack when it takes at most kStackWork bytes, else split between the buffer and the
-// stack when each holds half of it, else groups of one chunk take theirs from the buffer. False,
+// stack when each holds half of it (or, for a family whose kernels split it anywhere, when the
+// two together hold it), else groups of one chunk take theirs from the buffer. False,
 // with nothing done, when the kernel does not cover the specification or no work area is found.
 // The groups give the same bits either way; no heap block is taken.
 template <class Fam, bool Inv>
@@ -301,13 +304,16 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
     const int most = count > chunk ? 2 * chunk : chunk;
     const s64 need = Fam::batchWork(colSpec, l, most);
     if (need <= room) {
-        runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, nullptr);
+        runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, nullptr, 0);
     } else if (need <= kStackWork) {
         stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, nullptr);
     } else if (need / 2 <= room && need / 2 <= kStackWork) {
-        stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B);
+        stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, need / 2);
+    } else if (Fam::anySplit(colSpec) && need + 128 <= room + kStackWork) {
+        // (the 128 bytes: the kernel keeps each value's vectors in one part)
+        stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, room);
     } else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) {
-        runColumnGroups<Fam, Inv>(colSpec, l, chunk, count, src, sStep, dst, dStep, B, nullptr);
+        runColumnGroups<Fam, Inv>(colSpec, l, chunk, count, src, sStep, dst, dStep, B, nullptr, 0);
     } else {
         return false;
     }

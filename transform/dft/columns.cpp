@@ -1,0 +1,290 @@
+// Batched columns of the complex DFT (see columns.h).
+#include "transform/dft/columns.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "transform/dft/butterfly.h"
+#include "transform/dft/methods.h"
+
+namespace zot::dft {
+
+using bf::CV;
+using bf::CV8;
+
+namespace {
+
+// A 16-lane pair of vectors to the lane type and back (the eight-lane type keeps the low half).
+inline CV narrow(CV v, CV) { return v; }
+inline CV8 narrow(CV v, CV8) { return {_mm512_castps512_ps256(v.re), _mm512_castps512_ps256(v.im)}; }
+inline CV widen(CV v) { return v; }
+inline CV widen(CV8 v) { return {_mm512_castps256_ps512(v.re), _mm512_castps256_ps512(v.im)}; }
+
+template <class V> constexpr int kLanes = 16;
+template <> constexpr int kLanes<CV8> = 8;
+
+// The columns of one row of a layout: contiguous interleaved pairs (P = 1) by masked loads and
+// permutes, other layouts by gathers and scatters at byte offsets; or value y of `lanes` rows
+// `laneStep` bytes apart (P = 0), by gathers and scatters.
+struct RowIO {
+    int P;
+    __mmask16 lo, hi, mask;
+    __m512i reOff, imOff;
+    RowIO(int P_, int K, int lanes, std::int64_t laneStep = 0) : P(P_) {
+        mask = lanes >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << lanes) - 1);
+        lo = lanes >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * lanes)) - 1);
+        hi = lanes >= 16 ? __mmask16(0xFFFF) : lanes > 8 ? __mmask16((1u << (2 * (lanes - 8))) - 1) : 0;
+        alignas(64) std::int32_t r[16], i[16];
+        for (int e = 0; e < 16; ++e) {
+            const std::int64_t o = P ? (e / K) * 8 * P + 4 * (e % K) : (e < lanes ? e * laneStep : 0);
+            r[e] = static_cast<std::int32_t>(o);
+            i[e] = static_cast<std::int32_t>(o + (P ? 4 * P : 4));
+        }
+        reOff = _mm512_load_si512(r);
+        imOff = _mm512_load_si512(i);
+    }
+    CV load(const char* row) const {
+        if (P == 1) {
+            const __m512 a = _mm512_maskz_loadu_ps(lo, row), b = _mm512_maskz_loadu_ps(hi, row + 64);
+            const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+            const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+            return {_mm512_permutex2var_ps(a, even, b), _mm512_permutex2var_ps(a, odd, b)};
+        }
+        const __m512 z = _mm512_setzero_ps();
+        return {_mm512_mask_i32gather_ps(z, mask, reOff, row, 1),
+                _mm512_mask_i32gather_ps(z, mask, imOff, row, 1)};
+    }
+    void store(char* row, CV v) const {
+        if (P == 1) {
+            const __m512i l = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+            const __m512i h = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+            _mm512_mask_storeu_ps(row, lo, _mm512_permutex2var_ps(v.re, l, v.im));
+            _mm512_mask_storeu_ps(row + 64, hi, _mm512_permutex2var_ps(v.re, h, v.im));
+            return;
+        }
+        _mm512_mask_i32scatter_ps(row, mask, reOff, v.re, 1);
+        _mm512_mask_i32scatter_ps(row, mask, imOff, v.im, 1);
+    }
+};
+
+// The work area: value k's real parts, then its imaginary parts, at 2 kLanes k floats from
+// `lo` for k < cut, from `hi` (the second part) above.
+template <class V>
+struct Area {
+    float* lo;
+    float* hi;
+    std::int64_t cut;
+    float* at(std::int64_t k) const { return k < cut ? lo + 2 * kLanes<V> * k : hi + 2 * kLanes<V> * (k - cut); }
+    V get(std::int64_t k) const;
+    void put(std::int64_t k, V v) const;
+};
+template <> inline CV Area<CV>::get(std::int64_t k) const {
+    const float* p = at(k);
+    return {_mm512_load_ps(p), _mm512_load_ps(p + 16)};
+}
+template <> inline void Area<CV>::put(std::int64_t k, CV v) const {
+    float* p = at(k);
+    _mm512_store_ps(p, v.re);
+    _mm512_store_ps(p + 16, v.im);
+}
+template <> inline CV8 Area<CV8>::get(std::int64_t k) const {
+    const float* p = at(k);
+    return {_mm256_load_ps(p), _mm256_load_ps(p + 8)};
+}
+template <> inline void Area<CV8>::put(std::int64_t k, CV8 v) const {
+    float* p = at(k);
+    _mm256_store_ps(p, v.re);
+    _mm256_store_ps(p + 8, v.im);
+}
+
+struct Io {
+    RowIO in, out;
+    const char* src;
+    std::int64_t sStep;
+    char* dst;
+    std::int64_t dStep;
+    bool norm;
+    float scale;
+};
+
+template <class V>
+inline V loadRow(const Io& c, std::int64_t y) {
+    return narrow(c.in.load(c.src + c.sStep * y), V{});
+}
+template <class V>
+inline void storeRow(const Io& c, std::int64_t y, V v) {
+    if (c.norm) v = bf::cmul(c.scale, v);
+    c.out.store(c.dst + c.dStep * y, widen(v));
+}
+
+// The prime-factor plan on the columns: the innermost transforms of length q read rows
+// e + k n/q (e = sum r_i l_i, r_0 fastest) and write slots sum r_i m_i of the area; the stages
+// s .. 0 then run in place on it; the area's values go to the destination rows.
+template <bool Inv, class V>
+void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const float* qtable = s->stages[S + 1].factorTable;
+    const std::int64_t step = n / q;
+    V u[160], pairs[160];
+    std::int64_t digit[kMaxStages] = {};
+    std::int64_t at = 0;
+    for (std::int64_t e = 0; e < step; ++e) {
+        for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
+        bf::column<Inv>(q, qtable, u, pairs);
+        for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
+        for (int i = 0; i <= S; ++i) {
+            at += s->stages[i].subLength;
+            if (++digit[i] < s->stages[i].factor) break;
+            digit[i] = 0;
+            at -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
+        }
+    }
+    for (int i = S; i >= 0; --i) {
+        const PrimeFactStage& st = s->stages[i];
+        const int f = static_cast<int>(st.factor);
+        const std::int64_t m = st.subLength, len = f * m, groups = n / len;
+        for (std::int64_t g = 0; g < groups; ++g) {
+            const std::int64_t base = g * len;
+            for (std::int64_t t = 0; t < m; ++t) {
+                u[0] = A.get(base + t);
+                for (int r = 1; r < f; ++r) {
+                    const C32 w = st.twiddles[r * m + t];
+                    u[r] = bf::twiddle<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
+                }
+                bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
+                if (i == 0) {
+                    for (int r = 0; r < f; ++r) storeRow(c, base + r * m + t, u[r]);
+                } else {
+                    for (int r = 0; r < f; ++r) A.put(base + r * m + t, u[r]);
+                }
+            }
+        }
+    }
+}
+
+// The direct method on the columns (length 17 .. 50), the values held in registers and stack.
+template <bool Inv, class V>
+void directColumns(const DftSpec1D* s, const Io& c, int n) {
+    V x[50], pairs[50];
+    for (int k = 0; k < n; ++k) x[k] = loadRow<V>(c, k);
+    bf::generic<Inv>(n, s->directTable, x, pairs);
+    for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
+}
+
+// The complex transform of length n (the specification's, or half of it for a real one).
+template <bool Inv, class V>
+void run(const DftSpec1D* s, int n, const Io& c, float* work, float* work2, std::int64_t first) {
+    if (!s->primeFact) return directColumns<Inv, V>(s, c, n);
+    const std::int64_t cut = work2 ? std::min<std::int64_t>(n, first / (8 * kLanes<V>)) : n;
+    Area<V> A{work, work2, cut};
+    pfColumns<Inv, V>(s, c, A);
+}
+
+}  // namespace
+
+bool columnsCover(const std::uint8_t* block) {
+    const DftSpec1D* s = spec_of(block);
+    return s->id == kIdComplex && s->length > 16 && !s->isPowerOfTwo &&
+           (s->primeFact || s->length <= 50);
+}
+
+std::int64_t columnsWorkBytes(const std::uint8_t* block, int lanes) {
+    const DftSpec1D* s = spec_of(block);
+    if (!s->primeFact) return 0;
+    return std::int64_t(lanes <= 8 ? 64 : 128) * s->length;
+}
+
+template <bool Inv>
+void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src,
+             std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2,
+             std::int64_t first) {
+    const DftSpec1D* s = spec_of(block);
+    const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
+    const Io c{RowIO(P, K, lanes), RowIO(P, K, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
+               dStep, norm && s->scale != 1.0f, s->scale};
+    if (lanes <= 8) run<Inv, CV8>(s, s->length, c, work, work2, first);
+    else run<Inv, CV>(s, s->length, c, work, work2, first);
+}
+// Rows through the columns' kernel, value y of row r in lane r: groups of rows whose lane
+// offsets fit in 32 bits, the area on the stack.
+// Real rows of an even length n through the complex transform of n/2 values on the pairs of
+// floats, with the per-row steps of the one-dimensional executor around it on an aligned copy
+// of each row: forward, the recombination, the scale and the move to the Pack layout after it;
+// inverse, the move to the Perm layout and the recombination before it.
+namespace {
+bool realRows(const DftSpec1D* s) {
+    const int L = s->length / 2;
+    return s->id == kIdReal && s->length % 2 == 0 && L > 16 && !s->isPowerOfTwo &&
+           (s->primeFact || L <= 50) && (!s->primeFact || 128 * std::int64_t(L) <= kRowsArea);
+}
+}  // namespace
+
+bool rowsCover(const std::uint8_t* block) {
+    const DftSpec1D* s = spec_of(block);
+    if (s->id == kIdReal) return realRows(s);
+    return columnsCover(block) && columnsWorkBytes(block, 16) <= kRowsArea;
+}
+
+template <bool Inv>
+void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
+          std::int64_t dStep) {
+    const DftSpec1D* s = spec_of(block);
+    const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
+    const bool real = s->id == kIdReal;
+    const int n = s->length, L = real ? n / 2 : n;
+    alignas(64) float row[2 * kRowsArea / 128];
+    auto* d0 = static_cast<char*>(dst);
+    if (real && Inv) {
+        // Pack to Perm, then the inverse recombination, each row into the destination
+        for (int r = 0; r < lanes; ++r) {
+            const char* sr = static_cast<const char*>(src) + sStep * r;
+            std::memcpy(row, sr, 4 * std::size_t(n));
+            const float mid = row[n - 1];
+            for (int k = n - 1; k >= 2; --k) row[k] = row[k - 1];
+            row[1] = mid;
+            recomb_inv(row, row, L, s->invRecombTable);
+            std::memcpy(d0 + dStep * r, row, 4 * std::size_t(n));
+        }
+        src = dst;
+        sStep = dStep;
+    }
+    const bool scaleHere = norm && s->scale != 1.0f && !(real && !Inv);
+    const std::int64_t widest = std::max(sStep, dStep);
+    const int most = static_cast<int>(std::min<std::int64_t>(16, 0x7FFFFFF0 / widest + 1));
+    alignas(64) float area[kRowsArea / 4];
+    for (int r = 0; r < lanes; r += most) {
+        const int g = std::min(most, lanes - r);
+        const Io c{RowIO(0, 1, g, sStep), RowIO(0, 1, g, dStep),
+                   static_cast<const char*>(src) + sStep * r, 8, static_cast<char*>(dst) + dStep * r, 8,
+                   scaleHere, s->scale};
+        if (g <= 8) run<Inv, CV8>(s, L, c, area, nullptr, 0);
+        else run<Inv, CV>(s, L, c, area, nullptr, 0);
+    }
+    if (real && !Inv) {
+        // the recombination, the scale, Perm to Pack
+        for (int r = 0; r < lanes; ++r) {
+            char* dr = d0 + dStep * r;
+            std::memcpy(row, dr, 4 * std::size_t(n));
+            recomb_fwd(row, L, s->fwdRecombTable);
+            if (norm && s->scale != 1.0f)
+                for (int k = 0; k < n; ++k) row[k] *= s->scale;
+            const float mid = row[1];
+            for (int k = 1; k + 1 < n; ++k) row[k] = row[k + 1];
+            row[n - 1] = mid;
+            std::memcpy(dr, row, 4 * std::size_t(n));
+        }
+    }
+}
+template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
+template void rows<true>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
+
+template void columns<false>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,
+                             std::int64_t, float*, float*, std::int64_t);
+template void columns<true>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,
+                            std::int64_t, float*, float*, std::int64_t);
+
+}  // namespace zot::dft

@@ -1,0 +1,44 @@
+// Batched columns of the complex DFT of lengths that are not powers of two: up to 16 columns of
+// an image at once, one column per lane, each through the operations of its one-dimensional
+// executor in the same order (the prime-factor plan: innermost transforms, then the stages from
+// the innermost out, each column of a stage the radix butterfly over the twiddled rows; the
+// direct method: the symmetric-pair sums), then the scale of the specification's flag. Every
+// output equals, bit for bit, that of the one-dimensional transform of the column.
+#pragma once
+
+#include <cstdint>
+
+#include "transform/dft/dft.h"
+
+namespace zot::dft {
+
+// Whether the batched columns cover a specification block: complex, longer than 16 values, not
+// a power of two, by the prime-factor plan or the direct method (not the chirp convolution).
+bool columnsCover(const std::uint8_t* block);
+
+// The bytes of work area a call of `lanes` columns takes: 64 (up to 8 lanes) or 128 bytes a
+// value.
+std::int64_t columnsWorkBytes(const std::uint8_t* block, int lanes);
+
+// Columns e < lanes (1 .. 16) of a layout of P floats a pixel, K channels: the complex value of
+// column e in a row has its real part at byte (e / K) * 8P + 4 (e % K) and its imaginary part 4P
+// bytes after it. From rows of src (step sStep bytes, any alignment) to rows of dst (dStep),
+// which may be src: every row is read before any is written. work: 64-byte aligned, of
+// columnsWorkBytes bytes; or, when work2 (64-byte aligned) is given, of `first` bytes, the
+// values that do not fit whole in them at work2 (which holds the rest, up to 128 bytes more than
+// the bytes missing at work). The caller has checked columnsCover.
+template <bool Inv>
+void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src,
+             std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2,
+             std::int64_t first);
+
+// The same kernel over up to 16 rows of an image (value y of row r in lane r, any alignment,
+// src may be dst: every row read before any is written), its work area on the stack: covered
+// when columnsCover holds and sixteen lanes' area takes at most kRowsArea bytes.
+constexpr int kRowsArea = 65536;
+bool rowsCover(const std::uint8_t* block);
+template <bool Inv>
+void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
+          std::int64_t dStep);
+
+}  // namespace zot::dft
