@@ -352,11 +352,9 @@ inline void vec_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) 
         const __mmask16 m = first_n<16>(n - i);
         for (int k = 0; k < 16; ++k) us[k] = u, vs[k] = v, u += c0, v += c3;
         const __m512d ua = _mm512_load_pd(us), ub = _mm512_load_pd(us + 8), va = _mm512_load_pd(vs), vb = _mm512_load_pd(vs + 8);
-        if constexpr (std::is_same_v<T, f32>)
-            vec::clamped_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, ua, ub, va, vb,
-                             s.xLimit, s.yLimit);
-        else if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
-        else vec::clamped_gray8(s.p, s32(s.step), d + i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+        if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+        else vec::clamped_c1(reinterpret_cast<const T*>(s.p), s32(s.step), reinterpret_cast<T*>(d) + i, m, ua, ub, va, vb, s.xLimit,
+                             s.yLimit);
     }
 }
 

@@ -120,17 +120,12 @@ struct LinearBase {
             for (s64 i = 0; i < n; ++i) direct(pr + 2 * i, d + i * P, Blend::Vert);
             return;
         }
-        const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
         const u8* base = reinterpret_cast<const u8*>(src.base);
         for (s64 i = 0; i < n; i += 16) {
             const __mmask16 m = first_n<16>(n - i);
-            const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);  // both doubles of each live pair
-            __m512d q[4];
-            for (int k = 0; k < 4; ++k) q[k] = _mm512_maskz_loadu_pd(__mmask8(pm >> (8 * k)), pr + 2 * i + 8 * k);
-            const __m512d ya = _mm512_permutex2var_pd(q[0], even, q[1]), yb = _mm512_permutex2var_pd(q[2], even, q[3]);
-            const __m512d xa = _mm512_permutex2var_pd(q[0], odd, q[1]), xb = _mm512_permutex2var_pd(q[2], odd, q[3]);
-            affine::vec::lerp_rgb8(base, s32(src.step), reinterpret_cast<u8*>(d) + 3 * i, m, affine::vec::to_ps(m, xa, xb),
-                                   affine::vec::to_ps(m, ya, yb), limX, limY);
+            const Pairs16 q = load_pairs16(pr + 2 * i, m);
+            affine::vec::lerp_rgb8(base, s32(src.step), reinterpret_cast<u8*>(d) + 3 * i, m, affine::vec::to_ps(m, q.xa, q.xb),
+                                   affine::vec::to_ps(m, q.ya, q.yb), limX, limY);
         }
     }
 };
