@@ -29,11 +29,16 @@ inline bool rgb8_ok(s64 step, s32 xLimit, s32 yLimit) {
 
 // The bilinear value of the taps a (top left), b (top right), c (bottom left), d (bottom right):
 // L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or (R - L) fx + L with the
-// product rounded first in the lanes `two`.
-inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two) {
+// product rounded first in the lanes `two`; in the lanes `horz` horizontally first, fused:
+// T = fma(fx, b - a, a), B = fma(fx, d - c, c), then fma(fy, B - T, T).
+inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two, __mmask16 horz = 0) {
     const __m512 l = _mm512_fmadd_ps(fy, _mm512_sub_ps(c, a), a);
     const __m512 dl = _mm512_sub_ps(_mm512_fmadd_ps(fy, _mm512_sub_ps(d, b), b), l);
-    return _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
+    const __m512 v = _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
+    if (!horz) return v;
+    const __m512 t = _mm512_fmadd_ps(fx, _mm512_sub_ps(b, a), a);
+    const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
+    return _mm512_mask_mov_ps(v, horz, _mm512_fmadd_ps(fy, bt, t));
 }
 
 // A value converted in the current rounding mode (lanes m) and saturated to 0 .. 255.
@@ -134,14 +139,14 @@ inline bool gray8_ok(s64 step, s32 xLimit, s32 yLimit) {
 // Sixteen pixels of one byte at the columns c0, c1 (each of them c0 or c0 + 1) of the row offsets
 // r0 and r1, blended by fx, fy (two roundings in the lanes `two`), stored to d under m.
 inline void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                     __m512 fx, __m512 fy, s32 xLimit) {
+                     __m512 fx, __m512 fy, s32 xLimit, __mmask16 horz = 0) {
     using warp::rows::vec::byte_at;
     using warp::rows::vec::gather;
     const __m512i a = _mm512_min_epi32(c0, _mm512_set1_epi32(xLimit - 3));
     const __m512i s0 = _mm512_slli_epi32(_mm512_sub_epi32(c0, a), 3), s1 = _mm512_slli_epi32(_mm512_sub_epi32(c1, a), 3);
     const __m512i w0 = gather(m, _mm512_add_epi32(r0, a), src), w1 = gather(m, _mm512_add_epi32(r1, a), src);
     const __m512 v = lerp_ps(_mm512_cvtepi32_ps(byte_at(w0, s0)), _mm512_cvtepi32_ps(byte_at(w0, s1)),
-                             _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two);
+                             _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two, horz);
     _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8(m, v)));
 }
 
@@ -178,20 +183,20 @@ inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
 // Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended by fx, fy (two
 // roundings in the lanes `two`), stored to d under m.
 inline void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                     __m512 fx, __m512 fy, s32) {
+                     __m512 fx, __m512 fy, s32, __mmask16 horz = 0) {
     const auto tap = [&](__m512i r, __m512i c) {
         return _mm512_castsi512_ps(warp::rows::vec::gather(m, _mm512_add_epi32(r, _mm512_slli_epi32(c, 2)), src));
     };
-    _mm512_mask_storeu_ps(d, m, lerp_ps(tap(r0, c0), tap(r0, c1), tap(r1, c0), tap(r1, c1), fx, fy, two));
+    _mm512_mask_storeu_ps(d, m, lerp_ps(tap(r0, c0), tap(r0, c1), tap(r1, c0), tap(r1, c1), fx, fy, two, horz));
 }
 
 // Sixteen one-channel pixels (8u or 32f) of the cells (ix, iy) and fractions fx, fy read without
 // a test: the taps at columns ix, ix + 1 of rows iy, iy + 1.
 template <class T>
 inline void cells_c1(const T* src, s32 step, T* d, __mmask16 m, __mmask16 two, __m512i ix, __m512i iy, __m512 fx, __m512 fy,
-                     s32 xLimit) {
+                     s32 xLimit, __mmask16 horz = 0) {
     const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
-    blend_c1(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy, xLimit);
+    blend_c1(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy, xLimit, horz);
 }
 
 // Sixteen one-channel pixels (8u or 32f) at the double positions (u, v) with clamped taps, every
@@ -203,13 +208,13 @@ inline void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __
     blend_c1(src, d, m, m, t.c0, t.c1, t.r0, t.r1, t.fx, t.fy, xLimit);
 }
 
-// Sixteen pixels at (x, y) read without a test, as lerp_rgb8.
+// Sixteen pixels at (x, y) read without a test, as lerp_rgb8 (horizontally first in the lanes horz).
 inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
-                       s32 yLimit) {
+                       s32 yLimit, __mmask16 horz = 0) {
     const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
     const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
     const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
-    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit);
+    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz);
 }
 
 inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {

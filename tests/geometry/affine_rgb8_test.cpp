@@ -237,13 +237,17 @@ TEST(AffineRgb8Rows, CubicInteriorRunsMatchThePixelRule) {
     cubic_runs<zot::f32, 1>("AffineGray32fCubic");
 }
 
-TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
-    std::mt19937_64 rng = zt::seeded_rng("PerspectiveRgb8Rows");
+// The span pixels of a perspective linear kernel as one run against its span step one pixel at a
+// time (each pixel with the blend of its place in the run): pairs anywhere in (-1, last], runs of
+// every length class of the blocks of 8, 4, 2 and 1, sources narrower than the vector rows take.
+template <class K, int N>
+void perspective_span_runs(const char* what) {
+    std::mt19937_64 rng = zt::seeded_rng(what);
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 12; ++size) {
             const int w = 2 + int(rng() % 32), h = 2 + int(rng() % 32);
-            Source s(w, h, layout, rng);
-            zot::persp::LinearMem<u8, 3, true> k{};
+            Source s(w, h, layout, rng, N);
+            K k{};
             k.src = {reinterpret_cast<const char*>(s.img.ptr()), s.img.step()};
             k.limX = w - 1, k.limY = h - 1;
             for (int t = 0; t < 60; ++t)
@@ -253,14 +257,20 @@ TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
                     const s64 n = s64(1 + rng() % 40);
                     std::vector<f64> pr(std::size_t(2 * n));
                     for (s64 i = 0; i < n; ++i) pr[2 * i] = coord(rng, -0.9, h - 1), pr[2 * i + 1] = coord(rng, -0.9, w - 1);
-                    std::vector<u8> got(std::size_t(3 * n + 24), u8(kGuard)), want = got;
+                    std::vector<u8> got(std::size_t(N * n + 24), u8(kGuard)), want = got;
                     k.span_run(pr.data(), reinterpret_cast<char*>(got.data()), n);
-                    for (s64 i = 0; i < n; ++i)
-                        k.direct(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + 3 * i, zot::persp::Blend::Vert);
-                    ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " n " << n;
+                    for (s64 i = 0; i < n; ++i) k.span(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + N * i, i, n);
+                    ASSERT_EQ(got, want) << what << " " << w << "x" << h << " layout " << layout << " n " << n;
                 }
             EXPECT_TRUE(s.img.guards_intact());
         }
+}
+
+TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
+    perspective_span_runs<zot::persp::LinearMem<u8, 3, true>, 3>("PerspectiveRgb8Rows");
+    perspective_span_runs<zot::persp::LinearMem<u8, 1, true>, 1>("PerspectiveGray8Rows");
+    perspective_span_runs<zot::persp::LinearRepl<u8, 1>, 1>("PerspectiveGray8ReplRows");
+    perspective_span_runs<zot::persp::LinearConst<u8, 1>, 1>("PerspectiveGray8ConstRows");
 }
 
 }  // namespace
