@@ -337,26 +337,42 @@ inline void rgb8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) 
     }
 }
 
-// A linear run with clamped taps (8u one or three channels, 32f one), sixteen pixels a step:
-// stepped_run's positions (one chain of sums per coordinate), then linear_clamped's value of each
+// A linear run with clamped taps: its row, first and last pixels and its row's base positions.
+struct ClampedRun {
+    u8* row;
+    s32 a, e;
+    f64 u, v;
+};
+
+// R linear runs with clamped taps (8u one or three channels, 32f one), sixteen pixels a step:
+// each run's positions stepped_run's (one chain of sums per coordinate from P(a)), the R runs'
+// chains stepped side by side so that their additions overlap, then linear_clamped's value of each
 // pixel.
-template <class T, int N>
-inline void vec_clamped(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) {
-    const s64 n = s64(e) - a + 1;
-    if (n <= 0) return;
-    const f64 c0 = rb.c[0], c3 = rb.c[3];
-    f64 u = std::fma(c0, f64(a), rb.u), v = std::fma(c3, f64(a), rb.v);
-    u8* d = row + s64(a) * Px<T, N>::bytes;
-    alignas(64) f64 us[16], vs[16];
-    for (s64 i = 0; i < n; i += 16) {
-        const __mmask16 m = first_n<16>(n - i);
-        for (int k = 0; k < 16; ++k) us[k] = u, vs[k] = v, u += c0, v += c3;
-        const __m512d ua = _mm512_load_pd(us), ub = _mm512_load_pd(us + 8), va = _mm512_load_pd(vs), vb = _mm512_load_pd(vs + 8);
-        if constexpr (std::is_same_v<T, f32>)
-            vec::clamped_f32(reinterpret_cast<const f32*>(s.p), s32(s.step), reinterpret_cast<f32*>(d) + i, m, ua, ub, va, vb,
-                             s.xLimit, s.yLimit);
-        else if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
-        else vec::clamped_gray8(s.p, s32(s.step), d + i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+template <class T, int N, int R>
+inline void vec_clamped(const Src& s, const ClampedRun* runs, const f64* c) {
+    const f64 c0 = c[0], c3 = c[3];
+    f64 u[R], v[R];
+    s64 n[R], most = 0;
+    for (int j = 0; j < R; ++j) {
+        n[j] = s64(runs[j].e) - runs[j].a + 1;
+        most = std::max(most, n[j]);
+        u[j] = std::fma(c0, f64(runs[j].a), runs[j].u), v[j] = std::fma(c3, f64(runs[j].a), runs[j].v);
+    }
+    alignas(64) f64 us[R][16], vs[R][16];
+    for (s64 i = 0; i < most; i += 16) {
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k)
+            for (int j = 0; j < R; ++j) us[j][k] = u[j], vs[j][k] = v[j], u[j] += c0, v[j] += c3;
+        for (int j = 0; j < R; ++j) {
+            if (i >= n[j]) continue;
+            const __mmask16 m = first_n<16>(n[j] - i);
+            u8* d = runs[j].row + s64(runs[j].a) * Px<T, N>::bytes;
+            const __m512d ua = _mm512_load_pd(us[j]), ub = _mm512_load_pd(us[j] + 8);
+            const __m512d va = _mm512_load_pd(vs[j]), vb = _mm512_load_pd(vs[j] + 8);
+            if constexpr (N == 3) vec::clamped_rgb8(s.p, s32(s.step), d + 3 * i, m, ua, ub, va, vb, s.xLimit, s.yLimit);
+            else vec::clamped_c1(reinterpret_cast<const T*>(s.p), s32(s.step), reinterpret_cast<T*>(d) + i, m, ua, ub, va, vb,
+                                 s.xLimit, s.yLimit);
+        }
     }
 }
 
@@ -462,14 +478,22 @@ struct Kernels {
         }
     }
 
+    // Whether the linear runs with clamped taps take the vector rows (vec_clamped).
+    static bool vec_clamps(const Src& s) {
+        if constexpr (I == Interp::Linear && P::k8u && N == 3) return vec::rgb8_ok(s.step, s.xLimit, s.yLimit);
+        else if constexpr (I == Interp::Linear && P::k8u && N == 1) return vec::gray8_ok(s.step, s.xLimit, s.yLimit);
+        else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) return vec::f32_ok(s.step, s.xLimit, s.yLimit);
+        else return false;
+    }
+    static constexpr bool kVecClamps = I == Interp::Linear && ((P::k8u && (N == 1 || N == 3)) || (std::is_same_v<T, f32> && N == 1));
+
     // A run of pixels clamped into the source (replicate; nearest constant).
     static void clamped(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
-        if constexpr (I == Interp::Linear && P::k8u && N == 3) {
-            if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 3>(s, row, a, b, rb);
-        } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
-            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
-        } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
-            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return vec_clamped<T, 1>(s, row, a, b, rb);
+        if constexpr (kVecClamps) {
+            if (vec_clamps(s)) {
+                const ClampedRun r{row, a, b, rb.u, rb.v};
+                return vec_clamped<T, N, 1>(s, &r, rb.c);
+            }
         } else if constexpr (I == Interp::Nearest && P::k8u && N == 1) {
             if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return gray8_nearest_clamped(s, row, a, b, rb);
         }
@@ -516,19 +540,34 @@ struct Kernels {
                            const RowSpan* innerSpans, const f64* c, s32 xLimit, s32 yLimit) {
         const Src s{src, srcStep, xLimit, yLimit};
         RowBase rb(c, rowFirst, kFresh);
+        // The vector clamped runs of 32f go four at a time (their chains side by side; the 8u
+        // blends are long enough to hide one run's chain).
+        ClampedRun held[4];
+        int nh = 0;
+        const bool hold = std::is_same_v<T, f32> && vec_clamps(s);
+        const auto clamp = [&](u8* row, s32 a, s32 b) {
+            if (!hold) return clamped(s, row, a, b, rb);
+            if constexpr (kVecClamps) {
+                if (a > b) return;
+                held[nh++] = ClampedRun{row, a, b, rb.u, rb.v};
+                if (nh == 4) vec_clamped<T, N, 4>(s, held, c), nh = 0;
+            }
+        };
         for (s64 y = rowFirst; y <= rowLast; ++y, rb.next(), dstRow += dstStep) {
             if (y >= innerFirst && y <= innerLast) {
                 const RowSpan sp = innerSpans[y - innerFirst];
                 const s32 a = std::max(sp.left, xFirst), b = std::min(sp.right, xLast);
                 if (a <= b) {
-                    clamped(s, dstRow, xFirst, a - 1, rb);
+                    clamp(dstRow, xFirst, a - 1);
                     direct(s, dstRow, a, b, rb);
-                    clamped(s, dstRow, b + 1, xLast, rb);
+                    clamp(dstRow, b + 1, xLast);
                     continue;
                 }
             }
-            clamped(s, dstRow, xFirst, xLast, rb);
+            clamp(dstRow, xFirst, xLast);
         }
+        if constexpr (kVecClamps)
+            for (int j = 0; j < nh; ++j) vec_clamped<T, N, 1>(s, held + j, c);
         return StatusOk;
     }
 

@@ -29,11 +29,16 @@ inline bool rgb8_ok(s64 step, s32 xLimit, s32 yLimit) {
 
 // The bilinear value of the taps a (top left), b (top right), c (bottom left), d (bottom right):
 // L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or (R - L) fx + L with the
-// product rounded first in the lanes `two`.
-inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two) {
+// product rounded first in the lanes `two`; in the lanes `horz` horizontally first, fused:
+// T = fma(fx, b - a, a), B = fma(fx, d - c, c), then fma(fy, B - T, T).
+inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two, __mmask16 horz = 0) {
     const __m512 l = _mm512_fmadd_ps(fy, _mm512_sub_ps(c, a), a);
     const __m512 dl = _mm512_sub_ps(_mm512_fmadd_ps(fy, _mm512_sub_ps(d, b), b), l);
-    return _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
+    const __m512 v = _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
+    if (!horz) return v;
+    const __m512 t = _mm512_fmadd_ps(fx, _mm512_sub_ps(b, a), a);
+    const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
+    return _mm512_mask_mov_ps(v, horz, _mm512_fmadd_ps(fy, bt, t));
 }
 
 // A value converted in the current rounding mode (lanes m) and saturated to 0 .. 255.
@@ -89,24 +94,36 @@ inline void clamped_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& 
     i = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
 }
 
+// The clamped taps of sixteen positions: tap columns clamp(cell, 0, xLimit) and
+// clamp(cell + 1, 0, xLimit), the byte offsets of rows clamp(cell, 0, yLimit) and
+// clamp(cell + 1, 0, yLimit), and the fractions of clamped_cell.
+struct ClampedTaps {
+    __m512i c0, c1, r0, r1;
+    __m512 fx, fy;
+};
+inline ClampedTaps clamped_taps(__mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb, s32 step, s32 xLimit, s32 yLimit) {
+    ClampedTaps t;
+    __m512i ix, iy;
+    clamped_cell(m, ua, ub, xLimit, ix, t.fx);
+    clamped_cell(m, va, vb, yLimit, iy, t.fy);
+    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit), vstep = _mm512_set1_epi32(step);
+    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
+    t.c0 = cl(ix, xl), t.c1 = cl(_mm512_add_epi32(ix, one), xl);
+    t.r0 = _mm512_mullo_epi32(cl(iy, yl), vstep), t.r1 = _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep);
+    return t;
+}
+
 // Sixteen pixels at the double positions (u, v) of lanes m with every tap clamped into the source:
 // positions limited to [-2, limit + 2], cells truncated, fractions u - cell rounded to float and
 // at least 0, tap columns clamp(cell, 0, xLimit) and clamp(cell + 1, 0, xLimit), rows likewise.
 inline void clamped_rgb8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
                          s32 xLimit, s32 yLimit) {
-    __m512i ix, iy;
-    __m512 fx, fy;
-    clamped_cell(m, ua, ub, xLimit, ix, fx);
-    clamped_cell(m, va, vb, yLimit, iy, fy);
-    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
-    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit);
-    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
-    const __m512i c0 = _mm512_mullo_epi32(cl(ix, xl), _mm512_set1_epi32(3));
-    const __m512i c1 = _mm512_mullo_epi32(cl(_mm512_add_epi32(ix, one), xl), _mm512_set1_epi32(3));
-    const __m512i vstep = _mm512_set1_epi32(step);
-    const __m512i r0 = _mm512_mullo_epi32(cl(iy, yl), vstep), r1 = _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep);
-    blend_rgb8<0>(d, m, fx, fy, pixel_rgb8(src, m, _mm512_add_epi32(r0, c0)), pixel_rgb8(src, m, _mm512_add_epi32(r0, c1)),
-                  pixel_rgb8(src, m, _mm512_add_epi32(r1, c0)), pixel_rgb8(src, m, _mm512_add_epi32(r1, c1)));
+    const ClampedTaps t = clamped_taps(m, ua, ub, va, vb, step, xLimit, yLimit);
+    const __m512i three = _mm512_set1_epi32(3);
+    const __m512i c0 = _mm512_mullo_epi32(t.c0, three), c1 = _mm512_mullo_epi32(t.c1, three);
+    blend_rgb8<0>(d, m, t.fx, t.fy, pixel_rgb8(src, m, _mm512_add_epi32(t.r0, c0)), pixel_rgb8(src, m, _mm512_add_epi32(t.r0, c1)),
+                  pixel_rgb8(src, m, _mm512_add_epi32(t.r1, c0)), pixel_rgb8(src, m, _mm512_add_epi32(t.r1, c1)));
 }
 
 // --- One channel ---------------------------------------------------------------------------------
@@ -121,41 +138,16 @@ inline bool gray8_ok(s64 step, s32 xLimit, s32 yLimit) {
 
 // Sixteen pixels of one byte at the columns c0, c1 (each of them c0 or c0 + 1) of the row offsets
 // r0 and r1, blended by fx, fy (two roundings in the lanes `two`), stored to d under m.
-inline void blend_gray8(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                        __m512 fx, __m512 fy, s32 xLimit) {
+inline void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+                     __m512 fx, __m512 fy, s32 xLimit, __mmask16 horz = 0) {
     using warp::rows::vec::byte_at;
     using warp::rows::vec::gather;
     const __m512i a = _mm512_min_epi32(c0, _mm512_set1_epi32(xLimit - 3));
     const __m512i s0 = _mm512_slli_epi32(_mm512_sub_epi32(c0, a), 3), s1 = _mm512_slli_epi32(_mm512_sub_epi32(c1, a), 3);
     const __m512i w0 = gather(m, _mm512_add_epi32(r0, a), src), w1 = gather(m, _mm512_add_epi32(r1, a), src);
     const __m512 v = lerp_ps(_mm512_cvtepi32_ps(byte_at(w0, s0)), _mm512_cvtepi32_ps(byte_at(w0, s1)),
-                             _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two);
+                             _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two, horz);
     _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8(m, v)));
-}
-
-// Sixteen pixels at (x, y) read without a test, as lerp_rgb8.
-inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
-                       s32 yLimit) {
-    const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
-    const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
-    const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
-    const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
-    blend_gray8(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy, xLimit);
-}
-
-// Sixteen pixels at the double positions (u, v) with clamped taps, every one with two roundings in
-// its last step.
-inline void clamped_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
-                          s32 xLimit, s32 yLimit) {
-    __m512i ix, iy;
-    __m512 fx, fy;
-    clamped_cell(m, ua, ub, xLimit, ix, fx);
-    clamped_cell(m, va, vb, yLimit, iy, fy);
-    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
-    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit), vstep = _mm512_set1_epi32(step);
-    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
-    blend_gray8(src, d, m, m, cl(ix, xl), cl(_mm512_add_epi32(ix, one), xl), _mm512_mullo_epi32(cl(iy, yl), vstep),
-                _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep), fx, fy, xLimit);
 }
 
 // Sixteen nearest pixels at the half-shifted double positions (u, v): truncated toward zero, when
@@ -190,12 +182,39 @@ inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
 
 // Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended by fx, fy (two
 // roundings in the lanes `two`), stored to d under m.
-inline void blend_f32(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                      __m512 fx, __m512 fy) {
+inline void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+                     __m512 fx, __m512 fy, s32, __mmask16 horz = 0) {
     const auto tap = [&](__m512i r, __m512i c) {
         return _mm512_castsi512_ps(warp::rows::vec::gather(m, _mm512_add_epi32(r, _mm512_slli_epi32(c, 2)), src));
     };
-    _mm512_mask_storeu_ps(d, m, lerp_ps(tap(r0, c0), tap(r0, c1), tap(r1, c0), tap(r1, c1), fx, fy, two));
+    _mm512_mask_storeu_ps(d, m, lerp_ps(tap(r0, c0), tap(r0, c1), tap(r1, c0), tap(r1, c1), fx, fy, two, horz));
+}
+
+// Sixteen one-channel pixels (8u or 32f) of the cells (ix, iy) and fractions fx, fy read without
+// a test: the taps at columns ix, ix + 1 of rows iy, iy + 1.
+template <class T>
+inline void cells_c1(const T* src, s32 step, T* d, __mmask16 m, __mmask16 two, __m512i ix, __m512i iy, __m512 fx, __m512 fy,
+                     s32 xLimit, __mmask16 horz = 0) {
+    const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
+    blend_c1(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy, xLimit, horz);
+}
+
+// Sixteen one-channel pixels (8u or 32f) at the double positions (u, v) with clamped taps, every
+// one with two roundings in its last step.
+template <class T>
+inline void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb, s32 xLimit,
+                       s32 yLimit) {
+    const ClampedTaps t = clamped_taps(m, ua, ub, va, vb, step, xLimit, yLimit);
+    blend_c1(src, d, m, m, t.c0, t.c1, t.r0, t.r1, t.fx, t.fy, xLimit);
+}
+
+// Sixteen pixels at (x, y) read without a test, as lerp_rgb8 (horizontally first in the lanes horz).
+inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
+                       s32 yLimit, __mmask16 horz = 0) {
+    const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
+    const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
+    const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
+    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz);
 }
 
 inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
@@ -214,22 +233,7 @@ inline void lerp_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 tw
     __m512 fx, fy;
     direct_cell(m, ua, ub, xLimit, ix, fx);
     direct_cell(m, va, vb, yLimit, iy, fy);
-    const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
-    blend_f32(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy);
-}
-
-// Sixteen pixels at the double positions (u, v) with clamped taps, every one with two roundings.
-inline void clamped_f32(const f32* src, s32 step, f32* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
-                        s32 xLimit, s32 yLimit) {
-    __m512i ix, iy;
-    __m512 fx, fy;
-    clamped_cell(m, ua, ub, xLimit, ix, fx);
-    clamped_cell(m, va, vb, yLimit, iy, fy);
-    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
-    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit), vstep = _mm512_set1_epi32(step);
-    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
-    blend_f32(src, d, m, m, cl(ix, xl), cl(_mm512_add_epi32(ix, one), xl), _mm512_mullo_epi32(cl(iy, yl), vstep),
-              _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep), fx, fy);
+    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit);
 }
 
 // Sixteen doubles (two registers of eight) rounded to float in the current mode, lanes m only.

@@ -229,26 +229,21 @@ struct Cubic {
         weights(f, tx, wx);
         sum(taps, wy, wx, f, d);
     }
-    // The based samples of n span pixels of 8u one channel in the in-memory order, sixteen a step
-    // (the affine interior rows: the same cells, Horner weights and sums).
-    static constexpr bool kRun = std::is_same_v<T, u8> && C == 1;
+    // The based samples of n span pixels of one channel (8u, 32f) in the in-memory order, sixteen a
+    // step (the affine interior rows: the same cells, Horner weights and sums).
+    static constexpr bool kRun = (std::is_same_v<T, u8> || std::is_same_v<T, f32>) && C == 1;
     void based_run(const f64* pr, char* d, s64 n, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
         const affine::cubic::Limits L{loX, loY, hiX, hiY, loX, loY};
-        if (!affine::cubic::u8_ok<1>(src.step, L)) {
+        if (!affine::cubic::u8_ok<1, T>(src.step, L)) {
             for (s64 i = 0; i < n; ++i) based(pr + 2 * i, d + i * P, kMemForm, loY, loX, hiY, hiX);
             return;
         }
-        const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
         const u8* base = reinterpret_cast<const u8*>(src.base);
         for (s64 i = 0; i < n; i += 16) {
             const __mmask16 m = first_n<16>(n - i);
-            const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);  // both doubles of each live pair
-            __m512d q[4];
-            for (int k = 0; k < 4; ++k) q[k] = _mm512_maskz_loadu_pd(__mmask8(pm >> (8 * k)), pr + 2 * i + 8 * k);
-            affine::cubic::u8_interior<1>(base, s32(src.step), reinterpret_cast<u8*>(d) + i, m,
-                                          _mm512_permutex2var_pd(q[0], odd, q[1]), _mm512_permutex2var_pd(q[2], odd, q[3]),
-                                          _mm512_permutex2var_pd(q[0], even, q[1]), _mm512_permutex2var_pd(q[2], even, q[3]),
-                                          L, tab->t);
+            const Pairs16 q = load_pairs16(pr + 2 * i, m);
+            affine::cubic::u8_interior<1, T>(base, s32(src.step), reinterpret_cast<u8*>(d) + i * P, m, q.xa, q.xb, q.ya, q.yb,
+                                             L, tab->t);
         }
     }
     ZOT_PERSP_INLINE void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {

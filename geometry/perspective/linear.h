@@ -111,26 +111,33 @@ struct LinearBase {
             put(d, ch, blend(k, at(t, ch), at(t + P, ch), at(b, ch), at(b + P, ch), fx, fy));
     }
 
-    // 8u three-channel span pixels take the span step sixteen a step (every one of them blends
-    // vertically first, fused).
-    static constexpr bool kRun = std::is_same_v<T, u8> && C == 3;
+    // 8u span pixels of one and three channels take the span step sixteen a step: three channels
+    // every one vertically first, fused; one channel each with span_blend's choice for its place
+    // in the run (blocks of 8 vertically first, then the block of 4 horizontally first when
+    // Horz4, the pair vertically first, the last of an odd run with two roundings).
+    static constexpr bool kRun = std::is_same_v<T, u8> && (C == 3 || C == 1);
     // The n span pixels of the pairs pr to d.
-    void span_run(const f64* pr, char* d, s64 n) const {
-        if (!affine::vec::rgb8_ok(src.step, limX, limY)) {
-            for (s64 i = 0; i < n; ++i) direct(pr + 2 * i, d + i * P, Blend::Vert);
+    template <bool Horz4>
+    void span_runs(const f64* pr, char* d, s64 n) const {
+        const bool ok = C == 3 ? affine::vec::rgb8_ok(src.step, limX, limY) : affine::vec::gray8_ok(src.step, limX, limY);
+        if (!ok) {
+            for (s64 i = 0; i < n; ++i) direct(pr + 2 * i, d + i * P, span_blend<T, C, Horz4>(i, n));
             return;
         }
-        const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
         const u8* base = reinterpret_cast<const u8*>(src.base);
+        // The pixels of the block of 4 and the last pixel of an odd run, as positions in the run.
+        const s64 full = n - n % 8, four = (n & 4) && Horz4 ? full : -64, last = n & 1 ? n - 1 : -64;
         for (s64 i = 0; i < n; i += 16) {
             const __mmask16 m = first_n<16>(n - i);
-            const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);  // both doubles of each live pair
-            __m512d q[4];
-            for (int k = 0; k < 4; ++k) q[k] = _mm512_maskz_loadu_pd(__mmask8(pm >> (8 * k)), pr + 2 * i + 8 * k);
-            const __m512d ya = _mm512_permutex2var_pd(q[0], even, q[1]), yb = _mm512_permutex2var_pd(q[2], even, q[3]);
-            const __m512d xa = _mm512_permutex2var_pd(q[0], odd, q[1]), xb = _mm512_permutex2var_pd(q[2], odd, q[3]);
-            affine::vec::lerp_rgb8(base, s32(src.step), reinterpret_cast<u8*>(d) + 3 * i, m, affine::vec::to_ps(m, xa, xb),
-                                   affine::vec::to_ps(m, ya, yb), limX, limY);
+            const Pairs16 q = load_pairs16(pr + 2 * i, m);
+            const __m512 x = affine::vec::to_ps(m, q.xa, q.xb), y = affine::vec::to_ps(m, q.ya, q.yb);
+            if constexpr (C == 3) {
+                affine::vec::lerp_rgb8(base, s32(src.step), reinterpret_cast<u8*>(d) + 3 * i, m, x, y, limX, limY);
+            } else {
+                const auto at = [&](s64 k, u32 bits) { return k >= i && k < i + 16 ? __mmask16(bits << (k - i)) : __mmask16(0); };
+                affine::vec::lerp_gray8(base, s32(src.step), reinterpret_cast<u8*>(d) + i, m, at(last, 1), x, y, limX, limY,
+                                        at(four, 0xF));
+            }
         }
     }
 };
@@ -143,6 +150,7 @@ struct LinearMem : LinearBase<T, C> {
         if (C != 1) B::direct(pr, d, Blend::Vert);
         else B::direct(pr, d, span_blend<T, C, Horz4>(i, n));
     }
+    void span_run(const f64* pr, char* d, s64 n) const { B::template span_runs<Horz4>(pr, d, n); }
 };
 
 template <class T, int C>
@@ -173,6 +181,7 @@ struct LinearConst : LinearBase<T, C> {
     void span(const f64* pr, char* d, s64 i, s64 n) const {
         B::direct(pr, d, span_blend<T, C, false>(i, n));
     }
+    void span_run(const f64* pr, char* d, s64 n) const { B::template span_runs<false>(pr, d, n); }
     void edge(const f64* pr, char* d) const {
         const f64 y = std::floor(pr[0]), x = std::floor(pr[1]);
         const s64 r = cvtt_s32(y), c = cvtt_s32(x);

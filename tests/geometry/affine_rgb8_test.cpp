@@ -237,13 +237,17 @@ TEST(AffineRgb8Rows, CubicInteriorRunsMatchThePixelRule) {
     cubic_runs<zot::f32, 1>("AffineGray32fCubic");
 }
 
-TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
-    std::mt19937_64 rng = zt::seeded_rng("PerspectiveRgb8Rows");
+// The span pixels of a perspective linear kernel as one run against its span step one pixel at a
+// time (each pixel with the blend of its place in the run): pairs anywhere in (-1, last], runs of
+// every length class of the blocks of 8, 4, 2 and 1, sources narrower than the vector rows take.
+template <class K, int N>
+void perspective_span_runs(const char* what) {
+    std::mt19937_64 rng = zt::seeded_rng(what);
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 12; ++size) {
             const int w = 2 + int(rng() % 32), h = 2 + int(rng() % 32);
-            Source s(w, h, layout, rng);
-            zot::persp::LinearMem<u8, 3, true> k{};
+            Source s(w, h, layout, rng, N);
+            K k{};
             k.src = {reinterpret_cast<const char*>(s.img.ptr()), s.img.step()};
             k.limX = w - 1, k.limY = h - 1;
             for (int t = 0; t < 60; ++t)
@@ -253,35 +257,42 @@ TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
                     const s64 n = s64(1 + rng() % 40);
                     std::vector<f64> pr(std::size_t(2 * n));
                     for (s64 i = 0; i < n; ++i) pr[2 * i] = coord(rng, -0.9, h - 1), pr[2 * i + 1] = coord(rng, -0.9, w - 1);
-                    std::vector<u8> got(std::size_t(3 * n + 24), u8(kGuard)), want = got;
+                    std::vector<u8> got(std::size_t(N * n + 24), u8(kGuard)), want = got;
                     k.span_run(pr.data(), reinterpret_cast<char*>(got.data()), n);
-                    for (s64 i = 0; i < n; ++i)
-                        k.direct(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + 3 * i, zot::persp::Blend::Vert);
-                    ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " n " << n;
+                    for (s64 i = 0; i < n; ++i) k.span(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + N * i, i, n);
+                    ASSERT_EQ(got, want) << what << " " << w << "x" << h << " layout " << layout << " n " << n;
                 }
             EXPECT_TRUE(s.img.guards_intact());
         }
+}
+
+TEST(AffineRgb8Rows, PerspectiveSpanRunsMatchThePixelSteps) {
+    perspective_span_runs<zot::persp::LinearMem<u8, 3, true>, 3>("PerspectiveRgb8Rows");
+    perspective_span_runs<zot::persp::LinearMem<u8, 1, true>, 1>("PerspectiveGray8Rows");
+    perspective_span_runs<zot::persp::LinearRepl<u8, 1>, 1>("PerspectiveGray8ReplRows");
+    perspective_span_runs<zot::persp::LinearConst<u8, 1>, 1>("PerspectiveGray8ConstRows");
 }
 
 }  // namespace
 
 namespace {
 
-// The perspective cubic span pixels of 8u one channel as one run against the based sample one
+// The perspective cubic span pixels of one channel (8u, 32f) as one run against the based sample one
 // pixel at a time: pairs anywhere around the source (the cells are clamped), limits on the image or
 // with the left and top sides in memory, several (B, C), every rounding mode under flush-to-zero.
-TEST(AffineRgb8Rows, PerspectiveCubicSpanRunsMatchTheBasedSample) {
-    std::mt19937_64 rng = zt::seeded_rng("PerspectiveGray8Cubic");
+template <class T>
+void perspective_cubic_runs(const char* what) {
+    std::mt19937_64 rng = zt::seeded_rng(what);
     const f64 bc[][2] = {{0, 0.75}, {0, 0.5}, {1.0 / 3, 1.0 / 3}, {1, 0}, {0.2, 1.7}};
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 10; ++size) {
             const int w = 4 + int(rng() % 30), h = 4 + int(rng() % 30);
-            Source s(w, h, layout, rng, 1);
+            Source s(w, h, layout, rng, int(sizeof(T)), std::is_same_v<T, zot::f32>);
             const bool mem = size % 2 && (layout == 0 || layout == 3);
             const s32 lo = mem ? -1 : 0;
             const f64* p = bc[rng() % 5];
             const zot::persp::CubicTable tab(p[0], p[1]);
-            zot::persp::CubicConstK<u8, 1> k{};
+            zot::persp::CubicConstK<T, 1> k{};
             k.src = {reinterpret_cast<const char*>(s.img.ptr()), s.img.step()};
             k.tab = &tab;
             const zot::affine::cubic::FtzScope ftz;
@@ -291,15 +302,20 @@ TEST(AffineRgb8Rows, PerspectiveCubicSpanRunsMatchTheBasedSample) {
                     const s64 n = s64(1 + rng() % 40);
                     std::vector<f64> pr(std::size_t(2 * n));
                     for (s64 i = 0; i < n; ++i) pr[2 * i] = coord(rng, -3, h + 2), pr[2 * i + 1] = coord(rng, -3, w + 2);
-                    std::vector<u8> got(std::size_t(n + 24), u8(kGuard)), want = got;
+                    std::vector<u8> got(std::size_t(sizeof(T) * n + 24), u8(kGuard)), want = got;
                     k.based_run(pr.data(), reinterpret_cast<char*>(got.data()), n, lo, lo, h - 1, w - 1);
                     for (s64 i = 0; i < n; ++i)
-                        k.based(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + i, zot::persp::kMemForm, lo, lo,
+                        k.based(pr.data() + 2 * i, reinterpret_cast<char*>(want.data()) + sizeof(T) * i, zot::persp::kMemForm, lo, lo,
                                 h - 1, w - 1);
-                    ASSERT_EQ(got, want) << w << "x" << h << " layout " << layout << " mem " << mem << " n " << n;
+                    ASSERT_EQ(got, want) << what << " " << w << "x" << h << " layout " << layout << " mem " << mem << " n " << n;
                 }
             EXPECT_TRUE(s.img.guards_intact());
         }
+}
+
+TEST(AffineRgb8Rows, PerspectiveCubicSpanRunsMatchTheBasedSample) {
+    perspective_cubic_runs<u8>("PerspectiveGray8Cubic");
+    perspective_cubic_runs<zot::f32>("PerspectiveGray32fCubic");
 }
 
 }  // namespace
