@@ -17,6 +17,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -29,7 +30,8 @@ namespace {
 
 std::mt19937_64& rng() {
     static std::mt19937_64 g([] {
-        const unsigned seed = std::random_device{}();
+        // ZT_SEED=<printed seed> repeats a run.
+        const unsigned seed = getenv("ZT_SEED") ? unsigned(strtoul(getenv("ZT_SEED"), nullptr, 10)) : std::random_device{}();
         std::printf("quadrangle warp seed %u\n", seed);
         return seed;
     }());
@@ -290,6 +292,18 @@ void fill_source(zt::Image<T>& s, bool smooth) {
             }
 }
 
+// The largest magnitude of channel c over the 4x4 pixels around (x, y) that lie on the image: the
+// taps a linear or cubic window there can reach.
+template <class T>
+double window_mag(const zt::Image<T>& s, float x, float y, int c) {
+    const long ix = long(std::floor(x)), iy = long(std::floor(y));
+    double m = 0;
+    for (long v = iy - 1; v <= iy + 2; ++v)
+        for (long u = ix - 1; u <= ix + 2; ++u)
+            if (u >= 0 && v >= 0 && u < s.width() && v < s.height()) m = std::max(m, std::fabs(double(s.at(int(u), int(v), c))));
+    return m;
+}
+
 template <class T>
 void fill_dest(zt::Image<T>& d) {
     std::uniform_int_distribution<int> u(0, 255);
@@ -371,8 +385,12 @@ void check_case(const Case& k, int method, int mode = FE_TONEAREST) {
                         if constexpr (std::is_same_v<T, zot8u>) e = std::clamp(e, 0.0, 255.0);
                         if constexpr (std::is_same_v<T, zot16u>) e = std::clamp(e, 0.0, 65535.0);
                         const double got = double(dst.at(x, y, c));
-                        // 32f relative; 16u one unit plus the single-precision error of the blend.
-                        const double bound = std::is_same_v<T, zot32f> ? tol * (1 + std::fabs(e)) / 100
+                        // 32f relative to the largest tap of the window: a blend's single-precision
+                        // error, and a position finer than the candidates' float grid, scale with
+                        // the taps (near an edge, a fraction 1e-7 off moves a result between taps
+                        // 400 apart by 4e-5); 16u one unit plus the single-precision error.
+                        const double mag = std::is_same_v<T, zot32f> ? std::max(std::fabs(e), window_mag(src, xc, yc, c)) : 0;
+                        const double bound = std::is_same_v<T, zot32f> ? tol * (1 + mag) / 100
                                              : tol > 0 ? tol + 3e-6 * std::fabs(e) : 0;
                         all = std::fabs(got - e) <= bound;
                         if (!all && getenv("QDEBUG")) std::printf("c%d got %g want %g (%a, %a)\n", c, got, e, xc, yc);
