@@ -455,16 +455,25 @@ TEST(Wavelet, EveryOutputIsItsSinglePrecisionSumInTapOrder) {
             }
 }
 
+// Banks of longer filters: ten to sixteen taps (the longest whose tap vectors the row filters
+// hold) and seventeen to twenty (formed per use), on one or both sides, every anchor parity.
+template <class Rng>
+std::vector<Bank> long_banks(Rng& rng) {
+    std::vector<Bank> v;
+    v.push_back({random_filter(rng, 16, 7), random_filter(rng, 11, 4)});
+    v.push_back({random_filter(rng, 13, 12), random_filter(rng, 10, 3)});
+    v.push_back({random_filter(rng, 19, 9), random_filter(rng, 3, 1)});
+    v.push_back({random_filter(rng, 4, 1), random_filter(rng, 18, 10)});
+    v.push_back({random_filter(rng, 17, 16), random_filter(rng, 20, 0)});
+    return v;
+}
+
 // Longer filters: ten to sixteen taps (the longest whose tap vectors the one-channel row filter
 // holds) and seventeen to twenty (formed per use), on one or both sides of the bank, every anchor
 // parity: the same sums in the same order.
 TEST(Wavelet, LongFiltersEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
     auto rng = zt::seeded_rng("wavelet long filters");
-    const Bank banks_long[] = {{random_filter(rng, 16, 7), random_filter(rng, 11, 4)},
-                               {random_filter(rng, 13, 12), random_filter(rng, 10, 3)},
-                               {random_filter(rng, 19, 9), random_filter(rng, 3, 1)},
-                               {random_filter(rng, 4, 1), random_filter(rng, 18, 10)},
-                               {random_filter(rng, 17, 16), random_filter(rng, 20, 0)}};
+    const std::vector<Bank> banks_long = long_banks(rng);
     const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};
     for (const Bank& b : banks_long)
         for (int c : {1, 3})
@@ -492,12 +501,8 @@ TEST(Wavelet, LongFiltersEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
 // parity of anchor and reach: the same sums in the same order.
 TEST(Wavelet, LongFiltersEveryForwardOutputIsItsSinglePrecisionSumInTapOrder) {
     auto rng = zt::seeded_rng("wavelet long forward filters");
-    const Bank banks_long[] = {{random_filter(rng, 16, 7), random_filter(rng, 11, 4)},
-                               {random_filter(rng, 13, 12), random_filter(rng, 10, 3)},
-                               {random_filter(rng, 19, 9), random_filter(rng, 3, 1)},
-                               {random_filter(rng, 4, 1), random_filter(rng, 18, 10)},
-                               {random_filter(rng, 17, 16), random_filter(rng, 20, 0)},
-                               {random_filter(rng, 12, 0), random_filter(rng, 15, 8)}};
+    std::vector<Bank> banks_long = long_banks(rng);
+    banks_long.push_back({random_filter(rng, 12, 0), random_filter(rng, 15, 8)});
     const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};
     for (const Bank& b : banks_long)
         for (int c : {1, 3})
