@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "transform/dft/dft.h"
+#include "transform/fft/butterfly.h"
 
 namespace zot::dft::bf {
 
@@ -35,18 +36,13 @@ inline float vadd(float a, float b) { return a + b; }
 inline float vsub(float a, float b) { return a - b; }
 inline float vmul(float a, float b) { return a * b; }
 inline float vfma(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
-inline __m512 vadd(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
-inline __m512 vsub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
-inline __m512 vmul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
-inline __m512 vfma(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
-inline __m256 vadd(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
-inline __m256 vsub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
-inline __m256 vmul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
-inline __m256 vfma(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
-template <class V> inline V splat(float x);
+// The vector forms are the FFT's lane vocabulary.
+using fft::bfly::vadd;
+using fft::bfly::vsub;
+using fft::bfly::vmul;
+template <class V> inline V vfma(V a, V b, V c) { return fft::bfly::vfmadd(a, b, c); }
+template <class V> inline V splat(float x) { return fft::bfly::vset(x, V{}); }
 template <> inline float splat<float>(float x) { return x; }
-template <> inline __m512 splat<__m512>(float x) { return _mm512_set1_ps(x); }
-template <> inline __m256 splat<__m256>(float x) { return _mm256_set1_ps(x); }
 inline float vneg(float a) { return -a; }
 inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 inline __m256 vneg(__m256 a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
