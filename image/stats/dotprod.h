@@ -168,8 +168,8 @@ struct FloatDotOp {
     static constexpr bool kFloat = std::is_same_v<T, f32>;
     static constexpr int E = C == 3 ? 12 : 16;
     s64 m;             // first element of the remainder columns (32f)
-    // The main lanes (32f C3: m0, m1 the first four pixels of eight, m2, m3 the last four) and
-    // the remainder lanes. A plain vector type, not __m512d: stores to a type that may alias
+    // The main lanes (32f C3: m0, m1, m2 lanes 0-7, 8-15, 16-23 of the 24; m3 unused) and the
+    // remainder lanes. A plain vector type, not __m512d: stores to a type that may alias
     // anything keep the compiler from holding the lanes in registers across the row loop.
     using Acc = double __attribute__((vector_size(64)));
     Acc m0, m1, m2, m3, r0, r1;
@@ -204,7 +204,7 @@ struct FloatDotOp {
             }
             return;
         }
-        if constexpr (C == 3) {  // 32s, 32u (32f C3 takes its main columns in pairs, fold2)
+        if constexpr (C == 3) {  // 32s, 32u (32f C3 takes its main columns in a run)
             fma(m0, kl, al, bl);
             fma(m1, kh, ah, bh);
         } else if constexpr (kFloat) {
@@ -216,20 +216,22 @@ struct FloatDotOp {
         }
     }
     bool done() const { return false; }
-    // 32f C3: two whole registers from a column that is a multiple of eight pixels, the first four
-    // pixels into m0, m1, the last four into m2, m3 (columns before the remainder only).
-    static constexpr bool kPairs = kFloat && C == 3;
-    // The walk gives pairs while 24 elements remain, so every pair lies before m (a multiple of
-    // 24) and every single register after it.
-    void fold2(Vec<T> a0, Vec<T> b0, Vec<T> a1, Vec<T> b1, s64) {
-        // Elements 8-11 of both registers side by side in one register: m1 holds them, lanes 0-3
-        // for the first four pixels (m1 of the rule), lanes 4-7 for the last four (m3 of the rule).
-        const __m512i hi = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 27, 26, 25, 24, 11, 10, 9, 8);
-        const __m512i i0 = bits(a0), j0 = bits(b0), i1 = bits(a1), j1 = bits(b1);
-        fma(m0, 0xFF, to_pd(_mm512_castsi512_si256(i0)), to_pd(_mm512_castsi512_si256(j0)));
-        fma(m2, 0xFF, to_pd(_mm512_castsi512_si256(i1)), to_pd(_mm512_castsi512_si256(j1)));
-        fma(m1, 0xFF, to_pd(_mm512_castsi512_si256(_mm512_permutex2var_epi32(i0, hi, i1))),
-            to_pd(_mm512_castsi512_si256(_mm512_permutex2var_epi32(j0, hi, j1))));
+    // 32f C3: the columns before m (a multiple of 24 elements) straight from the rows, eight
+    // floats a step: element e goes to lane e mod 24 (m0 lanes 0-7, m1 8-15, m2 16-23), each lane
+    // adding its elements from the left as the rule orders them.
+    static constexpr bool kRun = kFloat && C == 3;
+    s64 run(const T* p, const T* q, s64) {
+        for (s64 x = 0; x < m; x += 24) {
+            fma8(m0, p + x, q + x);
+            fma8(m1, p + x + 8, q + x + 8);
+            fma8(m2, p + x + 16, q + x + 16);
+        }
+        return m;
+    }
+    static void fma8(Acc& acc, const T* a, const T* b) {
+        const __m512d x = _mm512_cvtps_pd(_mm256_loadu_ps(reinterpret_cast<const float*>(a)));
+        const __m512d y = _mm512_cvtps_pd(_mm256_loadu_ps(reinterpret_cast<const float*>(b)));
+        acc = Acc(_mm512_fmadd_pd(x, y, __m512d(acc)));
     }
     void finish(double* out) const {
         // The lanes leave their registers only here: copies through an empty asm keep the
@@ -243,11 +245,8 @@ struct FloatDotOp {
         _mm512_store_pd(M + 24, __m512d(v[3]));
         _mm512_store_pd(Q, __m512d(v[4]));
         _mm512_store_pd(Q + 8, __m512d(v[5]));
-        if constexpr (kPairs) {  // m1 holds the rule's m1 (lanes 0-3) and m3 (lanes 4-7)
-            std::memcpy(M + 24, M + 12, 4 * sizeof(double));
-        }
         for (int c = 0; c < C; ++c) {
-            auto L = [&](int j) { return C == 3 && kFloat && j >= 4 ? M[16 + C * (j - 4) + c] : M[C * j + c]; };
+            auto L = [&](int j) { return M[C * j + c]; };
             auto Y = [&](int j) { return Q[C * j + c]; };
             double r;
             if constexpr (kFloat && C == 1) {

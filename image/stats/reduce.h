@@ -51,13 +51,14 @@ inline void reduce_rows(const T* src, s64 step, s64 w, s64 h, Op& op) {
     }
 }
 
-// What a two-source operation takes: whole registers four at a time (op.fold4(a, b) with arrays
-// of four registers of each source), two at a time (Op::kPairs, op.fold2(a0, b0, a1, b1, x)),
-// and one register pair with or without its column (op.fold(k, a, b, x) or op.fold(k, a, b)).
+// What a two-source operation takes: a leading run of each row straight from the two rows
+// (Op::kRun, x = op.run(p, q, n) returns the element after the run), whole registers four at a
+// time (op.fold4(a, b) with arrays of four registers of each source), and one register pair with
+// or without its column (op.fold(k, a, b, x) or op.fold(k, a, b)).
 template <class Op, class = void>
-struct TakesPairs : std::false_type {};
+struct TakesRun : std::false_type {};
 template <class Op>
-struct TakesPairs<Op, std::enable_if_t<Op::kPairs>> : std::true_type {};
+struct TakesRun<Op, std::enable_if_t<Op::kRun>> : std::true_type {};
 template <class Op, class V, class = void>
 struct TakesFour : std::false_type {};
 template <class Op, class V>
@@ -93,7 +94,9 @@ __attribute__((always_inline)) inline void reduce_rows2(const T* a, s64 stepA, c
         const T* p = row_at(a, stepA, y);
         const T* q = row_at(b, stepB, y);
         s64 x = 0;
-        if constexpr (TakesFour<Op, V>::value) {
+        if constexpr (TakesRun<Op>::value) {
+            x = op.run(p, q, n);
+        } else if constexpr (TakesFour<Op, V>::value) {
             for (; x + 4 * E <= n; x += 4 * E) {
                 const V va[4] = {load<T>(p + x, full), load<T>(p + x + E, full), load<T>(p + x + 2 * E, full),
                                  load<T>(p + x + 3 * E, full)};
@@ -101,10 +104,6 @@ __attribute__((always_inline)) inline void reduce_rows2(const T* a, s64 stepA, c
                                  load<T>(q + x + 3 * E, full)};
                 op.fold4(va, vb);
             }
-        } else if constexpr (TakesPairs<Op>::value) {
-            for (; x + 2 * E <= n; x += 2 * E)
-                op.fold2(load<T>(p + x, full), load<T>(q + x, full), load<T>(p + x + E, full),
-                         load<T>(q + x + E, full), x);
         }
         for (; x + E <= n; x += E) fold(full, load<T>(p + x, full), load<T>(q + x, full), x);
         if (x < n) {
