@@ -54,6 +54,41 @@ TEST(RowsSort, RadixOrdersSignedZerosInfinitiesAndNaNs) {
     EXPECT_EQ(std::count_if(q.begin(), q.end(), [](float f) { return std::isnan(f); }), 29);
 }
 
+// Without NaNs and with at most one kind of zero, an ascending order is one sequence of bits:
+// the sort must give exactly the bits of any correct sort, at every length (short vectors, work
+// areas on the stack up to 11,240 elements, on the heap beyond). With both zeros present the
+// zeros stay, as many of each as came in.
+TEST(RowsSort, QuicksortGivesTheBitsOfAnyOrderWhenEveryOrderAgrees) {
+    auto rng = zt::seeded_rng("rows-sort-bits");
+    for (int n : {63, 64, 65, 777, 11240, 11241, 40000}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            std::vector<float> in = random_vec<float>(n, rng, -1e3, 1e3);
+            for (int i = 0; i < n; i += 5) in[i] = in[(i * 7) % n];  // repeated values
+            if (n > 10) {
+                in[1] = INFINITY, in[2] = -INFINITY, in[3] = bf(0x00000003u), in[4] = bf(0x80000005u);
+                // kind 0: zeros +0 only, 1: -0 only, 2: no zero, 3: both (their order is the sort's own)
+                const float z = kind == 1 ? -0.0f : 0.0f;
+                in[5] = kind == 2 ? 1.5f : z;
+                in[6] = kind == 2 ? -1.5f : z;
+                if (kind == 3) in[7] = -0.0f;
+            }
+            std::vector<float> q = in, want = in;
+            ASSERT_EQ(zotsSortAscend_32f_I(q.data(), n), StatusOk);
+            std::sort(want.begin(), want.end());
+            if (kind < 3) {
+                for (int i = 0; i < n; ++i) ASSERT_EQ(fb(q[i]), fb(want[i])) << n << " " << kind << " " << i;
+            } else {
+                ASSERT_TRUE(sorted_same(q, in)) << n;
+                auto count = [](const std::vector<float>& v, std::uint32_t b) {
+                    return std::count_if(v.begin(), v.end(), [b](float f) { return fb(f) == b; });
+                };
+                EXPECT_EQ(count(q, 0x80000000u), count(in, 0x80000000u)) << n;
+                EXPECT_EQ(count(q, 0u), count(in, 0u)) << n;
+            }
+        }
+    }
+}
+
 TEST(RowsSort, BufferSizes) {
     struct Case {
         int len, type, status, size;

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -81,6 +82,27 @@ StatusCode slope_int(T* dst, int n, f32 o, f32 s, f32 lo, f32 hi, Kernel kernel,
     return StatusOk;
 }
 
+// True when no two elements of v compare equal without having the same bits and none is
+// unordered: no NaN, and not both zeros. Every ascending order of v is then the same sequence.
+bool distinct_order(const f32* v, int len) {
+    const u32_any* b = reinterpret_cast<const u32_any*>(v);
+    u32 nan = 0, pos0 = 0, neg0 = 0;
+    for (int i = 0; i < len; ++i) {
+        const u32 x = b[i];
+        nan |= (x & 0x7FFFFFFFu) > 0x7F800000u;
+        pos0 |= x == 0u;
+        neg0 |= x == 0x80000000u;
+    }
+    return !nan && !(pos0 && neg0);
+}
+
+// From this length the radix order is the faster; up to 11,240 elements its area fits 64 KB of
+// stack.
+constexpr int kRadixFrom = 64;
+struct RadixStack {
+    alignas(64) u8 bytes[65536];
+};
+
 }  // namespace
 
 // --- Sorting ------------------------------------------------------------------------------------
@@ -88,6 +110,21 @@ StatusCode slope_int(T* dst, int n, f32 o, f32 s, f32 lo, f32 hi, Kernel kernel,
 StatusCode zotsSortAscend_32f_I(f32* v, int len) {
     ZOT_CHECK1(v);
     if (len == 1) return StatusOk;
+    if (len >= kRadixFrom && distinct_order(v, len)) {
+        // Every ascending order of such a vector is the same sequence of bits, so the radix
+        // order is the quicksort's; its work area comes from the stack or the heap (without one,
+        // the quicksort below).
+        const std::size_t bytes = std::size_t(len) * 4 + 20576;
+        if (bytes <= sizeof(RadixStack)) {
+            RadixStack area;
+            return zotsSortRadixAscend_32f_I(v, len, area.bytes);
+        }
+        if (void* area = std::malloc(bytes)) {
+            zotsSortRadixAscend_32f_I(v, len, static_cast<u8*>(area));
+            std::free(area);
+            return StatusOk;
+        }
+    }
     struct Range {
         int lo, hi;
     } pending[31];
