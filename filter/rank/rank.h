@@ -127,7 +127,108 @@ struct Kernel {
         // The common square masks with their sizes known to the compiler; the same folds.
         if (g.mw == 3 && g.mh == 3) return out_n<3, 3>(win, wstep, dst, dstep, W, H, g, scratch);
         if (g.mw == 5 && g.mh == 5) return out_n<5, 5>(win, wstep, dst, dstep, W, H, g, scratch);
+        if constexpr (std::is_integral_v<T>) {
+            if ((g.mw >= kDoubleFrom || g.mh >= kDoubleFrom) && !(W * C <= L && g.mw * g.mh <= 64))
+                return out_doubled(win, wstep, dst, dstep, W, H, g, scratch);
+        }
         out_n<0, 0>(win, wstep, dst, dstep, W, H, g, scratch);
+    }
+
+    // Wide masks over integers. A maximum or minimum of integers does not depend on the order or
+    // the grouping of its operands, nor on an operand taken twice, so a window of m folds as two
+    // overlapping windows of 2^k (the largest power of two up to m), and a window of 2^(j+1) as
+    // two of 2^j:
+    //   rows: a chunk of the window row folds over 2, 4, ... pixels in a stack area, each level
+    //         from two loads of the one before;
+    //   columns: ring slot z holds window row z's fold and is raised in place, level j at the
+    //         arrival of row z + 2^j - 1 (taking slot z + 2^(j-1) at level j - 1, just raised),
+    //         so an output row takes its top slot at level k and the level-k value just formed.
+    // The results are those of the window fold: the same set of elements.
+    static constexpr int kDoubleFrom = 6;
+    static constexpr int kChunk = 2048;   // elements of a row pass
+    static constexpr int kMargin = 1024;  // elements a chunk reads past its end, at the most
+
+    static int floor_log2(int v) { return 31 - __builtin_clz(unsigned(v)); }
+
+    // The folds of mw pixels of the window row s at elements 0 .. n - 1, into d.
+    static void row_doubled(const T* s, T* d, int n, int mw) {
+        alignas(64) T t[kChunk + kMargin];
+        const int k = floor_log2(mw);
+        for (int e0 = 0; e0 < n; e0 += kChunk) {
+            const int cn = std::min(kChunk, n - e0);
+            const T* r = s + e0;
+            int len = cn + (mw - 2) * C;  // windows of 2 needed: up to the last output's window
+            for (int i = 0; i < len; i += L) {
+                const Mask<L> m = first_n<L>(len - i);
+                put(t + i, m, fold<Max, T>(load<T>(r + i, m), load<T>(r + i + C, m)));
+            }
+            for (int j = 1; j < k; ++j) {
+                const int sh = (1 << j) * C;
+                len -= sh;  // windows of 2^(j + 1)
+                for (int i = 0; i < len; i += L) {
+                    const Mask<L> m = first_n<L>(len - i);
+                    put(t + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+                }
+            }
+            const int sh = (mw - (1 << k)) * C;
+            for (int i = 0; i < cn; i += L) {
+                const Mask<L> m = first_n<L>(cn - i);
+                put(d + e0 + i, m, fold<Max, T>(load<T>(t + i, m), load<T>(t + i + sh, m)));
+            }
+        }
+    }
+
+    static void out_doubled(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry& g,
+                            void* scratch) {
+        const int n = W * C, mh = g.mh, mw = g.mw;
+        constexpr Mask<L> keep = A ? ac4_keep<L>() : all_lanes<L>();
+        // Rows of a few registers fold straight from the window: their levels would wait on
+        // stores just made.
+        const bool rows2 = mw >= kDoubleFrom && s64(mw - 1) * C <= kMargin && n >= 4 * L;
+        const bool cols2 = mh >= kDoubleFrom;
+        const int k = floor_log2(mh);
+        const s64 pitch = ring_pitch(W, P);
+        u8* const base = static_cast<u8*>(scratch);
+        auto slot = [&](s64 z) { return reinterpret_cast<T*>(base + (z % mh) * pitch); };
+        for (s64 r = 0; r < s64(H) + mh - 1; ++r) {
+            // Window row r's fold into its slot (that of row r - mh, no longer needed).
+            const T* s = row_at(win, wstep, r);
+            T* h = slot(r);
+            if (rows2) {
+                row_doubled(s, h, n, mw);
+            } else {
+                for (int e = 0; e < n; e += L) {
+                    const Mask<L> m = first_n<L>(n - e);
+                    put(h + e, m, row_fold<0>(s, e, m, mw));
+                }
+            }
+            const s64 y = r - (mh - 1);  // the output row that row r completes
+            T* const d = y >= 0 ? row_at(dst, dstep, y) : nullptr;
+            if (cols2) {
+                T* up[31];
+                int levels = 0;
+                for (int j = 1; j <= k && r - ((s64(1) << j) - 1) >= 0; ++j) up[levels++] = slot(r - ((s64(1) << j) - 1));
+                const T* top = y >= 0 ? slot(y) : nullptr;
+                for (int e = 0; e < n; e += L) {
+                    const Mask<L> m = first_n<L>(n - e);
+                    Vec<T> u = load<T>(h + e, m);
+                    for (int j = 0; j < levels; ++j) {
+                        u = fold<Max, T>(load<T>(up[j] + e, m), u);
+                        put(up[j] + e, m, u);
+                    }
+                    if (d) put(d + e, Mask<L>(m & keep), fold<Max, T>(load<T>(top + e, m), u));
+                }
+            } else if (d) {
+                const T* rows[kDoubleFrom];  // mh < kDoubleFrom here
+                for (int i = 0; i < mh; ++i) rows[i] = slot(y + i);
+                for (int e = 0; e < n; e += L) {
+                    const Mask<L> m = first_n<L>(n - e);
+                    Vec<T> u = load<T>(rows[0] + e, m);
+                    for (int i = 1; i < mh; ++i) u = fold<Max, T>(u, load<T>(rows[i] + e, m));
+                    put(d + e, Mask<L>(m & keep), u);
+                }
+            }
+        }
     }
 
     template <int MW, int MH>

@@ -191,6 +191,33 @@ TEST(RankFilters, LargeMasks) {
     for (const auto& f : filters<zot16u>()) check_case(f, 67, 9, ImageSize{5, 5}, 0x03, rng);
 }
 
+// Masks from 6 pixels on, in either direction, through the doubling folds: powers of two and
+// their neighbours, rows longer than a 2048-element pass, and windows reaching more than 1024
+// elements past a pass (the row fold's plain form).
+TEST(RankFilters, WideMasksEveryIntegerType) {
+    auto rng = zt::seeded_rng("max/min filters, wide masks");
+    struct Case {
+        int w, h;
+        ImageSize mask;
+    } cases[] = {{70, 21, {6, 6}},   {70, 21, {7, 9}},   {40, 19, {8, 8}},  {33, 5, {16, 3}}, {9, 40, {3, 16}},
+                 {50, 40, {17, 17}}, {20, 12, {33, 6}},  {5, 9, {6, 33}},   {1, 1, {9, 9}},   {2100, 3, {9, 7}},
+                 {700, 2, {6, 2}},   {420, 2, {400, 6}}};
+    auto run = [&](const auto& fs) {
+        for (const auto& f : fs)
+            for (const Case& c : cases)
+                for (unsigned word : {0x01u, 0x06u, 0xF0u, 0x13u}) {
+                    // Words reading memory around the region only where the mask stays within
+                    // the kM pixels the test's source has there.
+                    if (word >= 0x10 && (c.mask.width > 2 * kM || c.mask.height > 2 * kM)) continue;
+                    check_case(f, c.w, c.h, c.mask, word, rng);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+    };
+    run(filters<zot8u>());
+    run(filters<zot16u>());
+    run(filters<zot16s>());
+}
+
 // With memory of exactly the mask's larger reach around the region (an even mask reaches one
 // pixel further right and down), the last pixel abuts an inaccessible page.
 TEST(RankFilters, ReadsOnlyTheWindow) {
