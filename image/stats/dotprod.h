@@ -141,9 +141,64 @@ struct IntDotOp {
     }
 };
 
+// One-channel 16-bit products as the halves of each 32-bit product (vpmullw and vpmulhw or
+// vpmulhuw), each half's word pairs summed by vpmaddwd against ones: an unsigned half biased to a
+// signed word (w ^ 0x8000 is w - 32768 as a signed word), the bias (65536 per 32-bit lane and
+// step) given back at the block's end. The 32-bit lanes move into 64-bit lanes every 32768 steps,
+// before their magnitude can pass 2^31. A block's sum is the same exact integer as the lanes of
+// IntDotOp give.
+template <class T>
+struct Int16DotOp {
+    static constexpr bool kSigned = std::is_signed_v<T>;
+    __m512i lo, hi, lo64, hi64;
+    int steps;
+    s64 folds;
+    double total[1] = {};
+
+    Int16DotOp() { clear(); }
+    void clear() {
+        lo = hi = lo64 = hi64 = _mm512_setzero_si512();
+        steps = 0;
+        folds = 0;
+    }
+    void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
+        const __m512i ones = _mm512_set1_epi16(1), bias = _mm512_set1_epi16(short(0x8000));
+        const __m512i pl = _mm512_mullo_epi16(a, b);
+        const __m512i ph = kSigned ? _mm512_mulhi_epi16(a, b) : _mm512_mulhi_epu16(a, b);
+        lo = _mm512_add_epi32(lo, _mm512_madd_epi16(_mm512_xor_si512(pl, bias), ones));
+        hi = _mm512_add_epi32(hi, _mm512_madd_epi16(kSigned ? ph : _mm512_xor_si512(ph, bias), ones));
+        ++folds;
+        if (++steps == 32768) spill();
+    }
+    void spill() {
+        auto wide = [](__m512i acc, __m512i v) {
+            acc = _mm512_add_epi64(acc, _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)));
+            return _mm512_add_epi64(acc, _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)));
+        };
+        lo64 = wide(lo64, lo);
+        hi64 = wide(hi64, hi);
+        lo = hi = _mm512_setzero_si512();
+        steps = 0;
+    }
+    bool done() const { return false; }
+    void end_block() {
+        spill();
+        alignas(64) s64 l[8], u[8];
+        _mm512_store_si512(reinterpret_cast<void*>(l), lo64);
+        _mm512_store_si512(reinterpret_cast<void*>(u), hi64);
+        __int128 sl = 0, sh = 0;
+        for (int i = 0; i < 8; ++i) sl += l[i], sh += u[i];
+        const __int128 back = (__int128)folds * 16 * 65536;  // the bias of every lane and step
+        sl += back;
+        if (!kSigned) sh += back;
+        total[0] += exact_to_double(sl + sh * 65536);
+        clear();
+    }
+};
+
 // The block walk of the integer types: bands from the top, blocks from the left in each band.
-template <class T, int C>
-inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, IntDotOp<T, C>& op) {
+template <class T, int C, class Op>
+inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, Op& op) {
     constexpr s64 K = kDotBlock<T>;
     const s64 R = std::min(h, std::max<s64>(1, K / w));
     const s64 W = std::min(w, std::max<s64>(1, K / R));
@@ -307,6 +362,11 @@ inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi
                 }
         }
         for (int c = 0; c < 3; ++c) out[c] = r[c];
+        return StatusOk;
+    } else if constexpr (kInt && sizeof(T) == 2 && C == 1) {
+        Int16DotOp<T> op;
+        dot_blocks<T, C>(a, s64(sa), b, s64(sb), w, h, op);
+        out[0] = op.total[0];
         return StatusOk;
     } else if constexpr (kInt) {
         IntDotOp<T, C> op;

@@ -277,6 +277,18 @@ TEST(DotProdValues, ExactCases) {
         ASSERT_EQ(zotiDotProd_16s64f_C1R(a.data(), 2, a.data(), 2, ImageSize{1, 1000000}, &d), StatusOk);
         EXPECT_EQ(d, 1073741824.0 * 1e6);
     }
+    {  // 16-bit rows of more than 2^20 largest products: the running lanes pass 2^31 many times
+        const int w = 1024, h = 1030;
+        std::vector<zot16u> u(size_t(w) * h, 65535);
+        double d = kCanary;
+        ASSERT_EQ(zotiDotProd_16u64f_C1R(u.data(), 2 * w, u.data(), 2 * w, ImageSize{w, h}, &d), StatusOk);
+        EXPECT_EQ(d, double(int64_t(w) * h) * 4294836225.0);
+        // 16s: -32768 times -32768 and 32767 times -32768, alternating
+        std::vector<zot16s> a(size_t(w) * h, -32768), b(size_t(w) * h);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = (i & 1) ? 32767 : -32768;
+        ASSERT_EQ(zotiDotProd_16s64f_C1R(a.data(), 2 * w, b.data(), 2 * w, ImageSize{w, h}, &d), StatusOk);
+        EXPECT_EQ(d, double(int64_t(w) * h / 2) * (1073741824.0 - 1073709056.0));
+    }
     {  // zeros and cancelling products give +0
         const zot16s a[4] = {2, -2, 0, 0}, b[4] = {3, 3, 0, 0};
         double d = kCanary;
