@@ -22,7 +22,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "core/impl.h"
@@ -89,6 +91,29 @@ inline void add_deviate(T* e, f64 d) {
     else store_any(e, sat<T>(s64(v) + s64(cvtt_s32(d))));
 }
 
+// add_deviate on n consecutive elements, eight a step.
+template <class T>
+inline void add_deviates(T* e, const f64* d, s64 n) {
+    for (s64 k = 0; k < n; k += 8) {
+        const __mmask8 m = __mmask8(first_n<8>(n - k));
+        const __m512d v = _mm512_maskz_loadu_pd(m, d + k);
+        if constexpr (std::is_same_v<T, f32>) {
+            _mm256_mask_storeu_ps(e + k, m, _mm256_add_ps(_mm256_maskz_loadu_ps(m, e + k), _mm512_cvtpd_ps(v)));
+        } else {
+            __m512i x;
+            if constexpr (std::is_same_v<T, u8>) x = _mm512_cvtepu8_epi64(_mm_maskz_loadu_epi8(m, e + k));
+            else if constexpr (std::is_same_v<T, u16>) x = _mm512_cvtepu16_epi64(_mm_maskz_loadu_epi16(m, e + k));
+            else x = _mm512_cvtepi16_epi64(_mm_maskz_loadu_epi16(m, e + k));
+            // The truncation as the instruction gives it (out of range: the indefinite integer).
+            __m512i sum = _mm512_add_epi64(x, _mm512_cvtepi32_epi64(_mm512_cvttpd_epi32(v)));
+            sum = _mm512_min_epi64(_mm512_max_epi64(sum, _mm512_set1_epi64(s64(std::numeric_limits<T>::min()))),
+                                   _mm512_set1_epi64(s64(std::numeric_limits<T>::max())));
+            if constexpr (sizeof(T) == 1) _mm512_mask_cvtepi64_storeu_epi8(e + k, m, sum);
+            else _mm512_mask_cvtepi64_storeu_epi16(e + k, m, sum);
+        }
+    }
+}
+
 // Elements per row: C x width for C1, C3 and C4 (rows of channel values); AC4 walks pixels.
 template <class T, int C, bool AC4>
 void uniform_rows(T* p, s64 step, s64 elems, s64 h, f64 scale, f64 centre, u32* seed) {
@@ -108,33 +133,72 @@ void uniform_rows(T* p, s64 step, s64 elems, s64 h, f64 scale, f64 centre, u32* 
     *seed = g.lag();
 }
 
+// The pairs are drawn a batch at a time; the accepted ones, in order, give their deviates eight
+// pairs a vector (the logarithm lane by lane as the scalar one, the division and square root
+// correctly rounded), which then go to the elements in raster order.
 template <class T, int C, bool AC4>
 void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed) {
     NoiseGen g(*seed);
+    constexpr int kPairs = 256;  // a multiple of 8
+    alignas(64) s32 x1[kPairs], x2[kPairs];
+    alignas(64) u32 lag[kPairs], al[kPairs];
+    alignas(64) f64 a1[kPairs + 8], a2[kPairs + 8], ar[kPairs + 8], dev[2 * kPairs + 16];
+    const s64 perRow = AC4 ? elems / 4 * 3 : elems;
+    s64 left = perRow * h;  // elements still to receive a deviate
     u32 out = *seed;
-    bool pending = false;
-    f64 second = 0.0;
-    for (s64 y = 0; y < h; ++y) {
-        T* row = row_at(p, step, y);
-        for (s64 i = 0; i < elems; ++i) {
-            if (AC4 && i % 4 == 3) continue;
-            if (pending) {
-                add_deviate(row + i, second);
-                pending = false;
-                continue;
-            }
-            f64 u1, u2, r;
-            do {
-                u1 = f64(g.next()) * 4.656612873077e-10;
-                u2 = f64(g.next()) * 4.656612873077e-10;
-                r = std::fma(u2, u2, u1 * u1);
-            } while (r >= 1.0 || r == 0.0);
-            out = g.lag();
-            const f64 f = zotsSqrtOne(zotsLogOne(r) * -2.0 / r);
-            add_deviate(row + i, std::fma(f, u1 * sigma, mean));
-            second = std::fma(f, u2 * sigma, mean);
-            pending = true;
+    s64 y = 0, i = 0;  // the next element: row y, channel value i
+    const __m512d unit = _mm512_set1_pd(4.656612873077e-10), one = _mm512_set1_pd(1.0);
+    const __m512d vs = _mm512_set1_pd(sigma), vm = _mm512_set1_pd(mean), half = _mm512_set1_pd(0.5);
+    const __m512i lo = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), hi = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+    while (left > 0) {
+        // Draw enough pairs for what is left when few are rejected, at most a batch.
+        const s64 want = std::min<s64>(kPairs, ((left + 1) / 2 + left / 4 + 15) & ~s64(7));
+        for (int j = 0; j < want; ++j) {
+            x1[j] = g.next();
+            x2[j] = g.next();
+            lag[j] = g.lag();
         }
+        int na = 0;
+        for (int j = 0; j < want; j += 8) {
+            const __m512d u1 = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(x1 + j))), unit);
+            const __m512d u2 = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(x2 + j))), unit);
+            const __m512d r = _mm512_fmadd_pd(u2, u2, _mm512_mul_pd(u1, u1));
+            const __mmask8 ok = _mm512_cmp_pd_mask(r, one, _CMP_LT_OQ) & _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_NEQ_OQ);
+            _mm512_mask_compressstoreu_pd(a1 + na, ok, u1);
+            _mm512_mask_compressstoreu_pd(a2 + na, ok, u2);
+            _mm512_mask_compressstoreu_pd(ar + na, ok, r);
+            _mm256_mask_compressstoreu_epi32(al + na, ok, _mm256_load_si256(reinterpret_cast<const __m256i*>(lag + j)));
+            na += __builtin_popcount(unsigned(ok));
+        }
+        const int use = int(std::min<s64>(na, (left + 1) / 2));  // accepted pairs that give deviates
+        for (int k = 0; k < use; k += 8) {
+            const __mmask8 m = __mmask8(first_n<8>(use - k));
+            const __m512d r = _mm512_mask_loadu_pd(half, m, ar + k);  // idle lanes: a normal value
+            const __m512d f = _mm512_sqrt_pd(_mm512_div_pd(_mm512_mul_pd(q5_ownsLogNormal8(r), _mm512_set1_pd(-2.0)), r));
+            const __m512d d1 = _mm512_fmadd_pd(f, _mm512_mul_pd(_mm512_maskz_loadu_pd(m, a1 + k), vs), vm);
+            const __m512d d2 = _mm512_fmadd_pd(f, _mm512_mul_pd(_mm512_maskz_loadu_pd(m, a2 + k), vs), vm);
+            _mm512_store_pd(dev + 2 * k, _mm512_permutex2var_pd(d1, lo, d2));
+            _mm512_store_pd(dev + 2 * k + 8, _mm512_permutex2var_pd(d1, hi, d2));
+        }
+        if (use > 0) out = al[use - 1];
+        const s64 take = std::min<s64>(left, 2 * s64(use));  // the last pair's second may fall past the image
+        for (s64 t = 0; t < take;) {
+            if (i == elems) {
+                ++y;
+                i = 0;
+            }
+            T* row = row_at(p, step, y);
+            if constexpr (AC4) {
+                for (; t < take && i < elems; ++i)
+                    if (i % 4 != 3) add_deviate(row + i, dev[t++]);
+            } else {
+                const s64 run = std::min(take - t, elems - i);
+                add_deviates(row + i, dev + t, run);
+                t += run;
+                i += run;
+            }
+        }
+        left -= take;
     }
     *seed = out;
 }

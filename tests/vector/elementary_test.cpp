@@ -318,6 +318,43 @@ TEST(ElementaryLog, AccuracyAgainstMpfr) {
     }
 }
 
+// The eight-lane logarithm of positive normal doubles gives the scalar logarithm's bits in every
+// lane, in every rounding mode: random patterns, values near 1 and in (0, 1), and both sides of
+// the significand cuts where the table entry changes.
+TEST(ElementaryLog, EightLanesAsTheScalar) {
+    auto g = zt::seeded_rng("log8");
+    std::vector<double> xs;
+    for (int i = 0; i < 20000; ++i) {
+        xs.push_back(D(0x0010000000000000u + g() % (0x7FF0000000000000u - 0x0010000000000000u)));
+        xs.push_back(uniform(g, 0.99, 1.01));
+        xs.push_back(uniform(g, 1e-19, 1.0));
+    }
+    for (int j = 0; j < 256; ++j) {
+        const double c = 1.0 + j / 256.0;
+        for (double x : {c, std::nextafter(c, 0.0), std::nextafter(c, 2.0), c * 0x1p-60, c * 0x1p900})
+            xs.push_back(x);
+    }
+    xs.push_back(D(0x0010000000000000u));
+    xs.push_back(D(0x7FEFFFFFFFFFFFFFu));
+    while (xs.size() % 8) xs.push_back(1.0);
+    const int old = std::fegetround();
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (size_t i = 0; i < xs.size(); i += 8) {
+            alignas(64) double got[8];
+            _mm512_store_pd(got, q5_ownsLogNormal8(_mm512_loadu_pd(xs.data() + i)));
+            for (int k = 0; k < 8; ++k) {
+                const double want = zot::zotsLogOne(xs[i + k]);
+                if (std::memcmp(&got[k], &want, 8) != 0) {
+                    std::fesetround(old);
+                    FAIL() << "mode " << mode << " x " << std::hexfloat << xs[i + k] << " got " << got[k] << " want " << want;
+                }
+            }
+        }
+    }
+    std::fesetround(old);
+}
+
 // --- Power ----------------------------------------------------------------------------------------
 
 TEST(ElementaryPow, SpecialValueRules) {

@@ -6,6 +6,8 @@
 // kernel of the same name (q5_owns...), which hands extreme arguments to a second stage.
 #pragma once
 
+#include <immintrin.h>
+
 #include <cstdint>
 
 #define ZOT_ELEM_API extern "C" __attribute__((visibility("hidden")))
@@ -38,6 +40,8 @@ ZOT_ELEM_API float q5_ownsExpOneF(float x);       // |x| below 86.64339447021484
 ZOT_ELEM_API float q5_ownsExpOneF_x6(float x);
 
 ZOT_ELEM_API double q5_ownsLogOne(double x);
+// The natural logarithm of eight positive normal doubles, each lane bit for bit as q5_ownsLogOne.
+ZOT_ELEM_API __m512d q5_ownsLogNormal8(__m512d x);
 
 ZOT_ELEM_API double q5_ownsPowOne(double x, double y);
 ZOT_ELEM_API double q5_ownsPowOne_x6(double x, double y);  // special values and extreme ranges

@@ -41,6 +41,34 @@ inline double log_main(double x, double e) {
 
 }  // namespace
 
+// log_main's steps on eight lanes: the reciprocal of the eight cut significands from the same
+// approximation as the scalar one (vrcpps, not the 14-bit vrcp14ps), the table pairs by gathers.
+__m512d q5_ownsLogNormal8(__m512d x) {
+    const __m512i b = _mm512_castpd_si512(x);
+    const __m512i mp = _mm512_or_si512(_mm512_and_si512(b, _mm512_set1_epi64(0x000FFFFFFFFFFFFF)),
+                                       _mm512_set1_epi64(0x07F0000000000000));
+    const __m256 mf = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(_mm512_srli_epi64(mp, 29)));
+    const __m256i rc = _mm256_castps_si256(_mm256_rcp_ps(mf));
+    const __m256i cb = _mm256_srli_epi32(_mm256_add_epi32(rc, _mm256_set1_epi32(0x8000)), 16);
+    const __m512i c = _mm512_slli_epi64(_mm512_cvtepu32_epi64(cb), 45);
+    const __m512i j2 = _mm512_and_si512(_mm512_srli_epi64(c, 44), _mm512_set1_epi64(0x1FE));
+    const __m512d m896 = _mm512_castsi512_pd(_mm512_or_si512(mp, _mm512_set1_epi64(0x7000000000000000)));
+    const __m512d r = _mm512_fmadd_pd(m896, _mm512_castsi512_pd(c), _mm512_set1_pd(-1.0));
+    const __m512d e = _mm512_cvtepi64_pd(_mm512_sub_epi64(_mm512_srli_epi64(b, 52), _mm512_set1_epi64(1023)));
+    const __m512d t0 = _mm512_i64gather_pd(j2, logTbl, 8);
+    const __m512d t1 = _mm512_i64gather_pd(_mm512_add_epi64(j2, _mm512_set1_epi64(1)), logTbl, 8);
+    const __m512d A = _mm512_fmadd_pd(e, _mm512_set1_pd(kLn2Hi), t0);
+    const __m512d L = _mm512_fmadd_pd(e, _mm512_set1_pd(kLn2Lo), t1);
+    const __m512d H = _mm512_add_pd(A, r);
+    const __m512d err = _mm512_sub_pd(r, _mm512_sub_pd(H, A));
+    const __m512d z = _mm512_mul_pd(r, r);
+    auto k = [](double v) { return _mm512_set1_pd(v); };
+    const __m512d P = _mm512_fmadd_pd(
+        _mm512_fmadd_pd(_mm512_fmadd_pd(k(kK7), r, k(kK6)), z, _mm512_fmadd_pd(k(kK5), r, k(kK4))), z,
+        _mm512_fmadd_pd(k(kK3), r, k(kK2)));
+    return _mm512_add_pd(_mm512_fmadd_pd(P, z, _mm512_add_pd(L, err)), H);
+}
+
 double q5_ownsLogOne(double x) {
     std::uint64_t b = u64_of(x);
     std::uint32_t h = static_cast<std::uint32_t>(b >> 32);
