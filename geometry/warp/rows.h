@@ -800,10 +800,17 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
             cub_poly(y, sy, wy);
             __m512 t[4];
             for (int r = 0; r < 4; ++r) {
+                // The row's four taps as two 8-byte elements a pixel, split into even and odd floats.
                 const __m512i orow = _mm512_add_epi32(o, _mm512_set1_epi32(r * step));
+                const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+                const __m512i odd = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
                 __m512 p[4];
-                for (int k = 0; k < 4; ++k)
-                    p[k] = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(orow, _mm512_set1_epi32(4 * k)), base));
+                for (int k = 0; k < 2; ++k) {
+                    __m512i lo, hi;
+                    gather8(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8 * k)), base, lo, hi);
+                    p[2 * k] = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), even, _mm512_castsi512_ps(hi));
+                    p[2 * k + 1] = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), odd, _mm512_castsi512_ps(hi));
+                }
                 const __m512 s = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(p[0], wx[0]), _mm512_mul_ps(p[1], wx[1])),
                                                _mm512_add_ps(_mm512_mul_ps(p[2], wx[2]), _mm512_mul_ps(p[3], wx[3])));
                 t[r] = _mm512_mul_ps(s, wy[r]);
