@@ -459,10 +459,23 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
         const __m512 fx = k.fx, fy = k.fy;
         if constexpr (std::is_same_v<T, f32>) {
             const __m512i o00 = _mm512_add_epi32(rowOff, _mm512_slli_epi32(ix, 2)), o10 = _mm512_add_epi32(o00, down);
-            const __m512 p00 = _mm512_castsi512_ps(gather(m, o00, base));
-            const __m512 p01 = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(o00, right), base));
-            const __m512 p10 = _mm512_castsi512_ps(gather(m, o10, base));
-            const __m512 p11 = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(o10, right), base));
+            __m512 p00, p01, p10, p11;
+            if (dx) {  // the two columns of a window row as one 8-byte element, split into its floats
+                const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+                const __m512i odd = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+                __m512i lo, hi;
+                gather8(m, o00, base, lo, hi);
+                p00 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), even, _mm512_castsi512_ps(hi));
+                p01 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), odd, _mm512_castsi512_ps(hi));
+                gather8(m, o10, base, lo, hi);
+                p10 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), even, _mm512_castsi512_ps(hi));
+                p11 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), odd, _mm512_castsi512_ps(hi));
+            } else {
+                p00 = _mm512_castsi512_ps(gather(m, o00, base));
+                p01 = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(o00, right), base));
+                p10 = _mm512_castsi512_ps(gather(m, o10, base));
+                p11 = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(o10, right), base));
+            }
             const __m512 gx = _mm512_sub_ps(_mm512_set1_ps(1.0f), fx), gy = _mm512_sub_ps(_mm512_set1_ps(1.0f), fy);
             const __m512 t = _mm512_add_ps(_mm512_mul_ps(p00, gx), _mm512_mul_ps(p01, fx));
             const __m512 bo = _mm512_add_ps(_mm512_mul_ps(p10, gx), _mm512_mul_ps(p11, fx));
