@@ -28,7 +28,7 @@ bool streams(Stream rule, s64 elems, s64 row_elems, int src_bytes, int dst_bytes
         if (row_bytes < 2 * s64(line)) return false;
     }
     if (st != 0 || (r.need_size && size <= 0)) return false;
-    const s64 c = s64(size) * r.cache_num >> r.cache_shift;
+    const s64 c = s64(size) >> r.cache_shift;
     return r.strict ? measure > c : measure >= c;
 }
 

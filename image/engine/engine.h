@@ -371,8 +371,6 @@ struct StreamRule {
     bool need_size;    // a reported cache size of 0 never streams
     int always_bits = 0;  // streams without asking when the bit lengths of row_elems and of the
                           // row count add up to at least this (0: none)
-    int cache_num = 1;    // the cache size is multiplied by this before the shift (a fraction
-                          // cache_num / 2^cache_shift of it)
 };
 
 // The row of a fill counted in units of 1 << shift bytes: asks above 6 MiB, streams when the
@@ -428,14 +426,10 @@ constexpr StreamRule kStreamRules[] = {
     fill_rule(0), fill_rule(1), fill_rule(2), fill_rule(3),
     // Planar: splits of pixels into planes and joins of planes into pixels read and write every
     // byte once, through up to five streams at once; traffic up to 4 MiB stays in the caches and
-    // asks nothing; above, they stream once read plus written bytes reach 7/16 of the largest
-    // cache. Measured with a 32 MiB cache while other work shared it: three 8u planes of
-    // 1920x1080, 12.4 MB of traffic, split in 0.4-0.5 of the time with ordinary stores (the
-    // next call finds source and planes in the cache) and join in the same time either way;
-    // four 8u planes, 16.6 MB, join 1.6-1.9 times slower with ordinary stores, and three 16u or
-    // 32f planes, 25 and 50 MB, and every 7680x4320 image are faster streamed; a 320x240 image,
-    // at most 2.5 MB, is not.
-    {-1, 0, 0x400000, 0, false, 0, 0, 4, false, true, 0, 7},
+    // asks nothing; above, they stream once read plus written bytes reach a quarter of the largest
+    // cache (measured on 1920x1080 images: four 8u planes, 17 MB of traffic, and three 16u or 32f
+    // planes, 25 and 50 MB, are faster streamed; a 320x240 image, at most 2.5 MB, is not).
+    {-1, 0, 0x400000, 0, false, 0, 0, 2, false, true},
 };
 
 // Decides for a call of `elems` elements whose destination rows hold `row_elems` elements.

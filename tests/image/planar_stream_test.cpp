@@ -1,7 +1,7 @@
 // The streaming decisions of the planar copies, against the rule written out in int64: a split or
 // join of w x h pixels of C elements of e bytes moves 2 * w * h * C * e bytes (read plus written);
 // up to 4 MiB it never streams and asks nothing; above, it streams when the core library answers a
-// cache size above 0 and the bytes moved reach 7/16 of it, in whole bytes (the fraction rounded
+// cache size above 0 and the bytes moved reach a quarter of it, in whole bytes (the quarter rounded
 // down).
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using i64 = std::int64_t;
 bool expected(i64 w, i64 h, int C, int e, int status, int size) {
     const i64 moved = 2 * w * h * C * e;
     if (moved <= (i64(4) << 20) || status != 0 || size <= 0) return false;
-    return moved >= i64(size) * 7 / 16;
+    return moved >= i64(size) / 4;
 }
 
 TEST(PlanarStream, DecisionsMatchTheRule) {
@@ -38,10 +38,10 @@ TEST(PlanarStream, DecisionsMatchTheRule) {
                             << w << "x" << h << " C" << C << " e" << e << " cache " << c.status << "/" << c.size;
                         (want ? streamed : kept)++;
                     }
-        // Just below, at and just above 7/16 of the cache, in bytes moved by 8u C4 pixels.
+        // Just below, at and just above a quarter of the cache, in bytes moved by 8u C4 pixels.
         if (c.status == 0 && c.size > 0) {
-            const i64 edge = (i64(c.size) * 7 / 16 + 7) / 8 * 8;  // the first multiple of 8 at or above
-            for (i64 moved : {edge - 8, edge, edge + 8}) {
+            const i64 quarter = i64(c.size) / 4;
+            for (i64 moved : {quarter - 8, quarter, quarter + 8}) {
                 const i64 px = moved / 8;
                 EXPECT_EQ(zot::engine::streams(zot::engine::Stream::Planar, px * 4, px * 4, 1, 1), expected(px, 1, 4, 1, 0, c.size))
                     << "moved " << px * 8 << " cache " << c.size;
