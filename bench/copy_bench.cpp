@@ -5,6 +5,7 @@
 // cache-resident 320x240. Both sides of a pair write the same destination buffers and read the
 // same sources, so that neither gets better-placed memory; the check runs one side, keeps its
 // result, then runs the other over the same destination and compares.
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -20,6 +21,17 @@ namespace {
 
 using zotbench::Size2;
 constexpr Size2 kSizes[] = {zotbench::kFullHd, {320, 240, "320x240"}};
+constexpr Size2 k8K{7680, 4320, "7680x4320"};
+
+// The sizes of a family: full HD and 320x240, and 7680x4320 for the families whose name holds
+// the text of ZOT_BENCH_8K (the buffers are made when the benchmarks are registered, so 8K images
+// of every family at once would hold gigabytes).
+std::vector<Size2> sizes(const char* family, const char* other = "") {
+    std::vector<Size2> v(std::begin(kSizes), std::end(kSizes));
+    const char* want = std::getenv("ZOT_BENCH_8K");
+    if (want && *want && (std::strstr(family, want) || std::strstr(other, want))) v.push_back(k8K);
+    return v;
+}
 
 // A region of a buffer 16 pixels wider, so that rows are not back to back.
 cv::Mat region(int w, int h, int type, double fill = -1) {
@@ -75,7 +87,7 @@ using CopyFn = StatusCode (*)(const T*, int, T*, int, ImageSize);
 
 template <class T>
 void copies(const char* family, CopyFn<T> fn, int type) {
-    for (const Size2& s : kSizes) {
+    for (const Size2& s : sizes(family)) {
         auto d = two(s.w, s.h, type);
         const ImageSize r{s.w, s.h};
         const std::int64_t b = 2 * bytes(d->src);
@@ -94,7 +106,7 @@ void copies(const char* family, CopyFn<T> fn, int type) {
 
 template <class T, class V>
 void sets(const char* family, std::function<StatusCode(T*, int, ImageSize)> fn, int type, cv::Scalar v) {
-    for (const Size2& s : kSizes) {
+    for (const Size2& s : sizes(family)) {
         auto d = two(s.w, s.h, type);
         const ImageSize r{s.w, s.h};
         std::function<void()> ours = [d, fn, r] { fn(P<T>(d->dst), S(d->dst), r); };
@@ -105,7 +117,7 @@ void sets(const char* family, std::function<StatusCode(T*, int, ImageSize)> fn, 
 
 // One-value fills of 8-bit rows beside a memset of each row: a cache-resident size, full HD and 8K.
 void set_vs_memset() {
-    for (const Size2& s : {Size2{256, 256, "256x256"}, zotbench::kFullHd, Size2{7680, 4320, "7680x4320"}}) {
+    for (const Size2& s : {Size2{256, 256, "256x256"}, zotbench::kFullHd, k8K}) {
         auto d = std::make_shared<Two>();
         d->dst = region(s.w, s.h, CV_8UC1, 0);
         const ImageSize r{s.w, s.h};
@@ -123,7 +135,7 @@ using MaskFn = StatusCode (*)(const T*, int, T*, int, ImageSize, const zot8u*, i
 
 template <class T>
 void masked(const char* family, MaskFn<T> fn, int type) {
-    for (const Size2& s : kSizes) {
+    for (const Size2& s : sizes(family)) {
         auto d = two(s.w, s.h, type, true);
         const ImageSize r{s.w, s.h};
         std::function<void()> ours = [d, fn, r] {
@@ -137,7 +149,7 @@ void masked(const char* family, MaskFn<T> fn, int type) {
 template <class T, int N>
 void planar(const char* split_name, const char* join_name, StatusCode (*split)(const T*, int, T* const*, int, ImageSize),
             StatusCode (*join)(const T* const*, int, T*, int, ImageSize), int depth) {
-    for (const Size2& s : kSizes) {
+    for (const Size2& s : sizes(split_name, join_name)) {
         struct D {
             cv::Mat pix, back, plane_buf;
             std::vector<cv::Mat> planes;
@@ -180,7 +192,7 @@ void planar(const char* split_name, const char* join_name, StatusCode (*split)(c
 // Channel copies: ours against cv::mixChannels with the same channel pairs.
 template <class T>
 void channels(const char* family, CopyFn<T> fn, int depth, int cs, int cd, std::vector<int> from_to, int src_off, int dst_off) {
-    for (const Size2& s : kSizes) {
+    for (const Size2& s : sizes(family)) {
         auto d = std::make_shared<Two>();
         d->src = region(s.w, s.h, CV_MAKETYPE(depth, cs));
         d->dst = region(s.w, s.h, CV_MAKETYPE(depth, cd), 0);

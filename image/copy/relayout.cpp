@@ -74,6 +74,10 @@ struct Lanes<1> {
         if (nt && (reinterpret_cast<std::uintptr_t>(p) & 31) == 0) _mm256_stream_si256(static_cast<__m256i*>(p), b);
         else _mm256_storeu_si256(static_cast<__m256i*>(p), b);
     }
+    // Two groups' 16-bit lanes narrowed into one 64-byte store.
+    static void store_two(void* p, __m512i lo, __m512i hi, bool nt) {
+        Lanes<4>::store_full(p, _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(lo)), _mm512_cvtepi16_epi8(hi), 1), nt);
+    }
     static __m512i perm2(__m512i a, __m512i idx, __m512i b) { return _mm512_permutex2var_epi16(a, idx, b); }
     static __m512i blend(u64 k, __m512i a, __m512i b) { return _mm512_mask_blend_epi16(__mmask32(k), a, b); }
 };
@@ -280,7 +284,10 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                             K == int(Relayout::P4C4);
     constexpr bool to_planes = K == int(Relayout::C3P3) || K == int(Relayout::C4P4);
     constexpr int unit = to_planes ? E : L.d[0].ch * E;  // bytes per pixel on the written side
-    constexpr int align = (E == 1 && (K == int(Relayout::C3P3) || K == int(Relayout::P3C3))) ? 32 : 64;
+    // 8-bit splits into three planes take two groups a step, so that each plane gets whole 64-byte
+    // stores (a group of 32 pixels gives each plane 32 bytes).
+    constexpr bool pairs = E == 1 && K == int(Relayout::C3P3);
+    constexpr int align = (E == 1 && K == int(Relayout::P3C3)) ? 32 : 64;
     for (s64 y = 0; y < h; ++y) {
         for (int s = 0; s < L.ns; ++s) sp[s] = row_at(static_cast<const u8*>(src[s]), ss, y);
         for (int t = 0; t < L.nd; ++t) dp[t] = row_at(static_cast<u8*>(dst[t]), ds, y);
@@ -299,7 +306,9 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
         // Whole groups: every load and store full. How the loads are issued was measured on
         // 1920x1080 images, where splits and joins are bound by memory: splits of 8-bit elements
         // load the next group before this one is stored (so that no load waits behind a store
-        // whose address only looks alike); splits of 16- and 32-bit elements load in order and ask
+        // whose address only looks alike), three-plane ones two groups at a time (each plane's
+        // 32-byte halves of a line written as one store: streamed half-line stores took 1.2-1.5
+        // times as long); splits of 16- and 32-bit elements load in order and ask
         // for the source 1 KiB ahead, which the hardware's prefetch does not reach in time with
         // three or four store streams open; joins, with three or four source streams, load in
         // order and prefetch nothing (each prefetch costs them more than it brings).
@@ -319,7 +328,24 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                     sv[j] = Ln::load_full(sp[s] + (at * L.s[s].ch + q * V) * E);
                 });
             };
-            if constexpr (load_ahead) load(px);
+            // Destination vector o of the group in sv.
+            auto mix = [&](auto o) {
+                __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
+                if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
+                return v;
+            };
+            if constexpr (pairs) {
+                for (; px + 2 * V + end_slack < rw; px += 2 * V) {
+                    __m512i lo[ND], hi[ND];
+                    load(px);
+                    unroll<ND>([&](auto o) { lo[o] = mix(o); });
+                    load(px + V);
+                    unroll<ND>([&](auto o) { hi[o] = mix(o); });
+                    unroll<ND>([&](auto o) { Ln::store_two(dp[Sh::dv_stream(o)] + px, lo[o], hi[o], nt); });
+                }
+            }
+            if constexpr (load_ahead)
+                if (px + V + end_slack < rw) load(px);
             for (; px + V + end_slack < rw; px += V) {
                 if constexpr (prefetch)
                     for (int b = 0; b < NS * 64; b += 64)
@@ -327,11 +353,7 @@ void run(const void* const* src, s64 ss, void* const* dst, s64 ds, s64 w, s64 h,
                                      _MM_HINT_T0);
                 if constexpr (!load_ahead) load(px);
                 __m512i out[ND];
-                unroll<ND>([&](auto o) {
-                    __m512i v = Ln::perm2(sv[0], ia[o], sv[NS > 1 ? 1 : 0]);
-                    if constexpr (use_b[o]) v = Ln::blend(kb[o], v, Ln::perm2(sv[NS > 2 ? 2 : 0], ib[o], sv[NS > 3 ? 3 : 0]));
-                    out[o] = v;
-                });
+                unroll<ND>([&](auto o) { out[o] = mix(o); });
                 if constexpr (load_ahead)
                     if (px + 2 * V + end_slack < rw) load(px + V);
                 unroll<ND>([&](auto o) {
