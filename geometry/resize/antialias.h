@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "geometry/resize/cubic.h"
@@ -403,7 +404,6 @@ struct Planned {
     bool oneSet;              // every block has the first weight set
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
-    f32* row;              // ext floats then 64 zeros
 };
 
 template <class T>
@@ -433,7 +433,7 @@ inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const _
 }
 
 template <class T, int N, int Taps, bool OneSet>
-inline void planned_run(const Cols& c, const Planned& q, f32* out) {
+inline void planned_run(const Cols& c, const Planned& q, const f32* wide, f32* out) {
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
@@ -441,7 +441,7 @@ inline void planned_run(const Cols& c, const Planned& q, f32* out) {
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
         const __m512i idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
-        const __m512 h = planned_block<N, Taps, OneSet>(q.row + (p.lo - q.rlo), idx,
+        const __m512 h = planned_block<N, Taps, OneSet>(wide + (p.lo - q.rlo), idx,
                                                         q.weights + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
@@ -451,25 +451,23 @@ inline void planned_run(const Cols& c, const Planned& q, f32* out) {
 }
 
 template <class T, int N, int Taps>
-inline void planned_blocks(const Cols& c, const Planned& q, f32* out) {
+inline void planned_blocks(const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (Taps > 0)
-        if (q.oneSet) return planned_run<T, N, Taps, true>(c, q, out);
-    planned_run<T, N, Taps, false>(c, q, out);
+        if (q.oneSet) return planned_run<T, N, Taps, true>(c, q, wide, out);
+    planned_run<T, N, Taps, false>(c, q, wide, out);
 }
 
 template <class T, int N>
-inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, f32* out) {
+inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
     for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
-    widen_row<T>(row, q.rlo, q.ext, q.row);
-
     switch (c.taps) {
-        case 2: planned_blocks<T, N, 2>(c, q, out); break;
-        case 4: planned_blocks<T, N, 4>(c, q, out); break;
-        case 6: planned_blocks<T, N, 6>(c, q, out); break;
-        case 8: planned_blocks<T, N, 8>(c, q, out); break;
-        default: planned_blocks<T, N, 0>(c, q, out);
+        case 2: planned_blocks<T, N, 2>(c, q, wide, out); break;
+        case 4: planned_blocks<T, N, 4>(c, q, wide, out); break;
+        case 6: planned_blocks<T, N, 6>(c, q, wide, out); break;
+        case 8: planned_blocks<T, N, 8>(c, q, wide, out); break;
+        default: planned_blocks<T, N, 0>(c, q, wide, out);
     }
     for (s64 j = midEnd; j < c.w; ++j) scalar(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
@@ -531,7 +529,7 @@ struct Edges {
 // each row-buffer element for the per-block windows and gathers, used when a block's lanes spread
 // over 64 elements or more or the plan does not fit. Returns false, having written nothing, when
 // the plan does not fit and fit is asked; else the strip is done.
-constexpr s64 kRowFloats = 4096;
+constexpr s64 kRowFloats = 3072;
 
 template <class T, int N>
 inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h,
@@ -652,24 +650,40 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         cols.first = first;
         cols.colOf = colOf;
     }
-    alignas(64) f32 row[kRowFloats + 80];
-    if (planned) {
-        q.row = row;
-        std::memset(row + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
-    }
-
-    auto filter = [&](s64 r, f32* out) {
+    // Two widened rows: the row being filtered and the next one, widened ahead so that the
+    // blocks' loads do not wait on the stores that have just written them.
+    alignas(64) f32 wide[2][kRowFloats + 80];
+    constexpr s64 kNone = std::numeric_limits<s64>::min();
+    s64 wideRow[2] = {kNone, kNone};
+    if (planned)
+        for (auto& wr : wide) std::memset(wr + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
+    const s32* yi = s->rows.index + y0;
+    const s64 lastRow = s64(yi[h - 1]) + hy;  // the last row a window of the strip reaches
+    auto clampRow = [&](s64 r) {
         if (e.cT) r = std::max<s64>(r, 0);
         if (e.cB) r = std::min<s64>(r, srcH - 1);
-        const u8* at = row_at(src8, srcStep, r - sy);
-        if (planned) row_pass_planned<T, N>(at, cols, q, out);
-        else row_pass<T, N>(at, cols, out);
+        return r;
+    };
+    auto widenInto = [&](s64 rr, int b) {
+        widen_row<T>(row_at(src8, srcStep, rr - sy), q.rlo, q.ext, wide[b]);
+        wideRow[b] = rr;
+    };
+    auto filter = [&](s64 r, f32* out) {
+        const s64 rr = clampRow(r);
+        const u8* at = row_at(src8, srcStep, rr - sy);
+        if (!planned) return row_pass<T, N>(at, cols, out);
+        int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
+        if (cur < 0) widenInto(rr, cur = 0);
+        if (r + 1 <= lastRow) {
+            const s64 next = clampRow(r + 1);
+            if (next != rr && wideRow[1 - cur] != next) widenInto(next, 1 - cur);
+        }
+        row_pass_planned<T, N>(at, cols, q, wide[cur], out);
     };
 
     // The ring holds the filtered rows held..held + yT - 1, the first in slot `slot` and the
     // others after it, wrapping. The window of a destination row with anchor a starts at
     // a - hy + 1.
-    const s32* yi = s->rows.index + y0;
     s64 held = s64(yi[0]) - hy + 1, slot = held % yT;
     if (slot < 0) slot += yT;
     for (s64 k = 0; k < yT; ++k) filter(held + k, ring[(slot + k) % yT]);
