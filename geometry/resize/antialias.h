@@ -401,6 +401,7 @@ static_assert(sizeof(Plan) == 32, "a block's plan is 32 bytes");
 
 struct Planned {
     s64 blocks, B, rlo, ext;  // blocks and their length; the row's first element and its length
+    s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
     bool oneSet;              // every block has the first weight set
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
@@ -433,7 +434,7 @@ inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const _
 }
 
 template <class T, int N, int Taps, bool OneSet>
-inline void planned_run(const Cols& c, const Planned& q, const f32* wide, f32* out) {
+inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     const s64 taps = c.taps, len = N * c.w;
     __m512 wr[OneSet ? Taps : 1];
     if constexpr (OneSet)
@@ -441,7 +442,8 @@ inline void planned_run(const Cols& c, const Planned& q, const f32* wide, f32* o
     for (s64 b = 0; b < q.blocks; ++b) {
         const Plan& p = q.plan[b];
         const __m512i idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
-        const __m512 h = planned_block<N, Taps, OneSet>(wide + (p.lo - q.rlo), idx,
+        const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
+        const __m512 h = planned_block<N, Taps, OneSet>(base, idx,
                                                         q.weights + s64(p.set) * taps * 16, wr, taps);
         // Lanes past the block's count are written over by the next block or the right edge.
         const s64 e = N * c.left + q.B * b;
@@ -451,10 +453,10 @@ inline void planned_run(const Cols& c, const Planned& q, const f32* wide, f32* o
 }
 
 template <class T, int N, int Taps>
-inline void planned_blocks(const Cols& c, const Planned& q, const f32* wide, f32* out) {
+inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     if constexpr (Taps > 0)
-        if (q.oneSet) return planned_run<T, N, Taps, true>(c, q, wide, out);
-    planned_run<T, N, Taps, false>(c, q, wide, out);
+        if (q.oneSet) return planned_run<T, N, Taps, true>(row, c, q, wide, out);
+    planned_run<T, N, Taps, false>(row, c, q, wide, out);
 }
 
 template <class T, int N>
@@ -463,11 +465,11 @@ inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, con
     const s64 midEnd = std::max(c.left, c.w - c.right);
     for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
     switch (c.taps) {
-        case 2: planned_blocks<T, N, 2>(c, q, wide, out); break;
-        case 4: planned_blocks<T, N, 4>(c, q, wide, out); break;
-        case 6: planned_blocks<T, N, 6>(c, q, wide, out); break;
-        case 8: planned_blocks<T, N, 8>(c, q, wide, out); break;
-        default: planned_blocks<T, N, 0>(c, q, wide, out);
+        case 2: planned_blocks<T, N, 2>(row, c, q, wide, out); break;
+        case 4: planned_blocks<T, N, 4>(row, c, q, wide, out); break;
+        case 6: planned_blocks<T, N, 6>(row, c, q, wide, out); break;
+        case 8: planned_blocks<T, N, 8>(row, c, q, wide, out); break;
+        default: planned_blocks<T, N, 0>(row, c, q, wide, out);
     }
     for (s64 j = midEnd; j < c.w; ++j) scalar(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
@@ -589,6 +591,12 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         for (s64 B = 16; B >= 8 && spread; B = B == 16 ? 16 - 16 % N - (N == 3 ? 0 : N) : B - N)
             if (spreadOf(B) + N <= 31) q.B = B, spread = false;
         q.blocks = spread ? 0 : (e1 - e0 + q.B - 1) / q.B;
+        auto spreadLo = [&](s64 b) {
+            const s64 eb = e0 + q.B * b;
+            s64 lo = off(eb);
+            for (s64 i = 1; i < std::min<s64>(q.B, e1 - eb); ++i) lo = std::min(lo, off(eb + i));
+            return lo;
+        };
         s64 rlo = 0, rhi = 0;
         for (s64 b = 0; b < q.blocks && !spread; ++b) {
             const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
@@ -599,6 +607,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         }
         q.rlo = rlo;
         q.ext = rhi - rlo;
+        // 32f: the leading blocks whose loads stay within the row's elements rlo..rhi - 1 read
+        // them from the source; the others from the widened row, widened from the first of them.
+        q.direct = 0;
+        if (std::is_same_v<T, f32>)
+            while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - 2) + 32 <= rhi) ++q.direct;
+        q.wlo = q.direct < q.blocks ? spreadLo(q.direct) : rhi;
+        if (!std::is_same_v<T, f32>) q.wlo = rlo;
         planned = !spread && q.ext <= kRowFloats && room(32 * q.blocks);
         if (!spread && !planned && fit) return false;
     }
@@ -665,7 +680,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         return r;
     };
     auto widenInto = [&](s64 rr, int b) {
-        widen_row<T>(row_at(src8, srcStep, rr - sy), q.rlo, q.ext, wide[b]);
+        widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         wideRow[b] = rr;
     };
     auto filter = [&](s64 r, f32* out) {
