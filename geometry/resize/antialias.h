@@ -402,6 +402,7 @@ static_assert(sizeof(Plan) == 32, "a block's plan is 32 bytes");
 struct Planned {
     s64 blocks, B, rlo, ext;  // blocks and their length; the row's first element and its length
     s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
+    bool planar;              // one channel, blocks 32 elements apart, lanes 2 apart: planes
     bool oneSet;              // every block has the first weight set
     const Plan* plan;
     const f32* weights;    // the distinct weight sets, taps x 16 each
@@ -459,12 +460,71 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
     planned_run<T, N, Taps, false>(row, c, q, wide, out);
 }
 
+// Lanes two elements apart (one channel, a 2:1 column period): the widened row kept as its even
+// and odd elements, E[t] = row[rlo + 2t] and O[t] = row[rlo + 2t + 1] (planes of kPlane floats
+// each), so that tap k of block b (window at rlo + 32 b) is the sixteen floats of plane k mod 2 at
+// 16 b + k / 2: plain loads of the values the picks give.
+constexpr s64 kRowFloats = 3072;  // the widened row's capacity (a strip's source span)
+constexpr s64 kPlane = kRowFloats / 2 + 40;
+
+template <class T>
+inline void widen_planes(const u8* row, s64 elem, s64 count, f32* E) {
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+    f32* O = E + kPlane;
+    for (s64 i = 0; i < count; i += 32) {
+        const u8* at = row + (elem + i) * s64(sizeof(T));
+        const __m512 a = load16<T>(at, count - i), b = load16<T>(at + 16 * s64(sizeof(T)), count - i - 16);
+        _mm512_storeu_ps(E + i / 2, _mm512_permutex2var_ps(a, even, b));
+        _mm512_storeu_ps(O + i / 2, _mm512_permutex2var_ps(a, odd, b));
+    }
+}
+
+template <int Taps, bool OneSet>
+inline void planar_run(const Cols& c, const Planned& q, const f32* E, f32* out) {
+    const s64 taps = Taps > 0 ? Taps : c.taps, len = c.w;
+    const f32* O = E + kPlane;
+    __m512 wr[OneSet ? Taps : 1];
+    if constexpr (OneSet)
+        for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
+    for (s64 b = 0; b < q.blocks; ++b) {
+        const Plan& p = q.plan[b];
+        const f32* wb = q.weights + s64(p.set) * taps * 16;
+        auto value = [&](s64 k) { return _mm512_loadu_ps((k & 1 ? O : E) + 16 * b + k / 2); };
+        auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
+        __m512 h;
+        if (taps == 2) {
+            const __m512 v0 = value(0), v1 = value(1);
+            h = _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
+        } else {
+            h = _mm512_setzero_ps();
+            for (s64 k = 0; k < taps; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
+        }
+        const s64 e = c.left + 16 * b;
+        if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
+        else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
+    }
+}
+
+template <int Taps>
+inline void planar_blocks(const Cols& c, const Planned& q, const f32* E, f32* out) {
+    if constexpr (Taps > 0)
+        if (q.oneSet) return planar_run<Taps, true>(c, q, E, out);
+    planar_run<Taps, false>(c, q, E, out);
+}
+
 template <class T, int N>
 inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
     auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
     for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
-    switch (c.taps) {
+    if (N == 1 && q.planar) {
+        switch (c.taps) {
+            case 4: planar_blocks<4>(c, q, wide, out); break;
+            case 8: planar_blocks<8>(c, q, wide, out); break;
+            default: planar_blocks<0>(c, q, wide, out);
+        }
+    } else switch (c.taps) {
         case 2: planned_blocks<T, N, 2>(row, c, q, wide, out); break;
         case 4: planned_blocks<T, N, 4>(row, c, q, wide, out); break;
         case 6: planned_blocks<T, N, 6>(row, c, q, wide, out); break;
@@ -531,8 +591,6 @@ struct Edges {
 // each row-buffer element for the per-block windows and gathers, used when a block's lanes spread
 // over 64 elements or more or the plan does not fit. Returns false, having written nothing, when
 // the plan does not fit and fit is asked; else the strip is done.
-constexpr s64 kRowFloats = 3072;
-
 template <class T, int N>
 inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h,
                   Edges e, const Spec* s, u8* buf, s64 budget, bool fit) {
@@ -630,7 +688,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             for (s64 i = 1; i < n; ++i) pb.lo = s32(std::min<s64>(pb.lo, off(eb + i)));
             pb.count = u16(n);
             for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(off(eb + i) - pb.lo);
-            // Its weights, tap-major; a set equal to one of the first eight is shared.
+            // Its weights, tap-major (lanes past its count: those of the first set); a set equal
+            // to one of the first eight is shared.
             if ((p - start) + a32(setBytes * (nsets + 1)) > budget) {
                 planned = false;
                 break;
@@ -638,7 +697,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             f32* cand = sets + nsets * 16 * xT;
             for (s64 k = 0; k < xT; ++k)
                 for (s64 i = 0; i < 16; ++i)
-                    cand[k * 16 + i] = i < n ? cols.weights[(eb + i) / N * xT + k] : 0.0f;
+                    cand[k * 16 + i] = i < n ? cols.weights[(eb + i) / N * xT + k] : nsets > 0 ? sets[k * 16 + i] : 0.0f;
             s64 m = 0;
             while (m < std::min<s64>(nsets, 8) && std::memcmp(sets + m * 16 * xT, cand, setBytes) != 0) ++m;
             if (m == std::min<s64>(nsets, 8)) m = nsets++;
@@ -649,6 +708,12 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
             q.plan = plan;
             q.weights = sets;
             q.oneSet = nsets == 1;
+            q.planar = N == 1 && q.B == 16;
+            for (s64 b = 0; b < q.blocks && q.planar; ++b) {
+                q.planar = plan[b].lo == q.rlo + 32 * b;
+                for (s64 i = 0; i < plan[b].count; ++i) q.planar = q.planar && plan[b].idx[i] == 2 * i;
+            }
+            if (q.planar) q.direct = 0, q.wlo = q.rlo;
         } else {
             p = reinterpret_cast<u8*>(plan);
         }
@@ -680,7 +745,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         return r;
     };
     auto widenInto = [&](s64 rr, int b) {
-        widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        if (q.planar) widen_planes<T>(row_at(src8, srcStep, rr - sy), q.rlo, q.ext, wide[b]);
+        else widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
         wideRow[b] = rr;
     };
     auto filter = [&](s64 r, f32* out) {
