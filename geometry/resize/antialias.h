@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "geometry/resize/cubic.h"
@@ -311,23 +312,27 @@ struct Cols {
     const f32* weights; // the tile's first column's weights (taps per column)
 };
 
+// Column j through the clamped table's offsets tab, one element at a time.
+template <class T, int N>
+inline void edge_column(const u8* row, const Cols& c, s64 j, const s32* tab, f32* out) {
+    const f32* w = c.weights + j * c.taps;
+    for (int ch = 0; ch < N; ++ch) {
+        f32 h;
+        if (c.taps == 2) {
+            const f32 v0 = load1<T>(row, tab[0] + ch), v1 = load1<T>(row, tab[1] + ch);
+            h = std::fma(v1 - v0, w[1], v0);
+        } else {
+            h = 0.0f;
+            for (s64 m = 0; m < c.taps; ++m) h = std::fma(load1<T>(row, tab[m] + ch), w[m], h);
+        }
+        out[N * j + ch] = h;
+    }
+}
+
 template <class T, int N>
 inline void row_pass(const u8* row, const Cols& c, f32* out) {
     const bool lerp = c.taps == 2;
-    auto scalar = [&](s64 j, const s32* tab) {
-        const f32* w = c.weights + j * c.taps;
-        for (int ch = 0; ch < N; ++ch) {
-            f32 h;
-            if (lerp) {
-                const f32 v0 = load1<T>(row, tab[0] + ch), v1 = load1<T>(row, tab[1] + ch);
-                h = std::fma(v1 - v0, w[1], v0);
-            } else {
-                h = 0.0f;
-                for (s64 m = 0; m < c.taps; ++m) h = std::fma(load1<T>(row, tab[m] + ch), w[m], h);
-            }
-            out[N * j + ch] = h;
-        }
-    };
+    auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
     const s64 midEnd = std::max(c.left, c.w - c.right);
     for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -378,8 +383,161 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
     for (s64 j = midEnd; j < c.w; ++j) scalar(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
 }
 
+// The planned row pass: the tile's middle columns in blocks of B elements (16, or 8 to 15), each
+// with a plan made once per tile: the element offset lo of its window, its lanes' tap-0 offsets
+// from lo (below 32 - N) and its weights tap-major (16 per tap; blocks with equal weights share
+// them). The source row is widened to floats once into a row of its own (elements rlo.. of the
+// tile's source corner, zeros after it); taps 2g and 2g + 1 of a block are then picks of its
+// lanes from the 32 floats at lo + 2 N g: the values the gathers above give, in the same chain.
+struct Plan {
+    s32 lo;
+    u16 pad0;
+    u16 count;   // lanes stored
+    u8 idx[16];  // offsets from lo
+    s32 set;     // its weights: set x taps x 16 floats from the tile's first set
+    s32 pad;
+};
+static_assert(sizeof(Plan) == 32, "a block's plan is 32 bytes");
+
+struct Planned {
+    s64 blocks, B, rlo, ext;  // blocks and their length; the row's first element and its length
+    s64 direct, wlo;          // 32f: blocks read from the source row; the first element widened
+    bool planar;              // one channel, blocks 32 elements apart, lanes 2 apart: planes
+    bool oneSet;              // every block has the first weight set
+    const Plan* plan;
+    const f32* weights;    // the distinct weight sets, taps x 16 each
+};
+
+template <class T>
+inline void widen_row(const u8* row, s64 elem, s64 count, f32* out) {
+    for (s64 i = 0; i < count; i += 16)
+        _mm512_storeu_ps(out + i, load16<T>(row + (elem + i) * s64(sizeof(T)), count - i));
+}
+
+// A block's row values: taps 2g and 2g + 1 picked from the two registers at base + 2 N g (every
+// lane's offset from base below 32 - N).
+template <int N, int Taps, bool OneSet>
+inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const __m512* wr, s64 taps) {
+    const s64 n = Taps > 0 ? Taps : taps;
+    const __m512i idxN = _mm512_add_epi32(idx, _mm512_set1_epi32(N));
+    auto value = [&](s64 k) {
+        const f32* at = base + N * (k & ~s64(1));
+        return _mm512_permutex2var_ps(_mm512_loadu_ps(at), (k & 1) ? idxN : idx, _mm512_loadu_ps(at + 16));
+    };
+    auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
+    if (n == 2) {
+        const __m512 v0 = value(0), v1 = value(1);
+        return _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
+    }
+    __m512 h = _mm512_setzero_ps();
+    for (s64 k = 0; k < n; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
+    return h;
+}
+
+template <class T, int N, int Taps, bool OneSet>
+inline void planned_run(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    const s64 taps = c.taps, len = N * c.w;
+    __m512 wr[OneSet ? Taps : 1];
+    if constexpr (OneSet)
+        for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
+    for (s64 b = 0; b < q.blocks; ++b) {
+        const Plan& p = q.plan[b];
+        const __m512i idx = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.idx)));
+        const f32* base = b < q.direct ? reinterpret_cast<const f32*>(row + 4 * s64(p.lo)) : wide + (p.lo - q.rlo);
+        const __m512 h = planned_block<N, Taps, OneSet>(base, idx,
+                                                        q.weights + s64(p.set) * taps * 16, wr, taps);
+        // Lanes past the block's count are written over by the next block or the right edge.
+        const s64 e = N * c.left + q.B * b;
+        if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
+        else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
+    }
+}
+
+template <class T, int N, int Taps>
+inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    if constexpr (Taps > 0)
+        if (q.oneSet) return planned_run<T, N, Taps, true>(row, c, q, wide, out);
+    planned_run<T, N, Taps, false>(row, c, q, wide, out);
+}
+
+// Lanes two elements apart (one channel, a 2:1 column period): the widened row kept as its even
+// and odd elements, E[t] = row[rlo + 2t] and O[t] = row[rlo + 2t + 1] (planes of kPlane floats
+// each), so that tap k of block b (window at rlo + 32 b) is the sixteen floats of plane k mod 2 at
+// 16 b + k / 2: plain loads of the values the picks give.
+constexpr s64 kRowFloats = 3072;  // the widened row's capacity (a strip's source span)
+constexpr s64 kPlane = kRowFloats / 2 + 40;
+
+template <class T>
+inline void widen_planes(const u8* row, s64 elem, s64 count, f32* E) {
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+    f32* O = E + kPlane;
+    for (s64 i = 0; i < count; i += 32) {
+        const u8* at = row + (elem + i) * s64(sizeof(T));
+        const __m512 a = load16<T>(at, count - i), b = load16<T>(at + 16 * s64(sizeof(T)), count - i - 16);
+        _mm512_storeu_ps(E + i / 2, _mm512_permutex2var_ps(a, even, b));
+        _mm512_storeu_ps(O + i / 2, _mm512_permutex2var_ps(a, odd, b));
+    }
+}
+
+template <int Taps, bool OneSet>
+inline void planar_run(const Cols& c, const Planned& q, const f32* E, f32* out) {
+    const s64 taps = Taps > 0 ? Taps : c.taps, len = c.w;
+    const f32* O = E + kPlane;
+    __m512 wr[OneSet ? Taps : 1];
+    if constexpr (OneSet)
+        for (s64 k = 0; k < Taps; ++k) wr[k] = _mm512_loadu_ps(q.weights + 16 * k);
+    for (s64 b = 0; b < q.blocks; ++b) {
+        const Plan& p = q.plan[b];
+        const f32* wb = q.weights + s64(p.set) * taps * 16;
+        auto value = [&](s64 k) { return _mm512_loadu_ps((k & 1 ? O : E) + 16 * b + k / 2); };
+        auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
+        __m512 h;
+        if (taps == 2) {
+            const __m512 v0 = value(0), v1 = value(1);
+            h = _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
+        } else {
+            h = _mm512_setzero_ps();
+            for (s64 k = 0; k < taps; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
+        }
+        const s64 e = c.left + 16 * b;
+        if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
+        else _mm512_mask_storeu_ps(out + e, first_n<16>(p.count), h);
+    }
+}
+
+template <int Taps>
+inline void planar_blocks(const Cols& c, const Planned& q, const f32* E, f32* out) {
+    if constexpr (Taps > 0)
+        if (q.oneSet) return planar_run<Taps, true>(c, q, E, out);
+    planar_run<Taps, false>(c, q, E, out);
+}
+
+template <class T, int N>
+inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, const f32* wide, f32* out) {
+    auto scalar = [&](s64 j, const s32* tab) { edge_column<T, N>(row, c, j, tab, out); };
+    const s64 midEnd = std::max(c.left, c.w - c.right);
+    for (s64 j = 0; j < c.left; ++j) scalar(j, c.table + j * c.taps);
+    if (N == 1 && q.planar) {
+        switch (c.taps) {
+            case 4: planar_blocks<4>(c, q, wide, out); break;
+            case 8: planar_blocks<8>(c, q, wide, out); break;
+            default: planar_blocks<0>(c, q, wide, out);
+        }
+    } else switch (c.taps) {
+        case 2: planned_blocks<T, N, 2>(row, c, q, wide, out); break;
+        case 4: planned_blocks<T, N, 4>(row, c, q, wide, out); break;
+        case 6: planned_blocks<T, N, 6>(row, c, q, wide, out); break;
+        case 8: planned_blocks<T, N, 8>(row, c, q, wide, out); break;
+        default: planned_blocks<T, N, 0>(row, c, q, wide, out);
+    }
+    for (s64 j = midEnd; j < c.w; ++j) scalar(j, c.table + (c.left + j - (c.w - c.right)) * c.taps);
+}
+
 // --- Column pass -------------------------------------------------------------------------------
 
+// Sixteen results stored as T (the first m lanes): integers converted in the current rounding
+// mode and saturated in registers, then one store.
 template <class T>
 inline void store16(u8* d, s64 e, __mmask16 m, __m512 v) {
     T* p = reinterpret_cast<T*>(d) + e;
@@ -388,26 +546,33 @@ inline void store16(u8* d, s64 e, __mmask16 m, __m512 v) {
     } else {
         const __m512i i = _mm512_cvtps_epi32(v);  // the current rounding mode
         if constexpr (std::is_same_v<T, u8>)
-            _mm512_mask_cvtusepi32_storeu_epi8(p, m, _mm512_max_epi32(i, _mm512_setzero_si512()));
+            _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(i, _mm512_setzero_si512())));
         else if constexpr (std::is_same_v<T, u16>)
-            _mm512_mask_cvtusepi32_storeu_epi16(p, m, _mm512_max_epi32(i, _mm512_setzero_si512()));
+            _mm256_mask_storeu_epi16(p, m, _mm512_cvtusepi32_epi16(_mm512_max_epi32(i, _mm512_setzero_si512())));
         else
-            _mm512_mask_cvtsepi32_storeu_epi16(p, m, i);
+            _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(i));
     }
 }
 
+// Taps k = 0.. of the window from ring[first] on, wrapping to ring[0].
 template <class T>
-inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring) {
+inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring, s64 first) {
+    auto row = [&](const f32* r, s64 e, __mmask16 m) {
+        return m == 0xFFFF ? _mm512_loadu_ps(r + e) : _mm512_maskz_loadu_ps(m, r + e);
+    };
+    const s64 wrap = taps - first;  // taps before the wrap
     for (s64 e = 0; e < count; e += 16) {
         const __mmask16 m = first_n<16>(count - e);
         __m512 acc;
         if (taps == 2) {
-            const __m512 r0 = _mm512_maskz_loadu_ps(m, ring[0] + e), r1 = _mm512_maskz_loadu_ps(m, ring[1] + e);
+            const __m512 r0 = row(ring[first], e, m), r1 = row(ring[first ^ 1], e, m);
             acc = _mm512_fmadd_ps(_mm512_sub_ps(r1, r0), _mm512_set1_ps(w[1]), r0);
         } else {
             acc = _mm512_setzero_ps();
-            for (s64 k = 0; k < taps; ++k)
-                acc = _mm512_fmadd_ps(_mm512_set1_ps(w[k]), _mm512_maskz_loadu_ps(m, ring[k] + e), acc);
+            for (s64 k = 0; k < wrap; ++k)
+                acc = _mm512_fmadd_ps(_mm512_set1_ps(w[k]), row(ring[first + k], e, m), acc);
+            for (s64 k = wrap; k < taps; ++k)
+                acc = _mm512_fmadd_ps(_mm512_set1_ps(w[k]), row(ring[k - wrap], e, m), acc);
         }
         store16<T>(d, e, m, acc);
     }
@@ -415,45 +580,43 @@ inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring)
 
 // --- Tile driver -------------------------------------------------------------------------------
 
+struct Edges {
+    bool cT, cB, cL, cR;  // sides whose taps take the edge row or column
+};
+
+// One strip of a tile: columns x0.. (w of them) of the destination, rows y0.. (h), src at the
+// strip's source corner. Its work areas within budget bytes of buf, each on a 32-byte boundary:
+// the clamped table, the ring's pointers and rows, then either the blocks' plans and their
+// distinct weight sets (the widened row on the stack), or the column offsets and the column of
+// each row-buffer element for the per-block windows and gathers, used when a block's lanes spread
+// over 64 elements or more or the plan does not fit. Returns false, having written nothing, when
+// the plan does not fit and fit is asked; else the strip is done.
 template <class T, int N>
-inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0, s64 w,
-                         s64 h, u32 border, const Spec* s, u8* buf) {
-    w = std::min<s64>(w, s->cols.dstLen - x0);
-    h = std::min<s64>(h, s->rows.dstLen - y0);
-    const bool all = (border & BorderAllInMemory) == BorderAllInMemory;
-    if (!all && (border & 0xF) != BorderReplicate) return StatusBadBorder;
-    const bool cT = !all && !(border & BorderTopInMemory), cB = !all && !(border & BorderBottomInMemory),
-               cL = !all && !(border & BorderLeftInMemory), cR = !all && !(border & BorderRightInMemory);
+inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s64 y0, s64 w, s64 h,
+                  Edges e, const Spec* s, u8* buf, s64 budget, bool fit) {
     const s64 hx = s->halfTapsX, hy = s->halfTapsY, xT = 2 * hx, yT = 2 * hy;
     const s64 sy = corner(s->rows, y0), sx = corner(s->cols, x0);
     const s64 srcW = s->cols.srcLen, srcH = s->rows.srcLen;
     const s64 rightGap = s64(s->cols.dstLen) - x0 - w;
-    const s64 L = cL && s->cols.lowEdgeCount > x0 ? std::min<s64>(s->cols.lowEdgeCount - x0, w) : 0;
-    const s64 R = cR && s->cols.highEdgeCount > rightGap ? std::min<s64>(s->cols.highEdgeCount - rightGap, w) : 0;
+    const s64 L = e.cL && s->cols.lowEdgeCount > x0 ? std::min<s64>(s->cols.lowEdgeCount - x0, w) : 0;
+    const s64 R = e.cR && s->cols.highEdgeCount > rightGap ? std::min<s64>(s->cols.highEdgeCount - rightGap, w) : 0;
 
-    // Work buffer: column offsets, the column of each row-buffer element, the clamped table, the
-    // ring's pointers and its rows, each area on a 32-byte boundary.
-    u8* p = align_up(buf, 32);
+    u8* const start = align_up(buf, 32);
+    u8* p = start;
     auto take = [&p](s64 bytes) {
         u8* q = p;
         p += a32(bytes);
         return q;
     };
-    s32* first = reinterpret_cast<s32*>(take(4 * w));
-    s32* colOf = reinterpret_cast<s32*>(take(4 * N * w));
+    auto room = [&](s64 bytes) { return (p - start) + a32(bytes) <= budget; };
     s32* table = reinterpret_cast<s32*>(take(4 * (L + R) * xT));
     f32** ring = reinterpret_cast<f32**>(take(8 * yT));
     for (s64 k = 0; k < yT; ++k) ring[k] = reinterpret_cast<f32*>(take(4 * N * w));
 
     const s32* xi = s->cols.index + x0;
-    for (s64 j = 0; j < w; ++j) {
-        first[j] = s32(N * (s64(xi[j]) - hx + 1 - sx));
-        if (N > 1)  // one channel: an element is its column
-            for (int c = 0; c < N; ++c) colOf[N * j + c] = s32(j);
-    }
     auto clampCol = [&](s64 q) {
-        if (cL) q = std::max<s64>(q, 0);
-        if (cR) q = std::min<s64>(q, srcW - 1);
+        if (e.cL) q = std::max<s64>(q, 0);
+        if (e.cR) q = std::min<s64>(q, srcW - 1);
         return s32(N * (q - sx));
     };
     const s64 rightFrom = std::max(L, w - R);
@@ -462,31 +625,194 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
     for (s64 j = rightFrom; j < w; ++j)
         for (s64 m = 0; m < xT; ++m)
             table[(L + j - (w - R)) * xT + m] = clampCol(s64(xi[j]) - hx + 1 + m);
+    Cols cols{w, xT, L, R, nullptr, nullptr, table, s->cols.weights32f + x0 * xT};
 
-    const Cols cols{w, xT, L, R, first, colOf, table, s->cols.weights32f + x0 * xT};
-    const u8* src8 = reinterpret_cast<const u8*>(src);
+    // The plan of the middle columns' blocks: element e of the row buffer (column j = e / N)
+    // takes its tap 0 from element N (x_j - hx + 1 - sx) + e - N j of the row.
+    Planned q{};
+    const s64 e0 = N * L, e1 = N * rightFrom;
+    auto off = [&](s64 el) { const s64 j = el / N; return N * (s64(xi[j]) - hx + 1 - sx) + el - N * j; };
+    // The largest spread of a block's tap-0 offsets for blocks of B elements.
+    auto spreadOf = [&](s64 B) {
+        s64 D = 0;
+        for (s64 eb = e0; eb < e1; eb += B) {
+            s64 lo = off(eb), hi = lo;
+            for (s64 i = 1; i < std::min<s64>(B, e1 - eb); ++i) lo = std::min(lo, off(eb + i)), hi = std::max(hi, off(eb + i));
+            D = std::max(D, hi - lo);
+        }
+        return D;
+    };
+    // Blocks of 16 elements, or of fewer (at least 8; whole pixels below 16) whose lanes' tap-0
+    // offsets spread over at most 31 - N elements, so that two taps share their registers.
+    bool planned = e1 > e0, spread = true;
+    if (planned) {
+        for (s64 B = 16; B >= 8 && spread; B = B == 16 ? 16 - 16 % N - (N == 3 ? 0 : N) : B - N)
+            if (spreadOf(B) + N <= 31) q.B = B, spread = false;
+        q.blocks = spread ? 0 : (e1 - e0 + q.B - 1) / q.B;
+        auto spreadLo = [&](s64 b) {
+            const s64 eb = e0 + q.B * b;
+            s64 lo = off(eb);
+            for (s64 i = 1; i < std::min<s64>(q.B, e1 - eb); ++i) lo = std::min(lo, off(eb + i));
+            return lo;
+        };
+        s64 rlo = 0, rhi = 0;
+        for (s64 b = 0; b < q.blocks && !spread; ++b) {
+            const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
+            s64 lo = off(eb), hi = lo;
+            for (s64 i = 1; i < n; ++i) lo = std::min(lo, off(eb + i)), hi = std::max(hi, off(eb + i));
+            rlo = b == 0 ? lo : std::min(rlo, lo);
+            rhi = b == 0 ? hi + N * (xT - 1) + 1 : std::max(rhi, hi + N * (xT - 1) + 1);
+        }
+        q.rlo = rlo;
+        q.ext = rhi - rlo;
+        // 32f: the leading blocks whose loads stay within the row's elements rlo..rhi - 1 read
+        // them from the source; the others from the widened row, widened from the first of them.
+        q.direct = 0;
+        if (std::is_same_v<T, f32>)
+            while (q.direct < q.blocks && spreadLo(q.direct) + N * (xT - 2) + 32 <= rhi) ++q.direct;
+        q.wlo = q.direct < q.blocks ? spreadLo(q.direct) : rhi;
+        if (!std::is_same_v<T, f32>) q.wlo = rlo;
+        planned = !spread && q.ext <= kRowFloats && room(32 * q.blocks);
+        if (!spread && !planned && fit) return false;
+    }
+    if (planned) {
+        Plan* plan = reinterpret_cast<Plan*>(take(32 * q.blocks));
+        f32* sets = reinterpret_cast<f32*>(p);
+        const s64 setBytes = 64 * xT;
+        s64 nsets = 0;
+        for (s64 b = 0; b < q.blocks && planned; ++b) {
+            const s64 eb = e0 + q.B * b, n = std::min<s64>(q.B, e1 - eb);
+            Plan& pb = plan[b];
+            pb = Plan{};
+            pb.lo = s32(off(eb));
+            for (s64 i = 1; i < n; ++i) pb.lo = s32(std::min<s64>(pb.lo, off(eb + i)));
+            pb.count = u16(n);
+            for (s64 i = 0; i < n; ++i) pb.idx[i] = u8(off(eb + i) - pb.lo);
+            // Its weights, tap-major (lanes past its count: those of the first set); a set equal
+            // to one of the first eight is shared.
+            if ((p - start) + a32(setBytes * (nsets + 1)) > budget) {
+                planned = false;
+                break;
+            }
+            f32* cand = sets + nsets * 16 * xT;
+            for (s64 k = 0; k < xT; ++k)
+                for (s64 i = 0; i < 16; ++i)
+                    cand[k * 16 + i] = i < n ? cols.weights[(eb + i) / N * xT + k] : nsets > 0 ? sets[k * 16 + i] : 0.0f;
+            s64 m = 0;
+            while (m < std::min<s64>(nsets, 8) && std::memcmp(sets + m * 16 * xT, cand, setBytes) != 0) ++m;
+            if (m == std::min<s64>(nsets, 8)) m = nsets++;
+            pb.set = s32(m);
+        }
+        if (planned) {
+            take(setBytes * nsets);
+            q.plan = plan;
+            q.weights = sets;
+            q.oneSet = nsets == 1;
+            q.planar = N == 1 && q.B == 16;
+            for (s64 b = 0; b < q.blocks && q.planar; ++b) {
+                q.planar = plan[b].lo == q.rlo + 32 * b;
+                for (s64 i = 0; i < plan[b].count; ++i) q.planar = q.planar && plan[b].idx[i] == 2 * i;
+            }
+            if (q.planar) q.direct = 0, q.wlo = q.rlo;
+        } else {
+            p = reinterpret_cast<u8*>(plan);
+        }
+    }
+    if (!planned && fit && !spread) return false;
+    if (!planned) {
+        s32* first = reinterpret_cast<s32*>(take(4 * w));
+        s32* colOf = reinterpret_cast<s32*>(take(4 * N * w));
+        for (s64 j = 0; j < w; ++j) {
+            first[j] = s32(N * (s64(xi[j]) - hx + 1 - sx));
+            if (N > 1)  // one channel: an element is its column
+                for (int c = 0; c < N; ++c) colOf[N * j + c] = s32(j);
+        }
+        cols.first = first;
+        cols.colOf = colOf;
+    }
+    // Two widened rows: the row being filtered and the next one, widened ahead so that the
+    // blocks' loads do not wait on the stores that have just written them.
+    alignas(64) f32 wide[2][kRowFloats + 80];
+    constexpr s64 kNone = std::numeric_limits<s64>::min();
+    s64 wideRow[2] = {kNone, kNone};
+    if (planned)
+        for (auto& wr : wide) std::memset(wr + (q.ext + 15) / 16 * 16, 0, 64 * sizeof(f32));
+    const s32* yi = s->rows.index + y0;
+    const s64 lastRow = s64(yi[h - 1]) + hy;  // the last row a window of the strip reaches
+    auto clampRow = [&](s64 r) {
+        if (e.cT) r = std::max<s64>(r, 0);
+        if (e.cB) r = std::min<s64>(r, srcH - 1);
+        return r;
+    };
+    auto widenInto = [&](s64 rr, int b) {
+        if (q.planar) widen_planes<T>(row_at(src8, srcStep, rr - sy), q.rlo, q.ext, wide[b]);
+        else widen_row<T>(row_at(src8, srcStep, rr - sy), q.wlo, q.rlo + q.ext - q.wlo, wide[b] + (q.wlo - q.rlo));
+        wideRow[b] = rr;
+    };
     auto filter = [&](s64 r, f32* out) {
-        if (cT) r = std::max<s64>(r, 0);
-        if (cB) r = std::min<s64>(r, srcH - 1);
-        row_pass<T, N>(row_at(src8, srcStep, r - sy), cols, out);
+        const s64 rr = clampRow(r);
+        const u8* at = row_at(src8, srcStep, rr - sy);
+        if (!planned) return row_pass<T, N>(at, cols, out);
+        int cur = wideRow[0] == rr ? 0 : wideRow[1] == rr ? 1 : -1;
+        if (cur < 0) widenInto(rr, cur = 0);
+        if (r + 1 <= lastRow) {
+            const s64 next = clampRow(r + 1);
+            if (next != rr && wideRow[1 - cur] != next) widenInto(next, 1 - cur);
+        }
+        row_pass_planned<T, N>(at, cols, q, wide[cur], out);
     };
 
-    // The ring holds the filtered rows held..held + yT - 1; the window of a destination row with
-    // anchor a starts at a - hy + 1.
-    const s32* yi = s->rows.index + y0;
-    s64 held = s64(yi[0]) - hy + 1;
-    for (s64 k = 0; k < yT; ++k) filter(held + k, ring[k]);
-    u8* dst8 = reinterpret_cast<u8*>(dst);
+    // The ring holds the filtered rows held..held + yT - 1, the first in slot `slot` and the
+    // others after it, wrapping. The window of a destination row with anchor a starts at
+    // a - hy + 1.
+    s64 held = s64(yi[0]) - hy + 1, slot = held % yT;
+    if (slot < 0) slot += yT;
+    for (s64 k = 0; k < yT; ++k) filter(held + k, ring[(slot + k) % yT]);
     for (s64 y = 0; y < h; ++y) {
-        const s64 start = s64(yi[y]) - hy + 1;
-        const s64 d = start - held;
+        const s64 top = s64(yi[y]) - hy + 1;
+        const s64 d = top - held;
         if (d > 0) {
-            const s64 keep = std::max<s64>(yT - d, 0);
-            std::rotate(ring, ring + (yT - keep) % yT, ring + yT);
-            for (s64 k = keep; k < yT; ++k) filter(start + k, ring[k]);
-            held = start;
+            for (s64 r = std::max(top, held + yT); r < top + yT; ++r) {
+                s64 at = slot + (r - held);
+                while (at >= yT) at -= yT;
+                filter(r, ring[at]);
+            }
+            slot += d;
+            while (slot >= yT) slot -= yT;
+            held = top;
         }
-        col_pass<T>(row_at(dst8, dstStep, y), N * w, yT, s->rows.weights32f + (y0 + y) * yT, ring);
+        col_pass<T>(row_at(dst8, dstStep, y), N * w, yT, s->rows.weights32f + (y0 + y) * yT, ring, slot);
+    }
+    return true;
+}
+
+// A tile in strips as wide as the plan's areas allow within the tile's queried work buffer
+// (halved until they fit; at 16 columns or fewer a strip is done without the plan).
+template <class T, int N>
+inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0, s64 w,
+                         s64 h, u32 border, const Spec* s, u8* buf) {
+    w = std::min<s64>(w, s->cols.dstLen - x0);
+    h = std::min<s64>(h, s->rows.dstLen - y0);
+    const bool all = (border & BorderAllInMemory) == BorderAllInMemory;
+    if (!all && (border & 0xF) != BorderReplicate) return StatusBadBorder;
+    const Edges e{!all && !(border & BorderTopInMemory), !all && !(border & BorderBottomInMemory),
+                  !all && !(border & BorderLeftInMemory), !all && !(border & BorderRightInMemory)};
+    s64 budget = 0;
+    buffer_bytes(s, w, h, N, &budget);
+    budget -= 31;  // the first area's alignment
+    const u8* src8 = reinterpret_cast<const u8*>(src);
+    u8* dst8 = reinterpret_cast<u8*>(dst);
+    const s64 sx = corner(s->cols, x0);
+    s64 width = w;
+    for (s64 j0 = 0; j0 < w;) {
+        const s64 cw = std::min(width, w - j0);
+        const s64 at = corner(s->cols, x0 + j0) - sx;
+        if (!strip<T, N>(src8 + N * at * s64(sizeof(T)), srcStep, dst8 + N * j0 * s64(sizeof(T)),
+                         dstStep, x0 + j0, y0, cw, h, e, s, buf, budget, cw > 16)) {
+            width = std::max<s64>(16, cw / 2);
+            continue;
+        }
+        j0 += cw;
     }
     return StatusOk;
 }
