@@ -829,19 +829,33 @@ struct HalfTile6 {
     }
     // Transposes the whole tile at s into the 48-byte pieces at d; whole: each destination row
     // may take 64 bytes (the 16 past its piece are written again by the tile below).
+    // Early: the whole tile is loaded before its first store (measured at 256x256: 0.93 to 0.97
+    // of the time of each piece loaded after the stores of the one before; 0.98 to 1.19 over runs
+    // at 1920x1080, which loads each piece after those stores).
+    template <bool Early>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, bool whole) const {
-        for (int m = 0; m < 4; ++m) {
+        __m512i r[4][4];
+        auto load = [&](int m) ZOT_TILE_LAMBDA {
             const byte* sp = s + (m < 3 ? 24 * m : 64);
-            const __m512i i1a = first[m == 3][0], i1b = first[m == 3][1];
-            __m512i r[4], x[2][2];
+#pragma GCC unroll 4
             for (int g = 0; g < 4; ++g) {
                 const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + g * ss));
                 const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + (g + 4) * ss));
-                r[g] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+                r[m][g] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
             }
+        };
+        if constexpr (Early) {
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) load(m);
+        }
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            if constexpr (!Early) load(m);
+            const __m512i i1a = first[m == 3][0], i1b = first[m == 3][1];
+            __m512i x[2][2];
             for (int g = 0; g < 2; ++g) {
-                x[g][0] = _mm512_permutex2var_epi16(r[g], i1a, r[g + 2]);
-                x[g][1] = _mm512_permutex2var_epi16(r[g], i1b, r[g + 2]);
+                x[g][0] = _mm512_permutex2var_epi16(r[m][g], i1a, r[m][g + 2]);
+                x[g][1] = _mm512_permutex2var_epi16(r[m][g], i1b, r[m][g + 2]);
             }
             for (int c = 0; c < 2; ++c)
                 for (int k = 0; k < 2; ++k) {
@@ -1057,21 +1071,24 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             const HalfTile6 half = built;  // its permutations held in registers across the walk
             using HT = HalfTile6;
             static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
-            auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
-                if (rows == HT::Rows && cols == HT::Cols) {
-                    s64 ts_step = ss, td_step = ds;
-                    asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-                    half.run(s + y0 * ss + s64(x0) * P, ts_step, d + x0 * ds + s64(y0) * P, td_step, y0 + 2 * HT::Rows <= h);
-                    return;
-                }
-                for (int c = 0; c < cols; c += TT::Cols)
-                    pad_tile(x0 + c, y0, cols - c < TT::Cols ? cols - c : TT::Cols, rows);
+            auto tile_of = [&](auto early) ZOT_TILE_LAMBDA {
+                return [&, early](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                    if (rows == HT::Rows && cols == HT::Cols) {
+                        s64 ts_step = ss, td_step = ds;
+                        asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+                        half.run<decltype(early)::value>(s + y0 * ss + s64(x0) * P, ts_step, d + x0 * ds + s64(y0) * P,
+                                                         td_step, y0 + 2 * HT::Rows <= h);
+                        return;
+                    }
+                    for (int c = 0; c < cols; c += TT::Cols)
+                        pad_tile(x0 + c, y0, cols - c < TT::Cols ? cols - c : TT::Cols, rows);
+                };
             };
             // Destination rows longer than 4 KB: bands twice as wide (measured at 1920x1080: 0.8
             // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
-            // 256x256; the same at 512x512).
-            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile);
-            else tile_walk<HT, HT::Band, Back>(w, h, tile);
+            // 256x256; the same at 512x512), each tile's pieces loaded one after the other.
+            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile_of(std::false_type{}));
+            else tile_walk<HT, HT::Band, Back>(w, h, tile_of(std::true_type{}));
         } else {
             tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile);
         }
