@@ -676,6 +676,103 @@ constexpr bool kPadded = P == 3 || P == 6 || P == 12;
 template <int P>
 constexpr int kPadBand = P == 12 ? 32 : 64;
 
+// Three-byte pixels in a tile of 16 source rows by 16 columns read in 32-byte windows, two loads
+// per register where the lane tile takes four 16-byte pieces: a window starts
+// 4 bytes before a 12-byte piece of four pixels, so that the piece sits in the window's low lane
+// from byte 4 and the next piece in its high lane from byte 0. Register (k, h, j) takes pieces 2k
+// and 2k + 1 of source row 8h + j in its low half and of row 8h + 4 + j in its high half. One
+// in-lane spread to 4-byte slots and the in-lane 4 x 4 transpose of each group of four registers
+// (j) leave in register (k, h, c) lanes 0 and 2 holding destination row 8k + c over source rows
+// 8h ... 8h + 7, lanes 1 and 3 destination row 8k + 4 + c. Each lane of the pair h = 0, 1 is
+// packed to its low 12 bytes, and one two-source dword permutation per destination row merges
+// the four lanes into its 48 bytes.
+// A band's 64 columns are three whole lines of each source row: its first tile reads its first
+// two pieces and its last tile its last two in 16-byte pieces instead (the first two from bytes 0
+// and 12, the last two from bytes 24 and 32), so that no window reaches into a line of another
+// band (one more line from the cache per source row and window: measured at 256x256, 1.1 times
+// the time of the lane tile) nor past the region.
+struct WindowTile3 {
+    static constexpr int Rows = 16, Cols = 16;
+    // Images up to this many rows high (destination rows up to 768 bytes) take the window tiles,
+    // taller ones the lane tiles. Measured against the lane tiles: 0.87 to 0.92 of the time at
+    // 256x256, 0.75 to 0.97 at 1920x64 to 1920x256; 0.9 to 1.08 over runs at 320 and 384 rows,
+    // 1.0 to 1.15 at 640x480, 1024x1024 and 1920x1080.
+    static constexpr int kRows = 256;
+    static constexpr int kOffsets[3][2] = {{4, 0}, {0, 0}, {0, 4}};  // piece offsets, even and odd lanes
+    __m512i spread[3], compact, merge[2];  // spread: windows, first pieces, last pieces
+
+    WindowTile3() {
+        for (int v = 0; v < 3; ++v)
+            spread[v] = bytes_of([v](int i) {
+                const int lane = i / 16, b = i % 16, slot = b / 4, at = b % 4;
+                return at < 3 ? lane * 16 + kOffsets[v][lane % 2] + 3 * slot + at : 0x80;
+            });
+        compact = bytes_of([](int i) {
+            const int b = i % 16;
+            return b < 12 ? (i & ~15) + (b / 3) * 4 + b % 3 : 0x80;
+        });
+        for (int t = 0; t < 2; ++t)
+            merge[t] = dwords_of([t](int i) {
+                if (i >= 12) return 0;
+                const int seg = i / 3;  // lanes t, 2 + t of the first register, then of the second
+                return (seg / 2) * 16 + ((seg % 2) * 2 + t) * 4 + i % 3;
+            });
+    }
+    // Pieces 2k, 2k + 1 of the rows at a and at b: v = 0 from 32-byte windows, 1 and 2 (first and
+    // last pieces) from 16-byte pieces.
+    static ZOT_TILE_INLINE __m512i pair(const byte* a, const byte* b, int k, int v) {
+        if (v == 0) {
+            const byte* p = a + 24 * k - 4;
+            const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            return _mm512_inserti64x4(_mm512_castsi256_si512(lo), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (b - a))), 1);
+        }
+        const int o0 = 24 * k, o1 = v == 1 ? 12 : 32;
+        __m512i x = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + o0)));
+        x = _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + o1)), 1);
+        x = _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o0)), 2);
+        return _mm512_inserti32x4(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + o1)), 3);
+    }
+    // Transposes the whole tile at s into the 48-byte pieces at d. first: the tile's first pieces
+    // are read in 16-byte pieces (a band's first tile); last: its last pieces (a band's last tile,
+    // or a tile fewer than two pixels before the row's end). whole: each destination row may take
+    // 64 bytes (the 16 past its piece are written again by the tile below).
+    template <bool First, bool Last>
+    ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, bool whole) const {
+        __m512i r[2][2][4];  // [k][h][j], then [k][h][c]: all loads before the first store
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+            const int v = k == 0 ? (First ? 1 : 0) : (Last ? 2 : 0);
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h) {
+#pragma GCC unroll 4
+                for (int j = 0; j < 4; ++j) {
+                    const byte* a = s + (8 * h + j) * ss;
+                    r[k][h][j] = _mm512_shuffle_epi8(pair(a, a + 4 * ss, k, v), spread[v]);
+                }
+                lane_transpose<4, 4>(r[k][h]);
+            }
+        }
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+            __m512i a[4], b[4];
+#pragma GCC unroll 4
+            for (int c = 0; c < 4; ++c) {
+                a[c] = _mm512_shuffle_epi8(r[k][0][c], compact);
+                b[c] = _mm512_shuffle_epi8(r[k][1][c], compact);
+            }
+#pragma GCC unroll 2
+            for (int t = 0; t < 2; ++t)
+#pragma GCC unroll 4
+                for (int c = 0; c < 4; ++c) {
+                    const __m512i v = _mm512_permutex2var_epi32(a[c], merge[t], b[c]);
+                    byte* dp = d + (8 * k + 4 * t + c) * ds;
+                    if (whole) _mm512_storeu_si512(dp, v);
+                    else _mm512_mask_storeu_epi8(dp, (1ULL << 48) - 1, v);
+                }
+        }
+    }
+};
+
 // Six-byte pixels in a half-line tile of 8 source rows and 16 columns, its four 24-byte pieces of
 // four pixels read in 32-byte loads (the last from byte 64 of the row's 96, so that no load passes
 // the tile's last byte): register (m, g) holds piece m of source rows g and g + 4, one in each
@@ -732,19 +829,33 @@ struct HalfTile6 {
     }
     // Transposes the whole tile at s into the 48-byte pieces at d; whole: each destination row
     // may take 64 bytes (the 16 past its piece are written again by the tile below).
+    // Early: the whole tile is loaded before its first store (measured at 256x256: 0.93 to 0.97
+    // of the time of each piece loaded after the stores of the one before; 0.98 to 1.19 over runs
+    // at 1920x1080, which loads each piece after those stores).
+    template <bool Early>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, byte* d, s64 ds, bool whole) const {
-        for (int m = 0; m < 4; ++m) {
+        __m512i r[4][4];
+        auto load = [&](int m) ZOT_TILE_LAMBDA {
             const byte* sp = s + (m < 3 ? 24 * m : 64);
-            const __m512i i1a = first[m == 3][0], i1b = first[m == 3][1];
-            __m512i r[4], x[2][2];
+#pragma GCC unroll 4
             for (int g = 0; g < 4; ++g) {
                 const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + g * ss));
                 const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + (g + 4) * ss));
-                r[g] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+                r[m][g] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
             }
+        };
+        if constexpr (Early) {
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) load(m);
+        }
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            if constexpr (!Early) load(m);
+            const __m512i i1a = first[m == 3][0], i1b = first[m == 3][1];
+            __m512i x[2][2];
             for (int g = 0; g < 2; ++g) {
-                x[g][0] = _mm512_permutex2var_epi16(r[g], i1a, r[g + 2]);
-                x[g][1] = _mm512_permutex2var_epi16(r[g], i1b, r[g + 2]);
+                x[g][0] = _mm512_permutex2var_epi16(r[m][g], i1a, r[m][g + 2]);
+                x[g][1] = _mm512_permutex2var_epi16(r[m][g], i1b, r[m][g + 2]);
             }
             for (int c = 0; c < 2; ++c)
                 for (int k = 0; k < 2; ++k) {
@@ -901,6 +1012,31 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         });
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
+        if constexpr (P == 3) {
+            if (h <= WindowTile3::kRows && w >= 2 * TT::Cols + 2) {
+                static_assert(WindowTile3::Rows == TT::Rows && WindowTile3::Cols == TT::Cols && kPadBand<P> % TT::Cols == 0);
+                static const WindowTile3 built;
+                const WindowTile3 win = built;  // its tables held in registers across the walk
+                tile_walk<TT, kPadBand<P>, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                    const byte* ts = s + y0 * ss + s64(x0) * P;
+                    byte* td = d + x0 * ds + s64(y0) * P;
+                    // The bands start at column 0, every kPadBand columns.
+                    const bool first = x0 % kPadBand<P> == 0;
+                    const bool last = (x0 + TT::Cols) % kPadBand<P> == 0 || x0 + TT::Cols + 2 > w;
+                    if (rows == TT::Rows && cols == TT::Cols && !(first && last)) {
+                        s64 ts_step = ss, td_step = ds;
+                        opaque_steps<P>(ts_step, td_step);
+                        const bool whole = y0 + 2 * TT::Rows <= h;
+                        if (first) win.run<true, false>(ts, ts_step, td, td_step, whole);
+                        else if (last) win.run<false, true>(ts, ts_step, td, td_step, whole);
+                        else win.run<false, false>(ts, ts_step, td, td_step, whole);
+                        return;
+                    }
+                    transpose_part<P>(ts, ss, td, ds, cols, rows);
+                });
+                return;
+            }
+        }
         static const Pad<P> built;
         const Pad<P> pad = built;  // its tables built once, held in registers across the walk
         constexpr __mmask64 kPiece = (1ULL << (TT::Rows * P)) - 1;  // the 48 bytes of a piece
@@ -935,21 +1071,24 @@ inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             const HalfTile6 half = built;  // its permutations held in registers across the walk
             using HT = HalfTile6;
             static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
-            auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
-                if (rows == HT::Rows && cols == HT::Cols) {
-                    s64 ts_step = ss, td_step = ds;
-                    asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-                    half.run(s + y0 * ss + s64(x0) * P, ts_step, d + x0 * ds + s64(y0) * P, td_step, y0 + 2 * HT::Rows <= h);
-                    return;
-                }
-                for (int c = 0; c < cols; c += TT::Cols)
-                    pad_tile(x0 + c, y0, cols - c < TT::Cols ? cols - c : TT::Cols, rows);
+            auto tile_of = [&](auto early) ZOT_TILE_LAMBDA {
+                return [&, early](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+                    if (rows == HT::Rows && cols == HT::Cols) {
+                        s64 ts_step = ss, td_step = ds;
+                        asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
+                        half.run<decltype(early)::value>(s + y0 * ss + s64(x0) * P, ts_step, d + x0 * ds + s64(y0) * P,
+                                                         td_step, y0 + 2 * HT::Rows <= h);
+                        return;
+                    }
+                    for (int c = 0; c < cols; c += TT::Cols)
+                        pad_tile(x0 + c, y0, cols - c < TT::Cols ? cols - c : TT::Cols, rows);
+                };
             };
             // Destination rows longer than 4 KB: bands twice as wide (measured at 1920x1080: 0.8
             // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
-            // 256x256; the same at 512x512).
-            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile);
-            else tile_walk<HT, HT::Band, Back>(w, h, tile);
+            // 256x256; the same at 512x512), each tile's pieces loaded one after the other.
+            if (s64(h) * P > 4096) tile_walk<HT, 2 * HT::Band, Back>(w, h, tile_of(std::false_type{}));
+            else tile_walk<HT, HT::Band, Back>(w, h, tile_of(std::true_type{}));
         } else {
             tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile);
         }

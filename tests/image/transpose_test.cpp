@@ -146,6 +146,24 @@ TEST(Transpose, SixBytePixelTileEdges) {
         }
 }
 
+// Three-byte pixels in images up to 256 rows high (at least 34 columns wide) take tiles of 16
+// rows by 16 columns whose source loads reach 4 bytes before and after the tile, except at the
+// edges of the 64-column bands and where fewer than two columns follow the tile. Widths put a
+// tile's end on a band edge, one or two columns before the row's end (the row's last byte
+// abutting the inaccessible page on the last row when the height is a whole number of tiles);
+// heights either side of one and two tile rows (whose stores stop at their own 48 bytes) and of
+// 256 rows; odd padding and misaligned rows.
+TEST(Transpose, ThreeBytePixelWindowTiles) {
+    const int ws[] = {33, 34, 35, 48, 49, 50, 63, 64, 65, 66, 80, 81, 97, 113, 127, 128, 129, 145, 193};
+    const int hs[] = {16, 17, 31, 32, 33, 48, 64, 255, 256, 257};
+    auto rng = zt::seeded_rng("three-byte windows");
+    for (int w : ws)
+        for (int h : hs) {
+            one_case(k8u[1], w, h, 3, rng);
+            if (HasFatalFailure()) return;
+        }
+}
+
 // Four-byte pixels whose destination rows are longer than 4 KB take bands of their own: heights
 // on either side of 1024 pixels, widths around the bands' edges (16, 32 and 64 columns).
 TEST(Transpose, TallFourBytePixels) {
