@@ -321,6 +321,32 @@ inline void chains_q14(__m512d& x, __m512d& y, const f64* c, f64 (*xs)[kChunk], 
     }
 }
 
+// The source lines of a span's chunk after the one from (x0, y0), every fourth pixel's two rows
+// (the diagonal walk defeats the hardware's prefetch): the positions clamped to the image in
+// vector arithmetic (a not-a-number position to 0), then the hints.
+template <int CH, int kChunk>
+inline void lin8_prefetch(const u8* src, s32 srcStep, f64 x0, f64 y0, const f64* c, s32 xmax, s32 ymax) {
+    static_assert(kChunk % 32 == 0, "whole vectors of every fourth pixel");
+    const __m512d j4 = _mm512_setr_pd(0, 4, 8, 12, 16, 20, 24, 28), zero = _mm512_setzero_pd();
+    const __m512d hx = _mm512_set1_pd(f64(xmax)), hy = _mm512_set1_pd(f64(ymax - 1));
+    const __m512d cx = _mm512_set1_pd(c[0]), cy = _mm512_set1_pd(c[3]);
+    const __m512d bx = _mm512_set1_pd(x0), by = _mm512_set1_pd(y0);
+    const __m512i vstep = _mm512_set1_epi64(srcStep), vch = _mm512_set1_epi64(CH);
+    alignas(64) s64 off[kChunk / 4];
+    for (s32 h = 0; h < kChunk / 32; ++h) {
+        const __m512d j = _mm512_add_pd(j4, _mm512_set1_pd(f64(kChunk + 32 * h)));
+        const __m512d px = _mm512_min_pd(_mm512_max_pd(_mm512_add_pd(bx, _mm512_mul_pd(j, cx)), zero), hx);
+        const __m512d py = _mm512_min_pd(_mm512_max_pd(_mm512_add_pd(by, _mm512_mul_pd(j, cy)), zero), hy);
+        _mm512_store_si512(off + 8 * h, _mm512_add_epi64(_mm512_mullo_epi64(_mm512_cvttpd_epi64(py), vstep),
+                                                         _mm512_mullo_epi64(_mm512_cvttpd_epi64(px), vch)));
+    }
+    const char* base = reinterpret_cast<const char*>(src);
+    for (s32 q = 0; q < kChunk / 4; ++q) {
+        _mm_prefetch(base + off[q], _MM_HINT_T0);
+        _mm_prefetch(base + off[q] + srcStep, _MM_HINT_T0);
+    }
+}
+
 // The 8u linear rows in bands of 8 rows, each band in chunks of 64 pixels per span, so that the
 // source rows a band reads stay in the first-level cache; a span's positions carry over from chunk
 // to chunk as the row's own sequence of sums, the row bases advance row by row as in the scalar walk.
@@ -355,18 +381,9 @@ inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 row
                 if (left[k] <= 0) continue;
                 const s32 m = left[k] < kChunk ? left[k] : kChunk;
                 if (left[k] > kChunk) {
-                    // The source lines of the chunk after this one, every fourth pixel's two rows
-                    // (the diagonal walk defeats the hardware's prefetch).
                     const f64 x0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qx) : xs[k][0];
                     const f64 y0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qy) : ys[k][0];
-                    const char* base = reinterpret_cast<const char*>(src);
-                    for (s32 j = kChunk; j < 2 * kChunk; j += 4) {
-                        const f64 px = std::fmin(std::fmax(x0 + j * c[0], 0.0), f64(xmax));
-                        const f64 py = std::fmin(std::fmax(y0 + j * c[3], 0.0), f64(ymax - 1));
-                        const char* a = base + s64(py) * srcStep + s64(px) * CH;
-                        _mm_prefetch(a, _MM_HINT_T0);
-                        _mm_prefetch(a + srcStep, _MM_HINT_T0);
-                    }
+                    lin8_prefetch<CH, kChunk>(src, srcStep, x0, y0, c, xmax, ymax);
                 }
                 if constexpr (CH == 1) {
                     lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
