@@ -15,7 +15,9 @@
 // of consecutive floats of one plane with no permutation; the
 // one-channel up-sampling filter sums the outputs of each phase (every other output) from
 // consecutive source floats with no permutation and interleaves the phases at the end. Row filters
-// of 2 to 16 taps are instantiated per tap count, their tap vectors held in registers.
+// of 2 to 16 taps are instantiated per tap count, their tap vectors held in registers. The
+// one-channel inverse with two taps in both filters computes each output row's column sums and
+// row terms in one pass, with the same operations in the same order.
 //
 // The specifications hold a header at the caller's address (any alignment) and records from a
 // 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
