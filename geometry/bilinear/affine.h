@@ -8,7 +8,8 @@
 // per row, empty rows included; a span's first position (c00 x0 + bx, c10 x0 + by), each later
 // pixel the previous plus (c00, c10). Nearest, linear (but 8u one-channel) as products then sums;
 // the 8u one-channel linear and the cubic kernels by fused multiply-adds.
-//   Nearest: 0.5 added to the span's first position, coordinates truncated, the pixel copied.
+//   Nearest: 0.5 added to the span's first position, coordinates truncated, the pixel copied (8u
+//     one channel 16 pixels a step in the linear rows' bands and chunks).
 //   Linear: cell at the truncated position, stepped back at the last column and row; 8u C3/C4 in
 //     Q14 (weights rounded from 16384 f, (T (16384 - wy) + B wy + 2^19) >> 20); 8u C1 in single
 //     precision from the position rounded to float, three fused steps, (v + 0.5) truncated and
@@ -49,21 +50,6 @@ inline T load(const T* p) {
 template <class T, int CH>
 inline const T* at(const T* src, s32 step, s64 x, s64 y) {
     return warp::rows::px<T, CH>(src, step, x, y);
-}
-
-template <class T, int CH>
-inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
-                           const RowSpan* spans, const f64* c) {
-    if (lastRow < firstRow) return;
-    f64 bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
-    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
-        const RowSpan s = load(spans + r);
-        if (s.right < s.left) continue;
-        T* d = row_at(dst, dstStep, r);
-        f64 x = c[0] * s.left + bx + 0.5, y = c[3] * s.left + by + 0.5;
-        for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
-            std::memcpy(d + s64(i) * CH, at<T, CH>(src, srcStep, cvtt_s32(x), cvtt_s32(y)), CH * sizeof(T));
-    }
 }
 
 // One pixel of the scalar linear kernels at the source position (x, y).
@@ -336,6 +322,28 @@ inline void lin32_c1_run(const f32* src, s32 srcStep, Lin8Run& run, s32 n, const
     run.d = reinterpret_cast<u8*>(d + n);
 }
 
+// The 8u one-channel nearest kernel on the next n pixels of a span, 16 a step: the positions xs,
+// ys of the scalar running additions from the span's first position plus 0.5 (see chains_q14),
+// truncated, the pixel the byte of the four-byte word at min(ix, xmax - 3), stored under the
+// tail's mask.
+inline void near8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax) {
+    using warp::rows::vec::byte_at;
+    using warp::rows::vec::gather;
+    u8* const d = run.d;
+    const __m512i vstep = _mm512_set1_epi32(srcStep), wordMax = _mm512_set1_epi32(xmax - 3);
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64(n) - i);
+        const __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_load_pd(xs + i))),
+                                              _mm512_cvttpd_epi32(_mm512_load_pd(xs + i + 8)), 1);
+        const __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_load_pd(ys + i))),
+                                              _mm512_cvttpd_epi32(_mm512_load_pd(ys + i + 8)), 1);
+        const __m512i a = _mm512_min_epi32(ix, wordMax);
+        const __m512i w = gather(m, _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), a), src);
+        _mm_mask_storeu_epi8(d + i, m, _mm512_cvtepi32_epi8(byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3))));
+    }
+    run.d = d + n;
+}
+
 // The next kChunk positions of the running sums of up to eight rows (lane k of x, y: row k's next
 // position), each row's sequence of sums x += c00, y += c10 computed across the rows, eight lanes an
 // addition, and handed to xs[k], ys[k] through 8 x 8 transposes.
@@ -399,10 +407,12 @@ inline void lin8_prefetch(const void* src, s32 srcStep, f64 x0, f64 y0, const f6
 // span, so that the source rows a band reads stay in the first-level cache; a span's positions
 // carry over from chunk to chunk as the row's own sequence of sums, the row bases advance row by
 // row as in the scalar walk.
-template <class T, int CH>
+// Nearest: the 8u one-channel nearest rows the same way, the positions from the span's first
+// plus 0.5.
+template <class T, int CH, bool Nearest = false>
 inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows, const RowSpan* spans,
                        const f64* c, f64 bx, f64 by, s32 xmax, s32 ymax) {
-    constexpr bool kFour = std::is_same_v<T, u8> && CH == 1;  // the four position chains
+    constexpr bool kFour = std::is_same_v<T, u8> && CH == 1 && !Nearest;  // the four position chains
     constexpr s32 kBand = 8, kChunk = 64;
     for (s32 r0 = 0; r0 < rows; r0 += kBand) {
         const s32 nr = rows - r0 < kBand ? rows - r0 : kBand;
@@ -421,6 +431,7 @@ inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows,
                 run[k].qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
             } else {
                 x0s[k] = c[0] * s.left + bx, y0s[k] = c[3] * s.left + by;
+                if constexpr (Nearest) x0s[k] += 0.5, y0s[k] += 0.5;
             }
         }
         __m512d cx = _mm512_load_pd(x0s), cy = _mm512_load_pd(y0s);
@@ -435,7 +446,9 @@ inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows,
                     const f64 y0 = kFour ? _mm256_cvtsd_f64(run[k].qy) : ys[k][0];
                     lin8_prefetch<CH * s32(sizeof(T)), kChunk>(src, srcStep, x0, y0, c, xmax, ymax);
                 }
-                if constexpr (kFour) {
+                if constexpr (Nearest) {
+                    near8_c1_run(src, srcStep, run[k], m, xs[k], ys[k], xmax);
+                } else if constexpr (kFour) {
                     lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
                 } else if constexpr (std::is_same_v<T, f32>) {
                     lin32_c1_run(src, srcStep, run[k], m, xs[k], ys[k], xmax, ymax);
@@ -446,6 +459,27 @@ inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows,
                 more = more || left[k] > 0;
             }
         }
+    }
+}
+
+template <class T, int CH>
+inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
+                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
+    if (lastRow < firstRow) return;
+    f64 bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
+    if constexpr (std::is_same_v<T, u8> && CH == 1) {
+        if (lin8_vec_ok<T, CH>(srcStep, xmax, ymax)) {
+            lin8_bands<T, CH, true>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
+            return;
+        }
+    }
+    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
+        const RowSpan s = load(spans + r);
+        if (s.right < s.left) continue;
+        T* d = row_at(dst, dstStep, r);
+        f64 x = c[0] * s.left + bx + 0.5, y = c[3] * s.left + by + 0.5;
+        for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
+            std::memcpy(d + s64(i) * CH, at<T, CH>(src, srcStep, cvtt_s32(x), cvtt_s32(y)), CH * sizeof(T));
     }
 }
 
@@ -566,7 +600,7 @@ inline StatusCode warp_affine_back(const T* pSrc, ImageSize srcSize, int srcStep
     T* d = row_at(pDst, dstStep, first);
     const s32 xmax = srcSize.width - 1, ymax = srcSize.height - 1;
     if (interp == 1) {
-        affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a);
+        affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a, xmax, ymax);
     } else if (interp == 2) {
         affine_linear<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a, xmax, ymax);
     } else {

@@ -1,7 +1,7 @@
-// The 8u and 32f one-channel linear rows of the bilinear warps' affine path, 16 pixels a step,
-// against a per-pixel statement of the rule (three and four channels: see reference_q14; 32f: see
-// reference_f32), 8u one channel: the row base (c01 r + c02 fused, then c01 added per row), the
-// span's four fused starts c00 (left + k) + base, each later group of four the one before plus
+// The 8u and 32f one-channel linear rows and the 8u one-channel nearest rows of the bilinear warps'
+// affine path, 16 pixels a step, against a per-pixel statement of the rule (three and four
+// channels: see reference_q14; 32f: reference_f32; nearest: reference_nearest), 8u one channel:
+// the row base (c01 r + c02 fused, then c01 added per row), the span's four fused starts c00 (left + k) + base, each later group of four the one before plus
 // 4 c00, the position rounded to float, the cell truncated and stepped back at the last column and
 // row, three fused blends in float and (v + 0.5) truncated and saturated. Every run length 1 .. 40,
 // spans ending exactly on the last column and row, sources of four columns (the narrowest the
@@ -82,10 +82,19 @@ float reference_f32(const zt::Image<zot32f>& src, const double* c, double bx, do
     return t + b;
 }
 
-// The rule of the element type and channel count, and the destination's pattern.
-template <class T, int CH>
+// Nearest: the position c00 left + base + 0.5, then c00 added per pixel, in double, truncated.
+int reference_nearest(const zt::Image<zot8u>& src, const double* c, double bx, double by, int left, int j, int e) {
+    double x = c[0] * left + bx + 0.5, y = c[3] * left + by + 0.5;
+    for (int i = 0; i < j; ++i) x += c[0], y += c[3];
+    return src.at(int(std::trunc(x)), int(std::trunc(y)), e);
+}
+
+// The rule of the method, element type and channel count.
+template <class T, int CH, bool Nearest>
 T rule(const zt::Image<T>& src, const double* c, double bx, double by, int left, int j, int e) {
-    if constexpr (std::is_same_v<T, zot32f>) {
+    if constexpr (Nearest) {
+        return T(reference_nearest(src, c, bx, by, left, j, e));
+    } else if constexpr (std::is_same_v<T, zot32f>) {
         return reference_f32(src, c, bx, by, left, j);
     } else {
         return T(CH == 1 ? reference(src, c, bx, by, left, j) : reference_q14(src, c, bx, by, left, j, e));
@@ -101,7 +110,7 @@ struct Case {
     bool beyond;    // positions past the last column and row by 0.5 .. 1 (fractions 1.5 .. 2)
 };
 
-template <class T, int CH>
+template <class T, int CH, bool Nearest = false>
 void check_rows() {
     const Case cases[] = {{"four columns", 4, 5, false, false}, {"four columns, exact end", 4, 6, true, false},
                           {"wide", 61, 19, false, false},       {"wide, exact end", 45, 12, true, false},
@@ -109,6 +118,7 @@ void check_rows() {
     const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
     std::mt19937 rng(20261227);
     for (const Case& k : cases) {
+        if (Nearest && k.beyond) continue;  // positions past the image round outside it
         zt::Image<T> src(k.w, k.h, CH, zt::Layout{32, 3, 1, 1});
         src.fill_random(rng, 0, 256);
         const int xmax = k.w - 1, ymax = k.h - 1;
@@ -141,9 +151,14 @@ void check_rows() {
                 std::fesetround(mode);
                 std::vector<zot::warp::RowSpan> table(rows);
                 for (int r = 0; r < rows; ++r) table[r] = {spans[r].left, spans[r].right};
-                zot::bilinear::affine_linear<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
-                                                   firstRow + rows - 1, table.data(), c, xmax, ymax);
-                constexpr bool kFour = std::is_same_v<T, zot8u> && CH == 1;
+                if constexpr (Nearest) {
+                    zot::bilinear::affine_nearest<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                                                        firstRow + rows - 1, table.data(), c, xmax, ymax);
+                } else {
+                    zot::bilinear::affine_linear<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                                                       firstRow + rows - 1, table.data(), c, xmax, ymax);
+                }
+                constexpr bool kFour = std::is_same_v<T, zot8u> && CH == 1 && !Nearest;
                 double bx = kFour ? std::fma(c[1], double(firstRow), c[2]) : c[1] * firstRow + c[2];
                 double by = kFour ? std::fma(c[4], double(firstRow), c[5]) : c[4] * firstRow + c[5];
                 int bad = 0;
@@ -152,7 +167,7 @@ void check_rows() {
                         for (int e = 0; e < CH; ++e) {
                             const bool in = x >= spans[r].left && x <= spans[r].right;
                             const int j = x - spans[r].left;
-                            const T want = !in ? T(0x5A) : rule<T, CH>(src, c, bx, by, spans[r].left, j, e);
+                            const T want = !in ? T(0x5A) : rule<T, CH, Nearest>(src, c, bx, by, spans[r].left, j, e);
                             if (!same(dst.at(x, r, e), want) && bad++ < 3)
                                 ADD_FAILURE() << sizeof(T) << "-byte " << CH << " channels, " << k.name << " n=" << n
                                               << " mode=" << mode << " row " << r << " x " << x << " element " << e
@@ -169,13 +184,14 @@ TEST(AffineLinearRows, OneChannelFollowsThePerPixelRule) { check_rows<zot8u, 1>(
 TEST(AffineLinearRows, ThreeChannelsFollowThePerPixelRule) { check_rows<zot8u, 3>(); }
 TEST(AffineLinearRows, FourChannelsFollowThePerPixelRule) { check_rows<zot8u, 4>(); }
 TEST(AffineLinearRows, FloatOneChannelFollowsThePerPixelRule) { check_rows<zot32f, 1>(); }
+TEST(AffineLinearRows, NearestOneChannelFollowsThePerPixelRule) { check_rows<zot8u, 1, true>(); }
 
 }  // namespace
 
-// Three and four channels over spans longer than a chunk of 64 pixels and more rows than a band of
-// 8: each row's running sums carry over from chunk to chunk and rows of one band differ in their
-// spans (empty ones among them); every rounding mode.
-template <class T, int CH>
+// Three and four channels, 32f one channel and 8u one-channel nearest over spans longer than a
+// chunk of 64 pixels and more rows than a band of 8: each row's running sums carry over from chunk
+// to chunk and rows of one band differ in their spans (empty ones among them); every rounding mode.
+template <class T, int CH, bool Nearest = false>
 void check_long_spans() {
     const int w = 200, h = 60, firstRow = 5, rows = 19;
     std::mt19937 rng(20261228);
@@ -192,15 +208,20 @@ void check_long_spans() {
         zt::Image<T> dst(180, rows, CH);
         dst.fill(T(0x5A));
         std::fesetround(mode);
-        zot::bilinear::affine_linear<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+        if constexpr (Nearest) {
+            zot::bilinear::affine_nearest<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                                                firstRow + rows - 1, table.data(), c, w - 1, h - 1);
+        } else {
+            zot::bilinear::affine_linear<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
                                                firstRow + rows - 1, table.data(), c, w - 1, h - 1);
+        }
         double bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
         int bad = 0;
         for (int r = 0; r < rows; ++r, bx += c[1], by += c[4])
             for (int x = 0; x < dst.width(); ++x)
                 for (int e = 0; e < CH; ++e) {
                     const bool in = x >= table[r].left && x <= table[r].right;
-                    const T want = in ? rule<T, CH>(src, c, bx, by, table[r].left, x - table[r].left, e) : T(0x5A);
+                    const T want = in ? rule<T, CH, Nearest>(src, c, bx, by, table[r].left, x - table[r].left, e) : T(0x5A);
                     if (!same(dst.at(x, r, e), want) && bad++ < 3)
                         ADD_FAILURE() << sizeof(T) << "-byte " << CH << " channels, mode " << mode << " row " << r
                                       << " x " << x << " element " << e << ": " << +dst.at(x, r, e) << " want "
@@ -215,4 +236,5 @@ TEST(AffineLinearRows, LongSpansOverBandsFollowThePerPixelRule) {
     check_long_spans<zot8u, 3>();
     check_long_spans<zot8u, 4>();
     check_long_spans<zot32f, 1>();
+    check_long_spans<zot8u, 1, true>();
 }
