@@ -109,9 +109,10 @@ inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y
     *d = sat<u8>(s64(cvtt_s32(v + 0.5f)));
 }
 
-// The 8u vector rows: where a span stands. The next destination pixel and, for one channel, the
-// four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the group g next; three and four
-// channels keep their running positions across the rows of a band, see chains_q14).
+// The vector rows: where a span stands. The next destination pixel (its first byte) and, for 8u
+// linear one channel, the four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the
+// group g next; the other rows keep their running positions across the rows of a band, see
+// chains_q14).
 struct Lin8Run {
     u8* d;
     __m256d qx, qy;
@@ -403,12 +404,11 @@ inline void lin8_prefetch(const void* src, s32 srcStep, f64 x0, f64 y0, const f6
     }
 }
 
-// The 8u and 32f one-channel linear rows in bands of 8 rows, each band in chunks of 64 pixels per
-// span, so that the source rows a band reads stay in the first-level cache; a span's positions
-// carry over from chunk to chunk as the row's own sequence of sums, the row bases advance row by
-// row as in the scalar walk.
-// Nearest: the 8u one-channel nearest rows the same way, the positions from the span's first
-// plus 0.5.
+// The 8u linear rows (every channel count) and the 32f one-channel ones in bands of 8 rows, each
+// band in chunks of 64 pixels per span, so that the source rows a band reads stay in the
+// first-level cache; a span's positions carry over from chunk to chunk as the row's own sequence
+// of sums, the row bases advance row by row as in the scalar walk. Nearest: the 8u one-channel
+// nearest rows the same way, the positions from the span's first plus 0.5.
 template <class T, int CH, bool Nearest = false>
 inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows, const RowSpan* spans,
                        const f64* c, f64 bx, f64 by, s32 xmax, s32 ymax) {
