@@ -8,14 +8,16 @@
 // per row, empty rows included; a span's first position (c00 x0 + bx, c10 x0 + by), each later
 // pixel the previous plus (c00, c10). Nearest, linear (but 8u one-channel) as products then sums;
 // the 8u one-channel linear and the cubic kernels by fused multiply-adds.
-//   Nearest: 0.5 added to the span's first position, coordinates truncated, the pixel copied.
+//   Nearest: 0.5 added to the span's first position, coordinates truncated, the pixel copied (8u
+//     one channel 16 pixels a step in the linear rows' bands and chunks).
 //   Linear: cell at the truncated position, stepped back at the last column and row; 8u C3/C4 in
 //     Q14 (weights rounded from 16384 f, (T (16384 - wy) + B wy + 2^19) >> 20); 8u C1 in single
 //     precision from the position rounded to float, three fused steps, (v + 0.5) truncated and
 //     saturated; 16u C1 columns first, 32f C1 rows first, every other form the difference form,
 //     in single precision, 16u rounded in the current mode.
-//   8u linear rows (every channel count) run 16 pixels a step, the spans in bands of 8 rows and
-//     chunks of 64 pixels, bit for bit the scalar sequence (the *_run kernels below).
+//   8u linear rows (every channel count) and 32f one-channel ones run 16 pixels a step, the spans
+//     in bands of 8 rows and chunks of 64 pixels, bit for bit the scalar sequence (the *_run
+//     kernels below).
 //   Cubic: the row's coordinates (x: element j = fma(c00, j mod 8, fma(c00, 8 ((j mod 32) div 8),
 //     X0)) plus (j div 32) additions of 32 c00; y: a running value stepped by 2 c10 per pair, the
 //     odd element the running value plus c10) rounded to float and handed to the cubic row
@@ -48,21 +50,6 @@ inline T load(const T* p) {
 template <class T, int CH>
 inline const T* at(const T* src, s32 step, s64 x, s64 y) {
     return warp::rows::px<T, CH>(src, step, x, y);
-}
-
-template <class T, int CH>
-inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
-                           const RowSpan* spans, const f64* c) {
-    if (lastRow < firstRow) return;
-    f64 bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
-    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
-        const RowSpan s = load(spans + r);
-        if (s.right < s.left) continue;
-        T* d = row_at(dst, dstStep, r);
-        f64 x = c[0] * s.left + bx + 0.5, y = c[3] * s.left + by + 0.5;
-        for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
-            std::memcpy(d + s64(i) * CH, at<T, CH>(src, srcStep, cvtt_s32(x), cvtt_s32(y)), CH * sizeof(T));
-    }
 }
 
 // One pixel of the scalar linear kernels at the source position (x, y).
@@ -122,18 +109,20 @@ inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y
     *d = sat<u8>(s64(cvtt_s32(v + 0.5f)));
 }
 
-// The 8u vector rows: where a span stands. The next destination pixel and, for one channel, the
-// four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the group g next; three and four
-// channels keep their running positions across the rows of a band, see chains_q14).
+// The vector rows: where a span stands. The next destination pixel (its first byte) and, for 8u
+// linear one channel, the four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the
+// group g next; the other rows keep their running positions across the rows of a band, see
+// chains_q14).
 struct Lin8Run {
     u8* d;
     __m256d qx, qy;
 };
 
-// Whether the 8u vector rows take a source: 31-bit byte offsets, four columns for one channel.
-template <int CH>
+// Whether the vector rows take a source: 31-bit byte offsets, four columns for 8u one channel.
+template <class T, int CH>
 inline bool lin8_vec_ok(s32 srcStep, s32 xmax, s32 ymax) {
-    return (CH != 1 || xmax >= 3) && warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, CH);
+    return (CH != 1 || !std::is_same_v<T, u8> || xmax >= 3) &&
+           warp::rows::vec::offsets31(srcStep, warp::Bounds{0, 0, xmax, ymax, xmax, ymax}, CH * s64(sizeof(T)));
 }
 
 // The 8u one-channel linear kernel on the next n pixels of a span (n a multiple of 16 but at the
@@ -288,6 +277,74 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
     run.d = d + s64(n) * CH;
 }
 
+// The 32f one-channel linear kernel on the next n pixels of a span, 16 a step: the positions xs, ys
+// of the scalar running additions (see chains_q14), the cell truncated and stepped back, the
+// fractions in double rounded to float, a row's two taps gathered as one eight-byte element and
+// parted by permutes, then (a (1 - fx) + b fx) (1 - fy) + (c (1 - fx) + d fx) fy in single
+// precision, product by product as the scalar rule, stored under the tail's mask.
+inline void lin32_c1_run(const f32* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
+                         s32 ymax) {
+    f32* const d = reinterpret_cast<f32*>(run.d);
+    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
+    const __m512i vstep = _mm512_set1_epi32(srcStep);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_add_epi32(even, one);
+    const __m512 unit = _mm512_set1_ps(1.0f);
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64(n) - i);
+        const __m512d xa = _mm512_load_pd(xs + i), xb = _mm512_load_pd(xs + i + 8);
+        const __m512d ya = _mm512_load_pd(ys + i), yb = _mm512_load_pd(ys + i + 8);
+        __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
+        __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
+        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
+        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const auto frac = [](__m512d pa, __m512d pb, __m512i ip) {
+            const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
+            const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
+            return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(fa)), _mm512_cvtpd_ps(fb), 1);
+        };
+        const __m512 gx = frac(xa, xb, ix), gy = frac(ya, yb, iy);
+        const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_slli_epi32(ix, 2));
+        const __mmask8 lo = __mmask8(m), hi = __mmask8(m >> 8);
+        const auto two = [&](__m512i o, __m512& l, __m512& r) {
+            const __m512i g0 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), lo, _mm512_castsi512_si256(o), src, 1);
+            const __m512i g1 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), hi, _mm512_extracti64x4_epi64(o, 1), src, 1);
+            l = _mm512_castsi512_ps(_mm512_permutex2var_epi32(g0, even, g1));
+            r = _mm512_castsi512_ps(_mm512_permutex2var_epi32(g0, odd, g1));
+        };
+        __m512 a, b, cc, dd;
+        two(o0, a, b);
+        two(_mm512_add_epi32(o0, vstep), cc, dd);
+        const __m512 rx = _mm512_sub_ps(unit, gx), ry = _mm512_sub_ps(unit, gy);
+        const __m512 top = _mm512_add_ps(_mm512_mul_ps(a, rx), _mm512_mul_ps(b, gx));
+        const __m512 bottom = _mm512_add_ps(_mm512_mul_ps(cc, rx), _mm512_mul_ps(dd, gx));
+        _mm512_mask_storeu_ps(d + i, m, _mm512_add_ps(_mm512_mul_ps(top, ry), _mm512_mul_ps(bottom, gy)));
+    }
+    run.d = reinterpret_cast<u8*>(d + n);
+}
+
+// The 8u one-channel nearest kernel on the next n pixels of a span, 16 a step: the positions xs,
+// ys of the scalar running additions from the span's first position plus 0.5 (see chains_q14),
+// truncated, the pixel the byte of the four-byte word at min(ix, xmax - 3), stored under the
+// tail's mask.
+inline void near8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax) {
+    using warp::rows::vec::byte_at;
+    using warp::rows::vec::gather;
+    u8* const d = run.d;
+    const __m512i vstep = _mm512_set1_epi32(srcStep), wordMax = _mm512_set1_epi32(xmax - 3);
+    for (s32 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(s64(n) - i);
+        const __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_load_pd(xs + i))),
+                                              _mm512_cvttpd_epi32(_mm512_load_pd(xs + i + 8)), 1);
+        const __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_load_pd(ys + i))),
+                                              _mm512_cvttpd_epi32(_mm512_load_pd(ys + i + 8)), 1);
+        const __m512i a = _mm512_min_epi32(ix, wordMax);
+        const __m512i w = gather(m, _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), a), src);
+        _mm_mask_storeu_epi8(d + i, m, _mm512_cvtepi32_epi8(byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3))));
+    }
+    run.d = d + n;
+}
+
 // The next kChunk positions of the running sums of up to eight rows (lane k of x, y: row k's next
 // position), each row's sequence of sums x += c00, y += c10 computed across the rows, eight lanes an
 // addition, and handed to xs[k], ys[k] through 8 x 8 transposes.
@@ -321,12 +378,41 @@ inline void chains_q14(__m512d& x, __m512d& y, const f64* c, f64 (*xs)[kChunk], 
     }
 }
 
-// The 8u linear rows in bands of 8 rows, each band in chunks of 64 pixels per span, so that the
-// source rows a band reads stay in the first-level cache; a span's positions carry over from chunk
-// to chunk as the row's own sequence of sums, the row bases advance row by row as in the scalar walk.
-template <int CH>
-inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 rows, const RowSpan* spans,
+// The source lines of a span's chunk after the one from (x0, y0), every fourth pixel's two rows
+// (the diagonal walk defeats the hardware's prefetch): the positions clamped to the image in
+// vector arithmetic (a not-a-number position to 0), then the hints.
+template <int PX, int kChunk>
+inline void lin8_prefetch(const void* src, s32 srcStep, f64 x0, f64 y0, const f64* c, s32 xmax, s32 ymax) {
+    static_assert(kChunk % 32 == 0, "whole vectors of every fourth pixel");
+    const __m512d j4 = _mm512_setr_pd(0, 4, 8, 12, 16, 20, 24, 28), zero = _mm512_setzero_pd();
+    const __m512d hx = _mm512_set1_pd(f64(xmax)), hy = _mm512_set1_pd(f64(ymax - 1));
+    const __m512d cx = _mm512_set1_pd(c[0]), cy = _mm512_set1_pd(c[3]);
+    const __m512d bx = _mm512_set1_pd(x0), by = _mm512_set1_pd(y0);
+    const __m512i vstep = _mm512_set1_epi64(srcStep), vch = _mm512_set1_epi64(PX);
+    alignas(64) s64 off[kChunk / 4];
+    for (s32 h = 0; h < kChunk / 32; ++h) {
+        const __m512d j = _mm512_add_pd(j4, _mm512_set1_pd(f64(kChunk + 32 * h)));
+        const __m512d px = _mm512_min_pd(_mm512_max_pd(_mm512_add_pd(bx, _mm512_mul_pd(j, cx)), zero), hx);
+        const __m512d py = _mm512_min_pd(_mm512_max_pd(_mm512_add_pd(by, _mm512_mul_pd(j, cy)), zero), hy);
+        _mm512_store_si512(off + 8 * h, _mm512_add_epi64(_mm512_mullo_epi64(_mm512_cvttpd_epi64(py), vstep),
+                                                         _mm512_mullo_epi64(_mm512_cvttpd_epi64(px), vch)));
+    }
+    const char* base = reinterpret_cast<const char*>(src);
+    for (s32 q = 0; q < kChunk / 4; ++q) {
+        _mm_prefetch(base + off[q], _MM_HINT_T0);
+        _mm_prefetch(base + off[q] + srcStep, _MM_HINT_T0);
+    }
+}
+
+// The 8u linear rows (every channel count) and the 32f one-channel ones in bands of 8 rows, each
+// band in chunks of 64 pixels per span, so that the source rows a band reads stay in the
+// first-level cache; a span's positions carry over from chunk to chunk as the row's own sequence
+// of sums, the row bases advance row by row as in the scalar walk. Nearest: the 8u one-channel
+// nearest rows the same way, the positions from the span's first plus 0.5.
+template <class T, int CH, bool Nearest = false>
+inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows, const RowSpan* spans,
                        const f64* c, f64 bx, f64 by, s32 xmax, s32 ymax) {
+    constexpr bool kFour = std::is_same_v<T, u8> && CH == 1 && !Nearest;  // the four position chains
     constexpr s32 kBand = 8, kChunk = 64;
     for (s32 r0 = 0; r0 < rows; r0 += kBand) {
         const s32 nr = rows - r0 < kBand ? rows - r0 : kBand;
@@ -338,38 +424,34 @@ inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 row
             const RowSpan s = load(spans + r0 + k);
             left[k] = s.right < s.left ? 0 : s.right - s.left + 1;
             if (!left[k]) continue;
-            run[k].d = row_at(dst, dstStep, r0 + k) + s64(s.left) * CH;
-            if constexpr (CH == 1) {
+            run[k].d = reinterpret_cast<u8*>(row_at(dst, dstStep, r0 + k) + s64(s.left) * CH);
+            if constexpr (kFour) {
                 const __m256d k4 = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(s.left), _mm_setr_epi32(0, 1, 2, 3)));
                 run[k].qx = _mm256_fmadd_pd(_mm256_set1_pd(c[0]), k4, _mm256_set1_pd(bx));
                 run[k].qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
             } else {
                 x0s[k] = c[0] * s.left + bx, y0s[k] = c[3] * s.left + by;
+                if constexpr (Nearest) x0s[k] += 0.5, y0s[k] += 0.5;
             }
         }
         __m512d cx = _mm512_load_pd(x0s), cy = _mm512_load_pd(y0s);
         for (bool more = true; more;) {
             more = false;
-            if constexpr (CH != 1) chains_q14<kChunk>(cx, cy, c, xs, ys);
+            if constexpr (!kFour) chains_q14<kChunk>(cx, cy, c, xs, ys);
             for (s32 k = 0; k < nr; ++k) {
                 if (left[k] <= 0) continue;
                 const s32 m = left[k] < kChunk ? left[k] : kChunk;
                 if (left[k] > kChunk) {
-                    // The source lines of the chunk after this one, every fourth pixel's two rows
-                    // (the diagonal walk defeats the hardware's prefetch).
-                    const f64 x0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qx) : xs[k][0];
-                    const f64 y0 = CH == 1 ? _mm256_cvtsd_f64(run[k].qy) : ys[k][0];
-                    const char* base = reinterpret_cast<const char*>(src);
-                    for (s32 j = kChunk; j < 2 * kChunk; j += 4) {
-                        const f64 px = std::fmin(std::fmax(x0 + j * c[0], 0.0), f64(xmax));
-                        const f64 py = std::fmin(std::fmax(y0 + j * c[3], 0.0), f64(ymax - 1));
-                        const char* a = base + s64(py) * srcStep + s64(px) * CH;
-                        _mm_prefetch(a, _MM_HINT_T0);
-                        _mm_prefetch(a + srcStep, _MM_HINT_T0);
-                    }
+                    const f64 x0 = kFour ? _mm256_cvtsd_f64(run[k].qx) : xs[k][0];
+                    const f64 y0 = kFour ? _mm256_cvtsd_f64(run[k].qy) : ys[k][0];
+                    lin8_prefetch<CH * s32(sizeof(T)), kChunk>(src, srcStep, x0, y0, c, xmax, ymax);
                 }
-                if constexpr (CH == 1) {
+                if constexpr (Nearest) {
+                    near8_c1_run(src, srcStep, run[k], m, xs[k], ys[k], xmax);
+                } else if constexpr (kFour) {
                     lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
+                } else if constexpr (std::is_same_v<T, f32>) {
+                    lin32_c1_run(src, srcStep, run[k], m, xs[k], ys[k], xmax, ymax);
                 } else {
                     lin8_q14_run<CH>(src, srcStep, run[k], m, xs[k], ys[k], xmax, ymax);
                 }
@@ -381,15 +463,36 @@ inline void lin8_bands(const u8* src, u8* dst, s32 srcStep, s32 dstStep, s32 row
 }
 
 template <class T, int CH>
+inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
+                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
+    if (lastRow < firstRow) return;
+    f64 bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
+    if constexpr (std::is_same_v<T, u8> && CH == 1) {
+        if (lin8_vec_ok<T, CH>(srcStep, xmax, ymax)) {
+            lin8_bands<T, CH, true>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
+            return;
+        }
+    }
+    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
+        const RowSpan s = load(spans + r);
+        if (s.right < s.left) continue;
+        T* d = row_at(dst, dstStep, r);
+        f64 x = c[0] * s.left + bx + 0.5, y = c[3] * s.left + by + 0.5;
+        for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
+            std::memcpy(d + s64(i) * CH, at<T, CH>(src, srcStep, cvtt_s32(x), cvtt_s32(y)), CH * sizeof(T));
+    }
+}
+
+template <class T, int CH>
 inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
     if (lastRow < firstRow) return;
     constexpr bool kFour = std::is_same_v<T, u8> && CH == 1;
     f64 bx = kFour ? std::fma(c[1], f64(firstRow), c[2]) : c[1] * firstRow + c[2];
     f64 by = kFour ? std::fma(c[4], f64(firstRow), c[5]) : c[4] * firstRow + c[5];
-    if constexpr (std::is_same_v<T, u8>) {
-        if (lin8_vec_ok<CH>(srcStep, xmax, ymax)) {
-            lin8_bands<CH>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
+    if constexpr (std::is_same_v<T, u8> || (std::is_same_v<T, f32> && CH == 1)) {
+        if (lin8_vec_ok<T, CH>(srcStep, xmax, ymax)) {
+            lin8_bands<T, CH>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
             return;
         }
     }
@@ -497,7 +600,7 @@ inline StatusCode warp_affine_back(const T* pSrc, ImageSize srcSize, int srcStep
     T* d = row_at(pDst, dstStep, first);
     const s32 xmax = srcSize.width - 1, ymax = srcSize.height - 1;
     if (interp == 1) {
-        affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a);
+        affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a, xmax, ymax);
     } else if (interp == 2) {
         affine_linear<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, a, xmax, ymax);
     } else {

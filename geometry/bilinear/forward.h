@@ -337,7 +337,7 @@ inline StatusCode warp_affine_fwd(const T* pSrc, ImageSize srcSize, int srcStep,
     const s32 xLast = srcSize.width - 1, yLast = srcSize.height - 1;
     underflow_masked([&] {
         if (interp == 1) {
-            affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c);
+            affine_nearest<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast);
         } else if (interp == 2) {
             affine_linear<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast);
         } else if (interp == 4) {

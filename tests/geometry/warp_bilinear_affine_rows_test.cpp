@@ -1,6 +1,7 @@
-// The 8u linear rows of the bilinear warps' affine path, 16 pixels a step, against a per-pixel
-// statement of the rule (three and four channels: see reference_q14), one channel: the row base (c01 r + c02 fused, then c01 added per row), the
-// span's four fused starts c00 (left + k) + base, each later group of four the one before plus
+// The 8u and 32f one-channel linear rows and the 8u one-channel nearest rows of the bilinear warps'
+// affine path, 16 pixels a step, against a per-pixel statement of the rule (three and four
+// channels: see reference_q14; 32f: reference_f32; nearest: reference_nearest), 8u one channel:
+// the row base (c01 r + c02 fused, then c01 added per row), the span's four fused starts c00 (left + k) + base, each later group of four the one before plus
 // 4 c00, the position rounded to float, the cell truncated and stepped back at the last column and
 // row, three fused blends in float and (v + 0.5) truncated and saturated. Every run length 1 .. 40,
 // spans ending exactly on the last column and row, sources of four columns (the narrowest the
@@ -11,7 +12,9 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/bilinear/affine.h"
@@ -60,6 +63,46 @@ int reference_q14(const zt::Image<zot8u>& src, const double* c, double bx, doubl
     return int(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// 32f one channel: the position c00 left + base, then c00 added per pixel, in double; the cell
+// truncated and stepped back; fractions rounded to float; (a (1 - fx) + b fx) (1 - fy) +
+// (c (1 - fx) + d fx) fy, each product and sum rounded to float.
+float reference_f32(const zt::Image<zot32f>& src, const double* c, double bx, double by, int left, int j) {
+    const int xmax = src.width() - 1, ymax = src.height() - 1;
+    double x = c[0] * left + bx, y = c[3] * left + by;
+    for (int i = 0; i < j; ++i) x += c[0], y += c[3];
+    std::int64_t ix = std::int64_t(std::trunc(x)), iy = std::int64_t(std::trunc(y));
+    if (ix == xmax) ix = xmax - 1;
+    if (iy == ymax) iy = ymax - 1;
+    const float fx = float(x - double(ix)), fy = float(y - double(iy));
+    const auto p = [&](std::int64_t dx, std::int64_t dy) { return src.at(int(ix + dx), int(iy + dy)); };
+    const float rx = 1.0f - fx, ry = 1.0f - fy;
+    const float pa = p(0, 0) * rx, pb = p(1, 0) * fx, pc = p(0, 1) * rx, pd = p(1, 1) * fx;
+    const float top = pa + pb, bottom = pc + pd;
+    const float t = top * ry, b = bottom * fy;
+    return t + b;
+}
+
+// Nearest: the position c00 left + base + 0.5, then c00 added per pixel, in double, truncated.
+int reference_nearest(const zt::Image<zot8u>& src, const double* c, double bx, double by, int left, int j, int e) {
+    double x = c[0] * left + bx + 0.5, y = c[3] * left + by + 0.5;
+    for (int i = 0; i < j; ++i) x += c[0], y += c[3];
+    return src.at(int(std::trunc(x)), int(std::trunc(y)), e);
+}
+
+// The rule of the method, element type and channel count.
+template <class T, int CH, bool Nearest>
+T rule(const zt::Image<T>& src, const double* c, double bx, double by, int left, int j, int e) {
+    if constexpr (Nearest) {
+        return T(reference_nearest(src, c, bx, by, left, j, e));
+    } else if constexpr (std::is_same_v<T, zot32f>) {
+        return reference_f32(src, c, bx, by, left, j);
+    } else {
+        return T(CH == 1 ? reference(src, c, bx, by, left, j) : reference_q14(src, c, bx, by, left, j, e));
+    }
+}
+template <class T>
+bool same(T a, T b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 struct Case {
     const char* name;
     int w, h;
@@ -67,7 +110,7 @@ struct Case {
     bool beyond;    // positions past the last column and row by 0.5 .. 1 (fractions 1.5 .. 2)
 };
 
-template <int CH>
+template <class T, int CH, bool Nearest = false>
 void check_rows() {
     const Case cases[] = {{"four columns", 4, 5, false, false}, {"four columns, exact end", 4, 6, true, false},
                           {"wide", 61, 19, false, false},       {"wide, exact end", 45, 12, true, false},
@@ -75,7 +118,8 @@ void check_rows() {
     const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
     std::mt19937 rng(20261227);
     for (const Case& k : cases) {
-        zt::Image<zot8u> src(k.w, k.h, CH, zt::Layout{32, 3, 1, 1});
+        if (Nearest && k.beyond) continue;  // positions past the image round outside it
+        zt::Image<T> src(k.w, k.h, CH, zt::Layout{32, 3, 1, 1});
         src.fill_random(rng, 0, 256);
         const int xmax = k.w - 1, ymax = k.h - 1;
         for (int n = 1; n <= 40; ++n) {
@@ -102,28 +146,32 @@ void check_rows() {
                     c[2] = x0 - c[0] * left - c[1] * firstRow, c[5] = y0 - c[3] * left - c[4] * firstRow;
                 }
                 for (int r = 0; r < rows; ++r) spans[r] = r == 2 ? Span{left + 1, left} : Span{left, left + n - 1};
-                zt::Image<zot8u> dst(left + n + 3, rows, CH);
-                dst.fill(0x5A);
+                zt::Image<T> dst(left + n + 3, rows, CH);
+                dst.fill(T(0x5A));
                 std::fesetround(mode);
                 std::vector<zot::warp::RowSpan> table(rows);
                 for (int r = 0; r < rows; ++r) table[r] = {spans[r].left, spans[r].right};
-                zot::bilinear::affine_linear<zot8u, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                if constexpr (Nearest) {
+                    zot::bilinear::affine_nearest<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                                                        firstRow + rows - 1, table.data(), c, xmax, ymax);
+                } else {
+                    zot::bilinear::affine_linear<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
                                                        firstRow + rows - 1, table.data(), c, xmax, ymax);
-                double bx = CH == 1 ? std::fma(c[1], double(firstRow), c[2]) : c[1] * firstRow + c[2];
-                double by = CH == 1 ? std::fma(c[4], double(firstRow), c[5]) : c[4] * firstRow + c[5];
+                }
+                constexpr bool kFour = std::is_same_v<T, zot8u> && CH == 1 && !Nearest;
+                double bx = kFour ? std::fma(c[1], double(firstRow), c[2]) : c[1] * firstRow + c[2];
+                double by = kFour ? std::fma(c[4], double(firstRow), c[5]) : c[4] * firstRow + c[5];
                 int bad = 0;
                 for (int r = 0; r < rows; ++r, bx += c[1], by += c[4])
                     for (int x = 0; x < dst.width(); ++x)
                         for (int e = 0; e < CH; ++e) {
                             const bool in = x >= spans[r].left && x <= spans[r].right;
                             const int j = x - spans[r].left;
-                            const int want = !in ? 0x5A
-                                             : CH == 1 ? reference(src, c, bx, by, spans[r].left, j)
-                                                       : reference_q14(src, c, bx, by, spans[r].left, j, e);
-                            if (dst.at(x, r, e) != want && bad++ < 3)
-                                ADD_FAILURE() << CH << " channels, " << k.name << " n=" << n << " mode=" << mode
-                                              << " row " << r << " x " << x << " element " << e << ": "
-                                              << int(dst.at(x, r, e)) << " want " << want;
+                            const T want = !in ? T(0x5A) : rule<T, CH, Nearest>(src, c, bx, by, spans[r].left, j, e);
+                            if (!same(dst.at(x, r, e), want) && bad++ < 3)
+                                ADD_FAILURE() << sizeof(T) << "-byte " << CH << " channels, " << k.name << " n=" << n
+                                              << " mode=" << mode << " row " << r << " x " << x << " element " << e
+                                              << ": " << +dst.at(x, r, e) << " want " << +want;
                         }
                 std::fesetround(FE_TONEAREST);
                 EXPECT_TRUE(dst.guards_intact()) << CH << " channels, " << k.name << " n=" << n;
@@ -132,20 +180,22 @@ void check_rows() {
     }
 }
 
-TEST(AffineLinearRows, OneChannelFollowsThePerPixelRule) { check_rows<1>(); }
-TEST(AffineLinearRows, ThreeChannelsFollowThePerPixelRule) { check_rows<3>(); }
-TEST(AffineLinearRows, FourChannelsFollowThePerPixelRule) { check_rows<4>(); }
+TEST(AffineLinearRows, OneChannelFollowsThePerPixelRule) { check_rows<zot8u, 1>(); }
+TEST(AffineLinearRows, ThreeChannelsFollowThePerPixelRule) { check_rows<zot8u, 3>(); }
+TEST(AffineLinearRows, FourChannelsFollowThePerPixelRule) { check_rows<zot8u, 4>(); }
+TEST(AffineLinearRows, FloatOneChannelFollowsThePerPixelRule) { check_rows<zot32f, 1>(); }
+TEST(AffineLinearRows, NearestOneChannelFollowsThePerPixelRule) { check_rows<zot8u, 1, true>(); }
 
 }  // namespace
 
-// Three and four channels over spans longer than a chunk of 64 pixels and more rows than a band of
-// 8: each row's running sums carry over from chunk to chunk and rows of one band differ in their
-// spans (empty ones among them); every rounding mode.
-template <int CH>
+// Three and four channels, 32f one channel and 8u one-channel nearest over spans longer than a
+// chunk of 64 pixels and more rows than a band of 8: each row's running sums carry over from chunk
+// to chunk and rows of one band differ in their spans (empty ones among them); every rounding mode.
+template <class T, int CH, bool Nearest = false>
 void check_long_spans() {
     const int w = 200, h = 60, firstRow = 5, rows = 19;
     std::mt19937 rng(20261228);
-    zt::Image<zot8u> src(w, h, CH, zt::Layout{32, 3, 1, 1});
+    zt::Image<T> src(w, h, CH, zt::Layout{32, 3, 1, 1});
     src.fill_random(rng, 0, 256);
     // Read at run time, so that no product or sum of the reference is folded in the default mode.
     volatile double given[6] = {0.93, -0.1, 5.0, 0.11, 0.95, 1.0};
@@ -155,21 +205,27 @@ void check_long_spans() {
     std::vector<zot::warp::RowSpan> table(rows);
     for (int r = 0; r < rows; ++r) table[r] = {(r * 7) % 11, (r * 7) % 11 + lengths[r] - 1};
     for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
-        zt::Image<zot8u> dst(180, rows, CH);
-        dst.fill(0x5A);
+        zt::Image<T> dst(180, rows, CH);
+        dst.fill(T(0x5A));
         std::fesetround(mode);
-        zot::bilinear::affine_linear<zot8u, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+        if constexpr (Nearest) {
+            zot::bilinear::affine_nearest<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
+                                                firstRow + rows - 1, table.data(), c, w - 1, h - 1);
+        } else {
+            zot::bilinear::affine_linear<T, CH>(src.ptr(), dst.ptr(), src.step(), dst.step(), firstRow,
                                                firstRow + rows - 1, table.data(), c, w - 1, h - 1);
+        }
         double bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
         int bad = 0;
         for (int r = 0; r < rows; ++r, bx += c[1], by += c[4])
             for (int x = 0; x < dst.width(); ++x)
                 for (int e = 0; e < CH; ++e) {
                     const bool in = x >= table[r].left && x <= table[r].right;
-                    const int want = in ? reference_q14(src, c, bx, by, table[r].left, x - table[r].left, e) : 0x5A;
-                    if (dst.at(x, r, e) != want && bad++ < 3)
-                        ADD_FAILURE() << CH << " channels, mode " << mode << " row " << r << " x " << x << " element "
-                                      << e << ": " << int(dst.at(x, r, e)) << " want " << want;
+                    const T want = in ? rule<T, CH, Nearest>(src, c, bx, by, table[r].left, x - table[r].left, e) : T(0x5A);
+                    if (!same(dst.at(x, r, e), want) && bad++ < 3)
+                        ADD_FAILURE() << sizeof(T) << "-byte " << CH << " channels, mode " << mode << " row " << r
+                                      << " x " << x << " element " << e << ": " << +dst.at(x, r, e) << " want "
+                                      << +want;
                 }
         std::fesetround(FE_TONEAREST);
         EXPECT_TRUE(dst.guards_intact());
@@ -177,6 +233,8 @@ void check_long_spans() {
 }
 
 TEST(AffineLinearRows, LongSpansOverBandsFollowThePerPixelRule) {
-    check_long_spans<3>();
-    check_long_spans<4>();
+    check_long_spans<zot8u, 3>();
+    check_long_spans<zot8u, 4>();
+    check_long_spans<zot32f, 1>();
+    check_long_spans<zot8u, 1, true>();
 }

@@ -558,3 +558,97 @@ TEST(Wavelet, VeryLongFiltersAndLargeSubBandsEveryInverseOutputIsItsSinglePrecis
                         << " at " << n << "," << r << "," << k;
     }
 }
+
+namespace {
+
+// A copy of an image (or a blank one) in rows 4 c (w + 2 b) + 3 bytes apart from an odd address:
+// every float off its natural alignment, the step not a multiple of four.
+struct OddStep {
+    OddStep(int w, int h, int c, int b) : step(4 * c * (w + 2 * b) + 3), b(b), c(c),
+          bytes(std::size_t(step) * (h + 2 * b) + 1, 0x5A) {}
+    explicit OddStep(const Bordered& s)
+        : OddStep(s.img.width() - 2 * s.b, s.img.height() - 2 * s.b, s.c, s.b) {
+        for (int y = -b; y < s.img.height() - b; ++y)
+            for (int x = -b; x < s.img.width() - b; ++x)
+                for (int k = 0; k < c; ++k) {
+                    const float v = float(s.at(x, y, k));
+                    std::memcpy(addr(x, y, k), &v, sizeof v);
+                }
+    }
+    int step, b, c;
+    std::vector<unsigned char> bytes;
+    unsigned char* addr(int x, int y, int k) {
+        return bytes.data() + 1 + std::size_t(y + b) * step + 4 * (std::size_t(x + b) * c + k);
+    }
+    zot32f* region() { return reinterpret_cast<zot32f*>(addr(0, 0, 0)); }
+    float at(int x, int y, int k) {
+        float v;
+        std::memcpy(&v, addr(x, y, k), sizeof v);
+        return v;
+    }
+};
+
+}  // namespace
+
+// The routes the tables above do not take: three-channel forward filters reaching 128 pixels (the
+// longest whose rows fit the planes on the stack) and 129 or more (the permuting row filters); the
+// one-channel two-tap inverse (both pairs in one pass) with the two anchors apart and with
+// sub-bands of over 1 MiB together; all of them through odd byte steps: the same sums in the same
+// order.
+TEST(Wavelet, OtherRoutesAndOddStepsEveryOutputIsItsSinglePrecisionSumInTapOrder) {
+    auto rng = zt::seeded_rng("wavelet other routes");
+    const Filter h10{{0.5f, 0.5f}, 1}, h01{{0.5f, -0.5f}, 0};
+    const struct { Bank b; int c, w, h; bool inv; } cases[] = {
+        {{random_filter(rng, 130, 1), random_filter(rng, 3, 1)}, 3, 300, 2, false},  // reach 128
+        {{random_filter(rng, 131, 1), random_filter(rng, 3, 1)}, 3, 300, 1, false},  // reach 129
+        {{random_filter(rng, 9, 4), random_filter(rng, 140, 70)}, 3, 41, 2, false},
+        {{random_filter(rng, 9, 4), random_filter(rng, 7, 3)}, 3, 37, 3, false},
+        {{h10, h01}, 1, 37, 2, true},
+        {{h01, h10}, 1, 259, 2, true},
+        {{h10, {{0.25f, -0.75f}, 1}}, 1, 300, 250, true},
+    };
+    for (const auto& t : cases) {
+        const Bank& b = t.b;
+        const std::string what = std::to_string(b.lo.len()) + "/" + std::to_string(b.lo.anchor) + " " +
+                                 std::to_string(b.hi.len()) + "/" + std::to_string(b.hi.anchor) + " c" +
+                                 std::to_string(t.c) + " " + std::to_string(t.w) + "x" + std::to_string(t.h);
+        if (!t.inv) {
+            Spec s = make_fwd(b, t.c);
+            const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
+            const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
+            Bordered src(2 * t.w, 2 * t.h, t.c, std::max(L, Rt));
+            src.img.fill_random(rng, -100, 100);
+            OddStep in(src), ll(t.w, t.h, t.c, 0), lh(t.w, t.h, t.c, 0), hl(t.w, t.h, t.c, 0), hh(t.w, t.h, t.c, 0);
+            ASSERT_EQ(zotiWTFwd_32f_C3R(in.region(), in.step, ll.region(), ll.step, lh.region(), lh.step, hl.region(),
+                                        hl.step, hh.region(), hh.step, {t.w, t.h}, s.p(),
+                                        reinterpret_cast<zot32f*>(s.buf.data())),
+                      0);
+            const struct { OddStep* d; const Filter* fx; const Filter* fy; } bands[] = {
+                {&ll, &b.lo, &b.lo}, {&lh, &b.lo, &b.hi}, {&hl, &b.hi, &b.lo}, {&hh, &b.hi, &b.hi}};
+            for (const auto& band : bands)
+                for (int Y = 0; Y < t.h; ++Y)
+                    for (int X = 0; X < t.w; ++X)
+                        for (int k = 0; k < t.c; ++k)
+                            ASSERT_TRUE(same_bits(band.d->at(X, Y, k), fwd_exact(src, *band.fx, *band.fy, X, Y, k)))
+                                << "forward " << what << " at " << X << "," << Y << "," << k;
+            for (const auto& band : bands)  // the bytes between the rows untouched
+                for (int Y = 0; Y + 1 < t.h; ++Y)
+                    for (int j = 0; j < 3; ++j) ASSERT_EQ(band.d->addr(t.w, Y, 0)[j], 0x5A) << what;
+        } else {
+            Spec s = make_inv(b, t.c);
+            const auto band = random_bands(b, t.w, t.h, t.c, rng);
+            const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
+            OddStep q0(*band[0]), q1(*band[1]), q2(*band[2]), q3(*band[3]), dst(2 * t.w, 2 * t.h, t.c, 0);
+            ASSERT_EQ(zotiWTInv_32f_C1R(q0.region(), q0.step, q1.region(), q1.step, q2.region(), q2.step, q3.region(),
+                                        q3.step, {t.w, t.h}, dst.region(), dst.step, s.p(), s.buf.data()),
+                      0);
+            for (int r = 0; r < 2 * t.h; ++r) {
+                for (int n = 0; n < 2 * t.w; ++n)
+                    ASSERT_TRUE(same_bits(dst.at(n, r, 0), inv_exact(bp, b, n, r, 0)))
+                        << "inverse " << what << " at " << n << "," << r;
+                if (r + 1 < 2 * t.h)
+                    for (int j = 0; j < 3; ++j) ASSERT_EQ(dst.addr(2 * t.w, r, 0)[j], 0x5A) << what;
+            }
+        }
+    }
+}

@@ -9,12 +9,15 @@
 // The column filters take four vectors of 16 floats a step. The row filters work on vectors of 16
 // output floats with the products added in the same order as the scalar sums, so that each output
 // float is the same single-precision sum wherever it sits: the three-channel filters take every
-// tap (every term) as one permutation of loaded source floats; the one-channel down-sampling
-// filter reads its intermediate rows split by the column filter into their even and odd floats,
-// so that every tap is a load of consecutive floats of one phase with no permutation; the
+// tap (every term) as one permutation of loaded source floats; the down-sampling filters read
+// their intermediate rows split by the column filter into planes of one channel and one pixel
+// parity (three channels: where a row fits the planes on the stack), so that every tap is a load
+// of consecutive floats of one plane with no permutation; the
 // one-channel up-sampling filter sums the outputs of each phase (every other output) from
 // consecutive source floats with no permutation and interleaves the phases at the end. Row filters
-// of 2 to 16 taps are instantiated per tap count, their tap vectors held in registers.
+// of 2 to 16 taps are instantiated per tap count, their tap vectors held in registers. The
+// one-channel inverse with two taps in both filters computes each output row's column sums and
+// row terms in one pass, with the same operations in the same order.
 //
 // The specifications hold a header at the caller's address (any alignment) and records from a
 // 16-byte boundary, pointing into the block. Every float of an image or of the work buffer is
@@ -119,6 +122,52 @@ void col_filter(const ColSrc& a, const ColSrc* b, s64 width, f32* dst) {
             _mm512_mask_storeu_ps(odd + x / 2, first_lanes<16>(k / 2), _mm512_permutex2var_ps(acc, io, z));
         } else {
             _mm512_mask_storeu_ps(dst + x, m, acc);
+        }
+    }
+}
+
+// The six planes of a three-channel row: plane q = 2 ch + p holds the floats of channel ch at the
+// pixels of parity p, lane l of a 32-pixel group from float 6 l + 3 p + ch of the group's 96. The
+// 96 floats are six vectors; each plane's 16 floats are picked by one index (the float's place in
+// a pair of vectors) from the three vector pairs and two blends.
+struct Split3Lanes {
+    s32 idx[6][16]{};
+    u16 second[6]{}, third[6]{};  // the lanes from floats 32 .. 63 and 64 .. 95
+    constexpr Split3Lanes() {
+        for (int q = 0; q < 6; ++q)
+            for (int l = 0; l < 16; ++l) {
+                const int f = 6 * l + 3 * (q & 1) + q / 2;
+                idx[q][l] = f & 31;
+                if (f >= 32 && f < 64) second[q] = u16(second[q] | 1u << l);
+                if (f >= 64) third[q] = u16(third[q] | 1u << l);
+            }
+    }
+};
+constexpr Split3Lanes kSplit3{};
+
+// The three-channel column filter leaving its row of `width` floats as the six planes, H floats
+// apart: the column sums as in col_filter, six vectors (32 pixels) a step, the last group's
+// vectors under their masks, each plane's floats of the group stored under the count of its
+// pixels.
+void col_filter_c3(const ColSrc& a, s64 width, f32* planes, s64 H) {
+    const s64 pixels = width / 3;
+    for (s64 x = 0; x < width; x += 96) {
+        __m512 acc[6];
+        for (int u = 0; u < 6; ++u) acc[u] = _mm512_setzero_ps();
+        if (x + 96 <= width) {
+            col_terms<6>(a, x, 0xFFFF, acc);
+        } else {
+            for (int u = 0; u < 6 && x + 16 * u < width; ++u)
+                col_terms<1>(a, x + 16 * u, first_n<16>(width - x - 16 * u), acc + u);
+        }
+        const s64 px = x / 3, left = pixels - px;
+        for (int q = 0; q < 6; ++q) {
+            const __m512i idx = _mm512_loadu_si512(kSplit3.idx[q]);
+            __m512 v = _mm512_permutex2var_ps(acc[0], idx, acc[1]);
+            v = _mm512_mask_blend_ps(kSplit3.second[q], v, _mm512_permutex2var_ps(acc[2], idx, acc[3]));
+            v = _mm512_mask_blend_ps(kSplit3.third[q], v, _mm512_permutex2var_ps(acc[4], idx, acc[5]));
+            const s64 n = (left - (q & 1) + 1) / 2;
+            _mm512_mask_storeu_ps(planes + q * H + px / 2, first_n<16>(n), v);
         }
     }
 }
@@ -301,49 +350,105 @@ void row_down2_t(const void* mem, const f32* src, f32* dst, s64 count) {
     }
 }
 
-// One channel, the row split into its even and odd floats (col_filter<true>): output j of tap m
-// reads row float b + 2 j - m, so tap 2 i + s reads the floats from P_s - i of one phase
-// (P_0, P_1: for even b the even phase from b / 2 and the odd one from b / 2 - 1, for odd b the
-// odd phase and the even one both from (b - 1) / 2), consecutive for consecutive outputs: every
-// product is a loaded vector times a tap vector, no permutation, summed in the same order as the
-// permuting form (m from n-1 down to 0, from +0). Four vectors of 16 outputs a step, then the
+// The row split into planes H floats apart, plane 2 ch + p the floats of channel ch at the pixels
+// of parity p (one channel: col_filter<true>, three: col_filter_c3): output j of tap m reads pixel
+// b + 2 j - m, so tap 2 i + s reads the floats from P_s - i of one plane (P_0, P_1: for even b the
+// even plane from b / 2 and the odd one from b / 2 - 1, for odd b the odd plane and the even one
+// both from (b - 1) / 2), consecutive for consecutive outputs: every product is a loaded vector
+// times a tap vector, no permutation, summed in the same order as the permuting form (m from n-1
+// down to 0, from +0). One channel: four vectors of 16 outputs a step; three: the three channels'
+// vectors of 16 pixels, interleaved into 48 floats by two two-source permutations each; then the
 // rest under masks. LT as there.
-template <int LT>
-void row_down2_split(const void* mem, const f32* ev, const f32* od, s64 b, f32* dst, s64 count) {
-    const auto* s = static_cast<const RowDown2*>(mem);
-    const f32* t = s->taps;
-    const int n = LT > 0 ? LT : s->n;
+struct Join3Lanes {  // output float 16 v + l: pixel (16 v + l) / 3 of channel (16 v + l) % 3
+    s32 first[3][16]{}, second[3][16]{};
+    constexpr Join3Lanes() {
+        for (int v = 0; v < 3; ++v)
+            for (int l = 0; l < 16; ++l) {
+                const int f = 16 * v + l, px = f / 3, ch = f % 3;
+                first[v][l] = ch == 1 ? 16 + px : px;   // channels 0 and 1
+                second[v][l] = ch == 2 ? 16 + px : l;  // then channel 2
+            }
+    }
+};
+constexpr Join3Lanes kJoin3{};
+
+template <int C, int LT>
+void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst, s64 count) {
+    const f32* t;
+    int n;
+    bool rev;
+    if constexpr (C == 1) {
+        const auto* s = static_cast<const RowDown2*>(mem);
+        t = s->taps, n = s->n, rev = false;
+    } else {
+        const auto* s = static_cast<const RowDown2C3*>(mem);
+        t = s->taps, n = s->n, rev = true;
+    }
+    if constexpr (LT > 0) n = LT;
     const s64 c = b >> 1;
-    const f32* P[2] = {(b & 1 ? od : ev) + c, (b & 1 ? ev + c : od + c - 1)};
+    const f32* P[C][2];
+    for (int ch = 0; ch < C; ++ch) {
+        const f32* ev = planes + 2 * ch * H;
+        const f32* od = ev + H;
+        P[ch][0] = (b & 1 ? od : ev) + c;
+        P[ch][1] = b & 1 ? ev + c : od + c - 1;
+    }
+    __m512i join[2][3];
+    if constexpr (C == 3)
+        for (int v = 0; v < 3; ++v)
+            join[0][v] = _mm512_loadu_si512(kJoin3.first[v]), join[1][v] = _mm512_loadu_si512(kJoin3.second[v]);
+    // The three channels' vectors of k pixels from d.
+    auto store3 = [&](const __m512* acc, f32* d, s64 k) {
+        for (int v = 0; v < 3; ++v)
+            _mm512_mask_storeu_ps(d + 16 * v, first_lanes<16>(3 * k - 16 * v),
+                                  _mm512_permutex2var_ps(_mm512_permutex2var_ps(acc[0], join[0][v], acc[1]),
+                                                         join[1][v], acc[2]));
+    };
     auto run = [&](auto tap_vector) {
-        constexpr int U = 4;
+        // U vectors a step: one channel's four of consecutive outputs, or three channels' one.
+        constexpr int U = C == 1 ? 4 : 3;
+        constexpr s64 kStep = C == 1 ? 64 : 16;
         s64 j = 0;
-        for (; j + 16 * U <= count; j += 16 * U) {
+        for (; j + kStep <= count; j += kStep) {
             __m512 acc[U];
             for (int u = 0; u < U; ++u) acc[u] = _mm512_setzero_ps();
             for (int m = n - 1; m >= 0; --m) {
                 const __m512 tv = tap_vector(m);
-                const f32* q = P[m & 1] - (m >> 1) + j;
-                for (int u = 0; u < U; ++u)
-                    acc[u] = _mm512_add_ps(acc[u], _mm512_mul_ps(tv, _mm512_loadu_ps(q + 16 * u)));
+                for (int u = 0; u < U; ++u) {
+                    const f32* q = P[C == 1 ? 0 : u][m & 1] + (C == 1 ? 16 * u : 0);
+                    acc[u] = _mm512_add_ps(acc[u], _mm512_mul_ps(tv, _mm512_loadu_ps(q - (m >> 1) + j)));
+                }
             }
-            for (int u = 0; u < U; ++u) _mm512_storeu_ps(dst + j + 16 * u, acc[u]);
+            if constexpr (C == 1) {
+                for (int u = 0; u < U; ++u) _mm512_storeu_ps(dst + j + 16 * u, acc[u]);
+            } else {
+                store3(acc, dst + C * j, 16);
+            }
         }
         for (; j < count; j += 16) {
             const __mmask16 mk = first_n<16>(count - j);
-            __m512 acc = _mm512_setzero_ps();
-            for (int m = n - 1; m >= 0; --m)
-                acc = _mm512_add_ps(acc, _mm512_mul_ps(tap_vector(m),
-                                                       _mm512_maskz_loadu_ps(mk, P[m & 1] - (m >> 1) + j)));
-            _mm512_mask_storeu_ps(dst + j, mk, acc);
+            __m512 acc[C];
+            for (int ch = 0; ch < C; ++ch) acc[ch] = _mm512_setzero_ps();
+            for (int m = n - 1; m >= 0; --m) {
+                const __m512 tv = tap_vector(m);
+                for (int ch = 0; ch < C; ++ch)
+                    acc[ch] = _mm512_add_ps(acc[ch],
+                                            _mm512_mul_ps(tv, _mm512_maskz_loadu_ps(mk, P[ch][m & 1] - (m >> 1) + j)));
+            }
+            if constexpr (C == 1) {
+                _mm512_mask_storeu_ps(dst + j, mk, acc[0]);
+            } else {
+                store3(acc, dst + C * j, std::min<s64>(16, count - j));
+            }
         }
     };
+    auto tap_of = [&](int m) { return _mm512_set1_ps(rev ? t[n - 1 - m] : t[m]); };
     if constexpr (LT > 0) {
         __m512 held[LT];
-        for (int m = 0; m < LT; ++m) held[m] = _mm512_set1_ps(t[m]);
+        for (int m = 0; m < LT; ++m) held[m] = tap_of(m);
         run([&](int m) { return held[m]; });
     } else {
-        run([&](int m) { return _mm512_set1_ps(t[m]); });
+        run(tap_of);
     }
 }
 
@@ -353,14 +458,15 @@ constexpr auto down2_table(std::integer_sequence<int, I...>) {
     using Row = void (*)(const void*, const f32*, f32*, s64);
     return std::array<Row, sizeof...(I)>{&row_down2_t<C, I + 2>...};
 }
-template <int... I>
+template <int C, int... I>
 constexpr auto down2_split_table(std::integer_sequence<int, I...>) {
-    using Row = void (*)(const void*, const f32*, const f32*, s64, f32*, s64);
-    return std::array<Row, sizeof...(I)>{&row_down2_split<I + 2>...};
+    using Row = void (*)(const void*, const f32*, s64, s64, f32*, s64);
+    return std::array<Row, sizeof...(I)>{&row_down2_split<C, I + 2>...};
 }
 template <int C>
 constexpr auto kDown2 = down2_table<C>(std::make_integer_sequence<int, 15>{});
-constexpr auto kDown2Split = down2_split_table(std::make_integer_sequence<int, 15>{});
+template <int C>
+constexpr auto kDown2Split = down2_split_table<C>(std::make_integer_sequence<int, 15>{});
 
 inline int down2_taps(int C, const void* mem) {
     return C == 1 ? static_cast<const RowDown2*>(mem)->n : static_cast<const RowDown2C3*>(mem)->n;
@@ -371,10 +477,11 @@ void row_down2(const void* mem, const f32* src, f32* dst, s64 count) {
     if (L >= 2 && L <= 16) return kDown2<C>[L - 2](mem, src, dst, count);
     row_down2_t<C, 0>(mem, src, dst, count);
 }
-void row_down2_c1(const void* mem, const f32* ev, const f32* od, s64 b, f32* dst, s64 count) {
-    const int L = down2_taps(1, mem);
-    if (L >= 2 && L <= 16) return kDown2Split[L - 2](mem, ev, od, b, dst, count);
-    row_down2_split<0>(mem, ev, od, b, dst, count);
+template <int C>
+void row_down2_planes(const void* mem, const f32* planes, s64 H, s64 b, f32* dst, s64 count) {
+    const int L = down2_taps(C, mem);
+    if (L >= 2 && L <= 16) return kDown2Split<C>[L - 2](mem, planes, H, b, dst, count);
+    row_down2_split<C, 0>(mem, planes, H, b, dst, count);
 }
 
 inline bool filters_ok(const f32* lo, int lenLow, int aLow, const f32* hi, int lenHigh,
@@ -467,6 +574,11 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
     const s64 L = h.left, Rt = h.right, W = dstRoiSize.width, H = dstRoiSize.height;
     f32* row1 = pBuffer;
     f32* row2 = reinterpret_cast<f32*>(reinterpret_cast<u8*>(pBuffer) + h.second);
+    // Three channels: the six planes of an intermediate row on the stack where a block's row fits
+    // them (its reach L + Rt at most 128 pixels), else the permuting row filters.
+    constexpr s64 kPlane3 = C == 3 ? 320 : 1;
+    alignas(64) f32 stack3[6 * kPlane3];
+    f32* const planes3 = C == 3 && L + Rt + 512 <= 2 * kPlane3 ? stack3 : nullptr;
     for (s64 x0 = 0; x0 < W; x0 += 256) {
         const s64 w = std::min<s64>(256, W - x0);
         const s64 width = C * (L + Rt + 2 * w);
@@ -482,10 +594,18 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
                 col_filter<true>(a, nullptr, width, row1);
                 col_filter<true>(b, nullptr, width, row2);
                 const s64 half = (width + 1) / 2;
-                row_down2_c1(lo.row, row1, row1 + half, L + lo.anchor, ll, w);
-                row_down2_c1(hi.row, row1, row1 + half, L + hi.anchor, hl, w);
-                row_down2_c1(lo.row, row2, row2 + half, L + lo.anchor, lh, w);
-                row_down2_c1(hi.row, row2, row2 + half, L + hi.anchor, hh, w);
+                row_down2_planes<1>(lo.row, row1, half, L + lo.anchor, ll, w);
+                row_down2_planes<1>(hi.row, row1, half, L + hi.anchor, hl, w);
+                row_down2_planes<1>(lo.row, row2, half, L + lo.anchor, lh, w);
+                row_down2_planes<1>(hi.row, row2, half, L + hi.anchor, hh, w);
+            } else if (planes3) {
+                // Each intermediate row as its six planes, one row at a time on the stack.
+                col_filter_c3(a, width, planes3, kPlane3);
+                row_down2_planes<3>(lo.row, planes3, kPlane3, L + lo.anchor, ll, w);
+                row_down2_planes<3>(hi.row, planes3, kPlane3, L + hi.anchor, hl, w);
+                col_filter_c3(b, width, planes3, kPlane3);
+                row_down2_planes<3>(lo.row, planes3, kPlane3, L + lo.anchor, lh, w);
+                row_down2_planes<3>(hi.row, planes3, kPlane3, L + hi.anchor, hh, w);
             } else {
                 col_filter(a, nullptr, width, row1);
                 col_filter(b, nullptr, width, row2);
@@ -714,6 +834,78 @@ void row_up2(const void* mem, const f32* src, f32* dst, s64 len, int phase) {
     row_up2_t<C, Add, 0>(mem, src, dst, len, phase);
 }
 
+// One channel, two taps in both filters: the column sums of both sub-band pairs and both row
+// filters of an output row in one pass. Each row filter of two taps has one term per output: the
+// even outputs 2 m take tap tE times the column sum at m + offE, the odd ones tap tO at m + offO
+// (from the up-sampling filter's A / B rule; the two offsets equal or one apart); each column sum
+// is (0 + g1 v1) + g2 v2 of its two sub-band rows, the column filter's sum, and each row term
+// 0 + t c, the row filter's; the output is the low pair's term plus the high pair's, as the
+// accumulating row filter adds them. Sixteen column sums a step (32 outputs), each computed once:
+// the sums one column on are the step's and the next step's moved by one lane. The loads are
+// masked to the columns the separate passes read.
+struct Pair22 {
+    const f32* r1;  // the two sub-band rows at the pair's first column
+    const f32* r2;
+    f32 g1, g2;     // their column taps
+    f32 tE, tO;     // the row taps of the even and odd outputs
+    s64 offE, offO;
+};
+inline Pair22 pair22(const InvSet& set, const ColumnPhase* p1, const ColumnPhase* p2, const f32* r1,
+                     const f32* r2) {
+    const f32* t = static_cast<const RowUp2*>(set.row)->taps;
+    const s64 e0 = s64(set.anchor & 1) - 1, fa = e0 & 1;
+    const s64 offA = floor_half(fa + e0 + 1), offB = floor_half(1 - fa + e0 + 1);
+    return Pair22{r1, r2, p1->col->taps[0], p2->col->taps[0], fa ? t[0] : t[1], fa ? t[1] : t[0],
+                  fa ? offB : offA, fa ? offA : offB};
+}
+inline void row_inv22(const Pair22& lo, const Pair22& hi, f32* dst, s64 w) {
+    const __m512i il = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+    const __m512i ih = _mm512_add_epi32(il, _mm512_set1_epi32(8));
+    const __m512 zero = _mm512_setzero_ps();
+    struct State {
+        const Pair22* p;
+        s64 base, cols;  // the first column read and the count from it
+        bool apart;      // offO = offE + 1 or offE = offO + 1
+        __m512 cur;      // the column sums of this step from base
+    };
+    auto colsum = [&](const State& st, s64 x) {
+        const __mmask16 mk = first_lanes<16>(st.cols - x);
+        const Pair22& p = *st.p;
+        return _mm512_add_ps(_mm512_add_ps(zero, _mm512_mul_ps(_mm512_set1_ps(p.g1), _mm512_maskz_loadu_ps(mk, p.r1 + st.base + x))),
+                             _mm512_mul_ps(_mm512_set1_ps(p.g2), _mm512_maskz_loadu_ps(mk, p.r2 + st.base + x)));
+    };
+    State st[2];
+    for (int k = 0; k < 2; ++k) {
+        const Pair22& p = k ? hi : lo;
+        st[k].p = &p;
+        st[k].base = std::min(p.offE, p.offO);
+        st[k].apart = p.offE != p.offO;
+        st[k].cols = w + (st[k].apart ? 1 : 0);
+        st[k].cur = colsum(st[k], 0);
+    }
+    for (s64 m = 0; m < w; m += 16) {
+        const s64 k = std::min<s64>(16, w - m);
+        __m512 e[2], o[2];
+        for (int q = 0; q < 2; ++q) {
+            State& s = st[q];
+            const __m512 next = colsum(s, m + 16);
+            const __m512 cE = s.apart && s.p->offE > s.base ? _mm512_castsi512_ps(_mm512_alignr_epi32(
+                                                                  _mm512_castps_si512(next), _mm512_castps_si512(s.cur), 1))
+                                                            : s.cur;
+            const __m512 cO = s.apart && s.p->offO > s.base ? _mm512_castsi512_ps(_mm512_alignr_epi32(
+                                                                  _mm512_castps_si512(next), _mm512_castps_si512(s.cur), 1))
+                                                            : s.cur;
+            e[q] = _mm512_add_ps(zero, _mm512_mul_ps(_mm512_set1_ps(s.p->tE), cE));
+            o[q] = _mm512_add_ps(zero, _mm512_mul_ps(_mm512_set1_ps(s.p->tO), cO));
+            s.cur = next;
+        }
+        const __m512 ev = _mm512_add_ps(e[0], e[1]), od = _mm512_add_ps(o[0], o[1]);
+        f32* d = dst + 2 * m;
+        _mm512_mask_storeu_ps(d, first_n<16>(2 * k), _mm512_permutex2var_ps(ev, il, od));
+        _mm512_mask_storeu_ps(d + 16, first_lanes<16>(2 * k - 16), _mm512_permutex2var_ps(ev, ih, od));
+    }
+}
+
 inline bool inv_phase_ok(const ColumnPhase* p) {
     return p && col_check(p->col) && p->below >= 0 && p->above >= -1;
 }
@@ -832,6 +1024,10 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
         // on the stack: a row filter then reads the floats of a column filter two calls back,
         // not those whose stores are still in flight.
         const bool ahead = w_lo <= kMore && w_hi <= kMore;
+        // One channel with two taps in both filters: both pairs' column sums and row filters in
+        // one pass per output row.
+        const bool fused = C == 1 && static_cast<const RowUp2*>(lo.row)->n == 2 &&
+                           static_cast<const RowUp2*>(hi.row)->n == 2;
         for (s64 i = 0; i < H; ++i) {
             const s64 r = i + deepest + kAhead;
             if (far) {
@@ -854,7 +1050,15 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
                 row_up2<C, false>(lo.row, o1 + C * lo.row_start, d, 2 * w, lo.anchor & 1);
                 row_up2<C, true>(hi.row, o2 + C * hi.row_start, d, 2 * w, hi.anchor & 1);
             };
-            if (ahead) {
+            if (fused) {
+                for (int par = 0; par < 2; ++par) {
+                    const ColumnPhase* pl = par ? lo.odd_row : lo.even_row;
+                    const ColumnPhase* ph = par ? hi.odd_row : hi.even_row;
+                    const Pair22 a = pair22(lo, pl, ph, first(pSrcLL, srcStepLL, pl, lo, i), first(pSrcLH, srcStepLH, ph, lo, i));
+                    const Pair22 b = pair22(hi, pl, ph, first(pSrcHL, srcStepHL, pl, hi, i), first(pSrcHH, srcStepHH, ph, hi, i));
+                    row_inv22(a, b, row_at(pDst, dstStep, 2 * i + par) + 2 * C * x0, w);
+                }
+            } else if (ahead) {
                 cols(0, buf1, buf2);
                 cols(1, more, more + kMore);
                 rows(0, buf1, buf2);
