@@ -83,6 +83,21 @@ inline void store_round(T* p, f32 v) {
 
 enum class Cubic { Lagrange, BSpline, CatmullRom, B12C310 };
 
+// The row of an accepted interpolation code (1 nearest neighbour, 2 trilinear, 4 to 7 the cubic
+// kernels in the order of Cubic) from a set of rows: Rows::nearest(), Rows::linear() and
+// Rows::cubic<K>() give the row of each method as pointers of one type.
+template <class Rows>
+inline auto method_row(int code) {
+    switch (code) {
+        case 1: return Rows::nearest();
+        case 2: return Rows::linear();
+        case 4: return Rows::template cubic<Cubic::Lagrange>();
+        case 5: return Rows::template cubic<Cubic::BSpline>();
+        case 6: return Rows::template cubic<Cubic::CatmullRom>();
+        default: return Rows::template cubic<Cubic::B12C310>();
+    }
+}
+
 // The kernel at distance s >= 0 (0 from 2 on), in double precision.
 constexpr f64 kernel(Cubic k, f64 s) {
     if (s >= 2.0) return 0.0;

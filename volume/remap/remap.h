@@ -108,16 +108,15 @@ template <class T, class L>
 using RowFn = void (*)(const L&, T*, const Box&, s32, const f32*, const f32*, const f32*);
 
 template <class T, class L>
-inline RowFn<T, L> row_fn(int code) {
-    switch (code) {
-        case 1: return &nearest_row<T, L>;
-        case 2: return &linear_row<T, L>;
-        case 4: return &cubic_row<T, Cubic::Lagrange, L>;
-        case 5: return &cubic_row<T, Cubic::BSpline, L>;
-        case 6: return &cubic_row<T, Cubic::CatmullRom, L>;
-        default: return &cubic_row<T, Cubic::B12C310, L>;
-    }
-}
+struct Rows {
+    static RowFn<T, L> nearest() { return &nearest_row<T, L>; }
+    static RowFn<T, L> linear() { return &linear_row<T, L>; }
+    template <Cubic K>
+    static RowFn<T, L> cubic() { return &cubic_row<T, K, L>; }
+};
+
+template <class T, class L>
+inline RowFn<T, L> row_fn(int code) { return method_row<Rows<T, L>>(code); }
 
 inline bool accepted(int code) {
     return code == 1 || code == 2 || (code >= 4 && code <= 7);
