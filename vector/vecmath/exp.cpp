@@ -9,9 +9,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
-constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
-
 constexpr float kLog2e = hf(0x3FB8AA3B);
 constexpr float kLn2Hi = hf(0x3F317218), kLn2Lo = hf(0xB102E308);
 constexpr float kBound = hf(0x42AEAC4F);  // 87.33654022216797
@@ -79,9 +76,6 @@ int exp_rare_double(float xf, float* y) {
     *y = static_cast<float>(v * dfrom(static_cast<u64>(m + 1023) << 52));
     return x >= static_cast<double>(kSub) ? 0 : kVmUnderflow;
 }
-
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
 
 template <class F> M_<F> exp_special(F x) { return ge(andf(x, ci<I_<F>>(0x7FFFFFFF)), cf<F>(kBound)); }
 

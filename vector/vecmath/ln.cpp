@@ -7,7 +7,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
 constexpr float kLn2 = hf(0x3F317218);
 constexpr float kLn2Hi = hf(0x3F317200), kLn2Lo = hf(0x35BFBE8E);
 
@@ -33,9 +32,6 @@ alignas(64) constexpr float kEpC2[16] = {-0.499493569f, -0.494724602f, -0.486725
 alignas(64) constexpr float kEpC3[16] = {0.311233729f, 0.272510946f, 0.240289241f, 0.213217378f,
     0.190274462f, 0.170678049f, 0.153820708f, 0.139225379f, 0.605703831f, 0.554154694f, 0.508648574f,
     0.46829316f, 0.432353497f, 0.400219917f, 0.371383488f, 0.345416725f};
-
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
 
 // +infinity and NaN: x*x; zeros: -infinity (-1/0 in double); negatives and -infinity: 0/0.
 int ln_rare(const float* px, float* y) {

@@ -9,13 +9,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
-constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
-
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
-template <class F> using D_ = typename Lanes<F>::D;
-
 constexpr float kBound = hf(0x461C4000);  // 10000
 constexpr float kInvPi = hf(0x3EA2F983), kShift = hf(0x4B400000);
 constexpr float kP1 = hf(0x40490FDB), kP2 = hf(0xB3BBBD2E), kP3 = hf(0xA7772CED);
@@ -117,14 +110,6 @@ template <class F> F sc_value(F y_hi, F y_lo, F cm, F sm, I_<F> j) {
 template <class F> M_<F> beyond(F x) { return mnot(le(andf(x, ci<I_<F>>(0x7FFFFFFF)), cf<F>(kBound))); }
 template <class F> M_<F> nonfinite(F x) { return fpclass<0x99>(x); }
 
-// Infinities give the default NaN (x * 0) and code 19, NaNs themselves made quiet.
-inline int trig_rare(const float* px, float* y) {
-    float x = *px;
-    if (x != x) { *y = x * x; return 0; }
-    volatile float zero = 0.0f;
-    *y = x * zero;
-    return kVmDomain;
-}
 
 // ---- main range ----------------------------------------------------------------------------------
 // a - N pi by the parts of pi, kP1, kP2 and (Steps 3) kP3, each step one fused multiply-add.
