@@ -5,10 +5,13 @@
 // threads, each band reading its neighbours' rows as an in-memory border, against one call on one
 // thread; both write the same bytes. The 8u 3x3 and 5x5 filters also run against a memcpy of the
 // source into the destination.
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <immintrin.h>
 #include <memory>
 #include <mutex>
 #include <opencv2/core.hpp>
@@ -126,59 +129,88 @@ void add64f(int mw, int mh, const char* mask) {
     }
 }
 
-// Threads that wait for work and run band i of a job on thread i (band 0 on the caller), so that
-// a timed call does not include starting threads.
+// Threads that run the bands of a job (band 0 on the caller), so that a timed call does not include
+// starting or waking threads. The workers start on the first job and then wait for the next round
+// by spinning on an atomic counter (a pause a turn, a yield after a long spin); the caller waits
+// for the end of a round the same way. Bands 1 .. n - 1 go to whichever thread claims them first,
+// the caller too once its band is done, so that a worker the system has not yet run does not hold
+// up the round. A worker that has seen no round for a long time (its pair is over) sleeps, so
+// that it does not take a core from the pairs after it.
 class Crew {
 public:
-    explicit Crew(int n) : n_(n) {
-        for (int i = 1; i < n; ++i) threads_.emplace_back([this, i] { serve(i); });
-    }
+    explicit Crew(int n) : n_(n) {}
     ~Crew() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            stop_ = true;
-        }
-        go_.notify_all();
+        stop_.store(true, std::memory_order_relaxed);
+        start_round();
         for (auto& t : threads_) t.join();
     }
     void run(const std::function<void(int)>& job) {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            job_ = &job;
-            left_ = n_ - 1;
-            ++round_;
-        }
-        go_.notify_all();
+        if (threads_.empty())
+            for (int i = 1; i < n_; ++i) threads_.emplace_back([this] { serve(); });
+        job_ = &job;
+        left_.store(n_ - 1, std::memory_order_relaxed);
+        next_.store(1, std::memory_order_release);
+        start_round();
         job(0);
-        std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [this] { return left_ == 0; });
+        claim();
+        spin_until([this] { return left_.load(std::memory_order_acquire) == 0; });
     }
 
 private:
-    void serve(int i) {
-        long seen = 0;
-        for (;;) {
-            const std::function<void(int)>* job;
-            {
-                std::unique_lock<std::mutex> l(m_);
-                go_.wait(l, [&] { return stop_ || round_ != seen; });
-                if (stop_) return;
-                seen = round_;
-                job = job_;
+    static constexpr int kSpins = 1 << 12;                  // pauses before each turn yields
+    static constexpr auto kIdle = std::chrono::seconds(1);  // no round for so long: sleep
+
+    // Publishes the round (job_, left_, next_ and stop_ are set before it) and wakes the sleepers.
+    void start_round() {
+        round_.fetch_add(1, std::memory_order_release);
+        std::lock_guard<std::mutex> l(m_);
+        if (sleepers_) wake_.notify_all();
+    }
+    // Runs the bands of the round that nobody has claimed yet.
+    void claim() {
+        for (int b; (b = next_.fetch_add(1, std::memory_order_acq_rel)) < n_;) {
+            (*job_)(b);
+            left_.fetch_sub(1, std::memory_order_release);
+        }
+    }
+    // Spins until done(); false when `idle` has passed first (never when idle is zero).
+    template <class Done>
+    static bool spin_until(Done done, std::chrono::steady_clock::duration idle = {}) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (long k = 0; !done(); ++k) {
+            if (k < kSpins) {
+                _mm_pause();
+                continue;
             }
-            (*job)(i);
-            std::lock_guard<std::mutex> l(m_);
-            if (--left_ == 0) done_.notify_one();
+            std::this_thread::yield();
+            if (idle.count() && (k & 255) == 0 && std::chrono::steady_clock::now() - t0 > idle) return false;
+        }
+        return true;
+    }
+    void serve() {
+        long seen = 0;  // the last round served
+        for (;;) {
+            auto fresh = [&] { return round_.load(std::memory_order_acquire) > seen; };
+            if (!spin_until(fresh, kIdle)) {
+                std::unique_lock<std::mutex> l(m_);
+                ++sleepers_;
+                wake_.wait(l, fresh);
+                --sleepers_;
+            }
+            seen = round_.load(std::memory_order_acquire);
+            if (stop_.load(std::memory_order_relaxed)) return;
+            claim();
         }
     }
     int n_;
     std::vector<std::thread> threads_;
-    std::mutex m_;
-    std::condition_variable go_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    long round_ = 0;
-    int left_ = 0;
-    bool stop_ = false;
+    std::atomic<long> round_{0};
+    std::atomic<int> left_{0}, next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::condition_variable wake_;
+    int sleepers_ = 0;
 };
 
 // The 5x5 8u filter on `n` threads, each over one horizontal band of the image: a band reads the

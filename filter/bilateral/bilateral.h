@@ -293,6 +293,19 @@ struct KernelBase {
         std::memcpy(&v, tables + 4 * i, 4);
         return v;
     }
+    // The disc of radius rr in its order (rows dy = -rr .. rr, columns dx = -rr .. rr, the offsets
+    // with dx^2 + dy^2 <= rr^2), the space weights from slot k on, one a position: centre() at the
+    // centre (its slot skipped, it weighs 1), at(dy, dx, s) elsewhere.
+    template <class Centre, class At>
+    void disc(int rr, s64 k, Centre centre, At at) const {
+        for (int dy = -rr; dy <= rr; ++dy)
+            for (int dx = -rr; dx <= rr; ++dx) {
+                if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
+                const f32 sk = p(k++);
+                if (dx == 0 && dy == 0) centre();
+                else at(dy, dx, sk);
+            }
+    }
     // The driver's areas: one strip at a time, or the bordered copy of a small region.
     static FilterLayout layout(ImageSize roi, const Geometry& g) {
         const s64 W = roi.width, H = roi.height, r = g.ax, P = s64(CH) * s64(sizeof(T));
@@ -408,22 +421,19 @@ struct Kernel<u8, 1, RC> : KernelBase<u8, 1> {
                     D = _mm512_fmadd_ps(s1, S1, _mm512_fmadd_ps(s2, S2, _mm512_fmadd_ps(s4, S4, one)));
                 } else {
                     N = _mm512_setzero_ps(), D = N;
-                    s64 k = n;
-                    for (int dy = -rr; dy <= rr; ++dy)
-                        for (int dx = -rr; dx <= rr; ++dx) {
-                            if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
-                            const f32 sk = this->p(k++);
-                            if (dx == 0 && dy == 0) {
-                                D = _mm512_fmadd_ps(one, one, D);
-                                N = _mm512_fmadd_ps(one, c, N);
-                                continue;
-                            }
+                    this->disc(
+                        rr, n,
+                        [&] {
+                            D = _mm512_fmadd_ps(one, one, D);
+                            N = _mm512_fmadd_ps(one, c, N);
+                        },
+                        [&](int dy, int dx, f32 sk) {
                             __m512 t;
                             const __m512 v = nb(dy, dx, t);
                             const __m512 sv = _mm512_set1_ps(sk);
                             D = _mm512_fmadd_ps(sv, t, D);
                             N = _mm512_fmadd_ps(_mm512_mul_ps(t, sv), v, N);
-                        }
+                        });
                 }
                 const __m512 q = finite_or(_mm512_div_ps(N, D), c);
                 // The caller's rounding mode, the low eight bits.
@@ -599,22 +609,20 @@ struct Kernel<u8, 3, RC> : KernelBase<u8, 3> {
                     }
                 } else {
                     den = _mm512_setzero_ps(), num[0] = num[1] = num[2] = den;
-                    s64 k = n;
-                    for (int dy = -rr; dy <= rr; ++dy)
-                        for (int dx = -rr; dx <= rr; ++dx) {
-                            if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
-                            const __m512 sk = _mm512_set1_ps(this->p(k++));
-                            if (dx == 0 && dy == 0) {
-                                den = fma(one, one, den);
-                                for (int c = 0; c < 3; ++c) num[c] = fma(one, Cc[c], num[c]);
-                                continue;
-                            }
+                    this->disc(
+                        rr, n,
+                        [&] {
+                            den = fma(one, one, den);
+                            for (int c = 0; c < 3; ++c) num[c] = fma(one, Cc[c], num[c]);
+                        },
+                        [&](int dy, int dx, f32 s) {
+                            const __m512 sk = _mm512_set1_ps(s);
                             Px X = px(dy, dx);
                             look1(X);
                             den = fma(sk, X.e, den);
                             const __m512 w = mul(X.e, sk);
                             for (int c = 0; c < 3; ++c) num[c] = fma(w, X.v[c], num[c]);
-                        }
+                        });
                 }
                 __m512i out[3];
                 for (int c = 0; c < 3; ++c)
@@ -767,22 +775,19 @@ struct Kernel<f32, 1, RC> : KernelBase<f32, 1> {
                     q = _mm256_div_ps(num, den);
                 } else {
                     __m256 A = _mm256_setzero_ps(), Wt = A;
-                    s64 k = 1;
-                    for (int dy = -rr; dy <= rr; ++dy)
-                        for (int dx = -rr; dx <= rr; ++dx) {
-                            if (s64(dx) * dx + s64(dy) * dy > s64(rr) * rr) continue;
-                            const f32 sk = this->p(k++);
-                            if (dx == 0 && dy == 0) {
-                                Wt = _mm256_fmadd_ps(one, one, Wt);
-                                A = _mm256_fmadd_ps(one, c, A);
-                                continue;
-                            }
+                    this->disc(
+                        rr, 1,
+                        [&] {
+                            Wt = _mm256_fmadd_ps(one, one, Wt);
+                            A = _mm256_fmadd_ps(one, c, A);
+                        },
+                        [&](int dy, int dx, f32 sk) {
                             __m256 e;
                             const __m256 v = nb(dy, dx, e);
                             const __m256 sv = _mm256_set1_ps(sk);
                             Wt = _mm256_fmadd_ps(e, sv, Wt);
                             A = _mm256_fmadd_ps(_mm256_mul_ps(e, sv), v, A);
-                        }
+                        });
                     q = _mm256_div_ps(A, Wt);
                 }
                 _mm256_mask_storeu_ps(d + x, m, finite_or(q, c));

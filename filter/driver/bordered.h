@@ -215,6 +215,16 @@ constexpr int kDataTypeOf = std::is_same_v<T, u8>    ? DataType8u
                             : std::is_same_v<T, f32> ? DataType32f
                                                      : DataType64f;
 
+// The values of a constant border as the driver reads them: the C values (three for AC4) when
+// `given`, the others zero.
+template <class T, int C, bool A = false>
+struct BorderRecord {
+    T v[4] = {};
+    BorderRecord(const T* values, bool given) {
+        if (given) std::copy(values, values + (A ? 3 : C), v);
+    }
+};
+
 // --- Strips: border builders and copies of one element type and layout -------------------------
 
 template <class T, int C, bool A>

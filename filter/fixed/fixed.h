@@ -289,12 +289,11 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, MaskCode 
     if (!valsChecked && builds && !vals) return StatusNullPointer;
     const int k = mask == Mask3x3 ? 3 : 5;
     if (!fits31(entry_size<O, T, C>(roi, k))) return StatusSizeOverflow;
-    T rec[4] = {};
-    if (builds) std::copy(vals, vals + (A ? 3 : C), rec);
+    const filt::BorderRecord<T, C, A> rec(vals, builds);
     const Geometry g = Geometry::centred(ImageSize{k, k});
     if (k == 3)
-        return filt::BorderedDriver<Kernel<O, 3, T, C, A>>::filter(src, ss, dst, ds, roi, g, border, rec, buf);
-    return filt::BorderedDriver<Kernel<O, 5, T, C, A>>::filter(src, ss, dst, ds, roi, g, border, rec, buf);
+        return filt::BorderedDriver<Kernel<O, 3, T, C, A>>::filter(src, ss, dst, ds, roi, g, border, rec.v, buf);
+    return filt::BorderedDriver<Kernel<O, 5, T, C, A>>::filter(src, ss, dst, ds, roi, g, border, rec.v, buf);
 }
 
 // C1: the border value by value.

@@ -635,13 +635,12 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     const ImageSize mask{h->kw, h->kh};
     if (!fits31(border_strip_bytes(mask, roi, filt::kDataTypeOf<T>, NC)))
         return StatusSizeOverflow;
-    T rec[4] = {};
-    if (constant) std::copy(value, value + NC, rec);
+    const filt::BorderRecord<T, NC> rec(value, constant);
     const int mode = h->roundMode & ~kAccurateFlag;
     if (float_kind(h->kind)) {
         const FloatKernel<T, NC> k{field<f32>(h, h->kernelDataAt), h->kw, h->kh,
                                    h->offsetScaled, mode};
-        return drive(k, src, ss, dst, ds, roi, border, rec, buf);
+        return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
     }
     if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
         const s16* rev = field<s16>(h, h->kernel16sAt);
@@ -665,7 +664,7 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         }
         const K k{rev, h->kw, h->kh, h->divisor, h->offset, mode, path, sep, fac,
                   fac ? fac + h->kh : nullptr};
-        return drive(k, src, ss, dst, ds, roi, border, rec, buf);
+        return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
     }
     return StatusSpecMismatch;
 }

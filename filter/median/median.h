@@ -818,9 +818,7 @@ StatusCode border_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageS
     if (u != unsigned(BorderAllInMemory) && kind != BorderReplicate && kind != BorderConstant)
         return StatusBadBorder;
     if (u != unsigned(BorderAllInMemory) && kind == BorderConstant && !values) return StatusNullPointer;
-    T rec[4] = {};
-    if (u != unsigned(BorderAllInMemory) && kind == BorderConstant)
-        std::copy(values, values + (A ? 3 : C), rec);
+    const filt::BorderRecord<T, C, A> rec(values, u != unsigned(BorderAllInMemory) && kind == BorderConstant);
     if (mask.width == 1 && mask.height == 1) {
         if (static_cast<const void*>(src) != static_cast<const void*>(dst))
             filt::Strips<T, C, A>::copy(src, ss, dst, ds, roi.width, roi.height);
@@ -833,7 +831,7 @@ StatusCode border_cn(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageS
         return StatusSizeOverflow;
     return filt::BorderedDriver<Kernel<T, C, A>>::filter(src, ss, dst, ds, roi,
                                                          Geometry::centred(mask), BorderType(b),
-                                                         rec, buf);
+                                                         rec.v, buf);
 }
 
 }  // namespace zot::median

@@ -158,6 +158,15 @@ constexpr Net<NIN, NOUT> finish(const Builder& b, const short (&outs)[NOUT]) {
     return r;
 }
 
+// An empty network over `nvals` inputs for the median of a window of n values.
+constexpr Builder median_builder(int n, int nvals) {
+    Builder b;
+    b.n = n;
+    b.m = n >> 1;
+    b.nvals = nvals;
+    return b;
+}
+
 // A list of the values first .. first + count - 1 (in order), rank-pruned.
 constexpr List inputs(const Builder& b, int first, int count) {
     List l;
@@ -170,10 +179,7 @@ constexpr List inputs(const Builder& b, int first, int count) {
 // The median of mw sorted columns of mh values (input c * mh + r: rank r of column c).
 template <int MW, int MH>
 constexpr Net<MW * MH, 1> build_merge(bool balanced) {
-    Builder b;
-    b.n = MW * MH;
-    b.m = b.n >> 1;
-    b.nvals = b.n;
+    Builder b = median_builder(MW * MH, MW * MH);
     List cols[MW];
     for (int c = 0; c < MW; ++c) cols[c] = inputs(b, c * MH, MH);
     const List r = b.merge_all(cols, MW, balanced);
@@ -187,10 +193,7 @@ constexpr Net<MW * MH, 1> build_merge(bool balanced) {
 // or above it, which sets many of them to an infinity; the rows left are merged.
 template <int MW, int MH>
 constexpr Net<MW * MH, 1> build_matrix(bool balanced) {
-    Builder b;
-    b.n = MW * MH;
-    b.m = b.n >> 1;
-    b.nvals = b.n;
+    Builder b = median_builder(MW * MH, MW * MH);
     List rows[MH];
     for (int k = 0; k < MH; ++k) {
         List one[MW];
@@ -224,10 +227,7 @@ constexpr Net<MW * MH, 1> best_merge() {
 // computed only where `used[k]` (the ranks the merge network reads).
 template <int MW, int MH, int R>
 constexpr Net<MH + R - 1, R * MH> build_columns(const bool (&used)[MH]) {
-    Builder b;
-    b.n = MW * MH;
-    b.m = b.n >> 1;
-    b.nvals = MH + R - 1;
+    Builder b = median_builder(MW * MH, MH + R - 1);
     // Rows R - 1 .. MH - 1 are in every output row's column.
     List common[MH];
     const int nc = MH - (R - 1);

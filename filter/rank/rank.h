@@ -311,10 +311,9 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize
         return StatusOk;
     }
     if (!fits31(buffer_size(roi, mask, filt::kDataTypeOf<T>, C))) return StatusSizeOverflow;
-    T rec[4] = {};
-    if (constant) std::copy(vals, vals + (A ? 3 : C), rec);
+    const filt::BorderRecord<T, C, A> rec(vals, constant);
     return filt::BorderedDriver<Kernel<Max, T, C, A>>::filter(src, ss, dst, ds, roi, Geometry::centred(mask),
-                                                              border, rec, buf);
+                                                              border, rec.v, buf);
 }
 
 template <bool Max, class T>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "border_map.h"
 #include "filter/driver/bordered.h"
 
 namespace {
@@ -80,17 +81,6 @@ struct SumKernel {
     }
 };
 
-// Index of v along an axis whose valid range is [lo, hi): replicate clamps, mirror reflects
-// without repeating the edge (period 2 (n - 1)).
-long map_axis(long v, long lo, long hi, int kind) {
-    if (kind == 1) return v < lo ? lo : v >= hi ? hi - 1 : v;
-    const long n = hi - lo;
-    if (n == 1) return lo;
-    const long p = 2 * (n - 1);
-    const long m = ((v - lo) % p + p) % p;
-    return lo + (m < n ? m : p - m);
-}
-
 struct Case {
     int rw, rh, mw, mh, ax, ay;
     unsigned border;
@@ -127,22 +117,11 @@ std::string run(const Case& c, std::uint64_t& seed) {
         buf.data());
     if (st != StatusOk) return "status " + std::to_string(st);
 
-    const int kind = int(c.border & 0xF);
-    const bool inT = c.border & 0x10, inB = c.border & 0x20, inL = c.border & 0x40,
-               inR = c.border & 0x80;
-    const long xlo = inL ? -g.ax : 0, xhi = inR ? c.rw + g.rx : c.rw;
-    const long ylo = inT ? -g.ay : 0, yhi = inB ? c.rh + g.ry : c.rh;
+    const zt::filt::BorderMap bm{c.border, c.rw, c.rh, g.ax, g.ay, g.rx, g.ry};
     auto orig = [&](long x, long y, int ch) -> long long {
         return before[std::size_t((y + M) * (step / 4) + (x + M) * C + ch)];
     };
-    auto value = [&](long x, long y, int ch) -> long long {
-        const bool xb = (x < 0 && !inL) || (x >= c.rw && !inR);
-        const bool yb = (y < 0 && !inT) || (y >= c.rh && !inB);
-        if (kind == 6 && (xb || yb)) return vals[ch];
-        if (xb) x = map_axis(x, xlo, xhi, kind);
-        if (yb) y = map_axis(y, ylo, yhi, kind);
-        return orig(x, y, ch);
-    };
+    auto value = [&](long x, long y, int ch) -> long long { return bm.source(x, y) ? orig(x, y, ch) : vals[ch]; };
     for (int y = 0; y < c.rh; ++y)
         for (int x = 0; x < c.rw; ++x)
             for (int ch = 0; ch < C; ++ch) {

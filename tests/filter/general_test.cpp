@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "border_map.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -41,17 +42,6 @@ FilterFn<T> filter_fn() {
         return C == 1 ? zotiFilterBorder_16s_C1R : C == 3 ? zotiFilterBorder_16s_C3R : zotiFilterBorder_16s_C4R;
     else
         return C == 1 ? zotiFilterBorder_32f_C1R : C == 3 ? zotiFilterBorder_32f_C3R : zotiFilterBorder_32f_C4R;
-}
-
-// Index of v along an axis whose valid source range is [lo, hi) by the kind's rule (1 replicate,
-// 3 mirror without repeating the edge).
-long map_axis(long v, long lo, long hi, int kind) {
-    if (kind == 1) return v < lo ? lo : v >= hi ? hi - 1 : v;
-    const long n = hi - lo;
-    if (n == 1) return lo;
-    const long p = 2 * (n - 1);
-    const long m = ((v - lo) % p + p) % p;
-    return lo + (m < n ? m : p - m);
 }
 
 struct Case {
@@ -98,17 +88,9 @@ struct Scene {
     }
     // The extended source at region coordinates.
     double at(long x, long y, int ch) const {
-        const int kind = int(c.border & 0xF);
-        const bool inT = c.border & 0x10, inB = c.border & 0x20, inL = c.border & 0x40,
-                   inR = c.border & 0x80;
-        const int ax = (c.kw - 1) / 2, ay = (c.kh - 1) / 2, rx = c.kw - 1 - ax, ry = c.kh - 1 - ay;
-        const long xlo = inL ? -ax : 0, xhi = inR ? c.rw + rx : c.rw;
-        const long ylo = inT ? -ay : 0, yhi = inB ? c.rh + ry : c.rh;
-        const bool xb = (x < 0 && !inL) || (x >= c.rw && !inR);
-        const bool yb = (y < 0 && !inT) || (y >= c.rh && !inB);
-        if (kind == 6 && (xb || yb)) return double(vals[ch]);
-        if (xb) x = map_axis(x, xlo, xhi, kind);
-        if (yb) y = map_axis(y, ylo, yhi, kind);
+        const int ax = (c.kw - 1) / 2, ay = (c.kh - 1) / 2;
+        const zt::filt::BorderMap bm{c.border, c.rw, c.rh, ax, ay, c.kw - 1 - ax, c.kh - 1 - ay};
+        if (!bm.source(x, y)) return double(vals[ch]);
         return double(src.at(int(x + kMargin), int(y + kMargin), ch));
     }
     // sum over r, j of K[r][j] x S(x + j - ax, y + r - ay), the caller's kernel row-major.

@@ -32,13 +32,15 @@
 namespace {
 
 using i64 = long long;
+using zt::vol::add_tricubic;
+using zt::vol::add_trilinear;
 using zt::vol::cptrs;
+using zt::vol::cubic_axis;
 using zt::vol::fill_values;
 using zt::vol::kernel_at;
 using zt::vol::Ref;
 using zt::vol::stored;
 using zt::vol::Vol;
-using zt::vol::weight_at;
 
 // --- The reference ---------------------------------------------------------------------------
 
@@ -69,15 +71,7 @@ Ref reference(Vol<T>& s, const Box& b, int method, float x, float y, float z) {
             f[a] = p[a] - base[a];
         }
         r.write = true;
-        for (int c = 0; c < 2; ++c)
-            for (int bb = 0; bb < 2; ++bb)
-                for (int a = 0; a < 2; ++a) {
-                    const double w = (a ? f[0] : 1 - f[0]) * (bb ? f[1] : 1 - f[1]) * (c ? f[2] : 1 - f[2]);
-                    if (w == 0) continue;  // a zero-weight tap may lie before the volume
-                    const double v = double(s.at(base[0] + a, base[1] + bb, base[2] + c));
-                    r.v += w * v;
-                    r.mag += std::fabs(w * v);
-                }
+        add_trilinear(s, base, f, r);
         return r;
     }
     const double p[3] = {x, y, z};
@@ -92,27 +86,10 @@ Ref reference(Vol<T>& s, const Box& b, int method, float x, float y, float z) {
             continue;
         }
         const int n = int(std::trunc(p[a]));
-        const double f = p[a] - n;
-        for (int j = 0; j < 4; ++j) w[a][j] = weight_at(method, std::fabs(j - 1 - f));
-        const int M = hi[a];
-        if (n <= 0) {
-            t[a][0] = 0, t[a][1] = 0, t[a][2] = 1, t[a][3] = 2, r.edge = true;
-        } else if (n >= M - 1) {
-            for (int j = 0; j < 4; ++j) t[a][j] = std::min(n - 1 + j, M);
-            r.edge = true;
-        } else {
-            for (int j = 0; j < 4; ++j) t[a][j] = n - 1 + j;
-        }
+        cubic_axis(method, n, p[a] - n, hi[a], w[a], t[a], r.edge);
     }
     r.write = true;
-    for (int c = 0; c < 4; ++c)
-        for (int bb = 0; bb < 4; ++bb)
-            for (int a = 0; a < 4; ++a) {
-                const double v = double(s.at(t[0][a], t[1][bb], t[2][c]));
-                const double ww = w[0][a] * w[1][bb] * w[2][c];
-                r.v += ww * v;
-                r.mag += std::fabs(ww * v);
-            }
+    add_tricubic(s, w, t, r);
     return r;
 }
 

@@ -101,6 +101,49 @@ double stored(const Ref& r, int method) {
     }
 }
 
+// Adds the trilinear value at base + f (0 <= f <= 1 on each axis) to r: the eight voxels weighed
+// by the products of f and 1 - f, a voxel of weight 0 not read (it may lie before the volume).
+template <class T>
+void add_trilinear(Vol<T>& s, const int base[3], const double f[3], Ref& r) {
+    for (int c = 0; c < 2; ++c)
+        for (int bb = 0; bb < 2; ++bb)
+            for (int a = 0; a < 2; ++a) {
+                const double w = (a ? f[0] : 1 - f[0]) * (bb ? f[1] : 1 - f[1]) * (c ? f[2] : 1 - f[2]);
+                if (w == 0) continue;
+                const double v = double(s.at(base[0] + a, base[1] + bb, base[2] + c));
+                r.v += w * v;
+                r.mag += std::fabs(w * v);
+            }
+}
+
+// One axis of a cubic method at n + f (0 <= f < 1) on an axis of last index M: the weights of the
+// taps n - 1 .. n + 2 and their indices, replicated at the ends (n <= 0 reads 0, 0, 1, 2; indices
+// past M read M), edge set where the ends are replicated.
+inline void cubic_axis(int method, int n, double f, int M, double w[4], int t[4], bool& edge) {
+    for (int j = 0; j < 4; ++j) w[j] = weight_at(method, std::fabs(j - 1 - f));
+    if (n <= 0) {
+        t[0] = 0, t[1] = 0, t[2] = 1, t[3] = 2, edge = true;
+    } else if (n >= M - 1) {
+        for (int j = 0; j < 4; ++j) t[j] = std::min(n - 1 + j, M);
+        edge = true;
+    } else {
+        for (int j = 0; j < 4; ++j) t[j] = n - 1 + j;
+    }
+}
+
+// Adds the sum of the 64 taps of the three axes' weights w and indices t to r.
+template <class T>
+void add_tricubic(Vol<T>& s, const double w[3][4], const int t[3][4], Ref& r) {
+    for (int c = 0; c < 4; ++c)
+        for (int bb = 0; bb < 4; ++bb)
+            for (int a = 0; a < 4; ++a) {
+                const double v = double(s.at(t[0][a], t[1][bb], t[2][c]));
+                const double ww = w[0][a] * w[1][bb] * w[2][c];
+                r.v += ww * v;
+                r.mag += std::fabs(ww * v);
+            }
+}
+
 template <class T>
 const T* const* cptrs(Vol<T>& v) {
     return v.ptrs.data();

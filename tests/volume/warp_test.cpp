@@ -30,13 +30,15 @@
 namespace {
 
 using i64 = long long;
+using zt::vol::add_tricubic;
+using zt::vol::add_trilinear;
 using zt::vol::cptrs;
+using zt::vol::cubic_axis;
 using zt::vol::fill_values;
 using zt::vol::kernel_at;
 using zt::vol::Ref;
 using zt::vol::stored;
 using zt::vol::Vol;
-using zt::vol::weight_at;
 using Mat = double[3][4];
 
 // --- The reference -----------------------------------------------------------------------------
@@ -64,41 +66,16 @@ Ref reference(Vol<T>& s, const Box& b, int method, const long double p[3]) {
             if (base[a] == b.hi[a]) --base[a];
             f[a] = double(float(double(p[a]))) - base[a];
         }
-        for (int c = 0; c < 2; ++c)
-            for (int bb = 0; bb < 2; ++bb)
-                for (int a = 0; a < 2; ++a) {
-                    const double w = (a ? f[0] : 1 - f[0]) * (bb ? f[1] : 1 - f[1]) * (c ? f[2] : 1 - f[2]);
-                    if (w == 0) continue;  // a zero-weight tap may lie before the volume
-                    const double v = double(s.at(base[0] + a, base[1] + bb, base[2] + c));
-                    r.v += w * v;
-                    r.mag += std::fabs(w * v);
-                }
+        add_trilinear(s, base, f, r);
         return r;
     }
     double w[3][4];
     int t[3][4];
     for (int a = 0; a < 3; ++a) {
         const int n = int(std::trunc(p[a]));
-        const double f = double(float(double(p[a]))) - n;
-        for (int j = 0; j < 4; ++j) w[a][j] = weight_at(method, std::fabs(j - 1 - f));
-        const int M = b.hi[a];
-        if (n <= 0) {
-            t[a][0] = 0, t[a][1] = 0, t[a][2] = 1, t[a][3] = 2, r.edge = true;
-        } else if (n >= M - 1) {
-            for (int j = 0; j < 4; ++j) t[a][j] = std::min(n - 1 + j, M);
-            r.edge = true;
-        } else {
-            for (int j = 0; j < 4; ++j) t[a][j] = n - 1 + j;
-        }
+        cubic_axis(method, n, double(float(double(p[a]))) - n, b.hi[a], w[a], t[a], r.edge);
     }
-    for (int c = 0; c < 4; ++c)
-        for (int bb = 0; bb < 4; ++bb)
-            for (int a = 0; a < 4; ++a) {
-                const double v = double(s.at(t[0][a], t[1][bb], t[2][c]));
-                const double ww = w[0][a] * w[1][bb] * w[2][c];
-                r.v += ww * v;
-                r.mag += std::fabs(ww * v);
-            }
+    add_tricubic(s, w, t, r);
     return r;
 }
 

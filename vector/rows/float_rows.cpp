@@ -122,21 +122,13 @@ StatusCode zotsAdd_32f(const f32* a, const f32* b, f32* dst, int len) {
     map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsAdd_32f_I(const f32* src, f32* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    map2(srcdst, src, srcdst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
-    return StatusOk;
-}
+StatusCode zotsAdd_32f_I(const f32* src, f32* srcdst, int len) { return zotsAdd_32f(srcdst, src, srcdst, len); }
 StatusCode zotsSub_32f(const f32* a, const f32* b, f32* dst, int len) {
     ZOT_CHECK3(a, b, dst);
     map2(b, a, dst, len, [](__m512 x, __m512 y) { return _mm512_sub_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsSub_32f_I(const f32* src, f32* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    map2(srcdst, src, srcdst, len, [](__m512 x, __m512 y) { return _mm512_sub_ps(x, y); });
-    return StatusOk;
-}
+StatusCode zotsSub_32f_I(const f32* src, f32* srcdst, int len) { return zotsSub_32f(src, srcdst, srcdst, len); }
 StatusCode zotsSubC_32f(const f32* src, f32 c, f32* dst, int len) {
     ZOT_CHECK2(src, dst);
     if (is_zero(c)) return zotsCopy_32f(src, dst, len);
@@ -175,20 +167,14 @@ StatusCode zotsMul_32f(const f32* a, const f32* b, f32* dst, int len) {
     map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsMul_32f_I(const f32* src, f32* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    map2(src, srcdst, srcdst, len, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
-    return StatusOk;
-}
+StatusCode zotsMul_32f_I(const f32* src, f32* srcdst, int len) { return zotsMul_32f(src, srcdst, srcdst, len); }
 StatusCode zotsMul_32fc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int len) {
     ZOT_CHECK3(a, b, dst);
     mapc(a, b, dst, len, cmul);
     return StatusOk;
 }
 StatusCode zotsMul_32fc_I(const Complex32fc* src, Complex32fc* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
-    mapc(srcdst, src, srcdst, len, cmul);
-    return StatusOk;
+    return zotsMul_32fc(srcdst, src, srcdst, len);
 }
 StatusCode zotsMulC_32f(const f32* src, f32 c, f32* dst, int len) {
     ZOT_CHECK2(src, dst);

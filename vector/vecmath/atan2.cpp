@@ -15,11 +15,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
-
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
-
 constexpr float kHalfPi = hf(0x3FC90FDB), kPi = hf(0x40490FDB);
 constexpr u32 kSign = 0x80000000u, kAbs = 0x7FFFFFFFu;
 

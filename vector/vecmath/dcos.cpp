@@ -11,11 +11,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
-
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
-
 constexpr u64 kSignD = 0x8000000000000000ull, kAbsD = 0x7FFFFFFFFFFFFFFFull;
 constexpr double kPi1 = hd(0x400921FB54442D18ull), kPi2 = hd(0x3CA1A62633145C06ull),
                  kPi3 = hd(0x395C1CD129024E09ull);
@@ -89,13 +84,6 @@ template <class F> F dcos_large(F x) {
 
 template <class F> M_<F> dnonfinite(F x) { return fpclassd<0x99>(x); }
 
-inline int dcos_rare_inline(const double* px, double* y) {
-    double x = *px;
-    if (x != x) { *y = x * x; return 0; }
-    volatile double zero = 0.0;
-    *y = x * zero;
-    return kVmDomain;
-}
 
 struct DCosLA {
     static constexpr char name[4] = {};
@@ -127,7 +115,7 @@ struct DCosLA {
         return y;
     }
     template <class F> static M_<F> special(F x) { return dnonfinite(x); }
-    static int rare(const double* x, double* y) { return dcos_rare_inline(x, y); }
+    static int rare(const double* x, double* y) { return trig_rare(x, y); }
 };
 
 struct DCosHA {
@@ -169,7 +157,7 @@ struct DCosHA {
         return y;
     }
     template <class F> static M_<F> special(F x) { return dnonfinite(x); }
-    static int rare(const double* x, double* y) { return dcos_rare_inline(x, y); }
+    static int rare(const double* x, double* y) { return trig_rare(x, y); }
 };
 
 // The EP rare routine: |x| above 2^23 + pi/2. Reduces |x| by multiples of pi/4 (five parts of pi/4
@@ -289,7 +277,7 @@ struct DCosEP {
     }
     static int rare(const double* px, double* y) {
         double x = *px;
-        if (x != x || fpclassd<0x18>(x)) return dcos_rare_inline(px, y);
+        if (x != x || fpclassd<0x18>(x)) return trig_rare(px, y);
         *y = dcos_ep_rare(x);
         return 0;
     }

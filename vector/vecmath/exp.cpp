@@ -9,9 +9,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
-constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
-
 constexpr float kLog2e = hf(0x3FB8AA3B);
 constexpr float kLn2Hi = hf(0x3F317218), kLn2Lo = hf(0xB102E308);
 constexpr float kBound = hf(0x42AEAC4F);  // 87.33654022216797
@@ -80,13 +77,22 @@ int exp_rare_double(float xf, float* y) {
     return x >= static_cast<double>(kSub) ? 0 : kVmUnderflow;
 }
 
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
-
 template <class F> M_<F> exp_special(F x) { return ge(andf(x, ci<I_<F>>(0x7FFFFFFF)), cf<F>(kBound)); }
 
-struct ExpLA {
+// x - k ln 2 by the two parts of ln 2, each step rounded to nearest.
+template <class F> F minus_k_ln2(F k, F x) { return fnma_rn(k, cf<F>(kLn2Lo), fnma_rn(k, cf<F>(kLn2Hi), x)); }
+
+// What the kernels share: the lanes beyond the bound and their rare routine, in single precision
+// (LA, EP) or in double (HA).
+template <bool Double> struct ExpRare {
     static constexpr char name[4] = {};
+    template <class F> static M_<F> special(F x) { return exp_special(x); }
+    static int rare(const float* x, float* y) {
+        return Double ? exp_rare_double(*x, y) : exp_rare_single<false>(*x, y, kVmOverflow, kVmUnderflow);
+    }
+};
+
+struct ExpLA : ExpRare<false> {
     template <class F> static F eval(F x) {
         using I = I_<F>;
         const F sh = cf<F>(12288.0f);
@@ -94,19 +100,15 @@ struct ExpLA {
         F k = t - sh;
         I tb = bits(t);
         I hi = srl<5>(tb) & ci<I>(31), lo = tb & ci<I>(31);
-        F r = fnma_rn(k, cf<F>(kLn2Hi), x);
-        r = fnma_rn(k, cf<F>(kLn2Lo), r);
+        F r = minus_k_ln2(k, x);
         F th = perm32(sExpPow2HiTab, hi);
         F T = sel(eq(x, cf<F>(0.0f)), th, th * perm32(sExpLALoTab, lo));
         F p = fma(T, r, T);
         return scalef(p, k);
     }
-    template <class F> static M_<F> special(F x) { return exp_special(x); }
-    static int rare(const float* x, float* y) { return exp_rare_single<false>(*x, y, kVmOverflow, kVmUnderflow); }
 };
 
-struct ExpEP {
-    static constexpr char name[4] = {};
+struct ExpEP : ExpRare<false> {
     template <class F> static F eval(F x) {
         using I = I_<F>;
         const F sh = cf<F>(768.0f);
@@ -117,27 +119,21 @@ struct ExpEP {
         F v = perm32(sExpPow2HiTab, c) * (perm16(sExpEPFineTab, a) * perm32(sExpEPLoTab, b));
         return scalef(v, k);
     }
-    template <class F> static M_<F> special(F x) { return exp_special(x); }
-    static int rare(const float* x, float* y) { return exp_rare_single<false>(*x, y, kVmOverflow, kVmUnderflow); }
 };
 
-struct ExpHA {
-    static constexpr char name[4] = {};
+struct ExpHA : ExpRare<true> {
     template <class F> static F eval(F x) {
         using I = I_<F>;
         const F sh = cf<F>(393216.0f);
         F t = fma_rz(x, cf<F>(kLog2e), sh);
         F k = t - sh;
         I j = bits(t) & ci<I>(31);
-        F r = fnma_rn(k, cf<F>(kLn2Hi), x);
-        r = fnma_rn(k, cf<F>(kLn2Lo), r);
+        F r = minus_k_ln2(k, x);
         F S = scalef(perm32(sExpPow2HiTab, j), k);
         F r2 = r * r;
         F p = fma(r2, fma(cf<F>(hf(0x3E2AABF3)), r, cf<F>(hf(0x3F0000F6))), perm32(sExpHACorrTab, j) + r);
         return fma(p, S, S);
     }
-    template <class F> static M_<F> special(F x) { return exp_special(x); }
-    static int rare(const float* x, float* y) { return exp_rare_double(*x, y); }
 };
 
 }  // namespace

@@ -27,6 +27,17 @@ namespace zot::vm {
 inline m16 tail16(s64 left) { return first_n<16>(left); }
 inline m8 tail8(s64 left) { return first_n<8>(left); }
 
+// The rare routine of the sines and cosines: an infinity gives the default NaN (x * 0) and the
+// domain code, a NaN itself made quiet (x * x).
+template <class R>
+inline int trig_rare(const R* px, R* y) {
+    R x = *px;
+    if (x != x) { *y = x * x; return 0; }
+    volatile R zero = 0;
+    *y = x * zero;
+    return kVmDomain;
+}
+
 struct FpFrame {
     MxcsrScope scope{kMxcsrMasks, kMxcsrMasks};
 };

@@ -34,6 +34,14 @@ template <> struct Lanes<vf> { using I = vi; using M = m16; using D = vd2; stati
 template <> struct Lanes<float> { using I = u32; using M = bool; using D = double; static constexpr int n = 1; };
 template <> struct Lanes<vd> { using I = vl; using M = m8; static constexpr int n = 8; };
 template <> struct Lanes<double> { using I = u64; using M = bool; static constexpr int n = 1; };
+// A lane type's mask, integer lanes and (single precision) double-precision lanes.
+template <class F> using M_ = typename Lanes<F>::M;
+template <class F> using I_ = typename Lanes<F>::I;
+template <class F> using D_ = typename Lanes<F>::D;
+
+// Constants given by their bits.
+constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
+constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
 
 // ---- scalar helpers ---------------------------------------------------------------------------
 inline u32 fbits(float f) { u32 u; std::memcpy(&u, &f, 4); return u; }

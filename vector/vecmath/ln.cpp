@@ -7,7 +7,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
 constexpr float kLn2 = hf(0x3F317218);
 constexpr float kLn2Hi = hf(0x3F317200), kLn2Lo = hf(0x35BFBE8E);
 
@@ -34,9 +33,6 @@ alignas(64) constexpr float kEpC3[16] = {0.311233729f, 0.272510946f, 0.240289241
     0.190274462f, 0.170678049f, 0.153820708f, 0.139225379f, 0.605703831f, 0.554154694f, 0.508648574f,
     0.46829316f, 0.432353497f, 0.400219917f, 0.371383488f, 0.345416725f};
 
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
-
 // +infinity and NaN: x*x; zeros: -infinity (-1/0 in double); negatives and -infinity: 0/0.
 int ln_rare(const float* px, float* y) {
     float x = *px;
@@ -59,34 +55,25 @@ template <class F> void ln_split(F x, F& r, F& E, I_<F>& i) {
     r = m - cf<F>(1.0f);
 }
 
-struct LnLA {
+// LA and EP: E ln 2 + r p(r), p the polynomial of the rows i of the tables C (the coefficient of
+// the highest power first, the constant term last) by Horner's rule.
+template <const float (&C0)[16], const float (&... C)[16]>
+struct LnTable {
     static constexpr char name[4] = {};
     template <class F> static F eval(F x) {
         F r, E;
         I_<F> i;
         ln_split(x, r, E, i);
-        F p = fma(perm16(kLaC4, i), r, perm16(kLaC3, i));
-        p = fma(p, r, perm16(kLaC2, i));
-        p = fma(p, r, perm16(kLaC1, i));
+        F p = perm16(C0, i);
+        ((p = fma(p, r, perm16(C, i))), ...);
         return fma(p, r, E * cf<F>(kLn2));
     }
     template <class F> static M_<F> special(F x) { return fpclass<0x5E>(x); }
     static int rare(const float* x, float* y) { return ln_rare(x, y); }
 };
 
-struct LnEP {
-    static constexpr char name[4] = {};
-    template <class F> static F eval(F x) {
-        F r, E;
-        I_<F> i;
-        ln_split(x, r, E, i);
-        F p = fma(perm16(kEpC3, i), r, perm16(kEpC2, i));
-        p = fma(p, r, perm16(kEpC1, i));
-        return fma(p, r, E * cf<F>(kLn2));
-    }
-    template <class F> static M_<F> special(F x) { return fpclass<0x5E>(x); }
-    static int rare(const float* x, float* y) { return ln_rare(x, y); }
-};
+struct LnLA : LnTable<kLaC4, kLaC3, kLaC2, kLaC1> {};
+struct LnEP : LnTable<kEpC3, kEpC2, kEpC1> {};
 
 // HA: x times its reciprocal rounded to six significant bits, plus the logarithm of that
 // reciprocal from the tables. Each lane takes the fast form when its rounded reciprocal is a

@@ -9,13 +9,6 @@ namespace {
 
 using namespace zot::vmtab;
 
-constexpr float hf(u32 b) { return __builtin_bit_cast(float, b); }
-constexpr double hd(u64 b) { return __builtin_bit_cast(double, b); }
-
-template <class F> using M_ = typename Lanes<F>::M;
-template <class F> using I_ = typename Lanes<F>::I;
-template <class F> using D_ = typename Lanes<F>::D;
-
 constexpr float kBound = hf(0x461C4000);  // 10000
 constexpr float kInvPi = hf(0x3EA2F983), kShift = hf(0x4B400000);
 constexpr float kP1 = hf(0x40490FDB), kP2 = hf(0xB3BBBD2E), kP3 = hf(0xA7772CED);
@@ -117,13 +110,26 @@ template <class F> F sc_value(F y_hi, F y_lo, F cm, F sm, I_<F> j) {
 template <class F> M_<F> beyond(F x) { return mnot(le(andf(x, ci<I_<F>>(0x7FFFFFFF)), cf<F>(kBound))); }
 template <class F> M_<F> nonfinite(F x) { return fpclass<0x99>(x); }
 
-// Infinities give the default NaN (x * 0) and code 19, NaNs themselves made quiet.
-inline int trig_rare(const float* px, float* y) {
-    float x = *px;
-    if (x != x) { *y = x * x; return 0; }
-    volatile float zero = 0.0f;
-    *y = x * zero;
-    return kVmDomain;
+
+// ---- main range ----------------------------------------------------------------------------------
+// a - N pi by the parts of pi, kP1, kP2 and (Steps 3) kP3, each step one fused multiply-add.
+template <int Steps, class F> F minus_n_pi(F N, F a) {
+    F r = fnma(N, cf<F>(kP1), a);
+    r = fnma(N, cf<F>(kP2), r);
+    if constexpr (Steps == 3) r = fnma(N, cf<F>(kP3), r);
+    return r;
+}
+// The same in double precision by kDP1 and kDP2.
+template <class D> D minus_n_pi_d(D N, D a) { return fnma(N, cd<D>(kDP2), fnma(N, cd<D>(kDP1), a)); }
+
+// The HA polynomial of the reduced argument in double precision: z + z w p(w), w = z^2.
+template <class D> D sin_poly_d(D z) {
+    D w = z * z;
+    D t = fma(cd<D>(kDA9), w, cd<D>(kDA7));
+    t = fma(t, w, cd<D>(kDA5));
+    t = fma(t, w, cd<D>(kDA3));
+    t = t * w;
+    return fma(t, z, z);
 }
 
 // ---- sine --------------------------------------------------------------------------------------
@@ -152,9 +158,7 @@ template <Cls C> struct Sin : TrigWalk<Sin<C>> {
         F N = t - cf<F>(kShift);
         I q = sll<31>(bits(t));
         if constexpr (C == Cls::LA) {
-            F r = fnma(N, cf<F>(kP1), a);
-            r = fnma(N, cf<F>(kP2), r);
-            r = fnma(N, cf<F>(kP3), r);
+            F r = minus_n_pi<3>(N, a);
             F w = r * r;
             F u = xorf(r, q);
             F p = fma(cf<F>(hf(0x362EDEF8)), w, cf<F>(hf(0xB94FB7FF)));
@@ -163,19 +167,9 @@ template <Cls C> struct Sin : TrigWalk<Sin<C>> {
             F v = p * w;
             return xorf(fma(v, u, u), s);
         } else if constexpr (C == Cls::HA) {
-            using D = D_<F>;
-            D ad = widen(a), Nd = widen(N);
-            D r = fnma(Nd, cd<D>(kDP1), ad);
-            r = fnma(Nd, cd<D>(kDP2), r);
-            D w = r * r;
-            D p = fma(cd<D>(kDA9), w, cd<D>(kDA7));
-            p = fma(p, w, cd<D>(kDA5));
-            p = fma(p, w, cd<D>(kDA3));
-            D v = p * w;
-            return xorf(narrow(fma(v, r, r)), q ^ s);
+            return xorf(narrow(sin_poly_d(minus_n_pi_d(widen(N), widen(a)))), q ^ s);
         } else {
-            F r = fnma(N, cf<F>(kP1), a);
-            r = fnma(N, cf<F>(kP2), r);
+            F r = minus_n_pi<2>(N, a);
             F w = r * r;
             F u = xorf(r, q);
             F g = cf<F>(kEA1) * u;
@@ -198,9 +192,7 @@ template <Cls C> struct Cos : TrigWalk<Cos<C>> {
         I q = sll<31>(bits(t));
         F N = K - cf<F>(0.5f);
         if constexpr (C == Cls::LA) {
-            F r = fnma(N, cf<F>(kP1), x);
-            r = fnma(N, cf<F>(kP2), r);
-            r = fnma(N, cf<F>(kP3), r);
+            F r = minus_n_pi<3>(N, x);
             F w = r * r;
             F u = xorf(r, q);
             F p = fma(cf<F>(hf(0x362EC335)), w, cf<F>(hf(0xB94FB6CF)));
@@ -209,19 +201,9 @@ template <Cls C> struct Cos : TrigWalk<Cos<C>> {
             F z = w * u;
             return sel(eq(h, cf<F>(kHalfPi)), cf<F>(1.0f), fma(p, z, u));
         } else if constexpr (C == Cls::HA) {
-            using D = D_<F>;
-            D xd = widen(x), Nd = widen(N);
-            D r = fnma(Nd, cd<D>(kDP1), xd);
-            r = fnma(Nd, cd<D>(kDP2), r);
-            D w = r * r;
-            D p = fma(cd<D>(kDA9), w, cd<D>(kDA7));
-            p = fma(p, w, cd<D>(kDA5));
-            p = fma(p, w, cd<D>(kDA3));
-            D v = p * w;
-            return xorf(narrow(fma(v, r, r)), q);
+            return xorf(narrow(sin_poly_d(minus_n_pi_d(widen(N), widen(x)))), q);
         } else {
-            F r = fnma(N, cf<F>(kP1), x);
-            r = fnma(N, cf<F>(kP2), r);
+            F r = minus_n_pi<2>(N, x);
             F w = r * r;
             F u = xorf(r, q);
             F g = u * cf<F>(kEA1);
@@ -250,14 +232,6 @@ template <Cls C> struct SinCos {
         t = t * w;
         return fma(t, z, z * cf<F>(kEA1));
     }
-    template <class D> static D polyd(D z) {
-        D w = z * z;
-        D t = fma(cd<D>(kDA9), w, cd<D>(kDA7));
-        t = fma(t, w, cd<D>(kDA5));
-        t = fma(t, w, cd<D>(kDA3));
-        t = t * w;
-        return fma(t, z, z);
-    }
     template <class F> static void main_path(F x, F& sn, F& cs) {
         using I = I_<F>;
         F a = andf(x, ci<I>(0x7FFFFFFF));
@@ -267,22 +241,18 @@ template <Cls C> struct SinCos {
         I q = sll<31>(bits(s));
         if constexpr (C == Cls::HA) {
             using D = D_<F>;
-            D ad = widen(a), nd = widen(n);
-            D r = fnma(nd, cd<D>(kDP1), ad);
-            r = fnma(nd, cd<D>(kDP2), r);
+            D r = minus_n_pi_d(widen(n), widen(a));
             D v = r - xsign(cd<D>(1.5707963267948966), r);
-            sn = xorf(narrow(polyd(r)), q ^ sx);
-            D pv = xsign(polyd(v), r);
+            sn = xorf(narrow(sin_poly_d(r)), q ^ sx);
+            D pv = xsign(sin_poly_d(v), r);
             cs = xorf(narrow(pv * cd<D>(-1.0)), q);
         } else {
-            F r = fnma(n, cf<F>(kP1), a);
-            r = fnma(n, cf<F>(kP2), r);
+            F r = minus_n_pi<2>(n, a);
             I sr = bits(r) & ci<I>(kSign);
             F h = orf(cf<F>(0.5f), sr);
             I c = sr ^ ci<I>(kSign) ^ q;
             F m = n + h;
-            F v = fnma(m, cf<F>(kP1), a);
-            v = fnma(m, cf<F>(kP2), v);
+            F v = minus_n_pi<2>(m, a);
             if constexpr (C == Cls::LA) {
                 F u = xorf(fnma(n, cf<F>(kP3), r), q);
                 v = xorf(fnma(m, cf<F>(kP3), v), c);

@@ -285,17 +285,20 @@ ZOT_VOL_INLINE __m512i voxels64(const s16* p, __mmask8 m) {
     return _mm512_cvtepi16_epi64(_mm_maskz_loadu_epi16(m, p));
 }
 
+// acc plus the products of the kw voxels of a window row from s with the taps i, i - 1, ...;
+// i is left at the tap after them.
+ZOT_VOL_INLINE __m512i row_terms(__m512i acc, const s16* s, int kw, const Any<s32>* K, s64& i, __mmask8 m) {
+    for (int c = 0; c < kw; ++c, --i) acc = _mm512_add_epi64(acc, _mm512_mul_epi32(voxels64(s + c, m), tap64(K, i)));
+    return acc;
+}
+
 // The exact sums of the 8 outputs x .. x + 7 under m.
 template <class Lay>
 ZOT_VOL_INLINE __m512i wide_sum(const Window<Lay>& w, const Params& P, const Any<s32>* K, s64 x, __mmask8 m) {
     __m512i acc = _mm512_setzero_si512();
     s64 i = P.n - 1;
     for (int p = 0; p < P.kd; ++p)
-        for (int r = 0; r < P.kh; ++r) {
-            const s16* s = w.row(p, r) + x;
-            for (int c = 0; c < P.kw; ++c, --i)
-                acc = _mm512_add_epi64(acc, _mm512_mul_epi32(voxels64(s + c, m), tap64(K, i)));
-        }
+        for (int r = 0; r < P.kh; ++r) acc = row_terms(acc, w.row(p, r) + x, P.kw, K, i, m);
     return acc;
 }
 
@@ -306,13 +309,8 @@ ZOT_VOL_INLINE __m256 float_sum(const Window<Lay>& w, const Params& P, const Any
     __m256 acc = _mm256_setzero_ps();
     s64 i = P.n - 1;
     for (int p = 0; p < P.kd; ++p)
-        for (int r = 0; r < P.kh; ++r) {
-            const s16* s = w.row(p, r) + x;
-            __m512i rs = _mm512_setzero_si512();
-            for (int c = 0; c < P.kw; ++c, --i)
-                rs = _mm512_add_epi64(rs, _mm512_mul_epi32(voxels64(s + c, m), tap64(K, i)));
-            acc = _mm256_add_ps(acc, _mm512_cvtepi64_ps(rs));
-        }
+        for (int r = 0; r < P.kh; ++r)
+            acc = _mm256_add_ps(acc, _mm512_cvtepi64_ps(row_terms(_mm512_setzero_si512(), w.row(p, r) + x, P.kw, K, i, m)));
     return acc;
 }
 

@@ -46,6 +46,9 @@ struct Planes {
     const T* plane(s64 c) const { return planes[c]; }
 };
 
+// log2 of an element size of 1, 2 or 4 bytes: a row step in bytes to one in elements.
+constexpr int kShift(int size) { return size == 4 ? 2 : size == 2 ? 1 : 0; }
+
 template <class T, class L>
 inline f32 at(const L& s, s64 a, s64 b, s64 c) {
     T v;
@@ -82,6 +85,24 @@ inline void store_round(T* p, f32 v) {
 // --- Tricubic ----------------------------------------------------------------------------------
 
 enum class Cubic { Lagrange, BSpline, CatmullRom, B12C310 };
+
+// The interpolation codes: 1 nearest neighbour, 2 trilinear, 4 to 7 the cubic kernels.
+inline bool accepted(int code) { return code == 1 || code == 2 || (code >= 4 && code <= 7); }
+
+// The row of an accepted interpolation code (1 nearest neighbour, 2 trilinear, 4 to 7 the cubic
+// kernels in the order of Cubic) from a set of rows: Rows::nearest(), Rows::linear() and
+// Rows::cubic<K>() give the row of each method as pointers of one type.
+template <class Rows>
+inline auto method_row(int code) {
+    switch (code) {
+        case 1: return Rows::nearest();
+        case 2: return Rows::linear();
+        case 4: return Rows::template cubic<Cubic::Lagrange>();
+        case 5: return Rows::template cubic<Cubic::BSpline>();
+        case 6: return Rows::template cubic<Cubic::CatmullRom>();
+        default: return Rows::template cubic<Cubic::B12C310>();
+    }
+}
 
 // The kernel at distance s >= 0 (0 from 2 on), in double precision.
 constexpr f64 kernel(Cubic k, f64 s) {

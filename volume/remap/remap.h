@@ -108,20 +108,15 @@ template <class T, class L>
 using RowFn = void (*)(const L&, T*, const Box&, s32, const f32*, const f32*, const f32*);
 
 template <class T, class L>
-inline RowFn<T, L> row_fn(int code) {
-    switch (code) {
-        case 1: return &nearest_row<T, L>;
-        case 2: return &linear_row<T, L>;
-        case 4: return &cubic_row<T, Cubic::Lagrange, L>;
-        case 5: return &cubic_row<T, Cubic::BSpline, L>;
-        case 6: return &cubic_row<T, Cubic::CatmullRom, L>;
-        default: return &cubic_row<T, Cubic::B12C310, L>;
-    }
-}
+struct Rows {
+    static RowFn<T, L> nearest() { return &nearest_row<T, L>; }
+    static RowFn<T, L> linear() { return &linear_row<T, L>; }
+    template <Cubic K>
+    static RowFn<T, L> cubic() { return &cubic_row<T, K, L>; }
+};
 
-inline bool accepted(int code) {
-    return code == 1 || code == 2 || (code >= 4 && code <= 7);
-}
+template <class T, class L>
+inline RowFn<T, L> row_fn(int code) { return method_row<Rows<T, L>>(code); }
 
 // The checks up to the method; 0 when they pass.
 inline StatusCode check_sizes(VolumeSize s, VolumeCuboid r, VolumeSize d) {
@@ -149,8 +144,6 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid r, VolumeSize d, int code, 
     return StatusOk;
 }
 
-constexpr int kShift(int size) { return size == 4 ? 2 : size == 2 ? 1 : 0; }
-
 // The vector rows over a block source, when the source's reach fits
 // their addressing; false, with nothing done, otherwise. mapRow(k, j, a) is row j of plane k of
 // the map of axis a, dstRow(k, j) the destination row.
@@ -166,38 +159,29 @@ bool remap_block_vec(const Block<T>& src, const Box& box, s32 width, int m, Volu
     return true;
 }
 
-template <class T>
-StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep,
-                   VolumeCuboid srcRoi, const f32* xMap, const f32* yMap, const f32* zMap,
-                   int mapStep, int mapPlaneStep, T* pDst, int dstStep, int dstPlaneStep,
-                   VolumeSize dstVolume, int interpolation) {
-    if (!pSrc || !pDst || !xMap || !yMap || !zMap) return StatusNullPointer;
+// What both layouts share: the checks in their order, the one-plane hand-off slice(), then the
+// volume path with the clipped box and the lowered method: the vector rows over the block source
+// block(&b) gives (false: none) when the source's reach fits them, else the scalar rows over src.
+// mapRow(k, j, a) is row j of plane k of the map of axis a, dstRow(k, j) the destination row.
+template <class T, class L, class Slice, class BlockOf, class MapRow, class DstRow>
+StatusCode remap_layout(bool pointers, VolumeSize srcVolume, VolumeCuboid srcRoi, VolumeSize dstVolume,
+                        int interpolation, Slice slice, const L& src, BlockOf block, MapRow mapRow,
+                        DstRow dstRow) {
+    if (!pointers) return StatusNullPointer;
     if (const StatusCode st = check_sizes(srcVolume, srcRoi, dstVolume)) return st;
     if (!accepted(interpolation)) return StatusBadInterpolation;
-    if (srcVolume.depth == 1)
-        return slice_remap<T>(pSrc, srcVolume, srcStep, srcRoi, xMap, yMap, mapStep, pDst, dstStep,
-                              dstVolume, interpolation);
+    if (srcVolume.depth == 1) return slice();
     Box box;
     int m;
     if (const StatusCode st = prepare<T>(srcVolume, srcRoi, dstVolume, interpolation, &box, &m))
         return st;
-    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
     const unsigned csr = _mm_getcsr();
-    if (remap_block_vec<T>(src, box, srcVolume.width, m, dstVolume, [&](s64 k, s64 j, int a) {
-            return row_at(row_at(a == 0 ? xMap : a == 1 ? yMap : zMap, mapPlaneStep, k), mapStep, j);
-        }, [&](s64 k, s64 j) { return row_at(row_at(pDst, dstPlaneStep, k), dstStep, j); })) {
-        _mm_setcsr(csr);
-        return StatusOk;
-    }
-    const RowFn<T, Block<T>> fn = row_fn<T, Block<T>>(m);
-    for (s64 k = 0; k < dstVolume.depth; ++k) {
-        T* dp = row_at(pDst, dstPlaneStep, k);
-        const f32* xp = row_at(xMap, mapPlaneStep, k);
-        const f32* yp = row_at(yMap, mapPlaneStep, k);
-        const f32* zp = row_at(zMap, mapPlaneStep, k);
-        for (s64 j = 0; j < dstVolume.height; ++j)
-            fn(src, row_at(dp, dstStep, j), box, dstVolume.width, row_at(xp, mapStep, j),
-               row_at(yp, mapStep, j), row_at(zp, mapStep, j));
+    Block<T> blk;
+    if (!block(&blk) || !remap_block_vec<T>(blk, box, srcVolume.width, m, dstVolume, mapRow, dstRow)) {
+        const RowFn<T, L> fn = row_fn<T, L>(m);
+        for (s64 k = 0; k < dstVolume.depth; ++k)
+            for (s64 j = 0; j < dstVolume.height; ++j)
+                fn(src, dstRow(k, j), box, dstVolume.width, mapRow(k, j, 0), mapRow(k, j, 1), mapRow(k, j, 2));
     }
     // The status flags the conversions raise are not left behind.
     _mm_setcsr(csr);
@@ -205,40 +189,46 @@ StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlan
 }
 
 template <class T>
+StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlaneStep,
+                   VolumeCuboid srcRoi, const f32* xMap, const f32* yMap, const f32* zMap,
+                   int mapStep, int mapPlaneStep, T* pDst, int dstStep, int dstPlaneStep,
+                   VolumeSize dstVolume, int interpolation) {
+    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
+    return remap_layout<T>(
+        pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
+        [&] {
+            return slice_remap<T>(pSrc, srcVolume, srcStep, srcRoi, xMap, yMap, mapStep, pDst, dstStep,
+                                  dstVolume, interpolation);
+        },
+        src, [&](Block<T>* b) { return *b = src, true; },
+        [&](s64 k, s64 j, int a) {
+            return row_at(row_at(a == 0 ? xMap : a == 1 ? yMap : zMap, mapPlaneStep, k), mapStep, j);
+        },
+        [&](s64 k, s64 j) { return row_at(row_at(pDst, dstPlaneStep, k), dstStep, j); });
+}
+
+template <class T>
 StatusCode remap_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, VolumeCuboid srcRoi,
                     const f32* const* xMap, const f32* const* yMap, const f32* const* zMap,
                     int mapStep, T* const* pDst, int dstStep, VolumeSize dstVolume,
                     int interpolation) {
-    if (!pSrc || !pDst || !xMap || !yMap || !zMap) return StatusNullPointer;
-    if (const StatusCode st = check_sizes(srcVolume, srcRoi, dstVolume)) return st;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
-    if (srcVolume.depth == 1)
-        return slice_remap<T>(pSrc[0], srcVolume, srcStep, srcRoi, xMap[0], yMap[0], mapStep,
-                              pDst[0], dstStep, dstVolume, interpolation);
-    Box box;
-    int m;
-    if (const StatusCode st = prepare<T>(srcVolume, srcRoi, dstVolume, interpolation, &box, &m))
-        return st;
     const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
-    const unsigned csr = _mm_getcsr();
-    s64 ps;
-    if (vec::even_planes(src, srcVolume.depth, &ps)) {
-        // Planes at one byte step from each other are the block layout, plane for plane.
-        const Block<T> blk{pSrc[0], ps, src.rowStep};
-        if (remap_block_vec<T>(blk, box, srcVolume.width, m, dstVolume, [&](s64 k, s64 j, int a) {
-                return row_at(a == 0 ? xMap[k] : a == 1 ? yMap[k] : zMap[k], mapStep, j);
-            }, [&](s64 k, s64 j) { return row_at(pDst[k], dstStep, j); })) {
-            _mm_setcsr(csr);
-            return StatusOk;
-        }
-    }
-    const RowFn<T, Planes<T>> fn = row_fn<T, Planes<T>>(m);
-    for (s64 k = 0; k < dstVolume.depth; ++k)
-        for (s64 j = 0; j < dstVolume.height; ++j)
-            fn(src, row_at(pDst[k], dstStep, j), box, dstVolume.width, row_at(xMap[k], mapStep, j),
-               row_at(yMap[k], mapStep, j), row_at(zMap[k], mapStep, j));
-    _mm_setcsr(csr);
-    return StatusOk;
+    return remap_layout<T>(
+        pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
+        [&] {
+            return slice_remap<T>(pSrc[0], srcVolume, srcStep, srcRoi, xMap[0], yMap[0], mapStep,
+                                  pDst[0], dstStep, dstVolume, interpolation);
+        },
+        src,
+        [&](Block<T>* b) {
+            // Planes at one byte step from each other are the block layout, plane for plane.
+            s64 ps;
+            if (!vec::even_planes(src, srcVolume.depth, &ps)) return false;
+            *b = Block<T>{pSrc[0], ps, src.rowStep};
+            return true;
+        },
+        [&](s64 k, s64 j, int a) { return row_at(a == 0 ? xMap[k] : a == 1 ? yMap[k] : zMap[k], mapStep, j); },
+        [&](s64 k, s64 j) { return row_at(pDst[k], dstStep, j); });
 }
 
 }  // namespace zot::vremap

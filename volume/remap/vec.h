@@ -395,17 +395,16 @@ void cubic_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* 
 template <class T>
 using RowFn = void (*)(const Reach<T>&, T*, const Box&, s32, const f32*, const f32*, const f32*);
 
-// The vector row of a method.
+// The vector rows of the methods.
 template <class T>
-inline RowFn<T> row_fn(int code) {
-    switch (code) {
-        case 1: return &nearest_row<T>;
-        case 2: return &linear_row<T>;
-        case 4: return &cubic_row<T, Cubic::Lagrange>;
-        case 5: return &cubic_row<T, Cubic::BSpline>;
-        case 6: return &cubic_row<T, Cubic::CatmullRom>;
-        default: return &cubic_row<T, Cubic::B12C310>;
-    }
-}
+struct Rows {
+    static RowFn<T> nearest() { return &nearest_row<T>; }
+    static RowFn<T> linear() { return &linear_row<T>; }
+    template <Cubic K>
+    static RowFn<T> cubic() { return &cubic_row<T, K>; }
+};
+
+template <class T>
+inline RowFn<T> row_fn(int code) { return method_row<Rows<T>>(code); }
 
 }  // namespace zot::vremap::vec

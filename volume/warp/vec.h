@@ -216,18 +216,17 @@ void cubic_row(const Source<T>& s, T* dst, const Row& r) {
 template <class T>
 using RowFn = void (*)(const Source<T>&, T*, const Row&);
 
-// The vector row of a method.
+// The vector rows of the methods.
 template <class T>
-inline RowFn<T> row_fn(int code) {
-    switch (code) {
-        case 1: return &nearest_row<T>;
-        case 2: return &linear_row<T>;
-        case 4: return &cubic_row<T, Cubic::Lagrange>;
-        case 5: return &cubic_row<T, Cubic::BSpline>;
-        case 6: return &cubic_row<T, Cubic::CatmullRom>;
-        default: return &cubic_row<T, Cubic::B12C310>;
-    }
-}
+struct Rows {
+    static RowFn<T> nearest() { return &nearest_row<T>; }
+    static RowFn<T> linear() { return &linear_row<T>; }
+    template <Cubic K>
+    static RowFn<T> cubic() { return &cubic_row<T, K>; }
+};
+
+template <class T>
+inline RowFn<T> row_fn(int code) { return vremap::method_row<Rows<T>>(code); }
 
 }  // namespace vec
 }  // namespace zot::vwarp

@@ -42,6 +42,8 @@ using vremap::Block;
 using vremap::Box;
 using vremap::Cubic;
 using vremap::Planes;
+using vremap::accepted;
+using vremap::kShift;
 
 // --- The matrix --------------------------------------------------------------------------------
 
@@ -161,16 +163,15 @@ template <class T, class L>
 using RowFn = void (*)(const L&, T*, const Box&, const Row&);
 
 template <class T, class L>
-inline RowFn<T, L> row_fn(int code) {
-    switch (code) {
-        case 1: return &nearest_row<T, L>;
-        case 2: return &linear_row<T, L>;
-        case 4: return &cubic_row<T, Cubic::Lagrange, L>;
-        case 5: return &cubic_row<T, Cubic::BSpline, L>;
-        case 6: return &cubic_row<T, Cubic::CatmullRom, L>;
-        default: return &cubic_row<T, Cubic::B12C310, L>;
-    }
-}
+struct Rows {
+    static RowFn<T, L> nearest() { return &nearest_row<T, L>; }
+    static RowFn<T, L> linear() { return &linear_row<T, L>; }
+    template <Cubic K>
+    static RowFn<T, L> cubic() { return &cubic_row<T, K, L>; }
+};
+
+template <class T, class L>
+inline RowFn<T, L> row_fn(int code) { return vremap::method_row<Rows<T, L>>(code); }
 
 // --- The walk ----------------------------------------------------------------------------------
 
@@ -217,8 +218,6 @@ bool walk_vec(const Block<T>& s, s32 width, const f64* r, const Box& sb, const B
 
 // --- Entries -----------------------------------------------------------------------------------
 
-inline bool accepted(int code) { return code == 1 || code == 2 || (code >= 4 && code <= 7); }
-
 inline bool bad_cuboid(const VolumeCuboid& v) {
     return v.x < 0 || v.width < 1 || v.y < 0 || v.height < 1 || v.z < 0 || v.depth < 1;
 }
@@ -251,8 +250,6 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const 
     return StatusOk;
 }
 
-constexpr int kShift(int size) { return size == 4 ? 2 : size == 2 ? 1 : 0; }
-
 // A source of depth 1 goes to the image warp of its first plane (x and y rows of the matrix).
 // Until the image warp is part of the build it is refused unchanged.
 template <class T>
@@ -261,58 +258,69 @@ inline StatusCode slice_warp(const T*, VolumeSize, int, VolumeCuboid, T*, int, V
     return StatusUnsupportedMode;
 }
 
-template <class T>
-StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep,
-                  VolumeCuboid srcVoi, T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi,
-                  const f64 (*pCoeffs)[4], int interpolation, u8* pBuffer) {
-    if (!pSrc || !pDst || !pCoeffs) return StatusNullPointer;
+// What both layouts share: the checks in their order, the one-plane hand-off slice(coeffs), then
+// the walk with the bounds, the lowered method and the inverse: the vector rows over the block
+// source block(&b) gives (false: none) when the source's reach fits them, else the scalar rows
+// over src. rowAt(z, y) is the address of column 0 of destination row y of plane z; `swapped`
+// (for the method m) as in walk_rows.
+template <class T, class L, class Slice, class BlockOf, class Swapped, class RowAt>
+StatusCode warp_layout(bool pointers, VolumeSize srcSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi,
+                       const f64 (*pCoeffs)[4], int interpolation, Slice slice, const L& src,
+                       BlockOf block, Swapped swapped, RowAt rowAt) {
+    if (!pointers || !pCoeffs) return StatusNullPointer;
     const f64* coeffs = pCoeffs[0];
     if (const StatusCode st = check_front(srcSize, srcVoi, dstVoi, coeffs)) return st;
     if (!accepted(interpolation)) return StatusBadInterpolation;
-    if (srcSize.depth == 1)
-        return slice_warp<T>(pSrc, srcSize, srcStep, srcVoi, pDst, dstStep, dstVoi, coeffs,
-                             interpolation, pBuffer);
+    if (srcSize.depth == 1) return slice(coeffs);
     Box sb, db;
     int m;
     f64 inv[12];
     if (const StatusCode st = prepare(srcSize, srcVoi, dstVoi, coeffs, interpolation, &sb, &db, &m, inv))
         return st;
-    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
     const unsigned csr = _mm_getcsr();
-    auto rowAt = [&](s64 z, s64 y) { return row_at(row_at(pDst, dstPlaneStep, z), dstStep, y); };
-    if (!walk_vec<T>(src, srcSize.width, inv, sb, db, m, m == 2, rowAt))
-        walk<T>(src, inv, sb, db, m, m == 2, rowAt);
+    Block<T> blk;
+    if (!block(&blk) || !walk_vec<T>(blk, srcSize.width, inv, sb, db, m, swapped(m), rowAt))
+        walk<T>(src, inv, sb, db, m, swapped(m), rowAt);
     // The status flags the conversions raise are not left behind.
     _mm_setcsr(csr);
     return StatusOk;
 }
 
 template <class T>
+StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep,
+                  VolumeCuboid srcVoi, T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi,
+                  const f64 (*pCoeffs)[4], int interpolation, u8* pBuffer) {
+    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
+    return warp_layout<T>(
+        pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
+        [&](const f64* coeffs) {
+            return slice_warp<T>(pSrc, srcSize, srcStep, srcVoi, pDst, dstStep, dstVoi, coeffs,
+                                 interpolation, pBuffer);
+        },
+        src, [&](Block<T>* b) { return *b = src, true; }, [](int m) { return m == 2; },
+        [&](s64 z, s64 y) { return row_at(row_at(pDst, dstPlaneStep, z), dstStep, y); });
+}
+
+template <class T>
 StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi,
                    T* const* pDst, int dstStep, VolumeCuboid dstVoi, const f64 (*pCoeffs)[4],
                    int interpolation, u8* pBuffer) {
-    if (!pSrc || !pDst || !pCoeffs) return StatusNullPointer;
-    const f64* coeffs = pCoeffs[0];
-    if (const StatusCode st = check_front(srcSize, srcVoi, dstVoi, coeffs)) return st;
-    if (!accepted(interpolation)) return StatusBadInterpolation;
-    if (srcSize.depth == 1)
-        return slice_warp<T>(pSrc[0], srcSize, srcStep, srcVoi, pDst[0], dstStep, dstVoi, coeffs,
-                             interpolation, pBuffer);
-    Box sb, db;
-    int m;
-    f64 inv[12];
-    if (const StatusCode st = prepare(srcSize, srcVoi, dstVoi, coeffs, interpolation, &sb, &db, &m, inv))
-        return st;
     const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
-    const unsigned csr = _mm_getcsr();
-    auto rowAt = [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); };
-    s64 ps;
-    // Planes at one byte step from each other are the block layout, plane for plane.
-    if (!vremap::vec::even_planes(src, srcSize.depth, &ps) ||
-        !walk_vec<T>(Block<T>{pSrc[0], ps, src.rowStep}, srcSize.width, inv, sb, db, m, false, rowAt))
-        walk<T>(src, inv, sb, db, m, false, rowAt);
-    _mm_setcsr(csr);
-    return StatusOk;
+    return warp_layout<T>(
+        pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
+        [&](const f64* coeffs) {
+            return slice_warp<T>(pSrc[0], srcSize, srcStep, srcVoi, pDst[0], dstStep, dstVoi, coeffs,
+                                 interpolation, pBuffer);
+        },
+        src,
+        [&](Block<T>* b) {
+            // Planes at one byte step from each other are the block layout, plane for plane.
+            s64 ps;
+            if (!vremap::vec::even_planes(src, srcSize.depth, &ps)) return false;
+            *b = Block<T>{pSrc[0], ps, src.rowStep};
+            return true;
+        },
+        [](int) { return false; }, [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); });
 }
 
 // The work buffer: 0 for a source of two planes or more (only the image warp of a one-plane
