@@ -8,6 +8,8 @@
 
 #include "transform/dft/butterfly.h"
 #include "transform/dft/methods.h"
+#include "transform/fft/transpose.h"
+#include "vector/lanes.h"
 
 namespace zot::dft {
 
@@ -21,6 +23,9 @@ inline CV narrow(CV v, CV) { return v; }
 inline CV8 narrow(CV v, CV8) { return {_mm512_castps512_ps256(v.re), _mm512_castps512_ps256(v.im)}; }
 inline CV widen(CV v) { return v; }
 inline CV widen(CV8 v) { return {_mm512_castps256_ps512(v.re), _mm512_castps256_ps512(v.im)}; }
+// (the upper halves zero)
+inline CV zwiden(CV v) { return v; }
+inline CV zwiden(CV8 v) { return {_mm512_zextps256_ps512(v.re), _mm512_zextps256_ps512(v.im)}; }
 
 template <class V> constexpr int kLanes = 16;
 template <> constexpr int kLanes<CV8> = 8;
@@ -99,6 +104,9 @@ template <> inline void Area<CV8>::put(std::int64_t k, CV8 v) const {
     _mm256_store_ps(p + 8, v.im);
 }
 
+// The columns of a layout (rows 0 = false), or `rows` rows whose value y sits at byte 8y of the
+// row (src's rows sStep bytes apart, dst's dStep), moved a block of up to 8 values of every row
+// at a time by masked loads and stores of the rows and the 16 x 16 transpose.
 struct Io {
     RowIO in, out;
     const char* src;
@@ -107,6 +115,7 @@ struct Io {
     std::int64_t dStep;
     bool norm;
     float scale;
+    int rows = 0;
 };
 
 template <class V>
@@ -117,6 +126,30 @@ template <class V>
 inline void storeRow(const Io& c, std::int64_t y, V v) {
     if (c.norm) v = bf::cmul(c.scale, v);
     c.out.store(c.dst + c.dStep * y, widen(v));
+}
+
+// Rows mode: values y0 .. y0 + cnt - 1 (cnt <= 8) of every row to v[0 .. cnt-1], and back (scaled
+// as storeRow scales).
+template <class V>
+inline void loadBlock(const Io& c, std::int64_t y0, int cnt, V* v) {
+    __m512 r[16];
+    const __mmask16 m = first_n<16>(2 * cnt);
+    for (int l = 0; l < 16; ++l)
+        r[l] = l < c.rows ? _mm512_maskz_loadu_ps(m, c.src + c.sStep * l + 8 * y0) : _mm512_setzero_ps();
+    fft::transpose16(r);
+    for (int j = 0; j < cnt; ++j) v[j] = narrow(CV{r[2 * j], r[2 * j + 1]}, V{});
+}
+template <class V>
+inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
+    __m512 r[16];
+    for (int j = 0; j < 8; ++j) {
+        const CV w = j < cnt ? zwiden(c.norm ? bf::cmul(c.scale, v[j]) : v[j]) : CV{_mm512_setzero_ps(), _mm512_setzero_ps()};
+        r[2 * j] = w.re;
+        r[2 * j + 1] = w.im;
+    }
+    fft::transpose16(r);
+    const __mmask16 m = first_n<16>(2 * cnt);
+    for (int l = 0; l < c.rows; ++l) _mm512_mask_storeu_ps(c.dst + c.dStep * l + 8 * y0, m, r[l]);
 }
 
 // The prime-factor plan on the columns: the innermost transforms of length q read rows
@@ -132,15 +165,36 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
     V u[160], pairs[160];
     std::int64_t digit[kMaxStages] = {};
     std::int64_t at = 0;
-    for (std::int64_t e = 0; e < step; ++e) {
-        for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
-        bf::column<Inv>(q, qtable, u, pairs);
-        for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
+    auto next = [&] {
         for (int i = 0; i <= S; ++i) {
             at += s->stages[i].subLength;
             if (++digit[i] < s->stages[i].factor) break;
             digit[i] = 0;
             at -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
+        }
+    };
+    if (c.rows) {
+        // blocks of 8 transforms: their inputs first to their own output slots
+        std::int64_t ats[8];
+        V blk[8];
+        for (std::int64_t e0 = 0; e0 < step; e0 += 8) {
+            const int cnt = static_cast<int>(std::min<std::int64_t>(8, step - e0));
+            for (int j = 0; j < cnt; ++j, next()) ats[j] = at;
+            for (int k = 0; k < q; ++k) {
+                loadBlock(c, e0 + k * step, cnt, blk);
+                for (int j = 0; j < cnt; ++j) A.put(ats[j] + k, blk[j]);
+            }
+            for (int j = 0; j < cnt; ++j) {
+                for (int k = 0; k < q; ++k) u[k] = A.get(ats[j] + k);
+                bf::column<Inv>(q, qtable, u, pairs);
+                for (int k = 0; k < q; ++k) A.put(ats[j] + k, u[k]);
+            }
+        }
+    } else {
+        for (std::int64_t e = 0; e < step; ++e, next()) {
+            for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
+            bf::column<Inv>(q, qtable, u, pairs);
+            for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
         }
     }
     for (int i = S; i >= 0; --i) {
@@ -156,7 +210,7 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
                     u[r] = bf::twiddle<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
                 }
                 bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-                if (i == 0) {
+                if (i == 0 && !c.rows) {
                     for (int r = 0; r < f; ++r) storeRow(c, base + r * m + t, u[r]);
                 } else {
                     for (int r = 0; r < f; ++r) A.put(base + r * m + t, u[r]);
@@ -164,15 +218,30 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
             }
         }
     }
+    if (c.rows)
+        for (std::int64_t y0 = 0; y0 < n; y0 += 8) {
+            const int cnt = static_cast<int>(std::min<std::int64_t>(8, n - y0));
+            V v[8];
+            for (int j = 0; j < cnt; ++j) v[j] = A.get(y0 + j);
+            storeBlock(c, y0, cnt, v);
+        }
 }
 
 // The direct method on the columns (length 17 .. 50), the values held in registers and stack.
 template <bool Inv, class V>
 void directColumns(const DftSpec1D* s, const Io& c, int n) {
-    V x[50], pairs[50];
-    for (int k = 0; k < n; ++k) x[k] = loadRow<V>(c, k);
+    V x[56], pairs[50];
+    if (c.rows) {
+        for (int k = 0; k < n; k += 8) loadBlock(c, k, std::min(8, n - k), x + k);
+    } else {
+        for (int k = 0; k < n; ++k) x[k] = loadRow<V>(c, k);
+    }
     bf::generic<Inv>(n, s->directTable, x, pairs);
-    for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
+    if (c.rows) {
+        for (int k = 0; k < n; k += 8) storeBlock(c, k, std::min(8, n - k), x + k);
+    } else {
+        for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
+    }
 }
 
 // The complex transform of length n (the specification's, or half of it for a real one).
@@ -209,34 +278,45 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
     if (lanes <= 8) run<Inv, CV8>(s, s->length, c, work, work2, first);
     else run<Inv, CV>(s, s->length, c, work, work2, first);
 }
-// Rows through the columns' kernel, value y of row r in lane r: groups of rows whose lane
-// offsets fit in 32 bits, the area on the stack.
+// Rows through the columns' kernel, value y of row r in lane r, the area on the stack or split
+// between the caller's buffer and the stack.
 // Real rows of an even length n through the complex transform of n/2 values on the pairs of
 // floats, with the per-row steps of the one-dimensional executor around it on an aligned copy
-// of each row: forward, the recombination, the scale and the move to the Pack layout after it;
-// inverse, the move to the Perm layout and the recombination before it.
+// of each row (in the stack area, free before and after the transform): forward, the
+// recombination, the scale and the move to the Pack layout after it; inverse, the move to the
+// Perm layout and the recombination before it.
 namespace {
 bool realRows(const DftSpec1D* s) {
     const int L = s->length / 2;
     return s->id == kIdReal && s->length % 2 == 0 && L > 16 && !s->isPowerOfTwo &&
-           (s->primeFact || L <= 50) && (!s->primeFact || 128 * std::int64_t(L) <= kRowsArea);
+           (s->primeFact || L <= 50) && 4 * std::int64_t(s->length) <= kRowsArea;
 }
 }  // namespace
 
-bool rowsCover(const std::uint8_t* block) {
+int rowLanes(const std::uint8_t* block, std::int64_t room) {
     const DftSpec1D* s = spec_of(block);
-    if (s->id == kIdReal) return realRows(s);
-    return columnsCover(block) && columnsWorkBytes(block, 16) <= kRowsArea;
+    const bool real = s->id == kIdReal;
+    if (real ? !realRows(s) : !columnsCover(block)) return 0;
+    if (!s->primeFact) return 16;
+    const std::int64_t L = real ? s->length / 2 : s->length;
+    for (int lanes : {16, 8}) {
+        const std::int64_t need = (lanes == 8 ? 64 : 128) * L;
+        if (need <= kRowsArea || (need <= kRowsSplit && need + 128 <= room + kRowsArea)) return lanes;
+    }
+    return 0;
 }
+
+bool rowsCover(const std::uint8_t* block) { return rowLanes(block, 0) == 16; }
 
 template <bool Inv>
 void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
-          std::int64_t dStep) {
+          std::int64_t dStep, std::uint8_t* buffer, std::int64_t room) {
     const DftSpec1D* s = spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const bool real = s->id == kIdReal;
     const int n = s->length, L = real ? n / 2 : n;
-    alignas(64) float row[2 * kRowsArea / 128];
+    alignas(64) float area[kRowsArea / 4];
+    float* row = area;
     auto* d0 = static_cast<char*>(dst);
     if (real && Inv) {
         // Pack to Perm, then the inverse recombination, each row into the destination
@@ -253,17 +333,14 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
         sStep = dStep;
     }
     const bool scaleHere = norm && s->scale != 1.0f && !(real && !Inv);
-    const std::int64_t widest = std::max(sStep, dStep);
-    const int most = static_cast<int>(std::min<std::int64_t>(16, 0x7FFFFFF0 / widest + 1));
-    alignas(64) float area[kRowsArea / 4];
-    for (int r = 0; r < lanes; r += most) {
-        const int g = std::min(most, lanes - r);
-        const Io c{RowIO(0, 1, g, sStep), RowIO(0, 1, g, dStep),
-                   static_cast<const char*>(src) + sStep * r, 8, static_cast<char*>(dst) + dStep * r, 8,
-                   scaleHere, s->scale};
-        if (g <= 8) run<Inv, CV8>(s, L, c, area, nullptr, 0);
-        else run<Inv, CV>(s, L, c, area, nullptr, 0);
-    }
+    const std::int64_t need = s->primeFact ? (lanes <= 8 ? 64 : 128) * std::int64_t(L) : 0;
+    const bool split = need > kRowsArea;
+    const Io c{RowIO(1, 1, lanes), RowIO(1, 1, lanes), static_cast<const char*>(src), sStep,
+               static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes};
+    float* lo = split ? reinterpret_cast<float*>(buffer) : area;
+    float* hi = split ? area : nullptr;
+    if (lanes <= 8) run<Inv, CV8>(s, L, c, lo, hi, split ? room : 0);
+    else run<Inv, CV>(s, L, c, lo, hi, split ? room : 0);
     if (real && !Inv) {
         // the recombination, the scale, Perm to Pack
         for (int r = 0; r < lanes; ++r) {
@@ -279,8 +356,10 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
         }
     }
 }
-template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
-template void rows<true>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
+template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t,
+                          std::uint8_t*, std::int64_t);
+template void rows<true>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t,
+                         std::uint8_t*, std::int64_t);
 
 template void columns<false>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,
                              std::int64_t, float*, float*, std::int64_t);
