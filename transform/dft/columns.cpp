@@ -152,17 +152,25 @@ inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
     for (int l = 0; l < c.rows; ++l) _mm512_mask_storeu_ps(c.dst + c.dStep * l + 8 * y0, m, r[l]);
 }
 
-// The prime-factor plan on the columns: the innermost transforms of length q read rows
-// e + k n/q (e = sum r_i l_i, r_0 fastest) and write slots sum r_i m_i of the area; the stages
-// s .. 0 then run in place on it; the area's values go to the destination rows.
-template <bool Inv, class V>
-void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
+// A radix-f column (f = F, or the stage's factor when F = 0), its values in u: the factors with
+// a butterfly of their own as constants, so that the column's values stay in registers.
+template <bool Inv, int F, class V>
+inline void butterfly(int f, const float* table, V* u, V* pairs, bool single) {
+    bf::column<Inv>(F ? F : f, table, u, pairs, single);
+}
+template <int F> constexpr int kSlots = F ? F : 160;
+
+// The innermost transforms of length q (= Q when not 0) read rows e + k n/q (e = sum r_i l_i,
+// r_0 fastest) and write slots sum r_i m_i of the area; in rows mode eight transforms at a time,
+// their inputs first moved to their own output slots.
+template <bool Inv, int Q, class V>
+void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
-    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const int q = Q ? Q : static_cast<int>(s->stages[S + 1].factor);
     const float* qtable = s->stages[S + 1].factorTable;
     const std::int64_t step = n / q;
-    V u[160], pairs[160];
+    V u[kSlots<Q>], pairs[kSlots<Q>];
     std::int64_t digit[kMaxStages] = {};
     std::int64_t at = 0;
     auto next = [&] {
@@ -174,7 +182,6 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
         }
     };
     if (c.rows) {
-        // blocks of 8 transforms: their inputs first to their own output slots
         std::int64_t ats[8];
         V blk[8];
         for (std::int64_t e0 = 0; e0 < step; e0 += 8) {
@@ -186,36 +193,71 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
             }
             for (int j = 0; j < cnt; ++j) {
                 for (int k = 0; k < q; ++k) u[k] = A.get(ats[j] + k);
-                bf::column<Inv>(q, qtable, u, pairs);
+                butterfly<Inv, Q>(q, qtable, u, pairs, false);
                 for (int k = 0; k < q; ++k) A.put(ats[j] + k, u[k]);
             }
         }
-    } else {
-        for (std::int64_t e = 0; e < step; ++e, next()) {
-            for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
-            bf::column<Inv>(q, qtable, u, pairs);
-            for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
+        return;
+    }
+    for (std::int64_t e = 0; e < step; ++e, next()) {
+        for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
+        butterfly<Inv, Q>(q, qtable, u, pairs, false);
+        for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
+    }
+}
+
+// Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
+// the radix butterfly over the twiddled rows; stage 0 of the column mode writes the
+// destination rows instead.
+template <bool Inv, int F, class V>
+void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A, bool toRows) {
+    const int f = F ? F : static_cast<int>(st.factor);
+    const std::int64_t m = st.subLength, len = f * m, groups = n / len;
+    const bool single = m % 4 == 0;
+    V u[kSlots<F>], pairs[kSlots<F>];
+    for (std::int64_t g = 0; g < groups; ++g) {
+        const std::int64_t base = g * len;
+        for (std::int64_t t = 0; t < m; ++t) {
+            u[0] = A.get(base + t);
+            for (int r = 1; r < f; ++r) {
+                const C32 w = st.twiddles[r * m + t];
+                u[r] = bf::twiddle<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
+            }
+            butterfly<Inv, F>(f, st.factorTable, u, pairs, single);
+            if (toRows) {
+                for (int r = 0; r < f; ++r) storeRow(c, base + r * m + t, u[r]);
+            } else {
+                for (int r = 0; r < f; ++r) A.put(base + r * m + t, u[r]);
+            }
         }
+    }
+}
+
+// The prime-factor plan on the columns: the innermost transforms, then the stages s .. 0 in
+// place on the area; the area's values go to the destination rows (rows mode: a block of 8
+// values at a time after the last stage).
+template <bool Inv, class V>
+void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    switch (s->stages[S + 1].factor) {
+    case 2: innermost<Inv, 2>(s, c, A); break;
+    case 3: innermost<Inv, 3>(s, c, A); break;
+    case 4: innermost<Inv, 4>(s, c, A); break;
+    case 5: innermost<Inv, 5>(s, c, A); break;
+    case 8: innermost<Inv, 8>(s, c, A); break;
+    case 16: innermost<Inv, 16>(s, c, A); break;
+    default: innermost<Inv, 0>(s, c, A); break;
     }
     for (int i = S; i >= 0; --i) {
         const PrimeFactStage& st = s->stages[i];
-        const int f = static_cast<int>(st.factor);
-        const std::int64_t m = st.subLength, len = f * m, groups = n / len;
-        for (std::int64_t g = 0; g < groups; ++g) {
-            const std::int64_t base = g * len;
-            for (std::int64_t t = 0; t < m; ++t) {
-                u[0] = A.get(base + t);
-                for (int r = 1; r < f; ++r) {
-                    const C32 w = st.twiddles[r * m + t];
-                    u[r] = bf::twiddle<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
-                }
-                bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-                if (i == 0 && !c.rows) {
-                    for (int r = 0; r < f; ++r) storeRow(c, base + r * m + t, u[r]);
-                } else {
-                    for (int r = 0; r < f; ++r) A.put(base + r * m + t, u[r]);
-                }
-            }
+        const bool toRows = i == 0 && !c.rows;
+        switch (st.factor) {
+        case 2: stagePass<Inv, 2>(st, n, c, A, toRows); break;
+        case 3: stagePass<Inv, 3>(st, n, c, A, toRows); break;
+        case 4: stagePass<Inv, 4>(st, n, c, A, toRows); break;
+        case 5: stagePass<Inv, 5>(st, n, c, A, toRows); break;
+        default: stagePass<Inv, 0>(st, n, c, A, toRows); break;
         }
     }
     if (c.rows)
