@@ -35,6 +35,11 @@ template <> constexpr int kLanes<CV8> = 8;
 // `laneStep` bytes apart (P = 0), by gathers and scatters.
 struct RowIO {
     int P;
+    std::int64_t last = 0;   // byte offset of the last float read or written
+    void prefetch(const char* row) const {
+        _mm_prefetch(row, _MM_HINT_T0);
+        _mm_prefetch(row + last, _MM_HINT_T0);
+    }
     __mmask16 lo, hi, mask;
     __m512i reOff, imOff;
     RowIO(int P_, int K, int lanes, std::int64_t laneStep = 0) : P(P_) {
@@ -46,6 +51,7 @@ struct RowIO {
             const std::int64_t o = P ? (e / K) * 8 * P + 4 * (e % K) : (e < lanes ? e * laneStep : 0);
             r[e] = static_cast<std::int32_t>(o);
             i[e] = static_cast<std::int32_t>(o + (P ? 4 * P : 4));
+            if (e < lanes) last = std::max<std::int64_t>(last, i[e]);
         }
         reOff = _mm512_load_si512(r);
         imOff = _mm512_load_si512(i);
@@ -116,6 +122,7 @@ struct Io {
     bool norm;
     float scale;
     int rows = 0;
+    const C32* recomb = nullptr;   // rows mode: real rows (forward), the recombination table
 };
 
 template <class V>
@@ -139,8 +146,9 @@ inline void loadBlock(const Io& c, std::int64_t y0, int cnt, V* v) {
     fft::transpose16(r);
     for (int j = 0; j < cnt; ++j) v[j] = narrow(CV{r[2 * j], r[2 * j + 1]}, V{});
 }
+// (at byte `at` of every row, the floats of mask m)
 template <class V>
-inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
+inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const V* v) {
     __m512 r[16];
     for (int j = 0; j < 8; ++j) {
         const CV w = j < cnt ? zwiden(c.norm ? bf::cmul(c.scale, v[j]) : v[j]) : CV{_mm512_setzero_ps(), _mm512_setzero_ps()};
@@ -148,8 +156,63 @@ inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
         r[2 * j + 1] = w.im;
     }
     fft::transpose16(r);
-    const __mmask16 m = first_n<16>(2 * cnt);
-    for (int l = 0; l < c.rows; ++l) _mm512_mask_storeu_ps(c.dst + c.dStep * l + 8 * y0, m, r[l]);
+    for (int l = 0; l < c.rows; ++l) _mm512_mask_storeu_ps(c.dst + c.dStep * l + at, m, r[l]);
+}
+template <class V>
+inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
+    storeBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
+}
+
+// Rows mode, the h values of the transform (get, put: in place) to the rows: as they are; or,
+// for real rows of 2h floats, recombined as the one-dimensional executor does it (Z_0 to
+// X_0 = Re + Im and X_h = Re - Im; for 1 <= k < h/2, D = Z_k - conj(Z_(h-k)), P = i (T_k D)
+// with the products rounded before their sum, X_k = conj(Z_(h-k)) - P, X_(h-k) = conj(Z_k + P);
+// X_(h/2) = conj(Z_(h/2))), scaled, in the Pack layout: X_0, then the pairs of X_1 ..
+// X_(h-1), then X_h; value k > 0 at float 2k - 1.
+template <class V, class Get, class Put>
+void rowsOut(const Io& c, std::int64_t h, Get get, Put put) {
+    if (!c.recomb) {
+        for (std::int64_t y0 = 0; y0 < h; y0 += 8) {
+            const int cnt = static_cast<int>(std::min<std::int64_t>(8, h - y0));
+            V v[8];
+            for (int j = 0; j < cnt; ++j) v[j] = get(y0 + j);
+            storeBlock(c, y0, cnt, v);
+        }
+        return;
+    }
+    using bf::vadd;
+    using bf::vmul;
+    using bf::vneg;
+    using bf::vsub;
+    const V z0 = get(0);
+    for (std::int64_t k = 1; 2 * k < h; ++k) {
+        const V zk = get(k), zm = get(h - k);
+        const V zc{zm.re, vneg(zm.im)};
+        const V d = bf::sub(zk, zc);
+        const C32 t = c.recomb[k - 1];
+        const auto tr = bf::splat<bf::lane_t<V>>(t.re), ti = bf::splat<bf::lane_t<V>>(t.im);
+        const auto pr = vsub(vmul(tr, d.re), vmul(ti, d.im)), pi = vadd(vmul(tr, d.im), vmul(ti, d.re));
+        const V p{vneg(pi), pr};
+        put(k, bf::sub(zc, p));
+        const V e = bf::add(zk, p);
+        put(h - k, V{e.re, vneg(e.im)});
+    }
+    if (h % 2 == 0) {
+        const V m = get(h / 2);
+        put(h / 2, V{m.re, vneg(m.im)});
+    }
+    const auto zero = bf::splat<bf::lane_t<V>>(0.f);
+    const V first{zero, vadd(z0.re, z0.im)}, last{vsub(z0.re, z0.im), zero};
+    const std::int64_t floats = 2 * h;
+    for (std::int64_t y0 = 0; y0 <= h; y0 += 8) {
+        const int cnt = static_cast<int>(std::min<std::int64_t>(8, h + 1 - y0));
+        V v[8];
+        for (int j = 0; j < cnt; ++j) v[j] = y0 + j == 0 ? first : y0 + j == h ? last : get(y0 + j);
+        // floats 2 y0 - 1 .. of the row: the one before the row and those past it masked off
+        __mmask16 m = first_n<16>(std::min<std::int64_t>(2 * cnt, floats + 1 - 2 * y0));
+        if (y0 == 0) m = static_cast<__mmask16>(m & ~1u);
+        storeBlock(c, 8 * y0 - 4, m, cnt, v);
+    }
 }
 
 // A radix-f column (f = F, or the stage's factor when F = 0), its values in u: the factors with
@@ -159,6 +222,7 @@ inline void butterfly(int f, const float* table, V* u, V* pairs, bool single) {
     bf::column<Inv>(F ? F : f, table, u, pairs, single);
 }
 template <int F> constexpr int kSlots = F ? F : 160;
+constexpr std::int64_t kAhead = 8;   // transforms whose rows the column mode prefetches ahead
 
 // The innermost transforms of length q (= Q when not 0) read rows e + k n/q (e = sum r_i l_i,
 // r_0 fastest) and write slots sum r_i m_i of the area; in rows mode eight transforms at a time,
@@ -200,6 +264,8 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
         return;
     }
     for (std::int64_t e = 0; e < step; ++e, next()) {
+        if (e + kAhead < step)
+            for (int k = 0; k < q; ++k) c.in.prefetch(c.src + c.sStep * (e + kAhead + k * step));
         for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
         butterfly<Inv, Q>(q, qtable, u, pairs, false);
         for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
@@ -261,12 +327,7 @@ void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
         }
     }
     if (c.rows)
-        for (std::int64_t y0 = 0; y0 < n; y0 += 8) {
-            const int cnt = static_cast<int>(std::min<std::int64_t>(8, n - y0));
-            V v[8];
-            for (int j = 0; j < cnt; ++j) v[j] = A.get(y0 + j);
-            storeBlock(c, y0, cnt, v);
-        }
+        rowsOut<V>(c, n, [&](std::int64_t k) { return A.get(k); }, [&](std::int64_t k, V v) { A.put(k, v); });
 }
 
 // The direct method on the columns (length 17 .. 50), the values held in registers and stack.
@@ -280,7 +341,7 @@ void directColumns(const DftSpec1D* s, const Io& c, int n) {
     }
     bf::generic<Inv>(n, s->directTable, x, pairs);
     if (c.rows) {
-        for (int k = 0; k < n; k += 8) storeBlock(c, k, std::min(8, n - k), x + k);
+        rowsOut<V>(c, n, [&](std::int64_t k) { return x[k]; }, [&](std::int64_t k, V v) { x[k] = v; });
     } else {
         for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
     }
@@ -374,29 +435,16 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
         src = dst;
         sStep = dStep;
     }
-    const bool scaleHere = norm && s->scale != 1.0f && !(real && !Inv);
+    const bool scaleHere = norm && s->scale != 1.0f;
     const std::int64_t need = s->primeFact ? (lanes <= 8 ? 64 : 128) * std::int64_t(L) : 0;
     const bool split = need > kRowsArea;
     const Io c{RowIO(1, 1, lanes), RowIO(1, 1, lanes), static_cast<const char*>(src), sStep,
-               static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes};
+               static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes,
+               real && !Inv ? s->fwdRecombTable : nullptr};
     float* lo = split ? reinterpret_cast<float*>(buffer) : area;
     float* hi = split ? area : nullptr;
     if (lanes <= 8) run<Inv, CV8>(s, L, c, lo, hi, split ? room : 0);
     else run<Inv, CV>(s, L, c, lo, hi, split ? room : 0);
-    if (real && !Inv) {
-        // the recombination, the scale, Perm to Pack
-        for (int r = 0; r < lanes; ++r) {
-            char* dr = d0 + dStep * r;
-            std::memcpy(row, dr, 4 * std::size_t(n));
-            recomb_fwd(row, L, s->fwdRecombTable);
-            if (norm && s->scale != 1.0f)
-                for (int k = 0; k < n; ++k) row[k] *= s->scale;
-            const float mid = row[1];
-            for (int k = 1; k + 1 < n; ++k) row[k] = row[k + 1];
-            row[n - 1] = mid;
-            std::memcpy(dr, row, 4 * std::size_t(n));
-        }
-    }
 }
 template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t,
                           std::uint8_t*, std::int64_t);
