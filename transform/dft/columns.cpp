@@ -123,6 +123,7 @@ struct Io {
     float scale;
     int rows = 0;
     const C32* recomb = nullptr;   // rows mode: real rows (forward), the recombination table
+    bool ahead = false;            // rows mode: the inputs prefetched (rows of 8 KB or more)
 };
 
 template <class V>
@@ -252,6 +253,9 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
             const int cnt = static_cast<int>(std::min<std::int64_t>(8, step - e0));
             for (int j = 0; j < cnt; ++j, next()) ats[j] = at;
             for (int k = 0; k < q; ++k) {
+                if (c.ahead && e0 + 2 * kAhead < step)
+                    for (int l = 0; l < c.rows; ++l)
+                        _mm_prefetch(c.src + c.sStep * l + 8 * (e0 + 2 * kAhead + k * step), _MM_HINT_T0);
                 loadBlock(c, e0 + k * step, cnt, blk);
                 for (int j = 0; j < cnt; ++j) A.put(ats[j] + k, blk[j]);
             }
@@ -440,7 +444,7 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
     const bool split = need > kRowsArea;
     const Io c{RowIO(1, 1, lanes), RowIO(1, 1, lanes), static_cast<const char*>(src), sStep,
                static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes,
-               real && !Inv ? s->fwdRecombTable : nullptr};
+               real && !Inv ? s->fwdRecombTable : nullptr, n * (real ? 4 : 8) >= 8192};
     float* lo = split ? reinterpret_cast<float*>(buffer) : area;
     float* hi = split ? area : nullptr;
     if (lanes <= 8) run<Inv, CV8>(s, L, c, lo, hi, split ? room : 0);
