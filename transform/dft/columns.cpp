@@ -8,6 +8,7 @@
 
 #include "transform/dft/butterfly.h"
 #include "transform/dft/methods.h"
+#include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
 #include "vector/lanes.h"
 
@@ -18,67 +19,15 @@ using bf::CV8;
 
 namespace {
 
-// A 16-lane pair of vectors to the lane type and back (the eight-lane type keeps the low half).
+// A 16-lane pair of vectors to the lane type (the eight-lane type keeps the low half), and
+// back with zeros above.
 inline CV narrow(CV v, CV) { return v; }
 inline CV8 narrow(CV v, CV8) { return {_mm512_castps512_ps256(v.re), _mm512_castps512_ps256(v.im)}; }
-inline CV widen(CV v) { return v; }
-inline CV widen(CV8 v) { return {_mm512_castps256_ps512(v.re), _mm512_castps256_ps512(v.im)}; }
-// (the upper halves zero)
 inline CV zwiden(CV v) { return v; }
 inline CV zwiden(CV8 v) { return {_mm512_zextps256_ps512(v.re), _mm512_zextps256_ps512(v.im)}; }
 
 template <class V> constexpr int kLanes = 16;
 template <> constexpr int kLanes<CV8> = 8;
-
-// The columns of one row of a layout: contiguous interleaved pairs (P = 1) by masked loads and
-// permutes, other layouts by gathers and scatters at byte offsets; or value y of `lanes` rows
-// `laneStep` bytes apart (P = 0), by gathers and scatters.
-struct RowIO {
-    int P;
-    std::int64_t last = 0;   // byte offset of the last float read or written
-    void prefetch(const char* row) const {
-        _mm_prefetch(row, _MM_HINT_T0);
-        _mm_prefetch(row + last, _MM_HINT_T0);
-    }
-    __mmask16 lo, hi, mask;
-    __m512i reOff, imOff;
-    RowIO(int P_, int K, int lanes, std::int64_t laneStep = 0) : P(P_) {
-        mask = lanes >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << lanes) - 1);
-        lo = lanes >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * lanes)) - 1);
-        hi = lanes >= 16 ? __mmask16(0xFFFF) : lanes > 8 ? __mmask16((1u << (2 * (lanes - 8))) - 1) : 0;
-        alignas(64) std::int32_t r[16], i[16];
-        for (int e = 0; e < 16; ++e) {
-            const std::int64_t o = P ? (e / K) * 8 * P + 4 * (e % K) : (e < lanes ? e * laneStep : 0);
-            r[e] = static_cast<std::int32_t>(o);
-            i[e] = static_cast<std::int32_t>(o + (P ? 4 * P : 4));
-            if (e < lanes) last = std::max<std::int64_t>(last, i[e]);
-        }
-        reOff = _mm512_load_si512(r);
-        imOff = _mm512_load_si512(i);
-    }
-    CV load(const char* row) const {
-        if (P == 1) {
-            const __m512 a = _mm512_maskz_loadu_ps(lo, row), b = _mm512_maskz_loadu_ps(hi, row + 64);
-            const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-            const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-            return {_mm512_permutex2var_ps(a, even, b), _mm512_permutex2var_ps(a, odd, b)};
-        }
-        const __m512 z = _mm512_setzero_ps();
-        return {_mm512_mask_i32gather_ps(z, mask, reOff, row, 1),
-                _mm512_mask_i32gather_ps(z, mask, imOff, row, 1)};
-    }
-    void store(char* row, CV v) const {
-        if (P == 1) {
-            const __m512i l = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-            const __m512i h = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-            _mm512_mask_storeu_ps(row, lo, _mm512_permutex2var_ps(v.re, l, v.im));
-            _mm512_mask_storeu_ps(row + 64, hi, _mm512_permutex2var_ps(v.re, h, v.im));
-            return;
-        }
-        _mm512_mask_i32scatter_ps(row, mask, reOff, v.re, 1);
-        _mm512_mask_i32scatter_ps(row, mask, imOff, v.im, 1);
-    }
-};
 
 // The work area: value k's real parts, then its imaginary parts, at 2 kLanes k floats from
 // `lo` for k < cut, from `hi` (the second part) above.
@@ -110,11 +59,12 @@ template <> inline void Area<CV8>::put(std::int64_t k, CV8 v) const {
     _mm256_store_ps(p + 8, v.im);
 }
 
-// The columns of a layout (rows 0 = false), or `rows` rows whose value y sits at byte 8y of the
-// row (src's rows sStep bytes apart, dst's dStep), moved a block of up to 8 values of every row
-// at a time by masked loads and stores of the rows and the 16 x 16 transpose.
+// The columns of a layout (rows = 0: a row's values by the FFT's batched-column row reads and
+// writes), or `rows` rows whose value y sits at byte 8y of the row (src's rows sStep bytes
+// apart, dst's dStep), moved a block of up to 8 values of every row at a time by masked loads
+// and stores of the rows and the 16 x 16 transpose.
 struct Io {
-    RowIO in, out;
+    fft::RowIoTables io;   // the columns' row reads and writes
     const char* src;
     std::int64_t sStep;
     char* dst;
@@ -128,12 +78,21 @@ struct Io {
 
 template <class V>
 inline V loadRow(const Io& c, std::int64_t y) {
-    return narrow(c.in.load(c.src + c.sStep * y), V{});
+    const char* row = c.src + c.sStep * y;
+    fft::Cx<bf::lane_t<V>> v;
+    if constexpr (kLanes<V> == 16) fft::RowIo<__m512>{c.io}.load(row, &v);
+    else if (c.io.m[1]) fft::RowIo<__m256, true>{c.io}.load(row, &v);
+    else fft::RowIo<__m256>{c.io}.load(row, &v);
+    return {v.r, v.i};
 }
 template <class V>
 inline void storeRow(const Io& c, std::int64_t y, V v) {
     if (c.norm) v = bf::cmul(c.scale, v);
-    c.out.store(c.dst + c.dStep * y, widen(v));
+    char* row = c.dst + c.dStep * y;
+    const fft::Cx<bf::lane_t<V>> x{v.re, v.im};
+    if constexpr (kLanes<V> == 16) fft::RowIo<__m512>{c.io}.store(row, x);
+    else if (c.io.m[1]) fft::RowIo<__m256, true>{c.io}.store(row, x);
+    else fft::RowIo<__m256>{c.io}.store(row, x);
 }
 
 // Rows mode: values y0 .. y0 + cnt - 1 (cnt <= 8) of every row to v[0 .. cnt-1], and back (scaled
@@ -269,7 +228,7 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
     }
     for (std::int64_t e = 0; e < step; ++e, next()) {
         if (e + kAhead < step)
-            for (int k = 0; k < q; ++k) c.in.prefetch(c.src + c.sStep * (e + kAhead + k * step));
+            for (int k = 0; k < q; ++k) c.io.prefetch(c.src + c.sStep * (e + kAhead + k * step));
         for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
         butterfly<Inv, Q>(q, qtable, u, pairs, false);
         for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
@@ -380,7 +339,7 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
              std::int64_t first) {
     const DftSpec1D* s = spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
-    const Io c{RowIO(P, K, lanes), RowIO(P, K, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
+    const Io c{fft::RowIoTables(fft::ColumnLayout{P, K}, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
                dStep, norm && s->scale != 1.0f, s->scale};
     if (lanes <= 8) run<Inv, CV8>(s, s->length, c, work, work2, first);
     else run<Inv, CV>(s, s->length, c, work, work2, first);
@@ -442,7 +401,7 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
     const bool scaleHere = norm && s->scale != 1.0f;
     const std::int64_t need = s->primeFact ? (lanes <= 8 ? 64 : 128) * std::int64_t(L) : 0;
     const bool split = need > kRowsArea;
-    const Io c{RowIO(1, 1, lanes), RowIO(1, 1, lanes), static_cast<const char*>(src), sStep,
+    const Io c{fft::RowIoTables(fft::ColumnLayout{1, 1}, lanes), static_cast<const char*>(src), sStep,
                static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes,
                real && !Inv ? s->fwdRecombTable : nullptr, n * (real ? 4 : 8) >= 8192};
     float* lo = split ? reinterpret_cast<float*>(buffer) : area;
