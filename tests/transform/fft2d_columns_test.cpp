@@ -410,3 +410,38 @@ TEST(Dft2dRows, WorkAreaSplitWithTheBuffer) {
     }
 }
 }  // namespace
+
+// Column groups of pixel layouts whose eight lanes span two row chunks (three channels of three
+// or four floats: six columns a chunk), seven and eight columns a call, against the
+// one-dimensional transform of each column; the floats of other columns untouched.
+namespace {
+TEST(Dft2dColumns, EightLanesOverTwoChunks) {
+    std::mt19937 rng(1414);
+    std::uniform_real_distribution<float> u(-1, 1);
+    const int layouts[][2] = {{3, 3}, {4, 3}};
+    for (const auto& pk : layouts)
+        for (int lanes : {7, 8})
+            for (bool inv : {false, true}) {
+                const int P = pk[0], K = pk[1], H = 35, W = 6;   // pixels a row: three pixel pairs
+                Spec1 s(true, H, 4, false);
+                const std::size_t rowFloats = std::size_t(W) * P + 1;
+                std::vector<float> img(rowFloats * H), want;
+                for (float& v : img) v = u(rng);
+                want = img;
+                for (int e = 0; e < lanes; ++e) {
+                    const std::size_t re = (e / K) * 2 * P + e % K, im = re + P;
+                    std::vector<float> col(2 * H);
+                    for (int y = 0; y < H; ++y) col[2 * y] = img[y * rowFloats + re], col[2 * y + 1] = img[y * rowFloats + im];
+                    s.c(inv, col);
+                    for (int y = 0; y < H; ++y) want[y * rowFloats + re] = col[2 * y], want[y * rowFloats + im] = col[2 * y + 1];
+                }
+                std::vector<zot8u> work(zot::dft::columnsWorkBytes(s.mem.data(), lanes) + 64);
+                auto* w = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(work.data()) + 63) & ~std::uintptr_t(63));
+                const std::int64_t step = 4 * std::int64_t(rowFloats);
+                (inv ? zot::dft::columns<true> : zot::dft::columns<false>)(s.mem.data(), P, K, lanes, img.data(), step,
+                                                                        img.data(), step, w, nullptr, 0);
+                EXPECT_EQ(std::memcmp(img.data(), want.data(), img.size() * 4), 0)
+                    << "P " << P << " K " << K << " lanes " << lanes << (inv ? " inverse" : " forward");
+            }
+}
+}  // namespace
