@@ -28,8 +28,9 @@
 //                                              s64 room = 0);   // up to 16 rows at once
 //   };                                      // Spec has a workSize field (bytes, no slack)
 //
-// Rows the batched row kernels cover (short lengths) go 16 at a time through them, each with the
-// bits of its one-dimensional call. Columns the batched kernels cover are transformed straight
+// Rows the batched row kernels cover go 16 at a time through them (8 when the work area of 16
+// fits neither the stack nor the stack and the work buffer), each with the bits of its
+// one-dimensional call. Columns the batched kernels cover are transformed straight
 // from the rows (no gather), 16 at a time (8 for narrow images, or when the work buffer and a
 // bounded stack area cannot hold the work area of 16), each with the bits of its one-dimensional
 // call; the others (orders above 18, DFT lengths of 16 values or fewer or of the chirp
