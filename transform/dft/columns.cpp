@@ -4,10 +4,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "transform/dft/butterfly.h"
-#include "transform/dft/methods.h"
 #include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
 #include "vector/lanes.h"
@@ -97,14 +95,18 @@ inline void storeRow(const Io& c, std::int64_t y, V v) {
 
 // Rows mode: values y0 .. y0 + cnt - 1 (cnt <= 8) of every row to v[0 .. cnt-1], and back (scaled
 // as storeRow scales).
+// (at byte `at` of every row, the floats of mask m)
 template <class V>
-inline void loadBlock(const Io& c, std::int64_t y0, int cnt, V* v) {
+inline void loadBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, V* v) {
     __m512 r[16];
-    const __mmask16 m = first_n<16>(2 * cnt);
     for (int l = 0; l < 16; ++l)
-        r[l] = l < c.rows ? _mm512_maskz_loadu_ps(m, c.src + c.sStep * l + 8 * y0) : _mm512_setzero_ps();
+        r[l] = l < c.rows ? _mm512_maskz_loadu_ps(m, c.src + c.sStep * l + at) : _mm512_setzero_ps();
     fft::transpose16(r);
     for (int j = 0; j < cnt; ++j) v[j] = narrow(CV{r[2 * j], r[2 * j + 1]}, V{});
+}
+template <class V>
+inline void loadBlock(const Io& c, std::int64_t y0, int cnt, V* v) {
+    loadBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
 }
 // (at byte `at` of every row, the floats of mask m)
 template <class V>
@@ -310,13 +312,66 @@ void directColumns(const DftSpec1D* s, const Io& c, int n) {
     }
 }
 
+// The area of n values at work (its first `first` bytes, the rest at work2 when given).
+template <class V>
+Area<V> areaOf(std::int64_t n, float* work, float* work2, std::int64_t first) {
+    return {work, work2, work2 ? std::min<std::int64_t>(n, first / (8 * kLanes<V>)) : n};
+}
+
 // The complex transform of length n (the specification's, or half of it for a real one).
 template <bool Inv, class V>
 void run(const DftSpec1D* s, int n, const Io& c, float* work, float* work2, std::int64_t first) {
     if (!s->primeFact) return directColumns<Inv, V>(s, c, n);
-    const std::int64_t cut = work2 ? std::min<std::int64_t>(n, first / (8 * kLanes<V>)) : n;
-    Area<V> A{work, work2, cut};
-    pfColumns<Inv, V>(s, c, A);
+    pfColumns<Inv, V>(s, c, areaOf<V>(n, work, work2, first));
+}
+
+// Rows mode, real rows of 2h floats in the Pack layout (inverse): read a block at a time (value
+// k > 0 from float 2k - 1, X_0 from float 0, X_h from the last) into the area, recombined there
+// as the one-dimensional executor does it (S = X_k + conj(X_(h-k)), D = X_k - conj(X_(h-k)),
+// Q = i (conj(T_k) D) with the products rounded before their sum, Z_k = S + Q,
+// Z_(h-k) = conj(S - Q); Z_(h/2) = (2 Re, -(2 Im)) of X_(h/2); Z_0 = (X_0 + X_h, X_0 - X_h)),
+// and the h values written to the destination rows, unscaled.
+template <class V>
+void rowsIn(const Io& c, std::int64_t h, Area<V> A, const C32* table) {
+    using bf::vadd;
+    using bf::vmul;
+    using bf::vneg;
+    using bf::vsub;
+    using L = bf::lane_t<V>;
+    const std::int64_t floats = 2 * h;
+    L x0 = bf::splat<L>(0.f), xh = x0;
+    for (std::int64_t y0 = 0; y0 <= h; y0 += 8) {
+        const int cnt = static_cast<int>(std::min<std::int64_t>(8, h + 1 - y0));
+        __mmask16 m = first_n<16>(std::min<std::int64_t>(2 * cnt, floats + 1 - 2 * y0));
+        if (y0 == 0) m = static_cast<__mmask16>(m & ~1u);
+        V v[8];
+        loadBlock(c, 8 * y0 - 4, m, cnt, v);
+        for (int j = 0; j < cnt; ++j) {
+            const std::int64_t k = y0 + j;
+            if (k == 0) x0 = v[j].im;
+            else if (k == h) xh = v[j].re;
+            else A.put(k, v[j]);
+        }
+    }
+    for (std::int64_t k = 1; 2 * k < h; ++k) {
+        const V xk = A.get(k), xm = A.get(h - k);
+        const V xc{xm.re, vneg(xm.im)};
+        const V s = bf::add(xk, xc), d = bf::sub(xk, xc);
+        const C32 t = table[k - 1];
+        const L ar = bf::splat<L>(t.re), ai = bf::splat<L>(-t.im);
+        const L qr = vsub(vmul(ar, d.re), vmul(ai, d.im)), qi = vadd(vmul(ar, d.im), vmul(ai, d.re));
+        const V q{vneg(qi), qr};
+        A.put(k, bf::add(s, q));
+        const V e = bf::sub(s, q);
+        A.put(h - k, V{e.re, vneg(e.im)});
+    }
+    if (h % 2 == 0) {
+        const V mid = A.get(h / 2);
+        const L two = bf::splat<L>(2.f);
+        A.put(h / 2, V{vmul(two, mid.re), vneg(vmul(two, mid.im))});
+    }
+    A.put(0, V{vadd(x0, xh), vsub(x0, xh)});
+    rowsOut<V>(c, h, [&](std::int64_t k) { return A.get(k); }, [&](std::int64_t k, V v) { A.put(k, v); });
 }
 
 }  // namespace
@@ -355,7 +410,7 @@ namespace {
 bool realRows(const DftSpec1D* s) {
     const int L = s->length / 2;
     return s->id == kIdReal && s->length % 2 == 0 && L > 16 && !s->isPowerOfTwo &&
-           (s->primeFact || L <= 50) && 4 * std::int64_t(s->length) <= kRowsArea;
+           (s->primeFact || L <= 50);
 }
 }  // namespace
 
@@ -382,32 +437,30 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
     const bool real = s->id == kIdReal;
     const int n = s->length, L = real ? n / 2 : n;
     alignas(64) float area[kRowsArea / 4];
-    float* row = area;
-    auto* d0 = static_cast<char*>(dst);
-    if (real && Inv) {
-        // Pack to Perm, then the inverse recombination, each row into the destination
-        for (int r = 0; r < lanes; ++r) {
-            const char* sr = static_cast<const char*>(src) + sStep * r;
-            std::memcpy(row, sr, 4 * std::size_t(n));
-            const float mid = row[n - 1];
-            for (int k = n - 1; k >= 2; --k) row[k] = row[k - 1];
-            row[1] = mid;
-            recomb_inv(row, row, L, s->invRecombTable);
-            std::memcpy(d0 + dStep * r, row, 4 * std::size_t(n));
-        }
-        src = dst;
-        sStep = dStep;
-    }
     const bool scaleHere = norm && s->scale != 1.0f;
     const std::int64_t need = s->primeFact ? (lanes <= 8 ? 64 : 128) * std::int64_t(L) : 0;
     const bool split = need > kRowsArea;
-    const Io c{fft::RowIoTables(fft::ColumnLayout{1, 1}, lanes), static_cast<const char*>(src), sStep,
-               static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes,
+    // inverse real rows: recombined into the destination first, transformed from there
+    const bool recombIn = real && Inv;
+    const Io c{fft::RowIoTables(fft::ColumnLayout{1, 1}, lanes), static_cast<const char*>(recombIn ? dst : src),
+               recombIn ? dStep : sStep, static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes,
                real && !Inv ? s->fwdRecombTable : nullptr, n * (real ? 4 : 8) >= 8192};
     float* lo = split ? reinterpret_cast<float*>(buffer) : area;
     float* hi = split ? area : nullptr;
-    if (lanes <= 8) run<Inv, CV8>(s, L, c, lo, hi, split ? room : 0);
-    else run<Inv, CV>(s, L, c, lo, hi, split ? room : 0);
+    auto go = [&](auto lane) {
+        using V = decltype(lane);
+        if (recombIn) {
+            Io in = c;
+            in.src = static_cast<const char*>(src);
+            in.sStep = sStep;
+            in.norm = false;
+            rowsIn<V>(in, L, s->primeFact ? areaOf<V>(L, lo, hi, split ? room : 0) : Area<V>{area, nullptr, L},
+                      s->invRecombTable);
+        }
+        run<Inv, V>(s, L, c, lo, hi, split ? room : 0);
+    };
+    if (lanes <= 8) go(CV8{});
+    else go(CV{});
 }
 template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t,
                           std::uint8_t*, std::int64_t);
