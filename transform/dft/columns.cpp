@@ -94,8 +94,8 @@ inline void storeRow(const Io& c, std::int64_t y, V v) {
 }
 
 // Rows mode: values y0 .. y0 + cnt - 1 (cnt <= 8) of every row to v[0 .. cnt-1], and back (scaled
-// as storeRow scales).
-// (at byte `at` of every row, the floats of mask m)
+// as storeRow scales); the general forms move the 2 cnt floats from byte `at` of every row, those
+// of mask m.
 template <class V>
 inline void loadBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, V* v) {
     __m512 r[16];
@@ -108,7 +108,6 @@ template <class V>
 inline void loadBlock(const Io& c, std::int64_t y0, int cnt, V* v) {
     loadBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
 }
-// (at byte `at` of every row, the floats of mask m)
 template <class V>
 inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const V* v) {
     __m512 r[16];
