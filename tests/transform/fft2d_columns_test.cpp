@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
 #include "transform/fft/fft.h"
 #include "zotip.h"
@@ -347,7 +348,7 @@ TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
     // Widths of batched rows: complex rows of the heights above; even real rows whose half
     // length is of the direct method (19) or of the prime-factor plan (20, 50, 125, 500; 513
     // exceeds the rows' work area).
-    const int rowSizes[][2] = {{38, 20}, {40, 21}, {100, 35}, {250, 18}, {1000, 17}, {1026, 5}};
+    const int rowSizes[][2] = {{38, 20}, {40, 21}, {100, 35}, {250, 18}, {1000, 17}, {1026, 5}, {1920, 9}};
     for (const Kind& k : kDft)
         for (const auto& z : rowSizes) {
             checkKind(k, z[0], z[1], {z[0] % 4 ? 1 : 2, 8}, rng);
@@ -358,5 +359,89 @@ TEST(Dft2dColumns, HeightsNotPowersOfTwoBitForBit) {
         checkKind(k, 18, 1080, {8}, rng);
         if (testing::Test::HasFailure()) return;
     }
+}
+}  // namespace
+
+// Rows whose lanes' work area exceeds the stack area: split between a buffer of the fewest bytes
+// that take them and the stack (complex rows eight at a time, the half rows of real ones
+// sixteen), every group size, out of place at odd steps and in place, against the
+// one-dimensional transform of each row.
+namespace {
+TEST(Dft2dRows, WorkAreaSplitWithTheBuffer) {
+    std::mt19937 rng(4669);
+    std::uniform_real_distribution<float> u(-1, 1);
+    struct Case {
+        bool real;
+        int n, lanes, flag;
+    };
+    const Case cases[] = {{false, 1920, 8, 2}, {false, 1920, 3, 8}, {false, 1080, 8, 4},
+                          {true, 1920, 16, 1}, {true, 1920, 11, 4}, {true, 2160, 16, 8}};
+    for (const Case& c : cases) {
+        Spec1 s(true, c.n, c.flag, c.real);
+        const std::int64_t L = c.real ? c.n / 2 : c.n, lanesArea = c.real ? 128 : 64;
+        const std::int64_t room = (lanesArea * L + 128 - zot::dft::kRowsArea + 63) / 64 * 64;
+        ASSERT_EQ(zot::dft::rowLanes(s.mem.data(), room), c.real ? 16 : 8) << c.n;
+        EXPECT_EQ(zot::dft::rowLanes(s.mem.data(), room - 64), c.real ? 8 : 0) << c.n;
+        std::vector<zot8u> buffer(room + 64);
+        auto* B = reinterpret_cast<zot8u*>((reinterpret_cast<std::uintptr_t>(buffer.data()) + 63) & ~std::uintptr_t(63));
+        const std::size_t rb = std::size_t(c.n) * (c.real ? 4 : 8), floats = rb / 4 * c.lanes;
+        for (bool inv : {false, true}) {
+            const std::string what = std::to_string(c.n) + (c.real ? " real" : " complex") + " lanes " +
+                                     std::to_string(c.lanes) + (inv ? " inverse" : " forward");
+            std::vector<float> src(floats), want(floats);
+            for (float& v : src) v = u(rng);
+            for (int r = 0; r < c.lanes; ++r) {
+                std::vector<float> row(src.begin() + r * rb / 4, src.begin() + (r + 1) * rb / 4);
+                if (c.real) s.r(inv, row);
+                else s.c(inv, row);
+                std::copy(row.begin(), row.end(), want.begin() + r * rb / 4);
+            }
+            auto run = inv ? zot::dft::rows<true> : zot::dft::rows<false>;
+            Rows a(rb, c.lanes, 3, 1), b(rb, c.lanes, 5, 2), d(rb, c.lanes, 64, 0);
+            a.load(src);
+            run(s.mem.data(), c.lanes, a.base(), a.step, b.base(), b.step, B, room);
+            EXPECT_EQ(std::memcmp(b.rows().data(), want.data(), floats * 4), 0) << what << " out of place";
+            EXPECT_TRUE(a.rows() == src && a.guardsIntact() && b.guardsIntact()) << what;
+            d.load(src);
+            run(s.mem.data(), c.lanes, d.base(), d.step, d.base(), d.step, B, room);
+            EXPECT_EQ(std::memcmp(d.rows().data(), want.data(), floats * 4), 0) << what << " in place";
+            EXPECT_TRUE(d.guardsIntact()) << what;
+        }
+    }
+}
+}  // namespace
+
+// Column groups of pixel layouts whose eight lanes span two row chunks (three channels of three
+// or four floats: six columns a chunk), seven and eight columns a call, against the
+// one-dimensional transform of each column; the floats of other columns untouched.
+namespace {
+TEST(Dft2dColumns, EightLanesOverTwoChunks) {
+    std::mt19937 rng(1414);
+    std::uniform_real_distribution<float> u(-1, 1);
+    const int layouts[][2] = {{3, 3}, {4, 3}};
+    for (const auto& pk : layouts)
+        for (int lanes : {7, 8})
+            for (bool inv : {false, true}) {
+                const int P = pk[0], K = pk[1], H = 35, W = 6;   // pixels a row: three pixel pairs
+                Spec1 s(true, H, 4, false);
+                const std::size_t rowFloats = std::size_t(W) * P + 1;
+                std::vector<float> img(rowFloats * H), want;
+                for (float& v : img) v = u(rng);
+                want = img;
+                for (int e = 0; e < lanes; ++e) {
+                    const std::size_t re = (e / K) * 2 * P + e % K, im = re + P;
+                    std::vector<float> col(2 * H);
+                    for (int y = 0; y < H; ++y) col[2 * y] = img[y * rowFloats + re], col[2 * y + 1] = img[y * rowFloats + im];
+                    s.c(inv, col);
+                    for (int y = 0; y < H; ++y) want[y * rowFloats + re] = col[2 * y], want[y * rowFloats + im] = col[2 * y + 1];
+                }
+                std::vector<zot8u> work(zot::dft::columnsWorkBytes(s.mem.data(), lanes) + 64);
+                auto* w = reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(work.data()) + 63) & ~std::uintptr_t(63));
+                const std::int64_t step = 4 * std::int64_t(rowFloats);
+                (inv ? zot::dft::columns<true> : zot::dft::columns<false>)(s.mem.data(), P, K, lanes, img.data(), step,
+                                                                        img.data(), step, w, nullptr, 0);
+                EXPECT_EQ(std::memcmp(img.data(), want.data(), img.size() * 4), 0)
+                    << "P " << P << " K " << K << " lanes " << lanes << (inv ? " inverse" : " forward");
+            }
 }
 }  // namespace

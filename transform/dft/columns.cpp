@@ -4,10 +4,11 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "transform/dft/butterfly.h"
-#include "transform/dft/methods.h"
+#include "transform/fft/rowio.h"
+#include "transform/fft/transpose.h"
+#include "vector/lanes.h"
 
 namespace zot::dft {
 
@@ -16,58 +17,15 @@ using bf::CV8;
 
 namespace {
 
-// A 16-lane pair of vectors to the lane type and back (the eight-lane type keeps the low half).
+// A 16-lane pair of vectors to the lane type (the eight-lane type keeps the low half), and
+// back with zeros above.
 inline CV narrow(CV v, CV) { return v; }
 inline CV8 narrow(CV v, CV8) { return {_mm512_castps512_ps256(v.re), _mm512_castps512_ps256(v.im)}; }
-inline CV widen(CV v) { return v; }
-inline CV widen(CV8 v) { return {_mm512_castps256_ps512(v.re), _mm512_castps256_ps512(v.im)}; }
+inline CV zwiden(CV v) { return v; }
+inline CV zwiden(CV8 v) { return {_mm512_zextps256_ps512(v.re), _mm512_zextps256_ps512(v.im)}; }
 
 template <class V> constexpr int kLanes = 16;
 template <> constexpr int kLanes<CV8> = 8;
-
-// The columns of one row of a layout: contiguous interleaved pairs (P = 1) by masked loads and
-// permutes, other layouts by gathers and scatters at byte offsets; or value y of `lanes` rows
-// `laneStep` bytes apart (P = 0), by gathers and scatters.
-struct RowIO {
-    int P;
-    __mmask16 lo, hi, mask;
-    __m512i reOff, imOff;
-    RowIO(int P_, int K, int lanes, std::int64_t laneStep = 0) : P(P_) {
-        mask = lanes >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << lanes) - 1);
-        lo = lanes >= 8 ? __mmask16(0xFFFF) : __mmask16((1u << (2 * lanes)) - 1);
-        hi = lanes >= 16 ? __mmask16(0xFFFF) : lanes > 8 ? __mmask16((1u << (2 * (lanes - 8))) - 1) : 0;
-        alignas(64) std::int32_t r[16], i[16];
-        for (int e = 0; e < 16; ++e) {
-            const std::int64_t o = P ? (e / K) * 8 * P + 4 * (e % K) : (e < lanes ? e * laneStep : 0);
-            r[e] = static_cast<std::int32_t>(o);
-            i[e] = static_cast<std::int32_t>(o + (P ? 4 * P : 4));
-        }
-        reOff = _mm512_load_si512(r);
-        imOff = _mm512_load_si512(i);
-    }
-    CV load(const char* row) const {
-        if (P == 1) {
-            const __m512 a = _mm512_maskz_loadu_ps(lo, row), b = _mm512_maskz_loadu_ps(hi, row + 64);
-            const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-            const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-            return {_mm512_permutex2var_ps(a, even, b), _mm512_permutex2var_ps(a, odd, b)};
-        }
-        const __m512 z = _mm512_setzero_ps();
-        return {_mm512_mask_i32gather_ps(z, mask, reOff, row, 1),
-                _mm512_mask_i32gather_ps(z, mask, imOff, row, 1)};
-    }
-    void store(char* row, CV v) const {
-        if (P == 1) {
-            const __m512i l = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-            const __m512i h = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-            _mm512_mask_storeu_ps(row, lo, _mm512_permutex2var_ps(v.re, l, v.im));
-            _mm512_mask_storeu_ps(row + 64, hi, _mm512_permutex2var_ps(v.re, h, v.im));
-            return;
-        }
-        _mm512_mask_i32scatter_ps(row, mask, reOff, v.re, 1);
-        _mm512_mask_i32scatter_ps(row, mask, imOff, v.im, 1);
-    }
-};
 
 // The work area: value k's real parts, then its imaginary parts, at 2 kLanes k floats from
 // `lo` for k < cut, from `hi` (the second part) above.
@@ -99,89 +57,320 @@ template <> inline void Area<CV8>::put(std::int64_t k, CV8 v) const {
     _mm256_store_ps(p + 8, v.im);
 }
 
+// The columns of a layout (rows = 0: a row's values by the FFT's batched-column row reads and
+// writes), or `rows` rows whose value y sits at byte 8y of the row (src's rows sStep bytes
+// apart, dst's dStep), moved a block of up to 8 values of every row at a time by masked loads
+// and stores of the rows and the 16 x 16 transpose.
 struct Io {
-    RowIO in, out;
+    fft::RowIoTables io;   // the columns' row reads and writes
     const char* src;
     std::int64_t sStep;
     char* dst;
     std::int64_t dStep;
     bool norm;
     float scale;
+    int rows = 0;
+    const C32* recomb = nullptr;   // rows mode: real rows (forward), the recombination table
+    bool ahead = false;            // rows mode: the inputs prefetched (rows of 8 KB or more)
 };
 
 template <class V>
 inline V loadRow(const Io& c, std::int64_t y) {
-    return narrow(c.in.load(c.src + c.sStep * y), V{});
+    const char* row = c.src + c.sStep * y;
+    fft::Cx<bf::lane_t<V>> v;
+    if constexpr (kLanes<V> == 16) fft::RowIo<__m512>{c.io}.load(row, &v);
+    else if (c.io.m[1]) fft::RowIo<__m256, true>{c.io}.load(row, &v);
+    else fft::RowIo<__m256>{c.io}.load(row, &v);
+    return {v.r, v.i};
 }
 template <class V>
 inline void storeRow(const Io& c, std::int64_t y, V v) {
     if (c.norm) v = bf::cmul(c.scale, v);
-    c.out.store(c.dst + c.dStep * y, widen(v));
+    char* row = c.dst + c.dStep * y;
+    const fft::Cx<bf::lane_t<V>> x{v.re, v.im};
+    if constexpr (kLanes<V> == 16) fft::RowIo<__m512>{c.io}.store(row, x);
+    else if (c.io.m[1]) fft::RowIo<__m256, true>{c.io}.store(row, x);
+    else fft::RowIo<__m256>{c.io}.store(row, x);
 }
 
-// The prime-factor plan on the columns: the innermost transforms of length q read rows
-// e + k n/q (e = sum r_i l_i, r_0 fastest) and write slots sum r_i m_i of the area; the stages
-// s .. 0 then run in place on it; the area's values go to the destination rows.
-template <bool Inv, class V>
-void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
+// Rows mode: values y0 .. y0 + cnt - 1 (cnt <= 8) of every row to v[0 .. cnt-1], and back (scaled
+// as storeRow scales); the general forms move the 2 cnt floats from byte `at` of every row, those
+// of mask m.
+template <class V>
+inline void loadBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, V* v) {
+    __m512 r[16];
+    for (int l = 0; l < 16; ++l)
+        r[l] = l < c.rows ? _mm512_maskz_loadu_ps(m, c.src + c.sStep * l + at) : _mm512_setzero_ps();
+    fft::transpose16(r);
+    for (int j = 0; j < cnt; ++j) v[j] = narrow(CV{r[2 * j], r[2 * j + 1]}, V{});
+}
+template <class V>
+inline void loadBlock(const Io& c, std::int64_t y0, int cnt, V* v) {
+    loadBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
+}
+template <class V>
+inline void storeBlock(const Io& c, std::int64_t at, __mmask16 m, int cnt, const V* v) {
+    __m512 r[16];
+    for (int j = 0; j < 8; ++j) {
+        const CV w = j < cnt ? zwiden(c.norm ? bf::cmul(c.scale, v[j]) : v[j]) : CV{_mm512_setzero_ps(), _mm512_setzero_ps()};
+        r[2 * j] = w.re;
+        r[2 * j + 1] = w.im;
+    }
+    fft::transpose16(r);
+    for (int l = 0; l < c.rows; ++l) _mm512_mask_storeu_ps(c.dst + c.dStep * l + at, m, r[l]);
+}
+template <class V>
+inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
+    storeBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
+}
+
+// Rows mode, the h values of the transform (get, put: in place) to the rows: as they are; or,
+// for real rows of 2h floats, recombined as the one-dimensional executor does it (Z_0 to
+// X_0 = Re + Im and X_h = Re - Im; for 1 <= k < h/2, D = Z_k - conj(Z_(h-k)), P = i (T_k D)
+// with the products rounded before their sum, X_k = conj(Z_(h-k)) - P, X_(h-k) = conj(Z_k + P);
+// X_(h/2) = conj(Z_(h/2))), scaled, in the Pack layout: X_0, then the pairs of X_1 ..
+// X_(h-1), then X_h; value k > 0 at float 2k - 1.
+template <class V, class Get, class Put>
+void rowsOut(const Io& c, std::int64_t h, Get get, Put put) {
+    if (!c.recomb) {
+        for (std::int64_t y0 = 0; y0 < h; y0 += 8) {
+            const int cnt = static_cast<int>(std::min<std::int64_t>(8, h - y0));
+            V v[8];
+            for (int j = 0; j < cnt; ++j) v[j] = get(y0 + j);
+            storeBlock(c, y0, cnt, v);
+        }
+        return;
+    }
+    using bf::vadd;
+    using bf::vmul;
+    using bf::vneg;
+    using bf::vsub;
+    const V z0 = get(0);
+    for (std::int64_t k = 1; 2 * k < h; ++k) {
+        const V zk = get(k), zm = get(h - k);
+        const V zc{zm.re, vneg(zm.im)};
+        const V d = bf::sub(zk, zc);
+        const C32 t = c.recomb[k - 1];
+        const auto tr = bf::splat<bf::lane_t<V>>(t.re), ti = bf::splat<bf::lane_t<V>>(t.im);
+        const auto pr = vsub(vmul(tr, d.re), vmul(ti, d.im)), pi = vadd(vmul(tr, d.im), vmul(ti, d.re));
+        const V p{vneg(pi), pr};
+        put(k, bf::sub(zc, p));
+        const V e = bf::add(zk, p);
+        put(h - k, V{e.re, vneg(e.im)});
+    }
+    if (h % 2 == 0) {
+        const V m = get(h / 2);
+        put(h / 2, V{m.re, vneg(m.im)});
+    }
+    const auto zero = bf::splat<bf::lane_t<V>>(0.f);
+    const V first{zero, vadd(z0.re, z0.im)}, last{vsub(z0.re, z0.im), zero};
+    const std::int64_t floats = 2 * h;
+    for (std::int64_t y0 = 0; y0 <= h; y0 += 8) {
+        const int cnt = static_cast<int>(std::min<std::int64_t>(8, h + 1 - y0));
+        V v[8];
+        for (int j = 0; j < cnt; ++j) v[j] = y0 + j == 0 ? first : y0 + j == h ? last : get(y0 + j);
+        // floats 2 y0 - 1 .. of the row: the one before the row and those past it masked off
+        __mmask16 m = first_n<16>(std::min<std::int64_t>(2 * cnt, floats + 1 - 2 * y0));
+        if (y0 == 0) m = static_cast<__mmask16>(m & ~1u);
+        storeBlock(c, 8 * y0 - 4, m, cnt, v);
+    }
+}
+
+// A radix-f column (f = F, or the stage's factor when F = 0), its values in u: the factors with
+// a butterfly of their own as constants, so that the column's values stay in registers.
+template <bool Inv, int F, class V>
+inline void butterfly(int f, const float* table, V* u, V* pairs, bool single) {
+    bf::column<Inv>(F ? F : f, table, u, pairs, single);
+}
+template <int F> constexpr int kSlots = F ? F : 160;
+constexpr std::int64_t kAhead = 8;   // transforms whose rows the column mode prefetches ahead
+
+// The innermost transforms of length q (= Q when not 0) read rows e + k n/q (e = sum r_i l_i,
+// r_0 fastest) and write slots sum r_i m_i of the area; in rows mode eight transforms at a time,
+// their inputs first moved to their own output slots.
+template <bool Inv, int Q, class V>
+void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
     const int S = s->lastStage;
     const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
-    const int q = static_cast<int>(s->stages[S + 1].factor);
+    const int q = Q ? Q : static_cast<int>(s->stages[S + 1].factor);
     const float* qtable = s->stages[S + 1].factorTable;
     const std::int64_t step = n / q;
-    V u[160], pairs[160];
+    V u[kSlots<Q>], pairs[kSlots<Q>];
     std::int64_t digit[kMaxStages] = {};
     std::int64_t at = 0;
-    for (std::int64_t e = 0; e < step; ++e) {
-        for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
-        bf::column<Inv>(q, qtable, u, pairs);
-        for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
+    auto next = [&] {
         for (int i = 0; i <= S; ++i) {
             at += s->stages[i].subLength;
             if (++digit[i] < s->stages[i].factor) break;
             digit[i] = 0;
             at -= std::int64_t(s->stages[i].factor) * s->stages[i].subLength;
         }
+    };
+    if (c.rows) {
+        std::int64_t ats[8];
+        V blk[8];
+        for (std::int64_t e0 = 0; e0 < step; e0 += 8) {
+            const int cnt = static_cast<int>(std::min<std::int64_t>(8, step - e0));
+            for (int j = 0; j < cnt; ++j, next()) ats[j] = at;
+            for (int k = 0; k < q; ++k) {
+                if (c.ahead && e0 + 2 * kAhead < step)
+                    for (int l = 0; l < c.rows; ++l)
+                        _mm_prefetch(c.src + c.sStep * l + 8 * (e0 + 2 * kAhead + k * step), _MM_HINT_T0);
+                loadBlock(c, e0 + k * step, cnt, blk);
+                for (int j = 0; j < cnt; ++j) A.put(ats[j] + k, blk[j]);
+            }
+            for (int j = 0; j < cnt; ++j) {
+                for (int k = 0; k < q; ++k) u[k] = A.get(ats[j] + k);
+                butterfly<Inv, Q>(q, qtable, u, pairs, false);
+                for (int k = 0; k < q; ++k) A.put(ats[j] + k, u[k]);
+            }
+        }
+        return;
     }
-    for (int i = S; i >= 0; --i) {
-        const PrimeFactStage& st = s->stages[i];
-        const int f = static_cast<int>(st.factor);
-        const std::int64_t m = st.subLength, len = f * m, groups = n / len;
-        for (std::int64_t g = 0; g < groups; ++g) {
-            const std::int64_t base = g * len;
-            for (std::int64_t t = 0; t < m; ++t) {
-                u[0] = A.get(base + t);
-                for (int r = 1; r < f; ++r) {
-                    const C32 w = st.twiddles[r * m + t];
-                    u[r] = bf::twiddle<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
-                }
-                bf::column<Inv>(f, st.factorTable, u, pairs, m % 4 == 0);
-                if (i == 0) {
-                    for (int r = 0; r < f; ++r) storeRow(c, base + r * m + t, u[r]);
-                } else {
-                    for (int r = 0; r < f; ++r) A.put(base + r * m + t, u[r]);
-                }
+    for (std::int64_t e = 0; e < step; ++e, next()) {
+        if (e + kAhead < step)
+            for (int k = 0; k < q; ++k) c.io.prefetch(c.src + c.sStep * (e + kAhead + k * step));
+        for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
+        butterfly<Inv, Q>(q, qtable, u, pairs, false);
+        for (int k = 0; k < q; ++k) A.put(at + k, u[k]);
+    }
+}
+
+// Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
+// the radix butterfly over the twiddled rows; stage 0 of the column mode writes the
+// destination rows instead.
+template <bool Inv, int F, class V>
+void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A, bool toRows) {
+    const int f = F ? F : static_cast<int>(st.factor);
+    const std::int64_t m = st.subLength, len = f * m, groups = n / len;
+    const bool single = m % 4 == 0;
+    V u[kSlots<F>], pairs[kSlots<F>];
+    for (std::int64_t g = 0; g < groups; ++g) {
+        const std::int64_t base = g * len;
+        for (std::int64_t t = 0; t < m; ++t) {
+            u[0] = A.get(base + t);
+            for (int r = 1; r < f; ++r) {
+                const C32 w = st.twiddles[r * m + t];
+                u[r] = bf::twiddle<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
+            }
+            butterfly<Inv, F>(f, st.factorTable, u, pairs, single);
+            if (toRows) {
+                for (int r = 0; r < f; ++r) storeRow(c, base + r * m + t, u[r]);
+            } else {
+                for (int r = 0; r < f; ++r) A.put(base + r * m + t, u[r]);
             }
         }
     }
 }
 
+// The prime-factor plan on the columns: the innermost transforms, then the stages s .. 0 in
+// place on the area; the area's values go to the destination rows (rows mode: a block of 8
+// values at a time after the last stage).
+template <bool Inv, class V>
+void pfColumns(const DftSpec1D* s, const Io& c, Area<V> A) {
+    const int S = s->lastStage;
+    const std::int64_t n = std::int64_t(s->stages[0].factor) * s->stages[0].subLength;
+    switch (s->stages[S + 1].factor) {
+    case 2: innermost<Inv, 2>(s, c, A); break;
+    case 3: innermost<Inv, 3>(s, c, A); break;
+    case 4: innermost<Inv, 4>(s, c, A); break;
+    case 5: innermost<Inv, 5>(s, c, A); break;
+    case 8: innermost<Inv, 8>(s, c, A); break;
+    case 16: innermost<Inv, 16>(s, c, A); break;
+    default: innermost<Inv, 0>(s, c, A); break;
+    }
+    for (int i = S; i >= 0; --i) {
+        const PrimeFactStage& st = s->stages[i];
+        const bool toRows = i == 0 && !c.rows;
+        switch (st.factor) {
+        case 2: stagePass<Inv, 2>(st, n, c, A, toRows); break;
+        case 3: stagePass<Inv, 3>(st, n, c, A, toRows); break;
+        case 4: stagePass<Inv, 4>(st, n, c, A, toRows); break;
+        case 5: stagePass<Inv, 5>(st, n, c, A, toRows); break;
+        default: stagePass<Inv, 0>(st, n, c, A, toRows); break;
+        }
+    }
+    if (c.rows)
+        rowsOut<V>(c, n, [&](std::int64_t k) { return A.get(k); }, [&](std::int64_t k, V v) { A.put(k, v); });
+}
+
 // The direct method on the columns (length 17 .. 50), the values held in registers and stack.
 template <bool Inv, class V>
 void directColumns(const DftSpec1D* s, const Io& c, int n) {
-    V x[50], pairs[50];
-    for (int k = 0; k < n; ++k) x[k] = loadRow<V>(c, k);
+    V x[56], pairs[50];
+    if (c.rows) {
+        for (int k = 0; k < n; k += 8) loadBlock(c, k, std::min(8, n - k), x + k);
+    } else {
+        for (int k = 0; k < n; ++k) x[k] = loadRow<V>(c, k);
+    }
     bf::generic<Inv>(n, s->directTable, x, pairs);
-    for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
+    if (c.rows) {
+        rowsOut<V>(c, n, [&](std::int64_t k) { return x[k]; }, [&](std::int64_t k, V v) { x[k] = v; });
+    } else {
+        for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
+    }
+}
+
+// The area of n values at work (its first `first` bytes, the rest at work2 when given).
+template <class V>
+Area<V> areaOf(std::int64_t n, float* work, float* work2, std::int64_t first) {
+    return {work, work2, work2 ? std::min<std::int64_t>(n, first / (8 * kLanes<V>)) : n};
 }
 
 // The complex transform of length n (the specification's, or half of it for a real one).
 template <bool Inv, class V>
 void run(const DftSpec1D* s, int n, const Io& c, float* work, float* work2, std::int64_t first) {
     if (!s->primeFact) return directColumns<Inv, V>(s, c, n);
-    const std::int64_t cut = work2 ? std::min<std::int64_t>(n, first / (8 * kLanes<V>)) : n;
-    Area<V> A{work, work2, cut};
-    pfColumns<Inv, V>(s, c, A);
+    pfColumns<Inv, V>(s, c, areaOf<V>(n, work, work2, first));
+}
+
+// Rows mode, real rows of 2h floats in the Pack layout (inverse): read a block at a time (value
+// k > 0 from float 2k - 1, X_0 from float 0, X_h from the last) into the area, recombined there
+// as the one-dimensional executor does it (S = X_k + conj(X_(h-k)), D = X_k - conj(X_(h-k)),
+// Q = i (conj(T_k) D) with the products rounded before their sum, Z_k = S + Q,
+// Z_(h-k) = conj(S - Q); Z_(h/2) = (2 Re, -(2 Im)) of X_(h/2); Z_0 = (X_0 + X_h, X_0 - X_h)),
+// and the h values written to the destination rows, unscaled.
+template <class V>
+void rowsIn(const Io& c, std::int64_t h, Area<V> A, const C32* table) {
+    using bf::vadd;
+    using bf::vmul;
+    using bf::vneg;
+    using bf::vsub;
+    using L = bf::lane_t<V>;
+    const std::int64_t floats = 2 * h;
+    L x0 = bf::splat<L>(0.f), xh = x0;
+    for (std::int64_t y0 = 0; y0 <= h; y0 += 8) {
+        const int cnt = static_cast<int>(std::min<std::int64_t>(8, h + 1 - y0));
+        __mmask16 m = first_n<16>(std::min<std::int64_t>(2 * cnt, floats + 1 - 2 * y0));
+        if (y0 == 0) m = static_cast<__mmask16>(m & ~1u);
+        V v[8];
+        loadBlock(c, 8 * y0 - 4, m, cnt, v);
+        for (int j = 0; j < cnt; ++j) {
+            const std::int64_t k = y0 + j;
+            if (k == 0) x0 = v[j].im;
+            else if (k == h) xh = v[j].re;
+            else A.put(k, v[j]);
+        }
+    }
+    for (std::int64_t k = 1; 2 * k < h; ++k) {
+        const V xk = A.get(k), xm = A.get(h - k);
+        const V xc{xm.re, vneg(xm.im)};
+        const V s = bf::add(xk, xc), d = bf::sub(xk, xc);
+        const C32 t = table[k - 1];
+        const L ar = bf::splat<L>(t.re), ai = bf::splat<L>(-t.im);
+        const L qr = vsub(vmul(ar, d.re), vmul(ai, d.im)), qi = vadd(vmul(ar, d.im), vmul(ai, d.re));
+        const V q{vneg(qi), qr};
+        A.put(k, bf::add(s, q));
+        const V e = bf::sub(s, q);
+        A.put(h - k, V{e.re, vneg(e.im)});
+    }
+    if (h % 2 == 0) {
+        const V mid = A.get(h / 2);
+        const L two = bf::splat<L>(2.f);
+        A.put(h / 2, V{vmul(two, mid.re), vneg(vmul(two, mid.im))});
+    }
+    A.put(0, V{vadd(x0, xh), vsub(x0, xh)});
+    rowsOut<V>(c, h, [&](std::int64_t k) { return A.get(k); }, [&](std::int64_t k, V v) { A.put(k, v); });
 }
 
 }  // namespace
@@ -204,83 +393,78 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
              std::int64_t first) {
     const DftSpec1D* s = spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
-    const Io c{RowIO(P, K, lanes), RowIO(P, K, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
+    const Io c{fft::RowIoTables(fft::ColumnLayout{P, K}, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
                dStep, norm && s->scale != 1.0f, s->scale};
     if (lanes <= 8) run<Inv, CV8>(s, s->length, c, work, work2, first);
     else run<Inv, CV>(s, s->length, c, work, work2, first);
 }
-// Rows through the columns' kernel, value y of row r in lane r: groups of rows whose lane
-// offsets fit in 32 bits, the area on the stack.
+// Rows through the columns' kernel, value y of row r in lane r, the area on the stack or split
+// between the caller's buffer and the stack.
 // Real rows of an even length n through the complex transform of n/2 values on the pairs of
 // floats, with the per-row steps of the one-dimensional executor around it on an aligned copy
-// of each row: forward, the recombination, the scale and the move to the Pack layout after it;
-// inverse, the move to the Perm layout and the recombination before it.
+// of each row (in the stack area, free before and after the transform): forward, the
+// recombination, the scale and the move to the Pack layout after it; inverse, the move to the
+// Perm layout and the recombination before it.
 namespace {
 bool realRows(const DftSpec1D* s) {
     const int L = s->length / 2;
     return s->id == kIdReal && s->length % 2 == 0 && L > 16 && !s->isPowerOfTwo &&
-           (s->primeFact || L <= 50) && (!s->primeFact || 128 * std::int64_t(L) <= kRowsArea);
+           (s->primeFact || L <= 50);
 }
 }  // namespace
 
-bool rowsCover(const std::uint8_t* block) {
+int rowLanes(const std::uint8_t* block, std::int64_t room) {
     const DftSpec1D* s = spec_of(block);
-    if (s->id == kIdReal) return realRows(s);
-    return columnsCover(block) && columnsWorkBytes(block, 16) <= kRowsArea;
+    const bool real = s->id == kIdReal;
+    if (real ? !realRows(s) : !columnsCover(block)) return 0;
+    if (!s->primeFact) return 16;
+    const std::int64_t L = real ? s->length / 2 : s->length;
+    for (int lanes : {16, 8}) {
+        const std::int64_t need = (lanes == 8 ? 64 : 128) * L;
+        if (need <= kRowsArea || (need <= kRowsSplit && need + 128 <= room + kRowsArea)) return lanes;
+    }
+    return 0;
 }
+
+bool rowsCover(const std::uint8_t* block) { return rowLanes(block, 0) == 16; }
 
 template <bool Inv>
 void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
-          std::int64_t dStep) {
+          std::int64_t dStep, std::uint8_t* buffer, std::int64_t room) {
     const DftSpec1D* s = spec_of(block);
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const bool real = s->id == kIdReal;
     const int n = s->length, L = real ? n / 2 : n;
-    alignas(64) float row[2 * kRowsArea / 128];
-    auto* d0 = static_cast<char*>(dst);
-    if (real && Inv) {
-        // Pack to Perm, then the inverse recombination, each row into the destination
-        for (int r = 0; r < lanes; ++r) {
-            const char* sr = static_cast<const char*>(src) + sStep * r;
-            std::memcpy(row, sr, 4 * std::size_t(n));
-            const float mid = row[n - 1];
-            for (int k = n - 1; k >= 2; --k) row[k] = row[k - 1];
-            row[1] = mid;
-            recomb_inv(row, row, L, s->invRecombTable);
-            std::memcpy(d0 + dStep * r, row, 4 * std::size_t(n));
-        }
-        src = dst;
-        sStep = dStep;
-    }
-    const bool scaleHere = norm && s->scale != 1.0f && !(real && !Inv);
-    const std::int64_t widest = std::max(sStep, dStep);
-    const int most = static_cast<int>(std::min<std::int64_t>(16, 0x7FFFFFF0 / widest + 1));
     alignas(64) float area[kRowsArea / 4];
-    for (int r = 0; r < lanes; r += most) {
-        const int g = std::min(most, lanes - r);
-        const Io c{RowIO(0, 1, g, sStep), RowIO(0, 1, g, dStep),
-                   static_cast<const char*>(src) + sStep * r, 8, static_cast<char*>(dst) + dStep * r, 8,
-                   scaleHere, s->scale};
-        if (g <= 8) run<Inv, CV8>(s, L, c, area, nullptr, 0);
-        else run<Inv, CV>(s, L, c, area, nullptr, 0);
-    }
-    if (real && !Inv) {
-        // the recombination, the scale, Perm to Pack
-        for (int r = 0; r < lanes; ++r) {
-            char* dr = d0 + dStep * r;
-            std::memcpy(row, dr, 4 * std::size_t(n));
-            recomb_fwd(row, L, s->fwdRecombTable);
-            if (norm && s->scale != 1.0f)
-                for (int k = 0; k < n; ++k) row[k] *= s->scale;
-            const float mid = row[1];
-            for (int k = 1; k + 1 < n; ++k) row[k] = row[k + 1];
-            row[n - 1] = mid;
-            std::memcpy(dr, row, 4 * std::size_t(n));
+    const bool scaleHere = norm && s->scale != 1.0f;
+    const std::int64_t need = s->primeFact ? (lanes <= 8 ? 64 : 128) * std::int64_t(L) : 0;
+    const bool split = need > kRowsArea;
+    // inverse real rows: recombined into the destination first, transformed from there
+    const bool recombIn = real && Inv;
+    const Io c{fft::RowIoTables(fft::ColumnLayout{1, 1}, lanes), static_cast<const char*>(recombIn ? dst : src),
+               recombIn ? dStep : sStep, static_cast<char*>(dst), dStep, scaleHere, s->scale, lanes,
+               real && !Inv ? s->fwdRecombTable : nullptr, n * (real ? 4 : 8) >= 8192};
+    float* lo = split ? reinterpret_cast<float*>(buffer) : area;
+    float* hi = split ? area : nullptr;
+    auto go = [&](auto lane) {
+        using V = decltype(lane);
+        if (recombIn) {
+            Io in = c;
+            in.src = static_cast<const char*>(src);
+            in.sStep = sStep;
+            in.norm = false;
+            rowsIn<V>(in, L, s->primeFact ? areaOf<V>(L, lo, hi, split ? room : 0) : Area<V>{area, nullptr, L},
+                      s->invRecombTable);
         }
-    }
+        run<Inv, V>(s, L, c, lo, hi, split ? room : 0);
+    };
+    if (lanes <= 8) go(CV8{});
+    else go(CV{});
 }
-template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
-template void rows<true>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t);
+template void rows<false>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t,
+                          std::uint8_t*, std::int64_t);
+template void rows<true>(const std::uint8_t*, int, const void*, std::int64_t, void*, std::int64_t,
+                         std::uint8_t*, std::int64_t);
 
 template void columns<false>(const std::uint8_t*, int, int, int, const void*, std::int64_t, void*,
                              std::int64_t, float*, float*, std::int64_t);

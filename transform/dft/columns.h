@@ -33,12 +33,19 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
              std::int64_t first);
 
 // The same kernel over up to 16 rows of an image (value y of row r in lane r, any alignment,
-// src may be dst: every row read before any is written), its work area on the stack: covered
-// when columnsCover holds and sixteen lanes' area takes at most kRowsArea bytes.
+// src may be dst: every row read before any is written), moved in blocks of 8 values by
+// transposes; real rows (even lengths) with the one-dimensional executor's recombination and
+// layout moves on the lanes. rowLanes: the rows a call takes (16, or 8 on 256-bit lanes), 0 when
+// not covered (columnsCover fails, or a real row is odd or its half length not batched): the
+// work area of that many lanes takes at most kRowsArea bytes (on the stack), or at most
+// kRowsSplit bytes split between `room` bytes of the caller's 64-byte-aligned buffer and the
+// stack. rowsCover: sixteen lanes' area on the stack alone.
 constexpr int kRowsArea = 65536;
+constexpr std::int64_t kRowsSplit = 4 * std::int64_t(kRowsArea);
+int rowLanes(const std::uint8_t* block, std::int64_t room);
 bool rowsCover(const std::uint8_t* block);
 template <bool Inv>
 void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
-          std::int64_t dStep);
+          std::int64_t dStep, std::uint8_t* buffer = nullptr, std::int64_t room = 0);
 
 }  // namespace zot::dft

@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "transform/fft/butterfly.h"
+#include "transform/fft/rowio.h"
+#include "transform/fft/transpose.h"
 #include "transform/fft/twiddle.h"
 #include "vector/lanes.h"
 
@@ -29,78 +31,6 @@ inline __m512 vneg(__m512 a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
 
 template <class V>
 constexpr int lanesOf() { return int(sizeof(V) / sizeof(float)); }
-
-// The bytes of a row chunk of a layout.
-s64 chunkBytes(ColumnLayout l) { return l.P == 1 ? 64 : 16 * l.P; }
-
-// Row reads and writes of a group: masked loads of the floats of the group's sequences (one
-// chunk for 8 lanes, two for 16), permuted to a vector of real and a vector of imaginary parts;
-// the inverse permutation and masked stores.
-struct RowIoTables {
-    __m512i re, im, st[2];
-    __mmask16 m[2] = {0, 0};
-    s64 chunk, last;  // bytes of a chunk; offset of the group's last float
-    void prefetch(const char* row) const {
-        _mm_prefetch(row, _MM_HINT_T0);
-        _mm_prefetch(row + last, _MM_HINT_T0);
-    }
-    RowIoTables(ColumnLayout l, int lanes) {
-        alignas(64) std::int32_t r[16] = {}, i[16] = {}, s[2][16] = {};
-        const int lpc = batchChunkLanes(l);
-        chunk = chunkBytes(l);
-        last = 0;
-        for (int lane = 0; lane < lanes; ++lane) {
-            const int k = lane / lpc, e = lane % lpc;
-            const int fr = 2 * l.P * (e / l.K) + e % l.K, fi = fr + l.P;
-            r[lane] = 16 * k + fr;
-            i[lane] = 16 * k + fi;
-            m[k] = static_cast<__mmask16>(m[k] | (1u << fr) | (1u << fi));
-            s[k][fr] = lane;
-            s[k][fi] = 16 + lane;
-            last = std::max<s64>(last, 16 * k + fi);
-        }
-        last *= 4;
-        re = _mm512_load_si512(r);
-        im = _mm512_load_si512(i);
-        st[0] = _mm512_load_si512(s[0]);
-        st[1] = _mm512_load_si512(s[1]);
-    }
-};
-
-template <class V>
-struct RowIo;
-
-template <>
-struct RowIo<__m256> {
-    const RowIoTables& t;
-    void prefetch(const char* row) const { t.prefetch(row); }
-    void load(const char* row, Cx<__m256>* v) const {
-        const __m512 x = _mm512_maskz_loadu_ps(t.m[0], row);
-        v->r = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.re, x));
-        v->i = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.im, x));
-    }
-    void store(char* row, Cx<__m256> v) const {
-        const __m512 x = _mm512_permutex2var_ps(_mm512_zextps256_ps512(v.r), t.st[0],
-                                                _mm512_zextps256_ps512(v.i));
-        _mm512_mask_storeu_ps(row, t.m[0], x);
-    }
-};
-
-template <>
-struct RowIo<__m512> {
-    const RowIoTables& t;
-    void prefetch(const char* row) const { t.prefetch(row); }
-    void load(const char* row, Cx<__m512>* v) const {
-        const __m512 x0 = _mm512_maskz_loadu_ps(t.m[0], row);
-        const __m512 x1 = _mm512_maskz_loadu_ps(t.m[1], row + t.chunk);
-        v->r = _mm512_permutex2var_ps(x0, t.re, x1);
-        v->i = _mm512_permutex2var_ps(x0, t.im, x1);
-    }
-    void store(char* row, Cx<__m512> v) const {
-        _mm512_mask_storeu_ps(row, t.m[0], _mm512_permutex2var_ps(v.r, t.st[0], v.i));
-        _mm512_mask_storeu_ps(row + t.chunk, t.m[1], _mm512_permutex2var_ps(v.r, t.st[1], v.i));
-    }
-};
 
 // exp(-2 pi i k / 64) as (cos, sin), k < 32: the table of the one-dimensional radix-2 kernel.
 struct SmallTwiddles {
@@ -294,36 +224,6 @@ void run(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* src, s
 }
 
 // --- Row batches: float j of 16 rows in one vector (lane r: row r) ---
-
-// The 16 x 16 transpose of r[0 .. 15] (row i, float j to row j, float i), in place.
-inline void transpose16(__m512* r) {
-    __m512 t[16];
-    for (int i = 0; i < 16; i += 2) {
-        t[i] = _mm512_unpacklo_ps(r[i], r[i + 1]);
-        t[i + 1] = _mm512_unpackhi_ps(r[i], r[i + 1]);
-    }
-    // u[4g + c], block q: float 4q + c of rows 4g .. 4g + 3.
-    __m512 u[16];
-    for (int g = 0; g < 4; ++g) {
-        const __m512d a = _mm512_castps_pd(t[4 * g]), b = _mm512_castps_pd(t[4 * g + 1]);
-        const __m512d c = _mm512_castps_pd(t[4 * g + 2]), d = _mm512_castps_pd(t[4 * g + 3]);
-        u[4 * g] = _mm512_castpd_ps(_mm512_unpacklo_pd(a, c));
-        u[4 * g + 1] = _mm512_castpd_ps(_mm512_unpackhi_pd(a, c));
-        u[4 * g + 2] = _mm512_castpd_ps(_mm512_unpacklo_pd(b, d));
-        u[4 * g + 3] = _mm512_castpd_ps(_mm512_unpackhi_pd(b, d));
-    }
-    for (int c = 0; c < 4; ++c) {
-        const __m512 v0 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0x44);
-        const __m512 w0 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0xEE);
-        const __m512 v1 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0x44);
-        const __m512 w1 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0xEE);
-        r[c] = _mm512_shuffle_f32x4(v0, v1, 0x88);
-        r[4 + c] = _mm512_shuffle_f32x4(v0, v1, 0xDD);
-        r[8 + c] = _mm512_shuffle_f32x4(w0, w1, 0x88);
-        r[12 + c] = _mm512_shuffle_f32x4(w0, w1, 0xDD);
-    }
-}
-
 
 // Floats 0 .. F-1 of `lanes` rows to f[0 .. F-1] (lanes beyond `lanes` zero); and back, each
 // row written only in its F floats.

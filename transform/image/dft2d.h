@@ -65,15 +65,21 @@ struct DftFamily {
                               first);
     }
     // Rows: short powers of two by the FFT's batched rows; complex rows of the DFT's batched
-    // columns (up to 512 values) and even real rows of half such a length by the same kernel
-    // over the rows.
+    // columns and even real rows of half such a length by the same kernel over the rows, 16 at a
+    // time when sixteen lanes' work area fits the stack (or the stack and `room` bytes of the
+    // buffer), else 8.
     static bool rowBatched(const void* sp) {
         return fft::rowBatchCovers(fftOf(sp)) || dft::rowsCover(static_cast<const u8*>(sp));
     }
+    static int rowLanes(const void* sp, s64 room) {
+        if (fft::rowBatchCovers(fftOf(sp))) return fft::kRowBatch;
+        return fftOf(sp) ? 0 : dft::rowLanes(static_cast<const u8*>(sp), room);
+    }
     template <bool Inv>
-    static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep) {
+    static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep,
+                         u8* buffer = nullptr, s64 room = 0) {
         if (const fft::FftSpec1D* f = fftOf(sp)) fft::fftRows<Inv>(f, lanes, src, sStep, dst, dStep);
-        else dft::rows<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep);
+        else dft::rows<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep, buffer, room);
     }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         return dft::fwd_c(a, b, static_cast<const u8*>(sp), w);

@@ -48,8 +48,10 @@ struct FftFamily {
                              reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
     }
     static bool rowBatched(const void* sp) { return fft::rowBatchCovers(static_cast<const Spec1*>(sp)); }
+    static int rowLanes(const void* sp, s64 /*room*/) { return rowBatched(sp) ? fft::kRowBatch : 0; }
     template <bool Inv>
-    static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep) {
+    static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep,
+                         u8* /*buffer*/ = nullptr, s64 /*room*/ = 0) {
         fft::fftRows<Inv>(static_cast<const Spec1*>(sp), lanes, src, sStep, dst, dStep);
     }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {

@@ -22,12 +22,15 @@
 //                                                                     // area after `first` bytes
 //     static bool anySplit(const void*);    // whether it may be split at any `first`
 //     static bool rowBatched(const void*);  // whether batched kernels cover a row spec, and
+//     static int rowLanes(const void*, s64 room);   // rows a call with `room` bytes of buffer
 //     template <bool Inv> static void rowBatch(const void*, int lanes, const void* src, s64,
-//                                              void* dst, s64);   // up to 16 rows at once
+//                                              void* dst, s64, u8* buffer = nullptr,
+//                                              s64 room = 0);   // up to 16 rows at once
 //   };                                      // Spec has a workSize field (bytes, no slack)
 //
-// Rows the batched row kernels cover (short lengths) go 16 at a time through them, each with the
-// bits of its one-dimensional call. Columns the batched kernels cover are transformed straight
+// Rows the batched row kernels cover go 16 at a time through them (8 when the work area of 16
+// fits neither the stack nor the stack and the work buffer), each with the bits of its
+// one-dimensional call. Columns the batched kernels cover are transformed straight
 // from the rows (no gather), 16 at a time (8 for narrow images, or when the work buffer and a
 // bounded stack area cannot hold the work area of 16), each with the bits of its one-dimensional
 // call; the others (orders above 18, DFT lengths of 16 values or fewer or of the chirp
@@ -131,16 +134,17 @@ inline bool rowsApart(const void* src, s64 sStep, const void* dst, s64 dStep, s6
 }
 
 // The `rows` rows (`rb` bytes each) through the family's batched row kernel when it covers the
-// row specification and the rows are apart, in groups of up to 16; false, with nothing done,
-// otherwise.
+// row specification with the `room` bytes of the work buffer B and the rows are apart, in
+// groups of as many rows as it takes a call; false, with nothing done, otherwise.
 template <class Fam, bool Inv>
 bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 dStep, s64 rows,
-               s64 rb) {
-    if (!Fam::rowBatched(rowSpec) || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
-    for (s64 r = 0; r < rows; r += fft::kRowBatch) {
-        const int lanes = static_cast<int>(std::min<s64>(fft::kRowBatch, rows - r));
+               s64 rb, u8* B, s64 room) {
+    const int most = Fam::rowLanes(rowSpec, room);
+    if (!most || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
+    for (s64 r = 0; r < rows; r += most) {
+        const int lanes = static_cast<int>(std::min<s64>(most, rows - r));
         Fam::template rowBatch<Inv>(rowSpec, lanes, bytes(src, sStep * r), sStep,
-                                    bytes(dst, dStep * r), dStep);
+                                    bytes(dst, dStep * r), dStep, B, room);
     }
     return true;
 }
@@ -336,7 +340,9 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
     const void* colSpec = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     auto rows = [&](s64 n) -> StatusCode {
-        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, 8 * W)) return StatusOk;
+        if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, 8 * W,
+                                reinterpret_cast<u8*>(B), room))
+            return StatusOk;
         return rowPass(pSrc, srcStep, pDst, dstStep, n, W, call, rowSpec, Fam::work1(rowSpec),
                        reinterpret_cast<u8*>(B), room);
     };
@@ -432,7 +438,8 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
     const void* colC = Fam::colC(*sp);
     const s64 room = (s64(sp->workSize) + 63) & ~s64(63);
     auto rows = [&](const float* s, s64 sStep, float* d, s64 dStep, s64 n) -> StatusCode {
-        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, n, 4 * W)) return StatusOk;
+        if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, n, 4 * W, reinterpret_cast<u8*>(B), room))
+            return StatusOk;
         return rowPass(s, sStep, d, dStep, n, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
     };
     if (H == 1) return rows(pSrc, srcStep, pDst, dstStep, 1);

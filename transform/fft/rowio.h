@@ -1,0 +1,109 @@
+// Row reads and writes of the batched column kernels (the FFT's and the DFT's): the complex
+// values of a group of columns of a layout (see ColumnLayout) in one row, to a vector of real
+// parts and a vector of imaginary parts (lane l: column l of the group) and back.
+#pragma once
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "transform/fft/batch.h"
+#include "transform/fft/butterfly.h"
+
+namespace zot::fft {
+
+using bfly::Cx;
+
+// The bytes of a row chunk of a layout.
+inline std::int64_t chunkBytes(ColumnLayout l) { return l.P == 1 ? 64 : 16 * l.P; }
+
+// Row reads and writes of a group: masked loads of the floats of the group's sequences (one
+// chunk for 8 lanes, two for 16), permuted to a vector of real and a vector of imaginary parts;
+// the inverse permutation and masked stores.
+struct RowIoTables {
+    __m512i re, im, st[2];
+    __mmask16 m[2] = {0, 0};
+    std::int64_t chunk, last;  // bytes of a chunk; offset of the group's last float
+    void prefetch(const char* row) const {
+        _mm_prefetch(row, _MM_HINT_T0);
+        _mm_prefetch(row + last, _MM_HINT_T0);
+    }
+    RowIoTables(ColumnLayout l, int lanes) {
+        alignas(64) std::int32_t r[16] = {}, i[16] = {}, s[2][16] = {};
+        const int lpc = batchChunkLanes(l);
+        chunk = chunkBytes(l);
+        last = 0;
+        for (int lane = 0; lane < lanes; ++lane) {
+            const int k = lane / lpc, e = lane % lpc;
+            const int fr = 2 * l.P * (e / l.K) + e % l.K, fi = fr + l.P;
+            r[lane] = 16 * k + fr;
+            i[lane] = 16 * k + fi;
+            m[k] = static_cast<__mmask16>(m[k] | (1u << fr) | (1u << fi));
+            s[k][fr] = lane;
+            s[k][fi] = 16 + lane;
+            last = std::max<std::int64_t>(last, 16 * k + fi);
+        }
+        last *= 4;
+        re = _mm512_load_si512(r);
+        im = _mm512_load_si512(i);
+        st[0] = _mm512_load_si512(s[0]);
+        st[1] = _mm512_load_si512(s[1]);
+    }
+};
+
+// (V: 256-bit vectors for up to one chunk's lanes, or up to 8 lanes over two chunks when
+// TwoChunks; 512-bit vectors for up to two chunks.)
+template <class V, bool TwoChunks = false>
+struct RowIo;
+
+template <>
+struct RowIo<__m256> {
+    const RowIoTables& t;
+    void prefetch(const char* row) const { t.prefetch(row); }
+    void load(const char* row, Cx<__m256>* v) const {
+        const __m512 x = _mm512_maskz_loadu_ps(t.m[0], row);
+        v->r = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.re, x));
+        v->i = _mm512_castps512_ps256(_mm512_permutexvar_ps(t.im, x));
+    }
+    void store(char* row, Cx<__m256> v) const {
+        const __m512 x = _mm512_permutex2var_ps(_mm512_zextps256_ps512(v.r), t.st[0],
+                                                _mm512_zextps256_ps512(v.i));
+        _mm512_mask_storeu_ps(row, t.m[0], x);
+    }
+};
+
+template <>
+struct RowIo<__m256, true> {
+    const RowIoTables& t;
+    void prefetch(const char* row) const { t.prefetch(row); }
+    void load(const char* row, Cx<__m256>* v) const {
+        const __m512 x0 = _mm512_maskz_loadu_ps(t.m[0], row);
+        const __m512 x1 = _mm512_maskz_loadu_ps(t.m[1], row + t.chunk);
+        v->r = _mm512_castps512_ps256(_mm512_permutex2var_ps(x0, t.re, x1));
+        v->i = _mm512_castps512_ps256(_mm512_permutex2var_ps(x0, t.im, x1));
+    }
+    void store(char* row, Cx<__m256> v) const {
+        const __m512 r = _mm512_zextps256_ps512(v.r), i = _mm512_zextps256_ps512(v.i);
+        _mm512_mask_storeu_ps(row, t.m[0], _mm512_permutex2var_ps(r, t.st[0], i));
+        _mm512_mask_storeu_ps(row + t.chunk, t.m[1], _mm512_permutex2var_ps(r, t.st[1], i));
+    }
+};
+
+template <>
+struct RowIo<__m512> {
+    const RowIoTables& t;
+    void prefetch(const char* row) const { t.prefetch(row); }
+    void load(const char* row, Cx<__m512>* v) const {
+        const __m512 x0 = _mm512_maskz_loadu_ps(t.m[0], row);
+        const __m512 x1 = _mm512_maskz_loadu_ps(t.m[1], row + t.chunk);
+        v->r = _mm512_permutex2var_ps(x0, t.re, x1);
+        v->i = _mm512_permutex2var_ps(x0, t.im, x1);
+    }
+    void store(char* row, Cx<__m512> v) const {
+        _mm512_mask_storeu_ps(row, t.m[0], _mm512_permutex2var_ps(v.r, t.st[0], v.i));
+        _mm512_mask_storeu_ps(row + t.chunk, t.m[1], _mm512_permutex2var_ps(v.r, t.st[1], v.i));
+    }
+};
+
+}  // namespace zot::fft
