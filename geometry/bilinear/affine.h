@@ -174,24 +174,39 @@ inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f
 // taps are the word at its first byte, the right taps the word at its last byte (three channels)
 // or at the next pixel (four, both words read as one eight-byte element), so no read reaches past
 // the right neighbour.
+// The cells of the 16 positions at xs, ys (two halves of eight doubles each, kept for their
+// fractions): each coordinate truncated, a cell on the last column or row moved back one.
+struct Cells16 {
+    __m512d xa, xb, ya, yb;
+    __m512i ix, iy;
+};
+inline Cells16 cells16(const f64* xs, const f64* ys, __m512i lx, __m512i ly) {
+    Cells16 c;
+    const __m512i one = _mm512_set1_epi32(1);
+    c.xa = _mm512_load_pd(xs), c.xb = _mm512_load_pd(xs + 8);
+    c.ya = _mm512_load_pd(ys), c.yb = _mm512_load_pd(ys + 8);
+    c.ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(c.xa)), _mm512_cvttpd_epi32(c.xb), 1);
+    c.iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(c.ya)), _mm512_cvttpd_epi32(c.yb), 1);
+    c.ix = _mm512_mask_sub_epi32(c.ix, _mm512_cmpeq_epi32_mask(c.ix, lx), c.ix, one);
+    c.iy = _mm512_mask_sub_epi32(c.iy, _mm512_cmpeq_epi32_mask(c.iy, ly), c.iy, one);
+    return c;
+}
+
 template <int CH>
 inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
                          s32 ymax) {
     static_assert(CH == 3 || CH == 4, "three or four channels");
     u8* const d = run.d;
     using warp::rows::vec::gather;
-    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
+    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax);
     const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
     const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
     const __m512d scale = _mm512_set1_pd(16384.0);
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        const __m512d xa = _mm512_load_pd(xs + i), xb = _mm512_load_pd(xs + i + 8);
-        const __m512d ya = _mm512_load_pd(ys + i), yb = _mm512_load_pd(ys + i + 8);
-        __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
-        __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
-        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
-        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const Cells16 k = cells16(xs + i, ys + i, lx, ly);
+        const __m512d xa = k.xa, xb = k.xb, ya = k.ya, yb = k.yb;
+        const __m512i ix = k.ix, iy = k.iy;
         const auto weight = [&](__m512d pa, __m512d pb, __m512i ip) {
             const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
             const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
@@ -205,16 +220,8 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
         __m512i q00, q01, q10, q11;
         if constexpr (CH == 4) {
             // Both pixels of a row as one eight-byte element, then the words parted into left and right.
-            const __mmask8 lo = __mmask8(m), hi = __mmask8(m >> 8);
-            const auto two = [&](__m512i o, __m512i& l, __m512i& r) {
-                const __m512i g0 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), lo, _mm512_castsi512_si256(o), src, 1);
-                const __m512i g1 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), hi, _mm512_extracti64x4_epi64(o, 1), src, 1);
-                const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-                l = _mm512_permutex2var_epi32(g0, even, g1);
-                r = _mm512_permutex2var_epi32(g0, _mm512_add_epi32(even, one), g1);
-            };
-            two(o0, q00, q01);
-            two(o1, q10, q11);
+            warp::rows::vec::gather_pair(m, o0, src, q00, q01);
+            warp::rows::vec::gather_pair(m, o1, src, q10, q11);
         } else {
             // Both pixels of a row as the eight bytes ending at the right pixel's last byte less 2
             // (from the image's first byte for a window at its first pixel), then the three bytes
@@ -285,19 +292,14 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
 inline void lin32_c1_run(const f32* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
                          s32 ymax) {
     f32* const d = reinterpret_cast<f32*>(run.d);
-    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
+    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax);
     const __m512i vstep = _mm512_set1_epi32(srcStep);
-    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i odd = _mm512_add_epi32(even, one);
     const __m512 unit = _mm512_set1_ps(1.0f);
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        const __m512d xa = _mm512_load_pd(xs + i), xb = _mm512_load_pd(xs + i + 8);
-        const __m512d ya = _mm512_load_pd(ys + i), yb = _mm512_load_pd(ys + i + 8);
-        __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(xa)), _mm512_cvttpd_epi32(xb), 1);
-        __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(ya)), _mm512_cvttpd_epi32(yb), 1);
-        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
-        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
+        const Cells16 k = cells16(xs + i, ys + i, lx, ly);
+        const __m512d xa = k.xa, xb = k.xb, ya = k.ya, yb = k.yb;
+        const __m512i ix = k.ix, iy = k.iy;
         const auto frac = [](__m512d pa, __m512d pb, __m512i ip) {
             const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
             const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
@@ -305,16 +307,9 @@ inline void lin32_c1_run(const f32* src, s32 srcStep, Lin8Run& run, s32 n, const
         };
         const __m512 gx = frac(xa, xb, ix), gy = frac(ya, yb, iy);
         const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_slli_epi32(ix, 2));
-        const __mmask8 lo = __mmask8(m), hi = __mmask8(m >> 8);
-        const auto two = [&](__m512i o, __m512& l, __m512& r) {
-            const __m512i g0 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), lo, _mm512_castsi512_si256(o), src, 1);
-            const __m512i g1 = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), hi, _mm512_extracti64x4_epi64(o, 1), src, 1);
-            l = _mm512_castsi512_ps(_mm512_permutex2var_epi32(g0, even, g1));
-            r = _mm512_castsi512_ps(_mm512_permutex2var_epi32(g0, odd, g1));
-        };
         __m512 a, b, cc, dd;
-        two(o0, a, b);
-        two(_mm512_add_epi32(o0, vstep), cc, dd);
+        warp::rows::vec::gather_pair(m, o0, src, a, b);
+        warp::rows::vec::gather_pair(m, _mm512_add_epi32(o0, vstep), src, cc, dd);
         const __m512 rx = _mm512_sub_ps(unit, gx), ry = _mm512_sub_ps(unit, gy);
         const __m512 top = _mm512_add_ps(_mm512_mul_ps(a, rx), _mm512_mul_ps(b, gx));
         const __m512 bottom = _mm512_add_ps(_mm512_mul_ps(cc, rx), _mm512_mul_ps(dd, gx));

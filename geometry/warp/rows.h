@@ -218,6 +218,21 @@ inline void gather8(__mmask16 m, __m512i off, const void* base, __m512i& lo, __m
     hi = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), __mmask8(m >> 8), _mm512_extracti64x4_epi64(off, 1), base, 1);
 }
 
+// The two 4-byte elements at each of the 16 offsets (one 8-byte gather a pixel): the first ones in
+// `first`, the second ones in `second`, in pixel order.
+inline void gather_pair(__mmask16 m, __m512i off, const void* base, __m512i& first, __m512i& second) {
+    __m512i lo, hi;
+    gather8(m, off, base, lo, hi);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    first = _mm512_permutex2var_epi32(lo, even, hi);
+    second = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(even, _mm512_set1_epi32(1)), hi);
+}
+inline void gather_pair(__mmask16 m, __m512i off, const void* base, __m512& first, __m512& second) {
+    __m512i a, b;
+    gather_pair(m, off, base, a, b);
+    first = _mm512_castsi512_ps(a), second = _mm512_castsi512_ps(b);
+}
+
 // Words A and B of each pixel's 8-byte element (pixels 0 .. 7 in lo, 8 .. 15 in hi) as the low
 // and high halves of the pixel's lane.
 template <int A, int B>
@@ -460,16 +475,9 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
         if constexpr (std::is_same_v<T, f32>) {
             const __m512i o00 = _mm512_add_epi32(rowOff, _mm512_slli_epi32(ix, 2)), o10 = _mm512_add_epi32(o00, down);
             __m512 p00, p01, p10, p11;
-            if (dx) {  // the two columns of a window row as one 8-byte element, split into its floats
-                const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
-                const __m512i odd = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
-                __m512i lo, hi;
-                gather8(m, o00, base, lo, hi);
-                p00 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), even, _mm512_castsi512_ps(hi));
-                p01 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), odd, _mm512_castsi512_ps(hi));
-                gather8(m, o10, base, lo, hi);
-                p10 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), even, _mm512_castsi512_ps(hi));
-                p11 = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), odd, _mm512_castsi512_ps(hi));
+            if (dx) {  // the two columns of a window row as one 8-byte element
+                gather_pair(m, o00, base, p00, p01);
+                gather_pair(m, o10, base, p10, p11);
             } else {
                 p00 = _mm512_castsi512_ps(gather(m, o00, base));
                 p01 = _mm512_castsi512_ps(gather(m, _mm512_add_epi32(o00, right), base));
@@ -813,17 +821,11 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
             cub_poly(y, sy, wy);
             __m512 t[4];
             for (int r = 0; r < 4; ++r) {
-                // The row's four taps as two 8-byte elements a pixel, split into even and odd floats.
+                // The row's four taps as two 8-byte elements a pixel.
                 const __m512i orow = _mm512_add_epi32(o, _mm512_set1_epi32(r * step));
-                const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
-                const __m512i odd = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
                 __m512 p[4];
-                for (int k = 0; k < 2; ++k) {
-                    __m512i lo, hi;
-                    gather8(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8 * k)), base, lo, hi);
-                    p[2 * k] = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), even, _mm512_castsi512_ps(hi));
-                    p[2 * k + 1] = _mm512_permutex2var_ps(_mm512_castsi512_ps(lo), odd, _mm512_castsi512_ps(hi));
-                }
+                gather_pair(m, orow, base, p[0], p[1]);
+                gather_pair(m, _mm512_add_epi32(orow, _mm512_set1_epi32(8)), base, p[2], p[3]);
                 const __m512 s = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(p[0], wx[0]), _mm512_mul_ps(p[1], wx[1])),
                                                _mm512_add_ps(_mm512_mul_ps(p[2], wx[2]), _mm512_mul_ps(p[3], wx[3])));
                 t[r] = _mm512_mul_ps(s, wy[r]);

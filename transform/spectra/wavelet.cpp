@@ -301,19 +301,33 @@ constexpr UpLanes<C> kUp{};
 // 32-float window, picked by one two-source permutation, the window loads masked to the floats
 // the vector's lanes read. LT: the tap count as a template parameter (2 .. 16, the tap vectors
 // then held in registers), or 0 for the count in the record.
-template <int C, int LT>
-void row_down2_t(const void* mem, const f32* src, f32* dst, s64 count) {
+// The taps of a down-sampling record: one channel in order, three channels reversed; LT > 0 fixes
+// the count.
+struct DownTaps {
     const f32* t;
     int n;
     bool rev;
+};
+template <int C, int LT>
+inline DownTaps down_taps(const void* mem) {
+    DownTaps d;
     if constexpr (C == 1) {
         const auto* s = static_cast<const RowDown2*>(mem);
-        t = s->taps, n = s->n, rev = false;
+        d = {s->taps, s->n, false};
     } else {
         const auto* s = static_cast<const RowDown2C3*>(mem);
-        t = s->taps, n = s->n, rev = true;
+        d = {s->taps, s->n, true};
     }
-    if constexpr (LT > 0) n = LT;
+    if constexpr (LT > 0) d.n = LT;
+    return d;
+}
+
+template <int C, int LT>
+void row_down2_t(const void* mem, const f32* src, f32* dst, s64 count) {
+    const DownTaps dt = down_taps<C, LT>(mem);
+    const f32* const t = dt.t;
+    const int n = dt.n;
+    const bool rev = dt.rev;
     const DownLanes<C>& tab = kDown<C>;
     __m512i idx[C];
     for (int v = 0; v < C; ++v) idx[v] = _mm512_loadu_si512(tab.rel[v]);
@@ -374,17 +388,10 @@ constexpr Join3Lanes kJoin3{};
 
 template <int C, int LT>
 void row_down2_split(const void* mem, const f32* planes, s64 H, s64 b, f32* dst, s64 count) {
-    const f32* t;
-    int n;
-    bool rev;
-    if constexpr (C == 1) {
-        const auto* s = static_cast<const RowDown2*>(mem);
-        t = s->taps, n = s->n, rev = false;
-    } else {
-        const auto* s = static_cast<const RowDown2C3*>(mem);
-        t = s->taps, n = s->n, rev = true;
-    }
-    if constexpr (LT > 0) n = LT;
+    const DownTaps dt = down_taps<C, LT>(mem);
+    const f32* const t = dt.t;
+    const int n = dt.n;
+    const bool rev = dt.rev;
     const s64 c = b >> 1;
     const f32* P[C][2];
     for (int ch = 0; ch < C; ++ch) {
