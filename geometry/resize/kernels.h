@@ -168,13 +168,94 @@ inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, _
     }
 }
 
+// --- Linear: blocks of a fixed tap pattern -----------------------------------------------------
+
+// When the taps of every block of 16 pixels lie at the same offsets from the block's first tap as
+// those of the first block (a tap table with a period dividing 16 pixels: integer ratios, 3:2,
+// 2:3, ...), register v of a block reads its taps from one masked load of span[v] elements at
+// start[v] from the block's first tap, placed by a permutation fixed for the tile: for 8u the
+// word pairs (tap 0, tap 1) of its 16 elements (sel16, up to 64 loaded bytes), else the two taps'
+// lanes (selA, selB, up to 32 loaded elements). The weights are the columns' own and the formula
+// the general path's (row_finish).
+template <class T, int N>
+struct RowPlan {
+    static constexpr s32 kMaxSpan = std::is_same_v<T, u8> ? 64 : 32;
+    s32 blocks = 0;  // the leading whole blocks on the pattern
+    s32 start[N], span[N];
+    alignas(64) u16 sel16[N][32];
+    alignas(64) s32 selA[N][16], selB[N][16];
+
+    RowPlan(const s32* colIdx, s32 w) {
+        const s32 whole = w / 16;
+        if (whole == 0) return;
+        for (int v = 0; v < N; ++v) {
+            s64 rel[16], lo = 0, hi = 0;
+            for (int k = 0; k < 16; ++k) {
+                const int e = 16 * v + k;
+                rel[k] = s64(colIdx[e / N]) - colIdx[0] + e % N;
+                lo = k == 0 ? rel[k] : std::min(lo, rel[k]);
+                hi = k == 0 ? rel[k] + N : std::max(hi, rel[k] + N);
+            }
+            if (hi - lo + 1 > kMaxSpan) return;
+            start[v] = s32(lo);
+            span[v] = s32(hi - lo + 1);
+            for (int k = 0; k < 16; ++k) {
+                sel16[v][2 * k] = u16(rel[k] - lo);
+                sel16[v][2 * k + 1] = u16(rel[k] - lo + N);
+                selA[v][k] = s32(rel[k] - lo);
+                selB[v][k] = s32(rel[k] - lo + N);
+            }
+        }
+        s32 b = 1;
+        for (; b < whole; ++b) {
+            const s32* c = colIdx + 16 * s64(b);
+            bool same = true;
+            for (int k = 1; k < 16 && same; ++k) same = s64(c[k]) - c[0] == s64(colIdx[k]) - colIdx[0];
+            if (!same) break;
+        }
+        blocks = b;
+    }
+};
+
+// The 16 elements of register v of the block whose first tap is s[0], pixel weights wts (8u: the
+// Q14 pairs as 32-bit words).
+template <class T, int N>
+inline void row_block(const Any<T>* s, const RowPlan<T, N>& pl, int v, __m512i wts,
+                      typename Lin<T>::Mid* o) {
+    static constexpr Pattern<N> pat{};
+    const __m512i wv = N == 1 ? wts : _mm512_permutexvar_epi32(_mm512_loadu_si512(pat.pixel[v]), wts);
+    const Any<T>* q = s + pl.start[v];
+    const s32 span = pl.span[v];
+    if constexpr (std::is_same_v<T, u8>) {
+        const __m512i sel = _mm512_load_si512(pl.sel16[v]);
+        __m512i x;
+        if (span <= 32) {
+            const __m256i b = _mm256_maskz_loadu_epi8(first_n<32>(span), q);
+            x = _mm512_permutexvar_epi16(sel, _mm512_cvtepu8_epi16(b));
+        } else {
+            const __m512i b = _mm512_maskz_loadu_epi8(first_n<64>(span), q);
+            x = _mm512_permutex2var_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), sel,
+                                          _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+        }
+        const __m512i r = _mm512_madd_epi16(x, wv);
+        const __m512i t = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtsepi32_epi16(t));
+    } else {
+        __m512i r[2];
+        load_span<T, 2>(q, span, r);
+        const __m512i a = _mm512_permutex2var_epi32(r[0], _mm512_load_si512(pl.selA[v]), r[1]);
+        const __m512i b = _mm512_permutex2var_epi32(r[0], _mm512_load_si512(pl.selB[v]), r[1]);
+        row_finish<T>(a, b, wv, __mmask16(0xFFFF), o);
+    }
+}
+
 // The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
 // elements, masked loads and permutations of two (four) registers; else gathers while every gathered word lies at or before
 // the row's last tap (the column table grows with the column); else element by element. All three
-// compute each element by the same formula.
+// compute each element by the same formula. A plan's leading blocks come first (row_block).
 template <class T, int N>
 inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
-                     typename Lin<T>::Mid* out) {
+                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr) {
     if constexpr (std::is_same_v<T, f64>) {
         // 8 elements at a time: taps within 16 elements from two masked loads, else gathered.
         static constexpr Pattern<N> pat{};
@@ -218,7 +299,15 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
         constexpr s32 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
         static constexpr Pattern<N> pat{};
         const s64 last = colIdx[w - 1];
-        for (s32 j = 0; j < w; j += 16) {
+        s32 j = 0;
+        if (plan) {
+            for (; j < 16 * plan->blocks; j += 16) {
+                const __m512i wts = _mm512_loadu_si512(cw + (std::is_same_v<T, u8> ? 2 : 1) * s64(j));
+                for (int v = 0; v < N; ++v)
+                    row_block<T, N>(s + colIdx[j], *plan, v, wts, out + s64(j) * N + 16 * v);
+            }
+        }
+        for (; j < w; j += 16) {
             const s32 n = std::min<s32>(16, w - j);
             const __mmask16 mp = first_n<16>(n);
             const __m512i idx = _mm512_maskz_loadu_epi32(mp, colIdx + j);
@@ -263,18 +352,25 @@ template <class T>
 inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
                      const typename Lin<T>::Mid* lo, typename Lin<T>::RowW w) {
     if constexpr (std::is_same_v<T, u8>) {
+        // 64 elements a step: the pairs (upper, lower) interleaved within 128-bit lanes, one pair
+        // multiply each; the signed then unsigned saturating packs clamp to 0..255 and undo the
+        // interleave but for the order of the 64-bit quarters, which one permutation restores.
         const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
-        const __m512i bias = _mm512_set1_epi32(0x80000), lo0 = _mm512_setzero_si512(),
-                      hi255 = _mm512_set1_epi32(255);
-        for (s64 i = 0; i < count; i += 16) {
-            const __mmask16 m = first_n<16>(count - i);
-            const __m512i u = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, up + i));
-            const __m512i l = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, lo + i));
-            const __m512i ul = _mm512_or_si512(_mm512_and_si512(u, _mm512_set1_epi32(0xFFFF)),
-                                               _mm512_slli_epi32(l, 16));
-            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), bias), 20);
-            r = _mm512_min_epi32(_mm512_max_epi32(r, lo0), hi255);
-            _mm_mask_storeu_epi8(d + i, m, _mm512_cvtepi32_epi8(r));
+        const __m512i bias = _mm512_set1_epi32(0x80000);
+        const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+        auto half = [&](__m512i u, __m512i l) {
+            const __m512i a = _mm512_madd_epi16(_mm512_unpacklo_epi16(u, l), pair);
+            const __m512i b = _mm512_madd_epi16(_mm512_unpackhi_epi16(u, l), pair);
+            return _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(a, bias), 20),
+                                      _mm512_srai_epi32(_mm512_add_epi32(b, bias), 20));
+        };
+        for (s64 i = 0; i < count; i += 64) {
+            const __mmask32 m0 = first_lanes<32>(count - i), m1 = first_lanes<32>(count - i - 32);
+            const __m512i r0 = half(_mm512_maskz_loadu_epi16(m0, up + i), _mm512_maskz_loadu_epi16(m0, lo + i));
+            const __m512i r1 = half(_mm512_maskz_loadu_epi16(m1, up + i + 32),
+                                    _mm512_maskz_loadu_epi16(m1, lo + i + 32));
+            _mm512_mask_storeu_epi8(d + i, first_lanes<64>(count - i),
+                                    _mm512_permutexvar_epi64(order, _mm512_packus_epi16(r0, r1)));
         }
     } else if constexpr (std::is_same_v<T, f64>) {
         const __m512d wv = _mm512_set1_pd(w);
@@ -330,14 +426,18 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
     M* upper = b1;
     M* lower = b2;
     s64 p = sg * rowIdx[first] - 1;
-    row_pass<T, N>(at_row(src, srcStep, rowIdx[first]), w, colIdx, cw, lower);
+    const RowPlan<T, N> plan(colIdx, w);  // the column table's fixed-pattern blocks, once a tile
+    auto row_pass = [&](const Any<T>* s, M* out) {
+        resize::row_pass<T, N>(s, w, colIdx, cw, out, &plan);
+    };
+    row_pass(at_row(src, srcStep, rowIdx[first]), lower);
     const s64 count = s64(w) * N;
     for (s32 k = 0, r = first; k < h; ++k, r += stepR) {
         const s64 y = rowIdx[r], z = sg * y;
         if (z > p) {
             std::swap(upper, lower);
-            row_pass<T, N>(at_row(src, srcStep, y + next), w, colIdx, cw, lower);
-            if (z > p + gap) row_pass<T, N>(at_row(src, srcStep, y), w, colIdx, cw, upper);
+            row_pass(at_row(src, srcStep, y + next), lower);
+            if (z > p + gap) row_pass(at_row(src, srcStep, y), upper);
             p = z;
         }
         Pass::template col<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count, upper, lower,
