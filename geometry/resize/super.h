@@ -51,17 +51,20 @@ inline __m512 load16(const Any<T>* s, __mmask16 m) {
     else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, s)));
 }
 
-// acc[e] = acc[e] + w S[e] (w == 1: acc[e] + S[e]) over `count` elements; `first`: acc is
-// cleared (+0) before, so the sum is formed from +0 without reading it.
+// acc[e] = ((acc[e] + w0 S0[e]) + w1 S1[e]) + ... over the n <= 8 rows S (w == 1: the row itself
+// added) and `count` elements, the sums formed in registers in that order; `first`: from +0
+// instead of acc, which is not read.
 template <class T>
-inline void accumulate(f32* acc, const Any<T>* src, s64 count, f32 w, bool first) {
-    const __m512 wv = _mm512_set1_ps(w);
+inline void accumulate(f32* acc, const Any<T>* const* rows, const f32* w, int n, s64 count,
+                       bool first) {
     for (s64 e = 0; e < count; e += 16) {
         const __mmask16 m = first_n<16>(count - e);
-        const __m512 sv = load16<T>(src + e, m);
-        const __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
-        _mm512_mask_storeu_ps(acc + e, m,
-                              _mm512_add_ps(a, w == 1.0f ? sv : _mm512_mul_ps(wv, sv)));
+        __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
+        for (int k = 0; k < n; ++k) {
+            const __m512 sv = load16<T>(rows[k] + e, m);
+            a = _mm512_add_ps(a, w[k] == 1.0f ? sv : _mm512_mul_ps(_mm512_set1_ps(w[k]), sv));
+        }
+        _mm512_mask_storeu_ps(acc + e, m, a);
     }
 }
 
@@ -116,42 +119,61 @@ inline void store16(Any<T>* d, __mmask16 m, __m512 v) {
 }
 
 // b_x = 1 (a whole number of source columns per destination column, every coverage 1): the same
-// sums, ((0 + R0) + R1) + ..., 16 elements at a time from gathers of the accumulator row.
+// sums, ((0 + R0) + R1) + ..., 16 elements at a time. Register v of a block of 16 pixels reads
+// the taps of its pixels from one span of the accumulator row: the lanes' offsets within the
+// span, the span's start and length are the same for every whole block and found once; from 2
+// or 4 loaded registers when the span holds at most 32 or 64 floats, else from gathers.
+// ((0 + x0) + x1) + ... + x(ax - 1), x_k the lanes at rel + k step of the span's R registers.
+template <int R>
+inline __m512 span_sum(const Any<f32>* base, s64 span, __m512i rel, u32 ax, s32 step) {
+    __m512i r[R];
+    load_span<f32, R>(base, s32(span), r);
+    __m512 sum = _mm512_setzero_ps();
+    for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(step)))
+        sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+    return sum;
+}
+
 template <class T, int N>
 inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale) {
     static constexpr Pattern<N> pat{};
     const __m512 sv = _mm512_set1_ps(scale);
-    for (s64 i0 = 0; i0 < w; i0 += 16) {
-        const s64 left = (w - i0) * N;
-        for (int v = 0; v < N && left - 16 * v > 0; ++v) {
-            const __mmask16 m = first_n<16>(left - 16 * v);
-            __m512i off = _mm512_add_epi32(
-                _mm512_mullo_epi32(_mm512_add_epi32(_mm512_loadu_si512(pat.pixel[v]),
-                                                    _mm512_set1_epi32(s32(i0))),
-                                   _mm512_set1_epi32(s32(ax) * N)),
-                _mm512_loadu_si512(pat.channel[v]));
-            const s64 firstPx = i0 + pat.pixel[v][0];
-            const s64 lastPx = i0 + (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
-            const s64 span = (lastPx - firstPx + 1) * s64(ax) * N;
-            __m512 sum = _mm512_setzero_ps();
-            if (span <= 64) {  // the taps from 2 or 4 loaded registers
-                const Any<f32>* base = reinterpret_cast<const Any<f32>*>(acc) + firstPx * ax * N;
-                __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(firstPx * ax * N)));
-                __m512i r[4];
-                load_span<f32, 4>(base, s32(span), r);
-                for (u32 k = 0; k < ax; ++k) {
-                    sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<4>(r, rel)));
-                    rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N));
-                }
-            } else {
-                for (u32 k = 0; k < ax; ++k) {
-                    sum = _mm512_add_ps(
-                        sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, off, acc, 4));
-                    off = _mm512_add_epi32(off, _mm512_set1_epi32(N));
-                }
-            }
-            store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+    const Any<f32>* a = reinterpret_cast<const Any<f32>*>(acc);
+    const s64 unit = s64(ax) * N;  // accumulator elements per pixel
+    auto block = [&](s64 i0, int v, __mmask16 m, s64 span, __m512i rel) {
+        const Any<f32>* base = a + (i0 + pat.pixel[v][0]) * unit;
+        __m512 sum = _mm512_setzero_ps();
+        if (span <= 32) {
+            sum = span_sum<2>(base, span, rel, ax, N);
+        } else if (span <= 64) {
+            sum = span_sum<4>(base, span, rel, ax, N);
+        } else {
+            for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
+                sum = _mm512_add_ps(sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
         }
+        store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+    };
+    // The lanes' offsets from the span's start: (pixel - first pixel) unit + channel.
+    auto offsets = [&](int v) {
+        return _mm512_add_epi32(
+            _mm512_mullo_epi32(_mm512_sub_epi32(_mm512_loadu_si512(pat.pixel[v]),
+                                                _mm512_set1_epi32(pat.pixel[v][0])),
+                               _mm512_set1_epi32(s32(unit))),
+            _mm512_loadu_si512(pat.channel[v]));
+    };
+    __m512i rel[N];
+    s64 span[N];
+    for (int v = 0; v < N; ++v) {
+        rel[v] = offsets(v);
+        span[v] = ((16 * v + 15) / N - pat.pixel[v][0] + 1) * unit;
+    }
+    s64 i0 = 0;
+    for (; i0 + 16 <= w; i0 += 16)
+        for (int v = 0; v < N; ++v) block(i0, v, __mmask16(0xFFFF), span[v], rel[v]);
+    const s64 left = (w - i0) * N;
+    for (int v = 0; v < N && left - 16 * v > 0; ++v) {
+        const s64 lastPx = (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
+        block(i0, v, first_n<16>(left - 16 * v), (lastPx - pat.pixel[v][0] + 1) * unit, rel[v]);
     }
 }
 
@@ -218,13 +240,22 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
         for (s64 j = j0; j < j1; ++j) {
             f32* a = rowPtr[j - j0];
             const s64 q = (y0 + j) % by;
+            // The taps of coverage other than 0, in table order, up to 8 a pass over the row.
+            const Any<T>* rows[8];
+            f32 wts[8];
+            int n = 0;
             bool first = true;
             for (s64 k = 0; k < ty; ++k) {
                 const f32 wt = cy.weights32f[q * ty + k];
-                if (wt == 0.0f) continue;
-                const s64 row = period * s64(ay) + cy.index[q * ty + k] - sy0;
-                accumulate<T>(a, at_row(src, srcStep, row), count, wt, first);
-                first = false;
+                if (wt != 0.0f) {
+                    rows[n] = at_row(src, srcStep, period * s64(ay) + cy.index[q * ty + k] - sy0);
+                    wts[n++] = wt;
+                }
+                if (n == 8 || (k == ty - 1 && n > 0)) {
+                    accumulate<T>(a, rows, wts, n, count, first);
+                    first = false;
+                    n = 0;
+                }
             }
             if (first) std::fill(a, a + count, 0.0f);
         }
