@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/resize_tests.h"
@@ -160,6 +162,74 @@ TEST(ResizeSuper, AreaMean8u) { run_type<zot8u>(); }
 TEST(ResizeSuper, AreaMean16u) { run_type<zot16u>(); }
 TEST(ResizeSuper, AreaMean16s) { run_type<zot16s>(); }
 TEST(ResizeSuper, AreaMean32f) { run_type<zot32f>(); }
+
+// Whole ratios (a_x, a_y source pixels per destination pixel) bit for bit: every partial sum of
+// the library's float sums is then an integer below 2^24, so the value is the exact int64 sum S of
+// the a_x a_y taps times the scale s = (1 / a_x) (1 / a_y), each step rounded to float (a_x = 3
+// with one or four channels: s = (1 / a_y) / 3), the product rounded to float and then to an
+// integer in the current rounding mode, saturated. 32f: the sums in float in their stated order,
+// R = (0 + S(u, row 0)) + S(u, row 1) + ..., V = s ((0 + R0) + R1 + ...). Widths of several
+// 64-byte spans and odd remainders, scales 2^-k and others, tiles, both forms, two rounding modes.
+template <class T>
+void whole_ratios() {
+    auto rng = zt::seeded_rng("resize super whole");
+    const Fns<T> f = fns<T>();
+    const int ratios[][2] = {{2, 2}, {4, 4}, {2, 3}, {4, 2}, {3, 2}, {2, 1}, {1, 2}, {8, 2}, {4, 1}};
+    const int widths[] = {37, 70, 5};
+    for (const auto& r : ratios)
+        for (int dw : widths)
+            for (int n : {1, 3, 4})
+                for (int mode : {FE_TONEAREST, FE_UPWARD}) {
+                    const int ax = r[0], ay = r[1], dh = 5, sw = dw * ax, sh = dh * ay;
+                    zt::Image<T> src(sw, sh, n, zt::misaligned(1));
+                    src.fill_random(rng);
+                    Spec spec(sw, sh, dw, dh, false), wideSpec(sw, sh, dw, dh, true);
+                    ASSERT_EQ(std::fesetround(mode), 0);
+                    const float sx = 1.0f / float(ax), sy = 1.0f / float(ay);
+                    const float scale = ax == 3 && n != 3 ? sy / float(ax) : sx * sy;
+                    for (int tiled = 0; tiled < 3; ++tiled) {
+                        zt::Image<T> dst(dw, dh, n, zt::misaligned(tiled == 2 ? 3 : 0));
+                        resize_tiled(f, tiled == 2 ? wideSpec : spec, src, dst, n, tiled == 2,
+                                     tiled ? zt::pieces(dw, rng) : std::vector<int>{dw},
+                                     tiled ? zt::pieces(dh, rng) : std::vector<int>{dh});
+                        for (int y = 0; y < dh; ++y)
+                            for (int x = 0; x < dw; ++x)
+                                for (int c = 0; c < n; ++c) {
+                                    T want;
+                                    if constexpr (std::is_same_v<T, zot32f>) {
+                                        float sum = 0.0f;
+                                        for (int u = 0; u < ax; ++u) {
+                                            float col = 0.0f;
+                                            for (int v = 0; v < ay; ++v) col = col + src.at(x * ax + u, y * ay + v, c);
+                                            sum = sum + col;
+                                        }
+                                        want = scale * sum;
+                                    } else {
+                                        int64_t sum = 0;
+                                        for (int v = 0; v < ay; ++v)
+                                            for (int u = 0; u < ax; ++u) sum += src.at(x * ax + u, y * ay + v, c);
+                                        const double q = std::nearbyint(double(scale * float(sum)));
+                                        const double lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
+                                        want = T(std::min(std::max(q, lo), hi));
+                                    }
+                                    const T got = dst.at(x, y, c);
+                                    ASSERT_EQ(std::memcmp(&got, &want, sizeof(T)), 0)
+                                        << sw << "x" << sh << " -> " << dw << "x" << dh << " n " << n
+                                        << " mode " << mode << " tiled " << tiled << " at " << x << ","
+                                        << y << "," << c << ": got " << double(got) << " want " << double(want);
+                                }
+                        ASSERT_TRUE(dst.guards_intact());
+                    }
+                    std::fesetround(FE_TONEAREST);
+                }
+}
+
+TEST(ResizeSuper, WholeRatiosExact) {
+    whole_ratios<zot8u>();
+    whole_ratios<zot16u>();
+    whole_ratios<zot16s>();
+    whole_ratios<zot32f>();
+}
 
 // The exact values of small cases: ties to even in the default rounding mode, the coverages of a
 // width-only 3:2 reduction, an unreduced image copied bit for bit.
