@@ -182,10 +182,21 @@ struct RowPlan {
     static constexpr s32 kMaxSpan = std::is_same_v<T, u8> ? 64 : 32;
     s32 blocks = 0;  // the leading whole blocks on the pattern
     s32 start[N], span[N];
+    s32 bytes = 0;   // the bytes a block's loads reach from its first tap
     alignas(64) u16 sel16[N][32];
     alignas(64) s32 selA[N][16], selB[N][16];
+    // 8u, weights multiples of 128 repeating with the taps every 32 pixels: (p0 w0 + p1 w1 + 128)
+    // >> 8 = (X + 1) >> 1 with X = p0 (w0 / 128) + p1 (w1 / 128), formed 32 elements at a time by
+    // a byte pair multiply. Register v of a block of 32 pixels loads pspan[v] bytes at pstart[v]
+    // from the block's first tap; 16-byte windows of them (dword offsets pwin) go to the 128-bit
+    // lanes, where a byte shuffle (pshuf) pairs each element's taps, beside the weight bytes pw.
+    s32 pairs = 0;  // the leading whole blocks of 32 pixels on this pattern
+    s32 pstart[N], pspan[N];
+    alignas(64) s32 pwin[N][16];
+    alignas(64) u8 pshuf[N][64], pw[N][64];
 
-    RowPlan(const s32* colIdx, s32 w) {
+    RowPlan(const s32* colIdx, const typename Lin<T>::RowW* cw, s32 w) {
+        if constexpr (std::is_same_v<T, u8>) plan_pairs(colIdx, cw, w);
         const s32 whole = w / 16;
         if (whole == 0) return;
         for (int v = 0; v < N; ++v) {
@@ -199,6 +210,7 @@ struct RowPlan {
             if (hi - lo + 1 > kMaxSpan) return;
             start[v] = s32(lo);
             span[v] = s32(hi - lo + 1);
+            bytes = std::max(bytes, s32((hi + 1) * s64(sizeof(T))));
             for (int k = 0; k < 16; ++k) {
                 sel16[v][2 * k] = u16(rel[k] - lo);
                 sel16[v][2 * k + 1] = u16(rel[k] - lo + N);
@@ -215,37 +227,130 @@ struct RowPlan {
         }
         blocks = b;
     }
+
+    void plan_pairs(const s32* colIdx, const s16* cw, s32 w) {
+        const s32 whole = w / 32;
+        if (whole == 0) return;
+        for (int v = 0; v < N; ++v) {
+            s64 rel[32], lo = 0, hi = 0;
+            for (int k = 0; k < 32; ++k) {
+                const int e = 32 * v + k, px = e / N;
+                if (cw[2 * px] % 128 != 0 || cw[2 * px + 1] % 128 != 0) return;
+                rel[k] = s64(colIdx[px]) - colIdx[0] + e % N;
+                lo = k == 0 ? rel[k] : std::min(lo, rel[k]);
+                hi = k == 0 ? rel[k] + N : std::max(hi, rel[k] + N);
+            }
+            if (hi - lo + 1 > 64) return;
+            pstart[v] = s32(lo);
+            pspan[v] = s32(hi - lo + 1);
+            for (int L = 0; L < 4; ++L) {
+                s64 m = rel[8 * L], M = rel[8 * L] + N;
+                for (int k = 8 * L; k < 8 * L + 8; ++k) {
+                    m = std::min(m, rel[k]);
+                    M = std::max(M, rel[k] + N);
+                }
+                const s64 D = (m - lo) / 4;  // the window's first dword
+                if (D > 12 || M - lo - 4 * D >= 16) return;
+                for (int q = 0; q < 4; ++q) pwin[v][4 * L + q] = s32(D + q);
+                for (int k = 8 * L; k < 8 * L + 8; ++k) {
+                    const int px = (32 * v + k) / N, i = 2 * (k - 8 * L);
+                    pshuf[v][16 * L + i] = u8(rel[k] - lo - 4 * D);
+                    pshuf[v][16 * L + i + 1] = u8(rel[k] + N - lo - 4 * D);
+                    pw[v][16 * L + i] = u8(cw[2 * px] / 128);
+                    pw[v][16 * L + i + 1] = u8(cw[2 * px + 1] / 128);
+                }
+            }
+        }
+        s32 b = 1;
+        for (; b < whole; ++b) {
+            const s32* c = colIdx + 32 * s64(b);
+            const s16* ww = cw + 64 * s64(b);
+            bool same = true;
+            for (int k = 0; k < 32 && same; ++k)
+                same = s64(c[k]) - c[0] == s64(colIdx[k]) - colIdx[0] && ww[2 * k] == cw[2 * k] &&
+                       ww[2 * k + 1] == cw[2 * k + 1];
+            if (!same) break;
+        }
+        pairs = b;
+    }
 };
 
-// The 16 elements of register v of the block whose first tap is s[0], pixel weights wts (8u: the
-// Q14 pairs as 32-bit words).
-template <class T, int N>
-inline void row_block(const Any<T>* s, const RowPlan<T, N>& pl, int v, __m512i wts,
-                      typename Lin<T>::Mid* o) {
-    static constexpr Pattern<N> pat{};
-    const __m512i wv = N == 1 ? wts : _mm512_permutexvar_epi32(_mm512_loadu_si512(pat.pixel[v]), wts);
-    const Any<T>* q = s + pl.start[v];
-    const s32 span = pl.span[v];
-    if constexpr (std::is_same_v<T, u8>) {
-        const __m512i sel = _mm512_load_si512(pl.sel16[v]);
-        __m512i x;
-        if (span <= 32) {
-            const __m256i b = _mm256_maskz_loadu_epi8(first_n<32>(span), q);
-            x = _mm512_permutexvar_epi16(sel, _mm512_cvtepu8_epi16(b));
-        } else {
-            const __m512i b = _mm512_maskz_loadu_epi8(first_n<64>(span), q);
-            x = _mm512_permutex2var_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), sel,
-                                          _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+// The plan's blocks of 32 pixels on the byte-pair pattern (8u): 32 elements from one masked
+// load, a dword permutation, a byte shuffle and one byte pair multiply of the pixels less 128 by
+// the weights over 128 (X - 16384, within 16 bits), then (X + 1) >> 1.
+template <int N>
+inline void row_pairs(const Any<u8>* s, const s32* colIdx, s16* out, const RowPlan<u8, N>& pl) {
+    __m512i win[N], shuf[N], wt[N];
+    __mmask64 m[N];
+    for (int v = 0; v < N; ++v) {
+        win[v] = _mm512_load_si512(pl.pwin[v]);
+        shuf[v] = _mm512_load_si512(pl.pshuf[v]);
+        wt[v] = _mm512_load_si512(pl.pw[v]);
+        m[v] = first_n<64>(pl.pspan[v]);
+    }
+    const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
+    for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
+        const Any<u8>* sb = s + colIdx[j];
+        for (int v = 0; v < N; ++v) {
+            _mm_prefetch(reinterpret_cast<const char*>(sb + pl.pstart[v]) + 1024, _MM_HINT_T0);
+            __m512i x = _mm512_maskz_loadu_epi8(m[v], sb + pl.pstart[v]);
+            x = _mm512_shuffle_epi8(_mm512_permutexvar_epi32(win[v], x), shuf[v]);
+            const __m512i r = _mm512_maddubs_epi16(wt[v], _mm512_xor_si512(x, flip));
+            _mm512_storeu_si512(out + s64(j) * N + 32 * v, _mm512_srai_epi16(_mm512_add_epi16(r, bias), 1));
         }
-        const __m512i r = _mm512_madd_epi16(x, wv);
-        const __m512i t = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtsepi32_epi16(t));
-    } else {
-        __m512i r[2];
-        load_span<T, 2>(q, span, r);
-        const __m512i a = _mm512_permutex2var_epi32(r[0], _mm512_load_si512(pl.selA[v]), r[1]);
-        const __m512i b = _mm512_permutex2var_epi32(r[0], _mm512_load_si512(pl.selB[v]), r[1]);
-        row_finish<T>(a, b, wv, __mmask16(0xFFFF), o);
+    }
+}
+
+// The plan's blocks of a row pass (out: the pass's first 16 blocks x N elements), the
+// permutations, masks and offsets held in registers across the row.
+template <class T, int N>
+inline void row_blocks(const Any<T>* s, const s32* colIdx, const typename Lin<T>::RowW* cw,
+                       typename Lin<T>::Mid* out, const RowPlan<T, N>& pl, s32 j0) {
+    static constexpr Pattern<N> pat{};
+    constexpr bool k8u = std::is_same_v<T, u8>;
+    __m512i selA[N], selB[N], px[N];
+    __mmask64 m[N];
+    s32 start[N];
+    for (int v = 0; v < N; ++v) {
+        selA[v] = _mm512_load_si512(k8u ? static_cast<const void*>(pl.sel16[v]) : pl.selA[v]);
+        selB[v] = _mm512_load_si512(pl.selB[v]);
+        px[v] = _mm512_loadu_si512(pat.pixel[v]);
+        m[v] = first_n<64>(pl.span[v]);
+        start[v] = pl.start[v];
+    }
+    const s32 blocks = pl.blocks, bytes = pl.bytes;
+    for (s32 j = j0; j < 16 * blocks; j += 16) {
+        const Any<T>* sb = s + colIdx[j];
+        // The lines 1024 bytes ahead (a source row's next page before it is reached).
+        const char* ahead = reinterpret_cast<const char*>(sb) + 1024;
+        _mm_prefetch(ahead, _MM_HINT_T0);
+        for (s32 b = 64; b < bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+        const __m512i wts = _mm512_loadu_si512(cw + (k8u ? 2 : 1) * s64(j));
+        for (int v = 0; v < N; ++v) {
+            const __m512i wv = N == 1 ? wts : _mm512_permutexvar_epi32(px[v], wts);
+            const Any<T>* q = sb + start[v];
+            typename Lin<T>::Mid* o = out + s64(j) * N + 16 * v;
+            if constexpr (k8u) {
+                // The word pairs (tap 0, tap 1) of the 16 elements, one pair multiply.
+                __m512i x;
+                if (pl.span[v] <= 32) {
+                    const __m256i b = _mm256_maskz_loadu_epi8(__mmask32(m[v]), q);
+                    x = _mm512_permutexvar_epi16(selA[v], _mm512_cvtepu8_epi16(b));
+                } else {
+                    const __m512i b = _mm512_maskz_loadu_epi8(m[v], q);
+                    x = _mm512_permutex2var_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), selA[v],
+                                                  _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+                }
+                const __m512i r = _mm512_madd_epi16(x, wv);
+                const __m512i t = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtsepi32_epi16(t));
+            } else {
+                __m512i r[2];
+                load_span<T, 2>(q, pl.span[v], r);
+                row_finish<T>(_mm512_permutex2var_epi32(r[0], selA[v], r[1]),
+                              _mm512_permutex2var_epi32(r[0], selB[v], r[1]), wv, __mmask16(0xFFFF), o);
+            }
+        }
     }
 }
 
@@ -300,12 +405,14 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
         static constexpr Pattern<N> pat{};
         const s64 last = colIdx[w - 1];
         s32 j = 0;
-        if (plan) {
-            for (; j < 16 * plan->blocks; j += 16) {
-                const __m512i wts = _mm512_loadu_si512(cw + (std::is_same_v<T, u8> ? 2 : 1) * s64(j));
-                for (int v = 0; v < N; ++v)
-                    row_block<T, N>(s + colIdx[j], *plan, v, wts, out + s64(j) * N + 16 * v);
+        if (plan && plan->blocks > 0) {
+            s32 j0 = 0;
+            if constexpr (std::is_same_v<T, u8>) {
+                row_pairs<N>(s, colIdx, out, *plan);
+                j0 = 32 * plan->pairs;
             }
+            row_blocks<T, N>(s, colIdx, cw, out, *plan, j0);
+            j = std::max(j0, 16 * plan->blocks);
         }
         for (; j < w; j += 16) {
             const s32 n = std::min<s32>(16, w - j);
@@ -426,7 +533,7 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
     M* upper = b1;
     M* lower = b2;
     s64 p = sg * rowIdx[first] - 1;
-    const RowPlan<T, N> plan(colIdx, w);  // the column table's fixed-pattern blocks, once a tile
+    const RowPlan<T, N> plan(colIdx, cw, w);  // the column table's fixed-pattern blocks, once a tile
     auto row_pass = [&](const Any<T>* s, M* out) {
         resize::row_pass<T, N>(s, w, colIdx, cw, out, &plan);
     };
