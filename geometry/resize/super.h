@@ -177,6 +177,78 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
     }
 }
 
+// The 16 R elements of a source row from s (those below span) as floats in R registers.
+template <class T, int R>
+inline void load_span_f(const Any<T>* s, s64 span, __m512 (&r)[R]) {
+    for (int q = 0; q < R; ++q) r[q] = load16<T>(s + 16 * q, first_lanes<16>(span - 16 * q));
+}
+
+// b_x = 1 with the vertical taps of a row (n <= 8) in registers: per register v of a block of 16
+// pixels the span of its taps in each source row (at most 64 elements, R registers), the vertical
+// sums ((0 + w0 S0) + w1 S1) + ... of the span formed in registers, then the horizontal sums
+// ((0 + R0) + R1) + ... of the lanes as horizontal_whole takes them: the same values, without
+// the accumulator row.
+template <class T, int N>
+inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>* d, s64 w, u32 ax,
+                        f32 scale) {
+    static constexpr Pattern<N> pat{};
+    const __m512 sv = _mm512_set1_ps(scale);
+    const s64 unit = s64(ax) * N;
+    auto block = [&](s64 i0, int v, __mmask16 m, s64 span, __m512i rel, auto regs) {
+        constexpr int R = decltype(regs)::value;
+        const s64 e0 = (i0 + pat.pixel[v][0]) * unit;
+        __m512 a[R];
+        for (int q = 0; q < R; ++q) a[q] = _mm512_setzero_ps();
+        for (int k = 0; k < n; ++k) {
+            __m512 x[R];
+            load_span_f<T, R>(rows[k] + e0, span, x);
+            for (int q = 0; q < R; ++q)
+                a[q] = _mm512_add_ps(a[q], wt[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wt[k]), x[q]));
+        }
+        __m512i r[R];
+        for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);
+        __m512 sum = _mm512_setzero_ps();
+        for (u32 t = 0; t < ax; ++t, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
+            sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+        store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+    };
+    auto run = [&](s64 i0, int v, __mmask16 m, s64 span, __m512i rel) {
+        if (span <= 32) block(i0, v, m, span, rel, std::integral_constant<int, 2>{});
+        else block(i0, v, m, span, rel, std::integral_constant<int, 4>{});
+    };
+    __m512i rel[N];
+    s64 span[N];
+    for (int v = 0; v < N; ++v) {
+        rel[v] = _mm512_add_epi32(
+            _mm512_mullo_epi32(_mm512_sub_epi32(_mm512_loadu_si512(pat.pixel[v]),
+                                                _mm512_set1_epi32(pat.pixel[v][0])),
+                               _mm512_set1_epi32(s32(unit))),
+            _mm512_loadu_si512(pat.channel[v]));
+        span[v] = ((16 * v + 15) / N - pat.pixel[v][0] + 1) * unit;
+    }
+    s64 i0 = 0;
+    for (; i0 + 16 <= w; i0 += 16) {
+        for (int k = 0; k < n; ++k)
+            _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + 1024, _MM_HINT_T0);
+        for (int v = 0; v < N; ++v) run(i0, v, __mmask16(0xFFFF), span[v], rel[v]);
+    }
+    const s64 left = (w - i0) * N;
+    for (int v = 0; v < N && left - 16 * v > 0; ++v) {
+        const s64 lastPx = (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
+        run(i0, v, first_n<16>(left - 16 * v), (lastPx - pat.pixel[v][0] + 1) * unit, rel[v]);
+    }
+}
+
+// whole_fused applies: b_x = 1, at most 8 vertical taps, every register's span within 64.
+template <int N>
+inline bool fusable(u32 ax, u32 bx, s64 ty) {
+    static constexpr Pattern<N> pat{};
+    if (bx != 1 || ty > 8) return false;
+    for (int v = 0; v < N; ++v)
+        if (((16 * v + 15) / N - pat.pixel[v][0] + 1) * s64(ax) * N > 64) return false;
+    return true;
+}
+
 template <class T, int N>
 inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax, u32 bx, s64 tx,
                        const s32* index, const f32* cover, f32 scale) {
@@ -328,6 +400,7 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
         }
     }
     const s64 count = N * srcW;
+    const bool fused = fusable<N>(ax, bx, ty);
     for (s64 j0 = 0; j0 < h;) {
         // The tile's rows of one vertical period: j0 .. j1 - 1.
         const s64 Y0 = y0 + j0, period = Y0 / by;
@@ -346,15 +419,17 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     rows[n] = at_row(src, srcStep, period * s64(ay) + cy.index[q * ty + k] - sy0);
                     wts[n++] = wt;
                 }
+                if (fused) continue;
                 if (n == 8 || (k == ty - 1 && n > 0)) {
                     accumulate<T>(a, rows, wts, n, count, first);
                     first = false;
                     n = 0;
                 }
             }
-            if (first) std::fill(a, a + count, 0.0f);
+            if (fused) whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+            else if (first) std::fill(a, a + count, 0.0f);
         }
-        for (s64 j = j0; j < j1; ++j)
+        for (s64 j = j0; j < j1 && !fused; ++j)
             horizontal<T, N>(rowPtr[j - j0], at_row(dst, dstStep, j), x0, w, sx0, ax, bx, tx,
                              cx.index, cw, scale);
         j0 = j1;

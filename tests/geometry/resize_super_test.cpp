@@ -163,29 +163,33 @@ TEST(ResizeSuper, AreaMean16u) { run_type<zot16u>(); }
 TEST(ResizeSuper, AreaMean16s) { run_type<zot16s>(); }
 TEST(ResizeSuper, AreaMean32f) { run_type<zot32f>(); }
 
-// Whole ratios (a_x, a_y source pixels per destination pixel) bit for bit: every partial sum of
-// the library's float sums is then an integer below 2^24, so the value is the exact int64 sum S of
-// the a_x a_y taps times the scale s = (1 / a_x) (1 / a_y), each step rounded to float (a_x = 3
-// with one or four channels: s = (1 / a_y) / 3), the product rounded to float and then to an
-// integer in the current rounding mode, saturated. 32f: the sums in float in their stated order,
-// R = (0 + S(u, row 0)) + S(u, row 1) + ..., V = s ((0 + R0) + R1 + ...). Widths of several
-// 64-byte spans and odd remainders, scales 2^-k and others, tiles, both forms, two rounding modes.
+// Whole horizontal ratios (a_x source columns per destination column, every column coverage 1)
+// over whole and fractional vertical ratios a_y : b_y, bit for bit against the sums in float in
+// their stated order: row coverages c = (overlap in units of 1 / b_y) / b_y rounded to float,
+// R(u) = ((0 + c0 S(u, v0)) + c1 S(u, v1)) + ... over the rows v0 < v1 < ... the footprint
+// touches, V = s (((0 + R0) + R1) + ...) over the a_x columns, s = (1 / a_x) (b_y / a_y) each
+// step rounded to float (a_x = 3 with one or four channels: s = (b_y / a_y) / 3), integers then
+// rounded in the current rounding mode and saturated. For whole ratios every partial sum of
+// integer sources is an exact integer, so any order of the sums gives these values. Widths of
+// several 64-byte spans and odd remainders, scales 2^-k and others, tiles, both forms, two
+// rounding modes.
 template <class T>
 void whole_ratios() {
     auto rng = zt::seeded_rng("resize super whole");
     const Fns<T> f = fns<T>();
-    const int ratios[][2] = {{2, 2}, {4, 4}, {2, 3}, {4, 2}, {3, 2}, {2, 1}, {1, 2}, {8, 2}, {4, 1}};
+    const int ratios[][3] = {{2, 2, 1}, {4, 4, 1}, {2, 3, 1}, {4, 2, 1}, {3, 2, 1}, {2, 1, 1},
+                             {1, 2, 1}, {8, 2, 1}, {4, 1, 1}, {2, 3, 2}, {3, 5, 3}, {2, 7, 4}};
     const int widths[] = {37, 70, 5};
     for (const auto& r : ratios)
         for (int dw : widths)
             for (int n : {1, 3, 4})
                 for (int mode : {FE_TONEAREST, FE_UPWARD}) {
-                    const int ax = r[0], ay = r[1], dh = 5, sw = dw * ax, sh = dh * ay;
+                    const int ax = r[0], ay = r[1], by = r[2], dh = 2 * by, sw = dw * ax, sh = 2 * ay;
                     zt::Image<T> src(sw, sh, n, zt::misaligned(1));
                     src.fill_random(rng);
                     Spec spec(sw, sh, dw, dh, false), wideSpec(sw, sh, dw, dh, true);
                     ASSERT_EQ(std::fesetround(mode), 0);
-                    const float sx = 1.0f / float(ax), sy = 1.0f / float(ay);
+                    const float sx = 1.0f / float(ax), sy = float(by) / float(ay);
                     const float scale = ax == 3 && n != 3 ? sy / float(ax) : sx * sy;
                     for (int tiled = 0; tiled < 3; ++tiled) {
                         zt::Image<T> dst(dw, dh, n, zt::misaligned(tiled == 2 ? 3 : 0));
@@ -195,20 +199,23 @@ void whole_ratios() {
                         for (int y = 0; y < dh; ++y)
                             for (int x = 0; x < dw; ++x)
                                 for (int c = 0; c < n; ++c) {
+                                    float sum = 0.0f;
+                                    for (int u = 0; u < ax; ++u) {
+                                        float col = 0.0f;
+                                        for (int64_t v = int64_t(y) * ay / by; v * by < int64_t(y + 1) * ay; ++v) {
+                                            const int64_t part = std::min<int64_t>((y + 1) * int64_t(ay), (v + 1) * by) -
+                                                                 std::max<int64_t>(y * int64_t(ay), v * by);
+                                            const float cov = float(double(part) / double(by));
+                                            col = col + cov * float(src.at(x * ax + u, int(v), c));
+                                        }
+                                        sum = sum + col;
+                                    }
+                                    const float v = scale * sum;
                                     T want;
                                     if constexpr (std::is_same_v<T, zot32f>) {
-                                        float sum = 0.0f;
-                                        for (int u = 0; u < ax; ++u) {
-                                            float col = 0.0f;
-                                            for (int v = 0; v < ay; ++v) col = col + src.at(x * ax + u, y * ay + v, c);
-                                            sum = sum + col;
-                                        }
-                                        want = scale * sum;
+                                        want = v;
                                     } else {
-                                        int64_t sum = 0;
-                                        for (int v = 0; v < ay; ++v)
-                                            for (int u = 0; u < ax; ++u) sum += src.at(x * ax + u, y * ay + v, c);
-                                        const double q = std::nearbyint(double(scale * float(sum)));
+                                        const double q = std::nearbyint(double(v));
                                         const double lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
                                         want = T(std::min(std::max(q, lo), hi));
                                     }
