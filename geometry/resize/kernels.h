@@ -345,10 +345,20 @@ inline void row_blocks(const Any<T>* s, const s32* colIdx, const typename Lin<T>
                 const __m512i t = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtsepi32_epi16(t));
             } else {
-                __m512i r[2];
-                load_span<T, 2>(q, pl.span[v], r);
-                row_finish<T>(_mm512_permutex2var_epi32(r[0], selA[v], r[1]),
-                              _mm512_permutex2var_epi32(r[0], selB[v], r[1]), wv, __mmask16(0xFFFF), o);
+                // The span as two registers of 32-bit lanes (16-bit elements widened), then the
+                // two taps' lanes.
+                __m512i r0, r1;
+                if constexpr (std::is_same_v<T, f32>) {
+                    r0 = _mm512_maskz_loadu_epi32(__mmask16(m[v]), q);
+                    r1 = _mm512_maskz_loadu_epi32(__mmask16(m[v] >> 16), q + 16);
+                } else {
+                    const __m512i x = _mm512_maskz_loadu_epi16(__mmask32(m[v]), q);
+                    const __m256i x0 = _mm512_castsi512_si256(x), x1 = _mm512_extracti64x4_epi64(x, 1);
+                    r0 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0) : _mm512_cvtepi16_epi32(x0);
+                    r1 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1) : _mm512_cvtepi16_epi32(x1);
+                }
+                row_finish<T>(_mm512_permutex2var_epi32(r0, selA[v], r1),
+                              _mm512_permutex2var_epi32(r0, selB[v], r1), wv, __mmask16(0xFFFF), o);
             }
         }
     }
@@ -367,6 +377,10 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
         for (s32 j = 0; j < w; j += 8) {
             const s32 n = std::min<s32>(8, w - j);
             const __mmask8 mp = first_n<8>(n);
+            // The lines of this step's taps 1024 bytes ahead (the row's next page early).
+            const char* ahead = reinterpret_cast<const char*>(s + colIdx[j]) + 1024;
+            const s64 reach = (s64(colIdx[j + n - 1]) - colIdx[j] + 2 * N) * 8;
+            for (s64 b = 0; b < reach; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
             const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);
             const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
             for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
@@ -506,11 +520,29 @@ inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
 
 // --- Linear: inner rectangle -------------------------------------------------------------------
 
-// The column pass of the resizes: col_pass.
+// The column pass of the resizes: col_pass; for 8u at the weight 8192 (a row halfway between
+// two source rows), whose rows hold row-pass values 0 .. 16320, (u 8192 + l 8192 + 2^19) >> 20 =
+// (u + l + 64) >> 7, formed in 16 bits.
 struct CorePass {
     template <class T>
     static void col(T* d, s64 count, const typename Lin<T>::Mid* up, const typename Lin<T>::Mid* lo,
                     typename Lin<T>::RowW w) {
+        if constexpr (std::is_same_v<T, u8>) {
+            if (w == 8192) {
+                const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), half = _mm512_set1_epi16(64);
+                for (s64 i = 0; i < count; i += 64) {
+                    const __mmask32 m0 = first_lanes<32>(count - i), m1 = first_lanes<32>(count - i - 32);
+                    auto mean = [&](__mmask32 m, s64 at) {
+                        const __m512i v = _mm512_add_epi16(_mm512_maskz_loadu_epi16(m, up + at),
+                                                           _mm512_maskz_loadu_epi16(m, lo + at));
+                        return _mm512_srli_epi16(_mm512_add_epi16(v, half), 7);
+                    };
+                    const __m512i r = _mm512_packus_epi16(mean(m0, i), mean(m1, i + 32));
+                    _mm512_mask_storeu_epi8(d + i, first_lanes<64>(count - i), _mm512_permutexvar_epi64(order, r));
+                }
+                return;
+            }
+        }
         col_pass<T>(d, count, up, lo, w);
     }
 };
