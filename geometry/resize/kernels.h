@@ -94,16 +94,19 @@ struct Pattern {
 // 16 elements of the pass from their taps a, b (32-bit integers for 8u and 16-bit, floats
 // otherwise) and weights (8u: the Q14 pair as one 32-bit word).
 template <class T>
+inline __m512 row_value(__m512i a, __m512i b, __m512i wv) {  // not 8u
+    const __m512 fa = std::is_same_v<T, f32> ? _mm512_castsi512_ps(a) : _mm512_cvtepi32_ps(a);
+    const __m512 fb = std::is_same_v<T, f32> ? _mm512_castsi512_ps(b) : _mm512_cvtepi32_ps(b);
+    return _mm512_fmadd_ps(_mm512_sub_ps(fb, fa), _mm512_castsi512_ps(wv), fa);
+}
+template <class T>
 inline void row_finish(__m512i a, __m512i b, __m512i wv, __mmask16 m, typename Lin<T>::Mid* out) {
     if constexpr (std::is_same_v<T, u8>) {
         const __m512i r = _mm512_madd_epi16(_mm512_or_si512(a, _mm512_slli_epi32(b, 16)), wv);
         const __m512i v = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
         _mm256_mask_storeu_epi16(out, m, _mm512_cvtsepi32_epi16(v));
     } else {
-        const __m512 fa = std::is_same_v<T, f32> ? _mm512_castsi512_ps(a) : _mm512_cvtepi32_ps(a);
-        const __m512 fb = std::is_same_v<T, f32> ? _mm512_castsi512_ps(b) : _mm512_cvtepi32_ps(b);
-        _mm512_mask_storeu_ps(out, m,
-                              _mm512_fmadd_ps(_mm512_sub_ps(fb, fa), _mm512_castsi512_ps(wv), fa));
+        _mm512_mask_storeu_ps(out, m, row_value<T>(a, b, wv));
     }
 }
 
@@ -275,11 +278,13 @@ struct RowPlan {
     }
 };
 
-// The plan's blocks of 32 pixels on the byte-pair pattern (8u): 32 elements from one masked
-// load, a dword permutation, a byte shuffle and one byte pair multiply of the pixels less 128 by
-// the weights over 128 (X - 16384, within 16 bits), then (X + 1) >> 1.
-template <int N>
-inline void row_pairs(const Any<u8>* s, const s32* colIdx, s16* out, const RowPlan<u8, N>& pl) {
+// The plan's blocks of 32 pixels on the byte-pair pattern (8u) over R source rows s[0 .. R-1]:
+// 32 elements from one masked load, a dword permutation, a byte shuffle and one byte pair multiply
+// of the pixels less 128 by the weights over 128 (X - 16384, within 16 bits), then (X + 1) >> 1;
+// sink(element, values of the R rows) takes each register of 32 row-pass values.
+template <int N, int R, class Sink>
+inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const RowPlan<u8, N>& pl,
+                      Sink sink) {
     __m512i win[N], shuf[N], wt[N];
     __mmask64 m[N];
     for (int v = 0; v < N; ++v) {
@@ -290,22 +295,27 @@ inline void row_pairs(const Any<u8>* s, const s32* colIdx, s16* out, const RowPl
     }
     const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
     for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
-        const Any<u8>* sb = s + colIdx[j];
         for (int v = 0; v < N; ++v) {
-            _mm_prefetch(reinterpret_cast<const char*>(sb + pl.pstart[v]) + 1024, _MM_HINT_T0);
-            __m512i x = _mm512_maskz_loadu_epi8(m[v], sb + pl.pstart[v]);
-            x = _mm512_shuffle_epi8(_mm512_permutexvar_epi32(win[v], x), shuf[v]);
-            const __m512i r = _mm512_maddubs_epi16(wt[v], _mm512_xor_si512(x, flip));
-            _mm512_storeu_si512(out + s64(j) * N + 32 * v, _mm512_srai_epi16(_mm512_add_epi16(r, bias), 1));
+            __m512i res[R];
+            for (int k = 0; k < R; ++k) {
+                const Any<u8>* q = s[k] + colIdx[j] + pl.pstart[v];
+                _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                __m512i x = _mm512_maskz_loadu_epi8(m[v], q);
+                x = _mm512_shuffle_epi8(_mm512_permutexvar_epi32(win[v], x), shuf[v]);
+                const __m512i r = _mm512_maddubs_epi16(wt[v], _mm512_xor_si512(x, flip));
+                res[k] = _mm512_srai_epi16(_mm512_add_epi16(r, bias), 1);
+            }
+            sink(s64(j) * N + 32 * v, res);
         }
     }
 }
 
-// The plan's blocks of a row pass (out: the pass's first 16 blocks x N elements), the
-// permutations, masks and offsets held in registers across the row.
-template <class T, int N>
-inline void row_blocks(const Any<T>* s, const s32* colIdx, const typename Lin<T>::RowW* cw,
-                       typename Lin<T>::Mid* out, const RowPlan<T, N>& pl, s32 j0) {
+// The plan's blocks [16 j0, 16 blocks) of a row pass over R source rows, the permutations, masks
+// and offsets held in registers across the row; sink(element, values of the R rows) takes each
+// register of 16 row-pass values (8u: 32-bit lanes; else floats).
+template <class T, int N, int R, class Sink>
+inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
+                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0, Sink sink) {
     static constexpr Pattern<N> pat{};
     constexpr bool k8u = std::is_same_v<T, u8>;
     __m512i selA[N], selB[N], px[N];
@@ -320,49 +330,68 @@ inline void row_blocks(const Any<T>* s, const s32* colIdx, const typename Lin<T>
     }
     const s32 blocks = pl.blocks, bytes = pl.bytes;
     for (s32 j = j0; j < 16 * blocks; j += 16) {
-        const Any<T>* sb = s + colIdx[j];
-        // The lines 1024 bytes ahead (a source row's next page before it is reached).
-        const char* ahead = reinterpret_cast<const char*>(sb) + 1024;
-        _mm_prefetch(ahead, _MM_HINT_T0);
-        for (s32 b = 64; b < bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+        for (int k = 0; k < R; ++k) {
+            // The lines 1024 bytes ahead (a source row's next page before it is reached).
+            const char* ahead = reinterpret_cast<const char*>(s[k] + colIdx[j]) + 1024;
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            for (s32 b = 64; b < bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+        }
         const __m512i wts = _mm512_loadu_si512(cw + (k8u ? 2 : 1) * s64(j));
         for (int v = 0; v < N; ++v) {
             const __m512i wv = N == 1 ? wts : _mm512_permutexvar_epi32(px[v], wts);
-            const Any<T>* q = sb + start[v];
-            typename Lin<T>::Mid* o = out + s64(j) * N + 16 * v;
-            if constexpr (k8u) {
-                // The word pairs (tap 0, tap 1) of the 16 elements, one pair multiply.
-                __m512i x;
-                if (pl.span[v] <= 32) {
-                    const __m256i b = _mm256_maskz_loadu_epi8(__mmask32(m[v]), q);
-                    x = _mm512_permutexvar_epi16(selA[v], _mm512_cvtepu8_epi16(b));
+            __m512i res[R];
+            for (int k = 0; k < R; ++k) {
+                const Any<T>* q = s[k] + colIdx[j] + start[v];
+                if constexpr (k8u) {
+                    // The word pairs (tap 0, tap 1) of the 16 elements, one pair multiply.
+                    __m512i x;
+                    if (pl.span[v] <= 32) {
+                        const __m256i b = _mm256_maskz_loadu_epi8(__mmask32(m[v]), q);
+                        x = _mm512_permutexvar_epi16(selA[v], _mm512_cvtepu8_epi16(b));
+                    } else {
+                        const __m512i b = _mm512_maskz_loadu_epi8(m[v], q);
+                        x = _mm512_permutex2var_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), selA[v],
+                                                      _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+                    }
+                    const __m512i r = _mm512_madd_epi16(x, wv);
+                    res[k] = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
                 } else {
-                    const __m512i b = _mm512_maskz_loadu_epi8(m[v], q);
-                    x = _mm512_permutex2var_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), selA[v],
-                                                  _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+                    // The span as two registers of 32-bit lanes (16-bit elements widened), then
+                    // the two taps' lanes.
+                    __m512i r0, r1;
+                    if constexpr (std::is_same_v<T, f32>) {
+                        r0 = _mm512_maskz_loadu_epi32(__mmask16(m[v]), q);
+                        r1 = _mm512_maskz_loadu_epi32(__mmask16(m[v] >> 16), q + 16);
+                    } else {
+                        const __m512i x = _mm512_maskz_loadu_epi16(__mmask32(m[v]), q);
+                        const __m256i x0 = _mm512_castsi512_si256(x), x1 = _mm512_extracti64x4_epi64(x, 1);
+                        r0 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0) : _mm512_cvtepi16_epi32(x0);
+                        r1 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1) : _mm512_cvtepi16_epi32(x1);
+                    }
+                    res[k] = _mm512_castps_si512(row_value<T>(_mm512_permutex2var_epi32(r0, selA[v], r1),
+                                                              _mm512_permutex2var_epi32(r0, selB[v], r1), wv));
                 }
-                const __m512i r = _mm512_madd_epi16(x, wv);
-                const __m512i t = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtsepi32_epi16(t));
-            } else {
-                // The span as two registers of 32-bit lanes (16-bit elements widened), then the
-                // two taps' lanes.
-                __m512i r0, r1;
-                if constexpr (std::is_same_v<T, f32>) {
-                    r0 = _mm512_maskz_loadu_epi32(__mmask16(m[v]), q);
-                    r1 = _mm512_maskz_loadu_epi32(__mmask16(m[v] >> 16), q + 16);
-                } else {
-                    const __m512i x = _mm512_maskz_loadu_epi16(__mmask32(m[v]), q);
-                    const __m256i x0 = _mm512_castsi512_si256(x), x1 = _mm512_extracti64x4_epi64(x, 1);
-                    r0 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0) : _mm512_cvtepi16_epi32(x0);
-                    r1 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1) : _mm512_cvtepi16_epi32(x1);
-                }
-                row_finish<T>(_mm512_permutex2var_epi32(r0, selA[v], r1),
-                              _mm512_permutex2var_epi32(r0, selB[v], r1), wv, __mmask16(0xFFFF), o);
             }
+            sink(s64(j) * N + 16 * v, res);
         }
     }
 }
+
+// The sinks of one source row: the row-pass values stored into its buffer.
+template <class T>
+struct ToBuffer {
+    typename Lin<T>::Mid* out;
+    void operator()(s64 e, const __m512i (&res)[1]) const {  // 16 values
+        if constexpr (std::is_same_v<T, u8>)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e), _mm512_cvtsepi32_epi16(res[0]));
+        else
+            _mm512_storeu_ps(out + e, _mm512_castsi512_ps(res[0]));
+    }
+};
+struct PairsToBuffer {  // 32 values of 8u
+    s16* out;
+    void operator()(s64 e, const __m512i (&res)[1]) const { _mm512_storeu_si512(out + e, res[0]); }
+};
 
 // The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
 // elements, masked loads and permutations of two (four) registers; else gathers while every gathered word lies at or before
@@ -370,7 +399,8 @@ inline void row_blocks(const Any<T>* s, const s32* colIdx, const typename Lin<T>
 // compute each element by the same formula. A plan's leading blocks come first (row_block).
 template <class T, int N>
 inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
-                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr) {
+                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr,
+                     s32 from = 0) {
     if constexpr (std::is_same_v<T, f64>) {
         // 8 elements at a time: taps within 16 elements from two masked loads, else gathered.
         static constexpr Pattern<N> pat{};
@@ -418,14 +448,15 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
         constexpr s32 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
         static constexpr Pattern<N> pat{};
         const s64 last = colIdx[w - 1];
-        s32 j = 0;
+        s32 j = from;
         if (plan && plan->blocks > 0) {
+            const Any<T>* const rows[1] = {s};
             s32 j0 = 0;
             if constexpr (std::is_same_v<T, u8>) {
-                row_pairs<N>(s, colIdx, out, *plan);
+                row_pairs<N, 1>(rows, colIdx, *plan, PairsToBuffer{out});
                 j0 = 32 * plan->pairs;
             }
-            row_blocks<T, N>(s, colIdx, cw, out, *plan, j0);
+            row_blocks<T, N, 1>(rows, colIdx, cw, *plan, j0, ToBuffer<T>{out});
             j = std::max(j0, 16 * plan->blocks);
         }
         for (; j < w; j += 16) {
@@ -547,6 +578,75 @@ struct CorePass {
     }
 };
 
+// The sinks of two source rows: the column pass of their row-pass values into a destination
+// row, as col_pass forms it (8u at the weight 8192 as CorePass does).
+template <class T>
+struct Blended {
+    T* d;
+    typename Lin<T>::RowW w;
+    void operator()(s64 e, const __m512i (&res)[2]) const {  // 16 values a row
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+            const __m512i ul = _mm512_or_si512(_mm512_and_si512(res[0], _mm512_set1_epi32(0xFFFF)),
+                                               _mm512_slli_epi32(res[1], 16));
+            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), _mm512_set1_epi32(0x80000)), 20);
+            r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm512_cvtepi32_epi8(r));
+        } else {
+            const __m512 u = _mm512_castsi512_ps(res[0]), l = _mm512_castsi512_ps(res[1]);
+            const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), _mm512_set1_ps(w), u);
+            if constexpr (std::is_same_v<T, f32>) {
+                _mm512_storeu_ps(d + e, r);
+            } else if constexpr (std::is_same_v<T, u16>) {
+                const __m512i v = _mm512_max_epi32(_mm512_cvtps_epi32(r), _mm512_setzero_si512());
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi32_epi16(v));
+            } else {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
+            }
+        }
+    }
+};
+struct PairsBlended {  // 32 values of 8u a row
+    u8* d;
+    s16 w;
+    void operator()(s64 e, const __m512i (&res)[2]) const {
+        __m512i v;
+        if (w == 8192) {
+            v = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(res[0], res[1]), _mm512_set1_epi16(64)), 7);
+        } else {
+            const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+            const __m512i bias = _mm512_set1_epi32(0x80000);
+            const __m512i a = _mm512_madd_epi16(_mm512_unpacklo_epi16(res[0], res[1]), pair);
+            const __m512i b = _mm512_madd_epi16(_mm512_unpackhi_epi16(res[0], res[1]), pair);
+            v = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(a, bias), 20),
+                                   _mm512_srai_epi32(_mm512_add_epi32(b, bias), 20));
+            v = _mm512_max_epi16(v, _mm512_setzero_si512());
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi16_epi8(v));
+    }
+};
+
+// One destination row from two source rows a (upper) and b (lower) not kept for another row:
+// the plan's blocks of both rows and their column pass in registers, the other columns through
+// the buffers up and lo and Pass.
+template <class T, int N, class Pass>
+inline void fused_row(const Any<T>* a, const Any<T>* b, T* d, s32 w, const s32* colIdx,
+                      const typename Lin<T>::RowW* cw, const RowPlan<T, N>& plan,
+                      typename Lin<T>::RowW rw, typename Lin<T>::Mid* up, typename Lin<T>::Mid* lo) {
+    const Any<T>* const rows[2] = {a, b};
+    s32 j0 = 0;
+    if constexpr (std::is_same_v<T, u8>) {
+        row_pairs<N, 2>(rows, colIdx, plan, PairsBlended{d, rw});
+        j0 = 32 * plan.pairs;
+    }
+    row_blocks<T, N, 2>(rows, colIdx, cw, plan, j0, Blended<T>{d, rw});
+    const s32 J = std::max(j0, 16 * plan.blocks);
+    if (J >= w) return;
+    row_pass<T, N>(a, w, colIdx, cw, up, nullptr, J);
+    row_pass<T, N>(b, w, colIdx, cw, lo, nullptr, J);
+    Pass::template col<T>(d + s64(J) * N, s64(w - J) * N, up + s64(J) * N, lo + s64(J) * N, rw);
+}
+
 // Each needed source row is filtered once; the two buffered rows are kept while successive
 // destination rows use the same pair. A row table that decreases along the walk (a row's upper tap
 // above the previous row's) is walked from its last row.
@@ -573,6 +673,18 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
     const s64 count = s64(w) * N;
     for (s32 k = 0, r = first; k < h; ++k, r += stepR) {
         const s64 y = rowIdx[r], z = sg * y;
+        if constexpr (std::is_same_v<Pass, CorePass> && !std::is_same_v<T, f64>) {
+            // Both rows new and neither kept for the next destination row: fused, the buffers
+            // left stale (the next row reads two new rows).
+            const bool nextNew = k + 1 == h || sg * s64(rowIdx[r + stepR]) > z + gap;
+            if (z > p + gap && nextNew && plan.blocks > 0) {
+                fused_row<T, N, Pass>(at_row(src, srcStep, y), at_row(src, srcStep, y + next),
+                                      reinterpret_cast<T*>(at_row(dst, dstStep, r)), w, colIdx, cw,
+                                      plan, rw[r], upper, lower);
+                p = z;
+                continue;
+            }
+        }
         if (z > p) {
             std::swap(upper, lower);
             row_pass(at_row(src, srcStep, y + next), lower);
