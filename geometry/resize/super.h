@@ -177,10 +177,10 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
     }
 }
 
-// The 16 R elements of a source row from s (those below span) as floats in R registers.
+// The 16 R elements of a source row from s under the masks of its registers as floats.
 template <class T, int R>
-inline void load_span_f(const Any<T>* s, s64 span, __m512 (&r)[R]) {
-    for (int q = 0; q < R; ++q) r[q] = load16<T>(s + 16 * q, first_lanes<16>(span - 16 * q));
+inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
+    for (int q = 0; q < R; ++q) r[q] = load16<T>(s + 16 * q, m[q]);
 }
 
 // b_x = 1 with the vertical taps of a row (n <= 8) in registers: per register v of a block of 16
@@ -194,14 +194,14 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
     static constexpr Pattern<N> pat{};
     const __m512 sv = _mm512_set1_ps(scale);
     const s64 unit = s64(ax) * N;
-    auto block = [&](s64 i0, int v, __mmask16 m, s64 span, __m512i rel, auto regs) {
+    auto block = [&](s64 i0, int v, __mmask16 m, const __mmask16* sm, __m512i rel, auto regs) {
         constexpr int R = decltype(regs)::value;
         const s64 e0 = (i0 + pat.pixel[v][0]) * unit;
         __m512 a[R];
         for (int q = 0; q < R; ++q) a[q] = _mm512_setzero_ps();
         for (int k = 0; k < n; ++k) {
             __m512 x[R];
-            load_span_f<T, R>(rows[k] + e0, span, x);
+            load_span_f<T, R>(rows[k] + e0, sm, x);
             for (int q = 0; q < R; ++q)
                 a[q] = _mm512_add_ps(a[q], wt[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wt[k]), x[q]));
         }
@@ -212,12 +212,17 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
             sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
         store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
-    auto run = [&](s64 i0, int v, __mmask16 m, s64 span, __m512i rel) {
-        if (span <= 32) block(i0, v, m, span, rel, std::integral_constant<int, 2>{});
-        else block(i0, v, m, span, rel, std::integral_constant<int, 4>{});
+    // The span's masks of its R = 2 or 4 registers.
+    auto masks = [](s64 span, __mmask16* sm) {
+        for (int q = 0; q < 4; ++q) sm[q] = first_lanes<16>(span - 16 * q);
+    };
+    auto run = [&](s64 i0, int v, __mmask16 m, s64 span, const __mmask16* sm, __m512i rel) {
+        if (span <= 32) block(i0, v, m, sm, rel, std::integral_constant<int, 2>{});
+        else block(i0, v, m, sm, rel, std::integral_constant<int, 4>{});
     };
     __m512i rel[N];
     s64 span[N];
+    __mmask16 sm[N][4];
     for (int v = 0; v < N; ++v) {
         rel[v] = _mm512_add_epi32(
             _mm512_mullo_epi32(_mm512_sub_epi32(_mm512_loadu_si512(pat.pixel[v]),
@@ -225,17 +230,22 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
                                _mm512_set1_epi32(s32(unit))),
             _mm512_loadu_si512(pat.channel[v]));
         span[v] = ((16 * v + 15) / N - pat.pixel[v][0] + 1) * unit;
+        masks(span[v], sm[v]);
     }
     s64 i0 = 0;
     for (; i0 + 16 <= w; i0 += 16) {
         for (int k = 0; k < n; ++k)
-            _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + 1024, _MM_HINT_T0);
-        for (int v = 0; v < N; ++v) run(i0, v, __mmask16(0xFFFF), span[v], rel[v]);
+            for (s64 b = 0; b < 16 * unit * s64(sizeof(T)); b += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + 1024 + b, _MM_HINT_T0);
+        for (int v = 0; v < N; ++v) run(i0, v, __mmask16(0xFFFF), span[v], sm[v], rel[v]);
     }
     const s64 left = (w - i0) * N;
     for (int v = 0; v < N && left - 16 * v > 0; ++v) {
         const s64 lastPx = (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
-        run(i0, v, first_n<16>(left - 16 * v), (lastPx - pat.pixel[v][0] + 1) * unit, rel[v]);
+        const s64 sp = (lastPx - pat.pixel[v][0] + 1) * unit;
+        __mmask16 tm[4];
+        masks(sp, tm);
+        run(i0, v, first_n<16>(left - 16 * v), sp, tm, rel[v]);
     }
 }
 
