@@ -273,55 +273,67 @@ inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax
     }
 }
 
-// 8u, whole ratios on both axes (b_x = b_y = 1), A = a_x of 2 or 4: every partial sum of the
-// float formula is an integer below 2^24, so the sum of the a_x a_y taps is exact in any order
-// and is formed here in integers. Each 16-byte lane of a register takes G = 16 / (A N) whole
-// groups of A pixels of a source row (for three channels 12 bytes a lane, placed by a dword
-// permutation); a byte shuffle makes the taps of an element adjacent, they are summed in pairs
-// (A = 4: the pairs in pairs) and the a_y rows added; a word (dword) permutation closes the gaps
-// between the lanes' sums. V = scale x sum then rounds as the float formula does: from the float
-// product in the current rounding mode, or, when the scale is 2^-k and the mode is to nearest, by
-// the equal integer rounding (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k.
-template <int N, int A>
-inline void super_whole8(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s64 w, s64 h, u32 ay,
-                         f32 scale, int k) {
-    constexpr int G = 16 / (A * N), W = G * A * N;  // groups and bytes a lane
-    constexpr int IN = 4 * W, OUT = 4 * G * N;      // source bytes and results a register
-    constexpr int L = A == 2 ? 8 : 4;               // sums a lane
+// 8u and 16u, whole ratios on both axes (b_x = b_y = 1), A = a_x of 2 or 4 (16u: 2), a_y <= 128:
+// every partial sum of the float formula is an integer below 2^24, so the sum of the a_x a_y taps
+// is exact in any order and is formed here in integers. Each 16-byte lane of a register takes
+// G = 16 / (A N size) whole groups of A pixels of a source row (for three channels 12 bytes a
+// lane, placed by a dword permutation); a byte shuffle makes the taps of an element adjacent, they
+// are summed in pairs (8u: unsigned bytes by byte pair multiplies, A = 4 the pairs in pairs; 16u:
+// the words less 32768 by word pair multiplies, the 65536 a pair added back at the end) and the
+// a_y rows added; a word (dword) permutation closes the gaps between the lanes' sums. V = scale x
+// sum then rounds as the float formula does: from the float product in the current rounding mode,
+// or, when the scale is 2^-k and the mode is to nearest, by the equal integer rounding
+// (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k.
+template <class T, int N, int A>
+inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s64 h, u32 ay,
+                        f32 scale, int k) {
+    constexpr int E = int(sizeof(T));
+    constexpr int G = 16 / (A * N * E), W = G * A * N * E;  // groups and bytes a lane
+    constexpr int IN = 4 * W, OUT = 4 * G * N;              // source bytes and results a register
+    constexpr bool kWords = E == 1 && A == 2;               // 16-bit sums (else 32-bit)
+    constexpr int L = kWords ? 8 : 4;                       // sums a lane
     static_assert(G >= 1 && W % 4 == 0, "whole groups of whole dwords in a lane");
     alignas(64) u8 order[64];
     alignas(64) s32 spread[16];
-    alignas(64) u16 close[32];  // the sums' places: words (A = 2), dwords (A = 4, close32)
+    alignas(64) u16 close[32];  // the sums' places: words, or dwords (close32)
     alignas(64) s32 close32[16];
-    for (int j = 0; j < 64; ++j) {  // lane byte j % 16 = ((group N + channel) A + tap)
-        const int i = j % 16, t = i % A, c = (i / A) % N, g = i / (A * N);
-        order[j] = i < W ? u8((g * A + t) * N + c) : u8(0x80);
+    for (int j = 0; j < 64; ++j) {  // lane element slot ((group N + channel) A + tap)
+        const int i = j % 16, slot = i / E, t = slot % A, c = (slot / A) % N, g = slot / (A * N);
+        order[j] = i < W ? u8(((g * A + t) * N + c) * E + i % E) : u8(0x80);
     }
     for (int q = 0; q < 16; ++q) spread[q] = q % 4 < W / 4 ? (q / 4) * (W / 4) + q % 4 : 0;
     for (int p = 0; p < 32; ++p) close[p] = u16(p < OUT ? (p / (G * N)) * L + p % (G * N) : 0);
     for (int p = 0; p < 16; ++p) close32[p] = close[p];
     const __m512i shuf = _mm512_load_si512(order), sp = _mm512_load_si512(spread),
-                  cl = _mm512_load_si512(A == 2 ? static_cast<const void*>(close) : close32);
+                  cl = _mm512_load_si512(kWords ? static_cast<const void*>(close) : close32);
     const __m512i ones8 = _mm512_set1_epi8(1), ones16 = _mm512_set1_epi16(1);
     const __m512 sv = _mm512_set1_ps(scale);
-    const s64 count = w * A * N, outs = w * N;
+    const s64 count = w * A * N * E, outs = w * N;  // source bytes, results
+    const u8* s8 = reinterpret_cast<const u8*>(src);
     for (s64 j = 0; j < h; ++j) {
         const s64 row0 = j * s64(ay);
-        Any<u8>* d = at_row(dst, dstStep, j);
+        Any<T>* d = at_row(dst, dstStep, j);
         for (s64 e = 0, o = 0; e < count; e += IN, o += OUT) {
             const __mmask64 m = first_lanes<64>(std::min<s64>(IN, count - e));
             const s64 n = std::min<s64>(OUT, outs - o);
             __m512i sum = _mm512_setzero_si512();
             for (u32 r = 0; r < ay; ++r) {
-                const Any<u8>* q = at_row(src, srcStep, row0 + r) + e;
+                const Any<u8>* q = at_row(s8, srcStep, row0 + r) + e;
                 _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
                 __m512i x = _mm512_maskz_loadu_epi8(m, q);
                 if constexpr (W < 16) x = _mm512_permutexvar_epi32(sp, x);
-                const __m512i p = _mm512_maddubs_epi16(_mm512_shuffle_epi8(x, shuf), ones8);
-                if constexpr (A == 4) sum = _mm512_add_epi32(sum, _mm512_madd_epi16(p, ones16));
-                else sum = _mm512_add_epi16(sum, p);
+                x = _mm512_shuffle_epi8(x, shuf);
+                if constexpr (E == 2) {
+                    const __m512i p = _mm512_madd_epi16(_mm512_xor_si512(x, _mm512_set1_epi16(s16(0x8000))), ones16);
+                    sum = _mm512_add_epi32(sum, p);
+                } else {
+                    const __m512i p = _mm512_maddubs_epi16(x, ones8);
+                    if constexpr (A == 4) sum = _mm512_add_epi32(sum, _mm512_madd_epi16(p, ones16));
+                    else sum = _mm512_add_epi16(sum, p);
+                }
             }
-            if constexpr (A == 2) {  // up to 32 sums of 16 bits
+            if constexpr (E == 2) sum = _mm512_add_epi32(sum, _mm512_set1_epi32(s32(ay) * 65536));
+            if constexpr (kWords) {  // up to 32 sums of 16 bits
                 if constexpr (OUT < 32) sum = _mm512_permutexvar_epi16(cl, sum);
                 if (k > 0) {
                     const __m512i odd = _mm512_and_si512(_mm512_srli_epi16(sum, k), _mm512_set1_epi16(1));
@@ -332,7 +344,7 @@ inline void super_whole8(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s64 w
                     for (int q = 0; q < 2; ++q) {
                         const __m256i half = q == 0 ? _mm512_castsi512_si256(sum) : _mm512_extracti64x4_epi64(sum, 1);
                         const __m512 f = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(half));
-                        store16<u8>(d + o + 16 * q, first_lanes<16>(n - 16 * q), _mm512_mul_ps(sv, f));
+                        store16<T>(d + o + 16 * q, first_lanes<16>(n - 16 * q), _mm512_mul_ps(sv, f));
                     }
                 }
             } else {  // up to 16 sums of 32 bits
@@ -341,16 +353,17 @@ inline void super_whole8(const u8* src, s64 srcStep, u8* dst, s64 dstStep, s64 w
                     const __m512i odd = _mm512_and_si512(_mm512_srli_epi32(sum, k), _mm512_set1_epi32(1));
                     const __m512i bias = _mm512_add_epi32(_mm512_set1_epi32((1 << (k - 1)) - 1), odd);
                     const __m512i v = _mm512_srli_epi32(_mm512_add_epi32(sum, bias), k);
-                    _mm_mask_storeu_epi8(d + o, first_lanes<16>(n), _mm512_cvtepi32_epi8(v));
+                    if constexpr (E == 1) _mm_mask_storeu_epi8(d + o, first_lanes<16>(n), _mm512_cvtepi32_epi8(v));
+                    else _mm256_mask_storeu_epi16(d + o, first_lanes<16>(n), _mm512_cvtepi32_epi16(v));
                 } else {
-                    store16<u8>(d + o, first_lanes<16>(n), _mm512_mul_ps(sv, _mm512_cvtepi32_ps(sum)));
+                    store16<T>(d + o, first_lanes<16>(n), _mm512_mul_ps(sv, _mm512_cvtepi32_ps(sum)));
                 }
             }
         }
     }
 }
 
-// The integer rounding's shift k of super_whole8 (0: round from the float product): the scale is
+// The integer rounding's shift k of super_whole (0: round from the float product): the scale is
 // 2^-k and the rounding mode is to nearest.
 inline int exact_shift(u32 ax, u32 ay, f32 scale) {
     const u32 n = ax * ay;
@@ -401,11 +414,11 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
         }
         cw = lowCover;
     }
-    if constexpr (std::is_same_v<T, u8>) {
-        if (bx == 1 && by == 1 && (ax == 4 || (ax == 2 && ay <= 128))) {
+    if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, u16>) {
+        if (bx == 1 && by == 1 && ay <= 128 && (ax == 2 || (ax == 4 && sizeof(T) == 1))) {
             const int k = exact_shift(ax, ay, scale);
-            if (ax == 2) super_whole8<N, 2>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
-            else super_whole8<N, 4>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
+            if (ax == 2) super_whole<T, N, 2>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
+            else if constexpr (sizeof(T) == 1) super_whole<T, N, 4>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
             return StatusOk;
         }
     }
