@@ -179,13 +179,13 @@ inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, _
 // start[v] from the block's first tap, placed by a permutation fixed for the tile: for 8u the
 // word pairs (tap 0, tap 1) of its 16 elements (sel16, up to 64 loaded bytes), else the two taps'
 // lanes (selA, selB, up to 32 loaded elements). The weights are the columns' own and the formula
-// the general path's (row_finish).
+// the general path's (row_value).
 template <class T, int N>
 struct RowPlan {
     static constexpr s32 kMaxSpan = std::is_same_v<T, u8> ? 64 : 32;
     s32 blocks = 0;  // the leading whole blocks on the pattern
     s32 start[N], span[N];
-    s32 bytes = 0;   // the bytes a block's loads reach from its first tap
+    s32 bytes = 0;  // the bytes a block's loads reach from its first tap
     alignas(64) u16 sel16[N][32];
     alignas(64) s32 selA[N][16], selB[N][16];
     // 8u, weights multiples of 128 repeating with the taps every 32 pixels: (p0 w0 + p1 w1 + 128)
@@ -225,7 +225,8 @@ struct RowPlan {
         for (; b < whole; ++b) {
             const s32* c = colIdx + 16 * s64(b);
             bool same = true;
-            for (int k = 1; k < 16 && same; ++k) same = s64(c[k]) - c[0] == s64(colIdx[k]) - colIdx[0];
+            for (int k = 1; k < 16 && same; ++k)
+                same = s64(c[k]) - c[0] == s64(colIdx[k]) - colIdx[0];
             if (!same) break;
         }
         blocks = b;
@@ -315,7 +316,8 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
 // register of 16 row-pass values (8u: 32-bit lanes; else floats).
 template <class T, int N, int R, class Sink>
 inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
-                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0, Sink sink) {
+                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
+                       Sink sink) {
     static constexpr Pattern<N> pat{};
     constexpr bool k8u = std::is_same_v<T, u8>;
     __m512i selA[N], selB[N], px[N];
@@ -350,8 +352,9 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                         x = _mm512_permutexvar_epi16(selA[v], _mm512_cvtepu8_epi16(b));
                     } else {
                         const __m512i b = _mm512_maskz_loadu_epi8(m[v], q);
-                        x = _mm512_permutex2var_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), selA[v],
-                                                      _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+                        x = _mm512_permutex2var_epi16(
+                            _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), selA[v],
+                            _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
                     }
                     const __m512i r = _mm512_madd_epi16(x, wv);
                     res[k] = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
@@ -364,12 +367,16 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                         r1 = _mm512_maskz_loadu_epi32(__mmask16(m[v] >> 16), q + 16);
                     } else {
                         const __m512i x = _mm512_maskz_loadu_epi16(__mmask32(m[v]), q);
-                        const __m256i x0 = _mm512_castsi512_si256(x), x1 = _mm512_extracti64x4_epi64(x, 1);
-                        r0 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0) : _mm512_cvtepi16_epi32(x0);
-                        r1 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1) : _mm512_cvtepi16_epi32(x1);
+                        const __m256i x0 = _mm512_castsi512_si256(x),
+                                      x1 = _mm512_extracti64x4_epi64(x, 1);
+                        r0 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0)
+                                                    : _mm512_cvtepi16_epi32(x0);
+                        r1 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1)
+                                                    : _mm512_cvtepi16_epi32(x1);
                     }
-                    res[k] = _mm512_castps_si512(row_value<T>(_mm512_permutex2var_epi32(r0, selA[v], r1),
-                                                              _mm512_permutex2var_epi32(r0, selB[v], r1), wv));
+                    res[k] = _mm512_castps_si512(
+                        row_value<T>(_mm512_permutex2var_epi32(r0, selA[v], r1),
+                                     _mm512_permutex2var_epi32(r0, selB[v], r1), wv));
                 }
             }
             sink(s64(j) * N + 16 * v, res);
@@ -383,7 +390,8 @@ struct ToBuffer {
     typename Lin<T>::Mid* out;
     void operator()(s64 e, const __m512i (&res)[1]) const {  // 16 values
         if constexpr (std::is_same_v<T, u8>)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e), _mm512_cvtsepi32_epi16(res[0]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e),
+                                _mm512_cvtsepi32_epi16(res[0]));
         else
             _mm512_storeu_ps(out + e, _mm512_castsi512_ps(res[0]));
     }
@@ -394,13 +402,14 @@ struct PairsToBuffer {  // 32 values of 8u
 };
 
 // The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
-// elements, masked loads and permutations of two (four) registers; else gathers while every gathered word lies at or before
-// the row's last tap (the column table grows with the column); else element by element. All three
-// compute each element by the same formula. A plan's leading blocks come first (row_block).
+// elements, masked loads and permutations of two (four) registers; else gathers while every
+// gathered word lies at or before the row's last tap (the column table grows with the column); else
+// element by element. All three compute each element by the same formula. A plan's leading blocks
+// come first (row_pairs, row_blocks); without a plan the pass may start at the column `from` (a
+// multiple of 16).
 template <class T, int N>
 inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
-                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr,
-                     s32 from = 0) {
+                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr, s32 from = 0) {
     if constexpr (std::is_same_v<T, f64>) {
         // 8 elements at a time: taps within 16 elements from two masked loads, else gathered.
         static constexpr Pattern<N> pat{};
@@ -518,7 +527,8 @@ inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
         };
         for (s64 i = 0; i < count; i += 64) {
             const __mmask32 m0 = first_lanes<32>(count - i), m1 = first_lanes<32>(count - i - 32);
-            const __m512i r0 = half(_mm512_maskz_loadu_epi16(m0, up + i), _mm512_maskz_loadu_epi16(m0, lo + i));
+            const __m512i r0 =
+                half(_mm512_maskz_loadu_epi16(m0, up + i), _mm512_maskz_loadu_epi16(m0, lo + i));
             const __m512i r1 = half(_mm512_maskz_loadu_epi16(m1, up + i + 32),
                                     _mm512_maskz_loadu_epi16(m1, lo + i + 32));
             _mm512_mask_storeu_epi8(d + i, first_lanes<64>(count - i),
@@ -560,16 +570,19 @@ struct CorePass {
                     typename Lin<T>::RowW w) {
         if constexpr (std::is_same_v<T, u8>) {
             if (w == 8192) {
-                const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), half = _mm512_set1_epi16(64);
+                const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
+                              half = _mm512_set1_epi16(64);
                 for (s64 i = 0; i < count; i += 64) {
-                    const __mmask32 m0 = first_lanes<32>(count - i), m1 = first_lanes<32>(count - i - 32);
+                    const __mmask32 m0 = first_lanes<32>(count - i),
+                                    m1 = first_lanes<32>(count - i - 32);
                     auto mean = [&](__mmask32 m, s64 at) {
                         const __m512i v = _mm512_add_epi16(_mm512_maskz_loadu_epi16(m, up + at),
                                                            _mm512_maskz_loadu_epi16(m, lo + at));
                         return _mm512_srli_epi16(_mm512_add_epi16(v, half), 7);
                     };
                     const __m512i r = _mm512_packus_epi16(mean(m0, i), mean(m1, i + 32));
-                    _mm512_mask_storeu_epi8(d + i, first_lanes<64>(count - i), _mm512_permutexvar_epi64(order, r));
+                    _mm512_mask_storeu_epi8(d + i, first_lanes<64>(count - i),
+                                            _mm512_permutexvar_epi64(order, r));
                 }
                 return;
             }
@@ -589,8 +602,10 @@ struct Blended {
             const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
             const __m512i ul = _mm512_or_si512(_mm512_and_si512(res[0], _mm512_set1_epi32(0xFFFF)),
                                                _mm512_slli_epi32(res[1], 16));
-            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), _mm512_set1_epi32(0x80000)), 20);
-            r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+            __m512i r = _mm512_srai_epi32(
+                _mm512_add_epi32(_mm512_madd_epi16(ul, pair), _mm512_set1_epi32(0x80000)), 20);
+            r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()),
+                                 _mm512_set1_epi32(255));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm512_cvtepi32_epi8(r));
         } else {
             const __m512 u = _mm512_castsi512_ps(res[0]), l = _mm512_castsi512_ps(res[1]);
@@ -601,7 +616,8 @@ struct Blended {
                 const __m512i v = _mm512_max_epi32(_mm512_cvtps_epi32(r), _mm512_setzero_si512());
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi32_epi16(v));
             } else {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e),
+                                    _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
             }
         }
     }
@@ -612,7 +628,8 @@ struct PairsBlended {  // 32 values of 8u a row
     void operator()(s64 e, const __m512i (&res)[2]) const {
         __m512i v;
         if (w == 8192) {
-            v = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(res[0], res[1]), _mm512_set1_epi16(64)), 7);
+            v = _mm512_srli_epi16(
+                _mm512_add_epi16(_mm512_add_epi16(res[0], res[1]), _mm512_set1_epi16(64)), 7);
         } else {
             const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
             const __m512i bias = _mm512_set1_epi32(0x80000);
@@ -632,7 +649,8 @@ struct PairsBlended {  // 32 values of 8u a row
 template <class T, int N, class Pass>
 inline void fused_row(const Any<T>* a, const Any<T>* b, T* d, s32 w, const s32* colIdx,
                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& plan,
-                      typename Lin<T>::RowW rw, typename Lin<T>::Mid* up, typename Lin<T>::Mid* lo) {
+                      typename Lin<T>::RowW rw, typename Lin<T>::Mid* up,
+                      typename Lin<T>::Mid* lo) {
     const Any<T>* const rows[2] = {a, b};
     s32 j0 = 0;
     if constexpr (std::is_same_v<T, u8>) {
@@ -665,7 +683,8 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
     M* upper = b1;
     M* lower = b2;
     s64 p = sg * rowIdx[first] - 1;
-    const RowPlan<T, N> plan(colIdx, cw, w);  // the column table's fixed-pattern blocks, once a tile
+    const RowPlan<T, N> plan(colIdx, cw,
+                             w);  // the column table's fixed-pattern blocks, once a tile
     auto row_pass = [&](const Any<T>* s, M* out) {
         resize::row_pass<T, N>(s, w, colIdx, cw, out, &plan);
     };

@@ -149,7 +149,8 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
             sum = span_sum<4>(base, span, rel, ax, N);
         } else {
             for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
-                sum = _mm512_add_ps(sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
+                sum = _mm512_add_ps(sum,
+                                    _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
         }
         store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
@@ -203,7 +204,8 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
             __m512 x[R];
             load_span_f<T, R>(rows[k] + e0, sm, x);
             for (int q = 0; q < R; ++q)
-                a[q] = _mm512_add_ps(a[q], wt[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wt[k]), x[q]));
+                a[q] = _mm512_add_ps(
+                    a[q], wt[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wt[k]), x[q]));
         }
         __m512i r[R];
         for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);
@@ -217,8 +219,10 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
         for (int q = 0; q < 4; ++q) sm[q] = first_lanes<16>(span - 16 * q);
     };
     auto run = [&](s64 i0, int v, __mmask16 m, s64 span, const __mmask16* sm, __m512i rel) {
-        if (span <= 32) block(i0, v, m, sm, rel, std::integral_constant<int, 2>{});
-        else block(i0, v, m, sm, rel, std::integral_constant<int, 4>{});
+        if (span <= 32)
+            block(i0, v, m, sm, rel, std::integral_constant<int, 2>{});
+        else
+            block(i0, v, m, sm, rel, std::integral_constant<int, 4>{});
     };
     __m512i rel[N];
     s64 span[N];
@@ -236,7 +240,8 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
     for (; i0 + 16 <= w; i0 += 16) {
         for (int k = 0; k < n; ++k)
             for (s64 b = 0; b < 16 * unit * s64(sizeof(T)); b += 64)
-                _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + 1024 + b, _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + 1024 + b,
+                             _MM_HINT_T0);
         for (int v = 0; v < N; ++v) run(i0, v, __mmask16(0xFFFF), span[v], sm[v], rel[v]);
     }
     const s64 left = (w - i0) * N;
@@ -324,39 +329,52 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                 if constexpr (W < 16) x = _mm512_permutexvar_epi32(sp, x);
                 x = _mm512_shuffle_epi8(x, shuf);
                 if constexpr (E == 2) {
-                    const __m512i p = _mm512_madd_epi16(_mm512_xor_si512(x, _mm512_set1_epi16(s16(0x8000))), ones16);
+                    const __m512i p = _mm512_madd_epi16(
+                        _mm512_xor_si512(x, _mm512_set1_epi16(s16(0x8000))), ones16);
                     sum = _mm512_add_epi32(sum, p);
                 } else {
                     const __m512i p = _mm512_maddubs_epi16(x, ones8);
-                    if constexpr (A == 4) sum = _mm512_add_epi32(sum, _mm512_madd_epi16(p, ones16));
-                    else sum = _mm512_add_epi16(sum, p);
+                    if constexpr (A == 4)
+                        sum = _mm512_add_epi32(sum, _mm512_madd_epi16(p, ones16));
+                    else
+                        sum = _mm512_add_epi16(sum, p);
                 }
             }
             if constexpr (E == 2) sum = _mm512_add_epi32(sum, _mm512_set1_epi32(s32(ay) * 65536));
             if constexpr (kWords) {  // up to 32 sums of 16 bits
                 if constexpr (OUT < 32) sum = _mm512_permutexvar_epi16(cl, sum);
                 if (k > 0) {
-                    const __m512i odd = _mm512_and_si512(_mm512_srli_epi16(sum, k), _mm512_set1_epi16(1));
-                    const __m512i bias = _mm512_add_epi16(_mm512_set1_epi16(s16((1 << (k - 1)) - 1)), odd);
+                    const __m512i odd =
+                        _mm512_and_si512(_mm512_srli_epi16(sum, k), _mm512_set1_epi16(1));
+                    const __m512i bias =
+                        _mm512_add_epi16(_mm512_set1_epi16(s16((1 << (k - 1)) - 1)), odd);
                     const __m512i v = _mm512_srli_epi16(_mm512_add_epi16(sum, bias), k);
                     _mm256_mask_storeu_epi8(d + o, first_lanes<32>(n), _mm512_cvtepi16_epi8(v));
                 } else {
                     for (int q = 0; q < 2; ++q) {
-                        const __m256i half = q == 0 ? _mm512_castsi512_si256(sum) : _mm512_extracti64x4_epi64(sum, 1);
+                        const __m256i half = q == 0 ? _mm512_castsi512_si256(sum)
+                                                    : _mm512_extracti64x4_epi64(sum, 1);
                         const __m512 f = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(half));
-                        store16<T>(d + o + 16 * q, first_lanes<16>(n - 16 * q), _mm512_mul_ps(sv, f));
+                        store16<T>(d + o + 16 * q, first_lanes<16>(n - 16 * q),
+                                   _mm512_mul_ps(sv, f));
                     }
                 }
             } else {  // up to 16 sums of 32 bits
                 if constexpr (OUT < 16) sum = _mm512_permutexvar_epi32(cl, sum);
                 if (k > 0) {
-                    const __m512i odd = _mm512_and_si512(_mm512_srli_epi32(sum, k), _mm512_set1_epi32(1));
-                    const __m512i bias = _mm512_add_epi32(_mm512_set1_epi32((1 << (k - 1)) - 1), odd);
+                    const __m512i odd =
+                        _mm512_and_si512(_mm512_srli_epi32(sum, k), _mm512_set1_epi32(1));
+                    const __m512i bias =
+                        _mm512_add_epi32(_mm512_set1_epi32((1 << (k - 1)) - 1), odd);
                     const __m512i v = _mm512_srli_epi32(_mm512_add_epi32(sum, bias), k);
-                    if constexpr (E == 1) _mm_mask_storeu_epi8(d + o, first_lanes<16>(n), _mm512_cvtepi32_epi8(v));
-                    else _mm256_mask_storeu_epi16(d + o, first_lanes<16>(n), _mm512_cvtepi32_epi16(v));
+                    if constexpr (E == 1)
+                        _mm_mask_storeu_epi8(d + o, first_lanes<16>(n), _mm512_cvtepi32_epi8(v));
+                    else
+                        _mm256_mask_storeu_epi16(d + o, first_lanes<16>(n),
+                                                 _mm512_cvtepi32_epi16(v));
                 } else {
-                    store16<T>(d + o, first_lanes<16>(n), _mm512_mul_ps(sv, _mm512_cvtepi32_ps(sum)));
+                    store16<T>(d + o, first_lanes<16>(n),
+                               _mm512_mul_ps(sv, _mm512_cvtepi32_ps(sum)));
                 }
             }
         }
@@ -417,8 +435,10 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
     if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, u16>) {
         if (bx == 1 && by == 1 && ay <= 128 && (ax == 2 || (ax == 4 && sizeof(T) == 1))) {
             const int k = exact_shift(ax, ay, scale);
-            if (ax == 2) super_whole<T, N, 2>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
-            else if constexpr (sizeof(T) == 1) super_whole<T, N, 4>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
+            if (ax == 2)
+                super_whole<T, N, 2>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
+            else if constexpr (sizeof(T) == 1)
+                super_whole<T, N, 4>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
             return StatusOk;
         }
     }
@@ -449,8 +469,10 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     n = 0;
                 }
             }
-            if (fused) whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
-            else if (first) std::fill(a, a + count, 0.0f);
+            if (fused)
+                whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+            else if (first)
+                std::fill(a, a + count, 0.0f);
         }
         for (s64 j = j0; j < j1 && !fused; ++j)
             horizontal<T, N>(rowPtr[j - j0], at_row(dst, dstStep, j), x0, w, sx0, ax, bx, tx,

@@ -188,16 +188,16 @@ double bound(double) {
 
 using Dims = std::vector<std::array<int, 4>>;
 
-const Dims kScales = {{8, 8, 4, 4},   {2, 2, 8, 8},    {4, 4, 8, 8},    {5, 5, 5, 5},
+const Dims kScales = {{8, 8, 4, 4},   {2, 2, 8, 8},    {4, 4, 8, 8},     {5, 5, 5, 5},
                       {2, 3, 6, 9},   {7, 3, 3, 7},    {70, 70, 50, 50}, {13, 2, 129, 5},
-                      {3, 40, 1, 17}, {16, 9, 33, 33}, {97, 9, 11, 4},  {300, 3, 37, 2}};
+                      {3, 40, 1, 17}, {16, 9, 33, 33}, {97, 9, 11, 4},   {300, 3, 37, 2}};
 
 // Widths of several blocks of 16 destination pixels and odd remainders, at ratios whose column
 // taps repeat within 16 pixels (2:1, 3:2, 4:1, 1:2, 2:3, 3:1) beside near ones that do not
 // (97:48, 61:40): every block, tail and tile cut of the repeating tables.
-const Dims kRepeating = {{70, 4, 35, 2},  {99, 5, 66, 3},  {200, 4, 50, 2}, {37, 3, 74, 5},
-                         {44, 4, 66, 5},  {123, 3, 41, 2}, {97, 4, 48, 2},  {61, 3, 40, 2},
-                         {258, 3, 129, 2}};
+const Dims kRepeating = {{70, 4, 35, 2}, {99, 5, 66, 3}, {200, 4, 50, 2},
+                         {37, 3, 74, 5}, {44, 4, 66, 5}, {123, 3, 41, 2},
+                         {97, 4, 48, 2}, {61, 3, 40, 2}, {258, 3, 129, 2}};
 
 template <class T>
 void run_type(const Dims& dims) {

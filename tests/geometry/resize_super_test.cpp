@@ -184,7 +184,8 @@ void whole_ratios() {
         for (int dw : widths)
             for (int n : {1, 3, 4})
                 for (int mode : {FE_TONEAREST, FE_UPWARD}) {
-                    const int ax = r[0], ay = r[1], by = r[2], dh = 2 * by, sw = dw * ax, sh = 2 * ay;
+                    const int ax = r[0], ay = r[1], by = r[2], dh = 2 * by, sw = dw * ax,
+                              sh = 2 * ay;
                     zt::Image<T> src(sw, sh, n, zt::misaligned(1));
                     src.fill_random(rng);
                     Spec spec(sw, sh, dw, dh, false), wideSpec(sw, sh, dw, dh, true);
@@ -202,9 +203,12 @@ void whole_ratios() {
                                     float sum = 0.0f;
                                     for (int u = 0; u < ax; ++u) {
                                         float col = 0.0f;
-                                        for (int64_t v = int64_t(y) * ay / by; v * by < int64_t(y + 1) * ay; ++v) {
-                                            const int64_t part = std::min<int64_t>((y + 1) * int64_t(ay), (v + 1) * by) -
-                                                                 std::max<int64_t>(y * int64_t(ay), v * by);
+                                        for (int64_t v = int64_t(y) * ay / by;
+                                             v * by < int64_t(y + 1) * ay; ++v) {
+                                            const int64_t part =
+                                                std::min<int64_t>((y + 1) * int64_t(ay),
+                                                                  (v + 1) * by) -
+                                                std::max<int64_t>(y * int64_t(ay), v * by);
                                             const float cov = float(double(part) / double(by));
                                             col = col + cov * float(src.at(x * ax + u, int(v), c));
                                         }
@@ -216,14 +220,16 @@ void whole_ratios() {
                                         want = v;
                                     } else {
                                         const double q = std::nearbyint(double(v));
-                                        const double lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
+                                        const double lo = std::numeric_limits<T>::lowest(),
+                                                     hi = std::numeric_limits<T>::max();
                                         want = T(std::min(std::max(q, lo), hi));
                                     }
                                     const T got = dst.at(x, y, c);
                                     ASSERT_EQ(std::memcmp(&got, &want, sizeof(T)), 0)
-                                        << sw << "x" << sh << " -> " << dw << "x" << dh << " n " << n
-                                        << " mode " << mode << " tiled " << tiled << " at " << x << ","
-                                        << y << "," << c << ": got " << double(got) << " want " << double(want);
+                                        << sw << "x" << sh << " -> " << dw << "x" << dh << " n "
+                                        << n << " mode " << mode << " tiled " << tiled << " at "
+                                        << x << "," << y << "," << c << ": got " << double(got)
+                                        << " want " << double(want);
                                 }
                         ASSERT_TRUE(dst.guards_intact());
                     }
