@@ -178,11 +178,11 @@ inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, _
 // 2:3, ...), register v of a block reads its taps from one masked load of span[v] elements at
 // start[v] from the block's first tap, placed by a permutation fixed for the tile: for 8u the
 // word pairs (tap 0, tap 1) of its 16 elements (sel16, up to 64 loaded bytes), else the two taps'
-// lanes (selA, selB, up to 32 loaded elements). The weights are the columns' own and the formula
+// lanes (selA, selB, up to 64 loaded elements in 2 or 4 registers). The weights are the columns' own and the formula
 // the general path's (row_value).
 template <class T, int N>
 struct RowPlan {
-    static constexpr s32 kMaxSpan = std::is_same_v<T, u8> ? 64 : 32;
+    static constexpr s32 kMaxSpan = 64;
     s32 blocks = 0;  // the leading whole blocks on the pattern
     s32 start[N], span[N];
     s32 bytes = 0;  // the bytes a block's loads reach from its first tap
@@ -322,10 +322,13 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
     constexpr bool k8u = std::is_same_v<T, u8>;
     __m512i selA[N], selB[N], px[N];
     __mmask64 m[N];
+    __mmask16 hiA[N], hiB[N];  // floats: the lanes taken from the span's registers 2 and 3
     s32 start[N];
     for (int v = 0; v < N; ++v) {
         selA[v] = _mm512_load_si512(k8u ? static_cast<const void*>(pl.sel16[v]) : pl.selA[v]);
         selB[v] = _mm512_load_si512(pl.selB[v]);
+        hiA[v] = _mm512_cmpge_epi32_mask(selA[v], _mm512_set1_epi32(32));
+        hiB[v] = _mm512_cmpge_epi32_mask(selB[v], _mm512_set1_epi32(32));
         px[v] = _mm512_loadu_si512(pat.pixel[v]);
         m[v] = first_n<64>(pl.span[v]);
         start[v] = pl.start[v];
@@ -359,24 +362,32 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                     const __m512i r = _mm512_madd_epi16(x, wv);
                     res[k] = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
                 } else {
-                    // The span as two registers of 32-bit lanes (16-bit elements widened), then
-                    // the two taps' lanes.
-                    __m512i r0, r1;
-                    if constexpr (std::is_same_v<T, f32>) {
-                        r0 = _mm512_maskz_loadu_epi32(__mmask16(m[v]), q);
-                        r1 = _mm512_maskz_loadu_epi32(__mmask16(m[v] >> 16), q + 16);
-                    } else {
-                        const __m512i x = _mm512_maskz_loadu_epi16(__mmask32(m[v]), q);
-                        const __m256i x0 = _mm512_castsi512_si256(x),
-                                      x1 = _mm512_extracti64x4_epi64(x, 1);
-                        r0 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0)
-                                                    : _mm512_cvtepi16_epi32(x0);
-                        r1 = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1)
-                                                    : _mm512_cvtepi16_epi32(x1);
+                    // The span as two or four registers of 32-bit lanes (16-bit elements
+                    // widened), then the two taps' lanes.
+                    const bool wide = pl.span[v] > 32;
+                    __m512i r[4];
+                    for (int h = 0; h < (wide ? 2 : 1); ++h) {
+                        const __mmask64 mh = m[v] >> (32 * h);
+                        if constexpr (std::is_same_v<T, f32>) {
+                            r[2 * h] = _mm512_maskz_loadu_epi32(__mmask16(mh), q + 32 * h);
+                            r[2 * h + 1] = _mm512_maskz_loadu_epi32(__mmask16(mh >> 16), q + 32 * h + 16);
+                        } else {
+                            const __m512i x = _mm512_maskz_loadu_epi16(__mmask32(mh), q + 32 * h);
+                            const __m256i x0 = _mm512_castsi512_si256(x),
+                                          x1 = _mm512_extracti64x4_epi64(x, 1);
+                            r[2 * h] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0)
+                                                              : _mm512_cvtepi16_epi32(x0);
+                            r[2 * h + 1] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1)
+                                                                  : _mm512_cvtepi16_epi32(x1);
+                        }
                     }
-                    res[k] = _mm512_castps_si512(
-                        row_value<T>(_mm512_permutex2var_epi32(r0, selA[v], r1),
-                                     _mm512_permutex2var_epi32(r0, selB[v], r1), wv));
+                    __m512i ta = _mm512_permutex2var_epi32(r[0], selA[v], r[1]);
+                    __m512i tb = _mm512_permutex2var_epi32(r[0], selB[v], r[1]);
+                    if (wide) {
+                        ta = _mm512_mask_blend_epi32(hiA[v], ta, _mm512_permutex2var_epi32(r[2], selA[v], r[3]));
+                        tb = _mm512_mask_blend_epi32(hiB[v], tb, _mm512_permutex2var_epi32(r[2], selB[v], r[3]));
+                    }
+                    res[k] = _mm512_castps_si512(row_value<T>(ta, tb, wv));
                 }
             }
             sink(s64(j) * N + 16 * v, res);
