@@ -313,22 +313,25 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
 
 // The plan's blocks [16 j0, 16 blocks) of a row pass over R source rows, the permutations, masks
 // and offsets held in registers across the row; sink(element, values of the R rows) takes each
-// register of 16 row-pass values (8u: 32-bit lanes; else floats).
-template <class T, int N, int R, class Sink>
-inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
+// register of 16 row-pass values (8u: 32-bit lanes; else floats). Wide: some float register's
+// span exceeds 32 elements (its masks of the upper registers' lanes kept only then).
+template <class T, int N, int R, bool Wide, class Sink>
+inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
                        const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
                        Sink sink) {
     static constexpr Pattern<N> pat{};
     constexpr bool k8u = std::is_same_v<T, u8>;
     __m512i selA[N], selB[N], px[N];
     __mmask64 m[N];
-    __mmask16 hiA[N], hiB[N];  // floats: the lanes taken from the span's registers 2 and 3
+    __mmask16 hiA[Wide ? N : 1], hiB[Wide ? N : 1];  // the lanes from the registers 2 and 3
     s32 start[N];
     for (int v = 0; v < N; ++v) {
         selA[v] = _mm512_load_si512(k8u ? static_cast<const void*>(pl.sel16[v]) : pl.selA[v]);
         selB[v] = _mm512_load_si512(pl.selB[v]);
-        hiA[v] = _mm512_cmpge_epi32_mask(selA[v], _mm512_set1_epi32(32));
-        hiB[v] = _mm512_cmpge_epi32_mask(selB[v], _mm512_set1_epi32(32));
+        if constexpr (Wide) {
+            hiA[v] = _mm512_cmpge_epi32_mask(selA[v], _mm512_set1_epi32(32));
+            hiB[v] = _mm512_cmpge_epi32_mask(selB[v], _mm512_set1_epi32(32));
+        }
         px[v] = _mm512_loadu_si512(pat.pixel[v]);
         m[v] = first_n<64>(pl.span[v]);
         start[v] = pl.start[v];
@@ -364,7 +367,7 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                 } else {
                     // The span as two or four registers of 32-bit lanes (16-bit elements
                     // widened), then the two taps' lanes.
-                    const bool wide = pl.span[v] > 32;
+                    const bool wide = Wide && pl.span[v] > 32;
                     __m512i r[4];
                     for (int h = 0; h < (wide ? 2 : 1); ++h) {
                         const __mmask64 mh = m[v] >> (32 * h);
@@ -383,9 +386,13 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
                     }
                     __m512i ta = _mm512_permutex2var_epi32(r[0], selA[v], r[1]);
                     __m512i tb = _mm512_permutex2var_epi32(r[0], selB[v], r[1]);
-                    if (wide) {
-                        ta = _mm512_mask_blend_epi32(hiA[v], ta, _mm512_permutex2var_epi32(r[2], selA[v], r[3]));
-                        tb = _mm512_mask_blend_epi32(hiB[v], tb, _mm512_permutex2var_epi32(r[2], selB[v], r[3]));
+                    if constexpr (Wide) {
+                        if (wide) {
+                            ta = _mm512_mask_blend_epi32(
+                                hiA[v], ta, _mm512_permutex2var_epi32(r[2], selA[v], r[3]));
+                            tb = _mm512_mask_blend_epi32(
+                                hiB[v], tb, _mm512_permutex2var_epi32(r[2], selB[v], r[3]));
+                        }
                     }
                     res[k] = _mm512_castps_si512(row_value<T>(ta, tb, wv));
                 }
@@ -393,6 +400,16 @@ inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
             sink(s64(j) * N + 16 * v, res);
         }
     }
+}
+
+template <class T, int N, int R, class Sink>
+inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
+                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
+                       Sink sink) {
+    bool wide = false;
+    for (int v = 0; v < N; ++v) wide = wide || (!std::is_same_v<T, u8> && pl.span[v] > 32);
+    if (wide) row_blocks_of<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
+    else row_blocks_of<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
 }
 
 // The sinks of one source row: the row-pass values stored into its buffer.
