@@ -444,10 +444,10 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
         for (s32 j = 0; j < w; j += 8) {
             const s32 n = std::min<s32>(8, w - j);
             const __mmask8 mp = first_n<8>(n);
-            // The lines of this step's taps 2048 bytes ahead (the row's next page early).
+            // Two lines (a step's taps at 2:1) 2048 bytes ahead (the row's next page early).
             const char* ahead = reinterpret_cast<const char*>(s + colIdx[j]) + 2048;
-            const s64 reach = (s64(colIdx[j + n - 1]) - colIdx[j] + 2 * N) * 8;
-            for (s64 b = 0; b < reach; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            _mm_prefetch(ahead + 64, _MM_HINT_T0);
             const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);
             const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
             for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {

@@ -57,12 +57,15 @@ inline __m512 load16(const Any<T>* s, __mmask16 m) {
 template <class T>
 inline void accumulate(f32* acc, const Any<T>* const* rows, const f32* w, int n, s64 count,
                        bool first) {
+    f32 wk[8];  // the weights apart from the row they are summed into
+    for (int k = 0; k < n; ++k) wk[k] = w[k];
     for (s64 e = 0; e < count; e += 16) {
         const __mmask16 m = first_n<16>(count - e);
         __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
         for (int k = 0; k < n; ++k) {
+            _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + 1024, _MM_HINT_T0);
             const __m512 sv = load16<T>(rows[k] + e, m);
-            a = _mm512_add_ps(a, w[k] == 1.0f ? sv : _mm512_mul_ps(_mm512_set1_ps(w[k]), sv));
+            a = _mm512_add_ps(a, wk[k] == 1.0f ? sv : _mm512_mul_ps(_mm512_set1_ps(wk[k]), sv));
         }
         _mm512_mask_storeu_ps(acc + e, m, a);
     }
@@ -195,6 +198,8 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
     static constexpr Pattern<N> pat{};
     const __m512 sv = _mm512_set1_ps(scale);
     const s64 unit = s64(ax) * N;
+    f32 wk[8];  // the weights apart from the destination row
+    for (int k = 0; k < n; ++k) wk[k] = wt[k];
     auto block = [&](s64 i0, int v, __mmask16 m, const __mmask16* sm, __m512i rel, auto regs) {
         constexpr int R = decltype(regs)::value;
         const s64 e0 = (i0 + pat.pixel[v][0]) * unit;
@@ -205,7 +210,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
             load_span_f<T, R>(rows[k] + e0, sm, x);
             for (int q = 0; q < R; ++q)
                 a[q] = _mm512_add_ps(
-                    a[q], wt[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wt[k]), x[q]));
+                    a[q], wk[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wk[k]), x[q]));
         }
         __m512i r[R];
         for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);
