@@ -94,16 +94,19 @@ struct Pattern {
 // 16 elements of the pass from their taps a, b (32-bit integers for 8u and 16-bit, floats
 // otherwise) and weights (8u: the Q14 pair as one 32-bit word).
 template <class T>
+inline __m512 row_value(__m512i a, __m512i b, __m512i wv) {  // not 8u
+    const __m512 fa = std::is_same_v<T, f32> ? _mm512_castsi512_ps(a) : _mm512_cvtepi32_ps(a);
+    const __m512 fb = std::is_same_v<T, f32> ? _mm512_castsi512_ps(b) : _mm512_cvtepi32_ps(b);
+    return _mm512_fmadd_ps(_mm512_sub_ps(fb, fa), _mm512_castsi512_ps(wv), fa);
+}
+template <class T>
 inline void row_finish(__m512i a, __m512i b, __m512i wv, __mmask16 m, typename Lin<T>::Mid* out) {
     if constexpr (std::is_same_v<T, u8>) {
         const __m512i r = _mm512_madd_epi16(_mm512_or_si512(a, _mm512_slli_epi32(b, 16)), wv);
         const __m512i v = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
         _mm256_mask_storeu_epi16(out, m, _mm512_cvtsepi32_epi16(v));
     } else {
-        const __m512 fa = std::is_same_v<T, f32> ? _mm512_castsi512_ps(a) : _mm512_cvtepi32_ps(a);
-        const __m512 fb = std::is_same_v<T, f32> ? _mm512_castsi512_ps(b) : _mm512_cvtepi32_ps(b);
-        _mm512_mask_storeu_ps(out, m,
-                              _mm512_fmadd_ps(_mm512_sub_ps(fb, fa), _mm512_castsi512_ps(wv), fa));
+        _mm512_mask_storeu_ps(out, m, row_value<T>(a, b, wv));
     }
 }
 
@@ -168,19 +171,283 @@ inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, _
     }
 }
 
+// --- Linear: blocks of a fixed tap pattern -----------------------------------------------------
+
+// When the taps of every block of 16 pixels lie at the same offsets from the block's first tap as
+// those of the first block (a tap table with a period dividing 16 pixels: integer ratios, 3:2,
+// 2:3, ...), register v of a block reads its taps from one masked load of span[v] elements at
+// start[v] from the block's first tap, placed by a permutation fixed for the tile: for 8u the
+// word pairs (tap 0, tap 1) of its 16 elements (sel16, up to 64 loaded bytes), else the two taps'
+// lanes (selA, selB, up to 64 loaded elements in 2 or 4 registers). The weights are the columns' own and the formula
+// the general path's (row_value).
+template <class T, int N>
+struct RowPlan {
+    static constexpr s32 kMaxSpan = 64;
+    s32 blocks = 0;  // the leading whole blocks on the pattern
+    s32 start[N], span[N];
+    s32 bytes = 0;  // the bytes a block's loads reach from its first tap
+    alignas(64) u16 sel16[N][32];
+    alignas(64) s32 selA[N][16], selB[N][16];
+    // 8u, weights multiples of 128 repeating with the taps every 32 pixels: (p0 w0 + p1 w1 + 128)
+    // >> 8 = (X + 1) >> 1 with X = p0 (w0 / 128) + p1 (w1 / 128), formed 32 elements at a time by
+    // a byte pair multiply. Register v of a block of 32 pixels loads pspan[v] bytes at pstart[v]
+    // from the block's first tap; 16-byte windows of them (dword offsets pwin) go to the 128-bit
+    // lanes, where a byte shuffle (pshuf) pairs each element's taps, beside the weight bytes pw.
+    s32 pairs = 0;  // the leading whole blocks of 32 pixels on this pattern
+    s32 pstart[N], pspan[N];
+    alignas(64) s32 pwin[N][16];
+    alignas(64) u8 pshuf[N][64], pw[N][64];
+
+    RowPlan(const s32* colIdx, const typename Lin<T>::RowW* cw, s32 w) {
+        if constexpr (std::is_same_v<T, u8>) plan_pairs(colIdx, cw, w);
+        const s32 whole = w / 16;
+        if (whole == 0) return;
+        for (int v = 0; v < N; ++v) {
+            s64 rel[16], lo = 0, hi = 0;
+            for (int k = 0; k < 16; ++k) {
+                const int e = 16 * v + k;
+                rel[k] = s64(colIdx[e / N]) - colIdx[0] + e % N;
+                lo = k == 0 ? rel[k] : std::min(lo, rel[k]);
+                hi = k == 0 ? rel[k] + N : std::max(hi, rel[k] + N);
+            }
+            if (hi - lo + 1 > kMaxSpan) return;
+            start[v] = s32(lo);
+            span[v] = s32(hi - lo + 1);
+            bytes = std::max(bytes, s32((hi + 1) * s64(sizeof(T))));
+            for (int k = 0; k < 16; ++k) {
+                sel16[v][2 * k] = u16(rel[k] - lo);
+                sel16[v][2 * k + 1] = u16(rel[k] - lo + N);
+                selA[v][k] = s32(rel[k] - lo);
+                selB[v][k] = s32(rel[k] - lo + N);
+            }
+        }
+        s32 b = 1;
+        for (; b < whole; ++b) {
+            const s32* c = colIdx + 16 * s64(b);
+            bool same = true;
+            for (int k = 1; k < 16 && same; ++k)
+                same = s64(c[k]) - c[0] == s64(colIdx[k]) - colIdx[0];
+            if (!same) break;
+        }
+        blocks = b;
+    }
+
+    void plan_pairs(const s32* colIdx, const s16* cw, s32 w) {
+        const s32 whole = w / 32;
+        if (whole == 0) return;
+        for (int v = 0; v < N; ++v) {
+            s64 rel[32], lo = 0, hi = 0;
+            for (int k = 0; k < 32; ++k) {
+                const int e = 32 * v + k, px = e / N;
+                if (cw[2 * px] % 128 != 0 || cw[2 * px + 1] % 128 != 0) return;
+                rel[k] = s64(colIdx[px]) - colIdx[0] + e % N;
+                lo = k == 0 ? rel[k] : std::min(lo, rel[k]);
+                hi = k == 0 ? rel[k] + N : std::max(hi, rel[k] + N);
+            }
+            if (hi - lo + 1 > 64) return;
+            pstart[v] = s32(lo);
+            pspan[v] = s32(hi - lo + 1);
+            for (int L = 0; L < 4; ++L) {
+                s64 m = rel[8 * L], M = rel[8 * L] + N;
+                for (int k = 8 * L; k < 8 * L + 8; ++k) {
+                    m = std::min(m, rel[k]);
+                    M = std::max(M, rel[k] + N);
+                }
+                const s64 D = (m - lo) / 4;  // the window's first dword
+                if (D > 12 || M - lo - 4 * D >= 16) return;
+                for (int q = 0; q < 4; ++q) pwin[v][4 * L + q] = s32(D + q);
+                for (int k = 8 * L; k < 8 * L + 8; ++k) {
+                    const int px = (32 * v + k) / N, i = 2 * (k - 8 * L);
+                    pshuf[v][16 * L + i] = u8(rel[k] - lo - 4 * D);
+                    pshuf[v][16 * L + i + 1] = u8(rel[k] + N - lo - 4 * D);
+                    pw[v][16 * L + i] = u8(cw[2 * px] / 128);
+                    pw[v][16 * L + i + 1] = u8(cw[2 * px + 1] / 128);
+                }
+            }
+        }
+        s32 b = 1;
+        for (; b < whole; ++b) {
+            const s32* c = colIdx + 32 * s64(b);
+            const s16* ww = cw + 64 * s64(b);
+            bool same = true;
+            for (int k = 0; k < 32 && same; ++k)
+                same = s64(c[k]) - c[0] == s64(colIdx[k]) - colIdx[0] && ww[2 * k] == cw[2 * k] &&
+                       ww[2 * k + 1] == cw[2 * k + 1];
+            if (!same) break;
+        }
+        pairs = b;
+    }
+};
+
+// The plan's blocks of 32 pixels on the byte-pair pattern (8u) over R source rows s[0 .. R-1]:
+// 32 elements from one masked load, a dword permutation, a byte shuffle and one byte pair multiply
+// of the pixels less 128 by the weights over 128 (X - 16384, within 16 bits), then (X + 1) >> 1;
+// sink(element, values of the R rows) takes each register of 32 row-pass values.
+template <int N, int R, class Sink>
+inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const RowPlan<u8, N>& pl,
+                      Sink sink) {
+    __m512i win[N], shuf[N], wt[N];
+    __mmask64 m[N];
+    for (int v = 0; v < N; ++v) {
+        win[v] = _mm512_load_si512(pl.pwin[v]);
+        shuf[v] = _mm512_load_si512(pl.pshuf[v]);
+        wt[v] = _mm512_load_si512(pl.pw[v]);
+        m[v] = first_n<64>(pl.pspan[v]);
+    }
+    const __m512i flip = _mm512_set1_epi8(char(0x80)), bias = _mm512_set1_epi16(16385);
+    for (s32 j = 0; j < 32 * pl.pairs; j += 32) {
+        for (int v = 0; v < N; ++v) {
+            __m512i res[R];
+            for (int k = 0; k < R; ++k) {
+                const Any<u8>* q = s[k] + colIdx[j] + pl.pstart[v];
+                _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                __m512i x = _mm512_maskz_loadu_epi8(m[v], q);
+                x = _mm512_shuffle_epi8(_mm512_permutexvar_epi32(win[v], x), shuf[v]);
+                const __m512i r = _mm512_maddubs_epi16(wt[v], _mm512_xor_si512(x, flip));
+                res[k] = _mm512_srai_epi16(_mm512_add_epi16(r, bias), 1);
+            }
+            sink(s64(j) * N + 32 * v, res);
+        }
+    }
+}
+
+// The plan's blocks [16 j0, 16 blocks) of a row pass over R source rows, the permutations, masks
+// and offsets held in registers across the row; sink(element, values of the R rows) takes each
+// register of 16 row-pass values (8u: 32-bit lanes; else floats). Wide: some float register's
+// span exceeds 32 elements (its masks of the upper registers' lanes kept only then).
+template <class T, int N, int R, bool Wide, class Sink>
+inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
+                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
+                       Sink sink) {
+    static constexpr Pattern<N> pat{};
+    constexpr bool k8u = std::is_same_v<T, u8>;
+    __m512i selA[N], selB[N], px[N];
+    __mmask64 m[N];
+    __mmask16 hiA[Wide ? N : 1], hiB[Wide ? N : 1];  // the lanes from the registers 2 and 3
+    s32 start[N];
+    for (int v = 0; v < N; ++v) {
+        selA[v] = _mm512_load_si512(k8u ? static_cast<const void*>(pl.sel16[v]) : pl.selA[v]);
+        selB[v] = _mm512_load_si512(pl.selB[v]);
+        if constexpr (Wide) {
+            hiA[v] = _mm512_cmpge_epi32_mask(selA[v], _mm512_set1_epi32(32));
+            hiB[v] = _mm512_cmpge_epi32_mask(selB[v], _mm512_set1_epi32(32));
+        }
+        px[v] = _mm512_loadu_si512(pat.pixel[v]);
+        m[v] = first_n<64>(pl.span[v]);
+        start[v] = pl.start[v];
+    }
+    const s32 blocks = pl.blocks, bytes = pl.bytes;
+    for (s32 j = j0; j < 16 * blocks; j += 16) {
+        for (int k = 0; k < R; ++k) {
+            // The lines 1024 bytes ahead (a source row's next page before it is reached).
+            const char* ahead = reinterpret_cast<const char*>(s[k] + colIdx[j]) + 1024;
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            for (s32 b = 64; b < bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
+        }
+        const __m512i wts = _mm512_loadu_si512(cw + (k8u ? 2 : 1) * s64(j));
+        for (int v = 0; v < N; ++v) {
+            const __m512i wv = N == 1 ? wts : _mm512_permutexvar_epi32(px[v], wts);
+            __m512i res[R];
+            for (int k = 0; k < R; ++k) {
+                const Any<T>* q = s[k] + colIdx[j] + start[v];
+                if constexpr (k8u) {
+                    // The word pairs (tap 0, tap 1) of the 16 elements, one pair multiply.
+                    __m512i x;
+                    if (pl.span[v] <= 32) {
+                        const __m256i b = _mm256_maskz_loadu_epi8(__mmask32(m[v]), q);
+                        x = _mm512_permutexvar_epi16(selA[v], _mm512_cvtepu8_epi16(b));
+                    } else {
+                        const __m512i b = _mm512_maskz_loadu_epi8(m[v], q);
+                        x = _mm512_permutex2var_epi16(
+                            _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), selA[v],
+                            _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+                    }
+                    const __m512i r = _mm512_madd_epi16(x, wv);
+                    res[k] = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+                } else {
+                    // The span as two or four registers of 32-bit lanes (16-bit elements
+                    // widened), then the two taps' lanes.
+                    const bool wide = Wide && pl.span[v] > 32;
+                    __m512i r[4];
+                    for (int h = 0; h < (wide ? 2 : 1); ++h) {
+                        const __mmask64 mh = m[v] >> (32 * h);
+                        if constexpr (std::is_same_v<T, f32>) {
+                            r[2 * h] = _mm512_maskz_loadu_epi32(__mmask16(mh), q + 32 * h);
+                            r[2 * h + 1] = _mm512_maskz_loadu_epi32(__mmask16(mh >> 16), q + 32 * h + 16);
+                        } else {
+                            const __m512i x = _mm512_maskz_loadu_epi16(__mmask32(mh), q + 32 * h);
+                            const __m256i x0 = _mm512_castsi512_si256(x),
+                                          x1 = _mm512_extracti64x4_epi64(x, 1);
+                            r[2 * h] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x0)
+                                                              : _mm512_cvtepi16_epi32(x0);
+                            r[2 * h + 1] = std::is_same_v<T, u16> ? _mm512_cvtepu16_epi32(x1)
+                                                                  : _mm512_cvtepi16_epi32(x1);
+                        }
+                    }
+                    __m512i ta = _mm512_permutex2var_epi32(r[0], selA[v], r[1]);
+                    __m512i tb = _mm512_permutex2var_epi32(r[0], selB[v], r[1]);
+                    if constexpr (Wide) {
+                        if (wide) {
+                            ta = _mm512_mask_blend_epi32(
+                                hiA[v], ta, _mm512_permutex2var_epi32(r[2], selA[v], r[3]));
+                            tb = _mm512_mask_blend_epi32(
+                                hiB[v], tb, _mm512_permutex2var_epi32(r[2], selB[v], r[3]));
+                        }
+                    }
+                    res[k] = _mm512_castps_si512(row_value<T>(ta, tb, wv));
+                }
+            }
+            sink(s64(j) * N + 16 * v, res);
+        }
+    }
+}
+
+template <class T, int N, int R, class Sink>
+inline void row_blocks(const Any<T>* const (&s)[R], const s32* colIdx,
+                       const typename Lin<T>::RowW* cw, const RowPlan<T, N>& pl, s32 j0,
+                       Sink sink) {
+    bool wide = false;
+    for (int v = 0; v < N; ++v) wide = wide || (!std::is_same_v<T, u8> && pl.span[v] > 32);
+    if (wide) row_blocks_of<T, N, R, true>(s, colIdx, cw, pl, j0, sink);
+    else row_blocks_of<T, N, R, false>(s, colIdx, cw, pl, j0, sink);
+}
+
+// The sinks of one source row: the row-pass values stored into its buffer.
+template <class T>
+struct ToBuffer {
+    typename Lin<T>::Mid* out;
+    void operator()(s64 e, const __m512i (&res)[1]) const {  // 16 values
+        if constexpr (std::is_same_v<T, u8>)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + e),
+                                _mm512_cvtsepi32_epi16(res[0]));
+        else
+            _mm512_storeu_ps(out + e, _mm512_castsi512_ps(res[0]));
+    }
+};
+struct PairsToBuffer {  // 32 values of 8u
+    s16* out;
+    void operator()(s64 e, const __m512i (&res)[1]) const { _mm512_storeu_si512(out + e, res[0]); }
+};
+
 // The pass over one source row, 16 elements at a time: when their taps lie within 32 (64)
-// elements, masked loads and permutations of two (four) registers; else gathers while every gathered word lies at or before
-// the row's last tap (the column table grows with the column); else element by element. All three
-// compute each element by the same formula.
+// elements, masked loads and permutations of two (four) registers; else gathers while every
+// gathered word lies at or before the row's last tap (the column table grows with the column); else
+// element by element. All three compute each element by the same formula. A plan's leading blocks
+// come first (row_pairs, row_blocks); without a plan the pass may start at the column `from` (a
+// multiple of 16).
 template <class T, int N>
 inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename Lin<T>::RowW* cw,
-                     typename Lin<T>::Mid* out) {
+                     typename Lin<T>::Mid* out, const RowPlan<T, N>* plan = nullptr, s32 from = 0) {
     if constexpr (std::is_same_v<T, f64>) {
         // 8 elements at a time: taps within 16 elements from two masked loads, else gathered.
         static constexpr Pattern<N> pat{};
         for (s32 j = 0; j < w; j += 8) {
             const s32 n = std::min<s32>(8, w - j);
             const __mmask8 mp = first_n<8>(n);
+            // Two lines (a step's taps at 2:1) 2048 bytes ahead (the row's next page early).
+            const char* ahead = reinterpret_cast<const char*>(s + colIdx[j]) + 2048;
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            _mm_prefetch(ahead + 64, _MM_HINT_T0);
             const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);
             const __m512d wts = _mm512_maskz_loadu_pd(mp, cw + j);
             for (int v = 0; v < N && n * N - 8 * v > 0; ++v) {
@@ -218,7 +485,18 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
         constexpr s32 extra = std::is_same_v<T, u8> ? 3 : std::is_same_v<T, f32> ? 0 : 1;
         static constexpr Pattern<N> pat{};
         const s64 last = colIdx[w - 1];
-        for (s32 j = 0; j < w; j += 16) {
+        s32 j = from;
+        if (plan && plan->blocks > 0) {
+            const Any<T>* const rows[1] = {s};
+            s32 j0 = 0;
+            if constexpr (std::is_same_v<T, u8>) {
+                row_pairs<N, 1>(rows, colIdx, *plan, PairsToBuffer{out});
+                j0 = 32 * plan->pairs;
+            }
+            row_blocks<T, N, 1>(rows, colIdx, cw, *plan, j0, ToBuffer<T>{out});
+            j = std::max(j0, 16 * plan->blocks);
+        }
+        for (; j < w; j += 16) {
             const s32 n = std::min<s32>(16, w - j);
             const __mmask16 mp = first_n<16>(n);
             const __m512i idx = _mm512_maskz_loadu_epi32(mp, colIdx + j);
@@ -263,18 +541,26 @@ template <class T>
 inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
                      const typename Lin<T>::Mid* lo, typename Lin<T>::RowW w) {
     if constexpr (std::is_same_v<T, u8>) {
+        // 64 elements a step: the pairs (upper, lower) interleaved within 128-bit lanes, one pair
+        // multiply each; the signed then unsigned saturating packs clamp to 0..255 and undo the
+        // interleave but for the order of the 64-bit quarters, which one permutation restores.
         const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
-        const __m512i bias = _mm512_set1_epi32(0x80000), lo0 = _mm512_setzero_si512(),
-                      hi255 = _mm512_set1_epi32(255);
-        for (s64 i = 0; i < count; i += 16) {
-            const __mmask16 m = first_n<16>(count - i);
-            const __m512i u = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, up + i));
-            const __m512i l = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, lo + i));
-            const __m512i ul = _mm512_or_si512(_mm512_and_si512(u, _mm512_set1_epi32(0xFFFF)),
-                                               _mm512_slli_epi32(l, 16));
-            __m512i r = _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), bias), 20);
-            r = _mm512_min_epi32(_mm512_max_epi32(r, lo0), hi255);
-            _mm_mask_storeu_epi8(d + i, m, _mm512_cvtepi32_epi8(r));
+        const __m512i bias = _mm512_set1_epi32(0x80000);
+        const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+        auto half = [&](__m512i u, __m512i l) {
+            const __m512i a = _mm512_madd_epi16(_mm512_unpacklo_epi16(u, l), pair);
+            const __m512i b = _mm512_madd_epi16(_mm512_unpackhi_epi16(u, l), pair);
+            return _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(a, bias), 20),
+                                      _mm512_srai_epi32(_mm512_add_epi32(b, bias), 20));
+        };
+        for (s64 i = 0; i < count; i += 64) {
+            const __mmask32 m0 = first_lanes<32>(count - i), m1 = first_lanes<32>(count - i - 32);
+            const __m512i r0 =
+                half(_mm512_maskz_loadu_epi16(m0, up + i), _mm512_maskz_loadu_epi16(m0, lo + i));
+            const __m512i r1 = half(_mm512_maskz_loadu_epi16(m1, up + i + 32),
+                                    _mm512_maskz_loadu_epi16(m1, lo + i + 32));
+            _mm512_mask_storeu_epi8(d + i, first_lanes<64>(count - i),
+                                    _mm512_permutexvar_epi64(order, _mm512_packus_epi16(r0, r1)));
         }
     } else if constexpr (std::is_same_v<T, f64>) {
         const __m512d wv = _mm512_set1_pd(w);
@@ -303,14 +589,109 @@ inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
 
 // --- Linear: inner rectangle -------------------------------------------------------------------
 
-// The column pass of the resizes: col_pass.
+// The column pass of the resizes: col_pass; for 8u at the weight 8192 (a row halfway between
+// two source rows), whose rows hold row-pass values 0 .. 16320, (u 8192 + l 8192 + 2^19) >> 20 =
+// (u + l + 64) >> 7, formed in 16 bits.
 struct CorePass {
     template <class T>
     static void col(T* d, s64 count, const typename Lin<T>::Mid* up, const typename Lin<T>::Mid* lo,
                     typename Lin<T>::RowW w) {
+        if constexpr (std::is_same_v<T, u8>) {
+            if (w == 8192) {
+                const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
+                              half = _mm512_set1_epi16(64);
+                for (s64 i = 0; i < count; i += 64) {
+                    const __mmask32 m0 = first_lanes<32>(count - i),
+                                    m1 = first_lanes<32>(count - i - 32);
+                    auto mean = [&](__mmask32 m, s64 at) {
+                        const __m512i v = _mm512_add_epi16(_mm512_maskz_loadu_epi16(m, up + at),
+                                                           _mm512_maskz_loadu_epi16(m, lo + at));
+                        return _mm512_srli_epi16(_mm512_add_epi16(v, half), 7);
+                    };
+                    const __m512i r = _mm512_packus_epi16(mean(m0, i), mean(m1, i + 32));
+                    _mm512_mask_storeu_epi8(d + i, first_lanes<64>(count - i),
+                                            _mm512_permutexvar_epi64(order, r));
+                }
+                return;
+            }
+        }
         col_pass<T>(d, count, up, lo, w);
     }
 };
+
+// The sinks of two source rows: the column pass of their row-pass values into a destination
+// row, as col_pass forms it (8u at the weight 8192 as CorePass does).
+template <class T>
+struct Blended {
+    T* d;
+    typename Lin<T>::RowW w;
+    void operator()(s64 e, const __m512i (&res)[2]) const {  // 16 values a row
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+            const __m512i ul = _mm512_or_si512(_mm512_and_si512(res[0], _mm512_set1_epi32(0xFFFF)),
+                                               _mm512_slli_epi32(res[1], 16));
+            __m512i r = _mm512_srai_epi32(
+                _mm512_add_epi32(_mm512_madd_epi16(ul, pair), _mm512_set1_epi32(0x80000)), 20);
+            r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()),
+                                 _mm512_set1_epi32(255));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm512_cvtepi32_epi8(r));
+        } else {
+            const __m512 u = _mm512_castsi512_ps(res[0]), l = _mm512_castsi512_ps(res[1]);
+            const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), _mm512_set1_ps(w), u);
+            if constexpr (std::is_same_v<T, f32>) {
+                _mm512_storeu_ps(d + e, r);
+            } else if constexpr (std::is_same_v<T, u16>) {
+                const __m512i v = _mm512_max_epi32(_mm512_cvtps_epi32(r), _mm512_setzero_si512());
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi32_epi16(v));
+            } else {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e),
+                                    _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
+            }
+        }
+    }
+};
+struct PairsBlended {  // 32 values of 8u a row
+    u8* d;
+    s16 w;
+    void operator()(s64 e, const __m512i (&res)[2]) const {
+        __m512i v;
+        if (w == 8192) {
+            v = _mm512_srli_epi16(
+                _mm512_add_epi16(_mm512_add_epi16(res[0], res[1]), _mm512_set1_epi16(64)), 7);
+        } else {
+            const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+            const __m512i bias = _mm512_set1_epi32(0x80000);
+            const __m512i a = _mm512_madd_epi16(_mm512_unpacklo_epi16(res[0], res[1]), pair);
+            const __m512i b = _mm512_madd_epi16(_mm512_unpackhi_epi16(res[0], res[1]), pair);
+            v = _mm512_packs_epi32(_mm512_srai_epi32(_mm512_add_epi32(a, bias), 20),
+                                   _mm512_srai_epi32(_mm512_add_epi32(b, bias), 20));
+            v = _mm512_max_epi16(v, _mm512_setzero_si512());
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi16_epi8(v));
+    }
+};
+
+// One destination row from two source rows a (upper) and b (lower) not kept for another row:
+// the plan's blocks of both rows and their column pass in registers, the other columns through
+// the buffers up and lo and Pass.
+template <class T, int N, class Pass>
+inline void fused_row(const Any<T>* a, const Any<T>* b, T* d, s32 w, const s32* colIdx,
+                      const typename Lin<T>::RowW* cw, const RowPlan<T, N>& plan,
+                      typename Lin<T>::RowW rw, typename Lin<T>::Mid* up,
+                      typename Lin<T>::Mid* lo) {
+    const Any<T>* const rows[2] = {a, b};
+    s32 j0 = 0;
+    if constexpr (std::is_same_v<T, u8>) {
+        row_pairs<N, 2>(rows, colIdx, plan, PairsBlended{d, rw});
+        j0 = 32 * plan.pairs;
+    }
+    row_blocks<T, N, 2>(rows, colIdx, cw, plan, j0, Blended<T>{d, rw});
+    const s32 J = std::max(j0, 16 * plan.blocks);
+    if (J >= w) return;
+    row_pass<T, N>(a, w, colIdx, cw, up, nullptr, J);
+    row_pass<T, N>(b, w, colIdx, cw, lo, nullptr, J);
+    Pass::template col<T>(d + s64(J) * N, s64(w - J) * N, up + s64(J) * N, lo + s64(J) * N, rw);
+}
 
 // Each needed source row is filtered once; the two buffered rows are kept while successive
 // destination rows use the same pair. A row table that decreases along the walk (a row's upper tap
@@ -330,14 +711,31 @@ inline void inner(const T* src, s64 srcStep, T* dst, s64 dstStep, s32 w, s32 h, 
     M* upper = b1;
     M* lower = b2;
     s64 p = sg * rowIdx[first] - 1;
-    row_pass<T, N>(at_row(src, srcStep, rowIdx[first]), w, colIdx, cw, lower);
+    const RowPlan<T, N> plan(colIdx, cw,
+                             w);  // the column table's fixed-pattern blocks, once a tile
+    auto row_pass = [&](const Any<T>* s, M* out) {
+        resize::row_pass<T, N>(s, w, colIdx, cw, out, &plan);
+    };
+    row_pass(at_row(src, srcStep, rowIdx[first]), lower);
     const s64 count = s64(w) * N;
     for (s32 k = 0, r = first; k < h; ++k, r += stepR) {
         const s64 y = rowIdx[r], z = sg * y;
+        if constexpr (std::is_same_v<Pass, CorePass> && !std::is_same_v<T, f64>) {
+            // Both rows new and neither kept for the next destination row: fused, the buffers
+            // left stale (the next row reads two new rows).
+            const bool nextNew = k + 1 == h || sg * s64(rowIdx[r + stepR]) > z + gap;
+            if (z > p + gap && nextNew && plan.blocks > 0) {
+                fused_row<T, N, Pass>(at_row(src, srcStep, y), at_row(src, srcStep, y + next),
+                                      reinterpret_cast<T*>(at_row(dst, dstStep, r)), w, colIdx, cw,
+                                      plan, rw[r], upper, lower);
+                p = z;
+                continue;
+            }
+        }
         if (z > p) {
             std::swap(upper, lower);
-            row_pass<T, N>(at_row(src, srcStep, y + next), w, colIdx, cw, lower);
-            if (z > p + gap) row_pass<T, N>(at_row(src, srcStep, y), w, colIdx, cw, upper);
+            row_pass(at_row(src, srcStep, y + next), lower);
+            if (z > p + gap) row_pass(at_row(src, srcStep, y), upper);
             p = z;
         }
         Pass::template col<T>(reinterpret_cast<T*>(at_row(dst, dstStep, r)), count, upper, lower,

@@ -51,17 +51,23 @@ inline __m512 load16(const Any<T>* s, __mmask16 m) {
     else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, s)));
 }
 
-// acc[e] = acc[e] + w S[e] (w == 1: acc[e] + S[e]) over `count` elements; `first`: acc is
-// cleared (+0) before, so the sum is formed from +0 without reading it.
+// acc[e] = ((acc[e] + w0 S0[e]) + w1 S1[e]) + ... over the n <= 8 rows S (w == 1: the row itself
+// added) and `count` elements, the sums formed in registers in that order; `first`: from +0
+// instead of acc, which is not read.
 template <class T>
-inline void accumulate(f32* acc, const Any<T>* src, s64 count, f32 w, bool first) {
-    const __m512 wv = _mm512_set1_ps(w);
+inline void accumulate(f32* acc, const Any<T>* const* rows, const f32* w, int n, s64 count,
+                       bool first) {
+    f32 wk[8];  // the weights apart from the row they are summed into
+    for (int k = 0; k < n; ++k) wk[k] = w[k];
     for (s64 e = 0; e < count; e += 16) {
         const __mmask16 m = first_n<16>(count - e);
-        const __m512 sv = load16<T>(src + e, m);
-        const __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
-        _mm512_mask_storeu_ps(acc + e, m,
-                              _mm512_add_ps(a, w == 1.0f ? sv : _mm512_mul_ps(wv, sv)));
+        __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
+        for (int k = 0; k < n; ++k) {
+            _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + 1024, _MM_HINT_T0);
+            const __m512 sv = load16<T>(rows[k] + e, m);
+            a = _mm512_add_ps(a, wk[k] == 1.0f ? sv : _mm512_mul_ps(_mm512_set1_ps(wk[k]), sv));
+        }
+        _mm512_mask_storeu_ps(acc + e, m, a);
     }
 }
 
@@ -116,43 +122,151 @@ inline void store16(Any<T>* d, __mmask16 m, __m512 v) {
 }
 
 // b_x = 1 (a whole number of source columns per destination column, every coverage 1): the same
-// sums, ((0 + R0) + R1) + ..., 16 elements at a time from gathers of the accumulator row.
+// sums, ((0 + R0) + R1) + ..., 16 elements at a time. Register v of a block of 16 pixels reads
+// the taps of its pixels from one span of the accumulator row: the lanes' offsets within the
+// span, the span's start and length are the same for every whole block and found once; from 2
+// or 4 loaded registers when the span holds at most 32 or 64 floats, else from gathers.
+// ((0 + x0) + x1) + ... + x(ax - 1), x_k the lanes at rel + k step of the span's R registers.
+template <int R>
+inline __m512 span_sum(const Any<f32>* base, s64 span, __m512i rel, u32 ax, s32 step) {
+    __m512i r[R];
+    load_span<f32, R>(base, s32(span), r);
+    __m512 sum = _mm512_setzero_ps();
+    for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(step)))
+        sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+    return sum;
+}
+
 template <class T, int N>
 inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale) {
     static constexpr Pattern<N> pat{};
     const __m512 sv = _mm512_set1_ps(scale);
-    for (s64 i0 = 0; i0 < w; i0 += 16) {
-        const s64 left = (w - i0) * N;
-        for (int v = 0; v < N && left - 16 * v > 0; ++v) {
-            const __mmask16 m = first_n<16>(left - 16 * v);
-            __m512i off = _mm512_add_epi32(
-                _mm512_mullo_epi32(_mm512_add_epi32(_mm512_loadu_si512(pat.pixel[v]),
-                                                    _mm512_set1_epi32(s32(i0))),
-                                   _mm512_set1_epi32(s32(ax) * N)),
-                _mm512_loadu_si512(pat.channel[v]));
-            const s64 firstPx = i0 + pat.pixel[v][0];
-            const s64 lastPx = i0 + (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
-            const s64 span = (lastPx - firstPx + 1) * s64(ax) * N;
-            __m512 sum = _mm512_setzero_ps();
-            if (span <= 64) {  // the taps from 2 or 4 loaded registers
-                const Any<f32>* base = reinterpret_cast<const Any<f32>*>(acc) + firstPx * ax * N;
-                __m512i rel = _mm512_sub_epi32(off, _mm512_set1_epi32(s32(firstPx * ax * N)));
-                __m512i r[4];
-                load_span<f32, 4>(base, s32(span), r);
-                for (u32 k = 0; k < ax; ++k) {
-                    sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<4>(r, rel)));
-                    rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N));
-                }
-            } else {
-                for (u32 k = 0; k < ax; ++k) {
-                    sum = _mm512_add_ps(
-                        sum, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, off, acc, 4));
-                    off = _mm512_add_epi32(off, _mm512_set1_epi32(N));
-                }
-            }
-            store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+    const Any<f32>* a = reinterpret_cast<const Any<f32>*>(acc);
+    const s64 unit = s64(ax) * N;  // accumulator elements per pixel
+    auto block = [&](s64 i0, int v, __mmask16 m, s64 span, __m512i rel) {
+        const Any<f32>* base = a + (i0 + pat.pixel[v][0]) * unit;
+        __m512 sum = _mm512_setzero_ps();
+        if (span <= 32) {
+            sum = span_sum<2>(base, span, rel, ax, N);
+        } else if (span <= 64) {
+            sum = span_sum<4>(base, span, rel, ax, N);
+        } else {
+            for (u32 k = 0; k < ax; ++k, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
+                sum = _mm512_add_ps(sum,
+                                    _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
         }
+        store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+    };
+    // The lanes' offsets from the span's start: (pixel - first pixel) unit + channel.
+    auto offsets = [&](int v) {
+        return _mm512_add_epi32(
+            _mm512_mullo_epi32(_mm512_sub_epi32(_mm512_loadu_si512(pat.pixel[v]),
+                                                _mm512_set1_epi32(pat.pixel[v][0])),
+                               _mm512_set1_epi32(s32(unit))),
+            _mm512_loadu_si512(pat.channel[v]));
+    };
+    __m512i rel[N];
+    s64 span[N];
+    for (int v = 0; v < N; ++v) {
+        rel[v] = offsets(v);
+        span[v] = ((16 * v + 15) / N - pat.pixel[v][0] + 1) * unit;
     }
+    s64 i0 = 0;
+    for (; i0 + 16 <= w; i0 += 16)
+        for (int v = 0; v < N; ++v) block(i0, v, __mmask16(0xFFFF), span[v], rel[v]);
+    const s64 left = (w - i0) * N;
+    for (int v = 0; v < N && left - 16 * v > 0; ++v) {
+        const s64 lastPx = (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
+        block(i0, v, first_n<16>(left - 16 * v), (lastPx - pat.pixel[v][0] + 1) * unit, rel[v]);
+    }
+}
+
+// The 16 R elements of a source row from s under the masks of its registers as floats.
+template <class T, int R>
+inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
+    for (int q = 0; q < R; ++q) r[q] = load16<T>(s + 16 * q, m[q]);
+}
+
+// b_x = 1 with the vertical taps of a row (n <= 8) in registers: per register v of a block of 16
+// pixels the span of its taps in each source row (at most 64 elements, R registers), the vertical
+// sums ((0 + w0 S0) + w1 S1) + ... of the span formed in registers, then the horizontal sums
+// ((0 + R0) + R1) + ... of the lanes as horizontal_whole takes them: the same values, without
+// the accumulator row.
+template <class T, int N>
+inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>* d, s64 w, u32 ax,
+                        f32 scale) {
+    static constexpr Pattern<N> pat{};
+    const __m512 sv = _mm512_set1_ps(scale);
+    const s64 unit = s64(ax) * N;
+    f32 wk[8];  // the weights apart from the destination row
+    for (int k = 0; k < n; ++k) wk[k] = wt[k];
+    auto block = [&](s64 i0, int v, __mmask16 m, const __mmask16* sm, __m512i rel, auto regs) {
+        constexpr int R = decltype(regs)::value;
+        const s64 e0 = (i0 + pat.pixel[v][0]) * unit;
+        __m512 a[R];
+        for (int q = 0; q < R; ++q) a[q] = _mm512_setzero_ps();
+        for (int k = 0; k < n; ++k) {
+            __m512 x[R];
+            load_span_f<T, R>(rows[k] + e0, sm, x);
+            for (int q = 0; q < R; ++q)
+                a[q] = _mm512_add_ps(
+                    a[q], wk[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wk[k]), x[q]));
+        }
+        __m512i r[R];
+        for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);
+        __m512 sum = _mm512_setzero_ps();
+        for (u32 t = 0; t < ax; ++t, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
+            sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
+        store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+    };
+    // The span's masks of its R = 2 or 4 registers.
+    auto masks = [](s64 span, __mmask16* sm) {
+        for (int q = 0; q < 4; ++q) sm[q] = first_lanes<16>(span - 16 * q);
+    };
+    auto run = [&](s64 i0, int v, __mmask16 m, s64 span, const __mmask16* sm, __m512i rel) {
+        if (span <= 32)
+            block(i0, v, m, sm, rel, std::integral_constant<int, 2>{});
+        else
+            block(i0, v, m, sm, rel, std::integral_constant<int, 4>{});
+    };
+    __m512i rel[N];
+    s64 span[N];
+    __mmask16 sm[N][4];
+    for (int v = 0; v < N; ++v) {
+        rel[v] = _mm512_add_epi32(
+            _mm512_mullo_epi32(_mm512_sub_epi32(_mm512_loadu_si512(pat.pixel[v]),
+                                                _mm512_set1_epi32(pat.pixel[v][0])),
+                               _mm512_set1_epi32(s32(unit))),
+            _mm512_loadu_si512(pat.channel[v]));
+        span[v] = ((16 * v + 15) / N - pat.pixel[v][0] + 1) * unit;
+        masks(span[v], sm[v]);
+    }
+    s64 i0 = 0;
+    for (; i0 + 16 <= w; i0 += 16) {
+        for (int k = 0; k < n; ++k)
+            for (s64 b = 0; b < 16 * unit * s64(sizeof(T)); b += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + 1024 + b,
+                             _MM_HINT_T0);
+        for (int v = 0; v < N; ++v) run(i0, v, __mmask16(0xFFFF), span[v], sm[v], rel[v]);
+    }
+    const s64 left = (w - i0) * N;
+    for (int v = 0; v < N && left - 16 * v > 0; ++v) {
+        const s64 lastPx = (16 * v + std::min<s64>(16, left - 16 * v) - 1) / N;
+        const s64 sp = (lastPx - pat.pixel[v][0] + 1) * unit;
+        __mmask16 tm[4];
+        masks(sp, tm);
+        run(i0, v, first_n<16>(left - 16 * v), sp, tm, rel[v]);
+    }
+}
+
+// whole_fused applies: b_x = 1, at most 8 vertical taps, every register's span within 64.
+template <int N>
+inline bool fusable(u32 ax, u32 bx, s64 ty) {
+    static constexpr Pattern<N> pat{};
+    if (bx != 1 || ty > 8) return false;
+    for (int v = 0; v < N; ++v)
+        if (((16 * v + 15) / N - pat.pixel[v][0] + 1) * s64(ax) * N > 64) return false;
+    return true;
 }
 
 template <class T, int N>
@@ -167,6 +281,119 @@ inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax
         case 4: return horizontal_t<T, N, 4>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
         default: return horizontal_t<T, N, 0>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
     }
+}
+
+// 8u and 16u, whole ratios on both axes (b_x = b_y = 1), A = a_x of 2 or 4 (16u: 2), a_y <= 128:
+// every partial sum of the float formula is an integer below 2^24, so the sum of the a_x a_y taps
+// is exact in any order and is formed here in integers. Each 16-byte lane of a register takes
+// G = 16 / (A N size) whole groups of A pixels of a source row (for three channels 12 bytes a
+// lane, placed by a dword permutation); a byte shuffle makes the taps of an element adjacent, they
+// are summed in pairs (8u: unsigned bytes by byte pair multiplies, A = 4 the pairs in pairs; 16u:
+// the words less 32768 by word pair multiplies, the 65536 a pair added back at the end) and the
+// a_y rows added; a word (dword) permutation closes the gaps between the lanes' sums. V = scale x
+// sum then rounds as the float formula does: from the float product in the current rounding mode,
+// or, when the scale is 2^-k and the mode is to nearest, by the equal integer rounding
+// (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k.
+template <class T, int N, int A>
+inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s64 h, u32 ay,
+                        f32 scale, int k) {
+    constexpr int E = int(sizeof(T));
+    constexpr int G = 16 / (A * N * E), W = G * A * N * E;  // groups and bytes a lane
+    constexpr int IN = 4 * W, OUT = 4 * G * N;              // source bytes and results a register
+    constexpr bool kWords = E == 1 && A == 2;               // 16-bit sums (else 32-bit)
+    constexpr int L = kWords ? 8 : 4;                       // sums a lane
+    static_assert(G >= 1 && W % 4 == 0, "whole groups of whole dwords in a lane");
+    alignas(64) u8 order[64];
+    alignas(64) s32 spread[16];
+    alignas(64) u16 close[32];  // the sums' places: words, or dwords (close32)
+    alignas(64) s32 close32[16];
+    for (int j = 0; j < 64; ++j) {  // lane element slot ((group N + channel) A + tap)
+        const int i = j % 16, slot = i / E, t = slot % A, c = (slot / A) % N, g = slot / (A * N);
+        order[j] = i < W ? u8(((g * A + t) * N + c) * E + i % E) : u8(0x80);
+    }
+    for (int q = 0; q < 16; ++q) spread[q] = q % 4 < W / 4 ? (q / 4) * (W / 4) + q % 4 : 0;
+    for (int p = 0; p < 32; ++p) close[p] = u16(p < OUT ? (p / (G * N)) * L + p % (G * N) : 0);
+    for (int p = 0; p < 16; ++p) close32[p] = close[p];
+    const __m512i shuf = _mm512_load_si512(order), sp = _mm512_load_si512(spread),
+                  cl = _mm512_load_si512(kWords ? static_cast<const void*>(close) : close32);
+    const __m512i ones8 = _mm512_set1_epi8(1), ones16 = _mm512_set1_epi16(1);
+    const __m512 sv = _mm512_set1_ps(scale);
+    const s64 count = w * A * N * E, outs = w * N;  // source bytes, results
+    const u8* s8 = reinterpret_cast<const u8*>(src);
+    for (s64 j = 0; j < h; ++j) {
+        const s64 row0 = j * s64(ay);
+        Any<T>* d = at_row(dst, dstStep, j);
+        for (s64 e = 0, o = 0; e < count; e += IN, o += OUT) {
+            const __mmask64 m = first_lanes<64>(std::min<s64>(IN, count - e));
+            const s64 n = std::min<s64>(OUT, outs - o);
+            __m512i sum = _mm512_setzero_si512();
+            for (u32 r = 0; r < ay; ++r) {
+                const Any<u8>* q = at_row(s8, srcStep, row0 + r) + e;
+                _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                __m512i x = _mm512_maskz_loadu_epi8(m, q);
+                if constexpr (W < 16) x = _mm512_permutexvar_epi32(sp, x);
+                x = _mm512_shuffle_epi8(x, shuf);
+                if constexpr (E == 2) {
+                    const __m512i p = _mm512_madd_epi16(
+                        _mm512_xor_si512(x, _mm512_set1_epi16(s16(0x8000))), ones16);
+                    sum = _mm512_add_epi32(sum, p);
+                } else {
+                    const __m512i p = _mm512_maddubs_epi16(x, ones8);
+                    if constexpr (A == 4)
+                        sum = _mm512_add_epi32(sum, _mm512_madd_epi16(p, ones16));
+                    else
+                        sum = _mm512_add_epi16(sum, p);
+                }
+            }
+            if constexpr (E == 2) sum = _mm512_add_epi32(sum, _mm512_set1_epi32(s32(ay) * 65536));
+            if constexpr (kWords) {  // up to 32 sums of 16 bits
+                if constexpr (OUT < 32) sum = _mm512_permutexvar_epi16(cl, sum);
+                if (k > 0) {
+                    const __m512i odd =
+                        _mm512_and_si512(_mm512_srli_epi16(sum, k), _mm512_set1_epi16(1));
+                    const __m512i bias =
+                        _mm512_add_epi16(_mm512_set1_epi16(s16((1 << (k - 1)) - 1)), odd);
+                    const __m512i v = _mm512_srli_epi16(_mm512_add_epi16(sum, bias), k);
+                    _mm256_mask_storeu_epi8(d + o, first_lanes<32>(n), _mm512_cvtepi16_epi8(v));
+                } else {
+                    for (int q = 0; q < 2; ++q) {
+                        const __m256i half = q == 0 ? _mm512_castsi512_si256(sum)
+                                                    : _mm512_extracti64x4_epi64(sum, 1);
+                        const __m512 f = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(half));
+                        store16<T>(d + o + 16 * q, first_lanes<16>(n - 16 * q),
+                                   _mm512_mul_ps(sv, f));
+                    }
+                }
+            } else {  // up to 16 sums of 32 bits
+                if constexpr (OUT < 16) sum = _mm512_permutexvar_epi32(cl, sum);
+                if (k > 0) {
+                    const __m512i odd =
+                        _mm512_and_si512(_mm512_srli_epi32(sum, k), _mm512_set1_epi32(1));
+                    const __m512i bias =
+                        _mm512_add_epi32(_mm512_set1_epi32((1 << (k - 1)) - 1), odd);
+                    const __m512i v = _mm512_srli_epi32(_mm512_add_epi32(sum, bias), k);
+                    if constexpr (E == 1)
+                        _mm_mask_storeu_epi8(d + o, first_lanes<16>(n), _mm512_cvtepi32_epi8(v));
+                    else
+                        _mm256_mask_storeu_epi16(d + o, first_lanes<16>(n),
+                                                 _mm512_cvtepi32_epi16(v));
+                } else {
+                    store16<T>(d + o, first_lanes<16>(n),
+                               _mm512_mul_ps(sv, _mm512_cvtepi32_ps(sum)));
+                }
+            }
+        }
+    }
+}
+
+// The integer rounding's shift k of super_whole (0: round from the float product): the scale is
+// 2^-k and the rounding mode is to nearest.
+inline int exact_shift(u32 ax, u32 ay, f32 scale) {
+    const u32 n = ax * ay;
+    if ((n & (n - 1)) != 0 || scale != 1.0f / f32(n) || (_mm_getcsr() & 0x6000) != 0) return 0;
+    int k = 0;
+    while ((1u << k) < n) ++k;
+    return k;
 }
 
 // plain: the scale (b_x / a_x) (b_y / a_y) and the coverages as tabulated for every ratio.
@@ -210,7 +437,18 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
         }
         cw = lowCover;
     }
+    if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, u16>) {
+        if (bx == 1 && by == 1 && ay <= 128 && (ax == 2 || (ax == 4 && sizeof(T) == 1))) {
+            const int k = exact_shift(ax, ay, scale);
+            if (ax == 2)
+                super_whole<T, N, 2>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
+            else if constexpr (sizeof(T) == 1)
+                super_whole<T, N, 4>(src, srcStep, dst, dstStep, w, h, ay, scale, k);
+            return StatusOk;
+        }
+    }
     const s64 count = N * srcW;
+    const bool fused = fusable<N>(ax, bx, ty);
     for (s64 j0 = 0; j0 < h;) {
         // The tile's rows of one vertical period: j0 .. j1 - 1.
         const s64 Y0 = y0 + j0, period = Y0 / by;
@@ -218,17 +456,30 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
         for (s64 j = j0; j < j1; ++j) {
             f32* a = rowPtr[j - j0];
             const s64 q = (y0 + j) % by;
+            // The taps of coverage other than 0, in table order, up to 8 a pass over the row.
+            const Any<T>* rows[8];
+            f32 wts[8];
+            int n = 0;
             bool first = true;
             for (s64 k = 0; k < ty; ++k) {
                 const f32 wt = cy.weights32f[q * ty + k];
-                if (wt == 0.0f) continue;
-                const s64 row = period * s64(ay) + cy.index[q * ty + k] - sy0;
-                accumulate<T>(a, at_row(src, srcStep, row), count, wt, first);
-                first = false;
+                if (wt != 0.0f) {
+                    rows[n] = at_row(src, srcStep, period * s64(ay) + cy.index[q * ty + k] - sy0);
+                    wts[n++] = wt;
+                }
+                if (fused) continue;
+                if (n == 8 || (k == ty - 1 && n > 0)) {
+                    accumulate<T>(a, rows, wts, n, count, first);
+                    first = false;
+                    n = 0;
+                }
             }
-            if (first) std::fill(a, a + count, 0.0f);
+            if (fused)
+                whole_fused<T, N>(rows, wts, n, at_row(dst, dstStep, j), w, ax, scale);
+            else if (first)
+                std::fill(a, a + count, 0.0f);
         }
-        for (s64 j = j0; j < j1; ++j)
+        for (s64 j = j0; j < j1 && !fused; ++j)
             horizontal<T, N>(rowPtr[j - j0], at_row(dst, dstStep, j), x0, w, sx0, ax, bx, tx,
                              cx.index, cw, scale);
         j0 = j1;

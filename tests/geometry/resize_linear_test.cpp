@@ -16,6 +16,7 @@
 // then within a stated bound of the exact bilinear value in double; the checks in order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -185,13 +186,23 @@ double bound(double) {
     else return 0.52;
 }
 
+using Dims = std::vector<std::array<int, 4>>;
+
+const Dims kScales = {{8, 8, 4, 4},   {2, 2, 8, 8},    {4, 4, 8, 8},     {5, 5, 5, 5},
+                      {2, 3, 6, 9},   {7, 3, 3, 7},    {70, 70, 50, 50}, {13, 2, 129, 5},
+                      {3, 40, 1, 17}, {16, 9, 33, 33}, {97, 9, 11, 4},   {300, 3, 37, 2}};
+
+// Widths of several blocks of 16 destination pixels and odd remainders, at ratios whose column
+// taps repeat within 16 pixels (2:1, 3:2, 4:1, 1:2, 2:3, 3:1) beside near ones that do not
+// (97:48, 61:40): every block, tail and tile cut of the repeating tables.
+const Dims kRepeating = {{70, 4, 35, 2}, {99, 5, 66, 3}, {200, 4, 50, 2},
+                         {37, 3, 74, 5}, {44, 4, 66, 5}, {123, 3, 41, 2},
+                         {97, 4, 48, 2}, {61, 3, 40, 2}, {258, 3, 129, 2}};
+
 template <class T>
-void run_type() {
+void run_type(const Dims& dims) {
     auto rng = zt::seeded_rng("resize linear");
     const Fns<T> f = fns<T>();
-    const int dims[][4] = {{8, 8, 4, 4},   {2, 2, 8, 8},   {4, 4, 8, 8},   {5, 5, 5, 5},
-                           {2, 3, 6, 9},   {7, 3, 3, 7},   {70, 70, 50, 50}, {13, 2, 129, 5},
-                           {3, 40, 1, 17}, {16, 9, 33, 33}, {97, 9, 11, 4},  {300, 3, 37, 2}};
     const unsigned borders[] = {0x01, 0xF0, 0xF1, 0x11, 0x21, 0x41, 0x81, 0xE1, 0x71, 0xB1};
     for (const auto& d : dims) {
         const int sw = d[0], sh = d[1], dw = d[2], dh = d[3];
@@ -260,11 +271,19 @@ void run_type() {
     }
 }
 
-TEST(ResizeLinear, AgainstRules8u) { run_type<zot8u>(); }
-TEST(ResizeLinear, AgainstRules16u) { run_type<zot16u>(); }
-TEST(ResizeLinear, AgainstRules16s) { run_type<zot16s>(); }
-TEST(ResizeLinear, AgainstRules32f) { run_type<zot32f>(); }
-TEST(ResizeLinear, AgainstRules64f) { run_type<zot64f>(); }
+TEST(ResizeLinear, AgainstRules8u) { run_type<zot8u>(kScales); }
+TEST(ResizeLinear, AgainstRules16u) { run_type<zot16u>(kScales); }
+TEST(ResizeLinear, AgainstRules16s) { run_type<zot16s>(kScales); }
+TEST(ResizeLinear, AgainstRules32f) { run_type<zot32f>(kScales); }
+TEST(ResizeLinear, AgainstRules64f) { run_type<zot64f>(kScales); }
+
+TEST(ResizeLinear, RepeatingTaps) {
+    run_type<zot8u>(kRepeating);
+    run_type<zot16u>(kRepeating);
+    run_type<zot16s>(kRepeating);
+    run_type<zot32f>(kRepeating);
+    run_type<zot64f>(kRepeating);
+}
 
 // The 8u strip rounding of the stated examples: pairs (8320, 8064) with 0, 1 store 0; (8193,
 // 8191) with 1, 2 stores 2 and with 2, 3 stores 2; halves round up. A one-row-high source strip:

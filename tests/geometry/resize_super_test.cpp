@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/resize_tests.h"
@@ -160,6 +162,87 @@ TEST(ResizeSuper, AreaMean8u) { run_type<zot8u>(); }
 TEST(ResizeSuper, AreaMean16u) { run_type<zot16u>(); }
 TEST(ResizeSuper, AreaMean16s) { run_type<zot16s>(); }
 TEST(ResizeSuper, AreaMean32f) { run_type<zot32f>(); }
+
+// Whole horizontal ratios (a_x source columns per destination column, every column coverage 1)
+// over whole and fractional vertical ratios a_y : b_y, bit for bit against the sums in float in
+// their stated order: row coverages c = (overlap in units of 1 / b_y) / b_y rounded to float,
+// R(u) = ((0 + c0 S(u, v0)) + c1 S(u, v1)) + ... over the rows v0 < v1 < ... the footprint
+// touches, V = s (((0 + R0) + R1) + ...) over the a_x columns, s = (1 / a_x) (b_y / a_y) each
+// step rounded to float (a_x = 3 with one or four channels: s = (b_y / a_y) / 3), integers then
+// rounded in the current rounding mode and saturated. For whole ratios every partial sum of
+// integer sources is an exact integer, so any order of the sums gives these values. Widths of
+// several 64-byte spans and odd remainders, scales 2^-k and others, tiles, both forms, two
+// rounding modes.
+template <class T>
+void whole_ratios() {
+    auto rng = zt::seeded_rng("resize super whole");
+    const Fns<T> f = fns<T>();
+    const int ratios[][3] = {{2, 2, 1}, {4, 4, 1}, {2, 3, 1}, {4, 2, 1}, {3, 2, 1}, {2, 1, 1},
+                             {1, 2, 1}, {8, 2, 1}, {4, 1, 1}, {2, 3, 2}, {3, 5, 3}, {2, 7, 4}};
+    const int widths[] = {37, 70, 5};
+    for (const auto& r : ratios)
+        for (int dw : widths)
+            for (int n : {1, 3, 4})
+                for (int mode : {FE_TONEAREST, FE_UPWARD}) {
+                    const int ax = r[0], ay = r[1], by = r[2], dh = 2 * by, sw = dw * ax,
+                              sh = 2 * ay;
+                    zt::Image<T> src(sw, sh, n, zt::misaligned(1));
+                    src.fill_random(rng);
+                    Spec spec(sw, sh, dw, dh, false), wideSpec(sw, sh, dw, dh, true);
+                    ASSERT_EQ(std::fesetround(mode), 0);
+                    const float sx = 1.0f / float(ax), sy = float(by) / float(ay);
+                    const float scale = ax == 3 && n != 3 ? sy / float(ax) : sx * sy;
+                    for (int tiled = 0; tiled < 3; ++tiled) {
+                        zt::Image<T> dst(dw, dh, n, zt::misaligned(tiled == 2 ? 3 : 0));
+                        resize_tiled(f, tiled == 2 ? wideSpec : spec, src, dst, n, tiled == 2,
+                                     tiled ? zt::pieces(dw, rng) : std::vector<int>{dw},
+                                     tiled ? zt::pieces(dh, rng) : std::vector<int>{dh});
+                        for (int y = 0; y < dh; ++y)
+                            for (int x = 0; x < dw; ++x)
+                                for (int c = 0; c < n; ++c) {
+                                    float sum = 0.0f;
+                                    for (int u = 0; u < ax; ++u) {
+                                        float col = 0.0f;
+                                        for (int64_t v = int64_t(y) * ay / by;
+                                             v * by < int64_t(y + 1) * ay; ++v) {
+                                            const int64_t part =
+                                                std::min<int64_t>((y + 1) * int64_t(ay),
+                                                                  (v + 1) * by) -
+                                                std::max<int64_t>(y * int64_t(ay), v * by);
+                                            const float cov = float(double(part) / double(by));
+                                            col = col + cov * float(src.at(x * ax + u, int(v), c));
+                                        }
+                                        sum = sum + col;
+                                    }
+                                    const float v = scale * sum;
+                                    T want;
+                                    if constexpr (std::is_same_v<T, zot32f>) {
+                                        want = v;
+                                    } else {
+                                        const double q = std::nearbyint(double(v));
+                                        const double lo = std::numeric_limits<T>::lowest(),
+                                                     hi = std::numeric_limits<T>::max();
+                                        want = T(std::min(std::max(q, lo), hi));
+                                    }
+                                    const T got = dst.at(x, y, c);
+                                    ASSERT_EQ(std::memcmp(&got, &want, sizeof(T)), 0)
+                                        << sw << "x" << sh << " -> " << dw << "x" << dh << " n "
+                                        << n << " mode " << mode << " tiled " << tiled << " at "
+                                        << x << "," << y << "," << c << ": got " << double(got)
+                                        << " want " << double(want);
+                                }
+                        ASSERT_TRUE(dst.guards_intact());
+                    }
+                    std::fesetround(FE_TONEAREST);
+                }
+}
+
+TEST(ResizeSuper, WholeRatiosExact) {
+    whole_ratios<zot8u>();
+    whole_ratios<zot16u>();
+    whole_ratios<zot16s>();
+    whole_ratios<zot32f>();
+}
 
 // The exact values of small cases: ties to even in the default rounding mode, the coverages of a
 // width-only 3:2 reduction, an unreduced image copied bit for bit.
