@@ -747,25 +747,41 @@ struct Strips8 {
                                     _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
                                                         _mm512_mulhrs_epi16(sb, rmul)));
             };
-            // Before the rows y, y + 1: h0, h1 the horizontal sums of input rows y, y + 1.
+            // Before the rows y .. y + 3: h0, h1 the horizontal sums of input rows y, y + 1.
+            // Four rows a pass, so that the sums of the next pass land in the registers of h0
+            // and h1 without moves.
             __m512i h0a, h0b, h1a, h1b;
             hsum(rows[0] + x0, h0a, h0b);
             hsum(rows[1] + x0, h1a, h1b);
-            int y = 0;
-            for (; y + 2 <= n; y += 2) {
-                // Row y is stored before input row y + 3 is read.
-                __m512i h2a, h2b;
+            // Rows y, y + 1 from input rows y .. y + 3: h2 the sums of y + 2, h3 those of y + 3.
+            // Row y is stored before input row y + 3 is read.
+            auto pair = [&](int y, const __m512i& g0a, const __m512i& g0b, const __m512i& g1a,
+                            const __m512i& g1b, __m512i& h2a, __m512i& h2b, __m512i& h3a,
+                            __m512i& h3b) __attribute__((always_inline)) {
                 const u8* q2 = rows[y + 2] + x0;
                 const u8* q3 = rows[y + 3] + x0;
                 ahead(q2);
                 hsum(q2, h2a, h2b);
-                const __m512i qa = _mm512_add_epi16(h1a, h2a), qb = _mm512_add_epi16(h1b, h2b);
-                put(y, _mm512_add_epi16(qa, h0a), _mm512_add_epi16(qb, h0b));
+                const __m512i qa = _mm512_add_epi16(g1a, h2a), qb = _mm512_add_epi16(g1b, h2b);
+                put(y, _mm512_add_epi16(qa, g0a), _mm512_add_epi16(qb, g0b));
+                ahead(q3);
+                hsum(q3, h3a, h3b);
+                put(y + 1, _mm512_add_epi16(qa, h3a), _mm512_add_epi16(qb, h3b));
+            };
+            int y = 0;
+            for (; y + 4 <= n; y += 4) {
+                __m512i h2a, h2b, h3a, h3b;
+                pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
+                pair(y + 2, h2a, h2b, h3a, h3b, h0a, h0b, h1a, h1b);
+            }
+            if (y + 2 <= n) {
+                __m512i h2a, h2b, h3a, h3b;
+                pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
                 h0a = h2a;
                 h0b = h2b;
-                ahead(q3);
-                hsum(q3, h1a, h1b);
-                put(y + 1, _mm512_add_epi16(qa, h1a), _mm512_add_epi16(qb, h1b));
+                h1a = h3a;
+                h1b = h3b;
+                y += 2;
             }
             if (y < n) {
                 __m512i h2a, h2b;
@@ -783,16 +799,17 @@ struct Strips8 {
             vb = _mm512_add_epi16(vb, rb[J]);
         });
         ra[MH - 1] = rb[MH - 1] = _mm512_setzero_si512();
-        // Output row y takes input row y + MH - 1 into ring slot s.
+        // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
+        // from the running sums first, so that the entering row's sums replace it in its
+        // registers (the 16-bit sums wrap back to the same values).
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
-            __m512i a, b;
             const u8* q = rows[y + MH - 1] + x0;
             ahead(q);
-            hsum(q, a, b);
-            va = _mm512_add_epi16(va, _mm512_sub_epi16(a, ra[s]));
-            vb = _mm512_add_epi16(vb, _mm512_sub_epi16(b, rb[s]));
-            ra[s] = a;
-            rb[s] = b;
+            va = _mm512_sub_epi16(va, ra[s]);
+            vb = _mm512_sub_epi16(vb, rb[s]);
+            hsum(q, ra[s], rb[s]);
+            va = _mm512_add_epi16(va, ra[s]);
+            vb = _mm512_add_epi16(vb, rb[s]);
             __m512i ma = _mm512_mulhi_epu16(va, mul), mb = _mm512_mulhi_epu16(vb, mul);
             if (Sh) {
                 ma = _mm512_srl_epi16(ma, shr);
@@ -812,6 +829,26 @@ struct Strips8 {
         });
     }
 
+    // rows[i] = row(r0 + i) for i < m: the rows in memory, ss bytes apart, eight a store.
+    void fill(const u8** rows, int r0, int m) const {
+        const int ilo = std::clamp(rlo - r0, 0, m), ihi = std::clamp(rhi - r0, ilo, m);
+        for (int i = 0; i < ilo; ++i) rows[i] = row(r0 + i);
+        if (ilo < ihi) {
+            const auto first = reinterpret_cast<std::uintptr_t>(row_at(src, ss, r0 + ilo));
+            const __m512i step8 = _mm512_set1_epi64(8 * ss);
+            __m512i p = _mm512_add_epi64(
+                _mm512_set1_epi64(static_cast<long long>(first)),
+                _mm512_mullo_epi64(_mm512_set1_epi64(ss), _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7)));
+            for (int i = ilo; i < ihi; i += 8) {
+                const int left = ihi - i;
+                const __mmask8 live = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+                _mm512_mask_storeu_epi64(rows + i, live, p);
+                p = _mm512_add_epi64(p, step8);
+            }
+        }
+        for (int i = ihi; i < m; ++i) rows[i] = row(r0 + i);
+    }
+
     template <bool Sh>
     void bands() const {
         const u8* rows[kBand + MH - 1];
@@ -819,7 +856,7 @@ struct Strips8 {
         auto inner = [&](s64 x0) { return x0 - 2 >= clo && x0 + 66 <= chi; };
         for (int y0 = 0; y0 < H; y0 += kBand) {
             const int n = std::min(H - y0, kBand);
-            for (int i = 0; i < n + MH - 1; ++i) rows[i] = row(y0 - AY + i);
+            fill(rows, y0 - AY, n + MH - 1);
             u8* out = row_at(dst, ds, y0);
             if (inner(0))
                 walk<kInner, Sh>(k, rows, 0, out, ds, n, ss);
