@@ -288,8 +288,21 @@ struct Div16 {
     int shift = 0;
     bool ok = false;
 };
-// The constants of an area (ok false where no such division matches the rule).
-Div16 div16(int area);
+// The constants of an area in one word, found once per area: 1 where no such division matches
+// the rule, else 2 | shift << 2 | bias << 5 | mul << 13.
+u32 div16_code(int area);
+// The constants of an area (ok false where no such division matches the rule), unpacked in
+// registers where they are used.
+inline Div16 div16(int area) {
+    const u32 v = div16_code(area);
+    Div16 d;
+    if (v == 1) return d;
+    d.shift = int(v >> 2 & 7);
+    d.bias = u16(v >> 5 & 0xFF);
+    d.mul = u16(v >> 13);
+    d.ok = true;
+    return d;
+}
 // The multiplier m of an area whose (S * m + 2^14) >> 15 (vpmulhrsw) is that mean for every sum
 // S = 0 .. 255 area without a bias (checked over all of them, once per area), or 0.
 s32 round_mul(int area);
