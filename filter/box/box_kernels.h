@@ -611,7 +611,8 @@ void with8(int mw, F f) {
 // MH rows high: the whole call, borders included, in one pass. The rows are cut into bands of
 // kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
 // right edge and may overlap the one before it: both write the same bytes). A strip is walked
-// down its band:
+// down its band (3 high, two strips side by side in one walk: their sums are independent, and
+// one row pointer, prefetch address and loop serve both):
 //   - horizontal sums first, per input row, in 16-bit lanes, from the 64 bytes m at x0 - 2 and
 //     the 64 bytes p at x0 + 2. Within each 16-byte lane L of the strip, vector a holds the
 //     columns 16 L + 0..7 and vector b the columns 16 L + 8..15 (the order of the unpacking
@@ -621,9 +622,11 @@ void with8(int mw, F f) {
 //       3 wide: a -= unpacklo(m) (column x - 2), b -= unpackhi(m);
 //       5 wide: a += unpacklo(p) (column x + 2), b += unpackhi(p);
 //   - vertical sums: 5 high, running sums of the horizontal sums, the window rows' horizontal
-//     sums kept in a ring of registers (the loop is unrolled by MH, so the ring does not move),
+//     sums kept in a ring of registers (the loop is unrolled by MH, so the ring does not move;
+//     the leaving row is subtracted before the entering row is summed into its registers),
 //     the division's bias carried in the running sums from the start; 3 high, two output rows
-//     at a time from the sum of their two shared rows (three additions for two rows);
+//     at a time from the sum of their two shared rows (three additions for two rows), four rows
+//     a pass so that the sums carried to the next pass stay in their registers;
 //   - the means, 5 high by div16, 3 high by vpmulhrsw with round_mul's multiplier (no bias), and
 //     one unsigned pack of a and b, which puts the 64 results back in column order: one store.
 // Rows above and below the region come from the border rule as row pointers (a constant row is
