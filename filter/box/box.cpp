@@ -98,23 +98,17 @@ Div16 find_div16(int area) {
 
 }  // namespace
 
-Div16 div16(int area) {
-    // Per area: 0 not yet found, 1 no constants, else 2 | shift << 2 | bias << 5 | mul << 13.
+u32 div16_code(int area) {
+    // Per area: 0 not yet found, else the code.
     static std::atomic<u32> known[256];
-    if (area < 1 || area > 255) return Div16{};
+    if (area < 1 || area > 255) return 1;
     u32 v = known[area].load(std::memory_order_relaxed);
     if (v == 0) {
         const Div16 d = find_div16(area);
         v = d.ok ? 2u | u32(d.shift) << 2 | u32(d.bias) << 5 | u32(d.mul) << 13 : 1u;
         known[area].store(v, std::memory_order_relaxed);
     }
-    Div16 d;
-    if (v == 1) return d;
-    d.shift = int(v >> 2 & 7);
-    d.bias = u16(v >> 5 & 0xFF);
-    d.mul = u16(v >> 13);
-    d.ok = true;
-    return d;
+    return v;
 }
 
 namespace {
@@ -199,6 +193,21 @@ s64 buffer_size(ImageSize roi, ImageSize mask, int dt, int ch) {
 
 namespace {
 
+// True when the work buffer of a call's sizes fits in 31 bits. Each entry keeps the last sizes
+// found to fit (all four below 2^16, in one word), so that calls of one size compute it once.
+template <class T, int C>
+bool buffer_fits(ImageSize roi, ImageSize mask) {
+    static std::atomic<u64> known{0};
+    // The sizes are positive here: their bits together are below 2^16 when each is.
+    const bool small = (roi.width | roi.height | mask.width | mask.height) < 0x10000;
+    const u64 key = u64(roi.width) | u64(roi.height) << 16 | u64(mask.width) << 32 |
+                    u64(mask.height) << 48;
+    if (small && known.load(std::memory_order_relaxed) == key) return true;
+    if (buffer_size(roi, mask, filt::kDataTypeOf<T>, C) < 0) return false;
+    if (small) known.store(key, std::memory_order_relaxed);
+    return true;
+}
+
 // One bordered entry. PtrFirst: the border word is tested after the mask instead of first.
 // Tiled32f: the 32f one-, three- and four-channel entries, whose 1x1 mask is a plain copy.
 template <class T, int C, bool A, bool PtrFirst, bool Tiled32f = false>
@@ -224,7 +233,7 @@ StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize
             return StatusOk;
         }
     }
-    if (buffer_size(roi, mask, filt::kDataTypeOf<T>, C) < 0) return StatusSizeOverflow;
+    if (!buffer_fits<T, C>(roi, mask)) return StatusSizeOverflow;
     return filt::BorderedDriver<Kernel<T, C, A>>::filter(src, ss, dst, ds, roi,
                                                          Geometry::centred(mask), border, rec, buf);
 }

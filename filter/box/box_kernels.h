@@ -288,8 +288,21 @@ struct Div16 {
     int shift = 0;
     bool ok = false;
 };
-// The constants of an area (ok false where no such division matches the rule).
-Div16 div16(int area);
+// The constants of an area in one word, found once per area: 1 where no such division matches
+// the rule, else 2 | shift << 2 | bias << 5 | mul << 13.
+u32 div16_code(int area);
+// The constants of an area (ok false where no such division matches the rule), unpacked in
+// registers where they are used.
+inline Div16 div16(int area) {
+    const u32 v = div16_code(area);
+    Div16 d;
+    if (v == 1) return d;
+    d.shift = int(v >> 2 & 7);
+    d.bias = u16(v >> 5 & 0xFF);
+    d.mul = u16(v >> 13);
+    d.ok = true;
+    return d;
+}
 // The multiplier m of an area whose (S * m + 2^14) >> 15 (vpmulhrsw) is that mean for every sum
 // S = 0 .. 255 area without a bias (checked over all of them, once per area), or 0.
 s32 round_mul(int area);
@@ -598,7 +611,8 @@ void with8(int mw, F f) {
 // MH rows high: the whole call, borders included, in one pass. The rows are cut into bands of
 // kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
 // right edge and may overlap the one before it: both write the same bytes). A strip is walked
-// down its band:
+// down its band (3 high, two strips side by side in one walk: their sums are independent, and
+// one row pointer, prefetch address and loop serve both):
 //   - horizontal sums first, per input row, in 16-bit lanes, from the 64 bytes m at x0 - 2 and
 //     the 64 bytes p at x0 + 2. Within each 16-byte lane L of the strip, vector a holds the
 //     columns 16 L + 0..7 and vector b the columns 16 L + 8..15 (the order of the unpacking
@@ -608,9 +622,11 @@ void with8(int mw, F f) {
 //       3 wide: a -= unpacklo(m) (column x - 2), b -= unpackhi(m);
 //       5 wide: a += unpacklo(p) (column x + 2), b += unpackhi(p);
 //   - vertical sums: 5 high, running sums of the horizontal sums, the window rows' horizontal
-//     sums kept in a ring of registers (the loop is unrolled by MH, so the ring does not move),
+//     sums kept in a ring of registers (the loop is unrolled by MH, so the ring does not move;
+//     the leaving row is subtracted before the entering row is summed into its registers),
 //     the division's bias carried in the running sums from the start; 3 high, two output rows
-//     at a time from the sum of their two shared rows (three additions for two rows);
+//     at a time from the sum of their two shared rows (three additions for two rows), four rows
+//     a pass so that the sums carried to the next pass stay in their registers;
 //   - the means, 5 high by div16, 3 high by vpmulhrsw with round_mul's multiplier (no bias), and
 //     one unsigned pack of a and b, which puts the 64 results back in column order: one store.
 // Rows above and below the region come from the border rule as row pointers (a constant row is
@@ -628,6 +644,7 @@ struct Strips8 {
     // walk reads and writes (three a row) stay in the first-level cache for the next strip.
     static constexpr int kBand = MH == 5 ? 128 : 64;
     static constexpr int kAhead = 8;
+    static constexpr int kPer = MH == 3 ? 2 : 1;  // strips walked together
 
     // What a strip's walk keeps in registers.
     struct Consts {
@@ -695,30 +712,41 @@ struct Strips8 {
         return row_at(src, ss, r);
     }
 
-    // The output rows of one band in the strip at x0: rows[i] is input row i of the band
-    // (column 0), out the strip's first output, n the band's rows, ss the source step.
-    template <int Side, bool Sh>
-    static void walk(const Consts& kc, const u8* const* rows, s64 x0, u8* out, s64 ds, int n,
-                     s64 ss) {
+    // The output rows of one band in the strips of kinds Side... at xs[0], xs[1], ... walked
+    // together (their work is independent, one row pointer serves them all): rows[i] is input
+    // row i of the band (column 0), outs[j] strip j's first output, n the band's rows, ss the
+    // source step.
+    template <bool Sh, int... Side>
+    static void walk(const Consts& kc, const u8* const* rows, const s64* xs, u8* const* outs,
+                     s64 ds, int n, s64 ss) {
+        constexpr int S = sizeof...(Side);
+        constexpr int kSide[S] = {Side...};
         // Copies in registers: the stores through u8* could otherwise change them.
         const __m512i mul = kc.mul, cvec = kc.cvec, zero = _mm512_setzero_si512();
         const __m128i shr = kc.shr;
-        const __m512i fill = Side == kLeft ? kc.fillL : kc.fillR;
-        const __mmask64 mask = Side == kLeft ? kc.maskL : kc.maskR;
-        const __mmask64 fix = Side == kLeft ? kc.fixL : kc.fixR;
-        // Horizontal sums of one input row from q (the strip's column 0): a columns 16 L + 0..7,
+        const __m512i fillL = kc.fillL, fillR = kc.fillR;
+        const __mmask64 maskL = kc.maskL, maskR = kc.maskR, fixL = kc.fixL, fixR = kc.fixR;
+        s64 x[S];
+        u8* out[S];
+        unroll<S>([&](auto I) __attribute__((always_inline)) {
+            x[I] = xs[I];
+            out[I] = outs[I];
+        });
+        // Horizontal sums of one input row r in strip I (q its column 0): a columns 16 L + 0..7,
         // b columns 16 L + 8..15 of each 16-byte lane L.
-        auto hsum = [&](const u8* q, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+        auto hsum = [&](auto I, const u8* r, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+            constexpr int side = kSide[decltype(I)::value];
+            const u8* q = r + x[I];
             __m512i m, p;
-            if constexpr (Side == kLeft) {
-                m = _mm512_mask_loadu_epi8(cvec, mask, q - 2);
-                m = _mm512_mask_shuffle_epi8(m, fix, m, fill);
+            if constexpr (side == kLeft) {
+                m = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
+                m = _mm512_mask_shuffle_epi8(m, fixL, m, fillL);
             } else {
                 m = _mm512_loadu_si512(q - 2);
             }
-            if constexpr (Side == kRight) {
-                p = _mm512_mask_loadu_epi8(cvec, mask, q + 2);
-                p = _mm512_mask_shuffle_epi8(p, fix, p, fill);
+            if constexpr (side == kRight) {
+                p = _mm512_mask_loadu_epi8(cvec, maskR, q + 2);
+                p = _mm512_mask_shuffle_epi8(p, fixR, p, fillR);
             } else {
                 p = _mm512_loadu_si512(q + 2);
             }
@@ -734,72 +762,109 @@ struct Strips8 {
             }
         };
         // A prefetch never faults, wherever it points; the address is formed as an integer.
-        auto ahead = [&](const u8* q) __attribute__((always_inline)) {
-            _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(q) + 64 +
-                                                       kAhead * ss),
-                         _MM_HINT_T0);
+        auto ahead = [&](const u8* r) __attribute__((always_inline)) {
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(r) +
+                                                           x[I] + 64 + kAhead * ss),
+                             _MM_HINT_T0);
+            });
         };
+        using V = __m512i[S];
         if constexpr (MH == 3) {
             const __m512i rmul = kc.rmul;
             // The means are at most 255: the pack is exact.
-            auto put = [&](int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
-                _mm512_storeu_si512(row_at(out, ds, y),
+            auto put = [&](auto I, int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
+                _mm512_storeu_si512(row_at(out[I], ds, y),
                                     _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
                                                         _mm512_mulhrs_epi16(sb, rmul)));
             };
-            // Before the rows y, y + 1: h0, h1 the horizontal sums of input rows y, y + 1.
-            __m512i h0a, h0b, h1a, h1b;
-            hsum(rows[0] + x0, h0a, h0b);
-            hsum(rows[1] + x0, h1a, h1b);
+            // Before the rows y .. y + 3: h0, h1 the horizontal sums of input rows y, y + 1.
+            // Four rows a pass, so that the sums of the next pass land in the registers of h0
+            // and h1 without moves.
+            V h0a, h0b, h1a, h1b;
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                hsum(I, rows[0], h0a[I], h0b[I]);
+                hsum(I, rows[1], h1a[I], h1b[I]);
+            });
+            // Rows y, y + 1 from input rows y .. y + 3: h2 the sums of y + 2, h3 those of y + 3.
+            // Row y is stored before input row y + 3 is read.
+            auto pair = [&](int y, const V& g0a, const V& g0b, const V& g1a, const V& g1b, V& h2a,
+                            V& h2b, V& h3a, V& h3b) __attribute__((always_inline)) {
+                const u8* r2 = rows[y + 2];
+                const u8* r3 = rows[y + 3];
+                V qa, qb;
+                ahead(r2);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    hsum(I, r2, h2a[I], h2b[I]);
+                    qa[I] = _mm512_add_epi16(g1a[I], h2a[I]);
+                    qb[I] = _mm512_add_epi16(g1b[I], h2b[I]);
+                    put(I, y, _mm512_add_epi16(qa[I], g0a[I]), _mm512_add_epi16(qb[I], g0b[I]));
+                });
+                ahead(r3);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    hsum(I, r3, h3a[I], h3b[I]);
+                    put(I, y + 1, _mm512_add_epi16(qa[I], h3a[I]), _mm512_add_epi16(qb[I], h3b[I]));
+                });
+            };
             int y = 0;
-            for (; y + 2 <= n; y += 2) {
-                // Row y is stored before input row y + 3 is read.
-                __m512i h2a, h2b;
-                const u8* q2 = rows[y + 2] + x0;
-                const u8* q3 = rows[y + 3] + x0;
-                ahead(q2);
-                hsum(q2, h2a, h2b);
-                const __m512i qa = _mm512_add_epi16(h1a, h2a), qb = _mm512_add_epi16(h1b, h2b);
-                put(y, _mm512_add_epi16(qa, h0a), _mm512_add_epi16(qb, h0b));
-                h0a = h2a;
-                h0b = h2b;
-                ahead(q3);
-                hsum(q3, h1a, h1b);
-                put(y + 1, _mm512_add_epi16(qa, h1a), _mm512_add_epi16(qb, h1b));
+            for (; y + 4 <= n; y += 4) {
+                V h2a, h2b, h3a, h3b;
+                pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
+                pair(y + 2, h2a, h2b, h3a, h3b, h0a, h0b, h1a, h1b);
             }
-            if (y < n) {
-                __m512i h2a, h2b;
-                hsum(rows[y + 2] + x0, h2a, h2b);
-                put(y, _mm512_add_epi16(_mm512_add_epi16(h0a, h1a), h2a),
-                    _mm512_add_epi16(_mm512_add_epi16(h0b, h1b), h2b));
+            if (y + 2 <= n) {
+                V h2a, h2b, h3a, h3b;
+                pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    h0a[I] = h2a[I];
+                    h0b[I] = h2b[I];
+                    h1a[I] = h3a[I];
+                    h1b[I] = h3b[I];
+                });
+                y += 2;
             }
+            if (y < n)
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    __m512i h2a, h2b;
+                    hsum(I, rows[y + 2], h2a, h2b);
+                    put(I, y, _mm512_add_epi16(_mm512_add_epi16(h0a[I], h1a[I]), h2a),
+                        _mm512_add_epi16(_mm512_add_epi16(h0b[I], h1b[I]), h2b));
+                });
             return;
         }
-        __m512i ra[MH], rb[MH];
-        __m512i va = kc.bias, vb = kc.bias;
-        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
-            hsum(rows[J] + x0, ra[J], rb[J]);
-            va = _mm512_add_epi16(va, ra[J]);
-            vb = _mm512_add_epi16(vb, rb[J]);
+        V ra[MH], rb[MH];
+        V va, vb;
+        unroll<S>([&](auto I) __attribute__((always_inline)) {
+            va[I] = vb[I] = kc.bias;
+            ra[MH - 1][I] = rb[MH - 1][I] = _mm512_setzero_si512();
         });
-        ra[MH - 1] = rb[MH - 1] = _mm512_setzero_si512();
-        // Output row y takes input row y + MH - 1 into ring slot s.
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                hsum(I, rows[J], ra[J][I], rb[J][I]);
+                va[I] = _mm512_add_epi16(va[I], ra[J][I]);
+                vb[I] = _mm512_add_epi16(vb[I], rb[J][I]);
+            });
+        });
+        // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
+        // from the running sums first, so that the entering row's sums replace it in its
+        // registers (the 16-bit sums wrap back to the same values).
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
-            __m512i a, b;
-            const u8* q = rows[y + MH - 1] + x0;
-            ahead(q);
-            hsum(q, a, b);
-            va = _mm512_add_epi16(va, _mm512_sub_epi16(a, ra[s]));
-            vb = _mm512_add_epi16(vb, _mm512_sub_epi16(b, rb[s]));
-            ra[s] = a;
-            rb[s] = b;
-            __m512i ma = _mm512_mulhi_epu16(va, mul), mb = _mm512_mulhi_epu16(vb, mul);
-            if (Sh) {
-                ma = _mm512_srl_epi16(ma, shr);
-                mb = _mm512_srl_epi16(mb, shr);
-            }
-            // The means are at most 255: the pack is exact.
-            _mm512_storeu_si512(row_at(out, ds, y), _mm512_packus_epi16(ma, mb));
+            const u8* r = rows[y + MH - 1];
+            ahead(r);
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                va[I] = _mm512_sub_epi16(va[I], ra[s][I]);
+                vb[I] = _mm512_sub_epi16(vb[I], rb[s][I]);
+                hsum(I, r, ra[s][I], rb[s][I]);
+                va[I] = _mm512_add_epi16(va[I], ra[s][I]);
+                vb[I] = _mm512_add_epi16(vb[I], rb[s][I]);
+                __m512i ma = _mm512_mulhi_epu16(va[I], mul), mb = _mm512_mulhi_epu16(vb[I], mul);
+                if (Sh) {
+                    ma = _mm512_srl_epi16(ma, shr);
+                    mb = _mm512_srl_epi16(mb, shr);
+                }
+                // The means are at most 255: the pack is exact.
+                _mm512_storeu_si512(row_at(out[I], ds, y), _mm512_packus_epi16(ma, mb));
+            });
         };
         int y = 0;
         for (; y + MH <= n; y += MH)
@@ -812,28 +877,86 @@ struct Strips8 {
         });
     }
 
+    // rows[i] = row(r0 + i) for i < m: the rows in memory, ss bytes apart, eight a store.
+    void fill(const u8** rows, int r0, int m) const {
+        const int ilo = std::clamp(rlo - r0, 0, m), ihi = std::clamp(rhi - r0, ilo, m);
+        for (int i = 0; i < ilo; ++i) rows[i] = row(r0 + i);
+        if (ilo < ihi) {
+            const auto first = reinterpret_cast<std::uintptr_t>(row_at(src, ss, r0 + ilo));
+            const __m512i step8 = _mm512_set1_epi64(8 * ss);
+            __m512i p = _mm512_add_epi64(
+                _mm512_set1_epi64(static_cast<long long>(first)),
+                _mm512_mullo_epi64(_mm512_set1_epi64(ss), _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7)));
+            for (int i = ilo; i < ihi; i += 8) {
+                const int left = ihi - i;
+                const __mmask8 live = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+                _mm512_mask_storeu_epi64(rows + i, live, p);
+                p = _mm512_add_epi64(p, step8);
+            }
+        }
+        for (int i = ihi; i < m; ++i) rows[i] = row(r0 + i);
+    }
+
+    // The strips of a band two at a time (the last alone when their count is odd).
+    template <bool Sh, int A, int B = -1>
+    void walk2(const u8* const* rows, const s64* xs, u8* const* outs, int n) const {
+        if constexpr (B < 0)
+            walk<Sh, A>(k, rows, xs, outs, ds, n, ss);
+        else
+            walk<Sh, A, B>(k, rows, xs, outs, ds, n, ss);
+    }
     template <bool Sh>
     void bands() const {
         const u8* rows[kBand + MH - 1];
-        // Interior strips read columns x0 - 2 .. x0 + 65 from memory.
+        // The strips: the first at 0, then one every 64 columns while interior (reading columns
+        // x0 - 2 .. x0 + 65 from memory: columns from 64 on are never left of clo <= 0), the
+        // last at W - 64; one at W - 66 covers the columns between them that no interior strip
+        // reached. `inner` strips at 64, ..., 64 mid.
         auto inner = [&](s64 x0) { return x0 - 2 >= clo && x0 + 66 <= chi; };
+        const s64 mid = std::max<s64>(0, std::min<s64>(W / 64 - 1, (s64(chi) - 66) / 64));
+        const s64 after = 64 * (mid + 1);  // the first column no strip at 0 .. 64 mid reaches
+        const s64 count = 1 + mid + (after < W ? 1 + (after < W - 64) : 0);
+        auto strip = [&](s64 i, s64& x, int& kd) {
+            if (i == 0) {
+                x = 0;
+                kd = inner(0) ? kInner : kLeft;
+            } else if (i <= mid || i + 1 < count) {
+                x = i <= mid ? 64 * i : W - 66;
+                kd = kInner;
+            } else {
+                x = W - 64;
+                kd = inner(W - 64) ? kInner : kRight;
+            }
+        };
         for (int y0 = 0; y0 < H; y0 += kBand) {
             const int n = std::min(H - y0, kBand);
-            for (int i = 0; i < n + MH - 1; ++i) rows[i] = row(y0 - AY + i);
+            fill(rows, y0 - AY, n + MH - 1);
             u8* out = row_at(dst, ds, y0);
-            if (inner(0))
-                walk<kInner, Sh>(k, rows, 0, out, ds, n, ss);
-            else
-                walk<kLeft, Sh>(k, rows, 0, out, ds, n, ss);
-            s64 x0 = 64;
-            for (; x0 + 64 <= W && inner(x0); x0 += 64) walk<kInner, Sh>(k, rows, x0, out + x0, ds, n, ss);
-            if (x0 >= W) continue;
-            // The columns before the last strip that no interior strip reached.
-            if (x0 < W - 64) walk<kInner, Sh>(k, rows, W - 66, out + (W - 66), ds, n, ss);
-            if (inner(W - 64))
-                walk<kInner, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ss);
-            else
-                walk<kRight, Sh>(k, rows, W - 64, out + (W - 64), ds, n, ss);
+            // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
+            // whose sums fill the registers, one.
+            for (s64 i = 0; i < count; i += kPer) {
+                s64 xs[2];
+                int kd[2];
+                u8* outs[2];
+                strip(i, xs[0], kd[0]);
+                outs[0] = out + xs[0];
+                if (kPer == 1 || i + 1 == count) {
+                    if (kd[0] == kInner) walk<Sh, kInner>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[0] == kLeft) walk<Sh, kLeft>(k, rows, xs, outs, ds, n, ss);
+                    else walk<Sh, kRight>(k, rows, xs, outs, ds, n, ss);
+                    continue;
+                }
+                strip(i + 1, xs[1], kd[1]);
+                outs[1] = out + xs[1];
+                if (kd[0] == kLeft && kd[1] == kRight)
+                    walk<Sh, kLeft, kRight>(k, rows, xs, outs, ds, n, ss);
+                else if (kd[0] == kLeft)
+                    walk<Sh, kLeft, kInner>(k, rows, xs, outs, ds, n, ss);
+                else if (kd[1] == kRight)
+                    walk<Sh, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                else
+                    walk<Sh, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+            }
         }
     }
     void run() const {

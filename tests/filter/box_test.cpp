@@ -882,6 +882,40 @@ TEST(FilterBoxBorder, NothingWrittenOnFailure) {
     for (int x = 0; x < 4096; ++x) ASSERT_EQ(0x44, buf.at(x, 0));
 }
 
+// Sizes whose work buffer does not fit in 31 bits (every side below 2^16, so each is looked at
+// like any other) between calls of a size that fits: each refusal stands, before any pixel is
+// written, and the fitting size still filters, whatever came before it.
+TEST(FilterBoxBorder, RefusalsBetweenFittingCalls) {
+    const ImageSize roi{80, 8}, fit{3, 3};
+    const ImageSize huge[] = {{40000, 40000}, {30000, 50000}, {50000, 30000}};
+    int size = 0;
+    ASSERT_EQ(StatusOk, zotiFilterBoxBorderGetBufferSize(roi, fit, 1, 1, &size));
+    zt::Image<zot8u> src(80, 8), dst(80, 8), buf(size, 1);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 80; ++x) src.at(x, y) = zot8u(x * 7 + y * 31);
+    auto run = [&](ImageSize mask) {
+        return zotiFilterBoxBorder_8u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), roi, mask,
+                                          BorderReplicate, nullptr, buf.ptr());
+    };
+    ASSERT_EQ(StatusOk, run(fit));
+    std::vector<zot8u> first;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 80; ++x) first.push_back(dst.at(x, y));
+    for (const ImageSize& m : huge) {
+        int s = 0;
+        ASSERT_EQ(StatusSizeOverflow, zotiFilterBoxBorderGetBufferSize(roi, m, 1, 1, &s));
+        dst.fill(0x5A);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(StatusSizeOverflow, run(m)) << m.width << "x" << m.height;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 80; ++x) ASSERT_EQ(0x5A, dst.at(x, y));
+        }
+        ASSERT_EQ(StatusOk, run(fit));
+        for (int y = 0, i = 0; y < 8; ++y)
+            for (int x = 0; x < 80; ++x, ++i) ASSERT_EQ(first[i], dst.at(x, y)) << x << "," << y;
+    }
+}
+
 // The size query: the larger of the four layout fields and the 32f path's size, its checks.
 TEST(FilterBoxBorderGetBufferSize, SizesAndChecks) {
     int s = -1;
