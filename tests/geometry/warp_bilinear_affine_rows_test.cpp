@@ -43,16 +43,28 @@ int reference(const zt::Image<zot8u>& src, const double* c, double bx, double by
     return int(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// Pixel j's position on a span starting at `left` (c00 left + base, then c00 and c10 added per
+// pixel, in double) and its cell: truncated, stepped back from the last column and row.
+struct Cell {
+    double x, y;
+    std::int64_t ix, iy;
+};
+Cell running_cell(int w, int h, const double* c, double bx, double by, int left, int j) {
+    double x = c[0] * left + bx, y = c[3] * left + by;
+    for (int i = 0; i < j; ++i) x += c[0], y += c[3];
+    std::int64_t ix = std::int64_t(std::trunc(x)), iy = std::int64_t(std::trunc(y));
+    if (ix == w - 1) ix = w - 2;
+    if (iy == h - 1) iy = h - 2;
+    return {x, y, ix, iy};
+}
+
 // Three and four channels: the position c00 left + base, then c00 added per pixel; weights
 // 16384 f rounded in the current mode; each row's blend floored by 2^8, the rows' blend rounded
 // by 2^19 and floored by 2^20, saturated.
 int reference_q14(const zt::Image<zot8u>& src, const double* c, double bx, double by, int left, int j, int k) {
-    const int xmax = src.width() - 1, ymax = src.height() - 1;
-    double x = c[0] * left + bx, y = c[3] * left + by;
-    for (int i = 0; i < j; ++i) x += c[0], y += c[3];
-    std::int64_t ix = std::int64_t(std::trunc(x)), iy = std::int64_t(std::trunc(y));
-    if (ix == xmax) ix = xmax - 1;
-    if (iy == ymax) iy = ymax - 1;
+    const Cell q = running_cell(src.width(), src.height(), c, bx, by, left, j);
+    const double x = q.x, y = q.y;
+    const std::int64_t ix = q.ix, iy = q.iy;
     const std::int64_t wx = std::int64_t(std::nearbyint(16384 * (x - double(ix))));
     const std::int64_t wy = std::int64_t(std::nearbyint(16384 * (y - double(iy))));
     const auto p = [&](std::int64_t dx, std::int64_t dy) { return std::int64_t(src.at(int(ix + dx), int(iy + dy), k)); };
@@ -67,12 +79,9 @@ int reference_q14(const zt::Image<zot8u>& src, const double* c, double bx, doubl
 // truncated and stepped back; fractions rounded to float; (a (1 - fx) + b fx) (1 - fy) +
 // (c (1 - fx) + d fx) fy, each product and sum rounded to float.
 float reference_f32(const zt::Image<zot32f>& src, const double* c, double bx, double by, int left, int j) {
-    const int xmax = src.width() - 1, ymax = src.height() - 1;
-    double x = c[0] * left + bx, y = c[3] * left + by;
-    for (int i = 0; i < j; ++i) x += c[0], y += c[3];
-    std::int64_t ix = std::int64_t(std::trunc(x)), iy = std::int64_t(std::trunc(y));
-    if (ix == xmax) ix = xmax - 1;
-    if (iy == ymax) iy = ymax - 1;
+    const Cell q = running_cell(src.width(), src.height(), c, bx, by, left, j);
+    const double x = q.x, y = q.y;
+    const std::int64_t ix = q.ix, iy = q.iy;
     const float fx = float(x - double(ix)), fy = float(y - double(iy));
     const auto p = [&](std::int64_t dx, std::int64_t dy) { return src.at(int(ix + dx), int(iy + dy)); };
     const float rx = 1.0f - fx, ry = 1.0f - fy;
