@@ -35,6 +35,20 @@
 
 namespace zot::synth {
 
+// The congruential word after i + 1 steps from k: a[i] k + b[i] (modulo 2^32), for the first 512.
+struct NoiseJump {
+    alignas(64) u32 a[512];
+    alignas(64) u32 b[512];
+    constexpr NoiseJump() : a(), b() {
+        u32 m = 69069u, c = 1013904243u;
+        for (int i = 0; i < 512; ++i) {
+            a[i] = m, b[i] = c;
+            m = m * 69069u, c = c * 69069u + 1013904243u;
+        }
+    }
+};
+inline constexpr NoiseJump kJump{};
+
 class NoiseGen {
 public:
     explicit NoiseGen(u32 s) : a_(lcg(lcg(s))), b_(lcg(s)), c_(s) {}
@@ -51,7 +65,34 @@ public:
     }
     u32 lag() const { return c_; }
 
+    // The next n values (n <= kMaxRun) into x, and the lag word after each into gs: the lags as
+    // one chain, the congruential words 16 at a time (k after i + 1 steps is A_i k + B_i).
+    static constexpr int kMaxRun = 512;
+    void run(s32* x, u32* gs, int n) {
+        if (n <= 0) return;
+        u32 a = a_, b = b_, c = c_, br = borrow_;
+        for (int i = 0; i < n; ++i) {
+            const u32 t = b - a + br;
+            br = u32(s32(t) >> 31);
+            const u32 g = t - (br & 18u);
+            a = b;
+            b = c;
+            c = g;
+            gs[i] = g;
+        }
+        a_ = a, b_ = b, c_ = c, borrow_ = br;
+        const __m512i kb = _mm512_set1_epi32(int(k_));
+        for (int i = 0; i < n; i += 16) {
+            const __mmask16 m = __mmask16(first_n<16>(n - i));
+            const __m512i k = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_load_si512(kJump.a + i), kb),
+                                               _mm512_load_si512(kJump.b + i));
+            _mm512_mask_storeu_epi32(x + i, m, _mm512_add_epi32(_mm512_maskz_loadu_epi32(m, gs + i), k));
+        }
+        k_ = kJump.a[n - 1] * k_ + kJump.b[n - 1];
+    }
+
 private:
+
     u32 a_, b_, c_;  // g(n-3), g(n-2), g(n-1)
     u32 borrow_ = ~0u;
     u32 k_ = 1131199209u;
@@ -120,13 +161,20 @@ void uniform_rows(T* p, s64 step, s64 elems, s64 h, f64 scale, f64 centre, u32* 
     NoiseGen g(*seed);
     const __m512d vs = _mm512_set1_pd(scale), vc = _mm512_set1_pd(centre);
     constexpr int kChunk = 256;  // a multiple of 4 elements: AC4 chunks start on a pixel
-    alignas(64) s32 xs[kChunk];
+    alignas(64) s32 xs[kChunk], vals[kChunk];
+    alignas(64) u32 gs[kChunk];
     for (s64 y = 0; y < h; ++y) {
         T* row = row_at(p, step, y);
         for (s64 i = 0; i < elems; i += kChunk) {
             const int n = int(elems - i < kChunk ? elems - i : kChunk);
-            for (int j = 0; j < n; ++j)
-                if (!AC4 || j % 4 != 3) xs[j] = g.next();
+            if constexpr (AC4) {
+                const int m = n / 4 * 3;  // the colour values of whole pixels
+                g.run(vals, gs, m);
+                for (int j = 0, v = 0; j < n; ++j)
+                    if (j % 4 != 3) xs[j] = vals[v++];
+            } else {
+                g.run(xs, gs, n);
+            }
             add_uniform<T, AC4>(row + i, xs, n, vs, vc);
         }
     }
@@ -140,8 +188,10 @@ template <class T, int C, bool AC4>
 void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed) {
     NoiseGen g(*seed);
     constexpr int kPairs = 256;  // a multiple of 8
-    alignas(64) s32 x1[kPairs], x2[kPairs];
-    alignas(64) u32 lag[kPairs], al[kPairs];
+    alignas(64) s32 x1[kPairs], x2[kPairs], xv[2 * kPairs];
+    alignas(64) u32 lag[kPairs], al[kPairs], gv[2 * kPairs];
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12, 14);
     alignas(64) f64 a1[kPairs + 8], a2[kPairs + 8], ar[kPairs + 8], dev[2 * kPairs + 16];
     const s64 perRow = AC4 ? elems / 4 * 3 : elems;
     s64 left = perRow * h;  // elements still to receive a deviate
@@ -153,10 +203,12 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
     while (left > 0) {
         // Draw enough pairs for what is left when few are rejected, at most a batch.
         const s64 want = std::min<s64>(kPairs, ((left + 1) / 2 + left / 4 + 15) & ~s64(7));
-        for (int j = 0; j < want; ++j) {
-            x1[j] = g.next();
-            x2[j] = g.next();
-            lag[j] = g.lag();
+        g.run(xv, gv, int(2 * want));
+        for (int j = 0; j < want; j += 8) {  // pairs of values: first, second and the lag after it
+            const __m512i x = _mm512_load_si512(xv + 2 * j), l = _mm512_load_si512(gv + 2 * j);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(x1 + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(even, x)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(x2 + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(odd, x)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lag + j), _mm512_castsi512_si256(_mm512_permutexvar_epi32(odd, l)));
         }
         int na = 0;
         for (int j = 0; j < want; j += 8) {
