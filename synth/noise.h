@@ -53,16 +53,6 @@ class NoiseGen {
 public:
     explicit NoiseGen(u32 s) : a_(lcg(lcg(s))), b_(lcg(s)), c_(s) {}
     static u32 lcg(u32 a) { return a * 69069u + 1013904243u; }
-    s32 next() {
-        const u32 t = b_ - a_ + borrow_;
-        borrow_ = u32(s32(t) >> 31);
-        const u32 g = t - (borrow_ & 18u);
-        a_ = b_;
-        b_ = c_;
-        c_ = g;
-        k_ = lcg(k_);
-        return s32(g + k_);
-    }
     u32 lag() const { return c_; }
 
     // The next n values (n <= kMaxRun) into x, and the lag word after each into gs: the lags as
