@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release --target zotcpucheck zotdemo -j "$(nproc)"
+cmake --build build/release --target zotcpucheck -j "$(nproc)"
 build/release/bin/zotcpucheck
+cmake --build build/release --target zotdemo -j "$(nproc)"
 mkdir -p demo-output
 cd demo-output && ../build/release/bin/zotdemo

@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 bash scripts/setup.sh build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$jobs"
+cmake --build build/release --target zotcpucheck -j "$jobs"
 build/release/bin/zotcpucheck
+cmake --build build/release -j "$jobs"
 (cd build/release && ctest -j "$jobs" --output-on-failure --timeout 600)
 
 bash scripts/setup.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOT_SANITIZE=ON
