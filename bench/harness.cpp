@@ -128,6 +128,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zotIP needs AVX-512 F, CD, BW, DQ and VL; this processor lacks them.\n");
         return 1;
     }
+#ifdef ZOT_EMULATED_AVX512
+    std::fprintf(stderr, "portable build (AVX-512 carried out over AVX2): these times are not those of "
+                         "the library's AVX-512 build\n");
+#endif
     cv::setNumThreads(1);
     for (auto fn : zotbench::registry()) fn();
     benchmark::Initialize(&argc, argv);

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Builds the library and runs the demo.
+# Builds the library and runs the demo (the portable build on a processor without AVX-512).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release --target zotcpucheck -j "$(nproc)"
-build/release/bin/zotcpucheck
-cmake --build build/release --target zotdemo -j "$(nproc)"
+source scripts/choose_build.sh
+cmake --build "$zot_release" --target zotdemo -j "$jobs"
 mkdir -p demo-output
-cd demo-output && ../build/release/bin/zotdemo
+cd demo-output && "../$zot_release/bin/zotdemo"

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 build=${1:?build folder}
 shift
 
-need=(cmake ninja-build g++ python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+need=(cmake ninja-build g++ python3 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsimde-dev
       libmpfr-dev libgmp-dev libopencv-dev libfftw3-dev pkg-config)
 missing=()
 for p in "${need[@]}"; do

@@ -121,7 +121,11 @@ struct IntDotOp {
         // Copies by constant index through an empty asm: the running lanes keep their registers
         // during the walk instead of living in the arrays below.
         Acc lanes[kAcc] = {acc[0], acc[1], acc[2], acc[3]};
+#ifdef ZOT_EMULATED_AVX512
+        for (Acc& x : lanes) asm("" : "+m"(x));
+#else
         for (Acc& x : lanes) asm("" : "+v"(x));
+#endif
         for (int j = 0; j < kAcc; ++j) {
             if constexpr (sizeof(T) == 1) {
                 alignas(64) s32 v[16];
@@ -293,7 +297,11 @@ struct FloatDotOp {
         // compiler from giving the running lanes these arrays as their home during the walk.
         alignas(64) double M[32], Q[16];
         Acc v[6] = {m0, m1, m2, m3, r0, r1};
+#ifdef ZOT_EMULATED_AVX512
+        for (Acc& x : v) asm("" : "+m"(x));
+#else
         for (Acc& x : v) asm("" : "+v"(x));
+#endif
         _mm512_store_pd(M, __m512d(v[0]));
         _mm512_store_pd(M + 8, __m512d(v[1]));
         _mm512_store_pd(M + 16, __m512d(v[2]));

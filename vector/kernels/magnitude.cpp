@@ -22,9 +22,16 @@ namespace {
 // operands of the sum (it may, taking them as commutative, and it does in some copies of a loop).
 inline __m512 sum_of_squares(__m512 re, __m512 im) {
     const __m512 a = _mm512_mul_ps(im, im), b = _mm512_mul_ps(re, re);
+#ifdef ZOT_EMULATED_AVX512
+    __m256 lo, hi;  // the same instruction on each half
+    asm("vaddps %2, %1, %0" : "=x"(lo) : "x"(_mm512_castps512_ps256(a)), "x"(_mm512_castps512_ps256(b)));
+    asm("vaddps %2, %1, %0" : "=x"(hi) : "x"(_mm512_extractf32x8_ps(a, 1)), "x"(_mm512_extractf32x8_ps(b, 1)));
+    return _mm512_insertf32x8(_mm512_castps256_ps512(lo), hi, 1);
+#else
     __m512 s;
     asm("vaddps %2, %1, %0" : "=v"(s) : "v"(a), "v"(b));
     return s;
+#endif
 }
 
 // The walk over n (re, im) pairs, 16 a step: two in-lane shuffles split the 32 floats into real

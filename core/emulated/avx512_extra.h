@@ -1,0 +1,921 @@
+// AVX-512 intrinsics that the portable headers lack, written lane by lane from the instructions'
+// definitions: masked loads and stores touch only the selected elements, integer compares take the
+// eight predicates, conversions follow MXCSR (or the rounding the call names) and give the integer
+// indefinite value out of range, and the special values of the exponent, mantissa and class
+// instructions are those of the instructions. Included by core/emulated/immintrin.h only.
+#pragma once
+#ifdef __cplusplus
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+enum {
+    _MM_CMPINT_EQ = 0, _MM_CMPINT_LT = 1, _MM_CMPINT_LE = 2, _MM_CMPINT_FALSE = 3,
+    _MM_CMPINT_NE = 4, _MM_CMPINT_NLT = 5, _MM_CMPINT_NLE = 6, _MM_CMPINT_TRUE = 7
+};
+typedef enum {
+    _MM_MANT_NORM_1_2 = 0, _MM_MANT_NORM_p5_2 = 1, _MM_MANT_NORM_p5_1 = 2, _MM_MANT_NORM_p75_1p5 = 3
+} _MM_MANTISSA_NORM_ENUM;
+typedef enum { _MM_MANT_SIGN_src = 0, _MM_MANT_SIGN_zero = 1, _MM_MANT_SIGN_nan = 2 } _MM_MANTISSA_SIGN_ENUM;
+typedef int _MM_PERM_ENUM;
+#define _MM_PERM_AAAA 0x00
+#define _MM_PERM_DDDD 0xFF
+
+namespace zot_emu {
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using s8 = std::int8_t;
+using s16 = std::int16_t;
+using s32 = std::int32_t;
+using s64 = std::int64_t;
+
+// The elements of a vector as an array.
+template <class T, class V>
+struct Lanes {
+    static constexpr int n = int(sizeof(V) / sizeof(T));
+    T e[n];
+    Lanes() : e{} {}
+    explicit Lanes(const V& v) { std::memcpy(e, &v, sizeof(V)); }
+    V get() const {
+        V v;
+        std::memcpy(&v, e, sizeof(V));
+        return v;
+    }
+};
+inline bool bit(u64 k, int i) { return (k >> i) & 1; }
+
+template <class H, class V>
+inline H half(const V& v, int i) {
+    H h;
+    std::memcpy(&h, reinterpret_cast<const char*>(&v) + sizeof(H) * i, sizeof(H));
+    return h;
+}
+template <class V, class H>
+inline V join(const H& lo, const H& hi) {
+    V v;
+    std::memcpy(&v, &lo, sizeof(H));
+    std::memcpy(reinterpret_cast<char*>(&v) + sizeof(H), &hi, sizeof(H));
+    return v;
+}
+
+// ---- masked memory access: only the selected elements are read or written -------------------
+template <class T, class V>
+inline V maskz_loadu(u64 k, const void* p) {
+    Lanes<T, V> r;
+    for (int i = 0; i < r.n; ++i)
+        if (bit(k, i)) std::memcpy(&r.e[i], static_cast<const char*>(p) + sizeof(T) * i, sizeof(T));
+    return r.get();
+}
+template <class T, class V>
+inline V mask_loadu(V src, u64 k, const void* p) {
+    Lanes<T, V> r(src);
+    for (int i = 0; i < r.n; ++i)
+        if (bit(k, i)) std::memcpy(&r.e[i], static_cast<const char*>(p) + sizeof(T) * i, sizeof(T));
+    return r.get();
+}
+template <class T, class V>
+inline void mask_storeu(void* p, u64 k, V a) {
+    Lanes<T, V> r(a);
+    for (int i = 0; i < r.n; ++i)
+        if (bit(k, i)) std::memcpy(static_cast<char*>(p) + sizeof(T) * i, &r.e[i], sizeof(T));
+}
+
+// ---- integer compares under the eight predicates ----------------------------------------------
+template <class T, class V>
+inline u64 cmp_int(V a, V b, int p) {
+    Lanes<T, V> x(a), y(b);
+    u64 m = 0;
+    for (int i = 0; i < x.n; ++i) {
+        bool r;
+        switch (p & 7) {
+            case 0: r = x.e[i] == y.e[i]; break;
+            case 1: r = x.e[i] < y.e[i]; break;
+            case 2: r = x.e[i] <= y.e[i]; break;
+            case 3: r = false; break;
+            case 4: r = x.e[i] != y.e[i]; break;
+            case 5: r = !(x.e[i] < y.e[i]); break;
+            case 6: r = !(x.e[i] <= y.e[i]); break;
+            default: r = true; break;
+        }
+        m |= u64(r) << i;
+    }
+    return m;
+}
+// Floating compares under the 32 predicates (the signalling bit changes no result).
+template <class T>
+inline bool cmp_fp1(T a, T b, int p) {
+    const bool un = __builtin_isunordered(a, b);
+    switch (p & 15) {
+        case 0: return !un && a == b;
+        case 1: return __builtin_isless(a, b);
+        case 2: return __builtin_islessequal(a, b);
+        case 3: return un;
+        case 4: return un || a != b;
+        case 5: return !__builtin_isless(a, b);
+        case 6: return !__builtin_islessequal(a, b);
+        case 7: return !un;
+        case 8: return un || a == b;
+        case 9: return !__builtin_isgreaterequal(a, b);
+        case 10: return !__builtin_isgreater(a, b);
+        case 11: return false;
+        case 12: return !un && a != b;
+        case 13: return __builtin_isgreaterequal(a, b);
+        case 14: return __builtin_isgreater(a, b);
+        default: return true;
+    }
+}
+template <class T, class V>
+inline u64 cmp_fp(V a, V b, int p) {
+    Lanes<T, V> x(a), y(b);
+    u64 m = 0;
+    for (int i = 0; i < x.n; ++i) m |= u64(cmp_fp1(x.e[i], y.e[i], p)) << i;
+    return m;
+}
+
+// ---- element-wise conversions ----------------------------------------------------------------
+template <class D, class VD, class S, class VS, class F>
+inline VD convert(VS a, F f) {
+    Lanes<S, VS> s(a);
+    Lanes<D, VD> d;
+    for (int i = 0; i < s.n; ++i) d.e[i] = f(s.e[i]);
+    return d.get();
+}
+template <class D, class S>
+inline D sat(S v) {
+    using W = std::conditional_t<std::is_signed_v<S>, s64, u64>;
+    const W w = W(v);
+    if constexpr (std::is_signed_v<S> && std::is_signed_v<D>) {
+        if (w < W(std::numeric_limits<D>::min())) return std::numeric_limits<D>::min();
+        if (w > W(std::numeric_limits<D>::max())) return std::numeric_limits<D>::max();
+        return D(w);
+    } else {
+        // unsigned saturation of an unsigned source
+        return w > W(std::numeric_limits<D>::max()) ? std::numeric_limits<D>::max() : D(w);
+    }
+}
+template <class D, class V, class S, class VS>
+inline void mask_narrow_store(void* p, u64 k, VS a, D (*f)(S)) {
+    Lanes<S, VS> s(a);
+    for (int i = 0; i < s.n; ++i)
+        if (bit(k, i)) {
+            const D v = f(s.e[i]);
+            std::memcpy(static_cast<char*>(p) + sizeof(D) * i, &v, sizeof(D));
+        }
+}
+template <class D, class S> inline D trunc_to(S v) { return D(v); }
+template <class D, class S> inline D sat_to(S v) { return sat<D>(v); }
+
+inline s32 cvt_f32_s32(float x) { return _mm_cvtss_si32(_mm_set_ss(x)); }
+inline s32 cvtt_f32_s32(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
+inline s32 cvt_f64_s32(double x) { return _mm_cvtsd_si32(_mm_set_sd(x)); }
+inline s32 cvtt_f64_s32(double x) { return _mm_cvttsd_si32(_mm_set_sd(x)); }
+inline s64 cvt_f64_s64(double x) { return _mm_cvtsd_si64(_mm_set_sd(x)); }
+inline s64 cvtt_f64_s64(double x) { return _mm_cvttsd_si64(_mm_set_sd(x)); }
+// Unsigned truncation: out of range and NaN give the unsigned indefinite value (all ones).
+inline u32 cvtt_f32_u32(float x) {
+    return (x > -1.0f && x < 4294967296.0f) ? u32(_mm_cvttss_si64(_mm_set_ss(x))) : 0xFFFFFFFFu;
+}
+inline u32 cvtt_f64_u32(double x) {
+    return (x > -1.0 && x < 4294967296.0) ? u32(_mm_cvttsd_si64(_mm_set_sd(x))) : 0xFFFFFFFFu;
+}
+
+// ---- rounding named by the call --------------------------------------------------------------
+// An explicit rounding (bit 2 clear) holds for the one operation and suppresses its exception
+// flags; "no exceptions" alone keeps MXCSR's rounding and suppresses the flags.
+struct Csr {
+    unsigned saved;
+    bool restore;
+    explicit Csr(int r) : saved(_mm_getcsr()), restore(!(r & 4) || (r & 8)) {
+        if (!(r & 4)) _mm_setcsr((saved & ~0x6000u) | (unsigned(r & 3) << 13));
+    }
+    ~Csr() {
+        if (restore) _mm_setcsr(saved);
+    }
+};
+template <class T>
+inline void fence(T& v) { asm volatile("" : "+m"(v)); }
+
+// ---- floating special values -----------------------------------------------------------------
+template <class T> struct FP;
+template <> struct FP<float> {
+    using U = u32;
+    static constexpr int kFrac = 23, kBias = 127, kExpMax = 0xFF;
+};
+template <> struct FP<double> {
+    using U = u64;
+    static constexpr int kFrac = 52, kBias = 1023, kExpMax = 0x7FF;
+};
+template <class T> inline typename FP<T>::U bits(T x) { typename FP<T>::U u; std::memcpy(&u, &x, sizeof x); return u; }
+template <class T> inline T from_bits(typename FP<T>::U u) { T x; std::memcpy(&x, &u, sizeof x); return x; }
+inline bool daz() { return (_mm_getcsr() >> 6) & 1; }
+
+template <class T>
+struct Parts {
+    using U = typename FP<T>::U;
+    bool neg;
+    int exp;  // biased field
+    U frac;
+    explicit Parts(T x) {
+        const U u = bits(x);
+        neg = u >> (sizeof(U) * 8 - 1);
+        exp = int((u >> FP<T>::kFrac) & U(FP<T>::kExpMax));
+        frac = u & ((U(1) << FP<T>::kFrac) - 1);
+        if (exp == 0 && frac != 0 && daz()) frac = 0;
+    }
+    bool nan() const { return exp == FP<T>::kExpMax && frac != 0; }
+    bool inf() const { return exp == FP<T>::kExpMax && frac == 0; }
+    bool zero() const { return exp == 0 && frac == 0; }
+    bool denormal() const { return exp == 0 && frac != 0; }
+};
+template <class T> inline T quiet(T x) { return from_bits<T>(bits(x) | (typename FP<T>::U(1) << (FP<T>::kFrac - 1))); }
+template <class T> inline T indefinite() { return from_bits<T>(~typename FP<T>::U(0) << (FP<T>::kFrac - 1)); }
+
+template <class T>
+inline T getexp1(T x) {
+    const Parts<T> p(x);
+    using U = typename FP<T>::U;
+    if (p.nan()) return quiet(x);
+    if (p.inf()) return from_bits<T>(U(FP<T>::kExpMax) << FP<T>::kFrac);
+    if (p.zero()) return from_bits<T>((U(1) << (sizeof(U) * 8 - 1)) | (U(FP<T>::kExpMax) << FP<T>::kFrac));
+    if (p.denormal()) {
+        int e = 1 - FP<T>::kBias;
+        U f = p.frac;
+        while (!(f >> FP<T>::kFrac)) f <<= 1, --e;
+        return T(e);
+    }
+    return T(p.exp - FP<T>::kBias);
+}
+template <class T>
+inline T getmant1(T x, int interv, int sc) {
+    const Parts<T> p(x);
+    using U = typename FP<T>::U;
+    const U one = U(FP<T>::kBias) << FP<T>::kFrac;
+    const U sign = U(1) << (sizeof(U) * 8 - 1);
+    if (p.nan()) return quiet(x);
+    const bool res_neg = (sc & 1) ? false : p.neg;
+    if (p.zero()) return from_bits<T>(one | (res_neg ? sign : 0));
+    if ((sc & 2) && p.neg) return indefinite<T>();
+    if (p.inf()) return from_bits<T>(one | (res_neg ? sign : 0));
+    U f = p.frac;
+    int e = p.exp;
+    if (p.denormal()) {
+        e = 1;
+        while (!(f >> FP<T>::kFrac)) f <<= 1, --e;
+        f &= (U(1) << FP<T>::kFrac) - 1;
+    }
+    int re = FP<T>::kBias;
+    switch (interv & 3) {
+        case 0: re = FP<T>::kBias; break;
+        case 1: re = (e & 1) ? FP<T>::kBias : FP<T>::kBias - 1; break;
+        case 2: re = FP<T>::kBias - 1; break;
+        default: re = FP<T>::kBias - int(f >> (FP<T>::kFrac - 1)); break;
+    }
+    return from_bits<T>((res_neg ? sign : 0) | (U(re) << FP<T>::kFrac) | f);
+}
+template <class T>
+inline int fpclass1(T x, int imm) {
+    const Parts<T> p(x);
+    using U = typename FP<T>::U;
+    const bool quietbit = (bits(x) >> (FP<T>::kFrac - 1)) & 1;
+    (void)sizeof(U);
+    const bool snan = p.nan() && !quietbit, qnan = p.nan() && quietbit;
+    const bool fin_neg = p.neg && p.exp != FP<T>::kExpMax && !p.zero();
+    const int r = (imm & 0x01 && qnan) | (imm & 0x02 && !p.neg && p.zero()) | (imm & 0x04 && p.neg && p.zero()) |
+                  (imm & 0x08 && !p.neg && p.inf()) | (imm & 0x10 && p.neg && p.inf()) |
+                  (imm & 0x20 && p.denormal()) | (imm & 0x40 && fin_neg) | (imm & 0x80 && snan);
+    return r;
+}
+template <class T, class V>
+inline u64 fpclass(V a, int imm) {
+    Lanes<T, V> x(a);
+    u64 m = 0;
+    for (int i = 0; i < x.n; ++i) m |= u64(fpclass1(x.e[i], imm)) << i;
+    return m;
+}
+// Approximate reciprocals: the correctly rounded value, within the instructions' 2^-14 bound.
+template <class T>
+inline T rcp14_1(T x) {
+    if (__builtin_isnan(x)) return quiet(x);
+    const double r = 1.0 / double(x);
+    if (sizeof(T) == 4) {
+        const float f = float(r);
+        return (f != 0 && __builtin_fabsf(f) < 1.17549435e-38f) ? T(__builtin_copysignf(0.0f, f)) : T(f);
+    }
+    return (r != 0 && __builtin_fabs(r) < 2.2250738585072014e-308) ? T(__builtin_copysign(0.0, r)) : T(r);
+}
+template <class T>
+inline T rsqrt14_1(T x) {
+    if (__builtin_isnan(x)) return quiet(x);
+    if (x == 0) return T(__builtin_copysign(__builtin_inf(), double(x)));
+    if (x < 0) return indefinite<T>();
+    if (__builtin_isinf(x)) return T(0);
+    return T(1.0L / __builtin_sqrtl((long double)x));
+}
+template <class T, int R>
+inline T rnd1(T y) {
+    if constexpr (sizeof(T) == 4) {
+        const __m128 v = _mm_set_ss(y);
+        return _mm_cvtss_f32(_mm_round_ss(v, v, R));
+    } else {
+        const __m128d v = _mm_set_sd(y);
+        return _mm_cvtsd_f64(_mm_round_sd(v, v, R));
+    }
+}
+// Round to a multiple of 2^-M (M = imm[7:4]) in the rounding imm[1:0], or MXCSR's when imm[2].
+template <class T>
+inline T roundscale1(T x, int imm) {
+    if (__builtin_isnan(x)) return quiet(x);
+    const int m = (imm >> 4) & 15;
+    const T big = sizeof(T) == 4 ? T(8388608.0f) : T(4503599627370496.0);  // 2^23, 2^52
+    const T scale = T(u64(1) << m);
+    if (!(__builtin_fabs(double(x)) * double(scale) < double(big))) return x;
+    T y = x * scale;
+    const int rc = (imm & 4) ? int((_mm_getcsr() >> 13) & 3) : (imm & 3);
+    T r;
+    switch (rc | (imm & 8)) {  // without "no exceptions", an inexact result raises the flag
+        case 0: r = rnd1<T, _MM_FROUND_TO_NEAREST_INT>(y); break;
+        case 1: r = rnd1<T, _MM_FROUND_TO_NEG_INF>(y); break;
+        case 2: r = rnd1<T, _MM_FROUND_TO_POS_INF>(y); break;
+        case 3: r = rnd1<T, _MM_FROUND_TO_ZERO>(y); break;
+        case 8: r = rnd1<T, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC>(y); break;
+        case 9: r = rnd1<T, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC>(y); break;
+        case 10: r = rnd1<T, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC>(y); break;
+        default: r = rnd1<T, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC>(y); break;
+    }
+    return r / scale;
+}
+template <class T>
+inline T reduce1(T x, int imm) {
+    if (__builtin_isnan(x)) return quiet(x);
+    if (__builtin_isinf(x)) return T(0);
+    return x - roundscale1(x, imm);
+}
+template <class T>
+inline T range1(T a, T b, int imm) {
+    if (__builtin_isnan(a)) return quiet(a);
+    if (__builtin_isnan(b)) return quiet(b);
+    using U = typename FP<T>::U;
+    const U sign = U(1) << (sizeof(U) * 8 - 1);
+    T r;
+    switch (imm & 3) {
+        case 0: r = (a < b || (a == b && (bits(a) & sign))) ? a : b; break;
+        case 1: r = (a > b || (a == b && !(bits(a) & sign))) ? a : b; break;
+        case 2: r = (__builtin_fabs(double(a)) <= __builtin_fabs(double(b))) ? a : b; break;
+        default: r = (__builtin_fabs(double(a)) >= __builtin_fabs(double(b))) ? a : b; break;
+    }
+    switch ((imm >> 2) & 3) {
+        case 0: return r;
+        case 1: return from_bits<T>((bits(r) & ~sign) | (bits(a) & sign));
+        case 2: return from_bits<T>(bits(r) & ~sign);
+        default: return from_bits<T>(bits(r) | sign);
+    }
+}
+template <class T, class V, class F>
+inline V map(V a, F f) {
+    Lanes<T, V> x(a);
+    for (int i = 0; i < x.n; ++i) x.e[i] = f(x.e[i]);
+    return x.get();
+}
+template <class T, class V, class F>
+inline V map2(V a, V b, F f) {
+    Lanes<T, V> x(a), y(b);
+    for (int i = 0; i < x.n; ++i) x.e[i] = f(x.e[i], y.e[i]);
+    return x.get();
+}
+template <class T, class V>
+inline V select(u64 k, V a, V src) {
+    Lanes<T, V> x(a), s(src);
+    for (int i = 0; i < x.n; ++i)
+        if (!bit(k, i)) x.e[i] = s.e[i];
+    return x.get();
+}
+template <class T, class V>
+inline V zero_unselected(u64 k, V a) {
+    return select<T, V>(k, a, V{});
+}
+template <class T, class Vi, class Vd>
+inline Vd gather(Vd src, u64 k, Vi idx, const void* base, int scale) {
+    Lanes<T, Vd> d(src);
+    using Ie = std::conditional_t<(sizeof(Vi) / (sizeof(Vd) / sizeof(T)) == 8), s64, s32>;
+    Lanes<Ie, Vi> ix(idx);
+    for (int i = 0; i < d.n; ++i)
+        if (bit(k, i))
+            std::memcpy(&d.e[i], static_cast<const char*>(base) + s64(ix.e[i]) * scale, sizeof(T));
+    return d.get();
+}
+}  // namespace zot_emu
+
+// ---- masked loads and stores -----------------------------------------------------------------
+#define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                   \
+    inline V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
+    inline V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
+    inline void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
+ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u8, epi8, __mmask64)
+ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u16, epi16, __mmask32)
+ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u32, epi32, __mmask16)
+ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u64, epi64, __mmask8)
+ZOT_EMU_MASKED(_mm512, __m512, float, ps, __mmask16)
+ZOT_EMU_MASKED(_mm512, __m512d, double, pd, __mmask8)
+ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u8, epi8, __mmask32)
+ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u16, epi16, __mmask16)
+ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u32, epi32, __mmask8)
+ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u64, epi64, __mmask8)
+ZOT_EMU_MASKED(_mm256, __m256, float, ps, __mmask8)
+ZOT_EMU_MASKED(_mm256, __m256d, double, pd, __mmask8)
+ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u8, epi8, __mmask16)
+ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u16, epi16, __mmask8)
+ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u32, epi32, __mmask8)
+ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u64, epi64, __mmask8)
+ZOT_EMU_MASKED(_mm, __m128, float, ps, __mmask8)
+ZOT_EMU_MASKED(_mm, __m128d, double, pd, __mmask8)
+#undef ZOT_EMU_MASKED
+inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
+
+// ---- integer compares ------------------------------------------------------------------------
+#define ZOT_EMU_CMP1(P, V, T, SUF, M, NAME, PRED)                                                          \
+    inline M P##_##NAME##_##SUF##_mask(V a, V b) { return M(zot_emu::cmp_int<T, V>(a, b, PRED)); }          \
+    inline M P##_mask_##NAME##_##SUF##_mask(M k, V a, V b) { return M(k & zot_emu::cmp_int<T, V>(a, b, PRED)); }
+#define ZOT_EMU_CMP(P, V, T, SUF, M)                                                                      \
+    ZOT_EMU_CMP1(P, V, T, SUF, M, cmpeq, 0)                                                               \
+    ZOT_EMU_CMP1(P, V, T, SUF, M, cmplt, 1)                                                               \
+    ZOT_EMU_CMP1(P, V, T, SUF, M, cmple, 2)                                                               \
+    ZOT_EMU_CMP1(P, V, T, SUF, M, cmpneq, 4)                                                              \
+    ZOT_EMU_CMP1(P, V, T, SUF, M, cmpge, 5)                                                               \
+    ZOT_EMU_CMP1(P, V, T, SUF, M, cmpgt, 6)                                                               \
+    inline M P##_cmp_##SUF##_mask(V a, V b, int p) { return M(zot_emu::cmp_int<T, V>(a, b, p)); }          \
+    inline M P##_mask_cmp_##SUF##_mask(M k, V a, V b, int p) { return M(k & zot_emu::cmp_int<T, V>(a, b, p)); }
+#define ZOT_EMU_CMPS(P, V, M8, M16, M32, M64)                                  \
+    ZOT_EMU_CMP(P, V, zot_emu::s8, epi8, M8)                                   \
+    ZOT_EMU_CMP(P, V, zot_emu::u8, epu8, M8)                                   \
+    ZOT_EMU_CMP(P, V, zot_emu::s16, epi16, M16)                                \
+    ZOT_EMU_CMP(P, V, zot_emu::u16, epu16, M16)                                \
+    ZOT_EMU_CMP(P, V, zot_emu::s32, epi32, M32)                                \
+    ZOT_EMU_CMP(P, V, zot_emu::u32, epu32, M32)                                \
+    ZOT_EMU_CMP(P, V, zot_emu::s64, epi64, M64)                                \
+    ZOT_EMU_CMP(P, V, zot_emu::u64, epu64, M64)
+ZOT_EMU_CMPS(_mm512, __m512i, __mmask64, __mmask32, __mmask16, __mmask8)
+ZOT_EMU_CMPS(_mm256, __m256i, __mmask32, __mmask16, __mmask8, __mmask8)
+ZOT_EMU_CMPS(_mm, __m128i, __mmask16, __mmask8, __mmask8, __mmask8)
+#undef ZOT_EMU_CMPS
+#undef ZOT_EMU_CMP
+#undef ZOT_EMU_CMP1
+inline __mmask16 _mm512_testn_epi32_mask(__m512i a, __m512i b) {
+    return __mmask16(zot_emu::cmp_int<zot_emu::u32, __m512i>(a & b, __m512i{}, 0));
+}
+inline __mmask16 _mm512_mask_testn_epi32_mask(__mmask16 k, __m512i a, __m512i b) {
+    return __mmask16(k & _mm512_testn_epi32_mask(a, b));
+}
+
+// ---- floating compares and classes -----------------------------------------------------------
+inline __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask16(zot_emu::cmp_fp<float, __m512>(a, b, p)); }
+inline __mmask8 _mm512_cmp_pd_mask(__m512d a, __m512d b, int p) { return __mmask8(zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
+inline __mmask16 _mm512_mask_cmp_ps_mask(__mmask16 k, __m512 a, __m512 b, int p) { return __mmask16(k & zot_emu::cmp_fp<float, __m512>(a, b, p)); }
+inline __mmask8 _mm512_mask_cmp_pd_mask(__mmask8 k, __m512d a, __m512d b, int p) { return __mmask8(k & zot_emu::cmp_fp<double, __m512d>(a, b, p)); }
+inline __mmask16 _mm512_cmp_round_ps_mask(__m512 a, __m512 b, int p, int) { return _mm512_cmp_ps_mask(a, b, p); }
+inline __mmask8 _mm256_cmp_ps_mask(__m256 a, __m256 b, int p) { return __mmask8(zot_emu::cmp_fp<float, __m256>(a, b, p)); }
+inline __mmask16 _mm512_fpclass_ps_mask(__m512 a, int imm) { return __mmask16(zot_emu::fpclass<float, __m512>(a, imm)); }
+inline __mmask8 _mm512_fpclass_pd_mask(__m512d a, int imm) { return __mmask8(zot_emu::fpclass<double, __m512d>(a, imm)); }
+inline __mmask8 _mm256_fpclass_ps_mask(__m256 a, int imm) { return __mmask8(zot_emu::fpclass<float, __m256>(a, imm)); }
+inline __mmask8 _mm_fpclass_ss_mask(__m128 a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtss_f32(a), imm)); }
+inline __mmask8 _mm_fpclass_sd_mask(__m128d a, int imm) { return __mmask8(zot_emu::fpclass1(_mm_cvtsd_f64(a), imm)); }
+
+// ---- conversions -----------------------------------------------------------------------------
+#define ZOT_EMU_CVT(NAME, VD, D, VS, S, EXPR) \
+    inline VD NAME(VS a) { return zot_emu::convert<D, VD, S, VS>(a, [](S x) { return D(EXPR); }); }
+ZOT_EMU_CVT(_mm512_cvtepi8_epi32, __m512i, zot_emu::s32, __m128i, zot_emu::s8, x)
+ZOT_EMU_CVT(_mm512_cvtepu8_epi32, __m512i, zot_emu::u32, __m128i, zot_emu::u8, x)
+ZOT_EMU_CVT(_mm512_cvtepu8_epi16, __m512i, zot_emu::u16, __m256i, zot_emu::u8, x)
+ZOT_EMU_CVT(_mm512_cvtepi16_epi32, __m512i, zot_emu::s32, __m256i, zot_emu::s16, x)
+ZOT_EMU_CVT(_mm512_cvtepu16_epi32, __m512i, zot_emu::u32, __m256i, zot_emu::u16, x)
+ZOT_EMU_CVT(_mm512_cvtepi32_epi64, __m512i, zot_emu::s64, __m256i, zot_emu::s32, x)
+ZOT_EMU_CVT(_mm512_cvtepu32_epi64, __m512i, zot_emu::u64, __m256i, zot_emu::u32, x)
+ZOT_EMU_CVT(_mm512_cvtepi32_epi16, __m256i, zot_emu::s16, __m512i, zot_emu::s32, zot_emu::s16(zot_emu::u32(x)))
+ZOT_EMU_CVT(_mm512_cvtepi32_epi8, __m128i, zot_emu::s8, __m512i, zot_emu::s32, zot_emu::s8(zot_emu::u32(x)))
+ZOT_EMU_CVT(_mm256_cvtepi32_epi16, __m128i, zot_emu::s16, __m256i, zot_emu::s32, zot_emu::s16(zot_emu::u32(x)))
+ZOT_EMU_CVT(_mm512_cvtusepi16_epi8, __m256i, zot_emu::u8, __m512i, zot_emu::u16, zot_emu::sat<zot_emu::u8>(x))
+ZOT_EMU_CVT(_mm512_cvtusepi32_epi16, __m256i, zot_emu::u16, __m512i, zot_emu::u32, zot_emu::sat<zot_emu::u16>(x))
+ZOT_EMU_CVT(_mm512_cvtusepi32_epi8, __m128i, zot_emu::u8, __m512i, zot_emu::u32, zot_emu::sat<zot_emu::u8>(x))
+ZOT_EMU_CVT(_mm512_cvtusepi64_epi32, __m256i, zot_emu::u32, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u32>(x))
+ZOT_EMU_CVT(_mm512_cvtusepi64_epi16, __m128i, zot_emu::u16, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u16>(x))
+ZOT_EMU_CVT(_mm512_cvtepi32_pd, __m512d, double, __m256i, zot_emu::s32, x)
+ZOT_EMU_CVT(_mm512_cvtepu32_pd, __m512d, double, __m256i, zot_emu::u32, x)
+ZOT_EMU_CVT(_mm512_cvtepi64_pd, __m512d, double, __m512i, zot_emu::s64, x)
+ZOT_EMU_CVT(_mm512_cvtepu32_ps, __m512, float, __m512i, zot_emu::u32, x)
+ZOT_EMU_CVT(_mm512_cvtepu64_pd, __m512d, double, __m512i, zot_emu::u64, x)
+ZOT_EMU_CVT(_mm512_cvtepu64_ps, __m256, float, __m512i, zot_emu::u64, x)
+ZOT_EMU_CVT(_mm512_cvtepi64_ps, __m256, float, __m512i, zot_emu::s64, x)
+ZOT_EMU_CVT(_mm512_cvtps_pd, __m512d, double, __m256, float, x)
+ZOT_EMU_CVT(_mm512_cvtpd_epi64, __m512i, zot_emu::s64, __m512d, double, zot_emu::cvt_f64_s64(x))
+ZOT_EMU_CVT(_mm512_cvttpd_epi64, __m512i, zot_emu::s64, __m512d, double, zot_emu::cvtt_f64_s64(x))
+ZOT_EMU_CVT(_mm512_cvttpd_epu32, __m256i, zot_emu::u32, __m512d, double, zot_emu::cvtt_f64_u32(x))
+ZOT_EMU_CVT(_mm512_cvttps_epu32, __m512i, zot_emu::u32, __m512, float, zot_emu::cvtt_f32_u32(x))
+#undef ZOT_EMU_CVT
+// Zero-extending and sign-extending from the low bytes of a 128-bit vector.
+inline __m512i _mm512_cvtepi8_epi64(__m128i a) {
+    return zot_emu::convert<zot_emu::s64, __m512i, zot_emu::s8, __m64>(__m64(_mm_cvtsi128_si64(a)), [](zot_emu::s8 x) { return zot_emu::s64(x); });
+}
+inline __m512i _mm512_cvtepu8_epi64(__m128i a) {
+    return zot_emu::convert<zot_emu::u64, __m512i, zot_emu::u8, __m64>(__m64(_mm_cvtsi128_si64(a)), [](zot_emu::u8 x) { return zot_emu::u64(x); });
+}
+inline __m512i _mm512_cvtepi16_epi64(__m128i a) {
+    return zot_emu::convert<zot_emu::s64, __m512i, zot_emu::s16, __m128i>(a, [](zot_emu::s16 x) { return zot_emu::s64(x); });
+}
+inline __m512i _mm512_cvtepu16_epi64(__m128i a) {
+    return zot_emu::convert<zot_emu::u64, __m512i, zot_emu::u16, __m128i>(a, [](zot_emu::u16 x) { return zot_emu::u64(x); });
+}
+inline __m128i _mm512_cvtusepi64_epi8(__m512i a) {
+    zot_emu::Lanes<zot_emu::u64, __m512i> s(a);
+    zot_emu::Lanes<zot_emu::u8, __m128i> d;
+    for (int i = 0; i < 8; ++i) d.e[i] = zot_emu::sat<zot_emu::u8>(s.e[i]);
+    return d.get();
+}
+inline __m128i _mm256_cvtepi32_epi8(__m256i a) {
+    zot_emu::Lanes<zot_emu::u32, __m256i> s(a);
+    zot_emu::Lanes<zot_emu::u8, __m128i> d;
+    for (int i = 0; i < 8; ++i) d.e[i] = zot_emu::u8(s.e[i]);
+    return d.get();
+}
+// Conversions that follow MXCSR: carried out by the 256-bit instructions on each half.
+inline __m512 _mm512_cvtepi32_ps(__m512i a) {
+    return zot_emu::join<__m512>(_mm256_cvtepi32_ps(zot_emu::half<__m256i>(a, 0)), _mm256_cvtepi32_ps(zot_emu::half<__m256i>(a, 1)));
+}
+inline __m512i _mm512_cvtps_epi32(__m512 a) {
+    return zot_emu::join<__m512i>(_mm256_cvtps_epi32(zot_emu::half<__m256>(a, 0)), _mm256_cvtps_epi32(zot_emu::half<__m256>(a, 1)));
+}
+inline __m512i _mm512_cvttps_epi32(__m512 a) {
+    return zot_emu::join<__m512i>(_mm256_cvttps_epi32(zot_emu::half<__m256>(a, 0)), _mm256_cvttps_epi32(zot_emu::half<__m256>(a, 1)));
+}
+inline __m256i _mm512_cvtpd_epi32(__m512d a) {
+    return _mm256_set_m128i(_mm256_cvtpd_epi32(zot_emu::half<__m256d>(a, 1)), _mm256_cvtpd_epi32(zot_emu::half<__m256d>(a, 0)));
+}
+inline __m256i _mm512_cvttpd_epi32(__m512d a) {
+    return _mm256_set_m128i(_mm256_cvttpd_epi32(zot_emu::half<__m256d>(a, 1)), _mm256_cvttpd_epi32(zot_emu::half<__m256d>(a, 0)));
+}
+inline __m256 _mm512_cvtpd_ps(__m512d a) {
+    return _mm256_set_m128(_mm256_cvtpd_ps(zot_emu::half<__m256d>(a, 1)), _mm256_cvtpd_ps(zot_emu::half<__m256d>(a, 0)));
+}
+inline __m256 _mm512_maskz_cvtpd_ps(__mmask8 k, __m512d a) { return zot_emu::zero_unselected<float, __m256>(k, _mm512_cvtpd_ps(a)); }
+inline __m512i _mm512_maskz_cvtps_epi32(__mmask16 k, __m512 a) { return zot_emu::zero_unselected<zot_emu::u32, __m512i>(k, _mm512_cvtps_epi32(a)); }
+inline __m512i _mm512_maskz_cvttps_epi32(__mmask16 k, __m512 a) { return zot_emu::zero_unselected<zot_emu::u32, __m512i>(k, _mm512_cvttps_epi32(a)); }
+inline __m256i _mm512_maskz_cvttpd_epi32(__mmask8 k, __m512d a) { return zot_emu::zero_unselected<zot_emu::u32, __m256i>(k, _mm512_cvttpd_epi32(a)); }
+inline float _mm512_cvtss_f32(__m512 a) { return a[0]; }
+
+// Masked narrowing stores.
+#define ZOT_EMU_NSTORE(NAME, M, VS, S, D, F) \
+    inline void NAME(void* p, M k, VS a) { zot_emu::mask_narrow_store<D, VS, S, VS>(p, k, a, &zot_emu::F<D, S>); }
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi16_storeu_epi8, __mmask32, __m512i, zot_emu::s16, zot_emu::s8, trunc_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, trunc_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, trunc_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi32, __mmask8, __m512i, zot_emu::s64, zot_emu::s32, trunc_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi16, __mmask8, __m512i, zot_emu::s64, zot_emu::s16, trunc_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtepi64_storeu_epi8, __mmask8, __m512i, zot_emu::s64, zot_emu::s8, trunc_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtsepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, sat_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtsepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, sat_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtusepi32_storeu_epi16, __mmask16, __m512i, zot_emu::u32, zot_emu::u16, sat_to)
+ZOT_EMU_NSTORE(_mm512_mask_cvtusepi32_storeu_epi8, __mmask16, __m512i, zot_emu::u32, zot_emu::u8, sat_to)
+ZOT_EMU_NSTORE(_mm256_mask_cvtsepi32_storeu_epi16, __mmask8, __m256i, zot_emu::s32, zot_emu::s16, sat_to)
+ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi16, __mmask8, __m256i, zot_emu::u32, zot_emu::u16, sat_to)
+ZOT_EMU_NSTORE(_mm256_mask_cvtusepi32_storeu_epi8, __mmask8, __m256i, zot_emu::u32, zot_emu::u8, sat_to)
+#undef ZOT_EMU_NSTORE
+
+// ---- operations under a named rounding -------------------------------------------------------
+#define ZOT_EMU_ROUND2(NAME, V, H, OP)                                             \
+    inline V NAME(V a, V b, int r) {                                               \
+        zot_emu::Csr c(r);                                                         \
+        zot_emu::fence(a);                                                         \
+        zot_emu::fence(b);                                                         \
+        V v = zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0)), \
+                               OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1))); \
+        zot_emu::fence(v);                                                         \
+        return v;                                                                  \
+    }
+ZOT_EMU_ROUND2(_mm512_add_round_ps, __m512, __m256, _mm256_add_ps)
+ZOT_EMU_ROUND2(_mm512_add_round_pd, __m512d, __m256d, _mm256_add_pd)
+ZOT_EMU_ROUND2(_mm512_mul_round_ps, __m512, __m256, _mm256_mul_ps)
+ZOT_EMU_ROUND2(_mm512_mul_round_pd, __m512d, __m256d, _mm256_mul_pd)
+ZOT_EMU_ROUND2(_mm512_max_round_ps, __m512, __m256, _mm256_max_ps)
+ZOT_EMU_ROUND2(_mm512_min_round_ps, __m512, __m256, _mm256_min_ps)
+#undef ZOT_EMU_ROUND2
+#define ZOT_EMU_ROUND3(NAME, V, H, OP)                                                                   \
+    inline V NAME(V a, V b, V cc, int r) {                                                               \
+        zot_emu::Csr c(r);                                                                               \
+        zot_emu::fence(a);                                                                               \
+        zot_emu::fence(b);                                                                               \
+        zot_emu::fence(cc);                                                                              \
+        V v = zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0), zot_emu::half<H>(cc, 0)), \
+                               OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1), zot_emu::half<H>(cc, 1))); \
+        zot_emu::fence(v);                                                                               \
+        return v;                                                                                        \
+    }
+ZOT_EMU_ROUND3(_mm512_fmadd_round_ps, __m512, __m256, _mm256_fmadd_ps)
+ZOT_EMU_ROUND3(_mm512_fmadd_round_pd, __m512d, __m256d, _mm256_fmadd_pd)
+ZOT_EMU_ROUND3(_mm512_fmsub_round_ps, __m512, __m256, _mm256_fmsub_ps)
+ZOT_EMU_ROUND3(_mm512_fmsub_round_pd, __m512d, __m256d, _mm256_fmsub_pd)
+ZOT_EMU_ROUND3(_mm512_fnmadd_round_ps, __m512, __m256, _mm256_fnmadd_ps)
+#undef ZOT_EMU_ROUND3
+#define ZOT_EMU_ROUND1(NAME, VD, VS, BODY) \
+    inline VD NAME(VS a, int r) {          \
+        zot_emu::Csr c(r);                 \
+        zot_emu::fence(a);                 \
+        VD v = BODY(a);                    \
+        zot_emu::fence(v);                 \
+        return v;                          \
+    }
+ZOT_EMU_ROUND1(_mm512_cvt_roundps_epi32, __m512i, __m512, _mm512_cvtps_epi32)
+ZOT_EMU_ROUND1(_mm512_cvtt_roundps_epi32, __m512i, __m512, _mm512_cvttps_epi32)
+ZOT_EMU_ROUND1(_mm512_cvt_roundpd_epi32, __m256i, __m512d, _mm512_cvtpd_epi32)
+ZOT_EMU_ROUND1(_mm512_cvt_roundpd_ps, __m256, __m512d, _mm512_cvtpd_ps)
+#undef ZOT_EMU_ROUND1
+#define ZOT_EMU_SROUND2(NAME, V, OP)  \
+    inline V NAME(V a, V b, int r) {  \
+        zot_emu::Csr c(r);            \
+        zot_emu::fence(a);            \
+        zot_emu::fence(b);            \
+        V v = OP(a, b);               \
+        zot_emu::fence(v);            \
+        return v;                     \
+    }
+ZOT_EMU_SROUND2(_mm_add_round_sd, __m128d, _mm_add_sd)
+ZOT_EMU_SROUND2(_mm_sub_round_sd, __m128d, _mm_sub_sd)
+ZOT_EMU_SROUND2(_mm_mul_round_sd, __m128d, _mm_mul_sd)
+ZOT_EMU_SROUND2(_mm_div_round_ss, __m128, _mm_div_ss)
+#undef ZOT_EMU_SROUND2
+#define ZOT_EMU_SROUND3(NAME, V, OP)       \
+    inline V NAME(V a, V b, V cc, int r) { \
+        zot_emu::Csr c(r);                 \
+        zot_emu::fence(a);                 \
+        zot_emu::fence(b);                 \
+        zot_emu::fence(cc);                \
+        V v = OP(a, b, cc);                \
+        zot_emu::fence(v);                 \
+        return v;                          \
+    }
+ZOT_EMU_SROUND3(_mm_fmadd_round_sd, __m128d, _mm_fmadd_sd)
+ZOT_EMU_SROUND3(_mm_fmadd_round_ss, __m128, _mm_fmadd_ss)
+ZOT_EMU_SROUND3(_mm_fmsub_round_ss, __m128, _mm_fmsub_ss)
+ZOT_EMU_SROUND3(_mm_fnmadd_round_ss, __m128, _mm_fnmadd_ss)
+#undef ZOT_EMU_SROUND3
+inline __m128 _mm_cvt_roundsd_ss(__m128 a, __m128d b, int r) {
+    zot_emu::Csr c(r);
+    zot_emu::fence(a);
+    zot_emu::fence(b);
+    __m128 v = _mm_cvtsd_ss(a, b);
+    zot_emu::fence(v);
+    return v;
+}
+
+// ---- exponent, mantissa, rounding to a scale, reduction, range ------------------------------
+inline __m512 _mm512_getexp_ps(__m512 a) { return zot_emu::map<float>(a, [](float x) { return zot_emu::getexp1(x); }); }
+inline __m512d _mm512_getexp_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::getexp1(x); }); }
+inline __m128 _mm_getexp_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::getexp1(_mm_cvtss_f32(b)))); }
+inline __m512 _mm512_getmant_ps(__m512 a, int interv, int sc) {
+    return zot_emu::map<float>(a, [=](float x) { return zot_emu::getmant1(x, interv, sc); });
+}
+inline __m512d _mm512_getmant_pd(__m512d a, int interv, int sc) {
+    return zot_emu::map<double>(a, [=](double x) { return zot_emu::getmant1(x, interv, sc); });
+}
+inline __m128 _mm_getmant_ss(__m128 a, __m128 b, int interv, int sc) {
+    return _mm_move_ss(a, _mm_set_ss(zot_emu::getmant1(_mm_cvtss_f32(b), interv, sc)));
+}
+inline __m512 _mm512_roundscale_ps(__m512 a, int imm) { return zot_emu::map<float>(a, [=](float x) { return zot_emu::roundscale1(x, imm); }); }
+inline __m512d _mm512_roundscale_pd(__m512d a, int imm) { return zot_emu::map<double>(a, [=](double x) { return zot_emu::roundscale1(x, imm); }); }
+inline __m128 _mm_roundscale_ss(__m128 a, __m128 b, int imm) { return _mm_move_ss(a, _mm_set_ss(zot_emu::roundscale1(_mm_cvtss_f32(b), imm))); }
+inline __m512 _mm512_reduce_round_ps(__m512 a, int imm, int) { return zot_emu::map<float>(a, [=](float x) { return zot_emu::reduce1(x, imm); }); }
+inline __m512 _mm512_range_round_ps(__m512 a, __m512 b, int imm, int) {
+    return zot_emu::map2<float>(a, b, [=](float x, float y) { return zot_emu::range1(x, y, imm); });
+}
+inline __m512 _mm512_rcp14_ps(__m512 a) { return zot_emu::map<float>(a, [](float x) { return zot_emu::rcp14_1(x); }); }
+inline __m512d _mm512_rcp14_pd(__m512d a) { return zot_emu::map<double>(a, [](double x) { return zot_emu::rcp14_1(x); }); }
+inline __m512 _mm512_rsqrt14_ps(__m512 a) { return zot_emu::map<float>(a, [](float x) { return zot_emu::rsqrt14_1(x); }); }
+inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rcp14_1(_mm_cvtss_f32(b)))); }
+inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
+
+// ---- arithmetic ------------------------------------------------------------------------------
+inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) {
+    return zot_emu::map2<zot_emu::u16>(a, b, [](zot_emu::u16 x, zot_emu::u16 y) { return zot_emu::u16((zot_emu::u32(x) * y) >> 16); });
+}
+inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
+    const __m512i d = zot_emu::map2<zot_emu::s16>(a, b, [](zot_emu::s16 x, zot_emu::s16 y) {
+        return zot_emu::sat<zot_emu::s16>(zot_emu::s32(x) - zot_emu::s32(y));
+    });
+    return zot_emu::select<zot_emu::s16>(k, d, src);
+}
+inline __m512d _mm512_maskz_sqrt_pd(__mmask8 k, __m512d a) {
+    const __m512d r = zot_emu::join<__m512d>(_mm256_sqrt_pd(zot_emu::half<__m256d>(a, 0)), _mm256_sqrt_pd(zot_emu::half<__m256d>(a, 1)));
+    return zot_emu::zero_unselected<double>(k, r);
+}
+#define ZOT_EMU_FMA(V, H, OP) \
+    zot_emu::join<V>(OP(zot_emu::half<H>(a, 0), zot_emu::half<H>(b, 0), zot_emu::half<H>(c, 0)), \
+                     OP(zot_emu::half<H>(a, 1), zot_emu::half<H>(b, 1), zot_emu::half<H>(c, 1)))
+inline __m512 _mm512_mask3_fmadd_ps(__m512 a, __m512 b, __m512 c, __mmask16 k) {
+    return zot_emu::select<float>(k, ZOT_EMU_FMA(__m512, __m256, _mm256_fmadd_ps), c);
+}
+inline __m512d _mm512_mask3_fmadd_pd(__m512d a, __m512d b, __m512d c, __mmask8 k) {
+    return zot_emu::select<double>(k, ZOT_EMU_FMA(__m512d, __m256d, _mm256_fmadd_pd), c);
+}
+inline __m512d _mm512_maskz_fmsub_pd(__mmask8 k, __m512d a, __m512d b, __m512d c) {
+    return zot_emu::zero_unselected<double>(k, ZOT_EMU_FMA(__m512d, __m256d, _mm256_fmsub_pd));
+}
+inline __m512 _mm512_fmaddsub_ps(__m512 a, __m512 b, __m512 c) { return ZOT_EMU_FMA(__m512, __m256, _mm256_fmaddsub_ps); }
+#undef ZOT_EMU_FMA
+inline __m512 _mm512_andnot_ps(__m512 a, __m512 b) {
+    return __m512(~__m512i(a) & __m512i(b));
+}
+// Reductions: the halves are added pairwise, 256 then 128 bits, then the last two elements.
+inline double _mm512_reduce_add_pd(__m512d a) {
+    const __m256d s4 = _mm256_add_pd(zot_emu::half<__m256d>(a, 1), zot_emu::half<__m256d>(a, 0));
+    const __m128d s2 = _mm_add_pd(_mm256_extractf128_pd(s4, 1), _mm256_castpd256_pd128(s4));
+    return s2[0] + s2[1];
+}
+inline unsigned _mm512_reduce_max_epu32(__m512i a) {
+    zot_emu::Lanes<zot_emu::u32, __m512i> x(a);
+    unsigned m = 0;
+    for (int i = 0; i < 16; ++i) m = x.e[i] > m ? x.e[i] : m;
+    return m;
+}
+inline int _mm512_mask_reduce_max_epi32(__mmask16 k, __m512i a) {
+    zot_emu::Lanes<zot_emu::s32, __m512i> x(a);
+    int m = INT32_MIN;
+    for (int i = 0; i < 16; ++i)
+        if (zot_emu::bit(k, i) && x.e[i] > m) m = x.e[i];
+    return m;
+}
+inline int _mm512_mask_reduce_min_epi32(__mmask16 k, __m512i a) {
+    zot_emu::Lanes<zot_emu::s32, __m512i> x(a);
+    int m = INT32_MAX;
+    for (int i = 0; i < 16; ++i)
+        if (zot_emu::bit(k, i) && x.e[i] < m) m = x.e[i];
+    return m;
+}
+
+// ---- shifts ----------------------------------------------------------------------------------
+template <class T>
+inline T zot_emu_sra1(T x, zot_emu::u64 n) {
+    return n >= sizeof(T) * 8 ? T(x < 0 ? -1 : 0) : T(x >> n);
+}
+inline __m512i _mm512_srai_epi32(__m512i a, unsigned n) { return zot_emu::map<zot_emu::s32>(a, [=](zot_emu::s32 x) { return zot_emu_sra1(x, n & 0xFF); }); }
+inline __m512i _mm512_srai_epi64(__m512i a, unsigned n) { return zot_emu::map<zot_emu::s64>(a, [=](zot_emu::s64 x) { return zot_emu_sra1(x, n & 0xFF); }); }
+inline __m512i _mm512_sra_epi32(__m512i a, __m128i c) {
+    const zot_emu::u64 n = zot_emu::u64(_mm_cvtsi128_si64(c));
+    return zot_emu::map<zot_emu::s32>(a, [=](zot_emu::s32 x) { return zot_emu_sra1(x, n); });
+}
+inline __m512i _mm512_sra_epi64(__m512i a, __m128i c) {
+    const zot_emu::u64 n = zot_emu::u64(_mm_cvtsi128_si64(c));
+    return zot_emu::map<zot_emu::s64>(a, [=](zot_emu::s64 x) { return zot_emu_sra1(x, n); });
+}
+inline __m512i _mm512_srav_epi32(__m512i a, __m512i c) {
+    return zot_emu::map2<zot_emu::s32>(a, c, [](zot_emu::s32 x, zot_emu::s32 n) { return zot_emu_sra1(x, zot_emu::u32(n)); });
+}
+
+// ---- shuffles, permutes, alignment -----------------------------------------------------------
+template <class T, class V, class F>
+inline V zot_emu_permute(V a, V b, F index_of) {
+    zot_emu::Lanes<T, V> x(a), y(b), d;
+    for (int i = 0; i < d.n; ++i) {
+        const int j = index_of(i);  // 0..n-1 from a, n..2n-1 from b
+        d.e[i] = j < d.n ? x.e[j] : y.e[j - d.n];
+    }
+    return d.get();
+}
+inline __m512i _mm512_shuffle_epi32(__m512i a, int imm) {
+    return zot_emu_permute<zot_emu::u32>(a, a, [=](int i) { return (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
+}
+inline __m512 _mm512_permute_ps(__m512 a, int imm) {
+    return zot_emu_permute<float>(a, a, [=](int i) { return (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
+}
+inline __m512d _mm512_permute_pd(__m512d a, int imm) {
+    return zot_emu_permute<double>(a, a, [=](int i) { return (i & ~1) | ((imm >> i) & 1); });
+}
+inline __m512d _mm512_permutex_pd(__m512d a, int imm) {
+    return zot_emu_permute<double>(a, a, [=](int i) { return (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
+}
+inline __m512i _mm512_shufflelo_epi16(__m512i a, int imm) {
+    return zot_emu_permute<zot_emu::u16>(a, a, [=](int i) { return (i & 4) ? i : (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
+}
+inline __m512i _mm512_shufflehi_epi16(__m512i a, int imm) {
+    return zot_emu_permute<zot_emu::u16>(a, a, [=](int i) { return (i & 4) ? (i & ~3) | ((imm >> (2 * (i & 3))) & 3) : i; });
+}
+inline __m512 _mm512_shuffle_ps(__m512 a, __m512 b, int imm) {
+    return zot_emu_permute<float>(a, b, [=](int i) {
+        const int j = (i & ~3) | ((imm >> (2 * (i & 3))) & 3);
+        return (i & 2) ? j + 16 : j;
+    });
+}
+inline __m512 _mm512_movehdup_ps(__m512 a) { return zot_emu_permute<float>(a, a, [](int i) { return i | 1; }); }
+inline __m512 _mm512_moveldup_ps(__m512 a) { return zot_emu_permute<float>(a, a, [](int i) { return i & ~1; }); }
+#define ZOT_EMU_SHUF128(NAME, V, T)                                                     \
+    inline V NAME(V a, V b, int imm) {                                                  \
+        constexpr int per = 16 / sizeof(T);                                             \
+        return zot_emu_permute<T>(a, b, [=](int i) {                                    \
+            const int blk = i / per, src = (imm >> (2 * blk)) & 3;                      \
+            return (blk >= 2 ? 4 * per : 0) + src * per + i % per;                      \
+        });                                                                             \
+    }
+ZOT_EMU_SHUF128(_mm512_shuffle_f32x4, __m512, float)
+ZOT_EMU_SHUF128(_mm512_shuffle_f64x2, __m512d, double)
+ZOT_EMU_SHUF128(_mm512_shuffle_i64x2, __m512i, zot_emu::u64)
+ZOT_EMU_SHUF128(_mm512_shuffle_i32x4, __m512i, zot_emu::u32)
+#undef ZOT_EMU_SHUF128
+// valign: b is the low half of the concatenation, a the high half.
+#define ZOT_EMU_VALIGN(NAME, V, T, MASK)                                                   \
+    inline V NAME(V a, V b, int imm) {                                                     \
+        constexpr int n = sizeof(V) / sizeof(T);                                           \
+        const int s = imm & MASK;                                                          \
+        return zot_emu_permute<T>(b, a, [=](int i) { return i + s < 2 * n ? i + s : 0; }); \
+    }
+ZOT_EMU_VALIGN(_mm512_alignr_epi32, __m512i, zot_emu::u32, 15)
+ZOT_EMU_VALIGN(_mm512_alignr_epi64, __m512i, zot_emu::u64, 7)
+ZOT_EMU_VALIGN(_mm256_alignr_epi32, __m256i, zot_emu::u32, 7)
+ZOT_EMU_VALIGN(_mm_alignr_epi32, __m128i, zot_emu::u32, 3)
+#undef ZOT_EMU_VALIGN
+// palignr in each 128-bit lane: (a:b) >> 8*imm, zero beyond 32 bytes.
+inline __m512i _mm512_alignr_epi8(__m512i a, __m512i b, int imm) {
+    zot_emu::Lanes<zot_emu::u8, __m512i> x(a), y(b), d;
+    const int s = imm & 0xFF;
+    for (int l = 0; l < 4; ++l)
+        for (int i = 0; i < 16; ++i) {
+            const int j = i + s;
+            d.e[16 * l + i] = j < 16 ? y.e[16 * l + j] : j < 32 ? x.e[16 * l + j - 16] : 0;
+        }
+    return d.get();
+}
+inline __m256 _mm512_extractf32x8_ps(__m512 a, int imm) { return zot_emu::half<__m256>(a, imm & 1); }
+inline __m128d _mm512_extractf64x2_pd(__m512d a, int imm) {
+    __m128d r;
+    std::memcpy(&r, reinterpret_cast<const char*>(&a) + 16 * (imm & 3), 16);
+    return r;
+}
+inline __m512 _mm512_zextps256_ps512(__m256 a) { return zot_emu::join<__m512>(a, _mm256_setzero_ps()); }
+inline __mmask16 _mm512_kunpackb(__mmask16 a, __mmask16 b) { return __mmask16(((a & 0xFF) << 8) | (b & 0xFF)); }
+
+// ---- gathers and scatters --------------------------------------------------------------------
+inline __m512i _mm512_mask_i32gather_epi32(__m512i src, __mmask16 k, __m512i idx, void const* base, int scale) {
+    return zot_emu::gather<zot_emu::u32>(src, k, idx, base, scale);
+}
+inline __m512i _mm512_i32gather_epi32(__m512i idx, void const* base, int scale) {
+    return zot_emu::gather<zot_emu::u32>(__m512i{}, 0xFFFF, idx, base, scale);
+}
+inline __m512 _mm512_mask_i32gather_ps(__m512 src, __mmask16 k, __m512i idx, void const* base, int scale) {
+    return zot_emu::gather<float>(src, k, idx, base, scale);
+}
+inline __m512 _mm512_i32gather_ps(__m512i idx, void const* base, int scale) {
+    return zot_emu::gather<float>(__m512{}, 0xFFFF, idx, base, scale);
+}
+inline __m512i _mm512_mask_i32gather_epi64(__m512i src, __mmask8 k, __m256i idx, void const* base, int scale) {
+    return zot_emu::gather<zot_emu::u64>(src, k, idx, base, scale);
+}
+inline __m512d _mm512_mask_i32gather_pd(__m512d src, __mmask8 k, __m256i idx, void const* base, int scale) {
+    return zot_emu::gather<double>(src, k, idx, base, scale);
+}
+inline __m512i _mm512_i64gather_epi64(__m512i idx, void const* base, int scale) {
+    return zot_emu::gather<zot_emu::u64>(__m512i{}, 0xFF, idx, base, scale);
+}
+inline __m512d _mm512_i64gather_pd(__m512i idx, void const* base, int scale) {
+    return zot_emu::gather<double>(__m512d{}, 0xFF, idx, base, scale);
+}
+inline void _mm512_mask_i32scatter_ps(void* base, __mmask16 k, __m512i idx, __m512 a, int scale) {
+    zot_emu::Lanes<float, __m512> v(a);
+    zot_emu::Lanes<zot_emu::s32, __m512i> ix(idx);
+    for (int i = 0; i < 16; ++i)
+        if (zot_emu::bit(k, i)) std::memcpy(static_cast<char*>(base) + zot_emu::s64(ix.e[i]) * scale, &v.e[i], 4);
+}
+
+// ---- scaling by a power of two: x * 2^floor(y), rounded once ----------------------------------
+namespace zot_emu {
+inline float scalef1(float x, float y) {
+    if (daz()) {
+        if (Parts<float>(x).zero()) x = __builtin_copysignf(0.0f, x);
+        if (Parts<float>(y).zero()) y = __builtin_copysignf(0.0f, y);
+    }
+    if (__builtin_isnan(x)) return quiet(x);
+    if (__builtin_isnan(y)) return quiet(y);
+    if (__builtin_isinf(y)) {
+        if (y > 0) return x == 0 ? indefinite<float>() : __builtin_copysignf(__builtin_inff(), x);
+        return __builtin_isinf(x) ? indefinite<float>() : __builtin_copysignf(0.0f, x);
+    }
+    if (__builtin_isinf(x) || x == 0) return x;
+    double k = __builtin_floor(double(y));
+    k = k < -400 ? -400 : k > 400 ? 400 : k;
+    return float(__builtin_ldexp(double(x), int(k)));  // exact in double; one rounding to float
+}
+}  // namespace zot_emu
+inline __m512 _mm512_scalef_ps(__m512 a, __m512 b) {
+    return zot_emu::map2<float>(a, b, [](float x, float y) { return zot_emu::scalef1(x, y); });
+}
+inline __m128 _mm_scalef_ss(__m128 a, __m128 b) {
+    return _mm_move_ss(a, _mm_set_ss(zot_emu::scalef1(_mm_cvtss_f32(a), _mm_cvtss_f32(b))));
+}
+
+// ---- streaming access (plain loads and stores here) ------------------------------------------
+inline void _mm512_stream_ps(float* p, __m512 a) { std::memcpy(p, &a, 64); }
+inline void _mm512_stream_pd(double* p, __m512d a) { std::memcpy(p, &a, 64); }
+inline void _mm512_stream_si512(void* p, __m512i a) { std::memcpy(p, &a, 64); }
+inline __m512i _mm512_stream_load_si512(void const* p) {
+    __m512i v;
+    std::memcpy(&v, p, 64);
+    return v;
+}
+#endif
