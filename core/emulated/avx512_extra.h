@@ -168,10 +168,7 @@ inline void mask_narrow_store(void* p, u64 k, VS a, D (*f)(S)) {
 template <class D, class S> inline D trunc_to(S v) { return D(v); }
 template <class D, class S> inline D sat_to(S v) { return sat<D>(v); }
 
-inline s32 cvt_f32_s32(float x) { return _mm_cvtss_si32(_mm_set_ss(x)); }
-inline s32 cvtt_f32_s32(float x) { return _mm_cvttss_si32(_mm_set_ss(x)); }
-inline s32 cvt_f64_s32(double x) { return _mm_cvtsd_si32(_mm_set_sd(x)); }
-inline s32 cvtt_f64_s32(double x) { return _mm_cvttsd_si32(_mm_set_sd(x)); }
+// 64-bit conversions in MXCSR's rounding, and truncating: out of range gives 0x8000000000000000.
 inline s64 cvt_f64_s64(double x) { return _mm_cvtsd_si64(_mm_set_sd(x)); }
 inline s64 cvtt_f64_s64(double x) { return _mm_cvttsd_si64(_mm_set_sd(x)); }
 // Unsigned truncation: out of range and NaN give the unsigned indefinite value (all ones).

@@ -662,7 +662,7 @@ TEST(FilterBoxBorder, UsesCurrentRoundingMode) {
 // Checks and their order: one bad argument a row, some rows with two to show which comes first.
 TEST(FilterBoxBorder, StatusOrder) {
     std::vector<zot8u> buf(1 << 16);
-    zot8u img[64] = {};
+    zot8u img[80] = {};  // the C3 destination at img + 32: 4 rows 8 bytes apart, 12 bytes each
     const zot8u v = 7;
     struct Row {
         const zot8u* src;

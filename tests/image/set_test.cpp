@@ -130,7 +130,7 @@ TEST(Set, ChannelOfInterest) {
 
 // The destination (and the value array) first (-8), then the size (-6); nothing written.
 TEST(Set, StatusOrder) {
-    zot8u buf[64];
+    zot8u buf[128];  // the 16s C4CR rows: 4 rows 32 bytes apart, 8 bytes each
     const zot8u v3[3] = {1, 2, 3};
     struct Row {
         bool null_dst, null_val;
