@@ -662,7 +662,9 @@ TEST(FilterBoxBorder, UsesCurrentRoundingMode) {
 // Checks and their order: one bad argument a row, some rows with two to show which comes first.
 TEST(FilterBoxBorder, StatusOrder) {
     std::vector<zot8u> buf(1 << 16);
-    zot8u img[80] = {};  // the C3 destination at img + 32: 4 rows 8 bytes apart, 12 bytes each
+    // The source at img + 16 has a row and a column before it (read by the border kinds that take
+    // pixels from memory); the destination at img + 64 holds 4 C3 rows 8 bytes apart.
+    zot8u img[128] = {};
     const zot8u v = 7;
     struct Row {
         const zot8u* src;
@@ -676,30 +678,30 @@ TEST(FilterBoxBorder, StatusOrder) {
     };
     zot8u* b = buf.data();
     const Row rows[] = {
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusOk, StatusOk},
-        {nullptr, img, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
-        {img, nullptr, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
-        {img, img + 32, nullptr, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
-        {img, img + 32, b, 0, {4, 4}, {3, 3}, 0x01, nullptr, StatusBadStep, StatusBadStep},
-        {img, img + 32, b, 8, {0, 4}, {3, 3}, 0x01, nullptr, StatusBadSize, StatusBadSize},
-        {img, img + 32, b, 8, {4, 4}, {3, 0}, 0x01, nullptr, StatusBadMaskSize, StatusBadMaskSize},
-        {img, img + 32, b, 8, {4, 4}, {65536, 65536}, 0x01, nullptr, StatusBadMaskSize, StatusBadMaskSize},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x100, nullptr, StatusBadBorder, StatusBadBorder},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x00, nullptr, StatusBadBorder, StatusBadBorder},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x02, nullptr, StatusBadBorder, StatusBadBorder},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0xF7, nullptr, StatusBadBorder, StatusBadBorder},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x06, nullptr, StatusNullPointer, StatusNullPointer},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0xF6, nullptr, StatusNullPointer, StatusNullPointer},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0xF0, nullptr, StatusOk, StatusOk},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x03, nullptr, StatusOk, StatusOk},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x06, &v, StatusOk, StatusOk},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusOk, StatusOk},
+        {nullptr, img + 64, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
+        {img + 16, nullptr, b, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
+        {img + 16, img + 64, nullptr, 8, {4, 4}, {3, 3}, 0x01, nullptr, StatusNullPointer, StatusNullPointer},
+        {img + 16, img + 64, b, 0, {4, 4}, {3, 3}, 0x01, nullptr, StatusBadStep, StatusBadStep},
+        {img + 16, img + 64, b, 8, {0, 4}, {3, 3}, 0x01, nullptr, StatusBadSize, StatusBadSize},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 0}, 0x01, nullptr, StatusBadMaskSize, StatusBadMaskSize},
+        {img + 16, img + 64, b, 8, {4, 4}, {65536, 65536}, 0x01, nullptr, StatusBadMaskSize, StatusBadMaskSize},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x100, nullptr, StatusBadBorder, StatusBadBorder},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x00, nullptr, StatusBadBorder, StatusBadBorder},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x02, nullptr, StatusBadBorder, StatusBadBorder},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0xF7, nullptr, StatusBadBorder, StatusBadBorder},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x06, nullptr, StatusNullPointer, StatusNullPointer},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0xF6, nullptr, StatusNullPointer, StatusNullPointer},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0xF0, nullptr, StatusOk, StatusOk},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x03, nullptr, StatusOk, StatusOk},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x06, &v, StatusOk, StatusOk},
         // Two faults: the border word against a pointer, a step and the mask.
-        {nullptr, img, b, 8, {4, 4}, {3, 3}, 0x300, nullptr, StatusNullPointer, StatusBadBorder},
-        {img, img + 32, b, -1, {4, 4}, {3, 3}, 0x05, nullptr, StatusBadStep, StatusBadBorder},
-        {img, img + 32, b, 8, {4, 4}, {0, 3}, 0x05, nullptr, StatusBadMaskSize, StatusBadBorder},
-        {img, img + 32, b, 8, {4, 4}, {3, 3}, 0x105, nullptr, StatusBadBorder, StatusBadBorder},
+        {nullptr, img + 64, b, 8, {4, 4}, {3, 3}, 0x300, nullptr, StatusNullPointer, StatusBadBorder},
+        {img + 16, img + 64, b, -1, {4, 4}, {3, 3}, 0x05, nullptr, StatusBadStep, StatusBadBorder},
+        {img + 16, img + 64, b, 8, {4, 4}, {0, 3}, 0x05, nullptr, StatusBadMaskSize, StatusBadBorder},
+        {img + 16, img + 64, b, 8, {4, 4}, {3, 3}, 0x105, nullptr, StatusBadBorder, StatusBadBorder},
         // A huge region whose buffer cannot be sized.
-        {img, img + 32, b, 8, {0x40000000, 0x40000000}, {3, 3}, 0xF0, nullptr, StatusSizeOverflow, StatusSizeOverflow},
+        {img + 16, img + 64, b, 8, {0x40000000, 0x40000000}, {3, 3}, 0xF0, nullptr, StatusSizeOverflow, StatusSizeOverflow},
     };
     for (const Row& r : rows) {
         StatusCode a = zotiFilterBoxBorder_8u_C1R(r.src, r.step, r.dst, r.step, r.roi, r.mask,
