@@ -124,13 +124,18 @@ void pair(const std::string& family, const std::string& variant, std::int64_t by
 }  // namespace zotbench
 
 int main(int argc, char** argv) {
+#ifdef ZOT_EMULATED_AVX512
+    if (!zot_has_build_extensions()) {
+        std::fprintf(stderr, "The portable build of zotIP needs an x86-64-v3 processor; this one lacks it.\n");
+        return 1;
+    }
+    std::fprintf(stderr, "portable build (AVX-512 carried out over AVX2): these times are not those of "
+                         "the library's AVX-512 build\n");
+#else
     if (!zot_has_build_extensions()) {
         std::fprintf(stderr, "zotIP needs AVX-512 F, CD, BW, DQ and VL; this processor lacks them.\n");
         return 1;
     }
-#ifdef ZOT_EMULATED_AVX512
-    std::fprintf(stderr, "portable build (AVX-512 carried out over AVX2): these times are not those of "
-                         "the library's AVX-512 build\n");
 #endif
     cv::setNumThreads(1);
     for (auto fn : zotbench::registry()) fn();

@@ -156,7 +156,7 @@ inline D sat(S v) {
         return w > W(std::numeric_limits<D>::max()) ? std::numeric_limits<D>::max() : D(w);
     }
 }
-template <class D, class V, class S, class VS>
+template <class D, class S, class VS>
 inline void mask_narrow_store(void* p, u64 k, VS a, D (*f)(S)) {
     Lanes<S, VS> s(a);
     for (int i = 0; i < s.n; ++i)
@@ -275,9 +275,7 @@ inline T getmant1(T x, int interv, int sc) {
 template <class T>
 inline int fpclass1(T x, int imm) {
     const Parts<T> p(x);
-    using U = typename FP<T>::U;
     const bool quietbit = (bits(x) >> (FP<T>::kFrac - 1)) & 1;
-    (void)sizeof(U);
     const bool snan = p.nan() && !quietbit, qnan = p.nan() && quietbit;
     const bool fin_neg = p.neg && p.exp != FP<T>::kExpMax && !p.zero();
     const int r = (imm & 0x01 && qnan) | (imm & 0x02 && !p.neg && p.zero()) | (imm & 0x04 && p.neg && p.zero()) |
@@ -497,6 +495,9 @@ ZOT_EMU_CVT(_mm512_cvtusepi32_epi16, __m256i, zot_emu::u16, __m512i, zot_emu::u3
 ZOT_EMU_CVT(_mm512_cvtusepi32_epi8, __m128i, zot_emu::u8, __m512i, zot_emu::u32, zot_emu::sat<zot_emu::u8>(x))
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi32, __m256i, zot_emu::u32, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u32>(x))
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi16, __m128i, zot_emu::u16, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u16>(x))
+// Eight results in the low half of the 128-bit vector, the rest zero.
+ZOT_EMU_CVT(_mm512_cvtusepi64_epi8, __m128i, zot_emu::u8, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u8>(x))
+ZOT_EMU_CVT(_mm256_cvtepi32_epi8, __m128i, zot_emu::u8, __m256i, zot_emu::u32, x)
 ZOT_EMU_CVT(_mm512_cvtepi32_pd, __m512d, double, __m256i, zot_emu::s32, x)
 ZOT_EMU_CVT(_mm512_cvtepu32_pd, __m512d, double, __m256i, zot_emu::u32, x)
 ZOT_EMU_CVT(_mm512_cvtepi64_pd, __m512d, double, __m512i, zot_emu::s64, x)
@@ -522,18 +523,6 @@ inline __m512i _mm512_cvtepi16_epi64(__m128i a) {
 }
 inline __m512i _mm512_cvtepu16_epi64(__m128i a) {
     return zot_emu::convert<zot_emu::u64, __m512i, zot_emu::u16, __m128i>(a, [](zot_emu::u16 x) { return zot_emu::u64(x); });
-}
-inline __m128i _mm512_cvtusepi64_epi8(__m512i a) {
-    zot_emu::Lanes<zot_emu::u64, __m512i> s(a);
-    zot_emu::Lanes<zot_emu::u8, __m128i> d;
-    for (int i = 0; i < 8; ++i) d.e[i] = zot_emu::sat<zot_emu::u8>(s.e[i]);
-    return d.get();
-}
-inline __m128i _mm256_cvtepi32_epi8(__m256i a) {
-    zot_emu::Lanes<zot_emu::u32, __m256i> s(a);
-    zot_emu::Lanes<zot_emu::u8, __m128i> d;
-    for (int i = 0; i < 8; ++i) d.e[i] = zot_emu::u8(s.e[i]);
-    return d.get();
 }
 // Conversions that follow MXCSR: carried out by the 256-bit instructions on each half.
 inline __m512 _mm512_cvtepi32_ps(__m512i a) {
@@ -562,7 +551,7 @@ inline float _mm512_cvtss_f32(__m512 a) { return a[0]; }
 
 // Masked narrowing stores.
 #define ZOT_EMU_NSTORE(NAME, M, VS, S, D, F) \
-    inline void NAME(void* p, M k, VS a) { zot_emu::mask_narrow_store<D, VS, S, VS>(p, k, a, &zot_emu::F<D, S>); }
+    inline void NAME(void* p, M k, VS a) { zot_emu::mask_narrow_store<D, S, VS>(p, k, a, &zot_emu::F<D, S>); }
 ZOT_EMU_NSTORE(_mm512_mask_cvtepi16_storeu_epi8, __mmask32, __m512i, zot_emu::s16, zot_emu::s8, trunc_to)
 ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi16, __mmask16, __m512i, zot_emu::s32, zot_emu::s16, trunc_to)
 ZOT_EMU_NSTORE(_mm512_mask_cvtepi32_storeu_epi8, __mmask16, __m512i, zot_emu::s32, zot_emu::s8, trunc_to)
