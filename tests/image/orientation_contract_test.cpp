@@ -296,10 +296,7 @@ TEST(SwapChannelsContract, OrderBounds) {
 // source's size to a mirror about axis 3 or 4 of a non-square region reads past the source. The
 // comment that stands right before a family's first declaration must name it.
 TEST(OrientationHeader, EachFamilySaysWhichSizeRoiSizeIs) {
-    std::string path = __FILE__;  // tests/image/<this file>: the header is ../../include/zotip/
-    path = path.substr(0, path.rfind('/'));
-    path = path.substr(0, path.rfind('/'));
-    path = path.substr(0, path.rfind('/')) + "/include/zotip/orientation.h";
+    const std::string path = std::string(ZOT_SOURCE_DIR) + "/include/zotip/orientation.h";
     std::ifstream in(path);
     ASSERT_TRUE(in.good()) << path;
     std::stringstream all;
