@@ -326,4 +326,248 @@ TEST(SmallImages, DerivativeFilters) {
     }
 }
 
+// --- Box filter ------------------------------------------------------------------------------
+
+// The mean of the window. Integer results: masks whose area is a power of two, so that the mean
+// is exact before its rounding to nearest with ties to even; 32f: any mask, within a float bound.
+template <class T, int C>
+Filter<T, T, C> box_filter(int mw, int mh) {
+    Filter<T, T, C> f;
+    f.name = "BoxBorder" + std::to_string(mw) + "x" + std::to_string(mh) + "_" +
+             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
+    f.g = centred(mw, mh);
+    f.kinds = {1, 3, 6};
+    f.rule = Rule::Built;
+    f.tol = std::is_floating_point_v<T> ? 1e-6 : 0;
+    f.call = [mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
+        int n = 0;
+        const StatusCode q = zotiFilterBoxBorderGetBufferSize(roi, ImageSize{mw, mh}, dtype<T>(), C, &n);
+        if (q != StatusOk) return q;
+        Buf buf(n);
+        if constexpr (std::is_same_v<T, zot8u> && C == 1)
+            return zotiFilterBoxBorder_8u_C1R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, buf.p());
+        else
+            return zotiFilterBoxBorder_32f_C3R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, buf.p());
+    };
+    const Geo g = f.g;
+    const long long area = (long long)mw * mh;
+    f.ref = [g, area](const Win& w, int) {
+        const double sum = weighted(w, g, std::vector<long long>(size_t(area), 1));
+        if constexpr (std::is_floating_point_v<T>) return sum / double(area);
+        else return saturate<T>(double(div_even((long long)sum, area)));
+    };
+    return f;
+}
+
+TEST(SmallImages, BoxFilter) {
+    for (auto m : {ImageSize{1, 2}, ImageSize{2, 1}, ImageSize{2, 2}, ImageSize{4, 1}, ImageSize{1, 4},
+                   ImageSize{4, 2}, ImageSize{4, 4}})
+        sweep(box_filter<zot8u, 1>(m.width, m.height));
+    for (auto m : {ImageSize{2, 2}, ImageSize{3, 3}, ImageSize{5, 5}, ImageSize{3, 2}, ImageSize{2, 5},
+                   ImageSize{5, 1}})
+        sweep(box_filter<zot32f, 3>(m.width, m.height));
+}
+
+// --- General filter --------------------------------------------------------------------------
+
+// The window weighted by the caller's kernel, row-major, its anchor at the centre rounded up and
+// left: 8u with 16-bit taps and a divisor (the sum over the divisor rounded to nearest with ties
+// to even, saturated); 32f with float taps of small integers (every product and sum exact).
+template <class T, int C>
+Filter<T, T, C> general_filter(int kw, int kh, std::mt19937_64& rng) {
+    Filter<T, T, C> f;
+    f.name = "FilterBorder" + std::to_string(kw) + "x" + std::to_string(kh) + "_" +
+             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
+    f.g = centred(kw, kh);
+    f.kinds = {1, 3, 6};
+    f.rule = Rule::Built;
+    f.tol = 0;
+    std::vector<long long> k(size_t(kw) * kh);
+    for (auto& t : k) t = std::uniform_int_distribution<int>(-9, 9)(rng);
+    const int divisor = 7;
+    auto spec = std::make_shared<std::vector<unsigned char>>();
+    {
+        int ss = 0, bs = 0;
+        EXPECT_EQ(StatusOk, zotiFilterBorderGetSize(ImageSize{kw, kh}, ImageSize{1, 1}, dtype<T>(),
+                                                    std::is_same_v<T, zot8u> ? DataType16s : DataType32f, C,
+                                                    &ss, &bs));
+        spec->assign(size_t(ss), 0);
+        auto* sp = reinterpret_cast<FilterBorderSpec*>(spec->data());
+        if constexpr (std::is_same_v<T, zot8u>) {
+            std::vector<zot16s> t(k.begin(), k.end());
+            EXPECT_EQ(StatusOk, zotiFilterBorderInit_16s(t.data(), ImageSize{kw, kh}, divisor, dtype<T>(), C,
+                                                         RoundHalfEven, sp));
+        } else {
+            std::vector<zot32f> t(k.begin(), k.end());
+            EXPECT_EQ(StatusOk, zotiFilterBorderInit_32f(t.data(), ImageSize{kw, kh}, dtype<T>(), C,
+                                                         RoundHalfEven, sp));
+        }
+    }
+    f.call = [kw, kh, spec](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
+        int sz = 0, n = 0;
+        const StatusCode q = zotiFilterBorderGetSize(ImageSize{kw, kh}, roi, dtype<T>(),
+                                                     std::is_same_v<T, zot8u> ? DataType16s : DataType32f, C,
+                                                     &sz, &n);
+        if (q != StatusOk) return q;
+        Buf buf(n);
+        const auto* sp = reinterpret_cast<const FilterBorderSpec*>(spec->data());
+        if constexpr (std::is_same_v<T, zot8u> && C == 1)
+            return zotiFilterBorder_8u_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
+        else if constexpr (std::is_same_v<T, zot8u>)
+            return zotiFilterBorder_8u_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
+        else if constexpr (C == 1)
+            return zotiFilterBorder_32f_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
+        else
+            return zotiFilterBorder_32f_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
+    };
+    const Geo g = f.g;
+    f.ref = [g, k, divisor](const Win& w, int) {
+        const double sum = weighted(w, g, k);
+        if constexpr (std::is_floating_point_v<T>) return sum;
+        else return saturate<T>(double(div_even((long long)sum, divisor)));
+    };
+    return f;
+}
+
+TEST(SmallImages, GeneralFilter) {
+    std::mt19937_64 rng(7);
+    for (auto m : {ImageSize{1, 1}, ImageSize{2, 2}, ImageSize{3, 3}, ImageSize{5, 5}, ImageSize{3, 2},
+                   ImageSize{2, 3}, ImageSize{4, 1}, ImageSize{1, 5}}) {
+        sweep(general_filter<zot8u, 1>(m.width, m.height, rng));
+        sweep(general_filter<zot8u, 3>(m.width, m.height, rng));
+        sweep(general_filter<zot32f, 1>(m.width, m.height, rng));
+        sweep(general_filter<zot32f, 3>(m.width, m.height, rng));
+    }
+}
+
+// --- Fixed-kernel filters --------------------------------------------------------------------
+
+enum class Fixed { Laplace, Sharpen, Hipass };
+
+// Laplace 3x3 and high-pass: k^2 - 1 at the centre, -1 elsewhere; Laplace 5x5 its table; sharpen:
+// 16 at the centre, -1 elsewhere, the sum over 8 rounded to nearest with ties to even.
+template <class T, int C>
+Filter<T, T, C> fixed_filter(Fixed op, int k) {
+    Filter<T, T, C> f;
+    const char* nm = op == Fixed::Laplace ? "Laplace" : op == Fixed::Sharpen ? "Sharpen" : "Hipass";
+    f.name = std::string(nm) + std::to_string(k) + "x" + std::to_string(k) + "_" +
+             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
+    f.g = centred(k, k);
+    f.kinds = {1, 6};
+    f.rule = Rule::Built;
+    f.tol = 0;
+    const MaskCode mask = k == 5 ? Mask5x5 : Mask3x3;
+    f.call = [op, mask](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
+        using Size = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);
+        const Size size = op == Fixed::Laplace ? zotiFilterLaplaceBorderGetBufferSize
+                        : op == Fixed::Sharpen ? zotiFilterSharpenBorderGetBufferSize
+                                               : zotiFilterHipassBorderGetBufferSize;
+        int n = 0;
+        const StatusCode q = size(roi, mask, dtype<T>(), dtype<T>(), C, &n);
+        if (q != StatusOk) return q;
+        Buf buf(n);
+        if constexpr (std::is_same_v<T, zot8u> && C == 1) {
+            auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_8u_C1R
+                    : op == Fixed::Sharpen ? zotiFilterSharpenBorder_8u_C1R : zotiFilterHipassBorder_8u_C1R;
+            return fn(s, ss, d, ds, roi, mask, b, v[0], buf.p());
+        } else {
+            auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_32f_C3R
+                    : op == Fixed::Sharpen ? zotiFilterSharpenBorder_32f_C3R : zotiFilterHipassBorder_32f_C3R;
+            return fn(s, ss, d, ds, roi, mask, b, v, buf.p());
+        }
+    };
+    std::vector<long long> w(size_t(k) * k, -1);
+    if (op == Fixed::Laplace && k == 5) {
+        const long long a[5] = {-1, -3, -4, -3, -1}, bb[5] = {-3, 0, 6, 0, -3}, c[5] = {-4, 6, 20, 6, -4};
+        const long long* r[5] = {a, bb, c, bb, a};
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i < 5; ++i) w[size_t(j) * 5 + i] = r[j][i];
+    } else {
+        w[size_t(k * k / 2)] = op == Fixed::Sharpen ? 16 : k * k - 1;
+    }
+    const Geo g = f.g;
+    const bool sharpen = op == Fixed::Sharpen;
+    f.ref = [g, w, sharpen](const Win& win, int) {
+        const double sum = weighted(win, g, w);
+        if constexpr (std::is_floating_point_v<T>) return sharpen ? sum / 8 : sum;
+        else return saturate<T>(sharpen ? double(div_even((long long)sum, 8)) : sum);
+    };
+    return f;
+}
+
+TEST(SmallImages, FixedKernelFilters) {
+    for (auto [op, k] : {std::pair{Fixed::Laplace, 3}, std::pair{Fixed::Laplace, 5}, std::pair{Fixed::Sharpen, 3},
+                         std::pair{Fixed::Hipass, 3}, std::pair{Fixed::Hipass, 5}}) {
+        sweep(fixed_filter<zot8u, 1>(op, k));
+        sweep(fixed_filter<zot32f, 3>(op, k));
+    }
+}
+
+// --- Maximum, minimum and median -------------------------------------------------------------
+
+template <class T, int C>
+Filter<T, T, C> rank_filter(const char* kind, int mw, int mh) {
+    Filter<T, T, C> f;
+    const std::string k = kind;
+    f.name = k + std::to_string(mw) + "x" + std::to_string(mh) + "_" +
+             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
+    f.g = centred(mw, mh);
+    f.kinds = k == "Median" ? std::vector<int>{1, 6} : std::vector<int>{1, 3, 6};
+    f.rule = Rule::Built;
+    f.tol = 0;
+    f.call = [k, mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
+        const ImageSize m{mw, mh};
+        int n = 0;
+        const StatusCode q = k == "Median" ? zotiFilterMedianBorderGetBufferSize(roi, m, dtype<T>(), C, &n)
+                           : k == "Max"    ? zotiFilterMaxBorderGetBufferSize(roi, m, dtype<T>(), C, &n)
+                                           : zotiFilterMinBorderGetBufferSize(roi, m, dtype<T>(), C, &n);
+        if (q != StatusOk) return q;
+        Buf buf(n);
+        if constexpr (C == 1) {
+            if constexpr (std::is_same_v<T, zot8u>) {
+                auto fn = k == "Median" ? zotiFilterMedianBorder_8u_C1R : k == "Max" ? zotiFilterMaxBorder_8u_C1R
+                                                                                     : zotiFilterMinBorder_8u_C1R;
+                return fn(s, ss, d, ds, roi, m, b, v[0], buf.p());
+            } else {
+                auto fn = k == "Median" ? zotiFilterMedianBorder_32f_C1R : k == "Max" ? zotiFilterMaxBorder_32f_C1R
+                                                                                      : zotiFilterMinBorder_32f_C1R;
+                return fn(s, ss, d, ds, roi, m, b, v[0], buf.p());
+            }
+        } else if constexpr (std::is_same_v<T, zot8u>) {
+            auto fn = k == "Median" ? zotiFilterMedianBorder_8u_C3R : k == "Max" ? zotiFilterMaxBorder_8u_C3R
+                                                                                 : zotiFilterMinBorder_8u_C3R;
+            return fn(s, ss, d, ds, roi, m, b, v, buf.p());
+        } else {
+            auto fn = k == "Max" ? zotiFilterMaxBorder_32f_C3R : zotiFilterMinBorder_32f_C3R;
+            return fn(s, ss, d, ds, roi, m, b, v, buf.p());
+        }
+    };
+    const Geo g = f.g;
+    f.ref = [k, g](const Win& w, int) {
+        std::vector<double> v = window_values(w, g);
+        std::sort(v.begin(), v.end());
+        return k == "Max" ? v.back() : k == "Min" ? v.front() : v[v.size() / 2];
+    };
+    return f;
+}
+
+TEST(SmallImages, MaximumAndMinimumFilters) {
+    for (const char* k : {"Max", "Min"})
+        for (auto m : {ImageSize{2, 2}, ImageSize{3, 3}, ImageSize{5, 5}, ImageSize{1, 3}, ImageSize{4, 2},
+                       ImageSize{2, 5}}) {
+            sweep(rank_filter<zot8u, 1>(k, m.width, m.height));
+            sweep(rank_filter<zot32f, 3>(k, m.width, m.height));
+        }
+}
+
+// Odd masks: the fixed 1x3, 3x1, 1x5, 5x1, 3x5 and 5x5 kernels and the generic ones (3x5, 7x3).
+TEST(SmallImages, MedianFilters) {
+    for (auto m : {ImageSize{1, 3}, ImageSize{3, 1}, ImageSize{1, 5}, ImageSize{5, 1}, ImageSize{3, 3},
+                   ImageSize{5, 5}, ImageSize{3, 5}, ImageSize{7, 3}}) {
+        sweep(rank_filter<zot8u, 1>("Median", m.width, m.height));
+        sweep(rank_filter<zot8u, 3>("Median", m.width, m.height));
+        sweep(rank_filter<zot32f, 1>("Median", m.width, m.height));
+    }
+}
+
 }  // namespace
