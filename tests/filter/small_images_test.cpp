@@ -8,7 +8,8 @@
 //   - built borders (the filters on the bordered-filter driver): the region, widened into memory
 //     on the sides declared in memory by the mask's reach, is extended by the kind; a reflection
 //     without repeating the edge continues back and forth with period 2 (n - 1) (border_map.h);
-//   - the per-pixel reader (the derivative filters): the row first, then the column; a reflected
+//   - the per-pixel reader (the derivative filters; the local binary patterns take the nearest
+//     row and column whatever the kind): the row first, then the column; a reflected
 //     row is -y above the region, lowered to h - 1 when larger unless the rows below are in
 //     memory, and 2 (h - 1) - y below it, raised to 0 when negative unless the rows above are in
 //     memory; the same by columns.
@@ -41,7 +42,7 @@ namespace {
 
 // --- Border maps -----------------------------------------------------------------------------
 
-enum class Rule { Built, Reader };
+enum class Rule { Built, Reader, Nearest };
 
 // The reader's index along one axis of n pixels; false for the constant value.
 bool reader_axis(long& v, long n, int kind, bool lowMem, bool highMem) {
@@ -74,7 +75,7 @@ bool mapped(Rule rule, unsigned word, long w, long h, const Geo& g, long& x, lon
         const zt::filt::BorderMap bm{word, w, h, g.ax, g.ay, g.rx(), g.ry()};
         return bm.source(x, y);
     }
-    const int kind = int(word & 0xF);
+    const int kind = rule == Rule::Nearest ? 1 : int(word & 0xF);
     const bool inT = word & 0x10, inB = word & 0x20, inL = word & 0x40, inR = word & 0x80;
     // Row first: a constant row gives the value whatever the column.
     if (!reader_axis(y, h, kind, inT, inB)) return false;
@@ -568,6 +569,175 @@ TEST(SmallImages, MedianFilters) {
         sweep(rank_filter<zot8u, 3>("Median", m.width, m.height));
         sweep(rank_filter<zot32f, 1>("Median", m.width, m.height));
     }
+}
+
+// --- Roberts cross differences ---------------------------------------------------------------
+
+// Down: the pixel minus its upper-left neighbour; Up: minus its upper-right one.
+template <class S, class D>
+Filter<S, D, 1> roberts_filter(bool up) {
+    Filter<S, D, 1> f;
+    f.name = std::string(up ? "RobertsUp" : "RobertsDown") + (std::is_same_v<S, zot8u> ? "_8u16s" : "_32f");
+    f.g = up ? Geo{2, 2, 0, 1} : Geo{2, 2, 1, 1};
+    f.kinds = {1, 3, 6};
+    f.rule = Rule::Reader;
+    f.tol = 0;
+    f.call = [up](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b, const S* v) {
+        int n = 0;
+        const StatusCode q = (up ? zotiFilterRobertsUpBorderGetBufferSize : zotiFilterRobertsDownBorderGetBufferSize)(
+            roi, Mask3x3, dtype<S>(), dtype<D>(), 1, &n);
+        if (q != StatusOk) return q;
+        Buf buf(n);
+        if constexpr (std::is_same_v<S, zot8u>)
+            return (up ? zotiFilterRobertsUpBorder_8u16s_C1R : zotiFilterRobertsDownBorder_8u16s_C1R)(
+                s, ss, d, ds, roi, Mask3x3, b, v[0], buf.p());
+        else
+            return (up ? zotiFilterRobertsUpBorder_32f_C1R : zotiFilterRobertsDownBorder_32f_C1R)(
+                s, ss, d, ds, roi, Mask3x3, b, v[0], buf.p());
+    };
+    const int dx = up ? 1 : -1;
+    f.ref = [dx](const Win& w, int) { return saturate<D>(w.px(0, 0) - w.px(dx, -1)); };
+    return f;
+}
+
+TEST(SmallImages, RobertsFilters) {
+    for (bool up : {false, true}) {
+        sweep(roberts_filter<zot8u, zot16s>(up));
+        sweep(roberts_filter<zot32f, zot32f>(up));
+    }
+}
+
+// --- Local binary patterns -------------------------------------------------------------------
+
+// A neighbour's bit is set when it is at least the centre; mode 0 gives neighbour k of N the bit
+// (N - k) mod N, the neighbours taken clockwise from the upper left (5x5 with eight: the corners
+// of the 3x3 ring and the pixels two away on the axes).
+template <class S, class D>
+Filter<S, D, 1> lbp_filter(int k) {
+    Filter<S, D, 1> f;
+    f.name = "LBPImageMode" + std::to_string(k) + "x" + std::to_string(k) +
+             (std::is_same_v<S, zot8u> ? "_8u" : "_32f") + (std::is_same_v<D, zot16u> ? "16u" : "8u");
+    f.g = centred(k, k);
+    f.kinds = {1, 3, 6};
+    f.rule = Rule::Nearest;
+    f.tol = 0;
+    f.call = [k](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b, const S*) {
+        if constexpr (std::is_same_v<S, zot8u> && std::is_same_v<D, zot8u>)
+            return (k == 3 ? zotiLBPImageMode3x3_8u_C1R : zotiLBPImageMode5x5_8u_C1R)(s, ss, d, ds, roi, 0, b);
+        else if constexpr (std::is_same_v<S, zot8u>)
+            return zotiLBPImageMode5x5_8u16u_C1R(s, ss, d, ds, roi, 0, b);
+        else if constexpr (std::is_same_v<D, zot8u>)
+            return (k == 3 ? zotiLBPImageMode3x3_32f8u_C1R : zotiLBPImageMode5x5_32f8u_C1R)(s, ss, d, ds, roi, 0, b);
+        else
+            return zotiLBPImageMode5x5_32f16u_C1R(s, ss, d, ds, roi, 0, b);
+    };
+    struct Nb { int dx, dy; };
+    std::vector<Nb> nb;
+    if (k == 3) nb = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    else if (std::is_same_v<D, zot8u>) nb = {{-1, -1}, {0, -2}, {1, -1}, {2, 0}, {1, 1}, {0, 2}, {-1, 1}, {-2, 0}};
+    else nb = {{-2, -1}, {-1, -1}, {-1, -2}, {0, -2}, {1, -2}, {1, -1}, {2, -1}, {2, 0},
+               {2, 1},   {1, 1},   {1, 2},   {0, 2},  {-1, 2}, {-1, 1}, {-2, 1}, {-2, 0}};
+    f.ref = [nb](const Win& w, int) {
+        const int N = int(nb.size());
+        long long code = 0;
+        const double c = w.px(0, 0);
+        for (int i = 0; i < N; ++i)
+            if (w.px(nb[size_t(i)].dx, nb[size_t(i)].dy) >= c) code |= 1LL << ((N - i) % N);
+        return double(code);
+    };
+    return f;
+}
+
+TEST(SmallImages, LocalBinaryPatterns) {
+    sweep(lbp_filter<zot8u, zot8u>(3));
+    sweep(lbp_filter<zot8u, zot8u>(5));
+    sweep(lbp_filter<zot8u, zot16u>(5));
+    sweep(lbp_filter<zot32f, zot8u>(3));
+    sweep(lbp_filter<zot32f, zot16u>(5));
+}
+
+// --- Gradient vectors and the Sobel magnitude ------------------------------------------------
+
+enum class Out { Gx, Gy, Mag };
+
+// gx: weights over the columns left to right, smoothed down the rows; gy: smoothed along the
+// row, weights over the rows top to bottom; the magnitude |gx| + |gy|. Each output alone, the
+// others not asked for.
+struct GradMask {
+    const char* name;
+    MaskCode code;
+    int k;
+    std::vector<long long> gxCol, gxRow, gyCol, gyRow;
+};
+const std::vector<GradMask>& grad_masks() {
+    static const std::vector<GradMask> m = {
+        {"Prewitt", Mask3x3, 3, {1, 0, -1}, {1, 1, 1}, {1, 1, 1}, {-1, 0, 1}},
+        {"Scharr", Mask3x3, 3, {-1, 0, 1}, {3, 10, 3}, {3, 10, 3}, {-1, 0, 1}},
+        {"Sobel", Mask3x3, 3, {1, 0, -1}, {1, 2, 1}, {1, 2, 1}, {-1, 0, 1}},
+        {"Sobel", Mask5x5, 5, {1, 2, 0, -2, -1}, {1, 4, 6, 4, 1}, {1, 4, 6, 4, 1}, {-1, -2, 0, 2, 1}},
+    };
+    return m;
+}
+
+template <class S, class D>
+Filter<S, D, 1> gradient_filter(const GradMask& gm, Out out, bool magnitudeFilter) {
+    Filter<S, D, 1> f;
+    const char* o = out == Out::Gx ? "gx" : out == Out::Gy ? "gy" : "magnitude";
+    f.name = std::string(magnitudeFilter ? "FilterSobel" : std::string("GradientVector") + gm.name) +
+             std::to_string(gm.k) + "x" + std::to_string(gm.k) + (std::is_same_v<S, zot8u> ? "_8u16s " : "_32f ") + o;
+    f.g = centred(gm.k, gm.k);
+    f.kinds = magnitudeFilter ? std::vector<int>{1, 6} : std::vector<int>{1, 3, 6};
+    f.rule = Rule::Built;
+    f.tol = 0;
+    const std::string name = gm.name;
+    const MaskCode mask = gm.code;
+    f.call = [name, mask, out, magnitudeFilter](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b,
+                                                 const S* v) {
+        int n = 0;
+        const StatusCode q =
+            magnitudeFilter ? zotiFilterSobelGetBufferSize(roi, mask, NormKindL1, dtype<S>(), dtype<D>(), 1, &n)
+                            : zotiGradientVectorGetBufferSize(roi, mask, dtype<S>(), 1, &n);
+        if (q != StatusOk) return q;
+        Buf buf(n);
+        if (magnitudeFilter) {
+            if constexpr (std::is_same_v<S, zot8u>)
+                return zotiFilterSobel_8u16s_C1R(s, ss, d, ds, roi, mask, NormKindL1, b, v[0], buf.p());
+            else
+                return zotiFilterSobel_32f_C1R(s, ss, d, ds, roi, mask, NormKindL1, b, v[0], buf.p());
+        }
+        D* gx = out == Out::Gx ? d : nullptr;
+        D* gy = out == Out::Gy ? d : nullptr;
+        D* mg = out == Out::Mag ? d : nullptr;
+        if constexpr (std::is_same_v<S, zot8u>) {
+            auto fn = name == "Prewitt" ? zotiGradientVectorPrewitt_8u16s_C1R
+                    : name == "Scharr"  ? zotiGradientVectorScharr_8u16s_C1R : zotiGradientVectorSobel_8u16s_C1R;
+            return fn(s, ss, gx, ds, gy, ds, mg, ds, nullptr, 0, roi, mask, NormKindL1, b, v[0], buf.p());
+        } else {
+            auto fn = name == "Prewitt" ? zotiGradientVectorPrewitt_32f_C1R
+                    : name == "Scharr"  ? zotiGradientVectorScharr_32f_C1R : zotiGradientVectorSobel_32f_C1R;
+            return fn(s, ss, gx, ds, gy, ds, mg, ds, nullptr, 0, roi, mask, NormKindL1, b, v[0], buf.p());
+        }
+    };
+    const auto kx = outer(gm.gxRow, gm.gxCol), ky = outer(gm.gyRow, gm.gyCol);
+    const Geo g = f.g;
+    f.ref = [kx, ky, g, out](const Win& w, int) {
+        const double x = weighted(w, g, kx), y = weighted(w, g, ky);
+        return saturate<D>(out == Out::Gx ? x : out == Out::Gy ? y : std::fabs(x) + std::fabs(y));
+    };
+    return f;
+}
+
+TEST(SmallImages, GradientVectorsAndSobelMagnitude) {
+    for (const GradMask& gm : grad_masks())
+        for (Out out : {Out::Gx, Out::Gy, Out::Mag}) {
+            sweep(gradient_filter<zot8u, zot16s>(gm, out, false));
+            sweep(gradient_filter<zot32f, zot32f>(gm, out, false));
+        }
+    for (const GradMask& gm : grad_masks())
+        if (std::string(gm.name) == "Sobel") {
+            sweep(gradient_filter<zot8u, zot16s>(gm, Out::Mag, true));
+            sweep(gradient_filter<zot32f, zot32f>(gm, Out::Mag, true));
+        }
 }
 
 }  // namespace
