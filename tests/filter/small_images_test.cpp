@@ -89,7 +89,8 @@ constexpr int kMargin = 6;  // memory around the region, beyond every reach swep
 // The window of one output pixel: px(dx, dy) is the source pixel at that offset from the
 // output's position, mapped by the border rule.
 struct Win {
-    std::function<double(int, int)> px;
+    std::function<double(int, int)> px;        // the channel being checked
+    std::function<double(int, int, int)> pxc;  // any channel
 };
 
 template <class S, class D, int C>
@@ -99,6 +100,7 @@ struct Filter {
     std::vector<int> kinds;  // border kinds accepted besides the word 0xF0
     Rule rule;
     double tol;              // 0: exact; else a bound relative to 1 + |expected|
+    double atol = 0;         // and an absolute bound added to it
     // The call, its buffer allocated by the filter's own size query.
     std::function<StatusCode(const S*, int, D*, int, ImageSize, BorderType, const S*)> call;
     // The expected value of channel ch.
@@ -193,10 +195,16 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
                                 if (!mapped(f.rule, word, w, h, f.g, sx, sy)) return double(vals[ch]);
                                 return raw(sx, sy, ch);
                             };
+                            win.pxc = [&](int dx, int dy, int k) {
+                                long sx = x + dx, sy = y + dy;
+                                if (!mapped(f.rule, word, w, h, f.g, sx, sy)) return double(vals[k]);
+                                return raw(sx, sy, k);
+                            };
                             const double want = f.ref(win, ch);
                             const double got = double(dst.at(x, y, ch));
-                            const bool ok = f.tol == 0 ? got == want || (std::isnan(got) && std::isnan(want))
-                                                       : std::fabs(got - want) <= f.tol * (1 + std::fabs(want));
+                            const bool ok = f.tol == 0 && f.atol == 0
+                                                ? got == want || (std::isnan(got) && std::isnan(want))
+                                                : std::fabs(got - want) <= f.tol * (1 + std::fabs(want)) + f.atol;
                             if (!ok) {
                                 callBad = true;
                                 if (reported++ < 8)
@@ -738,6 +746,100 @@ TEST(SmallImages, GradientVectorsAndSobelMagnitude) {
             sweep(gradient_filter<zot8u, zot16s>(gm, Out::Mag, true));
             sweep(gradient_filter<zot32f, zot32f>(gm, Out::Mag, true));
         }
+}
+
+// --- Adaptive box threshold ------------------------------------------------------------------
+
+// valGT where the pixel exceeds the mean of its window minus delta, s > S / A - delta, that is
+// A s > S - A delta (delta a multiple of 1/4, so A delta is exact), else valLE.
+Filter<zot8u, zot8u, 1> adaptive_box(int m, float delta) {
+    Filter<zot8u, zot8u, 1> f;
+    f.name = "ThresholdAdaptiveBox" + std::to_string(m) + "x" + std::to_string(m) + "_8u delta " +
+             std::to_string(delta);
+    f.g = centred(m, m);
+    f.kinds = {1, 6};
+    f.rule = Rule::Built;
+    f.tol = 0;
+    const zot8u gt = 200, le = 17;
+    f.call = [m, delta](const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, BorderType b, const zot8u* v) {
+        int n = 0;
+        const StatusCode q = zotiThresholdAdaptiveBoxGetBufferSize(roi, ImageSize{m, m}, DataType8u, 1, &n);
+        if (q != StatusOk) return q;
+        Buf buf(n);
+        return zotiThresholdAdaptiveBox_8u_C1R(s, ss, d, ds, roi, ImageSize{m, m}, delta, gt, le, b, v[0], buf.p());
+    };
+    const Geo g = f.g;
+    f.ref = [g, delta](const Win& w, int) {
+        const long double A = (long double)g.mw * g.mh;
+        const long double S = weighted(w, g, std::vector<long long>(size_t(g.mw) * g.mh, 1));
+        return A * w.px(0, 0) > S - A * (long double)delta ? double(gt) : double(le);
+    };
+    return f;
+}
+
+TEST(SmallImages, AdaptiveBoxThreshold) {
+    for (int m : {3, 5})
+        for (float delta : {0.0f, 2.25f, -3.5f}) sweep(adaptive_box(m, delta));
+}
+
+// --- Bilateral filter ------------------------------------------------------------------------
+
+// The weighted mean over the disc of the radius: the centre weighs 1, a neighbour
+// exp(-d^2 / (2 vs)) exp(-(dx^2 + dy^2) / (2 ps)) with d the sum of the absolute channel
+// differences from the centre; in double, within the single-precision error of the filter's sums
+// (8u: within one half level of the rounded result).
+template <class T, int C>
+Filter<T, T, C> bilateral_filter(int r) {
+    Filter<T, T, C> f;
+    f.name = "FilterBilateralBorder radius " + std::to_string(r) + (std::is_same_v<T, zot8u> ? " 8u" : " 32f") +
+             "_C" + std::to_string(C);
+    f.g = centred(2 * r + 1, 2 * r + 1);
+    f.kinds = {1, 3, 6};
+    f.rule = Rule::Built;
+    const float vs = 2000.0f, ps = 5.0f;
+    f.tol = std::is_same_v<T, zot8u> ? 0 : 1e-5;
+    f.atol = std::is_same_v<T, zot8u> ? 0.5 + 1e-3 : 0;
+    f.call = [r, vs, ps](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
+        int specSize = 0, n = 0;
+        const StatusCode q = zotiFilterBilateralBorderGetBufferSize(100, roi, r, dtype<T>(), C, 2, &specSize, &n);
+        if (q != StatusOk) return q;
+        std::vector<unsigned char> spec(static_cast<size_t>(specSize), 0);
+        auto* sp = reinterpret_cast<BilateralSpec*>(spec.data());
+        const StatusCode qi = zotiFilterBilateralBorderInit(100, roi, r, dtype<T>(), C, 2, vs, ps, sp);
+        if (qi != StatusOk) return qi;
+        Buf buf(n);
+        if constexpr (std::is_same_v<T, zot8u> && C == 1) return zotiFilterBilateralBorder_8u_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
+        else if constexpr (std::is_same_v<T, zot8u>) return zotiFilterBilateralBorder_8u_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
+        else if constexpr (C == 1) return zotiFilterBilateralBorder_32f_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
+        else return zotiFilterBilateralBorder_32f_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
+    };
+    f.ref = [r, vs, ps](const Win& w, int ch) {
+        // The harness gives one channel's window; the distance needs all channels, so the
+        // window of channel ch is read through the per-channel accessor.
+        double N = 0, D = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                if (dx * dx + dy * dy > r * r) continue;
+                double d = 0;
+                for (int k = 0; k < C; ++k) d += std::fabs(w.pxc(dx, dy, k) - w.pxc(0, 0, k));
+                const double wt = (dx == 0 && dy == 0)
+                                      ? 1.0
+                                      : std::exp(-d * d / (2.0 * vs)) * std::exp(-double(dx * dx + dy * dy) / (2.0 * ps));
+                N += wt * w.pxc(dx, dy, ch);
+                D += wt;
+            }
+        return N / D;
+    };
+    return f;
+}
+
+TEST(SmallImages, BilateralFilter) {
+    for (int r : {1, 2}) {
+        sweep(bilateral_filter<zot8u, 1>(r));
+        sweep(bilateral_filter<zot8u, 3>(r));
+        sweep(bilateral_filter<zot32f, 1>(r));
+        sweep(bilateral_filter<zot32f, 3>(r));
+    }
 }
 
 }  // namespace
