@@ -101,12 +101,14 @@ struct Filter {
     Rule rule;
     double tol;              // 0: exact; else a bound relative to 1 + |expected|
     double atol = 0;         // and an absolute bound added to it
+    bool inPlace = false;    // also called with the destination equal to the source
     // The call, its buffer allocated by the filter's own size query.
     std::function<StatusCode(const S*, int, D*, int, ImageSize, BorderType, const S*)> call;
     // The expected value of channel ch.
     std::function<double(const Win&, int ch)> ref;
     // The region sizes swept: 1 .. max(mw, mh) + 2 on each axis unless given.
     int maxW = 0, maxH = 0;
+    std::vector<int> widths;  // or these widths
 };
 
 template <class T, class Rng>
@@ -155,8 +157,11 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
     for (int kind : f.kinds)
         for (unsigned flags = 0; flags < 16; ++flags) words.push_back(unsigned(kind) | flags << 4);
     int bad = 0, reported = 0, calls = 0;
+    std::vector<int> widths = f.widths;
+    if (widths.empty())
+        for (int w = 1; w <= maxW; ++w) widths.push_back(w);
     for (int h = 1; h <= maxH; ++h)
-        for (int w = 1; w <= maxW; ++w) {
+        for (int w : widths) {
             // Source with memory around the region, filled at random; the region at (kMargin, kMargin).
             const int SW = w + 2 * kMargin, SH = h + 2 * kMargin;
             std::vector<S> src(size_t(SW) * SH * C);
@@ -169,6 +174,32 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
             S vals[C];
             for (auto& v : vals) v = random_elem<S>(rng);
             zt::Image<D> dst(w, h, C);  // its guards stay intact through every call
+            // Compares every pixel of one call with the reference; false on the first mismatch.
+            auto check = [&](const std::string& where, unsigned word, auto got) {
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int ch = 0; ch < C; ++ch) {
+                            auto at = [&](int dx, int dy, int k) {
+                                long sx = x + dx, sy = y + dy;
+                                if (!mapped(f.rule, word, w, h, f.g, sx, sy)) return double(vals[k]);
+                                return raw(sx, sy, k);
+                            };
+                            Win win;
+                            win.px = [&](int dx, int dy) { return at(dx, dy, ch); };
+                            win.pxc = at;
+                            const double want = f.ref(win, ch), seen = got(x, y, ch);
+                            const bool ok = f.tol == 0 && f.atol == 0
+                                                ? seen == want || (std::isnan(seen) && std::isnan(want))
+                                                : std::fabs(seen - want) <= f.tol * (1 + std::fabs(want)) + f.atol;
+                            if (!ok) {
+                                if (reported++ < 8)
+                                    ADD_FAILURE() << where << " at (" << x << ", " << y << ") channel " << ch
+                                                  << ": got " << seen << ", expected " << want;
+                                return false;
+                            }
+                        }
+                return true;
+            };
             for (unsigned word : words) {
                 ++calls;
                 const StatusCode st = f.call(region, sstep, dst.ptr(), dst.step(), ImageSize{w, h},
@@ -185,35 +216,38 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
                     if (reported++ < 8) ADD_FAILURE() << where << ": wrote outside the region";
                     continue;
                 }
-                bool callBad = false;
-                for (int y = 0; y < h && !callBad; ++y)
-                    for (int x = 0; x < w && !callBad; ++x)
-                        for (int ch = 0; ch < C; ++ch) {
-                            Win win;
-                            win.px = [&](int dx, int dy) {
-                                long sx = x + dx, sy = y + dy;
-                                if (!mapped(f.rule, word, w, h, f.g, sx, sy)) return double(vals[ch]);
-                                return raw(sx, sy, ch);
-                            };
-                            win.pxc = [&](int dx, int dy, int k) {
-                                long sx = x + dx, sy = y + dy;
-                                if (!mapped(f.rule, word, w, h, f.g, sx, sy)) return double(vals[k]);
-                                return raw(sx, sy, k);
-                            };
-                            const double want = f.ref(win, ch);
-                            const double got = double(dst.at(x, y, ch));
-                            const bool ok = f.tol == 0 && f.atol == 0
-                                                ? got == want || (std::isnan(got) && std::isnan(want))
-                                                : std::fabs(got - want) <= f.tol * (1 + std::fabs(want)) + f.atol;
-                            if (!ok) {
-                                callBad = true;
-                                if (reported++ < 8)
-                                    ADD_FAILURE() << where << " at (" << x << ", " << y << ") channel " << ch
-                                                  << ": got " << got << ", expected " << want;
-                                break;
-                            }
-                        }
-                bad += callBad;
+                bad += !check(where, word, [&](int x, int y, int ch) { return double(dst.at(x, y, ch)); });
+                if constexpr (std::is_same_v<S, D>) {
+                    if (!f.inPlace) continue;
+                    // In place: the source and its memory around it copied, the region filtered over
+                    // itself; the memory around it stays as it was.
+                    ++calls;
+                    std::vector<S> img = src;
+                    S* r = img.data() + (region - src.data());
+                    const std::string here = where + " in place";
+                    const StatusCode si = f.call(r, sstep, r, sstep, ImageSize{w, h}, BorderType(word), vals);
+                    if (si != StatusOk) {
+                        ++bad;
+                        if (reported++ < 8) ADD_FAILURE() << here << ": status " << si;
+                        continue;
+                    }
+                    bool outside = false;
+                    for (int y = -kMargin; y < h + kMargin; ++y)
+                        for (int x = -kMargin; x < w + kMargin; ++x)
+                            if (x < 0 || y < 0 || x >= w || y >= h)
+                                for (int ch = 0; ch < C; ++ch) {
+                                    const size_t i = (size_t(y + kMargin) * SW + size_t(x + kMargin)) * C + ch;
+                                    outside |= std::memcmp(&img[i], &src[i], sizeof(S)) != 0;
+                                }
+                    if (outside) {
+                        ++bad;
+                        if (reported++ < 8) ADD_FAILURE() << here << ": wrote outside the region";
+                        continue;
+                    }
+                    bad += !check(here, word, [&](int x, int y, int ch) {
+                        return double(img[(size_t(y + kMargin) * SW + size_t(x + kMargin)) * C + ch]);
+                    });
+                }
             }
         }
     EXPECT_EQ(bad, 0) << f.name << ": " << bad << " of " << calls << " calls differ";
@@ -248,12 +282,14 @@ constexpr int dtype() {
          : std::is_same_v<T, zot16u> ? DataType16u : DataType32f;
 }
 
-// A work buffer of n bytes that ends right before an inaccessible page.
-struct Buf {
-    std::unique_ptr<zt::Image<zot8u>> im;
-    explicit Buf(int n) : im(std::make_unique<zt::Image<zot8u>>(std::max(n, 1), 1)) {}
-    zot8u* p() { return im->ptr(); }
-};
+// A work buffer of n bytes that ends right before an inaccessible page; kept while calls ask for
+// the same size (the calls of one region size), its contents left by the call before.
+zot8u* work(int n) {
+    static int last = -1;
+    static std::unique_ptr<zt::Image<zot8u>> im;
+    if (n != last) im = std::make_unique<zt::Image<zot8u>>(std::max(n, 1), 1), last = n;
+    return im->ptr();
+}
 
 // --- Derivative filters ----------------------------------------------------------------------
 
@@ -312,15 +348,16 @@ Filter<S, D, 1> deriv_filter(const DerivOp& op) {
     f.kinds = {1, 3, 6};
     f.rule = Rule::Reader;
     f.tol = 0;
-    // The 5x5 operators have a small-image path up to width 20 and height 4: sweep past both.
-    if (op.k == 5) f.maxW = 22, f.maxH = 7;
+    f.inPlace = true;  // 32f (8u sources have another destination type)
+    // The 5x5 operators have a small-image path up to width 20 and height 4: past both, and the
+    // widths around 20.
+    if (op.k == 5) f.widths = {1, 2, 3, 4, 5, 6, 7, 19, 20, 21, 22}, f.maxH = 7;
     f.call = [op, mask](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b, const S* v) {
         int n = 0;
         const StatusCode q = op.size(roi, mask, dtype<S>(), dtype<D>(), 1, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
-        if constexpr (std::is_same_v<S, zot8u>) return op.f8(s, ss, d, ds, roi, mask, b, v[0], buf.p());
-        else return op.f32(s, ss, d, ds, roi, mask, b, v[0], buf.p());
+        if constexpr (std::is_same_v<S, zot8u>) return op.f8(s, ss, d, ds, roi, mask, b, v[0], work(n));
+        else return op.f32(s, ss, d, ds, roi, mask, b, v[0], work(n));
     };
     const auto k = outer(op.col, op.row);
     const Geo g = f.g;
@@ -335,28 +372,37 @@ TEST(SmallImages, DerivativeFilters) {
     }
 }
 
+// A row of the table: its name (the stem, the mask, the type and the layout), mask, border kinds
+// and rule, exact unless a bound is set later.
+template <class S, class D, int C>
+Filter<S, D, C> row_of(const std::string& stem, Geo g, std::vector<int> kinds, Rule rule) {
+    Filter<S, D, C> f;
+    f.name = stem + std::to_string(g.mw) + "x" + std::to_string(g.mh) + "_" +
+             (std::is_same_v<S, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
+    f.g = g;
+    f.kinds = std::move(kinds);
+    f.rule = rule;
+    f.tol = 0;
+    return f;
+}
+
 // --- Box filter ------------------------------------------------------------------------------
 
 // The mean of the window. Integer results: masks whose area is a power of two, so that the mean
 // is exact before its rounding to nearest with ties to even; 32f: any mask, within a float bound.
 template <class T, int C>
 Filter<T, T, C> box_filter(int mw, int mh) {
-    Filter<T, T, C> f;
-    f.name = "BoxBorder" + std::to_string(mw) + "x" + std::to_string(mh) + "_" +
-             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
-    f.g = centred(mw, mh);
-    f.kinds = {1, 3, 6};
-    f.rule = Rule::Built;
+    auto f = row_of<T, T, C>("BoxBorder", centred(mw, mh), {1, 3, 6}, Rule::Built);
+    f.inPlace = true;
     f.tol = std::is_floating_point_v<T> ? 1e-6 : 0;
     f.call = [mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         int n = 0;
         const StatusCode q = zotiFilterBoxBorderGetBufferSize(roi, ImageSize{mw, mh}, dtype<T>(), C, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
         if constexpr (std::is_same_v<T, zot8u> && C == 1)
-            return zotiFilterBoxBorder_8u_C1R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, buf.p());
+            return zotiFilterBoxBorder_8u_C1R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, work(n));
         else
-            return zotiFilterBoxBorder_32f_C3R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, buf.p());
+            return zotiFilterBoxBorder_32f_C3R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, work(n));
     };
     const Geo g = f.g;
     const long long area = (long long)mw * mh;
@@ -384,13 +430,7 @@ TEST(SmallImages, BoxFilter) {
 // to even, saturated); 32f with float taps of small integers (every product and sum exact).
 template <class T, int C>
 Filter<T, T, C> general_filter(int kw, int kh, std::mt19937_64& rng) {
-    Filter<T, T, C> f;
-    f.name = "FilterBorder" + std::to_string(kw) + "x" + std::to_string(kh) + "_" +
-             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
-    f.g = centred(kw, kh);
-    f.kinds = {1, 3, 6};
-    f.rule = Rule::Built;
-    f.tol = 0;
+    auto f = row_of<T, T, C>("FilterBorder", centred(kw, kh), {1, 3, 6}, Rule::Built);
     std::vector<long long> k(size_t(kw) * kh);
     for (auto& t : k) t = std::uniform_int_distribution<int>(-9, 9)(rng);
     const int divisor = 7;
@@ -418,16 +458,15 @@ Filter<T, T, C> general_filter(int kw, int kh, std::mt19937_64& rng) {
                                                      std::is_same_v<T, zot8u> ? DataType16s : DataType32f, C,
                                                      &sz, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
         const auto* sp = reinterpret_cast<const FilterBorderSpec*>(spec->data());
         if constexpr (std::is_same_v<T, zot8u> && C == 1)
-            return zotiFilterBorder_8u_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
+            return zotiFilterBorder_8u_C1R(s, ss, d, ds, roi, b, v, sp, work(n));
         else if constexpr (std::is_same_v<T, zot8u>)
-            return zotiFilterBorder_8u_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
+            return zotiFilterBorder_8u_C3R(s, ss, d, ds, roi, b, v, sp, work(n));
         else if constexpr (C == 1)
-            return zotiFilterBorder_32f_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
+            return zotiFilterBorder_32f_C1R(s, ss, d, ds, roi, b, v, sp, work(n));
         else
-            return zotiFilterBorder_32f_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
+            return zotiFilterBorder_32f_C3R(s, ss, d, ds, roi, b, v, sp, work(n));
     };
     const Geo g = f.g;
     f.ref = [g, k, divisor](const Win& w, int) {
@@ -457,14 +496,8 @@ enum class Fixed { Laplace, Sharpen, Hipass };
 // 16 at the centre, -1 elsewhere, the sum over 8 rounded to nearest with ties to even.
 template <class T, int C>
 Filter<T, T, C> fixed_filter(Fixed op, int k) {
-    Filter<T, T, C> f;
     const char* nm = op == Fixed::Laplace ? "Laplace" : op == Fixed::Sharpen ? "Sharpen" : "Hipass";
-    f.name = std::string(nm) + std::to_string(k) + "x" + std::to_string(k) + "_" +
-             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
-    f.g = centred(k, k);
-    f.kinds = {1, 6};
-    f.rule = Rule::Built;
-    f.tol = 0;
+    auto f = row_of<T, T, C>(nm, centred(k, k), {1, 6}, Rule::Built);
     const MaskCode mask = k == 5 ? Mask5x5 : Mask3x3;
     f.call = [op, mask](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         using Size = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);
@@ -474,15 +507,14 @@ Filter<T, T, C> fixed_filter(Fixed op, int k) {
         int n = 0;
         const StatusCode q = size(roi, mask, dtype<T>(), dtype<T>(), C, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
         if constexpr (std::is_same_v<T, zot8u> && C == 1) {
             auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_8u_C1R
                     : op == Fixed::Sharpen ? zotiFilterSharpenBorder_8u_C1R : zotiFilterHipassBorder_8u_C1R;
-            return fn(s, ss, d, ds, roi, mask, b, v[0], buf.p());
+            return fn(s, ss, d, ds, roi, mask, b, v[0], work(n));
         } else {
             auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_32f_C3R
                     : op == Fixed::Sharpen ? zotiFilterSharpenBorder_32f_C3R : zotiFilterHipassBorder_32f_C3R;
-            return fn(s, ss, d, ds, roi, mask, b, v, buf.p());
+            return fn(s, ss, d, ds, roi, mask, b, v, work(n));
         }
     };
     std::vector<long long> w(size_t(k) * k, -1);
@@ -516,14 +548,10 @@ TEST(SmallImages, FixedKernelFilters) {
 
 template <class T, int C>
 Filter<T, T, C> rank_filter(const char* kind, int mw, int mh) {
-    Filter<T, T, C> f;
     const std::string k = kind;
-    f.name = k + std::to_string(mw) + "x" + std::to_string(mh) + "_" +
-             (std::is_same_v<T, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
-    f.g = centred(mw, mh);
-    f.kinds = k == "Median" ? std::vector<int>{1, 6} : std::vector<int>{1, 3, 6};
-    f.rule = Rule::Built;
-    f.tol = 0;
+    auto f = row_of<T, T, C>(k, centred(mw, mh), k == "Median" ? std::vector<int>{1, 6} : std::vector<int>{1, 3, 6},
+                             Rule::Built);
+    f.inPlace = k == "Median" && C == 1;
     f.call = [k, mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         const ImageSize m{mw, mh};
         int n = 0;
@@ -531,24 +559,23 @@ Filter<T, T, C> rank_filter(const char* kind, int mw, int mh) {
                            : k == "Max"    ? zotiFilterMaxBorderGetBufferSize(roi, m, dtype<T>(), C, &n)
                                            : zotiFilterMinBorderGetBufferSize(roi, m, dtype<T>(), C, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
         if constexpr (C == 1) {
             if constexpr (std::is_same_v<T, zot8u>) {
                 auto fn = k == "Median" ? zotiFilterMedianBorder_8u_C1R : k == "Max" ? zotiFilterMaxBorder_8u_C1R
                                                                                      : zotiFilterMinBorder_8u_C1R;
-                return fn(s, ss, d, ds, roi, m, b, v[0], buf.p());
+                return fn(s, ss, d, ds, roi, m, b, v[0], work(n));
             } else {
                 auto fn = k == "Median" ? zotiFilterMedianBorder_32f_C1R : k == "Max" ? zotiFilterMaxBorder_32f_C1R
                                                                                       : zotiFilterMinBorder_32f_C1R;
-                return fn(s, ss, d, ds, roi, m, b, v[0], buf.p());
+                return fn(s, ss, d, ds, roi, m, b, v[0], work(n));
             }
         } else if constexpr (std::is_same_v<T, zot8u>) {
             auto fn = k == "Median" ? zotiFilterMedianBorder_8u_C3R : k == "Max" ? zotiFilterMaxBorder_8u_C3R
                                                                                  : zotiFilterMinBorder_8u_C3R;
-            return fn(s, ss, d, ds, roi, m, b, v, buf.p());
+            return fn(s, ss, d, ds, roi, m, b, v, work(n));
         } else {
             auto fn = k == "Max" ? zotiFilterMaxBorder_32f_C3R : zotiFilterMinBorder_32f_C3R;
-            return fn(s, ss, d, ds, roi, m, b, v, buf.p());
+            return fn(s, ss, d, ds, roi, m, b, v, work(n));
         }
     };
     const Geo g = f.g;
@@ -590,18 +617,18 @@ Filter<S, D, 1> roberts_filter(bool up) {
     f.kinds = {1, 3, 6};
     f.rule = Rule::Reader;
     f.tol = 0;
+    f.inPlace = true;
     f.call = [up](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b, const S* v) {
         int n = 0;
         const StatusCode q = (up ? zotiFilterRobertsUpBorderGetBufferSize : zotiFilterRobertsDownBorderGetBufferSize)(
             roi, Mask3x3, dtype<S>(), dtype<D>(), 1, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
         if constexpr (std::is_same_v<S, zot8u>)
             return (up ? zotiFilterRobertsUpBorder_8u16s_C1R : zotiFilterRobertsDownBorder_8u16s_C1R)(
-                s, ss, d, ds, roi, Mask3x3, b, v[0], buf.p());
+                s, ss, d, ds, roi, Mask3x3, b, v[0], work(n));
         else
             return (up ? zotiFilterRobertsUpBorder_32f_C1R : zotiFilterRobertsDownBorder_32f_C1R)(
-                s, ss, d, ds, roi, Mask3x3, b, v[0], buf.p());
+                s, ss, d, ds, roi, Mask3x3, b, v[0], work(n));
     };
     const int dx = up ? 1 : -1;
     f.ref = [dx](const Win& w, int) { return saturate<D>(w.px(0, 0) - w.px(dx, -1)); };
@@ -706,12 +733,11 @@ Filter<S, D, 1> gradient_filter(const GradMask& gm, Out out, bool magnitudeFilte
             magnitudeFilter ? zotiFilterSobelGetBufferSize(roi, mask, NormKindL1, dtype<S>(), dtype<D>(), 1, &n)
                             : zotiGradientVectorGetBufferSize(roi, mask, dtype<S>(), 1, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
         if (magnitudeFilter) {
             if constexpr (std::is_same_v<S, zot8u>)
-                return zotiFilterSobel_8u16s_C1R(s, ss, d, ds, roi, mask, NormKindL1, b, v[0], buf.p());
+                return zotiFilterSobel_8u16s_C1R(s, ss, d, ds, roi, mask, NormKindL1, b, v[0], work(n));
             else
-                return zotiFilterSobel_32f_C1R(s, ss, d, ds, roi, mask, NormKindL1, b, v[0], buf.p());
+                return zotiFilterSobel_32f_C1R(s, ss, d, ds, roi, mask, NormKindL1, b, v[0], work(n));
         }
         D* gx = out == Out::Gx ? d : nullptr;
         D* gy = out == Out::Gy ? d : nullptr;
@@ -719,11 +745,11 @@ Filter<S, D, 1> gradient_filter(const GradMask& gm, Out out, bool magnitudeFilte
         if constexpr (std::is_same_v<S, zot8u>) {
             auto fn = name == "Prewitt" ? zotiGradientVectorPrewitt_8u16s_C1R
                     : name == "Scharr"  ? zotiGradientVectorScharr_8u16s_C1R : zotiGradientVectorSobel_8u16s_C1R;
-            return fn(s, ss, gx, ds, gy, ds, mg, ds, nullptr, 0, roi, mask, NormKindL1, b, v[0], buf.p());
+            return fn(s, ss, gx, ds, gy, ds, mg, ds, nullptr, 0, roi, mask, NormKindL1, b, v[0], work(n));
         } else {
             auto fn = name == "Prewitt" ? zotiGradientVectorPrewitt_32f_C1R
                     : name == "Scharr"  ? zotiGradientVectorScharr_32f_C1R : zotiGradientVectorSobel_32f_C1R;
-            return fn(s, ss, gx, ds, gy, ds, mg, ds, nullptr, 0, roi, mask, NormKindL1, b, v[0], buf.p());
+            return fn(s, ss, gx, ds, gy, ds, mg, ds, nullptr, 0, roi, mask, NormKindL1, b, v[0], work(n));
         }
     };
     const auto kx = outer(gm.gxRow, gm.gxCol), ky = outer(gm.gyRow, gm.gyCol);
@@ -760,13 +786,13 @@ Filter<zot8u, zot8u, 1> adaptive_box(int m, float delta) {
     f.kinds = {1, 6};
     f.rule = Rule::Built;
     f.tol = 0;
+    f.inPlace = true;
     const zot8u gt = 200, le = 17;
     f.call = [m, delta](const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, BorderType b, const zot8u* v) {
         int n = 0;
         const StatusCode q = zotiThresholdAdaptiveBoxGetBufferSize(roi, ImageSize{m, m}, DataType8u, 1, &n);
         if (q != StatusOk) return q;
-        Buf buf(n);
-        return zotiThresholdAdaptiveBox_8u_C1R(s, ss, d, ds, roi, ImageSize{m, m}, delta, gt, le, b, v[0], buf.p());
+        return zotiThresholdAdaptiveBox_8u_C1R(s, ss, d, ds, roi, ImageSize{m, m}, delta, gt, le, b, v[0], work(n));
     };
     const Geo g = f.g;
     f.ref = [g, delta](const Win& w, int) {
@@ -807,11 +833,10 @@ Filter<T, T, C> bilateral_filter(int r) {
         auto* sp = reinterpret_cast<BilateralSpec*>(spec.data());
         const StatusCode qi = zotiFilterBilateralBorderInit(100, roi, r, dtype<T>(), C, 2, vs, ps, sp);
         if (qi != StatusOk) return qi;
-        Buf buf(n);
-        if constexpr (std::is_same_v<T, zot8u> && C == 1) return zotiFilterBilateralBorder_8u_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
-        else if constexpr (std::is_same_v<T, zot8u>) return zotiFilterBilateralBorder_8u_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
-        else if constexpr (C == 1) return zotiFilterBilateralBorder_32f_C1R(s, ss, d, ds, roi, b, v, sp, buf.p());
-        else return zotiFilterBilateralBorder_32f_C3R(s, ss, d, ds, roi, b, v, sp, buf.p());
+        if constexpr (std::is_same_v<T, zot8u> && C == 1) return zotiFilterBilateralBorder_8u_C1R(s, ss, d, ds, roi, b, v, sp, work(n));
+        else if constexpr (std::is_same_v<T, zot8u>) return zotiFilterBilateralBorder_8u_C3R(s, ss, d, ds, roi, b, v, sp, work(n));
+        else if constexpr (C == 1) return zotiFilterBilateralBorder_32f_C1R(s, ss, d, ds, roi, b, v, sp, work(n));
+        else return zotiFilterBilateralBorder_32f_C3R(s, ss, d, ds, roi, b, v, sp, work(n));
     };
     f.ref = [r, vs, ps](const Win& w, int ch) {
         // The harness gives one channel's window; the distance needs all channels, so the
