@@ -867,4 +867,55 @@ TEST(SmallImages, BilateralFilter) {
     }
 }
 
+// --- Wiener filter ---------------------------------------------------------------------------
+
+// No border: every window lies in memory, reaching mw - 1 - ax columns left of its pixel and
+// mh - 1 - ay rows above it. With the noise given (n per channel, 8u: nu = K mw mh n with
+// K = 255^2, single-precision products in the layout's order), M = S / N and
+// V = max(Q - S^2 / N, nu) give d = M + ((V - nu) / V) (s - M), rounded to nearest with ties to
+// even and saturated.
+template <int C>
+Filter<zot8u, zot8u, C> wiener_filter(int mw, int mh, int ax, int ay) {
+    auto f = row_of<zot8u, zot8u, C>("FilterWiener", Geo{mw, mh, mw - 1 - ax, mh - 1 - ay}, {}, Rule::Built);
+    f.name += " anchor " + std::to_string(ax) + "," + std::to_string(ay);
+    const float noise = 0.01f, K = 65025.0f;
+    f.call = [mw, mh, ax, ay, noise](const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, BorderType,
+                                    const zot8u*) {
+        int n = 0;
+        const StatusCode q = zotiFilterWienerGetBufferSize(roi, ImageSize{mw, mh}, C, &n);
+        if (q != StatusOk) return q;
+        zot32f nz[C];
+        for (auto& v : nz) v = noise;
+        return (C == 1 ? zotiFilterWiener_8u_C1R : zotiFilterWiener_8u_C3R)(s, ss, d, ds, roi, ImageSize{mw, mh},
+                                                                          ImagePoint{ax, ay}, nz, work(n));
+    };
+    const float fw = float(mw), fh = float(mh);
+    const double nu = C == 1 ? double(((fh * K) * fw) * noise) : double(((K * noise) * fw) * fh);
+    const Geo g = f.g;
+    f.ref = [g, nu](const Win& w, int) {
+        long long S = 0, Q = 0;
+        for (int j = 0; j < g.mh; ++j)
+            for (int i = 0; i < g.mw; ++i) {
+                const long long v = (long long)w.px(i - g.ax, j - g.ay);
+                S += v;
+                Q += v * v;
+            }
+        const double N = double(g.mw) * g.mh, M = double(S) / N;
+        double V = double(Q) - double(S) * double(S) / N;
+        if (!(V > nu)) V = nu;
+        return saturate<zot8u>(std::nearbyint(M + ((V - nu) / V) * (w.px(0, 0) - M)));
+    };
+    return f;
+}
+
+// Mask sides of at least 2 (a side of 1 is refused).
+TEST(SmallImages, WienerFilter) {
+    struct M { int mw, mh, ax, ay; };
+    for (const M m : {M{2, 2, 0, 0}, M{3, 3, 1, 1}, M{3, 3, 0, 2}, M{5, 3, 4, 1}, M{2, 4, 1, 3}, M{4, 2, 2, 0},
+                      M{5, 5, 2, 2}}) {
+        sweep(wiener_filter<1>(m.mw, m.mh, m.ax, m.ay));
+        sweep(wiener_filter<3>(m.mw, m.mh, m.ax, m.ay));
+    }
+}
+
 }  // namespace
