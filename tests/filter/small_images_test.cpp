@@ -102,6 +102,7 @@ struct Filter {
     double tol;              // 0: exact; else a bound relative to 1 + |expected|
     double atol = 0;         // and an absolute bound added to it
     bool inPlace = false;    // also called with the destination equal to the source
+    bool undecided = false;  // an expected NaN: too close to call, not compared
     // The call, its buffer allocated by the filter's own size query.
     std::function<StatusCode(const S*, int, D*, int, ImageSize, BorderType, const S*)> call;
     // The expected value of channel ch.
@@ -188,6 +189,7 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
                             win.px = [&](int dx, int dy) { return at(dx, dy, ch); };
                             win.pxc = at;
                             const double want = f.ref(win, ch), seen = got(x, y, ch);
+                            if (f.undecided && std::isnan(want)) continue;
                             const bool ok = f.tol == 0 && f.atol == 0
                                                 ? seen == want || (std::isnan(seen) && std::isnan(want))
                                                 : std::fabs(seen - want) <= f.tol * (1 + std::fabs(want)) + f.atol;
@@ -916,6 +918,51 @@ TEST(SmallImages, WienerFilter) {
         sweep(wiener_filter<1>(m.mw, m.mh, m.ax, m.ay));
         sweep(wiener_filter<3>(m.mw, m.mh, m.ax, m.ay));
     }
+}
+
+// --- Adaptive Gaussian threshold -------------------------------------------------------------
+
+// valGT where the pixel exceeds the window's mean weighted by the outer product of the
+// specification's taps, minus delta. The taps are read from the block (its offset byte, a 32-byte
+// header, then m taps); the mean is taken in double, and a pixel within 1e-3 of its threshold is
+// not compared (the filter sums in single precision).
+Filter<zot8u, zot8u, 1> adaptive_gauss(int m, float sigma, float delta) {
+    auto f = row_of<zot8u, zot8u, 1>("ThresholdAdaptiveGauss", centred(m, m), {1, 6}, Rule::Built);
+    f.name += " sigma " + std::to_string(sigma) + " delta " + std::to_string(delta);
+    f.inPlace = true;
+    f.undecided = true;
+    const zot8u gt = 200, le = 17;
+    auto taps = std::make_shared<std::vector<double>>();
+    f.call = [m, sigma, delta, taps](const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, BorderType b,
+                                    const zot8u* v) {
+        int specSize = 0, n = 0;
+        const StatusCode q =
+            zotiThresholdAdaptiveGaussGetBufferSize(roi, ImageSize{m, m}, DataType8u, 1, &specSize, &n);
+        if (q != StatusOk) return q;
+        std::vector<unsigned char> block(static_cast<size_t>(specSize), 0);
+        auto* sp = reinterpret_cast<AdaptiveGaussSpec*>(block.data());
+        const StatusCode qi = zotiThresholdAdaptiveGaussInit(roi, ImageSize{m, m}, DataType8u, 1, sp, sigma);
+        if (qi != StatusOk) return qi;
+        std::vector<float> t(static_cast<size_t>(m));
+        std::memcpy(t.data(), block.data() + block[0] + 32, 4 * size_t(m));
+        taps->assign(t.begin(), t.end());
+        return zotiThresholdAdaptiveGauss_8u_C1R(s, ss, d, ds, roi, delta, gt, le, b, v[0], sp, work(n));
+    };
+    const Geo g = f.g;
+    f.ref = [g, taps, delta](const Win& w, int) {
+        double mean = 0;
+        for (int j = 0; j < g.mh; ++j)
+            for (int i = 0; i < g.mw; ++i) mean += (*taps)[size_t(j)] * (*taps)[size_t(i)] * w.px(i - g.ax, j - g.ay);
+        const double margin = w.px(0, 0) - (mean - double(delta));
+        if (std::fabs(margin) < 1e-3) return std::nan("");
+        return margin > 0 ? double(gt) : double(le);
+    };
+    return f;
+}
+
+TEST(SmallImages, AdaptiveGaussThreshold) {
+    for (int m : {3, 5})
+        for (float delta : {0.0f, 2.25f}) sweep(adaptive_gauss(m, 1.0f, delta));
 }
 
 }  // namespace
