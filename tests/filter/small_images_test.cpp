@@ -103,6 +103,7 @@ struct Filter {
     double atol = 0;         // and an absolute bound added to it
     bool inPlace = false;    // also called with the destination equal to the source
     bool undecided = false;  // an expected NaN: too close to call, not compared
+    bool alpha = false;      // four channels, the fourth never written
     // The call, its buffer allocated by the filter's own size query.
     std::function<StatusCode(const S*, int, D*, int, ImageSize, BorderType, const S*)> call;
     // The expected value of channel ch.
@@ -176,7 +177,9 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
             for (auto& v : vals) v = random_elem<S>(rng);
             zt::Image<D> dst(w, h, C);  // its guards stay intact through every call
             // Compares every pixel of one call with the reference; false on the first mismatch.
-            auto check = [&](const std::string& where, unsigned word, auto got) {
+            // Alpha layouts: the destination's alpha stays as it was (0 out of place, the source's
+            // in place).
+            auto check = [&](const std::string& where, unsigned word, bool inplace, auto got) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         for (int ch = 0; ch < C; ++ch) {
@@ -188,7 +191,9 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
                             Win win;
                             win.px = [&](int dx, int dy) { return at(dx, dy, ch); };
                             win.pxc = at;
-                            const double want = f.ref(win, ch), seen = got(x, y, ch);
+                            const bool alpha = f.alpha && ch == 3;
+                            const double want = alpha ? (inplace ? raw(x, y, 3) : 0.0) : f.ref(win, ch);
+                            const double seen = got(x, y, ch);
                             if (f.undecided && std::isnan(want)) continue;
                             const bool ok = f.tol == 0 && f.atol == 0
                                                 ? seen == want || (std::isnan(seen) && std::isnan(want))
@@ -218,7 +223,7 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
                     if (reported++ < 8) ADD_FAILURE() << where << ": wrote outside the region";
                     continue;
                 }
-                bad += !check(where, word, [&](int x, int y, int ch) { return double(dst.at(x, y, ch)); });
+                bad += !check(where, word, false, [&](int x, int y, int ch) { return double(dst.at(x, y, ch)); });
                 if constexpr (std::is_same_v<S, D>) {
                     if (!f.inPlace) continue;
                     // In place: the source and its memory around it copied, the region filtered over
@@ -246,7 +251,7 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
                         if (reported++ < 8) ADD_FAILURE() << here << ": wrote outside the region";
                         continue;
                     }
-                    bad += !check(here, word, [&](int x, int y, int ch) {
+                    bad += !check(here, word, true, [&](int x, int y, int ch) {
                         return double(img[(size_t(y + kMargin) * SW + size_t(x + kMargin)) * C + ch]);
                     });
                 }
@@ -380,7 +385,7 @@ template <class S, class D, int C>
 Filter<S, D, C> row_of(const std::string& stem, Geo g, std::vector<int> kinds, Rule rule) {
     Filter<S, D, C> f;
     f.name = stem + std::to_string(g.mw) + "x" + std::to_string(g.mh) + "_" +
-             (std::is_same_v<S, zot8u> ? "8u" : "32f") + "_C" + std::to_string(C);
+             (std::is_same_v<S, zot8u> ? "8u" : "32f") + (C == 4 ? "_AC4" : "_C" + std::to_string(C));
     f.g = g;
     f.kinds = std::move(kinds);
     f.rule = rule;
@@ -396,6 +401,7 @@ template <class T, int C>
 Filter<T, T, C> box_filter(int mw, int mh) {
     auto f = row_of<T, T, C>("BoxBorder", centred(mw, mh), {1, 3, 6}, Rule::Built);
     f.inPlace = true;
+    f.alpha = C == 4;
     f.tol = std::is_floating_point_v<T> ? 1e-6 : 0;
     f.call = [mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         int n = 0;
@@ -403,6 +409,8 @@ Filter<T, T, C> box_filter(int mw, int mh) {
         if (q != StatusOk) return q;
         if constexpr (std::is_same_v<T, zot8u> && C == 1)
             return zotiFilterBoxBorder_8u_C1R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, work(n));
+        else if constexpr (std::is_same_v<T, zot8u>)
+            return zotiFilterBoxBorder_8u_AC4R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, work(n));
         else
             return zotiFilterBoxBorder_32f_C3R(s, ss, d, ds, roi, ImageSize{mw, mh}, b, v, work(n));
     };
@@ -419,7 +427,7 @@ Filter<T, T, C> box_filter(int mw, int mh) {
 TEST(SmallImages, BoxFilter) {
     for (auto m : {ImageSize{1, 2}, ImageSize{2, 1}, ImageSize{2, 2}, ImageSize{4, 1}, ImageSize{1, 4},
                    ImageSize{4, 2}, ImageSize{4, 4}})
-        sweep(box_filter<zot8u, 1>(m.width, m.height));
+        sweep(box_filter<zot8u, 1>(m.width, m.height)), sweep(box_filter<zot8u, 4>(m.width, m.height));
     for (auto m : {ImageSize{2, 2}, ImageSize{3, 3}, ImageSize{5, 5}, ImageSize{3, 2}, ImageSize{2, 5},
                    ImageSize{5, 1}})
         sweep(box_filter<zot32f, 3>(m.width, m.height));
@@ -500,6 +508,7 @@ template <class T, int C>
 Filter<T, T, C> fixed_filter(Fixed op, int k) {
     const char* nm = op == Fixed::Laplace ? "Laplace" : op == Fixed::Sharpen ? "Sharpen" : "Hipass";
     auto f = row_of<T, T, C>(nm, centred(k, k), {1, 6}, Rule::Built);
+    f.alpha = C == 4;
     const MaskCode mask = k == 5 ? Mask5x5 : Mask3x3;
     f.call = [op, mask](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         using Size = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);
@@ -513,6 +522,10 @@ Filter<T, T, C> fixed_filter(Fixed op, int k) {
             auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_8u_C1R
                     : op == Fixed::Sharpen ? zotiFilterSharpenBorder_8u_C1R : zotiFilterHipassBorder_8u_C1R;
             return fn(s, ss, d, ds, roi, mask, b, v[0], work(n));
+        } else if constexpr (C == 4) {
+            auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_8u_AC4R
+                    : op == Fixed::Sharpen ? zotiFilterSharpenBorder_8u_AC4R : zotiFilterHipassBorder_8u_AC4R;
+            return fn(s, ss, d, ds, roi, mask, b, v, work(n));
         } else {
             auto fn = op == Fixed::Laplace ? zotiFilterLaplaceBorder_32f_C3R
                     : op == Fixed::Sharpen ? zotiFilterSharpenBorder_32f_C3R : zotiFilterHipassBorder_32f_C3R;
@@ -542,6 +555,7 @@ TEST(SmallImages, FixedKernelFilters) {
     for (auto [op, k] : {std::pair{Fixed::Laplace, 3}, std::pair{Fixed::Laplace, 5}, std::pair{Fixed::Sharpen, 3},
                          std::pair{Fixed::Hipass, 3}, std::pair{Fixed::Hipass, 5}}) {
         sweep(fixed_filter<zot8u, 1>(op, k));
+        sweep(fixed_filter<zot8u, 4>(op, k));
         sweep(fixed_filter<zot32f, 3>(op, k));
     }
 }
@@ -554,6 +568,7 @@ Filter<T, T, C> rank_filter(const char* kind, int mw, int mh) {
     auto f = row_of<T, T, C>(k, centred(mw, mh), k == "Median" ? std::vector<int>{1, 6} : std::vector<int>{1, 3, 6},
                              Rule::Built);
     f.inPlace = k == "Median" && C == 1;
+    f.alpha = C == 4;
     f.call = [k, mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         const ImageSize m{mw, mh};
         int n = 0;
@@ -571,6 +586,10 @@ Filter<T, T, C> rank_filter(const char* kind, int mw, int mh) {
                                                                                       : zotiFilterMinBorder_32f_C1R;
                 return fn(s, ss, d, ds, roi, m, b, v[0], work(n));
             }
+        } else if constexpr (C == 4) {
+            auto fn = k == "Median" ? zotiFilterMedianBorder_8u_AC4R : k == "Max" ? zotiFilterMaxBorder_8u_AC4R
+                                                                                  : zotiFilterMinBorder_8u_AC4R;
+            return fn(s, ss, d, ds, roi, m, b, v, work(n));
         } else if constexpr (std::is_same_v<T, zot8u>) {
             auto fn = k == "Median" ? zotiFilterMedianBorder_8u_C3R : k == "Max" ? zotiFilterMaxBorder_8u_C3R
                                                                                  : zotiFilterMinBorder_8u_C3R;
@@ -594,6 +613,7 @@ TEST(SmallImages, MaximumAndMinimumFilters) {
         for (auto m : {ImageSize{2, 2}, ImageSize{3, 3}, ImageSize{5, 5}, ImageSize{1, 3}, ImageSize{4, 2},
                        ImageSize{2, 5}}) {
             sweep(rank_filter<zot8u, 1>(k, m.width, m.height));
+            sweep(rank_filter<zot8u, 4>(k, m.width, m.height));
             sweep(rank_filter<zot32f, 3>(k, m.width, m.height));
         }
 }
@@ -604,6 +624,7 @@ TEST(SmallImages, MedianFilters) {
                    ImageSize{5, 5}, ImageSize{3, 5}, ImageSize{7, 3}}) {
         sweep(rank_filter<zot8u, 1>("Median", m.width, m.height));
         sweep(rank_filter<zot8u, 3>("Median", m.width, m.height));
+        sweep(rank_filter<zot8u, 4>("Median", m.width, m.height));
         sweep(rank_filter<zot32f, 1>("Median", m.width, m.height));
     }
 }
