@@ -359,6 +359,8 @@ Filter<S, D, 1> deriv_filter(const DerivOp& op) {
     // The 5x5 operators have a small-image path up to width 20 and height 4: past both, and the
     // widths around 20.
     if (op.k == 5) f.widths = {1, 2, 3, 4, 5, 6, 7, 19, 20, 21, 22}, f.maxH = 7;
+    // The 3x3 ones up to width 16 and height 1: the widths around 16 too.
+    if (op.k == 3) f.widths = {1, 2, 3, 4, 5, 15, 16, 17, 18};
     f.call = [op, mask](const S* s, int ss, D* d, int ds, ImageSize roi, BorderType b, const S* v) {
         int n = 0;
         const StatusCode q = op.size(roi, mask, dtype<S>(), dtype<D>(), 1, &n);
@@ -402,6 +404,9 @@ Filter<T, T, C> box_filter(int mw, int mh) {
     auto f = row_of<T, T, C>("BoxBorder", centred(mw, mh), {1, 3, 6}, Rule::Built);
     f.inPlace = true;
     f.alpha = C == 4;
+    // In place, a region whose inner block is not larger than the mask is filtered from a copy,
+    // a larger one over itself: for masks up to three pixels the sizes reach past twice the mask.
+    if (std::max(mw, mh) <= 3) f.maxW = f.maxH = 2 * std::max(mw, mh) + 2;
     f.tol = std::is_floating_point_v<T> ? 1e-6 : 0;
     f.call = [mw, mh](const T* s, int ss, T* d, int ds, ImageSize roi, BorderType b, const T* v) {
         int n = 0;
