@@ -16,10 +16,14 @@
 // In both, a constant border gives the value as soon as a coordinate lies beyond a side not in
 // memory, and a side in memory is read as it lies.
 //
-// Types and layouts: one integer and one float type per filter, one channel and three channels
-// where the filter has them. Integer sources hold random values over the whole range; float
-// sources hold small integers, so that every sum of the fixed-kernel filters is exact whatever its
-// order and the float results compare exactly there as well.
+// Types and layouts: one integer and one float type per filter (8u, or 8u to 16s, and 32f), one
+// channel and a multi-channel layout where the filter has one (three channels; four with alpha
+// for the box, fixed-kernel, maximum, minimum and median filters, whose alpha must stay as it
+// was). Filters that run in place are also called with the destination equal to the source. The
+// Wiener filter has no border word: its windows lie in memory, the word 0xF0 of the sweep.
+// Integer sources hold random values over the whole range; float sources hold small integers, so
+// that every sum of the fixed-kernel filters is exact whatever its order and the float results
+// compare exactly there as well. Destinations and work buffers end at an inaccessible page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
