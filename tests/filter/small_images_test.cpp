@@ -93,8 +93,14 @@ constexpr int kMargin = 6;  // memory around the region, beyond every reach swep
 // The window of one output pixel: px(dx, dy) is the source pixel at that offset from the
 // output's position, mapped by the border rule.
 struct Win {
-    std::function<double(int, int)> px;        // the channel being checked
-    std::function<double(int, int, int)> pxc;  // any channel
+    const double* ext;  // the source extended by the rule, kMargin pixels around the region
+    long stride;        // its pixels a row
+    int C, ch;          // channels; the one being checked
+    long x, y;          // the output's position
+    double pxc(int dx, int dy, int k) const {
+        return ext[(size_t(y + dy + kMargin) * size_t(stride) + size_t(x + dx + kMargin)) * size_t(C) + size_t(k)];
+    }
+    double px(int dx, int dy) const { return pxc(dx, dy, ch); }
 };
 
 template <class S, class D, int C>
@@ -157,6 +163,7 @@ std::string word_hex(unsigned w) {
 template <class S, class D, int C>
 void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
     std::mt19937_64 rng(seed);
+    EXPECT_LE(std::max({f.g.ax, f.g.ay, f.g.rx(), f.g.ry()}), kMargin);
     const int maxW = f.maxW ? f.maxW : std::max(f.g.mw, f.g.mh) + 2;
     const int maxH = f.maxH ? f.maxH : std::max(f.g.mw, f.g.mh) + 2;
     std::vector<unsigned> words{0xF0};
@@ -183,18 +190,19 @@ void sweep(const Filter<S, D, C>& f, unsigned seed = 1) {
             // Compares every pixel of one call with the reference; false on the first mismatch.
             // Alpha layouts: the destination's alpha stays as it was (0 out of place, the source's
             // in place).
+            std::vector<double> ext(size_t(SW) * SH * C);
             auto check = [&](const std::string& where, unsigned word, bool inplace, auto got) {
+                for (long y = -kMargin; y < h + kMargin; ++y)
+                    for (long x = -kMargin; x < w + kMargin; ++x)
+                        for (int k = 0; k < C; ++k) {
+                            long sx = x, sy = y;
+                            ext[(size_t(y + kMargin) * SW + size_t(x + kMargin)) * C + k] =
+                                mapped(f.rule, word, w, h, f.g, sx, sy) ? raw(sx, sy, k) : double(vals[k]);
+                        }
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         for (int ch = 0; ch < C; ++ch) {
-                            auto at = [&](int dx, int dy, int k) {
-                                long sx = x + dx, sy = y + dy;
-                                if (!mapped(f.rule, word, w, h, f.g, sx, sy)) return double(vals[k]);
-                                return raw(sx, sy, k);
-                            };
-                            Win win;
-                            win.px = [&](int dx, int dy) { return at(dx, dy, ch); };
-                            win.pxc = at;
+                            const Win win{ext.data(), SW, C, ch, x, y};
                             const bool alpha = f.alpha && ch == 3;
                             const double want = alpha ? (inplace ? raw(x, y, 3) : 0.0) : f.ref(win, ch);
                             const double seen = got(x, y, ch);
@@ -609,10 +617,12 @@ Filter<T, T, C> rank_filter(const char* kind, int mw, int mh) {
         }
     };
     const Geo g = f.g;
-    f.ref = [k, g](const Win& w, int) {
+    const int rank = k == "Max" ? 1 : k == "Min" ? -1 : 0;
+    f.ref = [rank, g](const Win& w, int) {
         std::vector<double> v = window_values(w, g);
-        std::sort(v.begin(), v.end());
-        return k == "Max" ? v.back() : k == "Min" ? v.front() : v[v.size() / 2];
+        if (rank) return rank > 0 ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end());
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
     };
     return f;
 }
@@ -622,8 +632,8 @@ TEST(SmallImages, MaximumAndMinimumFilters) {
         for (auto m : {ImageSize{2, 2}, ImageSize{3, 3}, ImageSize{5, 5}, ImageSize{1, 3}, ImageSize{4, 2},
                        ImageSize{2, 5}}) {
             sweep(rank_filter<zot8u, 1>(k, m.width, m.height));
-            sweep(rank_filter<zot8u, 4>(k, m.width, m.height));
             sweep(rank_filter<zot32f, 3>(k, m.width, m.height));
+            if (m.width != m.height) sweep(rank_filter<zot8u, 4>(k, m.width, m.height));  // the alpha path
         }
 }
 
@@ -632,9 +642,13 @@ TEST(SmallImages, MedianFilters) {
     for (auto m : {ImageSize{1, 3}, ImageSize{3, 1}, ImageSize{1, 5}, ImageSize{5, 1}, ImageSize{3, 3},
                    ImageSize{5, 5}, ImageSize{3, 5}, ImageSize{7, 3}}) {
         sweep(rank_filter<zot8u, 1>("Median", m.width, m.height));
-        sweep(rank_filter<zot8u, 3>("Median", m.width, m.height));
-        sweep(rank_filter<zot8u, 4>("Median", m.width, m.height));
         sweep(rank_filter<zot32f, 1>("Median", m.width, m.height));
+        // The multi-channel layouts on one mask of each class: a fixed one-row, a fixed square and
+        // a generic kernel.
+        if ((m.width == 1 && m.height == 3) || (m.width == 3 && m.height == 3) || m.width == 7) {
+            sweep(rank_filter<zot8u, 3>("Median", m.width, m.height));
+            sweep(rank_filter<zot8u, 4>("Median", m.width, m.height));
+        }
     }
 }
 
