@@ -314,6 +314,7 @@ zot8u* work(int n) {
 
 using DerivFn8 = StatusCode (*)(const zot8u*, int, zot16s*, int, ImageSize, MaskCode, BorderType, zot8u, zot8u*);
 using DerivFn32 = StatusCode (*)(const zot32f*, int, zot32f*, int, ImageSize, MaskCode, BorderType, zot32f, zot8u*);
+using DerivFn16 = StatusCode (*)(const zot16s*, int, zot16s*, int, ImageSize, MaskCode, BorderType, zot16s, zot8u*);
 using DerivSize = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);
 
 struct DerivOp {
@@ -321,6 +322,7 @@ struct DerivOp {
     DerivFn8 f8;
     DerivFn32 f32;
     DerivSize size;
+    DerivFn16 f16;                  // the 16s form, where there is one
     int k;                          // 3 or 5
     std::vector<long long> col, row;  // weights down the rows and along them
 };
@@ -335,26 +337,26 @@ std::vector<DerivOp> deriv_ops() {
         const bool five = k == 5;
         const auto& s = five ? s5 : s3;
         ops.push_back({"SobelHoriz", zotiFilterSobelHorizBorder_8u16s_C1R, zotiFilterSobelHorizBorder_32f_C1R,
-                       zotiFilterSobelHorizBorderGetBufferSize, k, five ? d5 : d3, s});
+                       zotiFilterSobelHorizBorderGetBufferSize, zotiFilterSobelHorizBorder_16s_C1R, k, five ? d5 : d3, s});
         ops.push_back({"SobelVert", zotiFilterSobelVertBorder_8u16s_C1R, zotiFilterSobelVertBorder_32f_C1R,
-                       zotiFilterSobelVertBorderGetBufferSize, k, s, five ? l5 : l3});
+                       zotiFilterSobelVertBorderGetBufferSize, zotiFilterSobelVertBorder_16s_C1R, k, s, five ? l5 : l3});
         ops.push_back({"SobelNegVert", zotiFilterSobelNegVertBorder_8u16s_C1R, zotiFilterSobelNegVertBorder_32f_C1R,
-                       zotiFilterSobelNegVertBorderGetBufferSize, k, s, five ? d5 : d3});
+                       zotiFilterSobelNegVertBorderGetBufferSize, nullptr, k, s, five ? d5 : d3});
         ops.push_back({"SobelHorizSecond", zotiFilterSobelHorizSecondBorder_8u16s_C1R,
-                       zotiFilterSobelHorizSecondBorder_32f_C1R, zotiFilterSobelHorizSecondBorderGetBufferSize,
+                       zotiFilterSobelHorizSecondBorder_32f_C1R, zotiFilterSobelHorizSecondBorderGetBufferSize, nullptr,
                        k, five ? sec5 : sec3, s});
         ops.push_back({"SobelVertSecond", zotiFilterSobelVertSecondBorder_8u16s_C1R,
-                       zotiFilterSobelVertSecondBorder_32f_C1R, zotiFilterSobelVertSecondBorderGetBufferSize,
+                       zotiFilterSobelVertSecondBorder_32f_C1R, zotiFilterSobelVertSecondBorderGetBufferSize, nullptr,
                        k, s, five ? sec5 : sec3});
     }
     ops.push_back({"PrewittHoriz", zotiFilterPrewittHorizBorder_8u16s_C1R, zotiFilterPrewittHorizBorder_32f_C1R,
-                   zotiFilterPrewittHorizBorderGetBufferSize, 3, d3, {1, 1, 1}});
+                   zotiFilterPrewittHorizBorderGetBufferSize, zotiFilterPrewittHorizBorder_16s_C1R, 3, d3, {1, 1, 1}});
     ops.push_back({"PrewittVert", zotiFilterPrewittVertBorder_8u16s_C1R, zotiFilterPrewittVertBorder_32f_C1R,
-                   zotiFilterPrewittVertBorderGetBufferSize, 3, {1, 1, 1}, l3});
+                   zotiFilterPrewittVertBorderGetBufferSize, zotiFilterPrewittVertBorder_16s_C1R, 3, {1, 1, 1}, l3});
     ops.push_back({"ScharrHoriz", zotiFilterScharrHorizMaskBorder_8u16s_C1R, zotiFilterScharrHorizMaskBorder_32f_C1R,
-                   zotiFilterScharrHorizMaskBorderGetBufferSize, 3, d3, {3, 10, 3}});
+                   zotiFilterScharrHorizMaskBorderGetBufferSize, zotiFilterScharrHorizMaskBorder_16s_C1R, 3, d3, {3, 10, 3}});
     ops.push_back({"ScharrVert", zotiFilterScharrVertMaskBorder_8u16s_C1R, zotiFilterScharrVertMaskBorder_32f_C1R,
-                   zotiFilterScharrVertMaskBorderGetBufferSize, 3, {3, 10, 3}, d3});
+                   zotiFilterScharrVertMaskBorderGetBufferSize, zotiFilterScharrVertMaskBorder_16s_C1R, 3, {3, 10, 3}, d3});
     return ops;
 }
 
@@ -362,12 +364,13 @@ template <class S, class D>
 Filter<S, D, 1> deriv_filter(const DerivOp& op) {
     const MaskCode mask = op.k == 5 ? Mask5x5 : Mask3x3;
     Filter<S, D, 1> f;
-    f.name = std::string(op.name) + (op.k == 5 ? "5x5" : "3x3") + (std::is_same_v<S, zot8u> ? "_8u16s" : "_32f");
+    f.name = std::string(op.name) + (op.k == 5 ? "5x5" : "3x3") +
+             (std::is_same_v<S, zot8u> ? "_8u16s" : std::is_same_v<S, zot16s> ? "_16s" : "_32f");
     f.g = centred(op.k, op.k);
     f.kinds = {1, 3, 6};
     f.rule = Rule::Reader;
     f.tol = 0;
-    f.inPlace = true;  // 32f (8u sources have another destination type)
+    f.inPlace = true;  // 16s and 32f (8u sources have another destination type)
     // The 5x5 operators have a small-image path up to width 20 and height 4: past both, and the
     // widths around 20.
     if (op.k == 5) f.widths = {1, 2, 3, 4, 5, 6, 7, 19, 20, 21, 22}, f.maxH = 7;
@@ -378,6 +381,7 @@ Filter<S, D, 1> deriv_filter(const DerivOp& op) {
         const StatusCode q = op.size(roi, mask, dtype<S>(), dtype<D>(), 1, &n);
         if (q != StatusOk) return q;
         if constexpr (std::is_same_v<S, zot8u>) return op.f8(s, ss, d, ds, roi, mask, b, v[0], work(n));
+        else if constexpr (std::is_same_v<S, zot16s>) return op.f16(s, ss, d, ds, roi, mask, b, v[0], work(n));
         else return op.f32(s, ss, d, ds, roi, mask, b, v[0], work(n));
     };
     const auto k = outer(op.col, op.row);
@@ -386,10 +390,38 @@ Filter<S, D, 1> deriv_filter(const DerivOp& op) {
     return f;
 }
 
+// A region of 3x2 pixels, rows {10, 20, 30} and {1, 2, 4}, reflected: output row 1 reads rows
+// 1, 0, 1, 0, 0 (row 3 is 2 (h - 1) - 3 = -1, raised to 0) and row 0 rows 1, 1, 0, 1, 0 (row -2
+// lowered to 1), so with the weights -1, -2, 0, 2, 1 down the column both rows are R0 - R1, the
+// row values of rows 0 and 1. Columns -2 .. 4 read columns 2, 1, 0, 1, 2, 1, 0, so with the
+// weights 1, 4, 6, 4, 1: R0 = 280, 320, 360 and R1 = 30, 36, 42, giving 250, 284, 318 in both rows.
+TEST(SmallImages, SobelHoriz5x5OverTwoRowsReflected) {
+    const zot8u s8[6] = {10, 20, 30, 1, 2, 4};
+    const zot32f s32[6] = {10, 20, 30, 1, 2, 4};
+    const double want[3] = {250, 284, 318};
+    int n = 0;
+    ASSERT_EQ(StatusOk, zotiFilterSobelHorizBorderGetBufferSize({3, 2}, Mask5x5, DataType8u, DataType16s, 1, &n));
+    std::vector<zot8u> buf(static_cast<size_t>(n));
+    zot16s d16[6] = {};
+    ASSERT_EQ(StatusOk, zotiFilterSobelHorizBorder_8u16s_C1R(s8, 3, d16, 6, {3, 2}, Mask5x5, BorderReflect, 0, buf.data()));
+    ASSERT_EQ(StatusOk, zotiFilterSobelHorizBorderGetBufferSize({3, 2}, Mask5x5, DataType32f, DataType32f, 1, &n));
+    buf.assign(size_t(n), 0);
+    zot32f d32[6] = {};
+    ASSERT_EQ(StatusOk, zotiFilterSobelHorizBorder_32f_C1R(s32, 12, d32, 12, {3, 2}, Mask5x5, BorderReflect, 0, buf.data()));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(double(d16[y * 3 + x]), want[x]) << "8u16s at " << x << ", " << y;
+            EXPECT_EQ(double(d32[y * 3 + x]), want[x]) << "32f at " << x << ", " << y;
+        }
+}
+
 TEST(SmallImages, DerivativeFilters) {
     for (const DerivOp& op : deriv_ops()) {
         sweep(deriv_filter<zot8u, zot16s>(op));
         sweep(deriv_filter<zot32f, zot32f>(op));
+        // 16s: the ring in the work buffer with integer sums (8u sources ring on the stack),
+        // results saturated.
+        if (op.f16) sweep(deriv_filter<zot16s, zot16s>(op));
     }
 }
 
@@ -658,7 +690,8 @@ TEST(SmallImages, MedianFilters) {
 template <class S, class D>
 Filter<S, D, 1> roberts_filter(bool up) {
     Filter<S, D, 1> f;
-    f.name = std::string(up ? "RobertsUp" : "RobertsDown") + (std::is_same_v<S, zot8u> ? "_8u16s" : "_32f");
+    f.name = std::string(up ? "RobertsUp" : "RobertsDown") +
+             (std::is_same_v<S, zot8u> ? "_8u16s" : std::is_same_v<S, zot16s> ? "_16s" : "_32f");
     f.g = up ? Geo{2, 2, 0, 1} : Geo{2, 2, 1, 1};
     f.kinds = {1, 3, 6};
     f.rule = Rule::Reader;
@@ -672,6 +705,9 @@ Filter<S, D, 1> roberts_filter(bool up) {
         if constexpr (std::is_same_v<S, zot8u>)
             return (up ? zotiFilterRobertsUpBorder_8u16s_C1R : zotiFilterRobertsDownBorder_8u16s_C1R)(
                 s, ss, d, ds, roi, Mask3x3, b, v[0], work(n));
+        else if constexpr (std::is_same_v<S, zot16s>)
+            return (up ? zotiFilterRobertsUpBorder_16s_C1R : zotiFilterRobertsDownBorder_16s_C1R)(
+                s, ss, d, ds, roi, Mask3x3, b, v[0], work(n));
         else
             return (up ? zotiFilterRobertsUpBorder_32f_C1R : zotiFilterRobertsDownBorder_32f_C1R)(
                 s, ss, d, ds, roi, Mask3x3, b, v[0], work(n));
@@ -684,6 +720,7 @@ Filter<S, D, 1> roberts_filter(bool up) {
 TEST(SmallImages, RobertsFilters) {
     for (bool up : {false, true}) {
         sweep(roberts_filter<zot8u, zot16s>(up));
+        sweep(roberts_filter<zot16s, zot16s>(up));  // saturated differences
         sweep(roberts_filter<zot32f, zot32f>(up));
     }
 }
