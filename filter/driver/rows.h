@@ -5,8 +5,8 @@
 // mirror reflects about the edge pixel without repeating it, a reflection that would pass the
 // opposite side being clamped to that side's edge pixel unless that side is in memory; the
 // constant kind gives the border value for every tap of an unmapped row or column (corners too).
-// A mask of five rows over a region two rows high, mirrored with neither row side in memory,
-// takes row 3 as row 1 (the reflection of row -1), not as row 0.
+// The rule is the same at every height: over a region two rows high, mirrored with neither row
+// side in memory, output row 1 reads rows 1, 0, 1, 0, 0 through a mask of five rows.
 //
 // What a kernel class K must provide:
 //
@@ -80,10 +80,7 @@ struct RowRing {
         int w, h, kind;
         bool inT, inB, inL, inR;
         S v;
-        int rowOf(int p) const {
-            if (m == 2 && kind == BorderReflect && h == 2 && !inT && !inB && p == 3) return 1;
-            return BorderMap::map(p, h, kind, inT, inB);
-        }
+        int rowOf(int p) const { return BorderMap::map(p, h, kind, inT, inB); }
         int colOf(int c) const { return BorderMap::map(c, w, kind, inL, inR); }
     };
 

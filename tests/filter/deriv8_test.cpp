@@ -7,8 +7,8 @@
 // flagged side is read from memory; replicate takes the nearest edge pixel; mirror reflects about
 // the edge pixel, clamped to the opposite edge pixel unless that side is in memory; the constant
 // kind gives the border value as soon as the row or the column lies outside on a side not in
-// memory (corners too, even beside a side in memory); and a 5x5 mask over two rows, mirrored with
-// neither row side in memory, reads row 3 as row 1. Sums of 8-bit data never exceed 16 bits here,
+// memory (corners too, even beside a side in memory); the rule is the same at every height (a 5x5
+// mask over two rows, mirrored with neither row side in memory, reads row 3 as row 0). Sums of 8-bit data never exceed 16 bits here,
 // so nothing saturates.
 //
 // Sources lie in their own mapping with an inaccessible page right before the first byte and
@@ -131,10 +131,7 @@ struct Source {
     const zot8u* ptr() const { return data + size_t(mem_row(0)) * W + mL; }
     int step() const { return upward ? -W : W; }
 
-    int row(int r) const {
-        if (m == 2 && kind == 3 && h == 2 && !in(0x10) && !in(0x20) && r == 3) return 1;
-        return map_index(r, h, kind, in(0x10), in(0x20));
-    }
+    int row(int r) const { return map_index(r, h, kind, in(0x10), in(0x20)); }
     long long at(int x, int r) const {
         const int rr = row(r), cc = map_index(x, w, kind, in(0x40), in(0x80));
         if (rr == kOut || cc == kOut) return v;

@@ -6,8 +6,8 @@
 // rule stated here: a flagged side is read from memory; replicate takes the nearest edge pixel;
 // mirror reflects about the edge pixel, clamped to the opposite edge pixel unless that side is in
 // memory; the constant kind gives the border value as soon as the row or the column lies outside
-// on a side not in memory; and a 5x5 mask over two rows, mirrored with neither row side in memory,
-// reads row 3 as row 1. The 32f results are checked bit for bit against a scalar model of each
+// on a side not in memory; the rule is the same at every height (a 5x5 mask over two rows,
+// mirrored with neither row side in memory, reads row 3 as row 0). The 32f results are checked bit for bit against a scalar model of each
 // operator's row and column formulas in single precision, and integer-valued 32f data against the
 // same 64-bit correlation. Every call gets a work buffer of exactly the reported size (the
 // sanitized build catches a write past it), a source with memory only on the flagged sides (the
@@ -145,10 +145,7 @@ struct Source {
     T v;
     int m;  // mask reach
     bool in(unsigned f) const { return (flags & f) != 0; }
-    int row(int r) const {
-        if (m == 2 && kind == 3 && h == 2 && !in(0x10) && !in(0x20) && r == 3) return 1;
-        return map_index(r, h, kind, in(0x10), in(0x20));
-    }
+    int row(int r) const { return map_index(r, h, kind, in(0x10), in(0x20)); }
     T at(int x, int r) const {
         const int rr = row(r), cc = map_index(x, w, kind, in(0x40), in(0x80));
         if (rr == kOut || cc == kOut) return v;
