@@ -48,7 +48,19 @@ StatusCode validate(const HogConfig* c) {
 
 }  // namespace
 
-bool spec_ok(const HogSpec* spec) { return read<u32>(spec, kId) == kHogId; }
+// The identifier, and configuration fields that the configuration tests accept with the derived
+// fields an initialiser writes for them: a block that carries the identifier by chance, or whose
+// fields were changed, is no specification.
+bool spec_ok(const HogSpec* spec) {
+    if (read<u32>(spec, kId) != kHogId) return false;
+    HogConfig c;
+    std::memcpy(&c, reinterpret_cast<const unsigned char*>(spec) + kBlockOrder, sizeof c);
+    if (validate(&c) != StatusOk) return false;
+    const int cells = c.blockSide / c.cellSide;
+    return read<s32>(spec, kCellsAcross) == cells && read<s32>(spec, kCellsDown) == cells &&
+           read<s32>(spec, kBlockLength) == cells * cells * c.binCount &&
+           read<s32>(spec, kDescLength) == s32(descriptor_values(c));
+}
 
 Params params_of(const HogSpec* s) {
     Params p;
@@ -82,7 +94,7 @@ StatusCode init(const HogConfig* cfg, HogSpec* spec) {
     const StatusCode st = validate(cfg);
     if (st != StatusOk) return st;
     const HogConfig c = *cfg;
-    write<u32>(spec, kId, kHogId);
+    write<u32>(spec, kId, 0);  // stamped when the weights are complete
     std::memcpy(reinterpret_cast<unsigned char*>(spec) + kBlockOrder, &c, sizeof c);
     const int cells = c.blockSide / c.cellSide;
     write<s32>(spec, kCellsAcross, cells);
@@ -112,6 +124,7 @@ StatusCode init(const HogConfig* cfg, HogSpec* spec) {
             const f32 q[4] = {w[y][x], w[B - 1 - y][x], w[y][B - 1 - x], w[B - 1 - y][B - 1 - x]};
             std::memcpy(reinterpret_cast<unsigned char*>(spec) + kWeights + 16 * (y * B + x), q, 16);
         }
+    write<u32>(spec, kId, kHogId);
     return StatusOk;
 }
 

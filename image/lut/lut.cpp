@@ -148,6 +148,8 @@ inline Cubic cubic32(const f32* V, const f32* L, int j) {
 
 inline s64 round64(s64 x) { return (x + 63) & ~s64(63); }
 
+s64 spec_size(int ii, int dataType, int lay, const int* nLevels);
+
 StatusCode get_size(int interp, int dataType, int code, ImageSize roi, const int* nLevels, int* pSpecSize) {
     const int ii = interp_index(interp);
     if (ii < 0) return StatusBadInterpolation;
@@ -158,6 +160,17 @@ StatusCode get_size(int interp, int dataType, int code, ImageSize roi, const int
     const int k = mapped_of(lay);
     for (int c = k - 1; c >= 0; --c)
         if (nLevels[c] < 2) return StatusBadLutLevels;
+    const s64 size = spec_size(ii, dataType, lay, nLevels);
+    if (size < 0) return StatusBadDataType;
+    if (!fits31(size)) return StatusSizeOverflow;
+    *pSpecSize = int(size);
+    return StatusOk;
+}
+
+// Bytes of a specification for a checked interpolation index, layout and level counts (-1: a data
+// type the tables do not serve).
+s64 spec_size(int ii, int dataType, int lay, const int* nLevels) {
+    const int k = mapped_of(lay);
     s64 S = 0;
     bool all4 = true;
     for (int c = 0; c < k; ++c) {
@@ -176,11 +189,9 @@ StatusCode get_size(int interp, int dataType, int code, ImageSize roi, const int
             if (ii == 0) size = lay == 0 ? 8 * s64(nLevels[0]) + 288 : round64(8 * S) + 288;
             else size = round64(8 * S) + (ii == 2 && all4 ? 24 : 8) * (S - k) + 288;
             break;
-        default: return StatusBadDataType;
+        default: return -1;
     }
-    if (!fits31(size)) return StatusSizeOverflow;
-    *pSpecSize = int(size);
-    return StatusOk;
+    return size;
 }
 
 // --- Initialisers --------------------------------------------------------------------------------
@@ -231,6 +242,10 @@ StatusCode init(int interp, int code, ImageSize roi, const LevelOf<T>* const* pV
             }
         }
     }
+    // The request the size query refuses for its size.
+    constexpr int kType = std::is_same_v<T, u8> ? DataType8u : std::is_same_v<T, u16> ? DataType16u
+                          : std::is_same_v<T, s16> ? DataType16s : DataType32f;
+    if (!fits31(spec_size(ii, kType, lay, nLevels))) return StatusSizeOverflow;
     // Every check passed: the identifier is cleared first and stamped last.
     put<u32>(pSpec, kId, 0);
     char* T0 = table_area(pSpec);
