@@ -144,15 +144,21 @@ StatusCode uniform_init(int dataType, const f32* lower, const f32* upper, const 
     return st;
 }
 
-// A specification an initialiser completed: the identifier, a type and channel count it accepts,
-// and at least two levels in each channel.
+// A specification an initialiser completed at this address: the identifier, a type, channel
+// count and uniform flag it writes, and at least two levels in each channel.
 inline bool spec_valid(const HistogramSpec* spec) {
     if (get<u32>(spec, kId) != kHist) return false;
     const int nch = get<s32>(spec, kChannels);
     const int uniform = get<s32>(spec, kUniform);
     if (!type_ok(get<s32>(spec, kType)) || !channels_ok(nch) || (uniform != 0 && uniform != 1)) return false;
-    for (int c = 0; c < nch; ++c)
-        if (get<s32>(spec, kCount + 4 * c) < 2 || !get<const void*>(spec, kLevels + 8 * c)) return false;
+    // Each channel's levels where the initialiser placed them, in the block itself (compared as
+    // integers: no address is formed outside the block).
+    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(spec) + kData;
+    for (int c = 0; c < nch; ++c) {
+        const int n = get<s32>(spec, kCount + 4 * c);
+        if (n < 2 || reinterpret_cast<std::uintptr_t>(get<const void*>(spec, kLevels + 8 * c)) != at) return false;
+        at += 4 * std::uintptr_t(n);
+    }
     return true;
 }
 

@@ -313,6 +313,50 @@ StatusCode init(int interp, int code, ImageSize roi, const LevelOf<T>* const* pV
 
 // --- Executors -----------------------------------------------------------------------------------
 
+// The addresses a specification holds are those its initialiser placed in the block itself for
+// the interpolation index, layout and (where the executor reads them) level counts it records: a
+// block copied elsewhere, or one whose identifier is there by chance, does not pass. Compared as
+// integers, so that no address is formed outside the block.
+template <class T>
+bool placed(const LutSpec* spec, int ii, int lay) {
+    using L = LevelOf<T>;
+    using A = std::uintptr_t;
+    constexpr bool kF = std::is_same_v<T, f32>;
+    const A T0 = reinterpret_cast<A>(table_area(const_cast<LutSpec*>(spec)));
+    const auto at_field = [spec](std::size_t off) { return reinterpret_cast<A>(get<const void*>(spec, off)); };
+    const int k = mapped_of(lay);
+    const bool copies = kF || (sizeof(T) == 2 && ii == 0 && lay <= 1);
+    A at = sizeof(T) == 2 && ii == 0 && lay == 0 ? T0 + 0x20000 : T0;
+    int n[4] = {};
+    bool all4 = true;
+    if (copies) {
+        for (int c = 0; c < k; ++c) {
+            n[c] = get<s32>(spec, kCount + 4 * c);
+            if (n[c] < 2) return false;
+            all4 = all4 && n[c] >= 4;
+            if (at_field(kValue + 8 * c) != at || at_field(kLevel + 8 * c) != at + A(n[c]) * sizeof(L)) return false;
+            at += 2 * A(n[c]) * sizeof(L);
+        }
+    }
+    const A up64 = (at + 63) & ~A(63);
+    if (at_field(kTable) != (sizeof(T) == 2 && ii == 0 && lay == 1 ? up64 : T0)) return false;
+    if (!kF || ii == 0) return true;
+    at = up64;
+    for (int c = 0; c < k; ++c) {
+        const A m = A(n[c] - 1);
+        if (ii == 2 && all4) {
+            if (at_field(kG3 + 8 * c) != at || at_field(kG2 + 8 * c) != at + 8 * m ||
+                at_field(kG1 + 8 * c) != at + 16 * m)
+                return false;
+            at += 24 * m;
+        } else {
+            if (at_field(kSlope + 8 * c) != at) return false;
+            at += 8 * m;
+        }
+    }
+    return true;
+}
+
 // The small-region path of nearest 16-bit C1 and C3 maps: each element's interval by bisection of
 // the stored levels (the first level above it bounds the search); outside the levels it stays.
 template <class T, int C>
@@ -395,6 +439,7 @@ StatusCode run(const T* src, int srcStep, T* dst, int dstStep, ImageSize roi, co
     constexpr u32 nearest = lut_id(0, type_index<T>(), lay);
     const u32 delta = get<u32>(spec, kId) - nearest;
     if (delta != 0 && delta != 16 && delta != 32) return StatusBadArgument;
+    if (!placed<T>(spec, int(delta / 16), lay)) return StatusBadArgument;
     const engine::Region r{s64(roi.width) * C, roi.height};
     const engine::Src<T> s{src, srcStep};
     const s64 k = mapped_of(lay);
