@@ -951,6 +951,104 @@ std::vector<WorkCall> make_work() {
         [=](const zot8u* s, int ss, zot8u* d, int ds, zot8u* b) {
             return zotiThresholdAdaptiveBox_8u_C1R(s, ss, d, ds, kRoi, m5, 1.5f, 200, 10, BorderReplicate, 0, b);
         }));
+    // The work buffers of the block families: a block built inside the call, the buffer given.
+    w.push_back(work<zot8u, zot8u, 3>(
+        "FilterBorder_8u_C3R 3x3 integer taps",
+        int_query([=](int* n) {
+            int s;
+            return zotiFilterBorderGetSize(m3, kRoi, DataType8u, DataType16s, 3, &s, n);
+        }),
+        0, [=](const zot8u* s, int ss, zot8u* d, int ds, zot8u* b) {
+            static const zot16s k[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+            int specBytes, bufBytes;
+            zotiFilterBorderGetSize(m3, kRoi, DataType8u, DataType16s, 3, &specBytes, &bufBytes);
+            std::vector<zot8u> spec(static_cast<std::size_t>(specBytes));
+            auto* sp = reinterpret_cast<FilterBorderSpec*>(spec.data());
+            if (StatusCode st = zotiFilterBorderInit_16s(k, m3, 16, DataType8u, 3, RoundHalfAway, sp)) return st;
+            const zot8u v[3] = {1, 2, 3};
+            return zotiFilterBorder_8u_C3R(s, ss, d, ds, kRoi, BorderConstant, v, sp, b);
+        }));
+    w.push_back(work<zot32f, zot32f, 1>(
+        "FilterBorder_32f_C1R 5x3",
+        int_query([=](int* n) {
+            int s;
+            return zotiFilterBorderGetSize(ImageSize{5, 3}, kRoi, DataType32f, DataType32f, 1, &s, n);
+        }),
+        0, [=](const zot32f* s, int ss, zot32f* d, int ds, zot8u* b) {
+            static const zot32f k[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+            int specBytes, bufBytes;
+            zotiFilterBorderGetSize(ImageSize{5, 3}, kRoi, DataType32f, DataType32f, 1, &specBytes, &bufBytes);
+            std::vector<zot8u> spec(static_cast<std::size_t>(specBytes));
+            auto* sp = reinterpret_cast<FilterBorderSpec*>(spec.data());
+            if (StatusCode st = zotiFilterBorderInit_32f(k, ImageSize{5, 3}, DataType32f, 1, RoundHalfEven, sp)) return st;
+            return zotiFilterBorder_32f_C1R(s, ss, d, ds, kRoi, BorderReflect, nullptr, sp, b);
+        }));
+    for (int radius : {1, 3}) {
+        w.push_back(work<zot32f, zot32f, 1>(
+            "FilterBilateralBorder_32f_C1R radius " + std::to_string(radius),
+            int_query([=](int* n) {
+                int s;
+                return zotiFilterBilateralBorderGetBufferSize(100, kRoi, radius, DataType32f, 1, 2, &s, n);
+            }),
+            0, [=](const zot32f* s, int ss, zot32f* d, int ds, zot8u* b) {
+                int specBytes, bufBytes;
+                zotiFilterBilateralBorderGetBufferSize(100, kRoi, radius, DataType32f, 1, 2, &specBytes, &bufBytes);
+                std::vector<zot8u> spec(static_cast<std::size_t>(specBytes));
+                auto* sp = reinterpret_cast<BilateralSpec*>(spec.data());
+                if (StatusCode st = zotiFilterBilateralBorderInit(100, kRoi, radius, DataType32f, 1, 2, 0.1f, 4.0f, sp))
+                    return st;
+                return zotiFilterBilateralBorder_32f_C1R(s, ss, d, ds, kRoi, BorderReplicate, nullptr, sp, b);
+            }));
+    }
+    w.push_back(work<zot8u, zot8u, 1>(
+        "ThresholdAdaptiveGauss_8u_C1R 5x5",
+        int_query([=](int* n) {
+            int s;
+            return zotiThresholdAdaptiveGaussGetBufferSize(kRoi, m5, DataType8u, 1, &s, n);
+        }),
+        0, [=](const zot8u* s, int ss, zot8u* d, int ds, zot8u* b) {
+            int specBytes, bufBytes;
+            zotiThresholdAdaptiveGaussGetBufferSize(kRoi, m5, DataType8u, 1, &specBytes, &bufBytes);
+            std::vector<zot8u> spec(static_cast<std::size_t>(specBytes));
+            auto* sp = reinterpret_cast<AdaptiveGaussSpec*>(spec.data());
+            if (StatusCode st = zotiThresholdAdaptiveGaussInit(kRoi, m5, DataType8u, 1, sp, 1.2f)) return st;
+            return zotiThresholdAdaptiveGauss_8u_C1R(s, ss, d, ds, kRoi, -1.0f, 250, 5, BorderConstant, 40, sp, b);
+        }));
+    w.push_back(WorkCall{"HOG_16s32f_C3R",
+                         [](std::size_t* bytes) { *bytes = std::size_t(12) * kHogRoi.width * kHogRoi.height; return 0; },
+                         [](std::uint8_t* b, Sink& out) {
+                             const HogConfig c{1, 4, 8, 4, 6, 3.0f, 0.25f, {16, 12}};
+                             int specBytes = 0;
+                             if (StatusCode st = zotiHOGGetSize(&c, &specBytes)) return st;
+                             std::vector<zot8u> spec(static_cast<std::size_t>(specBytes));
+                             auto* sp = reinterpret_cast<HogSpec*>(spec.data());
+                             if (StatusCode st = zotiHOGInit(&c, sp)) return st;
+                             const auto src = image<zot16s>(kHogRoi.width, kHogRoi.height, 3);
+                             const zot16s v[3] = {5, 6, 7};
+                             const ImagePoint at[3] = {{0, 0}, {8, 4}, {4, 8}};
+                             return zotiHOG_16s32f_C3R(src.data(), 6 * kHogRoi.width, kHogRoi, at, 3,
+                                                       out.of<zot32f>(4096), sp, BorderConstant, v, b);
+                         }});
+    w.push_back(WorkCall{"Histogram_16s_C3R",
+                         [](std::size_t* bytes) {
+                             int s, b;
+                             const int n[3] = {5, 9, 17};
+                             const StatusCode st = zotiHistogramGetBufferSize(DataType16s, kRoi, n, 3, 1, &s, &b);
+                             *bytes = std::size_t(b);
+                             return st;
+                         },
+                         [](std::uint8_t* b, Sink& out) {
+                             const int n[3] = {5, 9, 17};
+                             int specBytes, bufBytes;
+                             zotiHistogramGetBufferSize(DataType16s, kRoi, n, 3, 1, &specBytes, &bufBytes);
+                             std::vector<zot8u> spec(static_cast<std::size_t>(specBytes));
+                             auto* sp = reinterpret_cast<HistogramSpec*>(spec.data());
+                             const zot32f lo[3] = {-30000, -100, 0}, hi[3] = {30000, 100, 5000};
+                             if (StatusCode st = zotiHistogramUniformInit(DataType16s, lo, hi, n, 3, sp)) return st;
+                             const auto src = image<zot16s>(kRoi.width, kRoi.height, 3);
+                             int* h[3] = {out.of<int>(4), out.of<int>(8), out.of<int>(16)};
+                             return zotiHistogram_16s_C3R(src.data(), 6 * kRoi.width, kRoi, h, sp, b);
+                         }});
     return w;
 }
 
