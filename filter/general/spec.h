@@ -87,6 +87,7 @@ inline bool spec_valid(const SpecHeader* h) {
     const bool kind = h->kind == Int8u || h->kind == Int16s || (h->kind >= Float8u && h->kind <= Float32f);
     if (!kind || h->channels < 1 || h->channels > 4 || h->kw < 1 || h->kh < 1) return false;
     const s64 n = s64(h->kw) * h->kh;
+    if (n > kMax31) return false;  // no specification of 31 bits holds more taps
     return h->kernel16sAt == kHeaderBytes && h->kernelDataAt == kHeaderBytes &&
            h->tapPairsAt == kHeaderBytes + align_up(2 * n, 64) && h->tapTableAt == kHeaderBytes + align_up(4 * n, 64);
 }

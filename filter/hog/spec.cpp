@@ -20,11 +20,13 @@ void write(void* base, int offset, V v) {
     std::memcpy(static_cast<unsigned char*>(base) + offset, &v, sizeof v);
 }
 
-// Values of one window's descriptor, in 64 bits.
+// Values of one window's descriptor, formed in 128 bits (a window of 2^31 pixels a side has 2^60
+// block positions) and held at 2^62 beyond that.
 s64 descriptor_values(const HogConfig& c) {
-    const s64 across = (s64(c.windowSize.width) - c.blockSide) / c.blockStep + 1;
-    const s64 down = (s64(c.windowSize.height) - c.blockSide) / c.blockStep + 1;
-    return across * down * 4 * c.binCount;
+    const __int128 across = (s64(c.windowSize.width) - c.blockSide) / c.blockStep + 1;
+    const __int128 down = (s64(c.windowSize.height) - c.blockSide) / c.blockStep + 1;
+    const __int128 v = across * down * 4 * c.binCount;
+    return v > (__int128(1) << 62) ? s64(1) << 62 : s64(v);
 }
 
 // The configuration tests in their order; a step of 0 or below is refused with the other step
@@ -42,7 +44,7 @@ StatusCode validate(const HogConfig* c) {
     if ((win.width - c->blockSide) / c->blockStep * c->blockStep + c->blockSide != win.width ||
         (win.height - c->blockSide) / c->blockStep * c->blockStep + c->blockSide != win.height)
         return StatusBadSize;
-    if (!fits31(4 * descriptor_values(*c))) return StatusSizeOverflow;
+    if (descriptor_values(*c) > kMax31 / 4) return StatusSizeOverflow;  // its bytes beyond 31 bits
     return StatusOk;
 }
 

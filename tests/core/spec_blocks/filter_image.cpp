@@ -771,6 +771,12 @@ Family hog_family() {
     bad("window off the step grid", StatusBadSize, c);
     c = g, c.windowSize = ImageSize{16, 4};
     bad("window lower than a block", StatusBadSize, c);
+    // (2^30 - 2)^2 block positions of 64 values: past 2^63.
+    c = HogConfig{0, 2, 4, 2, 16, 1.0f, 0.5f, {0x7FFFFFFE, 0x7FFFFFFE}};
+    bad("descriptor beyond 63 bits", StatusSizeOverflow, c);
+    // 2^30 - 1 positions of 8 values, 2^35 bytes.
+    c = HogConfig{0, 2, 4, 2, 2, 1.0f, 0.5f, {0x7FFFFFFE, 4}};
+    bad("descriptor beyond 31 bits", StatusSizeOverflow, c);
     f.bad.push_back(init("null configuration", StatusNullPointer,
                          int_query([](int* s) { return zotiHOGGetSize(nullptr, s); }),
                          [=](std::uint8_t* m) { return zotiHOGInit(nullptr, spec(m)); }));
