@@ -30,21 +30,27 @@ namespace zot::adapt {
 using filt::FilterLayout;
 using filt::Geometry;
 
-inline s64 a32(s64 v) { return (v + 31) & ~s64(31); }
+template <class I>
+inline I a32(I v) {
+    return (v + 31) & ~I(31);
+}
 
 // The kernel area: m byte rows of the widened row, m + 1 rows of 4W bytes and 8m bytes.
-inline s64 kernel_bytes(s64 W, s64 m) { return a32(a32(W + m - 1) * m + a32(4 * W) * (m + 1) + 8 * m); }
+template <class I>
+inline I kernel_bytes(I W, I m) {
+    return a32(a32(W + m - 1) * m + a32(4 * W) * (m + 1) + 8 * m);
+}
 
-// The work-buffer size of both forms, or -1 beyond 31 bits (in 64 bits: m < 2^31 and W, H < 2^31
-// keep every product below 2^63).
-inline s64 buffer_size(ImageSize roi, s64 m) {
-    const s64 W = roi.width, H = roi.height, r = m / 2;
-    const s64 B = kernel_bytes(W, m);
-    const s64 A = (m > W || m > H) ? a32((W + m - 1) * (H + m - 1))
-                                   : a32((std::max(W, H) + 2 * r) * 3 * r) + 2 * a32(r * W) +
-                                         2 * a32(r * H);
-    const s64 t = A + B;
-    return t > 0x7FFFFFFF ? -1 : t;
+// The work-buffer size of both forms, or -1 beyond 31 bits (formed in 128 bits: with m, W and H
+// below 2^31 the products reach 2^64).
+inline s64 buffer_size(ImageSize roi, s64 mask) {
+    using I = __int128;
+    const I W = roi.width, H = roi.height, m = mask, r = m / 2;
+    const I B = kernel_bytes(W, m);
+    const I A = (m > W || m > H) ? a32((W + m - 1) * (H + m - 1))
+                                 : a32((std::max(W, H) + 2 * r) * 3 * r) + 2 * a32(r * W) + 2 * a32(r * H);
+    const I t = A + B;
+    return t > 0x7FFFFFFF ? -1 : s64(t);
 }
 
 // The driver's areas inside that size: the kernel area; the strip area (one strip at a time) and
@@ -149,7 +155,7 @@ struct BoxKernel {
     // Scratch: m ring rows of a32(L) bytes, then a32(L) + 32 column sums (16-bit).
     static bool narrow_fits(int W, int m) {
         const s64 L = s64(W) + m - 1;
-        return m <= kNarrowMax && a32(L) * m + 2 * (a32(L) + 32) <= kernel_bytes(W, m);
+        return m <= kNarrowMax && a32(L) * m + 2 * (a32(L) + 32) <= kernel_bytes<s64>(W, m);
     }
     void narrow(const u8* win, s64 ws, u8* dst, s64 ds, int W, int H, int m, void* scratch) const {
         const int r = m / 2;
@@ -239,7 +245,7 @@ struct GaussKernel {
     };
     static s64 a16(s64 v) { return (v + 15) & ~s64(15); }
     static Area area(void* scratch, int W, int m) {
-        const s64 L = s64(W) + m - 1, K = kernel_bytes(W, m);
+        const s64 L = s64(W) + m - 1, K = kernel_bytes<s64>(W, m);
         const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(scratch);
         const s64 skip = s64((64 - (p & 63)) & 63);
         const s64 fl = std::max(a16(W) + 16, a16(L));
@@ -465,6 +471,8 @@ inline StatusCode box_r(const u8* src, int ss, u8* dst, int ds, ImageSize roi, I
 // The specification test: the mask side from the header, the taps after it.
 inline StatusCode gauss_spec(const AdaptiveGaussSpec* spec, int* m, const filt::Any<f32>** taps) {
     const u8* block = reinterpret_cast<const u8*>(spec);
+    // The offset in the first byte is 1 to 8 in a block the initialiser wrote.
+    if (block[0] < 1 || block[0] > 8) return StatusSpecMismatch;
     const GaussHeader h = read_header(block);
     if (h.id != kGaussId || h.dataType != 1 || h.channels != 1 || !(h.m & 1) || h.m < 1 || !h.taps)
         return StatusSpecMismatch;
@@ -527,6 +535,8 @@ inline StatusCode gauss_init(ImageSize roi, ImageSize mask, int dt, int ch, Adap
     if (!spec) return StatusNullPointer;
     u8* const block = reinterpret_cast<u8*>(spec);
     if (StatusCode st = query_checks(roi, mask, dt, ch)) return st;
+    // The request the size query refuses for its buffer size.
+    if (buffer_size(roi, mask.width) < 0) return StatusSizeOverflow;
     const int m = mask.width, r = m / 2;
     const u8 d = u8(8 - (reinterpret_cast<std::uintptr_t>(block) & 7));
     block[0] = d;
@@ -536,7 +546,7 @@ inline StatusCode gauss_init(ImageSize roi, ImageSize mask, int dt, int ch, Adap
         const f32 t = std::fma(f32(m - 1), 0.5f, -1.0f);
         sigma = std::fma(0.3f, t, 0.8f);
     }
-    *h = GaussHeader{kGaussId, 1, 1, m, sigma, 0, taps};
+    *h = GaussHeader{0, 1, 1, m, sigma, 0, taps};  // the identifier is stamped after the taps
     const f32 q = sigma * (sigma + sigma);
     f32 sum = 0.0f;
     for (int i = -r; i <= r; ++i) {
@@ -547,6 +557,7 @@ inline StatusCode gauss_init(ImageSize roi, ImageSize mask, int dt, int ch, Adap
     }
     const f32 inv = 1.0f / sum;
     for (int i = 0; i < m; ++i) taps[i] *= inv;
+    h->id = kGaussId;
     return StatusOk;
 }
 

@@ -58,6 +58,9 @@ inline __int128 spec_bytes(s64 r, int dt, s64 ch, bool wide) {
 // copy of the whole region; 32f radius 1 and 2 add a scratch area).
 inline __int128 buffer_bytes(s64 w, s64 h, s64 r, int dt, s64 ch) {
     using W = __int128;
+    // A side beyond 2^40 needs more than 31 bits whatever the radius (and keeps the products
+    // below within 128 bits).
+    if (w > (s64(1) << 40) || h > (s64(1) << 40)) return W(1) << 64;
     const W bpp = W(ch) * (dt == DataType8u ? 1 : 4);
     const W E = (dt == DataType32f && r < 3) ? ((8 * W(w) + 70) & ~W(63)) : 0;
     const auto u = [](W v) { return (v + 31) & ~W(31); };
@@ -76,11 +79,19 @@ struct Header {
     const u8* tables;
 };
 
+// The offset in the first byte is 1 to 8 in a block an initialiser wrote; for any other value the
+// header reads as no specification's.
 template <bool Wide>
 inline Header read_header(const void* spec) {
     const u8* block = static_cast<const u8*>(spec);
-    const u8* s = block + block[0];
     Header h;
+    if (block[0] < 1 || block[0] > 8) {
+        h.word0 = h.word8 = 0;
+        h.channels = h.radius = 0;
+        h.tables = nullptr;
+        return h;
+    }
+    const u8* s = block + block[0];
     std::memcpy(&h.word0, s, 8);
     std::memcpy(&h.word8, s + 8, 8);
     if (Wide) {
@@ -159,13 +170,15 @@ inline StatusCode init(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, 
     if (!pSpec) return StatusNullPointer;
     if (StatusCode st = params_ok(roi.width, roi.height, radius, kind, dt, ch, method)) return st;
     if (spec_bytes(radius, dt, ch, wide) > kMax31) return StatusSizeOverflow;
+    // The request whose buffer size the query refuses.
+    if (buffer_bytes(roi.width, roi.height, radius, dt, ch) > kMax31) return StatusSizeOverflow;
     u8* block = static_cast<u8*>(pSpec);
     const u8 o = u8(8 - (reinterpret_cast<std::uintptr_t>(block) & 7));
     block[0] = o;
     u8* s = block + o;
-    const u32 id = kId;
+    const u32 id = kId, none = 0;
     const s32 head[3] = {kKind, kDistance, dt};
-    std::memcpy(s, &id, 4);
+    std::memcpy(s, &none, 4);  // the identifier is stamped when the tables are complete
     std::memcpy(s + 4, head, 12);
     u8* tab;
     if (wide) {
@@ -188,6 +201,7 @@ inline StatusCode init(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, 
     if (dt == DataType32f) {
         P[0] = cv;
         space_weights(cs, radius, ch == 3 && radius >= 3, P + 1);
+        std::memcpy(s, &id, 4);
         return StatusOk;
     }
     const int n = 256 * ch;
@@ -208,6 +222,7 @@ inline StatusCode init(s32 kind, Z roi, s32 radius, s32 dt, s32 ch, s32 method, 
             P[j] = cut ? 0.0f : e;
         }
     }
+    std::memcpy(s, &id, 4);
     return StatusOk;
 }
 

@@ -625,13 +625,13 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     if (!src || !dst || !pSpec || !buf) return StatusNullPointer;
     const bool constant = filt::border_kind(border) == BorderConstant;
     if (constant && !value) return StatusNullPointer;
+    // A block no initialiser completed, or one built for another type or channel count.
+    const SpecHeader* h = spec_at(pSpec);
+    if (!spec_valid(h) || !kind_fits<T>(h->kind) || h->channels != NC) return StatusSpecMismatch;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     const s64 rowBytes = s64(roi.width) * NC * s64(sizeof(T));
     if (ss < rowBytes || ds < rowBytes) return StatusBadStep;
     if (!filt::border_word_ok(border)) return StatusBadBorder;
-    const SpecHeader* h = spec_at(pSpec);
-    if (!kind_fits<T>(h->kind) || h->channels != NC || h->kw < 1 || h->kh < 1)
-        return StatusSpecMismatch;
     const ImageSize mask{h->kw, h->kh};
     if (!fits31(border_strip_bytes(mask, roi, filt::kDataTypeOf<T>, NC)))
         return StatusSizeOverflow;

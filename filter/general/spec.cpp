@@ -142,9 +142,12 @@ StatusCode init_32f(const f32* taps, ImageSize kernel, int dt, int ch, int round
     if (!data_type_ok(dt)) return StatusBadDataType;
     if (ch < 1 || ch > 4) return StatusBadChannel;
     if (!round_ok(round)) return StatusBadRoundMode;
+    // A kernel whose specification size the query refuses.
+    if (!fits31(spec_bytes(kernel.width, kernel.height, dt, DataType32f, ch))) return StatusSizeOverflow;
     SpecHeader* h = spec_at(block);
     const int kw = kernel.width, kh = kernel.height;
     const s64 n = s64(kw) * kh;
+    h->id = 0;
     place(h, kw, kh);
     h->kind = dt == DataType8u ? Float8u : dt == DataType16s ? Float16s
               : dt == DataType16u ? Float16u : Float32f;
@@ -161,6 +164,7 @@ StatusCode init_32f(const f32* taps, ImageSize kernel, int dt, int ch, int round
     h->offset = 0;
     h->offsetScaled = 0.0f;
     h->channels = ch;
+    h->id = kSpecId;
     return (round & kAccurateFlag) ? StatusAccurateFlagIgnored : StatusOk;
 }
 
@@ -172,9 +176,12 @@ StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int 
     if (ch < 1 || ch > 4) return StatusBadChannel;
     if (!round_ok(round)) return StatusBadRoundMode;
     if (divisor == 0) return StatusZeroDivisor;
+    const int tap = taps_become_float(dt, ch, kernel.width, kernel.height) ? DataType32f : DataType16s;
+    if (!fits31(spec_bytes(kernel.width, kernel.height, dt, tap, ch))) return StatusSizeOverflow;
     SpecHeader* h = spec_at(block);
     const int kw = kernel.width, kh = kernel.height;
     const s64 n = s64(kw) * kh;
+    h->id = 0;
     place(h, kw, kh);
     if (taps_become_float(dt, ch, kw, kh)) {
         f32* ft = reinterpret_cast<f32*>(bytes_of(h) + kHeaderBytes);
@@ -234,6 +241,7 @@ StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int 
     h->offset = 0;
     h->offsetScaled = 0.0f;
     h->channels = ch;
+    h->id = kSpecId;
     const bool ignored = (round & kAccurateFlag) && dt == DataType16s && ch >= 2;
     return ignored ? StatusAccurateFlagIgnored : StatusOk;
 }
@@ -241,6 +249,7 @@ StatusCode init_16s(const s16* taps, ImageSize kernel, int divisor, int dt, int 
 StatusCode set_mode(int hint, int offset, void* block) {
     if (!block) return StatusNullPointer;
     SpecHeader* h = spec_at(block);
+    if (!spec_valid(h)) return StatusSpecMismatch;
     if (offset != 0 && (h->kind == Int16s || h->kind == Float16s || h->kind == Float32f))
         return StatusUnsupportedMode;
     if (hint == HintPrecise) {

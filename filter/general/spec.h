@@ -28,11 +28,14 @@ enum Kind : s32 {
 
 constexpr s32 kAccurateFlag = 0x10;  // in the rounding word: exact converters (integer kinds)
 
+// The identifier an initialiser stamps last, after every other field.
+constexpr u32 kSpecId = 0x5A47464Bu;
+
 struct SpecHeader {
     s32 kind;          //   0
     s32 kw;            //   4
     s32 kh;            //   8
-    s32 unused12;      //  12
+    u32 id;            //  12: kSpecId once the block is complete
     s32 divClass;      //  16: 0 divisor 1, 1 a power of two >= 2, 2 any other
     s32 divShift;      //  20: class 1: log2 of the divisor
     s32 shiftBias;     //  24: class 1: half the divisor
@@ -76,6 +79,18 @@ inline const T* field(const SpecHeader* h, s64 at) {
     return reinterpret_cast<const T*>(reinterpret_cast<const u8*>(h) + at);
 }
 inline bool float_kind(s32 kind) { return kind >= Float8u; }
+
+// A block an initialiser completed: the identifier, a kind, a channel count and a kernel size
+// that an initialiser writes, and the tables where it places them for that kernel size.
+inline bool spec_valid(const SpecHeader* h) {
+    if (h->id != kSpecId) return false;
+    const bool kind = h->kind == Int8u || h->kind == Int16s || (h->kind >= Float8u && h->kind <= Float32f);
+    if (!kind || h->channels < 1 || h->channels > 4 || h->kw < 1 || h->kh < 1) return false;
+    const s64 n = s64(h->kw) * h->kh;
+    if (n > kMax31) return false;  // no specification of 31 bits holds more taps
+    return h->kernel16sAt == kHeaderBytes && h->kernelDataAt == kHeaderBytes &&
+           h->tapPairsAt == kHeaderBytes + align_up(2 * n, 64) && h->tapTableAt == kHeaderBytes + align_up(4 * n, 64);
+}
 
 // True when 16-bit taps for this data type, channel count and kernel are served as float taps.
 inline bool taps_become_float(int dataType, int channels, int kw, int kh) {

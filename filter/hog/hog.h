@@ -52,7 +52,7 @@ struct Params {
     int blocksDown() const { return (winH - block) / step + 1; }
 };
 
-bool spec_ok(const HogSpec* spec);    // carries the identifying word
+bool spec_ok(const HogSpec* spec);    // an initialiser built it (identifier and fields)
 Params params_of(const HogSpec* spec);
 
 StatusCode get_size(const HogConfig* cfg, int* size);

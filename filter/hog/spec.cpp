@@ -20,11 +20,13 @@ void write(void* base, int offset, V v) {
     std::memcpy(static_cast<unsigned char*>(base) + offset, &v, sizeof v);
 }
 
-// Values of one window's descriptor, in 64 bits.
+// Values of one window's descriptor, formed in 128 bits (a window of 2^31 pixels a side has 2^60
+// block positions) and held at 2^62 beyond that.
 s64 descriptor_values(const HogConfig& c) {
-    const s64 across = (s64(c.windowSize.width) - c.blockSide) / c.blockStep + 1;
-    const s64 down = (s64(c.windowSize.height) - c.blockSide) / c.blockStep + 1;
-    return across * down * 4 * c.binCount;
+    const __int128 across = (s64(c.windowSize.width) - c.blockSide) / c.blockStep + 1;
+    const __int128 down = (s64(c.windowSize.height) - c.blockSide) / c.blockStep + 1;
+    const __int128 v = across * down * 4 * c.binCount;
+    return v > (__int128(1) << 62) ? s64(1) << 62 : s64(v);
 }
 
 // The configuration tests in their order; a step of 0 or below is refused with the other step
@@ -42,13 +44,25 @@ StatusCode validate(const HogConfig* c) {
     if ((win.width - c->blockSide) / c->blockStep * c->blockStep + c->blockSide != win.width ||
         (win.height - c->blockSide) / c->blockStep * c->blockStep + c->blockSide != win.height)
         return StatusBadSize;
-    if (!fits31(4 * descriptor_values(*c))) return StatusSizeOverflow;
+    if (descriptor_values(*c) > kMax31 / 4) return StatusSizeOverflow;  // its bytes beyond 31 bits
     return StatusOk;
 }
 
 }  // namespace
 
-bool spec_ok(const HogSpec* spec) { return read<u32>(spec, kId) == kHogId; }
+// The identifier, and configuration fields that the configuration tests accept with the derived
+// fields an initialiser writes for them: a block that carries the identifier by chance, or whose
+// fields were changed, is no specification.
+bool spec_ok(const HogSpec* spec) {
+    if (read<u32>(spec, kId) != kHogId) return false;
+    HogConfig c;
+    std::memcpy(&c, reinterpret_cast<const unsigned char*>(spec) + kBlockOrder, sizeof c);
+    if (validate(&c) != StatusOk) return false;
+    const int cells = c.blockSide / c.cellSide;
+    return read<s32>(spec, kCellsAcross) == cells && read<s32>(spec, kCellsDown) == cells &&
+           read<s32>(spec, kBlockLength) == cells * cells * c.binCount &&
+           read<s32>(spec, kDescLength) == s32(descriptor_values(c));
+}
 
 Params params_of(const HogSpec* s) {
     Params p;
@@ -82,7 +96,7 @@ StatusCode init(const HogConfig* cfg, HogSpec* spec) {
     const StatusCode st = validate(cfg);
     if (st != StatusOk) return st;
     const HogConfig c = *cfg;
-    write<u32>(spec, kId, kHogId);
+    write<u32>(spec, kId, 0);  // stamped when the weights are complete
     std::memcpy(reinterpret_cast<unsigned char*>(spec) + kBlockOrder, &c, sizeof c);
     const int cells = c.blockSide / c.cellSide;
     write<s32>(spec, kCellsAcross, cells);
@@ -112,6 +126,7 @@ StatusCode init(const HogConfig* cfg, HogSpec* spec) {
             const f32 q[4] = {w[y][x], w[B - 1 - y][x], w[y][B - 1 - x], w[B - 1 - y][B - 1 - x]};
             std::memcpy(reinterpret_cast<unsigned char*>(spec) + kWeights + 16 * (y * B + x), q, 16);
         }
+    write<u32>(spec, kId, kHogId);
     return StatusOk;
 }
 

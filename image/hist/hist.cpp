@@ -41,16 +41,21 @@ inline s32 trunc32(f64 x) {
     return cvtt_s32(x);
 }
 
+// Bytes of a specification: the header and every channel's levels.
+inline s64 spec_size(const int* nLevels, int nch) {
+    s64 size = kData;
+    for (int c = 0; c < nch; ++c) size += 4 * s64(nLevels[c]);
+    return size;
+}
+
 StatusCode get_buffer_size(int dataType, ImageSize roi, const int* nLevels, int nch, int, int* pSpecSize,
                            int* pBufferSize) {
     if (!nLevels || !pSpecSize || !pBufferSize) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (!channels_ok(nch)) return StatusBadChannelCount;
-    s64 size = kData;
-    for (int c = 0; c < nch; ++c) {
+    for (int c = 0; c < nch; ++c)
         if (nLevels[c] < 2) return StatusBadHistogramLevels;
-        size += 4 * s64(nLevels[c]);
-    }
+    const s64 size = spec_size(nLevels, nch);
     if (!fits31(size)) return StatusSizeOverflow;
     *pSpecSize = int(size);
     switch (dataType) {
@@ -92,6 +97,7 @@ StatusCode init(int dataType, const f32* const* pLevels, const int* nLevels, int
         for (int i = 0; i + 1 < nLevels[c]; ++i)
             if (pLevels[c][i] >= pLevels[c][i + 1]) return StatusBadRange;
     }
+    if (!fits31(spec_size(nLevels, nch))) return StatusSizeOverflow;  // as the size query
     start(pSpec, dataType, 0, nch);
     for (int c = 0; c < nch; ++c) {
         char* at = levels_at(pSpec, nLevels, c);
@@ -119,6 +125,7 @@ StatusCode uniform_init(int dataType, const f32* lower, const f32* upper, const 
         if (nLevels[c] < 2) return StatusBadHistogramLevels;
         if (lower[c] >= upper[c]) return StatusBadRange;
     }
+    if (!fits31(spec_size(nLevels, nch))) return StatusSizeOverflow;  // as the size query
     start(pSpec, dataType, 1, nch);
     StatusCode st = StatusOk;
     for (int c = 0; c < nch; ++c) {
@@ -137,9 +144,27 @@ StatusCode uniform_init(int dataType, const f32* lower, const f32* upper, const 
     return st;
 }
 
+// A specification an initialiser completed at this address: the identifier, a type, channel
+// count and uniform flag it writes, and at least two levels in each channel.
+inline bool spec_valid(const HistogramSpec* spec) {
+    if (get<u32>(spec, kId) != kHist) return false;
+    const int nch = get<s32>(spec, kChannels);
+    const int uniform = get<s32>(spec, kUniform);
+    if (!type_ok(get<s32>(spec, kType)) || !channels_ok(nch) || (uniform != 0 && uniform != 1)) return false;
+    // Each channel's levels where the initialiser placed them, in the block itself (compared as
+    // integers: no address is formed outside the block).
+    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(spec) + kData;
+    for (int c = 0; c < nch; ++c) {
+        const int n = get<s32>(spec, kCount + 4 * c);
+        if (n < 2 || reinterpret_cast<std::uintptr_t>(get<const void*>(spec, kLevels + 8 * c)) != at) return false;
+        at += 4 * std::uintptr_t(n);
+    }
+    return true;
+}
+
 StatusCode get_levels(const HistogramSpec* pSpec, f32* const* pLevels) {
     if (!pSpec || !pLevels) return StatusNullPointer;
-    if (get<u32>(pSpec, kId) != kHist) return StatusBadArgument;
+    if (!spec_valid(pSpec)) return StatusBadArgument;
     const int nch = get<s32>(pSpec, kChannels), type = get<s32>(pSpec, kType);
     for (int c = 0; c < nch; ++c)
         if (!pLevels[c]) return StatusNullPointer;
@@ -294,9 +319,9 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
         if (!pHist[c]) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (s64(srcStep) < s64(roi.width) * C * s64(sizeof(T))) return StatusBadStep;
-    if (get<u32>(pSpec, kId) != kHist) return StatusBadArgument;
-    // A specification of another type, or with fewer channels than the image, does not describe it.
-    if (get<s32>(pSpec, kType) != kTypeCode<T> || get<s32>(pSpec, kChannels) < C) return StatusBadArgument;
+    // A specification of another type or channel count does not describe the image.
+    if (!spec_valid(pSpec) || get<s32>(pSpec, kType) != kTypeCode<T> || get<s32>(pSpec, kChannels) != C)
+        return StatusBadArgument;
     const f32u* lvf[4];
     const s32u* lvi[4];
     int n[4];

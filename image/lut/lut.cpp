@@ -148,6 +148,8 @@ inline Cubic cubic32(const f32* V, const f32* L, int j) {
 
 inline s64 round64(s64 x) { return (x + 63) & ~s64(63); }
 
+s64 spec_size(int ii, int dataType, int lay, const int* nLevels);
+
 StatusCode get_size(int interp, int dataType, int code, ImageSize roi, const int* nLevels, int* pSpecSize) {
     const int ii = interp_index(interp);
     if (ii < 0) return StatusBadInterpolation;
@@ -158,6 +160,17 @@ StatusCode get_size(int interp, int dataType, int code, ImageSize roi, const int
     const int k = mapped_of(lay);
     for (int c = k - 1; c >= 0; --c)
         if (nLevels[c] < 2) return StatusBadLutLevels;
+    const s64 size = spec_size(ii, dataType, lay, nLevels);
+    if (size < 0) return StatusBadDataType;
+    if (!fits31(size)) return StatusSizeOverflow;
+    *pSpecSize = int(size);
+    return StatusOk;
+}
+
+// Bytes of a specification for a checked interpolation index, layout and level counts (-1: a data
+// type the tables do not serve).
+s64 spec_size(int ii, int dataType, int lay, const int* nLevels) {
+    const int k = mapped_of(lay);
     s64 S = 0;
     bool all4 = true;
     for (int c = 0; c < k; ++c) {
@@ -176,11 +189,9 @@ StatusCode get_size(int interp, int dataType, int code, ImageSize roi, const int
             if (ii == 0) size = lay == 0 ? 8 * s64(nLevels[0]) + 288 : round64(8 * S) + 288;
             else size = round64(8 * S) + (ii == 2 && all4 ? 24 : 8) * (S - k) + 288;
             break;
-        default: return StatusBadDataType;
+        default: return -1;
     }
-    if (!fits31(size)) return StatusSizeOverflow;
-    *pSpecSize = int(size);
-    return StatusOk;
+    return size;
 }
 
 // --- Initialisers --------------------------------------------------------------------------------
@@ -231,6 +242,10 @@ StatusCode init(int interp, int code, ImageSize roi, const LevelOf<T>* const* pV
             }
         }
     }
+    // The request the size query refuses for its size.
+    constexpr int kType = std::is_same_v<T, u8> ? DataType8u : std::is_same_v<T, u16> ? DataType16u
+                          : std::is_same_v<T, s16> ? DataType16s : DataType32f;
+    if (!fits31(spec_size(ii, kType, lay, nLevels))) return StatusSizeOverflow;
     // Every check passed: the identifier is cleared first and stamped last.
     put<u32>(pSpec, kId, 0);
     char* T0 = table_area(pSpec);
@@ -297,6 +312,50 @@ StatusCode init(int interp, int code, ImageSize roi, const LevelOf<T>* const* pV
 }
 
 // --- Executors -----------------------------------------------------------------------------------
+
+// The addresses a specification holds are those its initialiser placed in the block itself for
+// the interpolation index, layout and (where the executor reads them) level counts it records: a
+// block copied elsewhere, or one whose identifier is there by chance, does not pass. Compared as
+// integers, so that no address is formed outside the block.
+template <class T>
+bool placed(const LutSpec* spec, int ii, int lay) {
+    using L = LevelOf<T>;
+    using A = std::uintptr_t;
+    constexpr bool kF = std::is_same_v<T, f32>;
+    const A T0 = reinterpret_cast<A>(table_area(const_cast<LutSpec*>(spec)));
+    const auto at_field = [spec](std::size_t off) { return reinterpret_cast<A>(get<const void*>(spec, off)); };
+    const int k = mapped_of(lay);
+    const bool copies = kF || (sizeof(T) == 2 && ii == 0 && lay <= 1);
+    A at = sizeof(T) == 2 && ii == 0 && lay == 0 ? T0 + 0x20000 : T0;
+    int n[4] = {};
+    bool all4 = true;
+    if (copies) {
+        for (int c = 0; c < k; ++c) {
+            n[c] = get<s32>(spec, kCount + 4 * c);
+            if (n[c] < 2) return false;
+            all4 = all4 && n[c] >= 4;
+            if (at_field(kValue + 8 * c) != at || at_field(kLevel + 8 * c) != at + A(n[c]) * sizeof(L)) return false;
+            at += 2 * A(n[c]) * sizeof(L);
+        }
+    }
+    const A up64 = (at + 63) & ~A(63);
+    if (at_field(kTable) != (sizeof(T) == 2 && ii == 0 && lay == 1 ? up64 : T0)) return false;
+    if (!kF || ii == 0) return true;
+    at = up64;
+    for (int c = 0; c < k; ++c) {
+        const A m = A(n[c] - 1);
+        if (ii == 2 && all4) {
+            if (at_field(kG3 + 8 * c) != at || at_field(kG2 + 8 * c) != at + 8 * m ||
+                at_field(kG1 + 8 * c) != at + 16 * m)
+                return false;
+            at += 24 * m;
+        } else {
+            if (at_field(kSlope + 8 * c) != at) return false;
+            at += 8 * m;
+        }
+    }
+    return true;
+}
 
 // The small-region path of nearest 16-bit C1 and C3 maps: each element's interval by bisection of
 // the stored levels (the first level above it bounds the search); outside the levels it stays.
@@ -380,6 +439,7 @@ StatusCode run(const T* src, int srcStep, T* dst, int dstStep, ImageSize roi, co
     constexpr u32 nearest = lut_id(0, type_index<T>(), lay);
     const u32 delta = get<u32>(spec, kId) - nearest;
     if (delta != 0 && delta != 16 && delta != 32) return StatusBadArgument;
+    if (!placed<T>(spec, int(delta / 16), lay)) return StatusBadArgument;
     const engine::Region r{s64(roi.width) * C, roi.height};
     const engine::Src<T> s{src, srcStep};
     const s64 k = mapped_of(lay);

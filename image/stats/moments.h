@@ -42,6 +42,12 @@ inline int state_int(const MomentState* s, int off) {
     return v;
 }
 inline void set_state_int(MomentState* s, int off, int v) { std::memcpy(reinterpret_cast<char*>(s) + off, &v, 4); }
+// A state the initialiser wrote: the identifying value, and a channel count of -1 (no moments yet),
+// 1 or 3.
+inline bool state_ok(const MomentState* s) {
+    const int ch = state_int(s, 8);
+    return state_int(s, 0) == kMomentId && (ch == -1 || ch == 1 || ch == 3);
+}
 inline double moment_at(const MomentState* s, int c, int p, int q) {
     double v;
     std::memcpy(&v, reinterpret_cast<const char*>(s) + kMomentBlocks + (16 * c + p + 4 * q) * 8, 8);
@@ -55,9 +61,9 @@ inline StatusCode moment_state_size(AccuracyHint, int* size) {
 }
 inline StatusCode moment_init(MomentState* s, AccuracyHint hint) {
     if (!s) return StatusNullPointer;
-    set_state_int(s, 0, kMomentId);
     set_state_int(s, 4, hint);
     set_state_int(s, 8, -1);
+    set_state_int(s, 0, kMomentId);
     return StatusOk;
 }
 
@@ -231,7 +237,7 @@ template <class T, int C, bool AC4>
 inline StatusCode moments_fill(const T* src, int step, ImageSize roi, MomentState* s) {
     constexpr int R = AC4 ? 3 : C;
     if (!src || !s) return StatusNullPointer;
-    if (state_int(s, 0) != kMomentId) return StatusSpecMismatch;
+    if (!state_ok(s)) return StatusSpecMismatch;
     if (step < 1) return StatusBadStep;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (s64(roi.width) * s64(C * sizeof(T)) > s64(step)) return StatusRowExceedsStep;
@@ -251,7 +257,7 @@ inline StatusCode moments_fill(const T* src, int step, ImageSize roi, MomentStat
 // channel outside the filled ones -47.
 inline StatusCode moment_checks(const MomentState* s, const void* out, s64 p, s64 q, int channel) {
     if (!s || !out) return StatusNullPointer;
-    if (state_int(s, 0) != kMomentId) return StatusSpecMismatch;
+    if (!state_ok(s)) return StatusSpecMismatch;
     if (p < 0 || q < 0 || p + q > 3) return StatusBadSize;
     if (channel < 0 || channel >= state_int(s, 8)) return StatusBadChannel;
     return StatusOk;

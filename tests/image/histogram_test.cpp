@@ -374,6 +374,28 @@ TEST(Histogram, UniformLevelsByTheRule) {
     EXPECT_EQ(got[1000], -9);
 }
 
+// A specification is valid only where it was built: its bytes copied elsewhere are refused by the
+// executors and the read-back, with nothing written.
+TEST(Histogram, CopiedSpecificationRefused) {
+    const float l[3] = {0, 10, 20};
+    const float* p[3] = {l, l, l};
+    int n[3] = {3, 3, 3};
+    Spec s(1, {3, 3, 3}), copy(1, {3, 3, 3});
+    ASSERT_EQ(zotiHistogramInit(1, p, n, 3, s.p()), StatusOk);
+    copy.mem = s.mem;
+    zot8u img[3] = {1, 11, 15};
+    int h[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    int* hp[3] = {h[0], h[1], h[2]};
+    EXPECT_EQ(zotiHistogram_8u_C3R(img, 3, {1, 1}, hp, copy.p(), copy.buffer()), StatusBadArgument);
+    float out[3][3] = {};
+    float* op[3] = {out[0], out[1], out[2]};
+    EXPECT_EQ(zotiHistogramGetLevels(copy.p(), op), StatusBadArgument);
+    for (auto& r : h) EXPECT_EQ(r[0] & r[1], -1);
+    EXPECT_EQ(out[0][1] + out[1][1] + out[2][1], 0.0f);
+    EXPECT_EQ(zotiHistogram_8u_C3R(img, 3, {1, 1}, hp, s.p(), s.buffer()), StatusOk);
+    EXPECT_EQ(h[0][0] + h[1][0] + h[2][0], 1);  // channel 0 holds 1, in [0, 10)
+}
+
 TEST(Histogram, ChecksInOrderAndNothingWritten) {
     const float l[3] = {0, 10, 20};
     const float* p[4] = {l, l, l, l};

@@ -290,6 +290,37 @@ TEST(LutSpecId, StampedByInterpolationTypeAndLayout) {
     delete b;
 }
 
+// A specification is valid only where it was built: its bytes copied to another block (the
+// original still alive) are refused for every type, with nothing written.
+TEST(LutSpecId, CopiedBlockRefused) {
+    Block* b8 = nullptr;
+    Block* b16 = nullptr;
+    Block* b32 = nullptr;
+    ASSERT_EQ(build<zot8u>(b8, 2, C1, {Chan<zot32s>{{0, 100, 200}, {5, 50, 250}}}), StatusOk);
+    ASSERT_EQ(build<zot16u>(b16, 1, C3, std::vector<Chan<zot32s>>(3, Chan<zot32s>{{0, 10, 20}, {7, 8, 9}})), StatusOk);
+    ASSERT_EQ(build<zot32f>(b32, 6, C1, {Chan<zot32f>{{0, 1, 2, 3, 4}, {0, 1, 8, 27, 64}}}), StatusOk);
+    const std::size_t n8 = b8->mem.size() - 128, n16 = b16->mem.size() - 128, n32 = b32->mem.size() - 128;
+    Block c8(static_cast<int>(n8)), c16(static_cast<int>(n16)), c32(static_cast<int>(n32));
+    std::memcpy(c8.p, b8->p, n8);
+    std::memcpy(c16.p, b16->p, n16);
+    std::memcpy(c32.p, b32->p, n32);
+    zot8u p8[3] = {9, 9, 9};
+    zot16u p16[3] = {9, 9, 9};
+    zot32f p32[1] = {2.5f};
+    EXPECT_EQ(zotiLUT_8u_C1IR(p8, 3, {3, 1}, c8.spec()), StatusBadArgument);
+    EXPECT_EQ(zotiLUT_16u_C3IR(p16, 6, {1, 1}, c16.spec()), StatusBadArgument);
+    EXPECT_EQ(zotiLUT_32f_C1IR(p32, 4, {1, 1}, c32.spec()), StatusBadArgument);
+    EXPECT_EQ(p8[0] + p8[1] + p8[2], 27);
+    EXPECT_EQ(p16[0] + p16[1] + p16[2], 27);
+    EXPECT_EQ(p32[0], 2.5f);
+    // The originals still work.
+    EXPECT_EQ(zotiLUT_8u_C1IR(p8, 3, {3, 1}, b8->spec()), StatusOk);
+    EXPECT_EQ(zotiLUT_32f_C1IR(p32, 4, {1, 1}, b32->spec()), StatusOk);
+    delete b8;
+    delete b16;
+    delete b32;
+}
+
 // The tables start at the first 64-byte boundary at or after byte 224 of the block, and the
 // 16-bit nearest maps of one channel keep the values and levels right after the map.
 TEST(LutSpecId, TableArea) {
