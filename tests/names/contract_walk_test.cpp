@@ -1,0 +1,835 @@
+// Every built name walked through the rules that hold for all of them: a valid call succeeds (or
+// warns) and writes nothing outside its destination regions nor reads past its source regions;
+// each pointer null in turn is refused with StatusNullPointer and nothing written; a region of
+// zero or negative width or height is refused and nothing written; a warning that means "nothing
+// was done" (1, 29, 30, 40) leaves every destination as it was.
+//
+// The calls come from the call table generated from the public declarations (call_table.h): the
+// walk classifies each parameter by its type and name (pixel pointers with their steps and the
+// region size, plane arrays, constants and result arrays, work buffers sized by the family's
+// buffer-size query, scalars with a valid value per name) and builds guarded images for it: guard
+// bytes around every row, the region's last byte against an inaccessible page. Sources of filters
+// without a border carry the rows and columns the mask reaches around the region, so that a read
+// beyond them faults.
+//
+// Names it cannot classify are in kSkipped with the reason per family; the run prints how many it
+// covers. Each name runs in a child process, so a call that faults is reported as that name's
+// fault and the walk goes on. Faults the walk still finds are in kKnownFaults with what the name
+// does; a listed name that no longer fails fails the test, so the list stays true.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "names/call_table.h"
+#include "support/image.h"
+#include "support/names.h"
+
+namespace {
+
+using zct::Arg;
+using zct::Entry;
+using zct::Param;
+
+constexpr int kW = 17, kH = 5;  // the valid region
+
+// --- Types ----------------------------------------------------------------------------------------
+
+enum class Num { None, I8, U8, I16, U16, I32, U32, I64, F32, F64 };
+
+// The scalar kind of a C base type; enumerations and codes are int.
+Num num_of(const std::string& b) {
+    static const std::map<std::string, Num> m = {
+        {"zot8u", Num::U8},    {"zot8s", Num::I8},    {"zot16u", Num::U16},  {"zot16s", Num::I16},
+        {"zot32u", Num::U32},  {"zot32s", Num::I32},  {"zot64s", Num::I64},  {"zot64u", Num::I64},
+        {"zot32f", Num::F32},  {"zot64f", Num::F64},  {"double", Num::F64},  {"float", Num::F32},
+        {"int", Num::I32},     {"unsigned", Num::U32}, {"BorderType", Num::I32}, {"MaskCode", Num::I32},
+        {"CompareOp", Num::I32}, {"RoundMode", Num::I32}, {"AccuracyHint", Num::I32},
+        {"AlphaType", Num::I32}, {"MirrorAxis", Num::I32}, {"NormType", Num::I32},
+        {"DataTypeCode", Num::I32}, {"InterpolationCode", Num::I32}, {"ChannelCode", Num::I32},
+        {"AlgorithmWord", Num::I32}, {"RampAxis", Num::I32}, {"DecimationFraction", Num::I32},
+        {"FftFlag", Num::I32},  {"WarpDirection", Num::I32}, {"WarpKind", Num::I32},
+        {"ResizeFilterType", Num::I32}};
+    auto it = m.find(b);
+    return it == m.end() ? Num::None : it->second;
+}
+
+int bytes_of(Num n) {
+    switch (n) {
+        case Num::I8: case Num::U8: return 1;
+        case Num::I16: case Num::U16: return 2;
+        case Num::I32: case Num::U32: case Num::F32: return 4;
+        case Num::I64: case Num::F64: return 8;
+        default: return 0;
+    }
+}
+
+// Element bytes of a pixel pointer's base type.
+int elem_bytes(const std::string& b) {
+    if (b == "Complex32fc" || b == "Complex32sc") return 8;
+    return bytes_of(num_of(b));
+}
+
+// Writes v into the slot as the type n.
+void put(Arg& a, Num n, double v) {
+    std::memset(a.bytes, 0, sizeof a.bytes);
+    auto store = [&](auto x) { std::memcpy(a.bytes, &x, sizeof x); };
+    switch (n) {
+        case Num::I8: store(static_cast<signed char>(v)); break;
+        case Num::U8: store(static_cast<unsigned char>(v)); break;
+        case Num::I16: store(static_cast<short>(v)); break;
+        case Num::U16: store(static_cast<unsigned short>(v)); break;
+        case Num::I32: store(static_cast<int>(v)); break;
+        case Num::U32: store(static_cast<unsigned>(v)); break;
+        case Num::I64: store(static_cast<long long>(v)); break;
+        case Num::F32: store(static_cast<float>(v)); break;
+        case Num::F64: store(v); break;
+        case Num::None: break;
+    }
+}
+// Writes v as an element of type n at p.
+void put_elem(unsigned char* p, Num n, double v) {
+    Arg a;
+    put(a, n, v);
+    std::memcpy(p, a.bytes, size_t(bytes_of(n)));
+}
+template <class T>
+void put_ptr(Arg& a, T* p) {
+    std::memset(a.bytes, 0, sizeof a.bytes);
+    std::memcpy(a.bytes, &p, sizeof p);
+}
+
+int data_type_code(const std::string& t) {
+    if (t == "8u") return DataType8u;
+    if (t == "16u") return DataType16u;
+    if (t == "16s") return DataType16s;
+    if (t == "32f") return DataType32f;
+    if (t == "64f") return DataType64f;
+    return 0;
+}
+
+// --- Guarded memory ---------------------------------------------------------------------------------
+
+// A guarded block of rows of any element size (zt::Image of an element of that size, so that every
+// row starts aligned to its element).
+struct Block {
+    virtual ~Block() = default;
+    virtual unsigned char* ptr() = 0;
+    virtual int step() const = 0;
+    virtual bool guards_intact() const = 0;
+    virtual std::vector<unsigned char> contents() const = 0;
+};
+template <class T>
+struct BlockOf : Block {
+    zt::Image<T> im;
+    BlockOf(int elems, int rows) : im(elems, rows, 1) {}
+    unsigned char* ptr() override { return reinterpret_cast<unsigned char*>(im.ptr()); }
+    int step() const override { return im.step(); }
+    bool guards_intact() const override { return im.guards_intact(); }
+    std::vector<unsigned char> contents() const override {
+        auto v = im.pixels();
+        std::vector<unsigned char> b(v.size() * sizeof(T));
+        std::memcpy(b.data(), v.data(), b.size());
+        return b;
+    }
+};
+std::unique_ptr<Block> make_block(int elem, int elems, int rows) {
+    switch (elem) {
+        case 1: return std::make_unique<BlockOf<unsigned char>>(elems, rows);
+        case 2: return std::make_unique<BlockOf<unsigned short>>(elems, rows);
+        case 4: return std::make_unique<BlockOf<unsigned int>>(elems, rows);
+        default: return std::make_unique<BlockOf<unsigned long long>>(elems * (elem / 8), rows);
+    }
+}
+
+// --- The plan of a name's calls ---------------------------------------------------------------------
+
+// A pixel image (or one plane): element bytes, channels, pixels per row and rows of its region
+// at the valid size, and the columns and rows around the region the call may read.
+struct ImageDesc {
+    int elem = 1, channels = 1;
+    bool dst = false, transposed = false;
+    int mx = 0, my = 0;
+    Num num = Num::U8;
+};
+// A non-pixel array: constants the call reads, results it writes, or its work buffer.
+struct ArrayDesc {
+    Num num = Num::U8;
+    int count = 1;
+    bool dst = false, work = false;
+    std::vector<double> init;  // the values it holds before a call (repeated)
+};
+
+enum class Kind { Image, Planes, Step, Roi, Value, Array };
+struct Slot {
+    Kind kind;
+    int index = 0;     // image (first plane), array
+    int planes = 0;    // Planes: how many
+    Num num = Num::None;
+    double value = 0;  // Value
+    bool wide = false; // Step, Roi: the 64-bit form
+    bool nullable = true;
+};
+
+struct Plan {
+    const Entry* e = nullptr;
+    zt::ListedName ln;
+    std::vector<ImageDesc> images;
+    std::vector<ArrayDesc> arrays;
+    std::vector<Slot> slots;
+    std::string query;  // the buffer-size query used, if any
+};
+
+// What a family needs beyond the rules: columns and rows around the source region (filters
+// without a border), a destination that is the transpose of the region.
+struct Knobs {
+    int mx = 0, my = 0;
+    bool transposed = false;
+};
+Knobs knobs_of(const std::string& stem) {
+    static const std::map<std::string, Knobs> m = {
+        {"zotiTranspose", {0, 0, true}},
+        {"zotiFilterMedianCross", {2, 2}},           // the 5x5 cross reaches two pixels
+        {"zotiFilterMedianColor", {1, 1}},           // 3x3
+        {"zotiFilterMedianWeightedCenter3x3", {1, 1}},
+        {"zotiFilterMedian", {1, 1}},                // 3x3 mask, anchor at its centre
+        {"zotiFilterBox", {1, 1}},
+        {"zotiFilter", {1, 1}},
+        {"zotiDilate3x3", {1, 1}},
+        {"zotiErode3x3", {1, 1}},
+        {"zotiFilterWiener", {1, 1}},
+        {"zotiSumWindowRow", {1, 0}},
+        {"zotiSumWindowColumn", {0, 1}},
+    };
+    auto it = m.find(stem);
+    return it == m.end() ? Knobs{} : it->second;
+}
+
+// A valid value of a scalar parameter, by its name (and the family where names mean different
+// things).
+std::optional<double> scalar_value(const std::string& stem, const std::string& name) {
+    static const std::map<std::string, double> by_stem = {
+        {"zotiFilterMedianCross:mask", Mask5x5},
+        {"zotiLBPImageMode3x3:mode", 0},
+        {"zotiLBPImageMode5x5:mode", 0},
+        {"zotiThreshold_LTValGTVal:thresholdLT", 10},
+        {"zotiThreshold_LTValGTVal:thresholdGT", 100},
+    };
+    auto s = by_stem.find(stem + ":" + name);
+    if (s != by_stem.end()) return s->second;
+    static const std::map<std::string, double> m = {
+        {"scaleFactor", 0}, {"value", 1}, {"threshold", 50}, {"thresholdLT", 10}, {"thresholdGT", 100},
+        {"valueLT", 1}, {"valueGT", 2}, {"valGT", 255}, {"valLE", 0}, {"alpha", 100}, {"alpha1", 100},
+        {"alpha2", 50}, {"alphaType", AlphaOpOver}, {"zotCmpOp", CompareLess}, {"cmpOp", CompareLess},
+        {"eps", 0.5}, {"hint", HintPrecise}, {"rndMode", RoundHalfEven}, {"roundMode", RoundHalfEven},
+        {"mVal", 2.0}, {"aVal", 1.0}, {"flip", MirrorAboutHorizontal}, {"mask", Mask3x3},
+        {"border", BorderReplicate}, {"borderType", BorderReplicate}, {"borderID", BorderReplicate},
+        {"borderValue", 0}, {"normType", NormKindL1}, {"colorKey", 0}, {"lowerBound", 0},
+        {"upperBound", 100}, {"low", 0}, {"high", 10}, {"mean", 0}, {"stdDev", 1}, {"axis", 0},
+        {"offset", 0}, {"slope", 1}, {"weight", 1}, {"maskSize", 3}, {"anchor", 1}, {"flags", 0},
+        {"nBitSize", 8}, {"delta", 0}, {"horShift", 1}, {"mode", 0}, {"divisor", 1},
+        {"numIter", 1}, {"levelShift", 0},
+    };
+    auto it = m.find(name);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+}
+
+// Constants of a const array parameter, by name; the array is filled with them repeated.
+std::vector<double> const_values(const std::string& name, int count) {
+    if (name == "dstOrder") {
+        std::vector<double> v;
+        for (int k = count - 1; k >= 0; --k) v.push_back(k);
+        return v;
+    }
+    if (name == "colorKey" || name == "lowerBound" || name == "low" || name == "mean") return {0};
+    if (name == "upperBound") return {100};
+    if (name == "high" || name == "stdDev") return {10};
+    if (name == "thresholdLT") return {10};
+    if (name == "thresholdGT") return {100};
+    return {1};
+}
+
+bool is_step(const Param& p) {
+    const std::string n = p.name;
+    return p.depth == 0 && p.ext0 == 0 && (std::string(p.base) == "int" || std::string(p.base) == "zot64s") &&
+           n.size() >= 4 && (n.find("Step") != std::string::npos || n.find("step") != std::string::npos);
+}
+bool is_spec(const std::string& b) {
+    return b.find("Spec") != std::string::npos || b.find("State") != std::string::npos ||
+           b == "HogConfig";
+}
+
+std::vector<std::string> layout_tokens(const std::string& layout) {
+    std::vector<std::string> out;
+    static const std::regex tok("A?[CP][0-9]");
+    for (auto it = std::sregex_iterator(layout.begin(), layout.end(), tok); it != std::sregex_iterator(); ++it)
+        out.push_back(it->str());
+    return out;
+}
+int channels_of(const std::string& tok) { return tok.back() - '0'; }
+
+const Entry* find_entry(const std::string& name) {
+    static const std::map<std::string, const Entry*> by_name = [] {
+        std::map<std::string, const Entry*> m;
+        for (size_t i = 0; i < zct::kEntryCount; ++i) m[zct::kEntries[i].name] = &zct::kEntries[i];
+        return m;
+    }();
+    auto it = by_name.find(name);
+    return it == by_name.end() ? nullptr : it->second;
+}
+
+// The buffer-size query of a family, found by its name: the stem followed by GetBufferSize or
+// GetBufSize (with a type suffix or without); the gradient vectors share one query.
+const Entry* buffer_query(const std::string& stem, const std::string& type) {
+    std::string base = stem;
+    static const std::regex grad("^zotiGradientVector(Prewitt|Scharr|Sobel)$");
+    if (std::regex_match(stem, grad)) base = "zotiGradientVector";
+    for (const char* q : {"GetBufferSize", "GetBufSize"}) {
+        for (const std::string& tail : {std::string(), "_" + type}) {
+            if (const Entry* e = find_entry(base + q + tail)) return e;
+        }
+    }
+    return nullptr;
+}
+
+// --- Classification -------------------------------------------------------------------------------
+
+struct Classified {
+    std::optional<Plan> plan;
+    std::string why;  // why not, when there is no plan
+};
+
+Classified classify(const Entry& e, const zt::ListedName& ln) {
+    Classified out;
+    if (!e.call) return {std::nullopt, "returns no status code"};
+    Plan p;
+    p.e = &e;
+    p.ln = ln;
+    const Param* ps = &zct::kParams[e.first_param];
+    const int n = e.param_count;
+    const auto toks = layout_tokens(ln.layout);
+    const bool in_place = ln.has("I");
+    const Knobs kn = knobs_of(ln.stem);
+    int rois = 0;
+    for (int i = 0; i < n; ++i) {
+        const Param& q = ps[i];
+        const std::string base = q.base, name = q.name;
+        const bool step_follows = i + 1 < n && is_step(ps[i + 1]);
+        if (is_spec(base)) return {std::nullopt, "needs a specification or state (" + base + ")"};
+        if (base == "ImageSize" || base == "ImageSizeL") {
+            if (q.depth != 0) return {std::nullopt, "writes a size record"};
+            if (name == "roiSize" || name == "dstRoiSize") {
+                Slot s{Kind::Roi};
+                s.wide = base == "ImageSizeL";
+                p.slots.push_back(s);
+                ++rois;
+                continue;
+            }
+            if (name == "maskSize") {
+                Slot s{Kind::Value};
+                s.num = Num::None;
+                s.value = 3;
+                s.index = -1;  // a 3x3 size record
+                p.slots.push_back(s);
+                continue;
+            }
+            return {std::nullopt, "a size other than the region (" + name + ")"};
+        }
+        if (base == "ImagePoint" && name == "anchor" && q.depth == 0) {
+            Slot s{Kind::Value};
+            s.index = -2;  // the point (1, 1)
+            p.slots.push_back(s);
+            continue;
+        }
+        if (q.depth == 2 || (q.depth == 1 && q.ext0 != 0 && q.ext0 != -1 && elem_bytes(base) > 0 && step_follows)) {
+            // an array of plane pointers followed by the planes' step
+            if (!step_follows || q.ext0 <= 0) return {std::nullopt, "pointer arrays without a step"};
+            if (toks.empty()) return {std::nullopt, "planes without a layout"};
+            const bool dst = !q.is_const;
+            ImageDesc d;
+            d.elem = elem_bytes(base);
+            d.num = num_of(base);
+            d.dst = dst;
+            if (!dst) d.mx = kn.mx, d.my = kn.my;
+            Slot s{Kind::Planes};
+            s.index = int(p.images.size());
+            s.planes = q.ext0;
+            for (int k = 0; k < q.ext0; ++k) p.images.push_back(d);
+            p.slots.push_back(s);
+            Slot st{Kind::Step};
+            st.index = s.index;
+            st.wide = std::string(ps[i + 1].base) == "zot64s";
+            p.slots.push_back(st);
+            ++i;
+            continue;
+        }
+        if (q.depth == 1 && step_follows) {
+            if (elem_bytes(base) == 0) return {std::nullopt, "pixels of type " + base};
+            if (toks.empty()) return {std::nullopt, "pixels without a layout"};
+            if (ln.src == "1u" || ln.dst == "1u") return {std::nullopt, "bit images"};
+            ImageDesc d;
+            d.elem = elem_bytes(base);
+            d.num = num_of(base);
+            d.dst = !q.is_const;
+            const std::string& tok = (q.is_const || in_place) ? toks.front() : toks.back();
+            if (tok == "AP4" || tok == "AC1") return {std::nullopt, "layout " + tok};
+            if (tok[0] == 'P') return {std::nullopt, "planes passed one by one"};
+            d.channels = channels_of(tok);
+            if (base == "Complex32fc" || base == "Complex32sc") d.channels = 1;
+            if (q.is_const) d.mx = kn.mx, d.my = kn.my;
+            if (d.dst) d.transposed = kn.transposed;
+            Slot s{Kind::Image};
+            s.index = int(p.images.size());
+            p.images.push_back(d);
+            p.slots.push_back(s);
+            Slot st{Kind::Step};
+            st.index = s.index;
+            st.wide = std::string(ps[i + 1].base) == "zot64s";
+            p.slots.push_back(st);
+            ++i;
+            continue;
+        }
+        if (q.depth == 1 || q.ext0 != 0) {
+            const Num nm = num_of(base);
+            if (q.ext1 != 0) return {std::nullopt, "two-dimensional arrays (" + name + ")"};
+            if (name == "pBuffer") {
+                ArrayDesc a;
+                a.num = Num::U8;
+                a.count = -1;  // from the size query
+                a.work = true;
+                a.dst = true;
+                Slot s{Kind::Array};
+                s.index = int(p.arrays.size());
+                p.arrays.push_back(a);
+                p.slots.push_back(s);
+                continue;
+            }
+            if (nm == Num::None) return {std::nullopt, "pointer to " + base};
+            ArrayDesc a;
+            a.num = nm;
+            Slot s{Kind::Array};
+            s.index = int(p.arrays.size());
+            const bool border_value = name == "pBorderValue" || name == "borderValue";
+            if (q.is_const) {
+                if (border_value) {
+                    a.count = 4;
+                    a.init = {0};
+                    s.nullable = false;  // a replicated border reads no border value
+                } else if (name == "pTable") {
+                    a.count = 1 << 8;
+                    a.init = {3};
+                } else if (q.ext0 > 0) {
+                    a.count = q.ext0;
+                    a.init = const_values(name, q.ext0);
+                } else {
+                    return {std::nullopt, "constants of unknown count (" + name + ")"};
+                }
+            } else {
+                if (q.ext0 > 0) a.count = q.ext0;
+                else if (q.ext0 == 0) a.count = 1;
+                else return {std::nullopt, "results of unknown count (" + name + ")"};
+                a.dst = true;
+                a.init = {name == "pSeed" ? 12345.0 : name == "pNoise" ? 0.5 : 0.0};
+            }
+            p.arrays.push_back(a);
+            p.slots.push_back(s);
+            continue;
+        }
+        // a scalar
+        const Num nm = num_of(base);
+        if (nm == Num::None) return {std::nullopt, "scalar of type " + base + " (" + name + ")"};
+        auto v = scalar_value(ln.stem, name);
+        if (!v) return {std::nullopt, "scalar without a known valid value (" + name + ")"};
+        Slot s{Kind::Value};
+        s.num = nm;
+        s.value = *v;
+        p.slots.push_back(s);
+    }
+    if (rois != 1) return {std::nullopt, rois == 0 ? "no region size" : "two region sizes"};
+    if (p.images.empty()) return {std::nullopt, "no pixel images"};
+    out.plan = std::move(p);
+    return out;
+}
+
+// --- Running a plan ---------------------------------------------------------------------------------
+
+struct Memory {
+    std::vector<std::unique_ptr<Block>> images, arrays;
+    std::vector<unsigned char*> planes;  // per Planes slot: the array of plane pointers (up to 4)
+    std::vector<std::vector<unsigned char*>> plane_arrays;
+};
+
+
+// The buffer size from the family's query, at the valid region; -1 when there is no usable query.
+long long query_buffer(Plan& p) {
+    const Entry* q = buffer_query(p.ln.stem, p.ln.src);
+    if (!q || !q->call) return -1;
+    const Param* ps = &zct::kParams[q->first_param];
+    std::vector<Arg> args(size_t(q->param_count));
+    long long result = -1;
+    int out = -1;
+    const auto toks = layout_tokens(p.ln.layout);
+    const int ch = toks.empty() ? 1 : channels_of(toks.front());
+    int sizes[4] = {};
+    for (int i = 0; i < q->param_count; ++i) {
+        const std::string b = ps[i].base, n = ps[i].name;
+        if (b == "ImageSize" && (n == "roiSize" || n == "dstRoiSize")) {
+            ImageSize r{kW, kH};
+            std::memcpy(args[size_t(i)].bytes, &r, sizeof r);
+        } else if (b == "ImageSize" && n == "maskSize") {
+            ImageSize r{3, 3};
+            std::memcpy(args[size_t(i)].bytes, &r, sizeof r);
+        } else if (b == "int" && ps[i].depth == 1 && (n == "pBufferSize" || n == "pSize" || n == "pBufSize")) {
+            out = i;
+            put_ptr(args[size_t(i)], &sizes[0]);
+        } else if (ps[i].depth == 0 && (n == "dataType" || n == "srcDataType" || n == "srcType")) {
+            put(args[size_t(i)], Num::I32, data_type_code(p.ln.src));
+        } else if (ps[i].depth == 0 && n == "dstDataType") {
+            put(args[size_t(i)], Num::I32, data_type_code(p.ln.dst));
+        } else if (ps[i].depth == 0 && (n == "numChannels" || n == "channels" || n == "channel" || n == "nChannel")) {
+            put(args[size_t(i)], num_of(b), ch);
+        } else if (ps[i].depth == 0 && scalar_value(p.ln.stem, n) && num_of(b) != Num::None) {
+            put(args[size_t(i)], num_of(b), *scalar_value(p.ln.stem, n));
+        } else {
+            return -1;
+        }
+    }
+    if (out < 0) return -1;
+    const StatusCode s = q->call(args.data());
+    if (s < 0) return -1;
+    result = sizes[0];
+    p.query = q->name;
+    return result;
+}
+
+void allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
+    for (const ImageDesc& d : p.images) {
+        const int w = d.transposed ? kH : kW, h = d.transposed ? kW : kH;
+        auto b = make_block(d.elem, (w + 2 * d.mx) * d.channels, h + 2 * d.my);
+        m.images.push_back(std::move(b));
+    }
+    for (ArrayDesc& a : p.arrays) {
+        if (a.work && a.count < 0) {
+            const long long q = query_buffer(p);
+            a.count = q < 0 ? (1 << 18) : int(std::max(1LL, q));
+        }
+        m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1));
+    }
+    (void)rng;
+}
+
+// Fills sources and destinations: integers with any bytes, floats with values in [0.5, 10).
+void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
+    for (size_t i = 0; i < p.images.size(); ++i) {
+        const ImageDesc& d = p.images[i];
+        Block& b = *m.images[i];
+        const int w = d.transposed ? kH : kW, h = d.transposed ? kW : kH;
+        const int row = (w + 2 * d.mx) * d.channels * d.elem;
+        std::uniform_real_distribution<double> f(0.5, 10.0);
+        for (int y = 0; y < h + 2 * d.my; ++y) {
+            unsigned char* r = b.ptr() + std::ptrdiff_t(y) * b.step();
+            if (d.num == Num::F32 || d.num == Num::F64 || d.elem == 8) {
+                const Num n = d.num == Num::F64 ? Num::F64 : Num::F32;
+                const int eb = bytes_of(n);
+                for (int k = 0; k + eb <= row; k += eb) put_elem(r + k, n, f(rng));
+            } else {
+                for (int k = 0; k < row; ++k) r[k] = static_cast<unsigned char>(rng());
+            }
+        }
+    }
+    for (size_t i = 0; i < p.arrays.size(); ++i) {
+        const ArrayDesc& a = p.arrays[i];
+        unsigned char* b = m.arrays[i]->ptr();
+        if (a.work) {
+            for (int k = 0; k < a.count; ++k) b[k] = static_cast<unsigned char>(rng());
+            continue;
+        }
+        for (int k = 0; k < a.count; ++k)
+            put_elem(b + size_t(k) * size_t(bytes_of(a.num)), a.num, a.init[size_t(k) % a.init.size()]);
+    }
+}
+
+// The arguments of a call at region (w, h); `null_slot` (>= 0) passes that pointer as null,
+// `null_plane` (>= 0) only that plane of a plane array.
+std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot, int null_plane) {
+    std::vector<Arg> args(p.slots.size());
+    m.plane_arrays.assign(p.slots.size(), {});
+    size_t ai = 0;
+    for (size_t i = 0; i < p.slots.size(); ++i, ++ai) {
+        const Slot& s = p.slots[i];
+        Arg& a = args[ai];
+        const bool null = int(i) == null_slot && null_plane < 0;
+        switch (s.kind) {
+            case Kind::Image: {
+                const ImageDesc& d = p.images[size_t(s.index)];
+                Block& b = *m.images[size_t(s.index)];
+                unsigned char* ptr = b.ptr() + std::ptrdiff_t(d.my) * b.step() + d.mx * d.channels * d.elem;
+                put_ptr(a, null ? nullptr : ptr);
+                break;
+            }
+            case Kind::Planes: {
+                auto& arr = m.plane_arrays[i];
+                for (int k = 0; k < s.planes; ++k) {
+                    const ImageDesc& d = p.images[size_t(s.index + k)];
+                    Block& b = *m.images[size_t(s.index + k)];
+                    unsigned char* ptr = b.ptr() + std::ptrdiff_t(d.my) * b.step() + d.mx * d.elem;
+                    arr.push_back(int(i) == null_slot && k == null_plane ? nullptr : ptr);
+                }
+                put_ptr(a, null ? nullptr : arr.data());
+                break;
+            }
+            case Kind::Step: {
+                const long long st = m.images[size_t(s.index)]->step();
+                put(a, s.wide ? Num::I64 : Num::I32, double(st));
+                break;
+            }
+            case Kind::Roi:
+                if (s.wide) {
+                    ImageSizeL r{w, h};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else {
+                    ImageSize r{w, h};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                }
+                break;
+            case Kind::Value:
+                if (s.index == -1) {
+                    ImageSize r{3, 3};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else if (s.index == -2) {
+                    ImagePoint pt{1, 1};
+                    std::memcpy(a.bytes, &pt, sizeof pt);
+                } else {
+                    put(a, s.num, s.value);
+                }
+                break;
+            case Kind::Array:
+                put_ptr(a, null ? nullptr : m.arrays[size_t(s.index)]->ptr());
+                break;
+        }
+    }
+    return args;
+}
+
+// Everything a call may not change: the contents of every destination (images, result arrays and
+// the work buffer), of every source, and every guard.
+struct Snapshot {
+    std::vector<std::vector<unsigned char>> dst, src;
+};
+Snapshot take(const Plan& p, const Memory& m) {
+    Snapshot s;
+    for (size_t i = 0; i < p.images.size(); ++i)
+        (p.images[i].dst ? s.dst : s.src).push_back(m.images[i]->contents());
+    for (size_t i = 0; i < p.arrays.size(); ++i)
+        (p.arrays[i].dst ? s.dst : s.src).push_back(m.arrays[i]->contents());
+    return s;
+}
+bool guards_intact(const Memory& m) {
+    for (const auto& b : m.images)
+        if (!b->guards_intact()) return false;
+    for (const auto& b : m.arrays)
+        if (!b->guards_intact()) return false;
+    return true;
+}
+
+bool nothing_done(StatusCode s) {
+    return s == StatusNothingDone || s == StatusRoiNoIntersection || s == StatusQuadMissesImage ||
+           s == StatusVolumeRoiOutside;
+}
+
+// Reports go to the parent one line each: "C what" before a call, "F message" for a fault.
+int g_report = -1;
+void report(const std::string& line) {
+    std::string l = line + "\n";
+    ssize_t off = 0;
+    while (off < ssize_t(l.size())) {
+        ssize_t k = write(g_report, l.data() + off, l.size() - size_t(off));
+        if (k <= 0) return;
+        off += k;
+    }
+}
+
+// Runs the cases of one plan; each fault is reported as a line.
+void run(Plan p) {
+    std::mt19937_64 rng(std::hash<std::string>{}(p.ln.name));
+    Memory m;
+    allocate(p, m, rng);
+    auto one = [&](const std::string& what, int w, int h, int null_slot, int null_plane,
+                   StatusCode want_exact, bool must_fail) {
+        fill(p, m, rng);
+        const Snapshot before = take(p, m);
+        auto args = arguments(p, m, w, h, null_slot, null_plane);
+        report("C " + what);
+        const StatusCode s = p.e->call(args.data());
+        const Snapshot after = take(p, m);
+        char buf[200];
+        if (!guards_intact(m)) report("F " + what + ": wrote outside a region");
+        if (after.src != before.src) report("F " + what + ": changed a source");
+        if (must_fail && s >= 0) {
+            std::snprintf(buf, sizeof buf, "F %s: status %d, not an error", what.c_str(), s);
+            report(buf);
+        }
+        if (!must_fail && s < 0) {
+            std::snprintf(buf, sizeof buf, "F %s: status %d", what.c_str(), s);
+            report(buf);
+        }
+        if (want_exact != 0 && s < 0 && s != want_exact) {
+            std::snprintf(buf, sizeof buf, "F %s: status %d, not %d", what.c_str(), s, want_exact);
+            report(buf);
+        }
+        if ((s < 0 || nothing_done(s)) && after.dst != before.dst) {
+            std::snprintf(buf, sizeof buf, "F %s: status %d and a destination written", what.c_str(), s);
+            report(buf);
+        }
+    };
+    one("valid call", kW, kH, -1, -1, 0, false);
+    for (size_t i = 0; i < p.slots.size(); ++i) {
+        const Slot& s = p.slots[i];
+        const bool ptr = s.kind == Kind::Image || s.kind == Kind::Planes || s.kind == Kind::Array;
+        if (!ptr || !s.nullable) continue;
+        const std::string pname = zct::kParams[p.e->first_param + int(i)].name;
+        one("null " + pname, kW, kH, int(i), -1, StatusNullPointer, true);
+        for (int k = 0; s.kind == Kind::Planes && k < s.planes; ++k)
+            one("null plane " + std::to_string(k) + " of " + pname, kW, kH, int(i), k, StatusNullPointer, true);
+    }
+    one("width 0", 0, kH, -1, -1, 0, true);
+    one("height 0", kW, 0, -1, -1, 0, true);
+    one("width -1", -1, kH, -1, -1, 0, true);
+    one("height -1", kW, -1, -1, -1, 0, true);
+}
+
+// --- The lists ------------------------------------------------------------------------------------
+
+// Families the walk does not classify, and why. A name outside every family here that the walk
+// cannot classify fails the test.
+const std::map<std::string, std::string> kSkipped = {
+};
+
+// Names the walk finds at fault (a regular expression over the name) and what they do.
+const std::vector<std::pair<std::string, std::string>> kKnownFaults = {
+};
+
+std::string family_of(const zt::ListedName& ln) { return ln.stem; }
+
+TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
+    std::map<std::string, zt::ListedName> listed;
+    for (const auto& ln : zt::listed_names()) listed[ln.name] = ln;
+    ASSERT_FALSE(listed.empty());
+    std::vector<Plan> plans;
+    std::map<std::string, std::string> skipped_reason;  // family -> reason seen
+    int skipped = 0;
+    std::vector<std::string> unlisted;
+    for (size_t i = 0; i < zct::kEntryCount; ++i) {
+        const Entry& e = zct::kEntries[i];
+        auto it = listed.find(e.name);
+        if (it == listed.end()) {
+            ADD_FAILURE() << e.name << " is declared but not in names.tsv";
+            continue;
+        }
+        Classified c = classify(e, it->second);
+        const std::string fam = family_of(it->second);
+        if (c.plan) {
+            if (kSkipped.count(fam)) {
+                ADD_FAILURE() << e.name << " is classified now: remove " << fam << " from the skip list";
+            }
+            plans.push_back(std::move(*c.plan));
+            continue;
+        }
+        ++skipped;
+        if (!kSkipped.count(fam)) unlisted.push_back(fam + ": " + c.why + " (" + e.name + ")");
+    }
+    std::set<std::string> seen_unlisted;
+    for (const auto& u : unlisted) {
+        const std::string fam = u.substr(0, u.find(':'));
+        if (seen_unlisted.insert(fam).second) ADD_FAILURE() << "not classified and not in the skip list: " << u;
+    }
+    std::printf("[ walk     ] %zu names covered, %d skipped (%zu families), of %zu built\n", plans.size(),
+                skipped, kSkipped.size(), zct::kEntryCount);
+
+    // One child runs the plans in order and reports each; when a call faults, a new child goes on
+    // with the next plan.
+    std::map<std::string, std::vector<std::string>> faults;
+    size_t next = 0;
+    while (next < plans.size()) {
+        int fd[2];
+        ASSERT_EQ(pipe(fd), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fd[0]);
+            g_report = fd[1];
+            for (size_t j = next; j < plans.size(); ++j) {
+                report("B " + std::to_string(j));
+                alarm(20);
+                run(plans[j]);
+                report("E " + std::to_string(j));
+            }
+            _exit(0);
+        }
+        close(fd[1]);
+        FILE* in = fdopen(fd[0], "r");
+        char line[4096];
+        long cur = -1;
+        std::string last_case;
+        while (std::fgets(line, sizeof line, in)) {
+            std::string l(line);
+            if (!l.empty() && l.back() == '\n') l.pop_back();
+            if (l.size() < 2) continue;
+            const std::string rest = l.substr(2);
+            switch (l[0]) {
+                case 'B': cur = std::stol(rest); last_case.clear(); break;
+                case 'E': cur = -1; break;
+                case 'C': last_case = rest; break;
+                case 'F': faults[plans[size_t(cur)].ln.name].push_back(rest); break;
+            }
+        }
+        std::fclose(in);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (cur >= 0) {
+            const std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                        : "exit " + std::to_string(WEXITSTATUS(status));
+            faults[plans[size_t(cur)].ln.name].push_back(last_case + ": stopped by " + how);
+            next = size_t(cur) + 1;
+        } else {
+            next = plans.size();
+        }
+    }
+
+    std::vector<bool> used(kKnownFaults.size(), false);
+    int known = 0;
+    for (const auto& [name, list] : faults) {
+        bool listed_fault = false;
+        for (size_t k = 0; k < kKnownFaults.size(); ++k) {
+            if (std::regex_match(name, std::regex(kKnownFaults[k].first))) {
+                used[k] = true;
+                listed_fault = true;
+            }
+        }
+        if (listed_fault) {
+            ++known;
+            continue;
+        }
+        std::string all;
+        for (const auto& f : list) all += "\n    " + f;
+        ADD_FAILURE() << name << ":" << all;
+    }
+    for (size_t k = 0; k < kKnownFaults.size(); ++k)
+        if (!used[k]) ADD_FAILURE() << "known fault " << kKnownFaults[k].first << " no longer fails: remove it";
+    std::printf("[ walk     ] %d names with known faults\n", known);
+}
+
+}  // namespace
