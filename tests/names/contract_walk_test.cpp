@@ -44,6 +44,7 @@ using zct::Entry;
 using zct::Param;
 
 constexpr int kW = 17, kH = 5;  // the valid region
+constexpr int kBorder = 2;       // the border the border copies add on every side
 
 // --- Types ----------------------------------------------------------------------------------------
 
@@ -162,6 +163,7 @@ struct ImageDesc {
     int elem = 1, channels = 1;
     bool dst = false, transposed = false;
     int mx = 0, my = 0;
+    int grow = 0;  // a destination this many pixels wider and taller than the region (border copies)
     Num num = Num::U8;
 };
 // A non-pixel array: constants the call reads, results it writes, or its work buffer.
@@ -172,11 +174,11 @@ struct ArrayDesc {
     std::vector<double> init;  // the values it holds before a call (repeated)
 };
 
-enum class Kind { Image, Planes, Step, Roi, Value, Array };
+enum class Kind { Image, Planes, Step, Roi, GrownRoi, Value, Array, Arrays };
 struct Slot {
     Kind kind;
     int index = 0;     // image (first plane), array
-    int planes = 0;    // Planes: how many
+    int planes = 0;    // Planes, Arrays: how many
     Num num = Num::None;
     double value = 0;  // Value
     bool wide = false; // Step, Roi: the 64-bit form
@@ -190,6 +192,8 @@ struct Plan {
     std::vector<ArrayDesc> arrays;
     std::vector<Slot> slots;
     std::string query;  // the buffer-size query used, if any
+    int w = kW, h = kH;  // the valid region
+    bool empty_ok = false;  // an empty region may succeed (writing nothing)
 };
 
 // What a family needs beyond the rules: columns and rows around the source region (filters
@@ -197,8 +201,11 @@ struct Plan {
 struct Knobs {
     int mx = 0, my = 0;
     bool transposed = false;
+    int w = kW, h = kH;  // the valid region, where the family needs another
 };
-Knobs knobs_of(const std::string& stem) {
+Knobs knobs_of(const zt::ListedName& ln) {
+    const std::string& stem = ln.stem;
+    if (stem == "zotiTranspose" && ln.has("I")) return {0, 0, true, kH, kH};  // in place: square
     static const std::map<std::string, Knobs> m = {
         {"zotiTranspose", {0, 0, true}},
         {"zotiFilterMedianCross", {2, 2}},           // the 5x5 cross reaches two pixels
@@ -212,6 +219,7 @@ Knobs knobs_of(const std::string& stem) {
         {"zotiFilterWiener", {1, 1}},
         {"zotiSumWindowRow", {1, 0}},
         {"zotiSumWindowColumn", {0, 1}},
+        {"zotiDeinterlaceFilterCAVT", {0, 0, false, kW, 8}},  // an even height of 8 rows or more
     };
     auto it = m.find(stem);
     return it == m.end() ? Knobs{} : it->second;
@@ -240,7 +248,8 @@ std::optional<double> scalar_value(const std::string& stem, const std::string& n
         {"upperBound", 100}, {"low", 0}, {"high", 10}, {"mean", 0}, {"stdDev", 1}, {"axis", 0},
         {"offset", 0}, {"slope", 1}, {"weight", 1}, {"maskSize", 3}, {"anchor", 1}, {"flags", 0},
         {"nBitSize", 8}, {"delta", 0}, {"horShift", 1}, {"mode", 0}, {"divisor", 1},
-        {"numIter", 1}, {"levelShift", 0},
+        {"numIter", 1}, {"levelShift", 0}, {"vMin", 0}, {"vMax", 10}, {"val", 7},
+        {"topBorderHeight", kBorder}, {"leftBorderWidth", kBorder},
     };
     auto it = m.find(name);
     if (it == m.end()) return std::nullopt;
@@ -307,6 +316,27 @@ const Entry* buffer_query(const std::string& stem, const std::string& type) {
 
 // --- Classification -------------------------------------------------------------------------------
 
+bool listed_in(const std::vector<std::string>& patterns, const std::string& what) {
+    for (const auto& p : patterns)
+        if (std::regex_match(what, std::regex(p))) return true;
+    return false;
+}
+
+// Pointers a family may be given as null (stem:parameter): the gradient vectors produce only the
+// outputs they are given; the 32f three- and four-channel medians read no work buffer with the
+// masks that have a kernel of their own (3x3 here).
+const std::vector<std::string> kOptional = {
+    "zotiGradientVector(Prewitt|Scharr|Sobel):(pGx|pGy|pMag|pAngle)",
+    "zotiFilterMedian:pBuffer",
+};
+
+// Names whose empty or negative region is a success that writes nothing: the 8u and 16s row window
+// sums and the column window sums other than the three-channel 16-bit ones test no size.
+const std::vector<std::string> kEmptyRegionSucceeds = {
+    "zotiSumWindowRow_(8u|16s)32f_C[134]R",
+    "zotiSumWindowColumn_(8u32f_C[134]|16[su]32f_C[14])R",
+};
+
 struct Classified {
     std::optional<Plan> plan;
     std::string why;  // why not, when there is no plan
@@ -322,7 +352,15 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
     const int n = e.param_count;
     const auto toks = layout_tokens(ln.layout);
     const bool in_place = ln.has("I");
-    const Knobs kn = knobs_of(ln.stem);
+    const Knobs kn = knobs_of(ln);
+    p.w = kn.w;
+    p.h = kn.h;
+    p.empty_ok = listed_in(kEmptyRegionSucceeds, ln.name);
+    int chans = 1;
+    for (const auto& t : toks) chans = std::max(chans, channels_of(t));
+    bool border_copy = false;  // a source region and a destination grown by kBorder on every side
+    for (int i = 0; i < n; ++i)
+        if (std::string(ps[i].name) == "topBorderHeight") border_copy = true;
     int rois = 0;
     for (int i = 0; i < n; ++i) {
         const Param& q = ps[i];
@@ -331,7 +369,13 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
         if (is_spec(base)) return {std::nullopt, "needs a specification or state (" + base + ")"};
         if (base == "ImageSize" || base == "ImageSizeL") {
             if (q.depth != 0) return {std::nullopt, "writes a size record"};
-            if (name == "roiSize" || name == "dstRoiSize") {
+            if (border_copy && name == "dstRoiSize") {
+                Slot s{Kind::GrownRoi};
+                s.wide = base == "ImageSizeL";
+                p.slots.push_back(s);
+                continue;
+            }
+            if (name == "roiSize" || name == "dstRoiSize" || (border_copy && name == "srcRoiSize")) {
                 Slot s{Kind::Roi};
                 s.wide = base == "ImageSizeL";
                 p.slots.push_back(s);
@@ -388,9 +432,11 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
             if (tok == "AP4" || tok == "AC1") return {std::nullopt, "layout " + tok};
             if (tok[0] == 'P') return {std::nullopt, "planes passed one by one"};
             d.channels = channels_of(tok);
-            if (base == "Complex32fc" || base == "Complex32sc") d.channels = 1;
+            if (d.dst && ln.dst == "24u") d.channels *= 3;  // three bytes a pixel
             if (q.is_const) d.mx = kn.mx, d.my = kn.my;
             if (d.dst) d.transposed = kn.transposed;
+            if (border_copy && in_place) d.mx = d.my = kBorder;  // the source block inside the destination
+            else if (border_copy && d.dst) d.grow = 2 * kBorder;
             Slot s{Kind::Image};
             s.index = int(p.images.size());
             p.images.push_back(d);
@@ -418,6 +464,23 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
                 continue;
             }
             if (nm == Num::None) return {std::nullopt, "pointer to " + base};
+            if (name == "pTable") {
+                // palettes: 2^nBitSize entries (of three bytes for the 24u forms), one per channel
+                ArrayDesc a;
+                a.num = nm;
+                a.count = (1 << 8) * (ln.dst == "24u" ? 3 : 1);
+                a.init = {3};
+                Slot s{Kind::Array};
+                s.index = int(p.arrays.size());
+                if (q.depth == 1 && q.ext0 > 0) {
+                    s.kind = Kind::Arrays;
+                    s.planes = q.ext0;
+                }
+                for (int k = 0; k < std::max(1, s.planes); ++k) p.arrays.push_back(a);
+                p.slots.push_back(s);
+                continue;
+            }
+            if (q.depth == 1 && q.ext0 != 0) return {std::nullopt, "arrays of pointers (" + name + ")"};
             ArrayDesc a;
             a.num = nm;
             Slot s{Kind::Array};
@@ -428,9 +491,9 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
                     a.count = 4;
                     a.init = {0};
                     s.nullable = false;  // a replicated border reads no border value
-                } else if (name == "pTable") {
-                    a.count = 1 << 8;
-                    a.init = {3};
+                } else if (name == "pValue") {
+                    a.count = chans;
+                    a.init = {1};
                 } else if (q.ext0 > 0) {
                     a.count = q.ext0;
                     a.init = const_values(name, q.ext0);
@@ -439,7 +502,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
                 }
             } else {
                 if (q.ext0 > 0) a.count = q.ext0;
-                else if (q.ext0 == 0) a.count = 1;
+                else if (q.ext0 == 0) a.count = chans;  // one result per channel
                 else return {std::nullopt, "results of unknown count (" + name + ")"};
                 a.dst = true;
                 a.init = {name == "pSeed" ? 12345.0 : name == "pNoise" ? 0.5 : 0.0};
@@ -460,6 +523,8 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
     }
     if (rois != 1) return {std::nullopt, rois == 0 ? "no region size" : "two region sizes"};
     if (p.images.empty()) return {std::nullopt, "no pixel images"};
+    for (size_t i = 0; i < p.slots.size(); ++i)
+        if (listed_in(kOptional, ln.stem + ":" + ps[i].name)) p.slots[i].nullable = false;
     out.plan = std::move(p);
     return out;
 }
@@ -487,7 +552,7 @@ long long query_buffer(Plan& p) {
     for (int i = 0; i < q->param_count; ++i) {
         const std::string b = ps[i].base, n = ps[i].name;
         if (b == "ImageSize" && (n == "roiSize" || n == "dstRoiSize")) {
-            ImageSize r{kW, kH};
+            ImageSize r{p.w, p.h};
             std::memcpy(args[size_t(i)].bytes, &r, sizeof r);
         } else if (b == "ImageSize" && n == "maskSize") {
             ImageSize r{3, 3};
@@ -517,7 +582,7 @@ long long query_buffer(Plan& p) {
 
 void allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
     for (const ImageDesc& d : p.images) {
-        const int w = d.transposed ? kH : kW, h = d.transposed ? kW : kH;
+        const int w = (d.transposed ? p.h : p.w) + d.grow, h = (d.transposed ? p.w : p.h) + d.grow;
         auto b = make_block(d.elem, (w + 2 * d.mx) * d.channels, h + 2 * d.my);
         m.images.push_back(std::move(b));
     }
@@ -536,7 +601,7 @@ void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
     for (size_t i = 0; i < p.images.size(); ++i) {
         const ImageDesc& d = p.images[i];
         Block& b = *m.images[i];
-        const int w = d.transposed ? kH : kW, h = d.transposed ? kW : kH;
+        const int w = (d.transposed ? p.h : p.w) + d.grow, h = (d.transposed ? p.w : p.h) + d.grow;
         const int row = (w + 2 * d.mx) * d.channels * d.elem;
         std::uniform_real_distribution<double> f(0.5, 10.0);
         for (int y = 0; y < h + 2 * d.my; ++y) {
@@ -605,6 +670,23 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                     std::memcpy(a.bytes, &r, sizeof r);
                 }
                 break;
+            case Kind::GrownRoi: {
+                const int g = 2 * kBorder;
+                if (s.wide) {
+                    ImageSizeL r{p.w + g, p.h + g};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else {
+                    ImageSize r{p.w + g, p.h + g};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                }
+                break;
+            }
+            case Kind::Arrays: {
+                auto& arr = m.plane_arrays[i];
+                for (int k = 0; k < s.planes; ++k) arr.push_back(m.arrays[size_t(s.index + k)]->ptr());
+                put_ptr(a, null ? nullptr : arr.data());
+                break;
+            }
             case Kind::Value:
                 if (s.index == -1) {
                     ImageSize r{3, 3};
@@ -667,8 +749,10 @@ void run(Plan p) {
     std::mt19937_64 rng(std::hash<std::string>{}(p.ln.name));
     Memory m;
     allocate(p, m, rng);
+    // expect: 0 success or a warning, 1 an error, 2 an error or success, writing nothing either way
     auto one = [&](const std::string& what, int w, int h, int null_slot, int null_plane,
-                   StatusCode want_exact, bool must_fail) {
+                   StatusCode want_exact, int expect) {
+        const bool must_fail = expect == 1;
         fill(p, m, rng);
         const Snapshot before = take(p, m);
         auto args = arguments(p, m, w, h, null_slot, null_plane);
@@ -682,7 +766,7 @@ void run(Plan p) {
             std::snprintf(buf, sizeof buf, "F %s: status %d, not an error", what.c_str(), s);
             report(buf);
         }
-        if (!must_fail && s < 0) {
+        if (expect == 0 && s < 0) {
             std::snprintf(buf, sizeof buf, "F %s: status %d", what.c_str(), s);
             report(buf);
         }
@@ -690,25 +774,28 @@ void run(Plan p) {
             std::snprintf(buf, sizeof buf, "F %s: status %d, not %d", what.c_str(), s, want_exact);
             report(buf);
         }
-        if ((s < 0 || nothing_done(s)) && after.dst != before.dst) {
+        if ((s < 0 || nothing_done(s) || expect == 2) && after.dst != before.dst) {
             std::snprintf(buf, sizeof buf, "F %s: status %d and a destination written", what.c_str(), s);
             report(buf);
         }
     };
-    one("valid call", kW, kH, -1, -1, 0, false);
+    const int W = p.w, H = p.h;
+    one("valid call", W, H, -1, -1, 0, 0);
     for (size_t i = 0; i < p.slots.size(); ++i) {
         const Slot& s = p.slots[i];
-        const bool ptr = s.kind == Kind::Image || s.kind == Kind::Planes || s.kind == Kind::Array;
+        const bool ptr = s.kind == Kind::Image || s.kind == Kind::Planes || s.kind == Kind::Array ||
+                         s.kind == Kind::Arrays;
         if (!ptr || !s.nullable) continue;
         const std::string pname = zct::kParams[p.e->first_param + int(i)].name;
-        one("null " + pname, kW, kH, int(i), -1, StatusNullPointer, true);
+        one("null " + pname, W, H, int(i), -1, StatusNullPointer, 1);
         for (int k = 0; s.kind == Kind::Planes && k < s.planes; ++k)
-            one("null plane " + std::to_string(k) + " of " + pname, kW, kH, int(i), k, StatusNullPointer, true);
+            one("null plane " + std::to_string(k) + " of " + pname, W, H, int(i), k, StatusNullPointer, 1);
     }
-    one("width 0", 0, kH, -1, -1, 0, true);
-    one("height 0", kW, 0, -1, -1, 0, true);
-    one("width -1", -1, kH, -1, -1, 0, true);
-    one("height -1", kW, -1, -1, -1, 0, true);
+    const int empty = p.empty_ok ? 2 : 1;
+    one("width 0", 0, H, -1, -1, 0, empty);
+    one("height 0", W, 0, -1, -1, 0, empty);
+    one("width -1", -1, H, -1, -1, 0, empty);
+    one("height -1", W, -1, -1, -1, 0, empty);
 }
 
 // --- The lists ------------------------------------------------------------------------------------
