@@ -127,6 +127,17 @@ int data_type_code(const std::string& t) {
 // row starts aligned to its element).
 struct Block {
     virtual ~Block() = default;
+    // The bytes of rows [y0, y1) outside columns [x0, x1) (in bytes): the pixels around a region
+    // the block holds besides it.
+    std::vector<unsigned char> around(int y0, int y1, int x0, int x1, int rows, int row_bytes) {
+        std::vector<unsigned char> v;
+        for (int y = 0; y < rows; ++y) {
+            const unsigned char* r = ptr() + std::ptrdiff_t(y) * step();
+            for (int x = 0; x < row_bytes; ++x)
+                if (y < y0 || y >= y1 || x < x0 || x >= x1) v.push_back(r[x]);
+        }
+        return v;
+    }
     virtual unsigned char* ptr() = 0;
     virtual int step() const = 0;
     virtual bool guards_intact() const = 0;
@@ -162,7 +173,8 @@ std::unique_ptr<Block> make_block(int elem, int elems, int rows) {
 struct ImageDesc {
     int elem = 1, channels = 1;
     bool dst = false, transposed = false;
-    int mx = 0, my = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;  // pixels around the region in the block
+    bool writes_around = false;  // the pixels around the region are the call's to write (border copies)
     int grow = 0;  // a destination this many pixels wider and taller than the region (border copies)
     Num num = Num::U8;
 };
@@ -185,6 +197,21 @@ struct Slot {
     bool nullable = true;
 };
 
+// The border word and the mask side of a call, for the families that take them; the full set of
+// cases runs with the first, the valid call alone with the others.
+struct Variant {
+    int border = BorderReplicate;
+    int side = 3;
+    bool full = true;
+    int w = 0, h = 0;  // another valid region (0: the family's own)
+};
+// Regions smaller than a mask, one pixel wide or high, and wider than any vector.
+std::vector<Variant> variants_of_size() {
+    std::vector<Variant> v;
+    for (auto [w, h] : std::initializer_list<std::pair<int, int>>{{1, 1}, {2, 2}, {1, 6}, {6, 1}, {70, 2}})
+        v.push_back({BorderReplicate, 3, false, w, h});
+    return v;
+}
 struct Plan {
     const Entry* e = nullptr;
     zt::ListedName ln;
@@ -194,6 +221,8 @@ struct Plan {
     std::string query;  // the buffer-size query used, if any
     int w = kW, h = kH;  // the valid region
     bool empty_ok = false;  // an empty region may succeed (writing nothing)
+    Variant variant;
+    bool bordered = false;  // takes a border word
 };
 
 // What a family needs beyond the rules: columns and rows around the source region (filters
@@ -247,7 +276,7 @@ std::optional<double> scalar_value(const std::string& stem, const std::string& n
         {"borderValue", 0}, {"normType", NormKindL1}, {"colorKey", 0}, {"lowerBound", 0},
         {"upperBound", 100}, {"low", 0}, {"high", 10}, {"mean", 0}, {"stdDev", 1}, {"axis", 0},
         {"offset", 0}, {"slope", 1}, {"weight", 1}, {"maskSize", 3}, {"anchor", 1}, {"flags", 0},
-        {"nBitSize", 8}, {"delta", 0}, {"horShift", 1}, {"mode", 0}, {"divisor", 1},
+        {"nBitSize", 8}, {"delta", 0}, {"horShift", 0}, {"mode", 0}, {"divisor", 1},
         {"numIter", 1}, {"levelShift", 0}, {"vMin", 0}, {"vMax", 10}, {"val", 7},
         {"topBorderHeight", kBorder}, {"leftBorderWidth", kBorder},
     };
@@ -316,6 +345,28 @@ const Entry* buffer_query(const std::string& stem, const std::string& type) {
 
 // --- Classification -------------------------------------------------------------------------------
 
+std::vector<Variant> variants_of_bordered() {
+    std::vector<Variant> v;
+    for (int side : {3, 5})
+        for (int b : std::initializer_list<int>{BorderReplicate, BorderReflect, BorderConstant,
+                      BorderReplicate | BorderTopInMemory,
+                      BorderReplicate | BorderBottomInMemory, BorderReplicate | BorderLeftInMemory,
+                      BorderReplicate | BorderRightInMemory, BorderAllInMemory})
+            v.push_back({b, side, side == 3 && b == BorderReplicate});
+    return v;
+}
+
+// The pixels around a source region a call may read: the family's own (filters without a border),
+// or, on the sides the border word declares in memory, the mask's reach.
+void source_margins(ImageDesc& d, const Knobs& kn, const Variant& v, int reach) {
+    d.left = d.right = kn.mx;
+    d.top = d.bottom = kn.my;
+    if (v.border & BorderTopInMemory) d.top = reach;
+    if (v.border & BorderBottomInMemory) d.bottom = reach;
+    if (v.border & BorderLeftInMemory) d.left = reach;
+    if (v.border & BorderRightInMemory) d.right = reach;
+}
+
 bool listed_in(const std::vector<std::string>& patterns, const std::string& what) {
     for (const auto& p : patterns)
         if (std::regex_match(what, std::regex(p))) return true;
@@ -342,7 +393,7 @@ struct Classified {
     std::string why;  // why not, when there is no plan
 };
 
-Classified classify(const Entry& e, const zt::ListedName& ln) {
+Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v = {}) {
     Classified out;
     if (!e.call) return {std::nullopt, "returns no status code"};
     Plan p;
@@ -353,14 +404,25 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
     const auto toks = layout_tokens(ln.layout);
     const bool in_place = ln.has("I");
     const Knobs kn = knobs_of(ln);
-    p.w = kn.w;
-    p.h = kn.h;
+    p.w = v.w ? v.w : kn.w;
+    p.h = v.h ? v.h : kn.h;
+    if (v.w && kn.transposed && in_place) p.h = p.w;
     p.empty_ok = listed_in(kEmptyRegionSucceeds, ln.name);
     int chans = 1;
     for (const auto& t : toks) chans = std::max(chans, channels_of(t));
     bool border_copy = false;  // a source region and a destination grown by kBorder on every side
     for (int i = 0; i < n; ++i)
         if (std::string(ps[i].name) == "topBorderHeight") border_copy = true;
+    // the mask's reach: its side, or the size the stem names
+    int reach = v.side / 2;
+    if (ln.stem.size() > 3 && ln.stem.compare(ln.stem.size() - 3, 3, "5x5") == 0) reach = 2;
+    else if (ln.stem.size() > 3 && ln.stem.compare(ln.stem.size() - 3, 3, "3x3") == 0) reach = 1;
+    if (ln.stem == "zotiLBPImageHorizCorr") reach = 2;  // a 5x5 window (the shift is 0 here)
+    p.variant = v;
+    p.bordered = false;
+    for (int i = 0; i < n; ++i)
+        if (std::string(ps[i].base) == "BorderType") p.bordered = true;
+    const bool bordered = p.bordered;
     int rois = 0;
     for (int i = 0; i < n; ++i) {
         const Param& q = ps[i];
@@ -385,7 +447,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
             if (name == "maskSize") {
                 Slot s{Kind::Value};
                 s.num = Num::None;
-                s.value = 3;
+                s.value = v.side;
                 s.index = -1;  // a 3x3 size record
                 p.slots.push_back(s);
                 continue;
@@ -407,7 +469,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
             d.elem = elem_bytes(base);
             d.num = num_of(base);
             d.dst = dst;
-            if (!dst) d.mx = kn.mx, d.my = kn.my;
+            if (!dst) source_margins(d, kn, v, reach);
             Slot s{Kind::Planes};
             s.index = int(p.images.size());
             s.planes = q.ext0;
@@ -433,9 +495,10 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
             if (tok[0] == 'P') return {std::nullopt, "planes passed one by one"};
             d.channels = channels_of(tok);
             if (d.dst && ln.dst == "24u") d.channels *= 3;  // three bytes a pixel
-            if (q.is_const) d.mx = kn.mx, d.my = kn.my;
+            if (q.is_const || in_place) source_margins(d, kn, v, reach);
             if (d.dst) d.transposed = kn.transposed;
-            if (border_copy && in_place) d.mx = d.my = kBorder;  // the source block inside the destination
+            if (border_copy && in_place)  // the source block inside the destination
+                d.left = d.top = d.right = d.bottom = kBorder, d.writes_around = true;
             else if (border_copy && d.dst) d.grow = 2 * kBorder;
             Slot s{Kind::Image};
             s.index = int(p.images.size());
@@ -514,11 +577,13 @@ Classified classify(const Entry& e, const zt::ListedName& ln) {
         // a scalar
         const Num nm = num_of(base);
         if (nm == Num::None) return {std::nullopt, "scalar of type " + base + " (" + name + ")"};
-        auto v = scalar_value(ln.stem, name);
-        if (!v) return {std::nullopt, "scalar without a known valid value (" + name + ")"};
+        auto val = scalar_value(ln.stem, name);
+        if (!val) return {std::nullopt, "scalar without a known valid value (" + name + ")"};
         Slot s{Kind::Value};
         s.num = nm;
-        s.value = *v;
+        s.value = *val;
+        if (base == "BorderType") s.value = v.border;
+        if (base == "MaskCode" && bordered) s.value = v.side == 5 ? Mask5x5 : Mask3x3;
         p.slots.push_back(s);
     }
     if (rois != 1) return {std::nullopt, rois == 0 ? "no region size" : "two region sizes"};
@@ -555,7 +620,7 @@ long long query_buffer(Plan& p) {
             ImageSize r{p.w, p.h};
             std::memcpy(args[size_t(i)].bytes, &r, sizeof r);
         } else if (b == "ImageSize" && n == "maskSize") {
-            ImageSize r{3, 3};
+            ImageSize r{p.variant.side, p.variant.side};
             std::memcpy(args[size_t(i)].bytes, &r, sizeof r);
         } else if (b == "int" && ps[i].depth == 1 && (n == "pBufferSize" || n == "pSize" || n == "pBufSize")) {
             out = i;
@@ -566,6 +631,10 @@ long long query_buffer(Plan& p) {
             put(args[size_t(i)], Num::I32, data_type_code(p.ln.dst));
         } else if (ps[i].depth == 0 && (n == "numChannels" || n == "channels" || n == "channel" || n == "nChannel")) {
             put(args[size_t(i)], num_of(b), ch);
+        } else if (ps[i].depth == 0 && b == "MaskCode") {
+            put(args[size_t(i)], Num::I32, p.variant.side == 5 ? Mask5x5 : Mask3x3);
+        } else if (ps[i].depth == 0 && b == "BorderType") {
+            put(args[size_t(i)], Num::I32, p.variant.border);
         } else if (ps[i].depth == 0 && scalar_value(p.ln.stem, n) && num_of(b) != Num::None) {
             put(args[size_t(i)], num_of(b), *scalar_value(p.ln.stem, n));
         } else {
@@ -583,7 +652,7 @@ long long query_buffer(Plan& p) {
 void allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
     for (const ImageDesc& d : p.images) {
         const int w = (d.transposed ? p.h : p.w) + d.grow, h = (d.transposed ? p.w : p.h) + d.grow;
-        auto b = make_block(d.elem, (w + 2 * d.mx) * d.channels, h + 2 * d.my);
+        auto b = make_block(d.elem, (w + d.left + d.right) * d.channels, h + d.top + d.bottom);
         m.images.push_back(std::move(b));
     }
     for (ArrayDesc& a : p.arrays) {
@@ -602,9 +671,9 @@ void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
         const ImageDesc& d = p.images[i];
         Block& b = *m.images[i];
         const int w = (d.transposed ? p.h : p.w) + d.grow, h = (d.transposed ? p.w : p.h) + d.grow;
-        const int row = (w + 2 * d.mx) * d.channels * d.elem;
+        const int row = (w + d.left + d.right) * d.channels * d.elem;
         std::uniform_real_distribution<double> f(0.5, 10.0);
-        for (int y = 0; y < h + 2 * d.my; ++y) {
+        for (int y = 0; y < h + d.top + d.bottom; ++y) {
             unsigned char* r = b.ptr() + std::ptrdiff_t(y) * b.step();
             if (d.num == Num::F32 || d.num == Num::F64 || d.elem == 8) {
                 const Num n = d.num == Num::F64 ? Num::F64 : Num::F32;
@@ -641,7 +710,7 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
             case Kind::Image: {
                 const ImageDesc& d = p.images[size_t(s.index)];
                 Block& b = *m.images[size_t(s.index)];
-                unsigned char* ptr = b.ptr() + std::ptrdiff_t(d.my) * b.step() + d.mx * d.channels * d.elem;
+                unsigned char* ptr = b.ptr() + std::ptrdiff_t(d.top) * b.step() + d.left * d.channels * d.elem;
                 put_ptr(a, null ? nullptr : ptr);
                 break;
             }
@@ -650,7 +719,7 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                 for (int k = 0; k < s.planes; ++k) {
                     const ImageDesc& d = p.images[size_t(s.index + k)];
                     Block& b = *m.images[size_t(s.index + k)];
-                    unsigned char* ptr = b.ptr() + std::ptrdiff_t(d.my) * b.step() + d.mx * d.elem;
+                    unsigned char* ptr = b.ptr() + std::ptrdiff_t(d.top) * b.step() + d.left * d.elem;
                     arr.push_back(int(i) == null_slot && k == null_plane ? nullptr : ptr);
                 }
                 put_ptr(a, null ? nullptr : arr.data());
@@ -689,7 +758,7 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
             }
             case Kind::Value:
                 if (s.index == -1) {
-                    ImageSize r{3, 3};
+                    ImageSize r{int(s.value), int(s.value)};
                     std::memcpy(a.bytes, &r, sizeof r);
                 } else if (s.index == -2) {
                     ImagePoint pt{1, 1};
@@ -709,12 +778,19 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
 // Everything a call may not change: the contents of every destination (images, result arrays and
 // the work buffer), of every source, and every guard.
 struct Snapshot {
-    std::vector<std::vector<unsigned char>> dst, src;
+    std::vector<std::vector<unsigned char>> dst, src, around;  // around: a destination's margins
 };
-Snapshot take(const Plan& p, const Memory& m) {
+Snapshot take(const Plan& p, Memory& m) {
     Snapshot s;
-    for (size_t i = 0; i < p.images.size(); ++i)
-        (p.images[i].dst ? s.dst : s.src).push_back(m.images[i]->contents());
+    for (size_t i = 0; i < p.images.size(); ++i) {
+        const ImageDesc& d = p.images[i];
+        (d.dst ? s.dst : s.src).push_back(m.images[i]->contents());
+        if (d.dst && !d.writes_around && (d.left || d.top || d.right || d.bottom)) {
+            const int w = p.w, h = p.h, px = d.channels * d.elem;
+            s.around.push_back(m.images[i]->around(d.top, d.top + h, d.left * px, (d.left + w) * px,
+                                                   h + d.top + d.bottom, (w + d.left + d.right) * px));
+        }
+    }
     for (size_t i = 0; i < p.arrays.size(); ++i)
         (p.arrays[i].dst ? s.dst : s.src).push_back(m.arrays[i]->contents());
     return s;
@@ -760,7 +836,7 @@ void run(Plan p) {
         const StatusCode s = p.e->call(args.data());
         const Snapshot after = take(p, m);
         char buf[200];
-        if (!guards_intact(m)) report("F " + what + ": wrote outside a region");
+        if (!guards_intact(m) || after.around != before.around) report("F " + what + ": wrote outside a region");
         if (after.src != before.src) report("F " + what + ": changed a source");
         if (must_fail && s >= 0) {
             std::snprintf(buf, sizeof buf, "F %s: status %d, not an error", what.c_str(), s);
@@ -774,12 +850,20 @@ void run(Plan p) {
             std::snprintf(buf, sizeof buf, "F %s: status %d, not %d", what.c_str(), s, want_exact);
             report(buf);
         }
-        if ((s < 0 || nothing_done(s) || expect == 2) && after.dst != before.dst) {
+        if ((s < 0 || nothing_done(s) || (expect == 2 && (w < 1 || h < 1))) && after.dst != before.dst) {
             std::snprintf(buf, sizeof buf, "F %s: status %d and a destination written", what.c_str(), s);
             report(buf);
         }
     };
     const int W = p.w, H = p.h;
+    if (!p.variant.full) {
+        // another border word or mask: a family may refuse it, but writes nothing then
+        char label[64];
+        std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d: valid call", W, H,
+                      unsigned(p.variant.border), p.variant.side, p.variant.side);
+        one(label, W, H, -1, -1, 0, 2);
+        return;
+    }
     one("valid call", W, H, -1, -1, 0, 0);
     for (size_t i = 0; i < p.slots.size(); ++i) {
         const Slot& s = p.slots[i];
@@ -817,7 +901,7 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
     ASSERT_FALSE(listed.empty());
     std::vector<Plan> plans;
     std::map<std::string, std::string> skipped_reason;  // family -> reason seen
-    int skipped = 0;
+    int skipped = 0, covered = 0;
     std::vector<std::string> unlisted;
     for (size_t i = 0; i < zct::kEntryCount; ++i) {
         const Entry& e = zct::kEntries[i];
@@ -832,7 +916,17 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
             if (kSkipped.count(fam)) {
                 ADD_FAILURE() << e.name << " is classified now: remove " << fam << " from the skip list";
             }
+            const bool bordered = c.plan->bordered;
             plans.push_back(std::move(*c.plan));
+            std::vector<Variant> more = variants_of_size();
+            if (bordered)
+                for (const Variant& v : variants_of_bordered())
+                    if (!v.full) more.push_back(v);
+            for (const Variant& v : more) {
+                Classified cv = classify(e, it->second, v);
+                if (cv.plan) plans.push_back(std::move(*cv.plan));
+            }
+            ++covered;
             continue;
         }
         ++skipped;
@@ -843,8 +937,8 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
         const std::string fam = u.substr(0, u.find(':'));
         if (seen_unlisted.insert(fam).second) ADD_FAILURE() << "not classified and not in the skip list: " << u;
     }
-    std::printf("[ walk     ] %zu names covered, %d skipped (%zu families), of %zu built\n", plans.size(),
-                skipped, kSkipped.size(), zct::kEntryCount);
+    std::printf("[ walk     ] %d names covered (%zu plans), %d skipped (%zu families), of %zu built\n",
+                covered, plans.size(), skipped, kSkipped.size(), zct::kEntryCount);
 
     // One child runs the plans in order and reports each; when a call faults, a new child goes on
     // with the next plan.
