@@ -45,6 +45,7 @@ using zct::Param;
 
 constexpr int kW = 17, kH = 5;  // the valid region
 constexpr int kBorder = 2;       // the border the border copies add on every side
+constexpr int kSrcW = 23, kSrcH = 7;  // the source of the resize and warp executors
 
 // --- Types ----------------------------------------------------------------------------------------
 
@@ -121,6 +122,18 @@ int data_type_code(const std::string& t) {
     return 0;
 }
 
+// Reports go to the parent one line each: "C what" before a call, "F message" for a fault.
+int g_report = -1;
+void report(const std::string& line) {
+    std::string l = line + "\n";
+    ssize_t off = 0;
+    while (off < ssize_t(l.size())) {
+        ssize_t k = write(g_report, l.data() + off, l.size() - size_t(off));
+        if (k <= 0) return;
+        off += k;
+    }
+}
+
 // --- Guarded memory ---------------------------------------------------------------------------------
 
 // A guarded block of rows of any element size (zt::Image of an element of that size, so that every
@@ -182,7 +195,7 @@ struct ImageDesc {
 struct ArrayDesc {
     Num num = Num::U8;
     int count = 1;
-    bool dst = false, work = false;
+    bool dst = false, work = false, spec = false;
     std::vector<double> init;  // the values it holds before a call (repeated)
 };
 
@@ -204,6 +217,7 @@ struct Variant {
     int side = 3;
     bool full = true;
     int w = 0, h = 0;  // another valid region (0: the family's own)
+    bool misses = false;  // warps: a map that carries the source outside the destination
 };
 // Regions smaller than a mask, one pixel wide or high, and wider than any vector.
 std::vector<Variant> variants_of_size() {
@@ -223,6 +237,8 @@ struct Plan {
     bool empty_ok = false;  // an empty region may succeed (writing nothing)
     Variant variant;
     bool bordered = false;  // takes a border word
+    bool spec_family = false;  // its specification and work buffer come from the family's recipe
+    int src_w = kSrcW, src_h = kSrcH;  // the source of a specification's executor
 };
 
 // What a family needs beyond the rules: columns and rows around the source region (filters
@@ -343,6 +359,13 @@ const Entry* buffer_query(const std::string& stem, const std::string& type) {
     return nullptr;
 }
 
+// The stems whose executors take a specification the walk can build.
+const std::regex kResizeStem("^zotiResize(Nearest|Linear|Cubic|Lanczos|Super|Antialiasing)$");
+const std::regex kWarpStem("^zotiWarp(Affine|Perspective)(Nearest|Linear|Cubic)$");
+bool has_recipe(const zt::ListedName& ln) {
+    return std::regex_match(ln.stem, kResizeStem) || std::regex_match(ln.stem, kWarpStem);
+}
+
 // --- Classification -------------------------------------------------------------------------------
 
 std::vector<Variant> variants_of_bordered() {
@@ -428,7 +451,26 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
         const Param& q = ps[i];
         const std::string base = q.base, name = q.name;
         const bool step_follows = i + 1 < n && is_step(ps[i + 1]);
-        if (is_spec(base)) return {std::nullopt, "needs a specification or state (" + base + ")"};
+        if (is_spec(base)) {
+            if (!has_recipe(ln) || q.depth != 1) return {std::nullopt, "needs a specification or state (" + base + ")"};
+            ArrayDesc a;
+            a.count = -1;  // built by the family's recipe
+            a.spec = true;
+            Slot s{Kind::Array};
+            s.index = int(p.arrays.size());
+            p.arrays.push_back(a);
+            p.slots.push_back(s);
+            p.spec_family = true;
+            continue;
+        }
+        if ((base == "ImagePoint" || base == "ImagePointL") && q.depth == 0 &&
+            (name == "dstOffset" || name == "dstRoiOffset")) {
+            Slot s{Kind::Value};
+            s.index = -3;  // the point (0, 0)
+            s.wide = base == "ImagePointL";
+            p.slots.push_back(s);
+            continue;
+        }
         if (base == "ImageSize" || base == "ImageSizeL") {
             if (q.depth != 0) return {std::nullopt, "writes a size record"};
             if (border_copy && name == "dstRoiSize") {
@@ -437,7 +479,8 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
                 p.slots.push_back(s);
                 continue;
             }
-            if (name == "roiSize" || name == "dstRoiSize" || (border_copy && name == "srcRoiSize")) {
+            if (name == "roiSize" || name == "dstRoiSize" || (border_copy && name == "srcRoiSize") ||
+                (name == "dstSize" && has_recipe(ln))) {
                 Slot s{Kind::Roi};
                 s.wide = base == "ImageSizeL";
                 p.slots.push_back(s);
@@ -594,6 +637,148 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
     return out;
 }
 
+
+bool nothing_done(StatusCode s) {
+    return s == StatusNothingDone || s == StatusRoiNoIntersection || s == StatusQuadMissesImage ||
+           s == StatusVolumeRoiOutside;
+}
+
+// --- Specifications of the resize and warp executors ---------------------------------------------
+
+// A value for a helper call's parameter, found by the parameter's name.
+struct Val {
+    enum { Num, Ptr, Pair, Rect } kind = Num;
+    double d = 0;
+    const void* p = nullptr;
+    long long a = 0, b = 0, c = 0, e = 0;  // Pair: (a, b); Rect: (a, b, c, e)
+};
+Val num(double d) { Val v; v.d = d; return v; }
+Val ptr(const void* p) { Val v; v.kind = Val::Ptr; v.p = p; return v; }
+Val pair(long long a, long long b) { Val v; v.kind = Val::Pair; v.a = a; v.b = b; return v; }
+Val rect(long long x, long long y, long long w, long long h) {
+    Val v; v.kind = Val::Rect; v.a = x; v.b = y; v.c = w; v.e = h; return v;
+}
+
+// Calls a built name with every parameter taken from vals by its name; false (with why) when the
+// name is not built or a parameter has no value.
+bool call_named(const std::string& name, const std::map<std::string, Val>& vals, StatusCode* status,
+                std::string* why) {
+    const Entry* e = find_entry(name);
+    if (!e || !e->call) {
+        *why = name + " is not built";
+        return false;
+    }
+    const Param* ps = &zct::kParams[e->first_param];
+    std::vector<Arg> args(size_t(e->param_count));
+    for (int i = 0; i < e->param_count; ++i) {
+        auto it = vals.find(ps[i].name);
+        if (it == vals.end()) {
+            *why = name + ": no value for " + ps[i].name;
+            return false;
+        }
+        const Val& v = it->second;
+        const std::string b = ps[i].base;
+        Arg& a = args[size_t(i)];
+        std::memset(a.bytes, 0, sizeof a.bytes);
+        const bool wide = b == "ImageSizeL" || b == "ImagePointL";
+        if (v.kind == Val::Ptr) {
+            put_ptr(a, v.p);
+        } else if (v.kind == Val::Pair && wide) {
+            const long long x[2] = {v.a, v.b};
+            std::memcpy(a.bytes, x, sizeof x);
+        } else if (v.kind == Val::Pair) {
+            const int x[2] = {int(v.a), int(v.b)};
+            std::memcpy(a.bytes, x, sizeof x);
+        } else if (v.kind == Val::Rect) {
+            const int x[4] = {int(v.a), int(v.b), int(v.c), int(v.e)};
+            std::memcpy(a.bytes, x, sizeof x);
+        } else {
+            put(a, num_of(b), v.d);
+        }
+    }
+    *status = e->call(args.data());
+    return true;
+}
+
+struct Recipe {
+    std::unique_ptr<Block> spec;
+    long long buffer = -1;
+    BorderWidths border{0, 0, 0, 0};  // the source pixels around the region a resize reads
+    std::string why;  // what failed, when the specification could not be built
+};
+
+// Builds the specification of a resize or warp executor in a guarded block (the block holds
+// addresses inside itself, so it is built where the calls read it) and its buffer size.
+Recipe build_spec(const Plan& p) {
+    Recipe r;
+    const zt::ListedName& ln = p.ln;
+    const bool wide = ln.has("L");
+    const std::string t = ln.src;
+    int chans = 1;
+    for (const auto& tk : layout_tokens(ln.layout)) chans = std::max(chans, channels_of(tk));
+    long long spec_size = 0, init_size = 0, buf_size = 0;
+    std::vector<unsigned char> init_buf;
+    static const double border_values[4] = {0, 0, 0, 0};
+    // forward maps of the source onto the destination; the second lies far outside it
+    const double shift = p.variant.misses ? 10000.0 : 0.5;
+    const double coeffs[9] = {0.8, 0.05, shift, 0.02, 0.7, 0.25, 0, 0, 1};
+    std::map<std::string, Val> v = {
+        {"srcSize", pair(p.src_w, p.src_h)}, {"dstSize", pair(p.w, p.h)}, {"dstRoiSize", pair(p.w, p.h)},
+        {"srcRoi", rect(0, 0, p.src_w, p.src_h)}, {"dataType", num(data_type_code(t))},
+        {"numChannels", num(chans)}, {"valueB", num(0)}, {"valueC", num(0.5)}, {"numLobes", num(3)},
+        {"pSpecSize", ptr(&spec_size)}, {"pInitBufSize", ptr(&init_size)}, {"pBufSize", ptr(&buf_size)},
+        {"coeffs", ptr(coeffs)}, {"direction", num(WarpForward)}, {"borderType", num(p.variant.border)},
+        {"pBorderValue", ptr(border_values)}, {"smoothEdge", num(0)}};
+    std::smatch m;
+    std::string get_size, init, buffer, border_size;
+    StatusCode s = 0;
+    if (std::regex_match(ln.stem, m, kResizeStem)) {
+        const std::string kind = m[1];
+        const std::map<std::string, int> interp = {{"Nearest", InterpNearest}, {"Linear", InterpLinear},
+                                                   {"Cubic", InterpCatmullRom}, {"Lanczos", InterpLanczos},
+                                                   {"Super", InterpSuper}, {"Antialiasing", InterpLinear}};
+        v["interpolation"] = num(interp.at(kind));
+        v["antialiasing"] = num(kind == "Antialiasing" ? 1 : 0);
+        get_size = wide ? "zotiResizeGetSize_L" : "zotiResizeGetSize_" + t;
+        init = kind == "Antialiasing" ? "zotiResizeAntialiasingLinearInit" + std::string(wide ? "_L" : "")
+                                      : "zotiResize" + kind + "Init" + (wide ? "_L" : "_" + t);
+        buffer = wide ? "zotiResizeGetBufferSize_L" : "zotiResizeGetBufferSize_" + t;
+        border_size = wide ? "zotiResizeGetBorderSize_L" : "zotiResizeGetBorderSize_" + t;
+    } else if (std::regex_match(ln.stem, m, kWarpStem)) {
+        const std::string kind = m[1], in = m[2];
+        v["interpolation"] = num(in == "Nearest" ? InterpNearest : in == "Linear" ? InterpLinear : InterpCatmullRom);
+        get_size = "zotiWarp" + kind + "GetSize";
+        init = "zotiWarp" + kind + in + "Init";
+        buffer = "zotiWarpGetBufferSize";
+    }
+    if (!call_named(get_size, v, &s, &r.why)) return r;
+    if (s < 0) {
+        r.why = get_size + " returned " + std::to_string(s);
+        return r;
+    }
+    r.spec = make_block(1, int(std::max(1LL, spec_size)), 1);
+    init_buf.assign(size_t(std::max(1LL, init_size)), 0);
+    v["pSpec"] = ptr(r.spec->ptr());
+    v["pInitBuf"] = ptr(init_buf.data());
+    if (!call_named(init, v, &s, &r.why)) return r;
+    if (s < 0) {
+        r.why = init + " returned " + std::to_string(s);
+        return r;
+    }
+    if (!call_named(buffer, v, &s, &r.why)) return r;
+    if (s < 0 || (s > 0 && !nothing_done(s))) {
+        r.why = buffer + " returned " + std::to_string(s);
+        return r;
+    }
+    r.buffer = buf_size;
+    if (!border_size.empty()) {
+        v["pBorderSize"] = ptr(&r.border);
+        if (!call_named(border_size, v, &s, &r.why)) return r;
+        if (s < 0) r.why = border_size + " returned " + std::to_string(s);
+    }
+    return r;
+}
+
 // --- Running a plan ---------------------------------------------------------------------------------
 
 struct Memory {
@@ -602,6 +787,17 @@ struct Memory {
     std::vector<std::vector<unsigned char*>> plane_arrays;
 };
 
+
+// The pixels of an image's region and its rows: the call's region, its transpose, grown by the
+// border copies' borders, or the source size of a specification's executor.
+int region_w(const Plan& p, const ImageDesc& d) {
+    if (p.spec_family && !d.dst) return p.src_w;
+    return (d.transposed ? p.h : p.w) + d.grow;
+}
+int region_h(const Plan& p, const ImageDesc& d) {
+    if (p.spec_family && !d.dst) return p.src_h;
+    return (d.transposed ? p.w : p.h) + d.grow;
+}
 
 // The buffer size from the family's query, at the valid region; -1 when there is no usable query.
 long long query_buffer(Plan& p) {
@@ -649,13 +845,35 @@ long long query_buffer(Plan& p) {
     return result;
 }
 
-void allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
+bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
+    Recipe r;
+    if (p.spec_family) {
+        r = build_spec(p);
+        if (!r.why.empty() || !r.spec) {
+            // another region or border may be one the family does not serve
+            if (p.variant.full) report("F specification: " + (r.why.empty() ? std::string("not built") : r.why));
+            return false;
+        }
+        // the sides the border word declares in memory hold what the specification reads there
+        const int b = p.variant.border;
+        for (ImageDesc& d : p.images) {
+            if (d.dst) continue;
+            if (b & BorderTopInMemory) d.top = r.border.top;
+            if (b & BorderBottomInMemory) d.bottom = r.border.bottom;
+            if (b & BorderLeftInMemory) d.left = r.border.left;
+            if (b & BorderRightInMemory) d.right = r.border.right;
+        }
+    }
     for (const ImageDesc& d : p.images) {
-        const int w = (d.transposed ? p.h : p.w) + d.grow, h = (d.transposed ? p.w : p.h) + d.grow;
-        auto b = make_block(d.elem, (w + d.left + d.right) * d.channels, h + d.top + d.bottom);
-        m.images.push_back(std::move(b));
+        const int w = region_w(p, d), h = region_h(p, d);
+        m.images.push_back(make_block(d.elem, (w + d.left + d.right) * d.channels, h + d.top + d.bottom));
     }
     for (ArrayDesc& a : p.arrays) {
+        if (a.spec) {
+            m.arrays.push_back(std::move(r.spec));
+            continue;
+        }
+        if (a.work && a.count < 0 && p.spec_family) a.count = int(std::max(1LL, r.buffer));
         if (a.work && a.count < 0) {
             const long long q = query_buffer(p);
             a.count = q < 0 ? (1 << 18) : int(std::max(1LL, q));
@@ -663,6 +881,7 @@ void allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
         m.arrays.push_back(make_block(std::max(1, bytes_of(a.num)), a.count, 1));
     }
     (void)rng;
+    return true;
 }
 
 // Fills sources and destinations: integers with any bytes, floats with values in [0.5, 10).
@@ -670,7 +889,7 @@ void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
     for (size_t i = 0; i < p.images.size(); ++i) {
         const ImageDesc& d = p.images[i];
         Block& b = *m.images[i];
-        const int w = (d.transposed ? p.h : p.w) + d.grow, h = (d.transposed ? p.w : p.h) + d.grow;
+        const int w = region_w(p, d), h = region_h(p, d);
         const int row = (w + d.left + d.right) * d.channels * d.elem;
         std::uniform_real_distribution<double> f(0.5, 10.0);
         for (int y = 0; y < h + d.top + d.bottom; ++y) {
@@ -687,6 +906,7 @@ void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
     for (size_t i = 0; i < p.arrays.size(); ++i) {
         const ArrayDesc& a = p.arrays[i];
         unsigned char* b = m.arrays[i]->ptr();
+        if (a.spec) continue;
         if (a.work) {
             for (int k = 0; k < a.count; ++k) b[k] = static_cast<unsigned char>(rng());
             continue;
@@ -763,6 +983,8 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                 } else if (s.index == -2) {
                     ImagePoint pt{1, 1};
                     std::memcpy(a.bytes, &pt, sizeof pt);
+                } else if (s.index == -3) {
+                    std::memset(a.bytes, 0, sizeof a.bytes);  // ImagePoint or ImagePointL (0, 0)
                 } else {
                     put(a, s.num, s.value);
                 }
@@ -803,29 +1025,14 @@ bool guards_intact(const Memory& m) {
     return true;
 }
 
-bool nothing_done(StatusCode s) {
-    return s == StatusNothingDone || s == StatusRoiNoIntersection || s == StatusQuadMissesImage ||
-           s == StatusVolumeRoiOutside;
-}
-
-// Reports go to the parent one line each: "C what" before a call, "F message" for a fault.
-int g_report = -1;
-void report(const std::string& line) {
-    std::string l = line + "\n";
-    ssize_t off = 0;
-    while (off < ssize_t(l.size())) {
-        ssize_t k = write(g_report, l.data() + off, l.size() - size_t(off));
-        if (k <= 0) return;
-        off += k;
-    }
-}
 
 // Runs the cases of one plan; each fault is reported as a line.
 void run(Plan p) {
     std::mt19937_64 rng(std::hash<std::string>{}(p.ln.name));
     Memory m;
-    allocate(p, m, rng);
+    if (!allocate(p, m, rng)) return;
     // expect: 0 success or a warning, 1 an error, 2 an error or success, writing nothing either way
+    // when the region is empty, 3 the warning StatusNothingDone
     auto one = [&](const std::string& what, int w, int h, int null_slot, int null_plane,
                    StatusCode want_exact, int expect) {
         const bool must_fail = expect == 1;
@@ -835,11 +1042,19 @@ void run(Plan p) {
         report("C " + what);
         const StatusCode s = p.e->call(args.data());
         const Snapshot after = take(p, m);
-        char buf[200];
+        char buf[300];
+        if (std::getenv("ZT_WALK_VERBOSE")) {
+            std::snprintf(buf, sizeof buf, "N %s %s: %d", p.ln.name.c_str(), what.c_str(), s);
+            report(buf);
+        }
         if (!guards_intact(m) || after.around != before.around) report("F " + what + ": wrote outside a region");
         if (after.src != before.src) report("F " + what + ": changed a source");
         if (must_fail && s >= 0) {
             std::snprintf(buf, sizeof buf, "F %s: status %d, not an error", what.c_str(), s);
+            report(buf);
+        }
+        if (expect == 3 && s != StatusNothingDone) {
+            std::snprintf(buf, sizeof buf, "F %s: status %d, not %d", what.c_str(), s, StatusNothingDone);
             report(buf);
         }
         if (expect == 0 && s < 0) {
@@ -858,9 +1073,10 @@ void run(Plan p) {
     const int W = p.w, H = p.h;
     if (!p.variant.full) {
         // another border word or mask: a family may refuse it, but writes nothing then
-        char label[64];
-        std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d: valid call", W, H,
-                      unsigned(p.variant.border), p.variant.side, p.variant.side);
+        char label[128];
+        std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d%s: valid call", W, H,
+                      unsigned(p.variant.border), p.variant.side, p.variant.side,
+                      p.variant.misses ? ", a map that misses the destination" : "");
         one(label, W, H, -1, -1, 0, 2);
         return;
     }
@@ -875,11 +1091,12 @@ void run(Plan p) {
         for (int k = 0; s.kind == Kind::Planes && k < s.planes; ++k)
             one("null plane " + std::to_string(k) + " of " + pname, W, H, int(i), k, StatusNullPointer, 1);
     }
-    const int empty = p.empty_ok ? 2 : 1;
+    // the executors of a specification answer an empty tile with StatusNothingDone
+    const int empty = p.empty_ok ? 2 : p.spec_family ? 3 : 1;
     one("width 0", 0, H, -1, -1, 0, empty);
     one("height 0", W, 0, -1, -1, 0, empty);
-    one("width -1", -1, H, -1, -1, 0, empty);
-    one("height -1", W, -1, -1, -1, 0, empty);
+    one("width -1", -1, H, -1, -1, 0, p.empty_ok ? 2 : 1);
+    one("height -1", W, -1, -1, -1, 0, p.empty_ok ? 2 : 1);
 }
 
 // --- The lists ------------------------------------------------------------------------------------
@@ -919,6 +1136,13 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
             const bool bordered = c.plan->bordered;
             plans.push_back(std::move(*c.plan));
             std::vector<Variant> more = variants_of_size();
+            if (std::regex_match(it->second.stem, kWarpStem))
+                for (int b : {BorderConstant, BorderTransparent}) more.push_back({b, 3, false});
+            if (std::regex_match(it->second.stem, kWarpStem)) {
+                Variant miss{BorderTransparent, 3, false};
+                miss.misses = true;
+                more.push_back(miss);
+            }
             if (bordered)
                 for (const Variant& v : variants_of_bordered())
                     if (!v.full) more.push_back(v);
@@ -974,6 +1198,7 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
                 case 'B': cur = std::stol(rest); last_case.clear(); break;
                 case 'E': cur = -1; break;
                 case 'C': last_case = rest; break;
+                case 'N': std::printf("%s\n", rest.c_str()); break;
                 case 'F': faults[plans[size_t(cur)].ln.name].push_back(rest); break;
             }
         }
