@@ -187,6 +187,7 @@ struct ImageDesc {
     int elem = 1, channels = 1;
     bool dst = false, transposed = false;
     int left = 0, top = 0, right = 0, bottom = 0;  // pixels around the region in the block
+    bool src_sized = false;  // the region is the whole source of the call (p.src_w x p.src_h)
     bool writes_around = false;  // the pixels around the region are the call's to write (border copies)
     int grow = 0;  // a destination this many pixels wider and taller than the region (border copies)
     Num num = Num::U8;
@@ -207,6 +208,7 @@ struct Slot {
     Num num = Num::None;
     double value = 0;  // Value
     bool wide = false; // Step, Roi: the 64-bit form
+    bool rect = false; // Roi: a rectangle at (0, 0)
     bool nullable = true;
 };
 
@@ -218,6 +220,7 @@ struct Variant {
     bool full = true;
     int w = 0, h = 0;  // another valid region (0: the family's own)
     bool misses = false;  // warps: a map that carries the source outside the destination
+    int interp = 0;       // another interpolation code (0: nearest)
 };
 // Regions smaller than a mask, one pixel wide or high, and wider than any vector.
 std::vector<Variant> variants_of_size() {
@@ -294,15 +297,24 @@ std::optional<double> scalar_value(const std::string& stem, const std::string& n
         {"offset", 0}, {"slope", 1}, {"weight", 1}, {"maskSize", 3}, {"anchor", 1}, {"flags", 0},
         {"nBitSize", 8}, {"delta", 0}, {"horShift", 0}, {"mode", 0}, {"divisor", 1},
         {"numIter", 1}, {"levelShift", 0}, {"vMin", 0}, {"vMax", 10}, {"val", 7},
-        {"topBorderHeight", kBorder}, {"leftBorderWidth", kBorder},
+        {"topBorderHeight", kBorder}, {"leftBorderWidth", kBorder}, {"interpolation", InterpNearest},
     };
     auto it = m.find(name);
     if (it == m.end()) return std::nullopt;
     return it->second;
 }
 
+// A bilinear map (x = c0 XY + c1 X + c2 Y + c3, y likewise) of the source into the destination,
+// and two quadrangles inside the source and the destination.
+const double kBilinear[8] = {0.001, 0.7, 0.05, 0.5, 0.0005, 0.02, 0.7, 0.25};
+const double kSrcQuad[8] = {0, 0, 22, 0, 22, 6, 0, 6};
+const double kDstQuad[8] = {1, 0, 15, 1, 16, 4, 0, 4};
+
 // Constants of a const array parameter, by name; the array is filled with them repeated.
 std::vector<double> const_values(const std::string& name, int count) {
+    if (name == "coeffs" && count == 8) return {kBilinear, kBilinear + 8};
+    if (name == "srcQuad") return {kSrcQuad, kSrcQuad + 8};
+    if (name == "dstQuad") return {kDstQuad, kDstQuad + 8};
     if (name == "dstOrder") {
         std::vector<double> v;
         for (int k = count - 1; k >= 0; --k) v.push_back(k);
@@ -346,11 +358,13 @@ const Entry* find_entry(const std::string& name) {
 }
 
 // The buffer-size query of a family, found by its name: the stem followed by GetBufferSize or
-// GetBufSize (with a type suffix or without); the gradient vectors share one query.
+// GetBufSize (with a type suffix or without); the gradient vectors share one query, and so do the
+// two directions of the bilinear warp.
 const Entry* buffer_query(const std::string& stem, const std::string& type) {
     std::string base = stem;
     static const std::regex grad("^zotiGradientVector(Prewitt|Scharr|Sobel)$");
     if (std::regex_match(stem, grad)) base = "zotiGradientVector";
+    if (stem == "zotiWarpBilinearBack") base = "zotiWarpBilinear";  // the query's direction tells them apart
     for (const char* q : {"GetBufferSize", "GetBufSize"}) {
         for (const std::string& tail : {std::string(), "_" + type}) {
             if (const Entry* e = find_entry(base + q + tail)) return e;
@@ -404,6 +418,14 @@ const std::vector<std::string> kOptional = {
     "zotiFilterMedian:pBuffer",
 };
 
+// The errors that still write (name:status): the quality index sets its result to NaN when it is
+// undefined; the three-channel Wiener filters zero part of their work buffer before they test its
+// alignment.
+const std::vector<std::string> kErrorsThatWrite = {
+    "zotiQualityIndex_.*:-210",
+    "zotiFilterWiener_.*_C3R:-9",
+};
+
 // Names whose empty or negative region is a success that writes nothing: the 8u and 16s row window
 // sums and the column window sums other than the three-channel 16-bit ones test no size.
 const std::vector<std::string> kEmptyRegionSucceeds = {
@@ -450,7 +472,10 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
     for (int i = 0; i < n; ++i) {
         const Param& q = ps[i];
         const std::string base = q.base, name = q.name;
-        const bool step_follows = i + 1 < n && is_step(ps[i + 1]);
+        bool step_follows = i + 1 < n && is_step(ps[i + 1]);
+        // a source given with its whole size between the pointer and the step
+        const bool sized_source = q.depth == 1 && q.is_const && i + 2 < n && std::string(ps[i + 1].name) == "srcSize" &&
+                                  is_step(ps[i + 2]);
         if (is_spec(base)) {
             if (!has_recipe(ln) || q.depth != 1) return {std::nullopt, "needs a specification or state (" + base + ")"};
             ArrayDesc a;
@@ -525,6 +550,34 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
             ++i;
             continue;
         }
+        if (sized_source) {
+            if (elem_bytes(base) == 0 || toks.empty()) return {std::nullopt, "pixels of type " + base};
+            ImageDesc d;
+            d.elem = elem_bytes(base);
+            d.num = num_of(base);
+            d.channels = channels_of(toks.front());
+            d.src_sized = true;
+            Slot s{Kind::Image};
+            s.index = int(p.images.size());
+            p.images.push_back(d);
+            p.slots.push_back(s);
+            Slot sz{Kind::Value};
+            sz.index = -4;  // the source size
+            p.slots.push_back(sz);
+            Slot st{Kind::Step};
+            st.index = s.index;
+            p.slots.push_back(st);
+            i += 2;
+            continue;
+        }
+        if (base == "ImageRect" && q.depth == 0 && (name == "srcRoi" || name == "dstRoi")) {
+            Slot s{name == "dstRoi" ? Kind::Roi : Kind::Value};
+            s.index = -5;  // a rectangle at (0, 0): the whole source, or the region
+            s.rect = true;
+            p.slots.push_back(s);
+            if (name == "dstRoi") ++rois;
+            continue;
+        }
         if (q.depth == 1 && step_follows) {
             if (elem_bytes(base) == 0) return {std::nullopt, "pixels of type " + base};
             if (toks.empty()) return {std::nullopt, "pixels without a layout"};
@@ -556,7 +609,8 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
         }
         if (q.depth == 1 || q.ext0 != 0) {
             const Num nm = num_of(base);
-            if (q.ext1 != 0) return {std::nullopt, "two-dimensional arrays (" + name + ")"};
+            if (q.ext1 != 0 && !(q.is_const && (name == "coeffs" || name == "srcQuad" || name == "dstQuad")))
+                return {std::nullopt, "two-dimensional arrays (" + name + ")"};
             if (name == "pBuffer") {
                 ArrayDesc a;
                 a.num = Num::U8;
@@ -601,8 +655,8 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
                     a.count = chans;
                     a.init = {1};
                 } else if (q.ext0 > 0) {
-                    a.count = q.ext0;
-                    a.init = const_values(name, q.ext0);
+                    a.count = q.ext0 * std::max(1, q.ext1);
+                    a.init = const_values(name, a.count);
                 } else {
                     return {std::nullopt, "constants of unknown count (" + name + ")"};
                 }
@@ -626,6 +680,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
         s.num = nm;
         s.value = *val;
         if (base == "BorderType") s.value = v.border;
+        if (name == "interpolation" && v.interp) s.value = v.interp;
         if (base == "MaskCode" && bordered) s.value = v.side == 5 ? Mask5x5 : Mask3x3;
         p.slots.push_back(s);
     }
@@ -791,11 +846,11 @@ struct Memory {
 // The pixels of an image's region and its rows: the call's region, its transpose, grown by the
 // border copies' borders, or the source size of a specification's executor.
 int region_w(const Plan& p, const ImageDesc& d) {
-    if (p.spec_family && !d.dst) return p.src_w;
+    if ((p.spec_family && !d.dst) || d.src_sized) return p.src_w;
     return (d.transposed ? p.h : p.w) + d.grow;
 }
 int region_h(const Plan& p, const ImageDesc& d) {
-    if (p.spec_family && !d.dst) return p.src_h;
+    if ((p.spec_family && !d.dst) || d.src_sized) return p.src_h;
     return (d.transposed ? p.w : p.h) + d.grow;
 }
 
@@ -803,46 +858,31 @@ int region_h(const Plan& p, const ImageDesc& d) {
 long long query_buffer(Plan& p) {
     const Entry* q = buffer_query(p.ln.stem, p.ln.src);
     if (!q || !q->call) return -1;
-    const Param* ps = &zct::kParams[q->first_param];
-    std::vector<Arg> args(size_t(q->param_count));
-    long long result = -1;
-    int out = -1;
     const auto toks = layout_tokens(p.ln.layout);
     const int ch = toks.empty() ? 1 : channels_of(toks.front());
-    int sizes[4] = {};
+    long long size = 0;
+    const double mask = p.variant.side == 5 ? Mask5x5 : Mask3x3;
+    std::map<std::string, Val> v = {
+        {"roiSize", pair(p.w, p.h)}, {"dstRoiSize", pair(p.w, p.h)}, {"maskSize", pair(p.variant.side, p.variant.side)},
+        {"pBufferSize", ptr(&size)}, {"pSize", ptr(&size)}, {"pBufSize", ptr(&size)},
+        {"dataType", num(data_type_code(p.ln.src))}, {"srcDataType", num(data_type_code(p.ln.src))},
+        {"srcType", num(data_type_code(p.ln.src))}, {"dstDataType", num(data_type_code(p.ln.dst))},
+        {"numChannels", num(ch)}, {"channels", num(ch)}, {"channel", num(ch)}, {"nChannel", num(ch)},
+        {"mask", num(mask)}, {"border", num(p.variant.border)}, {"borderType", num(p.variant.border)},
+        {"srcSize", pair(p.src_w, p.src_h)}, {"srcRoi", rect(0, 0, p.src_w, p.src_h)},
+        {"dstRoi", rect(0, 0, p.w, p.h)}, {"coeffs", ptr(kBilinear)}, {"srcQuad", ptr(kSrcQuad)},
+        {"dstQuad", ptr(kDstQuad)}, {"direction", num(p.ln.stem == "zotiWarpBilinearBack" ? 1 : 0)},
+        {"interpolation", num(p.variant.interp ? p.variant.interp : InterpNearest)}};
+    const Param* ps = &zct::kParams[q->first_param];
     for (int i = 0; i < q->param_count; ++i) {
-        const std::string b = ps[i].base, n = ps[i].name;
-        if (b == "ImageSize" && (n == "roiSize" || n == "dstRoiSize")) {
-            ImageSize r{p.w, p.h};
-            std::memcpy(args[size_t(i)].bytes, &r, sizeof r);
-        } else if (b == "ImageSize" && n == "maskSize") {
-            ImageSize r{p.variant.side, p.variant.side};
-            std::memcpy(args[size_t(i)].bytes, &r, sizeof r);
-        } else if (b == "int" && ps[i].depth == 1 && (n == "pBufferSize" || n == "pSize" || n == "pBufSize")) {
-            out = i;
-            put_ptr(args[size_t(i)], &sizes[0]);
-        } else if (ps[i].depth == 0 && (n == "dataType" || n == "srcDataType" || n == "srcType")) {
-            put(args[size_t(i)], Num::I32, data_type_code(p.ln.src));
-        } else if (ps[i].depth == 0 && n == "dstDataType") {
-            put(args[size_t(i)], Num::I32, data_type_code(p.ln.dst));
-        } else if (ps[i].depth == 0 && (n == "numChannels" || n == "channels" || n == "channel" || n == "nChannel")) {
-            put(args[size_t(i)], num_of(b), ch);
-        } else if (ps[i].depth == 0 && b == "MaskCode") {
-            put(args[size_t(i)], Num::I32, p.variant.side == 5 ? Mask5x5 : Mask3x3);
-        } else if (ps[i].depth == 0 && b == "BorderType") {
-            put(args[size_t(i)], Num::I32, p.variant.border);
-        } else if (ps[i].depth == 0 && scalar_value(p.ln.stem, n) && num_of(b) != Num::None) {
-            put(args[size_t(i)], num_of(b), *scalar_value(p.ln.stem, n));
-        } else {
-            return -1;
-        }
+        const std::string n = ps[i].name;
+        if (!v.count(n) && ps[i].depth == 0 && scalar_value(p.ln.stem, n)) v[n] = num(*scalar_value(p.ln.stem, n));
     }
-    if (out < 0) return -1;
-    const StatusCode s = q->call(args.data());
-    if (s < 0) return -1;
-    result = sizes[0];
+    StatusCode s = 0;
+    std::string why;
+    if (!call_named(q->name, v, &s, &why) || s < 0) return -1;
     p.query = q->name;
-    return result;
+    return size;
 }
 
 bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
@@ -951,7 +991,10 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                 break;
             }
             case Kind::Roi:
-                if (s.wide) {
+                if (s.rect) {
+                    ImageRect r{0, 0, w, h};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else if (s.wide) {
                     ImageSizeL r{w, h};
                     std::memcpy(a.bytes, &r, sizeof r);
                 } else {
@@ -983,6 +1026,12 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                 } else if (s.index == -2) {
                     ImagePoint pt{1, 1};
                     std::memcpy(a.bytes, &pt, sizeof pt);
+                } else if (s.index == -4) {
+                    ImageSize r{p.src_w, p.src_h};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else if (s.index == -5) {
+                    ImageRect r{0, 0, p.src_w, p.src_h};
+                    std::memcpy(a.bytes, &r, sizeof r);
                 } else if (s.index == -3) {
                     std::memset(a.bytes, 0, sizeof a.bytes);  // ImagePoint or ImagePointL (0, 0)
                 } else {
@@ -1065,7 +1114,9 @@ void run(Plan p) {
             std::snprintf(buf, sizeof buf, "F %s: status %d, not %d", what.c_str(), s, want_exact);
             report(buf);
         }
-        if ((s < 0 || nothing_done(s) || (expect == 2 && (w < 1 || h < 1))) && after.dst != before.dst) {
+        const bool writes_on_error = s < 0 && listed_in(kErrorsThatWrite, p.ln.name + ":" + std::to_string(s));
+        if (((s < 0 && !writes_on_error) || nothing_done(s) || (expect == 2 && (w < 1 || h < 1))) &&
+            after.dst != before.dst) {
             std::snprintf(buf, sizeof buf, "F %s: status %d and a destination written", what.c_str(), s);
             report(buf);
         }
@@ -1074,8 +1125,8 @@ void run(Plan p) {
     if (!p.variant.full) {
         // another border word or mask: a family may refuse it, but writes nothing then
         char label[128];
-        std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d%s: valid call", W, H,
-                      unsigned(p.variant.border), p.variant.side, p.variant.side,
+        std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d, interpolation %d%s: valid call", W, H,
+                      unsigned(p.variant.border), p.variant.side, p.variant.side, p.variant.interp,
                       p.variant.misses ? ", a map that misses the destination" : "");
         one(label, W, H, -1, -1, 0, 2);
         return;
@@ -1138,6 +1189,12 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
             std::vector<Variant> more = variants_of_size();
             if (std::regex_match(it->second.stem, kWarpStem))
                 for (int b : {BorderConstant, BorderTransparent}) more.push_back({b, 3, false});
+            if (it->second.stem == "zotiRemap" || it->second.stem.rfind("zotiWarpBilinear", 0) == 0)
+                for (int in : {InterpLinear, InterpCubic, InterpCatmullRom, InterpLanczos}) {
+                    Variant iv{BorderReplicate, 3, false};
+                    iv.interp = in;
+                    more.push_back(iv);
+                }
             if (std::regex_match(it->second.stem, kWarpStem)) {
                 Variant miss{BorderTransparent, 3, false};
                 miss.misses = true;
