@@ -276,6 +276,8 @@ Knobs knobs_of(const zt::ListedName& ln) {
 // A valid value of a scalar parameter, by its name (and the family where names mean different
 // things).
 std::optional<double> scalar_value(const std::string& stem, const std::string& name) {
+    static const std::regex derivative("^zotiFilter(Prewitt|Roberts|Scharr|Sobel).*GetBufferSize$");
+    if (name == "dstDataType" && std::regex_match(stem, derivative)) return DataType16s;  // 8u to 16s
     static const std::map<std::string, double> by_stem = {
         {"zotiFilterMedianCross:mask", Mask5x5},
         {"zotiLBPImageMode3x3:mode", 0},
@@ -298,6 +300,9 @@ std::optional<double> scalar_value(const std::string& stem, const std::string& n
         {"nBitSize", 8}, {"delta", 0}, {"horShift", 0}, {"mode", 0}, {"divisor", 1},
         {"numIter", 1}, {"levelShift", 0}, {"vMin", 0}, {"vMax", 10}, {"val", 7},
         {"topBorderHeight", kBorder}, {"leftBorderWidth", kBorder}, {"interpolation", InterpNearest},
+        {"dataType", DataType8u}, {"srcDataType", DataType8u}, {"dstDataType", DataType8u}, {"srcType", DataType8u},
+        {"numChannels", 1}, {"channels", 1}, {"channel", 1}, {"nChannel", 1}, {"filterKind", 100},
+        {"distMethod", 2}, {"radius", 1},
     };
     auto it = m.find(name);
     if (it == m.end()) return std::nullopt;
@@ -424,6 +429,12 @@ const std::vector<std::string> kOptional = {
 const std::vector<std::string> kErrorsThatWrite = {
     "zotiQualityIndex_.*:-210",
     "zotiFilterWiener_.*_C3R:-9",
+};
+
+// Names that test the width of their region but not its height: the buffer queries of the packed
+// spectrum's magnitude and phase (their buffer holds one row).
+const std::vector<std::string> kHeightNotTested = {
+    "zoti(Magnitude|Phase)PackGetBufferSize_32f",
 };
 
 // Names whose empty or negative region is a success that writes nothing: the 8u and 16s row window
@@ -611,6 +622,8 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
             const Num nm = num_of(base);
             if (q.ext1 != 0 && !(q.is_const && (name == "coeffs" || name == "srcQuad" || name == "dstQuad")))
                 return {std::nullopt, "two-dimensional arrays (" + name + ")"};
+            if (base == "zot8u" && (name == "pSpec" || name == "pMemInit" || name == "pInitBuf"))
+                return {std::nullopt, "a specification block sized by its query (" + name + ")"};
             if (name == "pBuffer") {
                 ArrayDesc a;
                 a.num = Num::U8;
@@ -685,7 +698,12 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
         p.slots.push_back(s);
     }
     if (rois != 1) return {std::nullopt, rois == 0 ? "no region size" : "two region sizes"};
-    if (p.images.empty()) return {std::nullopt, "no pixel images"};
+    if (p.images.empty()) {
+        // a size query: its results are the destinations
+        bool results = false;
+        for (const ArrayDesc& a : p.arrays) results = results || (a.dst && !a.work);
+        if (!results) return {std::nullopt, "no pixel images"};
+    }
     for (size_t i = 0; i < p.slots.size(); ++i)
         if (listed_in(kOptional, ln.stem + ":" + ps[i].name)) p.slots[i].nullable = false;
     out.plan = std::move(p);
@@ -1145,31 +1163,66 @@ void run(Plan p) {
     // the executors of a specification answer an empty tile with StatusNothingDone
     const int empty = p.empty_ok ? 2 : p.spec_family ? 3 : 1;
     one("width 0", 0, H, -1, -1, 0, empty);
-    one("height 0", W, 0, -1, -1, 0, empty);
+    const bool height_untested = listed_in(kHeightNotTested, p.ln.name);
+    one("height 0", W, 0, -1, -1, 0, height_untested ? 0 : empty);
     one("width -1", -1, H, -1, -1, 0, p.empty_ok ? 2 : 1);
-    one("height -1", W, -1, -1, -1, 0, p.empty_ok ? 2 : 1);
+    one("height -1", W, -1, -1, -1, 0, height_untested ? 0 : p.empty_ok ? 2 : 1);
 }
 
 // --- The lists ------------------------------------------------------------------------------------
 
-// Families the walk does not classify, and why. A name outside every family here that the walk
-// cannot classify fails the test.
-const std::map<std::string, std::string> kSkipped = {
+// Names the walk does not call (regular expressions over the name), and why. A name the walk cannot
+// classify that no row here names fails the test, and so does a row whose names it now classifies.
+const std::vector<std::pair<std::string, std::string>> kSkipped = {
+    {"zotiGetLibVersion|zotiMalloc_.*|zotiFree|zotiWarpGetRectInfinite", "return no status code"},
+    {"zotiAlphaComp_.*_AC1R", "one channel with its alpha in a second image"},
+    {"zotiBinToGray_.*|zotiGrayToBin_.*", "bit images (rows of bits at a bit offset)"},
+    {"zotiDecimateFilter(Row|Column)_.*", "a destination the decimation fraction sizes"},
+    {"zotiThresholdAdaptiveGauss(Init)?(_.*)?", "needs its Gaussian specification"},
+    {"zotiFilterBilateralBorder(Init)?(_.*)?", "needs its specification (sigmas by name)"},
+    {"zotiFilterBorder(GetSize|SetMode|Init_.*|_.*)|zotiFilter(_64f_C1R|GetBufSize_64f_C1R)",
+     "general filters: a kernel of any size and its specification"},
+    {"zotiHOG.*", "HOG: a configuration record and a location list"},
+    {"zotiLUT_(GetSize|Init_.*)|zotiLUT_.*R", "look-up tables: levels and values per channel and their specification"},
+    {"zotiHistogram.*", "histograms: levels per channel and their specification"},
+    {"zotiResize(GetBorderSize|GetBufferSize|GetSize|GetSrcOffset|GetSrcRoi)_.*|zotiResize[A-Za-z]*Init(_.*)?",
+     "resize queries and initialisers: a source and a destination size (run by the executors' walk)"},
+    {"zotiResizeFilter.*", "filtered resize: its state"},
+    {"zotiResizeYUV42[02].*|zotiResizeYCbCr422.*", "4:2:0 and 4:2:2 resizes: two-plane and interleaved pairs"},
+    {"zotiSAD(GetBufferSize)?(_.*)?|zotiCrossCorrNorm.*|zotiSqrDistanceNorm.*|zotiConv(GetBufferSize|_.*)",
+     "an image and a template (or two images) of their own sizes"},
+    {"zotiMoments64f_.*|zotiGet[A-Za-z]*Moment[s]?_64f|zotiMoment(GetStateSize|Init)_64f", "moments: their state"},
+    {"zotiBlockMinMax_.*", "a destination of blocks"},
+    {"zotiDotProdCol_.*", "rows given as an array of row pointers"},
+    {"zotiFFT.*|zotiDFT.*|zotiDCT(Fwd|Inv)(Init_32f|_32f_.*)", "transforms: their size from the specification"},
+    {"zotiDCT8x8.*|zotiZigzag.*", "fixed 8x8 blocks"},
+    {"zotiPolarToCart_.*|zotiPackToCplxExtend_.*", "planes or a region after the pointers in another order"},
+    {"zotiWT(Fwd|Inv).*", "wavelets: their specification and subbands of half size"},
+    {"zotiDeconv.*", "deconvolution: a kernel and its specification"},
+    {"zotr.*", "volumes"},
+    {"zotiGet(Affine|Bilinear|Perspective)(Bound|Quad|Transform)|zotiGetRotate(Shift|Transform)|zotiGetAffineSrcRoi",
+     "warp geometry: rectangles and coefficients, no pixels"},
+    {"zotiWarp(Affine|Perspective|Quad)[A-Za-z]*(GetSize|Init)|zotiWarp(Bilinear|BilinearQuad)?GetBufferSize",
+     "warp queries and initialisers (run by the executors' walk)"},
 };
 
 // Names the walk finds at fault (a regular expression over the name) and what they do.
 const std::vector<std::pair<std::string, std::string>> kKnownFaults = {
 };
 
-std::string family_of(const zt::ListedName& ln) { return ln.stem; }
+int skip_row_of(const std::string& name) {
+    for (size_t k = 0; k < kSkipped.size(); ++k)
+        if (std::regex_match(name, std::regex(kSkipped[k].first))) return int(k);
+    return -1;
+}
 
 TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
     std::map<std::string, zt::ListedName> listed;
     for (const auto& ln : zt::listed_names()) listed[ln.name] = ln;
     ASSERT_FALSE(listed.empty());
     std::vector<Plan> plans;
-    std::map<std::string, std::string> skipped_reason;  // family -> reason seen
     int skipped = 0, covered = 0;
+    std::vector<int> skip_uses(kSkipped.size(), 0);
     std::vector<std::string> unlisted;
     for (size_t i = 0; i < zct::kEntryCount; ++i) {
         const Entry& e = zct::kEntries[i];
@@ -1179,11 +1232,10 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
             continue;
         }
         Classified c = classify(e, it->second);
-        const std::string fam = family_of(it->second);
+        const int skip_row = skip_row_of(e.name);
         if (c.plan) {
-            if (kSkipped.count(fam)) {
-                ADD_FAILURE() << e.name << " is classified now: remove " << fam << " from the skip list";
-            }
+            if (skip_row >= 0)
+                ADD_FAILURE() << e.name << " is classified now: drop it from the skip row " << kSkipped[size_t(skip_row)].first;
             const bool bordered = c.plan->bordered;
             plans.push_back(std::move(*c.plan));
             std::vector<Variant> more = variants_of_size();
@@ -1211,14 +1263,18 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
             continue;
         }
         ++skipped;
-        if (!kSkipped.count(fam)) unlisted.push_back(fam + ": " + c.why + " (" + e.name + ")");
+        if (skip_row < 0) unlisted.push_back(it->second.stem + ": " + c.why + " (" + e.name + ")");
+        else ++skip_uses[size_t(skip_row)];
     }
     std::set<std::string> seen_unlisted;
     for (const auto& u : unlisted) {
         const std::string fam = u.substr(0, u.find(':'));
         if (seen_unlisted.insert(fam).second) ADD_FAILURE() << "not classified and not in the skip list: " << u;
     }
-    std::printf("[ walk     ] %d names covered (%zu plans), %d skipped (%zu families), of %zu built\n",
+    for (size_t k = 0; k < kSkipped.size(); ++k)
+        if (!skip_uses[k])
+            ADD_FAILURE() << "the skip row " << kSkipped[k].first << " names no skipped name";
+    std::printf("[ walk     ] %d names covered (%zu plans), %d skipped (%zu rows of reasons), of %zu built\n",
                 covered, plans.size(), skipped, kSkipped.size(), zct::kEntryCount);
 
     // One child runs the plans in order and reports each; when a call faults, a new child goes on
