@@ -46,6 +46,7 @@ using zct::Param;
 constexpr int kW = 17, kH = 5;  // the valid region
 constexpr int kBorder = 2;       // the border the border copies add on every side
 constexpr int kSrcW = 23, kSrcH = 7;  // the source of the resize and warp executors
+constexpr int kLevels = 5;             // the levels of the histograms, per channel
 
 // --- Types ----------------------------------------------------------------------------------------
 
@@ -241,6 +242,7 @@ struct Plan {
     Variant variant;
     bool bordered = false;  // takes a border word
     bool spec_family = false;  // its specification and work buffer come from the family's recipe
+    bool resampling = false;   // a resize or warp: its sources have a size of their own
     int src_w = kSrcW, src_h = kSrcH;  // the source of a specification's executor
 };
 
@@ -381,8 +383,12 @@ const Entry* buffer_query(const std::string& stem, const std::string& type) {
 // The stems whose executors take a specification the walk can build.
 const std::regex kResizeStem("^zotiResize(Nearest|Linear|Cubic|Lanczos|Super|Antialiasing)$");
 const std::regex kWarpStem("^zotiWarp(Affine|Perspective)(Nearest|Linear|Cubic)$");
-bool has_recipe(const zt::ListedName& ln) {
+bool resamples(const zt::ListedName& ln) {
     return std::regex_match(ln.stem, kResizeStem) || std::regex_match(ln.stem, kWarpStem);
+}
+bool has_recipe(const zt::ListedName& ln) {
+    return resamples(ln) || ln.stem == "zotiFilterBorder" || ln.stem == "zotiMoments64f" ||
+           ln.stem == "zotiHistogram";
 }
 
 // --- Classification -------------------------------------------------------------------------------
@@ -415,12 +421,13 @@ bool listed_in(const std::vector<std::string>& patterns, const std::string& what
     return false;
 }
 
-// Pointers a family may be given as null (stem:parameter): the gradient vectors produce only the
+// Pointers a name may be given as null (name:parameter): the gradient vectors produce only the
 // outputs they are given; the 32f three- and four-channel medians read no work buffer with the
-// masks that have a kernel of their own (3x3 here).
+// masks that have a kernel of their own (3x3 here); the 32f histograms need no work buffer.
 const std::vector<std::string> kOptional = {
-    "zotiGradientVector(Prewitt|Scharr|Sobel):(pGx|pGy|pMag|pAngle)",
-    "zotiFilterMedian:pBuffer",
+    "zotiGradientVector(Prewitt|Scharr|Sobel)_.*:(pGx|pGy|pMag|pAngle)",
+    "zotiFilterMedian_32f_C[34]R:pBuffer",
+    "zotiHistogram_32f_C[134]R:pBuffer",
 };
 
 // The errors that still write (name:status): the quality index sets its result to NaN when it is
@@ -492,6 +499,8 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
             ArrayDesc a;
             a.count = -1;  // built by the family's recipe
             a.spec = true;
+            a.dst = !q.is_const;  // a state the call updates
+            p.resampling = resamples(ln);
             Slot s{Kind::Array};
             s.index = int(p.arrays.size());
             p.arrays.push_back(a);
@@ -637,6 +646,23 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
                 continue;
             }
             if (nm == Num::None) return {std::nullopt, "pointer to " + base};
+            if (name == "pHist") {
+                // the bins of each channel (the walk's histograms have five levels)
+                ArrayDesc a;
+                a.num = Num::I32;
+                a.count = kLevels - 1;
+                a.dst = true;
+                a.init = {0};
+                Slot s{Kind::Array};
+                s.index = int(p.arrays.size());
+                if (q.ext0 > 0) {
+                    s.kind = Kind::Arrays;
+                    s.planes = q.ext0;
+                }
+                for (int k = 0; k < std::max(1, s.planes); ++k) p.arrays.push_back(a);
+                p.slots.push_back(s);
+                continue;
+            }
             if (name == "pTable") {
                 // palettes: 2^nBitSize entries (of three bytes for the 24u forms), one per channel
                 ArrayDesc a;
@@ -705,7 +731,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
         if (!results) return {std::nullopt, "no pixel images"};
     }
     for (size_t i = 0; i < p.slots.size(); ++i)
-        if (listed_in(kOptional, ln.stem + ":" + ps[i].name)) p.slots[i].nullable = false;
+        if (listed_in(kOptional, ln.name + ":" + ps[i].name)) p.slots[i].nullable = false;
     out.plan = std::move(p);
     return out;
 }
@@ -780,8 +806,9 @@ struct Recipe {
     std::string why;  // what failed, when the specification could not be built
 };
 
-// Builds the specification of a resize or warp executor in a guarded block (the block holds
-// addresses inside itself, so it is built where the calls read it) and its buffer size.
+// Builds the specification (or state) of an executor in a guarded block, by the family's size query
+// and initialiser (a resize specification holds addresses inside itself, so every block is built
+// where the calls read it), and its work buffer's size.
 Recipe build_spec(const Plan& p) {
     Recipe r;
     const zt::ListedName& ln = p.ln;
@@ -803,7 +830,10 @@ Recipe build_spec(const Plan& p) {
         {"coeffs", ptr(coeffs)}, {"direction", num(WarpForward)}, {"borderType", num(p.variant.border)},
         {"pBorderValue", ptr(border_values)}, {"smoothEdge", num(0)}};
     std::smatch m;
-    std::string get_size, init, buffer, border_size;
+    std::string get_size, init, buffer, border_size, spec_name = "pSpec";
+    const std::vector<float> taps(size_t(p.variant.side * p.variant.side), 1.0f / float(p.variant.side * p.variant.side));
+    static const int levels[4] = {kLevels, kLevels, kLevels, kLevels};
+    static const float lower[4] = {0, 0, 0, 0}, upper[4] = {256, 256, 256, 256};
     StatusCode s = 0;
     if (std::regex_match(ln.stem, m, kResizeStem)) {
         const std::string kind = m[1];
@@ -817,6 +847,30 @@ Recipe build_spec(const Plan& p) {
                                       : "zotiResize" + kind + "Init" + (wide ? "_L" : "_" + t);
         buffer = wide ? "zotiResizeGetBufferSize_L" : "zotiResizeGetBufferSize_" + t;
         border_size = wide ? "zotiResizeGetBorderSize_L" : "zotiResizeGetBorderSize_" + t;
+    } else if (ln.stem == "zotiFilterBorder") {
+        // a mean over the mask, with float taps
+        v["kernelSize"] = pair(p.variant.side, p.variant.side);
+        v["kernelType"] = num(DataType32f);
+        v["pBufferSize"] = ptr(&buf_size);
+        v["pKernel"] = ptr(taps.data());
+        v["roundMode"] = num(RoundHalfEven);
+        get_size = "zotiFilterBorderGetSize";
+        init = "zotiFilterBorderInit_32f";
+    } else if (ln.stem == "zotiMoments64f") {
+        v["hint"] = num(HintPrecise);
+        v["pSize"] = ptr(&spec_size);
+        get_size = "zotiMomentGetStateSize_64f";
+        init = "zotiMomentInit_64f";
+        spec_name = "pState";
+    } else if (ln.stem == "zotiHistogram") {
+        v["nLevels"] = ptr(levels);
+        v["uniform"] = num(1);
+        v["lowerLevel"] = ptr(lower);
+        v["upperLevel"] = ptr(upper);
+        v["pBufferSize"] = ptr(&buf_size);
+        v["roiSize"] = pair(p.w, p.h);
+        get_size = "zotiHistogramGetBufferSize";
+        init = "zotiHistogramUniformInit";
     } else if (std::regex_match(ln.stem, m, kWarpStem)) {
         const std::string kind = m[1], in = m[2];
         v["interpolation"] = num(in == "Nearest" ? InterpNearest : in == "Linear" ? InterpLinear : InterpCatmullRom);
@@ -831,11 +885,15 @@ Recipe build_spec(const Plan& p) {
     }
     r.spec = make_block(1, int(std::max(1LL, spec_size)), 1);
     init_buf.assign(size_t(std::max(1LL, init_size)), 0);
-    v["pSpec"] = ptr(r.spec->ptr());
+    v[spec_name] = ptr(r.spec->ptr());
     v["pInitBuf"] = ptr(init_buf.data());
     if (!call_named(init, v, &s, &r.why)) return r;
     if (s < 0) {
         r.why = init + " returned " + std::to_string(s);
+        return r;
+    }
+    if (buffer.empty()) {
+        r.buffer = buf_size;
         return r;
     }
     if (!call_named(buffer, v, &s, &r.why)) return r;
@@ -864,11 +922,11 @@ struct Memory {
 // The pixels of an image's region and its rows: the call's region, its transpose, grown by the
 // border copies' borders, or the source size of a specification's executor.
 int region_w(const Plan& p, const ImageDesc& d) {
-    if ((p.spec_family && !d.dst) || d.src_sized) return p.src_w;
+    if ((p.resampling && !d.dst) || d.src_sized) return p.src_w;
     return (d.transposed ? p.h : p.w) + d.grow;
 }
 int region_h(const Plan& p, const ImageDesc& d) {
-    if ((p.spec_family && !d.dst) || d.src_sized) return p.src_h;
+    if ((p.resampling && !d.dst) || d.src_sized) return p.src_h;
     return (d.transposed ? p.w : p.h) + d.grow;
 }
 
@@ -912,10 +970,10 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
             if (p.variant.full) report("F specification: " + (r.why.empty() ? std::string("not built") : r.why));
             return false;
         }
-        // the sides the border word declares in memory hold what the specification reads there
+        // the sides the border word declares in memory hold what a resize reads there
         const int b = p.variant.border;
         for (ImageDesc& d : p.images) {
-            if (d.dst) continue;
+            if (d.dst || !p.resampling) continue;
             if (b & BorderTopInMemory) d.top = r.border.top;
             if (b & BorderBottomInMemory) d.bottom = r.border.bottom;
             if (b & BorderLeftInMemory) d.left = r.border.left;
@@ -1160,8 +1218,8 @@ void run(Plan p) {
         for (int k = 0; s.kind == Kind::Planes && k < s.planes; ++k)
             one("null plane " + std::to_string(k) + " of " + pname, W, H, int(i), k, StatusNullPointer, 1);
     }
-    // the executors of a specification answer an empty tile with StatusNothingDone
-    const int empty = p.empty_ok ? 2 : p.spec_family ? 3 : 1;
+    // the resize and warp executors answer an empty tile with StatusNothingDone
+    const int empty = p.empty_ok ? 2 : p.resampling ? 3 : 1;
     one("width 0", 0, H, -1, -1, 0, empty);
     const bool height_untested = listed_in(kHeightNotTested, p.ln.name);
     one("height 0", W, 0, -1, -1, 0, height_untested ? 0 : empty);
@@ -1180,18 +1238,18 @@ const std::vector<std::pair<std::string, std::string>> kSkipped = {
     {"zotiDecimateFilter(Row|Column)_.*", "a destination the decimation fraction sizes"},
     {"zotiThresholdAdaptiveGauss(Init)?(_.*)?", "needs its Gaussian specification"},
     {"zotiFilterBilateralBorder(Init)?(_.*)?", "needs its specification (sigmas by name)"},
-    {"zotiFilterBorder(GetSize|SetMode|Init_.*|_.*)|zotiFilter(_64f_C1R|GetBufSize_64f_C1R)",
-     "general filters: a kernel of any size and its specification"},
+    {"zotiFilterBorder(GetSize|SetMode|Init_.*)|zotiFilter(_64f_C1R|GetBufSize_64f_C1R)",
+     "general filter queries and initialisers: a kernel of any size (run by the executors' walk)"},
     {"zotiHOG.*", "HOG: a configuration record and a location list"},
     {"zotiLUT_(GetSize|Init_.*)|zotiLUT_.*R", "look-up tables: levels and values per channel and their specification"},
-    {"zotiHistogram.*", "histograms: levels per channel and their specification"},
+    {"zotiHistogram(GetBufferSize|GetLevels|Init|UniformInit)", "histogram queries and initialisers: levels per channel (run by the executors' walk)"},
     {"zotiResize(GetBorderSize|GetBufferSize|GetSize|GetSrcOffset|GetSrcRoi)_.*|zotiResize[A-Za-z]*Init(_.*)?",
      "resize queries and initialisers: a source and a destination size (run by the executors' walk)"},
     {"zotiResizeFilter.*", "filtered resize: its state"},
     {"zotiResizeYUV42[02].*|zotiResizeYCbCr422.*", "4:2:0 and 4:2:2 resizes: two-plane and interleaved pairs"},
     {"zotiSAD(GetBufferSize)?(_.*)?|zotiCrossCorrNorm.*|zotiSqrDistanceNorm.*|zotiConv(GetBufferSize|_.*)",
      "an image and a template (or two images) of their own sizes"},
-    {"zotiMoments64f_.*|zotiGet[A-Za-z]*Moment[s]?_64f|zotiMoment(GetStateSize|Init)_64f", "moments: their state"},
+    {"zotiGet[A-Za-z]*Moment[s]?_64f|zotiMoment(GetStateSize|Init)_64f", "moment getters and the state's query and initialiser: a state, no pixels"},
     {"zotiBlockMinMax_.*", "a destination of blocks"},
     {"zotiDotProdCol_.*", "rows given as an array of row pointers"},
     {"zotiFFT.*|zotiDFT.*|zotiDCT(Fwd|Inv)(Init_32f|_32f_.*)", "transforms: their size from the specification"},
