@@ -160,7 +160,7 @@ struct Block {
 template <class T>
 struct BlockOf : Block {
     zt::Image<T> im;
-    BlockOf(int elems, int rows) : im(elems, rows, 1) {}
+    BlockOf(int elems, int rows, zt::Layout lay) : im(elems, rows, 1, lay) {}
     unsigned char* ptr() override { return reinterpret_cast<unsigned char*>(im.ptr()); }
     int step() const override { return im.step(); }
     bool guards_intact() const override { return im.guards_intact(); }
@@ -171,12 +171,15 @@ struct BlockOf : Block {
         return b;
     }
 };
-std::unique_ptr<Block> make_block(int elem, int elems, int rows) {
+// `shift` elements off the natural alignment of the rows, when asked.
+std::unique_ptr<Block> make_block(int elem, int elems, int rows, int shift = 0) {
+    zt::Layout lay;
+    lay.misalign = shift * elem;
     switch (elem) {
-        case 1: return std::make_unique<BlockOf<unsigned char>>(elems, rows);
-        case 2: return std::make_unique<BlockOf<unsigned short>>(elems, rows);
-        case 4: return std::make_unique<BlockOf<unsigned int>>(elems, rows);
-        default: return std::make_unique<BlockOf<unsigned long long>>(elems * (elem / 8), rows);
+        case 1: return std::make_unique<BlockOf<unsigned char>>(elems, rows, lay);
+        case 2: return std::make_unique<BlockOf<unsigned short>>(elems, rows, lay);
+        case 4: return std::make_unique<BlockOf<unsigned int>>(elems, rows, lay);
+        default: return std::make_unique<BlockOf<unsigned long long>>(elems * (elem / 8), rows, lay);
     }
 }
 
@@ -222,12 +225,17 @@ struct Variant {
     int w = 0, h = 0;  // another valid region (0: the family's own)
     bool misses = false;  // warps: a map that carries the source outside the destination
     int interp = 0;       // another interpolation code (0: nearest)
+    int shift = 0;        // rows this many elements off their natural alignment
 };
-// Regions smaller than a mask, one pixel wide or high, and wider than any vector.
+// Regions smaller than a mask, one pixel wide or high, and wider than any vector; rows off their
+// alignment.
 std::vector<Variant> variants_of_size() {
     std::vector<Variant> v;
     for (auto [w, h] : std::initializer_list<std::pair<int, int>>{{1, 1}, {2, 2}, {1, 6}, {6, 1}, {70, 2}})
         v.push_back({BorderReplicate, 3, false, w, h});
+    Variant shifted{BorderReplicate, 3, false, 33, 3};
+    shifted.shift = 1;
+    v.push_back(shifted);
     return v;
 }
 struct Plan {
@@ -395,12 +403,16 @@ bool has_recipe(const zt::ListedName& ln) {
 
 std::vector<Variant> variants_of_bordered() {
     std::vector<Variant> v;
+    const std::initializer_list<int> words = {BorderReplicate, BorderReflect, BorderConstant,
+                                              BorderReplicate | BorderTopInMemory,
+                                              BorderReplicate | BorderBottomInMemory,
+                                              BorderReplicate | BorderLeftInMemory,
+                                              BorderReplicate | BorderRightInMemory, BorderAllInMemory};
     for (int side : {3, 5})
-        for (int b : std::initializer_list<int>{BorderReplicate, BorderReflect, BorderConstant,
-                      BorderReplicate | BorderTopInMemory,
-                      BorderReplicate | BorderBottomInMemory, BorderReplicate | BorderLeftInMemory,
-                      BorderReplicate | BorderRightInMemory, BorderAllInMemory})
-            v.push_back({b, side, side == 3 && b == BorderReplicate});
+        for (int b : words) v.push_back({b, side, side == 3 && b == BorderReplicate});
+    // regions no larger than the mask, and one pixel high or wide
+    for (auto [w, h] : std::initializer_list<std::pair<int, int>>{{1, 1}, {2, 2}, {6, 1}, {1, 6}, {4, 3}})
+        for (int b : words) v.push_back({b, 5, false, w, h});
     return v;
 }
 
@@ -415,9 +427,16 @@ void source_margins(ImageDesc& d, const Knobs& kn, const Variant& v, int reach) 
     if (v.border & BorderRightInMemory) d.right = reach;
 }
 
+// The compiled form of a pattern of the lists below, built once.
+const std::regex& compiled(const std::string& pattern) {
+    static std::map<std::string, std::regex> cache;
+    auto it = cache.find(pattern);
+    if (it == cache.end()) it = cache.emplace(pattern, std::regex(pattern)).first;
+    return it->second;
+}
 bool listed_in(const std::vector<std::string>& patterns, const std::string& what) {
     for (const auto& p : patterns)
-        if (std::regex_match(what, std::regex(p))) return true;
+        if (std::regex_match(what, compiled(p))) return true;
     return false;
 }
 
@@ -982,7 +1001,8 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
     }
     for (const ImageDesc& d : p.images) {
         const int w = region_w(p, d), h = region_h(p, d);
-        m.images.push_back(make_block(d.elem, (w + d.left + d.right) * d.channels, h + d.top + d.bottom));
+        m.images.push_back(make_block(d.elem, (w + d.left + d.right) * d.channels, h + d.top + d.bottom,
+                                      p.variant.shift));
     }
     for (ArrayDesc& a : p.arrays) {
         if (a.spec) {
@@ -1201,9 +1221,10 @@ void run(Plan p) {
     if (!p.variant.full) {
         // another border word or mask: a family may refuse it, but writes nothing then
         char label[128];
-        std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d, interpolation %d%s: valid call", W, H,
-                      unsigned(p.variant.border), p.variant.side, p.variant.side, p.variant.interp,
-                      p.variant.misses ? ", a map that misses the destination" : "");
+        std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d, interpolation %d%s%s: valid call", W,
+                      H, unsigned(p.variant.border), p.variant.side, p.variant.side, p.variant.interp,
+                      p.variant.misses ? ", a map that misses the destination" : "",
+                      p.variant.shift ? ", rows off their alignment" : "");
         one(label, W, H, -1, -1, 0, 2);
         return;
     }
@@ -1270,7 +1291,7 @@ const std::vector<std::pair<std::string, std::string>> kKnownFaults = {
 
 int skip_row_of(const std::string& name) {
     for (size_t k = 0; k < kSkipped.size(); ++k)
-        if (std::regex_match(name, std::regex(kSkipped[k].first))) return int(k);
+        if (std::regex_match(name, compiled(kSkipped[k].first))) return int(k);
     return -1;
 }
 
@@ -1391,7 +1412,7 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
     for (const auto& [name, list] : faults) {
         bool listed_fault = false;
         for (size_t k = 0; k < kKnownFaults.size(); ++k) {
-            if (std::regex_match(name, std::regex(kKnownFaults[k].first))) {
+            if (std::regex_match(name, compiled(kKnownFaults[k].first))) {
                 used[k] = true;
                 listed_fault = true;
             }
