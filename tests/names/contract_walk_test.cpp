@@ -1241,11 +1241,12 @@ void run(Plan p) {
     }
     // the resize and warp executors answer an empty tile with StatusNothingDone
     const int empty = p.empty_ok ? 2 : p.resampling ? 3 : 1;
-    one("width 0", 0, H, -1, -1, 0, empty);
+    // a refused region size is StatusBadSize
+    one("width 0", 0, H, -1, -1, StatusBadSize, empty);
     const bool height_untested = listed_in(kHeightNotTested, p.ln.name);
-    one("height 0", W, 0, -1, -1, 0, height_untested ? 0 : empty);
-    one("width -1", -1, H, -1, -1, 0, p.empty_ok ? 2 : 1);
-    one("height -1", W, -1, -1, -1, 0, height_untested ? 0 : p.empty_ok ? 2 : 1);
+    one("height 0", W, 0, -1, -1, StatusBadSize, height_untested ? 0 : empty);
+    one("width -1", -1, H, -1, -1, StatusBadSize, p.empty_ok ? 2 : 1);
+    one("height -1", W, -1, -1, -1, StatusBadSize, height_untested ? 0 : p.empty_ok ? 2 : 1);
 }
 
 // --- The lists ------------------------------------------------------------------------------------
