@@ -505,6 +505,21 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
     for (int i = 0; i < n; ++i)
         if (std::string(ps[i].base) == "BorderType") p.bordered = true;
     const bool bordered = p.bordered;
+    // an image (or `planes` planes of one) and the slot of its pointer; the slot of its step
+    auto push_image = [&](const ImageDesc& d, int planes) {
+        Slot s{planes ? Kind::Planes : Kind::Image};
+        s.index = int(p.images.size());
+        s.planes = planes;
+        for (int k = 0; k < std::max(1, planes); ++k) p.images.push_back(d);
+        p.slots.push_back(s);
+        return s.index;
+    };
+    auto push_step = [&](int index, const Param& step) {
+        Slot st{Kind::Step};
+        st.index = index;
+        st.wide = std::string(step.base) == "zot64s";
+        p.slots.push_back(st);
+    };
     int rois = 0;
     for (int i = 0; i < n; ++i) {
         const Param& q = ps[i];
@@ -577,15 +592,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
             d.num = num_of(base);
             d.dst = dst;
             if (!dst) source_margins(d, kn, v, reach);
-            Slot s{Kind::Planes};
-            s.index = int(p.images.size());
-            s.planes = q.ext0;
-            for (int k = 0; k < q.ext0; ++k) p.images.push_back(d);
-            p.slots.push_back(s);
-            Slot st{Kind::Step};
-            st.index = s.index;
-            st.wide = std::string(ps[i + 1].base) == "zot64s";
-            p.slots.push_back(st);
+            push_step(push_image(d, q.ext0), ps[i + 1]);
             ++i;
             continue;
         }
@@ -596,16 +603,11 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
             d.num = num_of(base);
             d.channels = channels_of(toks.front());
             d.src_sized = true;
-            Slot s{Kind::Image};
-            s.index = int(p.images.size());
-            p.images.push_back(d);
-            p.slots.push_back(s);
+            const int index = push_image(d, 0);
             Slot sz{Kind::Value};
             sz.index = -4;  // the source size
             p.slots.push_back(sz);
-            Slot st{Kind::Step};
-            st.index = s.index;
-            p.slots.push_back(st);
+            push_step(index, ps[i + 2]);
             i += 2;
             continue;
         }
@@ -635,14 +637,7 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
             if (border_copy && in_place)  // the source block inside the destination
                 d.left = d.top = d.right = d.bottom = kBorder, d.writes_around = true;
             else if (border_copy && d.dst) d.grow = 2 * kBorder;
-            Slot s{Kind::Image};
-            s.index = int(p.images.size());
-            p.images.push_back(d);
-            p.slots.push_back(s);
-            Slot st{Kind::Step};
-            st.index = s.index;
-            st.wide = std::string(ps[i + 1].base) == "zot64s";
-            p.slots.push_back(st);
+            push_step(push_image(d, 0), ps[i + 1]);
             ++i;
             continue;
         }
