@@ -396,7 +396,7 @@ bool resamples(const zt::ListedName& ln) {
 }
 bool has_recipe(const zt::ListedName& ln) {
     return resamples(ln) || ln.stem == "zotiFilterBorder" || ln.stem == "zotiMoments64f" ||
-           ln.stem == "zotiHistogram";
+           ln.stem == "zotiHistogram" || ln.stem == "zotiLUT";
 }
 
 // --- Classification -------------------------------------------------------------------------------
@@ -813,6 +813,24 @@ bool call_named(const std::string& name, const std::map<std::string, Val>& vals,
     return true;
 }
 
+// The values and levels of every channel of a look-up table, and the per-channel pointers to them.
+template <class T>
+struct LutTables {
+    T value_rows[4][kLevels], level_rows[4][kLevels];
+    const T* values[4];
+    const T* levels[4];
+    LutTables() {
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < kLevels; ++k) {
+                value_rows[c][k] = T(k + 1);
+                level_rows[c][k] = T(-100 + 100 * k);
+            }
+            values[c] = value_rows[c];
+            levels[c] = level_rows[c];
+        }
+    }
+};
+
 struct Recipe {
     std::unique_ptr<Block> spec;
     long long buffer = -1;
@@ -848,6 +866,8 @@ Recipe build_spec(const Plan& p) {
     const std::vector<float> taps(size_t(p.variant.side * p.variant.side), 1.0f / float(p.variant.side * p.variant.side));
     static const int levels[4] = {kLevels, kLevels, kLevels, kLevels};
     static const float lower[4] = {0, 0, 0, 0}, upper[4] = {256, 256, 256, 256};
+    static const LutTables<zot32s> lut_i;
+    static const LutTables<zot32f> lut_f;
     StatusCode s = 0;
     if (std::regex_match(ln.stem, m, kResizeStem)) {
         const std::string kind = m[1];
@@ -885,6 +905,17 @@ Recipe build_spec(const Plan& p) {
         v["roiSize"] = pair(p.w, p.h);
         get_size = "zotiHistogramGetBufferSize";
         init = "zotiHistogramUniformInit";
+    } else if (ln.stem == "zotiLUT") {
+        // five levels a channel, nearest: values 1 ... 5 from -100, 0, 100, 200 and 300 on
+        v["interpolation"] = num(InterpNearest);
+        v["channel"] = num(ln.layout == "AC4" ? 9 : chans);
+        v["roiSize"] = pair(p.w, p.h);
+        v["nLevels"] = ptr(levels);
+        const bool f = t == "32f";
+        v["pValues"] = ptr(f ? static_cast<const void*>(lut_f.values) : lut_i.values);
+        v["pLevels"] = ptr(f ? static_cast<const void*>(lut_f.levels) : lut_i.levels);
+        get_size = "zotiLUT_GetSize";
+        init = "zotiLUT_Init_" + t;
     } else if (std::regex_match(ln.stem, m, kWarpStem)) {
         const std::string kind = m[1], in = m[2];
         v["interpolation"] = num(in == "Nearest" ? InterpNearest : in == "Linear" ? InterpLinear : InterpCatmullRom);
@@ -1258,7 +1289,7 @@ const std::vector<std::pair<std::string, std::string>> kSkipped = {
     {"zotiFilterBorder(GetSize|SetMode|Init_.*)|zotiFilter(_64f_C1R|GetBufSize_64f_C1R)",
      "general filter queries and initialisers: a kernel of any size (run by the executors' walk)"},
     {"zotiHOG.*", "HOG: a configuration record and a location list"},
-    {"zotiLUT_(GetSize|Init_.*)|zotiLUT_.*R", "look-up tables: levels and values per channel and their specification"},
+    {"zotiLUT_(GetSize|Init_.*)", "look-up table query and initialisers: levels and values per channel (run by the executors' walk)"},
     {"zotiHistogram(GetBufferSize|GetLevels|Init|UniformInit)", "histogram queries and initialisers: levels per channel (run by the executors' walk)"},
     {"zotiResize(GetBorderSize|GetBufferSize|GetSize|GetSrcOffset|GetSrcRoi)_.*|zotiResize[A-Za-z]*Init(_.*)?",
      "resize queries and initialisers: a source and a destination size (run by the executors' walk)"},
