@@ -251,6 +251,7 @@ struct Plan {
     bool bordered = false;  // takes a border word
     bool spec_family = false;  // its specification and work buffer come from the family's recipe
     bool resampling = false;   // a resize or warp: its sources have a size of their own
+    bool sized_by_spec = false;  // a transform: no region size, the specification's
     int src_w = kSrcW, src_h = kSrcH;  // the source of a specification's executor
 };
 
@@ -394,8 +395,10 @@ const std::regex kWarpStem("^zotiWarp(Affine|Perspective)(Nearest|Linear|Cubic)$
 bool resamples(const zt::ListedName& ln) {
     return std::regex_match(ln.stem, kResizeStem) || std::regex_match(ln.stem, kWarpStem);
 }
+// The two-dimensional transforms: their region is the one their specification was built for.
+const std::regex kTransformStem("^zoti(FFT|DFT)(Fwd|Inv)_(RToPack|PackToR|CToC)$|^zotiDCT(Fwd|Inv)$");
 bool has_recipe(const zt::ListedName& ln) {
-    return resamples(ln) || ln.stem == "zotiFilterBorder" || ln.stem == "zotiMoments64f" ||
+    return resamples(ln) || std::regex_match(ln.stem, kTransformStem) || ln.stem == "zotiFilterBorder" || ln.stem == "zotiMoments64f" ||
            ln.stem == "zotiHistogram" || ln.stem == "zotiLUT";
 }
 
@@ -737,7 +740,10 @@ Classified classify(const Entry& e, const zt::ListedName& ln, const Variant& v =
         if (base == "MaskCode" && bordered) s.value = v.side == 5 ? Mask5x5 : Mask3x3;
         p.slots.push_back(s);
     }
-    if (rois != 1) return {std::nullopt, rois == 0 ? "no region size" : "two region sizes"};
+    const bool transform = std::regex_match(ln.stem, kTransformStem);
+    if (transform && ln.stem.rfind("zotiFFT", 0) == 0 && !v.w) p.w = 16, p.h = 4;  // orders 4 and 2
+    if (rois != (transform ? 0 : 1)) return {std::nullopt, rois == 0 ? "no region size" : "two region sizes"};
+    p.sized_by_spec = transform;
     if (p.images.empty()) {
         // a size query: its results are the destinations
         bool results = false;
@@ -916,6 +922,29 @@ Recipe build_spec(const Plan& p) {
         v["pLevels"] = ptr(f ? static_cast<const void*>(lut_f.levels) : lut_i.levels);
         get_size = "zotiLUT_GetSize";
         init = "zotiLUT_Init_" + t;
+    } else if (std::regex_match(ln.stem, m, kTransformStem)) {
+        const std::string family = m[1].matched ? std::string(m[1]) : "DCT";
+        const std::string kind = m[3].matched ? std::string(m[3]) : "";
+        const std::string dir = m[2].matched ? std::string(m[2]) : std::string(m[4]);
+        const std::string suffix = family == "DCT" ? "_32f" : kind == "CToC" ? "_C_32fc" : "_R_32f";
+        int ox = 0, oy = 0;
+        while ((1 << ox) < p.w) ++ox;
+        while ((1 << oy) < p.h) ++oy;
+        if (family == "FFT" && ((1 << ox) != p.w || (1 << oy) != p.h)) {
+            r.why = "the FFT wants power-of-two sides";
+            return r;
+        }
+        v["orderX"] = num(ox);
+        v["orderY"] = num(oy);
+        v["roiSize"] = pair(p.w, p.h);
+        v["flag"] = num(FftDivInvByN);
+        v["hint"] = num(HintPrecise);
+        v["pSpecBufferSize"] = ptr(&init_size);
+        v["pInitSize"] = ptr(&init_size);
+        v["pBufferSize"] = ptr(&buf_size);
+        get_size = family == "DCT" ? "zotiDCT" + dir + "GetSize" + suffix : "zoti" + family + "GetSize" + suffix;
+        init = family == "DCT" ? "zotiDCT" + dir + "Init" + suffix : "zoti" + family + "Init" + suffix;
+        v["pMemInit"] = ptr(nullptr);  // set once the block is allocated
     } else if (std::regex_match(ln.stem, m, kWarpStem)) {
         const std::string kind = m[1], in = m[2];
         v["interpolation"] = num(in == "Nearest" ? InterpNearest : in == "Linear" ? InterpLinear : InterpCatmullRom);
@@ -932,6 +961,7 @@ Recipe build_spec(const Plan& p) {
     init_buf.assign(size_t(std::max(1LL, init_size)), 0);
     v[spec_name] = ptr(r.spec->ptr());
     v["pInitBuf"] = ptr(init_buf.data());
+    v["pMemInit"] = ptr(init_buf.data());
     if (!call_named(init, v, &s, &r.why)) return r;
     if (s < 0) {
         r.why = init + " returned " + std::to_string(s);
@@ -1265,6 +1295,7 @@ void run(Plan p) {
         for (int k = 0; s.kind == Kind::Planes && k < s.planes; ++k)
             one("null plane " + std::to_string(k) + " of " + pname, W, H, int(i), k, StatusNullPointer, 1);
     }
+    if (p.sized_by_spec) return;  // no region size to refuse
     // the resize and warp executors answer an empty tile with StatusNothingDone
     const int empty = p.empty_ok ? 2 : p.resampling ? 3 : 1;
     // a refused region size is StatusBadSize
@@ -1300,7 +1331,8 @@ const std::vector<std::pair<std::string, std::string>> kSkipped = {
     {"zotiGet[A-Za-z]*Moment[s]?_64f|zotiMoment(GetStateSize|Init)_64f", "moment getters and the state's query and initialiser: a state, no pixels"},
     {"zotiBlockMinMax_.*", "a destination of blocks"},
     {"zotiDotProdCol_.*", "rows given as an array of row pointers"},
-    {"zotiFFT.*|zotiDFT.*|zotiDCT(Fwd|Inv)(Init_32f|_32f_.*)", "transforms: their size from the specification"},
+    {"zotiFFT(GetSize|Init)_.*|zotiDFT(GetSize|Init)_.*|zotiDCT(Fwd|Inv)Init_32f",
+     "transform queries and initialisers: orders and specification blocks (run by the executors' walk)"},
     {"zotiDCT8x8.*|zotiZigzag.*", "fixed 8x8 blocks"},
     {"zotiPolarToCart_.*|zotiPackToCplxExtend_.*", "planes or a region after the pointers in another order"},
     {"zotiWT(Fwd|Inv).*", "wavelets: their specification and subbands of half size"},
