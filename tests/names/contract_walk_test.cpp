@@ -193,6 +193,7 @@ struct ImageDesc {
     int left = 0, top = 0, right = 0, bottom = 0;  // pixels around the region in the block
     bool src_sized = false;  // the region is the whole source of the call (p.src_w x p.src_h)
     bool writes_around = false;  // the pixels around the region are the call's to write (border copies)
+    int depth = 1;  // planes of a volume held one after the other in the block
     int grow = 0;  // a destination this many pixels wider and taller than the region (border copies)
     Num num = Num::U8;
 };
@@ -204,7 +205,7 @@ struct ArrayDesc {
     std::vector<double> init;  // the values it holds before a call (repeated)
 };
 
-enum class Kind { Image, Planes, Step, Roi, GrownRoi, Value, Array, Arrays };
+enum class Kind { Image, Planes, Step, PlaneStep, Roi, GrownRoi, Value, Array, Arrays };
 struct Slot {
     Kind kind;
     int index = 0;     // image (first plane), array
@@ -213,6 +214,7 @@ struct Slot {
     double value = 0;  // Value
     bool wide = false; // Step, Roi: the 64-bit form
     bool rect = false; // Roi: a rectangle at (0, 0)
+    int vol = 0;       // Roi, Value: 1 a volume size, 2 a cuboid at (0, 0, 0) (volumes)
     bool nullable = true;
 };
 
@@ -223,7 +225,8 @@ struct Variant {
     int side = 3;
     bool full = true;
     int w = 0, h = 0;  // another valid region (0: the family's own)
-    bool misses = false;  // warps: a map that carries the source outside the destination
+    bool misses = false;  // warps: a map that carries the source outside the destination;
+                          // volumes: a source region that starts beyond the source volume
     int interp = 0;       // another interpolation code (0: nearest)
     int shift = 0;        // rows this many elements off their natural alignment
 };
@@ -252,7 +255,9 @@ struct Plan {
     bool spec_family = false;  // its specification and work buffer come from the family's recipe
     bool resampling = false;   // a resize or warp: its sources have a size of their own
     bool sized_by_spec = false;  // a transform: no region size, the specification's
+    bool volume = false;
     int src_w = kSrcW, src_h = kSrcH;  // the source of a specification's executor
+    int src_d = 1, d = 1;              // volumes: the depths of the source and the destination
 };
 
 // What a family needs beyond the rules: columns and rows around the source region (filters
@@ -445,11 +450,13 @@ bool listed_in(const std::vector<std::string>& patterns, const std::string& what
 
 // Pointers a name may be given as null (name:parameter): the gradient vectors produce only the
 // outputs they are given; the 32f three- and four-channel medians read no work buffer with the
-// masks that have a kernel of their own (3x3 here); the 32f histograms need no work buffer.
+// masks that have a kernel of their own (3x3 here); the 32f histograms need no work buffer; the
+// volume affine warp uses its buffer only to hand a volume one plane deep to the bilinear warp.
 const std::vector<std::string> kOptional = {
     "zotiGradientVector(Prewitt|Scharr|Sobel)_.*:(pGx|pGy|pMag|pAngle)",
     "zotiFilterMedian_32f_C[34]R:pBuffer",
     "zotiHistogram_32f_C[134]R:pBuffer",
+    "zotrWarpAffine_.*:pBuffer",
 };
 
 // The errors that still write (name:status): the quality index sets its result to NaN when it is
@@ -766,7 +773,7 @@ bool nothing_done(StatusCode s) {
 
 // A value for a helper call's parameter, found by the parameter's name.
 struct Val {
-    enum { Num, Ptr, Pair, Rect } kind = Num;
+    enum { Num, Ptr, Pair, Rect, Volume, Cuboid } kind = Num;
     double d = 0;
     const void* p = nullptr;
     long long a = 0, b = 0, c = 0, e = 0;  // Pair: (a, b); Rect: (a, b, c, e)
@@ -807,6 +814,12 @@ bool call_named(const std::string& name, const std::map<std::string, Val>& vals,
             std::memcpy(a.bytes, x, sizeof x);
         } else if (v.kind == Val::Pair) {
             const int x[2] = {int(v.a), int(v.b)};
+            std::memcpy(a.bytes, x, sizeof x);
+        } else if (v.kind == Val::Volume) {
+            const int x[3] = {int(v.b), int(v.c), int(v.e)};
+            std::memcpy(a.bytes, x, sizeof x);
+        } else if (v.kind == Val::Cuboid) {
+            const int x[6] = {int(v.a), 0, 0, int(v.b), int(v.c), int(v.e)};
             std::memcpy(a.bytes, x, sizeof x);
         } else if (v.kind == Val::Rect) {
             const int x[4] = {int(v.a), int(v.b), int(v.c), int(v.e)};
@@ -985,6 +998,141 @@ Recipe build_spec(const Plan& p) {
     return r;
 }
 
+
+// --- Volumes -------------------------------------------------------------------------------------
+
+constexpr int kVolW = 7, kVolH = 3, kVolD = 2;     // the destination volume
+constexpr int kVolSrcW = 9, kVolSrcH = 4, kVolSrcD = 3;  // the source volume
+// An affine map of the source volume into the destination (rows x, y, z: three factors and a shift).
+const double kVolumeAffine[12] = {0.7, 0.02, 0, 0.2, 0.01, 0.7, 0, 0.1, 0, 0, 0.6, 0.05};
+
+// The remap, affine warp and resize of volumes: volumes in one block (planes one after the other,
+// a plane step apart) or as arrays of plane pointers, whole source and destination cuboids; the
+// destination's width and height are the region the size cases vary.
+Classified classify_volume(const Entry& e, const zt::ListedName& ln, const Variant& v) {
+    static const std::regex stem("^zotr(Remap|WarpAffine|Resize)$");
+    if (!std::regex_match(ln.stem, stem)) return {std::nullopt, "volumes other than remap, affine warp and resize"};
+    Plan p;
+    p.e = &e;
+    p.ln = ln;
+    p.variant = v;
+    p.w = v.w ? v.w : kVolW;
+    p.h = v.h ? v.h : kVolH;
+    p.d = kVolD;
+    p.src_w = kVolSrcW, p.src_h = kVolSrcH, p.src_d = kVolSrcD;
+    p.volume = true;
+    const Param* ps = &zct::kParams[e.first_param];
+    const auto toks = layout_tokens(ln.layout);
+    const int chans = toks.empty() ? 1 : channels_of(toks.front());
+    int last_image = -1, map_image = -1;
+    for (int i = 0; i < e.param_count; ++i) {
+        const Param& q = ps[i];
+        const std::string base = q.base, name = q.name;
+        const bool map = name == "pxMap" || name == "pyMap" || name == "pzMap";
+        if (name == "pSrc" || name == "pDst" || map) {
+            ImageDesc d;
+            d.elem = elem_bytes(base);
+            d.num = num_of(base);
+            d.channels = map ? 1 : chans;
+            d.dst = !q.is_const;
+            d.src_sized = name == "pSrc";
+            const int planes = q.depth == 2 ? (d.src_sized ? p.src_d : p.d) : 0;
+            if (!planes) d.depth = d.src_sized ? p.src_d : p.d;
+            Slot s{planes ? Kind::Planes : Kind::Image};
+            s.index = int(p.images.size());
+            s.planes = planes;
+            for (int k = 0; k < std::max(1, planes); ++k) p.images.push_back(d);
+            p.slots.push_back(s);
+            last_image = s.index;
+            if (map && map_image < 0) map_image = s.index;
+            continue;
+        }
+        if (name == "srcStep" || name == "dstStep" || name == "mapStep" || name == "srcPlaneStep" ||
+            name == "dstPlaneStep" || name == "mapPlaneStep") {
+            Slot s{name.find("Plane") != std::string::npos ? Kind::PlaneStep : Kind::Step};
+            s.index = name[0] == 'm' ? map_image : last_image;
+            p.slots.push_back(s);
+            continue;
+        }
+        Slot s{Kind::Value};
+        if (base == "VolumeSize") {
+            if (name == "dstVolume") {
+                s.kind = Kind::Roi;
+                s.vol = 1;
+            } else {
+                s.index = -6;
+            }
+        } else if (base == "VolumeCuboid") {
+            if (name == "dstRoi" || name == "dstVoi") {
+                s.kind = Kind::Roi;
+                s.vol = 2;
+            } else {
+                s.index = -7;
+            }
+        } else if (name == "coeffs") {
+            ArrayDesc a;
+            a.num = Num::F64;
+            a.count = 12;
+            a.init = {kVolumeAffine, kVolumeAffine + 12};
+            s.kind = Kind::Array;
+            s.index = int(p.arrays.size());
+            p.arrays.push_back(a);
+        } else if (name == "pBuffer") {
+            ArrayDesc a;
+            a.count = -1;
+            a.work = a.dst = true;
+            s.kind = Kind::Array;
+            s.index = int(p.arrays.size());
+            p.arrays.push_back(a);
+        } else if (name == "interpolation") {
+            s.num = Num::I32;
+            s.value = v.interp ? v.interp : InterpNearest;
+        } else if (name == "xFactor" || name == "yFactor" || name == "zFactor") {
+            s.num = Num::F64;
+            s.value = name[0] == 'x' ? double(kVolW) / kVolSrcW : name[0] == 'y' ? double(kVolH) / kVolSrcH
+                                                                                  : double(kVolD) / kVolSrcD;
+        } else if (name == "xShift" || name == "yShift" || name == "zShift") {
+            s.num = Num::F64;
+            s.value = 0;
+        } else {
+            return {std::nullopt, "volume parameter " + name};
+        }
+        p.slots.push_back(s);
+    }
+    for (size_t i = 0; i < p.slots.size(); ++i)
+        if (listed_in(kOptional, ln.name + ":" + ps[i].name)) p.slots[i].nullable = false;
+    return {std::move(p), ""};
+}
+
+// The work buffer of a volume warp or resize, from its query.
+long long volume_buffer(const Plan& p) {
+    const std::string q = p.ln.stem == "zotrResize" ? "zotrResizeGetBufSize" : "zotrWarpAffineGetBufSize";
+    const auto toks = layout_tokens(p.ln.layout);
+    long long size = 0;
+    std::map<std::string, Val> v = {
+        {"nChannel", num(toks.empty() ? 1 : channels_of(toks.front()))},
+        {"interpolation", num(p.variant.interp ? p.variant.interp : InterpNearest)}, {"pSize", ptr(&size)},
+        {"coeffs", ptr(kVolumeAffine)}};
+    const auto put_cuboid = [&](const char* name, int x, int w, int h, int d) {
+        Val c;
+        c.kind = Val::Cuboid;
+        c.a = x, c.b = w, c.c = h, c.e = d;
+        v[name] = c;
+    };
+    put_cuboid("srcRoi", 0, p.src_w, p.src_h, p.src_d);
+    put_cuboid("srcVoi", 0, p.src_w, p.src_h, p.src_d);
+    put_cuboid("dstRoi", 0, p.w, p.h, p.d);
+    put_cuboid("dstVoi", 0, p.w, p.h, p.d);
+    Val sz;
+    sz.kind = Val::Volume;
+    sz.b = p.src_w, sz.c = p.src_h, sz.e = p.src_d;
+    v["srcSize"] = sz;
+    StatusCode s = 0;
+    std::string why;
+    if (!call_named(q, v, &s, &why) || s < 0) return -1;
+    return size;
+}
+
 // --- Running a plan ---------------------------------------------------------------------------------
 
 struct Memory {
@@ -997,10 +1145,12 @@ struct Memory {
 // The pixels of an image's region and its rows: the call's region, its transpose, grown by the
 // border copies' borders, or the source size of a specification's executor.
 int region_w(const Plan& p, const ImageDesc& d) {
+    if (p.volume) return d.src_sized ? p.src_w : p.w;
     if ((p.resampling && !d.dst) || d.src_sized) return p.src_w;
     return (d.transposed ? p.h : p.w) + d.grow;
 }
 int region_h(const Plan& p, const ImageDesc& d) {
+    if (p.volume) return d.src_sized ? p.src_h : p.h;
     if ((p.resampling && !d.dst) || d.src_sized) return p.src_h;
     return (d.transposed ? p.w : p.h) + d.grow;
 }
@@ -1057,7 +1207,7 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
     }
     for (const ImageDesc& d : p.images) {
         const int w = region_w(p, d), h = region_h(p, d);
-        m.images.push_back(make_block(d.elem, (w + d.left + d.right) * d.channels, h + d.top + d.bottom,
+        m.images.push_back(make_block(d.elem, (w + d.left + d.right) * d.channels, (h + d.top + d.bottom) * d.depth,
                                       p.variant.shift));
     }
     for (ArrayDesc& a : p.arrays) {
@@ -1066,6 +1216,14 @@ bool allocate(Plan& p, Memory& m, std::mt19937_64& rng) {
             continue;
         }
         if (a.work && a.count < 0 && p.spec_family) a.count = int(std::max(1LL, r.buffer));
+        if (a.work && a.count < 0 && p.volume) {
+            const long long q = volume_buffer(p);
+            if (q < 0) {
+                if (p.variant.full) report("F the buffer query refused the volumes");
+                return false;
+            }
+            a.count = int(std::max(1LL, q));
+        }
         if (a.work && a.count < 0) {
             const long long q = query_buffer(p);
             a.count = q < 0 ? (1 << 18) : int(std::max(1LL, q));
@@ -1084,7 +1242,7 @@ void fill(Plan& p, Memory& m, std::mt19937_64& rng) {
         const int w = region_w(p, d), h = region_h(p, d);
         const int row = (w + d.left + d.right) * d.channels * d.elem;
         std::uniform_real_distribution<double> f(0.5, 10.0);
-        for (int y = 0; y < h + d.top + d.bottom; ++y) {
+        for (int y = 0; y < (h + d.top + d.bottom) * d.depth; ++y) {
             unsigned char* r = b.ptr() + std::ptrdiff_t(y) * b.step();
             if (d.num == Num::F32 || d.num == Num::F64 || d.elem == 8) {
                 const Num n = d.num == Num::F64 ? Num::F64 : Num::F32;
@@ -1142,8 +1300,19 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                 put(a, s.wide ? Num::I64 : Num::I32, double(st));
                 break;
             }
+            case Kind::PlaneStep: {  // the planes of a volume follow one another
+                const long long st = m.images[size_t(s.index)]->step();
+                put(a, Num::I32, double(st * region_h(p, p.images[size_t(s.index)])));
+                break;
+            }
             case Kind::Roi:
-                if (s.rect) {
+                if (s.vol == 1) {
+                    VolumeSize r{w, h, p.d};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else if (s.vol == 2) {
+                    VolumeCuboid r{0, 0, 0, w, h, p.d};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else if (s.rect) {
                     ImageRect r{0, 0, w, h};
                     std::memcpy(a.bytes, &r, sizeof r);
                 } else if (s.wide) {
@@ -1178,6 +1347,12 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                 } else if (s.index == -2) {
                     ImagePoint pt{1, 1};
                     std::memcpy(a.bytes, &pt, sizeof pt);
+                } else if (s.index == -6) {
+                    VolumeSize r{p.src_w, p.src_h, p.src_d};
+                    std::memcpy(a.bytes, &r, sizeof r);
+                } else if (s.index == -7) {
+                    VolumeCuboid r{p.variant.misses ? p.src_w + 5 : 0, 0, 0, p.src_w, p.src_h, p.src_d};
+                    std::memcpy(a.bytes, &r, sizeof r);
                 } else if (s.index == -4) {
                     ImageSize r{p.src_w, p.src_h};
                     std::memcpy(a.bytes, &r, sizeof r);
@@ -1233,7 +1408,8 @@ void run(Plan p) {
     Memory m;
     if (!allocate(p, m, rng)) return;
     // expect: 0 success or a warning, 1 an error, 2 an error or success, writing nothing either way
-    // when the region is empty, 3 the warning StatusNothingDone
+    // when the region is empty, 3 the warning want_exact (StatusNothingDone when 0), 4 an error or
+    // a warning that nothing was done
     auto one = [&](const std::string& what, int w, int h, int null_slot, int null_plane,
                    StatusCode want_exact, int expect) {
         const bool must_fail = expect == 1;
@@ -1254,8 +1430,13 @@ void run(Plan p) {
             std::snprintf(buf, sizeof buf, "F %s: status %d, not an error", what.c_str(), s);
             report(buf);
         }
-        if (expect == 3 && s != StatusNothingDone) {
-            std::snprintf(buf, sizeof buf, "F %s: status %d, not %d", what.c_str(), s, StatusNothingDone);
+        const StatusCode warning = want_exact > 0 ? want_exact : StatusNothingDone;
+        if (expect == 3 && s != warning) {
+            std::snprintf(buf, sizeof buf, "F %s: status %d, not %d", what.c_str(), s, warning);
+            report(buf);
+        }
+        if (expect == 4 && s >= 0 && !nothing_done(s)) {
+            std::snprintf(buf, sizeof buf, "F %s: status %d, neither an error nor nothing done", what.c_str(), s);
             report(buf);
         }
         if (expect == 0 && s < 0) {
@@ -1274,6 +1455,10 @@ void run(Plan p) {
         }
     };
     const int W = p.w, H = p.h;
+    if (!p.variant.full && p.volume && p.variant.misses) {
+        one("a source region beyond the source volume", W, H, -1, -1, StatusVolumeRoiOutside, 3);
+        return;
+    }
     if (!p.variant.full) {
         // another border word or mask: a family may refuse it, but writes nothing then
         char label[128];
@@ -1292,10 +1477,18 @@ void run(Plan p) {
         if (!ptr || !s.nullable) continue;
         const std::string pname = zct::kParams[p.e->first_param + int(i)].name;
         one("null " + pname, W, H, int(i), -1, StatusNullPointer, 1);
-        for (int k = 0; s.kind == Kind::Planes && k < s.planes; ++k)
+        // the plane-pointer volumes test their arrays, not the planes in them
+        for (int k = 0; s.kind == Kind::Planes && !p.volume && k < s.planes; ++k)
             one("null plane " + std::to_string(k) + " of " + pname, W, H, int(i), k, StatusNullPointer, 1);
     }
     if (p.sized_by_spec) return;  // no region size to refuse
+    if (p.volume) {  // an empty destination box is refused or answered with nothing done
+        one("width 0", 0, H, -1, -1, 0, 4);
+        one("height 0", W, 0, -1, -1, 0, 4);
+        one("width -1", -1, H, -1, -1, 0, 4);
+        one("height -1", W, -1, -1, -1, 0, 4);
+        return;
+    }
     // the resize and warp executors answer an empty tile with StatusNothingDone
     const int empty = p.empty_ok ? 2 : p.resampling ? 3 : 1;
     // a refused region size is StatusBadSize
@@ -1337,7 +1530,8 @@ const std::vector<std::pair<std::string, std::string>> kSkipped = {
     {"zotiPolarToCart_.*|zotiPackToCplxExtend_.*", "planes or a region after the pointers in another order"},
     {"zotiWT(Fwd|Inv).*", "wavelets: their specification and subbands of half size"},
     {"zotiDeconv.*", "deconvolution: a kernel and its specification"},
-    {"zotr.*", "volumes"},
+    {"zotr(Filter|FilterGetBufSize|WarpAffineGetBufSize|ResizeGetBufSize|GetResizeCuboid)(_.*)?",
+     "volume filter (a kernel volume), volume queries (run by the executors' walk)"},
     {"zotiGet(Affine|Bilinear|Perspective)(Bound|Quad|Transform)|zotiGetRotate(Shift|Transform)|zotiGetAffineSrcRoi",
      "warp geometry: rectangles and coefficients, no pixels"},
     {"zotiWarp(Affine|Perspective|Quad)[A-Za-z]*(GetSize|Init)|zotiWarp(Bilinear|BilinearQuad)?GetBufferSize",
@@ -1369,14 +1563,23 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
             ADD_FAILURE() << e.name << " is declared but not in names.tsv";
             continue;
         }
-        Classified c = classify(e, it->second);
+        const bool volume = it->second.name.rfind("zotr", 0) == 0;
+        Classified c = volume ? classify_volume(e, it->second, {}) : classify(e, it->second);
         const int skip_row = skip_row_of(e.name);
         if (c.plan) {
             if (skip_row >= 0)
                 ADD_FAILURE() << e.name << " is classified now: drop it from the skip row " << kSkipped[size_t(skip_row)].first;
             const bool bordered = c.plan->bordered;
             plans.push_back(std::move(*c.plan));
-            std::vector<Variant> more = variants_of_size();
+            std::vector<Variant> more = volume ? std::vector<Variant>{} : variants_of_size();
+            if (volume) {
+                Variant beyond{BorderReplicate, 3, false};
+                beyond.misses = true;
+                more.push_back(beyond);
+                Variant linear{BorderReplicate, 3, false};
+                linear.interp = InterpLinear;
+                more.push_back(linear);
+            }
             if (std::regex_match(it->second.stem, kWarpStem))
                 for (int b : {BorderConstant, BorderTransparent}) more.push_back({b, 3, false});
             if (it->second.stem == "zotiRemap" || it->second.stem.rfind("zotiWarpBilinear", 0) == 0)
@@ -1394,7 +1597,7 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
                 for (const Variant& v : variants_of_bordered())
                     if (!v.full) more.push_back(v);
             for (const Variant& v : more) {
-                Classified cv = classify(e, it->second, v);
+                Classified cv = volume ? classify_volume(e, it->second, v) : classify(e, it->second, v);
                 if (cv.plan) plans.push_back(std::move(*cv.plan));
             }
             ++covered;
