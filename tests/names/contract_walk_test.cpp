@@ -1,18 +1,25 @@
 // Every built name walked through the rules that hold for all of them: a valid call succeeds (or
 // warns) and writes nothing outside its destination regions nor reads past its source regions;
 // each pointer null in turn is refused with StatusNullPointer and nothing written; a region of
-// zero or negative width or height is refused and nothing written; a warning that means "nothing
-// was done" (1, 29, 30, 40) leaves every destination as it was.
+// zero or negative width or height is refused with StatusBadSize (the resize and warp executors:
+// an empty tile answered with StatusNothingDone) and nothing written; a warning that means
+// "nothing was done" (1, 29, 30, 40) leaves every destination as it was. A refused call leaves
+// the specification and the work buffer as they were too.
 //
 // The calls come from the call table generated from the public declarations (call_table.h): the
 // walk classifies each parameter by its type and name (pixel pointers with their steps and the
 // region size, plane arrays, constants and result arrays, work buffers sized by the family's
-// buffer-size query, scalars with a valid value per name) and builds guarded images for it: guard
-// bytes around every row, the region's last byte against an inaccessible page. Sources of filters
-// without a border carry the rows and columns the mask reaches around the region, so that a read
-// beyond them faults.
+// buffer-size query, specifications and states built by the family's size query and initialiser,
+// scalars with a valid value per name) and builds guarded images for it: guard bytes around every
+// row, the region's last byte against an inaccessible page. Sources of filters without a border,
+// and the sides a border word declares in memory, carry the rows and columns the mask reaches
+// around the region, so that a read beyond them faults; a destination's own margins must stay as
+// they were. Besides the full set of cases at a 17x5 region, the valid call runs at regions of
+// 1x1, 2x2, 1x6, 6x1 and 70x2, with rows off their alignment, with every border word and the 5x5
+// mask for the bordered filters, with every interpolation for the remaps and bilinear warps, and
+// with a map that misses the destination for the warps.
 //
-// Names it cannot classify are in kSkipped with the reason per family; the run prints how many it
+// Names it cannot classify are in kSkipped with the reason per group; the run prints how many it
 // covers. Each name runs in a child process, so a call that faults is reported as that name's
 // fault and the walk goes on. Faults the walk still finds are in kKnownFaults with what the name
 // does; a listed name that no longer fails fails the test, so the list stays true.
@@ -1612,9 +1619,10 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
         const std::string fam = u.substr(0, u.find(':'));
         if (seen_unlisted.insert(fam).second) ADD_FAILURE() << "not classified and not in the skip list: " << u;
     }
-    for (size_t k = 0; k < kSkipped.size(); ++k)
-        if (!skip_uses[k])
-            ADD_FAILURE() << "the skip row " << kSkipped[k].first << " names no skipped name";
+    for (size_t k = 0; k < kSkipped.size(); ++k) {
+        if (!skip_uses[k]) ADD_FAILURE() << "the skip row " << kSkipped[k].first << " names no skipped name";
+        std::printf("[ skipped  ] %3d %s\n", skip_uses[k], kSkipped[k].second.c_str());
+    }
     std::printf("[ walk     ] %d names covered (%zu plans), %d skipped (%zu rows of reasons), of %zu built\n",
                 covered, plans.size(), skipped, kSkipped.size(), zct::kEntryCount);
 
