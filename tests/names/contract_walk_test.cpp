@@ -54,6 +54,7 @@ constexpr int kW = 17, kH = 5;  // the valid region
 constexpr int kBorder = 2;       // the border the border copies add on every side
 constexpr int kSrcW = 23, kSrcH = 7;  // the source of the resize and warp executors
 constexpr int kLevels = 5;             // the levels of the histograms, per channel
+constexpr int kTileX = 9, kTileY = 2;  // a warp tile: its offset in the destination (6x3 pixels)
 
 // --- Types ----------------------------------------------------------------------------------------
 
@@ -236,6 +237,7 @@ struct Variant {
                           // volumes: a source region that starts beyond the source volume
     int interp = 0;       // another interpolation code (0: nearest)
     int shift = 0;        // rows this many elements off their natural alignment
+    bool tile = false;    // warps: a tile of the destination at an offset, the region its size
 };
 // Regions smaller than a mask, one pixel wide or high, and wider than any vector; rows off their
 // alignment.
@@ -880,8 +882,10 @@ Recipe build_spec(const Plan& p) {
     // forward maps of the source onto the destination; the second lies far outside it
     const double shift = p.variant.misses ? 10000.0 : 0.5;
     const double coeffs[9] = {0.8, 0.05, shift, 0.02, 0.7, 0.25, 0, 0, 1};
+    // a tile's specification covers the whole destination
+    const int full_w = p.variant.tile ? kW : p.w, full_h = p.variant.tile ? kH : p.h;
     std::map<std::string, Val> v = {
-        {"srcSize", pair(p.src_w, p.src_h)}, {"dstSize", pair(p.w, p.h)}, {"dstRoiSize", pair(p.w, p.h)},
+        {"srcSize", pair(p.src_w, p.src_h)}, {"dstSize", pair(full_w, full_h)}, {"dstRoiSize", pair(p.w, p.h)},
         {"srcRoi", rect(0, 0, p.src_w, p.src_h)}, {"dataType", num(data_type_code(t))},
         {"numChannels", num(chans)}, {"valueB", num(0)}, {"valueC", num(0.5)}, {"numLobes", num(3)},
         {"pSpecSize", ptr(&spec_size)}, {"pInitBufSize", ptr(&init_size)}, {"pBufSize", ptr(&buf_size)},
@@ -1368,6 +1372,10 @@ std::vector<Arg> arguments(const Plan& p, Memory& m, int w, int h, int null_slot
                     std::memcpy(a.bytes, &r, sizeof r);
                 } else if (s.index == -3) {
                     std::memset(a.bytes, 0, sizeof a.bytes);  // ImagePoint or ImagePointL (0, 0)
+                    if (p.variant.tile) {
+                        const ImagePoint at{kTileX, kTileY};
+                        std::memcpy(a.bytes, &at, sizeof at);
+                    }
                 } else {
                     put(a, s.num, s.value);
                 }
@@ -1472,7 +1480,7 @@ void run(Plan p) {
         std::snprintf(label, sizeof label, "%dx%d, border 0x%X, mask %dx%d, interpolation %d%s%s: valid call", W,
                       H, unsigned(p.variant.border), p.variant.side, p.variant.side, p.variant.interp,
                       p.variant.misses ? ", a map that misses the destination" : "",
-                      p.variant.shift ? ", rows off their alignment" : "");
+                      p.variant.shift ? ", rows off their alignment" : p.variant.tile ? ", a tile at an offset" : "");
         one(label, W, H, -1, -1, 0, 2);
         return;
     }
@@ -1596,6 +1604,9 @@ TEST(ContractWalk, EveryNameThroughStatusAndWriteRules) {
                     more.push_back(iv);
                 }
             if (std::regex_match(it->second.stem, kWarpStem)) {
+                Variant tile{BorderReplicate, 3, false, kW - kTileX - 2, kH - kTileY};
+                tile.tile = true;
+                more.push_back(tile);
                 Variant miss{BorderTransparent, 3, false};
                 miss.misses = true;
                 more.push_back(miss);
