@@ -3,8 +3,11 @@
 // and inverse, the 8x8 specification among them), the one-level wavelet transforms (forward and
 // inverse, one and three channels), and as work-buffer calls the packed-spectrum magnitude and
 // phase and every transform above with its work buffer.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,47 @@ void image_family(const std::string& name, const std::vector<Req>& reqs, std::ve
     fams.push_back(std::move(f));
 }
 
+// Executors by their exported names, looked up in the library (every name of these forms is
+// built).
+template <class F>
+F entry(const std::string& name) {
+    void* f = dlsym(RTLD_DEFAULT, name.c_str());
+    if (!f) throw std::runtime_error("no entry " + name);
+    return reinterpret_cast<F>(f);
+}
+template <class T, class Spec>
+using OutOfPlace = StatusCode (*)(const T*, int, T*, int, const Spec*, u8*);
+template <class T, class Spec>
+using InPlace = StatusCode (*)(T*, int, const Spec*, u8*);
+
+struct Layout {
+    const char* name;
+    int per;  // floats a pixel
+};
+const Layout kLayouts[] = {{"C1", 1}, {"C3", 3}, {"C4", 4}, {"AC4", 4}};
+
+// The executors of the FFT or the DFT of images (stem "FFT" or "DFT"): complex kind 0, real 1.
+template <class Spec>
+std::vector<KindExec> fourier_execs(const std::string& stem, Dims d) {
+    std::vector<KindExec> e;
+    for (const char* dir : {"Fwd_CToC", "Inv_CToC"}) {
+        const std::string n = "zoti" + stem + dir + "_32fc_C1";
+        e.push_back({std::string(dir) + "_C1R", 0,
+                     out_of_place(entry<OutOfPlace<Complex32fc, Spec>>(n + "R"), 1, d)});
+        e.push_back({std::string(dir) + "_C1IR", 0,
+                     in_place(entry<InPlace<Complex32fc, Spec>>(n + "IR"), 1, d)});
+    }
+    for (const char* dir : {"Fwd_RToPack", "Inv_PackToR"})
+        for (const Layout& l : kLayouts) {
+            const std::string n = "zoti" + stem + dir + "_32f_" + l.name;
+            e.push_back({std::string(dir) + "_" + l.name + "R", 1,
+                         out_of_place(entry<OutOfPlace<float, Spec>>(n + "R"), l.per, d)});
+            e.push_back({std::string(dir) + "_" + l.name + "IR", 1,
+                         in_place(entry<InPlace<float, Spec>>(n + "IR"), l.per, d)});
+        }
+    return e;
+}
+
 // --- Two-dimensional FFT ---
 
 struct FftApi {
@@ -151,34 +195,11 @@ struct FftApi {
     }
     static long width(const Req& r) { return 1L << r.w; }
     static long height(const Req& r) { return 1L << r.h; }
-    static std::vector<KindExec> execs(Dims d) {
-        return {
-            {"Fwd_CToC_C1R", 0, out_of_place(zotiFFTFwd_CToC_32fc_C1R, 1, d)},
-            {"Inv_CToC_C1R", 0, out_of_place(zotiFFTInv_CToC_32fc_C1R, 1, d)},
-            {"Fwd_CToC_C1IR", 0, in_place(zotiFFTFwd_CToC_32fc_C1IR, 1, d)},
-            {"Inv_CToC_C1IR", 0, in_place(zotiFFTInv_CToC_32fc_C1IR, 1, d)},
-            {"Fwd_RToPack_C1R", 1, out_of_place(zotiFFTFwd_RToPack_32f_C1R, 1, d)},
-            {"Fwd_RToPack_C3R", 1, out_of_place(zotiFFTFwd_RToPack_32f_C3R, 3, d)},
-            {"Fwd_RToPack_C4R", 1, out_of_place(zotiFFTFwd_RToPack_32f_C4R, 4, d)},
-            {"Fwd_RToPack_AC4R", 1, out_of_place(zotiFFTFwd_RToPack_32f_AC4R, 4, d)},
-            {"Fwd_RToPack_C1IR", 1, in_place(zotiFFTFwd_RToPack_32f_C1IR, 1, d)},
-            {"Fwd_RToPack_C3IR", 1, in_place(zotiFFTFwd_RToPack_32f_C3IR, 3, d)},
-            {"Fwd_RToPack_C4IR", 1, in_place(zotiFFTFwd_RToPack_32f_C4IR, 4, d)},
-            {"Fwd_RToPack_AC4IR", 1, in_place(zotiFFTFwd_RToPack_32f_AC4IR, 4, d)},
-            {"Inv_PackToR_C1R", 1, out_of_place(zotiFFTInv_PackToR_32f_C1R, 1, d)},
-            {"Inv_PackToR_C3R", 1, out_of_place(zotiFFTInv_PackToR_32f_C3R, 3, d)},
-            {"Inv_PackToR_C4R", 1, out_of_place(zotiFFTInv_PackToR_32f_C4R, 4, d)},
-            {"Inv_PackToR_AC4R", 1, out_of_place(zotiFFTInv_PackToR_32f_AC4R, 4, d)},
-            {"Inv_PackToR_C1IR", 1, in_place(zotiFFTInv_PackToR_32f_C1IR, 1, d)},
-            {"Inv_PackToR_C3IR", 1, in_place(zotiFFTInv_PackToR_32f_C3IR, 3, d)},
-            {"Inv_PackToR_C4IR", 1, in_place(zotiFFTInv_PackToR_32f_C4IR, 4, d)},
-            {"Inv_PackToR_AC4IR", 1, in_place(zotiFFTInv_PackToR_32f_AC4IR, 4, d)},
-        };
-    }
+    static std::vector<KindExec> execs(Dims d) { return fourier_execs<FftSpec2D>("FFT", d); }
 };
 
 std::vector<Req> fft_requests() {
-    std::vector<Req> r = {
+    return {
         // Good: complex (kind 0) and real (kind 1), square and not, orders from 11 (tables from
         // the initialisation buffer), each flag.
         {"C 2x3 flag 1", 2, 3, 0, 1},
@@ -189,9 +210,7 @@ std::vector<Req> fft_requests() {
         {"R 3x3 flag 4", 3, 3, 1, 4},
         {"R 0x0", 0, 0, 1, 8},
         {"R 11x2 flag 1", 11, 2, 1, 1},
-    };
-    // Refused: the query's statuses, then what only the initialiser sees.
-    const std::vector<Req> bad = {
+        // Refused: the query's statuses, then what only the initialiser sees.
         {"C order -1", -1, 2, 0, 8, true, StatusBadFftOrder},
         {"C order 31", 2, 31, 0, 8, true, StatusBadFftOrder},
         {"C order 29", 29, 2, 0, 8, true, StatusBadFftOrder},
@@ -210,8 +229,6 @@ std::vector<Req> fft_requests() {
         {"R 12x2 without init buffer", 12, 2, 1, 8, false, StatusNullPointer, false, false},
         {"R 2x11 without init buffer", 2, 11, 1, 8, false, StatusNullPointer, false, false},
     };
-    r.insert(r.end(), bad.begin(), bad.end());
-    return r;
 }
 
 // --- Two-dimensional DFT ---
@@ -229,34 +246,11 @@ struct DftApi {
     }
     static long width(const Req& r) { return r.w; }
     static long height(const Req& r) { return r.h; }
-    static std::vector<KindExec> execs(Dims d) {
-        return {
-            {"Fwd_CToC_C1R", 0, out_of_place(zotiDFTFwd_CToC_32fc_C1R, 1, d)},
-            {"Inv_CToC_C1R", 0, out_of_place(zotiDFTInv_CToC_32fc_C1R, 1, d)},
-            {"Fwd_CToC_C1IR", 0, in_place(zotiDFTFwd_CToC_32fc_C1IR, 1, d)},
-            {"Inv_CToC_C1IR", 0, in_place(zotiDFTInv_CToC_32fc_C1IR, 1, d)},
-            {"Fwd_RToPack_C1R", 1, out_of_place(zotiDFTFwd_RToPack_32f_C1R, 1, d)},
-            {"Fwd_RToPack_C3R", 1, out_of_place(zotiDFTFwd_RToPack_32f_C3R, 3, d)},
-            {"Fwd_RToPack_C4R", 1, out_of_place(zotiDFTFwd_RToPack_32f_C4R, 4, d)},
-            {"Fwd_RToPack_AC4R", 1, out_of_place(zotiDFTFwd_RToPack_32f_AC4R, 4, d)},
-            {"Fwd_RToPack_C1IR", 1, in_place(zotiDFTFwd_RToPack_32f_C1IR, 1, d)},
-            {"Fwd_RToPack_C3IR", 1, in_place(zotiDFTFwd_RToPack_32f_C3IR, 3, d)},
-            {"Fwd_RToPack_C4IR", 1, in_place(zotiDFTFwd_RToPack_32f_C4IR, 4, d)},
-            {"Fwd_RToPack_AC4IR", 1, in_place(zotiDFTFwd_RToPack_32f_AC4IR, 4, d)},
-            {"Inv_PackToR_C1R", 1, out_of_place(zotiDFTInv_PackToR_32f_C1R, 1, d)},
-            {"Inv_PackToR_C3R", 1, out_of_place(zotiDFTInv_PackToR_32f_C3R, 3, d)},
-            {"Inv_PackToR_C4R", 1, out_of_place(zotiDFTInv_PackToR_32f_C4R, 4, d)},
-            {"Inv_PackToR_AC4R", 1, out_of_place(zotiDFTInv_PackToR_32f_AC4R, 4, d)},
-            {"Inv_PackToR_C1IR", 1, in_place(zotiDFTInv_PackToR_32f_C1IR, 1, d)},
-            {"Inv_PackToR_C3IR", 1, in_place(zotiDFTInv_PackToR_32f_C3IR, 3, d)},
-            {"Inv_PackToR_C4IR", 1, in_place(zotiDFTInv_PackToR_32f_C4IR, 4, d)},
-            {"Inv_PackToR_AC4IR", 1, in_place(zotiDFTInv_PackToR_32f_AC4IR, 4, d)},
-        };
-    }
+    static std::vector<KindExec> execs(Dims d) { return fourier_execs<DftSpec2D>("DFT", d); }
 };
 
 std::vector<Req> dft_requests() {
-    std::vector<Req> r = {
+    return {
         // Good: small kernels, the direct and prime-factor methods, the chirp convolution, a
         // nested power-of-two FFT that needs the initialisation buffer.
         {"C 1x1", 1, 1, 0, 8},
@@ -268,8 +262,7 @@ std::vector<Req> dft_requests() {
         {"R 6x6", 6, 6, 1, 8},
         {"R 2048x1 flag 1", 2048, 1, 1, 1},
         {"R 30x3 flag 4", 30, 3, 1, 4},
-    };
-    const std::vector<Req> bad = {
+        // Refused.
         {"C width 0", 0, 3, 0, 8, true, StatusBadSize},
         {"R height -1", 4, -1, 1, 8, true, StatusBadSize},
         {"C flag 5", 4, 4, 0, 5, true, StatusBadFftFlag},
@@ -283,8 +276,6 @@ std::vector<Req> dft_requests() {
         {"R 4096x2 without init buffer", 4096, 2, 1, 8, false, StatusNullPointer, false, false},
         {"R 5x53 without init buffer", 5, 53, 1, 8, false, StatusNullPointer, false, false},
     };
-    r.insert(r.end(), bad.begin(), bad.end());
-    return r;
 }
 
 // --- Two-dimensional DCT (kind 0 forward, 1 inverse; the flag is not used) ---
@@ -302,21 +293,19 @@ struct DctApi {
     static long width(const Req& r) { return r.w; }
     static long height(const Req& r) { return r.h; }
     static std::vector<KindExec> execs(Dims d) {
-        return {
-            {"Fwd_C1R", 0, out_of_place(zotiDCTFwd_32f_C1R, 1, d)},
-            {"Fwd_C3R", 0, out_of_place(zotiDCTFwd_32f_C3R, 3, d)},
-            {"Fwd_C4R", 0, out_of_place(zotiDCTFwd_32f_C4R, 4, d)},
-            {"Fwd_AC4R", 0, out_of_place(zotiDCTFwd_32f_AC4R, 4, d)},
-            {"Inv_C1R", 1, out_of_place(zotiDCTInv_32f_C1R, 1, d)},
-            {"Inv_C3R", 1, out_of_place(zotiDCTInv_32f_C3R, 3, d)},
-            {"Inv_C4R", 1, out_of_place(zotiDCTInv_32f_C4R, 4, d)},
-            {"Inv_AC4R", 1, out_of_place(zotiDCTInv_32f_AC4R, 4, d)},
-        };
+        std::vector<KindExec> e;
+        for (int kind = 0; kind < 2; ++kind)
+            for (const Layout& l : kLayouts) {
+                const std::string dir = kind ? "Inv" : "Fwd";
+                const auto f = entry<OutOfPlace<float, DctSpec2D>>("zotiDCT" + dir + "_32f_" + l.name + "R");
+                e.push_back({dir + "_" + l.name + "R", kind, out_of_place(f, l.per, d)});
+            }
+        return e;
     }
 };
 
 std::vector<Req> dct_requests() {
-    std::vector<Req> r = {
+    return {
         // Good: the 8x8 specification, the direct, FFT and convolution methods (40 without an
         // initialisation buffer, 1025 with one), 2048 through an FFT that needs one.
         {"Fwd 8x8", 8, 8, 0},
@@ -329,8 +318,7 @@ std::vector<Req> dct_requests() {
         {"Inv 2048x1", 2048, 1, 1},
         {"Inv 16x16", 16, 16, 1},
         {"Inv 1025x2", 1025, 2, 1},
-    };
-    const std::vector<Req> bad = {
+        // Refused.
         {"Fwd width 0", 0, 8, 0, 8, true, StatusBadSize},
         {"Inv height -2", 8, -2, 1, 8, true, StatusBadSize},
         {"Fwd width 2^25 + 1", (1 << 25) + 1, 1, 0, 8, true, StatusBadSize},
@@ -343,8 +331,6 @@ std::vector<Req> dct_requests() {
         {"Fwd 1025x2 without init buffer", 1025, 2, 0, 8, false, StatusNullPointer, false, false},
         {"Inv 3x1025 without init buffer", 3, 1025, 1, 8, false, StatusNullPointer, false, false},
     };
-    r.insert(r.end(), bad.begin(), bad.end());
-    return r;
 }
 
 // --- One-level wavelet transforms ---
