@@ -469,7 +469,10 @@ void dct8Case(bool inverse, const zt::Layout& lay, std::mt19937_64& rng) {
         float blk[64], want[64];
         double n2 = 0;
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) n2 += double(blk[8 * y + x] = src.at(x, y, k)) * blk[8 * y + x];
+            for (int x = 0; x < 8; ++x) {
+                blk[8 * y + x] = src.at(x, y, k);
+                n2 += double(blk[8 * y + x]) * blk[8 * y + x];
+            }
         ASSERT_EQ((inverse ? zotiDCT8x8Inv_32f_C1 : zotiDCT8x8Fwd_32f_C1)(blk, want), StatusOk);
         const std::array<long double, 64> ref = dct8Long(blk, inverse);
         const double bound = 16 * kEps * std::sqrt(n2);
