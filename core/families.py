@@ -2150,8 +2150,9 @@ GROUPS += [
           "real 26). Size queries: pointers (-8), then the one-dimensional queries (order -15, "
           "flag -16; complex orders 0..28, real rows 0..29 and columns 0..28); sizes beyond 31 bits "
           "-232. Init: orders outside 0..30 (-15), block (-8), then the one-dimensional statuses "
-          "(-8 without the initialisation buffer from order 11). Transforms: specification (-8), "
-          "its kind (-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
+          "(-8 without the initialisation buffer from order 11) and -232, all before the block is "
+          "written. Transforms: specification (-8), its kind or a block no initialiser completed "
+          "(-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
           row("zotiFFTGetSize_C", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, false)", FFT2D),
           row("zotiFFTGetSize_R", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, true)", FFT2D),
           row("zotiFFTInit_C", "", FFT2D_INIT, "zot::xform::fftInit2D($args, false)", FFT2D),
@@ -2168,9 +2169,10 @@ GROUPS += [
           "one-dimensional DCT; each channel on its own, AC4 alpha neither read nor written. Size "
           "queries: pointers (-8), a side below 1 (-6), the one-dimensional limits (-6); sizes "
           "beyond 31 bits -232. Init: block (-8), a side below 1 (-6), the one-dimensional "
-          "statuses, a missing initialisation buffer that a length needs (-8). Transforms: "
-          "specification (-8; the inverse four-channel forms also a null work buffer here), its "
-          "direction (-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
+          "statuses, a missing initialisation buffer that a length needs (-8), -232, all before the "
+          "block is written. Transforms: specification (-8; the inverse four-channel forms also a "
+          "null work buffer here), its direction or a block no initialiser completed (-17), image "
+          "pointers (-8), a step below 1 (-14), work buffer (-8).",
           row("zotiDCTFwdGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
               "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
           row("zotiDCTInvGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
@@ -2867,8 +2869,8 @@ GROUPS += [
           "one-dimensional DFT refuses -6 or -15); sizes beyond 31 bits -232. Init: block (-8), a "
           "side below 1 (-6), the one-dimensional queries, sizes beyond 31 bits (-232), a missing "
           "initialisation buffer that a length needs (-8), all before the block is written. "
-          "Transforms: specification (-8), its kind (-17), image pointers (-8), a step below 1 "
-          "(-14), work buffer (-8).",
+          "Transforms: specification (-8), its kind or a block no initialiser completed (-17), "
+          "image pointers (-8), a step below 1 (-14), work buffer (-8).",
           row("zotiDFTGetSize_C", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, false)", DFT2D),
           row("zotiDFTGetSize_R", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, true)", DFT2D),
           row("zotiDFTInit_C", "", DFT2D_INIT, "zot::xform::dftInit2D($args, false)", DFT2D),

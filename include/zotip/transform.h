@@ -35,8 +35,9 @@ typedef struct DeconvLrSpec DeconvLrSpec;
    25, real 26). Size queries: pointers (-8), then the one-dimensional queries (order -15, flag -16;
    complex orders 0..28, real rows 0..29 and columns 0..28); sizes beyond 31 bits -232. Init: orders
    outside 0..30 (-15), block (-8), then the one-dimensional statuses (-8 without the initialisation
-   buffer from order 11). Transforms: specification (-8), its kind (-17), image pointers (-8), a
-   step below 1 (-14), work buffer (-8). */
+   buffer from order 11) and -232, all before the block is written. Transforms: specification (-8),
+   its kind or a block no initialiser completed (-17), image pointers (-8), a step below 1 (-14),
+   work buffer (-8). */
 StatusCode zotiFFTGetSize_R_32f(int orderX, int orderY, FftFlag flag, AccuracyHint hint, int* pSpecSize, int* pSpecBufferSize, int* pBufferSize);
 StatusCode zotiFFTInit_R_32f(int orderX, int orderY, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit);
 StatusCode zotiFFTFwd_RToPack_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const FftSpec2D* pSpec, zot8u* pBuffer);
@@ -67,8 +68,9 @@ StatusCode zotiFFTInv_CToC_32fc_C1IR(Complex32fc* pSrcDst, int srcDstStep, const
    DCT; each channel on its own, AC4 alpha neither read nor written. Size queries: pointers (-8), a
    side below 1 (-6), the one-dimensional limits (-6); sizes beyond 31 bits -232. Init: block (-8),
    a side below 1 (-6), the one-dimensional statuses, a missing initialisation buffer that a length
-   needs (-8). Transforms: specification (-8; the inverse four-channel forms also a null work buffer
-   here), its direction (-17), image pointers (-8), a step below 1 (-14), work buffer (-8). */
+   needs (-8), -232, all before the block is written. Transforms: specification (-8; the inverse
+   four-channel forms also a null work buffer here), its direction or a block no initialiser
+   completed (-17), image pointers (-8), a step below 1 (-14), work buffer (-8). */
 StatusCode zotiDCTFwdGetSize_32f(ImageSize roiSize, int* pSpecSize, int* pInitSize, int* pBufferSize);
 StatusCode zotiDCTFwdInit_32f(zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit);
 StatusCode zotiDCTInvGetSize_32f(ImageSize roiSize, int* pSpecSize, int* pInitSize, int* pBufferSize);
@@ -224,8 +226,8 @@ StatusCode zotiConv_32f_C4R(const zot32f* pSrc1, int src1Step, ImageSize src1Siz
    below 1 (-6), then the one-dimensional queries (flag -16, a length the one-dimensional DFT
    refuses -6 or -15); sizes beyond 31 bits -232. Init: block (-8), a side below 1 (-6), the one-
    dimensional queries, sizes beyond 31 bits (-232), a missing initialisation buffer that a length
-   needs (-8), all before the block is written. Transforms: specification (-8), its kind (-17),
-   image pointers (-8), a step below 1 (-14), work buffer (-8). */
+   needs (-8), all before the block is written. Transforms: specification (-8), its kind or a block
+   no initialiser completed (-17), image pointers (-8), a step below 1 (-14), work buffer (-8). */
 StatusCode zotiDFTGetSize_R_32f(ImageSize roiSize, FftFlag flag, AccuracyHint hint, int* pSpecSize, int* pSpecBufferSize, int* pBufferSize);
 StatusCode zotiDFTInit_R_32f(ImageSize roiSize, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit);
 StatusCode zotiDFTFwd_RToPack_32f_C1R(const zot32f* pSrc, int srcStep, zot32f* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer);

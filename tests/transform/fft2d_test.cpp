@@ -7,6 +7,7 @@
 // times that for the DCT): a misplaced column, a lost pass or a wrong scale errs by far more.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -426,6 +427,83 @@ void dctCase(int W, int H, bool inverse, std::mt19937_64& rng) {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) ASSERT_EQ(dst.at(x, y, 3), before[(std::size_t(y) * W + x) * 4 + 3]);
     EXPECT_TRUE(dst.guards_intact());
+}
+
+// The orthonormal 8x8 DCT of one block in long double: F(u, v) = a(u) a(v) sum f(x, y)
+// cos(pi (2x+1) u / 16) cos(pi (2y+1) v / 16) with a(0) = sqrt(1/8), a(k) = 1/2 (x the row), and
+// its inverse f(x, y) = sum a(u) a(v) F(u, v) cos(..) cos(..).
+std::array<long double, 64> dct8Long(const float* in, bool inverse) {
+    const long double pi = std::acos(-1.0L);
+    auto a = [](int k) { return k == 0 ? std::sqrt(1.0L / 8) : 0.5L; };
+    auto c = [&](int i, int k) { return std::cos(pi * ((2 * i + 1) * k) / 16); };
+    std::array<long double, 64> out{};
+    for (int p = 0; p < 8; ++p)
+        for (int q = 0; q < 8; ++q) {
+            long double s = 0;
+            for (int i = 0; i < 8; ++i)
+                for (int j = 0; j < 8; ++j)
+                    s += inverse ? a(i) * a(j) * in[8 * i + j] * c(p, i) * c(q, j)
+                                 : a(p) * a(q) * in[8 * i + j] * c(i, p) * c(j, q);
+            out[8 * p + q] = s;
+        }
+    return out;
+}
+
+// An 8x8 specification runs the 8x8 block kernels: each transformed channel of the image holds
+// exactly the bytes that zotiDCT8x8Fwd_32f_C1 / zotiDCT8x8Inv_32f_C1 give for that channel's
+// block, for dense, padded and misaligned rows; both are within 16 single-precision roundings of
+// the block's L2 norm (which bounds every coefficient of an orthonormal transform) of the
+// long-double transform; AC4 alpha stays as it was.
+template <int P, int K>
+void dct8Case(bool inverse, const zt::Layout& lay, std::mt19937_64& rng) {
+    DctSpec s(8, 8, inverse);
+    ASSERT_EQ(s.st, StatusOk);
+    zt::Image<float> src(8, 8, P, lay), dst(8, 8, P, lay);
+    src.fill_random(rng, -300.0, 300.0);
+    dst.fill_random(rng, -1.0, 1.0);
+    const std::vector<float> before = dst.pixels();
+    auto fn = inverse ? (P == 1 ? zotiDCTInv_32f_C1R : P == 3 ? zotiDCTInv_32f_C3R : K == 4 ? zotiDCTInv_32f_C4R : zotiDCTInv_32f_AC4R)
+                      : (P == 1 ? zotiDCTFwd_32f_C1R : P == 3 ? zotiDCTFwd_32f_C3R : K == 4 ? zotiDCTFwd_32f_C4R : zotiDCTFwd_32f_AC4R);
+    ASSERT_EQ(fn(src.ptr(), src.step(), dst.ptr(), dst.step(), s.sp(), s.buf()), StatusOk);
+    for (int k = 0; k < K; ++k) {
+        float blk[64], want[64];
+        double n2 = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                blk[8 * y + x] = src.at(x, y, k);
+                n2 += double(blk[8 * y + x]) * blk[8 * y + x];
+            }
+        ASSERT_EQ((inverse ? zotiDCT8x8Inv_32f_C1 : zotiDCT8x8Fwd_32f_C1)(blk, want), StatusOk);
+        const std::array<long double, 64> ref = dct8Long(blk, inverse);
+        const double bound = 16 * kEps * std::sqrt(n2);
+        int differ = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const float got = dst.at(x, y, k);
+                differ += std::memcmp(&got, &want[8 * y + x], 4) != 0;
+                EXPECT_LE(std::fabs(double(got - ref[8 * y + x])), bound) << x << "," << y;
+                EXPECT_LE(std::fabs(double(want[8 * y + x] - ref[8 * y + x])), bound) << x << "," << y;
+            }
+        EXPECT_EQ(differ, 0) << "P " << P << " K " << K << " channel " << k << " inverse " << inverse
+                             << " step " << src.step();
+    }
+    if (K == 3 && P == 4)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.at(x, y, 3), before[(std::size_t(y) * 8 + x) * 4 + 3]);
+    EXPECT_TRUE(dst.guards_intact());
+}
+
+TEST(Dct2d, EightByEightIsTheBlockKernelByteForByte) {
+    auto rng = zt::seeded_rng("dct2d 8x8");
+    const zt::Layout layouts[] = {{0, 0, 1, 0}, {32, 40, 1, 0}, {4, 12, 2, 2}};
+    for (const zt::Layout& lay : layouts)
+        for (int inverse = 0; inverse < 2; ++inverse)
+            for (int t = 0; t < 4; ++t) {
+                dct8Case<1, 1>(inverse, lay, rng);
+                dct8Case<3, 3>(inverse, lay, rng);
+                dct8Case<4, 4>(inverse, lay, rng);
+                dct8Case<4, 3>(inverse, lay, rng);
+            }
 }
 
 TEST(Dct2d, EveryLayoutMatchesTheDefinition) {

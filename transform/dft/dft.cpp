@@ -50,6 +50,11 @@ void header(DftSpec1D* s, bool real, int n, int hint) {
 
 }  // namespace
 
+namespace {
+// The tables of a length above 16 that is not a power of two, behind the header at s.
+StatusCode build_tables(DftSpec1D* s, bool real, int n, std::uint8_t* initBuffer);
+}  // namespace
+
 StatusCode get_size(bool real, int n, int flag, int hint, int* specBytes, int* initBytes,
                     int* workBytes) {
     if (!specBytes || !initBytes || !workBytes) return StatusNullPointer;
@@ -119,7 +124,9 @@ StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
     if (!normalisation(n, flag, &probe)) return StatusBadFftFlag;
     DftSpec1D* s = spec_of(specBlock);
     if (n > 16 && pow2(n)) {
+        // The id is stamped once the nested specification is complete.
         std::memcpy(static_cast<void*>(s), &probe, kHeaderBytes);
+        s->id = 0;
         s->isPowerOfTwo = 1;
         auto** nested = reinterpret_cast<fft::FftSpec1D**>(&s->fftSpec);
         auto* mem = reinterpret_cast<std::uint8_t*>(s) + kHeaderBytes;
@@ -131,6 +138,7 @@ StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
         st = real ? fft::zotsFFTGetBufSize_R_32f(*nested, &wb) : fft::zotsFFTGetBufSize_C_32fc(*nested, &wb);
         if (st != StatusOk) return st;
         s->workBytes = wb;
+        s->id = probe.id;
         return StatusOk;
     }
     if (n > 16) {
@@ -142,7 +150,15 @@ StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
     }
     std::memcpy(static_cast<void*>(s), &probe, kHeaderBytes);
     if (n <= 16) return StatusOk;
+    s->id = 0;  // stamped once the tables are complete
+    const StatusCode st = build_tables(s, real, n, initBuffer);
+    if (st == StatusOk) s->id = probe.id;
+    return st;
+}
 
+namespace {
+
+StatusCode build_tables(DftSpec1D* s, bool real, int n, std::uint8_t* initBuffer) {
     const C32* base = init_base_table(n, initBuffer);
     std::uint8_t* icur = align64<std::uint8_t>(const_cast<C32*>(base) + n);
     std::uint8_t* cursor = reinterpret_cast<std::uint8_t*>(s) + kHeaderBytes;
@@ -169,8 +185,6 @@ StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
     }
     return conv_init(s, L, base, n, &cursor, icur);
 }
-
-namespace {
 
 template <class T>
 StatusCode check(const std::uint8_t* block, std::uint32_t id, const T* src, const T* dst,

@@ -125,6 +125,9 @@ StatusCode init(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem
     if (static_cast<unsigned>(order) > 30 || order > (real ? kMaxRealOrder : kMaxComplexOrder))
         return StatusBadFftOrder;
     if (!mem) return StatusNullPointer;
+    if (!flagOk(flag)) return StatusBadFftFlag;
+    if (order > kFixedBaseOrder && !initBuf) return StatusNullPointer;
+    // Every refusal is found above: the block is written from here on, its id last.
     auto* sp = reinterpret_cast<FftSpec1D*>(align64(mem));
     std::memset(sp, 0, sizeof(FftSpec1D));
     sp->order = order;
@@ -141,17 +144,17 @@ StatusCode init(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem
             (flag == 1 ? sp->fwdNormalize : sp->invNormalize) = 1;
             sp->scale = 1.0f / static_cast<float>(n);
             break;
-        default: return StatusBadFftFlag;
+        default: break;
     }
-    sp->id = real ? kIdReal : kIdComplex;
+    const std::uint32_t id = real ? kIdReal : kIdComplex;
     if (order <= (real ? kSmallReal : kSmallComplex)) {
+        sp->id = id;
         *pp = sp;
         return StatusOk;
     }
     const float* base = fixedBaseTable();
     int baseOrder = kFixedBaseOrder;
     if (order > kFixedBaseOrder) {
-        if (!initBuf) return StatusNullPointer;
         float* b = reinterpret_cast<float*>(align64(initBuf));
         initTabTwdBase(order, b);
         base = b;
@@ -160,6 +163,7 @@ StatusCode init(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem
     std::uint8_t* end;
     if (!real) {
         buildComplexTables(sp, order, base, baseOrder);
+        sp->id = id;
         *pp = sp;
         return StatusOk;
     }
@@ -169,6 +173,7 @@ StatusCode init(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem
     sp->invRecombTable =
         reinterpret_cast<float*>(initTabTwdRealRec(order, base, baseOrder, sp->fwdRecombTable));
     initTabTwdCcsRec(order, base, baseOrder, sp->invRecombTable);
+    sp->id = id;
     *pp = sp;
     return StatusOk;
 }

@@ -33,7 +33,7 @@ enum : std::uint32_t { kIdComplex = 4, kIdReal = 6 };
 // The specification header (144 bytes) at the first 64-byte boundary of the caller's block; its
 // tables follow it in the same block, so it is never moved or copied after the initialiser.
 struct FftSpec1D {
-    std::uint32_t id;            // 4 complex, 6 real, 0 when the initialiser refused the flag
+    std::uint32_t id;            // 4 complex, 6 real; stamped when the tables are complete
     std::int32_t order;          // log2 of the length (real: of the count of real values)
     std::uint32_t fwdNormalize;  // 1: forward results are multiplied by scale
     std::uint32_t invNormalize;  // 1: inverse results are multiplied by scale
@@ -57,8 +57,9 @@ StatusCode zotsFFTGetSize_C_32fc(int order, int flag, int hint, int* pSpecSize, 
 StatusCode zotsFFTGetSize_R_32f(int order, int flag, int hint, int* pSpecSize, int* pInitSize,
                                 int* pWorkSize);
 
-// Initialisers: ppSpec (-8), order (-15), pSpecMem (-8), flag (-16, the header left with id 0),
-// a null init buffer from order 11 (-8, header already stamped). *ppSpec is written on success.
+// Initialisers: ppSpec (-8), order (-15), pSpecMem (-8), flag (-16), a null init buffer from
+// order 11 (-8); nothing is written on failure, and the id is stamped last. *ppSpec is written
+// on success.
 StatusCode zotsFFTInit_C_32fc(FftSpec1D** ppSpec, int order, int flag, int hint,
                               std::uint8_t* pSpecMem, std::uint8_t* pInitBuf);
 StatusCode zotsFFTInit_R_32f(FftSpec1D** ppSpec, int order, int flag, int hint,

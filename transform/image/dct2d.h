@@ -1,8 +1,9 @@
 // The two-dimensional orthonormal DCT of 32f images (forward type II, inverse type III), rows
 // then columns with the one-dimensional DCT; each channel of a C3, C4 or AC4 image transformed on
 // its own, the alpha of AC4 neither read nor written. The specification (31 forward, 32 inverse)
-// fixes the size; an 8x8 specification holds no one-dimensional specification and runs the
-// eight-point kernels along the rows and the columns of the block.
+// fixes the size; an 8x8 specification holds no one-dimensional specification and runs the 8x8
+// block kernels of the block transforms, so its results are those of the 8x8 entries. The
+// initialiser finds every refusal before it writes, and stamps the check word and the id last.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ struct DctSpec2D {
     std::int32_t width, height;
     std::int32_t workSize;
     std::uint32_t is8x8;
-    std::int32_t reserved;
+    std::int32_t reserved;  // the check word of the built header (transform/image/seal.h)
     zot::fft::DctSpec1D* rowSpec;
     zot::fft::DctSpec1D* colSpec;  // null for 8x8 and for equal sides
 };
@@ -25,8 +26,11 @@ namespace zot::xform {
 
 StatusCode dctGetSize2D(ImageSize size, int* pSpecSize, int* pInitSize, int* pWorkSize);
 StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse);
-// The eight-point transform of an 8x8 block in place (rows, then columns).
+// The 8x8 block kernel in place (the one of the 8x8 entries).
 void dct8x8Block(float* block, bool inverse);
+// A header whose id matched: its check word and one-dimensional specifications are those of a
+// completed initialisation in that direction.
+bool dctValid(const DctSpec2D& s, bool inverse);
 
 template <bool Inv, int P, int K>
 StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const DctSpec2D* pSpec,
@@ -35,7 +39,7 @@ StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const
     // The inverse four-channel forms test the work buffer with the specification.
     constexpr bool bufferFirst = Inv && P == 4;
     if (!sp || (bufferFirst && !pBuffer)) return StatusNullPointer;
-    if (sp->id != (Inv ? 32u : 31u)) return StatusSpecMismatch;
+    if (sp->id != (Inv ? 32u : 31u) || !dctValid(*sp, Inv)) return StatusSpecMismatch;
     if (!pSrc || !pDst) return StatusNullPointer;
     if (srcStep < 1 || dstStep < 1) return StatusBadStep;
     if (!pBuffer) return StatusNullPointer;

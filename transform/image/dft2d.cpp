@@ -1,7 +1,10 @@
 #include "transform/image/dft2d.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+
+#include "transform/image/seal.h"
 
 namespace zot::xform {
 
@@ -76,7 +79,22 @@ bool reported(const Plan& p, s64* spec, s64* init, s64* work) {
     return fits31(*spec) && fits31(*init) && fits31(*work);
 }
 
+bool dft1Valid(const std::uint8_t* block, std::uint32_t id, s64 length) {
+    return block && dft::spec_of(block)->id == id && dft::spec_of(block)->length == length;
+}
+
 }  // namespace
+
+bool DftFamily::valid(const Spec& s) {
+    if (s.reserved != static_cast<std::int32_t>(seal_of(s, offsetof(Spec, reserved)))) return false;
+    const bool square = s.width == s.height;
+    if (s.id == kComplexId)
+        return dft1Valid(s.rowComplex, dft::kIdComplex, s.width) &&
+               (square ? !s.colComplex : dft1Valid(s.colComplex, dft::kIdComplex, s.height));
+    return dft1Valid(s.rowReal, dft::kIdReal, s.width) &&
+           (square ? !s.colReal : dft1Valid(s.colReal, dft::kIdReal, s.height)) &&
+           dft1Valid(s.colComplex, dft::kIdComplex, s.height);
+}
 
 StatusCode dftGetSize2D(ImageSize size, int flag, int hint, int* pSpec, int* pInit, int* pWork,
                         bool real) {
@@ -105,7 +123,6 @@ StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInit
         if (p.sz[i].init > 0 && !M) return StatusNullPointer;
     auto* S = reinterpret_cast<DftSpec2D*>(fft::align64(pSpecMem));
     std::memset(static_cast<void*>(S), 0, sizeof(DftSpec2D));
-    S->id = real ? DftFamily::kRealId : DftFamily::kComplexId;
     S->width = size.width;
     S->height = size.height;
     S->hint = hint;
@@ -122,6 +139,8 @@ StatusCode dftInit2D(ImageSize size, int flag, int hint, u8* pSpecMem, u8* pInit
         initOff += round64(p.sz[i].init);
     }
     S->workSize = static_cast<std::int32_t>(p.work);
+    S->id = real ? DftFamily::kRealId : DftFamily::kComplexId;
+    S->reserved = static_cast<std::int32_t>(seal_of(*S, offsetof(DftSpec2D, reserved)));
     return StatusOk;
 }
 

@@ -11,12 +11,13 @@
 #include "transform/image/frame.h"
 
 // The 56-byte header at the first 64-byte boundary of the caller's block; the one-dimensional
-// specification blocks follow from 64 bytes on, each at a 64-byte boundary.
+// specification blocks follow from 64 bytes on, each at a 64-byte boundary. The initialiser
+// finds every refusal before it writes, and stamps the check word and the id last.
 struct DftSpec2D {
     std::uint32_t id;
     std::int32_t width, height, hint;
     std::int32_t workSize;  // without alignment slack; never 0 once built
-    std::int32_t reserved;
+    std::int32_t reserved;  // the check word of the built header (transform/image/seal.h)
     std::uint8_t* rowComplex;
     std::uint8_t* colComplex;
     std::uint8_t* rowReal;
@@ -32,6 +33,9 @@ struct DftFamily {
     static constexpr bool kPow2 = false;
     static s64 width(const Spec& s) { return s.width; }
     static s64 height(const Spec& s) { return s.height; }
+    // A header whose id matched: its check word and one-dimensional specifications are those
+    // of a completed initialisation.
+    static bool valid(const Spec& s);
     static const void* rowC(const Spec& s) { return s.rowComplex; }
     static const void* colC(const Spec& s) { return s.colComplex ? s.colComplex : s.rowComplex; }
     static const void* rowR(const Spec& s) { return s.rowReal; }

@@ -10,12 +10,13 @@
 #include "transform/image/frame.h"
 
 // The specification header at the first 64-byte boundary of the caller's block; the
-// one-dimensional specifications follow from 128 bytes on, each at a 64-byte boundary.
+// one-dimensional specifications follow from 128 bytes on, each at a 64-byte boundary. The
+// initialiser finds every refusal before it writes, and stamps the check word and the id last.
 struct FftSpec2D {
     std::uint32_t id;
     std::int32_t orderX, orderY, hint;
     std::int32_t workSize;  // without alignment slack; never 0 once built
-    std::int32_t reserved;
+    std::int32_t reserved;  // the check word of the built header (transform/image/seal.h)
     zot::fft::FftSpec1D* rowComplex;
     zot::fft::FftSpec1D* colComplex;
     zot::fft::FftSpec1D* rowReal;
@@ -31,6 +32,9 @@ struct FftFamily {
     static constexpr bool kPow2 = true;
     static s64 width(const Spec& s) { return s64(1) << s.orderX; }
     static s64 height(const Spec& s) { return s64(1) << s.orderY; }
+    // A header whose id matched: its check word and one-dimensional specifications are those
+    // of a completed initialisation.
+    static bool valid(const Spec& s);
     static const void* rowC(const Spec& s) { return s.rowComplex; }
     static const void* colC(const Spec& s) { return s.colComplex ? s.colComplex : s.rowComplex; }
     static const void* rowR(const Spec& s) { return s.rowReal; }

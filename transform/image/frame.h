@@ -9,6 +9,7 @@
 //     static constexpr std::uint32_t kComplexId, kRealId;
 //     static constexpr bool kPow2;          // sides are powers of two (FFT grouping, shortcuts)
 //     static std::int64_t width(const Spec&), height(const Spec&);
+//     static bool valid(const Spec&);       // a header whose id matched is a completed one
 //     static const void* rowC(const Spec&), *colC(const Spec&);      // complex row, column
 //     static const void* rowR(const Spec&), *colR(const Spec&);      // real row, column
 //     static StatusCode cFwd/cInv(const Complex32fc*, Complex32fc*, const void*, zot8u*);
@@ -251,14 +252,15 @@ void scatter(void* base, s64 step, s64 len, const s64* off, int n, const T* plan
 }
 
 // The checks of every two-dimensional transform, in order: specification (after rounding up to
-// 64) null (-8), identifying value (-17), source or destination null (-8), a step below 1
-// (-14), a null work buffer (-8; every built specification records a work size).
-template <class Spec>
+// 64) null (-8), identifying value or a header the family does not recognise as built (-17),
+// source or destination null (-8), a step below 1 (-14), a null work buffer (-8; every built
+// specification records a work size).
+template <class Fam, class Spec = typename Fam::Spec>
 StatusCode checks(const void* pSpec, std::uint32_t id, const void* src, const void* dst,
                   int srcStep, int dstStep, const void* buffer, const Spec** spec) {
     const Spec* s = reinterpret_cast<const Spec*>(fft::align64(const_cast<void*>(pSpec)));
     if (!s) return StatusNullPointer;
-    if (s->id != id) return StatusSpecMismatch;
+    if (s->id != id || !Fam::valid(*s)) return StatusSpecMismatch;
     if (!src || !dst) return StatusNullPointer;
     if (srcStep < 1 || dstStep < 1) return StatusBadStep;
     if (!buffer) return StatusNullPointer;
@@ -330,7 +332,7 @@ template <class Fam, bool Inv>
 StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, int dstStep,
                      const void* pSpec, u8* pBuffer) {
     const typename Fam::Spec* sp;
-    ZOT_TRY(checks(pSpec, Fam::kComplexId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    ZOT_TRY(checks<Fam>(pSpec, Fam::kComplexId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
     auto call = [](const Complex32fc* s, Complex32fc* d, const void* spec1, u8* w) {
         return Inv ? Fam::cInv(s, d, spec1, w) : Fam::cFwd(s, d, spec1, w);
     };
@@ -423,7 +425,7 @@ template <class Fam, bool Inv>
 StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, const void* pSpec,
                   u8* pBuffer) {
     const typename Fam::Spec* sp;
-    ZOT_TRY(checks(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    ZOT_TRY(checks<Fam>(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
     auto rcall = [](const float* s, float* d, const void* spec1, u8* w) {
         return Inv ? Fam::rInv(s, d, spec1, w) : Fam::rFwd(s, d, spec1, w);
     };
@@ -508,7 +510,7 @@ template <class Fam, bool Inv, int P, int K>
 StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, const void* pSpec,
                      u8* pBuffer) {
     const typename Fam::Spec* sp;
-    ZOT_TRY(checks(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
+    ZOT_TRY(checks<Fam>(pSpec, Fam::kRealId, pSrc, pDst, srcStep, dstStep, pBuffer, &sp));
     auto rcall = [](float* v, const void* spec1, u8* w) {
         return Inv ? Fam::rInv(v, v, spec1, w) : Fam::rFwd(v, v, spec1, w);
     };

@@ -27,11 +27,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "core/impl.h"
+#include "transform/image/seal.h"
 #include "vector/lanes.h"
 
 namespace zot::spectra {
@@ -40,6 +42,12 @@ namespace {
 constexpr s64 r16(s64 x) { return (x + 15) & ~s64(15); }
 constexpr s64 r32(s64 x) { return (x + 31) & ~s64(31); }
 inline u8* align16(u8* p) { return p + ((-reinterpret_cast<std::uintptr_t>(p)) & 15); }
+
+// The check word of a header (a copy of which is h) that lies at the caller's block.
+template <class H>
+u32 sealed(const void* block, const H& h) {
+    return xform::seal(block, &h, sizeof h, offsetof(H, check));
+}
 
 // --- Column filters: count groups of four copies of one tap ----------------------------------
 
@@ -191,7 +199,7 @@ struct FwdSet {
 };
 struct FwdHeader {
     u32 id;
-    s32 pad;
+    u32 check;  // the check word of the built header (transform/image/seal.h)
     FwdSet* low;
     FwdSet* high;
     s32 second, left, right, pad2;
@@ -556,6 +564,7 @@ StatusCode wt_fwd_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int 
     h.left = std::max(h.low->left, h.high->left);
     h.right = std::max(h.low->right, h.high->right);
     h.second = s32(r32(4 * C * (s64(h.left) + h.right + 512)));
+    h.check = sealed(base, h);
     std::memcpy(base, &h, sizeof h);
     return StatusOk;
 }
@@ -568,7 +577,7 @@ StatusCode wt_fwd(const f32* pSrc, int srcStep, f32* pDstLL, int dstStepLL, f32*
     if (!pSpec || !pBuffer || (C == 1 && images_null)) return StatusNullPointer;
     FwdHeader h;
     std::memcpy(&h, pSpec, sizeof h);
-    if (h.id != (C == 1 ? 48u : 50u)) return StatusSpecMismatch;
+    if (h.id != (C == 1 ? 48u : 50u) || h.check != sealed(pSpec, h)) return StatusSpecMismatch;
     if (!fwd_set_ok(C, h.low) || !fwd_set_ok(C, h.high) || h.left < 0 || h.right < -1)
         return StatusSpecMismatch;
     if (images_null) return StatusNullPointer;
@@ -657,7 +666,7 @@ struct InvSet {
 };
 struct InvHeader {
     u32 id;
-    s32 pad;
+    u32 check;  // the check word of the built header (transform/image/seal.h)
     InvSet* low;
     InvSet* high;
     s32 second, pad2;
@@ -978,6 +987,7 @@ StatusCode wt_inv_init(WaveletSpec* pSpec, const f32* pTapsLow, int lenLow, int 
     h.low = build(pTapsLow, lenLow, anchorLow);
     h.high = build(pTapsHigh, lenHigh, anchorHigh);
     h.second = s32(r32(4 * C * (256 + s64(h.low->left) + h.low->right)));
+    h.check = sealed(base, h);
     std::memcpy(base, &h, sizeof h);
     return StatusOk;
 }
@@ -990,7 +1000,7 @@ StatusCode wt_inv(const f32* pSrcLL, int srcStepLL, const f32* pSrcLH, int srcSt
     if (!pSpec || !pBuffer) return StatusNullPointer;
     InvHeader h;
     std::memcpy(&h, pSpec, sizeof h);
-    if (h.id != (C == 1 ? 49u : 51u)) return StatusSpecMismatch;
+    if (h.id != (C == 1 ? 49u : 51u) || h.check != sealed(pSpec, h)) return StatusSpecMismatch;
     if (!inv_set_ok(C, h.low) || !inv_set_ok(C, h.high)) return StatusSpecMismatch;
     if (!pDst || !pSrcLL || !pSrcLH || !pSrcHL || !pSrcHH) return StatusNullPointer;
     if (srcRoiSize.width < 1 || srcRoiSize.height < 1) return StatusBadSize;
