@@ -8,7 +8,6 @@
 // apart from every value the warp can produce from the source (cubic overshoot and edge blends
 // included), so that a written pixel always shows. Every border kind, with and without edge
 // smoothing where the initialisers take it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,27 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "geometry/warp_exec.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
 
-template <class T>
-const char* tname() {
-    if constexpr (std::is_same_v<T, zot8u>) return "8u";
-    else if constexpr (std::is_same_v<T, zot16u>) return "16u";
-    else if constexpr (std::is_same_v<T, zot16s>) return "16s";
-    else if constexpr (std::is_same_v<T, zot32f>) return "32f";
-    else return "64f";
-}
-template <class T>
-int tcode() {
-    if constexpr (std::is_same_v<T, zot8u>) return DataType8u;
-    else if constexpr (std::is_same_v<T, zot16u>) return DataType16u;
-    else if constexpr (std::is_same_v<T, zot16s>) return DataType16s;
-    else if constexpr (std::is_same_v<T, zot32f>) return DataType32f;
-    else return DataType64f;
-}
+using zw::Exec;
+using zw::tcode;
+using zw::tname;
 
 // Source values and the background, disjoint ranges: [lo, hi] for the source, [blo, bhi] for the
 // background (cubic overshoot stays well within the gap). Neither holds 0, the border value of the
@@ -52,22 +39,6 @@ Ranges<T> ranges() {
     else if constexpr (std::is_same_v<T, zot16u>) return {20000, 40000, 1, 5000};
     else if constexpr (std::is_same_v<T, zot16s>) return {5000, 15000, -20000, -10000};
     else return {100, 200, -50, -10};
-}
-
-template <class T>
-using Exec = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const WarpSpec*, zot8u*);
-
-template <class T>
-Exec<T> exec(const std::string& kind, const std::string& interp, int n) {
-    const std::string name = "zotiWarp" + kind + interp + "_" + tname<T>() + "_C" + std::to_string(n) + "R";
-    static void* const lib = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&zotiWarpGetBufferSize), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    void* f = dlsym(lib, name.c_str());
-    EXPECT_NE(f, nullptr) << name;
-    return reinterpret_cast<Exec<T>>(f);
 }
 
 constexpr int SW = 24, SH = 20, DW = 40, DH = 36, kMargin = 2;
@@ -170,7 +141,7 @@ void check_executor(bool persp, From from, int ii, int n, int border, int smooth
     }
     ASSERT_EQ(made, StatusOk);
     const auto* s = reinterpret_cast<const WarpSpec*>(spec.data());
-    const Exec<T> f = exec<T>(persp ? "Perspective" : "Affine", kInterpName[ii], n);
+    const Exec<T> f = zw::exec<T>(persp ? "Perspective" : "Affine", kInterpName[ii], n);
     ASSERT_NE(f, nullptr);
 
     std::mt19937_64 rng(std::hash<std::string>{}(what));
@@ -237,17 +208,17 @@ void check_executor(bool persp, From from, int ii, int n, int border, int smooth
 // the quadrangle initialisers of either kind (kind 0 goes on to the affine executor).
 template <class T>
 void check_type(bool persp, Counts& total) {
-    const int borders[] = {BorderTransparent, BorderAllInMemory, BorderConstant, BorderReplicate,
-                           BorderTransparent | BorderLeftInMemory | BorderTopInMemory};
-    const int quadBorders[] = {BorderTransparent, BorderAllInMemory, BorderAllInMemory | BorderConstant,
-                               BorderAllInMemory | BorderTransparent};
+    const std::vector<int> borders = {BorderTransparent, BorderAllInMemory, BorderConstant, BorderReplicate,
+                                      BorderTransparent | BorderLeftInMemory | BorderTopInMemory};
+    // The quadrangle initialisers take these words only.
+    const std::vector<int> quadBorders = {BorderTransparent, BorderAllInMemory, BorderAllInMemory | BorderConstant,
+                                          BorderAllInMemory | BorderTransparent};
     std::vector<From> froms{persp ? From::Persp : From::Affine, From::Quad0};
     if (persp) froms.push_back(From::Quad1);
     for (From from : froms)
         for (int ii = 0; ii < 3; ++ii)
             for (int n : {1, 3, 4})
-                for (int border : from == From::Persp || from == From::Affine ? std::vector<int>(std::begin(borders), std::end(borders))
-                                                                              : std::vector<int>(std::begin(quadBorders), std::end(quadBorders)))
+                for (int border : from == From::Quad0 || from == From::Quad1 ? quadBorders : borders)
                     for (int smooth : {0, 1}) check_executor<T>(persp, from, ii, n, border, smooth, total);
 }
 
