@@ -17,8 +17,8 @@
 // an empty outer one as (r1, r0 - 1)), each table advanced to its first clipped row; the source
 // limits (cubic: one further on a side declared in memory); one kernel chosen by the border word;
 // the edge smoothing when the specification asks for it and the kernel wrote a pixel (a kernel's
-// 30 means that it wrote none, and the tile is then left as it was). The cubic dispatcher sets flush-to-zero
-// and the underflow mask for the call and restores those bits and the underflow flag.
+// 30 means that it wrote none, and the tile is then left as it was). The cubic dispatcher sets
+// flush-to-zero and the underflow mask for the call and restores those bits and the underflow flag.
 #pragma once
 
 #include <immintrin.h>
@@ -186,7 +186,8 @@ StatusCode exec(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, Im
     const bool filled = kind == warp::kConstant && !s->srcRoiGiven;
     if (filled)
         if (const StatusCode f = fill<T, C>(pDst, dstep, size, border)) return f;
-    const StatusCode st = affine::tile_status(dispatch<I, T, C>(pSrc, sstep, pDst, dstep, off, size, s, border, buf), filled);
+    const StatusCode st =
+        affine::tile_status(dispatch<I, T, C>(pSrc, sstep, pDst, dstep, off, size, s, border, buf), filled);
     return st ? st : warn;
 }
 
