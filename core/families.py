@@ -442,12 +442,14 @@ GROUPS = [
           "Comparison of two images: a mask byte of 255 where pSrc1 op pSrc2 holds in every "
           "compared channel (C3 three, C4 four, AC4 the first three) and 0 elsewhere; 8u and 16u "
           "compare unsigned, 16s signed, 32f ordered (NaN compares false, +0 equals -0). An "
-          "operation outside 0 ... 4 returns StatusUnsupportedMode and writes nothing.",
+          "operation code outside 0 ... 4 (below 0 or above 4) is refused: StatusUnsupportedMode "
+          "(-9999), nothing written.",
           row("zotiCompare", "C1R C3R C4R AC4R", CMP_TWO + ", CompareOp zotCmpOp",
               "zot::cmp::compare<$T, $CH, $AC4>($args)", CMP_UNIT)),
     group("logic.h",
           "Comparison of an image with one constant per colour channel, read as pSrc op value, "
-          "with the mask and the orders of the comparison of two images.",
+          "with the mask and the orders of the comparison of two images; an operation code outside "
+          "0 ... 4 is refused with StatusUnsupportedMode (-9999), nothing written.",
           *compare_c_rows("zotiCompareC", "compare_c<$T, $CH, $AC4>", ", CompareOp zotCmpOp",
                           "zotCmpOp")),
     group("logic.h",
@@ -635,7 +637,9 @@ MUL_GROUPS = [
           "multiplies in double precision, any other hint in single precision with the constant "
           "rounded to float; rndMode 0 rounds toward zero, 1 to nearest with ties to even, 2 rounds "
           "the double product to nearest with ties away from zero (any hint); integer results "
-          "saturate and a NaN product gives 0. Other modes are refused with -213.",
+          "saturate and a NaN product gives 0. Any other mode value rounds every step (the constant, "
+          "the product, the integer result) as the caller's rounding control says, which the call "
+          "leaves unchanged.",
           row("zotiMulC64f", "C1R C3R C4R",
               "const $T* pSrc, int srcStep, const zot64f value[$CH], $T* pDst, int dstStep, "
               "ImageSize roiSize, AccuracyHint hint, RoundMode rndMode",
@@ -1858,13 +1862,13 @@ GROUPS += [
               "zot::synth::jaehne<$T, $CH, $AC4>($args)", JAEHNE)),
     group("synth.h",
           "Ramp test image: offset + slope t, t the column (RampAlongX), the row (RampAlongY) or "
-          "their product (RampAlongXY, the wrapped 32-bit product); other axis values write nothing "
-          "and return 0. Rows lie the step rounded down to whole elements apart. Along x the rows "
+          "their product (RampAlongXY, the wrapped 32-bit product). Rows lie the step's bytes apart, "
+          "whatever its remainder in elements. Along x the rows "
           "are the running-sum slope rounded to nearest with ties to even; along y and x y the value "
           "fma(slope, t, offset) is rounded half away from zero, all saturated (8u: 255 from 254.5 "
           "up, 0 below 0). Every element of a pixel receives the value; AC4 keeps alpha. Checks: "
           "null pointer (-8), step below 1 (-14), width or height below 1 (-6), a row beyond 31 "
-          "bits (-232).",
+          "bits (-232), an axis other than the three (-21); nothing is written on failure.",
           row("zotiImageRamp", "C1R C3R C4R AC4R",
               "$T* pDst, int dstStep, ImageSize roiSize, RampAxis axis, zot32f offset, zot32f slope",
               "zot::synth::ramp<$T, $CH, $AC4>($args)", RAMP)),

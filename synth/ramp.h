@@ -1,6 +1,6 @@
 // The ramp test image: offset + slope t, t the column x (axis 0), the row y (axis 1) or the product
-// x y (axis 2); any other axis writes nothing. Rows lie S bytes apart, S the step rounded down to a
-// whole number of elements.
+// x y (axis 2); any other axis is refused (-21) with nothing written. Rows lie the step's bytes
+// apart, whatever its remainder in elements.
 //
 // Along x, row 0 is the rows layer's slope of the whole row, whatever the layout (running sums in
 // single precision; integers converted to nearest with ties to even and saturated) and every
@@ -93,8 +93,8 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
     if (dstStep < 1) return StatusBadStep;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (!fits31(s64(roi.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
-    if (axis < 0 || axis > 2) return StatusOk;
-    const s64 S = s64(dstStep) / s64(sizeof(T)) * s64(sizeof(T));
+    if (axis < 0 || axis > 2) return StatusBadAxis;
+    const s64 S = s64(dstStep);
     const int w = roi.width, h = roi.height;
     if (axis == RampAlongX) {
         ramp_x<T, C, AC4>(pDst, S, w, h, offset, slope);

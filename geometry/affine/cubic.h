@@ -517,7 +517,8 @@ struct Drivers {
     }
 
     // The outer-span drivers (constant, transparent): upper rows, inner rows split into left
-    // edge, middle and right edge, lower rows; the edges by `edge(row, a, b, rb, lower)`.
+    // edge, middle and right edge, lower rows; the edges by `edge(row, a, b, rb, lower)`. Returns
+    // the number of pixels written.
     template <class E>
     static s64 outer(const R& r, u8* dstRow, s64 dstStep, s32 x0, s32 x1, s32 yO0, s32 yO1,
                      const RowSpan* oS, s32 yI0, s32 yI1, const RowSpan* iS, const f64* c, E&& edge) {
@@ -528,7 +529,7 @@ struct Drivers {
             const RowSpan op = oS[y - yO0];
             const s32 xe = std::min(op.right, x1), xs = std::max(op.left, x0);
             if (op.left > xe || xs > xe) continue;
-            count += s64(xe) - xs;
+            count += s64(xe) - xs + 1;
             if (y >= yI0 && y <= yI1) {
                 const RowSpan ip = iS[y - yI0];
                 const s32 ixe = std::min(ip.right, xe);

@@ -159,13 +159,22 @@ StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint 
     else
         st = K::repl(src, srcStep, row(y0), dstStep, x0, x1, y0, y1, iF, iL, iS, c, xLim, yLim);
     }
-    if (s->smoothEdge)
+    // A tile answered with 30 holds no warped pixel, so there is no edge of the quadrangle to
+    // smooth in it: the smoothing would only mix the caller's own pixels.
+    if (s->smoothEdge && st != StatusQuadMissesImage)
         warp::SmoothBorder(origin, dstStep, edge_code<T, N>(), s->dstQuad, {x0, y0}, {x1, y1},
                            s->quadOrientation);
     return st;
 }
 
 // --- The executors -------------------------------------------------------------------------------
+
+// The status of a tile: a kernel's 30 says that it wrote no pixel, which holds for the tile only
+// when the executor did not fill it with the border value first (an in-memory word with the
+// constant kind, 0xF6): a filled tile is written, 0.
+inline StatusCode tile_status(StatusCode kernel, bool filled) {
+    return kernel == StatusQuadMissesImage && filled ? StatusOk : kernel;
+}
 
 template <class T>
 inline T border_of(f64 v) {
@@ -195,10 +204,11 @@ StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off
     if (!warp::border_word_ok(s->borderType)) return StatusBadBorder;
     T bv[4];
     for (int k = 0; k < N; ++k) bv[k] = border_of<T>(s->borderValue[k]);
-    if (warp::border_kind(s->borderType) == warp::kConstant && !s->pRotateSpec)
+    const bool filled = warp::border_kind(s->borderType) == warp::kConstant && !s->pRotateSpec;
+    if (filled)
         fill_px(reinterpret_cast<u8*>(pDst), dstStep, size.width, size.height,
                 reinterpret_cast<const u8*>(bv), int(Px<T, N>::bytes));
-    const StatusCode st = general<T, N, I>(pSrc, srcStep, pDst, dstStep, off, size, s, bv);
+    const StatusCode st = tile_status(general<T, N, I>(pSrc, srcStep, pDst, dstStep, off, size, s, bv), filled);
     return st != StatusOk ? st : pending;
 }
 

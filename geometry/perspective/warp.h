@@ -9,15 +9,16 @@
 // specification then has its border word checked (-225), its border value converted to the
 // element type (integers: rounded in the current mode to 32 bits, the 32-bit minimum when that does
 // not fit, then saturated; 32f: rounded to single precision), the tile prefilled with it for a
-// constant border of the unbounded source rectangle, and the dispatcher's status returned, or the
-// clipping warning.
+// constant border of the unbounded source rectangle, and the dispatcher's status returned (its 30
+// only for a tile that was not filled: a filled tile is written), or the clipping warning.
 //
 // Dispatcher: source and destination origins from the pointers, the ROI offset and the tile offset;
 // the inner and outer row ranges clipped to the tile's rows (an empty inner range as (r0, r0 - 1),
 // an empty outer one as (r1, r0 - 1)), each table advanced to its first clipped row; the source
 // limits (cubic: one further on a side declared in memory); one kernel chosen by the border word;
-// the edge smoothing when the specification asks for it. The cubic dispatcher sets flush-to-zero
-// and the underflow mask for the call and restores those bits and the underflow flag.
+// the edge smoothing when the specification asks for it and the kernel wrote a pixel (a kernel's
+// 30 means that it wrote none, and the tile is then left as it was). The cubic dispatcher sets
+// flush-to-zero and the underflow mask for the call and restores those bits and the underflow flag.
 #pragma once
 
 #include <immintrin.h>
@@ -134,7 +135,8 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
         else
             st = nn_repl<P>(src, sstep, row(r0), dstep, x0, x1, r0, r1, iF, iL, ientry, c, limX, limY, buf);
     }
-    if (s->smoothEdge)
+    // 30: no warped pixel in the tile, no edge to smooth (see the affine driver).
+    if (s->smoothEdge && st != StatusQuadMissesImage)
         warp::SmoothBorder(dorg, dstep, format_code<T, C>(), s->dstQuad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
                            s->quadOrientation);
     if constexpr (I == warp::kCubic) {
@@ -181,9 +183,11 @@ StatusCode exec(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, Im
     const s32 kind = warp::border_kind(s->borderType);
     T border[C];
     for (int k = 0; k < C; ++k) border[k] = convert_border<T>(s->borderValue[k]);
-    if (kind == warp::kConstant && !s->srcRoiGiven)
+    const bool filled = kind == warp::kConstant && !s->srcRoiGiven;
+    if (filled)
         if (const StatusCode f = fill<T, C>(pDst, dstep, size, border)) return f;
-    const StatusCode st = dispatch<I, T, C>(pSrc, sstep, pDst, dstep, off, size, s, border, buf);
+    const StatusCode st =
+        affine::tile_status(dispatch<I, T, C>(pSrc, sstep, pDst, dstep, off, size, s, border, buf), filled);
     return st ? st : warn;
 }
 

@@ -174,7 +174,8 @@ StatusCode mulcscale_ir(K c, T* sd, int sds, ImageSize r) {
 
 // --- MulC64f ------------------------------------------------------------------------------------
 
-// The constant narrowed to single precision by the rounding of mode 0 (toward zero) or 1 (nearest).
+// The constant narrowed to single precision by the rounding of mode 0 (toward zero), 1 (nearest)
+// or kCallerMode (the caller's).
 template <int M>
 inline f32 narrow_const(f64 c) {
     return _mm_cvtss_f32(_mm_cvt_roundsd_ss(_mm_setzero_ps(), _mm_set_sd(c), kRound<M>));
@@ -193,22 +194,24 @@ void mulc64f_run(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r) {
     }
 }
 
-// Checks: the pointers (source, destination, constants), the region, the rounding mode (0, 1, 2),
-// the row. AccuracyHint 2 (and mode 2, whatever the hint) multiplies in double precision.
+template <class T, int CH, bool Acc>
+void mulc64f_mode(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r, int mode) {
+    if (mode == 0) mulc64f_run<T, CH, 0, Acc>(s, ss, c, d, ds, r);
+    else if (mode == 1) mulc64f_run<T, CH, 1, Acc>(s, ss, c, d, ds, r);
+    else mulc64f_run<T, CH, kCallerMode, Acc>(s, ss, c, d, ds, r);
+}
+
+// Checks: the pointers (source, destination, constants), the region, the row. AccuracyHint 2 (and
+// mode 2, whatever the hint) multiplies in double precision; a mode other than 0, 1 and 2 rounds
+// as the caller's rounding control says.
 template <class T, int CH>
 StatusCode mulc64f_r(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r, int hint, int mode) {
     if (!s || !d || !c) return StatusNullPointer;
     if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (mode < 0 || mode > 2) return StatusBadRoundMode;
     if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
     if (mode == 2) mulc64f_run<T, CH, 2, true>(s, ss, c, d, ds, r);
-    else if (hint == HintPrecise) {
-        if (mode == 0) mulc64f_run<T, CH, 0, true>(s, ss, c, d, ds, r);
-        else mulc64f_run<T, CH, 1, true>(s, ss, c, d, ds, r);
-    } else {
-        if (mode == 0) mulc64f_run<T, CH, 0, false>(s, ss, c, d, ds, r);
-        else mulc64f_run<T, CH, 1, false>(s, ss, c, d, ds, r);
-    }
+    else if (hint == HintPrecise) mulc64f_mode<T, CH, true>(s, ss, c, d, ds, r, mode);
+    else mulc64f_mode<T, CH, false>(s, ss, c, d, ds, r, mode);
     return StatusOk;
 }
 template <class T, int CH>

@@ -139,20 +139,29 @@ struct MulFull {
 
 // --- Products with double constants ------------------------------------------------------------
 // The embedded rounding of mode M: 0 toward zero, 1 to nearest even; mode 2 multiplies under the
-// caller's rounding and rounds the double product to nearest with ties away from zero.
+// caller's rounding and rounds the double product to nearest with ties away from zero; kCallerMode
+// (any other mode value) rounds every step, the integer result included, under the caller's
+// rounding control, which the call leaves as it found it.
+
+constexpr int kCallerMode = 3;
 
 template <int M>
 constexpr int kRound = M == 0 ? (_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)
                        : M == 1 ? (_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)
                                 : _MM_FROUND_CUR_DIRECTION;
 
+// The rounding to an integer value of modes 0, 1 and kCallerMode.
+template <int M>
+constexpr int kRoundInt = M == 0 ? (_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)
+                          : M == 1 ? (_MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)
+                                   : (_MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC);
+
 // An integer-valued result: NaN gives 0, others are clamped to T and rounded by the mode.
 template <class T, int M>
 inline __m512d to_int_pd(__m512d p) {
     p = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(p, p, _CMP_ORD_Q), p);
     p = _mm512_max_pd(_mm512_min_pd(p, _mm512_set1_pd(f64(Limits<T>::hi))), _mm512_set1_pd(f64(Limits<T>::lo)));
-    if constexpr (M == 0) return _mm512_roundscale_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    else if constexpr (M == 1) return _mm512_roundscale_pd(p, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    if constexpr (M != 2) return _mm512_roundscale_pd(p, kRoundInt<M>);
     else {
         const __m512d t = _mm512_roundscale_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         const __m512d f = _mm512_sub_pd(p, t);  // exact: |p| < 2^16
@@ -165,8 +174,8 @@ template <class T, int M>
 inline __m512 to_int_ps(__m512 p) {
     p = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(p, p, _CMP_ORD_Q), p);
     p = _mm512_max_ps(_mm512_min_ps(p, _mm512_set1_ps(f32(Limits<T>::hi))), _mm512_set1_ps(f32(Limits<T>::lo)));
-    if constexpr (M == 0) return _mm512_roundscale_ps(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    else return _mm512_roundscale_ps(p, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    static_assert(M != 2, "mode 2 multiplies in double precision");
+    return _mm512_roundscale_ps(p, kRoundInt<M>);
 }
 
 template <class T>

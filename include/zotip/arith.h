@@ -748,8 +748,9 @@ StatusCode zotiMulScale_16u_AC4IR(const zot16u* pSrc, int srcStep, zot16u* pSrcD
 /* Products with a double constant per channel, stored in the source's type: hint 2 multiplies in
    double precision, any other hint in single precision with the constant rounded to float; rndMode
    0 rounds toward zero, 1 to nearest with ties to even, 2 rounds the double product to nearest with
-   ties away from zero (any hint); integer results saturate and a NaN product gives 0. Other modes
-   are refused with -213. */
+   ties away from zero (any hint); integer results saturate and a NaN product gives 0. Any other
+   mode value rounds every step (the constant, the product, the integer result) as the caller's
+   rounding control says, which the call leaves unchanged. */
 StatusCode zotiMulC64f_8u_C1R(const zot8u* pSrc, int srcStep, const zot64f value[1], zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
 StatusCode zotiMulC64f_8u_C1IR(zot8u* pSrcDst, int srcDstStep, const zot64f value[1], ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);
 StatusCode zotiMulC64f_8u_C3R(const zot8u* pSrc, int srcStep, const zot64f value[3], zot8u* pDst, int dstStep, ImageSize roiSize, AccuracyHint hint, RoundMode rndMode);

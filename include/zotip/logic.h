@@ -244,8 +244,8 @@ StatusCode zotiRShiftC_32s_AC4IR(const zot32u value[3], zot32s* pSrcDst, int src
 
 /* Comparison of two images: a mask byte of 255 where pSrc1 op pSrc2 holds in every compared channel
    (C3 three, C4 four, AC4 the first three) and 0 elsewhere; 8u and 16u compare unsigned, 16s
-   signed, 32f ordered (NaN compares false, +0 equals -0). An operation outside 0 ... 4 returns
-   StatusUnsupportedMode and writes nothing. */
+   signed, 32f ordered (NaN compares false, +0 equals -0). An operation code outside 0 ... 4 (below
+   0 or above 4) is refused: StatusUnsupportedMode (-9999), nothing written. */
 StatusCode zotiCompare_8u_C1R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, CompareOp zotCmpOp);
 StatusCode zotiCompare_8u_C3R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, CompareOp zotCmpOp);
 StatusCode zotiCompare_8u_C4R(const zot8u* pSrc1, int src1Step, const zot8u* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, CompareOp zotCmpOp);
@@ -264,7 +264,8 @@ StatusCode zotiCompare_32f_C4R(const zot32f* pSrc1, int src1Step, const zot32f* 
 StatusCode zotiCompare_32f_AC4R(const zot32f* pSrc1, int src1Step, const zot32f* pSrc2, int src2Step, zot8u* pDst, int dstStep, ImageSize roiSize, CompareOp zotCmpOp);
 
 /* Comparison of an image with one constant per colour channel, read as pSrc op value, with the mask
-   and the orders of the comparison of two images. */
+   and the orders of the comparison of two images; an operation code outside 0 ... 4 is refused with
+   StatusUnsupportedMode (-9999), nothing written. */
 StatusCode zotiCompareC_8u_C1R(const zot8u* pSrc, int srcStep, zot8u value, zot8u* pDst, int dstStep, ImageSize roiSize, CompareOp zotCmpOp);
 StatusCode zotiCompareC_8u_C3R(const zot8u* pSrc, int srcStep, const zot8u value[3], zot8u* pDst, int dstStep, ImageSize roiSize, CompareOp zotCmpOp);
 StatusCode zotiCompareC_8u_C4R(const zot8u* pSrc, int srcStep, const zot8u value[4], zot8u* pDst, int dstStep, ImageSize roiSize, CompareOp zotCmpOp);

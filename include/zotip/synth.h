@@ -77,12 +77,12 @@ StatusCode zotiImageJaehne_32f_C4R(zot32f* pDst, int dstStep, ImageSize roiSize)
 StatusCode zotiImageJaehne_32f_AC4R(zot32f* pDst, int dstStep, ImageSize roiSize);
 
 /* Ramp test image: offset + slope t, t the column (RampAlongX), the row (RampAlongY) or their
-   product (RampAlongXY, the wrapped 32-bit product); other axis values write nothing and return 0.
-   Rows lie the step rounded down to whole elements apart. Along x the rows are the running-sum
-   slope rounded to nearest with ties to even; along y and x y the value fma(slope, t, offset) is
-   rounded half away from zero, all saturated (8u: 255 from 254.5 up, 0 below 0). Every element of a
-   pixel receives the value; AC4 keeps alpha. Checks: null pointer (-8), step below 1 (-14), width
-   or height below 1 (-6), a row beyond 31 bits (-232). */
+   product (RampAlongXY, the wrapped 32-bit product). Rows lie the step's bytes apart, whatever its
+   remainder in elements. Along x the rows are the running-sum slope rounded to nearest with ties to
+   even; along y and x y the value fma(slope, t, offset) is rounded half away from zero, all
+   saturated (8u: 255 from 254.5 up, 0 below 0). Every element of a pixel receives the value; AC4
+   keeps alpha. Checks: null pointer (-8), step below 1 (-14), width or height below 1 (-6), a row
+   beyond 31 bits (-232), an axis other than the three (-21); nothing is written on failure. */
 StatusCode zotiImageRamp_8u_C1R(zot8u* pDst, int dstStep, ImageSize roiSize, RampAxis axis, zot32f offset, zot32f slope);
 StatusCode zotiImageRamp_8u_C3R(zot8u* pDst, int dstStep, ImageSize roiSize, RampAxis axis, zot32f offset, zot32f slope);
 StatusCode zotiImageRamp_8u_C4R(zot8u* pDst, int dstStep, ImageSize roiSize, RampAxis axis, zot32f offset, zot32f slope);

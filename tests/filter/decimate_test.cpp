@@ -2,6 +2,8 @@
 // and against ramps whose outputs follow from the taps alone; deinterlacing against the odd-row
 // formula, with the edge rows stated by their own simplified forms.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -161,6 +163,87 @@ TEST(Decimate, LongRowsAndWideColumns) {
                         ASSERT_EQ(cd.at(x, j), ref_out(f, j, [&](int y) { return c.at(x, y + kBefore); })) << x << "," << j;
                 EXPECT_TRUE(cd.guards_intact());
             }
+}
+
+// The taps read four positions before the region (1/2, 3/5) or three (2/3, 7/10, 3/4), and up to
+// m n + 2 (2 n + 3 for 1/2) for n whole groups: nothing beyond. The source memory is exactly that
+// reach: its last byte abuts an inaccessible page (guarded images), and in a second run its first
+// byte follows one. Every length from 1 to 130 along the shrunk axis, both filters, results
+// against the taps.
+int before_of(int code) { return code <= 1 ? 4 : 3; }
+int after_of(int n, int code) {  // positions past the region that the contract lets the taps read
+    const Fr& f = kFr[code];
+    const int groups = n / f.m;
+    if (groups == 0) return 0;
+    const int last = code == 0 ? 2 * groups + 3 : f.m * groups + 2;
+    return std::max(0, last - (n - 1));
+}
+
+// A one-row or one-column source that starts right after an inaccessible page.
+struct PageBefore {
+    std::size_t page = std::size_t(sysconf(_SC_PAGESIZE)), bytes;
+    unsigned char* map;
+    explicit PageBefore(std::size_t need) : bytes((need + page - 1) / page * page + page) {
+        map = static_cast<unsigned char*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(map, page, PROT_NONE);
+    }
+    ~PageBefore() { munmap(map, bytes); }
+    unsigned char* first() const { return map + page; }
+};
+
+TEST(Decimate, ReadsOnlyTheTapsReach) {
+    std::mt19937 rng(3804);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int code = 0; code < 5; ++code)
+        for (int n = 1; n <= 130; ++n) {
+            const Fr& f = kFr[code];
+            const int before = before_of(code), after = after_of(n, code), dn = (n / f.m) * f.o;
+            const int len = before + n + after;
+            SCOPED_TRACE(testing::Message() << "code " << code << " n " << n);
+            for (int other : {1, 2, 37}) {
+                // Rows: the row's bytes end at the page (last row) or rows of other lengths.
+                zt::Image<zot8u> r(len, other);
+                r.fill_random(rng, 0, 255);
+                zt::Image<zot8u> rd(std::max(dn, 1), other);
+                rd.fill(0x5A);
+                ASSERT_EQ(zotiDecimateFilterRow_8u_C1R(r.row(0) + before, r.step(), {n, other}, rd.ptr(), rd.step(),
+                                                       code),
+                          StatusOk);
+                for (int y = 0; y < other; ++y)
+                    for (int j = 0; j < std::max(dn, 1); ++j)
+                        ASSERT_EQ(rd.at(j, y), j < dn ? ref_out(f, j, [&](int x) { return r.at(x + before, y); }) : 0x5A)
+                            << "row output " << j << ", " << y << " width " << other;
+                // Columns: the last source row ends at the page.
+                zt::Image<zot8u> c(other, len);
+                c.fill_random(rng, 0, 255);
+                zt::Image<zot8u> cd(other, std::max(dn, 1));
+                cd.fill(0x5A);
+                ASSERT_EQ(zotiDecimateFilterColumn_8u_C1R(c.row(before), c.step(), {other, n}, cd.ptr(), cd.step(),
+                                                          code),
+                          StatusOk);
+                for (int j = 0; j < std::max(dn, 1); ++j)
+                    for (int x = 0; x < other; ++x)
+                        ASSERT_EQ(cd.at(x, j), j < dn ? ref_out(f, j, [&](int y) { return c.at(x, y + before); }) : 0x5A)
+                            << "column output " << x << ", " << j << " width " << other;
+            }
+            // The first byte the taps may read follows an inaccessible page: one row of len bytes,
+            // and columns of 5 pixels whose first tap row starts the memory.
+            PageBefore pr{std::size_t(len)};
+            for (int i = 0; i < len; ++i) pr.first()[i] = zot8u(byte(rng));
+            std::vector<zot8u> out(std::size_t(std::max(dn, 1)) * 5, 0x5A);
+            ASSERT_EQ(zotiDecimateFilterRow_8u_C1R(pr.first() + before, len, {n, 1}, out.data(), std::max(dn, 1), code),
+                      StatusOk);
+            for (int j = 0; j < dn; ++j)
+                ASSERT_EQ(out[std::size_t(j)], ref_out(f, j, [&](int x) { return int(pr.first()[x + before]); })) << j;
+            PageBefore pc{std::size_t(len) * 5};
+            for (int i = 0; i < len * 5; ++i) pc.first()[i] = zot8u(byte(rng));
+            ASSERT_EQ(zotiDecimateFilterColumn_8u_C1R(pc.first() + 5 * before, 5, {5, n}, out.data(), 5, code), StatusOk);
+            for (int j = 0; j < dn; ++j)
+                for (int x = 0; x < 5; ++x)
+                    ASSERT_EQ(out[std::size_t(j) * 5 + std::size_t(x)],
+                              ref_out(f, j, [&](int y) { return int(pc.first()[(y + before) * 5 + x]); }))
+                        << x << ", " << j;
+        }
 }
 
 TEST(Decimate, Checks) {

@@ -5,7 +5,6 @@
 // Exact cases: B = 0, C = 0.5 and maps whose coefficients are multiples of 1/4, so positions,
 // fractions and weights are short binary fractions and with source values of at most 8 bits every
 // float operation of any association is exact; the results then match the reference bit for bit.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <immintrin.h>
@@ -17,43 +16,19 @@
 #include <vector>
 
 #include "geometry/warp/spec.h"
+#include "geometry/warp_exec.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
 
-template <class T>
-const char* tname() {
-    if constexpr (std::is_same_v<T, zot8u>) return "8u";
-    else if constexpr (std::is_same_v<T, zot16u>) return "16u";
-    else if constexpr (std::is_same_v<T, zot16s>) return "16s";
-    else if constexpr (std::is_same_v<T, zot32f>) return "32f";
-    else return "64f";
-}
-template <class T>
-int tcode() {
-    if constexpr (std::is_same_v<T, zot8u>) return 1;
-    else if constexpr (std::is_same_v<T, zot16u>) return 5;
-    else if constexpr (std::is_same_v<T, zot16s>) return 7;
-    else if constexpr (std::is_same_v<T, zot32f>) return 13;
-    else return 19;
-}
-
-template <class T>
-using Exec = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const WarpSpec*, zot8u*);
+using zw::Exec;
+using zw::tcode;
+using zw::tname;
 
 template <class T>
 Exec<T> exec(int n, const char* interp = "Cubic") {
-    const std::string name = std::string("zotiWarpAffine") + interp + "_" + tname<T>() + "_C" +
-                             std::to_string(n) + "R";
-    static void* const lib = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&zotiWarpGetBufferSize), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    void* f = dlsym(lib, name.c_str());
-    EXPECT_NE(f, nullptr) << name;
-    return reinterpret_cast<Exec<T>>(f);
+    return zw::exec<T>("Affine", interp, n);
 }
 
 // The cubic of parameters B and C at distance d.

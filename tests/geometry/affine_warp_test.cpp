@@ -1,7 +1,6 @@
 // The affine warp executors, on specifications built here from the rules of the record: the
 // checks in their order, the clipping of tiles, the border value's conversion, every border over
 // whole destinations and over tiles against references in double, and the whole-pixel shift.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "geometry/affine_ref.h"
 #include "geometry/warp/spec.h"
+#include "geometry/warp_exec.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -18,38 +18,13 @@ namespace {
 
 using namespace affine_ref;
 
-template <class T>
-const char* tname() {
-    if constexpr (std::is_same_v<T, zot8u>) return "8u";
-    else if constexpr (std::is_same_v<T, zot16u>) return "16u";
-    else if constexpr (std::is_same_v<T, zot16s>) return "16s";
-    else if constexpr (std::is_same_v<T, zot32f>) return "32f";
-    else return "64f";
-}
-template <class T>
-int tcode() {
-    if constexpr (std::is_same_v<T, zot8u>) return 1;
-    else if constexpr (std::is_same_v<T, zot16u>) return 5;
-    else if constexpr (std::is_same_v<T, zot16s>) return 7;
-    else if constexpr (std::is_same_v<T, zot32f>) return 13;
-    else return 19;
-}
-
-template <class T>
-using Exec = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const WarpSpec*, zot8u*);
+using zw::Exec;
+using zw::tcode;
+using zw::tname;
 
 template <class T>
 Exec<T> exec(bool linear, int n) {
-    const std::string name = std::string("zotiWarpAffine") + (linear ? "Linear_" : "Nearest_") +
-                             tname<T>() + "_C" + std::to_string(n) + "R";
-    static void* const lib = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&zotiWarpGetBufferSize), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    void* f = dlsym(lib, name.c_str());
-    EXPECT_NE(f, nullptr) << name;
-    return reinterpret_cast<Exec<T>>(f);
+    return zw::exec<T>("Affine", linear ? "Linear" : "Nearest", n);
 }
 
 // A specification block laid out as the record says: the record, then the inner table, then

@@ -2,7 +2,6 @@
 // destination, is warped by the affine executor of the same interpolation, type and channel count,
 // whose bytes and status are the call's result. Specifications come from the affine and the
 // quadrangle initialisers, over the general path, the whole-pixel shift path and edge smoothing.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,42 +9,16 @@
 #include <vector>
 
 #include "geometry/warp/spec.h"
+#include "geometry/warp_exec.h"
 #include "support/image.h"
 #include "zotip.h"
 
 namespace {
 
-template <class T>
-const char* tname() {
-    if constexpr (std::is_same_v<T, zot8u>) return "8u";
-    else if constexpr (std::is_same_v<T, zot16u>) return "16u";
-    else if constexpr (std::is_same_v<T, zot16s>) return "16s";
-    else return "32f";
-}
-template <class T>
-int tcode() {
-    if constexpr (std::is_same_v<T, zot8u>) return 1;
-    else if constexpr (std::is_same_v<T, zot16u>) return 5;
-    else if constexpr (std::is_same_v<T, zot16s>) return 7;
-    else return 13;
-}
-
-template <class T>
-using Exec = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, const WarpSpec*, zot8u*);
-
-template <class T>
-Exec<T> exec(const char* family, const char* interp, int n) {
-    const std::string name = std::string("zotiWarp") + family + interp + "_" + tname<T>() + "_C" +
-                             std::to_string(n) + "R";
-    static void* const lib = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&zotiWarpGetBufferSize), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    void* f = dlsym(lib, name.c_str());
-    EXPECT_NE(f, nullptr) << name;
-    return reinterpret_cast<Exec<T>>(f);
-}
+using zw::Exec;
+using zw::exec;
+using zw::tcode;
+using zw::tname;
 
 const char* const kInterp[] = {"", "Nearest", "Linear"};
 

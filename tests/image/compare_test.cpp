@@ -370,6 +370,7 @@ TEST(Compare, Checks) {
         {StatusSizeOverflow, [&] { return zotiCompareEqualEps_32f_C4R(fs, 1, fs, 1, d, 1, {1 << 27, 1}, -1.0f); }, "row bytes before eps"},
         {StatusUnsupportedMode, [&] { return zotiCompare_8u_C1R(s, 1, s, 1, d, 1, {4, 1}, 5); }, "op 5"},
         {StatusUnsupportedMode, [&] { return zotiCompareC_32f_AC4R(fs, 16, fs, d, 1, {4, 1}, -1); }, "op -1"},
+        {StatusUnsupportedMode, [&] { return zotiCompareC_8u_C1R(s, 1, 7, d, 1, {4, 1}, 5); }, "constant, op 5"},
         {StatusBadEpsilon, [&] { return zotiCompareEqualEps_32f_C1R(fs, 4, fs, 4, d, 1, {4, 1}, -1e-30f); }, "eps"},
         {StatusBadEpsilon, [&] { return zotiCompareEqualEpsC_32f_C3R(fs, 12, fs, d, 1, {4, 1}, -kInf); }, "eps C"},
         {StatusOk, [&] { return zotiCompareEqualEps_32f_C1R(fs, 4, fs, 4, d, 1, {4, 1}, kNaN); }, "NaN eps"},

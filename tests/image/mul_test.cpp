@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+#include <xmmintrin.h>
+
 #include "support/image.h"
 #include "zotip.h"
 
@@ -528,6 +530,80 @@ TEST(MulC64f, SinglePrecisionResultsWhateverTheCallersRounding) {
         }
 }
 
+// A rounding mode other than 0, 1 and 2 rounds as the caller's rounding control says, at every
+// step, and leaves the control as it was. The constants have few bits, so every product is exact
+// in double and in single precision: an integer result is the product rounded down (floor) or up
+// (ceil) and saturated; a 32f result is the exact product rounded down or up to single precision.
+template <class T>
+using C64IR = StatusCode (*)(T*, int, const zot64f*, ImageSize, AccuracyHint, RoundMode);
+
+template <class T>
+double caller_rounded(double p, bool up) {
+    if constexpr (std::is_same_v<T, zot32f>) {
+        float f = float(p);  // to nearest: the test runs under the default rounding here
+        if (!up && double(f) > p) f = std::nextafter(f, -INFINITY);
+        if (up && double(f) < p) f = std::nextafter(f, INFINITY);
+        return f;
+    } else {
+        return double(clamp_t<T>(i64(up ? std::ceil(p) : std::floor(p))));
+    }
+}
+
+template <class T>
+void c64f_caller_modes(int ch, C64R<T> f, C64IR<T> fi, const char* what) {
+    const double cs[4] = {-0.75, 1.375, 2.5, 0.125};
+    std::vector<T> xs;
+    if constexpr (std::is_same_v<T, zot32f>)
+        xs = {1.0f, -3.0f, 16777215.0f, -16777213.0f, 0.1f, -1e-3f, 12345.678f, 0.0f};
+    else
+        xs = {T(0), T(1), T(3), T(7), T(13), std::numeric_limits<T>::max(), std::numeric_limits<T>::min(),
+              T(std::numeric_limits<T>::max() / 3), T(std::numeric_limits<T>::min() / 5), T(201)};
+    const int w = int(xs.size());
+    Image<T> s(w, 2, ch), d(w, 2, ch), ip(w, 2, ch);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < ch; ++c) s.at(x, y, c) = xs[std::size_t((x + y + c) % w)];
+    std::vector<double> want[2];
+    for (int up = 0; up < 2; ++up)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < ch; ++c)
+                    want[up].push_back(caller_rounded<T>(double(s.at(x, y, c)) * cs[c], up != 0));
+    const int before = std::fegetround();
+    for (int up = 0; up < 2; ++up)
+        for (int hint : {0, 2})
+            for (int mode : {3, -1, 1000}) {
+                ip.set_pixels(s.pixels());
+                std::fesetround(up ? FE_UPWARD : FE_DOWNWARD);
+                const unsigned csr = _mm_getcsr();
+                const StatusCode st = f(s.ptr(), s.step(), cs, d.ptr(), d.step(), {w, 2}, hint, mode);
+                const StatusCode sti = fi(ip.ptr(), ip.step(), cs, {w, 2}, hint, mode);
+                const unsigned after = _mm_getcsr();
+                std::fesetround(before);
+                SCOPED_TRACE(testing::Message() << what << (up ? " upward" : " downward") << " hint " << hint
+                                                << " mode " << mode);
+                ASSERT_EQ(st, StatusOk);
+                ASSERT_EQ(sti, StatusOk);
+                EXPECT_EQ(after & 0xFFC0u, csr & 0xFFC0u) << "control bits of the caller changed";
+                const auto got = d.pixels(), goti = ip.pixels();
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    ASSERT_EQ(double(got[i]), want[up][i]) << "element " << i;
+                    ASSERT_EQ(double(goti[i]), want[up][i]) << "element " << i << " in place";
+                }
+                ASSERT_TRUE(d.guards_intact());
+                ASSERT_TRUE(ip.guards_intact());
+            }
+}
+
+TEST(MulC64f, OtherModesRoundAsTheCallerSays) {
+    c64f_caller_modes<zot8u>(1, zotiMulC64f_8u_C1R, zotiMulC64f_8u_C1IR, "8u C1");
+    c64f_caller_modes<zot16u>(3, zotiMulC64f_16u_C3R, zotiMulC64f_16u_C3IR, "16u C3");
+    c64f_caller_modes<zot16s>(4, zotiMulC64f_16s_C4R, zotiMulC64f_16s_C4IR, "16s C4");
+    c64f_caller_modes<zot16s>(1, zotiMulC64f_16s_C1R, zotiMulC64f_16s_C1IR, "16s C1");
+    c64f_caller_modes<zot32f>(3, zotiMulC64f_32f_C3R, zotiMulC64f_32f_C3IR, "32f C3");
+    c64f_caller_modes<zot32f>(4, zotiMulC64f_32f_C4R, zotiMulC64f_32f_C4IR, "32f C4");
+}
+
 // --- Checks, in their order ---------------------------------------------------------------------
 
 TEST(MulChecks, StatusesInOrder) {
@@ -555,12 +631,11 @@ TEST(MulChecks, StatusesInOrder) {
     EXPECT_EQ(zotiMulCScale_8u_C1R(b8, 1, 3, b8, 0, none), StatusBadStep);
     EXPECT_EQ(zotiMulCScale_8u_C3R(b8, 1, nullptr, b8, 1, one), StatusNullPointer);
     EXPECT_EQ(zotiMulCScale_16u_C1IR(3, b16, 2, none), StatusBadSize);
-    // MulC64f: pointers, size, then the rounding mode.
+    // MulC64f: pointers, then the size; no rounding mode is refused.
     const double c = 2.0;
     EXPECT_EQ(zotiMulC64f_8u_C1R(b8, 1, nullptr, b8, 1, one, 0, 0), StatusNullPointer);
     EXPECT_EQ(zotiMulC64f_8u_C1R(b8, 1, &c, b8, 1, none, 0, 7), StatusBadSize);
-    EXPECT_EQ(zotiMulC64f_8u_C1R(b8, 1, &c, b8, 1, one, 0, 3), StatusBadRoundMode);
-    EXPECT_EQ(zotiMulC64f_8u_C1IR(b8, 1, &c, one, 2, -1), StatusBadRoundMode);
+    EXPECT_EQ(zotiMulC64f_8u_C1IR(nullptr, 1, &c, none, 2, -1), StatusNullPointer);
     // Nothing written on failure.
     for (zot8u v : b8) EXPECT_EQ(v, 0);
 }

@@ -7,6 +7,7 @@
 // offsets of few bits) it equals the double value, otherwise it lies within the sums' rounding.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -215,21 +216,53 @@ TEST(Ramp, Examples) {
     EXPECT_EQ(std::vector<int>(r, r + 4), (std::vector<int>{0, 0, 2, 2}));
 }
 
-TEST(Ramp, OddStepsUseWholeElements) {
-    // 16s with a step of 201 bytes: rows 200 bytes apart; 32f with a step of 3 bytes writes every row
-    // over row 0.
-    std::vector<zot16s> buf(400, 9);
-    ASSERT_EQ(zotiImageRamp_16s_C1R(buf.data(), 201, {3, 2}, RampAlongY, 1.0f, 1.0f), StatusOk);
-    EXPECT_EQ(buf[0], 1);
-    EXPECT_EQ(buf[100], 2);
-    EXPECT_EQ(buf[102], 2);
-    EXPECT_EQ(buf[103], 9);
-    EXPECT_EQ(buf[3], 9);
-    std::vector<zot32f> f(8, -1.0f);
-    ASSERT_EQ(zotiImageRamp_32f_C1R(f.data(), 3, {2, 5}, RampAlongY, 0.0f, 1.0f), StatusOk);
-    EXPECT_EQ(f[0], 4.0f);
-    EXPECT_EQ(f[1], 4.0f);
-    EXPECT_EQ(f[2], -1.0f);
+// A step that is not a whole number of elements places row y at byte y * step all the same: rows
+// of 16-bit and float elements at odd byte offsets, every layout and axis, each element read from
+// its bytes; every byte between the rows keeps its contents.
+template <class T>
+void check_odd_steps(const std::vector<Form<T>>& forms) {
+    const int W = 37, H = 4;
+    const float offset = -3.5f, slope = 1.25f;
+    for (const auto& f : forms)
+        for (int extra : {1, 3, int(sizeof(T)) + 1})
+            for (int axis = 0; axis < 3; ++axis) {
+                const int row = W * f.ch * int(sizeof(T)), step = row + extra;
+                std::vector<unsigned char> buf(std::size_t(step) * H + 64, 0xA5);
+                unsigned char* base = buf.data() + 16;  // element-aligned first row
+                ASSERT_EQ(f.fn(reinterpret_cast<T*>(base), step, {W, H}, axis, offset, slope), StatusOk);
+                for (std::size_t i = 0; i < buf.size(); ++i) {
+                    const long off = long(i) - 16;
+                    const bool in_row = off >= 0 && off / step < H && off % step < row;
+                    const long y = off / step, e = (off % step) / long(sizeof(T)), x = e / f.ch, c = e % f.ch;
+                    SCOPED_TRACE(std::string(f.name) + " step " + std::to_string(step) + " axis " +
+                                 std::to_string(axis) + " byte " + std::to_string(off));
+                    if (!in_row || (f.ac4 && c == 3)) {
+                        ASSERT_EQ(buf[i], 0xA5);
+                        continue;
+                    }
+                    if ((off % step) % long(sizeof(T)) != 0) continue;  // checked with its element
+                    T v;
+                    std::memcpy(&v, base + off, sizeof v);
+                    const double want = axis == 0 ? xrule<T>(double(x), offset, slope)
+                                                  : yrule<T>(axis == 1 ? double(y) : double(x) * double(y), offset, slope);
+                    ASSERT_EQ(double(v), want) << "pixel (" << x << ", " << y << ") channel " << c;
+                }
+            }
+}
+
+TEST(Ramp, OddStepsPlaceRowsAtTheByteStep) {
+    check_odd_steps(forms_8u());
+    check_odd_steps(forms_16u());
+    check_odd_steps(forms_16s());
+    check_odd_steps(forms_32f());
+    // The example of a 13-byte step: row 1 of two floats starts at byte 13, not 12.
+    unsigned char b[40];
+    std::memset(b, 0xA5, sizeof b);
+    ASSERT_EQ(zotiImageRamp_32f_C1R(reinterpret_cast<zot32f*>(b), 13, {2, 2}, RampAlongY, 1.0f, 1.0f), StatusOk);
+    float r1;
+    std::memcpy(&r1, b + 13, 4);
+    EXPECT_EQ(r1, 2.0f);
+    EXPECT_EQ(b[12], 0xA5);
 }
 
 TEST(Ramp, StatusesAndOtherAxes) {
@@ -242,9 +275,16 @@ TEST(Ramp, StatusesAndOtherAxes) {
     EXPECT_EQ(zotiImageRamp_32f_C4R(reinterpret_cast<zot32f*>(px.data()), 16, {0x8000000, 1}, RampAlongX, 1.0f,
                                     1.0f),
               StatusSizeOverflow);
-    for (int axis : {3, -1, 100}) {
-        EXPECT_EQ(zotiImageRamp_8u_C1R(px.data(), 8, {4, 4}, axis, 1.0f, 1.0f), StatusOk);
-        EXPECT_EQ(zotiImageRamp_8u_AC4R(px.data(), 16, {4, 4}, axis, 1.0f, 1.0f), StatusOk);
+    // An axis other than the three is refused, after the other checks, with nothing written.
+    for (int axis : {3, -1, 100, INT_MIN}) {
+        EXPECT_EQ(zotiImageRamp_8u_C1R(px.data(), 8, {4, 4}, axis, 1.0f, 1.0f), StatusBadAxis);
+        EXPECT_EQ(zotiImageRamp_8u_AC4R(px.data(), 16, {4, 4}, axis, 1.0f, 1.0f), StatusBadAxis);
+        EXPECT_EQ(zotiImageRamp_16s_C3R(reinterpret_cast<zot16s*>(px.data()), 24, {4, 2}, axis, 1.0f, 1.0f),
+                  StatusBadAxis);
+        EXPECT_EQ(zotiImageRamp_32f_C4R(reinterpret_cast<zot32f*>(px.data()), 64, {1, 1}, axis, 1.0f, 1.0f),
+                  StatusBadAxis);
+        EXPECT_EQ(zotiImageRamp_8u_C1R(px.data(), 8, {0, 4}, axis, 1.0f, 1.0f), StatusBadSize);
+        EXPECT_EQ(zotiImageRamp_8u_C1R(px.data(), 0, {4, 4}, axis, 1.0f, 1.0f), StatusBadStep);
     }
     for (auto v : px) EXPECT_EQ(v, 7);
     // AC4 along x with one row writes row 0 only.
