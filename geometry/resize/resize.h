@@ -23,6 +23,19 @@
 
 namespace zot::resize {
 
+template <class T>
+constexpr s32 kDataType = std::is_same_v<T, u8>    ? DataType8u
+                          : std::is_same_v<T, u16> ? DataType16u
+                          : std::is_same_v<T, s16> ? DataType16s
+                          : std::is_same_v<T, f32> ? DataType32f
+                                                   : DataType64f;
+
+// A specification built for the element type T (or for any type).
+template <class T>
+inline bool built_for(const Spec* s) {
+    return s->elementType == 0 || s->elementType == u16(kDataType<T>);
+}
+
 // The work buffer's index arrays: the column array at the buffer's first 4-byte boundary, the row
 // array right behind it.
 struct Tables {

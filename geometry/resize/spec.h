@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "vector/rules.h"
 #include "zotip/resize.h"
@@ -56,13 +55,6 @@ struct Spec {
 };
 static_assert(sizeof(Spec) == 168 && offsetof(Spec, rows) == 40, "the header is 168 bytes");
 
-template <class T>
-constexpr s32 kDataType = std::is_same_v<T, u8>    ? DataType8u
-                          : std::is_same_v<T, u16> ? DataType16u
-                          : std::is_same_v<T, s16> ? DataType16s
-                          : std::is_same_v<T, f32> ? DataType32f
-                                                   : DataType64f;
-
 // The identifying value goes in last, once the whole specification is in place: a block whose
 // initialiser failed never carries one (the header starts with it cleared).
 inline StatusCode stamp(Spec* s, u32 id) {
@@ -70,11 +62,6 @@ inline StatusCode stamp(Spec* s, u32 id) {
     return StatusOk;
 }
 
-// A specification built for the element type T (or for any type).
-template <class T>
-inline bool built_for(const Spec* s) {
-    return s->elementType == 0 || s->elementType == u16(kDataType<T>);
-}
 
 // Super-sampling taps of an axis with periods s and d: s / d plus 0, 1 or 2 by the remainder.
 inline s64 super_taps_of(s64 s, s64 d) { return s / d + (s % d == 0 ? 0 : s % d == 1 ? 1 : 2); }

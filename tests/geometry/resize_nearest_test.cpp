@@ -35,11 +35,6 @@ int64_t nearest_src(int64_t i, int64_t src, int64_t dst) {
     return ((2 * i + 1) * src + 2 * dst - 1) / (2 * dst) - 1;
 }
 
-template <class T>
-int type_code() {
-    return std::is_same_v<T, zot8u> ? 1 : std::is_same_v<T, zot16u> ? 5 : std::is_same_v<T, zot16s> ? 7 : 13;
-}
-
 struct Spec {
     std::vector<unsigned char> mem;
     ResizeSpec* p;
@@ -79,7 +74,7 @@ void run_type() {
         for (int n : {1, 3, 4}) {
             for (int mode = 0; mode < 3; ++mode) {  // whole, tiled, tiled through _L
                 const bool wide = mode == 2;
-                Spec spec(sw, sh, dw, dh, wide, type_code<T>());
+                Spec spec(sw, sh, dw, dh, wide, zt::type_code<T>());
                 zt::Image<T> src(sw, sh, n, zt::misaligned(mode == 1 ? 3 : 0));
                 zt::Image<T> dst(dw, dh, n, zt::misaligned(mode == 2 ? 1 : 0));
                 fill_bits(src, rng);

@@ -42,11 +42,6 @@ ZT_FNS(16s)
 ZT_FNS(32f)
 #undef ZT_FNS
 
-template <class T>
-int type_code() {
-    return std::is_same_v<T, zot8u> ? 1 : std::is_same_v<T, zot16u> ? 5 : std::is_same_v<T, zot16s> ? 7 : 13;
-}
-
 // A specification for the element type dt, built by that type's initialiser.
 struct Spec {
     std::vector<unsigned char> mem;
@@ -142,7 +137,7 @@ void run_type() {
                     for (int c = 0; c < n; ++c)
                         maxAbs = std::max(maxAbs, std::fabs(double(src.at(x, y, c))));
             const double tol = isFloat ? 2e-6 * maxAbs : 0.5 + 2e-6 * maxAbs + 1e-3;
-            Spec spec(sw, sh, dw, dh, false, type_code<T>()), wideSpec(sw, sh, dw, dh, true, type_code<T>());
+            Spec spec(sw, sh, dw, dh, false, zt::type_code<T>()), wideSpec(sw, sh, dw, dh, true, zt::type_code<T>());
             zt::Image<T> whole(dw, dh, n);
             resize_tiled(f, spec, src, whole, n, false, {dw}, {dh});
             for (int y = 0; y < dh; ++y)
@@ -198,8 +193,8 @@ void whole_ratios() {
                               sh = 2 * ay;
                     zt::Image<T> src(sw, sh, n, zt::misaligned(1));
                     src.fill_random(rng);
-                    Spec spec(sw, sh, dw, dh, false, type_code<T>());
-                    Spec wideSpec(sw, sh, dw, dh, true, type_code<T>());
+                    Spec spec(sw, sh, dw, dh, false, zt::type_code<T>());
+                    Spec wideSpec(sw, sh, dw, dh, true, zt::type_code<T>());
                     ASSERT_EQ(std::fesetround(mode), 0);
                     const float sx = 1.0f / float(ax), sy = float(by) / float(ay);
                     const float scale = ax == 3 && n != 3 ? sy / float(ax) : sx * sy;
