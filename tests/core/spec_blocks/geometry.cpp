@@ -301,6 +301,56 @@ Family resize_family() {
         x.run = d.run;
         f.execs.push_back(std::move(x));
     }
+    // The queries that read a specification: the 32-bit forms take every 32-bit specification
+    // (the 64f forms only those of the 64f initialisers), the _L forms every _L one.
+    auto q = [&](std::string name, int form, std::function<StatusCode(const ResizeSpec*, Sink&)> run) {
+        f.execs.push_back({std::move(name), indices_where(int(good.size()), [&](int i) {
+                               const RCfg& c = good[i];
+                               return form == 2 ? c.wide : !c.wide && (form == 0 || c.dt == DataType64f);
+                           }),
+                           [run](std::uint8_t* mem, Sink& out) {
+                               return run(reinterpret_cast<const ResizeSpec*>(mem), out);
+                           }});
+    };
+    q("zotiResizeGetBufferSize_8u", 0, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetBufferSize_8u(s, {6, 5}, 3, o.of<int>(1));
+    });
+    q("zotiResizeGetBufferSize_16u", 0, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetBufferSize_16u(s, {6, 5}, 1, o.of<int>(1));
+    });
+    q("zotiResizeGetBufferSize_64f", 1, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetBufferSize_64f(s, {6, 5}, 4, o.of<int>(1));
+    });
+    q("zotiResizeGetBufferSize_L", 2, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetBufferSize_L(s, {6, 5}, 3, o.of<zot64s>(1));
+    });
+    q("zotiResizeGetBorderSize_16s", 0, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetBorderSize_16s(s, o.of<BorderWidths>(1));
+    });
+    q("zotiResizeGetBorderSize_64f", 1, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetBorderSize_64f(s, o.of<BorderWidths>(1));
+    });
+    q("zotiResizeGetBorderSize_L", 2, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetBorderSize_L(s, o.of<BorderWidths>(1));
+    });
+    q("zotiResizeGetSrcOffset_32f", 0, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetSrcOffset_32f(s, {1, 1}, o.of<ImagePoint>(1));
+    });
+    q("zotiResizeGetSrcOffset_64f", 1, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetSrcOffset_64f(s, {1, 1}, o.of<ImagePoint>(1));
+    });
+    q("zotiResizeGetSrcOffset_L", 2, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetSrcOffset_L(s, {1, 1}, o.of<ImagePointL>(1));
+    });
+    q("zotiResizeGetSrcRoi_8u", 0, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetSrcRoi_8u(s, {0, 0}, {6, 5}, o.of<ImagePoint>(1), o.of<ImageSize>(1));
+    });
+    q("zotiResizeGetSrcRoi_64f", 1, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetSrcRoi_64f(s, {0, 0}, {6, 5}, o.of<ImagePoint>(1), o.of<ImageSize>(1));
+    });
+    q("zotiResizeGetSrcRoi_L", 2, [](const ResizeSpec* s, Sink& o) {
+        return zotiResizeGetSrcRoi_L(s, {0, 0}, {6, 5}, o.of<ImagePointL>(1), o.of<ImageSizeL>(1));
+    });
     return f;
 }
 
@@ -382,6 +432,22 @@ Family yuv420_family() {
     f.execs.push_back({"zotiResizeYUV420Super_8u_P2R",
                        indices_where(int(good.size()), [&](int i) { return !good[i].lanczos; }),
                        &y420_tile<false>});
+    // The queries that read a specification take every 4:2:0 one.
+    const std::vector<int> all = indices_where(int(good.size()), [](int) { return true; });
+    auto spec = [](std::uint8_t* m) { return reinterpret_cast<const ResizeYuv420Spec*>(m); };
+    f.execs.push_back({"zotiResizeYUV420GetBufferSize", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV420GetBufferSize(spec(m), {8, 6}, o.of<int>(1));
+                       }});
+    f.execs.push_back({"zotiResizeYUV420GetBorderSize", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV420GetBorderSize(spec(m), o.of<BorderWidths>(1));
+                       }});
+    f.execs.push_back({"zotiResizeYUV420GetSrcOffset", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV420GetSrcOffset(spec(m), {2, 2}, o.of<ImagePoint>(1));
+                       }});
+    f.execs.push_back({"zotiResizeYUV420GetSrcRoi", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV420GetSrcRoi(spec(m), {0, 0}, {8, 6}, o.of<ImagePoint>(1),
+                                                            o.of<ImageSize>(1));
+                       }});
     return f;
 }
 
@@ -446,6 +512,22 @@ Family yuv422_family() {
     f.execs.push_back({"zotiResizeYUV422Nearest_8u_C2R",
                        indices_where(int(good.size()), [&](int i) { return !good[i].linear; }),
                        &y422_tile<false>});
+    // The queries that read a specification take every 4:2:2 one.
+    const std::vector<int> all = indices_where(int(good.size()), [](int) { return true; });
+    auto spec = [](std::uint8_t* m) { return reinterpret_cast<const ResizeYuv422Spec*>(m); };
+    f.execs.push_back({"zotiResizeYUV422GetBufSize", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV422GetBufSize(spec(m), {8, 5}, o.of<int>(1));
+                       }});
+    f.execs.push_back({"zotiResizeYUV422GetBorderSize", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV422GetBorderSize(spec(m), o.of<BorderWidths>(1));
+                       }});
+    f.execs.push_back({"zotiResizeYUV422GetSrcOffset", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV422GetSrcOffset(spec(m), {2, 1}, o.of<ImagePoint>(1));
+                       }});
+    f.execs.push_back({"zotiResizeYUV422GetSrcRoi", all, [spec](std::uint8_t* m, Sink& o) {
+                           return zotiResizeYUV422GetSrcRoi(spec(m), {0, 0}, {8, 5}, o.of<ImagePoint>(1),
+                                                            o.of<ImageSize>(1));
+                       }});
     return f;
 }
 
@@ -788,6 +870,11 @@ Family warp_family() {
         x.run = d.run;
         f.execs.push_back(std::move(x));
     }
+    f.execs.push_back({"zotiWarpGetBufferSize", indices_where(int(good.size()), [](int) { return true; }),
+                       [](std::uint8_t* m, Sink& o) {
+                           return zotiWarpGetBufferSize(reinterpret_cast<const WarpSpec*>(m), {12, 12},
+                                                        o.of<int>(1));
+                       }});
     return f;
 }
 
