@@ -709,14 +709,15 @@ Init wrow(const WCfg& c, StatusCode want, bool withQuery, bool may_write = false
                 may_write);
 }
 
-// One 12 x 12 tile at the destination's corner from a 16 x 16 source.
+// One 12 x 12 tile at the destination's corner from a 16 x 16 source inside a frame of four
+// pixels, which a border held in memory reads.
 template <class T, int C, auto F>
 StatusCode wtile(std::uint8_t* mem, Sink& out) {
-    constexpr int SW = 16, SH = 16, DW = 12, DH = 12;
-    const T* src = source<T>(SW * SH * C);
+    constexpr int M = 4, PW = 16 + 2 * M, PH = 16 + 2 * M, DW = 12, DH = 12;
+    const T* src = source<T>(PW * PH * C) + (M * PW + M) * C;
     T* dst = out.of<T>(DW * DH * C);
     zot8u* buf = out.bytes(kWork);
-    return F(src, SW * C * int(sizeof(T)), dst, DW * C * int(sizeof(T)), {0, 0}, {DW, DH},
+    return F(src, PW * C * int(sizeof(T)), dst, DW * C * int(sizeof(T)), {0, 0}, {DW, DH},
              reinterpret_cast<const WarpSpec*>(mem), buf);
 }
 
