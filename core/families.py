@@ -1927,20 +1927,20 @@ GROUPS += [
                       "zot64s* pSpecSize, zot64s* pInitBufSize",
                       "zot::resize::get_size_l($args)", RESIZE)),
           row("zotiResizeNearestInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Nearest, zot::resize::kDataType<$T>>($args)", RESIZE,
+              "zot::resize::init<zot::resize::Method::Nearest, 1>($args)", RESIZE,
               types="8u 16u 16s 32f"),
           untyped(row("zotiResizeNearestInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
                       "zot::resize::init_l<zot::resize::Method::Nearest>($args)", RESIZE)),
           row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Linear, zot::resize::kDataType<$T>>($args)",
-              RESIZE, types="8u"),
+              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE, types="8u",
+              dt="1"),
           row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Linear, zot::resize::kDataType<$T>>($args)",
-              RESIZE, types="16u 16s 32f"),
+              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE,
+              types="16u 16s 32f", dt="5"),
           row("zotiResizeLinearInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Linear, zot::resize::kDataType<$T>>($args)",
-              RESIZE, types="64f"),
+              "zot::resize::init<zot::resize::Method::Linear, $dt>($args)", RESIZE, types="64f",
+              dt="19"),
           untyped(row("zotiResizeLinearInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
                       "zot::resize::init_l<zot::resize::Method::Linear>($args)", RESIZE)),
@@ -2030,7 +2030,7 @@ GROUPS += [
           "lengths above 0x1FFFFFFF (-232) before the data type (-12). Entries: the nearest "
           "entries' checks with method 8.",
           row("zotiResizeSuperInit", "", "ImageSize srcSize, ImageSize dstSize, ResizeSpec* pSpec",
-              "zot::resize::init<zot::resize::Method::Super, zot::resize::kDataType<$T>>($args)", SUPER,
+              "zot::resize::init<zot::resize::Method::Super, 1>($args)", SUPER,
               types="8u 16u 16s 32f"),
           untyped(row("zotiResizeSuperInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
@@ -2058,7 +2058,7 @@ GROUPS += [
           "with the cubic method required (-17).",
           row("zotiResizeCubicInit", "", "ImageSize srcSize, ImageSize dstSize, zot32f valueB, "
               "zot32f valueC, ResizeSpec* pSpec, zot8u* pInitBuf",
-              "zot::resize::cubic_init<$T>($args)", CUBIC, types="8u 16u 16s 32f"),
+              "zot::resize::cubic_init($args)", CUBIC, types="8u 16u 16s 32f"),
           untyped(row("zotiResizeCubicInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, zot32f valueB, zot32f valueC, ResizeSpec* pSpec, "
                       "zot8u* pInitBuf", "zot::resize::cubic_init_l($args)", CUBIC)),
@@ -2364,7 +2364,7 @@ GROUPS += [
           "on failure. Entry checks as the cubic resize's, with the Lanczos method required (-17).",
           row("zotiResizeLanczosInit", "", "ImageSize srcSize, ImageSize dstSize, zot32u numLobes, "
               "ResizeSpec* pSpec, zot8u* pInitBuf",
-              "zot::resize::lanczos_init<$T>($args)", LANCZOS, types="8u 16u 16s 32f"),
+              "zot::resize::lanczos_init($args)", LANCZOS, types="8u 16u 16s 32f"),
           untyped(row("zotiResizeLanczosInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, "
                       "zot8u* pInitBuf", "zot::resize::lanczos_init_l($args)", LANCZOS)),

@@ -130,12 +130,12 @@ inline s32 half_taps(s64 src, s64 dst, s32 R, f64* scale) {
     return R;
 }
 
-inline StatusCode build_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, s32 dt, void* block,
-                             u8* initBuf, const Filter& f) {
+inline StatusCode build_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block, u8* initBuf,
+                             const Filter& f) {
     const s32 R = radius(f.kind);
     f64 scaleX, scaleY;
     const s32 hx = half_taps(sw, dw, R, &scaleX), hy = half_taps(sh, dh, R, &scaleY);
-    Spec* s = header(block, dt, interp_of(f.kind), 0, 0, sw, sh, dw, dh);
+    Spec* s = header(block, DataType8u, interp_of(f.kind), 0, 0, sw, sh, dw, dh);
     s->antialiasing = 1;
     s->halfTapsX = hx;
     s->halfTapsY = hy;
@@ -163,10 +163,9 @@ inline StatusCode build_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, s32 dt, voi
     return stamp(s, id);
 }
 
-inline StatusCode build_linear(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, s32 dt, void* block,
-                               u8* initBuf) {
+inline StatusCode build_linear(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block, u8* initBuf) {
     UnderflowScope scope;
-    return build_spec(sw, sh, dw, dh, id, dt, block, initBuf, {Kernel::Linear});
+    return build_spec(sw, sh, dw, dh, id, block, initBuf, {Kernel::Linear});
 }
 
 // The initialisers' checks: pointers (-8), a zero length (1), a negative one (-6), the lobes
@@ -195,8 +194,8 @@ inline StatusCode init_any(Z src, Z dst, s32 dt, ResizeSpec* pSpec, zot8u* pInit
     if (StatusCode st = init_checks<Wide>(src, dst, dt, pSpec, pInit, lobesOk)) return st;
     const u32 id = Wide ? kIdL : kId32;
     if (f.kind == Kernel::Linear)
-        return build_linear(src.width, src.height, dst.width, dst.height, id, dt, pSpec, pInit);
-    return build_spec(src.width, src.height, dst.width, dst.height, id, dt, pSpec, pInit, f);
+        return build_linear(src.width, src.height, dst.width, dst.height, id, pSpec, pInit);
+    return build_spec(src.width, src.height, dst.width, dst.height, id, pSpec, pInit, f);
 }
 
 inline Filter lanczos(u32 lobes) { return {lobes == 3 ? Kernel::Lanczos3 : Kernel::Lanczos2}; }
@@ -833,7 +832,7 @@ inline StatusCode resize(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffs
     if (!pSrc || !pDst || !pSpec || !pBuffer) return StatusNullPointer;
     if (dstSize.width == 0 || dstSize.height == 0) return StatusNothingDone;
     const Spec* s = locate(pSpec);
-    if (s->idTag != (Wide ? kIdL : kId32) || !built_for<T>(s)) return StatusSpecMismatch;
+    if (s->idTag != (Wide ? kIdL : kId32)) return StatusSpecMismatch;
     if (dstSize.width < 1 || dstSize.height < 1) return StatusBadSize;
     constexpr s64 es = s64(sizeof(T));
     if (s64(srcStep) % es != 0 || s64(dstStep) % es != 0) return StatusBadStep;

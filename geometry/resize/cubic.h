@@ -112,9 +112,9 @@ struct UnderflowScope {
 // tables weigh(fractions, count, weights) makes of them, columns first. The caller holds the
 // floating-point environment.
 template <class Weigh>
-inline StatusCode build_taps_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, s32 dt, u32 interp,
-                                  s32 halfTaps, void* block, u8* initBuf, Weigh weigh) {
-    Spec* s = header(block, dt, interp, halfTaps, halfTaps, sw, sh, dw, dh);
+inline StatusCode build_taps_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, u32 interp, s32 halfTaps,
+                                  void* block, u8* initBuf, Weigh weigh) {
+    Spec* s = header(block, DataType8u, interp, halfTaps, halfTaps, sw, sh, dw, dh);
     const s64 H = s->rows.dstLen, W = s->cols.dstLen, K = 2 * s64(halfTaps);
     u8* b = reinterpret_cast<u8*>(s + 1);
     s->rows.index = reinterpret_cast<s32*>(b);
@@ -144,10 +144,10 @@ inline StatusCode build_taps_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, s32 dt
     return stamp(s, id);
 }
 
-inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, s32 dt, void* block,
+inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block,
                                    u8* initBuf, f32 B, f32 C) {
     UnderflowScope scope;
-    return build_taps_spec(sw, sh, dw, dh, id, dt, kCubic, 2, block, initBuf,
+    return build_taps_spec(sw, sh, dw, dh, id, kCubic, 2, block, initBuf,
                            [B, C](f32 t, f32* w) { cubic_weights(&t, 1, w, B, C); });
 }
 
@@ -157,13 +157,12 @@ inline StatusCode cubic_lengths_ok(s64 sw, s64 sh, s64 dw, s64 dh) {
     return StatusOk;
 }
 
-template <class T>
 inline StatusCode cubic_init(ImageSize src, ImageSize dst, f32 B, f32 C, ResizeSpec* pSpec,
                              zot8u* pInitBuf) {
     if (!pSpec || !pInitBuf) return StatusNullPointer;
     if (StatusCode st = cubic_lengths_ok(src.width, src.height, dst.width, dst.height)) return st;
-    return build_cubic_spec(src.width, src.height, dst.width, dst.height, kId32, kDataType<T>,
-                            pSpec, pInitBuf, B, C);
+    return build_cubic_spec(src.width, src.height, dst.width, dst.height, kId32, pSpec, pInitBuf, B,
+                            C);
 }
 
 inline StatusCode cubic_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, f32 B, f32 C,
@@ -174,8 +173,8 @@ inline StatusCode cubic_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, 
     if (src.width > kMaxLenL || src.height > kMaxLenL || dst.width > kMaxLenL ||
         dst.height > kMaxLenL)
         return StatusSizeOverflow;
-    return build_cubic_spec(src.width, src.height, dst.width, dst.height, kIdL, dt, pSpec, pInitBuf,
-                            B, C);
+    return build_cubic_spec(src.width, src.height, dst.width, dst.height, kIdL, pSpec, pInitBuf, B,
+                            C);
 }
 
 // --- Passes ------------------------------------------------------------------------------------

@@ -95,14 +95,12 @@ inline void lanczos_weights(f32 t, f32* w) {
 
 // --- Initialisers ------------------------------------------------------------------------------
 
-inline StatusCode build_lanczos_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, s32 dt, u32 lobes,
+inline StatusCode build_lanczos_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, u32 lobes,
                                      void* block, u8* initBuf) {
     UnderflowScope scope;
     if (lobes == 2)
-        return build_taps_spec(sw, sh, dw, dh, id, dt, kLanczos, 2, block, initBuf,
-                               lanczos_weights<2>);
-    return build_taps_spec(sw, sh, dw, dh, id, dt, kLanczos, 3, block, initBuf,
-                           lanczos_weights<3>);
+        return build_taps_spec(sw, sh, dw, dh, id, kLanczos, 2, block, initBuf, lanczos_weights<2>);
+    return build_taps_spec(sw, sh, dw, dh, id, kLanczos, 3, block, initBuf, lanczos_weights<3>);
 }
 
 // Checks in order: pointers (-8), a zero length (1), a negative one (-6), lobes other than 2 and 3
@@ -124,19 +122,18 @@ inline StatusCode lanczos_checks(Z src, Z dst, s32 dt, u32 lobes, const void* pS
     return StatusOk;
 }
 
-template <class T>
 inline StatusCode lanczos_init(ImageSize src, ImageSize dst, u32 lobes, ResizeSpec* pSpec,
                                zot8u* pInitBuf) {
-    if (StatusCode st = lanczos_checks<false>(src, dst, kDataType<T>, lobes, pSpec, pInitBuf))
+    if (StatusCode st = lanczos_checks<false>(src, dst, DataType8u, lobes, pSpec, pInitBuf))
         return st;
-    return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kId32, kDataType<T>,
-                              lobes, pSpec, pInitBuf);
+    return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kId32, lobes, pSpec,
+                              pInitBuf);
 }
 
 inline StatusCode lanczos_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt, u32 lobes,
                                  ResizeSpec* pSpec, zot8u* pInitBuf) {
     if (StatusCode st = lanczos_checks<true>(src, dst, dt, lobes, pSpec, pInitBuf)) return st;
-    return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kIdL, dt, lobes, pSpec,
+    return build_lanczos_spec(src.width, src.height, dst.width, dst.height, kIdL, lobes, pSpec,
                               pInitBuf);
 }
 

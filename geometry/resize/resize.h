@@ -30,12 +30,6 @@ constexpr s32 kDataType = std::is_same_v<T, u8>    ? DataType8u
                           : std::is_same_v<T, f32> ? DataType32f
                                                    : DataType64f;
 
-// A specification built for the element type T (or for any type).
-template <class T>
-inline bool built_for(const Spec* s) {
-    return s->elementType == 0 || s->elementType == u16(kDataType<T>);
-}
-
 // The work buffer's index arrays: the column array at the buffer's first 4-byte boundary, the row
 // array right behind it.
 struct Tables {
@@ -123,14 +117,12 @@ inline bool linear_border_ok(s32 border) {
 }
 
 // The specification test of an entry: the identifying value of its form (the 32-bit 64f entries:
-// with tableType 19 in one 64-bit comparison) and the element type it was built for; the _L
-// entries then refuse the table types that do not suit their element type.
+// with tableType 19 in one 64-bit comparison); the _L entries then refuse the table types that do
+// not suit their element type.
 template <class T, bool Wide>
 inline bool entry_spec_ok(const Spec* s) {
-    if (!Wide)
-        return (std::is_same_v<T, f64> ? tag64(s) == kTag64f : s->idTag == kId32) &&
-               built_for<T>(s);
-    if (s->idTag != kIdL || !built_for<T>(s)) return false;
+    if (!Wide) return std::is_same_v<T, f64> ? tag64(s) == kTag64f : s->idTag == kId32;
+    if (s->idTag != kIdL) return false;
     if (std::is_same_v<T, u8>) return s->tableType != kTables64f;
     if (std::is_same_v<T, f64>) return s->tableType != 7 && s->tableType != kTables32f;
     return s->tableType != 7 && s->tableType != kTables64f;

@@ -42,14 +42,10 @@ struct Axis {
 };
 static_assert(sizeof(Axis) == 64, "an axis description is 64 bytes");
 
-// elementType is the data type of the initialiser that built the specification (0 for the 32-bit
-// antialiasing initialisers, which take none and serve every element type); it shares the word of
-// the antialiasing flag.
 struct Spec {
     u32 idTag, tableType, interpolation;
     s32 halfTapsX, halfTapsY;
-    u16 antialiasing;
-    u16 elementType;
+    u32 antialiasing;
     s32 borderLeft, borderTop, borderRight, borderBottom;
     Axis rows, cols;
 };
@@ -61,7 +57,6 @@ inline StatusCode stamp(Spec* s, u32 id) {
     s->idTag = id;
     return StatusOk;
 }
-
 
 // Super-sampling taps of an axis with periods s and d: s / d plus 0, 1 or 2 by the remainder.
 inline s64 super_taps_of(s64 s, s64 d) { return s / d + (s % d == 0 ? 0 : s % d == 1 ? 1 : 2); }
@@ -164,7 +159,7 @@ inline void build_nearest(Axis& ax, s64 src, s64 dst) {
 
 // --- Builders ----------------------------------------------------------------------------------
 
-// The header of a specification for element type dt (0: any); the identifying value is stamped
+// The header of a specification with the tables of data type dt; the identifying value is stamped
 // by the builder when it has finished.
 inline Spec* header(void* block, s32 dt, u32 interp, s32 halfTaps, s32 border, s64 sw, s64 sh,
                     s64 dw, s64 dh) {
@@ -174,7 +169,6 @@ inline Spec* header(void* block, s32 dt, u32 interp, s32 halfTaps, s32 border, s
     s->interpolation = interp;
     s->halfTapsX = s->halfTapsY = halfTaps;
     s->antialiasing = 0;
-    s->elementType = u16(dt);
     set_axis(s->rows, sh, dh);
     set_axis(s->cols, sw, dw);
     s->borderLeft = s->borderTop = s->borderRight = s->borderBottom = border;
@@ -282,8 +276,8 @@ inline StatusCode build(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 id, void* bl
                                 : build_linear_spec(sw, sh, dw, dh, dt, id, block);
 }
 
-// 32-bit initialisers: the data type is the form's, recorded in the specification (linear 8u:
-// fixed-point tables; 16u, 16s, 32f: float tables; 64f: double tables).
+// 32-bit initialisers: the data type is the form's (linear 8u: 1, fixed-point tables; 16u, 16s,
+// 32f: 5, float tables; 64f: 19, double tables).
 template <Method M, s32 Dt>
 inline StatusCode init(ImageSize src, ImageSize dst, ResizeSpec* pSpec) {
     if (!pSpec) return StatusNullPointer;

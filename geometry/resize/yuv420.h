@@ -82,7 +82,7 @@ inline StatusCode yuv420_lanczos_init(ImageSize src, ImageSize dst, int lobes, v
     if (lobes != 2 && lobes != 3) return StatusUnsupportedMode;
     if (src.width < 4 * lobes || src.height < 4 * lobes) return StatusBadSize;
     build_lanczos_spec(even(src.width), even(src.height), even(dst.width), even(dst.height),
-                       kYuv420Id, DataType8u, u32(lobes), pSpec, pInitBuf);
+                       kYuv420Id, u32(lobes), pSpec, pInitBuf);
     return yuv420_odd(src, dst) ? StatusDstRoiClipped : StatusOk;
 }
 

@@ -265,12 +265,7 @@ TEST(ResizeLanczos, InitChecksAndRegister) {
     // Nothing written on failure, the 32-bit forms included.
     for (size_t i = 0; i < b.spec.size(); ++i) ASSERT_EQ(b.spec[i], 0);
     for (size_t i = 0; i < b.init.size(); ++i) ASSERT_EQ(b.init[i], 0);
-    // The _L form builds the same specification for every data type but for the type it records
-    // (the halfword at byte 22 of the structure, at the block's next 64-byte boundary); the border
-    // is the lobes.
-    const uintptr_t base = reinterpret_cast<uintptr_t>(p);
-    const size_t at = size_t(base - reinterpret_cast<uintptr_t>(b.spec.data())) +
-                      size_t((64 - base % 64) % 64) + 22;
+    // The _L form builds the same specification for every data type; the border is the lobes.
     for (zot32u lobes : {2u, 3u}) {
         std::vector<zot8u> first;
         for (int dt : {1, 5, 7, 13}) {
@@ -282,8 +277,6 @@ TEST(ResizeLanczos, InitChecksAndRegister) {
             int bs = 0;
             EXPECT_EQ(zotiResizeGetBufferSize_8u(p, {4, 4}, 1, &bs), StatusSpecMismatch);
             std::vector<zot8u> now(b.spec.begin(), b.spec.end());
-            EXPECT_EQ(now[at] | now[at + 1] << 8, dt);
-            now[at] = now[at + 1] = 0;
             if (first.empty()) first = now;
             EXPECT_TRUE(now == first) << "data type " << dt;
         }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <type_traits>
 #include <vector>
 
 #include "geometry/resize_tests.h"
@@ -38,18 +37,13 @@ int64_t nearest_src(int64_t i, int64_t src, int64_t dst) {
 struct Spec {
     std::vector<unsigned char> mem;
     ResizeSpec* p;
-    // A specification for the element type dt, built by that type's initialiser.
-    Spec(int sw, int sh, int dw, int dh, bool wide, int dt) {
+    Spec(int sw, int sh, int dw, int dh, bool wide) {
         long long size = 0, init = 0;
-        EXPECT_EQ(zotiResizeGetSize_L({sw, sh}, {dw, dh}, dt, 1, 0, &size, &init), 0);
+        EXPECT_EQ(zotiResizeGetSize_L({sw, sh}, {dw, dh}, 1, 1, 0, &size, &init), 0);
         mem.resize(size_t(size) + 3);
         p = reinterpret_cast<ResizeSpec*>(mem.data() + 3);
-        const ImageSize s{sw, sh}, d{dw, dh};
-        if (wide) EXPECT_EQ(zotiResizeNearestInit_L({sw, sh}, {dw, dh}, dt, p), 0);
-        else if (dt == 5) EXPECT_EQ(zotiResizeNearestInit_16u(s, d, p), 0);
-        else if (dt == 7) EXPECT_EQ(zotiResizeNearestInit_16s(s, d, p), 0);
-        else if (dt == 13) EXPECT_EQ(zotiResizeNearestInit_32f(s, d, p), 0);
-        else EXPECT_EQ(zotiResizeNearestInit_8u(s, d, p), 0);
+        if (wide) EXPECT_EQ(zotiResizeNearestInit_L({sw, sh}, {dw, dh}, 1, p), 0);
+        else EXPECT_EQ(zotiResizeNearestInit_8u({sw, sh}, {dw, dh}, p), 0);
     }
 };
 
@@ -74,7 +68,7 @@ void run_type() {
         for (int n : {1, 3, 4}) {
             for (int mode = 0; mode < 3; ++mode) {  // whole, tiled, tiled through _L
                 const bool wide = mode == 2;
-                Spec spec(sw, sh, dw, dh, wide, zt::type_code<T>());
+                Spec spec(sw, sh, dw, dh, wide);
                 zt::Image<T> src(sw, sh, n, zt::misaligned(mode == 1 ? 3 : 0));
                 zt::Image<T> dst(dw, dh, n, zt::misaligned(mode == 2 ? 1 : 0));
                 fill_bits(src, rng);
@@ -140,8 +134,7 @@ TEST(ResizeNearest, AgainstRule32fBits) { run_type<zot32f>(); }
 // Checks in order: one fault per row, two faults in a row to prove which comes first; nothing
 // written on failure.
 TEST(ResizeNearest, ChecksInOrder) {
-    Spec spec(200, 160, 100, 80, false, 5), wideSpec(200, 160, 100, 80, true, 5);
-    Spec spec32f(200, 160, 100, 80, false, 13), spec8u(200, 160, 100, 80, false, 1);
+    Spec spec(200, 160, 100, 80, false), wideSpec(200, 160, 100, 80, true);
     std::vector<unsigned char> lin(8192);
     ResizeSpec* linSpec = reinterpret_cast<ResizeSpec*>(lin.data());
     ASSERT_EQ(zotiResizeLinearInit_16u({200, 160}, {100, 80}, linSpec), 0);
@@ -200,11 +193,11 @@ TEST(ResizeNearest, ChecksInOrder) {
               -17);
     EXPECT_EQ(zotiResizeNearest_32f_C1R(reinterpret_cast<const zot32f*>(src.ptr()), 6,
                                         reinterpret_cast<zot32f*>(dst.ptr()), 8, {0, 0}, {1, 1},
-                                        spec32f.p, buf.data()),
+                                        spec.p, buf.data()),
               -14);
     EXPECT_EQ(zotiResizeNearest_8u_C1R(reinterpret_cast<const zot8u*>(src.ptr()), 7,
                                        reinterpret_cast<zot8u*>(dst.ptr()), 9, {0, 0}, {1, 1},
-                                       spec8u.p, buf.data()),
+                                       spec.p, buf.data()),
               0);
 }
 

@@ -28,7 +28,7 @@ struct AxisView {
 struct SpecView {
     uint32_t id, tableType, interp;
     int32_t htx, hty;
-    uint16_t aa, elementType;  // the antialiasing flag and the initialiser's data type
+    uint32_t aa;
     int32_t bl, bt, br, bb;
     AxisView rows, cols;
 };
@@ -262,8 +262,6 @@ TEST(ResizeInit, TablesAndPlacement) {
                     EXPECT_EQ(v->tableType, kind == 3 ? 19u : 13u);
                     EXPECT_EQ(v->htx, kind == 0 ? 0 : 1);
                     EXPECT_EQ(v->aa, 0u);
-                    // The initialiser's own type: nearest and linear 8u 1, linear 32f 13, 64f 19.
-                    EXPECT_EQ(v->elementType, kind == 0 || kind == 1 ? 1 : kind == 2 ? 13 : 19);
                     EXPECT_EQ(v->bl + v->bt + v->br + v->bb, kind == 0 ? 0 : 4);
                     check_axis(v->rows, sh, dh, kind, true, lo, hi);
                     check_axis(v->cols, sw, dw, kind, false, lo, hi);

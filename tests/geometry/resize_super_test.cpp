@@ -42,21 +42,16 @@ ZT_FNS(16s)
 ZT_FNS(32f)
 #undef ZT_FNS
 
-// A specification for the element type dt, built by that type's initialiser.
 struct Spec {
     std::vector<unsigned char> mem;
     ResizeSpec* p;
-    Spec(int sw, int sh, int dw, int dh, bool wide, int dt) {
+    Spec(int sw, int sh, int dw, int dh, bool wide) {
         long long size = 0, init = 0;
-        EXPECT_EQ(zotiResizeGetSize_L({sw, sh}, {dw, dh}, dt, 8, 0, &size, &init), 0);
+        EXPECT_EQ(zotiResizeGetSize_L({sw, sh}, {dw, dh}, 1, 8, 0, &size, &init), 0);
         mem.resize(size_t(size) + 5);
         p = reinterpret_cast<ResizeSpec*>(mem.data() + 5);
-        const ImageSize s{sw, sh}, d{dw, dh};
-        if (wide) EXPECT_EQ(zotiResizeSuperInit_L({sw, sh}, {dw, dh}, dt, p), 0);
-        else if (dt == 5) EXPECT_EQ(zotiResizeSuperInit_16u(s, d, p), 0);
-        else if (dt == 7) EXPECT_EQ(zotiResizeSuperInit_16s(s, d, p), 0);
-        else if (dt == 13) EXPECT_EQ(zotiResizeSuperInit_32f(s, d, p), 0);
-        else EXPECT_EQ(zotiResizeSuperInit_8u(s, d, p), 0);
+        if (wide) EXPECT_EQ(zotiResizeSuperInit_L({sw, sh}, {dw, dh}, 1, p), 0);
+        else EXPECT_EQ(zotiResizeSuperInit_16s({sw, sh}, {dw, dh}, p), 0);
     }
 };
 
@@ -137,7 +132,7 @@ void run_type() {
                     for (int c = 0; c < n; ++c)
                         maxAbs = std::max(maxAbs, std::fabs(double(src.at(x, y, c))));
             const double tol = isFloat ? 2e-6 * maxAbs : 0.5 + 2e-6 * maxAbs + 1e-3;
-            Spec spec(sw, sh, dw, dh, false, zt::type_code<T>()), wideSpec(sw, sh, dw, dh, true, zt::type_code<T>());
+            Spec spec(sw, sh, dw, dh, false), wideSpec(sw, sh, dw, dh, true);
             zt::Image<T> whole(dw, dh, n);
             resize_tiled(f, spec, src, whole, n, false, {dw}, {dh});
             for (int y = 0; y < dh; ++y)
@@ -193,8 +188,7 @@ void whole_ratios() {
                               sh = 2 * ay;
                     zt::Image<T> src(sw, sh, n, zt::misaligned(1));
                     src.fill_random(rng);
-                    Spec spec(sw, sh, dw, dh, false, zt::type_code<T>());
-                    Spec wideSpec(sw, sh, dw, dh, true, zt::type_code<T>());
+                    Spec spec(sw, sh, dw, dh, false), wideSpec(sw, sh, dw, dh, true);
                     ASSERT_EQ(std::fesetround(mode), 0);
                     const float sx = 1.0f / float(ax), sy = float(by) / float(ay);
                     const float scale = ax == 3 && n != 3 ? sy / float(ax) : sx * sy;
@@ -255,7 +249,7 @@ TEST(ResizeSuper, WholeRatiosExact) {
 TEST(ResizeSuper, ExactSmallCases) {
     std::vector<zot8u> buf(4096);
     {
-        Spec spec(4, 4, 2, 2, false, 1);
+        Spec spec(4, 4, 2, 2, false);
         const zot8u s[16] = {1, 2, 9, 9, 3, 4, 9, 9, 1, 2, 0, 0, 3, 6, 1, 2};
         zot8u d[4] = {};
         ASSERT_EQ(zotiResizeSuper_8u_C1R(s, 4, d, 2, {0, 0}, {2, 2}, spec.p, buf.data()), 0);
@@ -265,7 +259,7 @@ TEST(ResizeSuper, ExactSmallCases) {
         EXPECT_EQ(d[3], 1);  // 0.75
     }
     {
-        Spec spec(3, 1, 2, 1, false, 1);
+        Spec spec(3, 1, 2, 1, false);
         const zot8u s[3] = {30, 60, 90};
         zot8u d[2] = {};
         ASSERT_EQ(zotiResizeSuper_8u_C1R(s, 3, d, 2, {0, 0}, {2, 1}, spec.p, buf.data()), 0);
@@ -273,7 +267,7 @@ TEST(ResizeSuper, ExactSmallCases) {
         EXPECT_EQ(d[1], 80);
     }
     {
-        Spec spec(3, 2, 3, 2, true, 13);
+        Spec spec(3, 2, 3, 2, true);
         const zot32f s[6] = {-0.0f, std::numeric_limits<float>::infinity(), 1e-45f,
                              std::nanf("7"), 3.5f, -2.0f};
         zot32f d[6] = {};
@@ -289,7 +283,7 @@ TEST(ResizeSuper, SpecTables) {
     const int cases[][2] = {{5, 3}, {3, 2}, {4, 2}, {7, 7}, {8, 1}, {10, 7}, {37, 16}, {9, 4}};
     for (const auto& c : cases) {
         const int64_t s0 = c[0], d0 = c[1];
-        Spec spec(int(s0), 1, int(d0), 1, false, 7);
+        Spec spec(int(s0), 1, int(d0), 1, false);
         const unsigned char* base = reinterpret_cast<const unsigned char*>(spec.p);
         base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
         // cols axis: 64 bytes at offset 104; srcPeriod, dstPeriod at +8, index at +16,
@@ -325,7 +319,7 @@ TEST(ResizeSuper, SpecTables) {
 // The queries' super-sampling answers: the source offset is the first touched pixel, the region
 // runs to the last touched one; the specification and work-buffer sizes.
 TEST(ResizeSuper, Queries) {
-    Spec spec(3, 3, 2, 2, false, 7);
+    Spec spec(3, 3, 2, 2, false);
     ImagePoint o{};
     ImageSize r{};
     ASSERT_EQ(zotiResizeGetSrcRoi_8u(spec.p, {1, 0}, {1, 1}, &o, &r), 0);
@@ -337,7 +331,7 @@ TEST(ResizeSuper, Queries) {
     EXPECT_EQ(r.width, 2);
     EXPECT_EQ(r.height, 2);
     // Every tile of a 37 -> 16 axis against the overlap rule.
-    Spec g(37, 5, 16, 5, true, 1);
+    Spec g(37, 5, 16, 5, true);
     for (int x = 0; x < 16; ++x)
         for (int w = 1; x + w <= 16; ++w) {
             ImagePointL ol{};
@@ -402,8 +396,7 @@ TEST(ResizeSuper, InitChecksInOrder) {
 
 // Entry checks in order; nothing written on failure.
 TEST(ResizeSuper, ChecksInOrder) {
-    Spec spec(200, 160, 100, 80, false, 5), wideSpec(200, 160, 100, 80, true, 5);
-    Spec spec32f(200, 160, 100, 80, false, 13);
+    Spec spec(200, 160, 100, 80, false), wideSpec(200, 160, 100, 80, true);
     std::vector<unsigned char> nm(8192);
     ResizeSpec* nearSpec = reinterpret_cast<ResizeSpec*>(nm.data());
     ASSERT_EQ(zotiResizeNearestInit_16u({200, 160}, {100, 80}, nearSpec), 0);
@@ -471,7 +464,7 @@ TEST(ResizeSuper, ChecksInOrder) {
               -17);
     EXPECT_EQ(zotiResizeSuper_32f_C1R(reinterpret_cast<const zot32f*>(src.ptr()), 6,
                                       reinterpret_cast<zot32f*>(dst.ptr()), 8, {0, 0}, {1, 1},
-                                      spec32f.p, buf.data()),
+                                      spec.p, buf.data()),
               -14);
 }
 

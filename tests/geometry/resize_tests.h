@@ -9,19 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <random>
-#include <type_traits>
 #include <vector>
 
 #include "support/image.h"
 #include "zotip.h"
 
 namespace zt {
-
-// The data type code of the element types of the resize families: 8u 1, 16u 5, 16s 7, 32f 13.
-template <class T>
-int type_code() {
-    return std::is_same_v<T, zot8u> ? 1 : std::is_same_v<T, zot16u> ? 5 : std::is_same_v<T, zot16s> ? 7 : 13;
-}
 
 // The tile entries without a border argument (nearest, super-sampling) and with one (linear, cubic).
 template <class T>

@@ -4,8 +4,8 @@
 // functions.
 //
 // Every executor runs one tile at the destination's top-left corner on fixed, generous source
-// images, so a tile of one configuration is a valid call on every block of the same method, type
-// and form; the accept lists say exactly that.
+// images, so a tile of one configuration is a valid call on every block the executor may use; the
+// accept lists say exactly that.
 #include <cmath>
 #include <type_traits>
 
@@ -225,13 +225,17 @@ std::vector<RExecDef> resize_execs() {
     return v;
 }
 
-// An executor takes the blocks of its method class, form and element type; the 32-bit
-// antialiasing initialisers take no type, so their blocks serve every element type.
+// The weight tables a linear block holds by the type it was built for: fixed point for 8u,
+// double for 64f, float for the others.
+int linear_tables(DataTypeCode dt) { return dt == DataType8u ? 0 : dt == DataType64f ? 2 : 1; }
+
+// An executor takes the blocks of its form and method class whatever type built them: the
+// antialiasing initialisers build one block for every type, and so do the nearest, super-sampling,
+// cubic and Lanczos ones. Linear blocks differ by their weight tables.
 bool r_accepts(const RExecDef& e, const RCfg& c) {
-    if (e.wide != c.wide) return false;
-    if (is_aa(e.m) != is_aa(c.m)) return false;
-    if (!is_aa(e.m) && e.m != c.m) return false;
-    return c.dt == e.dt || (c.dt == 0 && e.dt != DataType64f);
+    if (e.wide != c.wide || is_aa(e.m) != is_aa(c.m)) return false;
+    if (is_aa(e.m)) return true;
+    return e.m == c.m && (e.m != RLinear || linear_tables(e.dt) == linear_tables(c.dt));
 }
 
 Family resize_family() {
