@@ -237,6 +237,7 @@ inline StatusCode build(ImageSize src, ImageSize dst, s32 dataType, const f64* c
     }
     if (kind == warp::kConstant)
         for (int k = 0; k < numChannels; ++k) s->borderValue[k] = pBorderValue[k];
+    warp::stamp(s);
     return s->storedStatus;
 }
 

@@ -230,12 +230,12 @@ inline StatusCode quad_build(ImageSize src, const f64 (*sq)[2], ImageSize dst, c
     if (s64(src.height) * warp::element_size(dataType) >= (s64(1) << 30)) return StatusBadSize;
     if (needBuf && !pInitBuf) return StatusNullPointer;
     if (src.width == 1 || src.height == 1) return StatusBadSize;
-    warp::zero_spec(s);
     f64 sqf[8], dqf[8];
     std::memcpy(sqf, sq, sizeof sqf);
     std::memcpy(dqf, dq, sizeof dqf);
     const s32 cs = warp::CheckQuad(sqf), cd = warp::CheckQuad(dqf);
     if (cs == -5 || cs == -4 || cd == -5 || cd == -4) return StatusDegenerateQuad;
+    warp::zero_spec(s);
     auto* table = reinterpret_cast<warp::RowSpan*>(warp::trailing(s));
     QuadGeometry g;
     quad_geometry(src, sq, dst, dq, kind, interp, word, true, table, &g);
@@ -276,6 +276,7 @@ inline StatusCode quad_build(ImageSize src, const f64 (*sq)[2], ImageSize dst, c
         s->quadOrientation = warp::quad_orientation(s->dstQuad);
     }
     s->storedStatus = g.status == StatusQuadMissesImage ? StatusQuadMissesImage : StatusOk;
+    warp::stamp(s);
     return g.status;
 }
 

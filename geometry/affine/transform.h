@@ -172,6 +172,7 @@ inline StatusCode buffer_size(const WarpSpec* pSpec, ImageSize tile, int* pBufSi
     if (!pSpec || !pBufSize) return StatusNullPointer;
     if (tile.width < 0 || tile.height < 0) return StatusBadSize;
     if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
+    if (!warp::stamped(pSpec)) return StatusSpecMismatch;
     *pBufSize = 64;
     if (pSpec->transformKind == warp::kPerspective) {
         const s64 m = std::min<s64>(pSpec->dstSize.width, tile.width);

@@ -191,7 +191,7 @@ StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off
     if ((size.width == 0 && size.height >= 0) || (size.width > 0 && size.height == 0))
         return StatusNothingDone;
     constexpr s32 interp = I == Interp::Nearest ? warp::kNearest : I == Interp::Linear ? warp::kLinear : warp::kCubic;
-    if (s->dataType != data_type_of<T>() || s->interpolation != interp ||
+    if (!warp::stamped(s) || s->dataType != data_type_of<T>() || s->interpolation != interp ||
         s->transformKind != warp::kAffine || s->numChannels != N)
         return StatusSpecMismatch;
     if (size.width <= 0 || size.height <= 0) return StatusBadSize;

@@ -363,6 +363,7 @@ StatusCode init(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, const
         map_rect(fwd, spec->dstQuad, f64(e.r.x), f64(e.r.y), f64(rx1), f64(ry1));
         spec->quadOrientation = warp::quad_orientation(spec->dstQuad);
     }
+    warp::stamp(spec);
     if (g.status) return g.status;
     return e.clipped ? StatusDstRoiClipped : StatusOk;
 }

@@ -166,7 +166,7 @@ StatusCode exec(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, Im
     if (!pSrc || !pDst || !s || !buf) return StatusNullPointer;
     if (size.width < 0 || size.height < 0) return StatusBadSize;
     if (size.width == 0 || size.height == 0) return StatusNothingDone;
-    if (s->dataType != type_code<T>() || s->interpolation != I ||
+    if (!warp::stamped(s) || s->dataType != type_code<T>() || s->interpolation != I ||
         (s->transformKind != warp::kAffine && s->transformKind != warp::kPerspective) ||
         s->numChannels != C)
         return StatusSpecMismatch;

@@ -135,7 +135,7 @@ inline StatusCode build_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block
     const s32 R = radius(f.kind);
     f64 scaleX, scaleY;
     const s32 hx = half_taps(sw, dw, R, &scaleX), hy = half_taps(sh, dh, R, &scaleY);
-    Spec* s = header(block, id, DataType8u, interp_of(f.kind), 0, 0, sw, sh, dw, dh);
+    Spec* s = header(block, DataType8u, interp_of(f.kind), 0, 0, sw, sh, dw, dh);
     s->antialiasing = 1;
     s->halfTapsX = hx;
     s->halfTapsY = hy;
@@ -160,7 +160,7 @@ inline StatusCode build_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block
         for (s64 i = 0; i < W; ++i) p[i] = s->cols.weights32f[2 * i + 1];
         s->cols.weightsPacked = p;
     }
-    return StatusOk;
+    return stamp(s, id);
 }
 
 inline StatusCode build_linear(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block, u8* initBuf) {
@@ -169,7 +169,8 @@ inline StatusCode build_linear(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* blo
 }
 
 // The initialisers' checks: pointers (-8), a zero length (1), a negative one (-6), the lobes
-// (-9999); _L: the data type (-12), a length above 0x1FFFFFFF (-232).
+// (-9999); _L: the data type (-12), a length above 0x1FFFFFFF (-232). No minimum source length:
+// a source shorter than the filter takes every tap from its edges.
 template <bool Wide, class Z>
 inline StatusCode init_checks(Z src, Z dst, s32 dt, const void* pSpec, const void* pInit,
                               bool lobesOk) {

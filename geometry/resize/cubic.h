@@ -114,7 +114,7 @@ struct UnderflowScope {
 template <class Weigh>
 inline StatusCode build_taps_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, u32 interp, s32 halfTaps,
                                   void* block, u8* initBuf, Weigh weigh) {
-    Spec* s = header(block, id, DataType8u, interp, halfTaps, halfTaps, sw, sh, dw, dh);
+    Spec* s = header(block, DataType8u, interp, halfTaps, halfTaps, sw, sh, dw, dh);
     const s64 H = s->rows.dstLen, W = s->cols.dstLen, K = 2 * s64(halfTaps);
     u8* b = reinterpret_cast<u8*>(s + 1);
     s->rows.index = reinterpret_cast<s32*>(b);
@@ -141,7 +141,7 @@ inline StatusCode build_taps_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, u32 in
     };
     each(tc, W, s->cols.weights32f);
     each(tr, H, s->rows.weights32f);
-    return StatusOk;
+    return stamp(s, id);
 }
 
 inline StatusCode build_cubic_spec(s64 sw, s64 sh, s64 dw, s64 dh, u32 id, void* block,

@@ -299,7 +299,7 @@ inline StatusCode filter_init(ResizeFilterState* st, ImageSize src, ImageSize ds
         for (s32 i = 0; i < ax.dR; ++i) ax.rowsQ[i] = wq + s64(i) * ax.T;
         filter_phases(shapes[a], type, 512, ax.floors, ax.aligned, ax.rowsF[0], ax.sums, wq);
     }
-    st->id = type == 0 ? kFilterHannId : kFilterLanczosId;
+    st->id = 0;  // stamped when the state is complete
     st->type = type;
     st->cols = ColumnTable{nullptr, nullptr, 0, 0};
     const FilterAxis& h = st->h;
@@ -335,6 +335,7 @@ inline StatusCode filter_init(ResizeFilterState* st, ImageSize src, ImageSize ds
         }
     }
     st->work = p;
+    st->id = type == 0 ? kFilterHannId : kFilterLanczosId;
     return StatusOk;
 }
 
@@ -460,10 +461,11 @@ inline StatusCode filter_resize(const u8* pSrc, int srcStep, ImageSize srcSize, 
     if (dstStep < 1) return StatusBadStep;
     if (dstSize.width < 1 || dstSize.height < 1) return StatusBadSize;
     if (st->id != kFilterHannId && st->id != kFilterLanczosId) return StatusSpecMismatch;
-    // The work area is sized for the state's lengths: other sizes are refused.
+    // The filters and the work area are those of the state's lengths: a state built for other
+    // sizes is refused as a state of another kind.
     if (srcSize.width != st->h.srcLen || srcSize.height != st->v.srcLen ||
         dstSize.width != st->h.dstLen || dstSize.height != st->v.dstLen)
-        return StatusBadSize;
+        return StatusSpecMismatch;
     const bool rowsSame = st->v.sR == 1 && st->v.dR == 1, colsSame = st->h.sR == 1 && st->h.dR == 1;
     const s32 W = srcSize.width, H = srcSize.height, DW = dstSize.width, DH = dstSize.height;
     if (rowsSame && colsSame) {

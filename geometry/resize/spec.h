@@ -51,6 +51,13 @@ struct Spec {
 };
 static_assert(sizeof(Spec) == 168 && offsetof(Spec, rows) == 40, "the header is 168 bytes");
 
+// The identifying value goes in last, once the whole specification is in place: a block whose
+// initialiser failed never carries one (the header starts with it cleared).
+inline StatusCode stamp(Spec* s, u32 id) {
+    s->idTag = id;
+    return StatusOk;
+}
+
 // Super-sampling taps of an axis with periods s and d: s / d plus 0, 1 or 2 by the remainder.
 inline s64 super_taps_of(s64 s, s64 d) { return s / d + (s % d == 0 ? 0 : s % d == 1 ? 1 : 2); }
 
@@ -152,10 +159,12 @@ inline void build_nearest(Axis& ax, s64 src, s64 dst) {
 
 // --- Builders ----------------------------------------------------------------------------------
 
-inline Spec* header(void* block, u32 id, s32 dt, u32 interp, s32 halfTaps, s32 border, s64 sw,
-                    s64 sh, s64 dw, s64 dh) {
+// The header of a specification with the tables of data type dt; the identifying value is stamped
+// by the builder when it has finished.
+inline Spec* header(void* block, s32 dt, u32 interp, s32 halfTaps, s32 border, s64 sw, s64 sh,
+                    s64 dw, s64 dh) {
     Spec* s = locate(block);
-    s->idTag = id;
+    s->idTag = 0;
     s->tableType = dt == DataType64f ? kTables64f : kTables32f;
     s->interpolation = interp;
     s->halfTapsX = s->halfTapsY = halfTaps;
@@ -167,17 +176,17 @@ inline Spec* header(void* block, u32 id, s32 dt, u32 interp, s32 halfTaps, s32 b
 }
 
 inline StatusCode build_nearest_spec(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 id, void* block) {
-    Spec* s = header(block, id, dt, kNearest, 0, 0, sw, sh, dw, dh);
+    Spec* s = header(block, dt, kNearest, 0, 0, sw, sh, dw, dh);
     u8* b = reinterpret_cast<u8*>(s + 1);
     s->rows.index = reinterpret_cast<s32*>(b);
     s->cols.index = reinterpret_cast<s32*>(b + 4 * s64(s->rows.dstLen));
     build_nearest(s->rows, sh, dh);
     build_nearest(s->cols, sw, dw);
-    return StatusOk;
+    return stamp(s, id);
 }
 
 inline StatusCode build_linear_spec(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 id, void* block) {
-    Spec* s = header(block, id, dt, kLinear, 1, 1, sw, sh, dw, dh);
+    Spec* s = header(block, dt, kLinear, 1, 1, sw, sh, dw, dh);
     const s64 H = s->rows.dstLen, W = s->cols.dstLen;
     u8* b = reinterpret_cast<u8*>(s + 1);
     s->rows.index = reinterpret_cast<s32*>(b);
@@ -199,7 +208,7 @@ inline StatusCode build_linear_spec(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 
         for (Axis* ax : {&s->rows, &s->cols})
             build_axis(*ax, 1, [ax](s32 i, f64 t) { ax->weights32f[i] = f32(t); });
     }
-    return StatusOk;
+    return stamp(s, id);
 }
 
 // Super-sampling tables of one axis with periods s >= d and T taps: for each destination position j
@@ -228,7 +237,7 @@ inline void build_super_axis(Axis& ax, s32* index, f32* cover) {
 }
 
 inline StatusCode build_super_spec(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 id, void* block) {
-    Spec* s = header(block, id, dt, kSuper, 0, 0, sw, sh, dw, dh);
+    Spec* s = header(block, dt, kSuper, 0, 0, sw, sh, dw, dh);
     const s64 cy = s64(s->rows.dstPeriod) * super_taps_of(s->rows.srcPeriod, s->rows.dstPeriod);
     const s64 cx = s64(s->cols.dstPeriod) * super_taps_of(s->cols.srcPeriod, s->cols.dstPeriod);
     u8* b = reinterpret_cast<u8*>(s + 1);
@@ -238,7 +247,7 @@ inline StatusCode build_super_spec(s64 sw, s64 sh, s64 dw, s64 dh, s32 dt, u32 i
     f32* cw = reinterpret_cast<f32*>(align_up(reinterpret_cast<u8*>(rw + cy), 32));
     build_super_axis(s->rows, ri, rw);
     build_super_axis(s->cols, ci, cw);
-    return StatusOk;
+    return stamp(s, id);
 }
 
 // --- Initialisers ------------------------------------------------------------------------------

@@ -92,8 +92,7 @@ inline StatusCode yuv422_init(ImageSize src, ImageSize dst, void* block) {
     if (!block) return StatusNullPointer;
     if (StatusCode st = yuv422_sizes_ok(src, dst, Linear)) return st;
     Yuv422Spec* s = yuv422_locate(block);
-    std::memset(s, 0, sizeof(Yuv422Spec));
-    s->id = kYuv422Id;
+    std::memset(s, 0, sizeof(Yuv422Spec));  // the identifying value is stamped when all is built
     s->interpolation = Linear ? kLinear : kNearest;
     s->word3 = Linear ? 1 : 0;
     s->word4 = 0;
@@ -152,6 +151,7 @@ inline StatusCode yuv422_init(ImageSize src, ImageSize dst, void* block) {
             if (i < half) s->chromaOff[i] = 4 * n;
         }
     }
+    s->id = kYuv422Id;
     return src.width % 2 != 0 || dst.width % 2 != 0 ? StatusDstRoiClipped : StatusOk;
 }
 
@@ -222,13 +222,15 @@ inline StatusCode yuv422_src_roi(const void* pSpec, ImagePoint off, ImageSize ti
 
 // --- Executors ---------------------------------------------------------------------------------
 
+// The specification must carry the identifying value and the executor's method.
 inline StatusCode yuv422_exec_checks(const void* src, const void* dst, ImagePoint off,
-                                     ImageSize tile, const void* pSpec, const void* buf) {
+                                     ImageSize tile, const void* pSpec, const void* buf,
+                                     u32 method) {
     if (tile.width == 0 || tile.height == 0) return StatusNothingDone;
     if (tile.width <= 1 || tile.height <= 0) return StatusBadSize;
     if (!src || !dst || !pSpec || !buf) return StatusNullPointer;
     const Yuv422Spec* s = yuv422_locate(pSpec);
-    if (s->id != kYuv422Id) return StatusSpecMismatch;
+    if (s->id != kYuv422Id || s->interpolation != method) return StatusSpecMismatch;
     if (!yuv422_inside(s, off)) return StatusOutOfRange;
     if (off.x % 2 != 0) return StatusOddOffset;
     return StatusOk;
@@ -292,7 +294,8 @@ struct YuvMasks {
 
 inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
                                  ImageSize tile, const void* pSpec, u8* pBuffer) {
-    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer)) return st;
+    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer, kNearest))
+        return st;
     const Yuv422Spec* s = yuv422_locate(pSpec);
     const s64 w = std::min<s64>(tile.width, s64(s->dstW) - off.x) & ~s64(1);
     const s64 h = std::min<s64>(tile.height, s64(s->dstH) - off.y);
@@ -346,10 +349,10 @@ inline StatusCode yuv422_nearest(const u8* pSrc, int srcStep, u8* pDst, int dstS
 inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstStep, ImagePoint off,
                                 ImageSize tile, BorderType border, const u8* /*pBorderValue*/,
                                 const void* pSpec, u8* pBuffer) {
-    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer)) return st;
+    if (StatusCode st = yuv422_exec_checks(pSrc, pDst, off, tile, pSpec, pBuffer, kLinear))
+        return st;
     if (u32(border) != BorderReplicate && u32(border) != BorderAllInMemory) return StatusBadBorder;
     const Yuv422Spec* s = yuv422_locate(pSpec);
-    if (s->interpolation != kLinear) return StatusSpecMismatch;  // a nearest one has no weights
     const s64 w = std::min<s64>(tile.width, s64(s->dstW) - off.x) & ~s64(1);
     const s64 h = std::min<s64>(tile.height, s64(s->dstH) - off.y);
     if (w <= 0) return yuv422_final(s, tile);

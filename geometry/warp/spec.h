@@ -1,7 +1,9 @@
 // The warp specification shared by the affine, quadrangle and perspective warps: one record at the
-// caller's pointer itself (no alignment step, no identifying value), its span tables and
-// sub-records directly behind it in the same block, reached through pointers inside the record,
-// so a block is tied to the address where it was built.
+// caller's pointer itself (no alignment step), its span tables and sub-records directly behind it
+// in the same block, reached through pointers inside the record, so a block is tied to the
+// address where it was built. An identifying value in the record's padding after the smooth-edge
+// request (byte 140) marks a record that an initialiser completed; the executors and the
+// work-buffer query test it with the data type, interpolation, transform kind and channel count.
 //
 // The record's fields sit at fixed byte offsets (checked below) that the kernels read: the source
 // size at 0, the nine destination-to-source coefficients at 48, the outer and inner row ranges at
@@ -83,6 +85,7 @@ struct WarpSpec {
     zot32s outerFirstRow, outerLastRow;
     zot32s innerFirstRow, innerLastRow;
     zot32s smoothEdge;
+    zot32u idTag;  // kWarpId once an initialiser has completed the record
     zot64f cubicB, cubicC;
     zot32s borderType;
     zot64f borderValue[4];
@@ -105,7 +108,8 @@ static_assert(offsetof(WarpSpec, srcSize) == 0 && offsetof(WarpSpec, srcRoi) == 
               offsetof(WarpSpec, transformKind) == 36 && offsetof(WarpSpec, dataType) == 40 &&
               offsetof(WarpSpec, interpolation) == 44 && offsetof(WarpSpec, coeffs) == 48 &&
               offsetof(WarpSpec, outerFirstRow) == 120 && offsetof(WarpSpec, innerFirstRow) == 128 &&
-              offsetof(WarpSpec, smoothEdge) == 136 && offsetof(WarpSpec, cubicB) == 144 &&
+              offsetof(WarpSpec, smoothEdge) == 136 && offsetof(WarpSpec, idTag) == 140 &&
+              offsetof(WarpSpec, cubicB) == 144 &&
               offsetof(WarpSpec, borderType) == 160 && offsetof(WarpSpec, borderValue) == 168 &&
               offsetof(WarpSpec, numChannels) == 200 && offsetof(WarpSpec, pOuterSpans) == 208 &&
               offsetof(WarpSpec, pInnerSpans) == 216 && offsetof(WarpSpec, storedStatus) == 224 &&
@@ -121,8 +125,15 @@ constexpr s32 kShiftSpecBytes = kSpecBytes + static_cast<s32>(sizeof(RotateSpec)
 // The trailing area of a block: directly after the record.
 inline u8* trailing(WarpSpec* s) { return reinterpret_cast<u8*>(s) + kSpecBytes; }
 
-// Overwrites the record with zeros (the trailing area is left alone).
+// Overwrites the record with zeros, the identifying value with it (the trailing area is left
+// alone).
 inline void zero_spec(WarpSpec* s) { std::memset(static_cast<void*>(s), 0, sizeof(WarpSpec)); }
+
+constexpr u32 kWarpId = 0x5770A3C9;
+
+// Marks a completed record; an initialiser does this last, after every check and every table.
+inline void stamp(WarpSpec* s) { s->idTag = kWarpId; }
+inline bool stamped(const WarpSpec* s) { return s->idTag == kWarpId; }
 
 // 1 when the quadrangle p0..p3 (x, y pairs) turns positively:
 // (y0 - y3)(x3 - x2) - (x0 - x3)(y3 - y2) > 0, each product rounded; a NaN gives 0.

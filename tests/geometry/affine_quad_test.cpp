@@ -71,7 +71,7 @@ TEST(QuadWarp, Checks) {
     for (const Case2& c : i) EXPECT_EQ(c.got, c.want) << c.what;
     for (unsigned char b : mem) ASSERT_EQ(b, 0x33);
     EXPECT_EQ(zotiWarpQuadNearestInit({10, 8}, line, {20, 20}, d, 0, 1, 1, 7, bv, 0, w), -58);
-    for (int k = 0; k < 328; ++k) ASSERT_EQ(mem[k], 0) << "record zeroed before the quadrangle test";
+    for (unsigned char b : mem) ASSERT_EQ(b, 0x33) << "the quadrangles are tested before the first write";
 }
 
 TEST(QuadWarp, AffineEqualsTheAffineInitialiser) {

@@ -142,6 +142,7 @@ TEST(AffineSrcRoi, Statuses) {
 
 TEST(WarpBufferSize, Kinds) {
     WarpSpec s{};
+    zot::warp::stamp(&s);  // a completed record
     s.dstSize = {100, 50};
     s.transformKind = 1;
     int size = 0;

@@ -40,6 +40,7 @@ Spec make_spec(int type, bool linear, int n, int sw, int sh, int dw, int dh, con
     b.mem.assign(328 + 64 + 16 * 8 * (dh + 2), 0);
     b.s = reinterpret_cast<WarpSpec*>(b.mem.data());
     WarpSpec& s = *b.s;
+    zot::warp::stamp(&s);  // a completed record
     s.srcSize = {sw, sh};
     s.srcRoi = {0, 0, sw, sh};
     s.dstSize = {dw, dh};

@@ -342,8 +342,8 @@ TEST(ResizeFilter, ChecksInOrder) {
     EXPECT_EQ(call(s.ptr(), s.step(), {0, 8}, d.ptr(), 0, {0, 4}, st), StatusBadSize);
     EXPECT_EQ(call(s.ptr(), s.step(), {8, 8}, d.ptr(), 0, {0, 4}, st), StatusBadStep);
     EXPECT_EQ(call(s.ptr(), s.step(), {8, 8}, d.ptr(), d.step(), {4, 0}, st), StatusBadSize);
-    // Sizes other than the state's would overrun its work area: refused.
-    EXPECT_EQ(call(s.ptr(), s.step(), {8, 8}, d.ptr(), d.step(), {3, 4}, st), StatusBadSize);
+    // Sizes other than the state's would overrun its work area: a state of another kind.
+    EXPECT_EQ(call(s.ptr(), s.step(), {8, 8}, d.ptr(), d.step(), {3, 4}, st), StatusSpecMismatch);
     for (zot8u v : d.pixels()) ASSERT_EQ(v, 9);
     std::memset(block.data() + offsetof(ResizeFilterState, id), 0, 4);
     EXPECT_EQ(call(s.ptr(), s.step(), {8, 8}, d.ptr(), d.step(), {4, 4}, st), StatusSpecMismatch);
