@@ -49,34 +49,36 @@ StatusCode lr_init(std::uint8_t* m, int C, const float* ker, int k, ImageSize mx
     return C == 1 ? zotiDeconvLRInit_32f_C1R(s, ker, k, mx, thr) : zotiDeconvLRInit_32f_C3R(s, ker, k, mx, thr);
 }
 
-Init fft_row(std::string name, StatusCode want, int C, int k, int order, float thr, bool ker = true,
-             bool spec = true, bool query = true) {
-    std::function<StatusCode(std::size_t*)> q;
+// A row of the table: the size query for the request (when it has one) and the initialiser.
+Init deconv_row(std::string name, StatusCode want, bool query, std::function<StatusCode(int*)> q,
+                std::function<StatusCode(std::uint8_t*)> run) {
+    std::function<StatusCode(std::size_t*)> sized;
     if (query)
-        q = [C, k, order](std::size_t* bytes) {
+        sized = [q](std::size_t* bytes) {
             int n = 0;
-            const StatusCode st = zotiDeconvFFTGetSize_32f(C, k, order, &n);
+            const StatusCode st = q(&n);
             *bytes = st == 0 ? std::size_t(n) : 0;
             return st;
         };
-    return init(std::move(name), want, q, [=](std::uint8_t* m) {
-        return fft_init(spec ? m : nullptr, C, ker ? kernel(std::max(k, 1), C) : nullptr, k, order, thr);
-    });
+    return init(std::move(name), want, sized, std::move(run));
+}
+
+Init fft_row(std::string name, StatusCode want, int C, int k, int order, float thr, bool ker = true,
+             bool spec = true, bool query = true) {
+    return deconv_row(
+        std::move(name), want, query, [=](int* n) { return zotiDeconvFFTGetSize_32f(C, k, order, n); },
+        [=](std::uint8_t* m) {
+            return fft_init(spec ? m : nullptr, C, ker ? kernel(std::max(k, 1), C) : nullptr, k, order, thr);
+        });
 }
 
 Init lr_row(std::string name, StatusCode want, int C, int k, ImageSize mx, float thr, bool ker = true,
             bool spec = true, bool query = true) {
-    std::function<StatusCode(std::size_t*)> q;
-    if (query)
-        q = [C, k, mx](std::size_t* bytes) {
-            int n = 0;
-            const StatusCode st = zotiDeconvLRGetSize_32f(C, k, mx, &n);
-            *bytes = st == 0 ? std::size_t(n) : 0;
-            return st;
-        };
-    return init(std::move(name), want, q, [=](std::uint8_t* m) {
-        return lr_init(spec ? m : nullptr, C, ker ? kernel(std::max(k, 1), C) : nullptr, k, mx, thr);
-    });
+    return deconv_row(
+        std::move(name), want, query, [=](int* n) { return zotiDeconvLRGetSize_32f(C, k, mx, n); },
+        [=](std::uint8_t* m) {
+            return lr_init(spec ? m : nullptr, C, ker ? kernel(std::max(k, 1), C) : nullptr, k, mx, thr);
+        });
 }
 
 template <int C, bool LR>
