@@ -732,4 +732,27 @@ TEST(DeconvLR, GuardsAndShifts) {
     }
 }
 
+// A state copied byte for byte to another address holds the addresses of the first block: the
+// executors refuse it (-17) and write nothing; the first block still serves.
+TEST(DeconvStates, ACopiedStateIsRefused) {
+    const std::vector<float> ker(27, 0.1f);
+    Image<zot32f> src(5, 5, 3), dst(5, 5, 3);
+    src.fill(2.0f);
+    for (int C : {1, 3}) {
+        Block a(std::max(fft_size(C, 3, 4), lr_size(C, 3, {8, 8})), 0), b(std::max(fft_size(C, 3, 4), lr_size(C, 3, {8, 8})), 16);
+        for (bool lr : {false, true}) {
+            ASSERT_EQ(lr ? lr_init(C, a, ker.data(), 3, {8, 8}, 0.0f) : fft_init(C, a.p, ker.data(), 3, 4, 0.0f), 0);
+            std::memcpy(b.p, a.p, std::size_t(lr ? lr_size(C, 3, {8, 8}) : fft_size(C, 3, 4)));
+            dst.fill(7.0f);
+            auto run = [&](Block& blk) {
+                return lr ? lr_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {5, 5}, 1, blk)
+                          : fft_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {5, 5}, blk);
+            };
+            EXPECT_EQ(run(b), -17) << (lr ? "LR" : "FFT") << " C" << C;
+            for (zot32f v : dst.pixels()) ASSERT_EQ(v, 7.0f) << "nothing written";
+            EXPECT_EQ(run(a), 0) << (lr ? "LR" : "FFT") << " C" << C;
+        }
+    }
+}
+
 }  // namespace
