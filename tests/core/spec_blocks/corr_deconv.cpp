@@ -260,12 +260,15 @@ void add_conv(std::vector<WorkCall>& w, const char* type, int code) {
         {{3, 4}, {2, 3}, 1, 3, "full direct, narrow image"},
         {{7, 5}, {1, 1}, 1, 3, "full direct, 1x1 kernel"},
         {{30, 20}, {5, 4}, 2, 9, "full FFT (tiles)"},
-        {{12, 10}, {11, 11}, 0, 50, "full FFT (one block)"},
+        {{12, 10}, {11, 11}, 2, 50, "full FFT (one block)"},
         {{24, 9}, {4, 3}, 0x10001, 5, "valid direct, kernel at once"},
         {{25, 25}, {20, 20}, 0x10000, 300, "valid direct, row by row"},
         {{30, 18}, {6, 5}, 0x10002, 17, "valid FFT"},
+        // 8u one channel: a kernel whose sums need 64 bits (taps summing to 8.6e6).
+        {{275, 260}, {260, 260}, 0x10001, 1 << 24, "valid direct, sums past 2^31"},
     };
     for (const Case& c : cases) {
+        if (c.a.width == 275 && !(std::is_same_v<T, zot8u> && C == 1)) continue;
         const ImageSize a = c.a, b = c.b;
         const int alg = c.alg, div = c.divisor;
         w.push_back(WorkCall{
