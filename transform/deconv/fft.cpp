@@ -88,10 +88,6 @@ StatusCode layout_of(int C, s64 k, int order, FftLayout* L) {
     return fits31(L->total) ? StatusOk : StatusSizeOverflow;
 }
 
-u8* align64(void* p) {
-    return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
-}
-
 // The regularised reciprocal of n spectral values; the zeroed parts written back.
 void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
     for (s64 e = 0; e < n; ++e) {
@@ -108,15 +104,18 @@ void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
     }
 }
 
-// The area addresses of the block at `block` with this layout, into the header s.
+// The area addresses of the block at `block` with this layout, into the header s (formed as
+// integers: a block under test may be smaller than the layout it claims).
 void carve(int C, const FftLayout& L, const void* block, DeconvFftSpec* s) {
-    u8* p = align64(const_cast<u8*>(static_cast<const u8*>(block)) + 64);
+    const std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(block) + 64 + 63) & ~std::uintptr_t(63);
+    const std::uintptr_t buffer = p + std::uintptr_t(L.spec), kernel = buffer + std::uintptr_t(L.buf);
+    const std::uintptr_t work = kernel + std::uintptr_t(L.kernel), spectrum = work + std::uintptr_t(C * L.plane);
     s->fft = reinterpret_cast<FftSpec2D*>(p);
-    s->buffer = p + L.spec;
-    s->kernel = reinterpret_cast<f32*>(s->buffer + L.buf);
-    s->work = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s->kernel) + L.kernel);
-    s->spectrum = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s->work) + C * L.plane);
-    s->inverse = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s->spectrum) + C * L.plane);
+    s->buffer = reinterpret_cast<u8*>(buffer);
+    s->kernel = reinterpret_cast<f32*>(kernel);
+    s->work = reinterpret_cast<Complex32fc*>(work);
+    s->spectrum = reinterpret_cast<Complex32fc*>(spectrum);
+    s->inverse = reinterpret_cast<Complex32fc*>(spectrum + std::uintptr_t(C * L.plane));
 }
 
 // Whether the block holds a specification of C channels built by the initialiser.

@@ -100,17 +100,14 @@ StatusCode layout_of(int C, s64 k, ImageSize m, LrLayout* L) {
     return fits31(L->total) ? StatusOk : StatusSizeOverflow;
 }
 
-u8* align64(void* p) {
-    return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
-}
-
-// The area addresses of the state at `block` with this layout, into the header s.
+// The area addresses of the state at `block` with this layout, into the header s (formed as
+// integers: a block under test may be smaller than the layout it claims).
 template <int C>
 void carve(const LrLayout& L, s64 k, const void* block, LrHeader<C>* s) {
-    u8* p = align64(const_cast<u8*>(static_cast<const u8*>(block)) + sizeof(LrHeader<C>));
+    std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(block) + sizeof(LrHeader<C>) + 63) & ~std::uintptr_t(63);
     auto take = [&p](s64 bytes) {
-        u8* a = p;
-        p += bytes;
+        const std::uintptr_t a = p;
+        p += std::uintptr_t(bytes);
         return a;
     };
     s->kernel = reinterpret_cast<f32*>(take(L.kern));
@@ -119,11 +116,11 @@ void carve(const LrLayout& L, s64 k, const void* block, LrHeader<C>* s) {
     s->estimate = reinterpret_cast<f32*>(take(L.P));
     s->blur = reinterpret_cast<f32*>(take(L.P));
     s->correction = reinterpret_cast<f32*>(take(L.P));
-    if (C == 3) s->buffer = take(L.Fb);
+    if (C == 3) s->buffer = reinterpret_cast<u8*>(take(L.Fb));
     for (int ch = 0; ch < C; ++ch) {
         s->forward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
         s->backward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
-        if (C == 1) s->buffer = take(L.Fb);
+        if (C == 1) s->buffer = reinterpret_cast<u8*>(take(L.Fb));
         s->rotated[ch] = reinterpret_cast<f32*>(take(4 * k * k));
         s->rotatedT[ch] = reinterpret_cast<f32*>(take(4 * k * k));
     }
