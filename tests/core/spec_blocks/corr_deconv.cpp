@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <type_traits>
 #include <algorithm>
 #include <string>
@@ -30,8 +32,8 @@ const float* source() {
 
 // A positive kernel of sum about 1 per channel, k x k, C interleaved channels.
 const float* kernel(int k, int C) {
-    static std::vector<float> store[2][9];
-    std::vector<float>& v = store[C == 3][k];
+    static std::map<std::pair<int, int>, std::vector<float>> store;
+    std::vector<float>& v = store[{k, C}];
     if (v.empty()) {
         v.resize(std::size_t(k) * k * C);
         for (std::size_t i = 0; i < v.size(); ++i) v[i] = (1.0f + float(i % 5)) / float(3 * k * k);
