@@ -2994,11 +2994,11 @@ GROUPS += [
           "spectra and writes the plane's top-left W x H corner, values of magnitude at most the "
           "threshold as 0. Size query: pointer (-8), k < 1 (-6), channels (-53), k > N (-6), the "
           "FFT size query (-15 above order 28), a layout beyond 31 bits (-232). Init: pointers "
-          "(-8), k < 1 (-6), a negative threshold (-5), k > N (-6), the FFT size query, -232. "
-          "Executor: pointers (-8), a side below 1 or W + k - 1 or H + k - 1 above N (-6), a step "
-          "below the row (-14), a step not a multiple of 4 (-108), a specification of the other "
-          "channel count (-17). The specification holds addresses inside the block and scratch "
-          "areas: not moved or copied, one call at a time.",
+          "(-8), k < 1 (-6), a negative or NaN threshold (-5), k > N (-6), the FFT size query, "
+          "-232. Executor: pointers (-8), a specification not built by the initialiser of its "
+          "channel count (-17), a side below 1 or W + k - 1 or H + k - 1 above N (-6), a step "
+          "below the row (-14), a step not a multiple of 4 (-108). The specification holds "
+          "addresses inside the block and scratch areas: not moved or copied, one call at a time.",
           row("zotiDeconvFFTGetSize", "", "int numChannels, int kernelSize, int FFTorder, int* pSize",
               "zot::deconv::fft_get_size($args)", DECONV_FFT),
           row("zotiDeconvFFTInit", "C1R C3R", "DeconvFftSpec* pSpec, const $T* pKernel, "
@@ -3012,14 +3012,15 @@ GROUPS += [
           "or three interleaved channels) on the grid of (H + k - 1) x (W + k - 1) cells that "
           "holds the region at (t, t) and its margins filled as by the FFT deconvolution. Each "
           "iteration: B = the estimate U convolved with K, R = X / B where |B| > threshold else 0, "
-          "Q = R convolved with the transpose of K, U = U Q where |U| and |Q| exceed "
+          "Q = R convolved with K rotated by 180 degrees, U = U Q where |U| and |Q| exceed "
           "1.17549432e-15 else 0; both filters are general filters with borders in memory. The "
           "destination gets U under the region, values of magnitude at most the threshold as 0. "
           "Size query: pointer (-8), k, Wm or Hm below 1 or k above Wm or Hm (-6), channels "
-          "(-53), a layout beyond 31 bits (-232). Init: pointers (-8), sizes (-6), a negative "
-          "threshold (-5), -232. Executor: pointers (-8), a side below 1 or W + k - 1 above Wm or "
+          "(-53), a layout beyond 31 bits (-232). Init: pointers (-8), sizes (-6), a negative or "
+          "NaN threshold (-5), -232. Executor: pointers (-8), a state not built by the "
+          "initialiser of its channel count (-17), a side below 1 or W + k - 1 above Wm or "
           "H + k - 1 above Hm (-6), a step below the row (-14), a step not a multiple of 4 "
-          "(-108), iterations below 1 (-5), a state of the other channel count (-17). The state "
+          "(-108), iterations below 1 (-5). The state "
           "holds addresses inside the block and scratch images: not moved or copied, one call at "
           "a time.",
           row("zotiDeconvLRGetSize", "", "int numChannels, int kernelSize, ImageSize maxRoi, int* pSize",

@@ -3,13 +3,11 @@
 //          b + j = y of I(a, b) K(i, j);
 //   valid: D(x, y) = sum over i < kw, j < kh of K(i, j) I(x + kw - 1 - i, y + kh - 1 - j).
 // The kernel is the narrower source (full) or the one the other contains (valid). 8u and 16s
-// results are S x s, s = the float 1 / divisor, rounded and saturated by the rule of the path:
-//   - one-channel full 1x1 kernel: I x (K x s), truncated toward zero;
-//   - three and four channels, full, images narrower than 4 pixels: 8u halves round up and
-//     values <= 0 give 0; 16s to nearest even;
-//   - one-channel 8u valid, kernel >= 3 wide and destination >= 16 wide: a positive power-of-two
-//     divisor d rounds S / d to nearest even exactly, other divisors S x (1 / d) in float;
-//   - everywhere else S x s in float, to nearest even.
+// results are S x s, s = the float 1 / divisor, rounded to nearest even and saturated, for
+// every kernel size (1x1 included) and image width; S converted to float once where it is an
+// exact integer sum (8u). One-channel 8u valid, kernel >= 3 wide and destination >= 16 wide: a
+// positive power-of-two divisor d rounds S / d to nearest even exactly, other divisors
+// S x (1 / d) in float.
 // Integer data are kept small enough that every float partial sum is exact, so those paths are
 // held bit for bit. 32f: integer-valued data (exact sums) bit for bit; random data within
 // (n + 2) 2^-23 sum |terms| (direct) or 2^-17 max_x sum |terms| (FFT), n the kernel area.
@@ -93,23 +91,13 @@ double clamp(double v) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
-enum Rule { Nearest, Truncate1x1, HalfUp, Shift };
+enum Rule { Nearest, Shift };
 
-// The expected integer result of an exact sum S (for Truncate1x1: S = I, with the kernel value).
+// The expected integer result of an exact sum S.
 template <class T>
-double expect(Rule rule, double S, int div, double k1 = 0) {
+double expect(Rule rule, double S, int div) {
     const float s = 1.0f / float(div);
     switch (rule) {
-    case Truncate1x1: {
-        const float v = float(S) * (float(k1) * s);
-        return clamp<T>(std::trunc(double(v)));
-    }
-    case HalfUp: {
-        const float f = float(S) * s;
-        if (f > 255.0f) return 255;
-        if (f <= 0.0f) return 0;
-        return std::trunc(double(f + 0.5f));
-    }
     case Shift: {
         if (div > 0 && (div & (div - 1)) == 0) {
             const std::int64_t v = std::int64_t(S);
@@ -178,8 +166,6 @@ void run_case(const Case& c, std::mt19937_64& rng, int lo, int hi, bool randomFl
         fft = c.method == 2 || (c.method == 0 && karea >= K && darea >= D);
     }
     Rule rule = Nearest;
-    if (!valid && !fft && c.C == 1 && karea == 1) rule = Truncate1x1;
-    if (!valid && !fft && c.C != 1 && img.width() < 4 && std::is_same_v<T, zot8u>) rule = HalfUp;
     const bool code3 = valid && !fft && (karea < (std::is_same_v<T, zot8u> ? 361 : 400) || c.method == 1);
     if (std::is_same_v<T, zot8u> && c.C == 1 && code3 && ker.width() >= 3 && r.w >= 16) rule = Shift;
     int bad = 0;
@@ -193,9 +179,7 @@ void run_case(const Case& c, std::mt19937_64& rng, int lo, int hi, bool randomFl
                 if (fft) tol = std::ldexp(1.0, -17) * *std::max_element(r.mag.begin(), r.mag.end());
                 else if (randomFloat) tol = (karea + 2) * std::ldexp(1.0, -23) * r.mag[k];
             } else {
-                want = rule == Truncate1x1
-                           ? expect<T>(rule, double(img.row(y)[i]), c.div, double(ker.row(0)[0]))
-                           : expect<T>(rule, r.sum[k], c.div);
+                want = expect<T>(rule, r.sum[k], c.div);
                 // Float partial sums stop being exact beyond 2^24.
                 const double s = 1.0 / std::fabs(double(c.div));
                 if (fft) tol = 1 + std::ldexp(1.0, -17) * *std::max_element(r.mag.begin(), r.mag.end()) * s;
@@ -274,22 +258,101 @@ TEST(Conv, Float32) {
     for (const Case& c : cases()) run_case<zot32f>(c, rng, 0, 0, true);   // within the bound
 }
 
-// A scaled sum of exactly a half (divisor 2, sum 5): three- and four-channel images 3 wide round
-// up, 4 wide to even.
-TEST(Conv, HalfOnNarrowAndWideImages) {
-    for (int C : {3, 4})
-        for (int w : {3, 4}) {
-            Image<zot8u> img(w, 1, C), ker(1, 1, C), dst(w, 1, C);
-            img.fill(5);
-            ker.fill(1);
-            int size = 0;
-            ASSERT_EQ(zotiConvGetBufferSize({w, 1}, {1, 1}, 1, C, 0, &size), StatusOk);
-            std::vector<zot8u> buf(size);
-            auto f = C == 3 ? zotiConv_8u_C3R : zotiConv_8u_C4R;
-            ASSERT_EQ(f(img.ptr(), img.step(), {w, 1}, ker.ptr(), ker.step(), {1, 1}, dst.ptr(),
-                        dst.step(), 2, 0, buf.data()), StatusOk);
-            EXPECT_EQ(dst.at(0, 0, 0), w == 3 ? 3 : 2) << "C" << C << " width " << w;
+// One rounding for every kernel size and image width, the 1x1 kernel and images narrower than 4
+// pixels included: the sum times the float 1 / divisor, to nearest with ties to even.
+//   sum 5, divisor 2:     2.5 -> 2 (the tie to even);  sum 7, divisor 2: 3.5 -> 4;
+//   8u sum 134, divisor 3: 44.67 -> 45;  16s sum 470, divisor 3: 156.67 -> 157;
+//   16s sum -470, divisor 3: -157.
+template <class T>
+void one_rounding(int C, int w, const Image<T>& ker, T value, int div, double want) {
+    Image<T> img(w, 2, C), dst(w + ker.width() - 1, 2 + ker.height() - 1, C);
+    img.fill(value);
+    int size = 0;
+    const ImageSize is{w, 2}, ks{ker.width(), ker.height()};
+    ASSERT_EQ(zotiConvGetBufferSize(is, ks, kType<T>, C, 1, &size), StatusOk);
+    std::vector<zot8u> buf(size);
+    ASSERT_EQ(call<T>(img.ptr(), img.step(), is, ker.ptr(), ker.step(), ks, dst.ptr(), dst.step(), div, 1,
+                      buf.data(), C),
+              StatusOk);
+    EXPECT_EQ(double(dst.at(0, 0, 0)), want) << "C" << C << " width " << w << " kernel " << ker.width()
+                                             << "x" << ker.height() << " value " << double(value) << " / " << div;
+}
+
+TEST(Conv, OneRoundingForEveryKernelAndWidth) {
+    for (int C : {1, 3, 4})
+        for (int w : {1, 3, 4, 20}) {
+            Image<zot8u> one(1, 1, C), wide(2, 1, C);
+            one.fill(1);
+            // Destination pixel (0, 0) of a kernel 2 wide meets only its first tap.
+            wide.fill(0);
+            for (int c = 0; c < C; ++c) wide.at(0, 0, c) = 1;
+            for (const Image<zot8u>* k : {&one, &wide}) {
+                one_rounding<zot8u>(C, w, *k, 5, 2, 2);
+                one_rounding<zot8u>(C, w, *k, 7, 2, 4);
+                one_rounding<zot8u>(C, w, *k, 134, 3, 45);
+            }
+            Image<zot16s> one16(1, 1, C);
+            one16.fill(1);
+            one_rounding<zot16s>(C, w, one16, 470, 3, 157);
+            one_rounding<zot16s>(C, w, one16, -470, 3, -157);
+            one_rounding<zot16s>(C, w, one16, 5, 2, 2);
         }
+}
+
+// 8u sums beyond 2^31 (kernels of more than 33025 pixels) against their int64 value, converted
+// to float and times the float 1 / divisor, to nearest.
+//   full, 182x182 by 182x182 of 255: the centre sums 182^2 65025 = 2153888100 terms' worth;
+//     divisor 2^24 gives 128.38 -> 128;
+//   valid, 200x200 kernel of 255 over a 215x200 image of 220 .. 255 (sums from 2.24e9;
+//     destination 16x1, the one-channel valid filter, method 1): S / d for d = 2^24 (a shift,
+//     ties to even) and d = 14999999 (the float 1 / d).
+TEST(Conv, Integer8uSumsPast31Bits) {
+    auto rng = zt::seeded_rng("conv 8u wide sums");
+    for (int C : {1, 3, 4}) {
+        const int n = 182;
+        Image<zot8u> img(n, n, C), ker(n, n, C), dst(2 * n - 1, 2 * n - 1, C);
+        img.fill(255);
+        ker.fill(255);
+        int size = 0;
+        ASSERT_EQ(zotiConvGetBufferSize({n, n}, {n, n}, 1, C, 1, &size), StatusOk);
+        Image<zot8u> buf(size, 1, 1, zt::misaligned(5));
+        const int div = 1 << 24;
+        ASSERT_EQ(call<zot8u>(img.ptr(), img.step(), {n, n}, ker.ptr(), ker.step(), {n, n}, dst.ptr(), dst.step(), div,
+                              1, buf.ptr(), C),
+                  StatusOk);
+        EXPECT_TRUE(dst.guards_intact());
+        int bad = 0;
+        for (int y = 0; y < 2 * n - 1; ++y)
+            for (int x = 0; x < 2 * n - 1; ++x) {
+                // Full convolution of two n x n boxes: (n - |x - (n - 1)|)(n - |y - (n - 1)|) terms.
+                const std::int64_t terms = std::int64_t(n - std::abs(x - (n - 1))) * (n - std::abs(y - (n - 1)));
+                const double want = expect<zot8u>(Nearest, double(terms * 65025), div);
+                for (int c = 0; c < C; ++c)
+                    if (dst.at(x, y, c) != want && bad++ < 5)
+                        ADD_FAILURE() << "C" << C << " at (" << x << ", " << y << "): " << int(dst.at(x, y, c))
+                                      << " expected " << want;
+            }
+        EXPECT_EQ(dst.at(n - 1, n - 1, 0), 128) << "C" << C;
+        EXPECT_EQ(bad, 0) << "C" << C;
+    }
+    Image<zot8u> img(215, 200), ker(200, 200), dst(16, 1);
+    fill_small(img, rng, 220, 255);  // every sum above 2^31
+    ker.fill(255);
+    for (int div : {1 << 24, 14999999}) {
+        int size = 0;
+        ASSERT_EQ(zotiConvGetBufferSize({215, 200}, {200, 200}, 1, 1, 0x10001, &size), StatusOk);
+        Image<zot8u> buf(size, 1, 1, zt::misaligned(5));
+        ASSERT_EQ(zotiConv_8u_C1R(img.ptr(), img.step(), {215, 200}, ker.ptr(), ker.step(), {200, 200}, dst.ptr(),
+                                  dst.step(), div, 0x10001, buf.ptr()),
+                  StatusOk);
+        for (int x = 0; x < 16; ++x) {
+            std::int64_t S = 0;
+            for (int j = 0; j < 200; ++j)
+                for (int i = 0; i < 200; ++i) S += 255 * std::int64_t(img.at(x + i, j));
+            EXPECT_EQ(double(dst.at(x, 0)), expect<zot8u>(Shift, double(S), div)) << "x " << x << " sum " << S
+                                                                                  << " divisor " << div;
+        }
+    }
 }
 
 // Statuses in the order of the checks; nothing written on failure.

@@ -15,7 +15,8 @@
 //
 // Lucy-Richardson: on the (H + k - 1) x (W + k - 1) grid X, U = X, then per iteration
 // B(r, c) = sum K(i, j) U(r + h - i, c + h - j), R = X / B where |B| > threshold else 0,
-// Q(r, c) = sum K(j, i) R(r + t - i, c + t - j) (both 0 outside the grid), U = U Q where |U| and
+// Q(r, c) = sum K(i, j) R(r - h + i, c - h + j), the adjoint of the first sum (the convolution
+// with K rotated by 180 degrees; both 0 outside the grid), U = U Q where |U| and
 // |Q| exceed 1.17549432e-15 else 0; the result is U(t + y, t + x), values of magnitude at most
 // the threshold as 0. Positive data and kernels; held to 4e-6 k^2 n (|value| + 1) after n
 // iterations (each float filter errs by about k^2 2^-24 relative).
@@ -175,7 +176,7 @@ Expected lr_reference(const std::vector<double>& img, int W, int H, const std::v
             for (int c = 0; c < gw; ++c) {
                 double s = 0;
                 for (int i = 0; i < k; ++i)
-                    for (int j = 0; j < k; ++j) s += K.at(j, i) * cell(B, r + t - i, c + t - j);
+                    for (int j = 0; j < k; ++j) s += K.at(i, j) * cell(B, r - h + i, c - h + j);
                 Q[std::size_t(r) * gw + c] = s;
             }
         for (std::size_t e = 0; e < U.size(); ++e)
@@ -346,8 +347,11 @@ TEST(DeconvFFT, Statuses) {
                 << C << " " << r.k;
             EXPECT_EQ(b.p[0], 0x5A) << "nothing written on failure";
         }
-    EXPECT_EQ(zotiDeconvFFTInit_32f_C1R(reinterpret_cast<DeconvFftSpec*>(b.p), ker.data(), 3, 4, NAN), 0)
-        << "a threshold that is not a number passes";
+    for (int C : {1, 3}) {
+        std::memset(b.p, 0x5A, 64);
+        EXPECT_EQ(fft_init(C, b.p, ker.data(), 3, 4, NAN), -5) << "a threshold that is not a number";
+        EXPECT_EQ(b.p[0], 0x5A) << "nothing written on failure";
+    }
 
     // Executors: N = 16, k = 3, so W + 2 <= 16.
     for (int C : {1, 3}) {
@@ -643,7 +647,8 @@ TEST(DeconvLR, AgainstReference) {
     for (int C : {1, 3})
         for (const Case& cs : cases)
             for (const zt::Layout& lay : zt::layouts(3)) {
-                // A positive kernel of sum 1, not symmetric: the backward filter's transpose shows.
+                // A positive kernel of sum 1, not symmetric: a backward step by any other arrangement of
+                // its taps than the 180-degree rotation shows.
                 std::vector<float> ker(std::size_t(cs.k) * cs.k * C);
                 for (int ch = 0; ch < C; ++ch) {
                     double sum = 0;
@@ -691,20 +696,19 @@ TEST(DeconvLR, GuardsAndShifts) {
                     EXPECT_NEAR(dst.at(x, y), zero ? 0.0 : s, 1e-6 * iters * std::fabs(s)) << x << " " << y;
                 }
         }
-    // A threshold that is not a number: every ratio is 0 and the result all zeros.
+    // A threshold that is not a number is refused by both initialisers, nothing written.
     {
-        const float ker[9] = {0.1f, 0.1f, 0.1f, 0.1f, 0.2f, 0.1f, 0.1f, 0.1f, 0.1f};
-        Block b(lr_size(1, 3, {10, 5}), 0);
-        ASSERT_EQ(lr_init(1, b, ker, 3, {10, 5}, NAN), 0);
-        Image<zot32f> s(8, 3), d(8, 3);
-        s.fill(3.0f);
-        d.fill(9.0f);
-        ASSERT_EQ(lr_run(1, s.ptr(), s.step(), d.ptr(), d.step(), {8, 3}, 2, b), 0);
-        for (zot32f v : d.pixels()) EXPECT_EQ(v, 0.0f);
+        const float ker[27] = {0.1f};
+        Block b(lr_size(3, 3, {10, 5}), 0);
+        for (int C : {1, 3}) {
+            std::memset(b.p, 0x5A, 64);
+            EXPECT_EQ(lr_init(C, b, ker, 3, {10, 5}, NAN), -5);
+            EXPECT_EQ(b.p[0], 0x5A) << "nothing written on failure";
+        }
     }
-    // The kernel K(0, 1) = 1: B(r, c) = U(r + 1, c), and the backward filter, with the transpose,
-    // reads R(r, c + 1). One iteration on the grid: X(r, c) X(r, c + 1) / X(r + 1, c + 1), which
-    // for the region is src(y, x) src(y, x + 1) / src(y + 1, x + 1).
+    // The kernel K(0, 1) = 1: B(r, c) = U(r + 1, c), and the backward step, its adjoint, reads
+    // R(r - 1, c) = X(r - 1, c) / U(r, c). One iteration from U = X gives U(r, c) = X(r - 1, c):
+    // the shift undone, src(y - 1, x) for the region's rows from 1 on.
     {
         float ker[9] = {};
         ker[1] = 1.0f;
@@ -719,13 +723,35 @@ TEST(DeconvLR, GuardsAndShifts) {
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 7; ++x) {
                 // Interior cells: the grid values are source pixels.
-                if (y + 1 < 7 && x + 1 < 7) {
-                    const double want = img[std::size_t(y) * 7 + x] * img[std::size_t(y) * 7 + x + 1] /
-                                        img[std::size_t(y + 1) * 7 + x + 1];
-                    EXPECT_NEAR(d.at(x, y), want, 1e-5 * want);
+                if (y >= 1) {
+                    const double want = img[std::size_t(y - 1) * 7 + x];
+                    EXPECT_NEAR(d.at(x, y), want, 1e-6 * want);
                 }
                 EXPECT_NEAR(d.at(x, y), ex.v[std::size_t(y) * 7 + x], 1e-5 * (1 + std::fabs(ex.v[std::size_t(y) * 7 + x])));
             }
+    }
+}
+
+// A state copied byte for byte to another address holds the addresses of the first block: the
+// executors refuse it (-17) and write nothing; the first block still serves.
+TEST(DeconvStates, ACopiedStateIsRefused) {
+    const std::vector<float> ker(27, 0.1f);
+    Image<zot32f> src(5, 5, 3), dst(5, 5, 3);
+    src.fill(2.0f);
+    for (int C : {1, 3}) {
+        Block a(std::max(fft_size(C, 3, 4), lr_size(C, 3, {8, 8})), 0), b(std::max(fft_size(C, 3, 4), lr_size(C, 3, {8, 8})), 16);
+        for (bool lr : {false, true}) {
+            ASSERT_EQ(lr ? lr_init(C, a, ker.data(), 3, {8, 8}, 0.0f) : fft_init(C, a.p, ker.data(), 3, 4, 0.0f), 0);
+            std::memcpy(b.p, a.p, std::size_t(lr ? lr_size(C, 3, {8, 8}) : fft_size(C, 3, 4)));
+            dst.fill(7.0f);
+            auto run = [&](Block& blk) {
+                return lr ? lr_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {5, 5}, 1, blk)
+                          : fft_run(C, src.ptr(), src.step(), dst.ptr(), dst.step(), {5, 5}, blk);
+            };
+            EXPECT_EQ(run(b), -17) << (lr ? "LR" : "FFT") << " C" << C;
+            for (zot32f v : dst.pixels()) ASSERT_EQ(v, 7.0f) << "nothing written";
+            EXPECT_EQ(run(a), 0) << (lr ? "LR" : "FFT") << " C" << C;
+        }
     }
 }
 

@@ -8,18 +8,15 @@
 // The size query makes the same decisions and reports the pieces of the work buffer the method
 // uses, plus 64 bytes of slack.
 //
-// Results of the integer paths are exact sums (8u: integers; 16s: the exact products added in
-// single precision) times the float scale 1 / divisor, rounded and saturated by the rule of the
-// path that computes them:
-//   full, one channel, 1x1 kernel   image x (kernel x scale), truncated toward zero
-//   full, other, direct             sum x scale, to nearest (the current rounding mode);
-//                                   three and four channels on images narrower than 4 pixels:
-//                                   8u halves round up (f + 0.5 truncated, f <= 0 gives 0),
-//                                   16s to nearest with ties to even
+// Results of the integer paths are sums (8u: exact integers, in 64 bits where they can pass
+// 2^31; 16s: the exact products added in single precision) times the float scale 1 / divisor,
+// rounded to nearest and saturated, for every kernel size (1x1 included) and image width:
+//   full direct                     sum x scale, to nearest (the current rounding mode)
 //   valid, 8u one channel, code 3,  integer sums; a divisor recovered from the scale: a positive
 //   kernel >= 3 wide, dst >= 16     power of two by a shift with ties to even, else sum x (1 / d)
 //   valid, other integer direct     row sums accumulated in floats, x scale, to nearest
 //   FFT                             tile result x scale, to nearest with ties to even
+// (the current mode being to nearest with ties to even unless the caller has changed it).
 // 32f: the direct sums are formed in single precision in a fixed order (the kernel rows, then the
 // kernel columns, ascending); the valid one-channel code-3 path gives the general filter's sums
 // with the flipped kernel (fused multiply-adds in that order, from +0), formed here for kernels of
@@ -177,12 +174,6 @@ inline T sat_even(f32 f) {
     if (f <= f32(Limits<T>::lo)) return Limits<T>::lo;
     return static_cast<T>(s32(round_even(f)));
 }
-template <class T>
-inline T sat_trunc(f32 f) {
-    if (f >= f32(Limits<T>::hi)) return Limits<T>::hi;
-    if (f <= f32(Limits<T>::lo)) return Limits<T>::lo;
-    return static_cast<T>(cvtt_s32(f));
-}
 
 // Rows through byte steps: their element pointers may be misaligned for T. Scalar code reads and
 // writes through the unaligned-safe element type (crow, wrow); vector code hands the plain pointer
@@ -201,62 +192,83 @@ inline T* vwrow(u8* base, s64 step, s64 y) { return reinterpret_cast<T*>(base + 
 // --- Direct full convolution (code 1) ----------------------------------------------------------
 // Row pairs (image row a, kernel row b = y - a) by ascending a; within a pair by ascending kernel
 // pixel j, then image pixel x. 8u: exact integer sums; 16s: each exact product rounded to float
-// and added in that order; 32f: float products added in that order.
-template <class T, int C>
-StatusCode full_direct(const Plan& p) {
-    // 8u: 32-bit integer sums (exact for kernels of up to 33025 pixels; beyond, they wrap and are
-    // read as signed); 16s: float sums in the work buffer's row; 32f: sums in the destination.
-    using Acc = std::conditional_t<std::is_same_v<T, u8>, u32, f32>;
-    const int n = C * p.dw;
-    const bool one = C == 1 && p.kw == 1 && p.kh == 1 && !std::is_same_v<T, f32>;
-    for (int y = 0; y < p.dh; ++y) {
-        filt::Any<T>* d = wrow<T>(p.dst, p.ds, y);
-        if (one) {  // destination = image x (kernel x scale), truncated
-            const f32 kf = f32(*crow<T>(p.ker, 0, 0)) * p.scale;
-            const filt::Any<T>* s = crow<T>(p.img, p.is, y);
-            for (int x = 0; x < p.dw; ++x) d[x] = sat_trunc<T>(f32(s[x]) * kf);
-            continue;
-        }
-        filt::Any<Acc>* acc;
-        if constexpr (std::is_same_v<T, f32>) acc = d;
-        else acc = reinterpret_cast<Acc*>(align64(p.buf));
-        for (int i = 0; i < n; ++i) acc[i] = Acc(0);
-        const int a0 = std::max(0, y - p.kh + 1), a1 = std::min(y, p.ih - 1);
-        for (int a = a0; a <= a1; ++a) {
-            const filt::Any<T>* s = crow<T>(p.img, p.is, a);
-            const filt::Any<T>* k = crow<T>(p.ker, p.ks, y - a);
-            for (int j = 0; j < p.kw; ++j) {
-                filt::Any<Acc>* o = acc + j * C;
-                for (int x = 0; x < p.iw; ++x)
-                    for (int c = 0; c < C; ++c) {
-                        if constexpr (std::is_same_v<T, u8>)
-                            o[x * C + c] += u32(s[x * C + c]) * u32(k[j * C + c]);
-                        else if constexpr (std::is_same_v<T, s16>)
-                            o[x * C + c] += f32(s32(s[x * C + c]) * s32(k[j * C + c]));
-                        else
-                            o[x * C + c] += s[x * C + c] * k[j * C + c];
-                    }
-            }
-        }
-        if constexpr (!std::is_same_v<T, f32>) {
-            auto val = [&](int i) {
-                if constexpr (std::is_same_v<T, u8>) return f32(s32(acc[i]));
-                else return acc[i];
-            };
-            if (C != 1 && p.iw < 4) {
-                for (int i = 0; i < n; ++i) {
-                    const f32 f = val(i) * p.scale;
-                    if constexpr (std::is_same_v<T, u8>)
-                        d[i] = f > 255.0f ? 255 : f <= 0.0f ? 0 : u8(cvtt_s32(f + 0.5f));
-                    else
-                        d[i] = sat_even<T>(f);
+// and added in that order; 32f: float products added in that order. Every kernel size, 1x1
+// included, and every image width take the same rule: sum x scale, to nearest (the current
+// rounding mode), saturated.
+
+// The largest sum of a channel's kernel taps of an 8u kernel, in 64 bits.
+template <int C>
+s64 largest_tap_sum(const Plan& p) {
+    s64 sum[C] = {};
+    for (int r = 0; r < p.kh; ++r) {
+        const filt::Any<u8>* k = crow<u8>(p.ker, p.ks, r);
+        for (int j = 0; j < p.kw; ++j)
+            for (int c = 0; c < C; ++c) sum[c] += k[j * C + c];
+    }
+    return *std::max_element(sum, sum + C);
+}
+
+// Destination pixels [x0, x1) of row y through the accumulator row acc (C (x1 - x0) elements).
+template <class T, int C, class Acc>
+void full_block(const Plan& p, Acc* acc, int y, s64 x0, s64 x1) {
+    const s64 n = C * (x1 - x0);
+    for (s64 i = 0; i < n; ++i) acc[i] = Acc(0);
+    const int a0 = std::max(0, y - p.kh + 1), a1 = std::min(y, p.ih - 1);
+    for (int a = a0; a <= a1; ++a) {
+        const filt::Any<T>* s = crow<T>(p.img, p.is, a);
+        const filt::Any<T>* k = crow<T>(p.ker, p.ks, y - a);
+        for (int j = 0; j < p.kw; ++j) {
+            // Image pixel x meets destination pixel x + j, element (x + j - x0) C + c of acc.
+            const s64 xs = std::max<s64>(0, x0 - j), xe = std::min<s64>(p.iw, x1 - j);
+            for (s64 x = xs; x < xe; ++x)
+                for (int c = 0; c < C; ++c) {
+                    Acc& o = acc[(x + j - x0) * C + c];
+                    if constexpr (std::is_same_v<T, u8>) o += Acc(s[x * C + c]) * Acc(k[j * C + c]);
+                    else o += f32(s32(s[x * C + c]) * s32(k[j * C + c]));
                 }
-            } else {
-                for (int i = 0; i < n; ++i) d[i] = sat_cur<T>(val(i) * p.scale);
-            }
         }
     }
-    return StatusOk;
+    filt::Any<T>* d = wrow<T>(p.dst, p.ds, y) + x0 * C;
+    for (s64 i = 0; i < n; ++i) d[i] = sat_cur<T>(f32(acc[i]) * p.scale);
+}
+
+template <class T, int C>
+StatusCode full_direct(const Plan& p) {
+    if constexpr (std::is_same_v<T, f32>) {
+        const int n = C * p.dw;
+        for (int y = 0; y < p.dh; ++y) {
+            filt::Any<f32>* d = wrow<f32>(p.dst, p.ds, y);
+            for (int i = 0; i < n; ++i) d[i] = 0.0f;
+            const int a0 = std::max(0, y - p.kh + 1), a1 = std::min(y, p.ih - 1);
+            for (int a = a0; a <= a1; ++a) {
+                const filt::Any<f32>* s = crow<f32>(p.img, p.is, a);
+                const filt::Any<f32>* k = crow<f32>(p.ker, p.ks, y - a);
+                for (int j = 0; j < p.kw; ++j) {
+                    filt::Any<f32>* o = d + j * C;
+                    for (int x = 0; x < p.iw; ++x)
+                        for (int c = 0; c < C; ++c) o[x * C + c] += s[x * C + c] * k[j * C + c];
+                }
+            }
+        }
+        return StatusOk;
+    } else {
+        // The work buffer holds one row of C dw 32-bit sums (16s: floats). 8u sums stay below 2^31
+        // when 255 times a channel's tap sum does; beyond, they are formed in 64 bits, the row in
+        // blocks of as many pixels as the same bytes hold.
+        u8* buf = align64(p.buf);
+        if constexpr (std::is_same_v<T, u8>) {
+            if (255 * largest_tap_sum<C>(p) > kMax31) {
+                const s64 block = std::max<s64>(1, al64(4 * s64(C) * p.dw) / (8 * C));
+                for (int y = 0; y < p.dh; ++y)
+                    for (s64 x0 = 0; x0 < p.dw; x0 += block)
+                        full_block<u8, C>(p, reinterpret_cast<s64*>(buf), y, x0, std::min<s64>(p.dw, x0 + block));
+                return StatusOk;
+            }
+        }
+        using Acc = std::conditional_t<std::is_same_v<T, u8>, s32, f32>;
+        for (int y = 0; y < p.dh; ++y) full_block<T, C>(p, reinterpret_cast<Acc*>(buf), y, 0, p.dw);
+        return StatusOk;
+    }
 }
 
 // --- Direct valid convolution ------------------------------------------------------------------
@@ -652,6 +664,27 @@ bool valid_filter_8u(const Plan& p) {
         const s32 d = cvtt_s32(dd);
         if (d > 0 && (d & (d - 1)) == 0) shift = __builtin_ctz(u32(d));
         else factor = 1.0f / f32(d);
+    }
+    // Kernels whose sums could pass the 32-bit lanes: each sum exact in 64 bits, finished alike.
+    if (255 * largest_tap_sum<1>(p) > kMax31) {
+        for (int y = 0; y < p.dh; ++y) {
+            filt::Any<u8>* d = wrow<u8>(p.dst, p.ds, y);
+            for (int x = 0; x < p.dw; ++x) {
+                s64 v = 0;
+                for (int t = 0; t < p.kh; ++t) {
+                    const filt::Any<u8>* s = crow<u8>(p.img, p.is, y + t) + x;
+                    const filt::Any<u8>* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
+                    for (int i = 0; i < p.kw; ++i) v += s64(s[i]) * k[p.kw - 1 - i];
+                }
+                if (shift > 0) {
+                    const s64 q = (v + (s64(1) << (shift - 1)) - 1 + ((v >> shift) & 1)) >> shift;
+                    d[x] = u8(std::min<s64>(q, 255));
+                } else {
+                    d[x] = u8(cvt_s32(std::min(std::max(f32(v) * factor, 0.0f), 255.0f)));
+                }
+            }
+        }
+        return true;
     }
     // The tap pairs of every window row, low word first, in the work buffer.
     const int np = (p.kw + 1) / 2;

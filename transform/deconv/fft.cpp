@@ -20,9 +20,13 @@
 // magnitude at most the threshold as 0. Each channel is read completely before it is written,
 // so the destination may be the source.
 //
-// The header's fourth word, padding in the layout, records the channel count of the initialiser;
-// an executor refuses a specification of the other count with -17 after its other checks (the
-// three-channel executor would otherwise run over the end of a one-channel block).
+// The header's fourth word, padding in the layout, holds the identifier of the initialiser's
+// channel count, written last (cleared first, so a block whose initialisation stopped half-way
+// holds none). An executor checks the block right after its null pointers: the identifier of its
+// own channel count, an FFT side that is a power of two and a kernel side within it, a threshold
+// of 0 or more, and every area address equal to the layout's for this block; else -17. A block
+// never initialised, one of the other channel count (whose areas the three-channel executor
+// would run past) or one of another family is refused so, with nothing written.
 #include <cmath>
 #include <cstring>
 
@@ -41,7 +45,7 @@ struct DeconvFftSpec {
     std::int32_t N;
     std::int32_t k;
     float threshold;
-    std::int32_t channels;
+    std::uint32_t id;
     float* kernel;
     zot8u* buffer;
     FftSpec2D* fft;
@@ -56,6 +60,7 @@ namespace zot::deconv {
 namespace {
 
 constexpr int kFlag = 2, kHint = 2;
+constexpr std::uint32_t kFftId = 0x9D3CF0F0u;  // | the channel count
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -83,10 +88,6 @@ StatusCode layout_of(int C, s64 k, int order, FftLayout* L) {
     return fits31(L->total) ? StatusOk : StatusSizeOverflow;
 }
 
-u8* align64(void* p) {
-    return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
-}
-
 // The regularised reciprocal of n spectral values; the zeroed parts written back.
 void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
     for (s64 e = 0; e < n; ++e) {
@@ -101,6 +102,32 @@ void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
         }
         inv[e] = r;
     }
+}
+
+// The area addresses of the block at `block` with this layout, into the header s (formed as
+// integers: a block under test may be smaller than the layout it claims).
+void carve(int C, const FftLayout& L, const void* block, DeconvFftSpec* s) {
+    const std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(block) + 64 + 63) & ~std::uintptr_t(63);
+    const std::uintptr_t buffer = p + std::uintptr_t(L.spec), kernel = buffer + std::uintptr_t(L.buf);
+    const std::uintptr_t work = kernel + std::uintptr_t(L.kernel), spectrum = work + std::uintptr_t(C * L.plane);
+    s->fft = reinterpret_cast<FftSpec2D*>(p);
+    s->buffer = reinterpret_cast<u8*>(buffer);
+    s->kernel = reinterpret_cast<f32*>(kernel);
+    s->work = reinterpret_cast<Complex32fc*>(work);
+    s->spectrum = reinterpret_cast<Complex32fc*>(spectrum);
+    s->inverse = reinterpret_cast<Complex32fc*>(spectrum + std::uintptr_t(C * L.plane));
+}
+
+// Whether the block holds a specification of C channels built by the initialiser.
+bool fft_block_ok(int C, const DeconvFftSpec& s) {
+    if (s.id != (kFftId | u32(C))) return false;
+    if (s.N < 1 || (s.N & (s.N - 1)) != 0 || s.k < 1 || s.k > s.N || !(s.threshold >= 0.0f)) return false;
+    FftLayout L;
+    if (layout_of(C, s.k, __builtin_ctz(u32(s.N)), &L) != StatusOk) return false;
+    DeconvFftSpec want = s;
+    carve(C, L, &s, &want);
+    return want.fft == s.fft && want.buffer == s.buffer && want.kernel == s.kernel && want.work == s.work &&
+           want.spectrum == s.spectrum && want.inverse == s.inverse;
 }
 
 }  // namespace
@@ -120,24 +147,18 @@ template <int C>
 StatusCode fft_init(DeconvFftSpec* pSpec, const f32* pKernel, int k, int order, f32 thr) {
     if (!pKernel || !pSpec) return StatusNullPointer;
     if (k < 1) return StatusBadSize;
-    if (thr < 0.0f) return StatusBadArgument;
+    if (!(thr >= 0.0f)) return StatusBadArgument;  // negative or not a number
     if (k > side_of(order)) return StatusBadSize;
     FftLayout L;
     if (StatusCode st = layout_of(C, k, order, &L)) return st;
     DeconvFftSpec& s = *pSpec;
     const s64 N = L.N, n2 = N * N;
-    u8* p = align64(reinterpret_cast<u8*>(pSpec) + 64);
+    s.id = 0;
     s.N = int(N);
     s.k = k;
     s.threshold = thr;
-    s.channels = C;
-    s.fft = reinterpret_cast<FftSpec2D*>(p);
-    s.buffer = p + L.spec;
-    s.kernel = reinterpret_cast<f32*>(s.buffer + L.buf);
-    s.work = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s.kernel) + L.kernel);
-    s.spectrum = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s.work) + C * L.plane);
-    s.inverse = reinterpret_cast<Complex32fc*>(reinterpret_cast<u8*>(s.spectrum) + C * L.plane);
-    q5_zotiFFTInit_C_32fc(order, order, kFlag, kHint, p, s.buffer);
+    carve(C, L, &s, &s);
+    q5_zotiFFTInit_C_32fc(order, order, kFlag, kHint, reinterpret_cast<u8*>(s.fft), s.buffer);
     std::memcpy(s.kernel, pKernel, std::size_t(4 * s64(k) * k * C));
     rows::zero_run(s.inverse, 8 * C * n2);
     for (int ch = 0; ch < C; ++ch) {
@@ -151,6 +172,7 @@ StatusCode fft_init(DeconvFftSpec* pSpec, const f32* pKernel, int k, int order, 
         q5_zotiFFTFwd_CToC_32fc_C1R(s.work, int(8 * N), s.spectrum, int(8 * N), s.fft, s.buffer);
         reciprocal(s.spectrum, s.inverse + ch * n2, n2, thr);
     }
+    s.id = kFftId | u32(C);
     return StatusOk;
 }
 
@@ -158,13 +180,13 @@ template <int C>
 StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roi,
                     DeconvFftSpec* pSpec) {
     if (!pSrc || !pDst || !pSpec) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     const DeconvFftSpec& s = *pSpec;
+    if (!fft_block_ok(C, s)) return StatusSpecMismatch;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     const s64 W = roi.width, H = roi.height, k = s.k, N = s.N;
     if (W + k - 1 > N || H + k - 1 > N) return StatusBadSize;
     if (s64(srcStep) < 4 * C * W || s64(dstStep) < 4 * C * W) return StatusBadStep;
     if (srcStep % 4 || dstStep % 4) return StatusStepNotMultiple;
-    if (s.channels != C) return StatusSpecMismatch;
     const s64 n2 = N * N, h = (k - 1) / 2, t = k - 1 - h;
     const f32 thr = s.threshold;
     const char* src = reinterpret_cast<const char*>(pSrc);

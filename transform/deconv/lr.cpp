@@ -7,7 +7,7 @@
 //   one channel:    kernel A16(4 k^2), transposed kernel A16(4 k^2), extended, estimate, blur and
 //                   correction images P = A16(4 (Wm + k)(Hm + k)) each, forward filter F_s,
 //                   backward filter F_s, filter buffer F_b, rotated kernel 4 k^2, rotated
-//                   transposed kernel 4 k^2;
+//                   transposed kernel 4 k^2 (kept, unused after initialisation);
 //   three channels: kernel planes A16(12 k^2), transposed planes A16(12 k^2), extended images
 //                   3 P, estimate, blur and correction P each (shared), filter buffer F_b, then
 //                   per channel forward filter F_s, backward filter F_s, rotated kernel 4 k^2,
@@ -18,14 +18,18 @@
 // whose floats outside the grid stay 0 so that the filters read zeros around it.
 //
 // Per iteration, on every grid cell: B = the estimate U filtered by the rotated kernel (a
-// convolution with K), R = X / B where |B| > threshold else 0 (X the extended image), Q = R
-// filtered by the rotated transposed kernel (a convolution with the transpose of K), and
-// U = U Q where |U| > eps and |Q| > eps else 0, eps = 1.17549432e-15. The destination receives
-// U under the region, each value of magnitude at most the threshold as 0; it is written last,
-// so it may be the source.
+// convolution with K: B(r, c) = sum K(i, j) U(r + h - i, c + h - j)), R = X / B where
+// |B| > threshold else 0 (X the extended image), Q = R filtered by the kernel itself (the
+// adjoint of the forward step, a convolution with K rotated by 180 degrees:
+// Q(r, c) = sum K(i, j) R(r - h + i, c - h + j)), and U = U Q where |U| > eps and |Q| > eps
+// else 0, eps = 1.17549432e-15. The destination receives U under the region, each value of
+// magnitude at most the threshold as 0; it is written last, so it may be the source.
 //
-// The header's tenth word, padding in the layout, records the channel count of the initialiser;
-// an executor refuses a state of the other count with -17 after its other checks.
+// The header's tenth word, padding in the layout, holds the identifier of the initialiser's
+// channel count, written last (cleared first). An executor checks the state right after its null
+// pointers: the identifier of its own channel count, the recorded sizes (S = Wm + k, kernel width
+// and height k, anchors (k - 1) / 2, k within Wm and Hm), a threshold of 0 or more, and every area
+// address equal to the layout's for this block; else -17, with nothing written.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -49,7 +53,7 @@ template <int C>
 struct LrHeader {
     s32 S, Wm, Hm, k, kw, kh, ax, ay;
     f32 threshold;
-    s32 channels;
+    u32 id;
     f32* kernel;
     f32* transposed;
     f32* extended;
@@ -67,6 +71,7 @@ static_assert(sizeof(LrHeader<1>) == 128 && sizeof(LrHeader<3>) == 192, "header 
 namespace {
 
 constexpr f32 kEps = 1.17549432e-15f;
+constexpr u32 kLrId = 0x7B1C4E50u;  // | the channel count
 constexpr s64 kBand = 16;  // rows of Q and U per step of an iteration
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
@@ -95,8 +100,44 @@ StatusCode layout_of(int C, s64 k, ImageSize m, LrLayout* L) {
     return fits31(L->total) ? StatusOk : StatusSizeOverflow;
 }
 
-u8* align64(void* p) {
-    return reinterpret_cast<u8*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
+// The area addresses of the state at `block` with this layout, into the header s (formed as
+// integers: a block under test may be smaller than the layout it claims).
+template <int C>
+void carve(const LrLayout& L, s64 k, const void* block, LrHeader<C>* s) {
+    std::uintptr_t p = (reinterpret_cast<std::uintptr_t>(block) + sizeof(LrHeader<C>) + 63) & ~std::uintptr_t(63);
+    auto take = [&p](s64 bytes) {
+        const std::uintptr_t a = p;
+        p += std::uintptr_t(bytes);
+        return a;
+    };
+    s->kernel = reinterpret_cast<f32*>(take(L.kern));
+    s->transposed = reinterpret_cast<f32*>(take(L.kern));
+    s->extended = reinterpret_cast<f32*>(take(C * L.P));
+    s->estimate = reinterpret_cast<f32*>(take(L.P));
+    s->blur = reinterpret_cast<f32*>(take(L.P));
+    s->correction = reinterpret_cast<f32*>(take(L.P));
+    if (C == 3) s->buffer = reinterpret_cast<u8*>(take(L.Fb));
+    for (int ch = 0; ch < C; ++ch) {
+        s->forward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
+        s->backward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
+        if (C == 1) s->buffer = reinterpret_cast<u8*>(take(L.Fb));
+        s->rotated[ch] = reinterpret_cast<f32*>(take(4 * k * k));
+        s->rotatedT[ch] = reinterpret_cast<f32*>(take(4 * k * k));
+    }
+}
+
+// Whether the block holds a state of C channels built by the initialiser.
+template <int C>
+bool lr_state_ok(const LrHeader<C>& s) {
+    if (s.id != (kLrId | u32(C))) return false;
+    if (sizes_checked(s.k, ImageSize{s.Wm, s.Hm}) != StatusOk || s64(s.S) != s64(s.Wm) + s.k || s.kw != s.k ||
+        s.kh != s.k || s.ax != (s.k - 1) / 2 || s.ay != s.ax || !(s.threshold >= 0.0f))
+        return false;
+    LrLayout L;
+    if (layout_of(C, s.k, ImageSize{s.Wm, s.Hm}, &L) != StatusOk) return false;
+    LrHeader<C> want = s;
+    carve(L, s.k, &s, &want);
+    return std::memcmp(&want, &s, sizeof want) == 0;
 }
 
 // The ratio and the update over n cells of a grid row.
@@ -136,38 +177,19 @@ template <int C>
 StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize maxRoi, f32 thr) {
     if (!pKernel || !pState) return StatusNullPointer;
     if (StatusCode st = sizes_checked(k, maxRoi)) return st;
-    if (thr < 0.0f) return StatusBadArgument;
+    if (!(thr >= 0.0f)) return StatusBadArgument;  // negative or not a number
     LrLayout L;
     if (StatusCode st = layout_of(C, k, maxRoi, &L)) return st;
     auto& s = *reinterpret_cast<LrHeader<C>*>(pState);
     const s64 kk = s64(k) * k;
+    s.id = 0;
     s.S = maxRoi.width + k;
     s.Wm = maxRoi.width;
     s.Hm = maxRoi.height;
     s.k = s.kw = s.kh = k;
     s.ax = s.ay = (k - 1) / 2;
     s.threshold = thr;
-    s.channels = C;
-    u8* p = align64(reinterpret_cast<u8*>(pState) + sizeof(LrHeader<C>));
-    auto take = [&p](s64 bytes) {
-        u8* a = p;
-        p += bytes;
-        return a;
-    };
-    s.kernel = reinterpret_cast<f32*>(take(L.kern));
-    s.transposed = reinterpret_cast<f32*>(take(L.kern));
-    s.extended = reinterpret_cast<f32*>(take(C * L.P));
-    s.estimate = reinterpret_cast<f32*>(take(L.P));
-    s.blur = reinterpret_cast<f32*>(take(L.P));
-    s.correction = reinterpret_cast<f32*>(take(L.P));
-    if (C == 3) s.buffer = take(L.Fb);
-    for (int ch = 0; ch < C; ++ch) {
-        s.forward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
-        s.backward[ch] = reinterpret_cast<FilterBorderSpec*>(take(L.Fs));
-        if (C == 1) s.buffer = take(L.Fb);
-        s.rotated[ch] = reinterpret_cast<f32*>(take(4 * kk));
-        s.rotatedT[ch] = reinterpret_cast<f32*>(take(4 * kk));
-    }
+    carve(L, k, &s, &s);
     for (int ch = 0; ch < C; ++ch) {
         f32* K = s.kernel + ch * kk;
         f32* KT = s.transposed + ch * kk;
@@ -186,8 +208,11 @@ StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize ma
         std::memcpy(s.rotated[ch], scratch, std::size_t(4 * kk));
         std::memcpy(s.rotatedT[ch], scratch + kk, std::size_t(4 * kk));
         q5_zotiFilterBorderInit_32f(scratch, ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);
-        q5_zotiFilterBorderInit_32f(scratch + kk, ImageSize{k, k}, DataType32f, 1, 1, s.backward[ch]);
+        // The backward step is the adjoint of the forward one: the filter weights the cell i rows
+        // below and j columns right of its window's corner by K(i, j), the kernel as it is.
+        q5_zotiFilterBorderInit_32f(s.kernel + ch * kk, ImageSize{k, k}, DataType32f, 1, 1, s.backward[ch]);
     }
+    s.id = kLrId | u32(C);
     return StatusOk;
 }
 
@@ -195,14 +220,14 @@ template <int C>
 StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSize roi, int iters,
                    DeconvLrSpec* pState) {
     if (!pSrc || !pDst || !pState) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     auto& s = *reinterpret_cast<LrHeader<C>*>(pState);
+    if (!lr_state_ok(s)) return StatusSpecMismatch;
+    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     const s64 W = roi.width, H = roi.height, k = s.k;
     if (W + k - 1 > s.Wm || H + k - 1 > s.Hm) return StatusBadSize;
     if (s64(srcStep) < 4 * C * W || s64(dstStep) < 4 * C * W) return StatusBadStep;
     if (srcStep % 4 || dstStep % 4) return StatusStepNotMultiple;
     if (iters < 1) return StatusBadArgument;
-    if (s.channels != C) return StatusSpecMismatch;
     const s64 S = s.S, h = (k - 1) / 2, t = k - 1 - h, gw = W + k - 1, gh = H + k - 1;
     const s64 area = S * (s64(s.Hm) + k);
     const f32 thr = s.threshold;
