@@ -61,26 +61,174 @@ inline V join(const H& lo, const H& hi) {
     return v;
 }
 
-// ---- masked memory access: only the selected elements are read or written -------------------
+// ---- masks as vectors ------------------------------------------------------------------------
+// The 256-bit vector whose elements of type T are all ones where the low bits of k are set (the
+// first 32 / sizeof(T) bits count; a 128-bit vector is its low half).
+template <class T>
+inline __m256i lane_mask(u64 k) {
+    if constexpr (sizeof(T) == 1) {
+        // Byte i takes byte i / 8 of k (bytes 0..1 in the low 128-bit lane, 2..3 in the high one)
+        // and tests its bit i % 8.
+        const __m256i pick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                              2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+        const __m256i b = _mm256_set1_epi64x(s64(0x8040201008040201ull));
+        const __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32(s32(u32(k))), pick);
+        return _mm256_cmpeq_epi8(_mm256_and_si256(v, b), b);
+    } else if constexpr (sizeof(T) == 2) {
+        const __m256i b = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192,
+                                            16384, s16(0x8000));
+        return _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_set1_epi16(s16(u16(k))), b), b);
+    } else if constexpr (sizeof(T) == 4) {
+        const __m256i b = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+        return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(s32(k & 0xFF)), b), b);
+    } else {
+        const __m256i b = _mm256_setr_epi64x(1, 2, 4, 8);
+        return _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(s64(k & 0xF)), b), b);
+    }
+}
+// The elements of a vector in 32-byte chunks (one 16-byte chunk for a 128-bit vector).
+template <class V>
+constexpr int chunk_bytes() { return sizeof(V) < 32 ? int(sizeof(V)) : 32; }
+template <class V>
+constexpr int chunks() { return int(sizeof(V)) / chunk_bytes<V>(); }
 template <class T, class V>
-inline V maskz_loadu(u64 k, const void* p) {
-    Lanes<T, V> r;
-    for (int i = 0; i < r.n; ++i)
-        if (bit(k, i)) std::memcpy(&r.e[i], static_cast<const char*>(p) + sizeof(T) * i, sizeof(T));
-    return r.get();
+constexpr u64 all_lanes() { return sizeof(V) / sizeof(T) >= 64 ? ~u64(0) : (u64(1) << (sizeof(V) / sizeof(T))) - 1; }
+template <class V>
+inline __m256i chunk(const V& v, int c) {
+    __m256i r = _mm256_setzero_si256();
+    std::memcpy(&r, reinterpret_cast<const char*>(&v) + chunk_bytes<V>() * c, chunk_bytes<V>());
+    return r;
+}
+template <class V>
+inline void put_chunk(V& v, int c, __m256i x) {
+    std::memcpy(reinterpret_cast<char*>(&v) + chunk_bytes<V>() * c, &x, chunk_bytes<V>());
+}
+// a where k selects an element, src elsewhere.
+template <class T, class V>
+inline V select(u64 k, V a, V src) {
+    constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+    V r = src;
+    for (int c = 0; c < chunks<V>(); ++c)
+        put_chunk(r, c, _mm256_blendv_epi8(chunk(src, c), chunk(a, c), lane_mask<T>(k >> (per * c))));
+    return r;
 }
 template <class T, class V>
-inline V mask_loadu(V src, u64 k, const void* p) {
+inline V zero_unselected(u64 k, V a) {
+    return select<T, V>(k, a, V{});
+}
+
+// ---- masked memory access: only the selected elements are read or written -------------------
+// 4- and 8-byte elements go through vpmaskmovd/q, which neither read nor fault on unselected
+// elements. Byte and word elements are read with one plain load when that load stays within a
+// page holding a selected element (so it cannot fault), element by element otherwise; under
+// AddressSanitizer always element by element, so that reads past a buffer are still reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOT_EMU_EXACT_READS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOT_EMU_EXACT_READS 1
+#endif
+#endif
+template <class T, class V>
+inline V mask_loadu_elements(V src, u64 k, const void* p) {
     Lanes<T, V> r(src);
     for (int i = 0; i < r.n; ++i)
         if (bit(k, i)) std::memcpy(&r.e[i], static_cast<const char*>(p) + sizeof(T) * i, sizeof(T));
     return r.get();
 }
 template <class T, class V>
+inline V mask_loadu(V src, u64 k, const void* p) {
+    constexpr u64 all = all_lanes<T, V>();
+    k &= all;
+    if (k == all) {
+        V v;
+        std::memcpy(&v, p, sizeof(V));
+        return v;
+    }
+    if (k == 0) return src;
+#ifdef ZOT_EMU_EXACT_READS
+    return mask_loadu_elements<T, V>(src, k, p);
+#endif
+    const char* b = static_cast<const char*>(p);
+    if constexpr (sizeof(T) >= 4) {
+        constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+        V r = src;
+        for (int c = 0; c < chunks<V>(); ++c) {
+            const __m256i m = lane_mask<T>(k >> (per * c));
+            __m256i x;
+            if constexpr (sizeof(V) == 16) {
+                x = _mm256_castsi128_si256(sizeof(T) == 4 ? _mm_maskload_epi32(reinterpret_cast<const int*>(b), _mm256_castsi256_si128(m))
+                                                          : _mm_maskload_epi64(reinterpret_cast<const long long*>(b), _mm256_castsi256_si128(m)));
+            } else {
+                x = sizeof(T) == 4 ? _mm256_maskload_epi32(reinterpret_cast<const int*>(b + 32 * c), m)
+                                   : _mm256_maskload_epi64(reinterpret_cast<const long long*>(b + 32 * c), m);
+            }
+            put_chunk(r, c, _mm256_blendv_epi8(chunk(src, c), x, m));
+        }
+        return r;
+    } else {
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(b);
+        if ((a >> 12) == ((a + sizeof(V) - 1) >> 12)) {
+            V v;
+            std::memcpy(&v, b, sizeof(V));
+            return select<T, V>(k, v, src);
+        }
+        return mask_loadu_elements<T, V>(src, k, p);
+    }
+}
+template <class T, class V>
+inline V maskz_loadu(u64 k, const void* p) {
+    return mask_loadu<T, V>(V{}, k, p);
+}
+template <class T, class V>
 inline void mask_storeu(void* p, u64 k, V a) {
+    constexpr u64 all = all_lanes<T, V>();
+    k &= all;
+    if (k == all) {
+        std::memcpy(p, &a, sizeof(V));
+        return;
+    }
+    char* b = static_cast<char*>(p);
+#ifdef ZOT_EMU_EXACT_READS
     Lanes<T, V> r(a);
     for (int i = 0; i < r.n; ++i)
-        if (bit(k, i)) std::memcpy(static_cast<char*>(p) + sizeof(T) * i, &r.e[i], sizeof(T));
+        if (bit(k, i)) std::memcpy(b + sizeof(T) * i, &r.e[i], sizeof(T));
+    return;
+#endif
+    constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+    for (int c = 0; c < chunks<V>(); ++c) {
+        const u64 kc = (k >> (per * c)) & ((u64(1) << per) - 1);
+        if (kc == 0) continue;
+        const __m256i x = chunk(a, c);
+        char* q = b + chunk_bytes<V>() * c;
+        if (kc == (u64(1) << per) - 1) {
+            std::memcpy(q, &x, chunk_bytes<V>());
+            continue;
+        }
+        __m256i m = lane_mask<T>(kc);
+        u32 rest = 0;  // bytes of partly selected double words, stored one element at a time
+        if constexpr (sizeof(T) < 4) {
+            const __m256i whole = _mm256_cmpeq_epi32(m, _mm256_set1_epi32(-1));
+            rest = u32(_mm256_movemask_epi8(_mm256_andnot_si256(whole, m)));
+            m = whole;
+        }
+        if constexpr (sizeof(V) == 16) {
+            if constexpr (sizeof(T) == 8)
+                _mm_maskstore_epi64(reinterpret_cast<long long*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
+            else
+                _mm_maskstore_epi32(reinterpret_cast<int*>(q), _mm256_castsi256_si128(m), _mm256_castsi256_si128(x));
+        } else {
+            if constexpr (sizeof(T) == 8)
+                _mm256_maskstore_epi64(reinterpret_cast<long long*>(q), m, x);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(q), m, x);
+        }
+        while (rest) {
+            const int i = __builtin_ctz(rest);
+            std::memcpy(q + i, reinterpret_cast<const char*>(&x) + i, sizeof(T));
+            rest &= ~(((1u << sizeof(T)) - 1) << i);
+        }
+    }
 }
 
 // ---- integer compares under the eight predicates ----------------------------------------------
@@ -380,21 +528,41 @@ inline V map2(V a, V b, F f) {
     for (int i = 0; i < x.n; ++i) x.e[i] = f(x.e[i], y.e[i]);
     return x.get();
 }
-template <class T, class V>
-inline V select(u64 k, V a, V src) {
-    Lanes<T, V> x(a), s(src);
-    for (int i = 0; i < x.n; ++i)
-        if (!bit(k, i)) x.e[i] = s.e[i];
-    return x.get();
-}
-template <class T, class V>
-inline V zero_unselected(u64 k, V a) {
-    return select<T, V>(k, a, V{});
+// vpgatherdd/dq/qq over eight (four) indices, with the scale as the instruction's immediate.
+template <class T, bool Wide>
+inline __m256i gather8(__m256i src, const void* base, __m256i idx, __m256i m, int scale) {
+#define ZOT_EMU_G(S)                                                                                            \
+    if constexpr (sizeof(T) == 4)                                                                               \
+        return _mm256_mask_i32gather_epi32(src, static_cast<const int*>(base), idx, m, S);                     \
+    else if constexpr (Wide)                                                                                    \
+        return _mm256_mask_i64gather_epi64(src, static_cast<const long long*>(base), idx, m, S);               \
+    else                                                                                                        \
+        return _mm256_mask_i32gather_epi64(src, static_cast<const long long*>(base), _mm256_castsi256_si128(idx), m, S);
+    switch (scale) {
+        case 1: ZOT_EMU_G(1)
+        case 2: ZOT_EMU_G(2)
+        case 4: ZOT_EMU_G(4)
+        default: ZOT_EMU_G(8)
+    }
+#undef ZOT_EMU_G
 }
 template <class T, class Vi, class Vd>
 inline Vd gather(Vd src, u64 k, Vi idx, const void* base, int scale) {
-    Lanes<T, Vd> d(src);
     using Ie = std::conditional_t<(sizeof(Vi) / (sizeof(Vd) / sizeof(T)) == 8), s64, s32>;
+#ifndef ZOT_EMU_EXACT_READS
+    if (scale == 1 || scale == 2 || scale == 4 || scale == 8) {
+        // Each 256-bit half of the result takes its own eight (four) indices.
+        constexpr int per = 32 / int(sizeof(T));
+        Vd r = src;
+        for (int c = 0; c < 2; ++c) {
+            __m256i ix = _mm256_setzero_si256();
+            std::memcpy(&ix, reinterpret_cast<const char*>(&idx) + sizeof(Ie) * per * c, sizeof(Ie) * per);
+            put_chunk(r, c, gather8<T, sizeof(Ie) == 8>(chunk(src, c), base, ix, lane_mask<T>(k >> (per * c)), scale));
+        }
+        return r;
+    }
+#endif
+    Lanes<T, Vd> d(src);
     Lanes<Ie, Vi> ix(idx);
     for (int i = 0; i < d.n; ++i)
         if (bit(k, i))

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +152,187 @@ TEST(Intrinsics, IntegerComparePredicates) {
     EXPECT_EQ(_mm512_cmp_ps_mask(n, one, _CMP_LT_OQ), 0u);
     EXPECT_EQ(_mm512_cmp_ps_mask(n, one, _CMP_NLT_UQ), 0xFFFFu);
     EXPECT_EQ(_mm512_cmp_ps_mask(n, one, _CMP_UNORD_Q), 0xFFFFu);
+}
+
+// Two pages, the second one inaccessible: an access that strays past the first one faults.
+struct GuardedPage {
+    std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));
+    char* base = static_cast<char*>(mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    GuardedPage() { mprotect(base + size, size, PROT_NONE); }
+    ~GuardedPage() { munmap(base, 2 * size); }
+    char* end() const { return base + size; }
+};
+
+// A masked load gives the selected elements of memory and the source's (or zero) elsewhere; a
+// masked store writes the selected elements and leaves every other byte. Random data and masks
+// for every element size and width, each lane against that statement; then vectors that end at
+// an inaccessible page with only the elements before it selected.
+template <class T, class V, class M>
+void check_masked(V (*maskz)(M, void const*), V (*mask)(V, M, void const*), void (*store)(void*, M, V)) {
+    constexpr int n = int(sizeof(V) / sizeof(T));
+    std::mt19937_64 rng(sizeof(V) * 16 + sizeof(T));
+    GuardedPage g;
+    ASSERT_NE(g.base, MAP_FAILED);
+    for (int round = 0; round < 400; ++round) {
+        std::uint64_t k = rng();
+        if (round % 4 == 1) k = ~0ull >> (rng() % 64);  // a run of low lanes, as a row's tail
+        if (round % 4 == 2) k = (n < 64 ? (1ull << n) - 1 : ~0ull) & ~(1ull << (rng() % n));
+        if (round == 0) k = 0;
+        const M km = M(k);
+        T mem[n], src[n], val[n];
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t r = rng();
+            std::memcpy(&mem[i], &r, sizeof(T));
+            const std::uint64_t q = rng();
+            std::memcpy(&src[i], &q, sizeof(T));
+            const std::uint64_t w = rng();
+            std::memcpy(&val[i], &w, sizeof(T));
+        }
+        // The vectors at any byte offset within the page, and right before the guard page.
+        const std::size_t off = round < 200 ? (rng() % (g.size - sizeof(V))) : g.size - sizeof(V);
+        char* at = g.base + off;
+        std::memcpy(at, mem, sizeof mem);
+        V vs, vv;
+        std::memcpy(&vs, src, sizeof src);
+        std::memcpy(&vv, val, sizeof val);
+        const auto z = lanes<T, n>(maskz(km, at));
+        const auto m = lanes<T, n>(mask(vs, km, at));
+        store(at, km, vv);
+        T after[n];
+        std::memcpy(after, at, sizeof after);
+        for (int i = 0; i < n; ++i) {
+            const bool sel = (k >> i) & 1;
+            EXPECT_EQ(z[i], sel ? mem[i] : T(0)) << "maskz lane " << i << " k " << k;
+            EXPECT_EQ(m[i], sel ? mem[i] : src[i]) << "mask lane " << i << " k " << k;
+            EXPECT_EQ(after[i], sel ? val[i] : mem[i]) << "store lane " << i << " k " << k;
+        }
+    }
+    // Only the first j elements lie before the guard page; the others would fault if touched.
+    for (int j = 0; j < n; ++j) {
+        char* at = g.end() - j * int(sizeof(T));
+        const M km = M(j == 0 ? 0 : (~0ull >> (64 - j)));
+        std::memset(at, 0x5A, std::size_t(j) * sizeof(T));
+        const auto z = lanes<T, n>(maskz(km, at));
+        for (int i = 0; i < n; ++i) {
+            T want;
+            std::memset(&want, i < j ? 0x5A : 0, sizeof(T));
+            EXPECT_EQ(z[i], want) << "lane " << i << " of " << j << " before the guard page";
+        }
+        V ones;
+        std::memset(&ones, 0xC3, sizeof ones);
+        store(at, km, ones);
+        for (int i = 0; i < j * int(sizeof(T)); ++i) EXPECT_EQ(std::uint8_t(at[i]), 0xC3) << i;
+    }
+}
+
+#define ZOT_CHECK_MASKED(P, T, SUF) \
+    check_masked<T>(&P##_maskz_loadu_##SUF, &P##_mask_loadu_##SUF, &P##_mask_storeu_##SUF)
+
+TEST(Intrinsics, MaskedLoadsAndStoresLaneByLane) {
+    ZOT_CHECK_MASKED(_mm512, std::uint8_t, epi8);
+    ZOT_CHECK_MASKED(_mm512, std::uint16_t, epi16);
+    ZOT_CHECK_MASKED(_mm512, std::uint32_t, epi32);
+    ZOT_CHECK_MASKED(_mm512, std::uint64_t, epi64);
+    ZOT_CHECK_MASKED(_mm512, std::uint32_t, ps);
+    ZOT_CHECK_MASKED(_mm512, std::uint64_t, pd);
+    ZOT_CHECK_MASKED(_mm256, std::uint8_t, epi8);
+    ZOT_CHECK_MASKED(_mm256, std::uint16_t, epi16);
+    ZOT_CHECK_MASKED(_mm256, std::uint32_t, epi32);
+    ZOT_CHECK_MASKED(_mm256, std::uint64_t, epi64);
+    ZOT_CHECK_MASKED(_mm256, std::uint32_t, ps);
+    ZOT_CHECK_MASKED(_mm256, std::uint64_t, pd);
+    ZOT_CHECK_MASKED(_mm, std::uint8_t, epi8);
+    ZOT_CHECK_MASKED(_mm, std::uint16_t, epi16);
+    ZOT_CHECK_MASKED(_mm, std::uint32_t, epi32);
+    ZOT_CHECK_MASKED(_mm, std::uint64_t, epi64);
+    ZOT_CHECK_MASKED(_mm, std::uint32_t, ps);
+    ZOT_CHECK_MASKED(_mm, std::uint64_t, pd);
+}
+
+// Merging and zeroing under a mask, every pattern of a 16-lane mask: the fused multiply-add keeps
+// c where k is clear, the zeroing conversion gives 0 there.
+TEST(Intrinsics, MaskedMergeAndZeroEveryPattern) {
+    float a[16], b[16], c[16];
+    for (int i = 0; i < 16; ++i) a[i] = float(i) + 0.5f, b[i] = float(3 - i), c[i] = float(100 + i);
+    __m512 va, vb, vc;
+    std::memcpy(&va, a, 64);
+    std::memcpy(&vb, b, 64);
+    std::memcpy(&vc, c, 64);
+    for (unsigned k = 0; k < 65536; ++k) {
+        const auto f = lanes<float, 16>(_mm512_mask3_fmadd_ps(va, vb, vc, __mmask16(k)));
+        const auto t = lanes<std::int32_t, 16>(_mm512_maskz_cvttps_epi32(__mmask16(k), va));
+        for (int i = 0; i < 16; ++i) {
+            const bool sel = (k >> i) & 1;
+            // a*b + c is exact in float here (small integers and halves)
+            ASSERT_EQ(f[i], sel ? float(double(a[i]) * b[i] + c[i]) : c[i]) << k << " lane " << i;
+            ASSERT_EQ(t[i], sel ? std::int32_t(i) : 0) << k << " lane " << i;  // i + 0.5 truncated
+        }
+    }
+}
+
+// Gathers read base + index * scale for the selected elements and keep the source elsewhere;
+// indices of unselected elements point into the inaccessible page and must not be read.
+TEST(Intrinsics, GathersLaneByLane) {
+    GuardedPage g;
+    ASSERT_NE(g.base, MAP_FAILED);
+    std::mt19937_64 rng(7);
+    for (std::size_t i = 0; i < g.size; ++i) g.base[i] = char(rng());
+    const char* mid = g.base + g.size / 2;  // indices are signed: some lie below the base
+    const int scales[4] = {1, 2, 4, 8};
+    for (int round = 0; round < 400; ++round) {
+        const int scale = scales[round % 4];
+        const std::uint64_t k = round == 0 ? 0 : round == 1 ? ~0ull : rng();
+        std::int32_t i32[16];
+        std::int64_t i64[8];
+        for (int i = 0; i < 16; ++i) {
+            const std::int64_t lo = -std::int64_t(g.size / 2), span = std::int64_t(g.size / 2) - 8 - lo;
+            std::int64_t e = lo + std::int64_t(rng() % std::uint64_t(span));
+            e /= scale;
+            if (!((k >> i) & 1)) e = (std::int64_t(g.size / 2) + 64) / scale;  // in the guard page
+            i32[i] = std::int32_t(e);
+            if (i < 8) i64[i] = ((k >> i) & 1) ? e : (std::int64_t(g.size / 2) + 64) / scale;
+        }
+        __m512i v32, v64, src;
+        std::memcpy(&v32, i32, 64);
+        std::memcpy(&v64, i64, 64);
+        __m256i v32h;
+        std::memcpy(&v32h, i32, 32);
+        std::uint64_t s[8];
+        for (auto& x : s) x = rng();
+        std::memcpy(&src, s, 64);
+        auto at = [&](std::int64_t e, int bytes) {
+            std::uint64_t r = 0;
+            std::memcpy(&r, mid + e * scale, bytes);
+            return r;
+        };
+        std::vector<std::uint32_t> d32;
+        std::vector<std::uint64_t> d64, dq, dpd;
+        switch (scale) {
+#define ZOT_GATHER_CASE(S)                                                                                           \
+    case S:                                                                                                          \
+        d32 = lanes<std::uint32_t, 16>(_mm512_mask_i32gather_epi32(src, __mmask16(k), v32, mid, S));                \
+        d64 = lanes<std::uint64_t, 8>(_mm512_mask_i32gather_epi64(src, __mmask8(k), v32h, mid, S));                 \
+        dpd = lanes<std::uint64_t, 8>(_mm512_mask_i32gather_pd(_mm512_castsi512_pd(src), __mmask8(k), v32h, mid, S)); \
+        if ((k & 0xFF) == 0xFF) dq = lanes<std::uint64_t, 8>(_mm512_i64gather_epi64(v64, mid, S));                   \
+        break;
+            ZOT_GATHER_CASE(1)
+            ZOT_GATHER_CASE(2)
+            ZOT_GATHER_CASE(4)
+            ZOT_GATHER_CASE(8)
+#undef ZOT_GATHER_CASE
+        }
+        const auto s32 = lanes<std::uint32_t, 16>(src);
+        for (int i = 0; i < 16; ++i) {
+            const bool sel = (k >> i) & 1;
+            EXPECT_EQ(d32[i], sel ? std::uint32_t(at(i32[i], 4)) : s32[i]) << "dd lane " << i << " scale " << scale;
+            if (i >= 8) continue;
+            EXPECT_EQ(d64[i], sel ? at(i32[i], 8) : s[i]) << "dq lane " << i << " scale " << scale;
+            EXPECT_EQ(dpd[i], sel ? at(i32[i], 8) : s[i]) << "pd lane " << i << " scale " << scale;
+            if (!dq.empty()) {
+                EXPECT_EQ(dq[i], at(i64[i], 8)) << "qq lane " << i << " scale " << scale;
+            }
+        }
+    }
 }
 
 }  // namespace
