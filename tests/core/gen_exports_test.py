@@ -82,6 +82,24 @@ class Generator(unittest.TestCase):
         self.assertIn('#include "image/copy/ac4.h"', files["zotiCopy.cpp"])
         self.assertEqual(files["image_copy_copy.inc"].count("ZOT_ENTRY("), 4)
 
+    def test_slow_stem_spreads_over_files_with_the_same_lines(self):
+        one_unit = TABLE.replace('"image/copy/copy.cpp"', '"image/copy/ac4.h"')
+        def body(text):  # the entry lines of a file, in order
+            return [l for l in text.splitlines() if l.startswith("ZOT_ENTRY(")]
+        whole = g.entry_files(self.entries(one_unit))
+        self.assertEqual(sorted(whole), ["zotiCopy.cpp"])
+        split = g.entry_files(self.entries(one_unit + "UNIT_NAMES = {'zotiCopy': 2}\n"))
+        self.assertEqual(sorted(split), ["zotiCopy.1.cpp", "zotiCopy.2.cpp", "zotiCopy.3.cpp"])
+        self.assertEqual([len(body(split["zotiCopy.%d.cpp" % i])) for i in (1, 2, 3)], [2, 2, 1])
+        for text in split.values():
+            self.assertIn('#include "image/copy/ac4.h"', text)
+        self.assertEqual(sum((body(split["zotiCopy.%d.cpp" % i]) for i in (1, 2, 3)), []),
+                         body(whole["zotiCopy.cpp"]))
+        # A stem without header-unit entries (a typo, or a family moved to a source) is refused.
+        with self.assertRaises(SystemExit) as e:
+            g.entry_files(self.entries(TABLE + "UNIT_NAMES = {'zotiCopyX': 2}\n"))
+        self.assertIn("zotiCopyX", str(e.exception))
+
     def test_faulty_tables_are_refused(self):
         self.refused(TABLE.replace('["AC4R"]', '["C1R"]'), "covered by two rows")
         self.refused(TABLE.replace('["C1R", "C1R_L"]', '["C1R"]'),
