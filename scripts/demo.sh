@@ -8,4 +8,4 @@ cmake --build "$zot_release" --target zotdemo -j "$jobs"
 mkdir -p demo-output
 rm -f demo-output/*.png demo-output/index.html
 (cd demo-output && "../$zot_release/bin/zotdemo")
-echo "open $(pwd)/demo-output/index.html in a browser to see the tiles"
+echo "open file://$(pwd)/demo-output/index.html in a browser to see the tiles"
