@@ -3101,3 +3101,36 @@ GROUPS += [
                       "InterpolationCode interpolation, int* pBufSize",
                       "zot::resize::ycc::buf_size($args)", YCC422))),
 ]
+
+# Stems and sources whose entries compile slowly: at most this many names per compiled part, so
+# that no part holds up the build (entries calling the same instantiation stay in one part).
+UNIT_NAMES = {
+    "zotiFilterMedian": 1,
+    "zotiFilterMedianBorder": 1,
+    "zotiAlphaComp": 4,
+    "zotiAlphaCompC": 14,
+    "zotiCompare": 4,
+    "zotiCompareC": 4,
+    "zotiGradientVectorSobel": 3,
+    "zotiGradientVectorScharr": 4,
+    "zotiGradientVectorPrewitt": 4,
+    "zotiResizeLinear": 5,
+    "zotiResizeAntialiasing": 6,
+    "zotiResizeSuper": 8,
+    "zotiResizeLanczos": 8,
+    "zotiRemap": 5,
+    "zotiWarpBilinear": 3,
+    "zotiWarpBilinearBack": 3,
+    "zotiWarpBilinearQuad": 3,
+    "zotiWarpAffineNearest": 8,
+    "zotiWarpAffineLinear": 8,
+    "zotiWarpAffineCubic": 5,
+    "zotiWarpPerspectiveNearest": 6,
+    "zotiSub": 22,
+    "zotiSqr": 16,
+    "zotiMulC64f": 8,
+    "filter/general/general.cpp": 1,
+    "image/convert/scalec.cpp": 6,
+    "image/convert/convert.cpp": 20,
+    "image/arith/addsubc.cpp": 24,
+}

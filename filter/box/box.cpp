@@ -1,4 +1,6 @@
-// Bordered box filter: the size query, the sixteen bordered entries and the work-buffer layout.
+// Bordered box filter: the size query and the work-buffer layout. The bordered entries are
+// compiled in parallel, a few to a file: box_8u.cpp (one channel), box_8u_cn.cpp (three and four
+// channels), box_16u.cpp, box_16s.cpp and box_32f.cpp.
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -191,61 +193,10 @@ s64 buffer_size(ImageSize roi, ImageSize mask, int dt, int ch) {
     return u64(size) > 0x7fffffffu ? -1 : size;
 }
 
-namespace {
-
-// True when the work buffer of a call's sizes fits in 31 bits. Each entry keeps the last sizes
-// found to fit (all four below 2^16, in one word), so that calls of one size compute it once.
-template <class T, int C>
-bool buffer_fits(ImageSize roi, ImageSize mask) {
-    static std::atomic<u64> known{0};
-    // The sizes are positive here: their bits together are below 2^16 when each is.
-    const bool small = (roi.width | roi.height | mask.width | mask.height) < 0x10000;
-    const u64 key = u64(roi.width) | u64(roi.height) << 16 | u64(mask.width) << 32 |
-                    u64(mask.height) << 48;
-    if (small && known.load(std::memory_order_relaxed) == key) return true;
-    if (buffer_size(roi, mask, filt::kDataTypeOf<T>, C) < 0) return false;
-    if (small) known.store(key, std::memory_order_relaxed);
-    return true;
-}
-
-// One bordered entry. PtrFirst: the border word is tested after the mask instead of first.
-// Tiled32f: the 32f one-, three- and four-channel entries, whose 1x1 mask is a plain copy.
-template <class T, int C, bool A, bool PtrFirst, bool Tiled32f = false>
-StatusCode filter(const T* src, int ss, T* dst, int ds, ImageSize roi, ImageSize mask,
-                  BorderType border, const T* pv, u8* buf) {
-    if (!PtrFirst && !filt::border_word_ok(border)) return StatusBadBorder;
-    if (!src || !dst || !buf) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-    if (s64(mask.width) * mask.height > INT32_MAX) return StatusBadMaskSize;
-    if (PtrFirst && !filt::border_word_ok(border)) return StatusBadBorder;
-    const bool constant = filt::border_kind(border) == BorderConstant;
-    if (constant && !pv) return StatusNullPointer;
-    T rec[4] = {};
-    if (constant) std::copy(pv, pv + (A ? 3 : C), rec);
-    if constexpr (Tiled32f) {
-        if (mask.width == 1 && mask.height == 1) {
-            // The image copy of the layout: a row that does not fit in 31 bits is refused.
-            const s64 rowBytes = s64(roi.width) * C * s64(sizeof(T));
-            if (!fits31(rowBytes)) return StatusSizeOverflow;
-            filt::Strips<T, C, A>::copy(src, ss, dst, ds, roi.width, roi.height);
-            return StatusOk;
-        }
-    }
-    if (!buffer_fits<T, C>(roi, mask)) return StatusSizeOverflow;
-    return filt::BorderedDriver<Kernel<T, C, A>>::filter(src, ss, dst, ds, roi,
-                                                         Geometry::centred(mask), border, rec, buf);
-}
-
-}  // namespace
 }  // namespace zot::box
 
 using namespace zot::box;
 using zot::u8;
-using zot::u16;
-using zot::s16;
-using zot::f32;
 
 ZOT_ENTRY(zotiFilterBoxBorderGetBufferSize)(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* pSize) {
     if (!pSize) return StatusNullPointer;
@@ -260,20 +211,3 @@ ZOT_ENTRY(zotiFilterBoxBorderGetBufferSize)(ImageSize roi, ImageSize mask, DataT
     *pSize = int(size);
     return StatusOk;
 }
-
-ZOT_ENTRY(zotiFilterBoxBorder_8u_C1R)(const u8* s, int ss, u8* d, int ds, ImageSize r, ImageSize m, BorderType b, const u8* v, u8* buf) { return filter<u8, 1, false, true>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_8u_C3R)(const u8* s, int ss, u8* d, int ds, ImageSize r, ImageSize m, BorderType b, const u8* v, u8* buf) { return filter<u8, 3, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_8u_C4R)(const u8* s, int ss, u8* d, int ds, ImageSize r, ImageSize m, BorderType b, const u8* v, u8* buf) { return filter<u8, 4, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_8u_AC4R)(const u8* s, int ss, u8* d, int ds, ImageSize r, ImageSize m, BorderType b, const u8* v, u8* buf) { return filter<u8, 4, true, true>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16u_C1R)(const u16* s, int ss, u16* d, int ds, ImageSize r, ImageSize m, BorderType b, const u16* v, u8* buf) { return filter<u16, 1, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16u_C3R)(const u16* s, int ss, u16* d, int ds, ImageSize r, ImageSize m, BorderType b, const u16* v, u8* buf) { return filter<u16, 3, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16u_C4R)(const u16* s, int ss, u16* d, int ds, ImageSize r, ImageSize m, BorderType b, const u16* v, u8* buf) { return filter<u16, 4, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16u_AC4R)(const u16* s, int ss, u16* d, int ds, ImageSize r, ImageSize m, BorderType b, const u16* v, u8* buf) { return filter<u16, 4, true, true>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16s_C1R)(const s16* s, int ss, s16* d, int ds, ImageSize r, ImageSize m, BorderType b, const s16* v, u8* buf) { return filter<s16, 1, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16s_C3R)(const s16* s, int ss, s16* d, int ds, ImageSize r, ImageSize m, BorderType b, const s16* v, u8* buf) { return filter<s16, 3, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16s_C4R)(const s16* s, int ss, s16* d, int ds, ImageSize r, ImageSize m, BorderType b, const s16* v, u8* buf) { return filter<s16, 4, false, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_16s_AC4R)(const s16* s, int ss, s16* d, int ds, ImageSize r, ImageSize m, BorderType b, const s16* v, u8* buf) { return filter<s16, 4, true, false>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_32f_C1R)(const f32* s, int ss, f32* d, int ds, ImageSize r, ImageSize m, BorderType b, const f32* v, u8* buf) { return filter<f32, 1, false, true, true>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_32f_C3R)(const f32* s, int ss, f32* d, int ds, ImageSize r, ImageSize m, BorderType b, const f32* v, u8* buf) { return filter<f32, 3, false, true, true>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_32f_C4R)(const f32* s, int ss, f32* d, int ds, ImageSize r, ImageSize m, BorderType b, const f32* v, u8* buf) { return filter<f32, 4, false, true, true>(s, ss, d, ds, r, m, b, v, buf); }
-ZOT_ENTRY(zotiFilterBoxBorder_32f_AC4R)(const f32* s, int ss, f32* d, int ds, ImageSize r, ImageSize m, BorderType b, const f32* v, u8* buf) { return filter<f32, 4, true, false>(s, ss, d, ds, r, m, b, v, buf); }

@@ -669,8 +669,8 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     return StatusSpecMismatch;
 }
 
-StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, const f64* kernel,
-                      ImageSize ksize, ImagePoint anchor, u8* buf) {
+inline StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, const f64* kernel,
+                             ImageSize ksize, ImagePoint anchor, u8* buf) {
     if (!src || !dst || !kernel || !buf) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1 || ksize.width < 1 || ksize.height < 1)
         return StatusBadSize;
@@ -692,7 +692,7 @@ StatusCode filter_64f(const f64* src, int ss, f64* dst, int ds, ImageSize roi, c
     return StatusOk;
 }
 
-StatusCode filter_64f_buffer(ImageSize ksize, int width, int* pSize) {
+inline StatusCode filter_64f_buffer(ImageSize ksize, int width, int* pSize) {
     if (!pSize) return StatusNullPointer;
     if (ksize.width < 1 || ksize.height < 1 || width < 1) return StatusBadSize;
     const s64 size = s64(ksize.width) * ksize.height * 64 + 128;

@@ -82,6 +82,47 @@ class Generator(unittest.TestCase):
         self.assertIn('#include "image/copy/ac4.h"', files["zotiCopy.cpp"])
         self.assertEqual(files["image_copy_copy.inc"].count("ZOT_ENTRY("), 4)
 
+    def test_slow_stem_spreads_over_files_with_the_same_lines(self):
+        one_unit = TABLE.replace('"image/copy/copy.cpp"', '"image/copy/ac4.h"')
+        def body(text):  # the entry lines of a file, in order
+            return [l for l in text.splitlines() if l.startswith("ZOT_ENTRY(")]
+        whole = g.entry_files(self.entries(one_unit))
+        self.assertEqual(sorted(whole), ["zotiCopy.cpp"])
+        split = g.entry_files(self.entries(one_unit + "UNIT_NAMES = {'zotiCopy': 2}\n"))
+        self.assertEqual(sorted(split), ["zotiCopy.1.cpp", "zotiCopy.2.cpp", "zotiCopy.3.cpp"])
+        self.assertEqual([len(body(split["zotiCopy.%d.cpp" % i])) for i in (1, 2, 3)], [2, 2, 1])
+        for text in split.values():
+            self.assertIn('#include "image/copy/ac4.h"', text)
+        self.assertEqual(sum((body(split["zotiCopy.%d.cpp" % i]) for i in (1, 2, 3)), []),
+                         body(whole["zotiCopy.cpp"]))
+        # A key that names neither a stem of a header unit nor a source unit is refused.
+        with self.assertRaises(SystemExit) as e:
+            g.entry_files(self.entries(TABLE + "UNIT_NAMES = {'zotiCopyX': 2}\n"))
+        self.assertIn("zotiCopyX", str(e.exception))
+
+    def test_slow_source_compiles_in_parts_with_the_same_lines(self):
+        whole = g.entry_files(self.entries())
+        self.assertEqual(g.split_sources(self.entries()), [])
+        es = self.entries(TABLE + "UNIT_NAMES = {'image/copy/copy.cpp': 2}\n")
+        split = g.entry_files(es)
+        self.assertEqual(g.split_sources(es), ["image/copy/copy.cpp"])
+        self.assertEqual(sorted(split), ["image_copy_copy.inc", "image_copy_copy.part1.cpp",
+                                         "image_copy_copy.part2.cpp", "zotiCopy.cpp"])
+        # Each part defines its number and compiles the source; the .inc holds every line once,
+        # under the number of its part; the C1R and C1R_L forms of a type call one instantiation
+        # and stay in one part.
+        self.assertIn("#define ZOT_ENTRY_PART 2\n#include \"image/copy/copy.cpp\"",
+                      split["image_copy_copy.part2.cpp"])
+        inc = split["image_copy_copy.inc"].splitlines()
+        lines = [l for l in inc if l.startswith("ZOT_ENTRY(")]
+        self.assertEqual(sorted(lines), sorted(l for l in whole["image_copy_copy.inc"].splitlines()
+                                               if l.startswith("ZOT_ENTRY(")))
+        self.assertEqual([l for l in inc if l.startswith("#")],
+                         ["#if ZOT_ENTRY_PART == 1", "#endif", "#if ZOT_ENTRY_PART == 2", "#endif"])
+        first = inc[inc.index("#if ZOT_ENTRY_PART == 1") + 1:inc.index("#endif")]
+        self.assertEqual([l.split(")")[0] for l in first],
+                         ["ZOT_ENTRY(zotiCopy_8u_C1R", "ZOT_ENTRY(zotiCopy_8u_C1R_L"])
+
     def test_faulty_tables_are_refused(self):
         self.refused(TABLE.replace('["AC4R"]', '["C1R"]'), "covered by two rows")
         self.refused(TABLE.replace('["C1R", "C1R_L"]', '["C1R"]'),
