@@ -315,9 +315,7 @@ inline constexpr std::array<BlockKernel, 54> kBackClipFunc =
 inline bool close_to(f64 b, f64 a) { return geom::near(b, a); }
 
 // Rectangle form A: edges 0-1 and 2-3 horizontal, 1-2 and 3-0 vertical; form B the other way.
-inline bool form_a(const f64* q) {
-    return close_to(q[6], q[0]) && close_to(q[4], q[2]) && close_to(q[3], q[1]) && close_to(q[7], q[5]);
-}
+using geom::form_a;
 inline bool form_b(const f64* q) {
     return close_to(q[7], q[1]) && close_to(q[5], q[3]) && close_to(q[2], q[0]) && close_to(q[6], q[4]);
 }
@@ -369,13 +367,19 @@ inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcSt
     f32* coords = reinterpret_cast<f32*>((reinterpret_cast<uintptr_t>(pBuffer) + 63) & ~uintptr_t{63});
     const ImagePoint tl{dl, dt}, br{dr, db};
 
-    if (listed_rectangle(dq)) {
-        const f64 left = dq[0] > dl ? dq[0] : f64(dl), right = dq[4] < dr ? dq[4] : f64(dr);
-        const f64 top = dq[1] > dt ? dq[1] : f64(dt), bottom = dq[5] < db ? dq[5] : f64(db);
+    if (const int tl = geom::rectangle_corner(dq); tl >= 0) {
+        // The map from the rectangle's top-left, top-right, bottom-right and bottom-left corners
+        // onto the source corners of the same numbers as the destination corners found there.
+        const f64* a = dq + 2 * tl;              // top-left corner
+        const f64* c = dq + 2 * ((tl + 2) & 3);  // bottom-right corner
+        const f64 left = a[0] > dl ? a[0] : f64(dl), right = c[0] < dr ? c[0] : f64(dr);
+        const f64 top = a[1] > dt ? a[1] : f64(dt), bottom = c[1] < db ? c[1] : f64(db);
         if (right < left || bottom < top) return StatusQuadMissesImage;
+        f64 turned[8];
+        for (int k = 0; k < 8; ++k) turned[k] = sq[(2 * tl + k) & 7];
         f64 map[8];
         s32 orient = 0;
-        geom::get_bilinear_transform0(sq, map, &orient, geom::CornerRect{dq[0], dq[1], dq[4], dq[5]});
+        geom::get_bilinear_transform0(turned, map, &orient, geom::CornerRect{a[0], a[1], c[0], c[1]});
         const s32 x0 = cvtt_s32(zot::zotsCeilOne(left)), y0 = cvtt_s32(zot::zotsCeilOne(top));
         const s64 width = s64{cvtt_s32(zot::zotsFloorOne(right))} - x0 + 1;
         if (width <= 0) return StatusQuadMissesImage;

@@ -107,13 +107,21 @@ inline bool near(f64 b, f64 a) {
     return std::fabs(b) <= 1e-10;
 }
 
-// The quadrangle case that the quadrangle warp runs as a rectangle: sides parallel to the axes
-// within the tolerance in one of two patterns, a positive turn at corner 3, x1 > x0 and y0 > y3.
-inline bool rectangle_case(const f64* q) {
+// Rectangle form A: edges 0-1 and 2-3 horizontal, 1-2 and 3-0 vertical, each pair near.
+inline bool form_a(const f64* q) { return near(q[6], q[0]) && near(q[4], q[2]) && near(q[3], q[1]) && near(q[7], q[5]); }
+
+// The quadrangles that the quadrangle warp and its size query run as a rectangle, with the corner
+// that lies at the rectangle's top left: 0 for form A listed top-left, top-right, bottom-right,
+// bottom-left; and for a quadrangle whose sides are parallel to the axes within the tolerance in
+// either pattern, with a positive turn at corner 3, x1 > x0 and y0 > y3 (only the second pattern
+// meets these, listed clockwise from the bottom-left or the top-right corner), corner 1 or 3.
+// -1 for every other quadrangle.
+inline int rectangle_corner(const f64* q) {
     const f64 x0 = q[0], y0 = q[1], x1 = q[2], y1 = q[3], x2 = q[4], y2 = q[5], x3 = q[6], y3 = q[7];
-    const bool axes = (near(x3, x0) && near(x2, x1) && near(y1, y0) && near(y3, y2)) ||
-                      (near(y3, y0) && near(y2, y1) && near(x1, x0) && near(x3, x2));
-    return axes && (x0 - x3) * (y2 - y3) - (y0 - y3) * (x2 - x3) > 0 && x1 > x0 && y0 > y3;
+    if (form_a(q) && x1 > x0 && y3 > y0 && orientation(q) == 1) return 0;
+    const bool axes = form_a(q) || (near(y3, y0) && near(y2, y1) && near(x1, x0) && near(x3, x2));
+    if (axes && (x0 - x3) * (y2 - y3) - (y0 - y3) * (x2 - x3) > 0 && x1 > x0 && y0 > y3) return y1 < y0 ? 1 : 3;
+    return -1;
 }
 
 inline s64 round32(s64 n) { return (n + 31) & ~s64{31}; }
@@ -146,11 +154,13 @@ inline StatusCode warp_bilinear_quad_buffer_size(ImageSize srcSize, ImageRect sr
     if (sb[0] > last32(s.x, s.width) || sb[1] > last32(s.y, s.height) || sb[2] < s.x || sb[3] < s.y ||
         db[0] > dstRight || db[1] > dstBottom || db[2] < dstRoi.x || db[3] < dstRoi.y)
         return StatusQuadMissesImage;
-    if (rectangle_case(dq)) {
-        const f64 left = dq[0] > dstRoi.x ? dq[0] : f64(dstRoi.x);
-        const f64 right = dq[4] < dstRight ? dq[4] : f64(dstRight);
-        const f64 top = dq[1] > dstRoi.y ? dq[1] : f64(dstRoi.y);
-        const f64 bottom = dq[5] < dstBottom ? dq[5] : f64(dstBottom);
+    if (const int tl = rectangle_corner(dq); tl >= 0) {
+        const f64* a = dq + 2 * tl;              // top-left corner
+        const f64* c = dq + 2 * ((tl + 2) & 3);  // bottom-right corner
+        const f64 left = a[0] > dstRoi.x ? a[0] : f64(dstRoi.x);
+        const f64 right = c[0] < dstRight ? c[0] : f64(dstRight);
+        const f64 top = a[1] > dstRoi.y ? a[1] : f64(dstRoi.y);
+        const f64 bottom = c[1] < dstBottom ? c[1] : f64(dstBottom);
         if (right < left || bottom < top) return StatusQuadMissesImage;
         const s32 c0 = cvtt_s32(zot::zotsCeilOne(left)), r0 = cvtt_s32(zot::zotsCeilOne(top));
         const s32 c1 = cvtt_s32(zot::zotsFloorOne(right)), r1 = cvtt_s32(zot::zotsFloorOne(bottom));

@@ -273,6 +273,14 @@ const Case kCases[] = {
     {"destination rectangle, source outside its ROI", {60, 50}, {10, 10, 30, 30},
      {{3.3, 4.1}, {52.7, 2.2}, {56.1, 45.3}, {5.2, 40.4}},
      {0, 0, 72, 56}, {{2.6, 3.4}, {64.3, 3.4}, {64.3, 51.7}, {2.6, 51.7}}, true},
+    // Within 1e-12 of a rectangle, listed bottom-left, top-left, top-right, bottom-right: corner k
+    // still goes to source corner k (the picture turns a quarter), and the size query agrees.
+    {"near rectangle from its bottom-left corner", {60, 50}, {0, 0, 60, 50},
+     {{3.3, 4.1}, {52.7, 2.2}, {56.1, 45.3}, {5.2, 40.4}},
+     {0, 0, 72, 56}, {{2.6, 51.7}, {2.6 + 1e-12, 3.4}, {64.3, 3.4}, {64.3, 51.7 - 1e-12}}, false},
+    {"near rectangle from its top-right corner", {60, 50}, {0, 0, 60, 50},
+     {{3.3, 4.1}, {52.7, 2.2}, {56.1, 45.3}, {5.2, 40.4}},
+     {4, 2, 60, 50}, {{64.3, 3.4}, {64.3 + 1e-12, 51.7}, {2.6, 51.7}, {2.6, 3.4 - 1e-12}}, false},
 };
 
 template <class T>
@@ -594,7 +602,11 @@ TEST(WarpBilinearQuad, EdgeSmoothingOnlyForSlantedEdgesOfAnInsideSource) {
         if (k.srcSize.width != 60) continue;
         const auto plain = warp<zot8u, 4>(s, k.srcSize, k.srcRoi, k.sq, k.dstRoi, k.dq, kLinear);
         const auto smoothed = warp<zot8u, 4>(s, k.srcSize, k.srcRoi, k.sq, k.dstRoi, k.dq, smooth);
-        const bool rect = k.dq[0][0] == k.dq[3][0] && k.dq[0][1] == k.dq[1][1];
+        // Every side parallel to an axis within 1e-9: a rectangle, whose edges are not smoothed.
+        bool rect = true;
+        for (int e = 0; e < 4; ++e)
+            rect = rect && (std::fabs(k.dq[e][0] - k.dq[(e + 1) % 4][0]) < 1e-9 ||
+                            std::fabs(k.dq[e][1] - k.dq[(e + 1) % 4][1]) < 1e-9);
         if (k.clips || rect) {
             EXPECT_EQ(smoothed, plain);
             continue;

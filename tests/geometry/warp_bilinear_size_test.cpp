@@ -181,11 +181,18 @@ TEST(WarpBilinearQuadBufferSize, StatusesAndSizes) {
         {"source ROI one column at the edge", [](QArgs& a) { a.srcRoi = {99, 0, 50, 80}; set(a.sq, {90, 5, 120, 8, 115, 50, 92, 45}); }, 0, 1328},
         // Cut by the ROI's rows 20 .. 30.
         {"general, rows cut", [](QArgs& a) { a.dstRoi = {0, 20, 100, 11}; }, 0, 64 + 8 * 128 + 8 * 11},
-        // An exact axis-parallel rectangle is not the rectangle case: rows 20 .. 80.
-        {"axis-parallel", [](QArgs& a) { a.dstRoi = {0, 0, 70, 100}; set(a.dq, {10, 20, 50, 20, 50, 80, 10, 80}); }, 0, 64 + 8 * 96 + 8 * 61},
-        // Nearly axis-parallel with corner 0 just below corner 3 and a positive turn at corner 3:
-        // the rectangle case, whose rows run from corner 0 down to corner 2 and so hold nothing.
-        {"rectangle case", [](QArgs& a) { a.dstRoi = {0, 0, 70, 100}; set(a.dq, {10, 80, 10 + 1e-10, 20, 50, 20, 50, 80 - 1e-9}); }, 30, 0},
+        // The rectangle case, which the warp runs as a block of columns: 64 + 8 x (columns rounded
+        // up to 32). Listed from the top-left corner, columns 10 .. 50 (41, rounded to 64).
+        {"axis-parallel", [](QArgs& a) { a.dstRoi = {0, 0, 70, 100}; set(a.dq, {10, 20, 50, 20, 50, 80, 10, 80}); }, 0, 64 + 8 * 64},
+        // Nearly axis-parallel, listed from the bottom-left corner (corner 0 just below corner 3,
+        // a positive turn at corner 3): its top-left corner is corner 1 and its bottom-right corner
+        // 3, so columns ceil(10 + 1e-10) = 11 .. 50 (40, rounded to 64) over rows 20 .. 79.
+        {"rectangle case from the bottom-left", [](QArgs& a) { a.dstRoi = {0, 0, 70, 100}; set(a.dq, {10, 80, 10 + 1e-10, 20, 50, 20, 50, 80 - 1e-9}); }, 0, 64 + 8 * 64},
+        // The same, cut to the ROI's columns 0 .. 29 (19 columns from 11) and rows 0 .. 49.
+        {"rectangle case cut by the ROI", [](QArgs& a) { a.dstRoi = {0, 0, 30, 50}; set(a.dq, {10, 80, 10 + 1e-10, 20, 50, 20, 50, 80 - 1e-9}); }, 0, 64 + 8 * 32},
+        // Listed from the top-right corner: corner 3 is its top-left and corner 1 its bottom-right,
+        // columns 10 .. floor(50 + 1e-10) = 50.
+        {"rectangle case from the top-right", [](QArgs& a) { a.dstRoi = {0, 0, 70, 100}; set(a.dq, {50, 20, 50 + 1e-10, 80, 10, 80, 10, 20 - 1e-9}); }, 0, 64 + 8 * 64},
         {"size beyond 31 bits", [](QArgs& a) { a.dstRoi.width = 300000000; }, -232, 0},
     };
     for (const Case& c : cases) {
