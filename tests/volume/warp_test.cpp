@@ -375,6 +375,142 @@ TEST(WarpChecks, BufferSize) {
     EXPECT_EQ(size, -1);
 }
 
+// --- A source of one plane -------------------------------------------------------------------
+//
+// A source of depth 1 is the image at z = 0, warped by the x and y rows of the matrix: destination
+// x = c00 x + c01 y + c03, y = c10 x + c11 y + c13 (the z column and row 2 are not read), from the
+// source volume of interest's x, y, width and height into plane 0 of the destination, within the
+// destination volume of interest's x, y, width and height. Its status is the image warp's, and the
+// buffer query answers the image warp's query for the same slice.
+
+template <class T>
+StatusCode slice_call(bool planar, Vol<T>& s, VolumeSize sz, int sstep, VolumeCuboid sv, Vol<T>& d,
+                      VolumeCuboid dv, const Mat& c, int method, zot8u* buf, bool nullPlane = false) {
+    const T* sp[1] = {nullPlane ? nullptr : s.base()};
+    T* dp[1] = {d.base()};
+    if constexpr (std::is_same_v<T, zot8u>) {
+        return planar ? zotrWarpAffine_8u_C1PV(sp, sz, sstep, sv, dp, d.step(), dv, c, method, buf)
+                      : zotrWarpAffine_8u_C1V(s.base(), sz, sstep, s.plane_step(), sv, d.base(), d.step(),
+                                              d.plane_step(), dv, c, method, buf);
+    } else if constexpr (std::is_same_v<T, zot16u>) {
+        return planar ? zotrWarpAffine_16u_C1PV(sp, sz, sstep, sv, dp, d.step(), dv, c, method, buf)
+                      : zotrWarpAffine_16u_C1V(s.base(), sz, sstep, s.plane_step(), sv, d.base(), d.step(),
+                                               d.plane_step(), dv, c, method, buf);
+    } else {
+        return planar ? zotrWarpAffine_32f_C1PV(sp, sz, sstep, sv, dp, d.step(), dv, c, method, buf)
+                      : zotrWarpAffine_32f_C1V(s.base(), sz, sstep, s.plane_step(), sv, d.base(), d.step(),
+                                               d.plane_step(), dv, c, method, buf);
+    }
+}
+
+// A shift by (7, 1), with a z coefficient and volumes of interest at z 3 and 4 that change
+// nothing: destination pixel (x, y) of plane 0 takes source pixel (x - 7, y - 1) where that lies
+// in the 9 x 7 source, exactly for nearest and linear (whole positions); every other pixel keeps
+// its value. The buffer is exactly the size the query reports.
+template <class T>
+void shifted_slice(bool planar, int method) {
+    SCOPED_TRACE(testing::Message() << sizeof(T) << "-byte elements, method " << method << (planar ? " planes" : " block"));
+    auto rng = zt::seeded_rng("one-plane warp");
+    const int W = 9, H = 7, dw = 20, dh = 12;
+    Vol<T> src(W, H, 1, false, zt::misaligned(3)), dst(dw, dh, 1, false, zt::misaligned(1)), before(dw, dh, 1);
+    fill_values(src, rng, false);
+    fill_values(dst, rng, false);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) before.at(x, y, 0) = dst.at(x, y, 0);
+    const Mat c = {{1, 0, 5, 7}, {0, 1, 0, 1}, {0.5, 0, 1, 0}};
+    const VolumeCuboid sv{0, 0, 3, W, H, 1}, dv{0, 0, 4, dw, dh, 1};
+    int size = -1;
+    ASSERT_EQ(zotrWarpAffineGetBufSize({W, H, 1}, c, 1, method, &size, sv, dv), 0);
+    ASSERT_GT(size, 0);
+    std::vector<zot8u> buf(static_cast<size_t>(size));
+    ASSERT_EQ(slice_call(planar, src, {W, H, 1}, src.step(), sv, dst, dv, c, method, buf.data()), 0);
+    EXPECT_TRUE(dst.im.guards_intact());
+    int bad = 0;
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            const bool covered = x - 7 >= 0 && x - 7 < W && y - 1 >= 0 && y - 1 < H;
+            const T want = covered ? src.at(x - 7, y - 1, 0) : before.at(x, y, 0);
+            if (std::memcmp(&dst.at(x, y, 0), &want, sizeof(T)) != 0 && bad++ < 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ") got " << double(dst.at(x, y, 0)) << ", want "
+                              << double(want) << (covered ? "" : " (untouched)");
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+TEST(WarpOnePlane, ShiftedSliceIntoPlaneZero) {
+    for (bool planar : {false, true})
+        for (int method : {1, 2}) {
+            shifted_slice<zot8u>(planar, method);
+            shifted_slice<zot16u>(planar, method);
+            shifted_slice<float>(planar, method);
+        }
+}
+
+// The image warp's statuses in its order, from every entry and (where it has the argument) the
+// query, with nothing written: steps (-14), a null first plane (-8), the codes 5 and 7 (-22), the
+// image warp's test of the 2 x 2 linear part (-56; rows 0 and 1 both (1, 1) pass the volume's
+// tests), a source region starting at the width (29), a source region narrower than 2 (-57), and
+// a destination region that the mapped source misses (30).
+TEST(WarpOnePlane, StatusesOfTheImageWarp) {
+    const Mat id = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const Mat rows01 = {{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}};
+    const VolumeSize sz{9, 7, 1};
+    const VolumeCuboid sv{0, 0, 0, 9, 7, 1}, dv{0, 0, 0, 12, 10, 1};
+    struct C {
+        const char* what;
+        int sstep;  // 0: the volume's own step
+        bool nullPlane, planarOnly;
+        VolumeCuboid sv, dv;
+        const Mat* c;
+        int method, want, wantQuery;
+    };
+    const C table[] = {
+        {"source step 0", -1, false, false, sv, dv, &id, 1, -14, 0},
+        {"null first plane", 0, true, true, sv, dv, &id, 1, -8, 0},
+        {"method 5", 0, false, false, sv, dv, &id, 5, -22, -22},
+        {"method 7", 0, false, false, sv, dv, &id, 7, -22, -22},
+        {"rows 0 and 1 equal", 0, false, false, sv, dv, &rows01, 2, -56, -56},
+        {"source region at the width", 0, false, false, {9, 0, 0, 1, 1, 1}, dv, &id, 1, 29, 29},
+        {"source region one wide", 0, false, false, {0, 0, 0, 1, 7, 1}, dv, &id, 1, -57, -57},
+        {"destination region missed", 0, false, false, sv, {20, 0, 0, 5, 10, 1}, &id, 1, 30, 30},
+    };
+    Vol<float> src(9, 7, 1), dst(32, 10, 1);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 32; ++x) dst.at(x, y, 0) = 9.5f;
+    std::vector<zot8u> buf(4096);
+    for (const C& c : table) {
+        for (bool planar : {false, true}) {
+            if (c.planarOnly && !planar) continue;
+            const int sstep = c.sstep < 0 ? 0 : src.step();
+            EXPECT_EQ(slice_call(planar, src, sz, sstep, c.sv, dst, c.dv, *c.c, c.method, buf.data(), c.nullPlane), c.want)
+                << c.what << (planar ? " (planes)" : "");
+        }
+        if (c.wantQuery != 0) {
+            int size = -1;
+            EXPECT_EQ(zotrWarpAffineGetBufSize(sz, *c.c, 1, c.method, &size, c.sv, c.dv), c.wantQuery) << c.what;
+            EXPECT_EQ(size, -1) << c.what;
+        }
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(dst.at(x, y, 0), 9.5f) << x << ", " << y;
+}
+
+// The query for a one-plane source is the image warp's forward query for the slice: the x and y
+// rows without xy terms, the volumes of interest as rectangles.
+TEST(WarpOnePlane, BufferSizeOfTheImageWarp) {
+    const Mat c = {{0.9, -0.3, 4, 1.5}, {0.25, 1.1, -2, 0.5}, {7, 7, 7, 7}};
+    const double b[2][4] = {{0, 0.9, -0.3, 1.5}, {0, 0.25, 1.1, 0.5}};
+    for (int method : {1, 2, 4, 6}) {
+        for (const VolumeCuboid& dv : {VolumeCuboid{0, 0, 5, 40, 30, 2}, VolumeCuboid{3, 2, 0, 70, 9, 1}}) {
+            int got = -1, want = -2;
+            ASSERT_EQ(zotrWarpAffineGetBufSize({30, 20, 1}, c, 1, method, &got, {2, 1, 9, 100, 15, 4}, dv), 0);
+            ASSERT_EQ(zotiWarpBilinearGetBufferSize({30, 20}, {2, 1, 100, 15}, {dv.x, dv.y, dv.width, dv.height}, 0, b,
+                                                    method, &want), 0);
+            EXPECT_EQ(got, want) << method;
+        }
+    }
+}
+
 // The same volume in a block (forward and backward planes) and as plane pointers: bit-identical
 // for every method; the trilinear block walk fuses the first plane base in the other order, so
 // it is compared on a matrix whose positions are exact.

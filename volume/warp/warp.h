@@ -31,10 +31,16 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/impl.h"
 #include "vector/rules.h"
 #include "volume/remap/cubic.h"
 #include "volume/warp/vec.h"
 #include "zotip/types.h"
+
+ZOT_USE(zotiWarpBilinear_8u_C1R);
+ZOT_USE(zotiWarpBilinear_16u_C1R);
+ZOT_USE(zotiWarpBilinear_32f_C1R);
+ZOT_USE(zotiWarpBilinearGetBufferSize);
 
 namespace zot::vwarp {
 
@@ -250,12 +256,38 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const 
     return StatusOk;
 }
 
-// A source of depth 1 goes to the image warp of its first plane (x and y rows of the matrix).
-// Until the image warp is part of the build it is refused unchanged.
+// A source of depth 1 is one image at z = 0: the image warp of its first plane, with the x and y
+// rows of the matrix as coefficients without xy terms (the z column and the z row are not read),
+// the source image of the volume's width and height, the source and destination volumes of
+// interest as rectangles (not cut), and the caller's steps, interpolation and buffer.
+struct Slice {
+    ImageSize srcSize;
+    ImageRect srcRoi, dstRoi;
+    f64 coeffs[2][4];
+};
+
+inline Slice slice_of(VolumeSize srcSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi, const f64* c) {
+    return Slice{ImageSize{srcSize.width, srcSize.height},
+                 ImageRect{srcVoi.x, srcVoi.y, srcVoi.width, srcVoi.height},
+                 ImageRect{dstVoi.x, dstVoi.y, dstVoi.width, dstVoi.height},
+                 {{0.0, c[0], c[1], c[3]}, {0.0, c[4], c[5], c[7]}}};
+}
+
 template <class T>
-inline StatusCode slice_warp(const T*, VolumeSize, int, VolumeCuboid, T*, int, VolumeCuboid,
-                             const f64*, int, u8*) {
-    return StatusUnsupportedMode;
+inline StatusCode slice_warp(const T* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, T* pDst,
+                             int dstStep, VolumeCuboid dstVoi, const f64* coeffs, int interpolation,
+                             u8* pBuffer) {
+    const Slice a = slice_of(srcSize, srcVoi, dstVoi, coeffs);
+    if constexpr (std::is_same_v<T, u8>) {
+        return q5_zotiWarpBilinear_8u_C1R(pSrc, a.srcSize, srcStep, a.srcRoi, pDst, dstStep, a.dstRoi, a.coeffs,
+                                          interpolation, pBuffer);
+    } else if constexpr (std::is_same_v<T, u16>) {
+        return q5_zotiWarpBilinear_16u_C1R(pSrc, a.srcSize, srcStep, a.srcRoi, pDst, dstStep, a.dstRoi, a.coeffs,
+                                           interpolation, pBuffer);
+    } else {
+        return q5_zotiWarpBilinear_32f_C1R(pSrc, a.srcSize, srcStep, a.srcRoi, pDst, dstStep, a.dstRoi, a.coeffs,
+                                           interpolation, pBuffer);
+    }
 }
 
 // What both layouts share: the checks in their order, the one-plane hand-off slice(coeffs), then
@@ -323,8 +355,8 @@ StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, Volume
         [](int) { return false; }, [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); });
 }
 
-// The work buffer: 0 for a source of two planes or more (only the image warp of a one-plane
-// source uses one).
+// The work buffer: 0 for a source of two planes or more; for a one-plane source the size the
+// image warp it goes to needs.
 inline StatusCode buffer_size(VolumeSize srcSize, const f64 (*coeffs)[4], int nChannel,
                               int interpolation, int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi) {
     if (!pSize || !coeffs) return StatusNullPointer;
@@ -336,8 +368,9 @@ inline StatusCode buffer_size(VolumeSize srcSize, const f64 (*coeffs)[4], int nC
         *pSize = 0;
         return StatusOk;
     }
-    // Until the image warp's query is part of the build a one-plane source is refused unchanged.
-    return StatusUnsupportedMode;
+    // A one-plane source: the image warp's query (direction 0) for the slice the warp hands on.
+    const Slice a = slice_of(srcSize, srcVoi, dstVoi, coeffs[0]);
+    return q5_zotiWarpBilinearGetBufferSize(a.srcSize, a.srcRoi, a.dstRoi, 0, a.coeffs, interpolation, pSize);
 }
 
 }  // namespace zot::vwarp

@@ -1144,6 +1144,9 @@ std::vector<WorkCall> make_work_calls() {
     v.push_back(vresize_call<zot32f, true, zotrResize_32f_C1PV>("zotrResize_32f_C1PV", 6));
     v.push_back(vwarp_call<zot8u, true, zotrWarpAffine_8u_C1PV>("zotrWarpAffine_8u_C1PV", 2, VD));
     v.push_back(vwarp_call<zot16u, false, zotrWarpAffine_16u_C1V>("zotrWarpAffine_16u_C1V", 2, 3));
+    // One plane: the image warp's buffer.
+    for (int interp : {1, 2, 4, 6}) v.push_back(vwarp_call<zot8u, false, zotrWarpAffine_8u_C1V>("zotrWarpAffine_8u_C1V", interp, 1));
+    v.push_back(vwarp_call<zot16u, true, zotrWarpAffine_16u_C1PV>("zotrWarpAffine_16u_C1PV", 4, 1));
     for (VolumeSize k : {VolumeSize{3, 3, 3}, VolumeSize{5, 5, 5}, VolumeSize{3, 2, 4}}) {
         v.push_back(vfilter_call<false>("zotrFilter_16s_C1V", k));
         v.push_back(vfilter_call<true>("zotrFilter_16s_C1PV", k));
