@@ -19,9 +19,11 @@
 // first row and carried by one addition per row.
 //
 // Paths (one kernel call covers the warp):
-//   destination rectangle (axis-parallel, listed top-left, top-right, bottom-right, bottom-left):
-//     the map from that rectangle onto the source quadrangle evaluated forwards by the inverse
-//     warp's rectangle kernels over the covered block;
+//   destination rectangle (axis-parallel, listed top-left, top-right, bottom-right, bottom-left;
+//     or within the tolerance of one, listed clockwise from the bottom-left or top-right corner,
+//     as geom::rectangle_corner tells, the same test as the size query's): the map from that
+//     rectangle onto the source quadrangle, each destination corner onto the source corner of its
+//     number, evaluated forwards by the inverse warp's rectangle kernels over the covered block;
 //   source rectangle (likewise listed, inside the cut source ROI): the destination map inverted
 //     over the source rectangle, its parameters the source position, by the forward warp's
 //     rectangle kernels;
