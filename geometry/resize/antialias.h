@@ -16,8 +16,8 @@
 //     sample converted to float; two taps (the width not reduced by the linear kernel):
 //     h = v_0 + w_1 (v_1 - v_0), one fused multiply-add on the float difference;
 //   pixel = fma chain over the row taps k in order from 0: acc = w_k h(r_k, j) + acc; two taps:
-//     h_0 + w_1 (h_1 - h_0) likewise; integers converted in the current rounding mode (ties to
-//     even by default) and saturated, 32f stored as computed.
+//     h_0 + w_1 (h_1 - h_0) likewise; integers limited to the type's range in float,
+//     converted in the current rounding mode (ties to even by default) and saturated, 32f stored as computed.
 // A tap beyond a side the border word does not declare in memory takes the edge row or column
 // (replicate); beyond a declared side it is read from the caller's memory. Each source row of a
 // tile is filtered once into a ring of float rows in the work buffer.
@@ -537,22 +537,11 @@ inline void row_pass_planned(const u8* row, const Cols& c, const Planned& q, con
 
 // --- Column pass -------------------------------------------------------------------------------
 
-// Sixteen results stored as T (the first m lanes): integers converted in the current rounding
-// mode and saturated in registers, then one store.
+// Sixteen results stored as T (the first m lanes), limited, rounded and saturated as the cubic's
+// column pass does.
 template <class T>
 inline void store16(u8* d, s64 e, __mmask16 m, __m512 v) {
-    T* p = reinterpret_cast<T*>(d) + e;
-    if constexpr (std::is_same_v<T, f32>) {
-        _mm512_mask_storeu_ps(p, m, v);
-    } else {
-        const __m512i i = _mm512_cvtps_epi32(v);  // the current rounding mode
-        if constexpr (std::is_same_v<T, u8>)
-            _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(i, _mm512_setzero_si512())));
-        else if constexpr (std::is_same_v<T, u16>)
-            _mm256_mask_storeu_epi16(p, m, _mm512_cvtusepi32_epi16(_mm512_max_epi32(i, _mm512_setzero_si512())));
-        else
-            _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(i));
-    }
+    store_sat16<T>(reinterpret_cast<T*>(d) + e, m, v);
 }
 
 // Taps k = 0.. of the window from ring[first] on, wrapping to ring[0].

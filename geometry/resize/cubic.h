@@ -12,8 +12,8 @@
 //   row pass  C = 1: (w0 s0 + w1 s1) + (w2 s2 + w3 s3), every product rounded;
 //             C = 3, 4: fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2);
 //   column pass over the four filtered rows: fma(r0, b0, r1 b1) + fma(r2, b2, r3 b3);
-//   integers converted in the current rounding mode (NaN and out of range: 0x80000000) and
-//   saturated; 32f stored as computed.
+//   integers limited to the type's range in float, converted in the current rounding mode (NaN:
+//   0x80000000) and saturated; 32f stored as computed.
 // Border: a tap beyond a source side that is not flagged as lying in memory takes the nearest
 // pixel on that side (edge replication); beyond a side in memory it is read from memory. A pixel
 // whose taps lie inside the source is thus the same whichever strip or tile it falls in.
@@ -301,9 +301,33 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
 }
 
+// Sixteen float results stored as T under m: 32f as computed; integers first limited to T's
+// range in float (a NaN passes through: both bounds take the result as the second operand), then
+// converted in the current rounding mode (NaN: 0x80000000) and saturated, so that a sum beyond the
+// 32-bit range saturates like any other out-of-range sum.
+template <class T>
+inline void store_sat16(T* d, __mmask16 m, __m512 x) {
+    if constexpr (std::is_same_v<T, f32>) {
+        _mm512_mask_storeu_ps(d, m, x);
+    } else {
+        constexpr f32 lo = std::is_same_v<T, s16> ? -32768.0f : 0.0f;
+        constexpr f32 hi = std::is_same_v<T, u8> ? 255.0f : std::is_same_v<T, u16> ? 65535.0f : 32767.0f;
+        const __m512 y = _mm512_min_ps(_mm512_set1_ps(hi), _mm512_max_ps(_mm512_set1_ps(lo), x));
+        const __m512i q = _mm512_cvtps_epi32(y);  // the current rounding mode
+        if constexpr (std::is_same_v<T, u8>) {
+            const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
+            _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(c));
+        } else if constexpr (std::is_same_v<T, u16>) {
+            const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(c));
+        } else {
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtsepi32_epi16(q));
+        }
+    }
+}
+
 // The column pass: S::col over the K filtered rows b with the row's weights rw, 16 elements at a
-// time, the tail under a mask, then the conversion of T: integers in the current rounding mode
-// (NaN and out of range: 0x80000000) and saturated, 32f as computed.
+// time, the tail under a mask, then stored as T by store_sat16.
 template <class T, class S>
 inline void taps_col(T* d, s64 count, const f32* const (&b)[S::K], const f32* rw) {
     constexpr int K = S::K;
@@ -313,21 +337,7 @@ inline void taps_col(T* d, s64 count, const f32* const (&b)[S::K], const f32* rw
         const __mmask16 m = first_n<16>(count - i);
         __m512 v[K];
         for (int k = 0; k < K; ++k) v[k] = _mm512_maskz_loadu_ps(m, b[k] + i);
-        const __m512 x = S::col(r, v);
-        if constexpr (std::is_same_v<T, f32>) {
-            _mm512_mask_storeu_ps(d + i, m, x);
-        } else {
-            const __m512i q = _mm512_cvtps_epi32(x);
-            if constexpr (std::is_same_v<T, u8>) {
-                const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
-                _mm_mask_storeu_epi8(d + i, m, _mm512_cvtusepi32_epi8(c));
-            } else if constexpr (std::is_same_v<T, u16>) {
-                const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
-                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtusepi32_epi16(c));
-            } else {
-                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtsepi32_epi16(q));
-            }
-        }
+        store_sat16<T>(d + i, m, S::col(r, v));
     }
 }
 

@@ -286,6 +286,7 @@ struct RowPlan {
 template <int N, int R, class Sink>
 inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const RowPlan<u8, N>& pl,
                       Sink sink) {
+    if (pl.pairs == 0) return;  // the pattern's tables are written only for a plan with pairs
     __m512i win[N], shuf[N], wt[N];
     __mmask64 m[N];
     for (int v = 0; v < N; ++v) {

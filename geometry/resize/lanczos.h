@@ -15,8 +15,8 @@
 //
 // Arithmetic, one formula for every element of a tile: the row pass and the column pass are each
 // the tap-order chain p = w0 s0, p = fma(wk, sk, p) for k = 1 .. K - 1 in single precision;
-// integers converted in the current rounding mode (NaN and out of range: 0x80000000) and
-// saturated; 32f stored as computed. Border: as the cubic resize (a tap beyond a replicated side
+// integers limited to the type's range in float, converted in the current rounding mode (NaN:
+// 0x80000000) and saturated; 32f stored as computed. Border: as the cubic resize (a tap beyond a replicated side
 // takes the edge pixel, beyond a side in memory it is read from memory).
 #pragma once
 

@@ -133,6 +133,8 @@ struct AxisRef {
 
 template <class T>
 T sat_round(float v) {
+    // A NaN converts to -2^31, which saturates to the type's minimum.
+    if (std::isnan(v)) return std::numeric_limits<T>::lowest();
     const double r = std::nearbyint(double(v));
     const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
     return T(r < lo ? lo : r > hi ? hi : r);
@@ -304,6 +306,42 @@ void exact_sweep() {
                             << double(got[i]) << " want " << double(want[i]);
                 }
             }
+}
+
+// The cubic with B, C = 0, 1e8 weighs taps up to about 1e8 each, so that sums leave the 32-bit
+// range on both sides: each element is the reference's float sum rounded and saturated in double
+// (above 2^31 the type's maximum, below -2^31 its minimum), for a reduction and an enlargement.
+template <class T>
+void huge_sums() {
+    std::mt19937_64 rng = zt::seeded_rng("antialiasing-huge");
+    const Filter f{Cubic, 0.0f, 1e8f};
+    for (const Case& c : {Case{23, 17, 41, 9}, Case{41, 19, 23, 11}})
+        for (int n : {1, 3, 4}) {
+            const AxisRef ax(c.sw, c.dw, f), ay(c.sh, c.dh, f);
+            Framed<T> s(c.sw, c.sh, n, int(ax.n) + 1, int(ay.n) + 1, rng);
+            const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, 1);
+            int beyond = 0;
+            for (T v : want) beyond += v == std::numeric_limits<T>::max() || v == std::numeric_limits<T>::lowest();
+            ASSERT_GT(beyond, 0);
+            for (bool wide : {false, true}) {
+                zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
+                ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), wide, fns<T>().dataType),
+                          StatusOk);
+                zt::Image<T> d(c.dw, c.dh, n);
+                run_tiles(Src<T>{s.origin(), s.im.step(), n}, d, b.p(), 1, 0, 0, wide);
+                ASSERT_TRUE(d.guards_intact());
+                const std::vector<T> got = d.pixels();
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(double(got[i]), double(want[i]))
+                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " n " << n << " element " << i;
+            }
+        }
+}
+
+TEST(ResizeAntialiasing, SumsBeyond32BitsSaturate) {
+    huge_sums<zot8u>();
+    huge_sums<zot16u>();
+    huge_sums<zot16s>();
 }
 
 TEST(ResizeAntialiasing, BitExact8u) { exact_sweep<zot8u>(); }

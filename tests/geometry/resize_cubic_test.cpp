@@ -261,6 +261,44 @@ TEST(ResizeCubic, NearExactCubic) {
     }
 }
 
+// Large weights (B, C = 0, 1e8: the taps weigh up to about 1e8 each) give sums far beyond the
+// 32-bit range; each element is the reference's float sum rounded and saturated in double, so a
+// sum above 2^31 stores the type's maximum (255, 65535, 32767) and one below -2^31 its minimum,
+// not the value of the out-of-range conversion pattern. The case must hold such sums.
+template <class T>
+void huge_sums() {
+    std::mt19937_64 rng = zt::seeded_rng("cubic-huge");
+    const int sw = 23, sh = 17, dw = 41, dh = 9;
+    const float B = 0.0f, C = 1e8f;
+    for (int n : {1, 3, 4}) {
+        Framed<T> s(sw, sh, n, rng);
+        const AxisRef ax(sw, dw, B, C), ay(sh, dh, B, C);
+        const std::vector<T> want = reference(s, ax, ay, dw, dh, 1);
+        int beyond = 0;
+        for (T v : want) beyond += v == std::numeric_limits<T>::max() || v == std::numeric_limits<T>::lowest();
+        ASSERT_GT(beyond, 0);
+        for (bool wide : {false, true}) {
+            zt::SpecBlock b = make_block({sw, sh}, {dw, dh});
+            ASSERT_EQ(wide ? zotiResizeCubicInit_L({sw, sh}, {dw, dh}, fns<T>().dataType, B, C, b.p(),
+                                                   b.init.data())
+                           : fns<T>().init({sw, sh}, {dw, dh}, B, C, b.p(), b.init.data()),
+                      StatusOk);
+            zt::Image<T> d(dw, dh, n);
+            run_tiles(src_of(s), d, b.p(), 1, 0, 0, wide);
+            ASSERT_TRUE(d.guards_intact());
+            const std::vector<T> got = d.pixels();
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(double(got[i]), double(want[i])) << "n " << n << " element " << i;
+        }
+    }
+}
+
+TEST(ResizeCubic, SumsBeyond32BitsSaturate) {
+    huge_sums<zot8u>();
+    huge_sums<zot16u>();
+    huge_sums<zot16s>();
+}
+
 // The weights the entry applies sum to one: a constant image stays constant (32f within 1e-5,
 // integers exactly), for every (B, C) form.
 TEST(ResizeCubic, ConstantStays) {
