@@ -10,6 +10,7 @@
 // and guarded images.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -534,21 +535,28 @@ TEST(PerspectiveWarpEntry, NearestPositionsIgnoreTheRoundingMode) {
 // outside neighbour of 250 goes up (both phases of the checkerboard are run). Pixels inside the
 // spans keep the warped value.
 TEST(PerspectiveWarpEntry, SmoothingBlendsOnlyWithInsidePixels) {
-    const double maps[][3][3] = {
-        {{0.9, 0.35, 3.2}, {-0.3, 0.85, 9.1}, {0.004, -0.003, 1.0}},
-        {{1.3, -0.4, 6.7}, {0.5, 1.1, 1.3}, {-0.006, 0.002, 1.0}},
-        {{0.6, 0.7, 12.1}, {-0.7, 0.6, 18.4}, {0.001, 0.005, 1.0}},
-        {{1.1, 0.2, 1.3}, {0.15, 1.2, 2.7}, {0.01, 0.004, 1.0}},
-    };
-    zt::Image<zot8u> src(24, 20);
     auto rng = zt::seeded_rng("perspective smoothing");
+    // Source to destination: rotations by up to 50 degrees, scales 0.8 to 1.4, shifts that keep the
+    // corners inside the destination, and perspective terms up to 0.006.
+    std::uniform_real_distribution<double> ang(-0.87, 0.87), sc(0.8, 1.4), sh(6.0, 12.0), per(-0.006, 0.006);
+    std::vector<std::array<std::array<double, 3>, 3>> maps;
+    for (int k = 0; k < 40; ++k) {
+        const double a = ang(rng), z = sc(rng);
+        maps.push_back({{{z * std::cos(a), -z * std::sin(a), sh(rng)},
+                         {z * std::sin(a), z * std::cos(a), sh(rng)},
+                         {per(rng), per(rng), 1.0}}});
+    }
+    zt::Image<zot8u> src(24, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 24; ++x) src.at(x, y) = zot8u(rng() % 20);
     const int W = 40, H = 40;
     int blended = 0;
-    for (const auto& m : maps)
+    for (const auto& mm : maps)
         for (int interp : {1, 2, 6})
             for (int phase = 0; phase < 2; ++phase) {
+                const double m[3][3] = {{mm[0][0], mm[0][1], mm[0][2]},
+                                        {mm[1][0], mm[1][1], mm[1][2]},
+                                        {mm[2][0], mm[2][1], mm[2][2]}};
                 StatusCode st;
                 Block blk = make(interp, {24, 20}, kInf, {W, H}, 1, m, 0, 1, 7, nullptr, 1, &st);
                 ASSERT_EQ(st, 0);
@@ -579,7 +587,7 @@ TEST(PerspectiveWarpEntry, SmoothingBlendsOnlyWithInsidePixels) {
                         ++blended;
                         const bool next = inside(x - 1, y) || inside(x + 1, y) || inside(x, y - 1) || inside(x, y + 1);
                         EXPECT_TRUE(next && now < was)
-                            << "map " << (&m - maps) << " interpolation " << interp << " pixel (" << x << ", " << y
+                            << "map " << (&mm - maps.data()) << " interpolation " << interp << " pixel (" << x << ", " << y
                             << "): " << was << " became " << now;
                     }
             }
