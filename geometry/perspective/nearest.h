@@ -17,9 +17,10 @@
 // constant clamps as well: inside the inner spans that changes no index, and it keeps every read
 // inside the source whatever the tables hold.
 //
-// The non-convex kernel rounds in the current rounding mode, a position exactly half-way going up:
-// ix = cvt(x), and cvt(x + 0.5) when x - ix is exactly 0.5; outside 0 ... limX or 0 ... limY (or
-// NaN, or out of the 32-bit range) it writes the border value.
+// The non-convex kernel rounds to nearest, a position exactly half-way going up: ix = x rounded to
+// nearest even, plus 1 when x - ix is exactly 0.5; outside 0 ... limX or 0 ... limY (or NaN, or out
+// of the 32-bit range) it writes the border value. No index depends on the caller's rounding mode:
+// the dispatcher runs these kernels, their coordinate arithmetic included, rounding to nearest.
 #pragma once
 
 #include <cstdint>
@@ -82,10 +83,12 @@ StatusCode nn_const(const void* src, s32 sstep, void* dst, s32 dstep, s32 x0, s3
     return StatusOk;
 }
 
-// The index of a non-convex position: current rounding mode, exact half-way points go up.
+// The index of a non-convex position: to nearest, exact half-way points go up, whatever the
+// caller's rounding mode (v - round_even(v) is exact).
 inline s32 nearest_up(f64 v) {
-    const s32 i = cvt_s32(v);
-    return v - f64(i) == 0.5 ? cvt_s32(v + 0.5) : i;
+    f64 r = round_even(v);
+    if (v - r == 0.5) r += 1.0;
+    return cvtt_s32(r);
 }
 
 // Constant border when the map is not convex: one division per pixel (planes()); the work buffer

@@ -14,7 +14,8 @@
 //   coefficient test: p = c00 c11, q = c01 c10, r = |(p - q) / p| (|q| when |p| <= 1e-200); when
 //     r <= 1e-10, t = c20 (c01 c12 - c02 c11) - c21 (c00 c12 - c02 c10) (brackets fused) must reach
 //     1e-10 in magnitude; |c22| must exceed 1e-200;
-//   horizon check over [x0 - 1e-10, x1 - 1 + 1e-10] x [y0 - 1e-10, y1 - 1 + 1e-10]: the
+//   horizon check over [x0 - 1e-10, x1 + 1e-10] x [y0 - 1e-10, y1 + 1e-10], the last column and
+//     row included: the
 //     denominator fma(c20, X, fma(c21, Y, c22)) at the four corners must be non-zero and of one
 //     sign, and the mapped test rectangle a convex quadrangle.
 #pragma once
@@ -71,11 +72,11 @@ inline bool coeffs_ok(const f64* c) {
     return std::fabs(c[8]) > 1e-200;
 }
 
-// 1 when the horizon of c touches or crosses the rectangle, or the rectangle's image is degenerate
-// or not convex.
+// 1 when the horizon of c touches or crosses the rectangle of pixels (x0, y0) ... (x1, y1), its
+// last column and row included, or the rectangle's image is degenerate or not convex.
 inline s32 crosses_horizon(s32 x0, s32 y0, s32 x1, s32 y1, const f64* c) {
     const f64 X0 = f64(x0) - 1e-10, Y0 = f64(y0) - 1e-10;
-    const f64 X1 = (f64(x1) - 1.0) + 1e-10, Y1 = (f64(y1) - 1.0) + 1e-10;
+    const f64 X1 = f64(x1) + 1e-10, Y1 = f64(y1) + 1e-10;
     const f64 pts[4][2] = {{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}};
     int pos = 0, neg = 0;
     for (const auto& p : pts) {

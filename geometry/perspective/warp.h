@@ -7,8 +7,9 @@
 // (-11); the stored status; then the tile is clipped to the destination (warning 48). An affine
 // specification (kind 0) is then handed to the affine executor with the clipped tile. A perspective
 // specification then has its border word checked (-225), its border value converted to the
-// element type (integers: rounded in the current mode to 32 bits, the 32-bit minimum when that does
-// not fit, then saturated; 32f: rounded to single precision), the tile prefilled with it for a
+// element type (integers: rounded in the current mode and saturated, a value beyond the 32-bit
+// range by its sign, NaN to the lowest value; 32f: rounded to single precision in the current
+// mode, beyond its range an infinity), the tile prefilled with it for a
 // constant border of the unbounded source rectangle, and the dispatcher's status returned (its 30
 // only for a tile that was not filled: a filled tile is written), or the clipping warning.
 //
@@ -18,11 +19,13 @@
 // limits (cubic: one further on a side declared in memory); one kernel chosen by the border word;
 // the edge smoothing when the specification asks for it and the kernel wrote a pixel (a kernel's
 // 30 means that it wrote none, and the tile is then left as it was). The cubic dispatcher sets
-// flush-to-zero and the underflow mask for the call and restores those bits and the underflow flag.
+// flush-to-zero and the underflow mask for the call and restores those bits and the underflow flag;
+// the nearest dispatcher runs its kernel rounding to nearest and restores the rounding bits.
 #pragma once
 
 #include <immintrin.h>
 
+#include <limits>
 #include <type_traits>
 
 #include "geometry/affine/warp.h"
@@ -48,10 +51,18 @@ constexpr s32 format_code() {
     return e + (C == 1 ? 0 : C == 3 ? 1 : 4);
 }
 
+// The border value in the element type: 32f rounded to single precision, an integer type rounded
+// in the current mode and saturated, a value beyond the 32-bit range (an infinity included) by its
+// sign, NaN (the integer-indefinite value) to the lowest value.
 template <class T>
 inline T convert_border(f64 v) {
-    if constexpr (std::is_same_v<T, f32>) return to_f32(v);
-    else return sat<T>(cvt_s32(v));
+    if constexpr (std::is_same_v<T, f32>) {
+        return to_f32(v);
+    } else {
+        const s32 i = cvt_s32(v);
+        if (i == std::numeric_limits<s32>::min() && v > 0) return Limits<T>::hi;
+        return sat<T>(i);
+    }
 }
 
 template <class T, int C>
@@ -126,6 +137,11 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
         else
             st = l_repl<T, C>(src, sstep, row(r0), dstep, x0, x1, r0, r1, iF, iL, ientry, c, limX, limY, buf);
     } else {
+        // Source positions never depend on the caller's rounding mode: the kernels run rounding to
+        // nearest (they copy pixels, so no value is rounded), and the caller's mode is back for
+        // the edge smoothing.
+        saved = _mm_getcsr();
+        _mm_setcsr(saved & ~0x6000u);
         if (s->mapNotConvex)
             st = nn_nonconvex<P>(src, sstep, row(oF), dstep, x0, x1, oF, oL, oentry, c, limX, limY, border, buf);
         else if (allMem || kind == warp::kTransparent)
@@ -134,11 +150,17 @@ StatusCode dispatch(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off
             st = nn_const<P>(src, sstep, row(oF), dstep, x0, x1, oF, oL, oentry, iF, iL, ientry, c, limX, limY, buf);
         else
             st = nn_repl<P>(src, sstep, row(r0), dstep, x0, x1, r0, r1, iF, iL, ientry, c, limX, limY, buf);
+        _mm_setcsr((_mm_getcsr() & ~0x6000u) | (saved & 0x6000u));
     }
     // 30: no warped pixel in the tile, no edge to smooth (see the affine driver).
-    if (s->smoothEdge && st != StatusQuadMissesImage)
+    // Only pixels next to the warped region's spans are blended: the outer table when there is one.
+    if (s->smoothEdge && st != StatusQuadMissesImage) {
+        const warp::SpanRows region = s->pOuterSpans
+                                          ? warp::SpanRows{s->outerFirstRow, s->outerLastRow, s->pOuterSpans}
+                                          : warp::SpanRows{s->innerFirstRow, s->innerLastRow, s->pInnerSpans};
         warp::SmoothBorder(dorg, dstep, format_code<T, C>(), s->dstQuad, ImagePoint{x0, r0}, ImagePoint{x1, r1},
-                           s->quadOrientation);
+                           s->quadOrientation, &region);
+    }
     if constexpr (I == warp::kCubic) {
         const u32 now = _mm_getcsr();
         _mm_setcsr((now & ~0x8810u) | (saved & 0x8810u));

@@ -91,13 +91,27 @@ inline void SmoothPel(void* dst, s32 step, s32 typeCode, s32 x1, s32 y1, s32 x2,
     }
 }
 
+// The rows first ... last of a span table, entry y - first for row y: pixel (x, y) of the warped
+// region when its row lies in the range and left <= x <= right.
+struct SpanRows {
+    s32 first, last;
+    const RowSpan* spans;
+    bool inside(s64 x, s64 y) const {
+        if (!spans || y < first || y > last) return false;
+        const RowSpan& r = spans[y - first];
+        return x >= r.left && x <= r.right;
+    }
+};
+
 // Smooths the slanted edges of `quad` (eight doubles) clipped to the region topLeft ..
 // bottomRight (inclusive). Edges lying along a row or column, and so every edge that clipping laid
 // on the region's border, are left alone. `orientation` is non-zero for positive corner products.
 // Positions where the edge passes through a pixel centre, or where the written or the read pixel
-// falls outside the region, are skipped.
+// falls outside the region, are skipped. With a span table, so are the positions whose read pixel
+// is not inside the warped region or whose written pixel is (near a corner an edge's walk reaches
+// rows or columns beyond the other edges).
 inline void SmoothBorder(void* dst, s32 step, s32 typeCode, const f64* quad, ImagePoint topLeft,
-                         ImagePoint bottomRight, s32 orientation) {
+                         ImagePoint bottomRight, s32 orientation, const SpanRows* region = nullptr) {
     Pt pts[65], work[65];
     for (int k = 0; k < 4; ++k) pts[k] = {quad[2 * k], quad[2 * k + 1]};
     s32 n = 4;
@@ -130,6 +144,10 @@ inline void SmoothBorder(void* dst, s32 step, s32 typeCode, const f64* quad, Ima
             const s64 m = cvtt_s32(mf), nn = cvtt_s32(nf);
             if (m < 0 || nn < 0 || !within(m, crossLo, crossHi) || !within(nn, crossLo, crossHi))
                 continue;
+            if (region) {
+                const s64 wx = steep ? m : i, wy = steep ? i : m, rx = steep ? nn : i, ry = steep ? i : nn;
+                if (!region->inside(rx, ry) || region->inside(wx, wy)) continue;
+            }
             const f64 a = std::fabs(e - mf), b = std::fabs(e - nf);
             if (steep)
                 SmoothPel(dst, step, typeCode, s32(m), s32(i), s32(nn), s32(i), a, b);

@@ -10,6 +10,7 @@
 // and guarded images.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -404,17 +405,195 @@ TEST(PerspectiveWarpEntry, ExecutorChecksInOrder) {
                                                 reinterpret_cast<zot16s*>(dst.ptr()), dst.step(), {0, 0}, {4, 4},
                                                 s, buf.data()),
               StatusSpecMismatch);
-    // A border value too large for 32 bits converts to the type's lowest value.
+    // A border value too large for 32 bits saturates by its sign (see BorderValueSaturates).
     const double huge[1] = {1e12};
-    Block h = make(2, {16, 16}, kInf, {16, 16}, 5, kId, 1, 1, 6, huge, 0, &st);
     const double far[3][3] = {{1, 0, -500}, {0, 1, 0}, {0, 0, 1}};
     Block hf = make(2, {16, 16}, kInf, {16, 16}, 5, far, 1, 1, 6, huge, 0, &st);
     EXPECT_EQ(zotiWarpPerspectiveLinear_16u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {4, 4},
                                                 hf.spec(), buf.data()),
               0);
-    EXPECT_EQ(dst.at(0, 0), 0);
-    (void)h;
+    EXPECT_EQ(dst.at(0, 0), 65535);
 }
+
+// The constant border value converted to the element type: rounded in the caller's mode, then
+// saturated; a value beyond the 32-bit range saturates by its sign (3e9 is above 255, not below 0),
+// NaN gives the lowest value. 32f rounds to single precision. Every pixel of a map that sends the
+// whole destination outside the source takes the converted value.
+template <class T>
+void border_case(double v, unsigned mode, double want) {
+    StatusCode st;
+    const double bv[1] = {v};
+    const double far[3][3] = {{1, 0, -500}, {0, 1, 0}, {0, 0, 1}};
+    Block b = make(1, {16, 16}, kInf, {16, 16}, code<T>(), far, 1, 1, 6, bv, 0, &st);
+    ASSERT_EQ(st, 0);
+    zt::Image<T> src(16, 16), dst(16, 16);
+    dst.fill(T(7));
+    std::vector<zot8u> buf(4096);
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr((saved & ~0x6000u) | mode);
+    const StatusCode r = run<T, 1>(1, src.ptr(), src.step(), dst.ptr(), dst.step(), {0, 0}, {16, 16}, b.spec(),
+                                   buf.data());
+    _mm_setcsr(saved);
+    EXPECT_EQ(r, 0);
+    for (T got : dst.pixels()) ASSERT_EQ(double(got), want) << v << " mode " << mode;
+}
+
+TEST(PerspectiveWarpEntry, BorderValueSaturates) {
+    const double nan = std::nan("");
+    const unsigned kNear = 0, kDown = 0x2000, kZero = 0x6000;
+    border_case<zot8u>(3.0e9, kNear, 255);
+    border_case<zot8u>(-3.0e9, kNear, 0);
+    border_case<zot8u>(HUGE_VAL, kNear, 255);
+    border_case<zot8u>(-HUGE_VAL, kNear, 0);
+    border_case<zot8u>(2147483647.6, kNear, 255);  // rounds to 2^31, outside the 32-bit range
+    border_case<zot8u>(300.0, kNear, 255);
+    border_case<zot8u>(nan, kNear, 0);
+    border_case<zot8u>(2.5, kNear, 2);  // ties to even in the default mode
+    border_case<zot8u>(2.7, kZero, 2);  // the caller's mode rounds the value
+    border_case<zot16u>(1e12, kNear, 65535);
+    border_case<zot16u>(-1.0, kNear, 0);
+    border_case<zot16u>(65535.4, kNear, 65535);
+    border_case<zot16s>(3.0e9, kNear, 32767);
+    border_case<zot16s>(-3.0e9, kNear, -32768);
+    border_case<zot16s>(-2.5, kDown, -3);
+    border_case<zot16s>(nan, kNear, -32768);
+    border_case<zot32f>(3.0e9, kNear, 3.0e9);
+    border_case<zot32f>(-1e39, kNear, -HUGE_VAL);  // beyond single precision: an infinity
+}
+
+// A horizon between the last two destination columns (or rows) of a replicated border is refused
+// by the size query and every initialiser, as one in the middle is; one just beyond the last
+// column is accepted. Destination to source, w = 1 - x / 198.5 (or y): zero between 198 and 199.
+TEST(PerspectiveSpec, HorizonAtTheLastColumnOrRow) {
+    const double col[3][3] = {{1, 0, 0}, {0, 1, 0}, {-2.0 / 397, 0, 1}};
+    const double row[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, -2.0 / 397, 1}};
+    const double past[3][3] = {{1, 0, 0}, {0, 1, 0}, {-2.0 / 399, 0, 1}};  // zero at 199.5
+    struct Case {
+        const double (*c)[3];
+        StatusCode want;
+    } cases[] = {{col, StatusDegenerateCoeffs}, {row, StatusDegenerateCoeffs}, {past, StatusOk}};
+    for (const Case& k : cases)
+        for (int interp : {1, 2, 6}) {
+            int size = -5, ib = -5;
+            EXPECT_EQ(zotiWarpPerspectiveGetSize({20, 15}, kInf, {200, 200}, 1, k.c, interp, 1, 1, &size, &ib), k.want)
+                << "size query, interpolation " << interp << " case " << (&k - cases);
+            StatusCode st;
+            make(interp, {20, 15}, kInf, {200, 200}, 1, k.c, 1, 1, 1, nullptr, 0, &st);
+            EXPECT_EQ(st, k.want) << "initialiser, interpolation " << interp << " case " << (&k - cases);
+        }
+}
+
+// Positions never depend on the caller's rounding mode: every mode gives the pixels of the default
+// one. The non-convex nearest map of NearestMapThatIsNotConvex, and a convex constant-border shift
+// by 0.5 - 2^-54, whose positions x + 0.5 - 2^-54 round to x + 0.5 in double (column 0 keeps it,
+// and 0.5 - 2^-54 + 0.5 rounds to 1), so that column x reads column x + 1.
+TEST(PerspectiveWarpEntry, NearestPositionsIgnoreTheRoundingMode) {
+    const double nonconvex[3][3] = {{40, 0, 0}, {0, 1, 0}, {1, 0, 0.25}};  // source to destination
+    const double shift[3][3] = {{1, 0, 0.5 - std::ldexp(1.0, -54)}, {0, 1, 0}, {0, 0, 1}};  // backward
+    const double bv[1] = {200};
+    zt::Image<zot8u> src(10, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) src.at(x, y) = zot8u(10 * y + x);
+    struct Case {
+        const double (*c)[3];
+        int dir;
+        ImageSize dst;
+    } cases[] = {{nonconvex, 0, {30, 30}}, {shift, 1, {8, 8}}};
+    for (const Case& k : cases) {
+        StatusCode st;
+        Block blk = make(1, {10, 8}, kInf, k.dst, 1, k.c, k.dir, 1, 6, bv, 0, &st);
+        ASSERT_EQ(st, 0);
+        std::vector<zot8u> buf(8192);
+        std::vector<zot8u> first;
+        for (unsigned mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u}) {
+            zt::Image<zot8u> dst(k.dst.width, k.dst.height);
+            dst.fill(7);
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr((saved & ~0x6000u) | mode);
+            const StatusCode r = zotiWarpPerspectiveNearest_8u_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(),
+                                                                   {0, 0}, k.dst, blk.spec(), buf.data());
+            const unsigned after = _mm_getcsr();
+            _mm_setcsr(saved);
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(after & 0x6000u, mode) << "the caller's mode is given back";
+            const auto got = dst.pixels();
+            if (mode == 0) first = got;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], first[i]) << "case " << (&k - cases) << " mode " << mode << " pixel ("
+                                            << i % k.dst.width << ", " << i / k.dst.width << ")";
+        }
+        if (k.c == shift) {
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) ASSERT_EQ(first[size_t(y) * 8 + x], src.at(x + 1, y)) << x << " " << y;
+        }
+    }
+}
+
+// Edge smoothing blends only a pixel outside the warped region's spans with a neighbour inside
+// them. The destination is prefilled with a checkerboard of 200 and 250 and the source holds values
+// below 20, so a pixel blended with an inside neighbour can only go down; one blended with an
+// outside neighbour of 250 goes up (both phases of the checkerboard are run). Pixels inside the
+// spans keep the warped value.
+TEST(PerspectiveWarpEntry, SmoothingBlendsOnlyWithInsidePixels) {
+    auto rng = zt::seeded_rng("perspective smoothing");
+    // Source to destination: rotations by up to 50 degrees, scales 0.8 to 1.4, shifts that keep the
+    // corners inside the destination, and perspective terms up to 0.006.
+    std::uniform_real_distribution<double> ang(-0.87, 0.87), sc(0.8, 1.4), sh(6.0, 12.0), per(-0.006, 0.006);
+    std::vector<std::array<std::array<double, 3>, 3>> maps;
+    for (int k = 0; k < 40; ++k) {
+        const double a = ang(rng), z = sc(rng);
+        maps.push_back({{{z * std::cos(a), -z * std::sin(a), sh(rng)},
+                         {z * std::sin(a), z * std::cos(a), sh(rng)},
+                         {per(rng), per(rng), 1.0}}});
+    }
+    zt::Image<zot8u> src(24, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x) src.at(x, y) = zot8u(rng() % 20);
+    const int W = 40, H = 40;
+    int blended = 0;
+    for (const auto& mm : maps)
+        for (int interp : {1, 2, 6})
+            for (int phase = 0; phase < 2; ++phase) {
+                const double m[3][3] = {{mm[0][0], mm[0][1], mm[0][2]},
+                                        {mm[1][0], mm[1][1], mm[1][2]},
+                                        {mm[2][0], mm[2][1], mm[2][2]}};
+                StatusCode st;
+                Block blk = make(interp, {24, 20}, kInf, {W, H}, 1, m, 0, 1, 7, nullptr, 1, &st);
+                ASSERT_EQ(st, 0);
+                const WarpSpec* s = blk.spec();
+                const bool outer = s->pOuterSpans != nullptr;
+                const int f = outer ? s->outerFirstRow : s->innerFirstRow, l = outer ? s->outerLastRow : s->innerLastRow;
+                const auto* sp = outer ? s->pOuterSpans : s->pInnerSpans;
+                auto inside = [&](int x, int y) {
+                    return x >= 0 && x < W && y >= f && y <= l && x >= sp[y - f].left && x <= sp[y - f].right;
+                };
+                zt::Image<zot8u> plain(W, H), smooth(W, H);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) plain.at(x, y) = smooth.at(x, y) = (x + y + phase) % 2 ? 250 : 200;
+                std::vector<zot8u> buf(16384);
+                Block flat = make(interp, {24, 20}, kInf, {W, H}, 1, m, 0, 1, 7, nullptr, 0, &st);
+                run<zot8u, 1>(interp, src.ptr(), src.step(), plain.ptr(), plain.step(), {0, 0}, {W, H}, flat.spec(),
+                              buf.data());
+                run<zot8u, 1>(interp, src.ptr(), src.step(), smooth.ptr(), smooth.step(), {0, 0}, {W, H}, s,
+                              buf.data());
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const int was = plain.at(x, y), now = smooth.at(x, y);
+                        if (inside(x, y)) {
+                            ASSERT_EQ(now, was) << "inside pixel (" << x << ", " << y << ")";
+                            continue;
+                        }
+                        if (now == was) continue;
+                        ++blended;
+                        const bool next = inside(x - 1, y) || inside(x + 1, y) || inside(x, y - 1) || inside(x, y + 1);
+                        EXPECT_TRUE(next && now < was)
+                            << "map " << (&mm - maps.data()) << " interpolation " << interp << " pixel (" << x << ", " << y
+                            << "): " << was << " became " << now;
+                    }
+            }
+    EXPECT_GT(blended, 200);
+}
+
 
 TEST(PerspectiveWarpEntry, CubicRestoresTheControlBits) {
     StatusCode st;
