@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "geometry/bc_cubic.h"
 #include "geometry/warp_exec.h"
 #include "support/fpregs.h"
 #include "support/image.h"
@@ -32,14 +33,7 @@ constexpr int kReplicate = 1, kConstant = 6, kTransparent = 7;
 const ImageRect kWhole{-1073741824, -1073741824, 2147483647, 2147483647};
 constexpr double kBorder[4] = {200, 3, 12, 99};
 
-// The cubic of parameters B and C at distance d.
-double kcub(double d, double B, double C) {
-    d = std::fabs(d);
-    if (d < 1) return ((12 - 9 * B - 6 * C) * d * d * d + (-18 + 12 * B + 6 * C) * d * d + (6 - 2 * B)) / 6;
-    if (d < 2)
-        return ((-B - 6 * C) * d * d * d + (6 * B + 30 * C) * d * d + (-12 * B - 48 * C) * d + (8 * B + 24 * C)) / 6;
-    return 0;
-}
+using zbc::kcub;
 
 // The rounding modes of MXCSR (bits 13 and 14) and an exact value rounded by each.
 enum Mode : unsigned { Nearest = 0, Down = 1, Up = 2, TowardZero = 3 };
