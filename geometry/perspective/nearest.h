@@ -14,9 +14,8 @@
 // truncation toward zero to 32 bits), so a half-way point takes the larger index. The clamped step
 // first limits the sums to [-2, lim + 2] (warp::near_limit: a sum beyond the 32-bit range keeps its
 // side of the source, a NaN reads index 0) and the indices to 0 ... limX, 0 ... limY after the
-// conversion. The span step of repl and
-// constant clamps as well: inside the inner spans that changes no index, and it keeps every read
-// inside the source whatever the tables hold.
+// conversion. The span step of repl and constant clamps as well: inside the inner spans that
+// changes no index, and it keeps every read inside the source whatever the tables hold.
 //
 // The non-convex kernel rounds in the current rounding mode, a position exactly half-way going up:
 // ix = cvt(x), and cvt(x + 0.5) when x - ix is exactly 0.5; outside 0 ... limX or 0 ... limY (or
