@@ -12,10 +12,13 @@
 //  - interior (runs read without a test): integer parts truncated toward zero and clamped to
 //    [lower + 1, upper - 2], fractions against the clamped parts; weights by Horner's scheme
 //    (64f: the power form);
-//  - constant: integer parts floor(p) (64f: p - 0.5 converted in the current rounding mode),
+//  - constant: integer parts floor(p) (64f: p - 0.5 rounded to nearest, ties to even),
 //    taps outside [lower, upper] take the border pixel; weights in the power form;
-//  - replicate: integer parts p - 0.5 converted in the current rounding mode, every tap index
-//    clamped into [lower, upper] on its own, fractions from the unclamped parts; power form.
+//  - replicate: positions limited to the 32-bit range (warp::cubic_limit), integer parts p - 0.5
+//    rounded to nearest, ties to even (warp::cubic_cell), every tap index clamped into
+//    [lower, upper] on its own, fractions from the unclamped parts; power form.
+// Integer parts never follow the caller's rounding mode, so that under any mode the fractions
+// lie in [0, 1]; that mode rounds the fractions to float and the integer results only.
 // The sums are float (64f: double) with the association of the table in `sum` below; integer
 // results are converted in the current rounding mode and saturated.
 // Positions: every run starts from fused multiply-adds at its first column(s) and continues by
@@ -32,6 +35,7 @@
 #include <type_traits>
 
 #include "geometry/affine/kernels.h"
+#include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
 #include "vector/rules.h"
 
@@ -277,12 +281,12 @@ struct Rules {
         for (int k = 0; k < N; ++k) store<T>(out, k, sum<F>(s[k], wy, wx, k));
     }
 
-    // The integer part of the edge rules: floor (constant, float kinds) or p - 0.5 converted in
-    // the current rounding mode.
+    // The integer part of the edge rules: floor (constant, float kinds) or p - 0.5 rounded to
+    // nearest, ties to even.
     template <bool Floor>
     static s32 split(f64 p) {
         if constexpr (Floor) return cvtt_s32(std::floor(p));
-        else return cvt_s32(p - 0.5);
+        else return warp::cubic_cell(p);
     }
 
     void cnst(u8* out, Pos p, const T* border) const {
@@ -307,6 +311,7 @@ struct Rules {
 
     template <Sum F>
     void repl(u8* out, Pos p) const {
+        p = {warp::cubic_limit(p.u), warp::cubic_limit(p.v)};
         const s32 iu = split<false>(p.u), iv = split<false>(p.v);
         W wx[4], wy[4];
         weights<WForm::Power>(tab, frac(p.u, iu), wx);

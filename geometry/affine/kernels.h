@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "geometry/affine/vector_rows.h"
+#include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
 #include "vector/rules.h"
 
@@ -273,8 +274,8 @@ inline void linear_clamped(const Src& s, u8* out, f64 u, f64 v) {
     using W = typename Px<T, N>::W;
     // Positions are first limited to [-2, limit + 2], which changes no result inside that range
     // and keeps a position beyond the 32-bit range on its own side of the source.
-    u = std::fmin(std::fmax(u, -2.0), f64(s.xLimit) + 2.0);
-    v = std::fmin(std::fmax(v, -2.0), f64(s.yLimit) + 2.0);
+    u = warp::near_limit(u, s.xLimit);
+    v = warp::near_limit(v, s.yLimit);
     const s32 iu = cvtt_s32(u), iv = cvtt_s32(v);
     W fx = W(u - f64(iu)), fy = W(v - f64(iv));
     fx = fx > W(0) ? fx : W(0);
@@ -291,8 +292,8 @@ inline void linear_clamped(const Src& s, u8* out, f64 u, f64 v) {
 template <class T, int N, bool Clamp>
 inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
     if constexpr (Clamp) {  // limited first, as the linear clamped pixel
-        qu = std::fmin(std::fmax(qu, -2.0), f64(s.xLimit) + 2.0);
-        qv = std::fmin(std::fmax(qv, -2.0), f64(s.yLimit) + 2.0);
+        qu = warp::near_limit(qu, s.xLimit);
+        qv = warp::near_limit(qv, s.yLimit);
     }
     s32 iu = cvtt_s32(qu), iv = cvtt_s32(qv);
     if constexpr (Clamp) {

@@ -7,8 +7,9 @@
 // T2), t, T3). Power form: t2 = [t t], t3 = [t t2], fma(T0, t3, fma(T1, t2, fma(T2, t, T3))).
 //
 // Samples (a pair (Y, X), per axis; limits lo ... hi inclusive):
-//   confined:  base = Y - 0.5 converted in the current rounding mode, fraction Y - base; each of the
-//              four tap indices (wrapping 32-bit sums) raised to lo, then lowered to hi; power form.
+//   confined:  Y limited to the 32-bit range (warp::cubic_limit), base = Y - 0.5 rounded to nearest
+//              with ties to even whatever the caller's mode (warp::cubic_cell), fraction Y - base;
+//              each of the four tap indices raised to lo, then lowered to hi; power form.
 //   based:     base = trunc(Y), raised to lo + 1, then lowered to hi - 2; fraction Y - base
 //              (outside [0, 1) where the base moved); Horner form unless the form says power.
 //   tested:    base = floor(Y), fraction Y - floor(Y); a tap outside lo ... hi on either axis takes
@@ -38,6 +39,7 @@
 #include "filter/driver/access.h"
 #include "geometry/affine/cubic.h"
 #include "geometry/perspective/walk.h"
+#include "geometry/warp/edge.h"
 #include "vector/rules.h"
 
 namespace zot::persp {
@@ -202,8 +204,9 @@ struct Cubic {
 
     // lo/hi: lowest and highest readable (row, column).
     ZOT_PERSP_INLINE void confined(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
-        const s32 by = cvt_s32(pr[0] - 0.5), bx = cvt_s32(pr[1] - 0.5);
-        const f32 ty = to_f32(pr[0] - f64(by)), tx = to_f32(pr[1] - f64(bx));
+        const f64 y = warp::cubic_limit(pr[0]), x = warp::cubic_limit(pr[1]);
+        const s32 by = warp::cubic_cell(y), bx = warp::cubic_cell(x);
+        const f32 ty = to_f32(y - f64(by)), tx = to_f32(x - f64(bx));
         s32 rows[4], cols[4];
         for (int j = 0; j < 4; ++j) {
             rows[j] = raise_lower(s32(u32(by) + u32(j - 1)), loY, hiY);

@@ -10,8 +10,9 @@
 // lower bound; fractions Y - r and X - c formed in f64 and rounded to f32, except for 8u, which
 // rounds the pair to f32 first and splits in f32. A position on the last row or column thus reads
 // rows limY - 1, limY with fraction 1.
-// Clamped step (repl): r = trunc(Y), c = trunc(X); fractions in f64 rounded to f32, replaced by 0
-// when negative or NaN; each tap index then clamped to the source image.
+// Clamped step (repl): Y, X first limited to [-2, lim + 2] (warp::near_limit, so that a position
+// beyond the 32-bit range keeps its side of the source), r = trunc(Y), c = trunc(X); fractions in
+// f64 rounded to f32, replaced by 0 when negative; each tap index then clamped to the source image.
 // Tested step (constant): r = floor(Y), c = floor(X) (as 32-bit integers, out of range the 32-bit
 // minimum); fractions Y - floor(Y), X - floor(X) in f64 rounded to f32; a tap outside
 // 0 ... limY, 0 ... limX reads the border value instead.
@@ -33,6 +34,7 @@
 #include "filter/driver/access.h"
 #include "geometry/affine/vector_rows.h"
 #include "geometry/perspective/walk.h"
+#include "geometry/warp/edge.h"
 #include "vector/rules.h"
 
 namespace zot::persp {
@@ -157,8 +159,9 @@ template <class T, int C>
 struct LinearRepl : LinearMem<T, C, true> {
     using B = LinearBase<T, C>;
     void edge(const f64* pr, char* d) const {
-        const s32 r = cvtt_s32(pr[0]), c = cvtt_s32(pr[1]);
-        f32 fy = to_f32(pr[0] - f64(r)), fx = to_f32(pr[1] - f64(c));
+        const f64 y = warp::near_limit(pr[0], this->limY), x = warp::near_limit(pr[1], this->limX);
+        const s32 r = cvtt_s32(y), c = cvtt_s32(x);
+        f32 fy = to_f32(y - f64(r)), fx = to_f32(x - f64(c));
         if (!(fy >= 0)) fy = 0;
         if (!(fx >= 0)) fx = 0;
         auto cl = [](s32 v, s32 hi) { return v < 0 ? 0 : v > hi ? hi : v; };

@@ -12,10 +12,10 @@
 //
 // Position of a pair (Y, X): row trunc(Y + 0.5), column trunc(X + 0.5) (the sums in f64, the
 // truncation toward zero to 32 bits), so a half-way point takes the larger index. The clamped step
-// limits the indices to 0 ... limX, 0 ... limY after the conversion (a NaN or a sum out of the
-// 32-bit range converts to the 32-bit minimum and so reads index 0). The span step of repl and
-// constant clamps as well: inside the inner spans that changes no index, and it keeps every read
-// inside the source whatever the tables hold.
+// first limits the sums to [-2, lim + 2] (warp::near_limit: a sum beyond the 32-bit range keeps its
+// side of the source, a NaN reads index 0) and the indices to 0 ... limX, 0 ... limY after the
+// conversion. The span step of repl and constant clamps as well: inside the inner spans that
+// changes no index, and it keeps every read inside the source whatever the tables hold.
 //
 // The non-convex kernel rounds to nearest, a position exactly half-way going up: ix = x rounded to
 // nearest even, plus 1 when x - ix is exactly 0.5; outside 0 ... limX or 0 ... limY (or NaN, or out
@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "geometry/perspective/walk.h"
+#include "geometry/warp/edge.h"
 #include "vector/rules.h"
 
 namespace zot::persp {
@@ -37,7 +38,9 @@ struct NearestCopy {
     s32 limX, limY;
 
     void copy(const f64* pr, char* d, bool clamp) const {
-        s32 r = cvtt_s32(pr[0] + 0.5), c = cvtt_s32(pr[1] + 0.5);
+        f64 y = pr[0] + 0.5, x = pr[1] + 0.5;
+        if (clamp) y = warp::near_limit(y, limY), x = warp::near_limit(x, limX);
+        s32 r = cvtt_s32(y), c = cvtt_s32(x);
         if (clamp) {
             r = r < 0 ? 0 : r > limY ? limY : r;
             c = c < 0 ? 0 : c > limX ? limX : c;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/bc_cubic.h"
 #include "geometry/warp/spec.h"
 #include "geometry/warp_exec.h"
 #include "support/image.h"
@@ -31,14 +32,7 @@ Exec<T> exec(int n, const char* interp = "Cubic") {
     return zw::exec<T>("Affine", interp, n);
 }
 
-// The cubic of parameters B and C at distance d.
-double kcub(double d, double B, double C) {
-    d = std::fabs(d);
-    if (d < 1) return ((12 - 9 * B - 6 * C) * d * d * d + (-18 + 12 * B + 6 * C) * d * d + (6 - 2 * B)) / 6;
-    if (d < 2)
-        return ((-B - 6 * C) * d * d * d + (6 * B + 30 * C) * d * d + (-12 * B - 48 * C) * d + (8 * B + 24 * C)) / 6;
-    return 0;
-}
+using zbc::kcub;
 
 template <class T>
 double sat_round(double v) {
