@@ -55,10 +55,11 @@ MASK = ", const zot8u* pMask, int maskStep"
 FILL = "$T* pDst, int dstStep, ImageSize roiSize"
 
 
-def row(stem, tails, args, call, unit, types=None, **columns):
-    """tails "" covers the names without a tail (zotiLUT_Init_8u, zotiLUT_GetSize)."""
+def row(stem, tails, args, call, unit, types=None, ret=None, **columns):
+    """tails "" covers the names without a tail (zotiLUT_Init_8u, zotiLUT_GetSize); ret is the
+    result type of the few names that return something else than a status (args "void": none)."""
     return dict(stem=stem, tails=tails.split() or [""], args=args, call=call, unit=unit,
-                types=types.split() if types else None, columns=columns)
+                types=types.split() if types else None, columns=columns, ret=ret)
 
 
 def group(header, comment, *rows):
@@ -268,7 +269,116 @@ def mirror_rows():
     return rows
 
 
+# --- core.h: the version record and the allocators ----------------------------------------------
+MALLOC = "core/malloc.cpp"
+BOX = "filter/box/box.cpp"
+DERIV_SIZES = "filter/deriv/sizes.cpp"
+DERIV_QUERY = ("ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, "
+               "int numChannels, int* pBufferSize")
+BOX_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, "
+            "ImageSize maskSize, BorderType border, const $T* pBorderValue, zot8u* pBuffer")
+BOX_CALL = "zot::box::filter<$T, $CH, $AC4, zot::choice::$border, zot::choice::$mask1>($args)"
+
+
+def box_row(source, types, tails, border, mask1="Filtered"):
+    """The bordered box filter entries of one source file (the kernels of a type compile slowly,
+    so the entries stand in several files): border says whether the border word is tested before
+    the pointers (BorderFirst) or after the mask (BorderLast); mask1 whether a 1x1 mask is the copy
+    of the layout (UnitCopy) or filtered like any other (Filtered)."""
+    return row("zotiFilterBoxBorder", tails, BOX_ARGS, BOX_CALL, "filter/box/%s.cpp" % source,
+               types=types, border=border, mask1=mask1)
+
+
 GROUPS = [
+    group("core.h", "The library's constant version record; the same pointer on every call.",
+          row("zotiGetLibVersion", "", "void", "&s_libVer", "core/version.cpp",
+              ret="const LibraryVersion*")),
+    group("core.h",
+          "Images whose rows are padded to a multiple of 64 bytes. The step is written through "
+          "pStep; the result is null on failure. Free with zotiFree.",
+          row("zotiMalloc", "C1 C2 C3 C4 AC4", "int width, int height, int* pStep",
+              "alloc32<$T, $CH>($args)", MALLOC, ret="$T*"),
+          row("zotiMalloc", "C1_L C2_L C3_L C4_L AC4_L", "zot64s width, zot64s height, zot64s* pStep",
+              "alloc64<$T, $CH>($args)", MALLOC, ret="$T*")),
+    group("core.h", "Gives back an image of the allocators above; null is passed on as it is.",
+          row("zotiFree", "", "void* ptr", "zotFree(ptr)", MALLOC, ret="void")),
+
+    # --- filter_box.h -----------------------------------------------------------------------------
+    group("filter_box.h",
+          "Box filter: the mean of a maskSize window around every pixel. Pixels outside the region "
+          "come from memory on the sides the border word declares valid, elsewhere from a "
+          "replicated, mirrored or constant border built in the caller's work buffer (size from "
+          "zotiFilterBoxBorderGetBufferSize). A destination equal to the source is filtered in "
+          "place.",
+          row("zotiFilterBoxBorderGetBufferSize", "",
+              "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, "
+              "int* pBufferSize", "zot::box::get_buffer_size($args)", BOX),
+          box_row("box_8u", "8u", "C1R", "BorderLast"),
+          box_row("box_8u_cn", "8u", "C3R C4R", "BorderFirst"),
+          box_row("box_8u_cn", "8u", "AC4R", "BorderLast"),
+          box_row("box_16u", "16u", "C1R C3R C4R", "BorderFirst"),
+          box_row("box_16u", "16u", "AC4R", "BorderLast"),
+          box_row("box_16s", "16s", "C1R C3R C4R AC4R", "BorderFirst"),
+          box_row("box_32f", "32f", "C1R C3R C4R", "BorderLast", "UnitCopy"),
+          box_row("box_32f", "32f", "AC4R", "BorderFirst")),
+    group("filter_box.h",
+          "Unbordered 64f box filter: pSrc is the pixel under the anchor of output pixel (0, 0); "
+          "the memory around the region must hold every pixel the windows cover.",
+          row("zotiFilterBox", "C1R",
+              "const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize roiSize, "
+              "ImageSize maskSize, ImagePoint anchor", "zot::box::box64f($args)",
+              "filter/box/box64f.cpp")),
+
+    # --- filter_fixed.h, filter_general.h, stats.h, warp.h: queries --------------------------------
+    group("filter_fixed.h",
+          "Work-buffer sizes of the derivative filters with borders, one query per operator, each "
+          "serving its 8u-to-16s (types 1, 7), 16s (7, 7) and 32f (13, 13) forms; one channel.",
+          *[row("zotiFilter%sBorderGetBufferSize" % op, "", DERIV_QUERY,
+                "zot::deriv::query<zot::deriv::Q::%s>($args)" % kind, DERIV_SIZES)
+            for op, kind in (("SobelVert", "Sobel"), ("SobelHoriz", "Sobel"),
+                             ("SobelNegVert", "SobelOther"), ("SobelHorizSecond", "SobelOther"),
+                             ("SobelVertSecond", "SobelOther"), ("PrewittHoriz", "ThreeOnly"),
+                             ("PrewittVert", "ThreeOnly"), ("ScharrHorizMask", "ThreeOnly"),
+                             ("ScharrVertMask", "ThreeOnly"), ("RobertsDown", "Roberts"),
+                             ("RobertsUp", "Roberts"))]),
+    group("filter_general.h",
+          "The bytes of the specification (pSpecSize) and of the work buffer (pBufferSize) for a "
+          "kernel, a destination region, a data type (8u, 16u, 16s, 32f), a tap type (16s: integer "
+          "taps with a divisor; 32f: float taps) and 1 to 4 channels. A size that does not fit in "
+          "31 bits is refused with -232 (the buffer size is then 0).",
+          row("zotiFilterBorderGetSize", "",
+              "ImageSize kernelSize, ImageSize dstRoiSize, DataTypeCode dataType, "
+              "DataTypeCode kernelType, int numChannels, int* pSpecSize, int* pBufferSize",
+              "zot::fgen::get_size($args)", "filter/general/spec.h")),
+    group("filter_general.h",
+          "HintPrecise asks integer-tap specifications of 8u and one-channel 16s data for the exact "
+          "path (every integer path is exact, so results do not change); every other hint clears "
+          "the request. offset is added to every result after division and rounding (8u and 16u "
+          "specifications only; an offset other than 0 for 16s or 32f data is refused with -9999).",
+          row("zotiFilterBorderSetMode", "", "AccuracyHint hint, int offset, FilterBorderSpec* pSpec",
+              "zot::fgen::set_mode($args)", "filter/general/spec.h")),
+    group("stats.h",
+          "The work buffer of zotiQualityIndex in bytes: with W the width rounded up to 16, 8 W + 64 "
+          "for one channel (channel code 1), for three (3) or three with alpha (9) 27 W + 64 (8u), "
+          "30 W + 64 (16u) or 24 W + 64 (32f). A null pointer -8, a width or height below 1 -6, a "
+          "data type other than 1, 5, 13 -12, another channel code -47, a size that does not fit "
+          "in 31 bits -232.",
+          row("zotiQualityIndexGetBufferSize", "",
+              "DataTypeCode srcType, ChannelCode channel, ImageSize roiSize, int* pBufferSize",
+              "zot::stats::quality_index_buffer_size($args)", "image/stats/quality.h")),
+    group("stats.h",
+          "The work buffer of zotiSAD: always 0 bytes. A null pointer -8, a width or height below 1 "
+          "-6, a data type other than 8u, 16u, 16s, 32f -12, a channel count other than 1 or a "
+          "shape other than 0x10000 -9999.",
+          row("zotiSADGetBufferSize", "",
+              "ImageSize srcRoiSize, ImageSize tplRoiSize, DataTypeCode dataType, int numChannels, "
+              "AlgorithmWord algType, int* pBufferSize",
+              "zot::stats::sad_buffer_size($args)", "image/stats/sad.h")),
+    group("warp.h",
+          "The rectangle x = y = -2^30, width = height = 2^31 - 1 that the warp initialisers accept "
+          "as an unbounded source region.",
+          row("zotiWarpGetRectInfinite", "", "void", "zot::geom::rect_infinite()",
+              "geometry/bilinear/transform.h", ret="ImageRect")),
     # --- border.h ---------------------------------------------------------------------------------
     group("border.h",
           "Constant border: the border pixels take the value (C3, C4: pValue holds 3 or 4 "
@@ -2653,10 +2763,15 @@ GROUPS += [
           "Catmull-Rom, 7 B = 1/2, C = 3/10, tables at 100 samples per unit) interpolate in single "
           "precision, 8u and 16u rounded in the current mode (cubic edge voxels half up) and "
           "saturated. Checks: pointers (-8), sizes and volumes of interest (-6), a degenerate "
-          "matrix (-56), the method (-22); a source of depth 1 goes to the image warp of its first "
-          "plane; a volume of interest ending beyond 32 bits (-232), a source offset beyond the "
-          "volume (40, nothing done), a determinant within 1e-10 of 0 (-56). The buffer query "
-          "writes 0 for sources of two planes or more.",
+          "matrix (-56), the method (-22); a source of depth 1 is then handed to the "
+          "two-dimensional warp of its plane (zotiWarpBilinear of the same type, with the x and y "
+          "parts of the volumes of interest and the coefficients (0, c00, c01, c03), (0, c10, "
+          "c11, c13)), which checks and warps it; a volume of interest ending beyond 32 bits "
+          "(-232), a source offset beyond the volume (40, nothing done), a determinant within "
+          "1e-10 of 0 (-56). The buffer query checks pointers (-8), sizes and volumes of interest "
+          "(-6), a channel count other than 1 (-53) and the method (-22); it writes 0 for sources "
+          "of two planes or more, and sizes the buffer of a one-plane source as "
+          "zotiWarpBilinearGetBufferSize (forward direction) sizes that two-dimensional warp.",
           row("zotrWarpAffine", "C1V",
               "const $T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, "
               "VolumeCuboid srcVoi, $T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, "
@@ -2918,8 +3033,12 @@ GROUPS += [
           "of the unit square under bilinear maps; every destination pixel inside dstQuad and "
           "dstRoi receives the source value at the point with the same parameters (absolute "
           "coordinates, pixel (i, j) at (i, j)). A destination rectangle listed top-left, "
-          "top-right, bottom-right, bottom-left is filled by evaluating the rectangle's map onto "
-          "srcQuad; every other destination quadrangle by inverting its map per pixel. When a "
+          "top-right, bottom-right, bottom-left (its sides parallel to the axes within a relative "
+          "1e-10), or a quadrangle within that tolerance of a rectangle listed clockwise from its "
+          "bottom-left or top-right corner (x1 > x0, y0 > y3), is filled by evaluating the map "
+          "from the rectangle onto srcQuad over the covered block, corner k onto corner k; "
+          "zotiWarpBilinearQuadGetBufferSize takes the same test and sizes that block. Every other "
+          "destination quadrangle is filled by inverting its map per pixel. When a "
           "corner of srcQuad lies outside srcRoi cut to the image, only the pixels whose source "
           "position lies in that rectangle are written. Nearest, linear (8u in Q14) and cubic "
           "(four-point Lagrange, written where the position lies within one pixel of the source "
@@ -3100,6 +3219,25 @@ GROUPS += [
           untyped(row("zotiResizeYCbCr422GetBufSize", "", "ImageRect srcRoi, ImageSize dstSize, "
                       "InterpolationCode interpolation, int* pBufSize",
                       "zot::resize::ycc::buf_size($args)", YCC422))),
+]
+
+GROUPS += [
+    group("filter_fixed.h",
+          "Work-buffer sizes of the fixed-kernel border filters, for a region, a mask (33 or 55; the "
+          "sharpen filter 33 only), the source and destination data types (equal: 8u, 16s or 32f) "
+          "and 1, 3 or 4 channels (4 for AC4). A size that does not fit in 31 bits gives 0 and "
+          "StatusSizeOverflow.",
+          *[row("zotiFilter%sBorderGetBufferSize" % op, "", DERIV_QUERY,
+                "zot::fixed::%s_query($args)" % op.lower(), "filter/fixed/fixed.h")
+            for op in ("Sharpen", "Hipass", "Laplace")]),
+    group("filter_rank.h",
+          "Work-buffer size of the maximum and minimum filters with border (the two queries give "
+          "the same size), for a region, a mask, a data type (8u, 16u, 16s, 32f) and 1, 3 or 4 "
+          "channels (4 for AC4). A size that does not fit in 31 bits gives 0 and "
+          "StatusSizeOverflow.",
+          *[row("zotiFilter%sBorderGetBufferSize" % op, "",
+                "ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, "
+                "int* pBufferSize", "zot::rank::query($args)", RANK) for op in ("Max", "Min")]),
 ]
 
 # Stems and sources whose entries compile slowly: at most this many names per compiled part, so

@@ -333,12 +333,18 @@ class Entry:
     def __init__(self, rec, grp, row):
         self.rec, self.group, self.row = rec, grp, row
         self.args = substitute(row["args"], rec, row["columns"])
-        self.call = substitute(row["call"], rec, row["columns"], self.args)
+        self.call = substitute(row["call"], rec, row["columns"],
+                               None if self.args == "void" else self.args)
+        # The few names whose result is not a status (allocators, the version record).
+        self.ret = substitute(row["ret"], rec, row["columns"]) if row.get("ret") else None
 
     def declaration(self):
-        return "StatusCode %s(%s);" % (self.rec.name, self.args)
+        return "%s %s(%s);" % (self.ret or "StatusCode", self.rec.name, self.args)
 
     def definition(self):
+        if self.ret:
+            return "ZOT_ENTRY_RET(%s, %s)(%s) { return %s; }" % (self.ret, self.rec.name, self.args,
+                                                              self.call)
         return "ZOT_ENTRY(%s)(%s) { return %s; }" % (self.rec.name, self.args, self.call)
 
 
@@ -452,6 +458,9 @@ def update_headers(entries, groups, header_dir, write):
     return errs
 
 
+CHOICE = "zot::choice::"
+
+
 def call_template(e):
     """What an entry instantiates: its call up to the argument list."""
     return e.call.split("(", 1)[0]
@@ -496,6 +505,8 @@ def entry_files(entries):
         header = unit.endswith(".h")
         includes = (['#include "core/impl.h"'] + list(dict.fromkeys(
             '#include "%s"' % e.row["unit"] for e in es))) if header else []
+        if any(CHOICE in e.call for e in es):  # the named yes-or-no template arguments
+            includes.insert(1 if header else 0, '#include "core/choices.h"')
         parts = split_parts(es, UNIT_NAMES[key]) if key in UNIT_NAMES else [es]
         if header:
             for i, part in enumerate(parts):
@@ -504,9 +515,9 @@ def entry_files(entries):
             continue
         base = unit.replace("/", "_").rsplit(".", 1)[0]
         if len(parts) == 1:
-            files[base + ".inc"] = "\n".join([head, ""] + [e.definition() for e in es])
+            files[base + ".inc"] = "\n".join([head] + includes + [""] + [e.definition() for e in es])
             continue
-        body = [head, ""]
+        body = [head] + includes + [""]
         for i, part in enumerate(parts):
             body += ["#if ZOT_ENTRY_PART == %d" % (i + 1)] + [e.definition() for e in part] + ["#endif"]
             files["%s.part%d.cpp" % (base, i + 1)] = "\n".join([

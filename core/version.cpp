@@ -12,4 +12,5 @@ const LibraryVersion s_libVer = {
 
 }  // namespace
 
-ZOT_ENTRY_RET(const LibraryVersion*, zotiGetLibVersion)(void) { return &s_libVer; }
+// The entry, generated from core/families.py.
+#include "entries/core_version.inc"

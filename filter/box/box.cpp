@@ -193,21 +193,25 @@ s64 buffer_size(ImageSize roi, ImageSize mask, int dt, int ch) {
     return u64(size) > 0x7fffffffu ? -1 : size;
 }
 
-}  // namespace zot::box
+namespace {
 
-using namespace zot::box;
-using zot::u8;
-
-ZOT_ENTRY(zotiFilterBoxBorderGetBufferSize)(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* pSize) {
+// The buffer-size query: the checks in their order, then the size of the widest layout.
+StatusCode get_buffer_size(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, int* pSize) {
     if (!pSize) return StatusNullPointer;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (mask.width < 1 || mask.height < 1) return StatusBadMaskSize;
-    if (zot::s64(mask.width) * mask.height > INT32_MAX) return StatusBadMaskSize;
+    if (s64(mask.width) * mask.height > INT32_MAX) return StatusBadMaskSize;
     if (dt != DataType8u && dt != DataType16u && dt != DataType16s && dt != DataType32f)
         return StatusBadDataType;
     if (ch != 1 && ch != 3 && ch != 4) return StatusBadChannelCount;
-    const zot::s64 size = buffer_size(roi, mask, dt, ch);
+    const s64 size = buffer_size(roi, mask, dt, ch);
     if (size < 0) return StatusSizeOverflow;
     *pSize = int(size);
     return StatusOk;
 }
+
+}  // namespace
+}  // namespace zot::box
+
+// The entry, generated from core/families.py.
+#include "entries/filter_box_box.inc"

@@ -278,4 +278,5 @@ StatusCode box64f(const f64* pSrc, int srcStep, f64* pDst, int dstStep, ImageSiz
 }  // namespace
 }  // namespace zot::box
 
-ZOT_ENTRY(zotiFilterBox_64f_C1R)(const zot64f* s, int ss, zot64f* d, int ds, ImageSize r, ImageSize m, ImagePoint a) { return zot::box::box64f(s, ss, d, ds, r, m, a); }
+// The entry, generated from core/families.py.
+#include "entries/filter_box_box64f.inc"

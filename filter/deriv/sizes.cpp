@@ -37,23 +37,5 @@ StatusCode query(ImageSize roi, MaskCode mask, DataTypeCode st, DataTypeCode dt,
 }  // namespace
 }  // namespace zot::deriv
 
-using zot::deriv::Q;
-using zot::deriv::query;
-
-#define ZOT_DERIV_QUERY(name, kind)                                                           \
-    ZOT_ENTRY(name)(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType,               \
-                    DataTypeCode dstDataType, int numChannels, int* pBufferSize) {            \
-        return query<Q::kind>(roiSize, mask, srcDataType, dstDataType, numChannels, pBufferSize); \
-    }
-
-ZOT_DERIV_QUERY(zotiFilterSobelVertBorderGetBufferSize, Sobel)
-ZOT_DERIV_QUERY(zotiFilterSobelHorizBorderGetBufferSize, Sobel)
-ZOT_DERIV_QUERY(zotiFilterSobelNegVertBorderGetBufferSize, SobelOther)
-ZOT_DERIV_QUERY(zotiFilterSobelHorizSecondBorderGetBufferSize, SobelOther)
-ZOT_DERIV_QUERY(zotiFilterSobelVertSecondBorderGetBufferSize, SobelOther)
-ZOT_DERIV_QUERY(zotiFilterPrewittHorizBorderGetBufferSize, ThreeOnly)
-ZOT_DERIV_QUERY(zotiFilterPrewittVertBorderGetBufferSize, ThreeOnly)
-ZOT_DERIV_QUERY(zotiFilterScharrHorizMaskBorderGetBufferSize, ThreeOnly)
-ZOT_DERIV_QUERY(zotiFilterScharrVertMaskBorderGetBufferSize, ThreeOnly)
-ZOT_DERIV_QUERY(zotiFilterRobertsDownBorderGetBufferSize, Roberts)
-ZOT_DERIV_QUERY(zotiFilterRobertsUpBorderGetBufferSize, Roberts)
+// The entries, one line per name, generated from core/families.py.
+#include "entries/filter_deriv_sizes.inc"

@@ -7,44 +7,22 @@
 extern "C" {
 #endif
 
-/* Work-buffer sizes of the derivative filters with borders, one query per operator, each serving
-   its 8u-to-16s (types 1, 7), 16s (7, 7) and 32f (13, 13) forms; one channel. */
-
-StatusCode zotiFilterSobelVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterSobelHorizBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterSobelNegVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterSobelHorizSecondBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterSobelVertSecondBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterPrewittHorizBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterPrewittVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterScharrHorizMaskBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterScharrVertMaskBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterRobertsDownBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
-StatusCode zotiFilterRobertsUpBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-        DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
-
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* Work-buffer sizes of the derivative filters with borders, one query per operator, each serving
+   its 8u-to-16s (types 1, 7), 16s (7, 7) and 32f (13, 13) forms; one channel. */
+StatusCode zotiFilterPrewittHorizBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterPrewittVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterRobertsDownBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterRobertsUpBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterScharrHorizMaskBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterScharrVertMaskBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterSobelHorizBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterSobelHorizSecondBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterSobelNegVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterSobelVertBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterSobelVertSecondBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
 
 /* Derivative filters with borders over 3x3 masks (Sobel also 5x5): Horiz smooths along the row and
    takes the row below minus the row above; Vert takes the left neighbour minus the right (Scharr:
@@ -142,24 +120,14 @@ StatusCode zotiFilterSobelNegVertBorder_8u16s_C1R(const zot8u* pSrc, int srcStep
 StatusCode zotiFilterSobelVertBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
 StatusCode zotiFilterSobelVertSecondBorder_8u16s_C1R(const zot8u* pSrc, int srcStep, zot16s* pDst, int dstStep, ImageSize roiSize, MaskCode mask, BorderType borderType, zot8u borderValue, zot8u* pBuffer);
 
+/* Work-buffer sizes of the fixed-kernel border filters, for a region, a mask (33 or 55; the sharpen
+   filter 33 only), the source and destination data types (equal: 8u, 16s or 32f) and 1, 3 or 4
+   channels (4 for AC4). A size that does not fit in 31 bits gives 0 and StatusSizeOverflow. */
+StatusCode zotiFilterSharpenBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterHipassBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterLaplaceBorderGetBufferSize(ImageSize roiSize, MaskCode mask, DataTypeCode srcDataType, DataTypeCode dstDataType, int numChannels, int* pBufferSize);
+
 /* End of generated declarations. */
-
-/* Work-buffer sizes of the fixed-kernel border filters, for a region, a mask (33 or 55; the
-   sharpen filter 33 only), the source and destination data types (equal: 8u, 16s or 32f) and
-   1, 3 or 4 channels (4 for AC4). A size that does not fit in 31 bits gives 0 and
-   StatusSizeOverflow. */
-StatusCode zotiFilterSharpenBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-                                                DataTypeCode srcDataType,
-                                                DataTypeCode dstDataType, int numChannels,
-                                                int* pBufferSize);
-StatusCode zotiFilterHipassBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-                                               DataTypeCode srcDataType, DataTypeCode dstDataType,
-                                               int numChannels, int* pBufferSize);
-StatusCode zotiFilterLaplaceBorderGetBufferSize(ImageSize roiSize, MaskCode mask,
-                                                DataTypeCode srcDataType,
-                                                DataTypeCode dstDataType, int numChannels,
-                                                int* pBufferSize);
-
 
 #ifdef __cplusplus
 }

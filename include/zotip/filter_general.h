@@ -12,22 +12,20 @@ extern "C" {
    so a copy of the block (at any address) is an equal specification. */
 typedef struct FilterBorderSpec FilterBorderSpec;
 
-/* The bytes of the specification (pSpecSize) and of the work buffer (pBufferSize) for a kernel,
-   a destination region, a data type (8u, 16u, 16s, 32f), a tap type (16s: integer taps with a
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* The bytes of the specification (pSpecSize) and of the work buffer (pBufferSize) for a kernel, a
+   destination region, a data type (8u, 16u, 16s, 32f), a tap type (16s: integer taps with a
    divisor; 32f: float taps) and 1 to 4 channels. A size that does not fit in 31 bits is refused
    with -232 (the buffer size is then 0). */
-StatusCode zotiFilterBorderGetSize(ImageSize kernelSize, ImageSize dstRoiSize,
-                                   DataTypeCode dataType, DataTypeCode kernelType,
-                                   int numChannels, int* pSpecSize, int* pBufferSize);
+StatusCode zotiFilterBorderGetSize(ImageSize kernelSize, ImageSize dstRoiSize, DataTypeCode dataType, DataTypeCode kernelType, int numChannels, int* pSpecSize, int* pBufferSize);
 
 /* HintPrecise asks integer-tap specifications of 8u and one-channel 16s data for the exact path
    (every integer path is exact, so results do not change); every other hint clears the request.
-   offset is added to every result after division and rounding (8u and 16u specifications only;
-   an offset other than 0 for 16s or 32f data is refused with -9999). */
+   offset is added to every result after division and rounding (8u and 16u specifications only; an
+   offset other than 0 for 16s or 32f data is refused with -9999). */
 StatusCode zotiFilterBorderSetMode(AccuracyHint hint, int offset, FilterBorderSpec* pSpec);
-
-/* Declarations generated from core/families.py and core/exports.list: edit the table, then
-   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
 /* Builds the specification from kw x kh row-major 16-bit taps and a divisor (not 0; a negative one
    divides exactly with its sign) for 8u, 16u or 16s data, or from 32-bit float taps for 8u, 16u,

@@ -134,17 +134,13 @@ StatusCode zotiFilterMedianGetBufferSize_32f(ImageSize dstRoiSize, ImageSize mas
 StatusCode zotiFilterMedian_64f_C1R(const zot64f* pSrc, int srcStep, zot64f* pDst, int dstStep, ImageSize dstRoiSize, ImageSize maskSize, ImagePoint anchor, zot8u* pBuffer);
 StatusCode zotiFilterMedianGetBufferSize_64f(ImageSize dstRoiSize, ImageSize maskSize, unsigned int numChannels, int* pBufferSize);
 
-/* End of generated declarations. */
-
 /* Work-buffer size of the maximum and minimum filters with border (the two queries give the same
-   size), for a region, a mask, a data type (8u, 16u, 16s, 32f) and 1, 3 or 4 channels (4 for
-   AC4). A size that does not fit in 31 bits gives 0 and StatusSizeOverflow. */
-StatusCode zotiFilterMaxBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize,
-                                            DataTypeCode dataType, int numChannels,
-                                            int* pBufferSize);
-StatusCode zotiFilterMinBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize,
-                                            DataTypeCode dataType, int numChannels,
-                                            int* pBufferSize);
+   size), for a region, a mask, a data type (8u, 16u, 16s, 32f) and 1, 3 or 4 channels (4 for AC4).
+   A size that does not fit in 31 bits gives 0 and StatusSizeOverflow. */
+StatusCode zotiFilterMaxBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, int* pBufferSize);
+StatusCode zotiFilterMinBorderGetBufferSize(ImageSize roiSize, ImageSize maskSize, DataTypeCode dataType, int numChannels, int* pBufferSize);
+
+/* End of generated declarations. */
 
 #ifdef __cplusplus
 }

@@ -7,24 +7,22 @@
 extern "C" {
 #endif
 
-/* The work buffer of zotiQualityIndex in bytes: with W the width rounded up to 16, 8 W + 64 for one
-   channel (channel code 1), for three (3) or three with alpha (9) 27 W + 64 (8u), 30 W + 64 (16u)
-   or 24 W + 64 (32f). A null pointer -8, a width or height below 1 -6, a data type other than 1,
-   5, 13 -12, another channel code -47, a size that does not fit in 31 bits -232. */
-StatusCode zotiQualityIndexGetBufferSize(DataTypeCode srcType, ChannelCode channel, ImageSize roiSize,
-                                         int* pBufferSize);
-
-/* The work buffer of zotiSAD: always 0 bytes. A null pointer -8, a width or height below 1 -6, a
-   data type other than 8u, 16u, 16s, 32f -12, a channel count other than 1 or a shape other than
-   0x10000 -9999. */
-StatusCode zotiSADGetBufferSize(ImageSize srcRoiSize, ImageSize tplRoiSize, DataTypeCode dataType, int numChannels,
-                                AlgorithmWord algType, int* pBufferSize);
-
 /* The moment state: 400 bytes of caller memory, used at the caller's address. */
 typedef struct MomentState MomentState;
 
 /* Declarations generated from core/families.py and core/exports.list: edit the table, then
    run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
+/* The work buffer of zotiQualityIndex in bytes: with W the width rounded up to 16, 8 W + 64 for one
+   channel (channel code 1), for three (3) or three with alpha (9) 27 W + 64 (8u), 30 W + 64 (16u)
+   or 24 W + 64 (32f). A null pointer -8, a width or height below 1 -6, a data type other than 1, 5,
+   13 -12, another channel code -47, a size that does not fit in 31 bits -232. */
+StatusCode zotiQualityIndexGetBufferSize(DataTypeCode srcType, ChannelCode channel, ImageSize roiSize, int* pBufferSize);
+
+/* The work buffer of zotiSAD: always 0 bytes. A null pointer -8, a width or height below 1 -6, a
+   data type other than 8u, 16u, 16s, 32f -12, a channel count other than 1 or a shape other than
+   0x10000 -9999. */
+StatusCode zotiSADGetBufferSize(ImageSize srcRoiSize, ImageSize tplRoiSize, DataTypeCode dataType, int numChannels, AlgorithmWord algType, int* pBufferSize);
 
 /* The least (Min), the greatest (Max) or both (MinMax) value of each channel of the region, in the
    pixel type (AC4: the three colour channels; three elements are written). The step is not

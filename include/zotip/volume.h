@@ -66,9 +66,14 @@ StatusCode zotrRemap_32f_C1PV(const zot32f* const* pSrc, VolumeSize srcVolume, i
    5 B-spline, 6 Catmull-Rom, 7 B = 1/2, C = 3/10, tables at 100 samples per unit) interpolate in
    single precision, 8u and 16u rounded in the current mode (cubic edge voxels half up) and
    saturated. Checks: pointers (-8), sizes and volumes of interest (-6), a degenerate matrix (-56),
-   the method (-22); a source of depth 1 goes to the image warp of its first plane; a volume of
+   the method (-22); a source of depth 1 is then handed to the two-dimensional warp of its plane
+   (zotiWarpBilinear of the same type, with the x and y parts of the volumes of interest and the
+   coefficients (0, c00, c01, c03), (0, c10, c11, c13)), which checks and warps it; a volume of
    interest ending beyond 32 bits (-232), a source offset beyond the volume (40, nothing done), a
-   determinant within 1e-10 of 0 (-56). The buffer query writes 0 for sources of two planes or more. */
+   determinant within 1e-10 of 0 (-56). The buffer query checks pointers (-8), sizes and volumes of
+   interest (-6), a channel count other than 1 (-53) and the method (-22); it writes 0 for sources
+   of two planes or more, and sizes the buffer of a one-plane source as
+   zotiWarpBilinearGetBufferSize (forward direction) sizes that two-dimensional warp. */
 StatusCode zotrWarpAffineGetBufSize(VolumeSize srcSize, const VolumeAffineCoeffs coeffs, int nChannel, int interpolation, int* pSize, VolumeCuboid srcVoi, VolumeCuboid dstVoi);
 StatusCode zotrWarpAffine_8u_C1V(const zot8u* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep, VolumeCuboid srcVoi, zot8u* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);
 StatusCode zotrWarpAffine_8u_C1PV(const zot8u* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi, zot8u* const* pDst, int dstStep, VolumeCuboid dstVoi, const VolumeAffineCoeffs coeffs, int interpolation, zot8u* pBuffer);

@@ -12,12 +12,12 @@ extern "C" {
    addresses inside the block, so it is not moved or copied after initialisation. */
 typedef struct WarpSpec WarpSpec;
 
+/* Declarations generated from core/families.py and core/exports.list: edit the table, then
+   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
+
 /* The rectangle x = y = -2^30, width = height = 2^31 - 1 that the warp initialisers accept as an
    unbounded source region. */
 ImageRect zotiWarpGetRectInfinite(void);
-
-/* Declarations generated from core/families.py and core/exports.list: edit the table, then
-   run python3 core/gen_exports.py --list core/exports.list --headers include/zotip --write */
 
 /* Warp geometry. A source rectangle stands for its pixel centres x .. x + width - 1, y .. y +
    height - 1; its image lists the images of the top-left, top-right, bottom-right and bottom-left
@@ -263,17 +263,20 @@ StatusCode zotiWarpBilinear_32f_C4R(const zot32f* pSrc, ImageSize srcSize, int s
 /* Quadrangle bilinear warp: corner k of srcQuad onto corner k of dstQuad, both the images of the
    unit square under bilinear maps; every destination pixel inside dstQuad and dstRoi receives the
    source value at the point with the same parameters (absolute coordinates, pixel (i, j) at (i,
-   j)). A destination rectangle listed top-left, top-right, bottom-right, bottom-left is filled by
-   evaluating the rectangle's map onto srcQuad; every other destination quadrangle by inverting its
-   map per pixel. When a corner of srcQuad lies outside srcRoi cut to the image, only the pixels
-   whose source position lies in that rectangle are written. Nearest, linear (8u in Q14) and cubic
-   (four-point Lagrange, written where the position lies within one pixel of the source image); a
-   source 1 pixel wide or high is sampled by nearest, cubic below 4 by linear; bit 31 smooths the
-   slanted edges (not for a rectangle, nor when srcQuad reaches outside). Checks: pointers (-8),
-   sizes (-6), steps (-14), interpolation (-22), a degenerate, non-convex or non-finite quadrangle,
-   srcQuad first (-58), srcRoi starting outside the image (29), a quadrangle missing its region or
-   no pixel covered (30), a work buffer beyond 31 bits (-232). Buffer:
-   zotiWarpBilinearQuadGetBufferSize. */
+   j)). A destination rectangle listed top-left, top-right, bottom-right, bottom-left (its sides
+   parallel to the axes within a relative 1e-10), or a quadrangle within that tolerance of a
+   rectangle listed clockwise from its bottom-left or top-right corner (x1 > x0, y0 > y3), is filled
+   by evaluating the map from the rectangle onto srcQuad over the covered block, corner k onto
+   corner k; zotiWarpBilinearQuadGetBufferSize takes the same test and sizes that block. Every other
+   destination quadrangle is filled by inverting its map per pixel. When a corner of srcQuad lies
+   outside srcRoi cut to the image, only the pixels whose source position lies in that rectangle are
+   written. Nearest, linear (8u in Q14) and cubic (four-point Lagrange, written where the position
+   lies within one pixel of the source image); a source 1 pixel wide or high is sampled by nearest,
+   cubic below 4 by linear; bit 31 smooths the slanted edges (not for a rectangle, nor when srcQuad
+   reaches outside). Checks: pointers (-8), sizes (-6), steps (-14), interpolation (-22), a
+   degenerate, non-convex or non-finite quadrangle, srcQuad first (-58), srcRoi starting outside the
+   image (29), a quadrangle missing its region or no pixel covered (30), a work buffer beyond 31
+   bits (-232). Buffer: zotiWarpBilinearQuadGetBufferSize. */
 StatusCode zotiWarpBilinearQuad_8u_C1R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, const double srcQuad[4][2], zot8u* pDst, int dstStep, ImageRect dstRoi, const double dstQuad[4][2], InterpolationCode interpolation, zot8u* pBuffer);
 StatusCode zotiWarpBilinearQuad_8u_C3R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, const double srcQuad[4][2], zot8u* pDst, int dstStep, ImageRect dstRoi, const double dstQuad[4][2], InterpolationCode interpolation, zot8u* pBuffer);
 StatusCode zotiWarpBilinearQuad_8u_C4R(const zot8u* pSrc, ImageSize srcSize, int srcStep, ImageRect srcRoi, const double srcQuad[4][2], zot8u* pDst, int dstStep, ImageRect dstRoi, const double dstQuad[4][2], InterpolationCode interpolation, zot8u* pBuffer);
