@@ -19,9 +19,11 @@ name list's order. A row:
   call    the expression the entry returns: an internal template, never another entry
   unit    where the template is visible: a header (the entry file of the family includes it) or
           the one source that defines it (that source includes its entry file at its end)
+  ret     the result type of the few names that return something else than a status
   and any named column, e.g. kind="Mirror", read as the placeholder $kind: a per-name choice
-          is a column with a name and a value (kind="Wrap", nt="Bytes", checks="SizeFirst"), never a
-          bare true or false
+          is a column with a name and a value (kind="Wrap", nt="Bytes", border="BorderFirst"),
+          never a bare true or false; a yes-or-no template argument is one of the named values
+          of core/choices.h (zot::choice::Inverse, zot::choice::Max, ...)
 
 A stem whose listed names are built by two families in turn lists the later family's names in
 PENDING (at the end of this file) until that family adds its rows.
@@ -29,7 +31,8 @@ PENDING (at the end of this file) until that family adds its rows.
 Placeholders, from the parsed name:
   $T  the element type (zot8u, ...); $S and $D the source and destination types of a two-type name
   $I  the integer of steps, lengths and offsets: int, or zot64s in the _L form
-  $Z  the region size: ImageSize, or ImageSizeL in the _L form
+  $Z  the region size: ImageSize, or ImageSizeL in the _L form; $PT a point: ImagePoint, or
+      ImagePointL in the _L form; $WIDE true for the _L form
   $ES bytes per element; $CH elements per pixel of the (destination) layout: C1 1, C3 3, C4 and
       AC4 4; $PX bytes per pixel ($ES x $CH); $AC4 true for an AC4 layout; $LAYOUT the layout as
       written (C3C1, P3C3, ...)
@@ -138,8 +141,8 @@ EXPLOG_UNIT = "image/arith/explog.cpp"
 
 
 def EXPLOG_ROWS(family):
-    r = "zot::arith::unary<zot::arith::%s<$T>, $CH, false>($args)"
-    i = "zot::arith::unary_i<zot::arith::%s<$T>, $CH, false>($args)"
+    r = "zot::arith::unary<zot::arith::%s<$T>, $CH, $AC4>($args)"
+    i = "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4>($args)"
     return [("C1RSfs C3RSfs", UNARY + SFS, r, family), ("C1IRSfs C3IRSfs", UNARY_I + SFS, i, family),
             ("C1R C3R", UNARY, r, family), ("C1IR C3IR", UNARY_I, i, family)]
 
@@ -454,7 +457,7 @@ GROUPS = [
           row("zotiSet", "C3MR C4MR", "const $T value[$CH], " + FILL + MASK,
               "set_masked<$T, $CH>($args)", "image/copy/masked.cpp"),
           row("zotiSet", "AC4MR", "const $T value[3], " + FILL + MASK,
-              "set_masked<$T, 4, true>($args)", "image/copy/masked.cpp")),
+              "set_masked<$T, $CH, $AC4>($args)", "image/copy/masked.cpp")),
 
     # --- orientation.h ----------------------------------------------------------------------------
     group("orientation.h",
@@ -981,8 +984,8 @@ GROUPS += [
           "a > b and the other element b otherwise, MinEvery a when a < b and b otherwise; 32f "
           "equal or unordered pairs (+0 against -0, a NaN) give b. In place, b is the "
           "source-destination and is replaced. AC4 leaves alpha as it was.",
-          *[row(stem, tails, args, "zot::stats::every_%s<%s, $T, $CH, $AC4>($args)" % (f, low), "image/stats/every.h")
-            for stem, low in (("zotiMaxEvery", "false"), ("zotiMinEvery", "true"))
+          *[row(stem, tails, args, "zot::stats::every_%s<zot::choice::%s, $T, $CH, $AC4>($args)" % (f, low), "image/stats/every.h")
+            for stem, low in (("zotiMaxEvery", "GreaterWins"), ("zotiMinEvery", "LessWins"))
             for tails, args, f in (
                 ("C1IR C3IR C4IR AC4IR",
                  "const $T* pSrc, int srcStep, $T* pSrcDst, int srcDstStep, ImageSize roiSize", "ir"),
@@ -1130,8 +1133,8 @@ GROUPS += [
           "upper-left neighbour, RobertsUp each pixel minus its upper-right neighbour (16s "
           "saturated, 32f single precision); mask 3x3 only; borders and in place as above.",
           *[row("zotiFilterRoberts%sBorder" % d, "C1R", DERIV_ARGS,
-                "zot::deriv::roberts<%s>($args)" % up, "filter/deriv/roberts.h", types="16s 32f")
-            for d, up in (("Down", "false"), ("Up", "true"))]),
+                "zot::deriv::roberts<zot::choice::%s>($args)" % d, "filter/deriv/roberts.h", types="16s 32f")
+            for d in ("Down", "Up")]),
 ]
 
 # Look-up tables: the size query, one initialiser per element type, the executors.
@@ -1453,9 +1456,9 @@ GROUPS += [
           "Equal or unordered operands give the later one, in the order "
           "M(row below, M(row, row above)) of M(M(left, centre), right).",
           row("zotiDilate3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::morph::morph3x3<true>($args)", MORPH),
+              "zot::morph::morph3x3<zot::choice::Max>($args)", MORPH),
           row("zotiErode3x3", "C1R", COPY.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::morph::morph3x3<false>($args)", MORPH)),
+              "zot::morph::morph3x3<zot::choice::Min>($args)", MORPH)),
 ]
 
 # Maximum and minimum filters with border, on the bordered-filter driver.
@@ -1482,11 +1485,11 @@ GROUPS += [
           "buffer (size from zotiFilterMaxBorderGetBufferSize). 32f: r > e ? r : e from the "
           "window's first pixel, left to right, then the rows from the top. A 1x1 mask copies. "
           "AC4 leaves the destination's alpha as it was.",
-          *rank_rows("zotiFilterMaxBorder", "true")),
+          *rank_rows("zotiFilterMaxBorder", "zot::choice::Max")),
     group("filter_rank.h",
           "Minimum filter with border: as the maximum filter with the minimum (32f: r < e ? r : e); "
           "zotiFilterMinBorderGetBufferSize gives the same size.",
-          *rank_rows("zotiFilterMinBorder", "false")),
+          *rank_rows("zotiFilterMinBorder", "zot::choice::Min")),
 ]
 
 GROUPS += [
@@ -1555,8 +1558,8 @@ GROUPS += [
                 ("ScharrVertMask", "zot::deriv::ScharrVert", "void"),
                 *[("Sobel" + op, "zot::deriv::Sobel<1>::" + op, "zot::deriv::Sobel<2>::" + op)
                   for op in ("Horiz", "Vert", "NegVert", "HorizSecond", "VertSecond")])],
-          *[deriv8_row("zotiFilterRoberts%sBorder" % d, "zot::deriv::roberts<%s>($args)" % up)
-            for d, up in (("Down", "false"), ("Up", "true"))]),
+          *[deriv8_row("zotiFilterRoberts%sBorder" % d, "zot::deriv::roberts<zot::choice::%s>($args)" % d)
+            for d in ("Down", "Up")]),
 ]
 
 # Median filters with borders: every name one call of a template of filter/median/median.h.
@@ -1586,11 +1589,11 @@ GROUPS += [
           row("zotiFilterMedianBorder", "C3R C4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, BorderType borderType, const $T borderValue[$CH], zot8u* pBuffer",
-              "zot::median::border_cn<$T, $CH, false>($args)", MEDIAN, types="8u 16u 16s"),
+              "zot::median::border_cn<$T, $CH, $AC4>($args)", MEDIAN, types="8u 16u 16s"),
           row("zotiFilterMedianBorder", "AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, "
               "ImageSize maskSize, BorderType borderType, const $T borderValue[3], zot8u* pBuffer",
-              "zot::median::border_cn<$T, 4, true>($args)", MEDIAN, types="8u 16u 16s")),
+              "zot::median::border_cn<$T, $CH, $AC4>($args)", MEDIAN, types="8u 16u 16s")),
 ]
 
 # Medians without a border: every name one call of a template of filter/median/unbordered.h.
@@ -1605,10 +1608,10 @@ GROUPS += [
           "then the mask code (-33) or the weight (-211 when <= 0).",
           row("zotiFilterMedianCross", "C1R C3R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
-              "zot::median::cross<$T, $CH, false>($args)", MEDIAN_U, types="8u 16u 16s"),
+              "zot::median::cross<$T, $CH, $AC4>($args)", MEDIAN_U, types="8u 16u 16s"),
           row("zotiFilterMedianCross", "AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
-              "zot::median::cross<$T, 4, true>($args)", MEDIAN_U, types="8u 16u 16s"),
+              "zot::median::cross<$T, $CH, $AC4>($args)", MEDIAN_U, types="8u 16u 16s"),
           row("zotiFilterMedianWeightedCenter3x3", "C1R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, int weight",
               "zot::median::weighted_center($args)", MEDIAN_U, types="8u"),
@@ -1734,8 +1737,8 @@ GROUPS += [
           "shifted right by 8 and clamped to 0 .. 255. No border: the taps read up to four pixels "
           "before the region and four past its last whole group from the caller's image. Checks: "
           "pointers (-8), steps below 1 (-14), size (-6), code (-212).",
-          row("zotiDecimateFilterRow", "C1R", DECIM_ARGS, "zot::decim::decimate<true>($args)", DECIM),
-          row("zotiDecimateFilterColumn", "C1R", DECIM_ARGS, "zot::decim::decimate<false>($args)",
+          row("zotiDecimateFilterRow", "C1R", DECIM_ARGS, "zot::decim::decimate<zot::choice::Rows>($args)", DECIM),
+          row("zotiDecimateFilterColumn", "C1R", DECIM_ARGS, "zot::decim::decimate<zot::choice::Columns>($args)",
               DECIM)),
     group("filter_adaptive.h",
           "Deinterlacing: even rows are copied; odd row y becomes (7 (a + b) + R(y - 3) + R(y + 3) "
@@ -1952,10 +1955,10 @@ GROUPS += [
           "odd height (wx) and the middle column of an odd width (wy). 8u and 16u results are "
           "rounded in the current rounding mode. Checks: pointers, the buffer included (-8), width "
           "or height below 3 (-6), a step below 1 (-14), a buffer size beyond 31 bits (-232).",
-          *window_rows("zotiWinBartlett", "Bartlett", "false"),
-          *window_rows("zotiWinBartlettSep", "Bartlett", "true"),
-          *window_rows("zotiWinHamming", "Hamming", "false"),
-          *window_rows("zotiWinHammingSep", "Hamming", "true")),
+          *window_rows("zotiWinBartlett", "Bartlett", "zot::choice::Radial"),
+          *window_rows("zotiWinBartlettSep", "Bartlett", "zot::choice::Separable"),
+          *window_rows("zotiWinHamming", "Hamming", "zot::choice::Radial"),
+          *window_rows("zotiWinHammingSep", "Hamming", "zot::choice::Separable")),
 ]
 
 JAEHNE = "synth/jaehne.h"
@@ -2014,7 +2017,17 @@ def untyped(r):
     return dict(r, types=[""])
 
 
-RESIZE_TILE = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $point dstOffset, $Z dstSize"
+RESIZE_TILE = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $PT dstOffset, $Z dstSize"
+RESIZE_BORDER = ", BorderType border, const $T* pBorderValue"
+
+
+def tile_rows(stem, fn, unit, border=True, types=None):
+    """The tile entries of a resize method: one, three and four channels, the 32-bit and the _L
+    forms, with or without a border and its value."""
+    return row(stem, "C1R C3R C4R C1R_L C3R_L C4R_L",
+               RESIZE_TILE + (RESIZE_BORDER if border else "") +
+               ", const ResizeSpec* pSpec, zot8u* pBuffer", fn + "<$T, $CH, $WIDE>($args)", unit,
+               types=types)
 GROUPS += [
     group("resize.h",
           "Resize specification and queries: destination position i of a filtering method maps "
@@ -2114,20 +2127,8 @@ GROUPS += [
           "steps not a multiple of the element size (-14), offset (-11), an antialiasing "
           "specification (-9999), method (-17); 48 after the work when the tile is wider or "
           "higher than the destination.",
-          row("zotiResizeNearest", "C1R C3R C4R",
-              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
-              "zot::resize::nearest<$T, $CH, false>($args)", RESIZE, point="ImagePoint"),
-          row("zotiResizeNearest", "C1R_L C3R_L C4R_L",
-              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
-              "zot::resize::nearest<$T, $CH, true>($args)", RESIZE, point="ImagePointL"),
-          row("zotiResizeLinear", "C1R C3R C4R",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::linear<$T, $CH, false>($args)", RESIZE,
-              point="ImagePoint"),
-          row("zotiResizeLinear", "C1R_L C3R_L C4R_L",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::linear<$T, $CH, true>($args)", RESIZE,
-              point="ImagePointL")),
+          tile_rows("zotiResizeNearest", "zot::resize::nearest", RESIZE, border=False),
+          tile_rows("zotiResizeLinear", "zot::resize::linear", RESIZE)),
 ]
 
 SUPER = "geometry/resize/super.h"
@@ -2149,12 +2150,7 @@ GROUPS += [
           untyped(row("zotiResizeSuperInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
                       "zot::resize::init_l<zot::resize::Method::Super>($args)", SUPER)),
-          row("zotiResizeSuper", "C1R C3R C4R",
-              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
-              "zot::resize::super<$T, $CH, false>($args)", SUPER, point="ImagePoint"),
-          row("zotiResizeSuper", "C1R_L C3R_L C4R_L",
-              RESIZE_TILE + ", const ResizeSpec* pSpec, zot8u* pBuffer",
-              "zot::resize::super<$T, $CH, true>($args)", SUPER, point="ImagePointL")),
+          tile_rows("zotiResizeSuper", "zot::resize::super", SUPER, border=False)),
 ]
 
 # The cubic resize: the two-parameter (B, C) cubic tabulated per axis and its tile entries.
@@ -2176,14 +2172,7 @@ GROUPS += [
           untyped(row("zotiResizeCubicInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, zot32f valueB, zot32f valueC, ResizeSpec* pSpec, "
                       "zot8u* pInitBuf", "zot::resize::cubic_init_l($args)", CUBIC)),
-          row("zotiResizeCubic", "C1R C3R C4R",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, false>($args)", CUBIC,
-              types="8u 16u 16s 32f", point="ImagePoint"),
-          row("zotiResizeCubic", "C1R_L C3R_L C4R_L",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::cubic<$T, $CH, true>($args)", CUBIC,
-              types="8u 16u 16s 32f", point="ImagePointL")),
+          tile_rows("zotiResizeCubic", "zot::resize::cubic", CUBIC, types="8u 16u 16s 32f")),
 ]
 
 # The antialiasing resize: kernels stretched by the reduction ratio, tabulated per axis.
@@ -2212,14 +2201,7 @@ GROUPS += [
           untyped(row("zotiResizeAntialiasingLanczosInit", "", "$Z srcSize, $Z dstSize$LTYPE, "
                       "zot32u numLobes, ResizeSpec* pSpec, zot8u* pInitBuf",
                       "zot::resize::aa::lanczos_init($args)", ANTIALIAS)),
-          row("zotiResizeAntialiasing", "C1R C3R C4R",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::aa::resize<$T, $CH, false>($args)", ANTIALIAS,
-              types="8u 16u 16s 32f", point="ImagePoint"),
-          row("zotiResizeAntialiasing", "C1R_L C3R_L C4R_L",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::aa::resize<$T, $CH, true>($args)", ANTIALIAS,
-              types="8u 16u 16s 32f", point="ImagePointL")),
+          tile_rows("zotiResizeAntialiasing", "zot::resize::aa::resize", ANTIALIAS, types="8u 16u 16s 32f")),
 ]
 
 # The two-dimensional FFT and DCT of images on the transform frame (rows, then columns through
@@ -2267,16 +2249,16 @@ GROUPS += [
           "(-8 without the initialisation buffer from order 11) and -232, all before the block is "
           "written. Transforms: specification (-8), its kind or a block no initialiser completed "
           "(-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          row("zotiFFTGetSize_C", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, false)", FFT2D),
-          row("zotiFFTGetSize_R", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, true)", FFT2D),
-          row("zotiFFTInit_C", "", FFT2D_INIT, "zot::xform::fftInit2D($args, false)", FFT2D),
-          row("zotiFFTInit_R", "", FFT2D_INIT, "zot::xform::fftInit2D($args, true)", FFT2D),
-          row("zotiFFTFwd_CToC", "C1R", FFT2D_R, "zot::xform::fftC<false>($args)", FFT2D),
-          row("zotiFFTFwd_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<false>($args)", FFT2D),
-          row("zotiFFTInv_CToC", "C1R", FFT2D_R, "zot::xform::fftC<true>($args)", FFT2D),
-          row("zotiFFTInv_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<true>($args)", FFT2D),
-          *fft2d_real_rows("zotiFFTFwd_RToPack", "false"),
-          *fft2d_real_rows("zotiFFTInv_PackToR", "true")),
+          row("zotiFFTGetSize_C", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, zot::choice::Complex)", FFT2D),
+          row("zotiFFTGetSize_R", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, zot::choice::Real)", FFT2D),
+          row("zotiFFTInit_C", "", FFT2D_INIT, "zot::xform::fftInit2D($args, zot::choice::Complex)", FFT2D),
+          row("zotiFFTInit_R", "", FFT2D_INIT, "zot::xform::fftInit2D($args, zot::choice::Real)", FFT2D),
+          row("zotiFFTFwd_CToC", "C1R", FFT2D_R, "zot::xform::fftC<zot::choice::Forward>($args)", FFT2D),
+          row("zotiFFTFwd_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<zot::choice::Forward>($args)", FFT2D),
+          row("zotiFFTInv_CToC", "C1R", FFT2D_R, "zot::xform::fftC<zot::choice::Inverse>($args)", FFT2D),
+          row("zotiFFTInv_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<zot::choice::Inverse>($args)", FFT2D),
+          *fft2d_real_rows("zotiFFTFwd_RToPack", "zot::choice::Forward"),
+          *fft2d_real_rows("zotiFFTInv_PackToR", "zot::choice::Inverse")),
     group("transform.h",
           "Two-dimensional orthonormal DCT of 32f images (forward type II, inverse type III) of the "
           "size fixed in the specification (forward 31, inverse 32), rows then columns with the "
@@ -2292,13 +2274,13 @@ GROUPS += [
           row("zotiDCTInvGetSize", "", "ImageSize roiSize, int* pSpecSize, int* pInitSize, "
               "int* pBufferSize", "zot::xform::dctGetSize2D($args)", DCT2D),
           row("zotiDCTFwdInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
-              "zot::xform::dctInit2D($args, false)", DCT2D),
+              "zot::xform::dctInit2D($args, zot::choice::Forward)", DCT2D),
           row("zotiDCTInvInit", "", "zot8u* pSpec, ImageSize roiSize, zot8u* pMemInit",
-              "zot::xform::dctInit2D($args, true)", DCT2D),
-          row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<false, $CH, $CH>($args)", DCT2D),
-          row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<false, 4, 3>($args)", DCT2D),
-          row("zotiDCTInv", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<true, $CH, $CH>($args)", DCT2D),
-          row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<true, 4, 3>($args)", DCT2D)),
+              "zot::xform::dctInit2D($args, zot::choice::Inverse)", DCT2D),
+          row("zotiDCTFwd", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, $CH, $CH>($args)", DCT2D),
+          row("zotiDCTFwd", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Forward, 4, 3>($args)", DCT2D),
+          row("zotiDCTInv", "C1R C3R C4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, $CH, $CH>($args)", DCT2D),
+          row("zotiDCTInv", "AC4R", DCT2D_R, "zot::xform::dct2d<zot::choice::Inverse, 4, 3>($args)", DCT2D)),
 ]
 
 GROUPS += [
@@ -2340,9 +2322,9 @@ GROUPS += [
           "9, 2, ...). Fwd: destination i = source at the i-th scan position; Inv: the inverse "
           "permutation. Checks: pointers (-8).",
           row("zotiZigzagFwd8x8", "C1", "const $T* pSrc, $T* pDst",
-              "zot::spectra::zigzag<true>($args)", ZIGZAG),
+              "zot::spectra::zigzag<zot::choice::ScanForward>($args)", ZIGZAG),
           row("zotiZigzagInv8x8", "C1", "const $T* pSrc, $T* pDst",
-              "zot::spectra::zigzag<false>($args)", ZIGZAG)),
+              "zot::spectra::zigzag<zot::choice::ScanInverse>($args)", ZIGZAG)),
 ]
 
 MULPACK = "transform/spectra/mulpack.cpp"
@@ -2356,13 +2338,13 @@ GROUPS += [
           "destination equal to a source with the same step is computed in place. Checks: "
           "pointers (-8), steps below 1 (-14), size (-6).",
           row("zotiMulPack", "C1R C3R C4R AC4R", TWO_R,
-              "zot::spectra::mulpack_r<false, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_r<zot::choice::Plain, $CH, $AC4>($args)", MULPACK),
           row("zotiMulPack", "C1IR C3IR C4IR AC4IR", TWO_IR,
-              "zot::spectra::mulpack_ir<false, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_ir<zot::choice::Plain, $CH, $AC4>($args)", MULPACK),
           row("zotiMulPackConj", "C1R C3R C4R AC4R", TWO_R,
-              "zot::spectra::mulpack_r<true, $CH, $AC4>($args)", MULPACK),
+              "zot::spectra::mulpack_r<zot::choice::Conjugate, $CH, $AC4>($args)", MULPACK),
           row("zotiMulPackConj", "C1IR C3IR C4IR AC4IR", TWO_IR,
-              "zot::spectra::mulpack_ir<true, $CH, $AC4>($args)", MULPACK)),
+              "zot::spectra::mulpack_ir<zot::choice::Conjugate, $CH, $AC4>($args)", MULPACK)),
 ]
 
 POLAR = "transform/spectra/polar.cpp"
@@ -2484,14 +2466,7 @@ GROUPS += [
           untyped(row("zotiResizeLanczosInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, "
                       "zot8u* pInitBuf", "zot::resize::lanczos_init_l($args)", LANCZOS)),
-          row("zotiResizeLanczos", "C1R C3R C4R",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::lanczos<$T, $CH, false>($args)", LANCZOS,
-              types="8u 16u 16s 32f", point="ImagePoint"),
-          row("zotiResizeLanczos", "C1R_L C3R_L C4R_L",
-              RESIZE_TILE + ", BorderType border, const $T* pBorderValue, const ResizeSpec* pSpec, "
-              "zot8u* pBuffer", "zot::resize::lanczos<$T, $CH, true>($args)", LANCZOS,
-              types="8u 16u 16s 32f", point="ImagePointL")),
+          tile_rows("zotiResizeLanczos", "zot::resize::lanczos", LANCZOS, types="8u 16u 16s 32f")),
 ]
 
 # The filtered resize: per-phase integer weights of two windowed sincs in a state that also holds
@@ -2543,9 +2518,9 @@ GROUPS += [
                       "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
                       "int* pInitBufSize", "zot::resize::yuv422_get_size($args)", YUV422)),
           untyped(row("zotiResizeYUV422LinearInit", "", "ImageSize srcSize, ImageSize dstSize, "
-                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<true>($args)", YUV422)),
+                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<zot::choice::Linear>($args)", YUV422)),
           untyped(row("zotiResizeYUV422NearestInit", "", "ImageSize srcSize, ImageSize dstSize, "
-                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<false>($args)", YUV422)),
+                      "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<zot::choice::Nearest>($args)", YUV422)),
           untyped(row("zotiResizeYUV422GetBufSize", "", "const ResizeYuv422Spec* pSpec, "
                       "ImageSize dstSize, int* pBufSize", "zot::resize::yuv422_buf_size($args)",
                       YUV422)),
@@ -2990,16 +2965,16 @@ GROUPS += [
           "initialisation buffer that a length needs (-8), all before the block is written. "
           "Transforms: specification (-8), its kind or a block no initialiser completed (-17), "
           "image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          row("zotiDFTGetSize_C", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, false)", DFT2D),
-          row("zotiDFTGetSize_R", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, true)", DFT2D),
-          row("zotiDFTInit_C", "", DFT2D_INIT, "zot::xform::dftInit2D($args, false)", DFT2D),
-          row("zotiDFTInit_R", "", DFT2D_INIT, "zot::xform::dftInit2D($args, true)", DFT2D),
-          row("zotiDFTFwd_CToC", "C1R", DFT2D_R, "zot::xform::dftC<false>($args)", DFT2D),
-          row("zotiDFTFwd_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<false>($args)", DFT2D),
-          row("zotiDFTInv_CToC", "C1R", DFT2D_R, "zot::xform::dftC<true>($args)", DFT2D),
-          row("zotiDFTInv_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<true>($args)", DFT2D),
-          *dft2d_real_rows("zotiDFTFwd_RToPack", "false"),
-          *dft2d_real_rows("zotiDFTInv_PackToR", "true")),
+          row("zotiDFTGetSize_C", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, zot::choice::Complex)", DFT2D),
+          row("zotiDFTGetSize_R", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, zot::choice::Real)", DFT2D),
+          row("zotiDFTInit_C", "", DFT2D_INIT, "zot::xform::dftInit2D($args, zot::choice::Complex)", DFT2D),
+          row("zotiDFTInit_R", "", DFT2D_INIT, "zot::xform::dftInit2D($args, zot::choice::Real)", DFT2D),
+          row("zotiDFTFwd_CToC", "C1R", DFT2D_R, "zot::xform::dftC<zot::choice::Forward>($args)", DFT2D),
+          row("zotiDFTFwd_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<zot::choice::Forward>($args)", DFT2D),
+          row("zotiDFTInv_CToC", "C1R", DFT2D_R, "zot::xform::dftC<zot::choice::Inverse>($args)", DFT2D),
+          row("zotiDFTInv_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<zot::choice::Inverse>($args)", DFT2D),
+          *dft2d_real_rows("zotiDFTFwd_RToPack", "zot::choice::Forward"),
+          *dft2d_real_rows("zotiDFTInv_PackToR", "zot::choice::Inverse")),
 ]
 
 # The forward bilinear warp: source position to destination position.

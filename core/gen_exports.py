@@ -308,6 +308,7 @@ def param_names(args):
 def substitute(text, rec, columns, args=None):
     wide = rec.wide
     values = {"I": "zot64s" if wide else "int", "Z": "ImageSizeL" if wide else "ImageSize",
+              "PT": "ImagePointL" if wide else "ImagePoint", "WIDE": "true" if wide else "false",
               # the data-type argument that an untyped _L initialiser has and its 32-bit form lacks
               "LTYPE": ", DataTypeCode dataType" if wide else ""}
     if rec.dst:  # an untyped name (a size query, an initialiser) has no element placeholders
