@@ -1,0 +1,32 @@
+"""The vocabulary of the family table: the row and group builders and the argument lists and
+units that families of several public headers share (core/families.py loads it first)."""
+
+
+# Copies: source, destination, region.
+COPY = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $Z roiSize"
+
+
+def row(stem, tails, args, call, unit, types=None, ret=None, **columns):
+    """tails "" covers the names without a tail (zotiLUT_Init_8u, zotiLUT_GetSize); ret is the
+    result type of the few names that return something else than a status (args "void": none)."""
+    return dict(stem=stem, tails=tails.split() or [""], args=args, call=call, unit=unit,
+                types=types.split() if types else None, columns=columns, ret=ret)
+
+
+def group(header, comment, *rows):
+    return dict(header=header, comment=comment, rows=list(rows))
+
+
+TWO_R = ("const $T* pSrc1, $I src1Step, const $T* pSrc2, $I src2Step, $T* pDst, $I dstStep, "
+         "$Z roiSize")
+TWO_IR = "const $T* pSrc, $I srcStep, $T* pSrcDst, $I srcDstStep, $Z roiSize"
+
+
+def untailed(r):
+    """A row for names with a type and no tail (zotiFilterBorderInit_16s)."""
+    r["tails"] = [""]
+    return r
+
+
+def untyped(r):
+    return dict(r, types=[""])
