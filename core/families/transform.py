@@ -10,17 +10,32 @@ DCT2D = "transform/image/dct2d.h"
 FFT2D_SIZE = ("int orderX, int orderY, FftFlag flag, AccuracyHint hint, int* pSpecSize, "
               "int* pSpecBufferSize, int* pBufferSize")
 FFT2D_INIT = "int orderX, int orderY, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit"
-FFT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const FftSpec2D* pSpec, zot8u* pBuffer"
-FFT2D_IR = "$T* pSrcDst, int srcDstStep, const FftSpec2D* pSpec, zot8u* pBuffer"
 DCT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const DctSpec2D* pSpec, zot8u* pBuffer"
 
 
-def fft2d_real_rows(stem, inv):
-    call = "zot::xform::fftR%s<" + inv + ", %s>($args)"
-    return [row(stem, "C1R C3R C4R", FFT2D_R, call % ("", "$CH, $CH"), FFT2D),
-            row(stem, "AC4R", FFT2D_R, call % ("", "4, 3"), FFT2D),
-            row(stem, "C1IR C3IR C4IR", FFT2D_IR, call % ("_I", "$CH, $CH"), FFT2D),
-            row(stem, "AC4IR", FFT2D_IR, call % ("_I", "4, 3"), FFT2D)]
+def spectrum2d_rows(kind, unit, size_args, init_args):
+    """Every name of a two-dimensional transform of images (kind FFT or DFT): the size queries and
+    initialisers of complex (_C) and real (_R) data, the complex transforms, and the real ones
+    into and from the packed layout (AC4: three channels of four transformed)."""
+    fn = "zot::xform::" + kind.lower()
+    spec = "const %sSpec2D* pSpec, zot8u* pBuffer" % kind.capitalize()
+    r = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, " + spec
+    ir = "$T* pSrcDst, int srcDstStep, " + spec
+    stem = "zoti" + kind
+    rows = [row(stem + "GetSize_" + d, "", size_args, fn + "GetSize2D($args, zot::choice::%s)" % c,
+                unit) for d, c in (("C", "Complex"), ("R", "Real"))]
+    rows += [row(stem + "Init_" + d, "", init_args, fn + "Init2D($args, zot::choice::%s)" % c, unit)
+             for d, c in (("C", "Complex"), ("R", "Real"))]
+    for d, c in (("Fwd", "Forward"), ("Inv", "Inverse")):
+        rows += [row(stem + d + "_CToC", "C1R", r, fn + "C<zot::choice::%s>($args)" % c, unit),
+                 row(stem + d + "_CToC", "C1IR", ir, fn + "C_I<zot::choice::%s>($args)" % c, unit)]
+    for name, c in (("Fwd_RToPack", "Forward"), ("Inv_PackToR", "Inverse")):
+        call = fn + "R%s<zot::choice::" + c + ", %s>($args)"
+        rows += [row(stem + name, "C1R C3R C4R", r, call % ("", "$CH, $CH"), unit),
+                 row(stem + name, "AC4R", r, call % ("", "4, 3"), unit),
+                 row(stem + name, "C1IR C3IR C4IR", ir, call % ("_I", "$CH, $CH"), unit),
+                 row(stem + name, "AC4IR", ir, call % ("_I", "4, 3"), unit)]
+    return rows
 
 
 # The packed-spectrum operations, the 8x8 cosine transforms and the wavelets.
@@ -50,16 +65,7 @@ GROUPS += [
           "(-8 without the initialisation buffer from order 11) and -232, all before the block is "
           "written. Transforms: specification (-8), its kind or a block no initialiser completed "
           "(-17), image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          row("zotiFFTGetSize_C", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, zot::choice::Complex)", FFT2D),
-          row("zotiFFTGetSize_R", "", FFT2D_SIZE, "zot::xform::fftGetSize2D($args, zot::choice::Real)", FFT2D),
-          row("zotiFFTInit_C", "", FFT2D_INIT, "zot::xform::fftInit2D($args, zot::choice::Complex)", FFT2D),
-          row("zotiFFTInit_R", "", FFT2D_INIT, "zot::xform::fftInit2D($args, zot::choice::Real)", FFT2D),
-          row("zotiFFTFwd_CToC", "C1R", FFT2D_R, "zot::xform::fftC<zot::choice::Forward>($args)", FFT2D),
-          row("zotiFFTFwd_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<zot::choice::Forward>($args)", FFT2D),
-          row("zotiFFTInv_CToC", "C1R", FFT2D_R, "zot::xform::fftC<zot::choice::Inverse>($args)", FFT2D),
-          row("zotiFFTInv_CToC", "C1IR", FFT2D_IR, "zot::xform::fftC_I<zot::choice::Inverse>($args)", FFT2D),
-          *fft2d_real_rows("zotiFFTFwd_RToPack", "zot::choice::Forward"),
-          *fft2d_real_rows("zotiFFTInv_PackToR", "zot::choice::Inverse")),
+          *spectrum2d_rows("FFT", FFT2D, FFT2D_SIZE, FFT2D_INIT)),
     group("transform.h",
           "Two-dimensional orthonormal DCT of 32f images (forward type II, inverse type III) of the "
           "size fixed in the specification (forward 31, inverse 32), rows then columns with the "
@@ -252,16 +258,6 @@ DFT2D = "transform/image/dft2d.h"
 DFT2D_SIZE = ("ImageSize roiSize, FftFlag flag, AccuracyHint hint, int* pSpecSize, "
               "int* pSpecBufferSize, int* pBufferSize")
 DFT2D_INIT = "ImageSize roiSize, FftFlag flag, AccuracyHint hint, zot8u* pSpec, zot8u* pMemInit"
-DFT2D_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, const DftSpec2D* pSpec, zot8u* pBuffer"
-DFT2D_IR = "$T* pSrcDst, int srcDstStep, const DftSpec2D* pSpec, zot8u* pBuffer"
-
-
-def dft2d_real_rows(stem, inv):
-    call = "zot::xform::dftR%s<" + inv + ", %s>($args)"
-    return [row(stem, "C1R C3R C4R", DFT2D_R, call % ("", "$CH, $CH"), DFT2D),
-            row(stem, "AC4R", DFT2D_R, call % ("", "4, 3"), DFT2D),
-            row(stem, "C1IR C3IR C4IR", DFT2D_IR, call % ("_I", "$CH, $CH"), DFT2D),
-            row(stem, "AC4IR", DFT2D_IR, call % ("_I", "4, 3"), DFT2D)]
 
 
 GROUPS += [
@@ -280,16 +276,7 @@ GROUPS += [
           "initialisation buffer that a length needs (-8), all before the block is written. "
           "Transforms: specification (-8), its kind or a block no initialiser completed (-17), "
           "image pointers (-8), a step below 1 (-14), work buffer (-8).",
-          row("zotiDFTGetSize_C", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, zot::choice::Complex)", DFT2D),
-          row("zotiDFTGetSize_R", "", DFT2D_SIZE, "zot::xform::dftGetSize2D($args, zot::choice::Real)", DFT2D),
-          row("zotiDFTInit_C", "", DFT2D_INIT, "zot::xform::dftInit2D($args, zot::choice::Complex)", DFT2D),
-          row("zotiDFTInit_R", "", DFT2D_INIT, "zot::xform::dftInit2D($args, zot::choice::Real)", DFT2D),
-          row("zotiDFTFwd_CToC", "C1R", DFT2D_R, "zot::xform::dftC<zot::choice::Forward>($args)", DFT2D),
-          row("zotiDFTFwd_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<zot::choice::Forward>($args)", DFT2D),
-          row("zotiDFTInv_CToC", "C1R", DFT2D_R, "zot::xform::dftC<zot::choice::Inverse>($args)", DFT2D),
-          row("zotiDFTInv_CToC", "C1IR", DFT2D_IR, "zot::xform::dftC_I<zot::choice::Inverse>($args)", DFT2D),
-          *dft2d_real_rows("zotiDFTFwd_RToPack", "zot::choice::Forward"),
-          *dft2d_real_rows("zotiDFTInv_PackToR", "zot::choice::Inverse")),
+          *spectrum2d_rows("DFT", DFT2D, DFT2D_SIZE, DFT2D_INIT)),
 ]
 
 # Template matching: cross-correlation and squared distance through the real FFT in tiles.
