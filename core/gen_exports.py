@@ -15,7 +15,8 @@ entry, so the library never exports a name that does nothing.
 The declarations and the one-line entries of the families in core/families.py are generated too:
 the declarations into the checked-in public headers (--write; without it the headers are only
 compared), the entries into the build tree. names.tsv, written beside the export table, gives every
-name's parts (stem, source and destination type, layout, flags) and whether it is built.
+name's parts (stem, source and destination type, layout, flags) and whether it is built; checks.tsv
+beside it the order of the argument checks of every name whose row has a checks column (CHECKS).
 """
 import argparse
 import os
@@ -330,6 +331,29 @@ def substitute(text, rec, columns, args=None):
     return re.sub(r"\$([A-Za-z][A-Za-z0-9]*)", one, text)
 
 
+# The argument checks a row's checks column may name, in the order the entry makes them; each
+# returns at the first failure: Width a width below 1 (-6) before the rest, Size a width or height
+# below 1 (-6), Pointers a null pointer (-8), Steps a step below 1 (-14), Range a value range the
+# form refuses (-13), BitOffset a negative bit offset (-6), Row a row beyond 31 bits (-232).
+CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Row")
+
+
+def checks_of(rec, row):
+    """The words of a row's checks column, refused when one is not in CHECKS or stands twice."""
+    words = row["columns"].get("checks", "").split()
+    bad = [w for w in words if w not in CHECKS] + [w for w in set(words) if words.count(w) > 1]
+    if bad:
+        raise SystemExit("%s: checks %r: unknown or repeated %s" % (rec.name, words, bad))
+    return words
+
+
+def checks_tsv(entries):
+    """name, then its checks in order (comma-separated), for every name whose row states them."""
+    rows = ["name\tchecks"] + ["%s\t%s" % (e.rec.name, ",".join(e.checks)) for e in entries
+                               if e.checks]
+    return "\n".join(rows) + "\n"
+
+
 class Entry:
     def __init__(self, rec, grp, row):
         self.rec, self.group, self.row = rec, grp, row
@@ -338,6 +362,7 @@ class Entry:
                                None if self.args == "void" else self.args)
         # The few names whose result is not a status (allocators, the version record).
         self.ret = substitute(row["ret"], rec, row["columns"]) if row.get("ret") else None
+        self.checks = checks_of(rec, row)
 
     def declaration(self):
         return "%s %s(%s);" % (self.ret or "StatusCode", self.rec.name, self.args)
@@ -609,6 +634,8 @@ def main():
     if a.out_dir is not None:
         os.makedirs(a.out_dir, exist_ok=True)
         generate(names, defined_impls(a.nm, a.objects or []), a.out_dir, records)
+        entries = table_entries(records, load_families(a.families))
+        write_if_changed(os.path.join(a.out_dir, "checks.tsv"), checks_tsv(entries))
     if a.verify_dso:
         exported, stray = verify_dso(names, a.verify_dso, a.nm)
         for s in stray:

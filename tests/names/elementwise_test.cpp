@@ -1,7 +1,8 @@
 // Every element-wise, copy and conversion name that the build exports, read from the build's list
 // of built names and called through the shared library by its name: the test parses each name
-// itself (stem, types, layout, flags) and derives from that alone the call, the pixel rule and
-// the order of the argument checks.
+// itself (stem, types, layout, flags) and derives from that alone the call and the pixel rule; the
+// order of the argument checks it reads from the family table's list of check orders (checks.tsv,
+// the one place that order is written).
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), bases at every offset
@@ -97,8 +98,8 @@ struct Model {
     int es, ed, ns, nd;
     bool chan_s = false, chan_d = false;  // the pointer addresses one channel of that side
     bool planar_s = false, planar_d = false;
-    std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
-                        // B bit offset, O row size
+    std::string order;  // the checks in order, from the family table: N pointers, W width,
+                        // H height, S steps, R range, B bit offset, O row size
     std::array<int, 4> map_for(int c) const;
 };
 
@@ -122,13 +123,22 @@ std::array<int, 4> Model::map_for(int c) const {
     return m;
 }
 
-const std::vector<std::string> kNoStepConvert = {"16s32s", "16u32s", "16u32u", "32s32f", "32u32f", "8s16s"};
-const std::vector<std::string> kSizeFirstConvert = {"8u16s", "8u16u", "8u32s", "8u32f", "16u32f", "16s8u", "16u8u", "32f8u", "32f16u"};
-
-bool among(const std::vector<std::string>& v, const std::string& s) {
-    for (const auto& e : v)
-        if (e == s) return true;
-    return false;
+// The order of a name's checks as the family table states it (checks.tsv), one letter a check;
+// empty when the table states none. The size check tests the width and the height together, so
+// after a width check that comes first it stands for the height alone.
+std::string order_of(const std::string& name) {
+    static const auto orders = zt::check_orders();
+    static const std::map<std::string, std::string> letter = {
+        {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}};
+    const auto it = orders.find(name);
+    if (it == orders.end()) return "";
+    std::string order;
+    for (const std::string& c : it->second) {
+        if (c == "Size") order += order.find('W') == std::string::npos ? "WH" : "H";
+        else if (letter.count(c)) order += letter.at(c);
+        else return "";  // a check this test does not know
+    }
+    return order;
 }
 
 std::optional<Model> model_of(const Name& n) {
@@ -152,37 +162,8 @@ std::optional<Model> model_of(const Name& n) {
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
     if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
     if (m.fam == Fam::Set) m.chan_s = false;
-    const std::string pair = m.S + m.D;
-    const bool c34 = n.a == "C3" || n.a == "C4";
-    switch (m.fam) {
-        case Fam::Copy:
-        case Fam::Set:
-        case Fam::Dup:
-            m.order = "NZ";
-            break;
-        case Fam::Convert:
-            if (n.sfs || n.nonneg || among(kNoStepConvert, pair)) m.order = "NZ";
-            else if (c34 && among(kSizeFirstConvert, pair)) m.order = "ZNS";
-            else m.order = "NZS";
-            break;
-        case Fam::ScaleC:
-            m.order = "NZS";
-            break;
-        case Fam::Scale:
-            m.order = (m.S == "32f" || m.D == "32f") ? "RNZS" : "NZS";
-            break;
-        case Fam::BinToGray:
-        case Fam::GrayToBin:
-            m.order = "NZSB";
-            break;
-    }
-    if (!n.wide) m.order += "O";
-    // The size check tests the width and the height together; the forms that test the size first
-    // test only the width first (they run the one-channel form over width x channels, which tests
-    // the height in its place).
-    const size_t z = m.order.find('Z');
-    m.order.replace(z, 1, z == 0 ? "W" : "WH");
-    if (z == 0) m.order.insert(m.order.find('N') + 1, "H");
+    m.order = order_of(n.full);
+    if (m.order.empty()) return std::nullopt;  // reported by ParsesAndIsCalled
     return m;
 }
 

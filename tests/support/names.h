@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,25 @@ inline std::vector<ListedName> listed_names(const char* path = ZOT_NAMES_TSV) {
             if (!cell.empty()) n.flags.push_back(cell);
         n.built = f[7] == "yes";
         out.push_back(n);
+    }
+    return out;
+}
+
+// The order of the argument checks of every name whose row in the family table states it
+// (checks.tsv): name -> the checks in order (Width, Size, Pointers, Steps, Range, BitOffset, Row).
+inline std::map<std::string, std::vector<std::string>> check_orders(const char* path = ZOT_CHECKS_TSV) {
+    std::map<std::string, std::vector<std::string>> out;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::vector<std::string>& v = out[line.substr(0, tab)];
+        std::stringstream ss(line.substr(tab + 1));
+        std::string cell;
+        while (std::getline(ss, cell, ','))
+            if (!cell.empty()) v.push_back(cell);
     }
     return out;
 }
