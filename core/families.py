@@ -44,6 +44,8 @@ Placeholders, from the parsed name:
       AC4 4; $PX bytes per pixel ($ES x $CH); $AC4 true for an AC4 layout; $LAYOUT the layout as
       written (C3C1, P3C3, ...)
   $args the parameter names, in order
+  $CHECKS the row's checks column (its argument checks in their order) as the policy type of the
+      engine's entry frame, zot::engine::Checks<...>
 """
 import importlib.util
 import os

@@ -320,6 +320,9 @@ def substitute(text, rec, columns, args=None):
                        "PX": str(ESIZE[rec.dst] * rec.channels),
                        "AC4": "true" if rec.layout == "AC4" else "false", "LAYOUT": rec.layout})
     values.update(columns)
+    if "checks" in columns:  # the checks as the engine frame's policy type
+        values["CHECKS"] = "zot::engine::Checks<%s>" % ", ".join(
+            "zot::engine::Check::" + w for w in columns["checks"].split())
     if args is not None:
         values["args"] = param_names(args)
 
@@ -334,8 +337,10 @@ def substitute(text, rec, columns, args=None):
 # The argument checks a row's checks column may name, in the order the entry makes them; each
 # returns at the first failure: Width a width below 1 (-6) before the rest, Size a width or height
 # below 1 (-6), Pointers a null pointer (-8), Steps a step below 1 (-14), Range a value range the
-# form refuses (-13), BitOffset a negative bit offset (-6), Row a row beyond 31 bits (-232).
-CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Row")
+# form refuses (-13), BitOffset a negative bit offset (-6), Elements a row of width x channels
+# elements beyond 31 bits (-232), Row a row beyond 31 bits in bytes (-232). The placeholder $CHECKS
+# is the row's checks as the engine frame's policy (image/engine/frame.h: Checks<...>).
+CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row")
 
 
 def checks_of(rec, row):

@@ -7,7 +7,10 @@ GROUPS = []
 ARITHC = "image/arith/addsubc.cpp"
 ARITHC_R = "const $T* pSrc, $I srcStep, %s, $T* pDst, $I dstStep, $Z roiSize"
 ARITHC_IR = "%s, $T* pSrcDst, $I srcDstStep, $Z roiSize"
-ARITHC_TPL = "<zot::arith::Op2::$kind, $T, $CH, $AC4>"
+ARITHC_TPL = "<zot::arith::Op2::$kind, $T, $CH, $AC4, $CHECKS>"
+# Their checks: the pointers (source, constants, destination), the size, a row beyond 31 bits;
+# the _L forms run the 32-bit form on pieces that fit after the engine's wrapper tested the size.
+ARITHC_CHECKS = {"": "Pointers Size Row", "_L": "Pointers Size"}
 
 
 def const_rows(stem, kind):
@@ -16,19 +19,18 @@ def const_rows(stem, kind):
     factor, and the 32f forms compute without one."""
     rows = []
     for sfs, sf_arg, sf in (("Sfs", ", int scaleFactor", "scaleFactor"), ("", "", "0")):
-        def tails(layouts, place):
-            return " ".join(l + place + sfs + w for l in layouts.split() for w in ("", "_L"))
         for layouts, value, ptr in (("C1", "$T value", "&value"),
                                     ("C3 C4", "const $T value[$CH]", "value"),
                                     ("AC4", "const $T value[3]", "value")):
-            rows.append(row(stem, tails(layouts, "R"), ARITHC_R % value + sf_arg,
-                            "zot::arith::constant_r" + ARITHC_TPL +
-                            "(pSrc, srcStep, %s, pDst, dstStep, roiSize, %s)" % (ptr, sf),
-                            ARITHC, kind=kind))
-            rows.append(row(stem, tails(layouts, "IR"), ARITHC_IR % value + sf_arg,
-                            "zot::arith::constant_ir" + ARITHC_TPL +
-                            "(%s, pSrcDst, srcDstStep, roiSize, %s)" % (ptr, sf),
-                            ARITHC, kind=kind))
+            for place, frame, call in (
+                    ("R", ARITHC_R, "constant_r(pSrc, srcStep, %s, pDst, dstStep, roiSize, %s)"),
+                    ("IR", ARITHC_IR, "constant_ir(%s, pSrcDst, srcDstStep, roiSize, %s)")):
+                fn, rest = call.split("(", 1)
+                for w, checks in ARITHC_CHECKS.items():
+                    rows.append(row(stem, " ".join(l + place + sfs + w for l in layouts.split()),
+                                    frame % value + sf_arg,
+                                    "zot::arith::" + fn + ARITHC_TPL + "(" + rest % (ptr, sf),
+                                    ARITHC, kind=kind, checks=checks))
     return rows
 
 
@@ -36,17 +38,34 @@ def const_rows(stem, kind):
 ADDSUB = "image/arith/addsub.h"
 
 
+# The checks of the sums and differences: pointers, the size, a row of width x channels elements
+# beyond 31 bits; the three- and four-channel forms test the width first, 16u the whole size. The
+# _L forms: the engine's wrapper tests the size, then runs the 32-bit form on pieces that fit.
+ADDSUB_CHECKS = "Pointers Size Elements"
+ADDSUB_CHECKS_C34 = {"16u": "Size Pointers Elements", "": "Width Pointers Size Elements"}
+ADDSUB_CHECKS_L = "Size Pointers"
+
+
 def addsub_rows(stem, op):
     """zotiAdd or zotiSub in every layout: R, IR, R_L, IR_L; Sfs for the integers, not for 32f."""
     def call(fn):
-        return "zot::arith::%s<zot::arith::Op2::%s, $T, $CH, $AC4>($args)" % (fn, op)
+        return "zot::arith::%s<zot::arith::Op2::%s, $T, $CH, $AC4, $CHECKS>($args)" % (fn, op)
     rows = []
-    for sfs in ("Sfs", ""):
+    for sfs, types in (("Sfs", ("8u", "16u", "16s")), ("", ("32f",))):
         args = SFS if sfs else ""
         for tail, fn, frame in (("R{}", "binary", TWO_R), ("IR{}", "binary_i", TWO_IR),
                                 ("R{}_L", "binary_l", TWO_R), ("IR{}_L", "binary_il", TWO_IR)):
-            tails = " ".join(lay + tail.format(sfs) for lay in ("C1", "C3", "C4", "AC4"))
-            rows.append(row(stem, tails, frame + args, call(fn), ADDSUB))
+            for lay in ("C1", "C3", "C4", "AC4"):
+                t = lay + tail.format(sfs)
+                if lay in ("C1", "AC4") or t.endswith("_L"):
+                    rows.append(row(stem, t, frame + args, call(fn), ADDSUB,
+                                    checks=ADDSUB_CHECKS_L if t.endswith("_L") else ADDSUB_CHECKS))
+                    continue
+                for ty, checks in ADDSUB_CHECKS_C34.items():
+                    these = [x for x in types if x == ty or (not ty and x not in ADDSUB_CHECKS_C34)]
+                    if these:
+                        rows.append(row(stem, t, frame + args, call(fn), ADDSUB, types=" ".join(these),
+                                        checks=checks))
     return rows
 
 
@@ -57,12 +76,18 @@ UNARY_I = "$T* pSrcDst, int srcDstStep, ImageSize roiSize"
 SFS = ", int scaleFactor"
 
 
+# The checks of the one-source operations: pointers, the size, the steps, a row beyond 31 bits.
+UNARY_CHECKS = "Pointers Size Steps Row"
+
+
 def unary_rows(stem, family, tails_r, tails_ir, sfs=False):
     extra = SFS if sfs else ""
     return [row(stem, tails_r, UNARY + extra,
-                "zot::arith::unary<zot::arith::%s<$T>, $CH, $AC4>($args)" % family, UNARY_UNIT),
+                "zot::arith::unary<zot::arith::%s<$T>, $CH, $AC4, $CHECKS>($args)" % family,
+                UNARY_UNIT, checks=UNARY_CHECKS),
             row(stem, tails_ir, UNARY_I + extra,
-                "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4>($args)" % family, UNARY_UNIT)]
+                "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4, $CHECKS>($args)" % family,
+                UNARY_UNIT, checks=UNARY_CHECKS)]
 
 
 # Exponential and logarithm: the unary frame, the operations of image/arith/explog.cpp.
@@ -70,8 +95,8 @@ EXPLOG_UNIT = "image/arith/explog.cpp"
 
 
 def EXPLOG_ROWS(family):
-    r = "zot::arith::unary<zot::arith::%s<$T>, $CH, $AC4>($args)"
-    i = "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4>($args)"
+    r = "zot::arith::unary<zot::arith::%s<$T>, $CH, $AC4, $CHECKS>($args)"
+    i = "zot::arith::unary_i<zot::arith::%s<$T>, $CH, $AC4, $CHECKS>($args)"
     return [("C1RSfs C3RSfs", UNARY + SFS, r, family), ("C1IRSfs C3IRSfs", UNARY_I + SFS, i, family),
             ("C1R C3R", UNARY, r, family), ("C1IR C3IR", UNARY_I, i, family)]
 
@@ -187,7 +212,7 @@ GROUPS += [
           "nearest with halves upward and saturated (every scale factor accepted); 32f gives the "
           "single-precision exponential and returns the first overflow (StatusResultOverflow) or "
           "underflow (StatusResultUnderflow) warning that any row reported.",
-          *[row("zotiExp", tails, args, call % fam, EXPLOG_UNIT)
+          *[row("zotiExp", tails, args, call % fam, EXPLOG_UNIT, checks=UNARY_CHECKS)
             for tails, args, call, fam in EXPLOG_ROWS("Exp")]),
     group("arith.h",
           "Natural logarithm of every channel value: integer forms give ln(x) * 2^-scaleFactor "
@@ -195,7 +220,7 @@ GROUPS += [
           "of 0 or below gives -32768); 32f gives the single-precision logarithm (0: -infinity, "
           "below 0: NaN). The status is the first warning that any row reported: StatusLnZero for "
           "a zero, StatusLnNegative for a negative value.",
-          *[row("zotiLn", tails, args, call % fam, EXPLOG_UNIT)
+          *[row("zotiLn", tails, args, call % fam, EXPLOG_UNIT, checks=UNARY_CHECKS)
             for tails, args, call, fam in EXPLOG_ROWS("Ln")]),
 ]
 

@@ -13,12 +13,17 @@ LOGIC_VALUES = (("C1", "%s value", "&value"), ("C3 C4", "const %s value[$CH]", "
                 ("AC4", "const %s value[3]", "value"))
 
 
+# The checks of the bitwise and shift families: pointers, the steps, the size, a row beyond 31
+# bits.
+LOGIC_CHECKS = "Pointers Steps Size Row"
+
+
 def logic_two_rows(stem, op):
-    call = "zot::logic::%s<zot::logic::Bit::" + op + ", $T, $CH, $AC4>($args)"
+    call = "zot::logic::%s<zot::logic::Bit::" + op + ", $T, $CH, $AC4, $CHECKS>($args)"
     return [row(stem, "C1R C3R C4R AC4R", TWO_R.replace("$I", "int").replace("$Z", "ImageSize"),
-                call % "binary", BITWISE),
+                call % "binary", BITWISE, checks=LOGIC_CHECKS),
             row(stem, "C1IR C3IR C4IR AC4IR", TWO_IR.replace("$I", "int").replace("$Z", "ImageSize"),
-                call % "binary_i", BITWISE)]
+                call % "binary_i", BITWISE, checks=LOGIC_CHECKS)]
 
 
 def logic_const_rows(stem, tpl, unit, value_type):
@@ -29,19 +34,21 @@ def logic_const_rows(stem, tpl, unit, value_type):
         v = value % value_type
         rows.append(row(stem, " ".join(l + "R" for l in layouts.split()), LOGIC_C_R % v,
                         "zot::logic::%s_r%s(pSrc, srcStep, %s, pDst, dstStep, roiSize)" % (tpl[0], tpl[1], ptr),
-                        unit))
+                        unit, checks=LOGIC_CHECKS))
         rows.append(row(stem, " ".join(l + "IR" for l in layouts.split()), LOGIC_C_IR % v,
                         "zot::logic::%s_ir%s(%s, pSrcDst, srcDstStep, roiSize)" % (tpl[0], tpl[1], ptr),
-                        unit))
+                        unit, checks=LOGIC_CHECKS))
     return rows
 
 
 def bitc_rows(stem, op):
-    return logic_const_rows(stem, ("constant", "<zot::logic::Bit::%s, $T, $CH, $AC4>" % op), BITWISE, "$T")
+    return logic_const_rows(stem, ("constant", "<zot::logic::Bit::%s, $T, $CH, $AC4, $CHECKS>" % op),
+                            BITWISE, "$T")
 
 
 def shift_rows(stem, d):
-    return logic_const_rows(stem, ("shift", "<zot::logic::Dir::%s, $T, $CH, $AC4>" % d), SHIFT, "zot32u")
+    return logic_const_rows(stem, ("shift", "<zot::logic::Dir::%s, $T, $CH, $AC4, $CHECKS>" % d),
+                            SHIFT, "zot32u")
 
 
 # Comparisons into a one-channel 8u mask: two images, or an image and one constant per channel
@@ -131,9 +138,9 @@ GROUPS += [
     group("logic.h", "Bitwise complement of every colour byte; AC4 leaves alpha as it was.",
           row("zotiNot", "C1R C3R C4R AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize",
-              "zot::logic::not_r<$CH, $AC4>($args)", BITWISE),
+              "zot::logic::not_r<$CH, $AC4, $CHECKS>($args)", BITWISE, checks=LOGIC_CHECKS),
           row("zotiNot", "C1IR C3IR C4IR AC4IR", "$T* pSrcDst, int srcDstStep, ImageSize roiSize",
-              "zot::logic::not_ir<$CH, $AC4>($args)", BITWISE)),
+              "zot::logic::not_ir<$CH, $AC4, $CHECKS>($args)", BITWISE, checks=LOGIC_CHECKS)),
     group("logic.h",
           "Left shift of channel k of every pixel by value[k] bits (C1: value), the low bits of "
           "x * 2^count: 0 from the element's width on. AC4 leaves alpha as it was.",

@@ -71,7 +71,9 @@ GROUPS += [
           "a > b and the other element b otherwise, MinEvery a when a < b and b otherwise; 32f "
           "equal or unordered pairs (+0 against -0, a NaN) give b. In place, b is the "
           "source-destination and is replaced. AC4 leaves alpha as it was.",
-          *[row(stem, tails, args, "zot::stats::every_%s<zot::choice::%s, $T, $CH, $AC4>($args)" % (f, low), "image/stats/every.h")
+          *[row(stem, tails, args,
+                "zot::stats::every_%s<zot::choice::%s, $T, $CH, $AC4, $CHECKS>($args)" % (f, low),
+                "image/stats/every.h", checks="Pointers Size Steps Row")
             for stem, low in (("zotiMaxEvery", "GreaterWins"), ("zotiMinEvery", "LessWins"))
             for tails, args, f in (
                 ("C1IR C3IR C4IR AC4IR",

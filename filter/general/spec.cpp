@@ -265,10 +265,3 @@ StatusCode set_mode(int hint, int offset, void* block) {
 }
 
 }  // namespace zot::fgen
-
-ZOT_ENTRY(zotiFilterBorderGetSize)(ImageSize kernelSize, ImageSize dstRoiSize, DataTypeCode dataType, DataTypeCode kernelType, int numChannels, int* pSpecSize, int* pBufferSize) {
-    return zot::fgen::get_size(kernelSize, dstRoiSize, dataType, kernelType, numChannels, pSpecSize, pBufferSize);
-}
-ZOT_ENTRY(zotiFilterBorderSetMode)(AccuracyHint hint, int offset, FilterBorderSpec* pSpec) {
-    return zot::fgen::set_mode(hint, offset, pSpec);
-}

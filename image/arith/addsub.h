@@ -20,6 +20,7 @@
 #include "core/impl.h"
 #include "image/arith/arith.h"
 #include "image/engine/engine.h"
+#include "image/engine/frame.h"
 
 namespace zot::arith {
 
@@ -37,20 +38,6 @@ struct AddSubF32 {
 };
 
 // --- The entries -----------------------------------------------------------------------------
-
-// The checks in their order: the three- and four-channel forms test the width first (16u the
-// height too), then every form tests its pointers and the size; a row of width x channels
-// elements beyond 31 bits is refused.
-template <class T, int C, bool AC4>
-inline StatusCode check2(const void* a, const void* b, const void* d, ImageSize r) {
-    if constexpr (C != 1 && !AC4) {
-        if (r.width < 1 || (std::is_same_v<T, u16> && r.height < 1)) return StatusBadSize;
-    }
-    if (!a || !b || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!fits31(s64(r.width) * C)) return StatusSizeOverflow;
-    return StatusOk;
-}
 
 // The class is chosen once, then the image walked by the engine: a (first operand) and b (second)
 // into d, which may be b itself.
@@ -71,18 +58,19 @@ inline void run2(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSize
     }
 }
 
-// Out of place: d = a + b, or b - a.
-template <Op2 O, class T, int C, bool AC4>
+// Out of place: d = a + b, or b - a. Chk: the argument checks in their order (engine::Checks, as
+// the family table states them for the entry).
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode binary(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r, int sf = 0) {
-    if (StatusCode st = check2<T, C, AC4>(a, b, d, r)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {a, b, d}, {}})) return st;
     run2<O, T, C, AC4>(a, as, b, bs, d, ds, r, sf);
     return StatusOk;
 }
 
 // In place: sd = sd + s, or sd - s.
-template <Op2 O, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode binary_i(const T* s, int ss, T* sd, int sds, ImageSize r, int sf = 0) {
-    if (StatusCode st = check2<T, C, AC4>(s, sd, sd, r)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, sd}, {}})) return st;
     if (O == Add) run2<O, T, C, AC4>(sd, sds, s, ss, sd, sds, r, sf);
     else run2<O, T, C, AC4>(s, ss, sd, sds, sd, sds, r, sf);
     return StatusOk;
@@ -95,24 +83,24 @@ template <class T>
 inline T* at_px(T* p, s64 step, s64 x, s64 y, int c) { return p ? row_at(p, step, y) + x * c : p; }
 
 // Through the one wrapper: the 32-bit form on the whole image when it fits, else on pieces.
-template <Op2 O, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode binary_l(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSizeL r,
                     int sf = 0) {
     const s64 big = std::max({magnitude(as), magnitude(bs), magnitude(ds)});
     return engine::wide(r, C * s64(sizeof(T)), big, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
         const auto st = [&](s64 s) { return one_row ? 0 : int(s); };
-        return binary<O, T, C, AC4>(at_px(a, as, x, y, C), st(as), at_px(b, bs, x, y, C),
+        return binary<O, T, C, AC4, Chk>(at_px(a, as, x, y, C), st(as), at_px(b, bs, x, y, C),
                                     st(bs), at_px(d, ds, x, y, C), st(ds),
                                     ImageSize{int(w), int(h)}, sf);
     });
 }
 
-template <Op2 O, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode binary_il(const T* s, s64 ss, T* sd, s64 sds, ImageSizeL r, int sf = 0) {
     const s64 big = std::max(magnitude(ss), magnitude(sds));
     return engine::wide(r, C * s64(sizeof(T)), big, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
         const auto st = [&](s64 v) { return one_row ? 0 : int(v); };
-        return binary_i<O, T, C, AC4>(at_px(s, ss, x, y, C), st(ss), at_px(sd, sds, x, y, C),
+        return binary_i<O, T, C, AC4, Chk>(at_px(s, ss, x, y, C), st(ss), at_px(sd, sds, x, y, C),
                                       st(sds), ImageSize{int(w), int(h)}, sf);
     });
 }

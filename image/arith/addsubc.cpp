@@ -14,6 +14,7 @@
 #include "core/impl.h"
 #include "image/arith/arith.h"
 #include "image/engine/engine.h"
+#include "image/engine/frame.h"
 
 namespace zot::arith {
 
@@ -70,35 +71,25 @@ void apply(const T* value, const Src<T>& src, bool in_place, T* d, s64 ds, Regio
     }
 }
 
-// The region as elements per row and rows; false when a row's bytes do not fit in 31 bits.
-template <class T, int C>
-inline bool region_of(ImageSize r, Region* g) {
-    *g = Region{s64(r.width) * C, r.height};
-    return fits31(g->n * s64(sizeof(T)));
-}
-
 // --- Entries ---------------------------------------------------------------------------------------
-// The checks, in order: a null pointer (source, constants, destination) -8, a width or height
-// below 1 -6, a row beyond 31 bits -232. Steps and scale factors are not tested.
+// Chk: the argument checks in their order (engine::Checks, as the family table states them for
+// the entry: the pointers of source, constants and destination, the size, a row beyond 31 bits).
+// Steps and scale factors are not tested.
 
-template <Op2 O, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode constant_r(const T* s, int ss, const T* value, T* d, int ds, ImageSize r, int sf) {
-    if (!s || !value || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    Region g;
-    if (!region_of<T, C>(r, &g)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, value, d}, {}})) return st;
+    const Region g{s64(r.width) * C, r.height};
     apply<O, T, C, AC4>(value, Src<T>{s, ss}, false, d, ds, g, sf);
     return StatusOk;
 }
 
 // In place: the image is source and destination. One-channel integer forms with a zero constant
 // at factor 0 leave the image untouched.
-template <Op2 O, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode constant_ir(const T* value, T* d, int ds, ImageSize r, int sf) {
-    if (!value || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    Region g;
-    if (!region_of<T, C>(r, &g)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {value, d}, {}})) return st;
+    const Region g{s64(r.width) * C, r.height};
     if constexpr (C == 1 && std::is_integral_v<T>) {
         if (sf == 0 && value[0] == 0) return StatusOk;
     }
@@ -108,21 +99,21 @@ StatusCode constant_ir(const T* value, T* d, int ds, ImageSize r, int sf) {
 
 // 64-bit sizes and steps: the pointers are tested as in the 32-bit form, then the engine's wrapper
 // tests the sizes and runs the 32-bit form on the whole image or on pieces of it.
-template <Op2 O, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode constant_r(const T* s, s64 ss, const T* value, T* d, s64 ds, ImageSizeL r, int sf) {
     if (!s || !value || !d) return StatusNullPointer;
     const s64 steps = magnitude(ss) > magnitude(ds) ? magnitude(ss) : magnitude(ds);
     return engine::wide(r, C * s64(sizeof(T)), steps, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
-        return constant_r<O, T, C, AC4>(row_at(s, ss, y) + x * C, one_row ? 0 : int(ss), value,
+        return constant_r<O, T, C, AC4, Chk>(row_at(s, ss, y) + x * C, one_row ? 0 : int(ss), value,
                                         row_at(d, ds, y) + x * C, one_row ? 0 : int(ds), ImageSize{int(w), int(h)}, sf);
     });
 }
 
-template <Op2 O, class T, int C, bool AC4>
+template <Op2 O, class T, int C, bool AC4, class Chk>
 StatusCode constant_ir(const T* value, T* d, s64 ds, ImageSizeL r, int sf) {
     if (!value || !d) return StatusNullPointer;
     return engine::wide(r, C * s64(sizeof(T)), magnitude(ds), [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
-        return constant_ir<O, T, C, AC4>(value, row_at(d, ds, y) + x * C, one_row ? 0 : int(ds), ImageSize{int(w), int(h)}, sf);
+        return constant_ir<O, T, C, AC4, Chk>(value, row_at(d, ds, y) + x * C, one_row ? 0 : int(ds), ImageSize{int(w), int(h)}, sf);
     });
 }
 

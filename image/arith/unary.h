@@ -23,6 +23,7 @@
 #include "core/impl.h"
 #include "image/arith/arith.h"
 #include "image/engine/engine.h"
+#include "image/engine/frame.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/roots.h"
 
@@ -158,21 +159,12 @@ struct Sqrt {
 
 // --- Entry frame -------------------------------------------------------------------------------
 
-// The elements of one row, or 0 when its bytes do not fit in 31 bits.
-template <class T, int C>
-inline s64 row_elems(int width) {
-    const s64 n = s64(width) * C;
-    return fits31(n * s64(sizeof(T))) ? n : 0;
-}
-
-// Out of place: (source, step, destination, step, region[, scale factor]).
-template <class Fam, int C, bool AC4, class T, class... P>
+// Out of place: (source, step, destination, step, region[, scale factor]). Chk: the argument
+// checks in their order (engine::Checks, as the family table states them for the entry).
+template <class Fam, int C, bool AC4, class Chk, class T, class... P>
 StatusCode unary(const T* s, int ss, T* d, int ds, ImageSize r, P... p) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    const s64 n = row_elems<T, C>(r.width);
-    if (n == 0) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, d}, {ss, ds}})) return st;
+    const s64 n = s64(r.width) * C;
     const bool nt = !AC4 && s != d &&
                     engine::streams(engine::Stream::BytesHalf, n * r.height, n, int(sizeof(T)), int(sizeof(T)));
     return Fam::with(
@@ -184,13 +176,10 @@ StatusCode unary(const T* s, int ss, T* d, int ds, ImageSize r, P... p) {
 }
 
 // In place: (source-destination, step, region[, scale factor]).
-template <class Fam, int C, bool AC4, class T, class... P>
+template <class Fam, int C, bool AC4, class Chk, class T, class... P>
 StatusCode unary_i(T* sd, int step, ImageSize r, P... p) {
-    if (!sd) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (step < 1) return StatusBadStep;
-    const s64 n = row_elems<T, C>(r.width);
-    if (n == 0) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {sd}, {step}})) return st;
+    const s64 n = s64(r.width) * C;
     return Fam::with(
         [&](const auto& op) {
             engine::run_image(op, sd, step, engine::Region{n, r.height}, AC4, false, engine::Src<T>{sd, step});

@@ -4,6 +4,8 @@
 //   { return engine::binary<Layout::C3>(AddSfs<u8>(sf), a, as, b, bs, d, ds, r); }
 #pragma once
 
+#include <initializer_list>
+
 #include "image/engine/engine.h"
 
 namespace zot::engine {
@@ -13,17 +15,70 @@ enum class Layout { C1, C3, C4, AC4 };
 template <Layout L>
 constexpr int kChannels = L == Layout::C1 ? 1 : L == Layout::C3 ? 3 : 4;
 
-// The order of the first checks: pointers (-8) then size (-6), or the width (-6) before anything
-// (the multi-channel forms that reduce to a one-channel form).
+// One argument check of an entry. A family's entries take their checks as the policy
+// Checks<...>, in the order the family table states them (the column checks of core/families/,
+// which the generator writes into the entry line and, for the tests, into checks.tsv).
+enum class Check {
+    Width,     // a width below 1 (-6), before the rest
+    Size,      // a width or height below 1 (-6)
+    Pointers,  // a null pointer (-8)
+    Steps,     // a step below 1 (-14)
+    Elements,  // a row of width x channels elements beyond 31 bits (-232)
+    Row,       // a row of width x channels elements of elem_bytes beyond 31 bits (-232)
+};
+
+// What the checks look at: the region, the elements per pixel and the bytes per element of the
+// layout, the pointers and the steps.
+struct CheckArgs {
+    ImageSize r;
+    s64 channels, elem_bytes;
+    std::initializer_list<const void*> pointers;
+    std::initializer_list<int> steps;
+};
+
+template <Check K>
+inline StatusCode check_one(const CheckArgs& a) {
+    if constexpr (K == Check::Width) {
+        return a.r.width < 1 ? StatusBadSize : StatusOk;
+    } else if constexpr (K == Check::Size) {
+        return a.r.width < 1 || a.r.height < 1 ? StatusBadSize : StatusOk;
+    } else if constexpr (K == Check::Pointers) {
+        for (const void* p : a.pointers)
+            if (!p) return StatusNullPointer;
+        return StatusOk;
+    } else if constexpr (K == Check::Steps) {
+        for (const int s : a.steps)
+            if (s < 1) return StatusBadStep;
+        return StatusOk;
+    } else if constexpr (K == Check::Elements) {
+        return fits31(s64(a.r.width) * a.channels) ? StatusOk : StatusSizeOverflow;
+    } else {
+        return fits31(s64(a.r.width) * a.channels * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
+    }
+}
+
+// The checks in their order; the first that fails answers.
+template <Check... K>
+struct Checks {
+    static StatusCode run(const CheckArgs& a) {
+        StatusCode st = StatusOk;
+        (void)(((st = check_one<K>(a)) != StatusOk) || ...);
+        return st;
+    }
+};
+
+// The order of the first checks of the frames below: pointers (-8) then size (-6), or the width
+// (-6) before anything (the multi-channel forms that reduce to a one-channel form); then a row of
+// more than 2^31 - 1 bytes.
 enum class Order { PointersFirst, WidthFirst };
 
 template <Layout L, Order O, class... P>
 inline StatusCode check_args(ImageSize r, s64 elem_bytes, const P*... p) {
-    if (O == Order::WidthFirst && r.width < 1) return StatusBadSize;
-    if (((p == nullptr) || ...)) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!fits31(s64(r.width) * kChannels<L> * elem_bytes)) return StatusSizeOverflow;
-    return StatusOk;
+    const CheckArgs a{r, kChannels<L>, elem_bytes, {p...}, {}};
+    if constexpr (O == Order::WidthFirst)
+        return Checks<Check::Width, Check::Pointers, Check::Size, Check::Row>::run(a);
+    else
+        return Checks<Check::Pointers, Check::Size, Check::Row>::run(a);
 }
 
 template <Layout L>

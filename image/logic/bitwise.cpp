@@ -58,20 +58,21 @@ inline bool stream_out(Region g, int srcs) {
 
 // --- Two images ----------------------------------------------------------------------------------
 
-// d = a op b; d may be b (in place).
-template <Bit B, class T, int C, bool AC4>
+// d = a op b; d may be b (in place). Chk: the argument checks in their order (engine::Checks, as
+// the family table states them for the entry).
+template <Bit B, class T, int C, bool AC4, class Chk>
 StatusCode binary(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r) {
-    Region g;
-    if (StatusCode st = check<T, C>(a && b && d, as < bs ? as : bs, ds, r, &g)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {a, b, d}, {as, bs, ds}})) return st;
+    const Region g = region_of<C>(r);
     const bool nt = a != d && b != d && stream_out<T>(g, 2);
     engine::run_image(Two<B, T>{}, d, ds, g, AC4, nt, Src<T>{a, as}, Src<T>{b, bs});
     return StatusOk;
 }
 
 // sd = s op sd.
-template <Bit B, class T, int C, bool AC4>
+template <Bit B, class T, int C, bool AC4, class Chk>
 StatusCode binary_i(const T* s, int ss, T* sd, int sds, ImageSize r) {
-    return binary<B, T, C, AC4>(s, ss, sd, sds, sd, sds, r);
+    return binary<B, T, C, AC4, Chk>(s, ss, sd, sds, sd, sds, r);
 }
 
 // --- An image and a constant -----------------------------------------------------------------------
@@ -93,30 +94,30 @@ void run_const(const T* v, const T* s, int ss, T* d, int ds, Region g) {
     }
 }
 
-template <Bit B, class T, int C, bool AC4>
+template <Bit B, class T, int C, bool AC4, class Chk>
 StatusCode constant_r(const T* s, int ss, const T* value, T* d, int ds, ImageSize r) {
-    Region g;
-    if (StatusCode st = check<T, C>(s && value && d, ss, ds, r, &g)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, value, d}, {ss, ds}})) return st;
+    const Region g = region_of<C>(r);
     run_const<B, T, C, AC4>(value, s, ss, d, ds, g);
     return StatusOk;
 }
 
-template <Bit B, class T, int C, bool AC4>
+template <Bit B, class T, int C, bool AC4, class Chk>
 StatusCode constant_ir(const T* value, T* sd, int sds, ImageSize r) {
-    return constant_r<B, T, C, AC4>(sd, sds, value, sd, sds, r);
+    return constant_r<B, T, C, AC4, Chk>(sd, sds, value, sd, sds, r);
 }
 
 // --- Complement ------------------------------------------------------------------------------------
 
-template <int C, bool AC4>
+template <int C, bool AC4, class Chk>
 StatusCode not_r(const u8* s, int ss, u8* d, int ds, ImageSize r) {
     const u8 ones[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    return constant_r<Bit::Xor, u8, C, AC4>(s, ss, ones, d, ds, r);
+    return constant_r<Bit::Xor, u8, C, AC4, Chk>(s, ss, ones, d, ds, r);
 }
 
-template <int C, bool AC4>
+template <int C, bool AC4, class Chk>
 StatusCode not_ir(u8* sd, int sds, ImageSize r) {
-    return not_r<C, AC4>(sd, sds, sd, sds, r);
+    return not_r<C, AC4, Chk>(sd, sds, sd, sds, r);
 }
 
 }  // namespace zot::logic

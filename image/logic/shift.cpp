@@ -68,10 +68,11 @@ constexpr T clamp_count(u32 c) {
 // --- The entries ---------------------------------------------------------------------------------
 
 // s shifted into d by counts[k] in colour channel k (C1: one count). d may be s (in place).
-template <Dir D, class T, int C, bool AC4>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them).
+template <Dir D, class T, int C, bool AC4, class Chk>
 StatusCode shift_r(const T* s, int ss, const u32* counts, T* d, int ds, ImageSize r) {
-    Region g;
-    if (StatusCode st = check<T, C>(s && counts && d, ss, ds, r, &g)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, counts, d}, {ss, ds}})) return st;
+    const Region g = region_of<C>(r);
     constexpr int colours = AC4 ? 3 : C;
     T e[4] = {};
     for (int k = 0; k < colours; ++k) e[k] = clamp_count<D, T>(counts[k]);
@@ -85,9 +86,9 @@ StatusCode shift_r(const T* s, int ss, const u32* counts, T* d, int ds, ImageSiz
     return StatusOk;
 }
 
-template <Dir D, class T, int C, bool AC4>
+template <Dir D, class T, int C, bool AC4, class Chk>
 StatusCode shift_ir(const u32* counts, T* sd, int sds, ImageSize r) {
-    return shift_r<D, T, C, AC4>(sd, sds, counts, sd, sds, r);
+    return shift_r<D, T, C, AC4, Chk>(sd, sds, counts, sd, sds, r);
 }
 
 }  // namespace zot::logic

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "image/engine/engine.h"
+#include "image/engine/frame.h"
 #include "image/stats/extrema.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
@@ -24,26 +25,23 @@ struct Every {
     }
 };
 
-// d = the extreme of a and b; d may be b (in place). A null pointer -8, then a width or height
-// below 1 -6, then a step below 1 -14, then a row whose bytes do not fit in 31 bits -232.
-template <bool Low, class T, int C, bool AC4>
+// d = the extreme of a and b; d may be b (in place). Chk: the argument checks in their order
+// (engine::Checks, as the family table states them for the entry).
+template <bool Low, class T, int C, bool AC4, class Chk>
 inline StatusCode every(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r) {
-    if (!a || !b || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (as < 1 || bs < 1 || ds < 1) return StatusBadStep;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {a, b, d}, {as, bs, ds}})) return st;
     const engine::Region g{s64(r.width) * C, r.height};
-    if (!fits31(g.n * s64(sizeof(T)))) return StatusSizeOverflow;
     engine::run_image(Every<Low, T>{}, d, ds, g, AC4, false, engine::Src<T>{a, as}, engine::Src<T>{b, bs});
     return StatusOk;
 }
 
-template <bool Low, class T, int C, bool AC4>
+template <bool Low, class T, int C, bool AC4, class Chk>
 inline StatusCode every_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r) {
-    return every<Low, T, C, AC4>(a, as, b, bs, d, ds, r);
+    return every<Low, T, C, AC4, Chk>(a, as, b, bs, d, ds, r);
 }
-template <bool Low, class T, int C, bool AC4>
+template <bool Low, class T, int C, bool AC4, class Chk>
 inline StatusCode every_ir(const T* s, int ss, T* sd, int sds, ImageSize r) {
-    return every<Low, T, C, AC4>(s, ss, sd, sds, sd, sds, r);
+    return every<Low, T, C, AC4, Chk>(s, ss, sd, sds, sd, sds, r);
 }
 
 }  // namespace zot::stats
