@@ -38,12 +38,8 @@ FIXED_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roi
 
 
 def fixed_rows(stem, op):
-    return [row(stem, "C1R", FIXED_ARGS % "$T borderValue",
-                "zot::fixed::filter_c1<zot::fixed::Op::%s, $T>($args)" % op, FIXED),
-            row(stem, "C3R AC4R", FIXED_ARGS % "const $T borderValue[3]",
-                "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED),
-            row(stem, "C4R", FIXED_ARGS % "const $T borderValue[4]",
-                "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED)]
+    return bordered_rows(stem, FIXED_ARGS, "zot::fixed::filter_c1<zot::fixed::Op::%s, $T>($args)" % op,
+                         "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED)
 
 
 GROUPS += [

@@ -25,12 +25,8 @@ RANK_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiS
 
 
 def rank_rows(stem, mx):
-    return [row(stem, "C1R", RANK_ARGS % "$T borderValue",
-                "zot::rank::filter_c1<%s, $T>($args)" % mx, RANK),
-            row(stem, "C3R AC4R", RANK_ARGS % "const $T borderValue[3]",
-                "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK),
-            row(stem, "C4R", RANK_ARGS % "const $T borderValue[4]",
-                "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK)]
+    return bordered_rows(stem, RANK_ARGS, "zot::rank::filter_c1<%s, $T>($args)" % mx,
+                         "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK)
 
 
 GROUPS += [

@@ -250,6 +250,24 @@ GROUPS += [
               "zot::resize::filter_resize($args)", FILTERED, types="8u")),
 ]
 
+def chroma_queries(kind, unit):
+    """The queries the 4:2:2 and 4:2:0 resize specifications share: the specification's size, the
+    border, the source offset and the source region of a tile."""
+    spec = "const ResizeYuv%sSpec* pSpec, " % kind
+    fn = "zot::resize::yuv%s_%%s($args)" % kind
+    return [untyped(row("zotiResizeYUV%sGetSize" % kind, "", "ImageSize srcSize, ImageSize dstSize, "
+                        "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
+                        "int* pInitBufSize", fn % "get_size", unit)),
+            untyped(row("zotiResizeYUV%sGetBorderSize" % kind, "", spec + "BorderWidths* pBorderSize",
+                        fn % "border_size", unit)),
+            untyped(row("zotiResizeYUV%sGetSrcOffset" % kind, "",
+                        spec + "ImagePoint dstOffset, ImagePoint* pSrcOffset", fn % "src_offset",
+                        unit)),
+            untyped(row("zotiResizeYUV%sGetSrcRoi" % kind, "",
+                        spec + "ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, "
+                        "ImageSize* pSrcSize", fn % "src_roi", unit))]
+
+
 # The 4:2:2 resize with a specification: nearest and linear of interleaved Y0 U Y1 V images.
 YUV422 = "geometry/resize/yuv422.h"
 YUV422_TILE = ("const zot8u* pSrc, int srcStep, zot8u* pDst, int dstStep, ImagePoint dstOffset, "
@@ -268,9 +286,7 @@ GROUPS += [
           "before the pointers (-8), specification (-17), offset (-11), odd offset (-227), "
           "border (-225), a nearest specification given to the linear executor (-17); 48 for an "
           "odd or oversized tile.",
-          untyped(row("zotiResizeYUV422GetSize", "", "ImageSize srcSize, ImageSize dstSize, "
-                      "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
-                      "int* pInitBufSize", "zot::resize::yuv422_get_size($args)", YUV422)),
+          *chroma_queries("422", YUV422),
           untyped(row("zotiResizeYUV422LinearInit", "", "ImageSize srcSize, ImageSize dstSize, "
                       "ResizeYuv422Spec* pSpec", "zot::resize::yuv422_init<zot::choice::Linear>($args)", YUV422)),
           untyped(row("zotiResizeYUV422NearestInit", "", "ImageSize srcSize, ImageSize dstSize, "
@@ -278,15 +294,6 @@ GROUPS += [
           untyped(row("zotiResizeYUV422GetBufSize", "", "const ResizeYuv422Spec* pSpec, "
                       "ImageSize dstSize, int* pBufSize", "zot::resize::yuv422_buf_size($args)",
                       YUV422)),
-          untyped(row("zotiResizeYUV422GetBorderSize", "", "const ResizeYuv422Spec* pSpec, "
-                      "BorderWidths* pBorderSize", "zot::resize::yuv422_border_size($args)",
-                      YUV422)),
-          untyped(row("zotiResizeYUV422GetSrcOffset", "", "const ResizeYuv422Spec* pSpec, "
-                      "ImagePoint dstOffset, ImagePoint* pSrcOffset",
-                      "zot::resize::yuv422_src_offset($args)", YUV422)),
-          untyped(row("zotiResizeYUV422GetSrcRoi", "", "const ResizeYuv422Spec* pSpec, "
-                      "ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, "
-                      "ImageSize* pSrcSize", "zot::resize::yuv422_src_roi($args)", YUV422)),
           row("zotiResizeYUV422Linear", "C2R", YUV422_TILE + ", BorderType border, "
               "const zot8u* pBorderValue, const ResizeYuv422Spec* pSpec, zot8u* pBuffer",
               "zot::resize::yuv422_linear($args)", YUV422, types="8u"),
@@ -313,26 +320,15 @@ GROUPS += [
           "the pointers (-8), specification (-17, also for the other method's), offset (-11), "
           "odd offset (-227), border (-225); 48 for an odd or oversized size. Sizes of 0x7FFFFFFF "
           "or more give -232 with nothing written.",
-          untyped(row("zotiResizeYUV420GetSize", "", "ImageSize srcSize, ImageSize dstSize, "
-                      "InterpolationCode interpolation, int antialiasing, int* pSpecSize, "
-                      "int* pInitBufSize", "zot::resize::yuv420_get_size($args)", YUV420)),
+          *chroma_queries("420", YUV420),
           untyped(row("zotiResizeYUV420LanczosInit", "", "ImageSize srcSize, ImageSize dstSize, "
                       "int numLobes, ResizeYuv420Spec* pSpec, zot8u* pInitBuf",
                       "zot::resize::yuv420_lanczos_init($args)", YUV420)),
           untyped(row("zotiResizeYUV420SuperInit", "", "ImageSize srcSize, ImageSize dstSize, "
                       "ResizeYuv420Spec* pSpec", "zot::resize::yuv420_super_init($args)", YUV420)),
-          untyped(row("zotiResizeYUV420GetBorderSize", "", "const ResizeYuv420Spec* pSpec, "
-                      "BorderWidths* pBorderSize", "zot::resize::yuv420_border_size($args)",
-                      YUV420)),
           untyped(row("zotiResizeYUV420GetBufferSize", "", "const ResizeYuv420Spec* pSpec, "
                       "ImageSize dstSize, int* pBufferSize",
                       "zot::resize::yuv420_buffer_size($args)", YUV420)),
-          untyped(row("zotiResizeYUV420GetSrcOffset", "", "const ResizeYuv420Spec* pSpec, "
-                      "ImagePoint dstOffset, ImagePoint* pSrcOffset",
-                      "zot::resize::yuv420_src_offset($args)", YUV420)),
-          untyped(row("zotiResizeYUV420GetSrcRoi", "", "const ResizeYuv420Spec* pSpec, "
-                      "ImagePoint dstOffset, ImageSize dstSize, ImagePoint* pSrcOffset, "
-                      "ImageSize* pSrcSize", "zot::resize::yuv420_src_roi($args)", YUV420)),
           row("zotiResizeYUV420Lanczos", "P2R", YUV420_PLANES + ", BorderType border, "
               "const zot8u* pBorderValue, const ResizeYuv420Spec* pSpec, zot8u* pBuffer",
               "zot::resize::yuv420_lanczos($args)", YUV420, types="8u"),
