@@ -11,6 +11,17 @@ RESIZE_TILE = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $PT dstOffset, 
 RESIZE_BORDER = ", BorderType border, const $T* pBorderValue"
 
 
+def init_rows(stem, params, fn, unit):
+    """The initialisers of a resize method: the typed 32-bit forms, and the untyped _L form that
+    takes the data type; params are the method's own parameters, fn the 32-bit template (the _L
+    one is fn_l)."""
+    tail = params + ", ResizeSpec* pSpec, zot8u* pInitBuf"
+    return [row(stem, "", "ImageSize srcSize, ImageSize dstSize, " + tail, fn + "($args)", unit,
+                types="8u 16u 16s 32f"),
+            untyped(row(stem, "", "ImageSizeL srcSize, ImageSizeL dstSize, DataTypeCode dataType, " +
+                        tail, fn + "_l($args)", unit))]
+
+
 def tile_rows(stem, fn, unit, border=True, types=None):
     """The tile entries of a resize method: one, three and four channels, the 32-bit and the _L
     forms, with or without a border and its value."""
@@ -159,12 +170,8 @@ GROUPS += [
           "pointers (-8), a zero length (1), a negative length or a source below 4 (-6), _L data "
           "type (-12) and lengths above 0x1FFFFFFF (-232). Entry checks as the linear resize's, "
           "with the cubic method required (-17).",
-          row("zotiResizeCubicInit", "", "ImageSize srcSize, ImageSize dstSize, zot32f valueB, "
-              "zot32f valueC, ResizeSpec* pSpec, zot8u* pInitBuf",
-              "zot::resize::cubic_init($args)", CUBIC, types="8u 16u 16s 32f"),
-          untyped(row("zotiResizeCubicInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
-                      "DataTypeCode dataType, zot32f valueB, zot32f valueC, ResizeSpec* pSpec, "
-                      "zot8u* pInitBuf", "zot::resize::cubic_init_l($args)", CUBIC)),
+          *init_rows("zotiResizeCubicInit", "zot32f valueB, zot32f valueC", "zot::resize::cubic_init",
+                     CUBIC),
           tile_rows("zotiResizeCubic", "zot::resize::cubic", CUBIC, types="8u 16u 16s 32f")),
 ]
 
@@ -212,12 +219,7 @@ GROUPS += [
           "(1), a negative length (-6), lobes other than 2 and 3 (-9999), _L data type (-12), a "
           "source below twice the lobes (-6), _L lengths above 0x1FFFFFFF (-232); nothing written "
           "on failure. Entry checks as the cubic resize's, with the Lanczos method required (-17).",
-          row("zotiResizeLanczosInit", "", "ImageSize srcSize, ImageSize dstSize, zot32u numLobes, "
-              "ResizeSpec* pSpec, zot8u* pInitBuf",
-              "zot::resize::lanczos_init($args)", LANCZOS, types="8u 16u 16s 32f"),
-          untyped(row("zotiResizeLanczosInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
-                      "DataTypeCode dataType, zot32u numLobes, ResizeSpec* pSpec, "
-                      "zot8u* pInitBuf", "zot::resize::lanczos_init_l($args)", LANCZOS)),
+          *init_rows("zotiResizeLanczosInit", "zot32u numLobes", "zot::resize::lanczos_init", LANCZOS),
           tile_rows("zotiResizeLanczos", "zot::resize::lanczos", LANCZOS, types="8u 16u 16s 32f")),
 ]
 

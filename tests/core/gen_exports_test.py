@@ -123,6 +123,36 @@ class Generator(unittest.TestCase):
         self.assertEqual([l.split(")")[0] for l in first],
                          ["ZOT_ENTRY(zotiCopy_8u_C1R", "ZOT_ENTRY(zotiCopy_8u_C1R_L"])
 
+    def test_result_type_checks_and_named_choices(self):
+        # A name that returns something else than a status; a row whose checks column gives the
+        # order of its argument checks, as the engine frame's policy ($CHECKS) and in checks.tsv;
+        # a named yes-or-no choice, whose header the entry file includes.
+        table = TABLE.replace("GROUPS = [", """GROUPS = [dict(header="core.h", comment="Frees.", rows=[
+    dict(stem="zotiFree", tails=[""], args="void* ptr", call="zotFree(ptr)", unit="core/malloc.cpp",
+         types=None, columns={}, ret="void")]),
+""").replace('columns={}),\n    dict(stem="zotiCopy", tails=["AC4R"]',
+             'columns={"checks": "Pointers Size Row"}),\n    dict(stem="zotiCopy", tails=["AC4R"]')
+        table = table.replace('call="copy<$T, $CH>($args)"',
+                              'call="copy<$T, $CH, zot::choice::Plain, $CHECKS>($args)"')
+        es = self.entries(table)
+        by = {e.rec.name: e for e in es}
+        self.assertEqual(by["zotiFree"].declaration(), "void zotiFree(void* ptr);")
+        self.assertEqual(by["zotiFree"].definition(),
+                         "ZOT_ENTRY_RET(void, zotiFree)(void* ptr) { return zotFree(ptr); }")
+        self.assertIn("copy<zot8u, 1, zot::choice::Plain, zot::engine::Checks<zot::engine::Check::"
+                      "Pointers, zot::engine::Check::Size, zot::engine::Check::Row>>(pSrc, ",
+                      by["zotiCopy_8u_C1R"].definition())
+        self.assertEqual(g.checks_tsv(es).splitlines(),
+                         ["name\tchecks", "zotiCopy_8u_C1R\tPointers,Size,Row",
+                          "zotiCopy_8u_C1R_L\tPointers,Size,Row", "zotiCopy_32f_C1R\tPointers,Size,Row",
+                          "zotiCopy_32f_C1R_L\tPointers,Size,Row"])
+        files = g.entry_files(es)
+        self.assertIn('#include "core/choices.h"', files["image_copy_copy.inc"])
+        self.assertNotIn("#include", files["core_malloc.inc"])
+        # A check the frame does not know, or one named twice, is refused.
+        self.refused(table.replace("Pointers Size Row", "Pointers Sizes"), "unknown or repeated")
+        self.refused(table.replace("Pointers Size Row", "Size Pointers Size"), "unknown or repeated")
+
     def test_faulty_tables_are_refused(self):
         self.refused(TABLE.replace('["AC4R"]', '["C1R"]'), "covered by two rows")
         self.refused(TABLE.replace('["C1R", "C1R_L"]', '["C1R"]'),
