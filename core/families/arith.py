@@ -233,19 +233,52 @@ MULC_IR1 = "$T value, $T* pSrcDst, $I srcDstStep, $Z roiSize"
 MULC_RN = "const $T* pSrc, $I srcStep, const $T value[$N], $T* pDst, $I dstStep, $Z roiSize"
 MULC_IRN = "const $T value[$N], $T* pSrcDst, $I srcDstStep, $Z roiSize"
 SF = ", int scaleFactor"
-MULT = "<$T, $CH, $AC4>($args)"
+MULT = "<$T, $CH, $AC4, $CHECKS>($args)"
+
+
+def mul_checks(tail):
+    """The checks of the products: pointers, the size, a row beyond 31 bits; Mul's three- and
+    four-channel forms test the width first. The _L forms: the engine's wrapper tests the size,
+    then runs the 32-bit form on pieces that fit."""
+    if tail.endswith("_L"):
+        return "Size Pointers"
+    return ("Width " if tail[:2] in ("C3", "C4") else "") + "Pointers Size Row"
+
+
+def mulc_checks(tail):
+    return "Size Pointers" if tail.endswith("_L") else "Pointers Size Row"
 
 
 def mul_rows(stem, fn, r_args, ir_args, sfs, tails_r, tails_ir, n=None):
     """The R and IR rows of a multiply stem, 32-bit and _L forms; sfs appends the scale factor."""
     rows = []
+    checks = mul_checks if fn == "mul" else mulc_checks
     for wide in ("", "_L"):
         for tails, args, f in ((tails_r, r_args, fn + "_r"), (tails_ir, ir_args, fn + "_ir")):
             t = " ".join(x + ("Sfs" if sfs else "") + wide for x in tails.split())
             a = args.replace("$N", n) if n else args
-            rows.append(row(stem, t, a + (SF if sfs else ""), "zot::arith::" + f + ("_l" if wide else "") + MULT,
-                            MUL, types="32f" if not sfs else "8u 16u 16s"))
+            rows += rows_by_checks(stem, t, a + (SF if sfs else ""),
+                                   "zot::arith::" + f + ("_l" if wide else "") + MULT, MUL, checks,
+                                   types="32f" if not sfs else "8u 16u 16s")
     return rows
+
+
+# MulScale's three- and four-channel forms test the size first; then, and in MulCScale, the
+# pointers, the steps, the size (where not first), a row beyond 31 bits.
+def mulscale_checks(tail):
+    if tail[:2] in ("C3", "C4"):
+        return "Size Pointers Steps Row"
+    return "Pointers Steps Size Row"
+
+
+def mulscale_rows(stem, fn, args_r, args_ir, tails_r, tails_ir, n=None):
+    """The R and IR rows of MulScale or MulCScale (32-bit sizes only)."""
+    fix = (lambda a: a.replace("$N", n) if n else a)
+    narrow = (lambda a: fix(a).replace("$I", "int").replace("$Z", "ImageSize"))
+    return [*rows_by_checks(stem, tails_r, narrow(args_r), "zot::arith::%s_r" % fn + MULT, MUL,
+                            mulscale_checks),
+            *rows_by_checks(stem, tails_ir, narrow(args_ir), "zot::arith::%s_ir" % fn + MULT, MUL,
+                            mulscale_checks)]
 
 
 GROUPS += [
@@ -267,22 +300,11 @@ GROUPS += [
     group("arith.h",
           "Products normalised by the type's largest value M (255 or 65535): floor(a * b / M), "
           "so M times a value gives the value. Steps below 1 are refused.",
-          row("zotiMulScale", "C1R C3R C4R AC4R", MUL_R.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulscale_r" + MULT, MUL),
-          row("zotiMulScale", "C1IR C3IR C4IR AC4IR", MUL_IR.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulscale_ir" + MULT, MUL),
-          row("zotiMulCScale", "C1R", MULC_R1.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulcscale_r" + MULT, MUL),
-          row("zotiMulCScale", "C1IR", MULC_IR1.replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulcscale_ir" + MULT, MUL),
-          row("zotiMulCScale", "C3R AC4R", MULC_RN.replace("$N", "3").replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulcscale_r" + MULT, MUL),
-          row("zotiMulCScale", "C3IR AC4IR", MULC_IRN.replace("$N", "3").replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulcscale_ir" + MULT, MUL),
-          row("zotiMulCScale", "C4R", MULC_RN.replace("$N", "4").replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulcscale_r" + MULT, MUL),
-          row("zotiMulCScale", "C4IR", MULC_IRN.replace("$N", "4").replace("$I", "int").replace("$Z", "ImageSize"),
-              "zot::arith::mulcscale_ir" + MULT, MUL)),
+          *mulscale_rows("zotiMulScale", "mulscale", MUL_R, MUL_IR, "C1R C3R C4R AC4R",
+                         "C1IR C3IR C4IR AC4IR"),
+          *mulscale_rows("zotiMulCScale", "mulcscale", MULC_R1, MULC_IR1, "C1R", "C1IR"),
+          *mulscale_rows("zotiMulCScale", "mulcscale", MULC_RN, MULC_IRN, "C3R AC4R", "C3IR AC4IR", "3"),
+          *mulscale_rows("zotiMulCScale", "mulcscale", MULC_RN, MULC_IRN, "C4R", "C4IR", "4")),
     group("arith.h",
           "Products with a double constant per channel, stored in the source's type: hint 2 "
           "multiplies in double precision, any other hint in single precision with the constant "
@@ -294,9 +316,9 @@ GROUPS += [
           row("zotiMulC64f", "C1R C3R C4R",
               "const $T* pSrc, int srcStep, const zot64f value[$CH], $T* pDst, int dstStep, "
               "ImageSize roiSize, AccuracyHint hint, RoundMode rndMode",
-              "zot::arith::mulc64f_r<$T, $CH>($args)", MUL),
+              "zot::arith::mulc64f_r<$T, $CH, $CHECKS>($args)", MUL, checks="Pointers Size Row"),
           row("zotiMulC64f", "C1IR C3IR C4IR",
               "$T* pSrcDst, int srcDstStep, const zot64f value[$CH], ImageSize roiSize, "
               "AccuracyHint hint, RoundMode rndMode",
-              "zot::arith::mulc64f_ir<$T, $CH>($args)", MUL)),
+              "zot::arith::mulc64f_ir<$T, $CH, $CHECKS>($args)", MUL, checks="Pointers Size Row")),
 ]

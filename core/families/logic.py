@@ -61,9 +61,13 @@ CMP_ONE = "const $T* pSrc, int srcStep, %s, zot8u* pDst, int dstStep, ImageSize 
 CMP_ONE_ARGS = "(pSrc, srcStep, %s, pDst, dstStep, roiSize, %s)"
 
 
+# The checks of the comparisons: pointers, the steps, the size, a source row beyond 31 bits.
+CMP_CHECKS = "Pointers Steps Size Row"
+
+
 def compare_c_rows(stem, fn, last_arg, last):
     return [row(stem, tails, CMP_ONE % value + last_arg,
-                "zot::cmp::%s%s" % (fn, CMP_ONE_ARGS % (ptr, last)), CMP_UNIT)
+                "zot::cmp::%s%s" % (fn, CMP_ONE_ARGS % (ptr, last)), CMP_UNIT, checks=CMP_CHECKS)
             for tails, value, ptr in (("C1R", "$T value", "&value"),
                                       ("C3R C4R", "const $T value[$CH]", "value"),
                                       ("AC4R", "const $T value[3]", "value"))]
@@ -158,20 +162,20 @@ GROUPS += [
           "operation code outside 0 ... 4 (below 0 or above 4) is refused: StatusUnsupportedMode "
           "(-9999), nothing written.",
           row("zotiCompare", "C1R C3R C4R AC4R", CMP_TWO + ", CompareOp zotCmpOp",
-              "zot::cmp::compare<$T, $CH, $AC4>($args)", CMP_UNIT)),
+              "zot::cmp::compare<$T, $CH, $AC4, $CHECKS>($args)", CMP_UNIT, checks=CMP_CHECKS)),
     group("logic.h",
           "Comparison of an image with one constant per colour channel, read as pSrc op value, "
           "with the mask and the orders of the comparison of two images; an operation code outside "
           "0 ... 4 is refused with StatusUnsupportedMode (-9999), nothing written.",
-          *compare_c_rows("zotiCompareC", "compare_c<$T, $CH, $AC4>", ", CompareOp zotCmpOp",
+          *compare_c_rows("zotiCompareC", "compare_c<$T, $CH, $AC4, $CHECKS>", ", CompareOp zotCmpOp",
                           "zotCmpOp")),
     group("logic.h",
           "Equality within a tolerance: 255 where |a - b| <= eps in every compared channel "
           "(equal values always pass; NaN fails), 0 elsewhere. A negative eps returns "
           "StatusBadEpsilon.",
           row("zotiCompareEqualEps", "C1R C3R C4R AC4R", CMP_TWO + ", zot32f eps",
-              "zot::cmp::equal_eps<$CH, $AC4>($args)", CMP_UNIT),
-          *compare_c_rows("zotiCompareEqualEpsC", "equal_eps_c<$CH, $AC4>", ", zot32f eps",
+              "zot::cmp::equal_eps<$CH, $AC4, $CHECKS>($args)", CMP_UNIT, checks=CMP_CHECKS),
+          *compare_c_rows("zotiCompareEqualEpsC", "equal_eps_c<$CH, $AC4, $CHECKS>", ", zot32f eps",
                           "eps")),
     # --- logic.h: thresholds ----------------------------------------------------------------------
     group("logic.h",

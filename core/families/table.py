@@ -31,6 +31,19 @@ def bordered_rows(stem, args, call_c1, call_cn, unit):
             row(stem, "C4R", args % "const $T borderValue[4]", call_cn, unit)]
 
 
+def rows_by_checks(stem, tails, args, call, unit, checks, **columns):
+    """The rows of the given tails, one for each run of consecutive tails that check alike
+    (checks: a tail's check order); the tails keep their order."""
+    rows, run = [], []
+    for t in tails.split() + [None]:
+        if run and (t is None or checks(t) != checks(run[0])):
+            rows.append(row(stem, " ".join(run), args, call, unit, checks=checks(run[0]), **columns))
+            run = []
+        if t is not None:
+            run.append(t)
+    return rows
+
+
 def untailed(r):
     """A row for names with a type and no tail (zotiFilterBorderInit_16s)."""
     r["tails"] = [""]

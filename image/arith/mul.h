@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "image/arith/mul_ops.h"
+#include "image/engine/frame.h"
 
 namespace zot::arith {
 
@@ -22,8 +23,6 @@ constexpr int kConstCh = AC4 ? 4 : CH;  // channels of the constant pattern (AC4
 
 template <class T, int CH>
 inline Region region(ImageSize r) { return {s64(r.width) * CH, r.height}; }
-template <class T, int CH>
-inline bool row_fits(ImageSize r) { return fits31(s64(r.width) * CH * s64(sizeof(T))); }
 
 template <class K>
 inline auto const_ptr(const K& c) {
@@ -52,33 +51,27 @@ void mul_sfs(const T* a, int as, const B& b, T* d, int ds, Region g, int sf) {
 
 // --- Mul ----------------------------------------------------------------------------------------
 
-// Checks: C3 and C4 test the width before the pointers; then the pointers, the region and the row.
-template <class T, int CH, bool AC4>
+// Chk, in every entry below: the argument checks in their order (engine::Checks, as the family
+// table states them for the entry).
+template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r, int sf = 0) {
-    if constexpr (CH > 1 && !AC4) {
-        if (r.width < 1) return StatusBadSize;
-    }
-    if (!a || !b || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {a, b, d}, {}})) return st;
     if constexpr (std::is_same_v<T, f32>) engine::run_image(MulF{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
     else mul_sfs<T, AC4>(a, as, Src<T>{b, bs}, d, ds, region<T, CH>(r), sf);
     return StatusOk;
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_ir(const T* s, int ss, T* sd, int sds, ImageSize r, int sf = 0) {
-    return mul_r<T, CH, AC4>(s, ss, sd, sds, sd, sds, r, sf);
+    return mul_r<T, CH, AC4, Chk>(s, ss, sd, sds, sd, sds, r, sf);
 }
 
 // --- MulC ---------------------------------------------------------------------------------------
 
-// Checks: the pointers (source, destination, constants), the region, the row. An in-place
-// one-channel integer call with the constant 1 and scale factor 0 leaves the image as it is.
-template <class T, int CH, bool AC4>
+// An in-place one-channel integer call with the constant 1 and scale factor 0 leaves the image as
+// it is.
+template <class T, int CH, bool AC4, class Chk>
 StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, int sf, bool in_place) {
-    if (!s || !d || !c) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {s, d, c}, {}})) return st;
     constexpr int CC = kConstCh<CH, AC4>;
     const int n = AC4 ? 3 : CH;
     if constexpr (std::is_same_v<T, f32>) {
@@ -91,13 +84,13 @@ StatusCode mulc_do(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, in
     }
     return StatusOk;
 }
-template <class T, int CH, bool AC4, class K>
+template <class T, int CH, bool AC4, class Chk, class K>
 StatusCode mulc_r(const T* s, int ss, K c, T* d, int ds, ImageSize r, int sf = 0) {
-    return mulc_do<T, CH, AC4>(s, ss, const_ptr(c), d, ds, r, sf, false);
+    return mulc_do<T, CH, AC4, Chk>(s, ss, const_ptr(c), d, ds, r, sf, false);
 }
-template <class T, int CH, bool AC4, class K>
+template <class T, int CH, bool AC4, class Chk, class K>
 StatusCode mulc_ir(K c, T* sd, int sds, ImageSize r, int sf = 0) {
-    return mulc_do<T, CH, AC4>(sd, sds, const_ptr(c), sd, sds, r, sf, true);
+    return mulc_do<T, CH, AC4, Chk>(sd, sds, const_ptr(c), sd, sds, r, sf, true);
 }
 
 // --- 64-bit sizes -------------------------------------------------------------------------------
@@ -108,68 +101,57 @@ template <class T, int CH>
 inline T* piece_at(T* p, s64 step, s64 x, s64 y) { return p ? row_at(p, step, y) + x * CH : p; }
 inline int piece_step(s64 step, bool one_row) { return one_row ? 0 : int(step); }
 
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_r_l(const T* a, s64 as, const T* b, s64 bs, T* d, s64 ds, ImageSizeL r, int sf = 0) {
     return engine::wide(r, CH * s64(sizeof(T)), engine::max_step_abs(as, bs, ds), [&](s64 x, s64 y, s64 w, s64 h, bool one) {
-        return mul_r<T, CH, AC4>(piece_at<const T, CH>(a, as, x, y), piece_step(as, one), piece_at<const T, CH>(b, bs, x, y),
+        return mul_r<T, CH, AC4, Chk>(piece_at<const T, CH>(a, as, x, y), piece_step(as, one), piece_at<const T, CH>(b, bs, x, y),
                                  piece_step(bs, one), piece_at<T, CH>(d, ds, x, y), piece_step(ds, one), ImageSize{int(w), int(h)}, sf);
     });
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode mul_ir_l(const T* s, s64 ss, T* sd, s64 sds, ImageSizeL r, int sf = 0) {
-    return mul_r_l<T, CH, AC4>(s, ss, sd, sds, sd, sds, r, sf);
+    return mul_r_l<T, CH, AC4, Chk>(s, ss, sd, sds, sd, sds, r, sf);
 }
-template <class T, int CH, bool AC4, class K>
+template <class T, int CH, bool AC4, class Chk, class K>
 StatusCode mulc_r_l(const T* s, s64 ss, K c, T* d, s64 ds, ImageSizeL r, int sf = 0) {
     return engine::wide(r, CH * s64(sizeof(T)), engine::max_step_abs(ss, ds), [&](s64 x, s64 y, s64 w, s64 h, bool one) {
-        return mulc_do<T, CH, AC4>(piece_at<const T, CH>(s, ss, x, y), piece_step(ss, one), const_ptr(c),
+        return mulc_do<T, CH, AC4, Chk>(piece_at<const T, CH>(s, ss, x, y), piece_step(ss, one), const_ptr(c),
                                    piece_at<T, CH>(d, ds, x, y), piece_step(ds, one), ImageSize{int(w), int(h)}, sf, false);
     });
 }
-template <class T, int CH, bool AC4, class K>
+template <class T, int CH, bool AC4, class Chk, class K>
 StatusCode mulc_ir_l(K c, T* sd, s64 sds, ImageSizeL r, int sf = 0) {
     return engine::wide(r, CH * s64(sizeof(T)), engine::max_step_abs(sds), [&](s64 x, s64 y, s64 w, s64 h, bool one) {
         T* p = piece_at<T, CH>(sd, sds, x, y);
-        return mulc_do<T, CH, AC4>(p, piece_step(sds, one), const_ptr(c), p, piece_step(sds, one), ImageSize{int(w), int(h)}, sf, true);
+        return mulc_do<T, CH, AC4, Chk>(p, piece_step(sds, one), const_ptr(c), p, piece_step(sds, one), ImageSize{int(w), int(h)}, sf, true);
     });
 }
 
 // --- MulScale, MulCScale ------------------------------------------------------------------------
 
-// Checks: C3 and C4 test the region first; then the pointers, the steps (below 1), the region.
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode mulscale_r(const T* a, int as, const T* b, int bs, T* d, int ds, ImageSize r) {
-    if constexpr (CH > 1 && !AC4) {
-        if (r.width < 1 || r.height < 1) return StatusBadSize;
-    }
-    if (!a || !b || !d) return StatusNullPointer;
-    if (as < 1 || bs < 1 || ds < 1) return StatusBadStep;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {a, b, d}, {as, bs, ds}})) return st;
     engine::run_image(MulFull<T>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{a, as}, Src<T>{b, bs});
     return StatusOk;
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode mulscale_ir(const T* s, int ss, T* sd, int sds, ImageSize r) {
-    return mulscale_r<T, CH, AC4>(s, ss, sd, sds, sd, sds, r);
+    return mulscale_r<T, CH, AC4, Chk>(s, ss, sd, sds, sd, sds, r);
 }
 
-// Checks: the pointers (source, destination, constants), the steps, the region.
-template <class T, int CH, bool AC4, class K>
+template <class T, int CH, bool AC4, class Chk, class K>
 StatusCode mulcscale_r(const T* s, int ss, K cv, T* d, int ds, ImageSize r) {
     const T* c = const_ptr(cv);
-    if (!s || !d || !c) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {s, d, c}, {ss, ds}})) return st;
     constexpr int CC = kConstCh<CH, AC4>;
     const ChannelConst<T, CC> cc = pattern<T, CC>(c, AC4 ? 3 : CH);
     engine::run_image(MulFull<T>{}, d, ds, region<T, CH>(r), AC4, false, Src<T>{s, ss}, Const<T, CC>{&cc});
     return StatusOk;
 }
-template <class T, int CH, bool AC4, class K>
+template <class T, int CH, bool AC4, class Chk, class K>
 StatusCode mulcscale_ir(K c, T* sd, int sds, ImageSize r) {
-    return mulcscale_r<T, CH, AC4>(sd, sds, c, sd, sds, r);
+    return mulcscale_r<T, CH, AC4, Chk>(sd, sds, c, sd, sds, r);
 }
 
 // --- MulC64f ------------------------------------------------------------------------------------
@@ -201,22 +183,19 @@ void mulc64f_mode(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r, i
     else mulc64f_run<T, CH, kCallerMode, Acc>(s, ss, c, d, ds, r);
 }
 
-// Checks: the pointers (source, destination, constants), the region, the row. AccuracyHint 2 (and
-// mode 2, whatever the hint) multiplies in double precision; a mode other than 0, 1 and 2 rounds
-// as the caller's rounding control says.
-template <class T, int CH>
+// AccuracyHint 2 (and mode 2, whatever the hint) multiplies in double precision; a mode other
+// than 0, 1 and 2 rounds as the caller's rounding control says.
+template <class T, int CH, class Chk>
 StatusCode mulc64f_r(const T* s, int ss, const f64* c, T* d, int ds, ImageSize r, int hint, int mode) {
-    if (!s || !d || !c) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!row_fits<T, CH>(r)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, CH, s64(sizeof(T)), {s, d, c}, {}})) return st;
     if (mode == 2) mulc64f_run<T, CH, 2, true>(s, ss, c, d, ds, r);
     else if (hint == HintPrecise) mulc64f_mode<T, CH, true>(s, ss, c, d, ds, r, mode);
     else mulc64f_mode<T, CH, false>(s, ss, c, d, ds, r, mode);
     return StatusOk;
 }
-template <class T, int CH>
+template <class T, int CH, class Chk>
 StatusCode mulc64f_ir(T* sd, int sds, const f64* c, ImageSize r, int hint, int mode) {
-    return mulc64f_r<T, CH>(sd, sds, c, sd, sds, r, hint, mode);
+    return mulc64f_r<T, CH, Chk>(sd, sds, c, sd, sds, r, hint, mode);
 }
 
 }  // namespace zot::arith

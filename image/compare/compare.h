@@ -22,6 +22,7 @@
 
 #include "core/impl.h"
 #include "image/engine/engine.h"
+#include "image/engine/frame.h"
 
 namespace zot::cmp {
 
@@ -142,13 +143,6 @@ struct MaskOpC : MaskOp<T, C, AC4, Test> {
 
 // --- The entry frame -----------------------------------------------------------------------------
 
-template <class T, int C>
-inline StatusCode frame_rest(ImageSize r) {
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
-    return StatusOk;
-}
-
 // Runs the operation over the region; `srcs` sources are read.
 template <class T, int C, class Op, class... A>
 inline StatusCode run(const Op& op, u8* d, int ds, ImageSize r, int srcs, const A&... a) {
@@ -183,41 +177,36 @@ inline StatusCode with_const(const T* s, int ss, const T* v, u8* d, int ds, Imag
                      engine::SrcPx<T, C>{s, ss});
 }
 
+// Chk, in every entry below: the argument checks in their order (engine::Checks, as the family
+// table states them for the entry); a row beyond 31 bits is the source's.
+
 // Two images by an operation code.
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 StatusCode compare(const T* s1, int ss1, const T* s2, int ss2, u8* d, int ds, ImageSize r, int op) {
-    if (!s1 || !s2 || !d) return StatusNullPointer;
-    if (ss1 < 1 || ss2 < 1 || ds < 1) return StatusBadStep;
-    if (const StatusCode st = frame_rest<T, C>(r)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s1, s2, d}, {ss1, ss2, ds}})) return st;
     return by_relation<T>(op, [&](auto t) { return two<T, C, AC4>(s1, ss1, s2, ss2, d, ds, r, t); });
 }
 
 // An image and the constants of its channels (v: one value for C1, three for C3 and AC4, four
 // for C4) by an operation code.
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 StatusCode compare_c(const T* s, int ss, const T* v, u8* d, int ds, ImageSize r, int op) {
-    if (!v || !s || !d) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (const StatusCode st = frame_rest<T, C>(r)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {v, s, d}, {ss, ds}})) return st;
     return by_relation<T>(op, [&](auto t) { return with_const<T, C, AC4>(s, ss, v, d, ds, r, t); });
 }
 
 // Two 32f images equal within eps.
-template <int C, bool AC4>
+template <int C, bool AC4, class Chk>
 StatusCode equal_eps(const f32* s1, int ss1, const f32* s2, int ss2, u8* d, int ds, ImageSize r, f32 eps) {
-    if (!s1 || !s2 || !d) return StatusNullPointer;
-    if (ss1 < 1 || ss2 < 1 || ds < 1) return StatusBadStep;
-    if (const StatusCode st = frame_rest<f32, C>(r)) return st;
+    if (StatusCode st = Chk::run({r, C, 4, {s1, s2, d}, {ss1, ss2, ds}})) return st;
     if (0.0f > eps) return StatusBadEpsilon;
     return two<f32, C, AC4>(s1, ss1, s2, ss2, d, ds, r, EpsTest{_mm512_set1_ps(eps)});
 }
 
 // A 32f image equal to the constants of its channels within eps.
-template <int C, bool AC4>
+template <int C, bool AC4, class Chk>
 StatusCode equal_eps_c(const f32* s, int ss, const f32* v, u8* d, int ds, ImageSize r, f32 eps) {
-    if (!v || !s || !d) return StatusNullPointer;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (const StatusCode st = frame_rest<f32, C>(r)) return st;
+    if (StatusCode st = Chk::run({r, C, 4, {v, s, d}, {ss, ds}})) return st;
     if (0.0f > eps) return StatusBadEpsilon;
     return with_const<f32, C, AC4>(s, ss, v, d, ds, r, EpsTest{_mm512_set1_ps(eps)});
 }
