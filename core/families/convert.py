@@ -15,10 +15,10 @@ CVT_PLAIN = "plain<$S, $D, $CH, $AC4>(" + CVT_ARGS + ", Steps::$steps, Nt::$nt)"
 CVT_ROWS = "plain_rows<$CH, Nt::$nt>(" + CVT_ARGS + ")"
 
 # The check orders of the conversions: pointers, the size, the steps (STEPS only), a row beyond
-# 31 bits; the forms over width x channels test the width first.
+# 31 bits; the forms over width x channels test the width first, then its element count.
 STEPS = "Pointers Size Steps Row"
 NO_STEPS = "Pointers Size Row"
-OVER_ROWS = "Width Pointers Size Steps Row"
+OVER_ROWS = "Width Elements Pointers Size Steps Row"
 
 # (pairs, checks, rule of C1R, rule of C3R and C4R or "Rows"); AC4R never streams.
 CVT_PLAIN_PAIRS = (

@@ -2,7 +2,9 @@
 // warns) and writes nothing outside its destination regions nor reads past its source regions;
 // each pointer null in turn is refused with StatusNullPointer and nothing written; a region of
 // zero or negative width or height is refused with StatusBadSize (the resize and warp executors:
-// an empty tile answered with StatusNothingDone) and nothing written; a warning that means
+// an empty tile answered with StatusNothingDone) and nothing written; where the family table states
+// the order of a name's checks (checks.tsv), a null pointer and an empty region together are
+// refused with the status of the check it names first; a warning that means
 // "nothing was done" (1, 29, 30, 40) leaves every destination as it was. A refused call leaves
 // the specification and the work buffer as they were too.
 //
@@ -28,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1497,6 +1500,28 @@ void run(Plan p) {
             one("null plane " + std::to_string(k) + " of " + pname, W, H, int(i), k, StatusNullPointer, 1);
     }
     if (p.sized_by_spec) return;  // no region size to refuse
+    // Where the family table states the order of the checks (checks.tsv), a null pointer and an
+    // empty region together give the status of the check it names first: a width of 0 fails the
+    // width or the size check, a height of 0 the size check only.
+    static const auto orders = zt::check_orders();
+    if (const auto it = orders.find(p.ln.name); it != orders.end()) {
+        const auto at = [&](const char* c) {
+            const auto k = std::find(it->second.begin(), it->second.end(), c);
+            return k == it->second.end() ? it->second.size() : size_t(k - it->second.begin());
+        };
+        const size_t ptrs = at("Pointers"), size = at("Size"), width = std::min(at("Width"), size);
+        for (size_t i = 0; i < p.slots.size() && ptrs < it->second.size(); ++i) {
+            const Slot& s = p.slots[i];
+            if (s.kind != Kind::Image || !s.nullable) continue;
+            const std::string pname = zct::kParams[p.e->first_param + int(i)].name;
+            one("null " + pname + " and width 0", 0, H, int(i), -1,
+                ptrs < width ? StatusNullPointer : StatusBadSize, 1);
+            if (size < it->second.size())
+                one("null " + pname + " and height 0", W, 0, int(i), -1,
+                    ptrs < size ? StatusNullPointer : StatusBadSize, 1);
+            break;
+        }
+    }
     if (p.volume) {  // an empty destination box is refused or answered with nothing done
         one("width 0", 0, H, -1, -1, 0, 4);
         one("height 0", W, 0, -1, -1, 0, 4);

@@ -125,7 +125,8 @@ std::array<int, 4> Model::map_for(int c) const {
 
 // The order of a name's checks as the family table states it (checks.tsv), one letter a check;
 // empty when the table states none. The size check tests the width and the height together, so
-// after a width check that comes first it stands for the height alone.
+// after a width check that comes first it stands for the height alone; the element count that
+// follows such a width check is tried with the row size (the 'O' variants below).
 std::string order_of(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
@@ -135,6 +136,7 @@ std::string order_of(const std::string& name) {
     std::string order;
     for (const std::string& c : it->second) {
         if (c == "Size") order += order.find('W') == std::string::npos ? "WH" : "H";
+        else if (c == "Elements" && order == "W") continue;
         else if (letter.count(c)) order += letter.at(c);
         else return "";  // a check this test does not know
     }
