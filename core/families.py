@@ -20,6 +20,9 @@ name list's order. A row:
   unit    where the template is visible: a header (the entry file of the family includes it) or
           the one source that defines it (that source includes its entry file at its end)
   ret     the result type of the few names that return something else than a status
+  checks  (the families that state it) the order of the entry's argument checks, words of
+          gen_exports.CHECKS: the build writes it into checks.tsv for the tests, and the
+          families on the engine's entry frame take it as their check policy ($CHECKS)
   and any named column, e.g. kind="Mirror", read as the placeholder $kind: a per-name choice
           is a column with a name and a value (kind="Wrap", nt="Bytes", border="BorderFirst"),
           never a bare true or false; a yes-or-no template argument is one of the named values
@@ -73,7 +76,13 @@ def _load(name):
 _load("table")
 GROUPS = []
 for _header in HEADERS:
-    GROUPS += _load(_header).GROUPS
+    for _g in _load(_header).GROUPS:
+        if _g["header"] != _header + ".h":
+            raise SystemExit("core/families/%s.py: a group of %s" % (_header, _g["header"]))
+        GROUPS.append(_g)
+_stray = sorted({f[:-3] for f in os.listdir(_HERE) if f.endswith(".py")} - set(HEADERS) - {"table"})
+if _stray:
+    raise SystemExit("core/families/: modules HEADERS does not load: %s" % _stray)
 
 # Stems and sources whose entries compile slowly: at most this many names per compiled part, so
 # that no part holds up the build (entries calling the same instantiation stay in one part).
