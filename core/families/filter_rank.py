@@ -91,10 +91,7 @@ GROUPS += [
           "lowered by one and warned with 39; 9 or more copies the source); the median of three "
           "8u planes. Checks: pointers (-8), the size (-6), steps below 1 (-14; not for the planes), "
           "then the mask code (-33) or the weight (-211 when <= 0).",
-          row("zotiFilterMedianCross", "C1R C3R",
-              "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
-              "zot::median::cross<$T, $CH, $AC4>($args)", MEDIAN_U, types="8u 16u 16s"),
-          row("zotiFilterMedianCross", "AC4R",
+          row("zotiFilterMedianCross", "C1R C3R AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize dstRoiSize, MaskCode mask",
               "zot::median::cross<$T, $CH, $AC4>($args)", MEDIAN_U, types="8u 16u 16s"),
           row("zotiFilterMedianWeightedCenter3x3", "C1R",

@@ -11,6 +11,15 @@ RESIZE_TILE = "const $T* pSrc, $I srcStep, $T* pDst, $I dstStep, $PT dstOffset, 
 RESIZE_BORDER = ", BorderType border, const $T* pBorderValue"
 
 
+def spec_query_rows(stem, args, fn):
+    """A query of the resize specification in its three forms: 8u, 16u, 16s and 32f (Short), 64f
+    (Double), and the untyped _L form (Wide)."""
+    call = "zot::resize::%s<zot::resize::Form::$form>($args)" % fn
+    return [row(stem, "", args, call, RESIZE, types="8u 16u 16s 32f", form="Short"),
+            row(stem, "", args, call, RESIZE, types="64f", form="Double"),
+            untyped(row(stem, "", args, call, RESIZE, form="Wide"))]
+
+
 def init_rows(stem, params, fn, unit):
     """The initialisers of a resize method: the typed 32-bit forms, and the untyped _L form that
     takes the data type; params are the method's own parameters, fn the 32-bit template (the _L
@@ -74,48 +83,16 @@ GROUPS += [
           untyped(row("zotiResizeLinearInit", "", "ImageSizeL srcSize, ImageSizeL dstSize, "
                       "DataTypeCode dataType, ResizeSpec* pSpec",
                       "zot::resize::init_l<zot::resize::Method::Linear>($args)", RESIZE)),
-          row("zotiResizeGetBufferSize", "", "const ResizeSpec* pSpec, ImageSize dstSize, "
-              "zot32u numChannels, int* pBufSize",
-              "zot::resize::buffer_size<zot::resize::Form::$form>($args)", RESIZE,
-              types="8u 16u 16s 32f", form="Short"),
-          row("zotiResizeGetBufferSize", "", "const ResizeSpec* pSpec, ImageSize dstSize, "
-              "zot32u numChannels, int* pBufSize",
-              "zot::resize::buffer_size<zot::resize::Form::$form>($args)", RESIZE, types="64f",
-              form="Double"),
-          untyped(row("zotiResizeGetBufferSize", "", "const ResizeSpec* pSpec, ImageSizeL dstSize, "
-                      "zot32u numChannels, zot64s* pBufSize",
-                      "zot::resize::buffer_size<zot::resize::Form::Wide>($args)", RESIZE)),
-          row("zotiResizeGetBorderSize", "", "const ResizeSpec* pSpec, BorderWidths* pBorderSize",
-              "zot::resize::border_size<zot::resize::Form::$form>($args)", RESIZE,
-              types="8u 16u 16s 32f", form="Short"),
-          row("zotiResizeGetBorderSize", "", "const ResizeSpec* pSpec, BorderWidths* pBorderSize",
-              "zot::resize::border_size<zot::resize::Form::$form>($args)", RESIZE, types="64f",
-              form="Double"),
-          untyped(row("zotiResizeGetBorderSize", "",
-                      "const ResizeSpec* pSpec, BorderWidths* pBorderSize",
-                      "zot::resize::border_size<zot::resize::Form::Wide>($args)", RESIZE)),
-          row("zotiResizeGetSrcOffset", "", "const ResizeSpec* pSpec, ImagePoint dstOffset, "
-              "ImagePoint* pSrcOffset",
-              "zot::resize::src_offset<zot::resize::Form::$form>($args)", RESIZE,
-              types="8u 16u 16s 32f", form="Short"),
-          row("zotiResizeGetSrcOffset", "", "const ResizeSpec* pSpec, ImagePoint dstOffset, "
-              "ImagePoint* pSrcOffset",
-              "zot::resize::src_offset<zot::resize::Form::$form>($args)", RESIZE, types="64f",
-              form="Double"),
-          untyped(row("zotiResizeGetSrcOffset", "", "const ResizeSpec* pSpec, ImagePointL dstOffset, "
-                      "ImagePointL* pSrcOffset",
-                      "zot::resize::src_offset<zot::resize::Form::Wide>($args)", RESIZE)),
-          row("zotiResizeGetSrcRoi", "", "const ResizeSpec* pSpec, ImagePoint dstRoiOffset, "
-              "ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize",
-              "zot::resize::src_roi<zot::resize::Form::$form>($args)", RESIZE,
-              types="8u 16u 16s 32f", form="Short"),
-          row("zotiResizeGetSrcRoi", "", "const ResizeSpec* pSpec, ImagePoint dstRoiOffset, "
-              "ImageSize dstRoiSize, ImagePoint* pSrcRoiOffset, ImageSize* pSrcRoiSize",
-              "zot::resize::src_roi<zot::resize::Form::$form>($args)", RESIZE, types="64f",
-              form="Double"),
-          untyped(row("zotiResizeGetSrcRoi", "", "const ResizeSpec* pSpec, ImagePointL dstRoiOffset, "
-                      "ImageSizeL dstRoiSize, ImagePointL* pSrcRoiOffset, ImageSizeL* pSrcRoiSize",
-                      "zot::resize::src_roi<zot::resize::Form::Wide>($args)", RESIZE))),
+          *spec_query_rows("zotiResizeGetBufferSize",
+                           "const ResizeSpec* pSpec, $Z dstSize, zot32u numChannels, $I* pBufSize",
+                           "buffer_size"),
+          *spec_query_rows("zotiResizeGetBorderSize",
+                           "const ResizeSpec* pSpec, BorderWidths* pBorderSize", "border_size"),
+          *spec_query_rows("zotiResizeGetSrcOffset",
+                           "const ResizeSpec* pSpec, $PT dstOffset, $PT* pSrcOffset", "src_offset"),
+          *spec_query_rows("zotiResizeGetSrcRoi",
+                           "const ResizeSpec* pSpec, $PT dstRoiOffset, $Z dstRoiSize, "
+                           "$PT* pSrcRoiOffset, $Z* pSrcRoiSize", "src_roi")),
     group("resize.h",
           "Nearest and linear resize of one destination tile: the source pointer at the tile's "
           "source offset, the tile cut at the destination's right and bottom edges. Nearest "
