@@ -3,6 +3,14 @@ from zot_families_table import *  # noqa: F401,F403
 
 GROUPS = []
 
+
+def nearest_linear_inits(kind, args, call, unit):
+    """The nearest and linear initialisers of a warp specification (kind Affine, Quad or
+    Perspective); call names the method with %s."""
+    return [untyped(row("zotiWarp%s%sInit" % (kind, m), "", args, call % m + "($args)", unit))
+            for m in ("Nearest", "Linear")]
+
+
 GROUPS += [
     group("warp.h",
           "The rectangle x = y = -2^30, width = height = 2^31 - 1 that the warp initialisers accept "
@@ -128,12 +136,9 @@ GROUPS += [
                       "InterpolationCode interpolation, WarpDirection direction, BorderType borderType, "
                       "int* pSpecSize, int* pInitBufSize",
                       "zot::persp::get_size_entry($args)", PERSP)),
-          untyped(row("zotiWarpPerspectiveNearestInit", "", PERSP_INIT + ", BorderType borderType, "
-                      "const zot64f* pBorderValue, int smoothEdge, WarpSpec* pSpec",
-                      "zot::persp::init_entry<zot::persp::Who::Nearest>($args)", PERSP)),
-          untyped(row("zotiWarpPerspectiveLinearInit", "", PERSP_INIT + ", BorderType borderType, "
-                      "const zot64f* pBorderValue, int smoothEdge, WarpSpec* pSpec",
-                      "zot::persp::init_entry<zot::persp::Who::Linear>($args)", PERSP)),
+          *nearest_linear_inits("Perspective", PERSP_INIT + ", BorderType borderType, "
+                                "const zot64f* pBorderValue, int smoothEdge, WarpSpec* pSpec",
+                                "zot::persp::init_entry<zot::persp::Who::%s>", PERSP),
           untyped(row("zotiWarpPerspectiveCubicInit", "", PERSP_INIT + ", zot64f valueB, "
                       "zot64f valueC, BorderType borderType, const zot64f* pBorderValue, "
                       "int smoothEdge, WarpSpec* pSpec, zot8u* pInitBuf",
@@ -214,10 +219,7 @@ GROUPS += [
                       "DataTypeCode dataType, const double coeffs[2][3], "
                       "InterpolationCode interpolation, WarpDirection direction, BorderType borderType, "
                       "int* pSpecSize, int* pInitBufSize", "zot::affine::get_size($args)", AFFINE_I)),
-          untyped(row("zotiWarpAffineNearestInit", "", AFFINE_INIT,
-                      "zot::affine::init<zot::warp::kNearest>($args)", AFFINE_I)),
-          untyped(row("zotiWarpAffineLinearInit", "", AFFINE_INIT,
-                      "zot::affine::init<zot::warp::kLinear>($args)", AFFINE_I))),
+          *nearest_linear_inits("Affine", AFFINE_INIT, "zot::affine::init<zot::warp::k%s>", AFFINE_I)),
     group("warp.h",
           "Quadrangle warp specification: the map that takes the source quadrangle onto the "
           "destination quadrangle, affine (kind 0, from corners 0 to 2; a fourth destination "
@@ -234,10 +236,7 @@ GROUPS += [
                       "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
                       "DataTypeCode dataType, InterpolationCode interpolation, BorderType borderType, "
                       "int* pSpecSize, int* pInitBufSize", "zot::affine::quad_get_size($args)", AFFINE_QI)),
-          untyped(row("zotiWarpQuadNearestInit", "", QUAD_INIT,
-                      "zot::affine::quad_init<zot::warp::kNearest>($args)", AFFINE_QI)),
-          untyped(row("zotiWarpQuadLinearInit", "", QUAD_INIT,
-                      "zot::affine::quad_init<zot::warp::kLinear>($args)", AFFINE_QI)),
+          *nearest_linear_inits("Quad", QUAD_INIT, "zot::affine::quad_init<zot::warp::k%s>", AFFINE_QI),
           untyped(row("zotiWarpQuadCubicInit", "", "ImageSize srcSize, const double srcQuad[4][2], "
                       "ImageSize dstSize, const double dstQuad[4][2], WarpKind transformKind, "
                       "DataTypeCode dataType, int numChannels, double valueB, double valueC, "
