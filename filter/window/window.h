@@ -1,0 +1,218 @@
+// Sliding-window sums: the running column sums and row sums of values (and of their squares)
+// that the box filters, the adaptive box threshold, the Wiener filter and the window sums share.
+//
+// Integer sums are exact. The caller picks the accumulator from the largest magnitude M of an
+// element and the count n of elements a sum covers: 32-bit lanes hold every partial sum while
+// n M < 2^31 (a running sum is updated by the entering minus the leaving element, and the
+// difference of two elements, |d| <= M, and the new sum, at most n M, both fit), 64-bit lanes
+// otherwise (n M < 2^63 for every size an entry accepts: n < 2^31 and M <= 2^32). Each caller
+// states the bound that holds for the sizes it accepts where it picks the width.
+//
+// Floating-point sums are formed afresh, in an order the caller names (Order): the result of a
+// float window sum depends on the order of its additions, so each caller keeps its own.
+#pragma once
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+#include "filter/driver/access.h"
+#include "image/stats/widen.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::window {
+
+using stats::load16;  // sixteen elements of 8u, 16u or 16s as 32-bit lanes
+
+// --- Column sums in 32-bit lanes -----------------------------------------------------------------
+//
+// col[e] = the sum of rows top .. top + rows - 1 at element e, e < n; the elements outside the
+// lane mask Keep of every sixteen (the alpha of an alpha layout) are not read and their sums stay
+// 0. Exact while rows M < 2^31.
+
+template <__mmask16 Keep = 0xFFFF, class T>
+inline void columns_start(const T* top, s64 step, int rows, s64 n, s32* col) {
+    for (s64 e = 0; e < n; e += 16) {
+        const __mmask16 t = first_n<16>(n - e), m = t & Keep;
+        __m512i acc = _mm512_setzero_si512();
+        for (int i = 0; i < rows; ++i) acc = _mm512_add_epi32(acc, load16(row_at(top, step, i) + e, m));
+        if (t == 0xFFFF) _mm512_storeu_si512(col + e, acc);
+        else _mm512_mask_storeu_epi32(col + e, t, acc);
+    }
+}
+
+// The column sums move down a row: the row `enter` comes in, the row `leave` goes out.
+template <__mmask16 Keep = 0xFFFF, class T>
+inline void columns_slide(const T* enter, const T* leave, s64 n, s32* col) {
+    s64 e = 0;
+    for (; e + 64 <= n; e += 64) {
+        __m512i d0 = _mm512_sub_epi32(load16(enter + e, Keep), load16(leave + e, Keep));
+        __m512i d1 = _mm512_sub_epi32(load16(enter + e + 16, Keep), load16(leave + e + 16, Keep));
+        __m512i d2 = _mm512_sub_epi32(load16(enter + e + 32, Keep), load16(leave + e + 32, Keep));
+        __m512i d3 = _mm512_sub_epi32(load16(enter + e + 48, Keep), load16(leave + e + 48, Keep));
+        _mm512_storeu_si512(col + e, _mm512_add_epi32(_mm512_loadu_si512(col + e), d0));
+        _mm512_storeu_si512(col + e + 16, _mm512_add_epi32(_mm512_loadu_si512(col + e + 16), d1));
+        _mm512_storeu_si512(col + e + 32, _mm512_add_epi32(_mm512_loadu_si512(col + e + 32), d2));
+        _mm512_storeu_si512(col + e + 48, _mm512_add_epi32(_mm512_loadu_si512(col + e + 48), d3));
+    }
+    for (; e < n; e += 16) {
+        const __mmask16 t = first_n<16>(n - e), m = t & Keep;
+        const __m512i d = _mm512_sub_epi32(load16(enter + e, m), load16(leave + e, m));
+        const __m512i s = _mm512_add_epi32(_mm512_maskz_loadu_epi32(t, col + e), d);
+        if (t == 0xFFFF) _mm512_storeu_si512(col + e, s);
+        else _mm512_mask_storeu_epi32(col + e, t, s);
+    }
+}
+
+// --- Column sums, one element at a time ----------------------------------------------------------
+//
+// The same in an accumulator I of any width, for sums that may leave 32 bits; the rows are read
+// through at(row, e) (unaligned-safe), the sums at col[e]; skip(e) true leaves an element's sum.
+
+template <class I, class Row, class At, class Col, class Skip>
+inline void columns_start_each(Row top, int rows, s64 n, Col* col, At at, Skip skip) {
+    for (s64 e = 0; e < n; ++e) {
+        if (skip(e)) continue;
+        I s = 0;
+        for (int i = 0; i < rows; ++i) s += I(at(top(i), e));
+        col[e] = s;
+    }
+}
+template <class I, class RowPtr, class At, class Col, class Skip>
+inline void columns_slide_each(RowPtr enter, RowPtr leave, s64 n, Col* col, At at, Skip skip) {
+    for (s64 e = 0; e < n; ++e)
+        if (!skip(e)) col[e] += I(at(enter, e)) - I(at(leave, e));
+}
+
+// --- Row sums ------------------------------------------------------------------------------------
+//
+// h(x, c) = the sum of the m elements at(x + k, c), k = 0 .. m - 1 (pixels of C channels), for
+// x = 0 .. w - 1, handed to emit(x, c, h) in order of x. Running: the first window in full, each
+// later one by the entering minus the leaving element (exact in I under the bound above; nothing
+// past the last window is read). Direct: every window in full (cheaper for the narrowest masks).
+
+template <class I, int C, class At, class Emit>
+inline void row_sums_running(At at, s64 w, int m, Emit emit) {
+    I S[C] = {};
+    for (s64 k = 0; k < m; ++k)
+        for (int c = 0; c < C; ++c) S[c] += I(at(k, c));
+    for (s64 x = 0;; ++x) {
+        for (int c = 0; c < C; ++c) emit(x, c, S[c]);
+        if (x + 1 == w) break;
+        for (int c = 0; c < C; ++c) S[c] += I(at(x + m, c)) - I(at(x, c));
+    }
+}
+template <class I, int C, class At, class Emit>
+inline void row_sums_direct(At at, s64 w, int m, Emit emit) {
+    for (s64 x = 0; x < w; ++x)
+        for (int c = 0; c < C; ++c) {
+            I a = 0;
+            for (int k = 0; k < m; ++k) a += I(at(x + k, c));
+            emit(x, c, a);
+        }
+}
+
+// --- Window sums of values and of squares --------------------------------------------------------
+//
+// For the n elements of a row of windows of mw pixels (C elements a pixel) by mh rows from row y
+// of org (rows ss bytes apart, element i's window from element i of each row): S[i] the sum of the
+// values, Q[i] of their squares, sixteen elements at a time. Integers (8u, 16s) in 64-bit lanes
+// (a square is at most 2^30, a window holds fewer than 2^31 of them); 32f in double, each sum in
+// the order RowsOuter: from +0, window row by window row, each row from its left pixel.
+
+enum class Order { RowsOuter };
+
+template <class T>
+inline __m512i widen_s32(const filt::Any<T>* p, __mmask16 m) {
+    return load16(reinterpret_cast<const T*>(p), m);
+}
+inline __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
+inline __m512i hi64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)); }
+
+template <class T>
+using SqAcc = std::conditional_t<std::is_same_v<T, f32>, f64, s64>;
+
+template <class T, int C, Order O = Order::RowsOuter>
+inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, SqAcc<T>* S,
+                          SqAcc<T>* Q) {
+    static_assert(O == Order::RowsOuter);
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        if constexpr (std::is_same_v<T, f32>) {
+            __m512d s0 = _mm512_setzero_pd(), s1 = s0, q0 = s0, q1 = s0;
+            for (int r = 0; r < mh; ++r) {
+                const filt::Any<T>* p = filt::any_row(org, ss, y + r) + i;
+                for (int k = 0; k < mw; ++k, p += C) {
+                    const __m512 v = _mm512_maskz_loadu_ps(m, (const void*)p);
+                    const __m512d a = _mm512_cvtps_pd(_mm512_castps512_ps256(v));
+                    const __m512d b = _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)));
+                    s0 = _mm512_add_pd(s0, a);
+                    s1 = _mm512_add_pd(s1, b);
+                    q0 = _mm512_add_pd(q0, _mm512_mul_pd(a, a));
+                    q1 = _mm512_add_pd(q1, _mm512_mul_pd(b, b));
+                }
+            }
+            _mm512_mask_storeu_pd(S + i, __mmask8(m), s0);
+            _mm512_mask_storeu_pd(S + i + 8, __mmask8(m >> 8), s1);
+            _mm512_mask_storeu_pd(Q + i, __mmask8(m), q0);
+            _mm512_mask_storeu_pd(Q + i + 8, __mmask8(m >> 8), q1);
+        } else {
+            __m512i s0 = _mm512_setzero_si512(), s1 = s0, q0 = s0, q1 = s0;
+            for (int r = 0; r < mh; ++r) {
+                const filt::Any<T>* p = filt::any_row(org, ss, y + r) + i;
+                for (int k = 0; k < mw; ++k, p += C) {
+                    const __m512i a = widen_s32<T>(p, m);
+                    const __m512i a2 = _mm512_mullo_epi32(a, a);  // at most 2^30
+                    s0 = _mm512_add_epi64(s0, lo64(a));
+                    s1 = _mm512_add_epi64(s1, hi64(a));
+                    q0 = _mm512_add_epi64(q0, lo64(a2));
+                    q1 = _mm512_add_epi64(q1, hi64(a2));
+                }
+            }
+            _mm512_mask_storeu_epi64(S + i, __mmask8(m), s0);
+            _mm512_mask_storeu_epi64(S + i + 8, __mmask8(m >> 8), s1);
+            _mm512_mask_storeu_epi64(Q + i, __mmask8(m), q0);
+            _mm512_mask_storeu_epi64(Q + i + 8, __mmask8(m >> 8), q1);
+        }
+    }
+}
+
+// Integer sums of the same windows moved down a row: the window row E enters and L leaves. The
+// differences of an element are exact in 32 bits (|a - b| <= 65535, |a^2 - b^2| <= 2^30); Narrow
+// sums them over the mask width in 32 bits (the caller's bound: mw 2^16 |a - b| < 2^31 and
+// mw |a^2 - b^2| < 2^31, as for 8u with 65025 mw < 2^31), else in 64 bits.
+template <class T, int C, bool Narrow>
+inline void squares_slide(const filt::Any<T>* E, const filt::Any<T>* L, int mw, s64 n, s64* S, s64* Q) {
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        const filt::Any<T>* e = E + i;
+        const filt::Any<T>* l = L + i;
+        __m512i u = _mm512_setzero_si512(), q = u, u0 = u, u1 = u, q0 = u, q1 = u;
+        for (int k = 0; k < mw; ++k, e += C, l += C) {
+            const __m512i a = widen_s32<T>(e, m), b = widen_s32<T>(l, m);
+            const __m512i du = _mm512_sub_epi32(a, b);
+            const __m512i dq = _mm512_sub_epi32(_mm512_mullo_epi32(a, a), _mm512_mullo_epi32(b, b));
+            if constexpr (Narrow) {
+                u = _mm512_add_epi32(u, du);
+                q = _mm512_add_epi32(q, dq);
+            } else {
+                u0 = _mm512_add_epi64(u0, lo64(du));
+                u1 = _mm512_add_epi64(u1, hi64(du));
+                q0 = _mm512_add_epi64(q0, lo64(dq));
+                q1 = _mm512_add_epi64(q1, hi64(dq));
+            }
+        }
+        if constexpr (Narrow) {
+            u0 = lo64(u), u1 = hi64(u), q0 = lo64(q), q1 = hi64(q);
+        }
+        const __mmask8 m0 = __mmask8(m), m1 = __mmask8(m >> 8);
+        _mm512_mask_storeu_epi64(S + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, S + i), u0));
+        _mm512_mask_storeu_epi64(S + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, S + i + 8), u1));
+        _mm512_mask_storeu_epi64(Q + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, Q + i), q0));
+        _mm512_mask_storeu_epi64(Q + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, Q + i + 8), q1));
+    }
+}
+
+}  // namespace zot::window
