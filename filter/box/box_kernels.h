@@ -28,6 +28,7 @@
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
+#include "filter/window/window.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
@@ -196,36 +197,11 @@ struct IntRows {
 
     const T* wrow(s64 i) const { return row_at(win, wstep, i); }
 
-    void begin() {
-        for (s64 e = 0; e < E; e += 16) {
-            const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
-            __m512i acc = _mm512_setzero_si512();
-            for (int i = 0; i < mh; ++i) acc = _mm512_add_epi32(acc, load16(wrow(i) + e, m));
-            store16(col + e, t, acc);
-        }
-    }
+    // The column sums of the sliding-window core, in 32-bit lanes (exact: the kernel is chosen
+    // only where the area times the largest magnitude stays below 2^31), alpha not read.
+    void begin() { window::columns_start<kLanes<A>>(win, wstep, mh, E, col); }
     // Moves the column sums from window rows y .. y + mh - 1 to y + 1 .. y + mh.
-    void next(int y) {
-        const T* add = wrow(y + mh);
-        const T* sub = wrow(y);
-        s64 e = 0;
-        constexpr __mmask16 L = kLanes<A>;
-        for (; e + 64 <= E; e += 64) {
-            __m512i d0 = _mm512_sub_epi32(load16(add + e, L), load16(sub + e, L));
-            __m512i d1 = _mm512_sub_epi32(load16(add + e + 16, L), load16(sub + e + 16, L));
-            __m512i d2 = _mm512_sub_epi32(load16(add + e + 32, L), load16(sub + e + 32, L));
-            __m512i d3 = _mm512_sub_epi32(load16(add + e + 48, L), load16(sub + e + 48, L));
-            _mm512_storeu_si512(col + e, _mm512_add_epi32(_mm512_loadu_si512(col + e), d0));
-            _mm512_storeu_si512(col + e + 16, _mm512_add_epi32(_mm512_loadu_si512(col + e + 16), d1));
-            _mm512_storeu_si512(col + e + 32, _mm512_add_epi32(_mm512_loadu_si512(col + e + 32), d2));
-            _mm512_storeu_si512(col + e + 48, _mm512_add_epi32(_mm512_loadu_si512(col + e + 48), d3));
-        }
-        for (; e < E; e += 16) {
-            const __mmask16 t = tail16(E - e), m = t & L;
-            __m512i d = _mm512_sub_epi32(load16(add + e, m), load16(sub + e, m));
-            store16(col + e, t, _mm512_add_epi32(_mm512_maskz_loadu_epi32(t, col + e), d));
-        }
-    }
+    void next(int y) { window::columns_slide<kLanes<A>>(wrow(y + mh), wrow(y), E, col); }
     // Writes output row from the current column sums (alpha elements untouched).
     void row(T* out) const {
         const s64 span = s64(mw) * C;
@@ -477,18 +453,18 @@ struct WideRows {
         for (int i = 0; i < mh; ++i) s += wrow(y0 + i)[e];
         return s;
     }
+    // Stored column sums: the sliding-window core's, one element at a time in 32 bits (mh times
+    // the largest magnitude is below 2^31), alpha summed as 0.
+    static s32 at(const filt::Any<T>* r, s64 e) { return (A && e % 4 == 3) ? 0 : s32(r[e]); }
     void begin() {
         y0 = 0;
         if (!stored) return;
-        for (s64 e = 0; e < E; ++e) col[e] = (A && e % 4 == 3) ? 0 : s32(column(e));
+        window::columns_start_each<s32>([this](int i) { return wrow(i); }, mh, E, col, at);
     }
     void next(int y) {
         y0 = y + 1;
         if (!stored) return;
-        const filt::Any<T>* add = wrow(y + mh);
-        const filt::Any<T>* sub = wrow(y);
-        for (s64 e = 0; e < E; ++e)
-            if (!(A && e % 4 == 3)) col[e] += s32(add[e]) - s32(sub[e]);
+        window::columns_slide_each<s32>(wrow(y + mh), wrow(y), E, col, at);
     }
     void row(T* outp) const {
         filt::Any<T>* out = filt::any_row(outp, 0, 0);

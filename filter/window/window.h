@@ -68,22 +68,21 @@ inline void columns_slide(const T* enter, const T* leave, s64 n, s32* col) {
 
 // --- Column sums, one element at a time ----------------------------------------------------------
 //
-// The same in an accumulator I of any width, for sums that may leave 32 bits; the rows are read
-// through at(row, e) (unaligned-safe), the sums at col[e]; skip(e) true leaves an element's sum.
+// The same in an accumulator I of any width, for sums that may leave 32 bits: row i of the
+// window is top(i), element e of a row is at(row, e) (unaligned-safe; an element that is not
+// summed reads as 0), the sums are col[e].
 
-template <class I, class Row, class At, class Col, class Skip>
-inline void columns_start_each(Row top, int rows, s64 n, Col* col, At at, Skip skip) {
+template <class I, class Top, class At, class Col>
+inline void columns_start_each(Top top, int rows, s64 n, Col* col, At at) {
     for (s64 e = 0; e < n; ++e) {
-        if (skip(e)) continue;
         I s = 0;
         for (int i = 0; i < rows; ++i) s += I(at(top(i), e));
         col[e] = s;
     }
 }
-template <class I, class RowPtr, class At, class Col, class Skip>
-inline void columns_slide_each(RowPtr enter, RowPtr leave, s64 n, Col* col, At at, Skip skip) {
-    for (s64 e = 0; e < n; ++e)
-        if (!skip(e)) col[e] += I(at(enter, e)) - I(at(leave, e));
+template <class I, class RowPtr, class At, class Col>
+inline void columns_slide_each(RowPtr enter, RowPtr leave, s64 n, Col* col, At at) {
+    for (s64 e = 0; e < n; ++e) col[e] += I(at(enter, e)) - I(at(leave, e));
 }
 
 // --- Row sums ------------------------------------------------------------------------------------

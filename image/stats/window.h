@@ -28,7 +28,6 @@ inline void column_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 n, s64 h, in
     I* s = S.data();
     const T* top = row_at(src, ss, -s64(anchor));
     auto at = [](const T* p, s64 i) { return get(p, i); };
-    auto all = [](s64) { return false; };
     auto emit = [&](s64 y) {
         f32* d = row_at(dst, ds, y);
         for (s64 i = 0; i < n; ++i) put(d, i, f32(s[i]));
@@ -36,13 +35,13 @@ inline void column_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 n, s64 h, in
     if constexpr (std::is_same_v<I, s32>)
         window::columns_start(top, ss, mask, n, s);
     else
-        window::columns_start_each<I>([&](int k) { return row_at(top, ss, k); }, mask, n, s, at, all);
+        window::columns_start_each<I>([&](int k) { return row_at(top, ss, k); }, mask, n, s, at);
     emit(0);
     for (s64 y = 1; y < h; ++y) {
         const T* e = row_at(src, ss, y - anchor + mask - 1);
         const T* l = row_at(src, ss, y - 1 - anchor);
         if constexpr (std::is_same_v<I, s32>) window::columns_slide(e, l, n, s);
-        else window::columns_slide_each<I>(e, l, n, s, at, all);
+        else window::columns_slide_each<I>(e, l, n, s, at);
         emit(y);
     }
 }
