@@ -19,6 +19,7 @@
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
+#include "filter/window/window.h"
 #include "vector/lanes.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rules.h"
@@ -98,23 +99,13 @@ struct BoxKernel {
 
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
-    // h[x] = the sum of row[x .. x + m - 1], x < W.
+    // h[x] = the sum of row[x .. x + m - 1], x < W: the sliding-window core's row sums in 32
+    // bits (at most 255 m), every window in full for the narrowest masks.
     static void row_sums(const u8* row, int W, int m, filt::Any<s32>* h) {
-        if (m <= 7) {
-            for (int x = 0; x < W; ++x) {
-                s32 a = 0;
-                for (int k = 0; k < m; ++k) a += row[x + k];
-                h[x] = a;
-            }
-            return;
-        }
-        s32 a = 0;
-        for (int k = 0; k < m; ++k) a += row[k];
-        h[0] = a;
-        for (int x = 1; x < W; ++x) {
-            a += s32(row[x + m - 1]) - s32(row[x - 1]);
-            h[x] = a;
-        }
+        auto at = [row](s64 x, int) { return row[x]; };
+        auto emit = [h](s64 x, int, s32 v) { h[x] = v; };
+        if (m <= 7) window::row_sums_direct<s32, 1>(at, W, m, emit);
+        else window::row_sums_running<s32, 1>(at, W, m, emit);
     }
 
     template <class Acc>
