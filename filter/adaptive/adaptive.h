@@ -93,7 +93,7 @@ struct BoxKernel {
     using Elem = u8;
     static constexpr int C = 1;
     static constexpr bool A = false;
-    static constexpr bool kOutInPlace = true;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::OutInPlace;
     s64 c;
     u8 hi, lo;
 
@@ -217,7 +217,7 @@ struct GaussKernel {
     using Elem = u8;
     static constexpr int C = 1;
     static constexpr bool A = false;
-    static constexpr bool kOutInPlace = true;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::OutInPlace;
     const filt::Any<f32>* taps;  // a moved block may leave them misaligned
     f32 delta;
     u8 hi, lo;

@@ -37,31 +37,23 @@
 //   static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring,
 //                  WB wb);
 //
-// A kernel may also declare
+// A kernel may also name its in-place order (InPlace below; Ring when it names none):
 //
-//   static constexpr bool kSaveBands = true;
+//   static constexpr InPlace kInPlaceOrder = InPlace::SaveBands;
 //
-// for a smaller in-place order: one strip at a time as out of place, each band filtered at once
-// into the layout's extra area (the bands' results, packed) and written back after the inner
-// block, which in() filters over itself whatever its size (no region copy); an in-place region not
-// larger than the mask with every side in memory is filtered from a copy of it and its frame in
-// the saved-row area.
-//
-// or, for a filter whose work buffer has no room for an in-place order,
-//
-//   static constexpr bool kInPlace = false;
-//
-// and equal source and destination pointers then take the out-of-place order.
-//
-// A kernel whose out() may run in place (it reads every source row of an output row's window
-// before it writes that row, and reads no row above the one it writes) declares
-//
-//   static constexpr bool kOutInPlace = true;
-//
-// and needs no in(): in place, each band is then filtered from its strip into the layout's extra
-// area (the bands' pixels one after another), one strip at a time at the start of the strip area;
-// then the inner block is filtered over itself by out() and the bands' results are copied into
-// the image (the kSaveBands order below, with out() for the inner block).
+//   Ring: all strips are saved first, then in() filters the inner block over itself through the
+//        ring of saved rows (a region whose inner block is not larger than the mask from a copy
+//        of it), then the bands are filtered from their saved strips;
+//   SaveBands: a smaller order: one strip at a time as out of place, each band filtered at once
+//        into the layout's extra area (the bands' results, packed) and written back after the
+//        inner block, which in() filters over itself whatever its size (no region copy); an
+//        in-place region not larger than the mask with every side in memory is filtered from a
+//        copy of it and its frame in the saved-row area;
+//   OutInPlace: for a kernel whose out() may run in place (it reads every source row of an output
+//        row's window before it writes that row, and reads no row above the one it writes), which
+//        then needs no in(): the SaveBands order with out() for the inner block;
+//   None: for a filter whose work buffer has no room for an in-place order: no in(), and equal
+//        source and destination pointers take the out-of-place order.
 //
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
@@ -72,9 +64,7 @@
 //
 // A kernel whose filtering depends on data prepared by its caller (a general filter's taps) is
 // passed as an object: the driver calls out() and in() on the object it is given (a kernel of
-// static members needs none). A kernel that declares `static constexpr bool kInPlace = false`
-// has no in() and is never run in place: a source equal to the destination is then filtered out
-// of place.
+// static members needs none).
 #pragma once
 
 #include <algorithm>
@@ -268,13 +258,17 @@ struct Strips {
 
 // --- The driver --------------------------------------------------------------------------------
 
-// A kernel class may declare `static constexpr bool kInPlace = false;`: it then provides no in(),
-// and a destination equal to the source is filtered in the out-of-place order (the filter's
-// contract leaves that case open).
+// The in-place orders of a kernel class (see the header).
+enum class InPlace { Ring, SaveBands, OutInPlace, None };
+
 template <class K, class = void>
-struct FiltersInPlace : std::true_type {};
+struct InPlaceOf {
+    static constexpr InPlace value = InPlace::Ring;
+};
 template <class K>
-struct FiltersInPlace<K, std::void_t<decltype(K::kInPlace)>> : std::bool_constant<K::kInPlace> {};
+struct InPlaceOf<K, std::void_t<decltype(K::kInPlaceOrder)>> {
+    static constexpr InPlace value = K::kInPlaceOrder;
+};
 
 // A kernel class may declare `static constexpr bool kMirrorPairs = true;` when its value over a
 // window depends only on the window's set of pixels taken in the source's order (maximum,
@@ -286,20 +280,6 @@ template <class K, class = void>
 struct MirrorPairs : std::false_type {};
 template <class K>
 struct MirrorPairs<K, std::void_t<decltype(K::kMirrorPairs)>> : std::bool_constant<K::kMirrorPairs> {};
-
-// A kernel class may declare `static constexpr bool kSaveBands = true;`: in place, the strips are
-// then built one at a time and each band is filtered into the layout's extra area and written
-// back after the inner block (which is filtered in place at any size).
-template <class K, class = void>
-struct SavesBands : std::false_type {};
-template <class K>
-struct SavesBands<K, std::void_t<decltype(K::kSaveBands)>> : std::bool_constant<K::kSaveBands> {};
-
-// True when a kernel class declares kOutInPlace (see the header).
-template <class K, class = void>
-struct OutInPlace : std::false_type {};
-template <class K>
-struct OutInPlace<K, std::void_t<decltype(K::kOutInPlace)>> : std::bool_constant<K::kOutInPlace> {};
 
 // A kernel class may provide
 //   static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
@@ -335,8 +315,9 @@ struct BorderedDriver {
     static constexpr bool A = K::A;
     static constexpr int P = C * int(sizeof(T));  // bytes per pixel
     using S = Strips<T, C, A>;
-    static constexpr bool OIP = OutInPlace<K>::value;
-    static constexpr bool SB = SavesBands<K>::value || OIP;
+    static constexpr InPlace kOrder = InPlaceOf<K>::value;
+    static constexpr bool OIP = kOrder == InPlace::OutInPlace;
+    static constexpr bool SB = kOrder == InPlace::SaveBands || OIP;
 
     static const T* at(const T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
     static T* at(T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
@@ -348,7 +329,7 @@ struct BorderedDriver {
         else return d.at(x, y);
     }
     // Kernels with an output handle are never run in place.
-    static constexpr bool kInPlaceForm = FiltersInPlace<K>::value && kPlain;
+    static constexpr bool kInPlaceForm = kOrder != InPlace::None && kPlain;
     static bool same(const T* s, O d) {
         if constexpr (kInPlaceForm) return static_cast<const void*>(s) == static_cast<const void*>(d);
         else return false;

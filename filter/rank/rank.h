@@ -92,7 +92,7 @@ struct Kernel {
     using Elem = T;
     static constexpr int C = Ch;
     static constexpr bool A = Alpha;
-    static constexpr bool kInPlace = false;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::None;
     static constexpr bool kMirrorPairs = true;
     static constexpr int L = kLanes<T>;
     static constexpr int P = C * int(sizeof(T));
