@@ -505,41 +505,11 @@ struct FloatRows {
     void begin() { y0 = 0; }
     void next(int y) { y0 = y + 1; }
     void row(f32* out) const {
-        // Vertical sums, four vectors at a time, then one at a time with a masked tail.
-        const f32* top = wrow(y0);
-        s64 e = 0;
-        // Alpha elements are not loaded (their lanes of the sums stay 0).
-        auto ld = [](const f32* q) {
-            if constexpr (A)
-                return _mm512_maskz_loadu_ps(kLanes<A>, q);
-            else
-                return _mm512_loadu_ps(q);
-        };
-        for (; e + 64 <= E; e += 64) {
-            __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
-            const f32* p = top + e;
-            for (int i = 0; i < mh; ++i, p = row_at(p, wstep, 1)) {
-                a0 = _mm512_add_ps(a0, ld(p));
-                a1 = _mm512_add_ps(a1, ld(p + 16));
-                a2 = _mm512_add_ps(a2, ld(p + 32));
-                a3 = _mm512_add_ps(a3, ld(p + 48));
-            }
-            _mm512_storeu_ps(col + e, a0);
-            _mm512_storeu_ps(col + e + 16, a1);
-            _mm512_storeu_ps(col + e + 32, a2);
-            _mm512_storeu_ps(col + e + 48, a3);
-        }
-        for (; e < E; e += 16) {
-            const __mmask16 t = tail16(E - e), m = t & kLanes<A>;
-            __m512 acc = _mm512_setzero_ps();
-            const f32* p = top + e;
-            for (int i = 0; i < mh; ++i, p = row_at(p, wstep, 1))
-                acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, p));
-            store16(col + e, t, acc);
-        }
-        // Horizontal sums of mw vertical sums a pixel apart.
+        // Column sums formed afresh for every row, top row first (the core's ColumnsFirst
+        // order), alpha not loaded; then the horizontal sums of mw of them a pixel apart.
+        window::columns_fresh<kLanes<A>>(wrow(y0), wstep, mh, E, col);
         const s64 span = s64(mw) * C;
-        e = 0;
+        s64 e = 0;
         for (; e + 64 <= N; e += 64) {
             __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
             for (s64 k = 0; k < span; k += C) {

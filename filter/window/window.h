@@ -9,7 +9,8 @@
 // states the bound that holds for the sizes it accepts where it picks the width.
 //
 // Floating-point sums are formed afresh, in an order the caller names (Order): the result of a
-// float window sum depends on the order of its additions, so each caller keeps its own.
+// float window sum depends on the order of its additions, so each caller keeps its own
+// (ColumnsFirst for the box filter's single precision, RowsOuter for the Wiener filter's double).
 #pragma once
 
 #include <immintrin.h>
@@ -113,6 +114,45 @@ inline void row_sums_direct(At at, s64 w, int m, Emit emit) {
         }
 }
 
+// --- Column sums in single precision, formed afresh ----------------------------------------------
+//
+// col[e] = ((+0 + top[e]) + row1[e]) + ... + row(rows - 1)[e], e < n (the order ColumnsFirst:
+// every column summed from its top row down, before any sum along the row), sixteen elements a
+// lane group, four groups a step; elements outside the lane mask Keep are not read (their sums
+// are +0).
+
+template <__mmask16 Keep = 0xFFFF>
+inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
+    auto ld = [](const f32* q) {
+        if constexpr (Keep != 0xFFFF) return _mm512_maskz_loadu_ps(Keep, q);
+        else return _mm512_loadu_ps(q);
+    };
+    s64 e = 0;
+    for (; e + 64 <= n; e += 64) {
+        __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        const f32* p = top + e;
+        for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) {
+            a0 = _mm512_add_ps(a0, ld(p));
+            a1 = _mm512_add_ps(a1, ld(p + 16));
+            a2 = _mm512_add_ps(a2, ld(p + 32));
+            a3 = _mm512_add_ps(a3, ld(p + 48));
+        }
+        _mm512_storeu_ps(col + e, a0);
+        _mm512_storeu_ps(col + e + 16, a1);
+        _mm512_storeu_ps(col + e + 32, a2);
+        _mm512_storeu_ps(col + e + 48, a3);
+    }
+    for (; e < n; e += 16) {
+        const __mmask16 t = first_n<16>(n - e), m = t & Keep;
+        __m512 acc = _mm512_setzero_ps();
+        const f32* p = top + e;
+        for (int i = 0; i < rows; ++i, p = row_at(p, step, 1))
+            acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, p));
+        if (t == 0xFFFF) _mm512_storeu_ps(col + e, acc);
+        else _mm512_mask_storeu_ps(col + e, t, acc);
+    }
+}
+
 // --- Window sums of values and of squares --------------------------------------------------------
 //
 // For the n elements of a row of windows of mw pixels (C elements a pixel) by mh rows from row y
@@ -121,7 +161,9 @@ inline void row_sums_direct(At at, s64 w, int m, Emit emit) {
 // (a square is at most 2^30, a window holds fewer than 2^31 of them); 32f in double, each sum in
 // the order RowsOuter: from +0, window row by window row, each row from its left pixel.
 
-enum class Order { RowsOuter };
+// The orders of the floating-point window sums: RowsOuter here; the box filter's single-precision
+// windows take ColumnsFirst (columns_fresh above, then mw column sums from +0, left to right).
+enum class Order { RowsOuter, ColumnsFirst };
 
 template <class T>
 inline __m512i widen_s32(const filt::Any<T>* p, __mmask16 m) {
