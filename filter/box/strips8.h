@@ -363,10 +363,11 @@ struct Strips8 {
         }
     }
     void run() const {
-        if (shifted)
-            bands<true>();
-        else
-            bands<false>();
+        // The division's shift serves the 5-high means only: 3 high has one form (compiled once).
+        if constexpr (MH == 5) {
+            if (shifted) return bands<true>();
+        }
+        bands<false>();
     }
 };
 
