@@ -10,11 +10,13 @@
 //
 // Floating-point sums are formed afresh, in an order the caller names (Order): the result of a
 // float window sum depends on the order of its additions, so each caller keeps its own
-// (ColumnsFirst for the box filter's single precision, RowsOuter for the Wiener filter's double).
+// (ColumnsFirst for the box filter's single precision, RowsOuter for the Wiener filter's double,
+// RunningRows, running sums in double, for the correlation's normalisation terms).
 #pragma once
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <type_traits>
 
 #include "filter/driver/access.h"
@@ -162,8 +164,9 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
 // the order RowsOuter: from +0, window row by window row, each row from its left pixel.
 
 // The orders of the floating-point window sums: RowsOuter here; the box filter's single-precision
-// windows take ColumnsFirst (columns_fresh above, then mw column sums from +0, left to right).
-enum class Order { RowsOuter, ColumnsFirst };
+// windows take ColumnsFirst (columns_fresh above, then mw column sums from +0, left to right); the
+// correlation's normalisation terms RunningRows (running_squares below).
+enum class Order { RowsOuter, ColumnsFirst, RunningRows };
 
 template <class T>
 inline __m512i widen_s32(const filt::Any<T>* p, __mmask16 m) {
@@ -253,6 +256,104 @@ inline void squares_slide(const filt::Any<T>* E, const filt::Any<T>* L, int mw, 
         _mm512_mask_storeu_epi64(S + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, S + i + 8), u1));
         _mm512_mask_storeu_epi64(Q + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, Q + i), q0));
         _mm512_mask_storeu_epi64(Q + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, Q + i + 8), q1));
+    }
+}
+
+// --- Running sums of values and squares in double (the order RunningRows) -------------------------
+//
+// The windows of tw x th samples of a dw x dh region over tile I (row step sS floats), window
+// (x, y) at tile rows y .. y + th - 1 and columns x .. x + tw - 1, or (Clipped) the same cut at
+// column dw - 1 and row dh - 1 (then dw >= tw and dh >= th; samples beyond are never read): the
+// sums of squares into Q[0 .. dw) and, when Sums, of values into S[0 .. dw); after each
+// position's update emit(x, y) reads Q[x] (and S[x]). The first window of a row of results is
+// formed once in row-major order (squares by fused multiply-add), each later window from its left
+// neighbour by the columns leaving and entering, and each later row of results from the row above
+// by the changes of its tile rows carried along the row, in the additions written below. A square
+// of a sample is exact in double.
+template <bool Clipped, bool Sums, class Emit>
+inline void running_squares(const f32* I, s64 sS, int tw, int th, int dw, int dh, f64* Q, f64* S,
+                            Emit emit) {
+    auto px = [&](s64 r, s64 c) { return f64(I[r * sS + c]); };
+    auto sq = [&](s64 r, s64 c) {
+        const f64 v = px(r, c);
+        return v * v;
+    };
+    const int xm = Clipped ? dw - tw : dw - 1;  // the last column whose window is whole
+    const int ym = Clipped ? dh - th : dh - 1;  // the last row whose window is whole
+    // Result row 0: the first window in row-major order, then along the row.
+    f64 e = 0.0, s = 0.0;
+    for (int r = 0; r < th; ++r)
+        for (int c = 0; c < tw; ++c) {
+            if (Sums) s = s + px(r, c);
+            e = std::fma(px(r, c), px(r, c), e);
+        }
+    Q[0] = e;
+    if (Sums) S[0] = s;
+    emit(0, 0);
+    for (int x = 1; x <= xm; ++x) {
+        for (int r = 0; r < th; ++r) {
+            if (Sums) s = s + (px(r, x - 1 + tw) - px(r, x - 1));
+            e = e + (sq(r, x - 1 + tw) - sq(r, x - 1));
+        }
+        Q[x] = e;
+        if (Sums) S[x] = s;
+        emit(x, 0);
+    }
+    for (int x = xm + 1; x < dw; ++x) {  // clipped windows only
+        for (int r = 0; r < th; ++r) {
+            e = e - sq(r, x - 1);
+            if (Sums) s = s - px(r, x - 1);
+        }
+        Q[x] = e;
+        if (Sums) S[x] = s;
+        emit(x, 0);
+    }
+    // Later rows: tile row o = y - 1 leaves, row n = y - 1 + th enters (none beyond ym).
+    for (int y = 1; y < dh; ++y) {
+        const int o = y - 1, n = y - 1 + th;
+        const bool enters = y <= ym;
+        f64 dq = 0.0, ds = 0.0;
+        for (int c = 0; c < tw; ++c) {
+            if (enters) {
+                dq = dq + (sq(n, c) - sq(o, c));
+                if (Sums) ds = ds + (px(n, c) - px(o, c));
+            } else {
+                dq = dq - sq(o, c);
+                if (Sums) ds = ds - px(o, c);
+            }
+        }
+        Q[0] = Q[0] + dq;
+        if (Sums) S[0] = S[0] + ds;
+        emit(0, y);
+        for (int x = 1; x <= xm; ++x) {
+            const int l = x - 1, a = x - 1 + tw;  // the columns leaving and entering
+            if (enters) {
+                f64 t = sq(n, a) - sq(n, l);
+                t = t - sq(o, a);
+                t = t + sq(o, l);
+                dq = dq + t;
+                if (Sums) ds = ds + (((px(n, a) - px(n, l)) - px(o, a)) + px(o, l));
+            } else {
+                dq = dq + (sq(o, l) - sq(o, a));
+                if (Sums) ds = ds + (px(o, l) - px(o, a));
+            }
+            Q[x] = Q[x] + dq;
+            if (Sums) S[x] = S[x] + ds;
+            emit(x, y);
+        }
+        for (int x = xm + 1; x < dw; ++x) {  // clipped windows only
+            const int l = x - 1;
+            if (enters) {
+                dq = dq + (sq(o, l) - sq(n, l));
+                if (Sums) ds = ds + (px(o, l) - px(n, l));
+            } else {
+                dq = dq + sq(o, l);
+                if (Sums) ds = ds + px(o, l);
+            }
+            Q[x] = Q[x] + dq;
+            if (Sums) S[x] = S[x] + ds;
+            emit(x, y);
+        }
     }
 }
 
