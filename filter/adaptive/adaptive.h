@@ -100,7 +100,8 @@ struct BoxKernel {
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
     // h[x] = the sum of row[x .. x + m - 1], x < W: the sliding-window core's row sums in 32
-    // bits (at most 255 m), every window in full for the narrowest masks.
+    // bits, every window in full for the narrowest masks. Exact: a sum is at most 255 m, and
+    // m < 46341 (the 31-bit work buffer holds m rows of at least m bytes).
     static void row_sums(const u8* row, int W, int m, filt::Any<s32>* h) {
         auto at = [row](s64 x, int) { return row[x]; };
         auto emit = [h](s64 x, int, s32 v) { h[x] = v; };
