@@ -357,4 +357,167 @@ inline void running_squares(const f32* I, s64 sS, int tw, int th, int dw, int dh
     }
 }
 
+// --- Row sums in double, by width class ----------------------------------------------------------
+
+// The orders of the row sums of one double-precision window row (the 64f box filter's): Generic,
+// a running sum h = (h - S[x - 1]) + S[x - 1 + mw] from S[0] + (S[1] + ... + S[mw - 2]), then
+// + S[mw - 1]; W3 (S[x] + S[x + 1]) + S[x + 2]; W5 ((S[x] + S[x + 1]) + (S[x + 2] + S[x + 3])) +
+// S[x + 4]; Running two chains, even and odd columns, each carried two columns a step.
+enum class RowClass { Generic, W3, W5, Running };
+
+// The row sums H(x) = S[x] + ... + S[x + mw - 1] of one window row, produced for x = 0, 1, 2, ...
+// in order by the rule of the class. last selects the second form of the running class for the
+// last window row of the call.
+struct RowChain {
+    const filt::Any<f64>* S;
+    int w, mw;
+    bool last;
+    f64 h = 0.0, run[2] = {0.0, 0.0};
+
+    template <RowClass K>
+    void start(const filt::Any<f64>* s, int w_, int mw_, bool last_) {
+        S = s;
+        w = w_;
+        mw = mw_;
+        last = last_;
+        if constexpr (K == RowClass::Generic) {
+            f64 r0 = 0.0;
+            if (mw == 2) {
+                r0 = S[0];
+            } else if (mw > 2) {
+                f64 t = S[1];
+                for (int k = 2; k <= mw - 2; ++k) t = t + S[k];
+                r0 = S[0] + t;
+            }
+            h = r0;
+        } else if constexpr (K == RowClass::Running) {
+            for (int p = 0; p < 2 && p < w; ++p) {
+                const filt::Any<f64>* q = S + p;
+                f64 r;
+                int k;
+                if (!last) {
+                    // q0 + (q1 + q2) + (q3 + q4) + ..., the odd widths ending with q[mw - 2] alone.
+                    r = q[0];
+                    k = 1;
+                    for (; k + 1 <= mw - 2; k += 2) r = r + (q[k] + q[k + 1]);
+                    if (k == mw - 2) r = r + q[k];
+                } else {
+                    // q[0] .. q[mw - 3]: pairs from q0 for even widths, q0 then pairs for odd.
+                    if (mw % 2 == 0) {
+                        r = q[0] + q[1];
+                        k = 2;
+                    } else {
+                        r = q[0];
+                        k = 1;
+                    }
+                    for (; k + 1 <= mw - 3; k += 2) r = r + (q[k] + q[k + 1]);
+                }
+                run[p] = r;
+            }
+        }
+    }
+    template <RowClass K>
+    f64 at(int x) {
+        if constexpr (K == RowClass::Generic) {
+            h = x == 0 ? h + S[mw - 1] : (h - S[x - 1]) + S[x - 1 + mw];
+            return h;
+        } else if constexpr (K == RowClass::W3) {
+            return (S[x] + S[x + 1]) + S[x + 2];
+        } else if constexpr (K == RowClass::W5) {
+            return ((S[x] + S[x + 1]) + (S[x + 2] + S[x + 3])) + S[x + 4];
+        } else {
+            f64& r = run[x & 1];
+            f64 v;
+            if (!last) {
+                v = r + S[x + mw - 1];
+                if (x + 2 < w) r = ((v + S[x + mw]) - S[x + 1]) - S[x];
+            } else {
+                v = (S[x + mw - 2] + S[x + mw - 1]) + r;
+                if (x + 2 < w) r = (v - S[x + 1]) - S[x];
+            }
+            return v;
+        }
+    }
+};
+
+// Window rows are summed a few at a time, their chains interleaved, over segments of columns;
+// each segment's row sums then enter the vertical accumulation in row order.
+constexpr int kRows = 4, kSeg = 256;
+
+// The chains' state is held in locals for a segment (an even number of columns, so a segment
+// starts on an even column), each running sum advancing two columns a step.
+template <int NR, bool Last>
+inline void fill_running(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
+    const int w = ch[0].w, mw = ch[0].mw;
+    f64 a[NR], b[NR];
+    const filt::Any<f64>* S[NR];
+    for (int i = 0; i < NR; ++i) {
+        a[i] = ch[i].run[0];
+        b[i] = ch[i].run[1];
+        S[i] = ch[i].S;
+    }
+    auto step = [&](f64& r, const filt::Any<f64>* q, int X) {
+        f64 v;
+        if constexpr (!Last) {
+            v = r + q[X + mw - 1];
+            if (X + 2 < w) r = ((v + q[X + mw]) - q[X + 1]) - q[X];
+        } else {
+            v = (q[X + mw - 2] + q[X + mw - 1]) + r;
+            if (X + 2 < w) r = (v - q[X + 1]) - q[X];
+        }
+        return v;
+    };
+    for (int x = 0; x < n; x += 2) {
+        const int X = x0 + x;
+        for (int i = 0; i < NR; ++i) H[i][x] = step(a[i], S[i], X);
+        if (x + 1 < n)
+            for (int i = 0; i < NR; ++i) H[i][x + 1] = step(b[i], S[i], X + 1);
+    }
+    for (int i = 0; i < NR; ++i) {
+        ch[i].run[0] = a[i];
+        ch[i].run[1] = b[i];
+    }
+}
+
+template <int NR>
+inline void fill_generic(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
+    const int mw = ch[0].mw;
+    f64 hs[NR];
+    const filt::Any<f64>* S[NR];
+    for (int i = 0; i < NR; ++i) {
+        hs[i] = ch[i].h;
+        S[i] = ch[i].S;
+    }
+    int x = 0;
+    if (x0 == 0) {
+        for (int i = 0; i < NR; ++i) H[i][0] = hs[i] = hs[i] + S[i][mw - 1];
+        x = 1;
+    }
+    for (; x < n; ++x) {
+        const int X = x0 + x;
+        for (int i = 0; i < NR; ++i) H[i][x] = hs[i] = (hs[i] - S[i][X - 1]) + S[i][X - 1 + mw];
+    }
+    for (int i = 0; i < NR; ++i) ch[i].h = hs[i];
+}
+
+template <RowClass K>
+inline void fill(RowChain* ch, int nr, int x0, int n, f64 (*H)[kSeg]) {
+    if constexpr (K == RowClass::Running) {
+        if (nr == kRows)
+            fill_running<kRows, false>(ch, x0, n, H);
+        else
+            for (int i = 0; i < nr; ++i) {
+                if (ch[i].last)
+                    fill_running<1, true>(ch + i, x0, n, H + i);
+                else
+                    fill_running<1, false>(ch + i, x0, n, H + i);
+            }
+    } else if constexpr (K == RowClass::Generic) {
+        if (nr == kRows)
+            fill_generic<kRows>(ch, x0, n, H);
+        else
+            for (int i = 0; i < nr; ++i) fill_generic<1>(ch + i, x0, n, H + i);
+    }
+}
+
 }  // namespace zot::window
