@@ -426,17 +426,23 @@ struct RowChain {
         } else if constexpr (K == RowClass::W5) {
             return ((S[x] + S[x + 1]) + (S[x + 2] + S[x + 3])) + S[x + 4];
         } else {
-            f64& r = run[x & 1];
-            f64 v;
-            if (!last) {
-                v = r + S[x + mw - 1];
-                if (x + 2 < w) r = ((v + S[x + mw]) - S[x + 1]) - S[x];
-            } else {
-                v = (S[x + mw - 2] + S[x + mw - 1]) + r;
-                if (x + 2 < w) r = (v - S[x + 1]) - S[x];
-            }
-            return v;
+            return last ? running_step<true>(run[x & 1], S, x, w, mw)
+                        : running_step<false>(run[x & 1], S, x, w, mw);
         }
+    }
+    // The running class at column x of the window row q: its row sum from the chain r, which
+    // moves on two columns (Last: the second form, for the last window row).
+    template <bool Last>
+    static f64 running_step(f64& r, const filt::Any<f64>* q, int x, int w, int mw) {
+        f64 v;
+        if constexpr (!Last) {
+            v = r + q[x + mw - 1];
+            if (x + 2 < w) r = ((v + q[x + mw]) - q[x + 1]) - q[x];
+        } else {
+            v = (q[x + mw - 2] + q[x + mw - 1]) + r;
+            if (x + 2 < w) r = (v - q[x + 1]) - q[x];
+        }
+        return v;
     }
 };
 
@@ -457,15 +463,7 @@ inline void fill_running(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
         S[i] = ch[i].S;
     }
     auto step = [&](f64& r, const filt::Any<f64>* q, int X) {
-        f64 v;
-        if constexpr (!Last) {
-            v = r + q[X + mw - 1];
-            if (X + 2 < w) r = ((v + q[X + mw]) - q[X + 1]) - q[X];
-        } else {
-            v = (q[X + mw - 2] + q[X + mw - 1]) + r;
-            if (X + 2 < w) r = (v - q[X + 1]) - q[X];
-        }
-        return v;
+        return RowChain::running_step<Last>(r, q, X, w, mw);
     };
     for (int x = 0; x < n; x += 2) {
         const int X = x0 + x;
