@@ -19,6 +19,7 @@
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
+#include "filter/window/window.h"
 #include "vector/lanes.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rules.h"
@@ -92,29 +93,20 @@ struct BoxKernel {
     using Elem = u8;
     static constexpr int C = 1;
     static constexpr bool A = false;
-    static constexpr bool kOutInPlace = true;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::OutInPlace;
     s64 c;
     u8 hi, lo;
 
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return adapt::layout(roi, g); }
 
-    // h[x] = the sum of row[x .. x + m - 1], x < W.
+    // h[x] = the sum of row[x .. x + m - 1], x < W: the sliding-window core's row sums in 32
+    // bits, every window in full for the narrowest masks. Exact: a sum is at most 255 m, and
+    // m < 46341 (the 31-bit work buffer holds m rows of at least m bytes).
     static void row_sums(const u8* row, int W, int m, filt::Any<s32>* h) {
-        if (m <= 7) {
-            for (int x = 0; x < W; ++x) {
-                s32 a = 0;
-                for (int k = 0; k < m; ++k) a += row[x + k];
-                h[x] = a;
-            }
-            return;
-        }
-        s32 a = 0;
-        for (int k = 0; k < m; ++k) a += row[k];
-        h[0] = a;
-        for (int x = 1; x < W; ++x) {
-            a += s32(row[x + m - 1]) - s32(row[x - 1]);
-            h[x] = a;
-        }
+        auto at = [row](s64 x, int) { return row[x]; };
+        auto emit = [h](s64 x, int, s32 v) { h[x] = v; };
+        if (m <= 7) window::row_sums_direct<s32, 1>(at, W, m, emit);
+        else window::row_sums_running<s32, 1>(at, W, m, emit);
     }
 
     template <class Acc>
@@ -226,7 +218,7 @@ struct GaussKernel {
     using Elem = u8;
     static constexpr int C = 1;
     static constexpr bool A = false;
-    static constexpr bool kOutInPlace = true;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::OutInPlace;
     const filt::Any<f32>* taps;  // a moved block may leave them misaligned
     f32 delta;
     u8 hi, lo;

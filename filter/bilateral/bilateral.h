@@ -290,7 +290,7 @@ struct KernelBase {
     using Elem = T;
     static constexpr int C = CH;
     static constexpr bool A = false;
-    static constexpr bool kInPlace = false;  // the destination must not overlap the source
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::None;  // the destination must not overlap the source
     const u8* tables;                        // the specification's weight tables, any alignment
     int r;
     bool strips = false;  // the region runs on border strips (not on one bordered copy)

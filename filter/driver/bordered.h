@@ -37,31 +37,23 @@
 //   static void in(T* img, s64 step, int W, int H, const Geometry& g, void* scratch, void* ring,
 //                  WB wb);
 //
-// A kernel may also declare
+// A kernel may also name its in-place order (InPlace below; Ring when it names none):
 //
-//   static constexpr bool kSaveBands = true;
+//   static constexpr InPlace kInPlaceOrder = InPlace::SaveBands;
 //
-// for a smaller in-place order: one strip at a time as out of place, each band filtered at once
-// into the layout's extra area (the bands' results, packed) and written back after the inner
-// block, which in() filters over itself whatever its size (no region copy); an in-place region not
-// larger than the mask with every side in memory is filtered from a copy of it and its frame in
-// the saved-row area.
-//
-// or, for a filter whose work buffer has no room for an in-place order,
-//
-//   static constexpr bool kInPlace = false;
-//
-// and equal source and destination pointers then take the out-of-place order.
-//
-// A kernel whose out() may run in place (it reads every source row of an output row's window
-// before it writes that row, and reads no row above the one it writes) declares
-//
-//   static constexpr bool kOutInPlace = true;
-//
-// and needs no in(): in place, each band is then filtered from its strip into the layout's extra
-// area (the bands' pixels one after another), one strip at a time at the start of the strip area;
-// then the inner block is filtered over itself by out() and the bands' results are copied into
-// the image (the kSaveBands order below, with out() for the inner block).
+//   Ring: all strips are saved first, then in() filters the inner block over itself through the
+//        ring of saved rows (a region whose inner block is not larger than the mask from a copy
+//        of it), then the bands are filtered from their saved strips;
+//   SaveBands: a smaller order: one strip at a time as out of place, each band filtered at once
+//        into the layout's extra area (the bands' results, packed) and written back after the
+//        inner block, which in() filters over itself whatever its size (no region copy); an
+//        in-place region not larger than the mask with every side in memory is filtered from a
+//        copy of it and its frame in the saved-row area;
+//   OutInPlace: for a kernel whose out() may run in place (it reads every source row of an output
+//        row's window before it writes that row, and reads no row above the one it writes), which
+//        then needs no in(): the SaveBands order with out() for the inner block;
+//   None: for a filter whose work buffer has no room for an in-place order: no in(), and equal
+//        source and destination pointers take the out-of-place order.
 //
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
@@ -72,9 +64,7 @@
 //
 // A kernel whose filtering depends on data prepared by its caller (a general filter's taps) is
 // passed as an object: the driver calls out() and in() on the object it is given (a kernel of
-// static members needs none). A kernel that declares `static constexpr bool kInPlace = false`
-// has no in() and is never run in place: a source equal to the destination is then filtered out
-// of place.
+// static members needs none).
 #pragma once
 
 #include <algorithm>
@@ -268,13 +258,17 @@ struct Strips {
 
 // --- The driver --------------------------------------------------------------------------------
 
-// A kernel class may declare `static constexpr bool kInPlace = false;`: it then provides no in(),
-// and a destination equal to the source is filtered in the out-of-place order (the filter's
-// contract leaves that case open).
+// The in-place orders of a kernel class (see the header).
+enum class InPlace { Ring, SaveBands, OutInPlace, None };
+
 template <class K, class = void>
-struct FiltersInPlace : std::true_type {};
+struct InPlaceOf {
+    static constexpr InPlace value = InPlace::Ring;
+};
 template <class K>
-struct FiltersInPlace<K, std::void_t<decltype(K::kInPlace)>> : std::bool_constant<K::kInPlace> {};
+struct InPlaceOf<K, std::void_t<decltype(K::kInPlaceOrder)>> {
+    static constexpr InPlace value = K::kInPlaceOrder;
+};
 
 // A kernel class may declare `static constexpr bool kMirrorPairs = true;` when its value over a
 // window depends only on the window's set of pixels taken in the source's order (maximum,
@@ -286,20 +280,6 @@ template <class K, class = void>
 struct MirrorPairs : std::false_type {};
 template <class K>
 struct MirrorPairs<K, std::void_t<decltype(K::kMirrorPairs)>> : std::bool_constant<K::kMirrorPairs> {};
-
-// A kernel class may declare `static constexpr bool kSaveBands = true;`: in place, the strips are
-// then built one at a time and each band is filtered into the layout's extra area and written
-// back after the inner block (which is filtered in place at any size).
-template <class K, class = void>
-struct SavesBands : std::false_type {};
-template <class K>
-struct SavesBands<K, std::void_t<decltype(K::kSaveBands)>> : std::bool_constant<K::kSaveBands> {};
-
-// True when a kernel class declares kOutInPlace (see the header).
-template <class K, class = void>
-struct OutInPlace : std::false_type {};
-template <class K>
-struct OutInPlace<K, std::void_t<decltype(K::kOutInPlace)>> : std::bool_constant<K::kOutInPlace> {};
 
 // A kernel class may provide
 //   static bool whole(const T* src, s64 ss, T* dst, s64 ds, ImageSize roi, const Geometry& g,
@@ -335,8 +315,9 @@ struct BorderedDriver {
     static constexpr bool A = K::A;
     static constexpr int P = C * int(sizeof(T));  // bytes per pixel
     using S = Strips<T, C, A>;
-    static constexpr bool OIP = OutInPlace<K>::value;
-    static constexpr bool SB = SavesBands<K>::value || OIP;
+    static constexpr InPlace kOrder = InPlaceOf<K>::value;
+    static constexpr bool OIP = kOrder == InPlace::OutInPlace;
+    static constexpr bool SB = kOrder == InPlace::SaveBands || OIP;
 
     static const T* at(const T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
     static T* at(T* p, s64 step, s64 x, s64 y) { return row_at(p, step, y) + x * C; }
@@ -348,7 +329,7 @@ struct BorderedDriver {
         else return d.at(x, y);
     }
     // Kernels with an output handle are never run in place.
-    static constexpr bool kInPlaceForm = FiltersInPlace<K>::value && kPlain;
+    static constexpr bool kInPlaceForm = kOrder != InPlace::None && kPlain;
     static bool same(const T* s, O d) {
         if constexpr (kInPlaceForm) return static_cast<const void*>(s) == static_cast<const void*>(d);
         else return false;
@@ -427,8 +408,6 @@ struct BorderedDriver {
         const bool inT = u & BorderTopInMemory, inB = u & BorderBottomInMemory,
                    inL = u & BorderLeftInMemory, inR = u & BorderRightInMemory;
         const int BW = rw + g.mw - 1;
-        const int k = mirror ? std::max(g.ay, 1) : g.ay;  // source rows above the bottom border
-        const int c = mirror ? std::max(g.ax, 1) : g.ax;  // source columns left of the right border
 
         int innerW = rw - g.mw + 1, innerH = rh - g.mh + 1;
         const bool small = innerW <= g.mw || innerH <= g.mh;
@@ -487,110 +466,98 @@ struct BorderedDriver {
         if (!inplace)
             kern.out(src, sstep, oat(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
 
-        // Top.
-        int rowsTop = 0, rowOffset = 0;
-        if (g.ay > 0) {
-            if (!inT) {
-                const int srcRows = int(mirror_reach(g.mh - 1, g.ay, mirror));
-                const int sh = g.ay + srcRows;
-                T* s = strip(s64(BW) * slots.top);
-                if (StatusCode st = build(at(src, sstep, tbX, 0), ImageSize{tbW, srcRows}, s, BW,
-                                          sh, g.ay, tbLeft))
-                    return st;
-                emit(Band{s, s64(BW) * P, dst, rw, g.ay});
-                rowsTop = g.ay;
-            } else {
-                if (keep) {
-                    const int sh = g.ay + g.mh - 1;
-                    T* s = strip(s64(BW) * slots.top);
-                    copy(at(src, sstep, 0, -g.ay), s, rw, sh);
-                    emit(Band{s, s64(rw) * P, oat(dst, dstep, g.ax, 0), innerW, g.ay});
+        // The edge bands, one side of the table at a time: top and bottom first (a band built
+        // from a strip spans the bordered width, corners included), then left and right over the
+        // rows between the bands above and below. On a side's own axis ("along": rows for top
+        // and bottom, columns for left and right) a is the mask's reach towards the near edge
+        // (the anchor offset), r towards the far edge, m the mask's extent and n the region's.
+        struct Side {
+            bool vertical, near, inMem;
+            int a, r, m, n;
+            s64 slot;  // strip pixels reserved for the side
+        };
+        const Side sides[4] = {
+            {true, true, inT, g.ay, g.ry, g.mh, rh, s64(BW) * slots.top},
+            {true, false, inB, g.ay, g.ry, g.mh, rh, s64(BW) * slots.bottom},
+            {false, true, inL, g.ax, g.rx, g.mw, rw, BHs * slots.left},
+            {false, false, inR, g.ax, g.rx, g.mw, rw, BHs * slots.right},
+        };
+        int rowsTop = 0, rowsBottom = 0;  // output rows of the top and bottom bands built
+        for (const Side& sd : sides) {
+            if ((sd.near ? sd.a : sd.r) <= 0) continue;
+            // (along, across) as x and y.
+            const auto X = [&](int along, int across) { return sd.vertical ? across : along; };
+            const auto Y = [&](int along, int across) { return sd.vertical ? along : across; };
+            // Across: a top or bottom band built from a strip covers every column and reads the
+            // source widened into memory on the sides declared valid; from memory it covers the
+            // inner block's columns. A left or right band covers the rows between the bands
+            // above and below, either way, its windows from ay rows above them.
+            const int rows = rh - rowsTop - rowsBottom;
+            const int builtFrom = sd.vertical ? 0 : rowsTop, builtLen = sd.vertical ? rw : rows;
+            const int srcFrom = sd.vertical ? tbX : rowsTop - g.ay;
+            const int srcLen = sd.vertical ? tbW : rows + g.mh - 1;
+            const int srcOff = sd.vertical ? tbLeft : 0;
+            const int stripAcross = sd.vertical ? BW : rows + g.mh - 1;
+            const int memFrom = sd.vertical ? g.ax : rowsTop, memLen = sd.vertical ? innerW : rows;
+            const int memWin = memFrom - (sd.vertical ? g.ax : g.ay);  // their windows' start
+            const int memWinLen = sd.vertical ? rw : rows + g.mh - 1;
+            if (!sd.inMem) {
+                // Built: source lines [lineFrom, lineFrom + lines) into a strip `thick` lines
+                // deep, `off` lines built before them; `count` bands from line pos on, `depth`
+                // deep, their windows from the strip's first line (a mirrored pair: two bands
+                // of one line over the same two lines).
+                int lineFrom, lines, thick, off, pos, depth, count = 1;
+                if (sd.near) {
+                    lineFrom = 0;
+                    lines = int(mirror_reach(sd.m - 1, sd.a, mirror));
+                    thick = sd.a + lines;
+                    off = sd.a;
+                    pos = 0;
+                    depth = sd.a;
+                } else if (MirrorPairs<K>::value && mirror && sd.a == 0 && sd.r == 1) {
+                    lineFrom = sd.n - 2;
+                    lines = thick = 2;
+                    off = 0;
+                    pos = sd.n - 2;
+                    depth = 1;
+                    count = 2;
                 } else {
-                    emit(Band{at(src, sstep, 0, -g.ay), sstep, oat(dst, dstep, g.ax, 0), innerW,
-                              g.ay});
+                    const int kk = mirror ? std::max(sd.a, 1) : sd.a;  // lines before the far border
+                    depth = (mirror && sd.a == 0) ? sd.r + 1 : sd.r;
+                    lineFrom = sd.n - sd.r - kk;
+                    lines = kk + sd.r;
+                    thick = kk + 2 * sd.r;
+                    off = 0;
+                    pos = sd.n - depth;
                 }
-                rowOffset = -g.ay;
-            }
-        }
-        // Bottom.
-        int rowsBottom = 0;
-        if (g.ry > 0) {
-            if (!inB && MirrorPairs<K>::value && mirror && g.ay == 0 && g.ry == 1) {
-                T* s = strip(s64(BW) * slots.bottom);
-                if (StatusCode st = build(at(src, sstep, tbX, rh - 2), ImageSize{tbW, 2}, s, BW, 2,
-                                          0, tbLeft))
+                T* s = strip(sd.slot);
+                const int sw = X(thick, stripAcross), shh = Y(thick, stripAcross);
+                const ImageSize ssz{X(lines, srcLen), Y(lines, srcLen)};
+                const T* from = at(src, sstep, X(lineFrom, srcFrom), Y(lineFrom, srcFrom));
+                // A strip with nothing to build around its source lines is their copy.
+                if (ssz.width == sw && ssz.height == shh && off == 0 && srcOff == 0)
+                    copy(from, s, sw, shh);
+                else if (StatusCode st = build(from, ssz, s, sw, shh, Y(off, srcOff), X(off, srcOff)))
                     return st;
-                emit(Band{s, s64(BW) * P, oat(dst, dstep, 0, rh - 2), rw, 1});
-                emit(Band{s, s64(BW) * P, oat(dst, dstep, 0, rh - 1), rw, 1});
-                rowsBottom = 2;
-            } else if (!inB) {
-                const int bh = (mirror && g.ay == 0) ? g.ry + 1 : g.ry;
-                const int sh = k + 2 * g.ry;
-                T* s = strip(s64(BW) * slots.bottom);
-                if (StatusCode st = build(at(src, sstep, tbX, rh - g.ry - k),
-                                          ImageSize{tbW, k + g.ry}, s, BW, sh, 0, tbLeft))
-                    return st;
-                emit(Band{s, s64(BW) * P, oat(dst, dstep, 0, rh - bh), rw, bh});
-                rowsBottom = bh;
+                for (int i = 0; i < count; ++i)
+                    emit(Band{s, s64(sw) * P, oat(dst, dstep, X(pos + i, builtFrom), Y(pos + i, builtFrom)),
+                              X(depth, builtLen), Y(depth, builtLen)});
+                if (sd.vertical) (sd.near ? rowsTop : rowsBottom) = count * depth;
             } else {
-                const int sh = g.mh - 1 + g.ry;
-                const T* from = at(src, sstep, 0, rh - g.ay - g.ry);
+                // In memory: the band at pos, `depth` deep, its windows from line `win`, `thick`
+                // lines deep (copied into the strip area first when the strips are kept).
+                const int pos = sd.near ? 0 : sd.n - sd.r, depth = sd.near ? sd.a : sd.r;
+                const int win = sd.near ? -sd.a : sd.n - sd.a - sd.r;
+                const int thick = sd.near ? sd.a + sd.m - 1 : sd.m - 1 + sd.r;
+                const T* from = at(src, sstep, X(win, memWin), Y(win, memWin));
+                const O d = oat(dst, dstep, X(pos, memFrom), Y(pos, memFrom));
                 if (keep) {
-                    T* s = strip(s64(BW) * slots.bottom);
-                    copy(from, s, rw, sh);
-                    emit(Band{s, s64(rw) * P, oat(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
+                    T* s = strip(sd.slot);
+                    const int cw = X(thick, memWinLen), chh = Y(thick, memWinLen);
+                    copy(from, s, cw, chh);
+                    emit(Band{s, s64(cw) * P, d, X(depth, memLen), Y(depth, memLen)});
                 } else {
-                    emit(Band{from, sstep, oat(dst, dstep, g.ax, rh - g.ry), innerW, g.ry});
-                }
-            }
-        }
-        const int rows = rh - rowsTop - rowsBottom;
-        const int sh = rows + g.mh - 1;
-        // Left.
-        if (g.ax > 0) {
-            O d = oat(dst, dstep, 0, rowsTop);
-            if (!inL) {
-                const int srcCols = int(mirror_reach(g.mw - 1, g.ax, mirror));
-                const int swid = g.ax + srcCols;
-                T* s = strip(BHs * slots.left);
-                if (StatusCode st = build(at(src, sstep, 0, rowOffset), ImageSize{srcCols, sh}, s,
-                                          swid, sh, 0, g.ax))
-                    return st;
-                emit(Band{s, s64(swid) * P, d, g.ax, rows});
-            } else if (keep) {
-                const int swid = g.ax + g.mw - 1;
-                T* s = strip(BHs * slots.left);
-                copy(at(src, sstep, -g.ax, rowOffset), s, swid, sh);
-                emit(Band{s, s64(swid) * P, d, g.ax, rows});
-            } else {
-                emit(Band{at(src, sstep, -g.ax, rowOffset), sstep, d, g.ax, rows});
-            }
-        }
-        // Right.
-        if (g.rx > 0) {
-            if (!inR && MirrorPairs<K>::value && mirror && g.ax == 0 && g.rx == 1) {
-                T* s = strip(BHs * slots.right);
-                copy(at(src, sstep, rw - 2, rowOffset), s, 2, sh);
-                emit(Band{s, s64(2) * P, oat(dst, dstep, rw - 2, rowsTop), 1, rows});
-                emit(Band{s, s64(2) * P, oat(dst, dstep, rw - 1, rowsTop), 1, rows});
-            } else if (!inR) {
-                const int bw = (mirror && g.ax == 0) ? g.rx + 1 : g.rx;
-                const int swid = c + 2 * g.rx;
-                T* s = strip(BHs * slots.right);
-                if (StatusCode st = build(at(src, sstep, rw - c - g.rx, rowOffset),
-                                          ImageSize{c + g.rx, sh}, s, swid, sh, 0, 0))
-                    return st;
-                emit(Band{s, s64(swid) * P, oat(dst, dstep, rw - bw, rowsTop), bw, rows});
-            } else {
-                const int swid = g.mw - 1 + g.rx;
-                const T* from = at(src, sstep, rw - g.ax - g.rx, rowOffset);
-                O d = oat(dst, dstep, rw - g.rx, rowsTop);
-                if (keep) {
-                    T* s = strip(BHs * slots.right);
-                    copy(from, s, swid, sh);
-                    emit(Band{s, s64(swid) * P, d, g.rx, rows});
-                } else {
-                    emit(Band{from, sstep, d, g.rx, rows});
+                    emit(Band{from, sstep, d, X(depth, memLen), Y(depth, memLen)});
                 }
             }
         }

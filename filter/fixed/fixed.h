@@ -170,7 +170,7 @@ struct Kernel {
     using Elem = T;
     static constexpr int C = Ch;
     static constexpr bool A = Alpha;
-    static constexpr bool kInPlace = false;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::None;
     static constexpr int R = K / 2;
     using L = Lanes<T>;
     using V = typename L::V;

@@ -282,7 +282,7 @@ struct FloatKernel {
     using Elem = T;
     static constexpr int C = NC;
     static constexpr bool A = false;
-    static constexpr bool kInPlace = false;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::None;
 
     const f32* rev;  // the taps reversed: tap t of the caller's row-major kernel is rev[n - 1 - t]
     int kw, kh;
@@ -451,7 +451,7 @@ struct IntKernel {
     using Elem = T;
     static constexpr int C = NC;
     static constexpr bool A = false;
-    static constexpr bool kInPlace = false;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::None;
 
     const s16* rev;  // the taps reversed
     int kw, kh;

@@ -732,8 +732,7 @@ struct Kernel {
     using Elem = T;
     static constexpr int C = C_;
     static constexpr bool A = A_;
-    static constexpr bool kSaveBands = true;
-    static constexpr bool kInPlace = C == 1;
+    static constexpr filt::InPlace kInPlaceOrder = C == 1 ? filt::InPlace::SaveBands : filt::InPlace::None;
     static constexpr int ES = int(sizeof(T));
     using E = Engine<T, C, A>;
 

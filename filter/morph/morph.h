@@ -4,28 +4,19 @@
 //   M(h(y + 1), M(h(y), h(y - 1))),  h(r) = M(M(s(r, x - 1), s(r, x)), s(r, x + 1)),
 // the same order at every pixel whatever the region's size, so a NaN or the sign of a zero result
 // comes from one window position (row y - 1, column x + 1). Rows are addressed by the byte step.
+// The folds are the maximum and minimum filter's (filter/rank/rank.h): a window row folds from
+// its left pixel to its right one as there; the rows then fold from the top one with each newer
+// row as the first operand.
 #pragma once
 
 #include <immintrin.h>
 
+#include "filter/rank/rank.h"
 #include "vector/lanes.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
 
 namespace zot::morph {
-
-// M(a, b) on eight lanes: the processor's maximum and minimum return b unless a > b (a < b).
-template <bool Max>
-inline __m512d pick(__m512d a, __m512d b) {
-    return Max ? _mm512_max_pd(a, b) : _mm512_min_pd(a, b);
-}
-
-template <bool Max>
-inline __m512d hreduce(const f64* row, s64 x, __mmask8 m) {
-    const __m512d l = _mm512_maskz_loadu_pd(m, row + x - 1), c = _mm512_maskz_loadu_pd(m, row + x),
-                  r = _mm512_maskz_loadu_pd(m, row + x + 1);
-    return pick<Max>(pick<Max>(l, c), r);
-}
 
 template <bool Max>
 StatusCode morph3x3(const f64* src, int ss, f64* dst, int ds, ImageSize roi) {
@@ -33,16 +24,19 @@ StatusCode morph3x3(const f64* src, int ss, f64* dst, int ds, ImageSize roi) {
     if (ss < 1 || ds < 1) return StatusBadStep;
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (s64(ss) < 8 * s64(roi.width) + 16 || s64(ds) < 8 * s64(roi.width)) return StatusRowExceedsStep;
+    using K = rank::Kernel<Max, f64, 1, false>;
     const s64 W = roi.width;
     for (int y = 0; y < roi.height; ++y) {
-        const f64* up = row_at(src, ss, y - 1);
-        const f64* mid = row_at(src, ss, y);
-        const f64* down = row_at(src, ss, y + 1);
+        const f64* up = row_at(src, ss, y - 1) - 1;
+        const f64* mid = row_at(src, ss, y) - 1;
+        const f64* down = row_at(src, ss, y + 1) - 1;
         f64* d = row_at(dst, ds, y);
         for (s64 x = 0; x < W; x += 8) {
             const __mmask8 m = first_n<8>(W - x);
-            const __m512d v = pick<Max>(hreduce<Max>(down, x, m),
-                                        pick<Max>(hreduce<Max>(mid, x, m), hreduce<Max>(up, x, m)));
+            const int e = int(x);
+            auto h = [&](const f64* r) { return K::template row_fold<3>(r, e, m, 3); };
+            const __m512d v =
+                rank::fold<Max, f64>(h(down), rank::fold<Max, f64>(h(mid), h(up)));
             _mm512_mask_storeu_pd(d + x, m, v);
         }
     }

@@ -74,9 +74,12 @@ inline StatusCode query(ImageSize roi, ImageSize mask, DataTypeCode dt, int ch, 
 
 // --- Lanes -------------------------------------------------------------------------------------
 
+// M(r, e) lane by lane: integers exactly; floating point r > e ? r : e (r < e for the minimum),
+// so that e comes out of an equal or unordered pair.
 template <bool Max, class T>
 inline Vec<T> fold(Vec<T> r, Vec<T> e) {
     if constexpr (std::is_same_v<T, f32>) return Max ? _mm512_max_ps(r, e) : _mm512_min_ps(r, e);
+    else if constexpr (std::is_same_v<T, f64>) return Max ? _mm512_max_pd(r, e) : _mm512_min_pd(r, e);
     else if constexpr (std::is_same_v<T, u8>) return Max ? _mm512_max_epu8(r, e) : _mm512_min_epu8(r, e);
     else if constexpr (std::is_same_v<T, u16>) return Max ? _mm512_max_epu16(r, e) : _mm512_min_epu16(r, e);
     else return Max ? _mm512_max_epi16(r, e) : _mm512_min_epi16(r, e);
@@ -89,7 +92,7 @@ struct Kernel {
     using Elem = T;
     static constexpr int C = Ch;
     static constexpr bool A = Alpha;
-    static constexpr bool kInPlace = false;
+    static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::None;
     static constexpr bool kMirrorPairs = true;
     static constexpr int L = kLanes<T>;
     static constexpr int P = C * int(sizeof(T));

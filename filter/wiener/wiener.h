@@ -29,6 +29,7 @@
 #include <type_traits>
 
 #include "filter/driver/access.h"
+#include "filter/window/window.h"
 #include "image/copy/copy.h"
 #include "image/copy/engine.h"
 #include "image/stats/extrema.h"
@@ -47,7 +48,7 @@ template <class T>
 constexpr bool kFloat = std::is_same_v<T, f32>;
 // The type of the window sums.
 template <class T>
-using Acc = std::conditional_t<kFloat<T>, f64, s64>;
+using Acc = window::SqAcc<T>;
 
 // K of the integer types as single precision, and its nearest single-precision reciprocal.
 template <class T>
@@ -56,111 +57,22 @@ template <class T>
 inline f32 range_sq_inv() { return f32(1.0 / double(range_sq<T>())); }
 
 // ---- Window sums ---------------------------------------------------------------------------
-
-// Sixteen elements of a row, masked, widened: to 32-bit lanes (integers) or to two registers of
-// doubles (32f).
-template <class T>
-inline __m512i load16_s32(const Any<T>* p, __mmask16 m) {
-    if constexpr (std::is_same_v<T, u8>) return _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, (const void*)p));
-    else return _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, (const void*)p));
-}
-inline __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
-inline __m512i hi64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)); }
-
-// Fresh sums of destination row y: S[i] = the sum over window rows r < mh (outer) and window
-// columns k < mw (inner) of the value row_r[i + k C], Q likewise of the squares; sixteen elements
-// at a time in registers.
-template <class T, int C>
-inline void fresh_sums(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Acc<T>* S, Acc<T>* Q) {
-    for (s64 i = 0; i < n; i += 16) {
-        const __mmask16 m = first_n<16>(n - i);
-        if constexpr (kFloat<T>) {
-            __m512d s0 = _mm512_setzero_pd(), s1 = s0, q0 = s0, q1 = s0;
-            for (int r = 0; r < mh; ++r) {
-                const Any<T>* p = any_row(org, ss, y + r) + i;
-                for (int k = 0; k < mw; ++k, p += C) {
-                    const __m512 v = _mm512_maskz_loadu_ps(m, (const void*)p);
-                    const __m512d a = _mm512_cvtps_pd(_mm512_castps512_ps256(v));
-                    const __m512d b = _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)));
-                    s0 = _mm512_add_pd(s0, a);
-                    s1 = _mm512_add_pd(s1, b);
-                    q0 = _mm512_add_pd(q0, _mm512_mul_pd(a, a));
-                    q1 = _mm512_add_pd(q1, _mm512_mul_pd(b, b));
-                }
-            }
-            _mm512_mask_storeu_pd(S + i, __mmask8(m), s0);
-            _mm512_mask_storeu_pd(S + i + 8, __mmask8(m >> 8), s1);
-            _mm512_mask_storeu_pd(Q + i, __mmask8(m), q0);
-            _mm512_mask_storeu_pd(Q + i + 8, __mmask8(m >> 8), q1);
-        } else {
-            __m512i s0 = _mm512_setzero_si512(), s1 = s0, q0 = s0, q1 = s0;
-            for (int r = 0; r < mh; ++r) {
-                const Any<T>* p = any_row(org, ss, y + r) + i;
-                for (int k = 0; k < mw; ++k, p += C) {
-                    const __m512i a = load16_s32<T>(p, m);
-                    const __m512i a2 = _mm512_mullo_epi32(a, a);  // at most 2^30
-                    s0 = _mm512_add_epi64(s0, lo64(a));
-                    s1 = _mm512_add_epi64(s1, hi64(a));
-                    q0 = _mm512_add_epi64(q0, lo64(a2));
-                    q1 = _mm512_add_epi64(q1, hi64(a2));
-                }
-            }
-            _mm512_mask_storeu_epi64(S + i, __mmask8(m), s0);
-            _mm512_mask_storeu_epi64(S + i + 8, __mmask8(m >> 8), s1);
-            _mm512_mask_storeu_epi64(Q + i, __mmask8(m), q0);
-            _mm512_mask_storeu_epi64(Q + i + 8, __mmask8(m >> 8), q1);
-        }
-    }
-}
-
-// Exact integer sums carried from row y - 1 to row y: the window row entering (E) added and the
-// one leaving (L) removed. The differences of a column are exact in 32 bits (|a - b| <= 65535,
-// |a^2 - b^2| <= 2^30); summed over the mask width in 32 bits when Narrow (8u with
-// 65025 mw < 2^31), else in 64 bits.
-template <class T, int C, bool Narrow>
-inline void carry_sums(const Any<T>* E, const Any<T>* L, int mw, s64 n, s64* S, s64* Q) {
-    for (s64 i = 0; i < n; i += 16) {
-        const __mmask16 m = first_n<16>(n - i);
-        const Any<T>* e = E + i;
-        const Any<T>* l = L + i;
-        __m512i u = _mm512_setzero_si512(), q = u, u0 = u, u1 = u, q0 = u, q1 = u;
-        for (int k = 0; k < mw; ++k, e += C, l += C) {
-            const __m512i a = load16_s32<T>(e, m), b = load16_s32<T>(l, m);
-            const __m512i du = _mm512_sub_epi32(a, b);
-            const __m512i dq = _mm512_sub_epi32(_mm512_mullo_epi32(a, a), _mm512_mullo_epi32(b, b));
-            if constexpr (Narrow) {
-                u = _mm512_add_epi32(u, du);
-                q = _mm512_add_epi32(q, dq);
-            } else {
-                u0 = _mm512_add_epi64(u0, lo64(du));
-                u1 = _mm512_add_epi64(u1, hi64(du));
-                q0 = _mm512_add_epi64(q0, lo64(dq));
-                q1 = _mm512_add_epi64(q1, hi64(dq));
-            }
-        }
-        if constexpr (Narrow) {
-            u0 = lo64(u), u1 = hi64(u), q0 = lo64(q), q1 = hi64(q);
-        }
-        const __mmask8 m0 = __mmask8(m), m1 = __mmask8(m >> 8);
-        _mm512_mask_storeu_epi64(S + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, S + i), u0));
-        _mm512_mask_storeu_epi64(S + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, S + i + 8), u1));
-        _mm512_mask_storeu_epi64(Q + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, Q + i), q0));
-        _mm512_mask_storeu_epi64(Q + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, Q + i + 8), q1));
-    }
-}
+//
+// The sliding-window core's sums of values and squares (filter/window/window.h): 8u and 16s in
+// exact 64-bit integers, 32f in double formed afresh window row by window row.
 
 // The sums for destination row y from the window origin `org` (window rows y .. y + mh - 1 of it).
 // 8u differences fit in 32 bits while 65025 mw < 2^31.
 template <class T, int C>
 inline void row_sums(const T* org, s64 ss, int mw, int mh, s64 n, s64 y, Acc<T>* S, Acc<T>* Q) {
     if constexpr (kFloat<T>) {
-        fresh_sums<T, C>(org, ss, y, mw, mh, n, S, Q);
+        window::squares_fresh<T, C>(org, ss, y, mw, mh, n, S, Q);
     } else {
-        if (y == 0) return fresh_sums<T, C>(org, ss, y, mw, mh, n, S, Q);
+        if (y == 0) return window::squares_fresh<T, C>(org, ss, y, mw, mh, n, S, Q);
         const Any<T>* E = any_row(org, ss, y + mh - 1);
         const Any<T>* L = any_row(org, ss, y - 1);
-        if (std::is_same_v<T, u8> && mw < 33025) carry_sums<T, C, true>(E, L, mw, n, S, Q);
-        else carry_sums<T, C, false>(E, L, mw, n, S, Q);
+        if (std::is_same_v<T, u8> && mw < 33025) window::squares_slide<T, C, true>(E, L, mw, n, S, Q);
+        else window::squares_slide<T, C, false>(E, L, mw, n, S, Q);
     }
 }
 

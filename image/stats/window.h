@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "filter/window/window.h"
 #include "image/stats/widen.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
@@ -19,25 +20,29 @@
 namespace zot::stats {
 
 
-// Column sums: S holds the running sums of the n elements of a row.
+// Column sums: S holds the running sums of the n elements of a row (the sliding-window core's
+// column sums, in 32-bit lanes when narrow, else one element at a time in I).
 template <class I, class T>
 inline void column_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 n, s64 h, int mask, int anchor) {
     std::vector<I> S(size_t(n), I(0));
     I* s = S.data();
     const T* top = row_at(src, ss, -s64(anchor));
-    for (int k = 0; k < mask; ++k) {
-        const T* p = row_at(top, ss, k);
-        for (s64 i = 0; i < n; ++i) s[i] += I(get(p, i));
-    }
-    for (s64 i = 0; i < n; ++i) put(dst, i, f32(s[i]));
+    auto at = [](const T* p, s64 i) { return get(p, i); };
+    auto emit = [&](s64 y) {
+        f32* d = row_at(dst, ds, y);
+        for (s64 i = 0; i < n; ++i) put(d, i, f32(s[i]));
+    };
+    if constexpr (std::is_same_v<I, s32>)
+        window::columns_start(top, ss, mask, n, s);
+    else
+        window::columns_start_each<I>([&](int k) { return row_at(top, ss, k); }, mask, n, s, at);
+    emit(0);
     for (s64 y = 1; y < h; ++y) {
         const T* e = row_at(src, ss, y - anchor + mask - 1);
         const T* l = row_at(src, ss, y - 1 - anchor);
-        f32* d = row_at(dst, ds, y);
-        for (s64 i = 0; i < n; ++i) {
-            s[i] += I(get(e, i)) - I(get(l, i));
-            put(d, i, f32(s[i]));
-        }
+        if constexpr (std::is_same_v<I, s32>) window::columns_slide(e, l, n, s);
+        else window::columns_slide_each<I>(e, l, n, s, at);
+        emit(y);
     }
 }
 
@@ -48,14 +53,8 @@ inline void row_sums(const T* src, s64 ss, f32* dst, s64 ds, s64 w, s64 h, int m
     for (s64 y = 0; y < h; ++y) {
         const T* s = row_at(src, ss, y) - s64(anchor) * C;
         f32* d = row_at(dst, ds, y);
-        I S[C] = {};
-        for (s64 k = 0; k < mask; ++k)
-            for (int c = 0; c < C; ++c) S[c] += I(get(s, k * C + c));
-        for (s64 x = 0;; ++x) {
-            for (int c = 0; c < C; ++c) put(d, x * C + c, f32(S[c]));
-            if (x + 1 == w) break;
-            for (int c = 0; c < C; ++c) S[c] += I(get(s, (x + mask) * C + c)) - I(get(s, x * C + c));
-        }
+        window::row_sums_running<I, C>([s](s64 x, int c) { return get(s, x * C + c); }, w, mask,
+                                       [d](s64 x, int c, I v) { put(d, x * C + c, f32(v)); });
     }
 }
 

@@ -1,0 +1,374 @@
+// The 8u one-channel 3x3 and 5x5 box means over column strips (the whole call in one pass, borders
+// formed in registers), included only by the two units that instantiate them.
+#pragma once
+
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "filter/box/box_kernels.h"
+
+namespace zot::box {
+
+// --- 8u masks of 3x3 and 5x5: column strips, borders formed in registers -------------------------
+//
+// Out of place, one channel, round-to-nearest, regions at least 64 + MW pixels wide and more than
+// MH rows high: the whole call, borders included, in one pass. The rows are cut into bands of
+// kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
+// right edge and may overlap the one before it: both write the same bytes). A strip is walked
+// down its band (3 high, two strips side by side in one walk: their sums are independent, and
+// one row pointer, prefetch address and loop serve both):
+//   - horizontal sums first, per input row, in 16-bit lanes, from the 64 bytes m at x0 - 2 and
+//     the 64 bytes p at x0 + 2. Within each 16-byte lane L of the strip, vector a holds the
+//     columns 16 L + 0..7 and vector b the columns 16 L + 8..15 (the order of the unpacking
+//     instructions). vdbpsadbw against zero gives the sums of four bytes from any of the first
+//     twelve bytes of a lane: a = the four from column x - 2 (m's lane bytes 0..7), b = the four
+//     from x - 2 (p's lane bytes 4..11); then
+//       3 wide: a -= unpacklo(m) (column x - 2), b -= unpackhi(m);
+//       5 wide: a += unpacklo(p) (column x + 2), b += unpackhi(p);
+//   - vertical sums: 5 high, running sums of the horizontal sums, the window rows' horizontal
+//     sums kept in a ring of registers (the loop is unrolled by MH, so the ring does not move;
+//     the leaving row is subtracted before the entering row is summed into its registers),
+//     the division's bias carried in the running sums from the start; 3 high, two output rows
+//     at a time from the sum of their two shared rows (three additions for two rows), four rows
+//     a pass so that the sums carried to the next pass stay in their registers;
+//   - the means, 5 high by div16, 3 high by vpmulhrsw with round_mul's multiplier (no bias), and
+//     one unsigned pack of a and b, which puts the 64 results back in column order: one store.
+// Rows above and below the region come from the border rule as row pointers (a constant row is
+// the value written across the work buffer); the two columns left of the first strip and right
+// of the last come from masked loads (m of the first strip, p of the last) whose missing bytes
+// are the value (constant) or are taken by an in-lane shuffle from the bytes of the same load
+// that were read (mirror, replicate). Each row prefetches the source line that the walk reaches
+// kAhead rows later (the line right of the strip, which the strip before has not read).
+template <int MW, int MH>
+struct Strips8 {
+    static_assert(MW == 3 || MW == 5, "two loads four bytes apart cover masks 3 and 5 wide");
+    static constexpr int AY = (MH - 1) / 2, RY = MH - 1 - AY;
+    static constexpr int kInner = 0, kLeft = 1, kRight = 2;  // strip kinds
+    // Rows of a band: each strip's walk of a band starts with MH - 1 extra rows, and the lines a
+    // walk reads and writes (three a row) stay in the first-level cache for the next strip.
+    static constexpr int kBand = MH == 5 ? 128 : 64;
+    static constexpr int kAhead = 8;
+    static constexpr int kPer = MH == 3 ? 2 : 1;  // strips walked together
+
+    // What a strip's walk keeps in registers.
+    struct Consts {
+        __m512i bias, mul, cvec;
+        __m512i rmul;            // round_mul's multiplier (3 high)
+        __m128i shr;             // the division's shift
+        __m512i fillL, fillR;    // shuffle indices of the bytes left of column 0, right of W - 1
+        __mmask64 maskL, maskR;  // bytes of the loads at -2 and W - 62 read from memory
+        __mmask64 fixL, fixR;    // bytes of those loads taken by the shuffle
+    };
+
+    const u8* src;
+    s64 ss;
+    u8* dst;
+    s64 ds;
+    int W, H, kind;
+    int rlo, rhi;   // rows readable in memory: [rlo, rhi)
+    int clo, chi;   // columns readable in memory: [clo, chi)
+    const u8* crow; // the constant row, column 0
+    bool shifted;
+    Consts k;
+
+    Strips8(const u8* s, s64 ss_, u8* d, s64 ds_, int W_, int H_, unsigned border, u8 value,
+            Div16 dv, s32 rmul, u8* buf)
+        : src(s), ss(ss_), dst(d), ds(ds_), W(W_), H(H_),
+          kind(filt::border_kind(BorderType(border))) {
+        const bool all = filt::all_in_memory(BorderType(border));
+        constexpr int AX = (MW - 1) / 2;
+        rlo = (all || (border & BorderTopInMemory)) ? -AY : 0;
+        rhi = (all || (border & BorderBottomInMemory)) ? H + RY : H;
+        clo = (all || (border & BorderLeftInMemory)) ? -AX : 0;
+        chi = (all || (border & BorderRightInMemory)) ? W + AX : W;
+        crow = buf + 2;
+        if (kind == BorderConstant && (rlo == 0 || rhi == H)) std::memset(buf, value, size_t(W) + 4);
+        shifted = dv.shift != 0;
+        k.bias = _mm512_set1_epi16(short(dv.bias));
+        k.mul = _mm512_set1_epi16(short(dv.mul));
+        k.cvec = _mm512_set1_epi8(char(value));
+        k.shr = _mm_cvtsi32_si128(dv.shift);
+        k.rmul = _mm512_set1_epi16(short(rmul));
+        const bool mirror = kind == BorderReflect, constant = kind == BorderConstant;
+        // Left strip (x0 = 0): byte i < 2 of the load at -2 is column i - 2, which mirrors to
+        // 2 - i (byte 4 - i) and replicates 0 (byte 2); bytes of columns from clo on are read.
+        alignas(64) u8 idx[64] = {};
+        for (int i = 0; i < 2; ++i) idx[i] = u8(mirror ? 4 - i : 2);
+        k.fillL = _mm512_load_si512(idx);
+        k.maskL = ~__mmask64(0) << (2 + clo);
+        k.fixL = constant ? 0 : ~k.maskL & 3;
+        // Right strip (x0 = W - 64): byte i >= 62 of the load at x0 + 2 is column 63 + c of the
+        // strip (c = i - 61, byte i), which mirrors to 63 - c (byte 122 - i) and replicates 63
+        // (byte 61), all in the top 16 bytes; bytes of columns before chi are read.
+        std::memset(idx, 0, sizeof idx);
+        for (int i = 62; i < 64; ++i) idx[i] = u8((mirror ? 122 - i : 61) - 48);
+        k.fillR = _mm512_load_si512(idx);
+        k.maskR = ~__mmask64(0) >> (2 - (chi - W));
+        k.fixR = constant ? 0 : ~k.maskR & (__mmask64(3) << 62);
+    }
+
+    // Input row r (region rows; -AY <= r < H + RY) by the border rule outside memory.
+    const u8* row(int r) const {
+        if (r < rlo || r >= rhi) {
+            if (kind == BorderConstant) return crow;
+            r = kind == BorderReplicate ? (r < 0 ? 0 : H - 1) : (r < 0 ? -r : 2 * (H - 1) - r);
+        }
+        return row_at(src, ss, r);
+    }
+
+    // The output rows of one band in the strips of kinds Side... at xs[0], xs[1], ... walked
+    // together (their work is independent, one row pointer serves them all): rows[i] is input
+    // row i of the band (column 0), outs[j] strip j's first output, n the band's rows, ss the
+    // source step.
+    template <bool Sh, int... Side>
+    static void walk(const Consts& kc, const u8* const* rows, const s64* xs, u8* const* outs,
+                     s64 ds, int n, s64 ss) {
+        constexpr int S = sizeof...(Side);
+        constexpr int kSide[S] = {Side...};
+        // Copies in registers: the stores through u8* could otherwise change them.
+        const __m512i mul = kc.mul, cvec = kc.cvec, zero = _mm512_setzero_si512();
+        const __m128i shr = kc.shr;
+        const __m512i fillL = kc.fillL, fillR = kc.fillR;
+        const __mmask64 maskL = kc.maskL, maskR = kc.maskR, fixL = kc.fixL, fixR = kc.fixR;
+        s64 x[S];
+        u8* out[S];
+        unroll<S>([&](auto I) __attribute__((always_inline)) {
+            x[I] = xs[I];
+            out[I] = outs[I];
+        });
+        // Horizontal sums of one input row r in strip I (q its column 0): a columns 16 L + 0..7,
+        // b columns 16 L + 8..15 of each 16-byte lane L.
+        auto hsum = [&](auto I, const u8* r, __m512i& a, __m512i& b) __attribute__((always_inline)) {
+            constexpr int side = kSide[decltype(I)::value];
+            const u8* q = r + x[I];
+            __m512i m, p;
+            if constexpr (side == kLeft) {
+                m = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
+                m = _mm512_mask_shuffle_epi8(m, fixL, m, fillL);
+            } else {
+                m = _mm512_loadu_si512(q - 2);
+            }
+            if constexpr (side == kRight) {
+                p = _mm512_mask_loadu_epi8(cvec, maskR, q + 2);
+                p = _mm512_mask_shuffle_epi8(p, fixR, p, fillR);
+            } else {
+                p = _mm512_loadu_si512(q + 2);
+            }
+            // Quadruplets of the lane's dwords (0, 1 | 1, 2) and (1, 2 | 2, 3).
+            a = _mm512_dbsad_epu8(zero, m, 0x94);
+            b = _mm512_dbsad_epu8(zero, p, 0xE9);
+            if constexpr (MW == 3) {
+                a = _mm512_sub_epi16(a, _mm512_unpacklo_epi8(m, zero));
+                b = _mm512_sub_epi16(b, _mm512_unpackhi_epi8(m, zero));
+            } else {
+                a = _mm512_add_epi16(a, _mm512_unpacklo_epi8(p, zero));
+                b = _mm512_add_epi16(b, _mm512_unpackhi_epi8(p, zero));
+            }
+        };
+        // A prefetch never faults, wherever it points; the address is formed as an integer.
+        auto ahead = [&](const u8* r) __attribute__((always_inline)) {
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(r) +
+                                                           x[I] + 64 + kAhead * ss),
+                             _MM_HINT_T0);
+            });
+        };
+        using V = __m512i[S];
+        if constexpr (MH == 3) {
+            const __m512i rmul = kc.rmul;
+            // The means are at most 255: the pack is exact.
+            auto put = [&](auto I, int y, __m512i sa, __m512i sb) __attribute__((always_inline)) {
+                _mm512_storeu_si512(row_at(out[I], ds, y),
+                                    _mm512_packus_epi16(_mm512_mulhrs_epi16(sa, rmul),
+                                                        _mm512_mulhrs_epi16(sb, rmul)));
+            };
+            // Before the rows y .. y + 3: h0, h1 the horizontal sums of input rows y, y + 1.
+            // Four rows a pass, so that the sums of the next pass land in the registers of h0
+            // and h1 without moves.
+            V h0a, h0b, h1a, h1b;
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                hsum(I, rows[0], h0a[I], h0b[I]);
+                hsum(I, rows[1], h1a[I], h1b[I]);
+            });
+            // Rows y, y + 1 from input rows y .. y + 3: h2 the sums of y + 2, h3 those of y + 3.
+            // Row y is stored before input row y + 3 is read.
+            auto pair = [&](int y, const V& g0a, const V& g0b, const V& g1a, const V& g1b, V& h2a,
+                            V& h2b, V& h3a, V& h3b) __attribute__((always_inline)) {
+                const u8* r2 = rows[y + 2];
+                const u8* r3 = rows[y + 3];
+                V qa, qb;
+                ahead(r2);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    hsum(I, r2, h2a[I], h2b[I]);
+                    qa[I] = _mm512_add_epi16(g1a[I], h2a[I]);
+                    qb[I] = _mm512_add_epi16(g1b[I], h2b[I]);
+                    put(I, y, _mm512_add_epi16(qa[I], g0a[I]), _mm512_add_epi16(qb[I], g0b[I]));
+                });
+                ahead(r3);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    hsum(I, r3, h3a[I], h3b[I]);
+                    put(I, y + 1, _mm512_add_epi16(qa[I], h3a[I]), _mm512_add_epi16(qb[I], h3b[I]));
+                });
+            };
+            int y = 0;
+            for (; y + 4 <= n; y += 4) {
+                V h2a, h2b, h3a, h3b;
+                pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
+                pair(y + 2, h2a, h2b, h3a, h3b, h0a, h0b, h1a, h1b);
+            }
+            if (y + 2 <= n) {
+                V h2a, h2b, h3a, h3b;
+                pair(y, h0a, h0b, h1a, h1b, h2a, h2b, h3a, h3b);
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    h0a[I] = h2a[I];
+                    h0b[I] = h2b[I];
+                    h1a[I] = h3a[I];
+                    h1b[I] = h3b[I];
+                });
+                y += 2;
+            }
+            if (y < n)
+                unroll<S>([&](auto I) __attribute__((always_inline)) {
+                    __m512i h2a, h2b;
+                    hsum(I, rows[y + 2], h2a, h2b);
+                    put(I, y, _mm512_add_epi16(_mm512_add_epi16(h0a[I], h1a[I]), h2a),
+                        _mm512_add_epi16(_mm512_add_epi16(h0b[I], h1b[I]), h2b));
+                });
+            return;
+        }
+        V ra[MH], rb[MH];
+        V va, vb;
+        unroll<S>([&](auto I) __attribute__((always_inline)) {
+            va[I] = vb[I] = kc.bias;
+            ra[MH - 1][I] = rb[MH - 1][I] = _mm512_setzero_si512();
+        });
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                hsum(I, rows[J], ra[J][I], rb[J][I]);
+                va[I] = _mm512_add_epi16(va[I], ra[J][I]);
+                vb[I] = _mm512_add_epi16(vb[I], rb[J][I]);
+            });
+        });
+        // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
+        // from the running sums first, so that the entering row's sums replace it in its
+        // registers (the 16-bit sums wrap back to the same values).
+        auto emit = [&](int y, auto s) __attribute__((always_inline)) {
+            const u8* r = rows[y + MH - 1];
+            ahead(r);
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                va[I] = _mm512_sub_epi16(va[I], ra[s][I]);
+                vb[I] = _mm512_sub_epi16(vb[I], rb[s][I]);
+                hsum(I, r, ra[s][I], rb[s][I]);
+                va[I] = _mm512_add_epi16(va[I], ra[s][I]);
+                vb[I] = _mm512_add_epi16(vb[I], rb[s][I]);
+                __m512i ma = _mm512_mulhi_epu16(va[I], mul), mb = _mm512_mulhi_epu16(vb[I], mul);
+                if (Sh) {
+                    ma = _mm512_srl_epi16(ma, shr);
+                    mb = _mm512_srl_epi16(mb, shr);
+                }
+                // The means are at most 255: the pack is exact.
+                _mm512_storeu_si512(row_at(out[I], ds, y), _mm512_packus_epi16(ma, mb));
+            });
+        };
+        int y = 0;
+        for (; y + MH <= n; y += MH)
+            unroll<MH>([&](auto J) __attribute__((always_inline)) {
+                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+            });
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            if (y + J < n)
+                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+        });
+    }
+
+    // rows[i] = row(r0 + i) for i < m: the rows in memory, ss bytes apart, eight a store.
+    void fill(const u8** rows, int r0, int m) const {
+        const int ilo = std::clamp(rlo - r0, 0, m), ihi = std::clamp(rhi - r0, ilo, m);
+        for (int i = 0; i < ilo; ++i) rows[i] = row(r0 + i);
+        if (ilo < ihi) {
+            const auto first = reinterpret_cast<std::uintptr_t>(row_at(src, ss, r0 + ilo));
+            const __m512i step8 = _mm512_set1_epi64(8 * ss);
+            __m512i p = _mm512_add_epi64(
+                _mm512_set1_epi64(static_cast<long long>(first)),
+                _mm512_mullo_epi64(_mm512_set1_epi64(ss), _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7)));
+            for (int i = ilo; i < ihi; i += 8) {
+                const int left = ihi - i;
+                const __mmask8 live = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+                _mm512_mask_storeu_epi64(rows + i, live, p);
+                p = _mm512_add_epi64(p, step8);
+            }
+        }
+        for (int i = ihi; i < m; ++i) rows[i] = row(r0 + i);
+    }
+
+    // The strips of a band two at a time (the last alone when their count is odd).
+    template <bool Sh, int A, int B = -1>
+    void walk2(const u8* const* rows, const s64* xs, u8* const* outs, int n) const {
+        if constexpr (B < 0)
+            walk<Sh, A>(k, rows, xs, outs, ds, n, ss);
+        else
+            walk<Sh, A, B>(k, rows, xs, outs, ds, n, ss);
+    }
+    template <bool Sh>
+    void bands() const {
+        const u8* rows[kBand + MH - 1];
+        // The strips: the first at 0, then one every 64 columns while interior (reading columns
+        // x0 - 2 .. x0 + 65 from memory: columns from 64 on are never left of clo <= 0), the
+        // last at W - 64; one at W - 66 covers the columns between them that no interior strip
+        // reached. `inner` strips at 64, ..., 64 mid.
+        auto inner = [&](s64 x0) { return x0 - 2 >= clo && x0 + 66 <= chi; };
+        const s64 mid = std::max<s64>(0, std::min<s64>(W / 64 - 1, (s64(chi) - 66) / 64));
+        const s64 after = 64 * (mid + 1);  // the first column no strip at 0 .. 64 mid reaches
+        const s64 count = 1 + mid + (after < W ? 1 + (after < W - 64) : 0);
+        auto strip = [&](s64 i, s64& x, int& kd) {
+            if (i == 0) {
+                x = 0;
+                kd = inner(0) ? kInner : kLeft;
+            } else if (i <= mid || i + 1 < count) {
+                x = i <= mid ? 64 * i : W - 66;
+                kd = kInner;
+            } else {
+                x = W - 64;
+                kd = inner(W - 64) ? kInner : kRight;
+            }
+        };
+        for (int y0 = 0; y0 < H; y0 += kBand) {
+            const int n = std::min(H - y0, kBand);
+            fill(rows, y0 - AY, n + MH - 1);
+            u8* out = row_at(dst, ds, y0);
+            // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
+            // whose sums fill the registers, one.
+            for (s64 i = 0; i < count; i += kPer) {
+                s64 xs[2];
+                int kd[2];
+                u8* outs[2];
+                strip(i, xs[0], kd[0]);
+                outs[0] = out + xs[0];
+                if (kPer == 1 || i + 1 == count) {
+                    if (kd[0] == kInner) walk<Sh, kInner>(k, rows, xs, outs, ds, n, ss);
+                    else if (kd[0] == kLeft) walk<Sh, kLeft>(k, rows, xs, outs, ds, n, ss);
+                    else walk<Sh, kRight>(k, rows, xs, outs, ds, n, ss);
+                    continue;
+                }
+                strip(i + 1, xs[1], kd[1]);
+                outs[1] = out + xs[1];
+                if (kd[0] == kLeft && kd[1] == kRight)
+                    walk<Sh, kLeft, kRight>(k, rows, xs, outs, ds, n, ss);
+                else if (kd[0] == kLeft)
+                    walk<Sh, kLeft, kInner>(k, rows, xs, outs, ds, n, ss);
+                else if (kd[1] == kRight)
+                    walk<Sh, kInner, kRight>(k, rows, xs, outs, ds, n, ss);
+                else
+                    walk<Sh, kInner, kInner>(k, rows, xs, outs, ds, n, ss);
+            }
+        }
+    }
+    void run() const {
+        // The division's shift serves the 5-high means only: 3 high has one form (compiled once).
+        if constexpr (MH == 5) {
+            if (shifted) return bands<true>();
+        }
+        bands<false>();
+    }
+};
+
+}  // namespace zot::box

@@ -1,0 +1,521 @@
+// Sliding-window sums: the running column sums and row sums of values (and of their squares)
+// that the box filters, the adaptive box threshold, the Wiener filter and the window sums share.
+//
+// Integer sums are exact. The caller picks the accumulator from the largest magnitude M of an
+// element and the count n of elements a sum covers: 32-bit lanes hold every partial sum while
+// n M < 2^31 (a running sum is updated by the entering minus the leaving element, and the
+// difference of two elements, |d| <= M, and the new sum, at most n M, both fit), 64-bit lanes
+// otherwise (n M < 2^63 for every size an entry accepts: n < 2^31 and M <= 2^32). Each caller
+// states the bound that holds for the sizes it accepts where it picks the width.
+//
+// Floating-point sums are formed afresh, in an order the caller names (Order): the result of a
+// float window sum depends on the order of its additions, so each caller keeps its own
+// (ColumnsFirst for the box filter's single precision, RowsOuter for the Wiener filter's double,
+// RunningRows, running sums in double, for the correlation's normalisation terms).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <type_traits>
+
+#include "filter/driver/access.h"
+#include "image/stats/widen.h"
+#include "vector/lanes.h"
+#include "vector/rules.h"
+#include "zotip/types.h"
+
+namespace zot::window {
+
+using stats::load16;  // sixteen elements of 8u, 16u or 16s as 32-bit lanes
+
+// --- Column sums in 32-bit lanes -----------------------------------------------------------------
+//
+// col[e] = the sum of rows top .. top + rows - 1 at element e, e < n; the elements outside the
+// lane mask Keep of every sixteen (the alpha of an alpha layout) are not read and their sums stay
+// 0. Exact while rows M < 2^31.
+
+template <__mmask16 Keep = 0xFFFF, class T>
+inline void columns_start(const T* top, s64 step, int rows, s64 n, s32* col) {
+    for (s64 e = 0; e < n; e += 16) {
+        const __mmask16 t = first_n<16>(n - e), m = t & Keep;
+        __m512i acc = _mm512_setzero_si512();
+        for (int i = 0; i < rows; ++i) acc = _mm512_add_epi32(acc, load16(row_at(top, step, i) + e, m));
+        if (t == 0xFFFF) _mm512_storeu_si512(col + e, acc);
+        else _mm512_mask_storeu_epi32(col + e, t, acc);
+    }
+}
+
+// The column sums move down a row: the row `enter` comes in, the row `leave` goes out.
+template <__mmask16 Keep = 0xFFFF, class T>
+inline void columns_slide(const T* enter, const T* leave, s64 n, s32* col) {
+    s64 e = 0;
+    for (; e + 64 <= n; e += 64) {
+        __m512i d0 = _mm512_sub_epi32(load16(enter + e, Keep), load16(leave + e, Keep));
+        __m512i d1 = _mm512_sub_epi32(load16(enter + e + 16, Keep), load16(leave + e + 16, Keep));
+        __m512i d2 = _mm512_sub_epi32(load16(enter + e + 32, Keep), load16(leave + e + 32, Keep));
+        __m512i d3 = _mm512_sub_epi32(load16(enter + e + 48, Keep), load16(leave + e + 48, Keep));
+        _mm512_storeu_si512(col + e, _mm512_add_epi32(_mm512_loadu_si512(col + e), d0));
+        _mm512_storeu_si512(col + e + 16, _mm512_add_epi32(_mm512_loadu_si512(col + e + 16), d1));
+        _mm512_storeu_si512(col + e + 32, _mm512_add_epi32(_mm512_loadu_si512(col + e + 32), d2));
+        _mm512_storeu_si512(col + e + 48, _mm512_add_epi32(_mm512_loadu_si512(col + e + 48), d3));
+    }
+    for (; e < n; e += 16) {
+        const __mmask16 t = first_n<16>(n - e), m = t & Keep;
+        const __m512i d = _mm512_sub_epi32(load16(enter + e, m), load16(leave + e, m));
+        const __m512i s = _mm512_add_epi32(_mm512_maskz_loadu_epi32(t, col + e), d);
+        if (t == 0xFFFF) _mm512_storeu_si512(col + e, s);
+        else _mm512_mask_storeu_epi32(col + e, t, s);
+    }
+}
+
+// --- Column sums, one element at a time ----------------------------------------------------------
+//
+// The same in an accumulator I of any width, for sums that may leave 32 bits: row i of the
+// window is top(i), element e of a row is at(row, e) (unaligned-safe; an element that is not
+// summed reads as 0), the sums are col[e].
+
+template <class I, class Top, class At, class Col>
+inline void columns_start_each(Top top, int rows, s64 n, Col* col, At at) {
+    for (s64 e = 0; e < n; ++e) {
+        I s = 0;
+        for (int i = 0; i < rows; ++i) s += I(at(top(i), e));
+        col[e] = s;
+    }
+}
+template <class I, class RowPtr, class At, class Col>
+inline void columns_slide_each(RowPtr enter, RowPtr leave, s64 n, Col* col, At at) {
+    for (s64 e = 0; e < n; ++e) col[e] += I(at(enter, e)) - I(at(leave, e));
+}
+
+// --- Row sums ------------------------------------------------------------------------------------
+//
+// h(x, c) = the sum of the m elements at(x + k, c), k = 0 .. m - 1 (pixels of C channels), for
+// x = 0 .. w - 1, handed to emit(x, c, h) in order of x. Running: the first window in full, each
+// later one by the entering minus the leaving element (exact in I under the bound above; nothing
+// past the last window is read). Direct: every window in full (cheaper for the narrowest masks).
+
+template <class I, int C, class At, class Emit>
+inline void row_sums_running(At at, s64 w, int m, Emit emit) {
+    I S[C] = {};
+    for (s64 k = 0; k < m; ++k)
+        for (int c = 0; c < C; ++c) S[c] += I(at(k, c));
+    for (s64 x = 0;; ++x) {
+        for (int c = 0; c < C; ++c) emit(x, c, S[c]);
+        if (x + 1 == w) break;
+        for (int c = 0; c < C; ++c) S[c] += I(at(x + m, c)) - I(at(x, c));
+    }
+}
+template <class I, int C, class At, class Emit>
+inline void row_sums_direct(At at, s64 w, int m, Emit emit) {
+    for (s64 x = 0; x < w; ++x)
+        for (int c = 0; c < C; ++c) {
+            I a = 0;
+            for (int k = 0; k < m; ++k) a += I(at(x + k, c));
+            emit(x, c, a);
+        }
+}
+
+// --- Column sums in single precision, formed afresh ----------------------------------------------
+//
+// col[e] = ((+0 + top[e]) + row1[e]) + ... + row(rows - 1)[e], e < n (the order ColumnsFirst:
+// every column summed from its top row down, before any sum along the row), sixteen elements a
+// lane group, four groups a step; elements outside the lane mask Keep are not read (their sums
+// are +0).
+
+template <__mmask16 Keep = 0xFFFF>
+inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
+    auto ld = [](const f32* q) {
+        if constexpr (Keep != 0xFFFF) return _mm512_maskz_loadu_ps(Keep, q);
+        else return _mm512_loadu_ps(q);
+    };
+    s64 e = 0;
+    for (; e + 64 <= n; e += 64) {
+        __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        const f32* p = top + e;
+        for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) {
+            a0 = _mm512_add_ps(a0, ld(p));
+            a1 = _mm512_add_ps(a1, ld(p + 16));
+            a2 = _mm512_add_ps(a2, ld(p + 32));
+            a3 = _mm512_add_ps(a3, ld(p + 48));
+        }
+        _mm512_storeu_ps(col + e, a0);
+        _mm512_storeu_ps(col + e + 16, a1);
+        _mm512_storeu_ps(col + e + 32, a2);
+        _mm512_storeu_ps(col + e + 48, a3);
+    }
+    for (; e < n; e += 16) {
+        const __mmask16 t = first_n<16>(n - e), m = t & Keep;
+        __m512 acc = _mm512_setzero_ps();
+        const f32* p = top + e;
+        for (int i = 0; i < rows; ++i, p = row_at(p, step, 1))
+            acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, p));
+        if (t == 0xFFFF) _mm512_storeu_ps(col + e, acc);
+        else _mm512_mask_storeu_ps(col + e, t, acc);
+    }
+}
+
+// --- Window sums of values and of squares --------------------------------------------------------
+//
+// For the n elements of a row of windows of mw pixels (C elements a pixel) by mh rows from row y
+// of org (rows ss bytes apart, element i's window from element i of each row): S[i] the sum of the
+// values, Q[i] of their squares, sixteen elements at a time. Integers (8u, 16s) in 64-bit lanes
+// (a square is at most 2^30, a window holds fewer than 2^31 of them); 32f in double, each sum in
+// the order RowsOuter: from +0, window row by window row, each row from its left pixel.
+
+// The orders of the floating-point window sums: RowsOuter here; the box filter's single-precision
+// windows take ColumnsFirst (columns_fresh above, then mw column sums from +0, left to right); the
+// correlation's normalisation terms RunningRows (running_squares below).
+enum class Order { RowsOuter, ColumnsFirst, RunningRows };
+
+template <class T>
+inline __m512i widen_s32(const filt::Any<T>* p, __mmask16 m) {
+    return load16(reinterpret_cast<const T*>(p), m);
+}
+inline __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
+inline __m512i hi64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)); }
+
+template <class T>
+using SqAcc = std::conditional_t<std::is_same_v<T, f32>, f64, s64>;
+
+template <class T, int C, Order O = Order::RowsOuter>
+inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, SqAcc<T>* S,
+                          SqAcc<T>* Q) {
+    static_assert(O == Order::RowsOuter);
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        if constexpr (std::is_same_v<T, f32>) {
+            __m512d s0 = _mm512_setzero_pd(), s1 = s0, q0 = s0, q1 = s0;
+            for (int r = 0; r < mh; ++r) {
+                const filt::Any<T>* p = filt::any_row(org, ss, y + r) + i;
+                for (int k = 0; k < mw; ++k, p += C) {
+                    const __m512 v = _mm512_maskz_loadu_ps(m, (const void*)p);
+                    const __m512d a = _mm512_cvtps_pd(_mm512_castps512_ps256(v));
+                    const __m512d b = _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)));
+                    s0 = _mm512_add_pd(s0, a);
+                    s1 = _mm512_add_pd(s1, b);
+                    q0 = _mm512_add_pd(q0, _mm512_mul_pd(a, a));
+                    q1 = _mm512_add_pd(q1, _mm512_mul_pd(b, b));
+                }
+            }
+            _mm512_mask_storeu_pd(S + i, __mmask8(m), s0);
+            _mm512_mask_storeu_pd(S + i + 8, __mmask8(m >> 8), s1);
+            _mm512_mask_storeu_pd(Q + i, __mmask8(m), q0);
+            _mm512_mask_storeu_pd(Q + i + 8, __mmask8(m >> 8), q1);
+        } else {
+            __m512i s0 = _mm512_setzero_si512(), s1 = s0, q0 = s0, q1 = s0;
+            for (int r = 0; r < mh; ++r) {
+                const filt::Any<T>* p = filt::any_row(org, ss, y + r) + i;
+                for (int k = 0; k < mw; ++k, p += C) {
+                    const __m512i a = widen_s32<T>(p, m);
+                    const __m512i a2 = _mm512_mullo_epi32(a, a);  // at most 2^30
+                    s0 = _mm512_add_epi64(s0, lo64(a));
+                    s1 = _mm512_add_epi64(s1, hi64(a));
+                    q0 = _mm512_add_epi64(q0, lo64(a2));
+                    q1 = _mm512_add_epi64(q1, hi64(a2));
+                }
+            }
+            _mm512_mask_storeu_epi64(S + i, __mmask8(m), s0);
+            _mm512_mask_storeu_epi64(S + i + 8, __mmask8(m >> 8), s1);
+            _mm512_mask_storeu_epi64(Q + i, __mmask8(m), q0);
+            _mm512_mask_storeu_epi64(Q + i + 8, __mmask8(m >> 8), q1);
+        }
+    }
+}
+
+// Integer sums of the same windows moved down a row: the window row E enters and L leaves. The
+// differences of an element are exact in 32 bits (|a - b| <= 65535, |a^2 - b^2| <= 2^30); Narrow
+// sums them over the mask width in 32 bits (the caller's bound: mw 2^16 |a - b| < 2^31 and
+// mw |a^2 - b^2| < 2^31, as for 8u with 65025 mw < 2^31), else in 64 bits.
+template <class T, int C, bool Narrow>
+inline void squares_slide(const filt::Any<T>* E, const filt::Any<T>* L, int mw, s64 n, s64* S, s64* Q) {
+    for (s64 i = 0; i < n; i += 16) {
+        const __mmask16 m = first_n<16>(n - i);
+        const filt::Any<T>* e = E + i;
+        const filt::Any<T>* l = L + i;
+        __m512i u = _mm512_setzero_si512(), q = u, u0 = u, u1 = u, q0 = u, q1 = u;
+        for (int k = 0; k < mw; ++k, e += C, l += C) {
+            const __m512i a = widen_s32<T>(e, m), b = widen_s32<T>(l, m);
+            const __m512i du = _mm512_sub_epi32(a, b);
+            const __m512i dq = _mm512_sub_epi32(_mm512_mullo_epi32(a, a), _mm512_mullo_epi32(b, b));
+            if constexpr (Narrow) {
+                u = _mm512_add_epi32(u, du);
+                q = _mm512_add_epi32(q, dq);
+            } else {
+                u0 = _mm512_add_epi64(u0, lo64(du));
+                u1 = _mm512_add_epi64(u1, hi64(du));
+                q0 = _mm512_add_epi64(q0, lo64(dq));
+                q1 = _mm512_add_epi64(q1, hi64(dq));
+            }
+        }
+        if constexpr (Narrow) {
+            u0 = lo64(u), u1 = hi64(u), q0 = lo64(q), q1 = hi64(q);
+        }
+        const __mmask8 m0 = __mmask8(m), m1 = __mmask8(m >> 8);
+        _mm512_mask_storeu_epi64(S + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, S + i), u0));
+        _mm512_mask_storeu_epi64(S + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, S + i + 8), u1));
+        _mm512_mask_storeu_epi64(Q + i, m0, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m0, Q + i), q0));
+        _mm512_mask_storeu_epi64(Q + i + 8, m1, _mm512_add_epi64(_mm512_maskz_loadu_epi64(m1, Q + i + 8), q1));
+    }
+}
+
+// --- Running sums of values and squares in double (the order RunningRows) -------------------------
+//
+// The windows of tw x th samples of a dw x dh region over tile I (row step sS floats), window
+// (x, y) at tile rows y .. y + th - 1 and columns x .. x + tw - 1, or (Clipped) the same cut at
+// column dw - 1 and row dh - 1 (then dw >= tw and dh >= th; samples beyond are never read): the
+// sums of squares into Q[0 .. dw) and, when Sums, of values into S[0 .. dw); after each
+// position's update emit(x, y) reads Q[x] (and S[x]). The first window of a row of results is
+// formed once in row-major order (squares by fused multiply-add), each later window from its left
+// neighbour by the columns leaving and entering, and each later row of results from the row above
+// by the changes of its tile rows carried along the row, in the additions written below. A square
+// of a sample is exact in double.
+template <bool Clipped, bool Sums, class Emit>
+inline void running_squares(const f32* I, s64 sS, int tw, int th, int dw, int dh, f64* Q, f64* S,
+                            Emit emit) {
+    auto px = [&](s64 r, s64 c) { return f64(I[r * sS + c]); };
+    auto sq = [&](s64 r, s64 c) {
+        const f64 v = px(r, c);
+        return v * v;
+    };
+    const int xm = Clipped ? dw - tw : dw - 1;  // the last column whose window is whole
+    const int ym = Clipped ? dh - th : dh - 1;  // the last row whose window is whole
+    // Result row 0: the first window in row-major order, then along the row.
+    f64 e = 0.0, s = 0.0;
+    for (int r = 0; r < th; ++r)
+        for (int c = 0; c < tw; ++c) {
+            if (Sums) s = s + px(r, c);
+            e = std::fma(px(r, c), px(r, c), e);
+        }
+    Q[0] = e;
+    if (Sums) S[0] = s;
+    emit(0, 0);
+    for (int x = 1; x <= xm; ++x) {
+        for (int r = 0; r < th; ++r) {
+            if (Sums) s = s + (px(r, x - 1 + tw) - px(r, x - 1));
+            e = e + (sq(r, x - 1 + tw) - sq(r, x - 1));
+        }
+        Q[x] = e;
+        if (Sums) S[x] = s;
+        emit(x, 0);
+    }
+    for (int x = xm + 1; x < dw; ++x) {  // clipped windows only
+        for (int r = 0; r < th; ++r) {
+            e = e - sq(r, x - 1);
+            if (Sums) s = s - px(r, x - 1);
+        }
+        Q[x] = e;
+        if (Sums) S[x] = s;
+        emit(x, 0);
+    }
+    // Later rows: tile row o = y - 1 leaves, row n = y - 1 + th enters (none beyond ym).
+    for (int y = 1; y < dh; ++y) {
+        const int o = y - 1, n = y - 1 + th;
+        const bool enters = y <= ym;
+        f64 dq = 0.0, ds = 0.0;
+        for (int c = 0; c < tw; ++c) {
+            if (enters) {
+                dq = dq + (sq(n, c) - sq(o, c));
+                if (Sums) ds = ds + (px(n, c) - px(o, c));
+            } else {
+                dq = dq - sq(o, c);
+                if (Sums) ds = ds - px(o, c);
+            }
+        }
+        Q[0] = Q[0] + dq;
+        if (Sums) S[0] = S[0] + ds;
+        emit(0, y);
+        for (int x = 1; x <= xm; ++x) {
+            const int l = x - 1, a = x - 1 + tw;  // the columns leaving and entering
+            if (enters) {
+                f64 t = sq(n, a) - sq(n, l);
+                t = t - sq(o, a);
+                t = t + sq(o, l);
+                dq = dq + t;
+                if (Sums) ds = ds + (((px(n, a) - px(n, l)) - px(o, a)) + px(o, l));
+            } else {
+                dq = dq + (sq(o, l) - sq(o, a));
+                if (Sums) ds = ds + (px(o, l) - px(o, a));
+            }
+            Q[x] = Q[x] + dq;
+            if (Sums) S[x] = S[x] + ds;
+            emit(x, y);
+        }
+        for (int x = xm + 1; x < dw; ++x) {  // clipped windows only
+            const int l = x - 1;
+            if (enters) {
+                dq = dq + (sq(o, l) - sq(n, l));
+                if (Sums) ds = ds + (px(o, l) - px(n, l));
+            } else {
+                dq = dq + sq(o, l);
+                if (Sums) ds = ds + px(o, l);
+            }
+            Q[x] = Q[x] + dq;
+            if (Sums) S[x] = S[x] + ds;
+            emit(x, y);
+        }
+    }
+}
+
+// --- Row sums in double, by width class ----------------------------------------------------------
+
+// The orders of the row sums of one double-precision window row (the 64f box filter's): Generic,
+// a running sum h = (h - S[x - 1]) + S[x - 1 + mw] from S[0] + (S[1] + ... + S[mw - 2]), then
+// + S[mw - 1]; W3 (S[x] + S[x + 1]) + S[x + 2]; W5 ((S[x] + S[x + 1]) + (S[x + 2] + S[x + 3])) +
+// S[x + 4]; Running two chains, even and odd columns, each carried two columns a step.
+enum class RowClass { Generic, W3, W5, Running };
+
+// The row sums H(x) = S[x] + ... + S[x + mw - 1] of one window row, produced for x = 0, 1, 2, ...
+// in order by the rule of the class. last selects the second form of the running class for the
+// last window row of the call.
+struct RowChain {
+    const filt::Any<f64>* S;
+    int w, mw;
+    bool last;
+    f64 h = 0.0, run[2] = {0.0, 0.0};
+
+    template <RowClass K>
+    void start(const filt::Any<f64>* s, int w_, int mw_, bool last_) {
+        S = s;
+        w = w_;
+        mw = mw_;
+        last = last_;
+        if constexpr (K == RowClass::Generic) {
+            f64 r0 = 0.0;
+            if (mw == 2) {
+                r0 = S[0];
+            } else if (mw > 2) {
+                f64 t = S[1];
+                for (int k = 2; k <= mw - 2; ++k) t = t + S[k];
+                r0 = S[0] + t;
+            }
+            h = r0;
+        } else if constexpr (K == RowClass::Running) {
+            for (int p = 0; p < 2 && p < w; ++p) {
+                const filt::Any<f64>* q = S + p;
+                f64 r;
+                int k;
+                if (!last) {
+                    // q0 + (q1 + q2) + (q3 + q4) + ..., the odd widths ending with q[mw - 2] alone.
+                    r = q[0];
+                    k = 1;
+                    for (; k + 1 <= mw - 2; k += 2) r = r + (q[k] + q[k + 1]);
+                    if (k == mw - 2) r = r + q[k];
+                } else {
+                    // q[0] .. q[mw - 3]: pairs from q0 for even widths, q0 then pairs for odd.
+                    if (mw % 2 == 0) {
+                        r = q[0] + q[1];
+                        k = 2;
+                    } else {
+                        r = q[0];
+                        k = 1;
+                    }
+                    for (; k + 1 <= mw - 3; k += 2) r = r + (q[k] + q[k + 1]);
+                }
+                run[p] = r;
+            }
+        }
+    }
+    template <RowClass K>
+    f64 at(int x) {
+        if constexpr (K == RowClass::Generic) {
+            h = x == 0 ? h + S[mw - 1] : (h - S[x - 1]) + S[x - 1 + mw];
+            return h;
+        } else if constexpr (K == RowClass::W3) {
+            return (S[x] + S[x + 1]) + S[x + 2];
+        } else if constexpr (K == RowClass::W5) {
+            return ((S[x] + S[x + 1]) + (S[x + 2] + S[x + 3])) + S[x + 4];
+        } else {
+            return last ? running_step<true>(run[x & 1], S, x, w, mw)
+                        : running_step<false>(run[x & 1], S, x, w, mw);
+        }
+    }
+    // The running class at column x of the window row q: its row sum from the chain r, which
+    // moves on two columns (Last: the second form, for the last window row).
+    template <bool Last>
+    static f64 running_step(f64& r, const filt::Any<f64>* q, int x, int w, int mw) {
+        f64 v;
+        if constexpr (!Last) {
+            v = r + q[x + mw - 1];
+            if (x + 2 < w) r = ((v + q[x + mw]) - q[x + 1]) - q[x];
+        } else {
+            v = (q[x + mw - 2] + q[x + mw - 1]) + r;
+            if (x + 2 < w) r = (v - q[x + 1]) - q[x];
+        }
+        return v;
+    }
+};
+
+// Window rows are summed a few at a time, their chains interleaved, over segments of columns;
+// each segment's row sums then enter the vertical accumulation in row order.
+constexpr int kRows = 4, kSeg = 256;
+
+// The chains' state is held in locals for a segment (an even number of columns, so a segment
+// starts on an even column), each running sum advancing two columns a step.
+template <int NR, bool Last>
+inline void fill_running(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
+    const int w = ch[0].w, mw = ch[0].mw;
+    f64 a[NR], b[NR];
+    const filt::Any<f64>* S[NR];
+    for (int i = 0; i < NR; ++i) {
+        a[i] = ch[i].run[0];
+        b[i] = ch[i].run[1];
+        S[i] = ch[i].S;
+    }
+    auto step = [&](f64& r, const filt::Any<f64>* q, int X) {
+        return RowChain::running_step<Last>(r, q, X, w, mw);
+    };
+    for (int x = 0; x < n; x += 2) {
+        const int X = x0 + x;
+        for (int i = 0; i < NR; ++i) H[i][x] = step(a[i], S[i], X);
+        if (x + 1 < n)
+            for (int i = 0; i < NR; ++i) H[i][x + 1] = step(b[i], S[i], X + 1);
+    }
+    for (int i = 0; i < NR; ++i) {
+        ch[i].run[0] = a[i];
+        ch[i].run[1] = b[i];
+    }
+}
+
+template <int NR>
+inline void fill_generic(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
+    const int mw = ch[0].mw;
+    f64 hs[NR];
+    const filt::Any<f64>* S[NR];
+    for (int i = 0; i < NR; ++i) {
+        hs[i] = ch[i].h;
+        S[i] = ch[i].S;
+    }
+    int x = 0;
+    if (x0 == 0) {
+        for (int i = 0; i < NR; ++i) H[i][0] = hs[i] = hs[i] + S[i][mw - 1];
+        x = 1;
+    }
+    for (; x < n; ++x) {
+        const int X = x0 + x;
+        for (int i = 0; i < NR; ++i) H[i][x] = hs[i] = (hs[i] - S[i][X - 1]) + S[i][X - 1 + mw];
+    }
+    for (int i = 0; i < NR; ++i) ch[i].h = hs[i];
+}
+
+template <RowClass K>
+inline void fill(RowChain* ch, int nr, int x0, int n, f64 (*H)[kSeg]) {
+    if constexpr (K == RowClass::Running) {
+        if (nr == kRows)
+            fill_running<kRows, false>(ch, x0, n, H);
+        else
+            for (int i = 0; i < nr; ++i) {
+                if (ch[i].last)
+                    fill_running<1, true>(ch + i, x0, n, H + i);
+                else
+                    fill_running<1, false>(ch + i, x0, n, H + i);
+            }
+    } else if constexpr (K == RowClass::Generic) {
+        if (nr == kRows)
+            fill_generic<kRows>(ch, x0, n, H);
+        else
+            for (int i = 0; i < nr; ++i) fill_generic<1>(ch + i, x0, n, H + i);
+    }
+}
+
+}  // namespace zot::window
