@@ -1,4 +1,5 @@
-// Every element-wise, copy and conversion name that the build exports, read from the build's list
+// Every element-wise name that the build exports (copies, fills, conversions, additions and
+// subtractions of images and constants, bitwise logic and shifts), read from the build's list
 // of built names and called through the shared library by its name: the test parses each name
 // itself (stem, types, layout, flags) and derives from that alone the call, the pixel rule and
 // the order of the argument checks.
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -29,9 +31,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "reference/elementwise.h"
+#include "reference/arith.h"
+#include "reference/convert.h"
+#include "reference/logic.h"
 #include "support/image.h"
 #include "support/names.h"
 #include "support/rows.h"
@@ -87,7 +92,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -97,6 +102,11 @@ struct Model {
     int es, ed, ns, nd;
     bool chan_s = false, chan_d = false;  // the pointer addresses one channel of that side
     bool planar_s = false, planar_d = false;
+    bool two = false;  // a second source image (in place: the source-destination image)
+    int consts = 0;    // per-channel constants: 0 none, 1 one by value, 3 or 4 by pointer
+    ref::Arith arith = ref::Arith::Add;
+    char logic = '&';  // '&', '|', '^', '~'
+    std::string group;  // the ctest group: copy, convert, arith, logic
     std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
                         // B bit offset, O row size
     std::array<int, 4> map_for(int c) const;
@@ -131,10 +141,68 @@ bool among(const std::vector<std::string>& v, const std::string& s) {
     return false;
 }
 
+// The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
+// offset, O row size (a row of 2^31 bytes or more). Derived from the name alone, in this one
+// function, so that a per-name table of the checks can take its place.
+std::string check_order(const Model& m) {
+    const Name& n = m.n;
+    const std::string pair = m.S + m.D;
+    const bool c34 = n.a == "C3" || n.a == "C4";
+    std::string order;  // Z: width and height together
+    switch (m.fam) {
+        case Fam::Copy:
+        case Fam::Set:
+        case Fam::Dup:
+            order = "NZ";
+            break;
+        case Fam::Convert:
+            if (n.sfs || n.nonneg || among(kNoStepConvert, pair)) order = "NZ";
+            else if (c34 && among(kSizeFirstConvert, pair)) order = "ZNS";
+            else order = "NZS";
+            break;
+        case Fam::ScaleC:
+            order = "NZS";
+            break;
+        case Fam::Scale:
+            order = (m.S == "32f" || m.D == "32f") ? "RNZS" : "NZS";
+            break;
+        case Fam::BinToGray:
+        case Fam::GrayToBin:
+            order = "NZSB";
+            break;
+        case Fam::Arith:
+            // No step test. The two-image C3 and C4 forms test the width (16u the height too) and
+            // forward to the one-channel form over width x channels; the two-image forms with
+            // 64-bit sizes test the size first.
+            if (m.two && n.wide) order = "WHN";
+            else if (m.two && c34) order = m.S == "16u" ? "WHN" : "WNH";
+            else order = "NZ";
+            break;
+        case Fam::Logic:
+        case Fam::LShift:
+        case Fam::RShift:
+            order = "NSZ";
+            break;
+    }
+    if (!n.wide) order += "O";
+    // The size check tests the width and the height together; the forms that test the size first
+    // test only the width first (they run the one-channel form over width x channels, which tests
+    // the height in its place).
+    const size_t z = order.find('Z');
+    if (z == std::string::npos) return order;
+    order.replace(z, 1, z == 0 ? "W" : "WH");
+    if (z == 0) order.insert(order.find('N') + 1, "H");
+    return order;
+}
+
 std::optional<Model> model_of(const Name& n) {
     static const std::map<std::string, Fam> fams = {
-        {"Copy", Fam::Copy},   {"CopyManaged", Fam::Copy}, {"Set", Fam::Set},     {"Dup", Fam::Dup},           {"Convert", Fam::Convert},
-        {"ScaleC", Fam::ScaleC}, {"Scale", Fam::Scale}, {"BinToGray", Fam::BinToGray}, {"GrayToBin", Fam::GrayToBin}};
+        {"Copy", Fam::Copy},     {"CopyManaged", Fam::Copy}, {"Set", Fam::Set},        {"Dup", Fam::Dup},
+        {"Convert", Fam::Convert}, {"ScaleC", Fam::ScaleC},  {"Scale", Fam::Scale},    {"BinToGray", Fam::BinToGray},
+        {"GrayToBin", Fam::GrayToBin}, {"Add", Fam::Arith},  {"Sub", Fam::Arith},      {"AddC", Fam::Arith},
+        {"SubC", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
+        {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
+        {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -152,37 +220,28 @@ std::optional<Model> model_of(const Name& n) {
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
     if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
     if (m.fam == Fam::Set) m.chan_s = false;
-    const std::string pair = m.S + m.D;
-    const bool c34 = n.a == "C3" || n.a == "C4";
+    const bool with_const = n.stem.back() == 'C' && n.stem != "ScaleC";
+    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift) {
+        m.two = !with_const && n.stem != "Not";
+        if (with_const) m.consts = n.a == "C1" ? 1 : n.a == "C4" ? 4 : 3;
+    }
+    if (m.fam == Fam::Arith) {
+        static const std::map<std::string, ref::Arith> ops = {
+            {"Add", ref::Arith::Add}, {"Sub", ref::Arith::Sub}, {"AddC", ref::Arith::AddC}, {"SubC", ref::Arith::SubC}};
+        m.arith = ops.at(n.stem);
+    }
+    if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
     switch (m.fam) {
         case Fam::Copy:
         case Fam::Set:
-        case Fam::Dup:
-            m.order = "NZ";
-            break;
-        case Fam::Convert:
-            if (n.sfs || n.nonneg || among(kNoStepConvert, pair)) m.order = "NZ";
-            else if (c34 && among(kSizeFirstConvert, pair)) m.order = "ZNS";
-            else m.order = "NZS";
-            break;
-        case Fam::ScaleC:
-            m.order = "NZS";
-            break;
-        case Fam::Scale:
-            m.order = (m.S == "32f" || m.D == "32f") ? "RNZS" : "NZS";
-            break;
-        case Fam::BinToGray:
-        case Fam::GrayToBin:
-            m.order = "NZSB";
-            break;
+        case Fam::Dup: m.group = "copy"; break;
+        case Fam::Arith: m.group = "arith"; break;
+        case Fam::Logic:
+        case Fam::LShift:
+        case Fam::RShift: m.group = "logic"; break;
+        default: m.group = "convert"; break;
     }
-    if (!n.wide) m.order += "O";
-    // The size check tests the width and the height together; the forms that test the size first
-    // test only the width first (they run the one-channel form over width x channels, which tests
-    // the height in its place).
-    const size_t z = m.order.find('Z');
-    m.order.replace(z, 1, z == 0 ? "W" : "WH");
-    if (z == 0) m.order.insert(m.order.find('N') + 1, "H");
+    m.order = check_order(m);
     return m;
 }
 
@@ -224,6 +283,8 @@ struct Side {
 struct Args {
     const void* s = nullptr;
     i64 ss = 0;
+    const void* s2 = nullptr;  // the second source of two-image forms
+    i64 ss2 = 0;
     void* d = nullptr;
     i64 ds = 0;
     i64 w = 0, h = 0;
@@ -231,7 +292,7 @@ struct Args {
     void* dp[4] = {};
     const void* m = nullptr;
     i64 ms = 0;
-    const void* vals = nullptr;  // Set: the fill value(s), as element bytes
+    const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
     int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0;
     double mv = -1.75, av = 3.5;
     float lo = -1.0f, hi = 3.0f;
@@ -271,9 +332,57 @@ void* library() {
     return h;
 }
 
+// The forms whose arguments are leading arguments, then the destination, its step and the size,
+// then the scale factor for the Sfs forms: St is the step type, Sz the size record.
+template <class T>
+struct NotDeduced {
+    using type = T;
+};
+template <class St, class Sz, class... Lead>
+Call tail_call(void* f, bool sf, typename NotDeduced<std::function<std::tuple<Lead...>(const Args&)>>::type lead) {
+    using R = StatusCode;
+    if (sf)
+        return [f, lead](const Args& a) {
+            return std::apply([&](Lead... l) { return reinterpret_cast<R (*)(Lead..., void*, St, Sz, int)>(f)(l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, a.sf); },
+                              lead(a));
+        };
+    return [f, lead](const Args& a) {
+        return std::apply([&](Lead... l) { return reinterpret_cast<R (*)(Lead..., void*, St, Sz)>(f)(l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}); },
+                          lead(a));
+    };
+}
+
+// Two images, an image and constants, or one image: out of place or in place.
+template <class St, class Sz>
+Call operation_call(const Model& m, void* f) {
+    using VS = const void*;
+    const bool sf = m.n.sfs, ip = m.n.in_place;
+    if (m.two && ip) return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
+    if (m.two)
+        return tail_call<St, Sz, VS, St, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS, St>(a.s, St(a.ss), a.s2, St(a.ss2)); });
+    if (m.consts > 1) {
+        if (ip) return tail_call<St, Sz, VS>(f, sf, [](const Args& a) { return std::tuple<VS>(a.vals); });
+        return tail_call<St, Sz, VS, St, VS>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS>(a.s, St(a.ss), a.vals); });
+    }
+    if (m.consts == 1) {
+        Call c;
+        // Shift counts are unsigned 32-bit; other constants have the element type.
+        with_type(m.fam == Fam::LShift || m.fam == Fam::RShift ? std::string("32u") : m.S, [&](auto t) {
+            using T = decltype(t);
+            if (ip) c = tail_call<St, Sz, T>(f, sf, [](const Args& a) { return std::tuple<T>(value_at<T>(a.vals)); });
+            else c = tail_call<St, Sz, VS, St, T>(f, sf, [](const Args& a) { return std::tuple<VS, St, T>(a.s, St(a.ss), value_at<T>(a.vals)); });
+        });
+        return c;
+    }
+    if (ip) return tail_call<St, Sz>(f, sf, [](const Args&) { return std::tuple<>(); });
+    return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
+}
+
 Call make_call(const Model& m) {
     void* f = dlsym(library(), m.n.full.c_str());
     if (!f) return {};
+    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift)
+        return m.n.wide ? operation_call<i64, ImageSizeL>(m, f) : operation_call<int, ImageSize>(m, f);
     const Name& n = m.n;
     using R = StatusCode;
     using VS = const void*;
@@ -376,6 +485,8 @@ Call make_call(const Model& m) {
             });
             return c;
         }
+        default:
+            break;
     }
     return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a)); };
 }
@@ -411,8 +522,9 @@ S draw(std::mt19937_64& rng, Fam fam) {
     }
 }
 
-// Checks one destination element against the rule; `why` gets the values when it fails.
-using Check = std::function<bool(const u8* src, const u8* got, std::string* why)>;
+// Checks one destination element of channel k against the rule, given the element of the source
+// and, for two-image forms, of the second operand; `why` gets the values when it fails.
+using Check = std::function<bool(const u8* src, const u8* second, int k, const u8* got, std::string* why)>;
 
 template <class S, class D>
 Check typed_check(const Model& m, const Args& a) {
@@ -421,7 +533,13 @@ Check typed_check(const Model& m, const Args& a) {
     const int round = a.round, sf = a.sf, hint = a.hint;
     const double mv = a.mv, av = a.av;
     const float lo = a.lo, hi = a.hi;
-    return [=](const u8* sp, const u8* gp, std::string* why) {
+    std::array<u8, 32> consts{};
+    if (a.vals) std::memcpy(consts.data(), a.vals, consts.size());
+    const int nconst = m.consts;
+    const bool two = m.two;
+    const ref::Arith aop = m.arith;
+    const char lop = m.logic;
+    return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
         const S x = value_at<S>(sp);
         const D got = value_at<D>(gp);
         auto fail = [&](double want) {
@@ -430,9 +548,39 @@ Check typed_check(const Model& m, const Args& a) {
         };
         auto exact = [&](D want) {
             if (std::memcmp(&want, &got, sizeof(D)) == 0) return true;
+            if constexpr (is_float<D>)
+                if (std::isnan(want) && std::isnan(got)) return true;
             return fail(double(want));
         };
+        // The second operand: the second image's element, or the constant of channel k.
+        auto operand = [&](auto t) {
+            using T = decltype(t);
+            if (two) return value_at<T>(second);
+            return value_at<T>(consts.data(), nconst == 1 ? 0 : k);
+        };
         switch (fam) {
+            case Fam::Arith:
+                if constexpr (std::is_same_v<S, D>) {
+                    const S y = operand(S{});
+                    const D want = ref::arith<S>(aop, x, y, sf);
+                    if (exact(want)) return true;
+                    *why += " second " + std::to_string(double(y)) + " sf " + std::to_string(sf);
+                    return false;
+                }
+                return fail(0);
+            case Fam::Logic:
+                if constexpr (std::is_same_v<S, D> && !is_float<S>) return exact(ref::logic<S>(lop, x, lop == '~' ? x : operand(S{})));
+                return fail(0);
+            case Fam::LShift:
+            case Fam::RShift:
+                if constexpr (std::is_same_v<S, D> && !is_float<S>) {
+                    const zot32u count = operand(zot32u{});
+                    const D want = fam == Fam::LShift ? ref::shift_left<S>(x, count) : ref::shift_right<S>(x, count);
+                    if (exact(want)) return true;
+                    *why += " count " + std::to_string(count);
+                    return false;
+                }
+                return fail(0);
             case Fam::Convert:
                 if (sfs) return exact(ref::convert_sfs<S, D>(x, round, sf));
                 if constexpr (is_float<S> && !is_float<D>) return exact(ref::convert_round<S, D>(x, round));
@@ -528,6 +676,44 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
     }
 }
 
+// The scale factor of a call: for integer arithmetic, a factor at or next to a class limit of the
+// type (the shifts that still round, that fill with zeros, the saturated left shifts and the sign
+// or non-zero fills beyond them) or any factor in between; otherwise a small one.
+int pick_sf(const Model& m, std::mt19937_64& rng) {
+    if (m.fam != Fam::Arith) return int(rng() % 9) - 3;
+    static const std::vector<int> c8 = {INT_MIN, -100, -9, -8, -7, -1, 0, 1, 2, 7, 8, 9, 10, 100, INT_MAX};
+    static const std::vector<int> c16 = {INT_MIN, -100, -17, -16, -15, -14, -1, 0, 1, 2, 15, 16, 17, 18, 100, INT_MAX};
+    const auto& c = m.es == 1 ? c8 : c16;
+    if (rng() % 3) return c[rng() % c.size()];
+    return int(rng() % 41) - 20;
+}
+
+// The constants of a call, per channel: values of the element type biased to the limits and 0, at
+// times all equal (the forms that run the one-channel kernel then) or all 0; shift counts below
+// the element's width, at it or beyond it, at times all equal.
+void fill_constants(const Model& m, u8* vals, std::mt19937_64& rng) {
+    const int kind = int(rng() % 4);
+    if (m.fam == Fam::LShift || m.fam == Fam::RShift) {
+        const zot32u bits = zot32u(8 * m.es);
+        for (int k = 0; k < 4; ++k) {
+            const zot32u pick[] = {zot32u(rng() % bits), zot32u(rng() % bits), bits, bits + 1, 0x80000000u, 0xFFFFFFFFu, 0, zot32u(rng() % 40)};
+            zot32u c = pick[rng() % 8];
+            if (kind == 0 && k > 0) std::memcpy(&c, vals, 4);
+            std::memcpy(vals + 4 * k, &c, 4);
+        }
+        return;
+    }
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (int k = 0; k < 4; ++k) {
+            T c = draw<T, T>(rng, m.fam);
+            if (kind == 0 && k > 0) std::memcpy(&c, vals, sizeof(T));
+            if (kind == 1) c = T(0);
+            std::memcpy(vals + sizeof(T) * k, &c, sizeof(T));
+        }
+    });
+}
+
 // --- One call against the rule --------------------------------------------------------------------
 
 struct Shape {
@@ -547,7 +733,7 @@ struct Shape {
     a.h = h;
     a.off = int(rng() % 20);
     a.round = std::array<int, 4>{0, 1, 2, -5}[rng() % 4];
-    a.sf = int(rng() % 9) - 3;
+    a.sf = pick_sf(m, rng);
     a.flags = int(rng() % 8);
     if (m.fam == Fam::ScaleC) {
         const double ms[] = {-1.75, 0.5, 3.0}, as[] = {3.5, -0.25, 1000.0};
@@ -563,9 +749,15 @@ struct Shape {
     const int off_s = int(rng() % 65) - 1, off_d = int(rng() % 65) - 1;
     Side src(bits_s ? bit_row : w, h, bits_s ? 1 : m.ns, m.es, m.planar_s, sh.step ? sh.step : pick_step(srow, rng), off_s, rng);
     Side dst(bits_d ? bit_row : w, h, bits_d ? 1 : m.nd, m.ed, m.planar_d, sh.step ? sh.step + 2 : pick_step(drow, rng), off_d, rng);
+    // The second source of the two-image forms out of place; in place the destination holds it.
+    std::unique_ptr<Side> src2;
+    if (m.two && !m.n.in_place)
+        src2 = std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + 3 : pick_step(srow, rng), int(rng() % 65) - 1, rng);
     if (m.fam == Fam::Copy || m.fam == Fam::Dup || bits_s) fill_bytes(src, rng);
     else fill_source(m, src, rng);
-    fill_bytes(dst, rng);
+    if (src2) fill_source(m, *src2, rng);
+    if (m.two && m.n.in_place) fill_source(m, dst, rng);
+    else fill_bytes(dst, rng);
     std::unique_ptr<Side> mask;
     if (m.n.mask) {
         mask = std::make_unique<Side>(w, h, 1, 1, false, sh.step ? sh.step + 1 : pick_step(w, rng), int(rng() % 65) - 1, rng);
@@ -576,17 +768,22 @@ struct Shape {
     }
     u8 vals[4 * 8];
     for (auto& b : vals) b = u8(rng());
+    if (m.consts) fill_constants(m, vals, rng);
     a.vals = vals;
     for (auto& b : a.bits_v) b = u8(rng());
     if (bits_d && m.S == "32f") {
         const float t = float(int(rng() % 200) - 100) / 4;
         std::memcpy(a.bits_v, &t, 4);
     }
-    // In-place forms work on the source rows.
-    Side& out = m.n.in_place ? src : dst;
+    // In-place forms of one image work on the source rows; of two images on the destination rows,
+    // which hold the second operand.
+    const bool on_src = m.n.in_place && !m.two;
+    Side& out = on_src ? src : dst;
     const auto src0 = src.snapshot(), dst0 = out.snapshot();
+    const auto src20 = src2 ? src2->snapshot() : std::vector<u8>();
     a.s = src.elem(0, 0, m.chan_s ? c : 0);
     a.ss = src.step();
+    if (src2) a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
     a.d = out.elem(0, 0, m.chan_d ? c : 0);
     a.ds = out.step();
     for (int p = 0; p < 4; ++p) {
@@ -594,15 +791,22 @@ struct Shape {
         if (m.planar_d && p < m.nd) a.dp[p] = dst.elem(0, 0, p);
     }
     std::ostringstream ctx;
-    ctx << m.n.full << " " << w << "x" << h << " steps " << a.ss << "/" << a.ds << " bases %64 "
+    ctx << m.n.full << " " << w << "x" << h << " sf " << a.sf << " steps " << a.ss << "/" << a.ds << " bases %64 "
         << (reinterpret_cast<std::uintptr_t>(a.s) % 64) << "/" << (reinterpret_cast<std::uintptr_t>(a.d) % 64);
     const StatusCode st = e.call(a);
     if (st != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << st;
-    if (!src.guards_intact() || !dst.guards_intact()) return ::testing::AssertionFailure() << ctx.str() << ": a guard byte changed";
-    if (!m.n.in_place && src.snapshot() != src0) return ::testing::AssertionFailure() << ctx.str() << ": the source changed";
+    if (!src.guards_intact() || !dst.guards_intact() || (src2 && !src2->guards_intact()))
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte changed";
+    if (!on_src && src.snapshot() != src0) return ::testing::AssertionFailure() << ctx.str() << ": the source changed";
+    if (src2 && src2->snapshot() != src20) return ::testing::AssertionFailure() << ctx.str() << ": the second source changed";
     // The rule, element by element, against the source as it was.
     auto src_elem = [&](i64 x, i64 y, i64 k) { return &src0[size_t(((y * src.w + x) * src.n + k) * src.e)]; };
     auto old_elem = [&](i64 x, i64 y, i64 k) { return &dst0[size_t(((y * out.w + x) * out.n + k) * out.e)]; };
+    auto second_elem = [&](i64 x, i64 y, i64 k) -> const u8* {
+        if (!m.two) return nullptr;
+        if (!src2) return old_elem(x, y, k);
+        return &src20[size_t(((y * src2->w + x) * src2->n + k) * src2->e)];
+    };
     if (bits_s || bits_d) {
         for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < w; ++x) {
@@ -642,7 +846,7 @@ struct Shape {
                 bool ok;
                 if (from == KEEP) ok = std::memcmp(got, old_elem(x, y, k), size_t(out.e)) == 0, why = "changed a kept element";
                 else if (from == VALUE) ok = std::memcmp(got, vals + (m.n.chan || m.n.a == "C1" ? 0 : k) * m.ed, size_t(m.ed)) == 0, why = "not the fill value";
-                else ok = check(src_elem(x, y, from), got, &why);
+                else ok = check(src_elem(x, y, from), second_elem(x, y, from), int(k), got, &why);
                 if (!ok) return ::testing::AssertionFailure() << ctx.str() << " channel " << c << ": element (" << x << ", " << y << ", " << k << ") " << why;
             }
         }
@@ -651,9 +855,22 @@ struct Shape {
 
 // Rows 2^31 bytes apart: the third row starts 2^32 bytes after the first, so a row offset formed
 // in 32 bits lands in an inaccessible page. The 64-bit forms take rows 2^33 bytes apart.
-TEST(EveryElementwiseName, RowOffsetsBeyond32Bits) {
-    auto rng = zt::seeded_rng("far rows");
-    for (const auto& e : entries()) {
+// The names run in groups (copy, convert, arith, logic), one ctest entry per group and test.
+class Names : public ::testing::TestWithParam<std::string> {
+protected:
+    std::vector<const Entry*> group() const {
+        std::vector<const Entry*> v;
+        for (const auto& e : entries())
+            if (e.m.group == GetParam()) v.push_back(&e);
+        return v;
+    }
+    std::mt19937_64 rng(const char* what) const { return zt::seeded_rng((GetParam() + " " + what).c_str()); }
+};
+
+TEST_P(Names, RowOffsetsBeyond32Bits) {
+    auto rng = this->rng("far rows");
+    for (const Entry* ep : group()) {
+        const Entry& e = *ep;
         const i64 step = e.m.n.wide ? (1LL << 33) + 5 : 0x7FFFFFF1LL - 2 * i64(rng() % 1000);
         ASSERT_TRUE(run_one(e, Shape{1 + i64(rng() % 70), 3, step}, rng));
     }
@@ -661,7 +878,9 @@ TEST(EveryElementwiseName, RowOffsetsBeyond32Bits) {
 
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed.
-    const std::regex stems("^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin)_.*");
+    const std::regex stems(
+        "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
+        "LShiftC|RShiftC)_.*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -674,13 +893,18 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     std::string all;
     for (const auto& s : missed) all += s + " ";
     EXPECT_TRUE(missed.empty()) << "not parsed: " << all;
-    EXPECT_GT(listed, 300);
-    std::printf("[ names    ] %zu element-wise, copy and conversion names\n", entries().size());
+    EXPECT_GT(listed, 800);
+    std::map<std::string, int> per_group;
+    for (const auto& e : entries()) ++per_group[e.m.group];
+    std::printf("[ names    ] %zu element-wise names:", entries().size());
+    for (const auto& [g, k] : per_group) std::printf(" %s %d", g.c_str(), k);
+    std::printf("\n");
 }
 
-TEST(EveryElementwiseName, EveryWidthOddStepsMisalignedBasesGuardedRows) {
-    auto rng = zt::seeded_rng("every name");
-    for (const auto& e : entries()) {
+TEST_P(Names, EveryWidthOddStepsMisalignedBasesGuardedRows) {
+    auto rng = this->rng("every name");
+    for (const Entry* ep : group()) {
+        const Entry& e = *ep;
         std::vector<Shape> shapes;
         for (i64 w = 1; w <= 129; ++w) shapes.push_back({w, 1 + i64(rng() % 3)});
         shapes.push_back({333, 11});
@@ -702,11 +926,14 @@ i64 side_span(const Model& m, bool source, i64 w, int off) {
     if (source ? m.chan_s : m.chan_d) return ((w - 1) * n + 1) * e;
     return w * n * e;
 }
+// What the row-size check measures: the longer row's bytes, or for the sums and differences of two
+// images its elements (width x channels), which those forms refuse from 2^31 on.
 i64 row_span(const Model& m, i64 w) {
+    if (m.fam == Fam::Arith && m.two) return w * m.ns;
     const i64 s = m.fam == Fam::Set ? 0 : side_span(m, true, w, 0);
     return std::max(s, side_span(m, false, w, 0));
 }
-// The narrowest width whose longer row spans 2^31 bytes or more, or 0 when no 32-bit width does.
+// The narrowest width whose row measures 2^31 or more, or 0 when no 32-bit width does.
 i64 overflow_width(const Model& m) {
     if (row_span(m, 0x7FFFFFFF) < (1LL << 31)) return 0;
     i64 lo = 1, hi = 0x7FFFFFFF;
@@ -733,10 +960,14 @@ StatusCode code_of(char fault) {
 // The ways to put one fault of a kind into valid arguments.
 std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64 over) {
     std::vector<std::function<void(Args&)>> v;
-    const bool has_src = m.fam != Fam::Set && !m.n.in_place;
+    // In place, one-image forms pass no source pointer; two-image forms pass the source and the
+    // source-destination image.
+    const bool has_src = m.fam != Fam::Set && !(m.n.in_place && !m.two), has_src2 = m.two && !m.n.in_place;
     switch (fault) {
         case 'N':
             if (has_src && !m.planar_s) v.push_back([](Args& a) { a.s = nullptr; });
+            if (has_src2) v.push_back([](Args& a) { a.s2 = nullptr; });
+            if (m.consts > 1) v.push_back([](Args& a) { a.vals = nullptr; });
             if (!m.planar_d) v.push_back([](Args& a) { a.d = nullptr; });
             if (m.planar_s) v.push_back([](Args& a) { a.sp[1] = nullptr; });
             if (m.planar_d) v.push_back([n = m.nd](Args& a) { a.dp[n - 1] = nullptr; });
@@ -753,6 +984,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             break;
         case 'S':
             if (has_src) v.push_back([](Args& a) { a.ss = 0; });
+            if (has_src2) v.push_back([](Args& a) { a.ss2 = 0; });
             v.push_back([](Args& a) { a.ds = 0; });
             if (has_src) v.push_back([](Args& a) { a.ss = -1; });
             v.push_back([](Args& a) { a.ds = -64; });
@@ -775,21 +1007,23 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
     return v;
 }
 
-TEST(EveryElementwiseName, ChecksInOrderAndNothingWrittenOnFailure) {
+TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     // One arena of a few pages holds every buffer: a failing call must leave all of it as it was,
     // and a call that reached its pixels at a width of 2^31 bytes would run off its end.
     Rows arena(65536, 1, 65536, -1);
     u8* base = arena.at(0);
     for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
     int rows = 0;
-    for (const auto& e : entries()) {
+    for (const Entry* ep : group()) {
+        const Entry& e = *ep;
         const Model& m = e.m;
         Args good;
         good.w = 3;
         good.h = 2;
         good.s = base;
-        good.d = m.n.in_place ? base : base + 16384;
-        good.ss = good.ds = 256;
+        good.s2 = base + 8192;
+        good.d = m.n.in_place && !m.two ? base : base + 16384;
+        good.ss = good.ss2 = good.ds = 256;
         good.m = base + 32768;
         good.ms = 64;
         for (int p = 0; p < 4; ++p) {
@@ -839,5 +1073,8 @@ TEST(EveryElementwiseName, ChecksInOrderAndNothingWrittenOnFailure) {
     EXPECT_TRUE(arena.guards_intact());
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "logic"),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
