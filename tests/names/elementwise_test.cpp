@@ -19,6 +19,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -142,7 +143,7 @@ bool among(const std::vector<std::string>& v, const std::string& s) {
 }
 
 // The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
-// offset, O row size (a row of 2^31 bytes or more). Derived from the name alone, in this one
+// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits. Derived from the name alone, in this one
 // function, so that a per-name table of the checks can take its place.
 std::string check_order(const Model& m) {
     const Name& n = m.n;
@@ -174,9 +175,11 @@ std::string check_order(const Model& m) {
             // No step test. The two-image C3 and C4 forms test the width (16u the height too) and
             // forward to the one-channel form over width x channels; the two-image forms with
             // 64-bit sizes test the size first.
-            if (m.two && n.wide) order = "WHN";
+            if (m.two && n.wide) order = "WHLN";
             else if (m.two && c34) order = m.S == "16u" ? "WHN" : "WNH";
-            else order = "NZ";
+            else order = n.wide ? "NZL" : "NZ";
+            // A 64-bit row of one-byte pixels cannot reach 2^63 bytes.
+            if (m.ns * m.es == 1) order.erase(std::remove(order.begin(), order.end(), 'L'), order.end());
             break;
         case Fam::Logic:
         case Fam::LShift:
@@ -185,7 +188,7 @@ std::string check_order(const Model& m) {
             break;
     }
     if (!n.wide) order += "O";
-    // The size check tests the width and the height together; the forms that test the size first
+    // The size check (Z) tests the width and the height together; the forms that test the size first
     // test only the width first (they run the one-channel form over width x channels, which tests
     // the height in its place).
     const size_t z = order.find('Z');
@@ -696,8 +699,11 @@ void fill_constants(const Model& m, u8* vals, std::mt19937_64& rng) {
     if (m.fam == Fam::LShift || m.fam == Fam::RShift) {
         const zot32u bits = zot32u(8 * m.es);
         for (int k = 0; k < 4; ++k) {
-            const zot32u pick[] = {zot32u(rng() % bits), zot32u(rng() % bits), bits, bits + 1, 0x80000000u, 0xFFFFFFFFu, 0, zot32u(rng() % 40)};
-            zot32u c = pick[rng() % 8];
+            // Around the width, 15 to 17 and 31 to 33, counts whose low 8 or 16 bits are small, the
+            // unsigned extremes.
+            const zot32u pick[] = {zot32u(rng() % bits), zot32u(rng() % bits), zot32u(rng() % bits), bits - 1, bits, bits + 1,
+                                   15, 16, 17, 31, 32, 33, 0x103u, 0x10000u, 0x10003u, 0x80000000u, 0xFFFFFFFFu, 0, zot32u(rng() % 40)};
+            zot32u c = pick[rng() % (sizeof pick / sizeof pick[0])];
             if (kind == 0 && k > 0) std::memcpy(&c, vals, 4);
             std::memcpy(vals + 4 * k, &c, 4);
         }
@@ -758,6 +764,12 @@ struct Shape {
     if (src2) fill_source(m, *src2, rng);
     if (m.two && m.n.in_place) fill_source(m, dst, rng);
     else fill_bytes(dst, rng);
+    if (m.n.in_place && m.n.a == "AC4") {  // alpha as any bits (NaN patterns, negative zero): kept
+        Side& io = m.two ? dst : src;
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x)
+                for (i64 b = 0; b < io.e; ++b) io.elem(x, y, 3)[b] = u8(rng());
+    }
     std::unique_ptr<Side> mask;
     if (m.n.mask) {
         mask = std::make_unique<Side>(w, h, 1, 1, false, sh.step ? sh.step + 1 : pick_step(w, rng), int(rng() % 65) - 1, rng);
@@ -790,8 +802,23 @@ struct Shape {
         if (m.planar_s && p < m.ns) a.sp[p] = src.elem(0, 0, p);
         if (m.planar_d && p < m.nd) a.dp[p] = dst.elem(0, 0, p);
     }
+    // The forms that test no step also walk their rows upward: every pointer at the last row and
+    // every step negated, so that memory row r of the destination still comes from memory row r
+    // of the sources.
+    const bool upward = m.order.find('S') == std::string::npos && h > 1 && rng() % 4 == 0;
+    if (upward) {
+        auto last = [h](const void* p, i64 step) { return static_cast<const u8*>(p) + (h - 1) * step; };
+        a.s = last(a.s, a.ss), a.ss = -a.ss;
+        if (a.s2) a.s2 = last(a.s2, a.ss2), a.ss2 = -a.ss2;
+        a.d = const_cast<u8*>(last(a.d, a.ds)), a.ds = -a.ds;
+        if (a.m) a.m = last(a.m, a.ms), a.ms = -a.ms;
+        for (int p = 0; p < 4; ++p) {
+            if (a.sp[p]) a.sp[p] = last(a.sp[p], src.step());
+            if (a.dp[p]) a.dp[p] = const_cast<u8*>(last(a.dp[p], dst.step()));
+        }
+    }
     std::ostringstream ctx;
-    ctx << m.n.full << " " << w << "x" << h << " sf " << a.sf << " steps " << a.ss << "/" << a.ds << " bases %64 "
+    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " sf " << a.sf << " steps " << a.ss << "/" << a.ds << " bases %64 "
         << (reinterpret_cast<std::uintptr_t>(a.s) % 64) << "/" << (reinterpret_cast<std::uintptr_t>(a.d) % 64);
     const StatusCode st = e.call(a);
     if (st != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << st;
@@ -981,6 +1008,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         case 'H':
             v.push_back([](Args& a) { a.h = 0; });
             v.push_back([](Args& a) { a.h = -3; });
+            v.push_back([](Args& a) { a.h = INT_MIN; });
             break;
         case 'S':
             if (has_src) v.push_back([](Args& a) { a.ss = 0; });
@@ -1002,6 +1030,10 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             // The forms that test the width first refuse a width whose element count does not
             // fit in 31 bits right after it; the others refuse every such row last.
             if (m.order[0] != 'W') v.push_back([](Args& a) { a.w = 0x7FFFFFFF, a.h = 1; });
+            break;
+        case 'L':
+            v.push_back([](Args& a) { a.w = 1LL << 62, a.h = 1; });
+            v.push_back([](Args& a) { a.w = 1LL << 62, a.h = 2; });
             break;
     }
     return v;
@@ -1035,14 +1067,22 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         std::string order = m.order;
         const i64 over = overflow_width(m);
         if (over == 0 && order.back() == 'O') order.pop_back();
-        // The valid call succeeds.
+        // The valid call succeeds; so does one with every step 0 (each row the first one again)
+        // in the forms that test no step, at every scale factor.
         {
             Args a = good;
             ASSERT_EQ(StatusOk, e.call(a)) << m.n.full;
+            if (order.find('S') == std::string::npos) {
+                a.ss = a.ss2 = a.ds = a.ms = 0;
+                for (int sf : {INT_MIN, 0, INT_MAX}) {
+                    a.sf = sf;
+                    EXPECT_EQ(StatusOk, e.call(a)) << m.n.full << ": steps 0, sf " << sf;
+                }
+            }
             for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
         }
         const auto before = arena.bytes();
-        auto expect_fail = [&](const Args& a, StatusCode want, const std::string& what) {
+        auto expect_one = [&](const Args& a, StatusCode want, const std::string& what) {
             const StatusCode got = e.call(a);
             EXPECT_EQ(want, got) << m.n.full << ": " << what << " (checks " << order << ")";
             ++rows;
@@ -1051,10 +1091,25 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
                 for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
             }
         };
+        // The 64-bit forms answer the same on their piecewise path: every step beyond 31 bits.
+        auto expect_fail = [&](const Args& a, StatusCode want, const std::string& what) {
+            expect_one(a, want, what);
+            if (!m.n.wide) return;
+            for (i64 big : {1LL << 40, -(1LL << 40)}) {
+                Args b = a;
+                for (i64* st : {&b.ss, &b.ss2, &b.ds, &b.ms}) *st = *st < 0 ? -big : big;
+                expect_one(b, want, what + " with steps of " + std::to_string(big));
+            }
+        };
+        // The scaled forms refuse before any shortcut of a factor class (the zero and the
+        // saturated fills): the rows at factor 0 and at both ends.
+        const std::vector<int> sfs = m.n.sfs ? std::vector<int>{0, INT_MAX, INT_MIN} : std::vector<int>{0};
+        for (int sf : sfs)
         for (size_t i = 0; i < order.size(); ++i) {
             const auto vi = variants(m, order[i], over);
             for (size_t k = 0; k < vi.size(); ++k) {
                 Args a = good;
+                a.sf = sf;
                 vi[k](a);
                 expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k));
             }
@@ -1063,6 +1118,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
                 const auto vj = variants(m, order[j], over);
                 for (size_t k = 0; k < vi.size(); ++k) {
                     Args a = good;
+                    a.sf = sf;
                     vj[k % vj.size()](a);
                     vi[k](a);
                     expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k));
