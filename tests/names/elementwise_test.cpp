@@ -1,19 +1,25 @@
-// Every element-wise name that the build exports (copies, fills, conversions, additions and
-// subtractions of images and constants, bitwise logic and shifts), read from the build's list
-// of built names and called through the shared library by its name: the test parses each name
-// itself (stem, types, layout, flags) and derives from that alone the call, the pixel rule and
-// the order of the argument checks.
+// Every element-wise name that the build exports (copies, fills, conversions; sums, differences,
+// products and quotients of images and constants, with the normalised products and the
+// rounding-mode divisions; bitwise logic and shifts), read from the build's list of built names and
+// called through the shared library by its name: the test parses each name itself (stem, types,
+// layout, flags) and derives from that alone the call, the pixel rule and the order of the
+// argument checks (check_order(), the one place that states them).
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
-// heights 1 ... 3, rows at byte steps of any remainder (odd ones included), bases at every offset
-// in a cache line (sampled), the last row's last byte against an inaccessible page, guard bytes
-// around every row; the result against the rules of tests/reference/, which include nothing from
-// the library; in-place forms against the same rule; AC4 alpha and unselected channels untouched;
-// the source left as it was. Then the checks: one-fault and two-fault rows, each failing call
-// leaving every byte as it was, and rows of 2^31 bytes or more refused in size only (the buffers
-// are a few pages: a call that touched them would fault or change them).
+// heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
+// negative steps where the name tests no step, bases at every offset in a cache line (sampled), the
+// last row's last byte against an inaccessible page, guard bytes around every row; scale factors
+// at and between the limits of their classes, every rounding mode where the name takes one,
+// constants alike or per channel; the result against the rules of tests/reference/, which include
+// nothing from the library; in-place forms against the same rule; AC4 alpha and unselected
+// channels untouched; the sources left as they were; the warning of a zero divisor. Then the
+// checks: one-fault and two-fault rows at the ends of the factor classes, the 64-bit forms also on
+// their piecewise path, each failing call leaving every byte as it was, and rows of 2^31 bytes or
+// more (2^63 for the 64-bit forms) refused in size only (the buffers are a few pages: a call that
+// touched them would fault or change them).
 //
-// The run is sampled with a printed seed (ZT_SEED replays it).
+// The names run in groups, one ctest entry per group and test. The run is sampled with a printed
+// seed (ZT_SEED replays it); ZT_TRACE names each failing call of the checks before it is made.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -58,14 +64,16 @@ struct Name {
     bool chan = false, mask = false, in_place = false, sfs = false, nonneg = false, wide = false;
 };
 
-std::optional<Name> parse(const std::string& full) {
+std::optional<Name> parse(const std::string& listed) {
+    // The one stem with an underscore: Div_Round parses as DivRound.
+    const std::string full = listed.rfind("zotiDiv_Round_", 0) == 0 ? "zotiDivRound_" + listed.substr(14) : listed;
     static const std::regex whole(
         "^zoti([A-Za-z]+)_([0-9a-z]+)_(AC4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|32u|32s|32f|64f");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
     Name n;
-    n.full = full;
+    n.full = listed;
     n.stem = m[1];
     const std::string t = m[2];
     std::string joined;
@@ -106,8 +114,9 @@ struct Model {
     bool two = false;  // a second source image (in place: the source-destination image)
     int consts = 0;    // per-channel constants: 0 none, 1 one by value, 3 or 4 by pointer
     ref::Arith arith = ref::Arith::Add;
+    bool rnd = false;  // takes a rounding mode before the scale factor
     char logic = '&';  // '&', '|', '^', '~'
-    std::string group;  // the ctest group: copy, convert, arith, logic
+    std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
     std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
                         // B bit offset, O row size
     std::array<int, 4> map_for(int c) const;
@@ -171,23 +180,45 @@ std::string check_order(const Model& m) {
         case Fam::GrayToBin:
             order = "NZSB";
             break;
-        case Fam::Arith:
-            // No step test. The two-image C3 and C4 forms test the width (16u the height too) and
-            // forward to the one-channel form over width x channels; the two-image forms with
-            // 64-bit sizes test the size first.
-            if (m.two && n.wide) order = "WHLN";
-            else if (m.two && c34) order = m.S == "16u" ? "WHN" : "WNH";
-            else order = n.wide ? "NZL" : "NZ";
+        case Fam::Arith: {
+            const std::string& st = n.stem;
+            const bool u16 = m.S == "16u";
+            if (st == "Add" || st == "Sub" || st == "Mul") {
+                // No step test. The two-image C3 and C4 forms test the width (Add and Sub of 16u
+                // the height too) and forward to the one-channel form over width x channels; the
+                // forms with 64-bit sizes test the size first.
+                if (n.wide) order = "WHLN";
+                else if (c34) order = (u16 && st != "Mul") ? "WHN" : "WNH";
+                else order = "NZ";
+            } else if (st == "MulScale") {
+                order = c34 ? "WHNS" : "NSZ";
+            } else if (st == "MulCScale") {
+                order = "NSZ";
+            } else if (st == "Div") {
+                // 16u tests no step, its C3 and C4 forms the size before the pointers.
+                // The row size is tested right after the size.
+                if (n.wide) order = u16 ? "WHLN" : "WHLNS";
+                else if (u16) order = c34 ? "WHNO" : "NZO";
+                else order = "NZOS";
+            } else if (st == "DivRound") {
+                order = "NZOSM";
+            } else if (st == "DivC") {
+                if (n.wide) order = u16 ? "WHLNK" : "WHLNSK";
+                else order = u16 ? "NZOK" : "NZOSK";
+            } else {  // AddC, SubC, MulC: no step test; MulC with 64-bit sizes tests the size first
+                order = !n.wide ? "NZ" : st == "MulC" ? "WHLN" : "NZL";
+            }
             // A 64-bit row of one-byte pixels cannot reach 2^63 bytes.
             if (m.ns * m.es == 1) order.erase(std::remove(order.begin(), order.end(), 'L'), order.end());
             break;
+        }
         case Fam::Logic:
         case Fam::LShift:
         case Fam::RShift:
             order = "NSZ";
             break;
     }
-    if (!n.wide) order += "O";
+    if (!n.wide && order.find('O') == std::string::npos) order += "O";
     // The size check (Z) tests the width and the height together; the forms that test the size first
     // test only the width first (they run the one-channel form over width x channels, which tests
     // the height in its place).
@@ -203,7 +234,8 @@ std::optional<Model> model_of(const Name& n) {
         {"Copy", Fam::Copy},     {"CopyManaged", Fam::Copy}, {"Set", Fam::Set},        {"Dup", Fam::Dup},
         {"Convert", Fam::Convert}, {"ScaleC", Fam::ScaleC},  {"Scale", Fam::Scale},    {"BinToGray", Fam::BinToGray},
         {"GrayToBin", Fam::GrayToBin}, {"Add", Fam::Arith},  {"Sub", Fam::Arith},      {"AddC", Fam::Arith},
-        {"SubC", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
+        {"SubC", Fam::Arith},    {"Mul", Fam::Arith},        {"MulC", Fam::Arith},     {"Div", Fam::Arith},
+        {"DivRound", Fam::Arith}, {"DivC", Fam::Arith},      {"MulScale", Fam::Arith}, {"MulCScale", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
         {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
         {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}};
     auto f = fams.find(n.stem);
@@ -223,22 +255,25 @@ std::optional<Model> model_of(const Name& n) {
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
     if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
     if (m.fam == Fam::Set) m.chan_s = false;
-    const bool with_const = n.stem.back() == 'C' && n.stem != "ScaleC";
+    const bool with_const = (n.stem.back() == 'C' && n.stem != "ScaleC") || n.stem == "MulCScale";
     if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift) {
         m.two = !with_const && n.stem != "Not";
         if (with_const) m.consts = n.a == "C1" ? 1 : n.a == "C4" ? 4 : 3;
     }
     if (m.fam == Fam::Arith) {
         static const std::map<std::string, ref::Arith> ops = {
-            {"Add", ref::Arith::Add}, {"Sub", ref::Arith::Sub}, {"AddC", ref::Arith::AddC}, {"SubC", ref::Arith::SubC}};
+            {"Add", ref::Arith::Add},       {"Sub", ref::Arith::Sub},   {"AddC", ref::Arith::AddC},         {"SubC", ref::Arith::SubC},
+            {"Mul", ref::Arith::Mul},       {"MulC", ref::Arith::MulC}, {"Div", ref::Arith::Div},           {"DivRound", ref::Arith::Div},
+            {"DivC", ref::Arith::DivC},     {"MulScale", ref::Arith::MulScale}, {"MulCScale", ref::Arith::MulCScale}};
         m.arith = ops.at(n.stem);
+        m.rnd = n.stem == "DivRound";
     }
     if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
     switch (m.fam) {
         case Fam::Copy:
         case Fam::Set:
         case Fam::Dup: m.group = "copy"; break;
-        case Fam::Arith: m.group = "arith"; break;
+        case Fam::Arith: m.group = (n.stem.rfind("Mul", 0) == 0 || n.stem.rfind("Div", 0) == 0) ? "muldiv" : "arith"; break;
         case Fam::Logic:
         case Fam::LShift:
         case Fam::RShift: m.group = "logic"; break;
@@ -342,8 +377,13 @@ struct NotDeduced {
     using type = T;
 };
 template <class St, class Sz, class... Lead>
-Call tail_call(void* f, bool sf, typename NotDeduced<std::function<std::tuple<Lead...>(const Args&)>>::type lead) {
+Call tail_call(void* f, bool sf, typename NotDeduced<std::function<std::tuple<Lead...>(const Args&)>>::type lead, bool rnd = false) {
     using R = StatusCode;
+    if (rnd)
+        return [f, lead](const Args& a) {
+            return std::apply([&](Lead... l) { return reinterpret_cast<R (*)(Lead..., void*, St, Sz, int, int)>(f)(l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, a.round, a.sf); },
+                              lead(a));
+        };
     if (sf)
         return [f, lead](const Args& a) {
             return std::apply([&](Lead... l) { return reinterpret_cast<R (*)(Lead..., void*, St, Sz, int)>(f)(l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, a.sf); },
@@ -360,9 +400,10 @@ template <class St, class Sz>
 Call operation_call(const Model& m, void* f) {
     using VS = const void*;
     const bool sf = m.n.sfs, ip = m.n.in_place;
-    if (m.two && ip) return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
+    if (m.two && ip) return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); }, m.rnd);
     if (m.two)
-        return tail_call<St, Sz, VS, St, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS, St>(a.s, St(a.ss), a.s2, St(a.ss2)); });
+        return tail_call<St, Sz, VS, St, VS, St>(
+            f, sf, [](const Args& a) { return std::tuple<VS, St, VS, St>(a.s, St(a.ss), a.s2, St(a.ss2)); }, m.rnd);
     if (m.consts > 1) {
         if (ip) return tail_call<St, Sz, VS>(f, sf, [](const Args& a) { return std::tuple<VS>(a.vals); });
         return tail_call<St, Sz, VS, St, VS>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS>(a.s, St(a.ss), a.vals); });
@@ -541,6 +582,7 @@ Check typed_check(const Model& m, const Args& a) {
     const int nconst = m.consts;
     const bool two = m.two;
     const ref::Arith aop = m.arith;
+    const bool rnd = m.rnd;
     const char lop = m.logic;
     return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
         const S x = value_at<S>(sp);
@@ -565,7 +607,13 @@ Check typed_check(const Model& m, const Args& a) {
             case Fam::Arith:
                 if constexpr (std::is_same_v<S, D>) {
                     const S y = operand(S{});
-                    const D want = ref::arith<S>(aop, x, y, sf);
+                    const D want = ref::arith<S>(aop, x, y, sf, rnd ? round : 1);
+                    // The division by a constant of four floats multiplies by a refined estimate
+                    // of the reciprocal: within 2^-20 of the quotient, relative.
+                    if constexpr (is_float<S>)
+                        if (aop == ref::Arith::DivC && nconst == 4 && std::isfinite(double(want)) &&
+                            std::fabs(double(got) - double(x) / double(y)) <= std::ldexp(std::fabs(double(x) / double(y)), -20))
+                            return true;
                     if (exact(want)) return true;
                     *why += " second " + std::to_string(double(y)) + " sf " + std::to_string(sf);
                     return false;
@@ -709,12 +757,14 @@ void fill_constants(const Model& m, u8* vals, std::mt19937_64& rng) {
         }
         return;
     }
+    const bool divisor = m.fam == Fam::Arith && m.arith == ref::Arith::DivC;  // 0 is refused
     with_type(m.S, [&](auto t) {
         using T = decltype(t);
         for (int k = 0; k < 4; ++k) {
             T c = draw<T, T>(rng, m.fam);
             if (kind == 0 && k > 0) std::memcpy(&c, vals, sizeof(T));
             if (kind == 1) c = T(0);
+            if (divisor && c == T(0)) c = T(1 + rng() % 3);
             std::memcpy(vals + sizeof(T) * k, &c, sizeof(T));
         }
     });
@@ -740,6 +790,7 @@ struct Shape {
     a.off = int(rng() % 20);
     a.round = std::array<int, 4>{0, 1, 2, -5}[rng() % 4];
     a.sf = pick_sf(m, rng);
+    if (m.rnd) a.round = int(rng() % 3);
     a.flags = int(rng() % 8);
     if (m.fam == Fam::ScaleC) {
         const double ms[] = {-1.75, 0.5, 3.0}, as[] = {3.5, -0.25, 1000.0};
@@ -820,8 +871,18 @@ struct Shape {
     std::ostringstream ctx;
     ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " sf " << a.sf << " steps " << a.ss << "/" << a.ds << " bases %64 "
         << (reinterpret_cast<std::uintptr_t>(a.s) % 64) << "/" << (reinterpret_cast<std::uintptr_t>(a.d) % 64);
+    // A zero divisor of a colour element makes the division warn (every element still written).
+    StatusCode want_st = StatusOk;
+    if (m.fam == Fam::Arith && m.arith == ref::Arith::Div)
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    for (i64 k = 0; k < (m.n.a == "AC4" ? 3 : m.ns); ++k)
+                        if (value_at<T>(&src0[size_t(((y * w + x) * m.ns + k) * m.es)]) == T(0)) want_st = StatusDivByZeroWarning;
+        });
     const StatusCode st = e.call(a);
-    if (st != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << st;
+    if (st != want_st) return ::testing::AssertionFailure() << ctx.str() << ": status " << st << ", not " << want_st;
     if (!src.guards_intact() || !dst.guards_intact() || (src2 && !src2->guards_intact()))
         return ::testing::AssertionFailure() << ctx.str() << ": a guard byte changed";
     if (!on_src && src.snapshot() != src0) return ::testing::AssertionFailure() << ctx.str() << ": the source changed";
@@ -882,7 +943,7 @@ struct Shape {
 
 // Rows 2^31 bytes apart: the third row starts 2^32 bytes after the first, so a row offset formed
 // in 32 bits lands in an inaccessible page. The 64-bit forms take rows 2^33 bytes apart.
-// The names run in groups (copy, convert, arith, logic), one ctest entry per group and test.
+// The names run in groups (copy, convert, arith, muldiv, logic), one ctest entry per group and test.
 class Names : public ::testing::TestWithParam<std::string> {
 protected:
     std::vector<const Entry*> group() const {
@@ -980,6 +1041,8 @@ StatusCode code_of(char fault) {
         case 'S': return StatusBadStep;
         case 'R': return StatusBadScaleRange;
         case 'B': return StatusBadSize;
+        case 'K': return StatusZeroConstant;
+        case 'M': return StatusBadRoundMode;
         default: return StatusSizeOverflow;
     }
 }
@@ -1031,6 +1094,29 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             // fit in 31 bits right after it; the others refuse every such row last.
             if (m.order[0] != 'W') v.push_back([](Args& a) { a.w = 0x7FFFFFFF, a.h = 1; });
             break;
+        case 'K': {
+            // Every constant 0, or only the last one.
+            static const std::array<u8, 32> zeros{};
+            static const std::array<u8, 32> last_zero = [] {
+                std::array<u8, 32> z;
+                z.fill(0x11);
+                return z;
+            }();
+            v.push_back([](Args& a) { a.vals = zeros.data(); });
+            if (m.consts > 1) {
+                // A copy of the pattern with the last channel's constant cleared, kept per layout.
+                static std::map<int, std::array<u8, 32>> cleared;
+                auto& z = cleared[m.consts * 16 + m.es];
+                z = last_zero;
+                std::fill(z.begin() + (m.consts - 1) * m.es, z.begin() + m.consts * m.es, u8(0));
+                v.push_back([p = z.data()](Args& a) { a.vals = p; });
+            }
+            break;
+        }
+        case 'M':
+            v.push_back([](Args& a) { a.round = 3; });
+            v.push_back([](Args& a) { a.round = -1; });
+            break;
         case 'L':
             v.push_back([](Args& a) { a.w = 1LL << 62, a.h = 1; });
             v.push_back([](Args& a) { a.w = 1LL << 62, a.h = 2; });
@@ -1046,6 +1132,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     u8* base = arena.at(0);
     for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
     int rows = 0;
+    const bool trace = std::getenv("ZT_TRACE") != nullptr;  // each failing call named before it is made
     for (const Entry* ep : group()) {
         const Entry& e = *ep;
         const Model& m = e.m;
@@ -1066,7 +1153,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         good.off = 3;
         std::string order = m.order;
         const i64 over = overflow_width(m);
-        if (over == 0 && order.back() == 'O') order.pop_back();
+        if (over == 0) order.erase(std::remove(order.begin(), order.end(), 'O'), order.end());
         // The valid call succeeds; so does one with every step 0 (each row the first one again)
         // in the forms that test no step, at every scale factor.
         {
@@ -1083,6 +1170,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         }
         const auto before = arena.bytes();
         auto expect_one = [&](const Args& a, StatusCode want, const std::string& what) {
+            if (trace) std::fprintf(stderr, "[ call     ] %s %s\n", m.n.full.c_str(), what.c_str());
             const StatusCode got = e.call(a);
             EXPECT_EQ(want, got) << m.n.full << ": " << what << " (checks " << order << ")";
             ++rows;
@@ -1092,12 +1180,16 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
             }
         };
         // The 64-bit forms answer the same on their piecewise path: every step beyond 31 bits.
-        auto expect_fail = [&](const Args& a, StatusCode want, const std::string& what) {
+        // (On that path the rows go to the 32-bit form one piece at a time, with steps of their own:
+        // a step fault is not seen there.)
+        auto expect_fail = [&](const Args& a, StatusCode want, const std::string& what, const std::string& faults) {
             expect_one(a, want, what);
-            if (!m.n.wide) return;
+            if (!m.n.wide || faults.find('S') != std::string::npos) return;
+            // The steps a fault row left valid become 2^40 (either sign); a faulty one stays.
             for (i64 big : {1LL << 40, -(1LL << 40)}) {
                 Args b = a;
-                for (i64* st : {&b.ss, &b.ss2, &b.ds, &b.ms}) *st = *st < 0 ? -big : big;
+                for (i64* st : {&b.ss, &b.ss2, &b.ds, &b.ms})
+                    if (*st >= 64) *st = big;
                 expect_one(b, want, what + " with steps of " + std::to_string(big));
             }
         };
@@ -1111,7 +1203,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
                 Args a = good;
                 a.sf = sf;
                 vi[k](a);
-                expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k));
+                expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k), std::string(1, order[i]));
             }
             // Two faults: the earlier check answers.
             for (size_t j = i + 1; j < order.size(); ++j) {
@@ -1121,7 +1213,8 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
                     a.sf = sf;
                     vj[k % vj.size()](a);
                     vi[k](a);
-                    expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k));
+                    expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k),
+                                std::string(1, order[i]) + order[j]);
                 }
             }
         }
@@ -1130,7 +1223,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "logic"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
