@@ -552,6 +552,14 @@ double span_of() {
 template <class S, class D>
 S draw(std::mt19937_64& rng, Fam fam) {
     if constexpr (!is_float<S>) {
+        // Arithmetic: a quarter of the values next to the limits, 0, +-1, +-2 and the square root
+        // of the range, so that every pair of such values meets in the products and quotients.
+        if (fam == Fam::Arith && rng() % 4 == 0) {
+            const double l = ref::lo<S>(), u = ref::hi<S>(), r = std::ldexp(1.0, 4 * int(sizeof(S)));
+            const double edges[] = {l, l + 1, -r, -2, -1, 0, 1, 2, r - 1, r, u - 1, u};
+            double v = edges[rng() % 12];
+            return S(std::min(u, std::max(l, v)));
+        }
         return zt::random_value<S>(rng);
     } else {
         if (fam == Fam::Scale) return S(std::uniform_real_distribution<double>(-2.0, 4.0)(rng));
@@ -733,7 +741,8 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
 int pick_sf(const Model& m, std::mt19937_64& rng) {
     if (m.fam != Fam::Arith) return int(rng() % 9) - 3;
     static const std::vector<int> c8 = {INT_MIN, -100, -9, -8, -7, -1, 0, 1, 2, 7, 8, 9, 10, 100, INT_MAX};
-    static const std::vector<int> c16 = {INT_MIN, -100, -17, -16, -15, -14, -1, 0, 1, 2, 15, 16, 17, 18, 100, INT_MAX};
+    static const std::vector<int> c16 = {INT_MIN, -100, -33, -32, -31, -30, -29, -17, -16, -15, -14, -1,
+                                         0,       1,    2,   15,  16,  17,  18,  30,  31,  32,  33,  100, INT_MAX};
     const auto& c = m.es == 1 ? c8 : c16;
     if (rng() % 3) return c[rng() % c.size()];
     return int(rng() % 41) - 20;
@@ -766,6 +775,31 @@ void fill_constants(const Model& m, u8* vals, std::mt19937_64& rng) {
             if (kind == 1) c = T(0);
             if (divisor && c == T(0)) c = T(1 + rng() % 3);
             std::memcpy(vals + sizeof(T) * k, &c, sizeof(T));
+        }
+    });
+}
+
+// Divisions: about a quarter of the divisor and dividend pairs made exact ties of the quotient
+// times 2^-sf (m + 1/2 for an odd m, either sign), where the rounding modes differ.
+void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt19937_64& rng) {
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        if constexpr (!is_float<T>) {
+            const int s = std::clamp(sf, -6, 8);
+            for (i64 y = 0; y < divisors.h; ++y)
+                for (i64 x = 0; x < divisors.w; ++x)
+                    for (i64 k = 0; k < divisors.n; ++k) {
+                        if (rng() % 4) continue;
+                        // dividend / divisor * 2^-s = odd / 2: divisor e (times 2^(1-s) when s < 1),
+                        // dividend odd * e (times 2^(s-1) when s >= 1).
+                        const i64 e = 1 + i64(rng() % 40), odd = 2 * i64(rng() % 61) + 1;
+                        const i64 d = s >= 1 ? e : e << (1 - s), n = s >= 1 ? (odd * e) << (s - 1) : odd * e;
+                        if (n > i64(ref::hi<T>()) || d > i64(ref::hi<T>())) continue;
+                        const bool neg_n = std::is_signed_v<T> && rng() % 2, neg_d = std::is_signed_v<T> && rng() % 2;
+                        const T dv = T(neg_d ? -d : d), nv = T(neg_n ? -n : n);
+                        std::memcpy(divisors.elem(x, y, k), &dv, sizeof(T));
+                        std::memcpy(dividends.elem(x, y, k), &nv, sizeof(T));
+                    }
         }
     });
 }
@@ -815,6 +849,7 @@ struct Shape {
     if (src2) fill_source(m, *src2, rng);
     if (m.two && m.n.in_place) fill_source(m, dst, rng);
     else fill_bytes(dst, rng);
+    if (m.fam == Fam::Arith && m.arith == ref::Arith::Div) plant_ties(m, a.sf, src, src2 ? *src2 : dst, rng);
     if (m.n.in_place && m.n.a == "AC4") {  // alpha as any bits (NaN patterns, negative zero): kept
         Side& io = m.two ? dst : src;
         for (i64 y = 0; y < h; ++y)
@@ -1103,6 +1138,14 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
                 return z;
             }();
             v.push_back([](Args& a) { a.vals = zeros.data(); });
+            if (m.S == "32f") {  // negative zero
+                static const std::array<u8, 32> neg_zeros = [] {
+                    std::array<u8, 32> z{};
+                    for (int k = 0; k < 8; ++k) z[size_t(4 * k + 3)] = 0x80;
+                    return z;
+                }();
+                v.push_back([](Args& a) { a.vals = neg_zeros.data(); });
+            }
             if (m.consts > 1) {
                 // A copy of the pattern with the last channel's constant cleared, kept per layout.
                 static std::map<int, std::array<u8, 32>> cleared;
