@@ -31,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "reference/arith.h"
+#include "reference/compare.h"
 #include "reference/convert.h"
 #include "reference/logic.h"
 #include "support/image.h"
@@ -101,7 +103,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -115,6 +117,8 @@ struct Model {
     int consts = 0;    // per-channel constants: 0 none, 1 one by value, 3 or 4 by pointer
     ref::Arith arith = ref::Arith::Add;
     bool rnd = false;  // takes a rounding mode before the scale factor
+    bool eps = false;  // Compare: within a tolerance, not by a relation
+    bool larger = false;  // Every: MaxEvery
     char logic = '&';  // '&', '|', '^', '~'
     std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
     std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
@@ -217,6 +221,13 @@ std::string check_order(const Model& m) {
         case Fam::RShift:
             order = "NSZ";
             break;
+        case Fam::Compare:
+            // Then the relation (a code above 4 is refused as unsupported) or the tolerance.
+            order = m.eps ? "NSZOE" : "NSZOP";
+            break;
+        case Fam::Every:
+            order = "NZSO";
+            break;
     }
     if (!n.wide && order.find('O') == std::string::npos) order += "O";
     // The size check (Z) tests the width and the height together; the forms that test the size first
@@ -237,7 +248,8 @@ std::optional<Model> model_of(const Name& n) {
         {"SubC", Fam::Arith},    {"Mul", Fam::Arith},        {"MulC", Fam::Arith},     {"Div", Fam::Arith},
         {"DivRound", Fam::Arith}, {"DivC", Fam::Arith},      {"MulScale", Fam::Arith}, {"MulCScale", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
         {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
-        {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}};
+        {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
+        {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -256,7 +268,8 @@ std::optional<Model> model_of(const Name& n) {
     if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
     if (m.fam == Fam::Set) m.chan_s = false;
     const bool with_const = (n.stem.back() == 'C' && n.stem != "ScaleC") || n.stem == "MulCScale";
-    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift) {
+    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
+        m.fam == Fam::Every) {
         m.two = !with_const && n.stem != "Not";
         if (with_const) m.consts = n.a == "C1" ? 1 : n.a == "C4" ? 4 : 3;
     }
@@ -268,6 +281,11 @@ std::optional<Model> model_of(const Name& n) {
         m.arith = ops.at(n.stem);
         m.rnd = n.stem == "DivRound";
     }
+    if (m.fam == Fam::Compare) {  // one 8u channel: 255 where the relation holds in every channel
+        m.eps = n.stem.find("Eps") != std::string::npos;
+        m.D = "8u", m.ed = 1, m.nd = 1;
+    }
+    m.larger = n.stem == "MaxEvery";
     if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
     switch (m.fam) {
         case Fam::Copy:
@@ -277,6 +295,8 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Logic:
         case Fam::LShift:
         case Fam::RShift: m.group = "logic"; break;
+        case Fam::Compare:
+        case Fam::Every: m.group = "compare"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -331,7 +351,8 @@ struct Args {
     const void* m = nullptr;
     i64 ms = 0;
     const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
-    int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0;
+    int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0, cmp = 0;
+    float eps = 0.5f;
     double mv = -1.75, av = 3.5;
     float lo = -1.0f, hi = 3.0f;
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
@@ -371,39 +392,48 @@ void* library() {
 }
 
 // The forms whose arguments are leading arguments, then the destination, its step and the size,
-// then the scale factor for the Sfs forms: St is the step type, Sz the size record.
+// then the trailing arguments of the kind: St is the step type, Sz the size record.
+enum class Tail { None, Sf, RoundSf, Op, Eps };
+
 template <class T>
 struct NotDeduced {
     using type = T;
 };
 template <class St, class Sz, class... Lead>
-Call tail_call(void* f, bool sf, typename NotDeduced<std::function<std::tuple<Lead...>(const Args&)>>::type lead, bool rnd = false) {
-    using R = StatusCode;
-    if (rnd)
-        return [f, lead](const Args& a) {
-            return std::apply([&](Lead... l) { return reinterpret_cast<R (*)(Lead..., void*, St, Sz, int, int)>(f)(l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, a.round, a.sf); },
-                              lead(a));
+Call tail_call(void* f, Tail tail, typename NotDeduced<std::function<std::tuple<Lead...>(const Args&)>>::type lead) {
+    // The call with the trailing arguments Trail taken from a by pick.
+    auto with = [f, lead](auto pick) -> Call {
+        return [f, lead, pick](const Args& a) {
+            return std::apply(
+                [&](Lead... l) {
+                    return std::apply(
+                        [&](auto... t) {
+                            return reinterpret_cast<StatusCode (*)(Lead..., void*, St, Sz, decltype(t)...)>(f)(
+                                l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, t...);
+                        },
+                        pick(a));
+                },
+                lead(a));
         };
-    if (sf)
-        return [f, lead](const Args& a) {
-            return std::apply([&](Lead... l) { return reinterpret_cast<R (*)(Lead..., void*, St, Sz, int)>(f)(l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, a.sf); },
-                              lead(a));
-        };
-    return [f, lead](const Args& a) {
-        return std::apply([&](Lead... l) { return reinterpret_cast<R (*)(Lead..., void*, St, Sz)>(f)(l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}); },
-                          lead(a));
     };
+    switch (tail) {
+        case Tail::Sf: return with([](const Args& a) { return std::tuple<int>(a.sf); });
+        case Tail::RoundSf: return with([](const Args& a) { return std::tuple<int, int>(a.round, a.sf); });
+        case Tail::Op: return with([](const Args& a) { return std::tuple<int>(a.cmp); });
+        case Tail::Eps: return with([](const Args& a) { return std::tuple<float>(a.eps); });
+        default: return with([](const Args&) { return std::tuple<>(); });
+    }
 }
 
 // Two images, an image and constants, or one image: out of place or in place.
 template <class St, class Sz>
 Call operation_call(const Model& m, void* f) {
     using VS = const void*;
-    const bool sf = m.n.sfs, ip = m.n.in_place;
-    if (m.two && ip) return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); }, m.rnd);
+    const bool ip = m.n.in_place;
+    const Tail sf = m.rnd ? Tail::RoundSf : m.n.sfs ? Tail::Sf : m.fam != Fam::Compare ? Tail::None : m.eps ? Tail::Eps : Tail::Op;
+    if (m.two && ip) return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
     if (m.two)
-        return tail_call<St, Sz, VS, St, VS, St>(
-            f, sf, [](const Args& a) { return std::tuple<VS, St, VS, St>(a.s, St(a.ss), a.s2, St(a.ss2)); }, m.rnd);
+        return tail_call<St, Sz, VS, St, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS, St>(a.s, St(a.ss), a.s2, St(a.ss2)); });
     if (m.consts > 1) {
         if (ip) return tail_call<St, Sz, VS>(f, sf, [](const Args& a) { return std::tuple<VS>(a.vals); });
         return tail_call<St, Sz, VS, St, VS>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS>(a.s, St(a.ss), a.vals); });
@@ -425,7 +455,8 @@ Call operation_call(const Model& m, void* f) {
 Call make_call(const Model& m) {
     void* f = dlsym(library(), m.n.full.c_str());
     if (!f) return {};
-    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift)
+    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
+        m.fam == Fam::Every)
         return m.n.wide ? operation_call<i64, ImageSizeL>(m, f) : operation_call<int, ImageSize>(m, f);
     const Name& n = m.n;
     using R = StatusCode;
@@ -590,7 +621,9 @@ Check typed_check(const Model& m, const Args& a) {
     const int nconst = m.consts;
     const bool two = m.two;
     const ref::Arith aop = m.arith;
-    const bool rnd = m.rnd;
+    const bool rnd = m.rnd, eps_form = m.eps, larger = m.larger;
+    const int cmp = a.cmp, ncmp = m.n.a == "AC4" ? 3 : m.ns;
+    const float eps = a.eps;
     const char lop = m.logic;
     return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
         const S x = value_at<S>(sp);
@@ -629,6 +662,30 @@ Check typed_check(const Model& m, const Args& a) {
                 return fail(0);
             case Fam::Logic:
                 if constexpr (std::is_same_v<S, D> && !is_float<S>) return exact(ref::logic<S>(lop, x, lop == '~' ? x : operand(S{})));
+                return fail(0);
+            case Fam::Every:
+                if constexpr (std::is_same_v<S, D>) {
+                    const S y = operand(S{}), want = ref::extremum<S>(larger, x, y);
+                    if (double(want) == 0 && double(got) == 0 && double(x) == double(y)) return true;  // +0 and -0
+                    if (exact(want)) return true;
+                    *why += " second " + std::to_string(double(y));
+                    return false;
+                }
+                return fail(0);
+            case Fam::Compare:
+                if constexpr (std::is_same_v<D, zot8u>) {
+                    // The channels of the pixel follow the element of channel 0.
+                    bool all = true;
+                    for (int j = 0; j < ncmp; ++j) {
+                        const S xv = value_at<S>(sp, j);
+                        const S yv = two ? value_at<S>(second, j) : value_at<S>(consts.data(), nconst == 1 ? 0 : j);
+                        if constexpr (is_float<S>) all = all && (eps_form ? ref::within(xv, yv, eps) : ref::relation(cmp, xv, yv));
+                        else all = all && ref::relation(cmp, xv, yv);
+                    }
+                    if (exact(all ? 255 : 0)) return true;
+                    *why += " relation " + std::to_string(cmp) + " tolerance " + std::to_string(eps);
+                    return false;
+                }
                 return fail(0);
             case Fam::LShift:
             case Fam::RShift:
@@ -825,6 +882,11 @@ struct Shape {
     a.round = std::array<int, 4>{0, 1, 2, -5}[rng() % 4];
     a.sf = pick_sf(m, rng);
     if (m.rnd) a.round = int(rng() % 3);
+    a.cmp = int(rng() % 5);
+    {
+        const float tol[] = {0.0f, -0.0f, 0.25f, 1.0f, 1000.0f, std::numeric_limits<float>::quiet_NaN(), float(rng() % 64) / 8};
+        a.eps = tol[rng() % 7];
+    }
     a.flags = int(rng() % 8);
     if (m.fam == Fam::ScaleC) {
         const double ms[] = {-1.75, 0.5, 3.0}, as[] = {3.5, -0.25, 1000.0};
@@ -1003,7 +1065,7 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed.
     const std::regex stems(
         "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
-        "LShiftC|RShiftC)_.*");
+        "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery)_.*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1078,6 +1140,8 @@ StatusCode code_of(char fault) {
         case 'B': return StatusBadSize;
         case 'K': return StatusZeroConstant;
         case 'M': return StatusBadRoundMode;
+        case 'P': return StatusUnsupportedMode;
+        case 'E': return StatusBadEpsilon;
         default: return StatusSizeOverflow;
     }
 }
@@ -1156,6 +1220,14 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             }
             break;
         }
+        case 'P':
+            v.push_back([](Args& a) { a.cmp = 5; });
+            v.push_back([](Args& a) { a.cmp = -1; });
+            break;
+        case 'E':
+            v.push_back([](Args& a) { a.eps = -1.0f; });
+            v.push_back([](Args& a) { a.eps = -1e-30f; });
+            break;
         case 'M':
             v.push_back([](Args& a) { a.round = 3; });
             v.push_back([](Args& a) { a.round = -1; });
@@ -1266,7 +1338,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
