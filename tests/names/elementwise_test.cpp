@@ -594,6 +594,12 @@ S draw(std::mt19937_64& rng, Fam fam) {
         return zt::random_value<S>(rng);
     } else {
         if (fam == Fam::Scale) return S(std::uniform_real_distribution<double>(-2.0, 4.0)(rng));
+        // Extrema: signed zeros, NaN and infinities among the values.
+        if (fam == Fam::Every && rng() % 3 == 0) {
+            const S odd[] = {S(0), -S(0), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
+                             -std::numeric_limits<S>::infinity(), S(1)};
+            return odd[rng() % 6];
+        }
         const double span = std::min(span_of<D>(), 4194304.0);
         const int k = int(rng() % 8);
         if (k < 5 || fam == Fam::ScaleC)
@@ -666,7 +672,6 @@ Check typed_check(const Model& m, const Args& a) {
             case Fam::Every:
                 if constexpr (std::is_same_v<S, D>) {
                     const S y = operand(S{}), want = ref::extremum<S>(larger, x, y);
-                    if (double(want) == 0 && double(got) == 0 && double(x) == double(y)) return true;  // +0 and -0
                     if (exact(want)) return true;
                     *why += " second " + std::to_string(double(y));
                     return false;
@@ -884,8 +889,9 @@ struct Shape {
     if (m.rnd) a.round = int(rng() % 3);
     a.cmp = int(rng() % 5);
     {
-        const float tol[] = {0.0f, -0.0f, 0.25f, 1.0f, 1000.0f, std::numeric_limits<float>::quiet_NaN(), float(rng() % 64) / 8};
-        a.eps = tol[rng() % 7];
+        const float inf = std::numeric_limits<float>::infinity();
+        const float tol[] = {0.0f, -0.0f, 0.25f, 1.0f, 1000.0f, 1e-45f, 3.4e38f, inf, std::numeric_limits<float>::quiet_NaN(), float(rng() % 64) / 8};
+        a.eps = tol[rng() % 10];
     }
     a.flags = int(rng() % 8);
     if (m.fam == Fam::ScaleC) {
@@ -926,10 +932,27 @@ struct Shape {
         a.m = mask->elem(0, 0, 0);
         a.ms = mask->step();
     }
-    u8 vals[4 * 8];
-    for (auto& b : vals) b = u8(rng());
-    if (m.consts) fill_constants(m, vals, rng);
+    // Constants by pointer end right before an inaccessible page: a read of one more faults.
+    u8 vals_buf[4 * 8];
+    std::unique_ptr<Rows> const_row;
+    if (m.consts > 1) const_row = std::make_unique<Rows>(m.consts * m.es, 1, m.consts * m.es, -1);
+    for (auto& b : vals_buf) b = u8(rng());
+    if (m.consts) fill_constants(m, vals_buf, rng);
+    if (const_row) std::memcpy(const_row->at(0), vals_buf, size_t(m.consts * m.es));
+    const u8* vals = const_row ? const_row->at(0) : vals_buf;
     a.vals = vals;
+    // Comparisons and extrema: half the elements equal to the other operand, so that relations
+    // hold in every channel of a pixel often.
+    if (m.fam == Fam::Compare || m.fam == Fam::Every) {
+        Side* other = src2 ? src2.get() : (m.two ? &dst : nullptr);
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x)
+                for (i64 k = 0; k < m.ns; ++k)
+                    if (rng() % 2) {
+                        if (other) std::memcpy(src.elem(x, y, k), other->elem(x, y, k), size_t(m.es));
+                        else if (m.consts) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k % m.consts) * m.es, size_t(m.es));
+                    }
+    }
     for (auto& b : a.bits_v) b = u8(rng());
     if (bits_d && m.S == "32f") {
         const float t = float(int(rng() % 200) - 100) / 4;
