@@ -204,6 +204,8 @@ std::string check_order(const Model& m) {
                 if (n.wide) order = u16 ? "WHLN" : "WHLNS";
                 else if (u16) order = c34 ? "WHNO" : "NZO";
                 else order = "NZOS";
+            } else if (st == "Abs" || st == "Sqr" || st == "Sqrt") {
+                order = "NZS";
             } else if (st == "DivRound") {
                 order = "NZOSM";
             } else if (st == "DivC") {
@@ -246,7 +248,8 @@ std::optional<Model> model_of(const Name& n) {
         {"Convert", Fam::Convert}, {"ScaleC", Fam::ScaleC},  {"Scale", Fam::Scale},    {"BinToGray", Fam::BinToGray},
         {"GrayToBin", Fam::GrayToBin}, {"Add", Fam::Arith},  {"Sub", Fam::Arith},      {"AddC", Fam::Arith},
         {"SubC", Fam::Arith},    {"Mul", Fam::Arith},        {"MulC", Fam::Arith},     {"Div", Fam::Arith},
-        {"DivRound", Fam::Arith}, {"DivC", Fam::Arith},      {"MulScale", Fam::Arith}, {"MulCScale", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
+        {"DivRound", Fam::Arith}, {"DivC", Fam::Arith},      {"MulScale", Fam::Arith}, {"MulCScale", Fam::Arith},
+        {"Abs", Fam::Arith},     {"Sqr", Fam::Arith},        {"Sqrt", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
         {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
         {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
         {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every}};
@@ -270,14 +273,15 @@ std::optional<Model> model_of(const Name& n) {
     const bool with_const = (n.stem.back() == 'C' && n.stem != "ScaleC") || n.stem == "MulCScale";
     if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
         m.fam == Fam::Every) {
-        m.two = !with_const && n.stem != "Not";
+        m.two = !with_const && n.stem != "Not" && n.stem != "Abs" && n.stem != "Sqr" && n.stem != "Sqrt";
         if (with_const) m.consts = n.a == "C1" ? 1 : n.a == "C4" ? 4 : 3;
     }
     if (m.fam == Fam::Arith) {
         static const std::map<std::string, ref::Arith> ops = {
             {"Add", ref::Arith::Add},       {"Sub", ref::Arith::Sub},   {"AddC", ref::Arith::AddC},         {"SubC", ref::Arith::SubC},
             {"Mul", ref::Arith::Mul},       {"MulC", ref::Arith::MulC}, {"Div", ref::Arith::Div},           {"DivRound", ref::Arith::Div},
-            {"DivC", ref::Arith::DivC},     {"MulScale", ref::Arith::MulScale}, {"MulCScale", ref::Arith::MulCScale}};
+            {"DivC", ref::Arith::DivC},     {"MulScale", ref::Arith::MulScale}, {"MulCScale", ref::Arith::MulCScale},
+            {"Abs", ref::Arith::Abs},       {"Sqr", ref::Arith::Sqr},   {"Sqrt", ref::Arith::Sqrt}};
         m.arith = ops.at(n.stem);
         m.rnd = n.stem == "DivRound";
     }
@@ -424,6 +428,9 @@ Call tail_call(void* f, Tail tail, typename NotDeduced<std::function<std::tuple<
         default: return with([](const Args&) { return std::tuple<>(); });
     }
 }
+
+// The bytes of one constant: shift counts are unsigned 32-bit, other constants have the element type.
+int const_bytes(const Model& m) { return m.fam == Fam::LShift || m.fam == Fam::RShift ? 4 : m.es; }
 
 // Two images, an image and constants, or one image: out of place or in place.
 template <class St, class Sz>
@@ -581,7 +588,9 @@ double span_of() {
 // A source value: integers over their whole range (limits and 0 biased in); floats as quarters
 // (every rounding tie) across the destination's range, wide values beyond it, and edges.
 template <class S, class D>
-S draw(std::mt19937_64& rng, Fam fam) {
+S draw(std::mt19937_64& rng, const Model& m) {
+    const Fam fam = m.fam;
+    const bool unary = fam == Fam::Arith && (m.arith == ref::Arith::Abs || m.arith == ref::Arith::Sqr || m.arith == ref::Arith::Sqrt);
     if constexpr (!is_float<S>) {
         // Arithmetic: a quarter of the values next to the limits, 0, +-1, +-2 and the square root
         // of the range, so that every pair of such values meets in the products and quotients.
@@ -594,7 +603,17 @@ S draw(std::mt19937_64& rng, Fam fam) {
         return zt::random_value<S>(rng);
     } else {
         if (fam == Fam::Scale) return S(std::uniform_real_distribution<double>(-2.0, 4.0)(rng));
-        // Extrema: signed zeros, NaN and infinities among the values.
+        // Extrema and the unary forms: signed zeros, NaN (with payloads, both signs), infinities,
+        // denormals and values whose square overflows among the values.
+        if (unary && rng() % 3 == 0) {
+            const std::uint32_t bits[] = {0x00000000u, 0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00001u, 0xFFC00002u,
+                                          0x000116C2u, 0x800116C2u, 0x60AD78ECu, 0xE0AD78ECu, 0x40800000u, 0xC0800000u};
+            if constexpr (sizeof(S) == 4) {
+                S v;
+                std::memcpy(&v, &bits[rng() % 12], 4);
+                return v;
+            }
+        }
         if (fam == Fam::Every && rng() % 3 == 0) {
             const S odd[] = {S(0), -S(0), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
                              -std::numeric_limits<S>::infinity(), S(1)};
@@ -623,7 +642,8 @@ Check typed_check(const Model& m, const Args& a) {
     const double mv = a.mv, av = a.av;
     const float lo = a.lo, hi = a.hi;
     std::array<u8, 32> consts{};
-    if (a.vals) std::memcpy(consts.data(), a.vals, consts.size());
+    // (A constant array by pointer ends at an inaccessible page: only its own bytes are read.)
+    if (a.vals) std::memcpy(consts.data(), a.vals, m.consts > 1 ? size_t(m.consts * const_bytes(m)) : consts.size());
     const int nconst = m.consts;
     const bool two = m.two;
     const ref::Arith aop = m.arith;
@@ -641,7 +661,7 @@ Check typed_check(const Model& m, const Args& a) {
         auto exact = [&](D want) {
             if (std::memcmp(&want, &got, sizeof(D)) == 0) return true;
             if constexpr (is_float<D>)
-                if (std::isnan(want) && std::isnan(got)) return true;
+                if (std::isnan(want) && std::isnan(got) && !(fam == Fam::Arith && aop == ref::Arith::Abs)) return true;
             return fail(double(want));
         };
         // The second operand: the second image's element, or the constant of channel k.
@@ -655,6 +675,12 @@ Check typed_check(const Model& m, const Args& a) {
                 if constexpr (std::is_same_v<S, D>) {
                     const S y = operand(S{});
                     const D want = ref::arith<S>(aop, x, y, sf, rnd ? round : 1);
+                    // Float roots: within 2^-23 of the exact root, relative; zeros, infinities
+                    // and NaNs exact.
+                    if constexpr (is_float<S>)
+                        if (aop == ref::Arith::Sqrt && double(want) > 0 && std::isfinite(double(want)) &&
+                            std::fabs(double(got) - std::sqrt(double(x))) <= std::ldexp(std::sqrt(double(x)), -23))
+                            return true;
                     // The division by a constant of four floats multiplies by a refined estimate
                     // of the reciprocal: within 2^-20 of the quotient, relative.
                     if constexpr (is_float<S>)
@@ -751,7 +777,7 @@ void fill_source(const Model& m, Side& side, std::mt19937_64& rng) {
             for (i64 y = 0; y < side.h; ++y)
                 for (i64 x = 0; x < side.w; ++x)
                     for (i64 k = 0; k < side.n; ++k) {
-                        const S v = draw<S, D>(rng, m.fam);
+                        const S v = draw<S, D>(rng, m);
                         std::memcpy(side.elem(x, y, k), &v, sizeof(S));
                     }
         });
@@ -832,7 +858,7 @@ void fill_constants(const Model& m, u8* vals, std::mt19937_64& rng) {
     with_type(m.S, [&](auto t) {
         using T = decltype(t);
         for (int k = 0; k < 4; ++k) {
-            T c = draw<T, T>(rng, m.fam);
+            T c = draw<T, T>(rng, m);
             if (kind == 0 && k > 0) std::memcpy(&c, vals, sizeof(T));
             if (kind == 1) c = T(0);
             if (divisor && c == T(0)) c = T(1 + rng() % 3);
@@ -935,10 +961,10 @@ struct Shape {
     // Constants by pointer end right before an inaccessible page: a read of one more faults.
     u8 vals_buf[4 * 8];
     std::unique_ptr<Rows> const_row;
-    if (m.consts > 1) const_row = std::make_unique<Rows>(m.consts * m.es, 1, m.consts * m.es, -1);
+    if (m.consts > 1) const_row = std::make_unique<Rows>(m.consts * const_bytes(m), 1, m.consts * const_bytes(m), -1);
     for (auto& b : vals_buf) b = u8(rng());
     if (m.consts) fill_constants(m, vals_buf, rng);
-    if (const_row) std::memcpy(const_row->at(0), vals_buf, size_t(m.consts * m.es));
+    if (const_row) std::memcpy(const_row->at(0), vals_buf, size_t(m.consts * const_bytes(m)));
     const u8* vals = const_row ? const_row->at(0) : vals_buf;
     a.vals = vals;
     // Comparisons and extrema: half the elements equal to the other operand, so that relations
@@ -993,6 +1019,15 @@ struct Shape {
         << (reinterpret_cast<std::uintptr_t>(a.s) % 64) << "/" << (reinterpret_cast<std::uintptr_t>(a.d) % 64);
     // A zero divisor of a colour element makes the division warn (every element still written).
     StatusCode want_st = StatusOk;
+    // A negative colour element makes the signed and float roots warn.
+    if (m.fam == Fam::Arith && m.arith == ref::Arith::Sqrt && (m.S == "16s" || m.S == "32f"))
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    for (i64 k = 0; k < (m.n.a == "AC4" ? 3 : m.ns); ++k)
+                        if (value_at<T>(&src0[size_t(((y * w + x) * m.ns + k) * m.es)]) < T(0)) want_st = StatusSqrtNegative;
+        });
     if (m.fam == Fam::Arith && m.arith == ref::Arith::Div)
         with_type(m.S, [&](auto t) {
             using T = decltype(t);
@@ -1001,6 +1036,8 @@ struct Shape {
                     for (i64 k = 0; k < (m.n.a == "AC4" ? 3 : m.ns); ++k)
                         if (value_at<T>(&src0[size_t(((y * w + x) * m.ns + k) * m.es)]) == T(0)) want_st = StatusDivByZeroWarning;
         });
+    static const bool trace = std::getenv("ZT_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "[ call     ] %s\n", ctx.str().c_str());
     const StatusCode st = e.call(a);
     if (st != want_st) return ::testing::AssertionFailure() << ctx.str() << ": status " << st << ", not " << want_st;
     if (!src.guards_intact() || !dst.guards_intact() || (src2 && !src2->guards_intact()))
@@ -1088,7 +1125,8 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed.
     const std::regex stems(
         "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
-        "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery)_.*");
+        "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
+        "MulCScale|Abs|Sqr|Sqrt)_.*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1292,16 +1330,17 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         std::string order = m.order;
         const i64 over = overflow_width(m);
         if (over == 0) order.erase(std::remove(order.begin(), order.end(), 'O'), order.end());
-        // The valid call succeeds; so does one with every step 0 (each row the first one again)
-        // in the forms that test no step, at every scale factor.
+        // The valid call succeeds (the arena's values may make a root or a division warn); so
+        // does one with every step 0 (each row the first one again) in the forms that test no
+        // step, at every scale factor.
         {
             Args a = good;
-            ASSERT_EQ(StatusOk, e.call(a)) << m.n.full;
+            ASSERT_LE(StatusOk, e.call(a)) << m.n.full;
             if (order.find('S') == std::string::npos) {
                 a.ss = a.ss2 = a.ds = a.ms = 0;
                 for (int sf : {INT_MIN, 0, INT_MAX}) {
                     a.sf = sf;
-                    EXPECT_EQ(StatusOk, e.call(a)) << m.n.full << ": steps 0, sf " << sf;
+                    EXPECT_LE(StatusOk, e.call(a)) << m.n.full << ": steps 0, sf " << sf;
                 }
             }
             for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
