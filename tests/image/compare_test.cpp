@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/compare.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -26,28 +27,11 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 // --- References ----------------------------------------------------------------------------------
 
-// Relation `op` (0 less, 1 less or equal, 2 equal, 3 greater or equal, 4 greater) of two wide values.
-template <class W>
-bool rel_wide(int op, W x, W y) {
-    switch (op) {
-        case 0: return x < y;
-        case 1: return x <= y;
-        case 2: return x == y;
-        case 3: return x >= y;
-        default: return x > y;
-    }
-}
-
-// Floats compared as doubles (a NaN satisfies no relation), integers as int64.
+// The relation of two values (the rule of tests/reference/compare.h: in double, a NaN satisfies
+// no relation).
 template <class T>
 bool ref_rel(int op, T a, T b) {
-    if constexpr (std::is_same_v<T, float>) {
-        const double x = a, y = b;
-        if (std::isnan(x) || std::isnan(y)) return false;
-        return rel_wide(op, x, y);
-    } else {
-        return rel_wide(op, i64(a), i64(b));
-    }
+    return ref::relation(op, a, b);
 }
 
 // Values that make channels meet often.

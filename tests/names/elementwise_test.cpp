@@ -1209,7 +1209,20 @@ StatusCode code_of(char fault) {
 
 // The ways to put one fault of a kind into valid arguments.
 std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64 over) {
-    std::vector<std::function<void(Args&)>> v;
+    using Set = std::vector<std::function<void(Args&)>>;
+    // The faults that are the same for every name: one argument out of its range.
+    static const std::map<char, Set> fixed = {
+        {'W', {[](Args& a) { a.w = 0; }, [](Args& a) { a.w = -1; }}},
+        {'H', {[](Args& a) { a.h = 0; }, [](Args& a) { a.h = -3; }, [](Args& a) { a.h = INT_MIN; }}},
+        {'R', {[](Args& a) { a.lo = a.hi = 1.0f; }, [](Args& a) { a.lo = 2.0f, a.hi = -2.0f; }}},
+        {'B', {[](Args& a) { a.off = -1; }}},
+        {'P', {[](Args& a) { a.cmp = 5; }, [](Args& a) { a.cmp = -1; }}},
+        {'E', {[](Args& a) { a.eps = -1.0f; }, [](Args& a) { a.eps = -1e-30f; }}},
+        {'M', {[](Args& a) { a.round = 3; }, [](Args& a) { a.round = -1; }}},
+        {'L', {[](Args& a) { a.w = 1LL << 62, a.h = 1; }, [](Args& a) { a.w = 1LL << 62, a.h = 2; }}},
+    };
+    if (const auto it = fixed.find(fault); it != fixed.end()) return it->second;
+    Set v;
     // In place, one-image forms pass no source pointer; two-image forms pass the source and the
     // source-destination image.
     const bool has_src = m.fam != Fam::Set && !(m.n.in_place && !m.two), has_src2 = m.two && !m.n.in_place;
@@ -1224,28 +1237,12 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
             if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
             break;
-        case 'W':
-            v.push_back([](Args& a) { a.w = 0; });
-            v.push_back([](Args& a) { a.w = -1; });
-            break;
-        case 'H':
-            v.push_back([](Args& a) { a.h = 0; });
-            v.push_back([](Args& a) { a.h = -3; });
-            v.push_back([](Args& a) { a.h = INT_MIN; });
-            break;
         case 'S':
             if (has_src) v.push_back([](Args& a) { a.ss = 0; });
             if (has_src2) v.push_back([](Args& a) { a.ss2 = 0; });
             v.push_back([](Args& a) { a.ds = 0; });
             if (has_src) v.push_back([](Args& a) { a.ss = -1; });
             v.push_back([](Args& a) { a.ds = -64; });
-            break;
-        case 'R':
-            v.push_back([](Args& a) { a.lo = a.hi = 1.0f; });
-            v.push_back([](Args& a) { a.lo = 2.0f, a.hi = -2.0f; });
-            break;
-        case 'B':
-            v.push_back([](Args& a) { a.off = -1; });
             break;
         case 'O':
             v.push_back([over](Args& a) { a.w = over, a.h = 1; });
@@ -1281,22 +1278,6 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             }
             break;
         }
-        case 'P':
-            v.push_back([](Args& a) { a.cmp = 5; });
-            v.push_back([](Args& a) { a.cmp = -1; });
-            break;
-        case 'E':
-            v.push_back([](Args& a) { a.eps = -1.0f; });
-            v.push_back([](Args& a) { a.eps = -1e-30f; });
-            break;
-        case 'M':
-            v.push_back([](Args& a) { a.round = 3; });
-            v.push_back([](Args& a) { a.round = -1; });
-            break;
-        case 'L':
-            v.push_back([](Args& a) { a.w = 1LL << 62, a.h = 1; });
-            v.push_back([](Args& a) { a.w = 1LL << 62, a.h = 2; });
-            break;
     }
     return v;
 }
