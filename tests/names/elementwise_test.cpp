@@ -46,6 +46,7 @@
 #include "reference/compare.h"
 #include "reference/convert.h"
 #include "reference/logic.h"
+#include "reference/stats.h"
 #include "support/image.h"
 #include "support/names.h"
 #include "support/rows.h"
@@ -103,7 +104,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -230,6 +231,8 @@ std::string check_order(const Model& m) {
         case Fam::Every:
             order = "NZSO";
             break;
+        case Fam::Reduce:  // no step test, no row-size refusal
+            return "NWH";
     }
     if (!n.wide && order.find('O') == std::string::npos) order += "O";
     // The size check (Z) tests the width and the height together; the forms that test the size first
@@ -252,7 +255,8 @@ std::optional<Model> model_of(const Name& n) {
         {"Abs", Fam::Arith},     {"Sqr", Fam::Arith},        {"Sqrt", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
         {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
         {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
-        {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every}};
+        {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every},
+        {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -301,6 +305,7 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::RShift: m.group = "logic"; break;
         case Fam::Compare:
         case Fam::Every: m.group = "compare"; break;
+        case Fam::Reduce: m.group = "stats"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -352,6 +357,7 @@ struct Args {
     i64 w = 0, h = 0;
     const void* sp[4] = {};
     void* dp[4] = {};
+    void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d
     const void* m = nullptr;
     i64 ms = 0;
     const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
@@ -469,6 +475,13 @@ Call make_call(const Model& m) {
     using R = StatusCode;
     using VS = const void*;
     using VD = void*;
+    if (m.fam == Fam::Reduce) {
+        if (n.stem == "MinMax")
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, VD)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2); };
+        if ((n.stem == "Sum" || n.stem == "Mean") && m.S == "32f")
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, int)>(f)(a.s, int(a.ss), size32(a), a.d, a.hint); };
+        return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD)>(f)(a.s, int(a.ss), size32(a), a.d); };
+    }
     switch (m.fam) {
         case Fam::Copy:
         case Fam::Dup:
@@ -901,8 +914,66 @@ struct Shape {
 
 // Runs one call of e at the shape with random layout and arguments; false with a message when a
 // byte differs from the rule or a guard changed.
+// The statistics: one call over a guarded source (rows upward at times: no step is tested), the
+// results in arrays that end at an inaccessible page, against the per-channel rule.
+::testing::AssertionResult run_reduce(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    const Model& m = e.m;
+    const i64 w = sh.w, h = sh.h;
+    const std::string& st = m.n.stem;
+    const bool sums = st == "Sum" || st == "Mean";
+    const int nres = m.n.a == "AC4" ? 3 : m.ns, rb = sums ? 8 : m.es;
+    Side src(w, h, m.ns, m.es, false, sh.step ? sh.step : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
+    fill_source(m, src, rng);
+    Rows r1(nres * rb, 1, nres * rb, -1), r2(nres * rb, 1, nres * rb, -1);
+    Args a;
+    a.w = w, a.h = h;
+    a.s = src.elem(0, 0, 0), a.ss = src.step();
+    a.d = r1.at(0), a.r2 = r2.at(0);
+    a.hint = rng() % 2 ? HintPrecise : HintQuick;
+    const bool upward = h > 1 && rng() % 4 == 0;
+    if (upward) a.s = src.elem(0, h - 1, 0), a.ss = -a.ss;
+    const auto src0 = src.snapshot();
+    std::ostringstream ctx;
+    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " step " << a.ss << " hint " << a.hint;
+    const StatusCode status = e.call(a);
+    if (status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << status;
+    if (!src.guards_intact() || !r1.guards_intact() || !r2.guards_intact() || src.snapshot() != src0)
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or the source changed";
+    ref::Channel ch[4];
+    std::string why;
+    bool ok = true;
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x)
+                for (int k = 0; k < nres; ++k) ch[k].add(double(value_at<T>(src.elem(x, y, k))));
+        for (int k = 0; k < nres && ok; ++k) {
+            const long double n = (long double)(w * h), mean = ch[k].sum / n;
+            double got = 0, want = 0;
+            long double bound = 0;
+            if (sums) {
+                got = value_at<double>(r1.at(0), k);
+                const long double sb = is_float<T> ? ref::sum_bound(w * h, ch[k].magnitude, a.hint == HintPrecise) : 0;
+                if (st == "Sum") want = double(ch[k].sum), bound = sb;
+                else want = double(mean), bound = sb / n + std::ldexp(std::fabs(mean), -51);  // one division or a reciprocal product
+            } else {
+                const bool second = st == "Max";
+                got = double(value_at<T>(r1.at(0), k));
+                want = second ? ch[k].hi : ch[k].lo;
+                if (st == "MinMax" && double(value_at<T>(r2.at(0), k)) != ch[k].hi)
+                    ok = false, why = "maximum " + std::to_string(double(value_at<T>(r2.at(0), k))) + " want " + std::to_string(ch[k].hi);
+            }
+            if (ok && !(std::fabs((long double)got - (long double)want) <= bound))
+                ok = false, why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(want);
+        }
+    });
+    if (!ok) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult run_one(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
+    if (m.fam == Fam::Reduce) return run_reduce(e, sh, rng);
     const i64 w = sh.w, h = sh.h;
     const bool bits_s = m.fam == Fam::BinToGray, bits_d = m.fam == Fam::GrayToBin;
     const int c = (m.chan_s || m.chan_d) ? int(rng() % (m.chan_s ? m.ns : m.nd)) : 0;
@@ -1126,7 +1197,7 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     const std::regex stems(
         "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
-        "MulCScale|Abs|Sqr|Sqrt)_.*");
+        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax)_.*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1235,6 +1306,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             if (m.planar_s) v.push_back([](Args& a) { a.sp[1] = nullptr; });
             if (m.planar_d) v.push_back([n = m.nd](Args& a) { a.dp[n - 1] = nullptr; });
             if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
+            if (m.fam == Fam::Reduce && m.n.stem == "MinMax") v.push_back([](Args& a) { a.r2 = nullptr; });
             if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
             break;
         case 'S':
@@ -1298,6 +1370,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         good.h = 2;
         good.s = base;
         good.s2 = base + 8192;
+        good.r2 = base + 20480;
         good.d = m.n.in_place && !m.two ? base : base + 16384;
         good.ss = good.ss2 = good.ds = 256;
         good.m = base + 32768;
@@ -1381,7 +1454,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "stats"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
