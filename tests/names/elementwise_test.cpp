@@ -231,8 +231,8 @@ std::string check_order(const Model& m) {
         case Fam::Every:
             order = "NZSO";
             break;
-        case Fam::Reduce:  // no step test, no row-size refusal
-            return "NWH";
+        case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
+            return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
     }
     if (!n.wide && order.find('O') == std::string::npos) order += "O";
     // The size check (Z) tests the width and the height together; the forms that test the size first
@@ -954,8 +954,12 @@ struct Shape {
             if (sums) {
                 got = value_at<double>(r1.at(0), k);
                 const long double sb = is_float<T> ? ref::sum_bound(w * h, ch[k].magnitude, a.hint == HintPrecise) : 0;
-                if (st == "Sum") want = double(ch[k].sum), bound = sb;
-                else want = double(mean), bound = sb / n + std::ldexp(std::fabs(mean), -51);  // one division or a reciprocal product
+                // An integer mean is the exact sum divided by the pixel count (one channel) or times
+                // its reciprocal (several), in double; a float mean within the sum's bound over n.
+                const double count = double(w * h), total = double(ch[k].sum);
+                if (st == "Sum") want = total, bound = sb;
+                else if (!is_float<T>) want = m.ns == 1 ? total / count : (1.0 / count) * total;
+                else want = double(mean), bound = sb / n + std::ldexp(std::fabs(mean), -51);
             } else {
                 const bool second = st == "Max";
                 got = double(value_at<T>(r1.at(0), k));

@@ -5,7 +5,9 @@
 // float sum is held to a bound against the long double sum of the values: the accumulation in
 // double (the precise hint) within n * 2^-52 of the sum of the magnitudes, in float partial sums
 // (any other hint) within n * 2^-23 of it, n the number of values. A mean is the sum divided by
-// the pixel count; the extrema are the largest and smallest value of each channel.
+// the pixel count (an integer image's: exactly as one division of the double sum for one channel,
+// a product with the double reciprocal of the count for several); the extrema are the largest and
+// smallest value of each channel.
 #pragma once
 
 #include <cmath>
