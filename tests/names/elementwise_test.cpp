@@ -42,6 +42,7 @@
 #include <tuple>
 #include <vector>
 
+#include "reference/alpha.h"
 #include "reference/arith.h"
 #include "reference/compare.h"
 #include "reference/convert.h"
@@ -104,7 +105,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -142,7 +143,9 @@ std::array<int, 4> Model::map_for(int c) const {
         for (int k = 0; k < nd; ++k) m[k] = 0;
     } else {
         for (int k = 0; k < nd && k < ns; ++k) m[k] = set ? VALUE : k;
-        if (n.a == "AC4" || n.b == "AC4") m[3] = KEEP;  // alpha of an AC4 destination
+        // Alpha of an AC4 destination, except where premultiplying writes it (the source's alpha,
+        // or the constant).
+        if ((n.a == "AC4" || n.b == "AC4") && fam != Fam::Premul) m[3] = KEEP;
     }
     return m;
 }
@@ -231,6 +234,8 @@ std::string check_order(const Model& m) {
         case Fam::Every:
             order = "NZSO";
             break;
+        case Fam::Premul:  // (no step test, no row-size refusal)
+            return "NWH";
         case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
             return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
     }
@@ -256,6 +261,7 @@ std::optional<Model> model_of(const Name& n) {
         {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
         {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
         {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every},
+        {"AlphaPremul", Fam::Premul}, {"AlphaPremulC", Fam::Premul},
         {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
@@ -280,6 +286,7 @@ std::optional<Model> model_of(const Name& n) {
         m.two = !with_const && n.stem != "Not" && n.stem != "Abs" && n.stem != "Sqr" && n.stem != "Sqrt";
         if (with_const) m.consts = n.a == "C1" ? 1 : n.a == "C4" ? 4 : 3;
     }
+    if (m.fam == Fam::Premul && with_const) m.consts = 1;  // one alpha by value for every layout
     if (m.fam == Fam::Arith) {
         static const std::map<std::string, ref::Arith> ops = {
             {"Add", ref::Arith::Add},       {"Sub", ref::Arith::Sub},   {"AddC", ref::Arith::AddC},         {"SubC", ref::Arith::SubC},
@@ -306,6 +313,7 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Compare:
         case Fam::Every: m.group = "compare"; break;
         case Fam::Reduce: m.group = "stats"; break;
+        case Fam::Premul: m.group = "alpha"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -469,7 +477,7 @@ Call make_call(const Model& m) {
     void* f = dlsym(library(), m.n.full.c_str());
     if (!f) return {};
     if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
-        m.fam == Fam::Every)
+        m.fam == Fam::Every || m.fam == Fam::Premul)
         return m.n.wide ? operation_call<i64, ImageSizeL>(m, f) : operation_call<int, ImageSize>(m, f);
     const Name& n = m.n;
     using R = StatusCode;
@@ -660,7 +668,7 @@ Check typed_check(const Model& m, const Args& a) {
     const int nconst = m.consts;
     const bool two = m.two;
     const ref::Arith aop = m.arith;
-    const bool rnd = m.rnd, eps_form = m.eps, larger = m.larger;
+    const bool rnd = m.rnd, eps_form = m.eps, larger = m.larger, m_ac4 = m.n.a == "AC4";
     const int cmp = a.cmp, ncmp = m.n.a == "AC4" ? 3 : m.ns;
     const float eps = a.eps;
     const char lop = m.logic;
@@ -714,6 +722,14 @@ Check typed_check(const Model& m, const Args& a) {
                     if (exact(want)) return true;
                     *why += " second " + std::to_string(double(y));
                     return false;
+                }
+                return fail(0);
+            case Fam::Premul:
+                if constexpr (std::is_same_v<S, D> && !is_float<S>) {
+                    // The alpha: the constant, or the pixel's fourth element (k elements on).
+                    const S alpha = nconst ? operand(S{}) : value_at<S>(sp, 3 - k);
+                    if (k == 3 && m_ac4) return exact(alpha);
+                    return exact(ref::premultiply<S>(x, alpha));
                 }
                 return fail(0);
             case Fam::Compare:
@@ -1201,7 +1217,7 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     const std::regex stems(
         "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
-        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax)_.*");
+        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC)_(?!.*AP4).*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1458,7 +1474,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "stats"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
