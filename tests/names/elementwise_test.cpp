@@ -1,6 +1,8 @@
 // Every element-wise name that the build exports (copies, fills, conversions; sums, differences,
 // products and quotients of images and constants, with the normalised products and the
-// rounding-mode divisions; bitwise logic and shifts), read from the build's list of built names and
+// rounding-mode divisions; absolute values, squares and roots; bitwise logic and shifts;
+// comparisons and per-pixel extrema of two images; premultiplication by alpha; and the sums,
+// means and extrema of an image, against a stated bound for floats), read from the build's list of built names and
 // called through the shared library by its name: the test parses each name itself (stem, types,
 // layout, flags) and derives from that alone the call, the pixel rule and the order of the
 // argument checks (check_order(), the one place that states them).
@@ -1447,25 +1449,26 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         // The scaled forms refuse before any shortcut of a factor class (the zero and the
         // saturated fills): the rows at factor 0 and at both ends.
         const std::vector<int> sfs = m.n.sfs ? std::vector<int>{0, INT_MAX, INT_MIN} : std::vector<int>{0};
-        for (int sf : sfs)
-        for (size_t i = 0; i < order.size(); ++i) {
-            const auto vi = variants(m, order[i], over);
-            for (size_t k = 0; k < vi.size(); ++k) {
-                Args a = good;
-                a.sf = sf;
-                vi[k](a);
-                expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k), std::string(1, order[i]));
-            }
-            // Two faults: the earlier check answers.
-            for (size_t j = i + 1; j < order.size(); ++j) {
-                const auto vj = variants(m, order[j], over);
+        for (int sf : sfs) {
+            for (size_t i = 0; i < order.size(); ++i) {
+                const auto vi = variants(m, order[i], over);
                 for (size_t k = 0; k < vi.size(); ++k) {
                     Args a = good;
                     a.sf = sf;
-                    vj[k % vj.size()](a);
                     vi[k](a);
-                    expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k),
-                                std::string(1, order[i]) + order[j]);
+                    expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k), std::string(1, order[i]));
+                }
+                // Two faults: the earlier check answers.
+                for (size_t j = i + 1; j < order.size(); ++j) {
+                    const auto vj = variants(m, order[j], over);
+                    for (size_t k = 0; k < vi.size(); ++k) {
+                        Args a = good;
+                        a.sf = sf;
+                        vj[k % vj.size()](a);
+                        vi[k](a);
+                        expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k),
+                                    std::string(1, order[i]) + order[j]);
+                    }
                 }
             }
         }
