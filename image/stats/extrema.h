@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "image/stats/reduce.h"
+#include "image/stats/widen.h"
 #include "zotip/types.h"
 
 namespace zot::stats {
@@ -54,7 +55,7 @@ struct ExtremaOp {
 
     explicit ExtremaOp(const T* first) {
         alignas(64) T v[kLanes<T>];
-        for (int i = 0; i < kLanes<T>; ++i) v[i] = first[i < E ? i % C : 0];
+        for (int i = 0; i < kLanes<T>; ++i) v[i] = get(first, i < E ? i % C : 0);
         const Vec<T> s = load<T>(v, kAll);
         for (int j = 0; j < 4; ++j) lo[j] = hi[j] = s;
     }
@@ -157,7 +158,7 @@ struct PositionOp : ExtremaOp<K, T, C, R> {
     s64 row[R] = {}, y = 0;
 
     explicit PositionOp(const T* first) : Base(first) {
-        for (int c = 0; c < R; ++c) kept[c] = first[c];
+        for (int c = 0; c < R; ++c) kept[c] = get(first, c);
     }
     bool done() {
         T now[R];

@@ -1,9 +1,9 @@
-// Sums and differences of two images, every exported form: 8u x 8u pairs exhaustively at every
-// scale factor around the class limits, 16-bit edge pairs, random images of every layout with
-// tails, misaligned and contiguous rows and guard bytes, in place equal to out of place, alpha
-// left bit for bit, the 64-bit forms on both of their paths, the order of the checks, and zero
-// fills that read no source. The reference scales the exact sum or difference in double (exact
-// for these magnitudes) and rounds it with ties to even.
+// Sums and differences of two images, what the name-driven test (tests/names/elementwise_test.cpp)
+// does not do for them: 8u x 8u pairs exhaustively at every scale factor around the class limits,
+// 16-bit edge pairs, float special values, the 64-bit forms on their piecewise path (steps beyond
+// 31 bits, negative ones included, and the checks there), zero fills that read no source, rows
+// walked upwards and an aliased destination. The reference scales the exact sum or difference in
+// double (exact for these magnitudes) and rounds it with ties to even.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -76,23 +76,26 @@ struct Case {
             }                                                                                              \
     }
 
-#define ZT_LAYOUTS_SFS(OP, SUB, T)                                                                    \
-    ZT_CASE_SFS(OP, SUB, T, C1, 1, false), ZT_CASE_SFS(OP, SUB, T, C3, 3, false),                     \
-        ZT_CASE_SFS(OP, SUB, T, C4, 4, false), ZT_CASE_SFS(OP, SUB, T, AC4, 4, true)
-#define ZT_LAYOUTS_F(OP, SUB)                                                                         \
-    ZT_CASE_F(OP, SUB, C1, 1, false), ZT_CASE_F(OP, SUB, C3, 3, false),                               \
-        ZT_CASE_F(OP, SUB, C4, 4, false), ZT_CASE_F(OP, SUB, AC4, 4, true)
+// The one-channel and AC4 forms, for the exhaustive and edge pairs; the 16s forms of every layout,
+// for the piecewise path of the 64-bit forms.
+#define ZT_PAIR_FORMS_SFS(OP, SUB, T) ZT_CASE_SFS(OP, SUB, T, C1, 1, false), ZT_CASE_SFS(OP, SUB, T, AC4, 4, true)
+#define ZT_PAIR_FORMS_F(OP, SUB) ZT_CASE_F(OP, SUB, C1, 1, false), ZT_CASE_F(OP, SUB, AC4, 4, true)
 
 template <class T>
 std::vector<Case<T>> cases();
 template <>
-std::vector<Case<zot8u>> cases() { return {ZT_LAYOUTS_SFS(Add, false, 8u), ZT_LAYOUTS_SFS(Sub, true, 8u)}; }
+std::vector<Case<zot8u>> cases() { return {ZT_PAIR_FORMS_SFS(Add, false, 8u), ZT_PAIR_FORMS_SFS(Sub, true, 8u)}; }
 template <>
-std::vector<Case<zot16u>> cases() { return {ZT_LAYOUTS_SFS(Add, false, 16u), ZT_LAYOUTS_SFS(Sub, true, 16u)}; }
+std::vector<Case<zot16u>> cases() { return {ZT_PAIR_FORMS_SFS(Add, false, 16u), ZT_PAIR_FORMS_SFS(Sub, true, 16u)}; }
 template <>
-std::vector<Case<zot16s>> cases() { return {ZT_LAYOUTS_SFS(Add, false, 16s), ZT_LAYOUTS_SFS(Sub, true, 16s)}; }
+std::vector<Case<zot16s>> cases() {
+    return {ZT_CASE_SFS(Add, false, 16s, C1, 1, false), ZT_CASE_SFS(Add, false, 16s, C3, 3, false),
+            ZT_CASE_SFS(Add, false, 16s, C4, 4, false), ZT_CASE_SFS(Add, false, 16s, AC4, 4, true),
+            ZT_CASE_SFS(Sub, true, 16s, C1, 1, false),  ZT_CASE_SFS(Sub, true, 16s, C3, 3, false),
+            ZT_CASE_SFS(Sub, true, 16s, C4, 4, false),  ZT_CASE_SFS(Sub, true, 16s, AC4, 4, true)};
+}
 template <>
-std::vector<Case<zot32f>> cases() { return {ZT_LAYOUTS_F(Add, false), ZT_LAYOUTS_F(Sub, true)}; }
+std::vector<Case<zot32f>> cases() { return {ZT_PAIR_FORMS_F(Add, false), ZT_PAIR_FORMS_F(Sub, true)}; }
 
 // --- The reference -----------------------------------------------------------------------------
 
@@ -124,25 +127,7 @@ T expect_elem(T a, T b, bool sub, int sf) {
     else return T(ref_int<T>(a, b, sub, sf));
 }
 
-// --- The sweep over layouts ------------------------------------------------------------------
-
-// The scale factors at and around every class limit of the type, and the extremes.
-template <class T>
-std::vector<int> factors() {
-    if constexpr (std::is_same_v<T, float>) return {0};
-    else if constexpr (sizeof(T) == 1) return {INT_MIN, -9, -8, -7, -1, 0, 1, 2, 8, 9, 10, INT_MAX};
-    else return {INT_MIN, -17, -16, -15, -1, 0, 1, 2, 15, 16, 17, 18, INT_MAX};
-}
-
-template <class T>
-void fill_alpha_bits(zt::Image<T>& im, std::mt19937_64& rng) {
-    if constexpr (std::is_same_v<T, float>) {
-        // Negative zero and a signalling NaN among the alpha values: kept bit for bit.
-        const std::uint32_t pats[3] = {0x80000000u, 0x7F800001u, 0xFFA00000u};
-        for (int y = 0; y < im.height(); ++y)
-            for (int x = 0; x < im.width(); ++x) std::memcpy(&im.at(x, y, 3), &pats[rng() % 3], 4);
-    }
-}
+// --- Checking an image ----------------------------------------------------------------------
 
 template <class T>
 void check_image(const Case<T>& c, const zt::Image<T>& got, const std::vector<T>& a, const std::vector<T>& b,
@@ -156,49 +141,6 @@ void check_image(const Case<T>& c, const zt::Image<T>& got, const std::vector<T>
     }
     ASSERT_TRUE(got.guards_intact()) << c.name << " " << form << " sf " << sf << " w " << w;
 }
-
-template <class T>
-void sweep_layouts() {
-    auto rng = zt::seeded_rng("addsub layouts");
-    struct Shape {
-        int w, h;
-    };
-    const Shape shapes[] = {{1, 1}, {5, 2}, {15, 3}, {16, 1}, {17, 2}, {33, 3}, {64, 2}, {65, 1}, {100, 3}};
-    // Misaligned to odd addresses for 16-bit and float elements too.
-    const std::vector<zt::Layout> lays = zt::layouts(3 * sizeof(T) / 2 + 1);
-    for (const Case<T>& c : cases<T>())
-        for (const zt::Layout& lay : lays)
-            for (Shape s : shapes)
-                for (int sf : factors<T>()) {
-                    zt::Image<T> a(s.w, s.h, c.ch, lay), b(s.w, s.h, c.ch, lay), d(s.w, s.h, c.ch, lay);
-                    a.fill_random(rng);
-                    b.fill_random(rng);
-                    d.fill_random(rng);
-                    if (c.ac4) fill_alpha_bits(b, rng), fill_alpha_bits(d, rng);
-                    const auto av = a.pixels(), bv = b.pixels(), dv = d.pixels();
-                    const ImageSize r{s.w, s.h};
-                    const ImageSizeL rl{s.w, s.h};
-
-                    ASSERT_EQ(c.r(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), r, sf), StatusOk);
-                    check_image(c, d, av, bv, dv, sf, "R", s.w);
-
-                    d.set_pixels(dv);
-                    ASSERT_EQ(c.rl(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), rl, sf), StatusOk);
-                    check_image(c, d, av, bv, dv, sf, "R_L", s.w);
-
-                    // In place: the source-destination image is the second operand.
-                    ASSERT_EQ(c.ir(a.ptr(), a.step(), b.ptr(), b.step(), r, sf), StatusOk);
-                    check_image(c, b, av, bv, bv, sf, "IR", s.w);
-                    b.set_pixels(bv);
-                    ASSERT_EQ(c.irl(a.ptr(), a.step(), b.ptr(), b.step(), rl, sf), StatusOk);
-                    check_image(c, b, av, bv, bv, sf, "IR_L", s.w);
-                }
-}
-
-TEST(AddSub, EveryLayout8u) { sweep_layouts<zot8u>(); }
-TEST(AddSub, EveryLayout16u) { sweep_layouts<zot16u>(); }
-TEST(AddSub, EveryLayout16s) { sweep_layouts<zot16s>(); }
-TEST(AddSub, EveryLayout32f) { sweep_layouts<zot32f>(); }
 
 // --- Exhaustive and edge pairs ---------------------------------------------------------------
 
@@ -271,48 +213,18 @@ TEST(AddSub, FloatSpecialValues) {
 
 // --- Statuses ------------------------------------------------------------------------------------
 
-TEST(AddSub, ChecksInTheirOrderAndNothingWritten) {
-    zt::Image<zot16u> a(4, 2, 4), b(4, 2, 4), d(4, 2, 4);
+// On the piecewise path of the 64-bit forms (a step beyond 31 bits) the sizes are tested first
+// too; a null pointer then reaches the 32-bit form of a piece. (The name-driven test makes the
+// checks of every form with steps that fit.)
+TEST(AddSub, PiecewisePathChecksSizesFirst) {
+    zt::Image<zot16u> a(4, 2), b(4, 2), d(4, 2);
     d.fill(7);
     const auto before = d.pixels();
-    struct Row {
-        const char* form;
-        const Case<zot16u>* c;
-        bool null;
-        ImageSize r;
-        StatusCode want;
-    };
-    const auto cs = cases<zot16u>();  // Add C1, C3, C4, AC4
-    const auto c8 = cases<zot8u>();
-    const Row rows[] = {
-        {"C1 null, width 0", &cs[0], true, {0, 2}, StatusNullPointer},
-        {"C1 width 0", &cs[0], false, {0, 2}, StatusBadSize},
-        {"C1 height 0", &cs[0], false, {2, 0}, StatusBadSize},
-        {"C1 zero fill, null", &cs[0], true, {2, 2}, StatusNullPointer},
-        {"C3 null, width 0", &cs[1], true, {0, 2}, StatusBadSize},
-        {"C4 null, height 0 (16u tests the height first)", &cs[2], true, {2, 0}, StatusBadSize},
-        {"AC4 null, width 0", &cs[3], true, {0, 2}, StatusNullPointer},
-        {"AC4 width beyond 2^29 pixels", &cs[3], false, {1 << 29, 1}, StatusSizeOverflow},
-    };
-    for (const Row& w : rows) {
-        for (int sf : {0, 18}) {
-            zot16u* dp = w.null ? nullptr : d.ptr();
-            EXPECT_EQ(w.c->r(a.ptr(), a.step(), b.ptr(), b.step(), dp, d.step(), w.r, sf), w.want) << w.form;
-            EXPECT_EQ(w.c->ir(a.ptr(), a.step(), dp, d.step(), w.r, sf), w.want) << w.form;
-        }
-    }
-    // 8u C3: the width first, but the height after the pointers.
-    zt::Image<zot8u> a8(4, 2, 3), d8(4, 2, 3);
-    EXPECT_EQ(c8[1].r(a8.ptr(), a8.step(), nullptr, a8.step(), d8.ptr(), d8.step(), {0, 2}, 0), StatusBadSize);
-    EXPECT_EQ(c8[1].r(a8.ptr(), a8.step(), nullptr, a8.step(), d8.ptr(), d8.step(), {2, 0}, 0), StatusNullPointer);
-    EXPECT_EQ(c8[1].r(a8.ptr(), a8.step(), a8.ptr(), a8.step(), d8.ptr(), d8.step(), {2, 0}, 0), StatusBadSize);
-    // The 64-bit forms test the sizes first, on both paths.
+    const auto cs = cases<zot16u>();  // Add C1, AC4
     const i64 huge = i64(1) << 33;
-    for (i64 st : {i64(d.step()), huge}) {
-        EXPECT_EQ(cs[0].rl(nullptr, st, b.ptr(), st, d.ptr(), st, {0, 2}, 0), StatusBadSize);
-        EXPECT_EQ(cs[0].rl(a.ptr(), st, b.ptr(), st, d.ptr(), st, {2, -1}, 0), StatusBadSize);
-        EXPECT_EQ(cs[0].irl(a.ptr(), st, nullptr, st, {2, 1}, 0), StatusNullPointer);
-    }
+    EXPECT_EQ(cs[0].rl(nullptr, huge, b.ptr(), huge, d.ptr(), huge, {0, 2}, 0), StatusBadSize);
+    EXPECT_EQ(cs[0].rl(a.ptr(), huge, b.ptr(), huge, d.ptr(), huge, {2, -1}, 0), StatusBadSize);
+    EXPECT_EQ(cs[0].irl(a.ptr(), huge, nullptr, huge, {2, 1}, 0), StatusNullPointer);
     EXPECT_TRUE(d.pixels() == before);
     EXPECT_TRUE(d.guards_intact());
 }
@@ -378,54 +290,6 @@ TEST(AddSub, NegativeStepsAndAliasedDestination) {
     for (std::size_t i = 0; i < g.size(); ++i) ASSERT_EQ(g[i], ref_int<zot16s>(av[i], bv[i], true, 1)) << i;
     ASSERT_EQ(zotiSub_16s_C3RSfs(a.ptr(), a.step(), b.ptr(), b.step(), b.ptr(), b.step(), {21, 4}, 1), StatusOk);
     EXPECT_TRUE(b.pixels() == g);
-}
-
-// Rows at odd addresses: odd base pointers and odd byte steps for 16-bit and float elements, read
-// and written through byte copies; every form of the type, alpha kept in AC4.
-template <class T>
-void odd_rows() {
-    auto rng = zt::seeded_rng("addsub odd rows");
-    const int w = 19, h = 3;
-    for (const Case<T>& c : cases<T>()) {
-        const int n = w * c.ch, step = n * int(sizeof(T)) + 3;
-        std::vector<unsigned char> A(std::size_t(step) * h + 8), B(A.size()), D(A.size());
-        for (auto* buf : {&A, &B, &D})
-            for (std::size_t i = 0; i < buf->size(); ++i) {
-                T v = zt::random_value<T>(rng, -100.0, 100.0);
-                if (i % sizeof(T) == 0 && i + sizeof(T) <= buf->size()) std::memcpy(&(*buf)[i], &v, sizeof(T));
-            }
-        const auto elem = [&](const std::vector<unsigned char>& buf, int y, int i) {
-            T v;
-            std::memcpy(&v, &buf[1 + std::size_t(y) * step + std::size_t(i) * sizeof(T)], sizeof(T));
-            return v;
-        };
-        const auto ptr = [](std::vector<unsigned char>& buf) { return reinterpret_cast<T*>(buf.data() + 1); };
-        for (int sf : {-1, 0, 1}) {
-            std::vector<unsigned char> d = D, b = B;
-            ASSERT_EQ(c.r(ptr(A), step, ptr(B), step, ptr(d), step, {w, h}, sf), StatusOk);
-            ASSERT_EQ(c.ir(ptr(A), step, ptr(b), step, {w, h}, sf), StatusOk);
-            for (int y = 0; y < h; ++y)
-                for (int i = 0; i < n; ++i) {
-                    const bool alpha = c.ac4 && i % 4 == 3;
-                    const T want = expect_elem<T>(elem(A, y, i), elem(B, y, i), c.sub, sf);
-                    ASSERT_TRUE(same(elem(d, y, i), alpha ? elem(D, y, i) : want)) << c.name << " y " << y << " i " << i;
-                    ASSERT_TRUE(same(elem(b, y, i), alpha ? elem(B, y, i) : want)) << c.name << " IR y " << y << " i " << i;
-                }
-            // The bytes between the rows are not touched.
-            for (int y = 0; y < h; ++y)
-                for (int k = 0; k < 3; ++k) {
-                    const std::size_t at = 1 + std::size_t(y) * step + std::size_t(n) * sizeof(T) + k;
-                    ASSERT_EQ(d[at], D[at]) << c.name;
-                    ASSERT_EQ(b[at], B[at]) << c.name;
-                }
-        }
-    }
-}
-
-TEST(AddSub, OddAddressesAndSteps) {
-    odd_rows<zot16u>();
-    odd_rows<zot16s>();
-    odd_rows<zot32f>();
 }
 
 }  // namespace

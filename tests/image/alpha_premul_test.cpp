@@ -1,8 +1,8 @@
 // Premultiplication by alpha against a reference in int64: round(c * a / M) with M = 255 or 65535
-// (M is odd, so no tie occurs: floor((2 c a + M) / 2M)). Every 8u pair, 16u extremes and random
-// values, per-pixel alphas (AC4, AP4) at widths that end in every lane position, constant alphas
-// from the argument's low bits, what the alpha channel or plane receives, in place, the checks in
-// their order, and no write outside the region.
+// (M is odd, so no tie occurs: floor((2 c a + M) / 2M)). What the name-driven test
+// (tests/names/elementwise_test.cpp) does not do for it: every 8u pair, 16u extremes and random
+// values, constant alphas from the argument's low bits, the planar forms (AP4) and their checks,
+// and steps that are not tested.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,76 +67,6 @@ TEST(AlphaPremulC, SixteenBitExtremesAndRandom) {
     EXPECT_EQ(d, 0);
 }
 
-// The channel layouts with a constant: C3 and C4 scale every channel, AC4 writes the constant
-// into the fourth; in place gives the same bytes.
-template <class T, class R, class IR>
-void layouts(int ch, bool ac4, R r, IR ir) {
-    std::mt19937 rng(3 + ch);
-    for (int w : {1, 5, 16, 17, 33}) {
-        const int a = int(full<T>() * 2 / 3);
-        Image<T> src(w, 3, ch), dst(w, 3, ch), io(w, 3, ch);
-        fill(src, rng);
-        fill(dst, rng);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < w * ch; ++x) io.row(y)[x] = src.row(y)[x];
-        ASSERT_EQ(r(src.ptr(), src.step(), a, dst.ptr(), dst.step(), ImageSize{w, 3}), 0);
-        ASSERT_EQ(ir(a, io.ptr(), io.step(), ImageSize{w, 3}), 0);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < ch; ++c) {
-                    const i64 want = ac4 && c == 3 ? a : ref<T>(src.at(x, y, c), a);
-                    ASSERT_EQ(dst.at(x, y, c), want) << w << " " << x << " " << c;
-                    ASSERT_EQ(io.at(x, y, c), want) << w << " " << x << " " << c;
-                }
-        EXPECT_TRUE(dst.guards_intact());
-        EXPECT_TRUE(io.guards_intact());
-    }
-}
-
-TEST(AlphaPremulC, Layouts) {
-    layouts<zot8u>(3, false, zotiAlphaPremulC_8u_C3R, zotiAlphaPremulC_8u_C3IR);
-    layouts<zot8u>(4, false, zotiAlphaPremulC_8u_C4R, zotiAlphaPremulC_8u_C4IR);
-    layouts<zot8u>(4, true, zotiAlphaPremulC_8u_AC4R, zotiAlphaPremulC_8u_AC4IR);
-    layouts<zot8u>(1, false, zotiAlphaPremulC_8u_C1R, zotiAlphaPremulC_8u_C1IR);
-    layouts<zot16u>(3, false, zotiAlphaPremulC_16u_C3R, zotiAlphaPremulC_16u_C3IR);
-    layouts<zot16u>(4, false, zotiAlphaPremulC_16u_C4R, zotiAlphaPremulC_16u_C4IR);
-    layouts<zot16u>(4, true, zotiAlphaPremulC_16u_AC4R, zotiAlphaPremulC_16u_AC4IR);
-    layouts<zot16u>(1, false, zotiAlphaPremulC_16u_C1R, zotiAlphaPremulC_16u_C1IR);
-}
-
-// Per-pixel alpha, interleaved: colours times the pixel's fourth channel, the fourth kept.
-template <class T, class R, class IR>
-void own_alpha(R r, IR ir) {
-    std::mt19937 rng(41);
-    zt::Layout odd;
-    odd.misalign = 2 * int(sizeof(T));
-    for (int w : {1, 3, 15, 16, 17, 31, 40}) {
-        Image<T> src(w, 4, 4, odd), dst(w, 4, 4), io(w, 4, 4, odd);
-        fill(src, rng);
-        src.at(0, 0, 3) = T(full<T>());
-        if (w > 1) src.at(1, 0, 3) = 0;
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < w * 4; ++x) io.row(y)[x] = src.row(y)[x];
-        ASSERT_EQ(r(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, 4}), 0);
-        ASSERT_EQ(ir(io.ptr(), io.step(), ImageSize{w, 4}), 0);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    const i64 a = src.at(x, y, 3);
-                    const i64 want = c == 3 ? a : ref<T>(src.at(x, y, c), a);
-                    ASSERT_EQ(dst.at(x, y, c), want) << w << " " << x << " " << c;
-                    ASSERT_EQ(io.at(x, y, c), want) << w << " " << x << " " << c;
-                }
-        EXPECT_TRUE(dst.guards_intact());
-        EXPECT_TRUE(io.guards_intact());
-    }
-}
-
-TEST(AlphaPremul, OwnAlphaInterleaved) {
-    own_alpha<zot8u>(zotiAlphaPremul_8u_AC4R, zotiAlphaPremul_8u_AC4IR);
-    own_alpha<zot16u>(zotiAlphaPremul_16u_AC4R, zotiAlphaPremul_16u_AC4IR);
-}
-
 // Planar: three colour planes times plane 3 (AP4R copies it, AP4IR leaves it), or times a
 // constant (plane 3 filled with it).
 template <class T>
@@ -189,23 +119,17 @@ TEST(AlphaPremul, Planar) {
                    zotiAlphaPremulC_16u_AP4IR);
 }
 
-// Pointers first (every plane pointer, also plane 3 of a constant form's source), then the size;
-// nothing is written on failure; steps are not tested.
+// The planar forms: every plane pointer, also plane 3 of a constant form's source, is tested
+// before the size; nothing is written on failure (the name-driven test makes the checks of the
+// interleaved forms); steps are not tested.
 TEST(AlphaPremul, ChecksInOrder) {
     zot8u px[8] = {1, 2, 3, 4, 5, 6, 7, 8}, out[8] = {};
     zot8u* planes[4] = {px, px + 1, px + 2, nullptr};
     zot8u* good[4] = {out, out + 1, out + 2, out + 3};
-    EXPECT_EQ(zotiAlphaPremul_8u_AC4R(nullptr, 4, out, 4, {0, 0}), -8);
-    EXPECT_EQ(zotiAlphaPremul_8u_AC4R(px, 4, nullptr, 4, {1, 1}), -8);
-    EXPECT_EQ(zotiAlphaPremul_8u_AC4R(px, 4, out, 4, {0, 1}), -6);
-    EXPECT_EQ(zotiAlphaPremul_8u_AC4IR(px, 4, {1, 0}), -6);
     EXPECT_EQ(zotiAlphaPremul_8u_AP4R(planes, 1, good, 1, {1, 1}), -8);
     EXPECT_EQ(zotiAlphaPremulC_8u_AP4R(planes, 1, 9, good, 1, {1, 1}), -8);
     EXPECT_EQ(zotiAlphaPremulC_8u_AP4R(nullptr, 1, 9, good, 1, {1, 1}), -8);
     EXPECT_EQ(zotiAlphaPremulC_8u_AP4IR(9, planes, 1, {0, 0}), -8);
-    EXPECT_EQ(zotiAlphaPremulC_16u_C3R(nullptr, 6, 9, nullptr, 6, {0, 0}), -8);
-    EXPECT_EQ(zotiAlphaPremulC_16u_C4IR(9, nullptr, 8, {1, 1}), -8);
-    EXPECT_EQ(zotiAlphaPremulC_16u_AC4R(reinterpret_cast<zot16u*>(px), 8, 9, reinterpret_cast<zot16u*>(out), 8, {-1, 1}), -6);
     for (zot8u v : out) EXPECT_EQ(v, 0);
     // Steps are not tested: one row, any step.
     EXPECT_EQ(zotiAlphaPremul_8u_AC4R(px, 0, out, -5, {1, 1}), 0);

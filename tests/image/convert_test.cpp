@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/calls.h"
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -60,11 +61,7 @@ T int_scale(i64 v, int sf, int mode) {
 
 // MXCSR of the calling thread.
 unsigned mxcsr() { return _mm_getcsr(); }
-struct CallerMxcsr {
-    unsigned saved;
-    explicit CallerMxcsr(unsigned v) : saved(mxcsr()) { _mm_setcsr(v); }
-    ~CallerMxcsr() { _mm_setcsr(saved); }
-};
+using zt::CallerMxcsr;
 
 // --- Type-pair tables -------------------------------------------------------------------------------
 

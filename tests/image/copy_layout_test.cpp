@@ -6,19 +6,14 @@
 #include <random>
 #include <vector>
 
+#include "support/bits.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
 
 namespace {
 
-template <class T, class Rng>
-void fill_bits(zt::Image<T>& img, Rng& rng) {
-    for (int y = 0; y < img.height(); ++y) {
-        unsigned char* p = reinterpret_cast<unsigned char*>(img.row(y));
-        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) p[i] = (unsigned char)rng();
-    }
-}
+using zt::fill_bits;
 
 template <class T>
 bool same(const T& a, const T& b) {

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "support/bits.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -14,13 +15,7 @@ namespace {
 template <class T>
 using CopyFn = StatusCode (*)(const T*, int, T*, int, ImageSize);
 
-template <class T, class Rng>
-void fill_bits(zt::Image<T>& img, Rng& rng) {
-    for (int y = 0; y < img.height(); ++y) {
-        unsigned char* p = reinterpret_cast<unsigned char*>(img.row(y));
-        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) p[i] = (unsigned char)rng();
-    }
-}
+using zt::fill_bits;
 
 // What a layout-keeping copy writes: element c of each pixel for c in [first, first + count).
 struct Kind {

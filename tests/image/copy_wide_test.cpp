@@ -5,19 +5,14 @@
 #include <random>
 #include <vector>
 
+#include "support/bits.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
 
 namespace {
 
-template <class T, class Rng>
-void fill_bits(zt::Image<T>& img, Rng& rng) {
-    for (int y = 0; y < img.height(); ++y) {
-        unsigned char* p = reinterpret_cast<unsigned char*>(img.row(y));
-        for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i) p[i] = (unsigned char)rng();
-    }
-}
+using zt::fill_bits;
 
 template <class T>
 using FnL = StatusCode (*)(const T*, zot64s, T*, zot64s, ImageSizeL);

@@ -1,5 +1,8 @@
 // Division of images (zotiDiv), by constants (zotiDivC) and with a rounding mode (zotiDiv_Round),
-// with their 64-bit forms. The reference states the rule in int64: the quotient a * 2^-sf / d
+// with their 64-bit forms: what the name-driven test (tests/names/elementwise_test.cpp) does not
+// do for them: every 8u pair at every class and mode, values the rules fix, the warning from any
+// row, the float zero divisors and the reciprocal product in every layout, and the 64-bit forms
+// on their piecewise path. The reference states the rule in int64: the quotient a * 2^-sf / d
 // rounded by the mode from its exact floor and remainder, then saturated; a zero divisor gives 0
 // for a zero dividend and otherwise the type's limit by the dividend's sign; 32f quotients and
 // products are formed in double and rounded once to float (exact for one operation).
@@ -58,7 +61,7 @@ T ref_div(i64 a, i64 d, int sf, int mode = 1) {
     return sat<T>(round_div(n, den, mode));
 }
 
-// --- The names, by type and layout (C1, C3, C4, AC4) -----------------------------------------------
+// --- The names of the 64-bit tests, by type and layout (C1, C3, C4, AC4) ---------------------------
 
 constexpr int kLayouts = 4;
 constexpr int kCh[kLayouts] = {1, 3, 4, 4};
@@ -72,21 +75,11 @@ struct Fns;
     template <>                                                                                      \
     struct Fns<T> {                                                                                  \
         using R = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);             \
-        using IR = StatusCode (*)(const T*, int, T*, int, ImageSize, int);                           \
-        using RR = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, RoundMode, int); \
-        using RIR = StatusCode (*)(const T*, int, T*, int, ImageSize, RoundMode, int);               \
         using RL = StatusCode (*)(const T*, zot64s, const T*, zot64s, T*, zot64s, ImageSizeL, int);  \
         using CR = StatusCode (*)(const T*, int, const T*, T*, int, ImageSize, int);                 \
-        using CIR = StatusCode (*)(const T*, T*, int, ImageSize, int);                               \
         using CRL = StatusCode (*)(const T*, zot64s, const T*, T*, zot64s, ImageSizeL, int);         \
         static constexpr R div[4] = {zotiDiv_##t##_C1RSfs, zotiDiv_##t##_C3RSfs, zotiDiv_##t##_C4RSfs,  \
                                      zotiDiv_##t##_AC4RSfs};                                         \
-        static constexpr IR div_i[4] = {zotiDiv_##t##_C1IRSfs, zotiDiv_##t##_C3IRSfs,                \
-                                        zotiDiv_##t##_C4IRSfs, zotiDiv_##t##_AC4IRSfs};              \
-        static constexpr RR rnd[4] = {zotiDiv_Round_##t##_C1RSfs, zotiDiv_Round_##t##_C3RSfs,        \
-                                      zotiDiv_Round_##t##_C4RSfs, zotiDiv_Round_##t##_AC4RSfs};      \
-        static constexpr RIR rnd_i[4] = {zotiDiv_Round_##t##_C1IRSfs, zotiDiv_Round_##t##_C3IRSfs,   \
-                                         zotiDiv_Round_##t##_C4IRSfs, zotiDiv_Round_##t##_AC4IRSfs}; \
         static constexpr RL div_l[4] = {zotiDiv_##t##_C1RSfs_L, zotiDiv_##t##_C3RSfs_L,              \
                                         zotiDiv_##t##_C4RSfs_L, zotiDiv_##t##_AC4RSfs_L};            \
         static StatusCode divc(int l, const T* s, int ss, const T* c, T* d, int ds, ImageSize r, int sf) { \
@@ -94,12 +87,6 @@ struct Fns;
             if (l == 1) return zotiDivC_##t##_C3RSfs(s, ss, c, d, ds, r, sf);                         \
             if (l == 2) return zotiDivC_##t##_C4RSfs(s, ss, c, d, ds, r, sf);                         \
             return zotiDivC_##t##_AC4RSfs(s, ss, c, d, ds, r, sf);                                    \
-        }                                                                                            \
-        static StatusCode divc_i(int l, const T* c, T* d, int ds, ImageSize r, int sf) {             \
-            if (l == 0) return zotiDivC_##t##_C1IRSfs(c[0], d, ds, r, sf);                            \
-            if (l == 1) return zotiDivC_##t##_C3IRSfs(c, d, ds, r, sf);                               \
-            if (l == 2) return zotiDivC_##t##_C4IRSfs(c, d, ds, r, sf);                               \
-            return zotiDivC_##t##_AC4IRSfs(c, d, ds, r, sf);                                          \
         }                                                                                            \
         static StatusCode divc_l(int l, const T* s, zot64s ss, const T* c, T* d, zot64s ds, ImageSizeL r, \
                                  int sf) {                                                           \
@@ -110,37 +97,11 @@ struct Fns;
         }                                                                                            \
     };
 
-ZT_INT_FNS(zot8u, 8u)
 ZT_INT_FNS(zot16u, 16u)
 ZT_INT_FNS(zot16s, 16s)
 
 template <class T>
 using Img = zt::Image<T>;
-
-// A divisor and dividend pair: limits, zeros and ties for the scale factor biased in.
-template <class T, class Rng>
-void pair_for(Rng& rng, int sf, T* d, T* a) {
-    std::uniform_int_distribution<int> pick(0, 3);
-    const int k = pick(rng);
-    *d = zt::random_value<T>(rng);
-    *a = zt::random_value<T>(rng);
-    if (k == 0) {  // a tie a * 2^-sf / d = m + 1/2, when it fits
-        const int s = sf < -6 ? -6 : sf > 8 ? 8 : sf;
-        std::uniform_int_distribution<int> small(1, 40), mul(0, 60);
-        const i64 e = small(rng), m = 2 * mul(rng) + 1;
-        const i64 dd = s >= 1 ? e : e << (1 - s);
-        const i64 aa = s >= 1 ? m * e << (s - 1) : m * e;
-        const bool neg = std::is_signed_v<T> && (rng() & 1);
-        if (aa <= std::numeric_limits<T>::max() && dd <= std::numeric_limits<T>::max()) {
-            *d = T(dd);
-            *a = T(neg ? -aa : aa);
-            if (std::is_signed_v<T> && (rng() & 1)) *d = T(-dd);
-        }
-    } else if (k == 1) {
-        std::uniform_int_distribution<int> small(0, 9);
-        *d = T(small(rng));
-    }
-}
 
 // --- Every rounding mode and scale-factor class of the 8u pairs, exhaustively ---------------------
 
@@ -215,67 +176,6 @@ TEST(Div, FixedCases) {
     }
 }
 
-// --- Every layout, out of place and in place, against the reference ------------------------------
-
-template <class T>
-void check_layouts() {
-    auto rng = zt::seeded_rng("div layouts");
-    const int sfs[] = {-33, -32, -31, -30, -29, -16, -15, -2, 0, 1, 3, 15, 16, 17, 18};
-    for (int l = 0; l < kLayouts; ++l)
-        for (int w : {1, 5, 16, 37, 342})
-            for (int sf : sfs) {
-                const int h = 3, ch = kCh[l];
-                Img<T> dv(w, h, ch), dd(w, h, ch), out(w, h, ch);
-                bool colour_zero = false;
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        for (int c = 0; c < ch; ++c) {
-                            pair_for<T>(rng, sf, &dv.at(x, y, c), &dd.at(x, y, c));
-                            if (kAc4[l] && c == 3) dv.at(x, y, c) = 0;  // alpha is never a divisor
-                            else colour_zero = colour_zero || dv.at(x, y, c) == 0;
-                        }
-                out.fill_random(rng);
-                const std::vector<T> before_px = out.pixels();
-                const Img<T>& before = out;
-                const ImageSize r{w, h};
-                const StatusCode want = colour_zero ? StatusDivByZeroWarning : StatusOk;
-                for (int mode = -1; mode <= 2; ++mode) {
-                    const int m = mode < 0 ? 1 : mode;
-                    for (bool in_place : {false, true}) {
-                        Img<T> o(w, h, ch);
-                        o.set_pixels(in_place ? dd.pixels() : before_px);
-                        StatusCode st;
-                        if (mode < 0 && !in_place)
-                            st = Fns<T>::div[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), o.ptr(), o.step(), r, sf);
-                        else if (mode < 0)
-                            st = Fns<T>::div_i[l](dv.ptr(), dv.step(), o.ptr(), o.step(), r, sf);
-                        else if (!in_place)
-                            st = Fns<T>::rnd[l](dv.ptr(), dv.step(), dd.ptr(), dd.step(), o.ptr(), o.step(), r, mode, sf);
-                        else
-                            st = Fns<T>::rnd_i[l](dv.ptr(), dv.step(), o.ptr(), o.step(), r, mode, sf);
-                        ASSERT_EQ(st, want) << kLayoutName[l] << " w " << w << " sf " << sf << " mode " << mode;
-                        int bad = 0;
-                        for (int y = 0; y < h; ++y)
-                            for (int x = 0; x < w; ++x)
-                                for (int c = 0; c < ch; ++c) {
-                                    const T e = kAc4[l] && c == 3 ? (in_place ? dd.at(x, y, c) : before.at(x, y, c))
-                                                                  : ref_div<T>(dd.at(x, y, c), dv.at(x, y, c), sf, m);
-                                    if (o.at(x, y, c) != e && bad++ < 3)
-                                        ADD_FAILURE() << kLayoutName[l] << (in_place ? " in place" : "") << " sf " << sf
-                                                      << " mode " << mode << ": " << i64(dd.at(x, y, c)) << " / "
-                                                      << i64(dv.at(x, y, c)) << " gives " << i64(o.at(x, y, c))
-                                                      << ", want " << i64(e);
-                                }
-                        ASSERT_TRUE(o.guards_intact());
-                    }
-                }
-            }
-}
-
-TEST(Div, Layouts8u) { check_layouts<zot8u>(); }
-TEST(Div, Layouts16u) { check_layouts<zot16u>(); }
-TEST(Div, Layouts16s) { check_layouts<zot16s>(); }
-
 // A zero divisor anywhere gives 6 after every row has been written; none gives 0.
 TEST(Div, ZeroDivisorWarningFromAnyRow) {
     for (int zero_row : {-1, 0, 3}) {
@@ -291,102 +191,7 @@ TEST(Div, ZeroDivisorWarningFromAnyRow) {
     }
 }
 
-// --- Checks and their order ----------------------------------------------------------------------
-
-TEST(Div, ChecksInOrderAndNothingWritten) {
-    zot8u b8[64] = {1};
-    zot16u b16[64] = {1};
-    zot16s s16[64] = {1};
-    for (auto& v : b8) v = 1;
-    for (auto& v : b16) v = 1;
-    for (auto& v : s16) v = 1;
-    zot8u o8[64];
-    zot16u o16[64];
-    std::memset(o8, 0x77, sizeof o8);
-    std::memset(o16, 0x77, sizeof o16);
-    const ImageSize ok{4, 2}, zero_w{0, 2}, zero_h{4, 0};
-    // 8u: pointers, size, steps.
-    EXPECT_EQ(zotiDiv_8u_C1RSfs(nullptr, 8, b8, 8, o8, 8, zero_w, 0), StatusNullPointer);
-    EXPECT_EQ(zotiDiv_8u_C1RSfs(b8, 8, b8, 8, o8, 8, zero_h, 0), StatusBadSize);
-    EXPECT_EQ(zotiDiv_8u_C1RSfs(b8, 0, b8, 8, o8, 8, ok, 0), StatusBadStep);
-    EXPECT_EQ(zotiDiv_8u_C3RSfs(b8, 12, b8, 12, o8, -12, ok, 0), StatusBadStep);
-    EXPECT_EQ(zotiDiv_32f_C1R(reinterpret_cast<zot32f*>(b16), 16, reinterpret_cast<zot32f*>(b16), 16,
-                              reinterpret_cast<zot32f*>(o16), 0, ok),
-              StatusBadStep);
-    // 16u: no step test; C3 and C4 test the size before the pointers.
-    EXPECT_EQ(zotiDiv_16u_C1RSfs(nullptr, 8, b16, 8, o16, 8, zero_w, 0), StatusNullPointer);
-    EXPECT_EQ(zotiDiv_16u_C3RSfs(nullptr, 24, b16, 24, o16, 24, zero_w, 0), StatusBadSize);
-    EXPECT_EQ(zotiDiv_16u_C4IRSfs(nullptr, 32, o16, 32, ok, 0), StatusNullPointer);
-    EXPECT_EQ(zotiDiv_16u_AC4RSfs(nullptr, 32, b16, 32, o16, 32, zero_w, 0), StatusNullPointer);
-    for (zot16u v : o16) ASSERT_EQ(v, 0x7777);
-    zot16u q16[4];
-    EXPECT_EQ(zotiDiv_16u_C1RSfs(b16, 0, b16, 0, q16, 0, {4, 1}, 0), StatusOk);
-    // Div_Round: the mode after pointers, size and steps.
-    EXPECT_EQ(zotiDiv_Round_8u_C1RSfs(b8, 8, nullptr, 8, o8, 8, ok, 3, 0), StatusNullPointer);
-    EXPECT_EQ(zotiDiv_Round_8u_C1RSfs(b8, 8, b8, 8, o8, 8, zero_w, 3, 0), StatusBadSize);
-    EXPECT_EQ(zotiDiv_Round_16u_C1RSfs(b16, 8, b16, 0, o16 + 8, 8, ok, 3, 0), StatusBadStep);
-    EXPECT_EQ(zotiDiv_Round_8u_C1RSfs(b8, 8, b8, 8, o8, 8, ok, 3, 0), StatusBadRoundMode);
-    EXPECT_EQ(zotiDiv_Round_16s_AC4IRSfs(s16, 32, s16 + 32, 32, {2, 1}, -1, 0), StatusBadRoundMode);
-    for (zot8u v : o8) ASSERT_EQ(v, 0x77);
-    // Rows beyond 31 bits.
-    EXPECT_EQ(zotiDiv_16s_C4RSfs(s16, 8, s16, 8, s16, 8, {0x10000000, 1}, 0), StatusSizeOverflow);
-    // DivC: pointers (the constants' too), size, steps (not 16u), zero constants.
-    const zot8u c3[3] = {1, 0, 2};
-    const zot16u z3[3] = {0, 0, 0};
-    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, nullptr, o8, 12, ok, 0), StatusNullPointer);
-    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, c3, o8, 12, zero_h, 0), StatusBadSize);
-    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, c3, o8, 0, ok, 0), StatusBadStep);
-    EXPECT_EQ(zotiDivC_8u_C3RSfs(b8, 12, c3, o8, 12, ok, 0), StatusZeroConstant);
-    EXPECT_EQ(zotiDivC_8u_C1RSfs(b8, 4, 0, o8, 4, ok, 20), StatusZeroConstant);
-    EXPECT_EQ(zotiDivC_16u_C3IRSfs(z3, o16, 0, ok, 0), StatusZeroConstant);
-    EXPECT_EQ(zotiDivC_16u_C1RSfs(b16, 8, 0, o16, 8, ok, 17), StatusZeroConstant);
-    EXPECT_EQ(zotiDivC_32f_C1R(reinterpret_cast<zot32f*>(b16), 16, -0.0f, reinterpret_cast<zot32f*>(o16), 16, ok),
-              StatusZeroConstant);
-    for (zot8u v : o8) ASSERT_EQ(v, 0x77);
-    for (zot16u v : o16) ASSERT_EQ(v, 0x7777);
-}
-
 // --- Division by constants ---------------------------------------------------------------------
-
-template <class T>
-void check_divc() {
-    auto rng = zt::seeded_rng("divc");
-    for (int l = 0; l < kLayouts; ++l)
-        for (int sf : {-33, -32, -31, -30, -16, -15, -1, 0, 1, 8, 9, 16, 17, 18})
-            for (int trial = 0; trial < 3; ++trial) {
-                const int w = 37, h = 2, ch = kCh[l];
-                T c[4];
-                for (T& v : c) {
-                    do v = trial == 0 ? T(1 + rng() % 8) : zt::random_value<T>(rng);
-                    while (v == 0);
-                }
-                if (trial == 2) c[1] = c[2] = c[3] = c[0];  // equal constants
-                Img<T> src(w, h, ch), out(w, h, ch);
-                src.fill_random(rng);
-                out.fill_random(rng);
-                const Img<T>& before = out;
-                for (bool in_place : {false, true}) {
-                    Img<T> o(w, h, ch);
-                    o.set_pixels(in_place ? src.pixels() : before.pixels());
-                    const StatusCode st = in_place ? Fns<T>::divc_i(l, c, o.ptr(), o.step(), {w, h}, sf)
-                                                   : Fns<T>::divc(l, src.ptr(), src.step(), c, o.ptr(), o.step(), {w, h}, sf);
-                    ASSERT_EQ(st, StatusOk);
-                    for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x)
-                            for (int k = 0; k < ch; ++k) {
-                                const T e = kAc4[l] && k == 3 ? (in_place ? src.at(x, y, k) : before.at(x, y, k))
-                                                              : ref_div<T>(src.at(x, y, k), c[k], sf);
-                                ASSERT_EQ(o.at(x, y, k), e) << kLayoutName[l] << " sf " << sf << " "
-                                                            << i64(src.at(x, y, k)) << " / " << i64(c[k]);
-                            }
-                    ASSERT_TRUE(o.guards_intact());
-                }
-            }
-}
-
-TEST(DivC, Layouts8u) { check_divc<zot8u>(); }
-TEST(DivC, Layouts16u) { check_divc<zot16u>(); }
-TEST(DivC, Layouts16s) { check_divc<zot16s>(); }
 
 TEST(DivC, Fixed16uTiesToEven) {
     const zot16u c[3] = {2, 3, 4}, px[3] = {1, 4, 10};

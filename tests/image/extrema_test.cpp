@@ -1,8 +1,7 @@
-// Image extrema (Min, Max, MinMax), every type and layout: each channel's least and greatest value
-// against a double-precision scan, over widths around every register size, several heights,
-// misaligned and negative-step rows; AC4's alpha never counts and its fourth result element stays
-// untouched; the early stop at the integer limits reads no further row; 32f infinities and NaN;
-// the checks in their order.
+// Image extrema (Min, Max, MinMax), what the name-driven test (tests/names/elementwise_test.cpp)
+// does not do for them: one extreme at every position of small images, negative and zero steps
+// against a scan, the early stop at the integer limits that reads no further row, and 32f
+// infinities and NaN.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -114,30 +113,6 @@ class Extrema : public testing::Test {};
 using Types = testing::Types<zot8u, zot16u, zot16s, zot32f>;
 TYPED_TEST_SUITE(Extrema, Types);
 
-// Widths around every register size of every layout (64 bytes hold 64, 32 or 16 elements; four
-// registers per unrolled step), heights of one and several rows, aligned and misaligned rows, values
-// inside the range (no early stop) and over the whole range with the limits biased in.
-TYPED_TEST(Extrema, EveryLayoutAgainstAScan) {
-    using T = TypeParam;
-    auto rng = zt::seeded_rng("extrema layouts");
-    const int widths[] = {1, 2, 3, 5, 7, 10, 11, 15, 16, 17, 21, 22, 31, 32, 33, 63, 64, 65, 85, 86, 127, 128, 129, 257, 300};
-    const double a = std::is_integral_v<T> ? double(std::numeric_limits<T>::lowest()) + 1 : -1000;
-    const double b = std::is_integral_v<T> ? double(std::numeric_limits<T>::max()) - 1 : 1000;
-    for (Lay l : {C1, C3, C4, AC4})
-        for (int w : widths)
-            for (int h : {1, 3})
-                for (int mis : {0, sizeof(T) == 1 ? 1 : int(sizeof(T)), 24}) {
-                    zt::Layout lay;
-                    lay.misalign = mis;
-                    zt::Image<T> img(w, h, kCh[l], lay);
-                    fill_in(img, rng, a, b);
-                    check_against_reference(img, l, img.ptr(), img.step(), "inside");
-                    img.fill_random(rng);
-                    check_against_reference(img, l, img.ptr(), img.step(), "whole range");
-                    EXPECT_TRUE(img.guards_intact());
-                }
-}
-
 // The extreme sits at one place (each pixel of a small image in turn, each channel), the rest one
 // step inside it: a lane, tail or channel that is dropped shows.
 TYPED_TEST(Extrema, OneExtremeAtEveryPosition) {
@@ -177,41 +152,6 @@ TYPED_TEST(Extrema, NegativeAndZeroSteps) {
                     if (op != 1) { EXPECT_EQ(double(lo[c]), rlo[c]); }
                     if (op != 0) { EXPECT_EQ(double(hi[c]), rhi[c]); }
                 }
-            }
-        }
-}
-
-// AC4: alpha holds the extremes of the type, yet the results are those of the colour channels.
-TYPED_TEST(Extrema, AlphaNeverCounts) {
-    using T = TypeParam;
-    auto rng = zt::seeded_rng("extrema alpha");
-    for (int w : {1, 4, 17, 100}) {
-        zt::Image<T> img(w, 3, 4);
-        fill_in(img, rng, 20, 90);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < w; ++x) img.at(x, y, 3) = (x + y) % 2 ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
-        check_against_reference(img, AC4, img.ptr(), img.step(), "alpha");
-    }
-}
-
-// The checks: a null source or result pointer -8 before a bad size; a width or height below 1 -6;
-// nothing written on failure.
-TYPED_TEST(Extrema, ChecksInOrder) {
-    using T = TypeParam;
-    T px[16] = {};
-    for (Lay l : {C1, C3, C4, AC4})
-        for (int op = 0; op < 3; ++op) {
-            std::vector<T> lo(4, T(kCanary)), hi(4, T(kCanary));
-            T* a = op == 1 ? nullptr : lo.data();
-            T* b = op == 0 ? nullptr : hi.data();
-            EXPECT_EQ(form<T>(op, l)(nullptr, 64, ImageSize{0, 1}, a, b), StatusNullPointer);
-            if (op != 1) { EXPECT_EQ(form<T>(op, l)(px, 64, ImageSize{0, 1}, nullptr, b), StatusNullPointer); }
-            if (op != 0) { EXPECT_EQ(form<T>(op, l)(px, 64, ImageSize{0, 1}, a, nullptr), StatusNullPointer); }
-            for (ImageSize r : {ImageSize{0, 1}, ImageSize{1, 0}, ImageSize{-3, 2}, ImageSize{2, -1}})
-                EXPECT_EQ(form<T>(op, l)(px, 64, r, a, b), StatusBadSize);
-            for (int c = 0; c < 4; ++c) {
-                EXPECT_EQ(double(lo[c]), kCanary);
-                EXPECT_EQ(double(hi[c]), kCanary);
             }
         }
 }

@@ -1,8 +1,10 @@
-// The multiply families against references in int64 and double: the exact product scaled by
-// 2^-sf with ties to even and saturated (every 8u pair at every scale factor class and its limits,
-// 16-bit extremes and random values), the normalised products floor(a * b / M), the products with
-// double constants under each rounding mode and hint, the single-precision products with NaN and
-// infinity, alpha never written, in place, the checks in their order, and the 64-bit forms.
+// The multiply families against references in int64 and double, what the name-driven test
+// (tests/names/elementwise_test.cpp) does not do for them: every 8u pair and constant at every
+// scale factor class and its limits, the class limits by hand, 16-bit constants by hand and the
+// identity in place, the normalised products of every 8u pair and of 16u values by hand, the
+// products with double constants under each rounding mode and hint (and their checks), the
+// single-precision products with NaN and infinity, and the 64-bit forms on their piecewise path
+// with extreme steps.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -132,115 +134,7 @@ TEST(MulSfs, ClassLimitsByHand) {
     }
 }
 
-// --- Every layout, out of place and in place, for the 16-bit and 8-bit types ---------------------
-
-using zt::Layout;
-std::vector<Layout> layouts() { return zt::layouts(1); }
-
-template <class T>
-using MulR = StatusCode (*)(const T*, int, const T*, int, T*, int, ImageSize, int);
-template <class T>
-using MulIR = StatusCode (*)(const T*, int, T*, int, ImageSize, int);
-
-// Both sources random with edge values, each destination element against the reference, alpha
-// (AC4) and guards unchanged; the in-place form gives the out-of-place values.
-template <class T>
-void layouts_of(int ch, bool ac4, MulR<T> r, MulIR<T> ir, const char* what) {
-    auto rng = zt::seeded_rng(what);
-    for (const Layout& lay : layouts())
-        for (int w : {1, 5, 17, 70}) {
-            const int h = 3;
-            Image<T> a(w, h, ch, lay), b(w, h, ch, lay), d(w, h, ch, lay);
-            const std::size_t n = std::size_t(w) * h * ch;
-            a.set_pixels(values_with_edges<T>(rng, n));
-            std::vector<T> bv = values_with_edges<T>(rng, n);
-            const std::vector<T> edges = values_with_edges<T>(rng, 121);  // every edge pairs with every edge
-            for (std::size_t i = 0; i < n && i < 121; ++i) bv[i] = edges[i % 11 * 11];
-            b.set_pixels(bv);
-            for (int sf : kSfs) {
-                d.fill_random(rng);
-                const auto before = d.pixels(), av = a.pixels();
-                ASSERT_EQ(r(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {w, h}, sf), StatusOk);
-                const auto got = d.pixels();
-                for (std::size_t i = 0; i < n; ++i) {
-                    const i64 want = ac4 && i % 4 == 3 ? i64(before[i]) : ref_scaled<T>(i64(av[i]) * bv[i], sf);
-                    ASSERT_EQ(i64(got[i]), want) << what << " w " << w << " i " << i << " sf " << sf;
-                }
-                ASSERT_TRUE(d.guards_intact());
-                // In place: the second image becomes the product; its alpha stays.
-                Image<T> e(w, h, ch, lay);
-                e.set_pixels(bv);
-                ASSERT_EQ(ir(a.ptr(), a.step(), e.ptr(), e.step(), {w, h}, sf), StatusOk);
-                const auto gi = e.pixels();
-                for (std::size_t i = 0; i < n; ++i)
-                    ASSERT_EQ(i64(gi[i]), ac4 && i % 4 == 3 ? i64(bv[i]) : i64(got[i])) << what << " in place i " << i;
-                ASSERT_TRUE(e.guards_intact());
-            }
-        }
-}
-
-TEST(MulSfs, EveryLayoutAndTypeInAndOutOfPlace) {
-    layouts_of<zot8u>(1, false, zotiMul_8u_C1RSfs, zotiMul_8u_C1IRSfs, "8u C1");
-    layouts_of<zot8u>(3, false, zotiMul_8u_C3RSfs, zotiMul_8u_C3IRSfs, "8u C3");
-    layouts_of<zot8u>(4, true, zotiMul_8u_AC4RSfs, zotiMul_8u_AC4IRSfs, "8u AC4");
-    layouts_of<zot16s>(1, false, zotiMul_16s_C1RSfs, zotiMul_16s_C1IRSfs, "16s C1");
-    layouts_of<zot16s>(4, false, zotiMul_16s_C4RSfs, zotiMul_16s_C4IRSfs, "16s C4");
-    layouts_of<zot16s>(4, true, zotiMul_16s_AC4RSfs, zotiMul_16s_AC4IRSfs, "16s AC4");
-    layouts_of<zot16u>(1, false, zotiMul_16u_C1RSfs, zotiMul_16u_C1IRSfs, "16u C1");
-    layouts_of<zot16u>(3, false, zotiMul_16u_C3RSfs, zotiMul_16u_C3IRSfs, "16u C3");
-    layouts_of<zot16u>(4, true, zotiMul_16u_AC4RSfs, zotiMul_16u_AC4IRSfs, "16u AC4");
-}
-
-// --- Products with per-channel constants --------------------------------------------------------
-
-template <class T>
-using MulCRn = StatusCode (*)(const T*, int, const T*, T*, int, ImageSize, int);
-template <class T>
-using MulCIRn = StatusCode (*)(const T*, T*, int, ImageSize, int);
-
-// Channel k meets constant k in every class (a zero constant gives 0 in its channel); alpha stays.
-template <class T>
-void constants_of(int ch, bool ac4, MulCRn<T> r, MulCIRn<T> ir, const char* what) {
-    auto rng = zt::seeded_rng(what);
-    const T sets[][4] = {{T(0), T(5), T(0), T(7)},
-                         {std::numeric_limits<T>::max(), std::numeric_limits<T>::min(), T(3), T(-1)},
-                         {zt::random_value<T>(rng), zt::random_value<T>(rng), zt::random_value<T>(rng), zt::random_value<T>(rng)}};
-    for (const auto& c : sets)
-        for (int w : {1, 7, 33, 100}) {
-            const int h = 2;
-            Image<T> s(w, h, ch), d(w, h, ch);
-            s.set_pixels(values_with_edges<T>(rng, std::size_t(w) * h * ch));
-            for (int sf : kSfs) {
-                d.fill_random(rng);
-                const auto before = d.pixels(), sv = s.pixels();
-                ASSERT_EQ(r(s.ptr(), s.step(), c, d.ptr(), d.step(), {w, h}, sf), StatusOk);
-                const auto got = d.pixels();
-                for (std::size_t i = 0; i < got.size(); ++i) {
-                    const int k = int(i % ch);
-                    const i64 want = ac4 && k == 3 ? i64(before[i]) : ref_scaled<T>(i64(sv[i]) * c[k], sf);
-                    ASSERT_EQ(i64(got[i]), want) << what << " w " << w << " i " << i << " sf " << sf;
-                }
-                ASSERT_TRUE(d.guards_intact());
-                Image<T> e(w, h, ch);
-                e.set_pixels(sv);
-                ASSERT_EQ(ir(c, e.ptr(), e.step(), {w, h}, sf), StatusOk);
-                const auto gi = e.pixels();
-                for (std::size_t i = 0; i < gi.size(); ++i)
-                    ASSERT_EQ(i64(gi[i]), ac4 && i % 4 == 3 ? i64(sv[i]) : i64(got[i])) << what << " in place i " << i;
-            }
-        }
-}
-
-TEST(MulCSfs, ChannelConstantsInEveryLayout) {
-    constants_of<zot8u>(3, false, zotiMulC_8u_C3RSfs, zotiMulC_8u_C3IRSfs, "8u C3");
-    constants_of<zot8u>(4, false, zotiMulC_8u_C4RSfs, zotiMulC_8u_C4IRSfs, "8u C4");
-    constants_of<zot8u>(4, true, zotiMulC_8u_AC4RSfs, zotiMulC_8u_AC4IRSfs, "8u AC4");
-    constants_of<zot16s>(3, false, zotiMulC_16s_C3RSfs, zotiMulC_16s_C3IRSfs, "16s C3");
-    constants_of<zot16s>(4, true, zotiMulC_16s_AC4RSfs, zotiMulC_16s_AC4IRSfs, "16s AC4");
-    constants_of<zot16u>(3, false, zotiMulC_16u_C3RSfs, zotiMulC_16u_C3IRSfs, "16u C3");
-    constants_of<zot16u>(4, false, zotiMulC_16u_C4RSfs, zotiMulC_16u_C4IRSfs, "16u C4");
-    constants_of<zot16u>(4, true, zotiMulC_16u_AC4RSfs, zotiMulC_16u_AC4IRSfs, "16u AC4");
-}
+// --- Products with constants ---------------------------------------------------------------------
 
 TEST(MulCSfs, OneChannelSixteenBitsAndTheIdentityInPlace) {
     auto rng = zt::seeded_rng("MulC 16 C1");
@@ -349,8 +243,7 @@ TEST(MulScale, EveryEightBitPairIsTheTruncatedQuotient) {
     }
 }
 
-TEST(MulScale, SixteenBitValuesAndEveryLayout) {
-    auto rng = zt::seeded_rng("MulScale 16u");
+TEST(MulScale, SixteenBitValuesByHand) {
     struct Pair {
         i64 a, b, want;
     };
@@ -360,48 +253,6 @@ TEST(MulScale, SixteenBitValuesAndEveryLayout) {
         ASSERT_EQ(zotiMulScale_16u_C1R(&a, 2, &b, 2, &d, 2, {1, 1}), StatusOk);
         EXPECT_EQ(i64(d), p.want) << p.a << " * " << p.b;
     }
-    for (int ch : {1, 3, 4, 5}) {  // 5: AC4
-        const int c = ch == 5 ? 4 : ch;
-        Image<zot16u> a(37, 3, c), b(37, 3, c), d(37, 3, c);
-        a.set_pixels(values_with_edges<zot16u>(rng, 37 * 3 * c));
-        b.fill_random(rng);
-        d.fill_random(rng);
-        const auto before = d.pixels(), av = a.pixels(), bv = b.pixels();
-        StatusCode st;
-        if (ch == 1) st = zotiMulScale_16u_C1R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
-        else if (ch == 3) st = zotiMulScale_16u_C3R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
-        else if (ch == 4) st = zotiMulScale_16u_C4R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
-        else st = zotiMulScale_16u_AC4R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {37, 3});
-        ASSERT_EQ(st, StatusOk);
-        const auto got = d.pixels();
-        for (std::size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(i64(got[i]), ch == 5 && i % 4 == 3 ? i64(before[i]) : i64(av[i]) * bv[i] / 65535) << ch << " i " << i;
-        ASSERT_TRUE(d.guards_intact());
-        // Per-channel constants (AC4 keeps the destination's alpha, in place its own).
-        const zot16u cv[4] = {65535, 0, 32768, 3};
-        Image<zot16u> e(37, 3, c);
-        e.set_pixels(av);
-        if (ch == 3) st = zotiMulCScale_16u_C3IR(cv, e.ptr(), e.step(), {37, 3});
-        else if (ch == 4) st = zotiMulCScale_16u_C4IR(cv, e.ptr(), e.step(), {37, 3});
-        else if (ch == 5) st = zotiMulCScale_16u_AC4IR(cv, e.ptr(), e.step(), {37, 3});
-        else st = zotiMulCScale_16u_C1IR(cv[2], e.ptr(), e.step(), {37, 3});
-        ASSERT_EQ(st, StatusOk);
-        const auto ge = e.pixels();
-        for (std::size_t i = 0; i < ge.size(); ++i) {
-            const i64 k = ch == 1 ? cv[2] : cv[i % c];
-            ASSERT_EQ(i64(ge[i]), ch == 5 && i % 4 == 3 ? i64(av[i]) : i64(av[i]) * k / 65535) << ch << " i " << i;
-        }
-    }
-    // 8u AC4 with a constant triple: alpha kept; C3 through the channel pattern.
-    Image<zot8u> s(21, 2, 4), d(21, 2, 4);
-    s.fill_random(rng);
-    d.fill_random(rng);
-    const auto before = d.pixels(), sv = s.pixels();
-    const zot8u c3[3] = {255, 0, 128};
-    ASSERT_EQ(zotiMulCScale_8u_AC4R(s.ptr(), s.step(), c3, d.ptr(), d.step(), {21, 2}), StatusOk);
-    const auto got = d.pixels();
-    for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(int(got[i]), i % 4 == 3 ? int(before[i]) : int(sv[i]) * c3[i % 4] / 255);
 }
 
 // --- Products with double constants -------------------------------------------------------------
@@ -606,31 +457,10 @@ TEST(MulC64f, OtherModesRoundAsTheCallerSays) {
 
 // --- Checks, in their order ---------------------------------------------------------------------
 
-TEST(MulChecks, StatusesInOrder) {
+// (The name-driven test makes the checks of Mul, MulC, MulScale and MulCScale.)
+TEST(MulChecks, DoubleConstantsStatusesInOrder) {
     zot8u b8[16] = {};
-    zot16u b16[16] = {};
     const ImageSize one{1, 1}, none{0, 1};
-    // Mul: C1 tests the pointers first, C3 and C4 the width first; no step is tested.
-    EXPECT_EQ(zotiMul_8u_C1RSfs(nullptr, 1, b8, 1, b8, 1, none, 0), StatusNullPointer);
-    EXPECT_EQ(zotiMul_8u_C3RSfs(nullptr, 1, b8, 1, b8, 1, none, 0), StatusBadSize);
-    EXPECT_EQ(zotiMul_8u_C3RSfs(nullptr, 1, b8, 1, b8, 1, one, 0), StatusNullPointer);
-    EXPECT_EQ(zotiMul_8u_AC4RSfs(nullptr, 1, b8, 1, b8, 1, none, 0), StatusNullPointer);
-    EXPECT_EQ(zotiMul_32f_C4R(nullptr, 4, nullptr, 4, nullptr, 4, none), StatusBadSize);
-    EXPECT_EQ(zotiMul_16u_C1IRSfs(b16, -2, b16, 0, one, 0), StatusOk);
-    EXPECT_EQ(zotiMul_16u_C1RSfs(b16, 2, b16, 2, b16, 2, {1, 0}, 0), StatusBadSize);
-    EXPECT_EQ(zotiMul_8u_C4RSfs(b8, 1, b8, 1, b8, 1, {0x20000000, 1}, 0), StatusSizeOverflow);
-    // MulC: pointers (the constants too), then the size.
-    EXPECT_EQ(zotiMulC_8u_C3RSfs(b8, 1, nullptr, b8, 1, none, 0), StatusNullPointer);
-    EXPECT_EQ(zotiMulC_8u_C1RSfs(b8, 1, 2, b8, 1, none, 0), StatusBadSize);
-    EXPECT_EQ(zotiMulC_32f_C1IR(1.0f, nullptr, 4, one), StatusNullPointer);
-    // MulScale: C1 and AC4 pointers, steps, size; C3 and C4 the size first.
-    EXPECT_EQ(zotiMulScale_8u_C1R(b8, 0, b8, 1, b8, 1, none), StatusBadStep);
-    EXPECT_EQ(zotiMulScale_8u_AC4R(nullptr, 0, b8, 1, b8, 1, none), StatusNullPointer);
-    EXPECT_EQ(zotiMulScale_8u_C3R(nullptr, 0, b8, 1, b8, 1, none), StatusBadSize);
-    EXPECT_EQ(zotiMulScale_16u_C4IR(nullptr, 0, b16, 1, one), StatusNullPointer);
-    EXPECT_EQ(zotiMulCScale_8u_C1R(b8, 1, 3, b8, 0, none), StatusBadStep);
-    EXPECT_EQ(zotiMulCScale_8u_C3R(b8, 1, nullptr, b8, 1, one), StatusNullPointer);
-    EXPECT_EQ(zotiMulCScale_16u_C1IR(3, b16, 2, none), StatusBadSize);
     // MulC64f: pointers, then the size; no rounding mode is refused.
     const double c = 2.0;
     EXPECT_EQ(zotiMulC64f_8u_C1R(b8, 1, nullptr, b8, 1, one, 0, 0), StatusNullPointer);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/calls.h"
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -30,11 +31,7 @@ T sat(double v) {
     return T(v);
 }
 
-struct CallerMxcsr {
-    unsigned saved;
-    explicit CallerMxcsr(unsigned v) : saved(_mm_getcsr()) { _mm_setcsr(v); }
-    ~CallerMxcsr() { _mm_setcsr(saved); }
-};
+using zt::CallerMxcsr;
 
 // --- ScaleC -----------------------------------------------------------------------------------------
 

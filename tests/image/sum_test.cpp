@@ -1,8 +1,8 @@
-// Sums and means of each channel, every type and layout: integer sums exactly against an int64
-// total, means as the sum over the pixel count (several channels: times its reciprocal), over
-// widths around every register size, misaligned, contiguous and upward rows; 32f within the
-// rounding bound of each hint, narrow regions summed in double under every hint; the checks in
-// their order with the step not examined.
+// Sums and means of each channel, what the name-driven test (tests/names/elementwise_test.cpp)
+// does not do for them: the extreme values over regions whose totals pass the points where narrow
+// lanes are widened, a two-pixel example, 32f within the rounding bound of each hint with every
+// hint other than 2 giving one result and narrow regions summed in double under every hint, and
+// the step that is not examined.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,23 +59,6 @@ void check_integer(zt::Image<T>& img, zt::View<T> v, int li) {
     EXPECT_EQ(sum[C], -7);
     EXPECT_EQ(mean[C], -7);
 }
-
-template <class T>
-void integer_suite() {
-    auto rng = zt::seeded_rng("sum integer");
-    for (int li = 0; li < 3; ++li)
-        for (int w : {1, 2, 5, 15, 16, 17, 31, 33, 64, 65, 130, 257})
-            for (int h : {1, 3})
-                for (const zt::RowLayout& rl : zt::row_layouts(true)) {
-                    zt::Image<T> img(w, h, kChans[li], rl.lay);
-                    img.fill_random(rng);
-                    check_integer(img, zt::view(img, rl.upward), li);
-                }
-}
-
-TEST(SumInteger, Random8u) { integer_suite<zot8u>(); }
-TEST(SumInteger, Random16u) { integer_suite<zot16u>(); }
-TEST(SumInteger, Random16s) { integer_suite<zot16s>(); }
 
 // The extreme values over regions whose totals pass the points where narrow lanes are widened.
 TEST(SumInteger, ExtremeTotalsAreExact) {

@@ -1,9 +1,8 @@
 // Absolute value, square and square root of images against references in int64, __int128 and
-// double: every exported form over every tail length, padded, misaligned and contiguous images
-// whose last byte abuts an inaccessible page, with rotating scale factors; in place against the
-// same reference; alpha untouched; every scale factor of the integer squares and roots over every
-// source value; the argument checks in their order; the negative-input warning after the whole
-// region; odd byte steps; rows 2 GiB apart; the caller's floating-point state.
+// double, what the name-driven test (tests/names/elementwise_test.cpp) does not do for them:
+// every scale factor of the integer squares and roots over every source value, values worked by
+// hand, the negative-input warning after the whole region and only for colour values, the
+// streamed path of large images, and the caller's floating-point state.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
@@ -105,16 +104,6 @@ bool warns(Fam f, T x) {
     return f == Fam::Sqrt && std::is_signed_v<T> && x < T(0);  // NaN and -0.0 compare false
 }
 
-// Float square roots of the estimate path lie within 2^-23 of the exact root, relative (two
-// rounded steps after a second-order correction); zeros, infinities and NaNs are exact. `x` is
-// the source element.
-bool float_matches(Fam f, float got, float w, float x = 0.0f) {
-    if (std::isnan(w)) return std::isnan(got) && (f != Fam::Abs || fbits(got) == fbits(w));
-    if (f != Fam::Sqrt || w == 0.0f || std::isinf(w)) return fbits(got) == fbits(w);
-    const double r = std::sqrt(double(x));
-    return std::fabs(double(got) - r) <= std::ldexp(r, -23);
-}
-
 // --- The forms -----------------------------------------------------------------------------------
 
 template <class T>
@@ -145,130 +134,24 @@ struct Form {
     }
 };
 
-#define F(name, ch, ac4) Form<T>(#name, ch, ac4, name)
-#define LAYOUTS(stem, t, r, i)                                                                   \
-    F(stem##_##t##_C1##r, 1, false), F(stem##_##t##_C1##i, 1, false), F(stem##_##t##_C3##r, 3, false), \
-        F(stem##_##t##_C3##i, 3, false), F(stem##_##t##_AC4##r, 4, true), F(stem##_##t##_AC4##i, 4, true)
-#define C4(stem, t, r, i) F(stem##_##t##_C4##r, 4, false), F(stem##_##t##_C4##i, 4, false)
-
+// The one-channel form of each family and integer type (the exhaustive tests below).
 template <class T>
-std::vector<Form<T>> forms(Fam f);
+Form<T> c1_form(Fam f);
 template <>
-std::vector<Form<zot8u>> forms(Fam f) {
-    using T = zot8u;
-    if (f == Fam::Sqr) return {LAYOUTS(zotiSqr, 8u, RSfs, IRSfs), C4(zotiSqr, 8u, RSfs, IRSfs)};
-    if (f == Fam::Sqrt) return {LAYOUTS(zotiSqrt, 8u, RSfs, IRSfs)};
-    return {};
+Form<zot8u> c1_form(Fam f) {
+    return f == Fam::Sqr ? Form<zot8u>("zotiSqr_8u_C1RSfs", 1, false, zotiSqr_8u_C1RSfs)
+                         : Form<zot8u>("zotiSqrt_8u_C1RSfs", 1, false, zotiSqrt_8u_C1RSfs);
 }
 template <>
-std::vector<Form<zot16u>> forms(Fam f) {
-    using T = zot16u;
-    if (f == Fam::Sqr) return {LAYOUTS(zotiSqr, 16u, RSfs, IRSfs), C4(zotiSqr, 16u, RSfs, IRSfs)};
-    if (f == Fam::Sqrt) return {LAYOUTS(zotiSqrt, 16u, RSfs, IRSfs)};
-    return {};
+Form<zot16u> c1_form(Fam f) {
+    return f == Fam::Sqr ? Form<zot16u>("zotiSqr_16u_C1RSfs", 1, false, zotiSqr_16u_C1RSfs)
+                         : Form<zot16u>("zotiSqrt_16u_C1RSfs", 1, false, zotiSqrt_16u_C1RSfs);
 }
 template <>
-std::vector<Form<zot16s>> forms(Fam f) {
-    using T = zot16s;
-    if (f == Fam::Abs) return {LAYOUTS(zotiAbs, 16s, R, IR), C4(zotiAbs, 16s, R, IR)};
-    if (f == Fam::Sqr) return {LAYOUTS(zotiSqr, 16s, RSfs, IRSfs), C4(zotiSqr, 16s, RSfs, IRSfs)};
-    return {LAYOUTS(zotiSqrt, 16s, RSfs, IRSfs)};
+Form<zot16s> c1_form(Fam f) {
+    return f == Fam::Sqr ? Form<zot16s>("zotiSqr_16s_C1RSfs", 1, false, zotiSqr_16s_C1RSfs)
+                         : Form<zot16s>("zotiSqrt_16s_C1RSfs", 1, false, zotiSqrt_16s_C1RSfs);
 }
-template <>
-std::vector<Form<zot32f>> forms(Fam f) {
-    using T = zot32f;
-    if (f == Fam::Abs) return {LAYOUTS(zotiAbs, 32f, R, IR), C4(zotiAbs, 32f, R, IR)};
-    if (f == Fam::Sqr) return {LAYOUTS(zotiSqr, 32f, R, IR), C4(zotiSqr, 32f, R, IR)};
-    return {LAYOUTS(zotiSqrt, 32f, R, IR), F(zotiSqrt_32f_C4IR, 4, false)};
-}
-
-// --- Inputs ----------------------------------------------------------------------------------
-
-// Integers over their whole range (limits and zero biased in); floats from a mix of ordinary
-// values, signed zeros, infinities, NaNs of both signs, denormals and values whose square
-// overflows.
-template <class T, class Rng>
-T input(Rng& rng) {
-    if constexpr (std::is_same_v<T, float>) {
-        static const float special[] = {0.0f, -0.0f, INFINITY, -INFINITY, of_bits(0x7FC00001u), of_bits(0xFFC00002u),
-                                        1e-40f, -1e-40f, 1e20f, -1e20f, 4.0f, -4.0f, 2.0e-38f, 1.0f};
-        std::uniform_int_distribution<int> pick(0, 31);
-        const int k = pick(rng);
-        if (k < int(sizeof special / sizeof *special)) return special[k];
-        std::uniform_real_distribution<double> d(-1000.0, 1000.0);
-        return float(d(rng));
-    } else {
-        return zt::random_value<T>(rng);
-    }
-}
-
-// Rotating scale factors: every class of every type is reached across the shapes.
-const int kSfs[] = {0, 1, 2, 3, -1, -3, 5, 8, 9, 13, 16, 17, -7, -8, -15, -16, 30, 31, 32, 33, INT_MAX, INT_MIN};
-
-struct Shape {
-    int w, h;
-};
-std::vector<Shape> shapes() {
-    std::vector<Shape> s;
-    for (int w = 1; w <= 67; ++w) s.push_back({w, 1 + w % 3});
-    s.push_back({257, 2});
-    s.push_back({342, 2});
-    return s;
-}
-
-// Every form of a family and type over every shape and layout: elements against the reference,
-// alpha kept, the warning once the region is done, guards intact in both images.
-template <class T>
-void sweep(Fam f, const char* what) {
-    auto rng = zt::seeded_rng(what);
-    int turn = 0;
-    for (const Form<T>& form : forms<T>(f))
-        for (const zt::Layout& lay : zt::layouts(1))
-            for (Shape sh : shapes()) {
-                const int sf = form.scaled() ? kSfs[turn++ % (sizeof kSfs / sizeof *kSfs)] : 0;
-                zt::Image<T> s(sh.w, sh.h, form.ch, lay), d(sh.w, sh.h, form.ch, lay);
-                std::vector<T> in(std::size_t(sh.w) * sh.h * form.ch), old(in.size());
-                for (auto& v : in) v = input<T>(rng);
-                for (auto& v : old) v = input<T>(rng);
-                s.set_pixels(in);
-                d.set_pixels(form.in_place() ? in : old);
-                const std::vector<T> before = d.pixels();
-                const StatusCode st = form(s.ptr(), s.step(), d.ptr(), d.step(), {sh.w, sh.h}, sf);
-                const std::vector<T> got = d.pixels();
-                bool warn = false;
-                for (std::size_t k = 0; k < got.size(); ++k) {
-                    const bool alpha = form.ac4 && k % 4 == 3;
-                    const std::string where = form.name + " w " + std::to_string(sh.w) + " h " +
-                                              std::to_string(sh.h) + " misalign " + std::to_string(lay.misalign) +
-                                              " sf " + std::to_string(sf) + " element " + std::to_string(k);
-                    if (alpha) {
-                        ASSERT_EQ(std::memcmp(&got[k], &before[k], sizeof(T)), 0) << "alpha written: " << where;
-                        continue;
-                    }
-                    warn = warn || warns(f, in[k]);
-                    const T w = want<T>(f, in[k], sf);
-                    if constexpr (std::is_same_v<T, float>)
-                        ASSERT_TRUE(float_matches(f, got[k], w, in[k])) << where << " in " << in[k] << " got " << got[k] << " want " << w;
-                    else
-                        ASSERT_EQ(i64(got[k]), i64(w)) << where << " in " << i64(in[k]);
-                }
-                ASSERT_EQ(st, warn ? StatusSqrtNegative : StatusOk) << form.name << " w " << sh.w;
-                ASSERT_TRUE(d.guards_intact()) << form.name << " w " << sh.w << " misalign " << lay.misalign;
-                ASSERT_TRUE(s.guards_intact()) << form.name << " w " << sh.w;
-                if (!form.in_place()) ASSERT_EQ(s.pixels().size(), in.size());
-            }
-}
-
-TEST(UnaryForms, AbsEveryForm16s) { sweep<zot16s>(Fam::Abs, "abs 16s"); }
-TEST(UnaryForms, AbsEveryForm32f) { sweep<zot32f>(Fam::Abs, "abs 32f"); }
-TEST(UnaryForms, SqrEveryForm8u) { sweep<zot8u>(Fam::Sqr, "sqr 8u"); }
-TEST(UnaryForms, SqrEveryForm16u) { sweep<zot16u>(Fam::Sqr, "sqr 16u"); }
-TEST(UnaryForms, SqrEveryForm16s) { sweep<zot16s>(Fam::Sqr, "sqr 16s"); }
-TEST(UnaryForms, SqrEveryForm32f) { sweep<zot32f>(Fam::Sqr, "sqr 32f"); }
-TEST(UnaryForms, SqrtEveryForm8u) { sweep<zot8u>(Fam::Sqrt, "sqrt 8u"); }
-TEST(UnaryForms, SqrtEveryForm16u) { sweep<zot16u>(Fam::Sqrt, "sqrt 16u"); }
-TEST(UnaryForms, SqrtEveryForm16s) { sweep<zot16s>(Fam::Sqrt, "sqrt 16s"); }
-TEST(UnaryForms, SqrtEveryForm32f) { sweep<zot32f>(Fam::Sqrt, "sqrt 32f"); }
 
 // --- Every scale factor over every source value --------------------------------------------------
 
@@ -280,7 +163,7 @@ void every_factor(Fam f) {
     std::vector<T> in(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) in[std::size_t(k)] = T(std::numeric_limits<T>::min() + k);
     s.set_pixels(in);
-    const Form<T> form = forms<T>(f)[0];  // C1R
+    const Form<T> form = c1_form<T>(f);
     std::vector<int> sfs = {INT_MIN, INT_MIN + 1, -100, -41, -40, INT_MAX, INT_MAX - 1, 41, 63, 64, 100};
     for (int sf = -20; sf <= 36; ++sf) sfs.push_back(sf);
     for (int sf : sfs) {
@@ -335,36 +218,6 @@ TEST(UnaryScaleFactors, HandWorkedValues) {
     for (const C& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
-// --- Checks ----------------------------------------------------------------------------------
-
-// Pointers, then the size, then the steps (source first); rows too long for 31 bits; nothing
-// written on failure.
-TEST(UnaryChecks, OrderAndNothingWritten) {
-    zot16s src[16] = {-1, -2, -3}, dst[16];
-    for (auto& v : dst) v = 77;
-    struct C {
-        const char* what;
-        StatusCode got, want;
-    };
-    const C cases[] = {
-        {"null source, zero width", zotiAbs_16s_C1R(nullptr, 32, dst, 32, {0, 1}), StatusNullPointer},
-        {"null destination", zotiAbs_16s_C3R(src, 32, nullptr, 32, {1, 1}), StatusNullPointer},
-        {"null in place, bad step", zotiSqr_16s_C1IRSfs(nullptr, 0, {1, 1}, 0), StatusNullPointer},
-        {"zero width, zero step", zotiAbs_16s_C1R(src, 0, dst, 0, {0, 1}), StatusBadSize},
-        {"zero height", zotiSqrt_16s_AC4RSfs(src, 32, dst, 32, {1, 0}, 0), StatusBadSize},
-        {"negative width in place", zotiSqrt_32f_C4IR(reinterpret_cast<zot32f*>(dst), 32, {-1, 1}), StatusBadSize},
-        {"zero source step", zotiSqr_16s_C1RSfs(src, 0, dst, 32, {1, 1}, 0), StatusBadStep},
-        {"negative destination step", zotiSqrt_16s_C3RSfs(src, 32, dst, -32, {1, 1}, 0), StatusBadStep},
-        {"zero step in place", zotiAbs_16s_AC4IR(dst, 0, {1, 1}), StatusBadStep},
-        // width x 4 channels x 4 bytes = 2^33 bytes per row
-        {"row beyond 31 bits", zotiSqr_32f_C4R(reinterpret_cast<zot32f*>(src), 64, reinterpret_cast<zot32f*>(dst), 64,
-                                               {1 << 29, 1}), StatusSizeOverflow},
-        {"row beyond 31 bits in place", zotiAbs_16s_AC4IR(dst, 64, {1 << 28, 1}), StatusSizeOverflow},
-    };
-    for (const C& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
-    for (auto v : dst) ASSERT_EQ(v, 77);
-}
-
 // --- The negative-input warning ------------------------------------------------------------------
 
 // A negative value only in the last element of the last row still warns, with every other element
@@ -408,77 +261,6 @@ TEST(UnarySqrtWarning, AfterTheWholeRegionAndOnlyForColourValues) {
 }
 
 // --- Row addressing ------------------------------------------------------------------------------
-
-// Steps of any remainder: rows begin at base + y * step bytes, never at a step rounded to whole
-// elements; the bytes between rows stay as they were.
-TEST(UnaryRows, OddByteSteps) {
-    const int w = 37, h = 4;
-    for (int ch : {1, 3, 4}) {
-        const int row = w * ch * 4, step = row + 1;
-        std::vector<unsigned char> sb(std::size_t(step) * h + 8), db(sb.size());
-        std::mt19937 rng(7);
-        for (auto& b : sb) b = (unsigned char)(rng());
-        for (auto& b : db) b = 0x5A;
-        // Bytes as 16s values and as floats from an odd step: element (y, k) is at y * step + k * size.
-        auto s16 = reinterpret_cast<zot16s*>(sb.data());
-        auto d16 = reinterpret_cast<zot16s*>(db.data());
-        StatusCode st = ch == 1   ? zotiAbs_16s_C1R(s16, step, d16, step, {w * 2, h})
-                        : ch == 3 ? zotiAbs_16s_C3R(s16, step, d16, step, {w * 2 / 3 * 1, h})
-                                  : zotiAbs_16s_C4R(s16, step, d16, step, {w / 2, h});
-        ASSERT_EQ(st, StatusOk);
-        const int n16 = ch == 1 ? w * 2 : ch == 3 ? (w * 2 / 3) * 3 : (w / 2) * 4;
-        for (int y = 0; y < h; ++y) {
-            for (int k = 0; k < n16; ++k) {
-                zot16s x, r;
-                std::memcpy(&x, &sb[std::size_t(y) * step + 2 * k], 2);
-                std::memcpy(&r, &db[std::size_t(y) * step + 2 * k], 2);
-                ASSERT_EQ(i64(r), i64(want<zot16s>(Fam::Abs, x, 0))) << "ch " << ch << " row " << y << " k " << k;
-            }
-            for (int b = 2 * n16; b < step && y * step + b < int(db.size()); ++b)
-                ASSERT_EQ(db[std::size_t(y) * step + b], 0x5A) << "ch " << ch << " row " << y;
-        }
-        for (auto& b : db) b = 0x5A;
-        auto sf = reinterpret_cast<zot32f*>(sb.data());
-        auto df = reinterpret_cast<zot32f*>(db.data());
-        st = ch == 1 ? zotiSqr_32f_C1R(sf, step, df, step, {w, h})
-             : ch == 3 ? zotiSqr_32f_C3R(sf, step, df, step, {w / 3, h})
-                       : zotiSqr_32f_C4R(sf, step, df, step, {w / 4, h});
-        ASSERT_EQ(st, StatusOk);
-        const int nf = ch == 1 ? w : ch == 3 ? (w / 3) * 3 : (w / 4) * 4;
-        for (int y = 0; y < h; ++y)
-            for (int k = 0; k < nf; ++k) {
-                float x, r;
-                std::memcpy(&x, &sb[std::size_t(y) * step + 4 * k], 4);
-                std::memcpy(&r, &db[std::size_t(y) * step + 4 * k], 4);
-                ASSERT_TRUE(float_matches(Fam::Sqr, r, want<float>(Fam::Sqr, x, 0))) << "ch " << ch << " row " << y;
-            }
-    }
-}
-
-// Rows 2 GiB apart through 32-bit steps: row addresses are formed in full width (only the touched
-// pages of the reservation are ever backed).
-TEST(UnaryRows, RowsBeyondFourGiB) {
-    const std::size_t step = 0x7FFFFFC0, h = 3, w = 100;
-    const std::size_t bytes = step * (h - 1) + 4096 * 4;
-    void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (m == MAP_FAILED) GTEST_SKIP() << "no address space for the reservation";
-    auto* base = static_cast<unsigned char*>(m);
-    for (std::size_t y = 0; y < h; ++y)
-        for (std::size_t x = 0; x < w; ++x) {
-            base[y * step + x] = (unsigned char)(x + 7 * y);
-            base[y * step + 1024 + x] = (unsigned char)(2 * x + y);
-        }
-    // Source bytes 0..w-1 of every row, destination bytes 2048.. of every row.
-    ASSERT_EQ(zotiSqr_8u_C1RSfs(base, int(step), base + 2048, int(step), {int(w), int(h)}, 2), StatusOk);
-    ASSERT_EQ(zotiSqrt_8u_C1IRSfs(base + 1024, int(step), {int(w), int(h)}, 0), StatusOk);
-    for (std::size_t y = 0; y < h; ++y)
-        for (std::size_t x = 0; x < w; ++x) {
-            const i64 v = i64((unsigned char)(x + 7 * y));
-            ASSERT_EQ(i64(base[y * step + 2048 + x]), ref_sqr<zot8u>(v, 2)) << y;
-            ASSERT_EQ(i64(base[y * step + 1024 + x]), ref_sqrt<zot8u>(i64(2 * x + y), 0)) << y;
-        }
-    munmap(m, bytes);
-}
 
 // Images whose traffic reaches half the largest cache are written with non-temporal stores from
 // the first 64-byte boundary of each row: the same elements as the plain path, rows whose start

@@ -1,28 +1,40 @@
-// Every element-wise, copy and conversion name that the build exports, read from the build's list
-// of built names and called through the shared library by its name: the test parses each name
-// itself (stem, types, layout, flags) and derives from that alone the call and the pixel rule; the
-// order of the argument checks it reads from the family table's list of check orders (checks.tsv,
-// the one place that order is written).
+// Every element-wise name that the build exports (copies, fills, conversions; sums, differences,
+// products and quotients of images and constants, with the normalised products and the
+// rounding-mode divisions; absolute values, squares and roots; bitwise logic and shifts;
+// comparisons and per-pixel extrema of two images; premultiplication by alpha; and the sums,
+// means and extrema of an image, against a stated bound for floats), read from the build's list of built names and
+// called through the shared library by its name: the test parses each name itself (stem, types,
+// layout, flags) and derives from that alone the call and the pixel rule; the order of the
+// argument checks is check_order(), which takes it from the family table's list of check orders
+// (checks.tsv) for the copies, fills, duplication and conversions, and from the name for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
-// heights 1 ... 3, rows at byte steps of any remainder (odd ones included), bases at every offset
-// in a cache line (sampled), the last row's last byte against an inaccessible page, guard bytes
-// around every row; the result against the rules of tests/reference/, which include nothing from
-// the library; in-place forms against the same rule; AC4 alpha and unselected channels untouched;
-// the source left as it was. Then the checks: one-fault and two-fault rows, each failing call
-// leaving every byte as it was, and rows of 2^31 bytes or more refused in size only (the buffers
-// are a few pages: a call that touched them would fault or change them).
+// heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
+// negative steps where the name tests no step, bases at every offset in a cache line (sampled), the
+// last row's last byte against an inaccessible page, guard bytes around every row; scale factors
+// at and between the limits of their classes, every rounding mode where the name takes one,
+// constants alike or per channel; the result against the rules of tests/reference/, which include
+// nothing from the library; in-place forms against the same rule; AC4 alpha and unselected
+// channels untouched; the sources left as they were; the warning of a zero divisor. Then the
+// checks: one-fault and two-fault rows at the ends of the factor classes, the 64-bit forms also on
+// their piecewise path, each failing call leaving every byte as it was, and rows of 2^31 bytes or
+// more (2^63 for the 64-bit forms) refused in size only (the buffers are a few pages: a call that
+// touched them would fault or change them).
 //
-// The run is sampled with a printed seed (ZT_SEED replays it).
+// The names run in groups, one ctest entry per group and test. The run is sampled with a printed
+// seed (ZT_SEED replays it); ZT_TRACE names each failing call of the checks before it is made.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,9 +42,15 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "reference/elementwise.h"
+#include "reference/alpha.h"
+#include "reference/arith.h"
+#include "reference/compare.h"
+#include "reference/convert.h"
+#include "reference/logic.h"
+#include "reference/stats.h"
 #include "support/image.h"
 #include "support/names.h"
 #include "support/rows.h"
@@ -53,14 +71,16 @@ struct Name {
     bool chan = false, mask = false, in_place = false, sfs = false, nonneg = false, wide = false;
 };
 
-std::optional<Name> parse(const std::string& full) {
+std::optional<Name> parse(const std::string& listed) {
+    // The one stem with an underscore: Div_Round parses as DivRound.
+    const std::string full = listed.rfind("zotiDiv_Round_", 0) == 0 ? "zotiDivRound_" + listed.substr(14) : listed;
     static const std::regex whole(
         "^zoti([A-Za-z]+)_([0-9a-z]+)_(AC4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|32u|32s|32f|64f");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
     Name n;
-    n.full = full;
+    n.full = listed;
     n.stem = m[1];
     const std::string t = m[2];
     std::string joined;
@@ -88,7 +108,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -98,8 +118,16 @@ struct Model {
     int es, ed, ns, nd;
     bool chan_s = false, chan_d = false;  // the pointer addresses one channel of that side
     bool planar_s = false, planar_d = false;
-    std::string order;  // the checks in order, from the family table: N pointers, W width,
-                        // H height, S steps, R range, B bit offset, O row size
+    bool two = false;  // a second source image (in place: the source-destination image)
+    int consts = 0;    // per-channel constants: 0 none, 1 one by value, 3 or 4 by pointer
+    ref::Arith arith = ref::Arith::Add;
+    bool rnd = false;  // takes a rounding mode before the scale factor
+    bool eps = false;  // Compare: within a tolerance, not by a relation
+    bool larger = false;  // Every: MaxEvery
+    char logic = '&';  // '&', '|', '^', '~'
+    std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
+    std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
+                        // B bit offset, O row size
     std::array<int, 4> map_for(int c) const;
 };
 
@@ -118,7 +146,9 @@ std::array<int, 4> Model::map_for(int c) const {
         for (int k = 0; k < nd; ++k) m[k] = 0;
     } else {
         for (int k = 0; k < nd && k < ns; ++k) m[k] = set ? VALUE : k;
-        if (n.a == "AC4" || n.b == "AC4") m[3] = KEEP;  // alpha of an AC4 destination
+        // Alpha of an AC4 destination, except where premultiplying writes it (the source's alpha,
+        // or the constant).
+        if ((n.a == "AC4" || n.b == "AC4") && fam != Fam::Premul) m[3] = KEEP;
     }
     return m;
 }
@@ -127,7 +157,7 @@ std::array<int, 4> Model::map_for(int c) const {
 // empty when the table states none. The size check tests the width and the height together, so
 // after a width check that comes first it stands for the height alone; the element count that
 // follows such a width check is tried with the row size (the 'O' variants below).
-std::string order_of(const std::string& name) {
+std::string table_order(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
         {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}};
@@ -143,10 +173,107 @@ std::string order_of(const std::string& name) {
     return order;
 }
 
+// The checks of a name in their order: N pointers, W width, H height, S steps, R range, B bit
+// offset, O row size (a row of 2^31 bytes or more), L a 64-bit row size beyond 63 bits. Derived from the name alone, in this one
+// function, so that a per-name table of the checks can take its place.
+std::string check_order(const Model& m) {
+    const Name& n = m.n;
+    const bool c34 = n.a == "C3" || n.a == "C4";
+    std::string order;  // Z: width and height together
+    switch (m.fam) {
+        case Fam::Copy:
+        case Fam::Set:
+        case Fam::Dup:
+        case Fam::Convert:
+        case Fam::ScaleC:
+        case Fam::Scale:
+        case Fam::BinToGray:
+        case Fam::GrayToBin:
+            // These families' rows in the family table state their check order (checks.tsv); the
+            // test takes it from there, so the table is the one place it is written. A name of
+            // these families without one fails the test (empty order).
+            return table_order(n.full);
+        default:
+            break;
+    }
+    switch (m.fam) {
+        default:  // the families above
+            break;
+        case Fam::Arith: {
+            const std::string& st = n.stem;
+            const bool u16 = m.S == "16u";
+            if (st == "Add" || st == "Sub" || st == "Mul") {
+                // No step test. The two-image C3 and C4 forms test the width (Add and Sub of 16u
+                // the height too) and forward to the one-channel form over width x channels; the
+                // forms with 64-bit sizes test the size first.
+                if (n.wide) order = "WHLN";
+                else if (c34) order = (u16 && st != "Mul") ? "WHN" : "WNH";
+                else order = "NZ";
+            } else if (st == "MulScale") {
+                order = c34 ? "WHNS" : "NSZ";
+            } else if (st == "MulCScale") {
+                order = "NSZ";
+            } else if (st == "Div") {
+                // 16u tests no step, its C3 and C4 forms the size before the pointers.
+                // The row size is tested right after the size.
+                if (n.wide) order = u16 ? "WHLN" : "WHLNS";
+                else if (u16) order = c34 ? "WHNO" : "NZO";
+                else order = "NZOS";
+            } else if (st == "Abs" || st == "Sqr" || st == "Sqrt") {
+                order = "NZS";
+            } else if (st == "DivRound") {
+                order = "NZOSM";
+            } else if (st == "DivC") {
+                if (n.wide) order = u16 ? "WHLNK" : "WHLNSK";
+                else order = u16 ? "NZOK" : "NZOSK";
+            } else {  // AddC, SubC, MulC: no step test; MulC with 64-bit sizes tests the size first
+                order = !n.wide ? "NZ" : st == "MulC" ? "WHLN" : "NZL";
+            }
+            // A 64-bit row of one-byte pixels cannot reach 2^63 bytes.
+            if (m.ns * m.es == 1) order.erase(std::remove(order.begin(), order.end(), 'L'), order.end());
+            break;
+        }
+        case Fam::Logic:
+        case Fam::LShift:
+        case Fam::RShift:
+            order = "NSZ";
+            break;
+        case Fam::Compare:
+            // Then the relation (a code above 4 is refused as unsupported) or the tolerance.
+            order = m.eps ? "NSZOE" : "NSZOP";
+            break;
+        case Fam::Every:
+            order = "NZSO";
+            break;
+        case Fam::Premul:  // (no step test, no row-size refusal)
+            return "NWH";
+        case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
+            return (n.stem == "Sum" || n.stem == "Mean") ? "NWHO" : "NWH";
+    }
+    if (!n.wide && order.find('O') == std::string::npos) order += "O";
+    // The size check (Z) tests the width and the height together; the forms that test the size first
+    // test only the width first (they run the one-channel form over width x channels, which tests
+    // the height in its place).
+    const size_t z = order.find('Z');
+    if (z == std::string::npos) return order;
+    order.replace(z, 1, z == 0 ? "W" : "WH");
+    if (z == 0) order.insert(order.find('N') + 1, "H");
+    return order;
+}
+
 std::optional<Model> model_of(const Name& n) {
     static const std::map<std::string, Fam> fams = {
-        {"Copy", Fam::Copy},   {"CopyManaged", Fam::Copy}, {"Set", Fam::Set},     {"Dup", Fam::Dup},           {"Convert", Fam::Convert},
-        {"ScaleC", Fam::ScaleC}, {"Scale", Fam::Scale}, {"BinToGray", Fam::BinToGray}, {"GrayToBin", Fam::GrayToBin}};
+        {"Copy", Fam::Copy},     {"CopyManaged", Fam::Copy}, {"Set", Fam::Set},        {"Dup", Fam::Dup},
+        {"Convert", Fam::Convert}, {"ScaleC", Fam::ScaleC},  {"Scale", Fam::Scale},    {"BinToGray", Fam::BinToGray},
+        {"GrayToBin", Fam::GrayToBin}, {"Add", Fam::Arith},  {"Sub", Fam::Arith},      {"AddC", Fam::Arith},
+        {"SubC", Fam::Arith},    {"Mul", Fam::Arith},        {"MulC", Fam::Arith},     {"Div", Fam::Arith},
+        {"DivRound", Fam::Arith}, {"DivC", Fam::Arith},      {"MulScale", Fam::Arith}, {"MulCScale", Fam::Arith},
+        {"Abs", Fam::Arith},     {"Sqr", Fam::Arith},        {"Sqrt", Fam::Arith},    {"And", Fam::Logic},        {"Or", Fam::Logic},       {"Xor", Fam::Logic},
+        {"AndC", Fam::Logic},    {"OrC", Fam::Logic},        {"XorC", Fam::Logic},     {"Not", Fam::Logic},
+        {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
+        {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every},
+        {"AlphaPremul", Fam::Premul}, {"AlphaPremulC", Fam::Premul},
+        {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -164,7 +291,43 @@ std::optional<Model> model_of(const Name& n) {
     if (m.fam == Fam::Copy && !n.b.empty() && n.a == "C1" && n.b != "C1") m.chan_d = true;
     if (m.fam == Fam::Copy && n.b == "C1") m.chan_s = true;
     if (m.fam == Fam::Set) m.chan_s = false;
-    m.order = order_of(n.full);
+    const bool with_const = (n.stem.back() == 'C' && n.stem != "ScaleC") || n.stem == "MulCScale";
+    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
+        m.fam == Fam::Every) {
+        m.two = !with_const && n.stem != "Not" && n.stem != "Abs" && n.stem != "Sqr" && n.stem != "Sqrt";
+        if (with_const) m.consts = n.a == "C1" ? 1 : n.a == "C4" ? 4 : 3;
+    }
+    if (m.fam == Fam::Premul && with_const) m.consts = 1;  // one alpha by value for every layout
+    if (m.fam == Fam::Arith) {
+        static const std::map<std::string, ref::Arith> ops = {
+            {"Add", ref::Arith::Add},       {"Sub", ref::Arith::Sub},   {"AddC", ref::Arith::AddC},         {"SubC", ref::Arith::SubC},
+            {"Mul", ref::Arith::Mul},       {"MulC", ref::Arith::MulC}, {"Div", ref::Arith::Div},           {"DivRound", ref::Arith::Div},
+            {"DivC", ref::Arith::DivC},     {"MulScale", ref::Arith::MulScale}, {"MulCScale", ref::Arith::MulCScale},
+            {"Abs", ref::Arith::Abs},       {"Sqr", ref::Arith::Sqr},   {"Sqrt", ref::Arith::Sqrt}};
+        m.arith = ops.at(n.stem);
+        m.rnd = n.stem == "DivRound";
+    }
+    if (m.fam == Fam::Compare) {  // one 8u channel: 255 where the relation holds in every channel
+        m.eps = n.stem.find("Eps") != std::string::npos;
+        m.D = "8u", m.ed = 1, m.nd = 1;
+    }
+    m.larger = n.stem == "MaxEvery";
+    if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
+    switch (m.fam) {
+        case Fam::Copy:
+        case Fam::Set:
+        case Fam::Dup: m.group = "copy"; break;
+        case Fam::Arith: m.group = (n.stem.rfind("Mul", 0) == 0 || n.stem.rfind("Div", 0) == 0) ? "muldiv" : "arith"; break;
+        case Fam::Logic:
+        case Fam::LShift:
+        case Fam::RShift: m.group = "logic"; break;
+        case Fam::Compare:
+        case Fam::Every: m.group = "compare"; break;
+        case Fam::Reduce: m.group = "stats"; break;
+        case Fam::Premul: m.group = "alpha"; break;
+        default: m.group = "convert"; break;
+    }
+    m.order = check_order(m);
     if (m.order.empty()) return std::nullopt;  // reported by ParsesAndIsCalled
     return m;
 }
@@ -207,15 +370,19 @@ struct Side {
 struct Args {
     const void* s = nullptr;
     i64 ss = 0;
+    const void* s2 = nullptr;  // the second source of two-image forms
+    i64 ss2 = 0;
     void* d = nullptr;
     i64 ds = 0;
     i64 w = 0, h = 0;
     const void* sp[4] = {};
     void* dp[4] = {};
+    void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d
     const void* m = nullptr;
     i64 ms = 0;
-    const void* vals = nullptr;  // Set: the fill value(s), as element bytes
-    int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0;
+    const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
+    int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0, cmp = 0;
+    float eps = 0.5f;
     double mv = -1.75, av = 3.5;
     float lo = -1.0f, hi = 3.0f;
     u8 bits_v[16] = {};  // BinToGray: value0, value1; GrayToBin: the threshold (element bytes)
@@ -254,13 +421,87 @@ void* library() {
     return h;
 }
 
+// The forms whose arguments are leading arguments, then the destination, its step and the size,
+// then the trailing arguments of the kind: St is the step type, Sz the size record.
+enum class Tail { None, Sf, RoundSf, Op, Eps };
+
+template <class T>
+struct NotDeduced {
+    using type = T;
+};
+template <class St, class Sz, class... Lead>
+Call tail_call(void* f, Tail tail, typename NotDeduced<std::function<std::tuple<Lead...>(const Args&)>>::type lead) {
+    // The call with the trailing arguments Trail taken from a by pick.
+    auto with = [f, lead](auto pick) -> Call {
+        return [f, lead, pick](const Args& a) {
+            return std::apply(
+                [&](Lead... l) {
+                    return std::apply(
+                        [&](auto... t) {
+                            return reinterpret_cast<StatusCode (*)(Lead..., void*, St, Sz, decltype(t)...)>(f)(
+                                l..., a.d, St(a.ds), Sz{decltype(Sz::width)(a.w), decltype(Sz::height)(a.h)}, t...);
+                        },
+                        pick(a));
+                },
+                lead(a));
+        };
+    };
+    switch (tail) {
+        case Tail::Sf: return with([](const Args& a) { return std::tuple<int>(a.sf); });
+        case Tail::RoundSf: return with([](const Args& a) { return std::tuple<int, int>(a.round, a.sf); });
+        case Tail::Op: return with([](const Args& a) { return std::tuple<int>(a.cmp); });
+        case Tail::Eps: return with([](const Args& a) { return std::tuple<float>(a.eps); });
+        default: return with([](const Args&) { return std::tuple<>(); });
+    }
+}
+
+// The bytes of one constant: shift counts are unsigned 32-bit, other constants have the element type.
+int const_bytes(const Model& m) { return m.fam == Fam::LShift || m.fam == Fam::RShift ? 4 : m.es; }
+
+// Two images, an image and constants, or one image: out of place or in place.
+template <class St, class Sz>
+Call operation_call(const Model& m, void* f) {
+    using VS = const void*;
+    const bool ip = m.n.in_place;
+    const Tail sf = m.rnd ? Tail::RoundSf : m.n.sfs ? Tail::Sf : m.fam != Fam::Compare ? Tail::None : m.eps ? Tail::Eps : Tail::Op;
+    if (m.two && ip) return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
+    if (m.two)
+        return tail_call<St, Sz, VS, St, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS, St>(a.s, St(a.ss), a.s2, St(a.ss2)); });
+    if (m.consts > 1) {
+        if (ip) return tail_call<St, Sz, VS>(f, sf, [](const Args& a) { return std::tuple<VS>(a.vals); });
+        return tail_call<St, Sz, VS, St, VS>(f, sf, [](const Args& a) { return std::tuple<VS, St, VS>(a.s, St(a.ss), a.vals); });
+    }
+    if (m.consts == 1) {
+        Call c;
+        // Shift counts are unsigned 32-bit; other constants have the element type.
+        with_type(m.fam == Fam::LShift || m.fam == Fam::RShift ? std::string("32u") : m.S, [&](auto t) {
+            using T = decltype(t);
+            if (ip) c = tail_call<St, Sz, T>(f, sf, [](const Args& a) { return std::tuple<T>(value_at<T>(a.vals)); });
+            else c = tail_call<St, Sz, VS, St, T>(f, sf, [](const Args& a) { return std::tuple<VS, St, T>(a.s, St(a.ss), value_at<T>(a.vals)); });
+        });
+        return c;
+    }
+    if (ip) return tail_call<St, Sz>(f, sf, [](const Args&) { return std::tuple<>(); });
+    return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
+}
+
 Call make_call(const Model& m) {
     void* f = dlsym(library(), m.n.full.c_str());
     if (!f) return {};
+    if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
+        m.fam == Fam::Every || m.fam == Fam::Premul)
+        return m.n.wide ? operation_call<i64, ImageSizeL>(m, f) : operation_call<int, ImageSize>(m, f);
     const Name& n = m.n;
     using R = StatusCode;
     using VS = const void*;
     using VD = void*;
+    if (m.fam == Fam::Reduce) {
+        if (n.stem == "MinMax")
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, VD)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2); };
+        if ((n.stem == "Sum" || n.stem == "Mean") && m.S == "32f")
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD, int)>(f)(a.s, int(a.ss), size32(a), a.d, a.hint); };
+        return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, VD)>(f)(a.s, int(a.ss), size32(a), a.d); };
+    }
     switch (m.fam) {
         case Fam::Copy:
         case Fam::Dup:
@@ -359,6 +600,8 @@ Call make_call(const Model& m) {
             });
             return c;
         }
+        default:
+            break;
     }
     return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a)); };
 }
@@ -378,11 +621,37 @@ double span_of() {
 // A source value: integers over their whole range (limits and 0 biased in); floats as quarters
 // (every rounding tie) across the destination's range, wide values beyond it, and edges.
 template <class S, class D>
-S draw(std::mt19937_64& rng, Fam fam) {
+S draw(std::mt19937_64& rng, const Model& m) {
+    const Fam fam = m.fam;
+    const bool unary = fam == Fam::Arith && (m.arith == ref::Arith::Abs || m.arith == ref::Arith::Sqr || m.arith == ref::Arith::Sqrt);
     if constexpr (!is_float<S>) {
+        // Arithmetic: a quarter of the values next to the limits, 0, +-1, +-2 and the square root
+        // of the range, so that every pair of such values meets in the products and quotients.
+        if (fam == Fam::Arith && rng() % 4 == 0) {
+            const double l = ref::lo<S>(), u = ref::hi<S>(), r = std::ldexp(1.0, 4 * int(sizeof(S)));
+            const double edges[] = {l, l + 1, -r, -2, -1, 0, 1, 2, r - 1, r, u - 1, u};
+            double v = edges[rng() % 12];
+            return S(std::min(u, std::max(l, v)));
+        }
         return zt::random_value<S>(rng);
     } else {
         if (fam == Fam::Scale) return S(std::uniform_real_distribution<double>(-2.0, 4.0)(rng));
+        // Extrema and the unary forms: signed zeros, NaN (with payloads, both signs), infinities,
+        // denormals and values whose square overflows among the values.
+        if (unary && rng() % 3 == 0) {
+            const std::uint32_t bits[] = {0x00000000u, 0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00001u, 0xFFC00002u,
+                                          0x000116C2u, 0x800116C2u, 0x60AD78ECu, 0xE0AD78ECu, 0x40800000u, 0xC0800000u};
+            if constexpr (sizeof(S) == 4) {
+                S v;
+                std::memcpy(&v, &bits[rng() % 12], 4);
+                return v;
+            }
+        }
+        if (fam == Fam::Every && rng() % 3 == 0) {
+            const S odd[] = {S(0), -S(0), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
+                             -std::numeric_limits<S>::infinity(), S(1)};
+            return odd[rng() % 6];
+        }
         const double span = std::min(span_of<D>(), 4194304.0);
         const int k = int(rng() % 8);
         if (k < 5 || fam == Fam::ScaleC)
@@ -394,8 +663,9 @@ S draw(std::mt19937_64& rng, Fam fam) {
     }
 }
 
-// Checks one destination element against the rule; `why` gets the values when it fails.
-using Check = std::function<bool(const u8* src, const u8* got, std::string* why)>;
+// Checks one destination element of channel k against the rule, given the element of the source
+// and, for two-image forms, of the second operand; `why` gets the values when it fails.
+using Check = std::function<bool(const u8* src, const u8* second, int k, const u8* got, std::string* why)>;
 
 template <class S, class D>
 Check typed_check(const Model& m, const Args& a) {
@@ -404,7 +674,17 @@ Check typed_check(const Model& m, const Args& a) {
     const int round = a.round, sf = a.sf, hint = a.hint;
     const double mv = a.mv, av = a.av;
     const float lo = a.lo, hi = a.hi;
-    return [=](const u8* sp, const u8* gp, std::string* why) {
+    std::array<u8, 32> consts{};
+    // (A constant array by pointer ends at an inaccessible page: only its own bytes are read.)
+    if (a.vals) std::memcpy(consts.data(), a.vals, m.consts > 1 ? size_t(m.consts * const_bytes(m)) : consts.size());
+    const int nconst = m.consts;
+    const bool two = m.two;
+    const ref::Arith aop = m.arith;
+    const bool rnd = m.rnd, eps_form = m.eps, larger = m.larger, m_ac4 = m.n.a == "AC4";
+    const int cmp = a.cmp, ncmp = m.n.a == "AC4" ? 3 : m.ns;
+    const float eps = a.eps;
+    const char lop = m.logic;
+    return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
         const S x = value_at<S>(sp);
         const D got = value_at<D>(gp);
         auto fail = [&](double want) {
@@ -413,9 +693,82 @@ Check typed_check(const Model& m, const Args& a) {
         };
         auto exact = [&](D want) {
             if (std::memcmp(&want, &got, sizeof(D)) == 0) return true;
+            if constexpr (is_float<D>)
+                if (std::isnan(want) && std::isnan(got) && !(fam == Fam::Arith && aop == ref::Arith::Abs)) return true;
             return fail(double(want));
         };
+        // The second operand: the second image's element, or the constant of channel k.
+        auto operand = [&](auto t) {
+            using T = decltype(t);
+            if (two) return value_at<T>(second);
+            return value_at<T>(consts.data(), nconst == 1 ? 0 : k);
+        };
         switch (fam) {
+            case Fam::Arith:
+                if constexpr (std::is_same_v<S, D>) {
+                    const S y = operand(S{});
+                    const D want = ref::arith<S>(aop, x, y, sf, rnd ? round : 1);
+                    // Float roots: within 2^-23 of the exact root, relative; zeros, infinities
+                    // and NaNs exact.
+                    if constexpr (is_float<S>)
+                        if (aop == ref::Arith::Sqrt && double(want) > 0 && std::isfinite(double(want)) &&
+                            std::fabs(double(got) - std::sqrt(double(x))) <= std::ldexp(std::sqrt(double(x)), -23))
+                            return true;
+                    // The division by a constant of four floats multiplies by a refined estimate
+                    // of the reciprocal: within 2^-20 of the quotient, relative.
+                    if constexpr (is_float<S>)
+                        if (aop == ref::Arith::DivC && nconst == 4 && std::isfinite(double(want)) &&
+                            std::fabs(double(got) - double(x) / double(y)) <= std::ldexp(std::fabs(double(x) / double(y)), -20))
+                            return true;
+                    if (exact(want)) return true;
+                    *why += " second " + std::to_string(double(y)) + " sf " + std::to_string(sf);
+                    return false;
+                }
+                return fail(0);
+            case Fam::Logic:
+                if constexpr (std::is_same_v<S, D> && !is_float<S>) return exact(ref::logic<S>(lop, x, lop == '~' ? x : operand(S{})));
+                return fail(0);
+            case Fam::Every:
+                if constexpr (std::is_same_v<S, D>) {
+                    const S y = operand(S{}), want = ref::extremum<S>(larger, x, y);
+                    if (exact(want)) return true;
+                    *why += " second " + std::to_string(double(y));
+                    return false;
+                }
+                return fail(0);
+            case Fam::Premul:
+                if constexpr (std::is_same_v<S, D> && !is_float<S>) {
+                    // The alpha: the constant, or the pixel's fourth element (k elements on).
+                    const S alpha = nconst ? operand(S{}) : value_at<S>(sp, 3 - k);
+                    if (k == 3 && m_ac4) return exact(alpha);
+                    return exact(ref::premultiply<S>(x, alpha));
+                }
+                return fail(0);
+            case Fam::Compare:
+                if constexpr (std::is_same_v<D, zot8u>) {
+                    // The channels of the pixel follow the element of channel 0.
+                    bool all = true;
+                    for (int j = 0; j < ncmp; ++j) {
+                        const S xv = value_at<S>(sp, j);
+                        const S yv = two ? value_at<S>(second, j) : value_at<S>(consts.data(), nconst == 1 ? 0 : j);
+                        if constexpr (is_float<S>) all = all && (eps_form ? ref::within(xv, yv, eps) : ref::relation(cmp, xv, yv));
+                        else all = all && ref::relation(cmp, xv, yv);
+                    }
+                    if (exact(all ? 255 : 0)) return true;
+                    *why += " relation " + std::to_string(cmp) + " tolerance " + std::to_string(eps);
+                    return false;
+                }
+                return fail(0);
+            case Fam::LShift:
+            case Fam::RShift:
+                if constexpr (std::is_same_v<S, D> && !is_float<S>) {
+                    const zot32u count = operand(zot32u{});
+                    const D want = fam == Fam::LShift ? ref::shift_left<S>(x, count) : ref::shift_right<S>(x, count);
+                    if (exact(want)) return true;
+                    *why += " count " + std::to_string(count);
+                    return false;
+                }
+                return fail(0);
             case Fam::Convert:
                 if (sfs) return exact(ref::convert_sfs<S, D>(x, round, sf));
                 if constexpr (is_float<S> && !is_float<D>) return exact(ref::convert_round<S, D>(x, round));
@@ -465,7 +818,7 @@ void fill_source(const Model& m, Side& side, std::mt19937_64& rng) {
             for (i64 y = 0; y < side.h; ++y)
                 for (i64 x = 0; x < side.w; ++x)
                     for (i64 k = 0; k < side.n; ++k) {
-                        const S v = draw<S, D>(rng, m.fam);
+                        const S v = draw<S, D>(rng, m);
                         std::memcpy(side.elem(x, y, k), &v, sizeof(S));
                     }
         });
@@ -511,6 +864,75 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
     }
 }
 
+// The scale factor of a call: for integer arithmetic, a factor at or next to a class limit of the
+// type (the shifts that still round, that fill with zeros, the saturated left shifts and the sign
+// or non-zero fills beyond them) or any factor in between; otherwise a small one.
+int pick_sf(const Model& m, std::mt19937_64& rng) {
+    if (m.fam != Fam::Arith) return int(rng() % 9) - 3;
+    static const std::vector<int> c8 = {INT_MIN, -100, -9, -8, -7, -1, 0, 1, 2, 7, 8, 9, 10, 100, INT_MAX};
+    static const std::vector<int> c16 = {INT_MIN, -100, -33, -32, -31, -30, -29, -17, -16, -15, -14, -1,
+                                         0,       1,    2,   15,  16,  17,  18,  30,  31,  32,  33,  100, INT_MAX};
+    const auto& c = m.es == 1 ? c8 : c16;
+    if (rng() % 3) return c[rng() % c.size()];
+    return int(rng() % 41) - 20;
+}
+
+// The constants of a call, per channel: values of the element type biased to the limits and 0, at
+// times all equal (the forms that run the one-channel kernel then) or all 0; shift counts below
+// the element's width, at it or beyond it, at times all equal.
+void fill_constants(const Model& m, u8* vals, std::mt19937_64& rng) {
+    const int kind = int(rng() % 4);
+    if (m.fam == Fam::LShift || m.fam == Fam::RShift) {
+        const zot32u bits = zot32u(8 * m.es);
+        for (int k = 0; k < 4; ++k) {
+            // Around the width, 15 to 17 and 31 to 33, counts whose low 8 or 16 bits are small, the
+            // unsigned extremes.
+            const zot32u pick[] = {zot32u(rng() % bits), zot32u(rng() % bits), zot32u(rng() % bits), bits - 1, bits, bits + 1,
+                                   15, 16, 17, 31, 32, 33, 0x103u, 0x10000u, 0x10003u, 0x80000000u, 0xFFFFFFFFu, 0, zot32u(rng() % 40)};
+            zot32u c = pick[rng() % (sizeof pick / sizeof pick[0])];
+            if (kind == 0 && k > 0) std::memcpy(&c, vals, 4);
+            std::memcpy(vals + 4 * k, &c, 4);
+        }
+        return;
+    }
+    const bool divisor = m.fam == Fam::Arith && m.arith == ref::Arith::DivC;  // 0 is refused
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (int k = 0; k < 4; ++k) {
+            T c = draw<T, T>(rng, m);
+            if (kind == 0 && k > 0) std::memcpy(&c, vals, sizeof(T));
+            if (kind == 1) c = T(0);
+            if (divisor && c == T(0)) c = T(1 + rng() % 3);
+            std::memcpy(vals + sizeof(T) * k, &c, sizeof(T));
+        }
+    });
+}
+
+// Divisions: about a quarter of the divisor and dividend pairs made exact ties of the quotient
+// times 2^-sf (m + 1/2 for an odd m, either sign), where the rounding modes differ.
+void plant_ties(const Model& m, int sf, Side& divisors, Side& dividends, std::mt19937_64& rng) {
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        if constexpr (!is_float<T>) {
+            const int s = std::clamp(sf, -6, 8);
+            for (i64 y = 0; y < divisors.h; ++y)
+                for (i64 x = 0; x < divisors.w; ++x)
+                    for (i64 k = 0; k < divisors.n; ++k) {
+                        if (rng() % 4) continue;
+                        // dividend / divisor * 2^-s = odd / 2: divisor e (times 2^(1-s) when s < 1),
+                        // dividend odd * e (times 2^(s-1) when s >= 1).
+                        const i64 e = 1 + i64(rng() % 40), odd = 2 * i64(rng() % 61) + 1;
+                        const i64 d = s >= 1 ? e : e << (1 - s), n = s >= 1 ? (odd * e) << (s - 1) : odd * e;
+                        if (n > i64(ref::hi<T>()) || d > i64(ref::hi<T>())) continue;
+                        const bool neg_n = std::is_signed_v<T> && rng() % 2, neg_d = std::is_signed_v<T> && rng() % 2;
+                        const T dv = T(neg_d ? -d : d), nv = T(neg_n ? -n : n);
+                        std::memcpy(divisors.elem(x, y, k), &dv, sizeof(T));
+                        std::memcpy(dividends.elem(x, y, k), &nv, sizeof(T));
+                    }
+        }
+    });
+}
+
 // --- One call against the rule --------------------------------------------------------------------
 
 struct Shape {
@@ -520,8 +942,70 @@ struct Shape {
 
 // Runs one call of e at the shape with random layout and arguments; false with a message when a
 // byte differs from the rule or a guard changed.
+// The statistics: one call over a guarded source (rows upward at times: no step is tested), the
+// results in arrays that end at an inaccessible page, against the per-channel rule.
+::testing::AssertionResult run_reduce(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    const Model& m = e.m;
+    const i64 w = sh.w, h = sh.h;
+    const std::string& st = m.n.stem;
+    const bool sums = st == "Sum" || st == "Mean";
+    const int nres = m.n.a == "AC4" ? 3 : m.ns, rb = sums ? 8 : m.es;
+    Side src(w, h, m.ns, m.es, false, sh.step ? sh.step : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
+    fill_source(m, src, rng);
+    Rows r1(nres * rb, 1, nres * rb, -1), r2(nres * rb, 1, nres * rb, -1);
+    Args a;
+    a.w = w, a.h = h;
+    a.s = src.elem(0, 0, 0), a.ss = src.step();
+    a.d = r1.at(0), a.r2 = r2.at(0);
+    a.hint = rng() % 2 ? HintPrecise : HintQuick;
+    const bool upward = h > 1 && rng() % 4 == 0;
+    if (upward) a.s = src.elem(0, h - 1, 0), a.ss = -a.ss;
+    const auto src0 = src.snapshot();
+    std::ostringstream ctx;
+    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " step " << a.ss << " hint " << a.hint;
+    const StatusCode status = e.call(a);
+    if (status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << status;
+    if (!src.guards_intact() || !r1.guards_intact() || !r2.guards_intact() || src.snapshot() != src0)
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or the source changed";
+    ref::Channel ch[4];
+    std::string why;
+    bool ok = true;
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x)
+                for (int k = 0; k < nres; ++k) ch[k].add(double(value_at<T>(src.elem(x, y, k))));
+        for (int k = 0; k < nres && ok; ++k) {
+            const long double n = (long double)(w * h), mean = ch[k].sum / n;
+            double got = 0, want = 0;
+            long double bound = 0;
+            if (sums) {
+                got = value_at<double>(r1.at(0), k);
+                const long double sb = is_float<T> ? ref::sum_bound(w * h, ch[k].magnitude, a.hint == HintPrecise) : 0;
+                // An integer mean is the exact sum divided by the pixel count (one channel) or times
+                // its reciprocal (several), in double; a float mean within the sum's bound over n.
+                const double count = double(w * h), total = double(ch[k].sum);
+                if (st == "Sum") want = total, bound = sb;
+                else if (!is_float<T>) want = m.ns == 1 ? total / count : (1.0 / count) * total;
+                else want = double(mean), bound = sb / n + std::ldexp(std::fabs(mean), -51);
+            } else {
+                const bool second = st == "Max";
+                got = double(value_at<T>(r1.at(0), k));
+                want = second ? ch[k].hi : ch[k].lo;
+                if (st == "MinMax" && double(value_at<T>(r2.at(0), k)) != ch[k].hi)
+                    ok = false, why = "maximum " + std::to_string(double(value_at<T>(r2.at(0), k))) + " want " + std::to_string(ch[k].hi);
+            }
+            if (ok && !(std::fabs((long double)got - (long double)want) <= bound))
+                ok = false, why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(want);
+        }
+    });
+    if (!ok) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult run_one(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
+    if (m.fam == Fam::Reduce) return run_reduce(e, sh, rng);
     const i64 w = sh.w, h = sh.h;
     const bool bits_s = m.fam == Fam::BinToGray, bits_d = m.fam == Fam::GrayToBin;
     const int c = (m.chan_s || m.chan_d) ? int(rng() % (m.chan_s ? m.ns : m.nd)) : 0;
@@ -530,7 +1014,14 @@ struct Shape {
     a.h = h;
     a.off = int(rng() % 20);
     a.round = std::array<int, 4>{0, 1, 2, -5}[rng() % 4];
-    a.sf = int(rng() % 9) - 3;
+    a.sf = pick_sf(m, rng);
+    if (m.rnd) a.round = int(rng() % 3);
+    a.cmp = int(rng() % 5);
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        const float tol[] = {0.0f, -0.0f, 0.25f, 1.0f, 1000.0f, 1e-45f, 3.4e38f, inf, std::numeric_limits<float>::quiet_NaN(), float(rng() % 64) / 8};
+        a.eps = tol[rng() % 10];
+    }
     a.flags = int(rng() % 8);
     if (m.fam == Fam::ScaleC) {
         const double ms[] = {-1.75, 0.5, 3.0}, as[] = {3.5, -0.25, 1000.0};
@@ -546,9 +1037,22 @@ struct Shape {
     const int off_s = int(rng() % 65) - 1, off_d = int(rng() % 65) - 1;
     Side src(bits_s ? bit_row : w, h, bits_s ? 1 : m.ns, m.es, m.planar_s, sh.step ? sh.step : pick_step(srow, rng), off_s, rng);
     Side dst(bits_d ? bit_row : w, h, bits_d ? 1 : m.nd, m.ed, m.planar_d, sh.step ? sh.step + 2 : pick_step(drow, rng), off_d, rng);
+    // The second source of the two-image forms out of place; in place the destination holds it.
+    std::unique_ptr<Side> src2;
+    if (m.two && !m.n.in_place)
+        src2 = std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + 3 : pick_step(srow, rng), int(rng() % 65) - 1, rng);
     if (m.fam == Fam::Copy || m.fam == Fam::Dup || bits_s) fill_bytes(src, rng);
     else fill_source(m, src, rng);
-    fill_bytes(dst, rng);
+    if (src2) fill_source(m, *src2, rng);
+    if (m.two && m.n.in_place) fill_source(m, dst, rng);
+    else fill_bytes(dst, rng);
+    if (m.fam == Fam::Arith && m.arith == ref::Arith::Div) plant_ties(m, a.sf, src, src2 ? *src2 : dst, rng);
+    if (m.n.in_place && m.n.a == "AC4") {  // alpha as any bits (NaN patterns, negative zero): kept
+        Side& io = m.two ? dst : src;
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x)
+                for (i64 b = 0; b < io.e; ++b) io.elem(x, y, 3)[b] = u8(rng());
+    }
     std::unique_ptr<Side> mask;
     if (m.n.mask) {
         mask = std::make_unique<Side>(w, h, 1, 1, false, sh.step ? sh.step + 1 : pick_step(w, rng), int(rng() % 65) - 1, rng);
@@ -557,35 +1061,100 @@ struct Shape {
         a.m = mask->elem(0, 0, 0);
         a.ms = mask->step();
     }
-    u8 vals[4 * 8];
-    for (auto& b : vals) b = u8(rng());
+    // Constants by pointer end right before an inaccessible page: a read of one more faults.
+    u8 vals_buf[4 * 8];
+    std::unique_ptr<Rows> const_row;
+    if (m.consts > 1) const_row = std::make_unique<Rows>(m.consts * const_bytes(m), 1, m.consts * const_bytes(m), -1);
+    for (auto& b : vals_buf) b = u8(rng());
+    if (m.consts) fill_constants(m, vals_buf, rng);
+    if (const_row) std::memcpy(const_row->at(0), vals_buf, size_t(m.consts * const_bytes(m)));
+    const u8* vals = const_row ? const_row->at(0) : vals_buf;
     a.vals = vals;
+    // Comparisons and extrema: half the elements equal to the other operand, so that relations
+    // hold in every channel of a pixel often.
+    if (m.fam == Fam::Compare || m.fam == Fam::Every) {
+        Side* other = src2 ? src2.get() : (m.two ? &dst : nullptr);
+        for (i64 y = 0; y < h; ++y)
+            for (i64 x = 0; x < w; ++x)
+                for (i64 k = 0; k < m.ns; ++k)
+                    if (rng() % 2) {
+                        if (other) std::memcpy(src.elem(x, y, k), other->elem(x, y, k), size_t(m.es));
+                        else if (m.consts) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k % m.consts) * m.es, size_t(m.es));
+                    }
+    }
     for (auto& b : a.bits_v) b = u8(rng());
     if (bits_d && m.S == "32f") {
         const float t = float(int(rng() % 200) - 100) / 4;
         std::memcpy(a.bits_v, &t, 4);
     }
-    // In-place forms work on the source rows.
-    Side& out = m.n.in_place ? src : dst;
+    // In-place forms of one image work on the source rows; of two images on the destination rows,
+    // which hold the second operand.
+    const bool on_src = m.n.in_place && !m.two;
+    Side& out = on_src ? src : dst;
     const auto src0 = src.snapshot(), dst0 = out.snapshot();
+    const auto src20 = src2 ? src2->snapshot() : std::vector<u8>();
     a.s = src.elem(0, 0, m.chan_s ? c : 0);
     a.ss = src.step();
+    if (src2) a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
     a.d = out.elem(0, 0, m.chan_d ? c : 0);
     a.ds = out.step();
     for (int p = 0; p < 4; ++p) {
         if (m.planar_s && p < m.ns) a.sp[p] = src.elem(0, 0, p);
         if (m.planar_d && p < m.nd) a.dp[p] = dst.elem(0, 0, p);
     }
+    // The forms that test no step also walk their rows upward: every pointer at the last row and
+    // every step negated, so that memory row r of the destination still comes from memory row r
+    // of the sources.
+    const bool upward = m.order.find('S') == std::string::npos && h > 1 && rng() % 4 == 0;
+    if (upward) {
+        auto last = [h](const void* p, i64 step) { return static_cast<const u8*>(p) + (h - 1) * step; };
+        a.s = last(a.s, a.ss), a.ss = -a.ss;
+        if (a.s2) a.s2 = last(a.s2, a.ss2), a.ss2 = -a.ss2;
+        a.d = const_cast<u8*>(last(a.d, a.ds)), a.ds = -a.ds;
+        if (a.m) a.m = last(a.m, a.ms), a.ms = -a.ms;
+        for (int p = 0; p < 4; ++p) {
+            if (a.sp[p]) a.sp[p] = last(a.sp[p], src.step());
+            if (a.dp[p]) a.dp[p] = const_cast<u8*>(last(a.dp[p], dst.step()));
+        }
+    }
     std::ostringstream ctx;
-    ctx << m.n.full << " " << w << "x" << h << " steps " << a.ss << "/" << a.ds << " bases %64 "
+    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " sf " << a.sf << " steps " << a.ss << "/" << a.ds << " bases %64 "
         << (reinterpret_cast<std::uintptr_t>(a.s) % 64) << "/" << (reinterpret_cast<std::uintptr_t>(a.d) % 64);
+    // A zero divisor of a colour element makes the division warn (every element still written).
+    StatusCode want_st = StatusOk;
+    // A negative colour element makes the signed and float roots warn.
+    if (m.fam == Fam::Arith && m.arith == ref::Arith::Sqrt && (m.S == "16s" || m.S == "32f"))
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    for (i64 k = 0; k < (m.n.a == "AC4" ? 3 : m.ns); ++k)
+                        if (value_at<T>(&src0[size_t(((y * w + x) * m.ns + k) * m.es)]) < T(0)) want_st = StatusSqrtNegative;
+        });
+    if (m.fam == Fam::Arith && m.arith == ref::Arith::Div)
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    for (i64 k = 0; k < (m.n.a == "AC4" ? 3 : m.ns); ++k)
+                        if (value_at<T>(&src0[size_t(((y * w + x) * m.ns + k) * m.es)]) == T(0)) want_st = StatusDivByZeroWarning;
+        });
+    static const bool trace = std::getenv("ZT_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "[ call     ] %s\n", ctx.str().c_str());
     const StatusCode st = e.call(a);
-    if (st != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << st;
-    if (!src.guards_intact() || !dst.guards_intact()) return ::testing::AssertionFailure() << ctx.str() << ": a guard byte changed";
-    if (!m.n.in_place && src.snapshot() != src0) return ::testing::AssertionFailure() << ctx.str() << ": the source changed";
+    if (st != want_st) return ::testing::AssertionFailure() << ctx.str() << ": status " << st << ", not " << want_st;
+    if (!src.guards_intact() || !dst.guards_intact() || (src2 && !src2->guards_intact()))
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte changed";
+    if (!on_src && src.snapshot() != src0) return ::testing::AssertionFailure() << ctx.str() << ": the source changed";
+    if (src2 && src2->snapshot() != src20) return ::testing::AssertionFailure() << ctx.str() << ": the second source changed";
     // The rule, element by element, against the source as it was.
     auto src_elem = [&](i64 x, i64 y, i64 k) { return &src0[size_t(((y * src.w + x) * src.n + k) * src.e)]; };
     auto old_elem = [&](i64 x, i64 y, i64 k) { return &dst0[size_t(((y * out.w + x) * out.n + k) * out.e)]; };
+    auto second_elem = [&](i64 x, i64 y, i64 k) -> const u8* {
+        if (!m.two) return nullptr;
+        if (!src2) return old_elem(x, y, k);
+        return &src20[size_t(((y * src2->w + x) * src2->n + k) * src2->e)];
+    };
     if (bits_s || bits_d) {
         for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < w; ++x) {
@@ -625,7 +1194,7 @@ struct Shape {
                 bool ok;
                 if (from == KEEP) ok = std::memcmp(got, old_elem(x, y, k), size_t(out.e)) == 0, why = "changed a kept element";
                 else if (from == VALUE) ok = std::memcmp(got, vals + (m.n.chan || m.n.a == "C1" ? 0 : k) * m.ed, size_t(m.ed)) == 0, why = "not the fill value";
-                else ok = check(src_elem(x, y, from), got, &why);
+                else ok = check(src_elem(x, y, from), second_elem(x, y, from), int(k), got, &why);
                 if (!ok) return ::testing::AssertionFailure() << ctx.str() << " channel " << c << ": element (" << x << ", " << y << ", " << k << ") " << why;
             }
         }
@@ -634,9 +1203,22 @@ struct Shape {
 
 // Rows 2^31 bytes apart: the third row starts 2^32 bytes after the first, so a row offset formed
 // in 32 bits lands in an inaccessible page. The 64-bit forms take rows 2^33 bytes apart.
-TEST(EveryElementwiseName, RowOffsetsBeyond32Bits) {
-    auto rng = zt::seeded_rng("far rows");
-    for (const auto& e : entries()) {
+// The names run in groups (copy, convert, arith, muldiv, logic), one ctest entry per group and test.
+class Names : public ::testing::TestWithParam<std::string> {
+protected:
+    std::vector<const Entry*> group() const {
+        std::vector<const Entry*> v;
+        for (const auto& e : entries())
+            if (e.m.group == GetParam()) v.push_back(&e);
+        return v;
+    }
+    std::mt19937_64 rng(const char* what) const { return zt::seeded_rng((GetParam() + " " + what).c_str()); }
+};
+
+TEST_P(Names, RowOffsetsBeyond32Bits) {
+    auto rng = this->rng("far rows");
+    for (const Entry* ep : group()) {
+        const Entry& e = *ep;
         const i64 step = e.m.n.wide ? (1LL << 33) + 5 : 0x7FFFFFF1LL - 2 * i64(rng() % 1000);
         ASSERT_TRUE(run_one(e, Shape{1 + i64(rng() % 70), 3, step}, rng));
     }
@@ -644,7 +1226,10 @@ TEST(EveryElementwiseName, RowOffsetsBeyond32Bits) {
 
 TEST(EveryElementwiseName, ParsesAndIsCalled) {
     // The families the table covers, and that each built name of theirs was parsed.
-    const std::regex stems("^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin)_.*");
+    const std::regex stems(
+        "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
+        "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
+        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC)_(?!.*AP4).*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -657,13 +1242,18 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     std::string all;
     for (const auto& s : missed) all += s + " ";
     EXPECT_TRUE(missed.empty()) << "not parsed: " << all;
-    EXPECT_GT(listed, 300);
-    std::printf("[ names    ] %zu element-wise, copy and conversion names\n", entries().size());
+    EXPECT_GT(listed, 800);
+    std::map<std::string, int> per_group;
+    for (const auto& e : entries()) ++per_group[e.m.group];
+    std::printf("[ names    ] %zu element-wise names:", entries().size());
+    for (const auto& [g, k] : per_group) std::printf(" %s %d", g.c_str(), k);
+    std::printf("\n");
 }
 
-TEST(EveryElementwiseName, EveryWidthOddStepsMisalignedBasesGuardedRows) {
-    auto rng = zt::seeded_rng("every name");
-    for (const auto& e : entries()) {
+TEST_P(Names, EveryWidthOddStepsMisalignedBasesGuardedRows) {
+    auto rng = this->rng("every name");
+    for (const Entry* ep : group()) {
+        const Entry& e = *ep;
         std::vector<Shape> shapes;
         for (i64 w = 1; w <= 129; ++w) shapes.push_back({w, 1 + i64(rng() % 3)});
         shapes.push_back({333, 11});
@@ -685,11 +1275,14 @@ i64 side_span(const Model& m, bool source, i64 w, int off) {
     if (source ? m.chan_s : m.chan_d) return ((w - 1) * n + 1) * e;
     return w * n * e;
 }
+// What the row-size check measures: the longer row's bytes, or for the sums and differences of two
+// images its elements (width x channels), which those forms refuse from 2^31 on.
 i64 row_span(const Model& m, i64 w) {
+    if (m.fam == Fam::Arith && m.two) return w * m.ns;
     const i64 s = m.fam == Fam::Set ? 0 : side_span(m, true, w, 0);
     return std::max(s, side_span(m, false, w, 0));
 }
-// The narrowest width whose longer row spans 2^31 bytes or more, or 0 when no 32-bit width does.
+// The narrowest width whose row measures 2^31 or more, or 0 when no 32-bit width does.
 i64 overflow_width(const Model& m) {
     if (row_span(m, 0x7FFFFFFF) < (1LL << 31)) return 0;
     i64 lo = 1, hi = 0x7FFFFFFF;
@@ -709,43 +1302,51 @@ StatusCode code_of(char fault) {
         case 'S': return StatusBadStep;
         case 'R': return StatusBadScaleRange;
         case 'B': return StatusBadSize;
+        case 'K': return StatusZeroConstant;
+        case 'M': return StatusBadRoundMode;
+        case 'P': return StatusUnsupportedMode;
+        case 'E': return StatusBadEpsilon;
         default: return StatusSizeOverflow;
     }
 }
 
 // The ways to put one fault of a kind into valid arguments.
 std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64 over) {
-    std::vector<std::function<void(Args&)>> v;
-    const bool has_src = m.fam != Fam::Set && !m.n.in_place;
+    using Set = std::vector<std::function<void(Args&)>>;
+    // The faults that are the same for every name: one argument out of its range.
+    static const std::map<char, Set> fixed = {
+        {'W', {[](Args& a) { a.w = 0; }, [](Args& a) { a.w = -1; }}},
+        {'H', {[](Args& a) { a.h = 0; }, [](Args& a) { a.h = -3; }, [](Args& a) { a.h = INT_MIN; }}},
+        {'R', {[](Args& a) { a.lo = a.hi = 1.0f; }, [](Args& a) { a.lo = 2.0f, a.hi = -2.0f; }}},
+        {'B', {[](Args& a) { a.off = -1; }}},
+        {'P', {[](Args& a) { a.cmp = 5; }, [](Args& a) { a.cmp = -1; }}},
+        {'E', {[](Args& a) { a.eps = -1.0f; }, [](Args& a) { a.eps = -1e-30f; }}},
+        {'M', {[](Args& a) { a.round = 3; }, [](Args& a) { a.round = -1; }}},
+        {'L', {[](Args& a) { a.w = 1LL << 62, a.h = 1; }, [](Args& a) { a.w = 1LL << 62, a.h = 2; }}},
+    };
+    if (const auto it = fixed.find(fault); it != fixed.end()) return it->second;
+    Set v;
+    // In place, one-image forms pass no source pointer; two-image forms pass the source and the
+    // source-destination image.
+    const bool has_src = m.fam != Fam::Set && !(m.n.in_place && !m.two), has_src2 = m.two && !m.n.in_place;
     switch (fault) {
         case 'N':
             if (has_src && !m.planar_s) v.push_back([](Args& a) { a.s = nullptr; });
+            if (has_src2) v.push_back([](Args& a) { a.s2 = nullptr; });
+            if (m.consts > 1) v.push_back([](Args& a) { a.vals = nullptr; });
             if (!m.planar_d) v.push_back([](Args& a) { a.d = nullptr; });
             if (m.planar_s) v.push_back([](Args& a) { a.sp[1] = nullptr; });
             if (m.planar_d) v.push_back([n = m.nd](Args& a) { a.dp[n - 1] = nullptr; });
             if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
+            if (m.fam == Fam::Reduce && m.n.stem == "MinMax") v.push_back([](Args& a) { a.r2 = nullptr; });
             if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
-            break;
-        case 'W':
-            v.push_back([](Args& a) { a.w = 0; });
-            v.push_back([](Args& a) { a.w = -1; });
-            break;
-        case 'H':
-            v.push_back([](Args& a) { a.h = 0; });
-            v.push_back([](Args& a) { a.h = -3; });
             break;
         case 'S':
             if (has_src) v.push_back([](Args& a) { a.ss = 0; });
+            if (has_src2) v.push_back([](Args& a) { a.ss2 = 0; });
             v.push_back([](Args& a) { a.ds = 0; });
             if (has_src) v.push_back([](Args& a) { a.ss = -1; });
             v.push_back([](Args& a) { a.ds = -64; });
-            break;
-        case 'R':
-            v.push_back([](Args& a) { a.lo = a.hi = 1.0f; });
-            v.push_back([](Args& a) { a.lo = 2.0f, a.hi = -2.0f; });
-            break;
-        case 'B':
-            v.push_back([](Args& a) { a.off = -1; });
             break;
         case 'O':
             v.push_back([over](Args& a) { a.w = over, a.h = 1; });
@@ -754,25 +1355,56 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             // fit in 31 bits right after it; the others refuse every such row last.
             if (m.order[0] != 'W') v.push_back([](Args& a) { a.w = 0x7FFFFFFF, a.h = 1; });
             break;
+        case 'K': {
+            // Every constant 0, or only the last one.
+            static const std::array<u8, 32> zeros{};
+            static const std::array<u8, 32> last_zero = [] {
+                std::array<u8, 32> z;
+                z.fill(0x11);
+                return z;
+            }();
+            v.push_back([](Args& a) { a.vals = zeros.data(); });
+            if (m.S == "32f") {  // negative zero
+                static const std::array<u8, 32> neg_zeros = [] {
+                    std::array<u8, 32> z{};
+                    for (int k = 0; k < 8; ++k) z[size_t(4 * k + 3)] = 0x80;
+                    return z;
+                }();
+                v.push_back([](Args& a) { a.vals = neg_zeros.data(); });
+            }
+            if (m.consts > 1) {
+                // A copy of the pattern with the last channel's constant cleared, kept per layout.
+                static std::map<int, std::array<u8, 32>> cleared;
+                auto& z = cleared[m.consts * 16 + m.es];
+                z = last_zero;
+                std::fill(z.begin() + (m.consts - 1) * m.es, z.begin() + m.consts * m.es, u8(0));
+                v.push_back([p = z.data()](Args& a) { a.vals = p; });
+            }
+            break;
+        }
     }
     return v;
 }
 
-TEST(EveryElementwiseName, ChecksInOrderAndNothingWrittenOnFailure) {
+TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     // One arena of a few pages holds every buffer: a failing call must leave all of it as it was,
     // and a call that reached its pixels at a width of 2^31 bytes would run off its end.
     Rows arena(65536, 1, 65536, -1);
     u8* base = arena.at(0);
     for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
     int rows = 0;
-    for (const auto& e : entries()) {
+    const bool trace = std::getenv("ZT_TRACE") != nullptr;  // each failing call named before it is made
+    for (const Entry* ep : group()) {
+        const Entry& e = *ep;
         const Model& m = e.m;
         Args good;
         good.w = 3;
         good.h = 2;
         good.s = base;
-        good.d = m.n.in_place ? base : base + 16384;
-        good.ss = good.ds = 256;
+        good.s2 = base + 8192;
+        good.r2 = base + 20480;
+        good.d = m.n.in_place && !m.two ? base : base + 16384;
+        good.ss = good.ss2 = good.ds = 256;
         good.m = base + 32768;
         good.ms = 64;
         for (int p = 0; p < 4; ++p) {
@@ -783,15 +1415,25 @@ TEST(EveryElementwiseName, ChecksInOrderAndNothingWrittenOnFailure) {
         good.off = 3;
         std::string order = m.order;
         const i64 over = overflow_width(m);
-        if (over == 0 && order.back() == 'O') order.pop_back();
-        // The valid call succeeds.
+        if (over == 0) order.erase(std::remove(order.begin(), order.end(), 'O'), order.end());
+        // The valid call succeeds (the arena's values may make a root or a division warn); so
+        // does one with every step 0 (each row the first one again) in the forms that test no
+        // step, at every scale factor.
         {
             Args a = good;
-            ASSERT_EQ(StatusOk, e.call(a)) << m.n.full;
+            ASSERT_LE(StatusOk, e.call(a)) << m.n.full;
+            if (order.find('S') == std::string::npos) {
+                a.ss = a.ss2 = a.ds = a.ms = 0;
+                for (int sf : {INT_MIN, 0, INT_MAX}) {
+                    a.sf = sf;
+                    EXPECT_LE(StatusOk, e.call(a)) << m.n.full << ": steps 0, sf " << sf;
+                }
+            }
             for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
         }
         const auto before = arena.bytes();
-        auto expect_fail = [&](const Args& a, StatusCode want, const std::string& what) {
+        auto expect_one = [&](const Args& a, StatusCode want, const std::string& what) {
+            if (trace) std::fprintf(stderr, "[ call     ] %s %s\n", m.n.full.c_str(), what.c_str());
             const StatusCode got = e.call(a);
             EXPECT_EQ(want, got) << m.n.full << ": " << what << " (checks " << order << ")";
             ++rows;
@@ -800,21 +1442,43 @@ TEST(EveryElementwiseName, ChecksInOrderAndNothingWrittenOnFailure) {
                 for (i64 i = 0; i < 65536; ++i) base[i] = u8(i * 7 + 3);
             }
         };
-        for (size_t i = 0; i < order.size(); ++i) {
-            const auto vi = variants(m, order[i], over);
-            for (size_t k = 0; k < vi.size(); ++k) {
-                Args a = good;
-                vi[k](a);
-                expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k));
+        // The 64-bit forms answer the same on their piecewise path: every step beyond 31 bits.
+        // (On that path the rows go to the 32-bit form one piece at a time, with steps of their own:
+        // a step fault is not seen there.)
+        auto expect_fail = [&](const Args& a, StatusCode want, const std::string& what, const std::string& faults) {
+            expect_one(a, want, what);
+            if (!m.n.wide || faults.find('S') != std::string::npos) return;
+            // The steps a fault row left valid become 2^40 (either sign); a faulty one stays.
+            for (i64 big : {1LL << 40, -(1LL << 40)}) {
+                Args b = a;
+                for (i64* st : {&b.ss, &b.ss2, &b.ds, &b.ms})
+                    if (*st >= 64) *st = big;
+                expect_one(b, want, what + " with steps of " + std::to_string(big));
             }
-            // Two faults: the earlier check answers.
-            for (size_t j = i + 1; j < order.size(); ++j) {
-                const auto vj = variants(m, order[j], over);
+        };
+        // The scaled forms refuse before any shortcut of a factor class (the zero and the
+        // saturated fills): the rows at factor 0 and at both ends.
+        const std::vector<int> sfs = m.n.sfs ? std::vector<int>{0, INT_MAX, INT_MIN} : std::vector<int>{0};
+        for (int sf : sfs) {
+            for (size_t i = 0; i < order.size(); ++i) {
+                const auto vi = variants(m, order[i], over);
                 for (size_t k = 0; k < vi.size(); ++k) {
                     Args a = good;
-                    vj[k % vj.size()](a);
+                    a.sf = sf;
                     vi[k](a);
-                    expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k));
+                    expect_fail(a, code_of(order[i]), std::string("fault ") + order[i] + std::to_string(k), std::string(1, order[i]));
+                }
+                // Two faults: the earlier check answers.
+                for (size_t j = i + 1; j < order.size(); ++j) {
+                    const auto vj = variants(m, order[j], over);
+                    for (size_t k = 0; k < vi.size(); ++k) {
+                        Args a = good;
+                        a.sf = sf;
+                        vj[k % vj.size()](a);
+                        vi[k](a);
+                        expect_fail(a, code_of(order[i]), std::string("faults ") + order[i] + order[j] + std::to_string(k),
+                                    std::string(1, order[i]) + order[j]);
+                    }
                 }
             }
         }
@@ -822,5 +1486,8 @@ TEST(EveryElementwiseName, ChecksInOrderAndNothingWrittenOnFailure) {
     EXPECT_TRUE(arena.guards_intact());
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats"),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

@@ -30,6 +30,16 @@ inline std::uint32_t raw_sw() {
 }
 inline void raw_clex() { __asm__ volatile("fnclex" : : : "memory"); }
 
+// The caller's MXCSR for one scope: sets v (rounding mode, exception masks, flush bits) and gives
+// the previous value back at the end of the scope.
+struct CallerMxcsr {
+    std::uint32_t saved;
+    explicit CallerMxcsr(std::uint32_t v) : saved(raw_mxcsr()) { raw_set_mxcsr(v); }
+    CallerMxcsr(const CallerMxcsr&) = delete;
+    CallerMxcsr& operator=(const CallerMxcsr&) = delete;
+    ~CallerMxcsr() { raw_set_mxcsr(saved); }
+};
+
 // Saves MXCSR and the x87 control word before each test and restores them after it, with no x87
 // flag pending on either side.
 class FpStateTest : public ::testing::Test {
