@@ -65,13 +65,13 @@ TEST(RowsFloat, EntriesMatchElementFormula) {
             check("add", [&](int k) { return a[k] + b[k]; });
             ASSERT_EQ(sub(a.data(), b.data(), d.data(), n), StatusOk);
             check("sub", [&](int k) { return b[k] - a[k]; });
-            ASSERT_EQ(mul<f32>(a.data(), b.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(mul<zot32f>(a.data(), b.data(), d.data(), n), StatusOk);
             check("mul", [&](int k) { return a[k] * b[k]; });
             ASSERT_EQ(subc(a.data(), c, d.data(), n), StatusOk);
             check("subc", [&](int k) { return a[k] - c; });
-            ASSERT_EQ(mulc<f32>(a.data(), c, d.data(), n), StatusOk);
+            ASSERT_EQ(mulc<zot32f>(a.data(), c, d.data(), n), StatusOk);
             check("mulc", [&](int k) { return c * a[k]; });
-            ASSERT_EQ(absolute<f32>(a.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(absolute<zot32f>(a.data(), d.data(), n), StatusOk);
             check("abs", [&](int k) { return std::fabs(a[k]); });
             ASSERT_EQ(div(a.data(), b.data(), d.data(), n), StatusOk);
             check("div", [&](int k) { return b[k] / a[k]; });
@@ -82,7 +82,7 @@ TEST(RowsFloat, EntriesMatchElementFormula) {
             ASSERT_EQ(sub_inplace(a.data(), d.data(), n), StatusOk);
             check("sub_i", [&](int k) { return b[k] - a[k]; });
             d.set(b);
-            ASSERT_EQ(max_every_inplace<f32>(a.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(max_every_inplace<zot32f>(a.data(), d.data(), n), StatusOk);
             check("maxevery", [&](int k) { return a[k] > b[k] ? a[k] : b[k]; });
         }
     }
@@ -101,7 +101,7 @@ TEST(RowsFloat, SpecialValuesAndShortcuts) {
     EXPECT_EQ(subc_inplace(0.0f, &v, 1), StatusOk);
     EXPECT_TRUE(std::isnan(v));
     const float negnan = bf(0xFFC01234u);
-    EXPECT_EQ(absolute<f32>(&negnan, &d, 1), StatusOk);
+    EXPECT_EQ(absolute<zot32f>(&negnan, &d, 1), StatusOk);
     EXPECT_EQ(fb(d), 0x7FC01234u);
     EXPECT_EQ(fb(float(fabs_one(-0.0))), 0u);
     // One rounding: (1 + 2^-12)^2 - (1 + 2^-11) = 2^-24.
@@ -112,28 +112,28 @@ TEST(RowsFloat, SpecialValuesAndShortcuts) {
     // Constant 0 writes +0 whatever the source; 1 copies bit for bit; NaN multiplies.
     const float src[3] = {INFINITY, kNaN, bf(0x7F812345u)};
     float dst[3];
-    EXPECT_EQ(mulc<f32>(src, -0.0f, dst, 3), StatusOk);
+    EXPECT_EQ(mulc<zot32f>(src, -0.0f, dst, 3), StatusOk);
     for (float x : dst) EXPECT_EQ(fb(x), 0u);
-    EXPECT_EQ(mulc<f32>(src, 1.0f, dst, 3), StatusOk);
+    EXPECT_EQ(mulc<zot32f>(src, 1.0f, dst, 3), StatusOk);
     EXPECT_EQ(fb(dst[2]), 0x7F812345u);
-    EXPECT_EQ(mulc<f32>(src, kNaN, dst, 1), StatusOk);
+    EXPECT_EQ(mulc<zot32f>(src, kNaN, dst, 1), StatusOk);
     EXPECT_TRUE(std::isnan(dst[0]));
     // Element-wise extrema keep srcdst on NaNs and on zeros of either sign.
     float a = kNaN, b = 1.0f;
-    EXPECT_EQ(max_every_inplace<f32>(&a, &b, 1), StatusOk);
+    EXPECT_EQ(max_every_inplace<zot32f>(&a, &b, 1), StatusOk);
     EXPECT_EQ(b, 1.0f);
     a = 1.0f, b = kNaN;
-    max_every_inplace<f32>(&a, &b, 1);
+    max_every_inplace<zot32f>(&a, &b, 1);
     EXPECT_TRUE(std::isnan(b));
     a = -0.0f, b = 0.0f;
-    max_every_inplace<f32>(&a, &b, 1);
+    max_every_inplace<zot32f>(&a, &b, 1);
     EXPECT_EQ(fb(b), 0u);
     const short s1 = -1, u1 = 1;
     short t = 1;
-    min_every_inplace<s16>(&s1, &t, 1);
+    min_every_inplace<zot16s>(&s1, &t, 1);
     EXPECT_EQ(t, -1);
     unsigned short us = 65535, ud = 1;
-    min_every_inplace<u16>(&us, &ud, 1);
+    min_every_inplace<zot16u>(&us, &ud, 1);
     EXPECT_EQ(ud, 1);
     (void)u1;
     EXPECT_EQ(add(nullptr, &one, &d, 0), StatusNullPointer);
@@ -143,7 +143,7 @@ TEST(RowsFloat, SpecialValuesAndShortcuts) {
 TEST(RowsFloat, Abs16sSaturates) {
     const short src[4] = {-32768, -32767, 0, 5};
     short d[4];
-    ASSERT_EQ(absolute<s16>(src, d, 4), StatusOk);
+    ASSERT_EQ(absolute<zot16s>(src, d, 4), StatusOk);
     EXPECT_EQ(d[0], 32767);
     EXPECT_EQ(d[1], 32767);
     EXPECT_EQ(d[2], 0);

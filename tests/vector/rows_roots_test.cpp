@@ -39,9 +39,9 @@ TEST(RowsSqrt, IntegerRootsExhaustive) {
     for (int i = 0; i < 65536; ++i) u[i] = (unsigned short)i, s[i] = (short)(i - 32768);
     for (int i = 0; i < 256; ++i) b[i] = (unsigned char)i;
     for (int sf = -17; sf <= 10; ++sf) {
-        ASSERT_EQ(sqrt_sfs<u16>(u.data(), uo.data(), 65536, sf), StatusOk);
-        ASSERT_EQ(sqrt_sfs<s16>(s.data(), so.data(), 65536, sf), StatusSqrtNegative);
-        ASSERT_EQ(sqrt_sfs<u8>(b.data(), bo.data(), 256, sf), StatusOk);
+        ASSERT_EQ(sqrt_sfs<zot16u>(u.data(), uo.data(), 65536, sf), StatusOk);
+        ASSERT_EQ(sqrt_sfs<zot16s>(s.data(), so.data(), 65536, sf), StatusSqrtNegative);
+        ASSERT_EQ(sqrt_sfs<zot8u>(b.data(), bo.data(), 256, sf), StatusOk);
         for (int i = 0; i < 65536; ++i) {
             ASSERT_EQ(uo[i], std::min<long long>(exact_root(i, sf), 65535)) << "16u sf=" << sf << " x=" << i;
             ASSERT_EQ(so[i], std::min<long long>(exact_root(s[i], sf), 32767)) << "16s sf=" << sf << " x=" << s[i];
@@ -50,10 +50,10 @@ TEST(RowsSqrt, IntegerRootsExhaustive) {
     }
     // Values worked by hand from the rule: sqrt(x) * 2^-sf rounded to nearest, saturated.
     unsigned char x8[3] = {3, 4, 9}, o8[3];
-    sqrt_sfs<u8>(x8, o8, 3, -7);
+    sqrt_sfs<zot8u>(x8, o8, 3, -7);
     EXPECT_EQ(o8[0], 222);
     EXPECT_EQ(o8[1], 255);
-    sqrt_sfs<u8>(x8 + 2, o8, 1, 1);
+    sqrt_sfs<zot8u>(x8 + 2, o8, 1, 1);
     EXPECT_EQ(o8[0], 2);
     // The lookup tables agree with the kernel for the sources each table covers.
     const unsigned char* const* tabs = sqrt_8u_tables();
@@ -64,10 +64,10 @@ TEST(RowsSqrt, IntegerRootsExhaustive) {
     }
     EXPECT_EQ(tabs[7][3], 222);
     short p = 32767, q;
-    sqrt_sfs<s16>(&p, &q, 1, 0);
+    sqrt_sfs<zot16s>(&p, &q, 1, 0);
     EXPECT_EQ(q, 181);
     short pos = 9;
-    EXPECT_EQ(sqrt_sfs_inplace<s16>(&pos, 1, 1), StatusOk);
+    EXPECT_EQ(sqrt_sfs_inplace<zot16s>(&pos, 1, 1), StatusOk);
     EXPECT_EQ(pos, 2);
 }
 
@@ -127,15 +127,15 @@ TEST(RowsSqrt, FloatRootKeepsCallerFlagsAndMasks) {
 
 TEST(RowsSqr, SixteenBitScaleFactorEnds) {
     short s[3] = {-32768, 1, 0}, d[3];
-    ASSERT_EQ(sqr_sfs<s16>(s, d, 3, 31), StatusOk);
+    ASSERT_EQ(sqr_sfs<zot16s>(s, d, 3, 31), StatusOk);
     EXPECT_EQ(d[0], 0);
-    sqr_sfs<s16>(s, d, 3, 30);
+    sqr_sfs<zot16s>(s, d, 3, 30);
     EXPECT_EQ(d[0], 1);
-    sqr_sfs<s16>(s, d, 3, -15);
+    sqr_sfs<zot16s>(s, d, 3, -15);
     EXPECT_EQ(d[0], 32767);
     EXPECT_EQ(d[1], 32767);
     EXPECT_EQ(d[2], 0);
-    EXPECT_EQ(sqr_sfs<s16>(s, nullptr, 3, 0), StatusNullPointer);
+    EXPECT_EQ(sqr_sfs<zot16s>(s, nullptr, 3, 0), StatusNullPointer);
 }
 
 TEST(RowsSqr, FloatSquareStreamingGivesSameValues) {

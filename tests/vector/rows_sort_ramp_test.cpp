@@ -108,34 +108,34 @@ TEST(RowsSort, BufferSizes) {
 
 TEST(RowsRamp, SaturatedEndsAndRounding) {
     std::vector<unsigned char> b(400);
-    ASSERT_EQ(vector_slope<u8>(b.data(), 400, 300.0f, -1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot8u>(b.data(), 400, 300.0f, -1.0f), StatusOk);
     for (int i = 0; i < 400; ++i) ASSERT_EQ(b[i], i <= 45 ? 255 : i <= 300 ? 300 - i : 0) << i;
     struct Const {
         float o;
         int want;
     } consts[] = {{2.5f, 3}, {-0.5f, 0}, {300.0f, 255}};
     for (const Const& c : consts) {
-        ASSERT_EQ(vector_slope<u8>(b.data(), 5, c.o, 0.0f), StatusOk);
+        ASSERT_EQ(vector_slope<zot8u>(b.data(), 5, c.o, 0.0f), StatusOk);
         for (int i = 0; i < 5; ++i) ASSERT_EQ(b[i], c.want);
     }
     std::vector<short> s(40000);
-    ASSERT_EQ(vector_slope<s16>(s.data(), 40000, 0.0f, 1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 40000, 0.0f, 1.0f), StatusOk);
     for (int i = 0; i < 40000; ++i) ASSERT_EQ(s[i], std::min(i, 32767));
-    ASSERT_EQ(vector_slope<s16>(s.data(), 40000, 0.0f, -1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 40000, 0.0f, -1.0f), StatusOk);
     for (int i = 0; i < 40000; ++i) ASSERT_EQ(s[i], -std::min(i, 32768));
-    ASSERT_EQ(vector_slope<s16>(s.data(), 6, 0.5f, 1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 6, 0.5f, 1.0f), StatusOk);
     const short ties[6] = {0, 2, 2, 4, 4, 6};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s[i], ties[i]);
-    ASSERT_EQ(vector_slope<s16>(s.data(), 3, 0.5f, 0.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 3, 0.5f, 0.0f), StatusOk);
     EXPECT_EQ(s[2], 1);
     std::vector<unsigned short> u(100);
-    ASSERT_EQ(vector_slope<u16>(u.data(), 100, 65500.0f, 1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16u>(u.data(), 100, 65500.0f, 1.0f), StatusOk);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(u[i], std::min(65500 + i, 65535));
     float f[3];
-    ASSERT_EQ(vector_slope<f32>(f, 3, 1.0f, 0.5f), StatusOk);
+    ASSERT_EQ(vector_slope<zot32f>(f, 3, 1.0f, 0.5f), StatusOk);
     EXPECT_EQ(f[2], 2.0f);
-    EXPECT_EQ(vector_slope<u8>(nullptr, 0, 0, 0), StatusNullPointer);
-    EXPECT_EQ(vector_slope<u8>(b.data(), 0, 0, 0), StatusBadSize);
+    EXPECT_EQ(vector_slope<zot8u>(nullptr, 0, 0, 0), StatusNullPointer);
+    EXPECT_EQ(vector_slope<zot8u>(b.data(), 0, 0, 0), StatusBadSize);
 }
 
 TEST(RowsFlip, EveryLengthBothForms) {
@@ -144,25 +144,25 @@ TEST(RowsFlip, EveryLengthBothForms) {
             std::vector<float> src(n);
             for (int i = 0; i < n; ++i) src[i] = float(i * 3 + 1);
             Guarded<float> d(n, off);
-            ASSERT_EQ(flip<f32>(src.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(flip<zot32f>(src.data(), d.data(), n), StatusOk);
             for (int i = 0; i < n; ++i) ASSERT_EQ(d[i], src[n - 1 - i]) << n;
             ASSERT_TRUE(d.guards_intact());
-            ASSERT_EQ(flip<f32>(d.data(), d.data(), n), StatusOk);  // same pointers: in place
+            ASSERT_EQ(flip<zot32f>(d.data(), d.data(), n), StatusOk);  // same pointers: in place
             for (int i = 0; i < n; ++i) ASSERT_EQ(d[i], src[i]) << n;
             std::vector<unsigned char> b8(n), o8(n);
             std::vector<unsigned short> b16(n), o16(n);
             for (int i = 0; i < n; ++i) b8[i] = (unsigned char)i, b16[i] = (unsigned short)(i * 7);
-            ASSERT_EQ(flip<u8>(b8.data(), o8.data(), n), StatusOk);
-            ASSERT_EQ(flip<u16>(b16.data(), o16.data(), n), StatusOk);
-            ASSERT_EQ(flip_inplace<u16>(b16.data(), n), StatusOk);
+            ASSERT_EQ(flip<zot8u>(b8.data(), o8.data(), n), StatusOk);
+            ASSERT_EQ(flip<zot16u>(b16.data(), o16.data(), n), StatusOk);
+            ASSERT_EQ(flip_inplace<zot16u>(b16.data(), n), StatusOk);
             for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(o8[i], n - 1 - i);
                 ASSERT_EQ(o16[i], b16[i]);
             }
         }
     }
-    EXPECT_EQ(flip<u8>(nullptr, nullptr, 1), StatusNullPointer);
-    EXPECT_EQ(flip_inplace<f32>(nullptr, 0), StatusNullPointer);
+    EXPECT_EQ(flip<zot8u>(nullptr, nullptr, 1), StatusNullPointer);
+    EXPECT_EQ(flip_inplace<zot32f>(nullptr, 0), StatusNullPointer);
 }
 
 TEST(RowsWindow, BartlettAndHamming) {
