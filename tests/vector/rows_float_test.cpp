@@ -165,7 +165,7 @@ TEST(RowsComplex, ProductRoundsAsFusedWithRealPartOfSecond) {
         std::vector<Complex32fc> sd(n);
         std::memcpy(sd.data(), x.data(), 8 * n);
         ASSERT_EQ(mul<Complex32fc>(reinterpret_cast<Complex32fc*>(x.data()), reinterpret_cast<Complex32fc*>(y.data()),
-                               o.data(), n), StatusOk);
+                                   o.data(), n), StatusOk);
         ASSERT_EQ(mul_inplace<Complex32fc>(reinterpret_cast<Complex32fc*>(y.data()), sd.data(), n), StatusOk);
         for (int k = 0; k < n; ++k) {
             const float are = x[2 * k], aim = x[2 * k + 1], bre = y[2 * k], bim = y[2 * k + 1];

@@ -180,8 +180,8 @@ StatusCode init(DctSpec1D** pp, int len, int hint, std::uint8_t* mem, std::uint8
         }
         FftSpec1D* fs;
         if (StatusCode st = fft_init_r(&fs, order, 8, 0,
-                                              reinterpret_cast<std::uint8_t*>(r->mulTable + n / 2),
-                                              initBuf))
+                                       reinterpret_cast<std::uint8_t*>(r->mulTable + n / 2),
+                                       initBuf))
             return st;
         r->fftSpec = fs;
         r->isFft = 1;
@@ -346,7 +346,7 @@ StatusCode fftFwd(const DctSpec1D* r, const float* x, float* y, float* buf) {
         v[n - 1 - m] = x[2 * m + 1];
     }
     if (StatusCode st = fft_fwd_r_to_perm(v, v, r->fftSpec,
-                                               reinterpret_cast<std::uint8_t*>(v + n)))
+                                          reinterpret_cast<std::uint8_t*>(v + n)))
         return st;
     const Complex32fc* T = r->mulTable;
     y[0] = v[0] * T[0].re;
@@ -370,7 +370,7 @@ StatusCode fftInv(const DctSpec1D* r, const float* Y, float* x, float* buf) {
         P[2 * k + 1] = std::fma(T[k].re, Y[n - k], Y[k] * T[k].im);
     }
     if (StatusCode st = fft_inv_perm_to_r(P, P, r->fftSpec,
-                                               reinterpret_cast<std::uint8_t*>(P + n)))
+                                          reinterpret_cast<std::uint8_t*>(P + n)))
         return st;
     for (s64 m = 0; m < n / 2; ++m) {
         x[2 * m] = P[m];
@@ -520,11 +520,11 @@ StatusCode exec(const float* src, float* dst, const DctSpec1D* r, std::uint8_t* 
 StatusCode dct_fwd_get_size(int len, int, int* s, int* i, int* w) { return getSize(len, s, i, w); }
 StatusCode dct_inv_get_size(int len, int, int* s, int* i, int* w) { return getSize(len, s, i, w); }
 StatusCode dct_fwd_init(DctSpec1D** pp, int len, int hint, std::uint8_t* mem,
-                              std::uint8_t* initBuf) {
+                        std::uint8_t* initBuf) {
     return init(pp, len, hint, mem, initBuf, false);
 }
 StatusCode dct_inv_init(DctSpec1D** pp, int len, int hint, std::uint8_t* mem,
-                              std::uint8_t* initBuf) {
+                        std::uint8_t* initBuf) {
     return init(pp, len, hint, mem, initBuf, true);
 }
 StatusCode dct_fwd(const float* s, float* d, const DctSpec1D* r, std::uint8_t* b) {

@@ -250,7 +250,7 @@ void large(const FftSpec1D* sp, const Complex32fc* src, Complex32fc* dst, int p,
     for (s64 c = 0; c < n; c += seg) {
         radix4Plain<Inv>(dst + c, q, sp->radix4Twiddles, buf);
         if (doScale) zot::rows::mulc_inplace(sp->scale, reinterpret_cast<float*>(dst + c),
-                                               static_cast<int>(2 * seg));
+                                             static_cast<int>(2 * seg));
     }
     const float* w = sp->outerTwiddles[0];
     for (s64 half = seg; half < n; half *= 2) {
@@ -282,7 +282,7 @@ void complexCore(const FftSpec1D* sp, int p, const Complex32fc* src, Complex32fc
         radix4Norm<Inv>(src, dst, p, sp->radix4Twiddles, sp->bitRevTable, buf);
         if (doScale)
             zot::rows::mulc_inplace(sp->scale, reinterpret_cast<float*>(dst),
-                                      static_cast<int>(s64(2) << p));
+                                    static_cast<int>(s64(2) << p));
     } else {
         large<Inv>(sp, src, dst, p, buf, doScale);
     }
@@ -463,11 +463,11 @@ StatusCode fft_get_size_r(int order, int flag, int, int* s, int* i, int* w) {
     return getSize(order, flag, s, i, w, true);
 }
 StatusCode fft_init_c(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem,
-                              std::uint8_t* initBuf) {
+                      std::uint8_t* initBuf) {
     return init(pp, order, flag, hint, mem, initBuf, false);
 }
 StatusCode fft_init_r(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem,
-                             std::uint8_t* initBuf) {
+                      std::uint8_t* initBuf) {
     return init(pp, order, flag, hint, mem, initBuf, true);
 }
 StatusCode fft_buf_size_c(const FftSpec1D* sp, int* pSize) {
@@ -477,11 +477,11 @@ StatusCode fft_buf_size_r(const FftSpec1D* sp, int* pSize) {
     return bufSize(sp, pSize, kIdReal);
 }
 StatusCode fft_fwd_c_to_c(const Complex32fc* s, Complex32fc* d, const FftSpec1D* sp,
-                                std::uint8_t* b) {
+                          std::uint8_t* b) {
     return cToC<false>(s, d, sp, b);
 }
 StatusCode fft_inv_c_to_c(const Complex32fc* s, Complex32fc* d, const FftSpec1D* sp,
-                                std::uint8_t* b) {
+                          std::uint8_t* b) {
     return cToC<true>(s, d, sp, b);
 }
 StatusCode fft_fwd_r_to_pack(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {

@@ -90,7 +90,7 @@ using namespace zot;
 using namespace zot::kern;
 
 void zot::kern::hamming_window(const zot32f* srcFirst, const zot32f* srcLast, zot32f* dstFirst, zot32f* dstLast, int n,
-                    const double* M, const double* Q, const double* P) {
+                               const double* M, const double* Q, const double* P) {
     if (n < 1) return;
     RealChain chain(*P, *Q, *M);
     // Chunks are a multiple of two weights, so the pairs of the chain never straddle two chunks.
@@ -102,7 +102,7 @@ void zot::kern::hamming_window(const zot32f* srcFirst, const zot32f* srcLast, zo
 }
 
 void zot::kern::hamming_window_cplx(const Complex32fc* srcFirst, const Complex32fc* srcLast, Complex32fc* dstFirst,
-                     Complex32fc* dstLast, int n, const double* Q, const double* P) {
+                                    Complex32fc* dstLast, int n, const double* Q, const double* P) {
     if (n < 1) return;
     CplxChain chain(*P, *Q);
     hamming<2>(&srcFirst->re, &dstFirst->re, n, [&](f32* w, s64 count, s64) {

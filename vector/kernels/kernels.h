@@ -53,9 +53,9 @@ ZOT_HIDDEN void real_part(const S* src, D* dst, int len);
 template <> ZOT_HIDDEN void real_part<Cplx64f, zot64f>(const Cplx64f* src, zot64f* dst, int len);
 template <class S, class D>
 ZOT_HIDDEN void real_to_cplx(const S* re, const S* im, D* dst,
-                                         int len);
+                             int len);
 template <> ZOT_HIDDEN void real_to_cplx<zot64f, Cplx64f>(const zot64f* re, const zot64f* im, Cplx64f* dst,
-                                         int len);
+                                                          int len);
 template <> ZOT_HIDDEN void real_part<Complex32fc, zot32f>(const Complex32fc* src, zot32f* dst, int len);
 template <class S, class D>
 ZOT_HIDDEN void imag_part(const S* src, D* dst, int len);
@@ -63,7 +63,7 @@ template <> ZOT_HIDDEN void imag_part<Complex32fc, zot32f>(const Complex32fc* sr
 template <> ZOT_HIDDEN void real_part<Cplx16s, zot16s>(const Cplx16s* src, zot16s* dst, int len);
 template <> ZOT_HIDDEN void imag_part<Cplx16s, zot16s>(const Cplx16s* src, zot16s* dst, int len);
 template <> ZOT_HIDDEN void real_to_cplx<zot16s, Cplx16s>(const zot16s* re, const zot16s* im, Cplx16s* dst,
-                                         int len);
+                                                          int len);
 template <class S, class D>
 ZOT_HIDDEN void real_to_cplx_re(const S* re, D* dst, int len);
 template <> ZOT_HIDDEN void real_to_cplx_re<zot16s, Cplx16s>(const zot16s* re, Cplx16s* dst, int len);
@@ -114,41 +114,41 @@ ZOT_HIDDEN void hamming_window(const zot32f* srcFirst, const zot32f* srcLast, zo
                                zot32f* dstLast, int n, const double* M, const double* Q,
                                const double* P);
 ZOT_HIDDEN void hamming_window_cplx(const Complex32fc* srcFirst, const Complex32fc* srcLast,
-                                Complex32fc* dstFirst, Complex32fc* dstLast, int n, const double* Q,
-                                const double* P);
+                                    Complex32fc* dstFirst, Complex32fc* dstLast, int n, const double* Q,
+                                    const double* P);
 
 // --- Floating and complex division -------------------------------------------------------------
 ZOT_HIDDEN int divc_rev_32f(const zot32f* src, const zot32f* c, zot32f* dst, int len);
 template <class T>
 ZOT_HIDDEN int div(const T* divisors, const T* dividends,
-                                  T* dst, int len);
+                   T* dst, int len);
 template <> ZOT_HIDDEN int div<Complex32fc>(const Complex32fc* divisors, const Complex32fc* dividends,
-                                  Complex32fc* dst, int len);
+                                            Complex32fc* dst, int len);
 template <> ZOT_HIDDEN int div<Cplx64f>(const Cplx64f* divisors, const Cplx64f* dividends,
-                                  Cplx64f* dst, int len);
+                                        Cplx64f* dst, int len);
 
 // --- Integer division with a scale factor (destination = dividend / divisor * 2^-sf) -----------
 template <class T>
 ZOT_HIDDEN int div_sfs(const T* divisors, const T* dividends, T* dst, int len,
-                                 int sf);
+                       int sf);
 template <> ZOT_HIDDEN int div_sfs<zot16s>(const zot16s* divisors, const zot16s* dividends, zot16s* dst, int len,
-                                 int sf);                           // -30 <= sf <= 15
+                                           int sf);                           // -30 <= sf <= 15
 template <class T>
 ZOT_HIDDEN void divc_sfs(const T* src, T c, T* dst, int len, int sf);
 template <> ZOT_HIDDEN void divc_sfs<zot16s>(const zot16s* src, zot16s c, zot16s* dst, int len, int sf);  // c != 0
 template <> ZOT_HIDDEN int div_sfs<zot8u>(const zot8u* divisors, const zot8u* dividends, zot8u* dst, int len,
-                                int sf);                            // -15 <= sf <= 8
+                                          int sf);                            // -15 <= sf <= 8
 ZOT_HIDDEN int divc_rev_16u(const zot16u* src, zot16u c, zot16u* dst, int len);
 
 // --- Double-precision and complex integer division (-1022 <= sf <= 1022) -----------------------
 template <> ZOT_HIDDEN int div_sfs<zot32s>(const zot32s* divisors, const zot32s* dividends, zot32s* dst, int len,
-                                 int sf);
+                                           int sf);
 ZOT_HIDDEN int div_sfs_32s16s(const zot16s* divisors, const zot32s* dividends, zot16s* dst,
-                                    int len, int sf);
+                              int len, int sf);
 template <> ZOT_HIDDEN int div_sfs<Cplx16s>(const Cplx16s* divisors, const Cplx16s* dividends,
-                                  Cplx16s* dst, int len, int sf);
+                                            Cplx16s* dst, int len, int sf);
 template <> ZOT_HIDDEN void divc_sfs<Cplx16s>(const Cplx16s* src, Cplx16s c,
-                                    Cplx16s* dst, int len, int sf);  // c != 0
+                                              Cplx16s* dst, int len, int sf);  // c != 0
 
 // --- Norms: infinity, L1 and the sum of squares (L2 without its root) ---------------------------
 template <class S, class D>
@@ -184,9 +184,9 @@ extern template void norm_diff_l2<zot64f, zot64f>(const zot64f* a, const zot64f*
 // --- Magnitudes ----------------------------------------------------------------------------------
 ZOT_HIDDEN void magnitude_cplx(const Complex32fc* src, zot32f* dst, int len);
 ZOT_HIDDEN void magnitude_cplx_sfs(const Cplx16s* src, zot16s* dst, int len,
-                                               int sf);  // -14 <= sf <= 15
+                                   int sf);  // -14 <= sf <= 15
 ZOT_HIDDEN void magnitude_sfs(const zot16s* re, const zot16s* im, zot16s* dst, int len,
-                                           int sf);      // -14 <= sf <= 15
+                              int sf);      // -14 <= sf <= 15
 
 // --- Squares: x^2 * 2^-sf rounded to nearest even and saturated (exact for every sf) -----------
 template <class T>
@@ -195,7 +195,7 @@ template <> ZOT_HIDDEN void sqr_sfs<zot8u>(const zot8u* src, zot8u* dst, int len
 template <> ZOT_HIDDEN void sqr_sfs<zot16u>(const zot16u* src, zot16u* dst, int len, int sf);
 template <> ZOT_HIDDEN void sqr_sfs<zot16s>(const zot16s* src, zot16s* dst, int len, int sf);
 template <> ZOT_HIDDEN void sqr_sfs<Cplx16s>(const Cplx16s* src, Cplx16s* dst, int len,
-                                       int sf);
+                                             int sf);
 template <class T>
 ZOT_HIDDEN void sqr(const T* src, T* dst, int len);
 template <> ZOT_HIDDEN void sqr<Complex32fc>(const Complex32fc* src, Complex32fc* dst, int len);

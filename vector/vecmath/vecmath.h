@@ -28,13 +28,13 @@ namespace zot::vm {
 // Error hooks: called with the code, the element's index, the array pointers and the kernel's name
 // text for every element that reports a code. They do nothing in this library.
 ZOT_HIDDEN void error_s(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
+                        void* dst2, const char* name);
 ZOT_HIDDEN void error_d(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
+                        void* dst2, const char* name);
 ZOT_HIDDEN void error_c(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
+                        void* dst2, const char* name);
 ZOT_HIDDEN void error_z(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
+                        void* dst2, const char* name);
 
 // Kernels: (source(s), destination(s), count) -> status: -6 for a count below 1, -8 for a null
 // pointer, otherwise the code of the last element that reported one (0 when none did).
