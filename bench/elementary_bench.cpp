@@ -63,17 +63,17 @@ double sys_cos(double x) { return std::cos(x); }
 float sys_expf(float x) { return std::exp(x); }
 
 ZOT_BENCH_REGISTER(register_elementary) {
-    unary("ExpOne", "4096 doubles in [-700, 700]", -700, 700, zot::zotsExpOne, sys_exp);
-    unary("LogOne", "4096 doubles in (0, 1e300]", 1e-300, 1e300, zot::zotsLogOne, sys_log);
-    unary("SinOne", "4096 doubles in [-100, 100]", -100, 100, zot::zotsSinOne, sys_sin);
-    unary("CosOne", "4096 doubles in [-100, 100]", -100, 100, zot::zotsCosOne, sys_cos);
-    unary("SinOne", "4096 doubles in [1e5, 1e9]", 1e5, 1e9, zot::zotsSinOne, sys_sin);
-    unary("CosOne", "4096 doubles in [1e10, 1e300]", 1e10, 1e300, zot::zotsCosOne, sys_cos);
+    unary("ExpOne", "4096 doubles in [-700, 700]", -700, 700, zot::exp_one, sys_exp);
+    unary("LogOne", "4096 doubles in (0, 1e300]", 1e-300, 1e300, zot::log_one, sys_log);
+    unary("SinOne", "4096 doubles in [-100, 100]", -100, 100, zot::sin_one, sys_sin);
+    unary("CosOne", "4096 doubles in [-100, 100]", -100, 100, zot::cos_one, sys_cos);
+    unary("SinOne", "4096 doubles in [1e5, 1e9]", 1e5, 1e9, zot::sin_one, sys_sin);
+    unary("CosOne", "4096 doubles in [1e10, 1e300]", 1e10, 1e300, zot::cos_one, sys_cos);
     {
         auto d = make(-80, 80);
         zotbench::pair(
             "ExpOneF", "4096 floats in [-80, 80]", std::int64_t(kN) * 8,
-            [d] { for (int i = 0; i < kN; ++i) d->oursf[i] = zot::zotsExpOneF(d->xf[i]); },
+            [d] { for (int i = 0; i < kN; ++i) d->oursf[i] = zot::exp_one_f(d->xf[i]); },
             [d] { for (int i = 0; i < kN; ++i) d->peerf[i] = sys_expf(d->xf[i]); },
             [d] { return close(d->oursf, d->peerf); });
     }
@@ -81,7 +81,7 @@ ZOT_BENCH_REGISTER(register_elementary) {
         auto d = make(0.01, 10, -30, 30);
         zotbench::pair(
             "PowOne", "4096 doubles, x in [0.01, 10], y in [-30, 30]", std::int64_t(kN) * 24,
-            [d] { for (int i = 0; i < kN; ++i) d->ours[i] = zot::zotsPowOne(d->x[i], d->y[i]); },
+            [d] { for (int i = 0; i < kN; ++i) d->ours[i] = zot::pow_one(d->x[i], d->y[i]); },
             [d] { for (int i = 0; i < kN; ++i) d->peer[i] = std::pow(d->x[i], d->y[i]); },
             [d] { return close(d->ours, d->peer); });
     }

@@ -244,14 +244,14 @@ ZOT_BENCH_REGISTER(register_orientation) {
                 [](Data& d) { cv::rotate(d.src, d.peer, cv::ROTATE_180); });
         };
         rot("Rotate_8_C1R", CV_8UC1, 1,
-            [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_8_C1R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
-            [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_8_C1R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
+            [](const void* s, void* d, int r, int c, int st, int dst, int a) { zot::orient::quarter_turn<zot8u, 1>(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
+            [](const void* s, void* d, int r, int c, int st, int dst) { zot::orient::half_turn<zot8u, 1>(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
         rot("Rotate_8_C3R", CV_8UC3, 3,
-            [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_8_C3R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
-            [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_8_C3R(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
+            [](const void* s, void* d, int r, int c, int st, int dst, int a) { zot::orient::quarter_turn<zot8u, 3>(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst, a); },
+            [](const void* s, void* d, int r, int c, int st, int dst) { zot::orient::half_turn<zot8u, 3>(static_cast<const zot8u*>(s), static_cast<zot8u*>(d), r, c, st, dst); });
         rot("Rotate_32_C1R", CV_32FC1, 4,
-            [](const void* s, void* d, int r, int c, int st, int dst, int a) { q5_ownpi_Rotate90_32_C1R(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst, a); },
-            [](const void* s, void* d, int r, int c, int st, int dst) { q5_ownpi_Rotate180_32_C1R(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst); });
+            [](const void* s, void* d, int r, int c, int st, int dst, int a) { zot::orient::quarter_turn<zot32f, 1>(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst, a); },
+            [](const void* s, void* d, int r, int c, int st, int dst) { zot::orient::half_turn<zot32f, 1>(static_cast<const zot32f*>(s), static_cast<zot32f*>(d), r, c, st, dst); });
 
         // Channel reordering.
         static const int bgr[3] = {2, 1, 0}, bgra[4] = {2, 1, 0, 3}, rgba_fill[4] = {2, 1, 0, 3};

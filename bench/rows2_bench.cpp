@@ -55,27 +55,27 @@ ZOT_BENCH_REGISTER(register_rows2) {
         {
             auto d = make(n, 0.5f, 100.0f);
             zotbench::pair("Div_32f", size_name(n), 3 * b4,
-                           [d] { zotsDiv_32f(d->b.ptr<float>(), d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
+                           [d] { div(d->b.ptr<float>(), d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
                            [d] { cv::divide(d->a, d->b, d->peer); }, [d] { return close(*d, 0); });
         }
         {
             auto d = make(n, 0.0f, 1e6f);
             zotbench::pair("Sqrt_32f", size_name(n), 2 * b4,
-                           [d] { zotsSqrt_32f(d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
+                           [d] { square_root(d->a.ptr<float>(), d->ours.ptr<float>(), d->n); },
                            [d] { cv::sqrt(d->a, d->peer); }, [d] { return close(*d, 2.4e-7); });
         }
         {
             auto d = make(n, -1e3f, 1e3f);
             zotbench::pair("Magnitude_32f", size_name(n), 3 * b4,
                            [d] {
-                               zotsMagnitude_32f(d->a.ptr<float>(), d->b.ptr<float>(), d->ours.ptr<float>(), d->n);
+                               magnitude(d->a.ptr<float>(), d->b.ptr<float>(), d->ours.ptr<float>(), d->n);
                            },
                            [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
             zotbench::pair("Magnitude_32fc", size_name(n), 3 * b4,
-                           [d] { zotsMagnitude_32fc(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
+                           [d] { magnitude_cplx(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
                            [d] { cv::magnitude(d->a, d->b, d->peer); }, [d] { return close(*d, 2.4e-7); });
             zotbench::pair("Phase_32fc", size_name(n), 3 * b4,
-                           [d] { zotsPhase_32fc(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
+                           [d] { phase_cplx(d->c.ptr<Complex32fc>(), d->ours.ptr<float>(), d->n); },
                            [d] {
                                cv::phase(d->a, d->b, d->peer);  // atan2(imaginary, real), in [0, 2 pi)
                                float* p = d->peer.ptr<float>();
@@ -94,19 +94,19 @@ ZOT_BENCH_REGISTER(register_rows2) {
         {
             auto d = make(n, -1e6f, 1e6f);
             int bytes = 0;
-            zotsSortRadixGetBufferSize(n, 13, &bytes);
+            sort_radix_buffer_size(n, 13, &bytes);
             d->buf.resize(bytes);
             zotbench::pair("SortRadixAscend_32f", size_name(n), 2 * b4,
                            [d] {
                                std::memcpy(d->ours.ptr<float>(), d->a.ptr<float>(), d->n * 4);
-                               zotsSortRadixAscend_32f_I(d->ours.ptr<float>(), d->n, d->buf.data());
+                               sort_radix_ascend_inplace(d->ours.ptr<float>(), d->n, d->buf.data());
                            },
                            [d] { cv::sort(d->a, d->peer, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING); },
                            [d] { return close(*d, 0); });
             zotbench::pair("SortAscend_32f", size_name(n), 2 * b4,
                            [d] {
                                std::memcpy(d->ours.ptr<float>(), d->a.ptr<float>(), d->n * 4);
-                               zotsSortAscend_32f_I(d->ours.ptr<float>(), d->n);
+                               sort_ascend_inplace(d->ours.ptr<float>(), d->n);
                            },
                            [d] { cv::sort(d->a, d->peer, cv::SORT_EVERY_ROW | cv::SORT_ASCENDING); },
                            [d] { return close(*d, 0); });

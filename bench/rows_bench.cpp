@@ -70,13 +70,13 @@ ZOT_BENCH_REGISTER(register_rows) {
         {  // 16s / 16s: divisors never zero (the peer writes 0 there, we saturate).
             auto d = make(s, CV_16S, 1, 3000);
             add("Div_16s", s, d, 3 * bytes_of(d->a),
-                [](Data& x) { q5_ownzotsDiv_16s(x.b.ptr<zot16s>(), x.a.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a), 0); },
+                [](Data& x) { zot::kern::div_sfs<zot16s>(x.b.ptr<zot16s>(), x.a.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a), 0); },
                 [](Data& x) { cv::divide(x.a, x.b, x.peer); }, [](Data& x) { return close(x.ours, x.peer, 1); });
         }
         {
             auto d = make(s, CV_8U, 1, 255);
             add("Div_8u", s, d, 3 * bytes_of(d->a),
-                [](Data& x) { q5_ownzotsDiv_8u(x.b.ptr<zot8u>(), x.a.ptr<zot8u>(), x.ours.ptr<zot8u>(), count(x.a), 0); },
+                [](Data& x) { zot::kern::div_sfs<zot8u>(x.b.ptr<zot8u>(), x.a.ptr<zot8u>(), x.ours.ptr<zot8u>(), count(x.a), 0); },
                 [](Data& x) { cv::divide(x.a, x.b, x.peer); }, [](Data& x) { return close(x.ours, x.peer, 1); });
         }
         {
@@ -84,7 +84,7 @@ ZOT_BENCH_REGISTER(register_rows) {
             add("DivCRev_32f", s, d, 2 * bytes_of(d->a),
                 [](Data& x) {
                     const float c = 3.0f;
-                    q5_ownzotsDivCRev_32f(x.a.ptr<float>(), &c, x.ours.ptr<float>(), count(x.a));
+                    zot::kern::divc_rev_32f(x.a.ptr<float>(), &c, x.ours.ptr<float>(), count(x.a));
                 },
                 [](Data& x) { cv::divide(3.0, x.a, x.peer); }, [](Data& x) { return close(x.ours, x.peer, 1e-6); });
         }
@@ -95,7 +95,7 @@ ZOT_BENCH_REGISTER(register_rows) {
             d->re = planes[0];
             d->im = planes[1];
             add("Magn_32fc32f", s, d, bytes_of(d->a) + bytes_of(d->ours),
-                [](Data& x) { q5_ownzotsMagn_32fc32f(x.a.ptr<Complex32fc>(), x.ours.ptr<float>(), count(x.ours)); },
+                [](Data& x) { zot::kern::magnitude_cplx(x.a.ptr<Complex32fc>(), x.ours.ptr<float>(), count(x.ours)); },
                 [](Data& x) { cv::magnitude(x.re, x.im, x.peer); }, [](Data& x) { return close(x.ours, x.peer, 1e-6); });
         }
         {
@@ -103,7 +103,7 @@ ZOT_BENCH_REGISTER(register_rows) {
             add("MinEvery_8u", s, d, 3 * bytes_of(d->a),
                 [](Data& x) {
                     x.a.copyTo(x.ours);
-                    q5_ownps_MinEvery_8u_I(x.b.ptr<zot8u>(), x.ours.ptr<zot8u>(), count(x.a));
+                    zot::kern::min_every_inplace<zot8u>(x.b.ptr<zot8u>(), x.ours.ptr<zot8u>(), count(x.a));
                 },
                 [](Data& x) {
                     x.a.copyTo(x.peer);
@@ -116,7 +116,7 @@ ZOT_BENCH_REGISTER(register_rows) {
             add("MaxEvery_16s", s, d, 3 * bytes_of(d->a),
                 [](Data& x) {
                     x.a.copyTo(x.ours);
-                    q5_ownps_MaxEvery_16s_I(x.b.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a));
+                    zot::kern::max_every_inplace<zot16s>(x.b.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a));
                 },
                 [](Data& x) {
                     x.a.copyTo(x.peer);
@@ -127,13 +127,13 @@ ZOT_BENCH_REGISTER(register_rows) {
         {
             auto d = make(s, CV_8U, 0, 255);
             add("Sqr_8u", s, d, 2 * bytes_of(d->a),
-                [](Data& x) { q5_ownzotsSqr_8u(x.a.ptr<zot8u>(), x.ours.ptr<zot8u>(), count(x.a), 0); },
+                [](Data& x) { zot::kern::sqr_sfs<zot8u>(x.a.ptr<zot8u>(), x.ours.ptr<zot8u>(), count(x.a), 0); },
                 [](Data& x) { cv::multiply(x.a, x.a, x.peer); }, [](Data& x) { return close(x.ours, x.peer, 0); });
         }
         {
             auto d = make(s, CV_16S, -32768, 32767);
             add("Sqr_16s", s, d, 2 * bytes_of(d->a),
-                [](Data& x) { q5_ownzotsSqr_16s_ASM(x.a.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a), 0); },
+                [](Data& x) { zot::kern::sqr_sfs<zot16s>(x.a.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a), 0); },
                 [](Data& x) { cv::multiply(x.a, x.a, x.peer); }, [](Data& x) { return close(x.ours, x.peer, 0); });
         }
         {
@@ -141,7 +141,7 @@ ZOT_BENCH_REGISTER(register_rows) {
             add("Norm_L2_32f", s, d, bytes_of(d->a),
                 [](Data& x) {
                     float r;
-                    q5_ownps_Norm_L2_32f(x.a.ptr<float>(), count(x.a), &r);
+                    zot::kern::norm_l2<zot32f, zot32f>(x.a.ptr<float>(), count(x.a), &r);
                     x.ours_norm = r;
                 },
                 [](Data& x) { x.peer_norm = cv::norm(x.a, cv::NORM_L2SQR); },
@@ -150,14 +150,14 @@ ZOT_BENCH_REGISTER(register_rows) {
         {
             auto d = make(s, CV_16S, -32768, 32767);
             add("Abs_16s", s, d, 2 * bytes_of(d->a),
-                [](Data& x) { q5_ownzotsAbs_16s(x.a.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a)); },
+                [](Data& x) { zot::kern::absolute<zot16s>(x.a.ptr<zot16s>(), x.ours.ptr<zot16s>(), count(x.a)); },
                 [](Data& x) { x.peer = cv::abs(x.a); }, [](Data& x) { return close(x.ours, x.peer, 0); });
         }
         {  // Row by row, as the image mirror calls it.
             auto d = make(s, CV_8U, 0, 255);
             add("Flip_8u", s, d, 2 * bytes_of(d->a),
                 [](Data& x) {
-                    for (int r = 0; r < x.a.rows; ++r) q5_ownsFlip_8u_X6(x.a.ptr<zot8u>(r), x.ours.ptr<zot8u>(r), x.a.cols);
+                    for (int r = 0; r < x.a.rows; ++r) zot::kern::reverse<zot8u>(x.a.ptr<zot8u>(r), x.ours.ptr<zot8u>(r), x.a.cols);
                 },
                 [](Data& x) { cv::flip(x.a, x.peer, 1); }, [](Data& x) { return close(x.ours, x.peer, 0); });
         }

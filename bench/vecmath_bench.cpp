@@ -52,7 +52,7 @@ ZOT_BENCH_REGISTER(register_vecmath) {
     for (const auto& sz : kSizes) {
         const int n = sz.n;
         for (int c = 0; c < 3; ++c) {
-            auto k = own_zots_sExp_B6_ttab[c];
+            auto k = zot::vm::exp_table[c];
             auto ours = [k, n](Data& d) { k(d.a.data(), d.ours.data(), n); };
             one("Exp_32f", "libm", c, n, sz.name, -80.0f, 80.0f, ours, [n](Data& d) {
                 for (int i = 0; i < n; ++i) d.peer[i] = expf(d.a[i]);
@@ -61,7 +61,7 @@ ZOT_BENCH_REGISTER(register_vecmath) {
                 cv::Mat s(1, n, CV_32F, d.a.data()), o(1, n, CV_32F, d.peer.data());
                 cv::exp(s, o);
             });
-            auto kl = own_zots_sLn_B6_ttab[c];
+            auto kl = zot::vm::ln_table[c];
             auto oursl = [kl, n](Data& d) { kl(d.a.data(), d.ours.data(), n); };
             one("Ln_32f", "libm", c, n, sz.name, 1e-6f, 1e6f, oursl, [n](Data& d) {
                 for (int i = 0; i < n; ++i) d.peer[i] = logf(d.a[i]);
@@ -70,15 +70,15 @@ ZOT_BENCH_REGISTER(register_vecmath) {
                 cv::Mat s(1, n, CV_32F, d.a.data()), o(1, n, CV_32F, d.peer.data());
                 cv::log(s, o);
             });
-            auto ks = own_zots_sSin_B6_ttab[c];
+            auto ks = zot::vm::sin_table[c];
             one("Sin_32f", "libm", c, n, sz.name, -100.0f, 100.0f,
                 [ks, n](Data& d) { ks(d.a.data(), d.ours.data(), n); },
                 [n](Data& d) { for (int i = 0; i < n; ++i) d.peer[i] = sinf(d.a[i]); });
-            auto kc = own_zots_sCos_B6_ttab[c];
+            auto kc = zot::vm::cos_table[c];
             one("Cos_32f", "libm", c, n, sz.name, -100.0f, 100.0f,
                 [kc, n](Data& d) { kc(d.a.data(), d.ours.data(), n); },
                 [n](Data& d) { for (int i = 0; i < n; ++i) d.peer[i] = cosf(d.a[i]); });
-            auto ka = own_zots_sAtan2_B6_ttab[c];
+            auto ka = zot::vm::atan2_table[c];
             one("Atan2_32f", "libm", c, n, sz.name, -100.0f, 100.0f,
                 [ka, n](Data& d) { ka(d.a.data(), d.b.data(), d.ours.data(), n); },
                 [n](Data& d) { for (int i = 0; i < n; ++i) d.peer[i] = atan2f(d.a[i], d.b[i]); });

@@ -149,7 +149,7 @@ uint64_t zot_get_vorlane_counter(void) {
 
 int zot_is_GenuineTovan(void) { return zot::cpu::genuine_vendor(native()); }
 uint32_t zot_get_vorlane_ident(ProcessorIdent* record) { return zot::cpu::ident(native(), record); }
-int ownGetCacheSize(const CacheTableEntry* table) { return zot::cpu::cache_size(native(), table); }
+int zot_get_cache_size_of(const CacheTableEntry* table) { return zot::cpu::cache_size(native(), table); }
 
 void ps_destroy_ssx(void) {
     if (zot_is_avx_extension()) {

@@ -99,30 +99,30 @@ std::uint64_t bits_of(double v) {
 
 // ---- MXCSR ------------------------------------------------------------------------------------
 
-ZOT_FP_API std::uint32_t ps_get_ssx(void) { return stmxcsr(); }
+extern "C" ZOT_HIDDEN std::uint32_t ps_get_ssx(void) { return stmxcsr(); }
 
-ZOT_FP_API std::uint32_t ps_set_ssx(std::uint32_t value, std::uint32_t mask) {
+extern "C" ZOT_HIDDEN std::uint32_t ps_set_ssx(std::uint32_t value, std::uint32_t mask) {
     std::uint32_t prev = stmxcsr();
     ldmxcsr(((prev & ~mask) | (value & mask)) & mxcsr_valid_bits());
     return prev;
 }
 
-ZOT_FP_API std::uint32_t zot_set_rc_ssx(std::uint32_t rounding) {
+extern "C" ZOT_HIDDEN std::uint32_t zot_set_rc_ssx(std::uint32_t rounding) {
     std::uint32_t prev = stmxcsr();
     if ((prev & kMxcsrRounding) != rounding)
         ldmxcsr(((prev & ~kMxcsrRounding) | rounding) & mxcsr_valid_bits());
     return prev;
 }
 
-ZOT_FP_API void zot_set_cw_ssx(std::uint32_t value) { ldmxcsr(value & mxcsr_valid_bits()); }
+extern "C" ZOT_HIDDEN void zot_set_cw_ssx(std::uint32_t value) { ldmxcsr(value & mxcsr_valid_bits()); }
 
-ZOT_FP_API std::uint32_t zot_clear_ssx(void) {
+extern "C" ZOT_HIDDEN std::uint32_t zot_clear_ssx(void) {
     std::uint32_t prev = stmxcsr();
     ldmxcsr(kMxcsrDefault);
     return prev;
 }
 
-ZOT_FP_API int zot_tst_daz_ssx(void) {
+extern "C" ZOT_HIDDEN int zot_tst_daz_ssx(void) {
     alignas(16) unsigned char area[512];
     std::memset(area, 0, sizeof area);
     __asm__ volatile("fxsave %0" : "=m"(area) : : "memory");
@@ -134,32 +134,32 @@ ZOT_FP_API int zot_tst_daz_ssx(void) {
 
 // ---- x87 ----------------------------------------------------------------------------------------
 
-ZOT_FP_API std::uint32_t ps_get_cw_fpu(void) { return fnstcw(); }
+extern "C" ZOT_HIDDEN std::uint32_t ps_get_cw_fpu(void) { return fnstcw(); }
 
-ZOT_FP_API std::uint32_t ps_set_cw_fpu(std::uint32_t value, std::uint32_t mask) {
+extern "C" ZOT_HIDDEN std::uint32_t ps_set_cw_fpu(std::uint32_t value, std::uint32_t mask) {
     std::uint32_t prev = fnstcw();
     fldcw((prev & ~mask) | (value & mask));
     return prev;
 }
 
-ZOT_FP_API std::uint32_t zot_set_rcpc_fpu(std::uint32_t value, std::uint32_t mask) {
+extern "C" ZOT_HIDDEN std::uint32_t zot_set_rcpc_fpu(std::uint32_t value, std::uint32_t mask) {
     fwait();
     std::uint32_t prev = fnstcw();
     if ((prev & mask) != value) fldcw((prev & ~mask) | value);
     return prev;
 }
 
-ZOT_FP_API void zot_set_cw_fpu(std::uint32_t value) { fldcw(value); }
+extern "C" ZOT_HIDDEN void zot_set_cw_fpu(std::uint32_t value) { fldcw(value); }
 
-ZOT_FP_API std::uint32_t ps_get_sw_fpu(void) { return fnstsw(); }
+extern "C" ZOT_HIDDEN std::uint32_t ps_get_sw_fpu(void) { return fnstsw(); }
 
-ZOT_FP_API std::uint32_t ps_clear_fpu(void) {
+extern "C" ZOT_HIDDEN std::uint32_t ps_clear_fpu(void) {
     std::uint32_t sw = fnstsw();
     fnclex();
     return sw;
 }
 
-ZOT_FP_API std::uint32_t zot_control87(std::uint32_t value, std::uint32_t mask) {
+extern "C" ZOT_HIDDEN std::uint32_t zot_control87(std::uint32_t value, std::uint32_t mask) {
     fwait();
     std::uint32_t cur = control_to_portable(fnstcw());
     std::uint32_t result = (value & mask) | (cur & ~mask);
@@ -167,12 +167,12 @@ ZOT_FP_API std::uint32_t zot_control87(std::uint32_t value, std::uint32_t mask) 
     return result;
 }
 
-ZOT_FP_API std::uint32_t zot_status87(void) {
+extern "C" ZOT_HIDDEN std::uint32_t zot_status87(void) {
     fwait();
     return exceptions_to_portable(fnstsw());
 }
 
-ZOT_FP_API std::uint32_t zot_clear87(void) {
+extern "C" ZOT_HIDDEN std::uint32_t zot_clear87(void) {
     std::uint32_t sw = fnstsw();
     fnclex();
     return exceptions_to_portable(sw);
@@ -180,9 +180,9 @@ ZOT_FP_API std::uint32_t zot_clear87(void) {
 
 // ---- classification -------------------------------------------------------------------------
 
-ZOT_FP_API int zot_isnan(double v) {
+extern "C" ZOT_HIDDEN int zot_isnan(double v) {
     std::uint64_t u = bits_of(v);
     return ((u >> 52) & 0x7FF) == 0x7FF && (u & 0xFFFFFFFFFFFFFull) != 0;
 }
 
-ZOT_FP_API int zot_finite(double v) { return ((bits_of(v) >> 52) & 0x7FF) != 0x7FF; }
+extern "C" ZOT_HIDDEN int zot_finite(double v) { return ((bits_of(v) >> 52) & 0x7FF) != 0x7FF; }

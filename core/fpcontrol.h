@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#define ZOT_FP_API extern "C" __attribute__((visibility("hidden")))
+#include "core/visibility.h"
 
 // MXCSR bits.
 enum : std::uint32_t {
@@ -21,27 +21,27 @@ enum : std::uint32_t {
     kMxcsrDefault = 0x1F80,
 };
 
-ZOT_FP_API std::uint32_t ps_get_ssx(void);
+extern "C" ZOT_HIDDEN std::uint32_t ps_get_ssx(void);
 // Writes (previous & ~mask) | (value & mask), always; returns the previous MXCSR.
-ZOT_FP_API std::uint32_t ps_set_ssx(std::uint32_t value, std::uint32_t mask);
+extern "C" ZOT_HIDDEN std::uint32_t ps_set_ssx(std::uint32_t value, std::uint32_t mask);
 // Sets the rounding bits (0, 0x2000, 0x4000 or 0x6000) unless they are already in place.
-ZOT_FP_API std::uint32_t zot_set_rc_ssx(std::uint32_t rounding);
-ZOT_FP_API void zot_set_cw_ssx(std::uint32_t value);
-ZOT_FP_API std::uint32_t zot_clear_ssx(void);
-ZOT_FP_API int zot_tst_daz_ssx(void);
+extern "C" ZOT_HIDDEN std::uint32_t zot_set_rc_ssx(std::uint32_t rounding);
+extern "C" ZOT_HIDDEN void zot_set_cw_ssx(std::uint32_t value);
+extern "C" ZOT_HIDDEN std::uint32_t zot_clear_ssx(void);
+extern "C" ZOT_HIDDEN int zot_tst_daz_ssx(void);
 
-ZOT_FP_API std::uint32_t ps_get_cw_fpu(void);
-ZOT_FP_API std::uint32_t ps_set_cw_fpu(std::uint32_t value, std::uint32_t mask);
-ZOT_FP_API std::uint32_t zot_set_rcpc_fpu(std::uint32_t value, std::uint32_t mask);
-ZOT_FP_API void zot_set_cw_fpu(std::uint32_t value);
-ZOT_FP_API std::uint32_t ps_get_sw_fpu(void);
-ZOT_FP_API std::uint32_t ps_clear_fpu(void);
-ZOT_FP_API std::uint32_t zot_control87(std::uint32_t value, std::uint32_t mask);
-ZOT_FP_API std::uint32_t zot_status87(void);
-ZOT_FP_API std::uint32_t zot_clear87(void);
+extern "C" ZOT_HIDDEN std::uint32_t ps_get_cw_fpu(void);
+extern "C" ZOT_HIDDEN std::uint32_t ps_set_cw_fpu(std::uint32_t value, std::uint32_t mask);
+extern "C" ZOT_HIDDEN std::uint32_t zot_set_rcpc_fpu(std::uint32_t value, std::uint32_t mask);
+extern "C" ZOT_HIDDEN void zot_set_cw_fpu(std::uint32_t value);
+extern "C" ZOT_HIDDEN std::uint32_t ps_get_sw_fpu(void);
+extern "C" ZOT_HIDDEN std::uint32_t ps_clear_fpu(void);
+extern "C" ZOT_HIDDEN std::uint32_t zot_control87(std::uint32_t value, std::uint32_t mask);
+extern "C" ZOT_HIDDEN std::uint32_t zot_status87(void);
+extern "C" ZOT_HIDDEN std::uint32_t zot_clear87(void);
 
-ZOT_FP_API int zot_isnan(double v);
-ZOT_FP_API int zot_finite(double v);
+extern "C" ZOT_HIDDEN int zot_isnan(double v);
+extern "C" ZOT_HIDDEN int zot_finite(double v);
 
 namespace zot {
 

@@ -8,7 +8,7 @@
 
 #include "zotip.h"
 
-#define ZOT_HIDDEN __attribute__((visibility("hidden")))
+#include "core/visibility.h"
 
 #define ZOT_USE(name) extern "C" ZOT_HIDDEN decltype(::name) q5_##name
 

@@ -8,11 +8,11 @@ extern "C" {
 #include <stdint.h>
 #endif
 
-#define ZOT_CPU_API __attribute__((visibility("hidden")))
+#include "core/visibility.h"
 
 // 1 when the processor and the operating system offer every extension this build uses: AVX-512
 // foundation, conflict detection, byte/word, double/quadword and vector length.
-ZOT_CPU_API int zot_has_build_extensions(void);
+ZOT_HIDDEN int zot_has_build_extensions(void);
 
 // The identification record. Single-bit fields hold 1 or 0.
 typedef struct ProcessorIdent {
@@ -48,30 +48,30 @@ typedef struct CacheTableEntry {
     uint32_t size;
 } CacheTableEntry;
 
-ZOT_CPU_API int zot_has_cpuid(void);
-ZOT_CPU_API int zot_has_rdtsc(void);
-ZOT_CPU_API int zot_is_mmx_extension(void);
-ZOT_CPU_API int zot_is_ssx_extension(void);
-ZOT_CPU_API int zot_is_kva_extension(void);
-ZOT_CPU_API int zot_is_htt_extension(void);
-ZOT_CPU_API int zot_is_dlo_extension(void);
-ZOT_CPU_API int zot_is_rw64k_extension(void);
-ZOT_CPU_API int zot_is_qew_extension(void);
-ZOT_CPU_API int zot_is_sse41_extension(void);
-ZOT_CPU_API int zot_is_sse42_extension(void);
-ZOT_CPU_API int zot_is_movbe(void);
-ZOT_CPU_API int zot_is_avx_extension(void);
-ZOT_CPU_API int zot_get_cores_on_die(void);
-ZOT_CPU_API uint64_t zot_get_vorlane_counter(void);
-ZOT_CPU_API int zot_is_GenuineTovan(void);
-ZOT_CPU_API uint32_t zot_get_vorlane_ident(ProcessorIdent* record);
-ZOT_CPU_API int ownGetCacheSize(const CacheTableEntry* table);
+ZOT_HIDDEN int zot_has_cpuid(void);
+ZOT_HIDDEN int zot_has_rdtsc(void);
+ZOT_HIDDEN int zot_is_mmx_extension(void);
+ZOT_HIDDEN int zot_is_ssx_extension(void);
+ZOT_HIDDEN int zot_is_kva_extension(void);
+ZOT_HIDDEN int zot_is_htt_extension(void);
+ZOT_HIDDEN int zot_is_dlo_extension(void);
+ZOT_HIDDEN int zot_is_rw64k_extension(void);
+ZOT_HIDDEN int zot_is_qew_extension(void);
+ZOT_HIDDEN int zot_is_sse41_extension(void);
+ZOT_HIDDEN int zot_is_sse42_extension(void);
+ZOT_HIDDEN int zot_is_movbe(void);
+ZOT_HIDDEN int zot_is_avx_extension(void);
+ZOT_HIDDEN int zot_get_cores_on_die(void);
+ZOT_HIDDEN uint64_t zot_get_vorlane_counter(void);
+ZOT_HIDDEN int zot_is_GenuineTovan(void);
+ZOT_HIDDEN uint32_t zot_get_vorlane_ident(ProcessorIdent* record);
+ZOT_HIDDEN int zot_get_cache_size_of(const CacheTableEntry* table);
 // 1 set x87 control word (a value, b mask), 2 get it, 3 get the x87 status word, 4 clear the x87
 // flags, 5 set MXCSR (a value, b mask), 6 get it, 7 clobber the vector registers; others: 0.
-ZOT_CPU_API int zotFpuSsx4TS(int code, int a, int b);
+ZOT_HIDDEN int zotFpuSsx4TS(int code, int a, int b);
 // Sets the first sixteen vector registers to all ones (their upper 128-bit halves cleared where
 // the 256-bit state is enabled).
-ZOT_CPU_API void ps_destroy_ssx(void);
+ZOT_HIDDEN void ps_destroy_ssx(void);
 
 #ifdef __cplusplus
 }

@@ -48,9 +48,9 @@ inline void jaehne_convert(const f32* v, T* out, int n) {
 template <class T>
 inline void flip(const T* src, T* dst, int n) {
     if (n < 1) return;
-    if constexpr (sizeof(T) == 1) rows::zotsFlip_8u(reinterpret_cast<const u8*>(src), reinterpret_cast<u8*>(dst), n);
-    else if constexpr (sizeof(T) == 2) rows::zotsFlip_16u(reinterpret_cast<const u16*>(src), reinterpret_cast<u16*>(dst), n);
-    else rows::zotsFlip_32f(reinterpret_cast<const f32*>(src), reinterpret_cast<f32*>(dst), n);
+    if constexpr (sizeof(T) == 1) rows::flip<u8>(reinterpret_cast<const u8*>(src), reinterpret_cast<u8*>(dst), n);
+    else if constexpr (sizeof(T) == 2) rows::flip<u16>(reinterpret_cast<const u16*>(src), reinterpret_cast<u16*>(dst), n);
+    else rows::flip<f32>(reinterpret_cast<const f32*>(src), reinterpret_cast<f32*>(dst), n);
 }
 
 template <class T, int C, bool AC4>
@@ -82,7 +82,7 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
                 const __m512 q = _mm512_fmadd_ps(dx, dx, dy2);
                 _mm512_mask_storeu_ps(work + i, m, _mm512_mul_ps(_mm512_mul_ps(vpi, q), vr));
             });
-            q5_zotsSin_32f_A21(work, work, n);
+            sin_a21(work, work, n);
             kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                 _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
             });

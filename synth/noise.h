@@ -216,7 +216,7 @@ void gauss_rows(T* p, s64 step, s64 elems, s64 h, f64 mean, f64 sigma, u32* seed
         for (int k = 0; k < use; k += 8) {
             const __mmask8 m = __mmask8(first_n<8>(use - k));
             const __m512d r = _mm512_mask_loadu_pd(half, m, ar + k);  // idle lanes: a normal value
-            const __m512d f = _mm512_sqrt_pd(_mm512_div_pd(_mm512_mul_pd(q5_ownsLogNormal8(r), _mm512_set1_pd(-2.0)), r));
+            const __m512d f = _mm512_sqrt_pd(_mm512_div_pd(_mm512_mul_pd(zot::elem::log_normal8(r), _mm512_set1_pd(-2.0)), r));
             const __m512d d1 = _mm512_fmadd_pd(f, _mm512_mul_pd(_mm512_maskz_loadu_pd(m, a1 + k), vs), vm);
             const __m512d d2 = _mm512_fmadd_pd(f, _mm512_mul_pd(_mm512_maskz_loadu_pd(m, a2 + k), vs), vm);
             _mm512_store_pd(dev + 2 * k, _mm512_permutex2var_pd(d1, lo, d2));

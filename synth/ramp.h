@@ -58,10 +58,7 @@ inline void ramp_store(T* p, __mmask16 m, __m512 v) {
 
 template <class T>
 inline void slope_row(T* dst, int n, f32 offset, f32 slope) {
-    if constexpr (std::is_same_v<T, u8>) rows::zotsVectorSlope_8u(dst, n, offset, slope);
-    else if constexpr (std::is_same_v<T, u16>) rows::zotsVectorSlope_16u(dst, n, offset, slope);
-    else if constexpr (std::is_same_v<T, s16>) rows::zotsVectorSlope_16s(dst, n, offset, slope);
-    else rows::zotsVectorSlope_32f(dst, n, offset, slope);
+    rows::vector_slope<T>(dst, n, offset, slope);
 }
 
 // Row 0 along x: pixel x receives element x of the slope routine's row of w values, the same

@@ -182,14 +182,14 @@ inline void build_windows(u8* buf, ImageSize roi, f32** wx, f32** wy) {
     const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(buf) + 63) & ~std::uintptr_t(63);
     *wx = reinterpret_cast<f32*>(a);
     *wy = reinterpret_cast<f32*>(a + std::uintptr_t(pad16(4 * s64(roi.width))));
-    rows::zotsSet_32f(1.0f, *wx, roi.width);
-    rows::zotsSet_32f(1.0f, *wy, roi.height);
+    rows::set_vector<f32>(1.0f, *wx, roi.width);
+    rows::set_vector<f32>(1.0f, *wy, roi.height);
     if constexpr (W == Win::Bartlett) {
-        rows::zotsWinBartlett_32f_I(*wx, roi.width);
-        rows::zotsWinBartlett_32f_I(*wy, roi.height);
+        rows::win_bartlett_inplace(*wx, roi.width);
+        rows::win_bartlett_inplace(*wy, roi.height);
     } else {
-        rows::zotsWinHamming_32f_I(*wx, roi.width);
-        rows::zotsWinHamming_32f_I(*wy, roi.height);
+        rows::win_hamming_inplace(*wx, roi.width);
+        rows::win_hamming_inplace(*wy, roi.height);
     }
 }
 

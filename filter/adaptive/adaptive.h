@@ -543,7 +543,7 @@ inline StatusCode gauss_init(ImageSize roi, ImageSize mask, int dt, int ch, Adap
     f32 sum = 0.0f;
     for (int i = -r; i <= r; ++i) {
         const f32 x = f32(i);
-        const f32 g = zotsExpOneF(-(x * x) / q);
+        const f32 g = exp_one_f(-(x * x) / q);
         taps[i + r] = g;
         sum += g;
     }

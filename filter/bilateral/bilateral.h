@@ -109,7 +109,7 @@ inline Header read_header(const void* spec) {
     return h;
 }
 
-inline f32 weight(f32 t) { return t > kCut ? zotsExpOneF(t) : 0.0f; }
+inline f32 weight(f32 t) { return t > kCut ? exp_one_f(t) : 0.0f; }
 
 inline StatusCode params_ok(s64 w, s64 h, s32 radius, s32 kind, s32 dt, s32 ch, s32 method) {
     if (w < 1 || h < 1) return StatusBadSize;

@@ -109,9 +109,9 @@ struct Outs {
 };
 
 // The Euclidean magnitude by rows (the root masks every exception for its row).
-inline void l2_row(const f32* a, const f32* b, f32* d, int n) { rows::zotsMagnitude_32f(a, b, d, n); }
-inline void l2_row(const s16* a, const s16* b, s16* d, int n) { rows::zotsMagnitude_16s_Sfs(a, b, d, n, 0); }
-inline void angle_row(const f32* y, const f32* x, f32* d, int n) { q5_zotsAtan2_32f_A21(y, x, d, n); }
+inline void l2_row(const f32* a, const f32* b, f32* d, int n) { rows::magnitude(a, b, d, n); }
+inline void l2_row(const s16* a, const s16* b, s16* d, int n) { rows::magnitude_sfs(a, b, d, n, 0); }
+inline void angle_row(const f32* y, const f32* x, f32* d, int n) { atan2_a21(y, x, d, n); }
 // 16-bit components: converted (exactly) to floats in chunks of 64.
 inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
     alignas(64) f32 fy[64], fx[64];
@@ -122,7 +122,7 @@ inline void angle_row(const s16* y, const s16* x, f32* d, int n) {
             _mm512_store_ps(fy + j, _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, y + i + j))));
             _mm512_store_ps(fx + j, _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(q, x + i + j))));
         }
-        q5_zotsAtan2_32f_A21(fy, fx, d + i, c);
+        atan2_a21(fy, fx, d + i, c);
     }
 }
 

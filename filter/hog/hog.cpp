@@ -52,7 +52,7 @@ f32 sum_squares(const f32* v, int L) {
 
 void normalise(f32* out, f32* hist, int L, int bins, f32 clip) {
     const f32 e = 0x1p-23f;
-    const f32 norm1 = zotsSqrtOneF(std::fma(e, 2.0f, sum_squares(hist, L)));
+    const f32 norm1 = sqrt_one_f(std::fma(e, 2.0f, sum_squares(hist, L)));
     const f32 r1 = 1.0f / norm1;
     const __m512 vr1 = _mm512_set1_ps(r1), vclip = _mm512_set1_ps(clip);
     for (int i = 0; i < L; i += 16) {
@@ -61,7 +61,7 @@ void normalise(f32* out, f32* hist, int L, int bins, f32 clip) {
         _mm512_mask_storeu_ps(hist + i, m, _mm512_min_ps(h, vclip));
     }
     const f32 s2 = sum_squares(hist, L);
-    const f32 norm2 = zotsSqrtOneF(e + (s2 + e));
+    const f32 norm2 = sqrt_one_f(e + (s2 + e));
     const f32 r2 = 1.0f / norm2;
     for (int q = 0; q < 4; ++q)
         for (int j = 0; j < bins; ++j) out[q * bins + j] = r2 * hist[j * 4 + q];

@@ -117,7 +117,7 @@ StatusCode init(const HogConfig* cfg, HogSpec* spec) {
     for (int y = 0; y < B; ++y)
         for (int x = 0; x < B; ++x) {
             f32 v = a(y) * a(x);
-            v = v * zotsExpOneF(-(sq(y) + sq(x)) * k);
+            v = v * exp_one_f(-(sq(y) + sq(x)) * k);
             if (y >= B - C / 2 || x >= B - C / 2) v = 0.0f;
             w[y][x] = v;
         }

@@ -653,7 +653,7 @@ inline s64 kernel_bytes(int mw, int mh, int es) {
         base = 8 * r16(a) + 28672;
     if (a >= 51 && a <= 624) {
         int radix = 0;
-        rows::zotsSortRadixGetBufferSize(int(a), DataType32f, &radix);
+        rows::sort_radix_buffer_size(int(a), DataType32f, &radix);
         base += radix;
     }
     return r32(base);

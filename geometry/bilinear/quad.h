@@ -68,7 +68,7 @@ inline void quad_coords(f32* coords, s32 count, s32 kase, s32 rootSign, const f6
     if (kase == 0) {
         f64 B = bFirst, C = cFirst, S = sFirst;
         for (s32 k = 0; k < count; ++k) {
-            const f64 r = zot::zotsSqrtOne(std::fma(B, B, -C));
+            const f64 r = zot::sqrt_one(std::fma(B, B, -C));
             const f64 t = rootSign != 0 ? B + r : B - r;
             const f64 u = t + origin, s = std::fma(t, slope, S);
             const f64 x = std::fma(u, std::fma(a[0], s, a[1]), std::fma(a[2], s, a[3]));
@@ -382,10 +382,10 @@ inline StatusCode warp_bilinear_q(const void* pSrc, ImageSize srcSize, int srcSt
         f64 map[8];
         s32 orient = 0;
         geom::get_bilinear_transform0(turned, map, &orient, geom::CornerRect{a[0], a[1], c[0], c[1]});
-        const s32 x0 = cvtt_s32(zot::zotsCeilOne(left)), y0 = cvtt_s32(zot::zotsCeilOne(top));
-        const s64 width = s64{cvtt_s32(zot::zotsFloorOne(right))} - x0 + 1;
+        const s32 x0 = cvtt_s32(zot::ceil_one(left)), y0 = cvtt_s32(zot::ceil_one(top));
+        const s64 width = s64{cvtt_s32(zot::floor_one(right))} - x0 + 1;
         if (width <= 0) return StatusQuadMissesImage;
-        const s64 height = s64{cvtt_s32(zot::zotsFloorOne(bottom))} - y0 + 1;
+        const s64 height = s64{cvtt_s32(zot::floor_one(bottom))} - y0 + 1;
         if (height <= 0) return StatusQuadMissesImage;
         if (!fits31(64 + 8 * geom::round32(width))) return StatusSizeOverflow;
         u8* block = row_at(static_cast<u8*>(pDst), dstStep, y0) + s64{x0} * ch * elBytes;

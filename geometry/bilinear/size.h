@@ -162,8 +162,8 @@ inline StatusCode warp_bilinear_quad_buffer_size(ImageSize srcSize, ImageRect sr
         const f64 top = a[1] > dstRoi.y ? a[1] : f64(dstRoi.y);
         const f64 bottom = c[1] < dstBottom ? c[1] : f64(dstBottom);
         if (right < left || bottom < top) return StatusQuadMissesImage;
-        const s32 c0 = cvtt_s32(zot::zotsCeilOne(left)), r0 = cvtt_s32(zot::zotsCeilOne(top));
-        const s32 c1 = cvtt_s32(zot::zotsFloorOne(right)), r1 = cvtt_s32(zot::zotsFloorOne(bottom));
+        const s32 c0 = cvtt_s32(zot::ceil_one(left)), r0 = cvtt_s32(zot::ceil_one(top));
+        const s32 c1 = cvtt_s32(zot::floor_one(right)), r1 = cvtt_s32(zot::floor_one(bottom));
         if (s64{c1} - c0 + 1 < 1 || s64{r1} - r0 < 0) return StatusQuadMissesImage;
         return put_size(64 + 8 * round32(s64{c1} - c0 + 1), pBufferSize);
     }

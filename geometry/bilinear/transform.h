@@ -248,7 +248,7 @@ inline Pt2 bilinear_inverse_at(const BilinearInverseTerms& t, s32 inverseCase, s
     const f64 C = t.cX * X + t.cY * Y + t.cConst;
     switch (inverseCase) {
         case 0: {
-            const f64 s = zot::zotsSqrtOne(A * A - B);
+            const f64 s = zot::sqrt_one(A * A - B);
             const f64 u = rootFlag ? A + s : A - s;
             return {u + t.origin, t.slope * u + C};
         }
@@ -449,8 +449,8 @@ inline void rotation(f64 angle, f64* cs, f64* sn, int* right) {
         *cs = 0, *sn = -1, *right = 3;
     } else {
         const f64 rad = (r / 180) * 3.141592653589793;
-        *cs = zot::zotsCosOne(rad);
-        *sn = zot::zotsSinOne(rad);
+        *cs = zot::cos_one(rad);
+        *sn = zot::sin_one(rad);
     }
 }
 

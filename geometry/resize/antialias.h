@@ -59,7 +59,7 @@ inline u32 interp_of(Kernel k) {
 inline f32 sinc(f32 p) {
     if (p == 0.0f) return 1.0f;
     const f64 x = p;
-    return f32(zotsSinOne(x) / x);
+    return f32(sin_one(x) / x);
 }
 
 inline f32 kernel_at(const Filter& f, f32 a) {

@@ -41,11 +41,11 @@ ExpWindow exp_window(int sf, int max) {
         const s64 x = w.x0 + j;
         double v;
         if (x <= 700) {
-            v = std::ldexp(zotsExpOne(double(x)), int(-k));  // exact scaling: e^0 2^-k is exact
+            v = std::ldexp(exp_one(double(x)), int(-k));  // exact scaling: e^0 2^-k is exact
         } else {
             // e^(x - k ln 2) with the reduction done exactly in its head part; x > 0 is never a tie.
             const double r = (double(x) - double(k) * kLn2Hi) - double(k) * kLn2Lo;
-            v = r > 709.0 ? HUGE_VAL : zotsExpOne(r);
+            v = r > 709.0 ? HUGE_VAL : exp_one(r);
         }
         w.r[j] = u16(v >= max - 0.5 ? max : std::floor(v + 0.5));
     }

@@ -158,19 +158,19 @@ struct RowOp {
 };
 
 struct ExpF32Row {
-    static int run(const f32* s, f32* d, int n, int) { return s == d ? q5_zotsExp_32f_I(d, n) : q5_zotsExp_32f(s, d, n); }
+    static int run(const f32* s, f32* d, int n, int) { return s == d ? exp_f32_inplace(d, n) : exp_f32(s, d, n); }
 };
 struct LnF32Row {
-    static int run(const f32* s, f32* d, int n, int) { return s == d ? q5_zotsLn_32f_I(d, n) : q5_zotsLn_32f(s, d, n); }
+    static int run(const f32* s, f32* d, int n, int) { return s == d ? ln_f32_inplace(d, n) : ln_f32(s, d, n); }
 };
 struct Exp16sRow {
     static int run(const s16* s, s16* d, int n, int sf) {
-        return s == d ? q5_zotsExp_16s_ISfs(d, n, sf) : q5_zotsExp_16s_Sfs(s, d, n, sf);
+        return s == d ? exp_sfs_16s_inplace(d, n, sf) : exp_sfs_16s(s, d, n, sf);
     }
 };
 struct Ln16sRow {
     static int run(const s16* s, s16* d, int n, int sf) {
-        return s == d ? q5_zotsLn_16s_ISfs(d, n, sf) : q5_zotsLn_16s_Sfs(s, d, n, sf);
+        return s == d ? ln_sfs_16s_inplace(d, n, sf) : ln_sfs_16s(s, d, n, sf);
     }
 };
 

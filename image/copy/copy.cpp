@@ -22,8 +22,8 @@ StatusCode copy_channel(const T* s, int ss, T* d, int ds, ImageSize r) {
     if (StatusCode st = check(s, d, r)) return st;
     const s64 L = (s64(r.width - 1) * C + 1) * s64(sizeof(T));
     if (!fits31(L)) return StatusSizeOverflow;
-    static const Pattern own = rows::make_own(C * int(sizeof(T)), 0, int(sizeof(T)));
-    copy_image_owned(s, ss, d, ds, L, r.height, own);
+    static const Pattern channel_bytes = rows::make_own(C * int(sizeof(T)), 0, int(sizeof(T)));
+    copy_image_owned(s, ss, d, ds, L, r.height, channel_bytes);
     return StatusOk;
 }
 

@@ -64,8 +64,8 @@ StatusCode set_channel(T v, T* d, int step, ImageSize r) {
     const s64 L = (s64(r.width - 1) * C + 1) * s64(sizeof(T));
     if (!fits31(L)) return StatusSizeOverflow;
     T px[4] = {v, v, v, v};
-    static const Pattern own = rows::make_own(C * int(sizeof(T)), 0, int(sizeof(T)));
-    set_image_owned(d, step, L, r.height, rows::make_pattern(px, C * int(sizeof(T))), own);
+    static const Pattern channel_bytes = rows::make_own(C * int(sizeof(T)), 0, int(sizeof(T)));
+    set_image_owned(d, step, L, r.height, rows::make_pattern(px, C * int(sizeof(T))), channel_bytes);
     return StatusOk;
 }
 

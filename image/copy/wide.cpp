@@ -31,7 +31,7 @@ StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
         st = StatusOk;
         for (s64 off = 0; off < L; off += kPiece) {
             const s64 n = L - off < kPiece ? L - off : kPiece;
-            const StatusCode p = rows::zotsCopy_8u(sp + off, dp + off, int(n));
+            const StatusCode p = rows::copy_vector<u8>(sp + off, dp + off, int(n));
             if (p < 0) st = p;
         }
     }

@@ -59,45 +59,37 @@ void rotate90(const void* src, void* dst, int rows, int count, int stride, int d
 }
 
 }  // namespace
+
+
+template <class T, int C>
+void half_turn(const T* pSrc, T* pDst, int rows, int count, int srcStep, int dstStep) {
+    rotate180<int(sizeof(T)), C>(pSrc, pDst, rows, count, srcStep, dstStep);
+}
+template <class T, int C>
+void quarter_turn(const T* pSrc, T* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) {
+    rotate90<int(sizeof(T)), C>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance);
+}
+template <class T, int C>
+void quarter_turn_block(const T* pSrc, T* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) {
+    rotate90_block<int(sizeof(T)), C>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance);
+}
+
+#define ZOT_ROTATE_KERNELS(T, C)                                                    \
+    template void half_turn<T, C>(const T*, T*, int, int, int, int);               \
+    template void quarter_turn<T, C>(const T*, T*, int, int, int, int, int);       \
+    template void quarter_turn_block<T, C>(const T*, T*, int, int, int, int, int);
+ZOT_ROTATE_KERNELS(zot8u, 1)
+ZOT_ROTATE_KERNELS(zot8u, 3)
+ZOT_ROTATE_KERNELS(zot8u, 4)
+ZOT_ROTATE_KERNELS(zot16u, 1)
+ZOT_ROTATE_KERNELS(zot16u, 3)
+ZOT_ROTATE_KERNELS(zot16u, 4)
+ZOT_ROTATE_KERNELS(zot32f, 1)
+ZOT_ROTATE_KERNELS(zot32f, 3)
+ZOT_ROTATE_KERNELS(zot32f, 4)
+ZOT_ROTATE_KERNELS(zot64f, 1)
+ZOT_ROTATE_KERNELS(zot64f, 3)
+ZOT_ROTATE_KERNELS(zot64f, 4)
+#undef ZOT_ROTATE_KERNELS
+
 }  // namespace zot::orient
-
-using zot::orient::rotate180;
-using zot::orient::rotate90;
-using zot::orient::rotate90_block;
-
-void q5_ownpi_Rotate180_8_C1R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<1, 1>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_8_C1R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<1, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_8_C1R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<1, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_8_C3R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<1, 3>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_8_C3R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<1, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_8_C3R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<1, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_8_C4R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<1, 4>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_8_C4R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<1, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_8_C4R(const zot8u* pSrc, zot8u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<1, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_16_C1R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<2, 1>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_16_C1R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<2, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_16_C1R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<2, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_16_C3R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<2, 3>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_16_C3R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<2, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_16_C3R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<2, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_16_C4R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<2, 4>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_16_C4R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<2, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_16_C4R(const zot16u* pSrc, zot16u* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<2, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_32_C1R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<4, 1>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_32_C1R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<4, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_32_C1R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<4, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_32_C3R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<4, 3>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_32_C3R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<4, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_32_C3R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<4, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_32_C4R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<4, 4>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_32_C4R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<4, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_32_C4R(const zot32f* pSrc, zot32f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<4, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_64_C1R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<8, 1>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_64_C1R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<8, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_64_C1R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<8, 1>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_64_C3R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<8, 3>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_64_C3R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<8, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_64_C3R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<8, 3>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate180_64_C4R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStep, int dstStep) { rotate180<8, 4>(pSrc, pDst, rows, count, srcStep, dstStep); }
-void q5_ownpi_Rotate90_64_C4R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90<8, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }
-void q5_ownpi_Rotate90_B_64_C4R(const zot64f* pSrc, zot64f* pDst, int rows, int count, int srcStride, int dstStep, int rowAdvance) { rotate90_block<8, 4>(pSrc, pDst, rows, count, srcStride, dstStep, rowAdvance); }

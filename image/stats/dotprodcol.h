@@ -51,7 +51,7 @@ inline void col_pass(T* dst, int len, F f) {
 template <class T>
 inline void add_product_row(const T* src, T c, T* dst, int len) {
     if constexpr (std::is_same_v<T, f32>) {
-        zot::rows::zotsAddProductC_32f(src, c, dst, len);
+        zot::rows::add_product_c(src, c, dst, len);
     } else {
         using K = ColVec<T>;
         const auto vc = K::set(c);
@@ -67,8 +67,8 @@ inline StatusCode dot_prod_col(const T* const* rows, const T* c, int n, T* dst, 
         if (!rows[r]) return StatusNullPointer;
     using K = ColVec<T>;
     if (n <= 2) {
-        if constexpr (std::is_same_v<T, f32>) zot::rows::zotsMulC_32f(rows[0], c[0], dst, len);
-        else zot::rows::zotsMulC_64f(rows[0], c[0], dst, len);
+        if constexpr (std::is_same_v<T, f32>) zot::rows::mulc<f32>(rows[0], c[0], dst, len);
+        else zot::rows::mulc<f64>(rows[0], c[0], dst, len);
         if (n == 2) add_product_row(rows[1], c[1], dst, len);
         return StatusOk;
     }

@@ -242,7 +242,7 @@ inline StatusCode moments_fill(const T* src, int step, ImageSize roi, MomentStat
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (s64(roi.width) * s64(C * sizeof(T)) > s64(step)) return StatusRowExceedsStep;
     char* blocks = reinterpret_cast<char*>(s) + kMomentBlocks;
-    zot::rows::zotsZero_8u(reinterpret_cast<u8*>(blocks), 3 * 16 * 8);
+    zot::rows::zero_vector<u8>(reinterpret_cast<u8*>(blocks), 3 * 16 * 8);
     set_state_int(s, 8, R);
     MomentOp<T, C, R> op(roi.width);
     reduce_rows<T, C>(src, step, roi.width, roi.height, op);
@@ -324,7 +324,7 @@ inline StatusCode moment_get(const MomentState* s, int p, int q, int c, ImagePoi
     } else {
         v = spatial_value(s, p, q, c, off);
     }
-    if constexpr (kNormal) v = zot::zotsPowOne(m00, double(p + q + 2) * -0.5) * v;
+    if constexpr (kNormal) v = zot::pow_one(m00, double(p + q + 2) * -0.5) * v;
     *out = v;
     return StatusOk;
 }
@@ -349,7 +349,7 @@ inline StatusCode hu_moments(const MomentState* s, int c, f64* hu) {
     if (st != StatusOk) return st;
     const double m00 = moment_at(s, c, 0, 0);
     if (!m00_usable(m00)) return StatusMomentTooSmall;
-    const double s2 = zot::zotsPowOne(m00, -2.0), s3 = zot::zotsPowOne(m00, -2.5);
+    const double s2 = zot::pow_one(m00, -2.0), s3 = zot::pow_one(m00, -2.5);
     double mu[16];
     central_values(s, c, mu);
     const double n20 = s2 * mu[2], n02 = s2 * mu[8], n11 = s2 * mu[5];

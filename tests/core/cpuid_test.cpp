@@ -234,7 +234,7 @@ TEST(Cpu, ThisProcessor) {
     EXPECT_EQ(zot_is_GenuineTovan(), 0);  // no real processor carries this vendor string
 
     const CacheTableEntry end_only[] = {{0, 1}};
-    EXPECT_EQ(ownGetCacheSize(end_only), -1);
+    EXPECT_EQ(zot_get_cache_size_of(end_only), -1);
 
     std::uint64_t t0 = zot_get_vorlane_counter();
     std::uint64_t t1 = zot_get_vorlane_counter();

@@ -13,8 +13,8 @@ namespace {
 
 using Rot180 = void (*)(const void*, void*, int, int, int, int);
 using Rot90 = void (*)(const void*, void*, int, int, int, int, int);
-#define R180(f) reinterpret_cast<Rot180>(&f)
-#define R90(f) reinterpret_cast<Rot90>(&f)
+#define R180(...) reinterpret_cast<Rot180>(&__VA_ARGS__)
+#define R90(...) reinterpret_cast<Rot90>(&__VA_ARGS__)
 
 struct Kernel {
     int P;      // pixel bytes
@@ -26,18 +26,18 @@ struct Kernel {
 };
 
 const Kernel kKernels[] = {
-    {1, 32, "8_C1", R180(q5_ownpi_Rotate180_8_C1R), R90(q5_ownpi_Rotate90_8_C1R), R90(q5_ownpi_Rotate90_B_8_C1R)},
-    {3, 16, "8_C3", R180(q5_ownpi_Rotate180_8_C3R), R90(q5_ownpi_Rotate90_8_C3R), R90(q5_ownpi_Rotate90_B_8_C3R)},
-    {4, 16, "8_C4", R180(q5_ownpi_Rotate180_8_C4R), R90(q5_ownpi_Rotate90_8_C4R), R90(q5_ownpi_Rotate90_B_8_C4R)},
-    {2, 32, "16_C1", R180(q5_ownpi_Rotate180_16_C1R), R90(q5_ownpi_Rotate90_16_C1R), R90(q5_ownpi_Rotate90_B_16_C1R)},
-    {6, 16, "16_C3", R180(q5_ownpi_Rotate180_16_C3R), R90(q5_ownpi_Rotate90_16_C3R), R90(q5_ownpi_Rotate90_B_16_C3R)},
-    {8, 16, "16_C4", R180(q5_ownpi_Rotate180_16_C4R), R90(q5_ownpi_Rotate90_16_C4R), R90(q5_ownpi_Rotate90_B_16_C4R)},
-    {4, 32, "32_C1", R180(q5_ownpi_Rotate180_32_C1R), R90(q5_ownpi_Rotate90_32_C1R), R90(q5_ownpi_Rotate90_B_32_C1R)},
-    {12, 16, "32_C3", R180(q5_ownpi_Rotate180_32_C3R), R90(q5_ownpi_Rotate90_32_C3R), R90(q5_ownpi_Rotate90_B_32_C3R)},
-    {16, 16, "32_C4", R180(q5_ownpi_Rotate180_32_C4R), R90(q5_ownpi_Rotate90_32_C4R), R90(q5_ownpi_Rotate90_B_32_C4R)},
-    {8, 32, "64_C1", R180(q5_ownpi_Rotate180_64_C1R), R90(q5_ownpi_Rotate90_64_C1R), R90(q5_ownpi_Rotate90_B_64_C1R)},
-    {24, 16, "64_C3", R180(q5_ownpi_Rotate180_64_C3R), R90(q5_ownpi_Rotate90_64_C3R), R90(q5_ownpi_Rotate90_B_64_C3R)},
-    {32, 16, "64_C4", R180(q5_ownpi_Rotate180_64_C4R), R90(q5_ownpi_Rotate90_64_C4R), R90(q5_ownpi_Rotate90_B_64_C4R)},
+    {1, 32, "8_C1", R180(zot::orient::half_turn<zot8u, 1>), R90(zot::orient::quarter_turn<zot8u, 1>), R90(zot::orient::quarter_turn_block<zot8u, 1>)},
+    {3, 16, "8_C3", R180(zot::orient::half_turn<zot8u, 3>), R90(zot::orient::quarter_turn<zot8u, 3>), R90(zot::orient::quarter_turn_block<zot8u, 3>)},
+    {4, 16, "8_C4", R180(zot::orient::half_turn<zot8u, 4>), R90(zot::orient::quarter_turn<zot8u, 4>), R90(zot::orient::quarter_turn_block<zot8u, 4>)},
+    {2, 32, "16_C1", R180(zot::orient::half_turn<zot16u, 1>), R90(zot::orient::quarter_turn<zot16u, 1>), R90(zot::orient::quarter_turn_block<zot16u, 1>)},
+    {6, 16, "16_C3", R180(zot::orient::half_turn<zot16u, 3>), R90(zot::orient::quarter_turn<zot16u, 3>), R90(zot::orient::quarter_turn_block<zot16u, 3>)},
+    {8, 16, "16_C4", R180(zot::orient::half_turn<zot16u, 4>), R90(zot::orient::quarter_turn<zot16u, 4>), R90(zot::orient::quarter_turn_block<zot16u, 4>)},
+    {4, 32, "32_C1", R180(zot::orient::half_turn<zot32f, 1>), R90(zot::orient::quarter_turn<zot32f, 1>), R90(zot::orient::quarter_turn_block<zot32f, 1>)},
+    {12, 16, "32_C3", R180(zot::orient::half_turn<zot32f, 3>), R90(zot::orient::quarter_turn<zot32f, 3>), R90(zot::orient::quarter_turn_block<zot32f, 3>)},
+    {16, 16, "32_C4", R180(zot::orient::half_turn<zot32f, 4>), R90(zot::orient::quarter_turn<zot32f, 4>), R90(zot::orient::quarter_turn_block<zot32f, 4>)},
+    {8, 32, "64_C1", R180(zot::orient::half_turn<zot64f, 1>), R90(zot::orient::quarter_turn<zot64f, 1>), R90(zot::orient::quarter_turn_block<zot64f, 1>)},
+    {24, 16, "64_C3", R180(zot::orient::half_turn<zot64f, 3>), R90(zot::orient::quarter_turn<zot64f, 3>), R90(zot::orient::quarter_turn_block<zot64f, 3>)},
+    {32, 16, "64_C4", R180(zot::orient::half_turn<zot64f, 4>), R90(zot::orient::quarter_turn<zot64f, 4>), R90(zot::orient::quarter_turn_block<zot64f, 4>)},
 };
 
 const int kCounts[] = {1, 2, 15, 16, 17, 31, 32, 33, 40, 64, 70};
@@ -122,21 +122,21 @@ TEST(Rotate, TwoByTwoExample) {
     // 180 degrees from d gives (d c) (b a).
     const zot8u src[4] = {'a', 'b', 'c', 'd'};
     zot8u d[4];
-    q5_ownpi_Rotate90_8_C1R(src + 1, d, 2, 2, 2, 2, -1);
+    zot::orient::quarter_turn<zot8u, 1>(src + 1, d, 2, 2, 2, 2, -1);
     EXPECT_EQ(0, std::memcmp(d, "bdac", 4));
-    q5_ownpi_Rotate90_8_C1R(src + 2, d, 2, 2, -2, 2, 1);
+    zot::orient::quarter_turn<zot8u, 1>(src + 2, d, 2, 2, -2, 2, 1);
     EXPECT_EQ(0, std::memcmp(d, "cadb", 4));
-    q5_ownpi_Rotate180_8_C1R(src + 3, d, 2, 2, 2, 2);
+    zot::orient::half_turn<zot8u, 1>(src + 3, d, 2, 2, 2, 2);
     EXPECT_EQ(0, std::memcmp(d, "dcba", 4));
 }
 
 TEST(Rotate, EmptyRectanglesWriteNothing) {
     const zot32f src[4] = {1, 2, 3, 4};
     zot32f d[4] = {9, 9, 9, 9};
-    q5_ownpi_Rotate180_32_C1R(src + 3, d, 0, 2, 8, 8);
-    q5_ownpi_Rotate180_32_C1R(src + 3, d, 2, 0, 8, 8);
-    q5_ownpi_Rotate90_32_C1R(src, d, 0, 2, 8, 8, 1);
-    q5_ownpi_Rotate90_32_C1R(src, d, 2, 0, 8, 8, 1);
+    zot::orient::half_turn<zot32f, 1>(src + 3, d, 0, 2, 8, 8);
+    zot::orient::half_turn<zot32f, 1>(src + 3, d, 2, 0, 8, 8);
+    zot::orient::quarter_turn<zot32f, 1>(src, d, 0, 2, 8, 8, 1);
+    zot::orient::quarter_turn<zot32f, 1>(src, d, 2, 0, 8, 8, 1);
     for (zot32f v : d) EXPECT_EQ(9.0f, v);
 }
 

@@ -42,14 +42,14 @@ struct Dct {
     int workSize = 0;
     Dct(int n, bool inverse, int off = 5) {
         int s, i, w;
-        st = inverse ? zotsDCTInvGetSize_32f(n, 0, &s, &i, &w) : zotsDCTFwdGetSize_32f(n, 0, &s, &i, &w);
+        st = inverse ? dct_inv_get_size(n, 0, &s, &i, &w) : dct_fwd_get_size(n, 0, &s, &i, &w);
         if (st) return;
         workSize = w;
         spec.assign(s + off, 0);
         init.assign(i + off, 0);
         work.assign(w + off, 0);
-        st = inverse ? zotsDCTInvInit_32f(&sp, n, 0, spec.data() + off, i ? init.data() + off : nullptr)
-                     : zotsDCTFwdInit_32f(&sp, n, 0, spec.data() + off, i ? init.data() + off : nullptr);
+        st = inverse ? dct_inv_init(&sp, n, 0, spec.data() + off, i ? init.data() + off : nullptr)
+                     : dct_fwd_init(&sp, n, 0, spec.data() + off, i ? init.data() + off : nullptr);
     }
     std::uint8_t* buf() { return work.data() + 3; }  // not 64-byte aligned
 };
@@ -61,40 +61,40 @@ TEST(Dct1dSizes, SizesAndStatuses) {
                 {3, 240, 0, 76},  {35, 752, 0, 204}, {16, 464, 0, 128}, {36, 1344, 0, 576}};
     for (const Row& r : rows) {
         int s = -1, i = -1, w = -1;
-        ASSERT_EQ(zotsDCTFwdGetSize_32f(r.n, 0, &s, &i, &w), StatusOk);
+        ASSERT_EQ(dct_fwd_get_size(r.n, 0, &s, &i, &w), StatusOk);
         EXPECT_EQ(s, r.spec) << r.n;
         EXPECT_EQ(i, r.init) << r.n;
         EXPECT_EQ(w, r.work) << r.n;
         int s2, i2, w2;
-        ASSERT_EQ(zotsDCTInvGetSize_32f(r.n, 0, &s2, &i2, &w2), StatusOk);
+        ASSERT_EQ(dct_inv_get_size(r.n, 0, &s2, &i2, &w2), StatusOk);
         EXPECT_EQ(s2, s);
         EXPECT_EQ(w2, w);
     }
     int s = 7, i = 7, w = 7;
-    EXPECT_EQ(zotsDCTFwdGetSize_32f(0, 0, nullptr, nullptr, nullptr), StatusBadSize);
-    EXPECT_EQ(zotsDCTFwdGetSize_32f(-3, 0, &s, &i, &w), StatusBadSize);
-    EXPECT_EQ(zotsDCTFwdGetSize_32f(5, 0, &s, nullptr, &w), StatusNullPointer);
-    EXPECT_EQ(zotsDCTFwdGetSize_32f(1 << 28, 0, &s, &i, &w), StatusBadSize);
-    EXPECT_EQ(zotsDCTFwdGetSize_32f((1 << 25) + 1, 0, &s, &i, &w), StatusBadSize);
+    EXPECT_EQ(dct_fwd_get_size(0, 0, nullptr, nullptr, nullptr), StatusBadSize);
+    EXPECT_EQ(dct_fwd_get_size(-3, 0, &s, &i, &w), StatusBadSize);
+    EXPECT_EQ(dct_fwd_get_size(5, 0, &s, nullptr, &w), StatusNullPointer);
+    EXPECT_EQ(dct_fwd_get_size(1 << 28, 0, &s, &i, &w), StatusBadSize);
+    EXPECT_EQ(dct_fwd_get_size((1 << 25) + 1, 0, &s, &i, &w), StatusBadSize);
     EXPECT_EQ(s, 7);
-    EXPECT_EQ(zotsDCTFwdGetSize_32f(1 << 27, 0, &s, &i, &w), StatusOk);
-    EXPECT_EQ(zotsDCTFwdGetSize_32f(0x1ffffff, 0, &s, &i, &w), StatusOk);
+    EXPECT_EQ(dct_fwd_get_size(1 << 27, 0, &s, &i, &w), StatusOk);
+    EXPECT_EQ(dct_fwd_get_size(0x1ffffff, 0, &s, &i, &w), StatusOk);
 }
 
 TEST(Dct1dInit, StatusesLeaveTheRecordUnstamped) {
     std::vector<std::uint8_t> mem(4096);
     DctSpec1D* sp = reinterpret_cast<DctSpec1D*>(0x1);
-    EXPECT_EQ(zotsDCTFwdInit_32f(nullptr, 0, 0, nullptr, nullptr), StatusBadSize);
-    EXPECT_EQ(zotsDCTFwdInit_32f(nullptr, 5, 0, mem.data(), nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsDCTInvInit_32f(&sp, 5, 0, nullptr, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsDCTFwdInit_32f(&sp, 1 << 28, 0, mem.data(), nullptr), StatusBadSize);
-    EXPECT_EQ(zotsDCTFwdInit_32f(&sp, (1 << 26) + 1, 0, mem.data(), nullptr), StatusBadSize);
+    EXPECT_EQ(dct_fwd_init(nullptr, 0, 0, nullptr, nullptr), StatusBadSize);
+    EXPECT_EQ(dct_fwd_init(nullptr, 5, 0, mem.data(), nullptr), StatusNullPointer);
+    EXPECT_EQ(dct_inv_init(&sp, 5, 0, nullptr, nullptr), StatusNullPointer);
+    EXPECT_EQ(dct_fwd_init(&sp, 1 << 28, 0, mem.data(), nullptr), StatusBadSize);
+    EXPECT_EQ(dct_fwd_init(&sp, (1 << 26) + 1, 0, mem.data(), nullptr), StatusBadSize);
     auto* rec = reinterpret_cast<DctSpec1D*>(align64(mem.data()));
     EXPECT_EQ(rec->id, 0);
     EXPECT_EQ(rec->length, (1 << 26) + 1);
     // A nested FFT that needs the initialisation buffer (order 11) refuses a null one.
     std::vector<std::uint8_t> big(1 << 16);
-    EXPECT_EQ(zotsDCTFwdInit_32f(&sp, 2048, 0, big.data(), nullptr), StatusNullPointer);
+    EXPECT_EQ(dct_fwd_init(&sp, 2048, 0, big.data(), nullptr), StatusNullPointer);
     EXPECT_EQ(reinterpret_cast<DctSpec1D*>(align64(big.data()))->id, 0);
     EXPECT_EQ(sp, reinterpret_cast<DctSpec1D*>(0x1));
     Dct small(8, false);
@@ -109,25 +109,25 @@ TEST(Dct1dExec, StatusesInOrder) {
     Dct f(12, false), i(12, true), s(4, false);
     float x[12] = {}, y[12];
     std::memset(y, 0x5a, sizeof y);
-    EXPECT_EQ(zotsDCTFwd_32f(x, y, nullptr, f.buf()), StatusNullPointer);
-    EXPECT_EQ(zotsDCTFwd_32f(nullptr, y, i.sp, f.buf()), StatusNullPointer);
-    EXPECT_EQ(zotsDCTFwd_32f(x, y, i.sp, f.buf()), StatusSpecMismatch);
-    EXPECT_EQ(zotsDCTInv_32f(x, y, f.sp, f.buf()), StatusSpecMismatch);
-    EXPECT_EQ(zotsDCTFwd_32f(x, y, f.sp, nullptr), StatusNullPointer);
+    EXPECT_EQ(dct_fwd(x, y, nullptr, f.buf()), StatusNullPointer);
+    EXPECT_EQ(dct_fwd(nullptr, y, i.sp, f.buf()), StatusNullPointer);
+    EXPECT_EQ(dct_fwd(x, y, i.sp, f.buf()), StatusSpecMismatch);
+    EXPECT_EQ(dct_inv(x, y, f.sp, f.buf()), StatusSpecMismatch);
+    EXPECT_EQ(dct_fwd(x, y, f.sp, nullptr), StatusNullPointer);
     for (float v : y) {
         std::uint32_t b;
         std::memcpy(&b, &v, 4);
         EXPECT_EQ(b, 0x5a5a5a5au);
     }
-    EXPECT_EQ(zotsDCTFwd_32f(x, y, s.sp, nullptr), StatusOk);  // small lengths need no buffer
+    EXPECT_EQ(dct_fwd(x, y, s.sp, nullptr), StatusOk);  // small lengths need no buffer
 }
 
 TEST(Dct1dExec, SmallLengthsAndConstants) {
     Dct one(1, true), two(2, false);
     float x[2] = {3.0f, 5.0f}, y[2];
-    zotsDCTInv_32f(x, y, one.sp, nullptr);
+    dct_inv(x, y, one.sp, nullptr);
     EXPECT_EQ(y[0], 3.0f);
-    zotsDCTFwd_32f(x, y, two.sp, nullptr);
+    dct_fwd(x, y, two.sp, nullptr);
     EXPECT_FLOAT_EQ(y[0], 8.0f * 0.70710677f);
     EXPECT_FLOAT_EQ(y[1], -2.0f * 0.70710677f);
 }
@@ -155,8 +155,8 @@ TEST(Dct1dExec, EveryMethodMatchesTheDefinition) {
             for (int place = 0; place < 2; ++place) {
                 std::vector<float> src = x;
                 float* out = place ? src.data() : y.data() + 1;
-                ASSERT_EQ(inverse ? zotsDCTInv_32f(src.data(), out, d.sp, d.buf())
-                                  : zotsDCTFwd_32f(src.data(), out, d.sp, d.buf()),
+                ASSERT_EQ(inverse ? dct_inv(src.data(), out, d.sp, d.buf())
+                                  : dct_fwd(src.data(), out, d.sp, d.buf()),
                           StatusOk);
                 double worst = 0;
                 int at = 0;
@@ -175,10 +175,10 @@ TEST(Dct1dExec, ConstantVectorAndRoundTrip) {
     for (int n : {3, 16, 36, 37, 38, 1000}) {
         Dct f(n, false), i(n, true);
         std::vector<float> c(n, 2.0f), y(n), back(n);
-        zotsDCTFwd_32f(c.data(), y.data(), f.sp, f.buf());
+        dct_fwd(c.data(), y.data(), f.sp, f.buf());
         EXPECT_NEAR(y[0], 2.0 * std::sqrt(double(n)), 1e-5 * std::sqrt(double(n))) << n;
         for (int k = 1; k < n; ++k) EXPECT_NEAR(y[k], 0.0, 1e-5 * std::sqrt(double(n))) << n << " " << k;
-        zotsDCTInv_32f(y.data(), back.data(), i.sp, i.buf());
+        dct_inv(y.data(), back.data(), i.sp, i.buf());
         for (int k = 0; k < n; ++k) EXPECT_NEAR(back[k], 2.0f, 2e-5) << n;
     }
 }

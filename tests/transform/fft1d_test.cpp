@@ -84,15 +84,15 @@ struct Blocks {
     StatusCode st = StatusOk;
     Blocks(int order, int flag, bool real, int misalign = 3) {
         int s = 0, i = 0, w = 0;
-        st = real ? zotsFFTGetSize_R_32f(order, flag, 0, &s, &i, &w)
-                  : zotsFFTGetSize_C_32fc(order, flag, 0, &s, &i, &w);
+        st = real ? fft_get_size_r(order, flag, 0, &s, &i, &w)
+                  : fft_get_size_c(order, flag, 0, &s, &i, &w);
         if (st) return;
         spec.assign(s + misalign, 0xCD);
         init.assign(i + misalign, 0xCD);
         work.assign(w + misalign, 0xCD);
         std::uint8_t* ib = i ? init.data() + misalign : nullptr;
-        st = real ? zotsFFTInit_R_32f(&sp, order, flag, 0, spec.data() + misalign, ib)
-                  : zotsFFTInit_C_32fc(&sp, order, flag, 0, spec.data() + misalign, ib);
+        st = real ? fft_init_r(&sp, order, flag, 0, spec.data() + misalign, ib)
+                  : fft_init_c(&sp, order, flag, 0, spec.data() + misalign, ib);
     }
     std::uint8_t* buf() { return work.empty() ? nullptr : work.data() + 3; }
 };
@@ -135,8 +135,8 @@ TEST(Fft1dSizes, ReportedSizesFollowTheTableRules) {
     for (const Row& r : rows)
         for (int flag : {1, 2, 4, 8}) {
             int s = -1, i = -1, w = -1;
-            const StatusCode st = r.real ? zotsFFTGetSize_R_32f(r.order, flag, 0, &s, &i, &w)
-                                         : zotsFFTGetSize_C_32fc(r.order, flag, 0, &s, &i, &w);
+            const StatusCode st = r.real ? fft_get_size_r(r.order, flag, 0, &s, &i, &w)
+                                         : fft_get_size_c(r.order, flag, 0, &s, &i, &w);
             EXPECT_EQ(st, StatusOk);
             EXPECT_EQ(s, r.spec) << r.real << " order " << r.order;
             EXPECT_EQ(i, r.init) << r.real << " order " << r.order;
@@ -160,8 +160,8 @@ TEST(Fft1dSizes, StatusesInOrderAndNothingWritten) {
     };
     for (const Row& r : rows) {
         int* o = r.nullOut ? nullptr : &w;
-        EXPECT_EQ(zotsFFTGetSize_C_32fc(r.order, r.flag, 0, &s, &i, o), r.c) << r.order;
-        if (r.r != StatusOk) EXPECT_EQ(zotsFFTGetSize_R_32f(r.order, r.flag, 0, &s, &i, o), r.r);
+        EXPECT_EQ(fft_get_size_c(r.order, r.flag, 0, &s, &i, o), r.c) << r.order;
+        if (r.r != StatusOk) EXPECT_EQ(fft_get_size_r(r.order, r.flag, 0, &s, &i, o), r.r);
     }
     EXPECT_EQ(s, 7);
     EXPECT_EQ(i, 7);
@@ -171,34 +171,34 @@ TEST(Fft1dSizes, StatusesInOrderAndNothingWritten) {
 TEST(Fft1dInit, StatusesAndHeader) {
     std::vector<std::uint8_t> mem(4096 + 64);
     FftSpec1D* sp = reinterpret_cast<FftSpec1D*>(0x1);
-    EXPECT_EQ(zotsFFTInit_C_32fc(nullptr, 31, 3, 0, nullptr, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsFFTInit_C_32fc(&sp, 29, 8, 0, mem.data(), nullptr), StatusBadFftOrder);
-    EXPECT_EQ(zotsFFTInit_C_32fc(&sp, -1, 8, 0, nullptr, nullptr), StatusBadFftOrder);
-    EXPECT_EQ(zotsFFTInit_R_32f(&sp, 30, 8, 0, mem.data(), nullptr), StatusBadFftOrder);
-    EXPECT_EQ(zotsFFTInit_C_32fc(&sp, 3, 8, 0, nullptr, nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_init_c(nullptr, 31, 3, 0, nullptr, nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_init_c(&sp, 29, 8, 0, mem.data(), nullptr), StatusBadFftOrder);
+    EXPECT_EQ(fft_init_c(&sp, -1, 8, 0, nullptr, nullptr), StatusBadFftOrder);
+    EXPECT_EQ(fft_init_r(&sp, 30, 8, 0, mem.data(), nullptr), StatusBadFftOrder);
+    EXPECT_EQ(fft_init_c(&sp, 3, 8, 0, nullptr, nullptr), StatusNullPointer);
     EXPECT_EQ(sp, reinterpret_cast<FftSpec1D*>(0x1));
     // A refused flag leaves id 0: the executors then refuse the block.
-    EXPECT_EQ(zotsFFTInit_C_32fc(&sp, 3, 3, 0, mem.data() + 5, nullptr), StatusBadFftFlag);
+    EXPECT_EQ(fft_init_c(&sp, 3, 3, 0, mem.data() + 5, nullptr), StatusBadFftFlag);
     EXPECT_EQ(sp, reinterpret_cast<FftSpec1D*>(0x1));
     auto* hdr = reinterpret_cast<FftSpec1D*>(align64(mem.data() + 5));
     EXPECT_EQ(hdr->id, 0u);
     Complex32fc v[8] = {};
-    EXPECT_EQ(zotsFFTFwd_CToC_32fc(v, v, hdr, nullptr), StatusSpecMismatch);
+    EXPECT_EQ(fft_fwd_c_to_c(v, v, hdr, nullptr), StatusSpecMismatch);
     // Scales: flag 4 at order 2 stores 0.5; flag 1 at order 3 stores 0.125, inverse unscaled.
-    ASSERT_EQ(zotsFFTInit_C_32fc(&sp, 2, 4, 0, mem.data() + 5, nullptr), StatusOk);
+    ASSERT_EQ(fft_init_c(&sp, 2, 4, 0, mem.data() + 5, nullptr), StatusOk);
     EXPECT_EQ(sp, hdr);
     EXPECT_EQ(sp->scale, 0.5f);
     EXPECT_EQ(sp->fwdNormalize, 1u);
     EXPECT_EQ(sp->invNormalize, 1u);
-    ASSERT_EQ(zotsFFTInit_C_32fc(&sp, 3, 1, 0, mem.data(), nullptr), StatusOk);
+    ASSERT_EQ(fft_init_c(&sp, 3, 1, 0, mem.data(), nullptr), StatusOk);
     EXPECT_EQ(sp->scale, 0.125f);
     EXPECT_EQ(sp->invNormalize, 0u);
     // From order 11 the initialisation buffer is needed.
     Blocks ok(10, 8, false);
     EXPECT_EQ(ok.st, StatusOk);
     std::vector<std::uint8_t> big(20000);
-    EXPECT_EQ(zotsFFTInit_C_32fc(&sp, 11, 8, 0, big.data(), nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsFFTInit_R_32f(&sp, 11, 8, 0, big.data(), nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_init_c(&sp, 11, 8, 0, big.data(), nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_init_r(&sp, 11, 8, 0, big.data(), nullptr), StatusNullPointer);
     Blocks r10(10, 8, true);
     EXPECT_EQ(r10.st, StatusOk);
 }
@@ -209,22 +209,22 @@ TEST(Fft1dExec, StatusesInOrder) {
     ASSERT_EQ(r.st, StatusOk);
     std::vector<Complex32fc> a(128), b(128);
     std::vector<float> fa(256), fb(256);
-    EXPECT_EQ(zotsFFTFwd_CToC_32fc(nullptr, nullptr, nullptr, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsFFTFwd_CToC_32fc(nullptr, b.data(), r.sp, c.buf()), StatusSpecMismatch);
-    EXPECT_EQ(zotsFFTInv_CToC_32fc(nullptr, b.data(), c.sp, c.buf()), StatusNullPointer);
-    EXPECT_EQ(zotsFFTInv_CToC_32fc(a.data(), nullptr, c.sp, c.buf()), StatusNullPointer);
-    EXPECT_EQ(zotsFFTFwd_CToC_32fc(a.data(), b.data(), c.sp, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsFFTFwd_CToC_32fc(a.data(), b.data(), small.sp, nullptr), StatusOk);
-    EXPECT_EQ(zotsFFTFwd_RToPack_32f(fa.data(), fb.data(), c.sp, r.buf()), StatusSpecMismatch);
-    EXPECT_EQ(zotsFFTFwd_RToPerm_32f(nullptr, fb.data(), r.sp, r.buf()), StatusNullPointer);
-    EXPECT_EQ(zotsFFTInv_PackToR_32f(fa.data(), nullptr, r.sp, r.buf()), StatusNullPointer);
-    EXPECT_EQ(zotsFFTInv_PermToR_32f(fa.data(), fb.data(), r.sp, nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_fwd_c_to_c(nullptr, nullptr, nullptr, nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_fwd_c_to_c(nullptr, b.data(), r.sp, c.buf()), StatusSpecMismatch);
+    EXPECT_EQ(fft_inv_c_to_c(nullptr, b.data(), c.sp, c.buf()), StatusNullPointer);
+    EXPECT_EQ(fft_inv_c_to_c(a.data(), nullptr, c.sp, c.buf()), StatusNullPointer);
+    EXPECT_EQ(fft_fwd_c_to_c(a.data(), b.data(), c.sp, nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_fwd_c_to_c(a.data(), b.data(), small.sp, nullptr), StatusOk);
+    EXPECT_EQ(fft_fwd_r_to_pack(fa.data(), fb.data(), c.sp, r.buf()), StatusSpecMismatch);
+    EXPECT_EQ(fft_fwd_r_to_perm(nullptr, fb.data(), r.sp, r.buf()), StatusNullPointer);
+    EXPECT_EQ(fft_inv_pack_to_r(fa.data(), nullptr, r.sp, r.buf()), StatusNullPointer);
+    EXPECT_EQ(fft_inv_perm_to_r(fa.data(), fb.data(), r.sp, nullptr), StatusNullPointer);
     int size = -1;
-    EXPECT_EQ(zotsFFTGetBufSize_C_32fc(r.sp, &size), StatusSpecMismatch);
-    EXPECT_EQ(zotsFFTGetBufSize_R_32f(r.sp, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsFFTGetBufSize_R_32f(r.sp, &size), StatusOk);
+    EXPECT_EQ(fft_buf_size_c(r.sp, &size), StatusSpecMismatch);
+    EXPECT_EQ(fft_buf_size_r(r.sp, nullptr), StatusNullPointer);
+    EXPECT_EQ(fft_buf_size_r(r.sp, &size), StatusOk);
     EXPECT_EQ(size, 1088);
-    EXPECT_EQ(zotsFFTGetBufSize_C_32fc(small.sp, &size), StatusOk);
+    EXPECT_EQ(fft_buf_size_c(small.sp, &size), StatusOk);
     EXPECT_EQ(size, 0);
     // Nothing was written by a refused call.
     for (const Complex32fc& v : b) EXPECT_EQ(v.re, 0.0f);
@@ -248,8 +248,8 @@ TEST(Fft1dComplex, MatchesTheDirectTransformEveryOrderFlagAndPlacement) {
                     for (std::size_t k = 0; k < n; ++k)
                         src[k] = {float(x[k].real()), float(x[k].imag())};
                     Complex32fc* d = place == 1 ? src.data() : dstv.data() + (place == 2);
-                    const StatusCode st = inverse ? zotsFFTInv_CToC_32fc(src.data(), d, b.sp, b.buf())
-                                                  : zotsFFTFwd_CToC_32fc(src.data(), d, b.sp, b.buf());
+                    const StatusCode st = inverse ? fft_inv_c_to_c(src.data(), d, b.sp, b.buf())
+                                                  : fft_fwd_c_to_c(src.data(), d, b.sp, b.buf());
                     ASSERT_EQ(st, StatusOk);
                     const double s = scaleOf(flag, inverse, double(n));
                     std::vector<cd> got(n), want(n);
@@ -271,11 +271,11 @@ TEST(Fft1dComplex, MatchesTheDirectTransformEveryOrderFlagAndPlacement) {
 TEST(Fft1dComplex, SmallLengthsExactly) {
     Blocks one(0, 1, false), two(1, 4, false);
     Complex32fc v[2] = {{3.5f, -2.0f}, {0, 0}};
-    ASSERT_EQ(zotsFFTFwd_CToC_32fc(v, v, one.sp, nullptr), StatusOk);
+    ASSERT_EQ(fft_fwd_c_to_c(v, v, one.sp, nullptr), StatusOk);
     EXPECT_EQ(v[0].re, 3.5f);
     EXPECT_EQ(v[0].im, -2.0f);
     Complex32fc w[2] = {{1.0f, 2.0f}, {3.0f, 5.0f}}, out[2];
-    ASSERT_EQ(zotsFFTInv_CToC_32fc(w, out, two.sp, nullptr), StatusOk);
+    ASSERT_EQ(fft_inv_c_to_c(w, out, two.sp, nullptr), StatusOk);
     const float r = two.sp->scale;
     EXPECT_EQ(r, float(1.0 / std::sqrt(2.0)));
     EXPECT_EQ(out[0].re, 4.0f * r);
@@ -293,7 +293,7 @@ TEST(Fft1dComplex, LargeOrder19) {
     ASSERT_EQ(b.st, StatusOk);
     std::vector<Complex32fc> x(n, Complex32fc{0, 0}), y(n);
     x[1] = {1.0f, 0.0f};
-    ASSERT_EQ(zotsFFTFwd_CToC_32fc(x.data(), y.data(), b.sp, b.buf()), StatusOk);
+    ASSERT_EQ(fft_fwd_c_to_c(x.data(), y.data(), b.sp, b.buf()), StatusOk);
     double worst = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const cd want = std::polar(1.0, -2.0 * kPi * double(k) / double(n));
@@ -304,7 +304,7 @@ TEST(Fft1dComplex, LargeOrder19) {
     const std::vector<cd> sig = randomSignal(n, rng);
     for (std::size_t k = 0; k < n; ++k) x[k] = {float(sig[k].real()), float(sig[k].imag())};
     const std::vector<cd> want = fftDouble(sig, +1);
-    ASSERT_EQ(zotsFFTInv_CToC_32fc(x.data(), x.data(), b.sp, b.buf()), StatusOk);
+    ASSERT_EQ(fft_inv_c_to_c(x.data(), x.data(), b.sp, b.buf()), StatusOk);
     std::vector<cd> got(n);
     for (std::size_t k = 0; k < n; ++k) got[k] = cd(x[k].re, x[k].im);
     expectClose(got, want, 2.0 * p * kEps * norm2(sig), "order 19 inverse in place");
@@ -358,8 +358,8 @@ TEST(Fft1dReal, ForwardAndInverseMatchTheDirectTransform) {
                     std::vector<float> src(n), dstv(n);
                     for (std::size_t k = 0; k < n; ++k) src[k] = float(x[k].real());
                     float* d = inPlace ? src.data() : dstv.data();
-                    ASSERT_EQ(pack ? zotsFFTFwd_RToPack_32f(src.data(), d, b.sp, b.buf())
-                                   : zotsFFTFwd_RToPerm_32f(src.data(), d, b.sp, b.buf()),
+                    ASSERT_EQ(pack ? fft_fwd_r_to_pack(src.data(), d, b.sp, b.buf())
+                                   : fft_fwd_r_to_perm(src.data(), d, b.sp, b.buf()),
                               StatusOk);
                     const double sf = scaleOf(flag, false, double(n));
                     std::vector<cd> got = fromLayout(d, n, pack), want(n);
@@ -376,8 +376,8 @@ TEST(Fft1dReal, ForwardAndInverseMatchTheDirectTransform) {
                         spec = perm;
                     }
                     float* o = inPlace ? spec.data() : out.data();
-                    ASSERT_EQ(pack ? zotsFFTInv_PackToR_32f(spec.data(), o, b.sp, b.buf())
-                                   : zotsFFTInv_PermToR_32f(spec.data(), o, b.sp, b.buf()),
+                    ASSERT_EQ(pack ? fft_inv_pack_to_r(spec.data(), o, b.sp, b.buf())
+                                   : fft_inv_perm_to_r(spec.data(), o, b.sp, b.buf()),
                               StatusOk);
                     const double si = scaleOf(flag, true, double(n));
                     std::vector<cd> gi(n), wi(n);
@@ -395,8 +395,8 @@ TEST(Fft1dReal, FourPointLayoutsAndRoundTripOfLargeOrder) {
     Blocks b(2, 8, true);
     const float x[4] = {1.0f, 2.0f, 4.0f, 8.0f};
     float perm[4], pack[4];
-    zotsFFTFwd_RToPerm_32f(x, perm, b.sp, nullptr);
-    zotsFFTFwd_RToPack_32f(x, pack, b.sp, nullptr);
+    fft_fwd_r_to_perm(x, perm, b.sp, nullptr);
+    fft_fwd_r_to_pack(x, pack, b.sp, nullptr);
     const float wantPerm[4] = {15.0f, -5.0f, -3.0f, 6.0f}, wantPack[4] = {15.0f, -3.0f, 6.0f, -5.0f};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(perm[i], wantPerm[i]);
@@ -413,10 +413,10 @@ TEST(Fft1dReal, FourPointLayoutsAndRoundTripOfLargeOrder) {
     std::vector<float> s(n), t(n);
     for (float& v : s) v = u(rng);
     std::vector<cd> sig(s.begin(), s.end());
-    ASSERT_EQ(zotsFFTFwd_RToPack_32f(s.data(), t.data(), big.sp, big.buf()), StatusOk);
+    ASSERT_EQ(fft_fwd_r_to_pack(s.data(), t.data(), big.sp, big.buf()), StatusOk);
     const std::vector<cd> X = fftDouble(sig, -1);
     expectClose(fromLayout(t.data(), n, true), X, 2.0 * p * kEps * norm2(sig), "order 20 forward");
-    ASSERT_EQ(zotsFFTInv_PackToR_32f(t.data(), t.data(), big.sp, big.buf()), StatusOk);
+    ASSERT_EQ(fft_inv_pack_to_r(t.data(), t.data(), big.sp, big.buf()), StatusOk);
     double worst = 0;
     for (std::size_t k = 0; k < n; ++k) worst = std::max(worst, double(std::fabs(t[k] - s[k])));
     EXPECT_LE(worst, 4.0 * p * kEps * norm2(sig) / std::sqrt(double(n)) * 4.0);
@@ -531,7 +531,7 @@ TEST(Fft1dKernels, PlainAndNaturalKernelsAgreeBitForBit) {
         }
         std::vector<float> work(2 * n + 16);
         float* w = reinterpret_cast<float*>(align64(work.data()));
-        ASSERT_EQ(zotsFFTFwd_CToC_32fc(x.data(), y.data(), b.sp, b.buf()), StatusOk);
+        ASSERT_EQ(fft_fwd_c_to_c(x.data(), y.data(), b.sp, b.buf()), StatusOk);
         radix4Plain<false>(br.data(), p, b.sp->radix4Twiddles, w);
         EXPECT_EQ(0, std::memcmp(br.data(), y.data(), n * sizeof(Complex32fc))) << p;
     }

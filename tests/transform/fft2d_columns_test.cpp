@@ -42,11 +42,11 @@ struct Spec1 {
         int order = 0;
         while ((1 << order) < n) ++order;
         using namespace zot::fft;
-        EXPECT_EQ((real ? zotsFFTGetSize_R_32f : zotsFFTGetSize_C_32fc)(order, flag, 0, &s, &i, &w), StatusOk);
+        EXPECT_EQ((real ? fft_get_size_r : fft_get_size_c)(order, flag, 0, &s, &i, &w), StatusOk);
         mem.resize(s + 64);
         std::vector<zot8u> init(i + 64);
         work.resize(w + 64);
-        EXPECT_EQ((real ? zotsFFTInit_R_32f : zotsFFTInit_C_32fc)(&sp, order, flag, 0, mem.data(), init.data()),
+        EXPECT_EQ((real ? fft_init_r : fft_init_c)(&sp, order, flag, 0, mem.data(), init.data()),
                   StatusOk);
     }
     void c(bool inv, std::vector<float>& v) {  // complex, in place, natural order
@@ -56,8 +56,8 @@ struct Spec1 {
                       StatusOk);
             return;
         }
-        ASSERT_EQ(inv ? zot::fft::zotsFFTInv_CToC_32fc(p, p, sp, work.data())
-                      : zot::fft::zotsFFTFwd_CToC_32fc(p, p, sp, work.data()),
+        ASSERT_EQ(inv ? zot::fft::fft_inv_c_to_c(p, p, sp, work.data())
+                      : zot::fft::fft_fwd_c_to_c(p, p, sp, work.data()),
                   StatusOk);
     }
     void r(bool inv, std::vector<float>& v) {  // real, Pack layout
@@ -67,8 +67,8 @@ struct Spec1 {
                       StatusOk);
             return;
         }
-        ASSERT_EQ(inv ? zot::fft::zotsFFTInv_PackToR_32f(p, p, sp, work.data())
-                      : zot::fft::zotsFFTFwd_RToPack_32f(p, p, sp, work.data()),
+        ASSERT_EQ(inv ? zot::fft::fft_inv_pack_to_r(p, p, sp, work.data())
+                      : zot::fft::fft_fwd_r_to_pack(p, p, sp, work.data()),
                   StatusOk);
     }
 };

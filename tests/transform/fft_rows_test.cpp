@@ -21,11 +21,11 @@ struct Spec {
     FftSpec1D* sp = nullptr;
     Spec(int order, int flag, bool real) {
         int s = 0, i = 0, w = 0;
-        EXPECT_EQ((real ? zotsFFTGetSize_R_32f : zotsFFTGetSize_C_32fc)(order, flag, 0, &s, &i, &w), StatusOk);
+        EXPECT_EQ((real ? fft_get_size_r : fft_get_size_c)(order, flag, 0, &s, &i, &w), StatusOk);
         mem.resize(std::size_t(s) + 64);
         std::vector<zot8u> init(std::size_t(i) + 64);
         work.resize(std::size_t(w) + 64);
-        EXPECT_EQ((real ? zotsFFTInit_R_32f : zotsFFTInit_C_32fc)(&sp, order, flag, 0, mem.data(), init.data()),
+        EXPECT_EQ((real ? fft_init_r : fft_init_c)(&sp, order, flag, 0, mem.data(), init.data()),
                   StatusOk);
     }
     void one(bool inv, std::vector<float>& v) {
@@ -33,9 +33,9 @@ struct Spec {
         auto* c = reinterpret_cast<Complex32fc*>(p);
         StatusCode st;
         if (sp->id == kIdComplex)
-            st = inv ? zotsFFTInv_CToC_32fc(c, c, sp, work.data()) : zotsFFTFwd_CToC_32fc(c, c, sp, work.data());
+            st = inv ? fft_inv_c_to_c(c, c, sp, work.data()) : fft_fwd_c_to_c(c, c, sp, work.data());
         else
-            st = inv ? zotsFFTInv_PackToR_32f(p, p, sp, work.data()) : zotsFFTFwd_RToPack_32f(p, p, sp, work.data());
+            st = inv ? fft_inv_pack_to_r(p, p, sp, work.data()) : fft_fwd_r_to_pack(p, p, sp, work.data());
         ASSERT_EQ(st, StatusOk);
     }
 };

@@ -33,33 +33,33 @@ std::vector<D> run(const std::vector<float>& vals, K kernel) {
 }
 
 TEST(NarrowRows, NearestFollowsTheRegister) {
-    auto k16s = [](const float* s, zot16s* d, int n) { q5_ownzotsCnvrtNear_32f16s_AVX(s, d, n); };
+    auto k16s = [](const float* s, zot16s* d, int n) { zot::cvt::convert_near_32f16s(s, d, n); };
     EXPECT_EQ(run<zot16s>({2.5f, 3.5f, -40000.0f, kNaN, 40000.0f, -2.5f}, k16s),
               (std::vector<zot16s>{2, 4, -32768, 32767, 32767, -2}));
     {
         CallerMxcsr zero(0x1F80 | 0x6000);
         EXPECT_EQ(run<zot16s>({2.9f, -2.9f}, k16s), (std::vector<zot16s>{2, -2}));
     }
-    auto k16u = [](const float* s, zot16u* d, int n) { q5_ownzotsCnvrtNear_32f16u_AVX(s, d, 32768, n); };
+    auto k16u = [](const float* s, zot16u* d, int n) { zot::cvt::convert_near_32f16u(s, d, 32768, n); };
     EXPECT_EQ(run<zot16u>({-32768.0f, 32767.0f, kNaN, -40000.0f, 1e9f}, k16u), (std::vector<zot16u>{0, 65535, 0, 0, 65535}));
-    auto k8u = [](const float* s, zot8u* d, int n) { q5_ownzotsCnvrtNear_32f8u_AVX(s, d, n, 0); };
+    auto k8u = [](const float* s, zot8u* d, int n) { zot::cvt::convert_near_32f8u(s, d, n, 0); };
     EXPECT_EQ(run<zot8u>({-0.6f, 254.5f, kNaN, 255.5f, 1e9f, -1e9f}, k8u), (std::vector<zot8u>{0, 254, 255, 255, 255, 0}));
-    auto k8u_off = [](const float* s, zot8u* d, int n) { q5_ownzotsCnvrtNear_32f8u_AVX(s, d, n, -100); };
+    auto k8u_off = [](const float* s, zot8u* d, int n) { zot::cvt::convert_near_32f8u(s, d, n, -100); };
     EXPECT_EQ(run<zot8u>({100.0f, 300.4f, 99.0f}, k8u_off), (std::vector<zot8u>{0, 200, 0}));
 }
 
 TEST(NarrowRows, TiesAwayUnderRoundingTowardZero) {
     CallerMxcsr zero(0x1F80 | 0x6000);
-    auto k8s = [](const float* s, zot8s* d, int n) { q5_ownzotsCnvrtFin_32f8s_AVX(s, d, n); };
+    auto k8s = [](const float* s, zot8s* d, int n) { zot::cvt::convert_fin<zot8s>(s, d, n); };
     EXPECT_EQ(run<zot8s>({-0.5f, 0.5f, -200.0f, 126.5f, kNaN, 0.49999997f, -1.5f}, k8s),
               (std::vector<zot8s>{-1, 1, -128, 127, 127, 0, -2}));
-    auto k16u = [](const float* s, zot16u* d, int n) { q5_ownzotsCnvrtFin_32f16u_AVX(s, d, n); };
+    auto k16u = [](const float* s, zot16u* d, int n) { zot::cvt::convert_fin<zot16u>(s, d, n); };
     EXPECT_EQ(run<zot16u>({65535.49f, 65535.5f, 1.0e20f, -3.0f, kNaN, 2.5f}, k16u),
               (std::vector<zot16u>{65535, 65535, 65535, 0, 0, 3}));
-    auto k16s = [](const float* s, zot16s* d, int n) { q5_ownzotsCnvrtFin_32f16s_AVX(s, d, n); };
+    auto k16s = [](const float* s, zot16s* d, int n) { zot::cvt::convert_fin<zot16s>(s, d, n); };
     EXPECT_EQ(run<zot16s>({2.5f, -2.5f, 0.49999997f, 32766.5f, kNaN, -1e10f}, k16s),
               (std::vector<zot16s>{3, -3, 0, 32767, 32767, -32768}));
-    auto k8u = [](const float* s, zot8u* d, int n) { q5_ownzotsCnvrtFin_32f8u_AVX(s, d, n); };
+    auto k8u = [](const float* s, zot8u* d, int n) { zot::cvt::convert_fin<zot8u>(s, d, n); };
     EXPECT_EQ(run<zot8u>({254.5f, -0.5f, kNaN, 0.5f}, k8u), (std::vector<zot8u>{255, 0, 255, 1}));
 }
 
@@ -69,16 +69,16 @@ TEST(NarrowRows, TailsAndKeptAlpha) {
         std::vector<float> src(std::size_t(n) + 4);
         for (int i = 0; i < n + 4; ++i) src[i] = float(i) * 1.25f - 20.0f;
         std::vector<zot16s> d(std::size_t(n) + 4, 1234);
-        q5_ownzotsCnvrtNear_32f16s_AVX(src.data(), d.data(), n);
+        zot::cvt::convert_near_32f16s(src.data(), d.data(), n);
         for (int i = 0; i < n + 4; ++i) ASSERT_EQ(d[i], i < n ? zot16s(std::nearbyint(src[i])) : 1234) << n << " " << i;
         const int m = n / 4 * 4;
         std::vector<zot8u> a(std::size_t(m) + 4, 7);
         for (int i = 0; i < m; i += 4) src[i + 3] = kNaN;
-        q5_ownzotsCnvrtNear_32f8uA_AVX(src.data(), a.data(), m);
+        zot::cvt::convert_near_32f8u_every4(src.data(), a.data(), m);
         {
             CallerMxcsr zero(0x1F80 | 0x6000);
             std::vector<zot16u> b(std::size_t(m) + 4, 7);
-            q5_ownzotsCnvrtFin_32f16uA_AVX(src.data(), b.data(), m);
+            zot::cvt::convert_fin_every4<zot16u>(src.data(), b.data(), m);
             for (int i = 0; i < m + 4; ++i) {
                 const float v = src[i];
                 const int want = (i >= m || i % 4 == 3) ? 7 : v <= 0 ? 0 : int(std::floor(v + 0.5f));

@@ -101,46 +101,46 @@ TEST(ElementaryFloorCeil, ValuesSignsAndRoundingModeIndependence) {
     for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
         std::fesetround(mode);
         for (const Row& r : rows) {
-            EXPECT_EQ(B(zot::zotsFloorOne(r.x)), B(r.floor)) << r.x << " mode " << mode;
-            EXPECT_EQ(B(zot::zotsCeilOne(r.x)), B(r.ceil)) << r.x << " mode " << mode;
+            EXPECT_EQ(B(zot::floor_one(r.x)), B(r.floor)) << r.x << " mode " << mode;
+            EXPECT_EQ(B(zot::ceil_one(r.x)), B(r.ceil)) << r.x << " mode " << mode;
             float xf = static_cast<float>(r.x);
-            EXPECT_EQ(B(zot::zotsFloorOneF(xf)), B(std::floor(xf))) << r.x << " mode " << mode;
+            EXPECT_EQ(B(zot::floor_one_f(xf)), B(std::floor(xf))) << r.x << " mode " << mode;
         }
     }
     std::fesetround(FE_TONEAREST);
-    EXPECT_TRUE(flags_of([] { zot::zotsFloorOne(2.5); }) & FE_INEXACT);
-    EXPECT_FALSE(flags_of([] { zot::zotsFloorOne(2.0); }) & FE_INEXACT);
+    EXPECT_TRUE(flags_of([] { zot::floor_one(2.5); }) & FE_INEXACT);
+    EXPECT_FALSE(flags_of([] { zot::floor_one(2.0); }) & FE_INEXACT);
     // A NaN comes back quiet with its payload; a signalling one raises invalid.
     double snan = D(0x7FF0000000000123u);
-    int fl = flags_of([&] { EXPECT_EQ(B(zot::zotsFloorOne(snan)), 0x7FF8000000000123u); });
+    int fl = flags_of([&] { EXPECT_EQ(B(zot::floor_one(snan)), 0x7FF8000000000123u); });
     EXPECT_TRUE(fl & FE_INVALID);
-    EXPECT_EQ(B(zot::zotsCeilOne(D(0xFFF8000000000042u))), 0xFFF8000000000042u);
+    EXPECT_EQ(B(zot::ceil_one(D(0xFFF8000000000042u))), 0xFFF8000000000042u);
 }
 
 TEST(ElementarySqrt, SpecialValuesBothPrecisions) {
-    EXPECT_EQ(B(zot::zotsSqrtOne(0.0)), B(0.0));
-    EXPECT_EQ(B(zot::zotsSqrtOne(-0.0)), B(-0.0));
-    EXPECT_EQ(B(zot::zotsSqrtOne(kInf)), B(kInf));
-    EXPECT_EQ(zot::zotsSqrtOne(0x1p-1074), 0x1p-537);
-    EXPECT_EQ(B(zot::zotsSqrtOneF(0.0f)), B(0.0f));
-    EXPECT_EQ(B(zot::zotsSqrtOneF(-0.0f)), B(-0.0f));
-    EXPECT_EQ(B(zot::zotsSqrtOneF(HUGE_VALF)), B(HUGE_VALF));
+    EXPECT_EQ(B(zot::sqrt_one(0.0)), B(0.0));
+    EXPECT_EQ(B(zot::sqrt_one(-0.0)), B(-0.0));
+    EXPECT_EQ(B(zot::sqrt_one(kInf)), B(kInf));
+    EXPECT_EQ(zot::sqrt_one(0x1p-1074), 0x1p-537);
+    EXPECT_EQ(B(zot::sqrt_one_f(0.0f)), B(0.0f));
+    EXPECT_EQ(B(zot::sqrt_one_f(-0.0f)), B(-0.0f));
+    EXPECT_EQ(B(zot::sqrt_one_f(HUGE_VALF)), B(HUGE_VALF));
     for (double x : {-1.0, -kInf, -0x1p-1074}) {
         double r = 0;
-        int fl = flags_of([&] { r = zot::zotsSqrtOne(x); });
+        int fl = flags_of([&] { r = zot::sqrt_one(x); });
         EXPECT_EQ(B(r), kDefaultNaN) << x;
         EXPECT_TRUE(fl & FE_INVALID) << x;
     }
     for (float x : {-1.0f, -HUGE_VALF, -0x1p-149f}) {
         float r = 0;
-        int fl = flags_of([&] { r = zot::zotsSqrtOneF(x); });
+        int fl = flags_of([&] { r = zot::sqrt_one_f(x); });
         EXPECT_EQ(B(r), kDefaultNaNF) << x;
         EXPECT_TRUE(fl & FE_INVALID) << x;
     }
     // NaNs keep sign and payload, quieted.
-    EXPECT_EQ(B(zot::zotsSqrtOne(D(0xFFF0000000000007u))), 0xFFF8000000000007u);
-    EXPECT_EQ(B(zot::zotsSqrtOne(D(0x7FF8000000000009u))), 0x7FF8000000000009u);
-    EXPECT_EQ(B(zot::zotsSqrtOneF(F(0xFF800003u))), 0xFFC00003u);
+    EXPECT_EQ(B(zot::sqrt_one(D(0xFFF0000000000007u))), 0xFFF8000000000007u);
+    EXPECT_EQ(B(zot::sqrt_one(D(0x7FF8000000000009u))), 0x7FF8000000000009u);
+    EXPECT_EQ(B(zot::sqrt_one_f(F(0xFF800003u))), 0xFFC00003u);
 }
 
 TEST(ElementarySqrt, CorrectlyRoundedInEveryMode) {
@@ -157,9 +157,9 @@ TEST(ElementarySqrt, CorrectlyRoundedInEveryMode) {
             mpfr_sqrt(ex, m, MPFR_RNDN);
             double want = mpfr_get_d(ex, rnd);
             std::fesetround(mode);
-            double got = zot::zotsSqrtOne(x);
+            double got = zot::sqrt_one(x);
             float xf = static_cast<float>(x);
-            float gotf = zot::zotsSqrtOneF(xf);
+            float gotf = zot::sqrt_one_f(xf);
             std::fesetround(FE_TONEAREST);
             ASSERT_EQ(B(got), B(want)) << x << " mode " << mode;
             if (xf > 0 && xf < HUGE_VALF) {
@@ -192,12 +192,12 @@ TEST(ElementaryExp, SpotValuesAndSpecialCases) {
     };
     for (const Row& r : rows) {
         double got = 0;
-        int fl = flags_of([&] { got = zot::zotsExpOne(r.x); });
+        int fl = flags_of([&] { got = zot::exp_one(r.x); });
         EXPECT_EQ(B(got), B(r.want)) << r.x << " gives " << got;
         if (r.flags) EXPECT_TRUE(fl & r.flags) << r.x;
         if (r.flags == 0) EXPECT_EQ(fl & ~FE_INEXACT, 0) << r.x;
     }
-    EXPECT_EQ(B(zot::zotsExpOne(D(0x7FF4000000000001u))), 0x7FFC000000000001u);
+    EXPECT_EQ(B(zot::exp_one(D(0x7FF4000000000001u))), 0x7FFC000000000001u);
 
     struct RowF { float x, want; int flags; };
     const RowF rf[] = {
@@ -214,18 +214,18 @@ TEST(ElementaryExp, SpotValuesAndSpecialCases) {
     };
     for (const RowF& r : rf) {
         float got = 0;
-        int fl = flags_of([&] { got = zot::zotsExpOneF(r.x); });
+        int fl = flags_of([&] { got = zot::exp_one_f(r.x); });
         EXPECT_EQ(B(got), B(r.want)) << r.x << " gives " << got;
         if (r.flags) EXPECT_TRUE(fl & r.flags) << r.x;
     }
-    EXPECT_TRUE(std::isnan(zot::zotsExpOneF(NAN)));
+    EXPECT_TRUE(std::isnan(zot::exp_one_f(NAN)));
 }
 
 TEST(ElementaryExp, SecondStageLeavesTheX87ControlWordAlone) {
     std::uint32_t before = ps_get_cw_fpu();
     ps_set_cw_fpu(0x0200 | 0x0C00, 0x0F00);  // 53-bit precision, toward zero
     std::uint32_t mine = ps_get_cw_fpu() & 0xFFFF;
-    volatile double r = zot::zotsExpOne(-740.0);  // subnormal result through the extended scaling
+    volatile double r = zot::exp_one(-740.0);  // subnormal result through the extended scaling
     EXPECT_EQ(ps_get_cw_fpu() & 0xFFFF, mine);
     ps_set_cw_fpu(before, 0xFFFF);
     (void)r;
@@ -244,7 +244,7 @@ TEST(ElementaryExp, AccuracyAgainstMpfr) {
             double x = uniform(g, rg.lo, rg.hi);
             mpfr_set_d(m, x, MPFR_RNDN);
             mpfr_exp(ex, m, MPFR_RNDN);
-            double got = zot::zotsExpOne(x);
+            double got = zot::exp_one(x);
             s.add(ulp_error(got, ex), x);
         }
         s.report();
@@ -259,7 +259,7 @@ TEST(ElementaryExp, AccuracyAgainstMpfr) {
             float x = static_cast<float>(uniform(g, rg.lo, rg.hi));
             mpfr_set_flt(m, x, MPFR_RNDN);
             mpfr_exp(ex, m, MPFR_RNDN);
-            float got = zot::zotsExpOneF(x);
+            float got = zot::exp_one_f(x);
             if (std::isinf(got) && mpfr_cmp_d(ex, FLT_MAX) > 0) continue;
             s.add(ulp_error(got, ex, true), x);
         }
@@ -271,25 +271,25 @@ TEST(ElementaryExp, AccuracyAgainstMpfr) {
 // --- Logarithm ------------------------------------------------------------------------------------
 
 TEST(ElementaryLog, SpotValuesAndSpecialCases) {
-    EXPECT_EQ(B(zot::zotsLogOne(1.0)), B(0.0));
-    EXPECT_EQ(zot::zotsLogOne(2.0), 0.6931471805599453);
-    EXPECT_EQ(zot::zotsLogOne(10.0), 2.302585092994046);
-    EXPECT_EQ(zot::zotsLogOne(4.9406564584124654e-324), -744.4400719213812);
-    EXPECT_EQ(zot::zotsLogOne(DBL_MAX), 709.782712893384);
-    EXPECT_EQ(B(zot::zotsLogOne(kInf)), B(kInf));
+    EXPECT_EQ(B(zot::log_one(1.0)), B(0.0));
+    EXPECT_EQ(zot::log_one(2.0), 0.6931471805599453);
+    EXPECT_EQ(zot::log_one(10.0), 2.302585092994046);
+    EXPECT_EQ(zot::log_one(4.9406564584124654e-324), -744.4400719213812);
+    EXPECT_EQ(zot::log_one(DBL_MAX), 709.782712893384);
+    EXPECT_EQ(B(zot::log_one(kInf)), B(kInf));
     for (double z : {0.0, -0.0}) {
         double r = 0;
-        int fl = flags_of([&] { r = zot::zotsLogOne(z); });
+        int fl = flags_of([&] { r = zot::log_one(z); });
         EXPECT_EQ(B(r), B(-kInf));
         EXPECT_TRUE(fl & FE_DIVBYZERO);
     }
     for (double x : {-1.0, -kInf, -0x1p-1074}) {
         double r = 0;
-        int fl = flags_of([&] { r = zot::zotsLogOne(x); });
+        int fl = flags_of([&] { r = zot::log_one(x); });
         EXPECT_EQ(B(r), kDefaultNaN) << x;
         EXPECT_TRUE(fl & FE_INVALID) << x;
     }
-    EXPECT_EQ(B(zot::zotsLogOne(D(0xFFF0000000000005u))), 0xFFF8000000000005u);
+    EXPECT_EQ(B(zot::log_one(D(0xFFF0000000000005u))), 0xFFF8000000000005u);
 }
 
 TEST(ElementaryLog, AccuracyAgainstMpfr) {
@@ -304,13 +304,13 @@ TEST(ElementaryLog, AccuracyAgainstMpfr) {
             if (v == 0) continue;
             mpfr_set_d(m, v, MPFR_RNDN);
             mpfr_log(ex, m, MPFR_RNDN);
-            s->add(ulp_error(zot::zotsLogOne(v), ex), v);
+            s->add(ulp_error(zot::log_one(v), ex), v);
         }
     }
     for (double v : {1.0000000000000002, 0.9999999999999999}) {
         mpfr_set_d(m, v, MPFR_RNDN);
         mpfr_log(ex, m, MPFR_RNDN);
-        near.add(ulp_error(zot::zotsLogOne(v), ex), v);
+        near.add(ulp_error(zot::log_one(v), ex), v);
     }
     for (const Sweep* s : {&all, &near, &sub}) {
         s->report();
@@ -342,9 +342,9 @@ TEST(ElementaryLog, EightLanesAsTheScalar) {
         std::fesetround(mode);
         for (size_t i = 0; i < xs.size(); i += 8) {
             alignas(64) double got[8];
-            _mm512_store_pd(got, q5_ownsLogNormal8(_mm512_loadu_pd(xs.data() + i)));
+            _mm512_store_pd(got, zot::elem::log_normal8(_mm512_loadu_pd(xs.data() + i)));
             for (int k = 0; k < 8; ++k) {
-                const double want = zot::zotsLogOne(xs[i + k]);
+                const double want = zot::log_one(xs[i + k]);
                 if (std::memcmp(&got[k], &want, 8) != 0) {
                     std::fesetround(old);
                     FAIL() << "mode " << mode << " x " << std::hexfloat << xs[i + k] << " got " << got[k] << " want " << want;
@@ -383,13 +383,13 @@ TEST(ElementaryPow, SpecialValueRules) {
     };
     for (const Row& r : rows) {
         double got = 0;
-        int fl = flags_of([&] { got = zot::zotsPowOne(r.x, r.y); });
+        int fl = flags_of([&] { got = zot::pow_one(r.x, r.y); });
         EXPECT_EQ(B(got), r.want) << "pow(" << r.x << ", " << r.y << ") gives " << got;
         if (r.flags) EXPECT_TRUE(fl & r.flags) << "pow(" << r.x << ", " << r.y << ")";
     }
     // NaN operands come back quieted.
-    EXPECT_EQ(B(zot::zotsPowOne(D(0x7FF0000000000011u), 2.0)), 0x7FF8000000000011u);
-    EXPECT_EQ(B(zot::zotsPowOne(2.0, D(0xFFF0000000000013u))), 0xFFF8000000000013u);
+    EXPECT_EQ(B(zot::pow_one(D(0x7FF0000000000011u), 2.0)), 0x7FF8000000000011u);
+    EXPECT_EQ(B(zot::pow_one(2.0, D(0xFFF0000000000013u))), 0xFFF8000000000013u);
 }
 
 TEST(ElementaryPow, SpotValuesOverflowAndUnderflow) {
@@ -414,7 +414,7 @@ TEST(ElementaryPow, SpotValuesOverflowAndUnderflow) {
     };
     for (const Row& r : rows) {
         double got = 0;
-        int fl = flags_of([&] { got = zot::zotsPowOne(r.x, r.y); });
+        int fl = flags_of([&] { got = zot::pow_one(r.x, r.y); });
         EXPECT_EQ(B(got), B(r.want)) << "pow(" << r.x << ", " << r.y << ") gives " << got;
         if (r.flags) EXPECT_TRUE(fl & r.flags) << "pow(" << r.x << ", " << r.y << ")";
     }
@@ -426,18 +426,18 @@ TEST(ElementaryPow, KeepsTheCallersControlRegister) {
     // its own register, nor raise the caller's unmasked exception.
     zot_set_cw_ssx((saved & ~0x7FBFu) | 0x4000 | (0x1F80 & ~0x0200));
     std::uint32_t mine = ps_get_ssx() & ~0x3Fu;
-    double up = zot::zotsPowOne(1.7, 3.3);
+    double up = zot::pow_one(1.7, 3.3);
     EXPECT_EQ(ps_get_ssx() & ~0x3Fu, mine);
     // The product runs rounded to nearest and flushes to zero: a product below the normal range
     // leaves exactly 1 even when the caller rounds upward; a normal one does not.
-    EXPECT_EQ(zot::zotsPowOne(1.01, 0x1p-1020), 1.0);
-    EXPECT_EQ(zot::zotsPowOne(2.0, 0x1p-1030), 1.0);
-    EXPECT_EQ(zot::zotsPowOne(2.0, 1e-300), std::nextafter(1.0, 2.0));
+    EXPECT_EQ(zot::pow_one(1.01, 0x1p-1020), 1.0);
+    EXPECT_EQ(zot::pow_one(2.0, 0x1p-1030), 1.0);
+    EXPECT_EQ(zot::pow_one(2.0, 1e-300), std::nextafter(1.0, 2.0));
     EXPECT_EQ(ps_get_ssx() & ~0x3Fu, mine);
     zot_set_cw_ssx(saved);
-    double near = zot::zotsPowOne(1.7, 3.3);
+    double near = zot::pow_one(1.7, 3.3);
     EXPECT_LE(std::fabs(up - near), std::fabs(std::nextafter(near, 10.0) - near));
-    EXPECT_EQ(zot::zotsPowOne(2.0, 0x1p-1030), 1.0);
+    EXPECT_EQ(zot::pow_one(2.0, 0x1p-1030), 1.0);
 }
 
 TEST(ElementaryPow, AccuracyAgainstMpfr) {
@@ -447,7 +447,7 @@ TEST(ElementaryPow, AccuracyAgainstMpfr) {
         mpfr_set_d(mx, x, MPFR_RNDN);
         mpfr_set_d(my, y, MPFR_RNDN);
         mpfr_pow(ex, mx, my, MPFR_RNDN);
-        return ulp_error(zot::zotsPowOne(x, y), ex);
+        return ulp_error(zot::pow_one(x, y), ex);
     };
     struct Case { const char* name; std::function<std::pair<double, double>()> gen; };
     const Case cases[] = {
@@ -472,7 +472,7 @@ TEST(ElementaryPow, AccuracyAgainstMpfr) {
         Sweep s{c.name};
         for (int i = 0; i < 20000; ++i) {
             auto [x, y] = c.gen();
-            double got = zot::zotsPowOne(x, y);
+            double got = zot::pow_one(x, y);
             if (std::isinf(got) || got == 0) continue;  // beyond the range: checked elsewhere
             s.add(ref(x, y), x, y);
         }
@@ -484,32 +484,32 @@ TEST(ElementaryPow, AccuracyAgainstMpfr) {
 // --- Sine and cosine ------------------------------------------------------------------------------
 
 TEST(ElementarySinCos, SpotValuesAndSpecialCases) {
-    EXPECT_EQ(B(zot::zotsSinOne(0.0)), B(0.0));
-    EXPECT_EQ(B(zot::zotsSinOne(-0.0)), B(-0.0));
-    EXPECT_EQ(zot::zotsCosOne(0.0), 1.0);
-    EXPECT_EQ(zot::zotsCosOne(-0.0), 1.0);
-    EXPECT_EQ(zot::zotsSinOne(1e-12), 1e-12);
-    EXPECT_EQ(zot::zotsSinOne(-1e-12), -1e-12);
-    EXPECT_EQ(zot::zotsCosOne(1e-12), 1.0);
-    EXPECT_EQ(zot::zotsCosOne(M_PI), -1.0);
-    EXPECT_EQ(zot::zotsSinOne(M_PI), 1.2246467991473532e-16);
-    EXPECT_EQ(zot::zotsSinOne(1.0), 0.8414709848078965);
-    EXPECT_EQ(zot::zotsCosOne(1.0), 0.5403023058681398);
+    EXPECT_EQ(B(zot::sin_one(0.0)), B(0.0));
+    EXPECT_EQ(B(zot::sin_one(-0.0)), B(-0.0));
+    EXPECT_EQ(zot::cos_one(0.0), 1.0);
+    EXPECT_EQ(zot::cos_one(-0.0), 1.0);
+    EXPECT_EQ(zot::sin_one(1e-12), 1e-12);
+    EXPECT_EQ(zot::sin_one(-1e-12), -1e-12);
+    EXPECT_EQ(zot::cos_one(1e-12), 1.0);
+    EXPECT_EQ(zot::cos_one(M_PI), -1.0);
+    EXPECT_EQ(zot::sin_one(M_PI), 1.2246467991473532e-16);
+    EXPECT_EQ(zot::sin_one(1.0), 0.8414709848078965);
+    EXPECT_EQ(zot::cos_one(1.0), 0.5403023058681398);
     for (double x : {kInf, -kInf}) {
         double s = 0, c = 0;
-        int fl = flags_of([&] { s = zot::zotsSinOne(x); c = zot::zotsCosOne(x); });
+        int fl = flags_of([&] { s = zot::sin_one(x); c = zot::cos_one(x); });
         EXPECT_EQ(B(s), kDefaultNaN);
         EXPECT_EQ(B(c), kDefaultNaN);
         EXPECT_TRUE(fl & FE_INVALID);
     }
-    EXPECT_EQ(B(zot::zotsSinOne(D(0x7FF0000000000077u))), 0x7FF8000000000077u);
-    EXPECT_EQ(B(zot::zotsCosOne(D(0xFFF8000000000077u))), 0xFFF8000000000077u);
+    EXPECT_EQ(B(zot::sin_one(D(0x7FF0000000000077u))), 0x7FF8000000000077u);
+    EXPECT_EQ(B(zot::cos_one(D(0xFFF8000000000077u))), 0xFFF8000000000077u);
     // Symmetry across the table, the boundary and the huge range.
     auto g = zt::seeded_rng("sincos-sym");
     for (int i = 0; i < 2000; ++i) {
         double x = log_uniform(g, -40, 1000, false);
-        ASSERT_EQ(B(zot::zotsSinOne(-x)), B(-zot::zotsSinOne(x))) << x;
-        ASSERT_EQ(B(zot::zotsCosOne(-x)), B(zot::zotsCosOne(x))) << x;
+        ASSERT_EQ(B(zot::sin_one(-x)), B(-zot::sin_one(x))) << x;
+        ASSERT_EQ(B(zot::cos_one(-x)), B(zot::cos_one(x))) << x;
     }
 }
 
@@ -528,8 +528,8 @@ TEST(ElementarySinCos, AccuracyAgainstMpfr) {
             double x = log_uniform(g, rg.elo, rg.ehi, true);
             mpfr_set_d(m, x, MPFR_RNDN);
             mpfr_sin_cos(es, ec, m, MPFR_RNDN);
-            ss.add(ulp_error(zot::zotsSinOne(x), es), x);
-            sc.add(ulp_error(zot::zotsCosOne(x), ec), x);
+            ss.add(ulp_error(zot::sin_one(x), es), x);
+            sc.add(ulp_error(zot::cos_one(x), ec), x);
         }
         ss.report();
         sc.report();
@@ -542,8 +542,8 @@ TEST(ElementarySinCos, AccuracyAgainstMpfr) {
                      1073741823.5, 1073741824.0, 0x1p1023, DBL_MAX, 0x1p-32, 0x1.fffffffffffffp-33}) {
         mpfr_set_d(m, x, MPFR_RNDN);
         mpfr_sin_cos(es, ec, m, MPFR_RNDN);
-        edges.add(ulp_error(zot::zotsSinOne(x), es), x);
-        edges.add(ulp_error(zot::zotsCosOne(x), ec), x);
+        edges.add(ulp_error(zot::sin_one(x), es), x);
+        edges.add(ulp_error(zot::cos_one(x), ec), x);
     }
     edges.report();
     EXPECT_LE(edges.max_err, 0.52);
@@ -557,21 +557,21 @@ TEST(ElementarySinCos, EarlierGenerationKernelsAndTheKernelsBeyond2To20) {
         double x = log_uniform(g, -40, 16.45, true);
         mpfr_set_d(m, x, MPFR_RNDN);
         mpfr_sin_cos(es, ec, m, MPFR_RNDN);
-        s.add(ulp_error(q5_ownsSinOne_x6y5(x), es), x);
-        s.add(ulp_error(q5_ownsCosOne_x6y5(x), ec), x);
+        s.add(ulp_error(zot::elem::sin_early_kernel(x), es), x);
+        s.add(ulp_error(zot::elem::cos_early_kernel(x), ec), x);
     }
     s.report();
     EXPECT_LE(s.max_err, 0.53);
     // Outside their table: tiny arguments, and large ones sent on to the huge-argument routine.
-    EXPECT_EQ(B(q5_ownsSinOne_x6y5(-0.0)), B(-0.0));
-    EXPECT_EQ(q5_ownsSinOne_x6y5(0x1p-1070), 0x1p-1070);
-    EXPECT_EQ(q5_ownsSinOne_x6y5(0x1p-300), 0x1p-300);
-    EXPECT_EQ(q5_ownsCosOne_x6y5(0x1p-300), 1.0);
+    EXPECT_EQ(B(zot::elem::sin_early_kernel(-0.0)), B(-0.0));
+    EXPECT_EQ(zot::elem::sin_early_kernel(0x1p-1070), 0x1p-1070);
+    EXPECT_EQ(zot::elem::sin_early_kernel(0x1p-300), 0x1p-300);
+    EXPECT_EQ(zot::elem::cos_early_kernel(0x1p-300), 1.0);
     for (double x : {0x1p20, 3.0e6, 1e300}) {
-        EXPECT_EQ(B(q5_ownsSinOne(x)), B(zot::zotsSinOne(x))) << x;
-        EXPECT_EQ(B(q5_ownsCosOne(x)), B(zot::zotsCosOne(x))) << x;
+        EXPECT_EQ(B(zot::elem::sin_kernel(x)), B(zot::sin_one(x))) << x;
+        EXPECT_EQ(B(zot::elem::cos_kernel(x)), B(zot::cos_one(x))) << x;
     }
-    EXPECT_EQ(B(q5_ownsSinOne(kInf)), kDefaultNaN);
+    EXPECT_EQ(B(zot::elem::sin_kernel(kInf)), kDefaultNaN);
 }
 
 TEST(ElementarySinCosHuge, BothResultsAndTheX87ControlWord) {
@@ -585,7 +585,7 @@ TEST(ElementarySinCosHuge, BothResultsAndTheX87ControlWord) {
         for (int i = 0; i < 3000; ++i) {
             double x = log_uniform(g, 16.46, 1023.9, true);
             double out[2] = {0, 0};
-            q5_ownsSinCosHuge(x, out, 3);
+            zot::elem::sincos_huge_kernel(x, out, 3);
             ASSERT_EQ(ps_get_cw_fpu() & 0xFFFF, mine);
             if (cw != 0x027Fu) continue;  // toward zero: only the word is checked
             mpfr_set_d(m, x, MPFR_RNDN);
@@ -621,7 +621,7 @@ TEST(ElementarySinCosHuge, SignificandSplitAndTableWindows) {
                 std::memcpy(&x, &bits, 8);
                 for (double sx : {x, -x}) {
                     double out[2] = {0, 0};
-                    q5_ownsSinCosHuge(sx, out, 3);
+                    zot::elem::sincos_huge_kernel(sx, out, 3);
                     mpfr_set_d(m, sx, MPFR_RNDN);
                     mpfr_sin_cos(es, ec, m, MPFR_RNDN);
                     s.add(ulp_error(out[0], ec), sx);
@@ -646,7 +646,7 @@ TEST(ElementarySinCosHuge, ReductionOfExtendedArguments) {
         long double x = std::ldexp(static_cast<long double>(uniform(g, 1, 2)), e);
         x += std::ldexp(static_cast<long double>(uniform(g, 0, 1)), e - 60);
         double out[2];
-        int n = q5_ownsReducePi(x, 0, out);
+        int n = zot::elem::reduce_pi_kernel(x, 0, out);
         int m8 = (n + (n & 1)) & 7;
         mpfr_set_ld(y, x, MPFR_RNDN);
         mpfr_div(y, y, pi4, MPFR_RNDN);

@@ -40,20 +40,20 @@ TEST(CnvrtFin, HandWorkedValues) {
                        {5.0f, 1, 3},      {1.25f, -2, 5},   {kNaN, 3, 127},      {kInf, 0, 127}};
     for (const Case& c : s8) {
         zot8s d = 0;
-        q5_ownzotsCnvrtFin_32f8s_Sfs(&c.x, &d, 1, c.sf);
+        zot::kern::convert_fin_sfs<zot32f, zot8s>(&c.x, &d, 1, c.sf);
         EXPECT_EQ(d, c.want) << c.x << " sf " << c.sf;
     }
     const Case u8[] = {{-0.7f, 0, 0}, {254.5f, 0, 255}, {1000.0f, 0, 255}, {kNaN, 0, 255}, {-kInf, 0, 0}, {0.5f, 0, 1}};
     for (const Case& c : u8) {
         zot8u d = 7;
-        q5_ownzotsCnvrtFin_32f8u_Sfs(&c.x, &d, 1, c.sf);
+        zot::kern::convert_fin_sfs<zot32f, zot8u>(&c.x, &d, 1, c.sf);
         EXPECT_EQ(d, c.want) << c.x;
     }
     const Case u16[] = {{65535.4f, 0, 65535}, {65535.5f, 0, 65535}, {3.0e9f, 0, 65535}, {-3.0f, 0, 0},
                         {kNaN, 0, 0},         {kInf, 0, 65535},     {1.0e30f, 0, 65535}, {2.5f, 0, 3}};
     for (const Case& c : u16) {
         zot16u d = 7;
-        q5_ownzotsCnvrtFin_32f16u_Sfs(&c.x, &d, 1, c.sf);
+        zot::kern::convert_fin_sfs<zot32f, zot16u>(&c.x, &d, 1, c.sf);
         EXPECT_EQ(d, c.want) << c.x;
     }
     const double s32in[] = {2147483647.4, 3.0e9, -3.0e9, -2147483648.4, -2.5, 2.5, std::nan(""), -INFINITY};
@@ -61,7 +61,7 @@ TEST(CnvrtFin, HandWorkedValues) {
     for (int i = 0; i < 8; ++i) {
         zot32s d = 0;
         ASSERT_EQ(ref_float<zot32s>(s32in[i], 0, 2147483647.0, true, false), s32want[i]);
-        q5_ownzotsCnvrtFin_64f32s_Sfs(&s32in[i], &d, 1, 0);
+        zot::kern::convert_fin_sfs<zot64f, zot32s>(&s32in[i], &d, 1, 0);
         EXPECT_EQ(d, s32want[i]) << s32in[i];
     }
 }
@@ -83,9 +83,9 @@ TEST(CnvrtFin, MatchesReferenceAtEveryScaleFactorAndOffset) {
                 if (!std::isfinite(src->ptr()[i])) src->ptr()[i] = 1.5f;
                 if (i % 17 == 5 && std::abs(sf) < 120) src->ptr()[i] = float(std::ldexp(0.5 + (i % 3), sf));  // halves
             }
-            q5_ownzotsCnvrtFin_32f8s_Sfs(src->ptr(), a->ptr(), n, sf);
-            q5_ownzotsCnvrtFin_32f8u_Sfs(src->ptr(), b->ptr(), n, sf);
-            q5_ownzotsCnvrtFin_32f16u_Sfs(src->ptr(), c->ptr(), n, sf);
+            zot::kern::convert_fin_sfs<zot32f, zot8s>(src->ptr(), a->ptr(), n, sf);
+            zot::kern::convert_fin_sfs<zot32f, zot8u>(src->ptr(), b->ptr(), n, sf);
+            zot::kern::convert_fin_sfs<zot32f, zot16u>(src->ptr(), c->ptr(), n, sf);
             for (int i = 0; i < n; ++i) {
                 const double x = src->ptr()[i];
                 ASSERT_EQ(a->ptr()[i], ref_float<zot8s>(x, sf, 127.0, true)) << x << " sf " << sf;
@@ -105,7 +105,7 @@ TEST(CnvrtFin, DoubleMatchesReference) {
             auto src = kt::run<double>(n, pa);
             auto dst = kt::run<zot32s>(n, pb);
             for (int i = 0; i < n; ++i) src->ptr()[i] = i % 9 == 4 ? std::ldexp(-1.5 - i, sf) : u(rng);
-            q5_ownzotsCnvrtFin_64f32s_Sfs(src->ptr(), dst->ptr(), n, sf);
+            zot::kern::convert_fin_sfs<zot64f, zot32s>(src->ptr(), dst->ptr(), n, sf);
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ(dst->ptr()[i], ref_float<zot32s>(src->ptr()[i], sf, 2147483647.0, true, false)) << src->ptr()[i];
             ASSERT_TRUE(dst->guards_intact());
@@ -119,7 +119,7 @@ TEST(CnvrtFin, SameResultsUnderEitherRoundingMode) {
         zot::MxcsrScope scope(rc, kMxcsrRounding);
         for (float x : xs) {
             zot8u d;
-            q5_ownzotsCnvrtFin_32f8u_Sfs(&x, &d, 1, 0);
+            zot::kern::convert_fin_sfs<zot32f, zot8u>(&x, &d, 1, 0);
             EXPECT_EQ(d, ref_float<zot8u>(x, 0, 255.0, true)) << x << " rc " << rc;
         }
     }
@@ -137,11 +137,11 @@ TEST(CnvrtFin, CallerControlRegisterRestoredExactly) {
     for (std::uint32_t extra : {0u, std::uint32_t(kMxcsrDaz), std::uint32_t(kMxcsrDaz | kMxcsrFtz)}) {
         zot_set_cw_ssx((kMxcsrDefault | kMxcsrRoundZero | extra) & ~kMxcsrFlags);
         const std::uint32_t entry = ps_get_ssx();
-        q5_ownzotsCnvrtFin_32f8s_Sfs(src, d8, 3, 0);
+        zot::kern::convert_fin_sfs<zot32f, zot8s>(src, d8, 3, 0);
         EXPECT_EQ(ps_get_ssx(), entry);
-        q5_ownzotsCnvrtFin_32f16u_Sfs(src, d16, 3, -2);
+        zot::kern::convert_fin_sfs<zot32f, zot16u>(src, d16, 3, -2);
         EXPECT_EQ(ps_get_ssx(), entry);
-        q5_ownzotsCnvrtFin_64f32s_Sfs(s64, d32, 2, 0);
+        zot::kern::convert_fin_sfs<zot64f, zot32s>(s64, d32, 2, 0);
         EXPECT_EQ(ps_get_ssx(), entry);
         EXPECT_EQ(d8[0], 127);
         EXPECT_EQ(d16[0], 0);
@@ -154,12 +154,12 @@ TEST(CnvrtFin, CallerControlRegisterRestoredExactly) {
 TEST(CnvrtFin, CountBelowOneWritesNothing) {
     const float x = 1.0f;
     zot8u d = 0xA5;
-    q5_ownzotsCnvrtFin_32f8u_Sfs(&x, &d, 0, 0);
-    q5_ownzotsCnvrtFin_32f8u_Sfs(&x, &d, -5, 0);
+    zot::kern::convert_fin_sfs<zot32f, zot8u>(&x, &d, 0, 0);
+    zot::kern::convert_fin_sfs<zot32f, zot8u>(&x, &d, -5, 0);
     EXPECT_EQ(d, 0xA5);
     const zot64s y = 5;
     zot32s e = 77;
-    q5_ownsConvert_64s32s_SfPosFin_X6(&y, &e, 0, 1);
+    zot::kern::convert_sf_pos_fin_64s32s(&y, &e, 0, 1);
     EXPECT_EQ(e, 77);
 }
 
@@ -190,14 +190,14 @@ TEST(Convert64s32s, RoundsHalfAwayAndSaturatesPerElement) {
                  {(zot64s(1) << 62) - 1, 31, 2147483647}};
     for (const C& c : cases) {
         zot32s d = 0;
-        q5_ownsConvert_64s32s_SfPosFin_X6(&c.x, &d, 1, c.s);
+        zot::kern::convert_sf_pos_fin_64s32s(&c.x, &d, 1, c.s);
         EXPECT_EQ(d, c.want) << c.x << " s " << c.s;
         EXPECT_EQ(ref_64s(c.x, c.s), c.want);
     }
     // A step in which only the third element fits.
     const zot64s four[4] = {zot64s(1) << 40, -(zot64s(1) << 40), 12345, zot64s(1) << 60};
     zot32s out[4];
-    q5_ownsConvert_64s32s_SfPosFin_X6(four, out, 4, 2);
+    zot::kern::convert_sf_pos_fin_64s32s(four, out, 4, 2);
     EXPECT_EQ(out[0], 2147483647);
     EXPECT_EQ(out[1], -2147483647 - 1);
     EXPECT_EQ(out[2], 3086);
@@ -216,7 +216,7 @@ TEST(Convert64s32s, RoundsHalfAwayAndSaturatesPerElement) {
                 if (i % 5 == 1) v = (v >> 40) * (zot64s(1) << s) + (zot64s(1) << (s - 1));  // ties
                 src->ptr()[i] = v;
             }
-            q5_ownsConvert_64s32s_SfPosFin_X6(src->ptr(), dst->ptr(), n, s);
+            zot::kern::convert_sf_pos_fin_64s32s(src->ptr(), dst->ptr(), n, s);
             for (int i = 0; i < n; ++i) ASSERT_EQ(dst->ptr()[i], ref_64s(src->ptr()[i], s)) << src->ptr()[i] << " s " << s;
             ASSERT_TRUE(dst->guards_intact());
         });
@@ -231,7 +231,7 @@ TEST(CnvrtFin, ScaleFactorMultiplier) {
     } cases[] = {{0, 1.0f}, {3, 0.125f}, {-127, 0x1p127f}, {-128, FLT_MAX}, {-2147483647 - 1, FLT_MAX},
                  {126, 0x1p-126f}, {149, 0x1p-149f}, {150, 0.0f}, {2147483647, 0.0f}};
     for (const C& c : cases) {
-        _mm_storeu_ps(v, zot::kern::ownSetScFctr(c.sf));
+        _mm_storeu_ps(v, zot::kern::scale_factor_lanes(c.sf));
         for (float x : v) EXPECT_EQ(kt::fbits(x), kt::fbits(c.want)) << c.sf;
     }
 }

@@ -15,7 +15,7 @@ TEST(DivFloat, ReverseByConstantSpecialValues) {
     const float src[6] = {0.0f, -0.0f, 2.0f, kNaNf, INFINITY, 4.0f};
     float dst[6];
     const float c = 3.0f;
-    EXPECT_EQ(q5_ownzotsDivCRev_32f(src, &c, dst, 6), 1);
+    EXPECT_EQ(zot::kern::divc_rev_32f(src, &c, dst, 6), 1);
     EXPECT_EQ(dst[0], INFINITY);
     EXPECT_EQ(dst[1], INFINITY);
     EXPECT_EQ(dst[2], 1.5f);
@@ -23,13 +23,13 @@ TEST(DivFloat, ReverseByConstantSpecialValues) {
     EXPECT_TRUE(std::isnan(dst[4]));  // the estimate of infinity is 0
     EXPECT_EQ(dst[5], 0.75f);
     const float cm = -1.0f, c0 = 0.0f, cn = kNaNf;
-    EXPECT_EQ(q5_ownzotsDivCRev_32f(src, &cm, dst, 2), 1);
+    EXPECT_EQ(zot::kern::divc_rev_32f(src, &cm, dst, 2), 1);
     EXPECT_EQ(dst[0], -INFINITY);
-    EXPECT_EQ(q5_ownzotsDivCRev_32f(src, &c0, dst, 1), 1);
+    EXPECT_EQ(zot::kern::divc_rev_32f(src, &c0, dst, 1), 1);
     EXPECT_EQ(kt::fbits(dst[0]), 0x7FC00000u);
-    EXPECT_EQ(q5_ownzotsDivCRev_32f(src, &cn, dst, 1), 1);
+    EXPECT_EQ(zot::kern::divc_rev_32f(src, &cn, dst, 1), 1);
     EXPECT_EQ(kt::fbits(dst[0]), 0x7FC00000u);
-    EXPECT_EQ(q5_ownzotsDivCRev_32f(src + 2, &c, dst, 1), 0);
+    EXPECT_EQ(zot::kern::divc_rev_32f(src + 2, &c, dst, 1), 0);
 }
 
 TEST(DivFloat, ReverseByConstantWithinTwoUlps) {
@@ -43,7 +43,7 @@ TEST(DivFloat, ReverseByConstantWithinTwoUlps) {
         for (int i = 0; i < n; ++i) s->ptr()[i] = std::ldexp(mant(rng), ex(rng)) * (i % 2 ? -1.0f : 1.0f);
         const int zero_at = n > 3 ? int(rng() % n) : -1;
         if (zero_at >= 0) s->ptr()[zero_at] = 0.0f;
-        ASSERT_EQ(q5_ownzotsDivCRev_32f(s->ptr(), &c, d->ptr(), n), zero_at >= 0 ? 1 : 0);
+        ASSERT_EQ(zot::kern::divc_rev_32f(s->ptr(), &c, d->ptr(), n), zero_at >= 0 ? 1 : 0);
         for (int i = 0; i < n; ++i) {
             if (i == zero_at) {
                 ASSERT_EQ(d->ptr()[i], -INFINITY);
@@ -60,12 +60,12 @@ TEST(DivFloat, ReverseByConstantWithinTwoUlps) {
 TEST(DivFloat, ResultDoesNotDependOnNeighboursOrPosition) {
     const float x = 1.2345678f, c = 9.87f;
     float ref;
-    q5_ownzotsDivCRev_32f(&x, &c, &ref, 1);
+    zot::kern::divc_rev_32f(&x, &c, &ref, 1);
     for (int pos = 0; pos < 40; ++pos) {
         std::vector<float> s(41, 3.0f), d(41);
         s[pos] = x;
         s[(pos + 1) % 41] = 0.0f;  // a zero in the same group
-        q5_ownzotsDivCRev_32f(s.data() + (pos & 1), &c, d.data(), 40);
+        zot::kern::divc_rev_32f(s.data() + (pos & 1), &c, d.data(), 40);
         EXPECT_EQ(kt::fbits(d[pos - (pos & 1)]), kt::fbits(ref)) << pos;
     }
 }
@@ -74,12 +74,12 @@ TEST(DivFloat, ComplexSingleZeroAndRange) {
     const Complex32fc x[4] = {{0, 0}, {1e-30f, 0}, {1e20f, 0}, {3, 4}};
     const Complex32fc y[4] = {{1, 2}, {1, 2}, {1, 2}, {25, 50}};
     Complex32fc d[4];
-    EXPECT_NE(q5_ownzotsDiv_32fc(x, y, d, 1), 0);
+    EXPECT_NE(zot::kern::div<Complex32fc>(x, y, d, 1), 0);
     EXPECT_EQ(kt::fbits(d[0].re), 0x7FC00000u);
     EXPECT_EQ(kt::fbits(d[0].im), 0x7FC00000u);
-    EXPECT_NE(q5_ownzotsDiv_32fc(x + 1, y + 1, d + 1, 1), 0);  // the squared magnitude underflows
+    EXPECT_NE(zot::kern::div<Complex32fc>(x + 1, y + 1, d + 1, 1), 0);  // the squared magnitude underflows
     EXPECT_TRUE(std::isnan(d[1].re) && std::isnan(d[1].im));
-    EXPECT_EQ(q5_ownzotsDiv_32fc(x + 2, y + 2, d + 2, 2), 0);  // overflows: NaN, no flag
+    EXPECT_EQ(zot::kern::div<Complex32fc>(x + 2, y + 2, d + 2, 2), 0);  // overflows: NaN, no flag
     EXPECT_TRUE(std::isnan(d[2].re) && std::isnan(d[2].im));
     // (25 + 50i) / (3 + 4i) = 11 + 2i.
     EXPECT_NEAR(d[3].re, 11.0f, 1e-5f);
@@ -118,8 +118,8 @@ void check_complex_div(R div, double tol, const char* what) {
 
 TEST(DivFloat, ComplexQuotientsWithinBounds) {
     // Single precision: numerators and the refined reciprocal, a few units of 2^-24.
-    check_complex_div<Complex32fc>(q5_ownzotsDiv_32fc, 8.0 * 0x1p-24, "div32fc");
-    check_complex_div<Cplx64f>(q5_ownzotsDiv_64fc, 8.0 * 0x1p-53, "div64fc");
+    check_complex_div<Complex32fc>(zot::kern::div<Complex32fc>, 8.0 * 0x1p-24, "div32fc");
+    check_complex_div<Cplx64f>(zot::kern::div<zot::kern::Cplx64f>, 8.0 * 0x1p-53, "div64fc");
 }
 
 TEST(DivFloat, ComplexDoubleZeroAndHugeMagnitudes) {
@@ -127,15 +127,15 @@ TEST(DivFloat, ComplexDoubleZeroAndHugeMagnitudes) {
     const Cplx64f y[3] = {{1e100, 0}, {2e100, 0}, {1, 1}};
     Cplx64f d[3];
     // Squared magnitudes of 1e200 each: every element still gets its own quotient.
-    EXPECT_EQ(q5_ownzotsDiv_64fc(x, y, d, 2), 0);
+    EXPECT_EQ(zot::kern::div<zot::kern::Cplx64f>(x, y, d, 2), 0);
     EXPECT_DOUBLE_EQ(d[0].re, 1.0);
     EXPECT_DOUBLE_EQ(d[1].im, -2.0);
-    EXPECT_EQ(q5_ownzotsDiv_64fc(x, y, d, 3), 1);  // an odd run whose last divisor is zero
+    EXPECT_EQ(zot::kern::div<zot::kern::Cplx64f>(x, y, d, 3), 1);  // an odd run whose last divisor is zero
     EXPECT_EQ(kt::dbits(d[2].re), 0x7FF8000000000000ull);
     EXPECT_EQ(kt::dbits(d[2].im), 0x7FF8000000000000ull);
     // Squared magnitudes of 1e-200 whose product underflows: no flag, ordinary quotients.
     const Cplx64f tiny[2] = {{1e-100, 0}, {1e-100, 0}}, dv[2] = {{1e-100, 0}, {3e-100, 0}};
-    EXPECT_EQ(q5_ownzotsDiv_64fc(tiny, dv, d, 2), 0);
+    EXPECT_EQ(zot::kern::div<zot::kern::Cplx64f>(tiny, dv, d, 2), 0);
     EXPECT_DOUBLE_EQ(d[0].re, 1.0);
     EXPECT_DOUBLE_EQ(d[1].re, 3.0);
 }
@@ -162,7 +162,7 @@ TEST(DivInt, Div16sHandWorkedValues) {
                  {1, 3, -2, 1},  {-32768, 0, -5, -32768}};
     for (const C& c : cases) {
         zot16s out = 99;
-        EXPECT_EQ(q5_ownzotsDiv_16s(&c.d, &c.n, &out, 1, c.sf), c.d == 0 ? 1 : 0);
+        EXPECT_EQ(zot::kern::div_sfs<zot16s>(&c.d, &c.n, &out, 1, c.sf), c.d == 0 ? 1 : 0);
         EXPECT_EQ(out, c.want) << c.n << "/" << c.d << " sf " << c.sf;
         EXPECT_EQ(ref_div<zot16s>(c.n, c.d, c.sf), c.want);
     }
@@ -177,7 +177,7 @@ TEST(DivInt, Div16sAllDivisorsEveryScaleFactor) {
     for (int sf = -30; sf <= 15; ++sf) {
         for (int nv : dividends) {
             std::fill(n.begin(), n.end(), zot16s(nv));
-            EXPECT_EQ(q5_ownzotsDiv_16s(d.data(), n.data(), out.data(), 65536, sf), 1);
+            EXPECT_EQ(zot::kern::div_sfs<zot16s>(d.data(), n.data(), out.data(), 65536, sf), 1);
             for (int i = 0; i < 65536; ++i)
                 ASSERT_EQ(out[i], ref_div<zot16s>(nv, d[i], sf)) << nv << "/" << d[i] << " sf " << sf;
         }
@@ -187,7 +187,7 @@ TEST(DivInt, Div16sAllDivisorsEveryScaleFactor) {
             d[i] = zot16s(i % 2 ? -dv : dv);
             n[i] = zot16s(std::clamp(k * 2 * dv + dv, -32768, 32767));
         }
-        q5_ownzotsDiv_16s(d.data(), n.data(), out.data(), 65536, sf);
+        zot::kern::div_sfs<zot16s>(d.data(), n.data(), out.data(), 65536, sf);
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(out[i], ref_div<zot16s>(n[i], d[i], sf)) << n[i] << "/" << d[i];
         for (int i = 0; i < 65536; ++i) d[i] = zot16s(i - 32768);
     }
@@ -203,12 +203,12 @@ TEST(DivInt, Div16sEveryDividendOverHalfMakingDivisors) {
     for (int sf = -6; sf <= 15; ++sf)
         for (int dv : divisors) {
             std::fill(d.begin(), d.end(), zot16s(dv));
-            q5_ownzotsDiv_16s(d.data(), n.data(), out.data(), 65536, sf);
+            zot::kern::div_sfs<zot16s>(d.data(), n.data(), out.data(), 65536, sf);
             for (int i = 0; i < 65536; ++i) ASSERT_EQ(out[i], ref_div<zot16s>(n[i], dv, sf)) << n[i] << "/" << dv << " sf " << sf;
         }
     const zot16s nv = -28161, dv = -28608;
     zot16s o;
-    q5_ownzotsDiv_16s(&dv, &nv, &o, 1, -5);
+    zot::kern::div_sfs<zot16s>(&dv, &nv, &o, 1, -5);
     EXPECT_EQ(o, 32);  // 31.5 exactly
 }
 
@@ -221,11 +221,11 @@ TEST(DivInt, Div16sRandomPairsEveryOffset) {
             b->fill_random(rng);
             bool any_zero = false;
             for (int i = 0; i < n; ++i) any_zero |= a->ptr()[i] == 0;
-            ASSERT_EQ(q5_ownzotsDiv_16s(a->ptr(), b->ptr(), o->ptr(), n, sf) != 0, any_zero);
+            ASSERT_EQ(zot::kern::div_sfs<zot16s>(a->ptr(), b->ptr(), o->ptr(), n, sf) != 0, any_zero);
             for (int i = 0; i < n; ++i) ASSERT_EQ(o->ptr()[i], ref_div<zot16s>(b->ptr()[i], a->ptr()[i], sf));
             ASSERT_TRUE(o->guards_intact());
             // In place: the dividends are the destination.
-            q5_ownzotsDiv_16s(a->ptr(), b->ptr(), b->ptr(), n, sf);
+            zot::kern::div_sfs<zot16s>(a->ptr(), b->ptr(), b->ptr(), n, sf);
             ASSERT_EQ(kt::values(*b), kt::values(*o));
         });
     }
@@ -248,7 +248,7 @@ TEST(DivInt, DivC16s) {
     } cases[] = {{-32768, -1, -16, 32767}, {1, -1, -16, -32768}, {3, 3, 0, 1}, {-3, 3, 0, -1}, {32767, 3, 0, 10922}};
     for (const C& t : cases) {
         zot16s o = 0;
-        q5_ownzotsDivC_16s(&t.x, t.c, &o, 1, t.sf);
+        zot::kern::divc_sfs<zot16s>(&t.x, t.c, &o, 1, t.sf);
         EXPECT_EQ(o, t.want) << t.x << "/" << t.c;
         EXPECT_EQ(ref_divc(t.x, t.c, t.sf), t.want);
     }
@@ -256,7 +256,7 @@ TEST(DivInt, DivC16s) {
     for (int i = 0; i < 65536; ++i) x[i] = zot16s(i - 32768);
     for (int sf : {-30, -16, -1, 0, 1, 5, 15})
         for (zot16s c : {zot16s(1), zot16s(-1), zot16s(3), zot16s(-32768), zot16s(32767), zot16s(-7), zot16s(100)}) {
-            q5_ownzotsDivC_16s(x.data() + (sf & 1), c, o.data(), 65535, sf);
+            zot::kern::divc_sfs<zot16s>(x.data() + (sf & 1), c, o.data(), 65535, sf);
             for (int i = 0; i < 65535; ++i) ASSERT_EQ(o[i], ref_divc(x[i + (sf & 1)], c, sf)) << x[i] << "/" << c << " sf " << sf;
         }
 }
@@ -279,7 +279,7 @@ TEST(DivInt, Div8uEveryPairEveryScaleFactor) {
         n[i] = zot8u(i >> 8);
     }
     for (int sf = -15; sf <= 8; ++sf) {
-        EXPECT_EQ(q5_ownzotsDiv_8u(d.data(), n.data(), o.data(), 65536, sf), 1);
+        EXPECT_EQ(zot::kern::div_sfs<zot8u>(d.data(), n.data(), o.data(), 65536, sf), 1);
         for (int i = 0; i < 65536; ++i) {
             if (d[i] == 0) {
                 ASSERT_EQ(o[i], n[i] ? 255 : 0);
@@ -292,31 +292,31 @@ TEST(DivInt, Div8uEveryPairEveryScaleFactor) {
     }
     const zot8u one = 1, z = 0, f = 255;
     zot8u out;
-    q5_ownzotsDiv_8u(&one, &f, &out, 1, 8);
+    zot::kern::div_sfs<zot8u>(&one, &f, &out, 1, 8);
     EXPECT_EQ(out, 1);
-    q5_ownzotsDiv_8u(&one, &one, &out, 1, -15);
+    zot::kern::div_sfs<zot8u>(&one, &one, &out, 1, -15);
     EXPECT_EQ(out, 255);
-    EXPECT_EQ(q5_ownzotsDiv_8u(&z, &f, &out, 1, 0), 1);
+    EXPECT_EQ(zot::kern::div_sfs<zot8u>(&z, &f, &out, 1, 0), 1);
     EXPECT_EQ(out, 255);
-    EXPECT_EQ(q5_ownzotsDiv_8u(&one, &f, &out, 1, 0), 0);
+    EXPECT_EQ(zot::kern::div_sfs<zot8u>(&one, &f, &out, 1, 0), 0);
 }
 
 TEST(DivInt, DivCRev16uEveryDivisor) {
     std::vector<zot16u> x(65536), o(65536);
     for (int i = 0; i < 65536; ++i) x[i] = zot16u(i);
     for (int c : {0, 1, 2, 3, 255, 256, 32767, 32768, 40000, 65534, 65535}) {
-        EXPECT_EQ(q5_ownzotsDivCRev_16u(x.data(), zot16u(c), o.data(), 65536), 1);
+        EXPECT_EQ(zot::kern::divc_rev_16u(x.data(), zot16u(c), o.data(), 65536), 1);
         EXPECT_EQ(o[0], 65535);
         for (int i = 1; i < 65536; ++i) expect_rounded<zot16u>(o[i], c, i);
     }
     const zot16u two = 2, one = 1;
     zot16u out;
-    EXPECT_EQ(q5_ownzotsDivCRev_16u(&two, 65535, &out, 1), 0);
+    EXPECT_EQ(zot::kern::divc_rev_16u(&two, 65535, &out, 1), 0);
     EXPECT_EQ(out, 32768);
-    q5_ownzotsDivCRev_16u(&one, 40000, &out, 1);
+    zot::kern::divc_rev_16u(&one, 40000, &out, 1);
     EXPECT_EQ(out, 40000);
     std::vector<zot16u> twos(40, 2), outs(40);
-    q5_ownzotsDivCRev_16u(twos.data() + 1, 65535, outs.data(), 39);
+    zot::kern::divc_rev_16u(twos.data() + 1, 65535, outs.data(), 39);
     for (int i = 0; i < 39; ++i) EXPECT_EQ(outs[i], 32768);
 }
 
@@ -345,19 +345,19 @@ TEST(DivDouble, Div32sValues) {
                  {7, 2, 1000, 0}};
     for (const C& c : cases) {
         zot32s o = 1;
-        EXPECT_EQ(q5_ownzotsDiv_32s(&c.d, &c.n, &o, 1, c.sf), c.d == 0 ? 1 : 0);
+        EXPECT_EQ(zot::kern::div_sfs<zot32s>(&c.d, &c.n, &o, 1, c.sf), c.d == 0 ? 1 : 0);
         EXPECT_EQ(o, c.want) << c.n << "/" << c.d << " sf " << c.sf;
     }
     const zot16s d16[4] = {1, 0, 0, 1};
     const zot32s n32[4] = {2147483647, 100000, -5, -2147483647 - 1};
     zot16s o16[4];
-    EXPECT_EQ(q5_ownzotsDiv_32s16s(d16, n32, o16, 4, 0), 1);
+    EXPECT_EQ(zot::kern::div_sfs_32s16s(d16, n32, o16, 4, 0), 1);
     EXPECT_EQ(o16[0], 32767);
     EXPECT_EQ(o16[1], 32767);
     EXPECT_EQ(o16[2], -32768);
-    q5_ownzotsDiv_32s16s(d16, n32, o16, 1, 16);
+    zot::kern::div_sfs_32s16s(d16, n32, o16, 1, 16);
     EXPECT_EQ(o16[0], 32767);
-    q5_ownzotsDiv_32s16s(d16 + 3, n32 + 3, o16 + 3, 1, 16);
+    zot::kern::div_sfs_32s16s(d16 + 3, n32 + 3, o16 + 3, 1, 16);
     EXPECT_EQ(o16[3], -32768);
 }
 
@@ -373,8 +373,8 @@ TEST(DivDouble, Div32sAnd32s16sRandom) {
             d16->fill_random(rng);
             for (int i = 0; i < n; ++i)
                 if (i % 4 == 1) d->ptr()[i] >>= (rng() % 31);
-            q5_ownzotsDiv_32s(d->ptr(), a->ptr(), o->ptr(), n, sf);
-            q5_ownzotsDiv_32s16s(d16->ptr(), a->ptr(), o16->ptr(), n, sf);
+            zot::kern::div_sfs<zot32s>(d->ptr(), a->ptr(), o->ptr(), n, sf);
+            zot::kern::div_sfs_32s16s(d16->ptr(), a->ptr(), o16->ptr(), n, sf);
             for (int i = 0; i < n; ++i) {
                 const zot64s nv = a->ptr()[i];
                 for (int which = 0; which < 2; ++which) {
@@ -400,26 +400,26 @@ TEST(DivDouble, ComplexValues) {
     const Cplx16s x[4] = {{-32768, -32768}, {1, 0}, {0, 0}, {-1, 0}};
     const Cplx16s y[4] = {{-32768, -32768}, {1, 2}, {123, -4}, {-32768, 0}};
     Cplx16s o[4];
-    EXPECT_EQ(q5_ownzotsDiv_16sc(x, y, o, 3, 0), 1);
+    EXPECT_EQ(zot::kern::div_sfs<zot::kern::Cplx16s>(x, y, o, 3, 0), 1);
     EXPECT_EQ(o[0].re, 1);
     EXPECT_EQ(o[0].im, 0);
     EXPECT_EQ(o[1].re, 1);
     EXPECT_EQ(o[1].im, 2);
     EXPECT_EQ(o[2].re, 0);
     EXPECT_EQ(o[2].im, 0);
-    EXPECT_EQ(q5_ownzotsDiv_16sc(x + 3, y + 3, o + 3, 1, -16), 0);
+    EXPECT_EQ(zot::kern::div_sfs<zot::kern::Cplx16s>(x + 3, y + 3, o + 3, 1, -16), 0);
     EXPECT_EQ(o[3].re, 32767);
     EXPECT_EQ(o[3].im, 0);
 
     Cplx16s r;
     const Cplx16s m{-32768, -32768}, s{3, 4}, big{32767, 0};
-    q5_ownzotsDivC_16sc(&m, m, &r, 1, 0);
+    zot::kern::divc_sfs<zot::kern::Cplx16s>(&m, m, &r, 1, 0);
     EXPECT_EQ(r.re, 1);
     EXPECT_EQ(r.im, 0);
-    q5_ownzotsDivC_16sc(&s, Cplx16s{0, 1}, &r, 1, 0);
+    zot::kern::divc_sfs<zot::kern::Cplx16s>(&s, Cplx16s{0, 1}, &r, 1, 0);
     EXPECT_EQ(r.re, 4);
     EXPECT_EQ(r.im, -3);
-    q5_ownzotsDivC_16sc(&big, Cplx16s{1, 0}, &r, 1, -17);
+    zot::kern::divc_sfs<zot::kern::Cplx16s>(&big, Cplx16s{1, 0}, &r, 1, -17);
     EXPECT_EQ(r.re, 32767);
     EXPECT_EQ(r.im, 0);
 }
@@ -439,8 +439,8 @@ TEST(DivDouble, ComplexRandomAgainstExact) {
                 if (i % 17 == 5) x->ptr()[i] = {-32768, -32768};
             }
             const Cplx16s k{zot16s(rng() % 2000 - 1000), -32768};
-            q5_ownzotsDiv_16sc(x->ptr(), y->ptr(), o->ptr(), n, sf);
-            q5_ownzotsDivC_16sc(y->ptr(), k, oc->ptr(), n, sf);
+            zot::kern::div_sfs<zot::kern::Cplx16s>(x->ptr(), y->ptr(), o->ptr(), n, sf);
+            zot::kern::divc_sfs<zot::kern::Cplx16s>(y->ptr(), k, oc->ptr(), n, sf);
             for (int i = 0; i < n; ++i) {
                 const zot64s a = x->ptr()[i].re, b = x->ptr()[i].im, c = y->ptr()[i].re, d = y->ptr()[i].im;
                 if (a == 0 && b == 0) {
@@ -467,13 +467,13 @@ TEST(DivDouble, ComplexRandomAgainstExact) {
 
 TEST(Div, CountBelowOneWritesNothingAndReportsNothing) {
     zot16s a[2] = {0, 0}, b[2] = {5, 5}, o[2] = {9, 9};
-    EXPECT_EQ(q5_ownzotsDiv_16s(a, b, o, 0, 0), 0);
-    EXPECT_EQ(q5_ownzotsDiv_32s16s(a, nullptr, o, -1, 0), 0);
-    q5_ownzotsDivC_16s(b, 3, o, 0, 0);
+    EXPECT_EQ(zot::kern::div_sfs<zot16s>(a, b, o, 0, 0), 0);
+    EXPECT_EQ(zot::kern::div_sfs_32s16s(a, nullptr, o, -1, 0), 0);
+    zot::kern::divc_sfs<zot16s>(b, 3, o, 0, 0);
     EXPECT_EQ(o[0], 9);
     const float z = 0.0f, c = 1.0f;
     float fo = 4.0f;
-    EXPECT_EQ(q5_ownzotsDivCRev_32f(&z, &c, &fo, 0), 0);
+    EXPECT_EQ(zot::kern::divc_rev_32f(&z, &c, &fo, 0), 0);
     EXPECT_EQ(fo, 4.0f);
 }
 

@@ -17,8 +17,8 @@ TEST(ComplexParts, ConjugateValues) {
     const Cplx16s want[4] = {{5, 32767}, {0, -32767}, {-32768, 0}, {-7, -1}};
     Cplx16s out[4], io[4];
     std::memcpy(io, in, sizeof io);
-    q5_ownsConj_16sc_X6(in, out, 4);
-    q5_ownsConj_16sc_I_X6(io, 4);
+    zot::kern::conj<zot::kern::Cplx16s>(in, out, 4);
+    zot::kern::conj_inplace<zot::kern::Cplx16s>(io, 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(out[i].re, want[i].re);
         EXPECT_EQ(out[i].im, want[i].im);
@@ -26,7 +26,7 @@ TEST(ComplexParts, ConjugateValues) {
     }
     const Complex32fc f[2] = {{1.0f, 0.0f}, {2.0f, kt::bits_of<float>(0x7FC01234u)}};
     Complex32fc g[2];
-    q5_ownsConj_32fc_X6(f, g, 2);
+    zot::kern::conj<Complex32fc>(f, g, 2);
     EXPECT_EQ(kt::fbits(g[0].re), kt::fbits(1.0f));
     EXPECT_EQ(kt::fbits(g[0].im), 0x80000000u);         // -0
     EXPECT_EQ(kt::fbits(g[1].im), 0xFFC01234u);         // the NaN keeps its payload, sign flipped
@@ -47,8 +47,8 @@ TEST(ComplexParts, EveryCountAndOffset) {
         // Conjugation out of place and in place.
         auto fo = kt::run<Complex32fc>(n, pb);
         auto so = kt::run<Cplx16s>(n, pb);
-        q5_ownsConj_32fc_X6(fc->ptr(), fo->ptr(), n);
-        q5_ownsConj_16sc_X6(sc->ptr(), so->ptr(), n);
+        zot::kern::conj<Complex32fc>(fc->ptr(), fo->ptr(), n);
+        zot::kern::conj<zot::kern::Cplx16s>(sc->ptr(), so->ptr(), n);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(kt::fbits(fo->ptr()[i].re), kt::fbits(fc->ptr()[i].re));
             ASSERT_EQ(kt::fbits(fo->ptr()[i].im), kt::fbits(fc->ptr()[i].im) ^ 0x80000000u);
@@ -61,8 +61,8 @@ TEST(ComplexParts, EveryCountAndOffset) {
         auto si = kt::run<Cplx16s>(n, pb);
         if (n) std::memcpy(fi->ptr(), fc->ptr(), n * sizeof(Complex32fc));
         if (n) std::memcpy(si->ptr(), sc->ptr(), n * sizeof(Cplx16s));
-        q5_ownsConj_32fc_I_X6(fi->ptr(), n);
-        q5_ownsConj_16sc_I_X6(si->ptr(), n);
+        zot::kern::conj_inplace<Complex32fc>(fi->ptr(), n);
+        zot::kern::conj_inplace<zot::kern::Cplx16s>(si->ptr(), n);
         ASSERT_EQ(0, n ? std::memcmp(fi->ptr(), fo->ptr(), n * sizeof(Complex32fc)) : 0);
         ASSERT_EQ(0, n ? std::memcmp(si->ptr(), so->ptr(), n * sizeof(Cplx16s)) : 0);
         ASSERT_TRUE(fi->guards_intact() && si->guards_intact());
@@ -71,11 +71,11 @@ TEST(ComplexParts, EveryCountAndOffset) {
         auto fr = kt::run<float>(n, pb), fim = kt::run<float>(n, (pb + 1) % 16);
         auto sr = kt::run<zot16s>(n, pb), sim = kt::run<zot16s>(n, (pb + 3) % 16);
         auto dr = kt::run<double>(n, pb);
-        q5_ownsReal_32fc_X6(fc->ptr(), fr->ptr(), n);
-        q5_ownsImag_32fc_X6(fc->ptr(), fim->ptr(), n);
-        q5_ownsReal_16sc_X6(sc->ptr(), sr->ptr(), n);
-        q5_ownsImag_16sc_X6(sc->ptr(), sim->ptr(), n);
-        q5_ownsReal_64fc_X6(dc->ptr(), dr->ptr(), n);
+        zot::kern::real_part<Complex32fc, zot32f>(fc->ptr(), fr->ptr(), n);
+        zot::kern::imag_part<Complex32fc, zot32f>(fc->ptr(), fim->ptr(), n);
+        zot::kern::real_part<zot::kern::Cplx16s, zot16s>(sc->ptr(), sr->ptr(), n);
+        zot::kern::imag_part<zot::kern::Cplx16s, zot16s>(sc->ptr(), sim->ptr(), n);
+        zot::kern::real_part<zot::kern::Cplx64f, zot64f>(dc->ptr(), dr->ptr(), n);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(fr->ptr()[i], fc->ptr()[i].re);
             ASSERT_EQ(fim->ptr()[i], fc->ptr()[i].im);
@@ -91,10 +91,10 @@ TEST(ComplexParts, EveryCountAndOffset) {
         auto s2 = kt::run<Cplx16s>(n, pb), sre = kt::run<Cplx16s>(n, pa), sio = kt::run<Cplx16s>(n, pb);
         auto di = kt::run<double>(n, pa);
         for (int i = 0; i < n; ++i) di->ptr()[i] = dc->ptr()[i].im;
-        q5_ownsRealToCplx_64f_X6(dr->ptr(), di->ptr(), dd->ptr(), n);
-        q5_ownsRealToCplx_16s_X6(sr->ptr(), sim->ptr(), s2->ptr(), n);
-        q5_ownsRealToCplxRe_16s_X6(sr->ptr(), sre->ptr(), n);
-        q5_ownsRealToCplxIm_16s_X6(sim->ptr(), sio->ptr(), n);
+        zot::kern::real_to_cplx<zot64f, zot::kern::Cplx64f>(dr->ptr(), di->ptr(), dd->ptr(), n);
+        zot::kern::real_to_cplx<zot16s, zot::kern::Cplx16s>(sr->ptr(), sim->ptr(), s2->ptr(), n);
+        zot::kern::real_to_cplx_re<zot16s, zot::kern::Cplx16s>(sr->ptr(), sre->ptr(), n);
+        zot::kern::real_to_cplx_im<zot16s, zot::kern::Cplx16s>(sim->ptr(), sio->ptr(), n);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(dd->ptr()[i].re, dc->ptr()[i].re);
             ASSERT_EQ(dd->ptr()[i].im, dc->ptr()[i].im);
@@ -116,10 +116,10 @@ TEST(ComplexParts, StreamedLongRuns) {
             auto src = kt::run<Cplx64f>(n, pad);
             for (int i = 0; i < n; ++i) src->ptr()[i] = {i * 0.5, -i * 0.25};
             auto re = kt::run<double>(n, pad), im = kt::run<double>(n, 1 - pad);
-            q5_ownsReal_64fc_X6(src->ptr(), re->ptr(), n);
+            zot::kern::real_part<zot::kern::Cplx64f, zot64f>(src->ptr(), re->ptr(), n);
             for (int i = 0; i < n; ++i) im->ptr()[i] = -i * 0.25;
             auto back = kt::run<Cplx64f>(n, 1 - pad);
-            q5_ownsRealToCplx_64f_X6(re->ptr(), im->ptr(), back->ptr(), n);
+            zot::kern::real_to_cplx<zot64f, zot::kern::Cplx64f>(re->ptr(), im->ptr(), back->ptr(), n);
             for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(re->ptr()[i], i * 0.5);
                 ASSERT_EQ(back->ptr()[i].re, i * 0.5);
@@ -135,13 +135,13 @@ TEST(AbsFlip, AbsoluteValuesSaturate) {
     const zot16s wa[5] = {32767, 32767, 1, 0, 32767};
     zot16s o[5], io[5];
     std::memcpy(io, a, sizeof io);
-    q5_ownzotsAbs_16s(a, o, 5);
-    q5_ownzotsAbs_16s(io, io, 5);
+    zot::kern::absolute<zot16s>(a, o, 5);
+    zot::kern::absolute<zot16s>(io, io, 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(o[i], wa[i]);
     EXPECT_EQ(0, std::memcmp(o, io, sizeof o));
     const zot32s b[3] = {-2147483647 - 1, -5, 2147483647};
     zot32s ob[3];
-    q5_ownzotsAbs_32s(b, ob, 3);
+    zot::kern::absolute<zot32s>(b, ob, 3);
     EXPECT_EQ(ob[0], 2147483647);
     EXPECT_EQ(ob[1], 5);
     EXPECT_EQ(ob[2], 2147483647);
@@ -154,8 +154,8 @@ TEST(AbsFlip, AbsoluteValuesSaturate) {
         auto d32 = kt::run<zot32s>(n, pb);
         s->fill_random(rng);
         s32->fill_random(rng);
-        q5_ownzotsAbs_16s(s->ptr(), d->ptr(), n);
-        q5_ownzotsAbs_32s(s32->ptr(), d32->ptr(), n);
+        zot::kern::absolute<zot16s>(s->ptr(), d->ptr(), n);
+        zot::kern::absolute<zot32s>(s32->ptr(), d32->ptr(), n);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(d->ptr()[i], kt::sat<zot16s>(std::abs(int(s->ptr()[i]))));
             ASSERT_EQ(d32->ptr()[i], kt::sat<zot32s>(std::llabs(zot64s(s32->ptr()[i]))));
@@ -185,15 +185,15 @@ void check_flip(Out flip, In flip_in_place, std::mt19937_64& rng) {
 
 TEST(AbsFlip, ReversalAtEveryCountAndOffset) {
     auto rng = zt::seeded_rng("flip");
-    check_flip<zot8u>(q5_ownsFlip_8u_X6, q5_ownsFlip_8u_I_X6, rng);
-    check_flip<zot16u>(q5_ownsFlip_16u_X6, q5_ownsFlip_16u_I_X6, rng);
-    check_flip<zot32f>(static_cast<void (*)(const zot32f*, zot32f*, int)>(nullptr), q5_ownsFlip_32f_I_X6, rng);
+    check_flip<zot8u>(zot::kern::reverse<zot8u>, zot::kern::reverse_inplace<zot8u>, rng);
+    check_flip<zot16u>(zot::kern::reverse<zot16u>, zot::kern::reverse_inplace<zot16u>, rng);
+    check_flip<zot32f>(static_cast<void (*)(const zot32f*, zot32f*, int)>(nullptr), zot::kern::reverse_inplace<zot32f>, rng);
     // Runs longer than two vectors, the middle element of an odd run stays.
     for (int n : {255, 256, 257, 1001}) {
         std::vector<zot16u> v(n), w(n);
         for (int i = 0; i < n; ++i) v[i] = zot16u(i);
-        q5_ownsFlip_16u_X6(v.data(), w.data(), n);
-        q5_ownsFlip_16u_I_X6(v.data(), n);
+        zot::kern::reverse<zot16u>(v.data(), w.data(), n);
+        zot::kern::reverse_inplace<zot16u>(v.data(), n);
         for (int i = 0; i < n; ++i) ASSERT_EQ(v[i], n - 1 - i);
         EXPECT_EQ(v, w);
     }
@@ -224,32 +224,32 @@ void check_extrema(void (*mn)(const T*, T*, int), void (*mx)(const T*, T*, int),
 TEST(Extrema, EveryCountAndOffset) {
     const zot16s x[3] = {-32768, 5, 7};
     zot16s lo[3] = {0, 5, -7}, hi[3] = {0, 5, -7};
-    q5_ownps_MinEvery_16s_I(x, lo, 3);
-    q5_ownps_MaxEvery_16s_I(x, hi, 3);
+    zot::kern::min_every_inplace<zot16s>(x, lo, 3);
+    zot::kern::max_every_inplace<zot16s>(x, hi, 3);
     EXPECT_EQ(lo[0], -32768);
     EXPECT_EQ(lo[2], -7);
     EXPECT_EQ(hi[0], 0);
     EXPECT_EQ(hi[2], 7);
     const zot16u u = 65535;
     zot16u ul = 1, uh = 1;
-    q5_ownps_MinEvery_16u_I(&u, &ul, 1);
-    q5_ownps_MaxEvery_16u_I(&u, &uh, 1);
+    zot::kern::min_every_inplace<zot16u>(&u, &ul, 1);
+    zot::kern::max_every_inplace<zot16u>(&u, &uh, 1);
     EXPECT_EQ(ul, 1);
     EXPECT_EQ(uh, 65535);
 
     auto rng = zt::seeded_rng("extrema");
-    check_extrema<zot16s>(q5_ownps_MinEvery_16s_I, q5_ownps_MaxEvery_16s_I, rng);
-    check_extrema<zot16u>(q5_ownps_MinEvery_16u_I, q5_ownps_MaxEvery_16u_I, rng);
-    check_extrema<zot8u>(q5_ownps_MinEvery_8u_I, q5_ownps_MaxEvery_8u_I, rng);
+    check_extrema<zot16s>(zot::kern::min_every_inplace<zot16s>, zot::kern::max_every_inplace<zot16s>, rng);
+    check_extrema<zot16u>(zot::kern::min_every_inplace<zot16u>, zot::kern::max_every_inplace<zot16u>, rng);
+    check_extrema<zot8u>(zot::kern::min_every_inplace<zot8u>, zot::kern::max_every_inplace<zot8u>, rng);
 }
 
 TEST(Elementwise, NegativeCountsWriteNothing) {
     zot16s a[4] = {1, 2, 3, 4}, b[4] = {9, 9, 9, 9};
-    q5_ownps_MinEvery_16s_I(a, b, -1);
-    q5_ownps_MaxEvery_8u_I(reinterpret_cast<zot8u*>(a), reinterpret_cast<zot8u*>(b), -3);
-    q5_ownzotsAbs_16s(a, b, 0);
-    q5_ownsFlip_16u_I_X6(reinterpret_cast<zot16u*>(b), -2);
-    q5_ownsConj_16sc_X6(reinterpret_cast<Cplx16s*>(a), reinterpret_cast<Cplx16s*>(b), 0);
+    zot::kern::min_every_inplace<zot16s>(a, b, -1);
+    zot::kern::max_every_inplace<zot8u>(reinterpret_cast<zot8u*>(a), reinterpret_cast<zot8u*>(b), -3);
+    zot::kern::absolute<zot16s>(a, b, 0);
+    zot::kern::reverse_inplace<zot16u>(reinterpret_cast<zot16u*>(b), -2);
+    zot::kern::conj<zot::kern::Cplx16s>(reinterpret_cast<Cplx16s*>(a), reinterpret_cast<Cplx16s*>(b), 0);
     for (zot16s v : b) EXPECT_EQ(v, 9);
 }
 

@@ -43,8 +43,8 @@ TEST(Magnitude, HandWorkedValues) {
         const Cplx16s x{zot16s(c.re), zot16s(c.im)};
         const zot16s re = zot16s(c.re), im = zot16s(c.im);
         zot16s a = -1, b = -1;
-        q5_ownzotsMagn_16sc16s_Sfs_ASM(&x, &a, 1, c.sf);
-        q5_ownzotsMagn_16s_Sfs_ASM(&re, &im, &b, 1, c.sf);
+        zot::kern::magnitude_cplx_sfs(&x, &a, 1, c.sf);
+        zot::kern::magnitude_sfs(&re, &im, &b, 1, c.sf);
         EXPECT_EQ(a, c.want) << c.re << "," << c.im << " sf " << c.sf;
         EXPECT_EQ(b, c.want) << c.re << "," << c.im << " sf " << c.sf;
         EXPECT_EQ(ref_magn(c.re, c.im, c.sf), c.want);
@@ -61,9 +61,9 @@ TEST(Magnitude, IntegerExactEveryScaleFactor) {
     for (int sf = -15; sf <= 17; ++sf) {
         for (int v : {0, 1, 2, -32768, 32767, 12345}) {
             std::fill(im.begin(), im.end(), zot16s(v));
-            q5_ownzotsMagn_16s_Sfs_ASM(re.data(), im.data(), o.data(), 65536, sf);
+            zot::kern::magnitude_sfs(re.data(), im.data(), o.data(), 65536, sf);
             for (int i = 0; i < 65536; ++i) c[i] = {im[i], re[i]};
-            q5_ownzotsMagn_16sc16s_Sfs_ASM(c.data(), oc.data(), 65536, sf);
+            zot::kern::magnitude_cplx_sfs(c.data(), oc.data(), 65536, sf);
             for (int i = 0; i < 65536; ++i) {
                 const zot16s want = ref_magn(re[i], v, sf);
                 ASSERT_EQ(o[i], want) << re[i] << "," << v << " sf " << sf;
@@ -85,8 +85,8 @@ TEST(Magnitude, IntegerEveryCountAndOffset) {
             a->fill_random(rng);
             b->fill_random(rng);
             for (int i = 0; i < n; ++i) c->ptr()[i] = {a->ptr()[i], b->ptr()[i]};
-            q5_ownzotsMagn_16s_Sfs_ASM(a->ptr(), b->ptr(), o->ptr(), n, sf);
-            q5_ownzotsMagn_16sc16s_Sfs_ASM(c->ptr(), oc->ptr(), n, sf);
+            zot::kern::magnitude_sfs(a->ptr(), b->ptr(), o->ptr(), n, sf);
+            zot::kern::magnitude_cplx_sfs(c->ptr(), oc->ptr(), n, sf);
             for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(o->ptr()[i], ref_magn(a->ptr()[i], b->ptr()[i], sf));
                 ASSERT_EQ(oc->ptr()[i], o->ptr()[i]);
@@ -100,7 +100,7 @@ TEST(Magnitude, FloatSpecialSumsAndBound) {
     const float nan = std::nanf("");
     const Complex32fc sp[6] = {{0, 0}, {nan, 1}, {0x1p-63f, 0}, {3e19f, 3e19f}, {0x1p-70f, 0x1p-70f}, {-3, 4}};
     float o[6];
-    q5_ownzotsMagn_32fc32f(sp, o, 6);
+    zot::kern::magnitude_cplx(sp, o, 6);
     EXPECT_EQ(kt::fbits(o[0]), 0u);
     EXPECT_TRUE(std::isnan(o[1]));
     EXPECT_EQ(o[2], 0x1p-63f);  // a sum of exactly 2^-126 takes the correctly rounded root
@@ -116,7 +116,7 @@ TEST(Magnitude, FloatSpecialSumsAndBound) {
         auto d = kt::run<float>(n, pb);
         for (int i = 0; i < n; ++i) s->ptr()[i] = {u(rng), u(rng)};
         if (n > 5) s->ptr()[n / 2] = {0, 0};
-        q5_ownzotsMagn_32fc32f(s->ptr(), d->ptr(), n);
+        zot::kern::magnitude_cplx(s->ptr(), d->ptr(), n);
         for (int i = 0; i < n; ++i) {
             const double re = s->ptr()[i].re, im = s->ptr()[i].im;
             const float sum = float(re * re) + float(im * im);
@@ -156,19 +156,19 @@ TEST(Square, HandWorkedValues) {
     for (const C& c : u8) {
         const zot8u x = zot8u(c.x);
         zot8u o;
-        q5_ownzotsSqr_8u(&x, &o, 1, c.sf);
+        zot::kern::sqr_sfs<zot8u>(&x, &o, 1, c.sf);
         EXPECT_EQ(o, c.want) << c.x << " sf " << c.sf;
     }
     for (const C& c : u16) {
         const zot16u x = zot16u(c.x);
         zot16u o;
-        q5_ownzotsSqr_16u(&x, &o, 1, c.sf);
+        zot::kern::sqr_sfs<zot16u>(&x, &o, 1, c.sf);
         EXPECT_EQ(o, c.want) << c.x << " sf " << c.sf;
     }
     for (const C& c : s16) {
         const zot16s x = zot16s(c.x);
         zot16s o;
-        q5_ownzotsSqr_16s_ASM(&x, &o, 1, c.sf);
+        zot::kern::sqr_sfs<zot16s>(&x, &o, 1, c.sf);
         EXPECT_EQ(o, c.want) << c.x << " sf " << c.sf;
     }
     struct Z {
@@ -179,7 +179,7 @@ TEST(Square, HandWorkedValues) {
     for (const Z& z : sc) {
         const Cplx16s x{zot16s(z.re), zot16s(z.im)};
         Cplx16s o;
-        q5_ownzotsSqr_16sc_ASM(&x, &o, 1, z.sf);
+        zot::kern::sqr_sfs<zot::kern::Cplx16s>(&x, &o, 1, z.sf);
         EXPECT_EQ(o.re, z.wre) << z.re << "," << z.im << " sf " << z.sf;
         EXPECT_EQ(o.im, z.wim) << z.re << "," << z.im << " sf " << z.sf;
     }
@@ -190,7 +190,7 @@ TEST(Square, IntegerExhaustive) {
     std::vector<zot8u> a8(256), o8(256);
     for (int i = 0; i < 256; ++i) a8[i] = zot8u(i);
     for (int sf = -12; sf <= 20; ++sf) {
-        q5_ownzotsSqr_8u(a8.data(), o8.data(), 256, sf);
+        zot::kern::sqr_sfs<zot8u>(a8.data(), o8.data(), 256, sf);
         for (int i = 0; i < 256; ++i) ASSERT_EQ(o8[i], ref_sqr<zot8u>(i, sf)) << i << " sf " << sf;
     }
     std::vector<zot16u> a16(65536), o16(65536);
@@ -201,8 +201,8 @@ TEST(Square, IntegerExhaustive) {
     }
     for (int sf : {-2147483647 - 1, -40, -17, -16, -15, -14, -13, -8, -7, -2, -1, 0, 1, 2, 3, 4, 5, 9, 10, 15, 16, 17,
                    18, 19, 20, 25, 29, 30, 31, 32, 33, 34, 60, 2147483647}) {
-        q5_ownzotsSqr_16u(a16.data(), o16.data(), 65536, sf);
-        q5_ownzotsSqr_16s_ASM(s16.data(), p16.data(), 65536, sf);
+        zot::kern::sqr_sfs<zot16u>(a16.data(), o16.data(), 65536, sf);
+        zot::kern::sqr_sfs<zot16s>(s16.data(), p16.data(), 65536, sf);
         for (int i = 0; i < 65536; ++i) {
             ASSERT_EQ(o16[i], ref_sqr<zot16u>(i, sf)) << i << " sf " << sf;
             ASSERT_EQ(p16[i], ref_sqr<zot16s>(i - 32768, sf)) << i - 32768 << " sf " << sf;
@@ -219,7 +219,7 @@ TEST(Square, ComplexIntegerAgainstExact) {
             if (i % 7 == 0) x[i].re = zot16s(x[i].re >> (rng() % 16));
             if (i % 11 == 0) x[i] = {-32768, zot16s(i % 3 ? -32768 : 0)};
         }
-        q5_ownzotsSqr_16sc_ASM(x.data(), o.data(), 4096, sf);
+        zot::kern::sqr_sfs<zot::kern::Cplx16s>(x.data(), o.data(), 4096, sf);
         for (int i = 0; i < 4096; ++i) {
             const zot64s a = x[i].re, b = x[i].im;
             __int128 re = a * a - b * b, im = 2 * a * b, d1 = 1, d2 = 1;
@@ -255,12 +255,12 @@ TEST(Square, EveryCountOffsetAndInPlace) {
         auto zo = kt::run<Cplx16s>(n, pa);
         auto fo = kt::run<Complex32fc>(n, pa);
         auto go = kt::run<Cplx64f>(n, pa);
-        q5_ownzotsSqr_8u(a->ptr(), ao->ptr(), n, sf);
-        q5_ownzotsSqr_16u(b->ptr(), bo->ptr(), n, sf);
-        q5_ownzotsSqr_16s_ASM(c->ptr(), co->ptr(), n, sf);
-        q5_ownzotsSqr_16sc_ASM(z->ptr(), zo->ptr(), n, sf);
-        q5_ownzotsSqr_32fc(f->ptr(), fo->ptr(), n);
-        q5_ownzotsSqr_64fc(g->ptr(), go->ptr(), n);
+        zot::kern::sqr_sfs<zot8u>(a->ptr(), ao->ptr(), n, sf);
+        zot::kern::sqr_sfs<zot16u>(b->ptr(), bo->ptr(), n, sf);
+        zot::kern::sqr_sfs<zot16s>(c->ptr(), co->ptr(), n, sf);
+        zot::kern::sqr_sfs<zot::kern::Cplx16s>(z->ptr(), zo->ptr(), n, sf);
+        zot::kern::sqr<Complex32fc>(f->ptr(), fo->ptr(), n);
+        zot::kern::sqr<zot::kern::Cplx64f>(g->ptr(), go->ptr(), n);
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(ao->ptr()[i], ref_sqr<zot8u>(a->ptr()[i], sf));
             ASSERT_EQ(bo->ptr()[i], ref_sqr<zot16u>(b->ptr()[i], sf));
@@ -284,9 +284,9 @@ TEST(Square, EveryCountOffsetAndInPlace) {
         ASSERT_TRUE(ao->guards_intact() && bo->guards_intact() && co->guards_intact() && zo->guards_intact() &&
                     fo->guards_intact() && go->guards_intact());
         // In place gives the same bytes.
-        q5_ownzotsSqr_16u(b->ptr(), b->ptr(), n, sf);
-        q5_ownzotsSqr_16sc_ASM(z->ptr(), z->ptr(), n, sf);
-        q5_ownzotsSqr_32fc(f->ptr(), f->ptr(), n);
+        zot::kern::sqr_sfs<zot16u>(b->ptr(), b->ptr(), n, sf);
+        zot::kern::sqr_sfs<zot::kern::Cplx16s>(z->ptr(), z->ptr(), n, sf);
+        zot::kern::sqr<Complex32fc>(f->ptr(), f->ptr(), n);
         ASSERT_EQ(kt::values(*b), kt::values(*bo));
         if (n) {
             ASSERT_EQ(0, std::memcmp(z->ptr(), zo->ptr(), n * sizeof(Cplx16s)));

@@ -7,23 +7,23 @@ namespace {
 TEST(Norm, Int16Values) {
     const zot16s a[2] = {-32768, 5}, three = 3;
     zot32s inf = 0;
-    q5_ownps_Norm_Inf_16s32s(a, 2, &inf);
+    zot::kern::norm_inf<zot16s, zot32s>(a, 2, &inf);
     EXPECT_EQ(inf, 32768);
-    q5_ownps_Norm_Inf_16s32s(&three, 1, &inf);
+    zot::kern::norm_inf<zot16s, zot32s>(&three, 1, &inf);
     EXPECT_EQ(inf, 3);
     const zot16s hi = 32767, lo = -32768;
-    q5_ownps_NormDiff_Inf_16s32s(&hi, &lo, 1, &inf);
+    zot::kern::norm_diff_inf<zot16s, zot32s>(&hi, &lo, 1, &inf);
     EXPECT_EQ(inf, 65535);
     const zot16s p[2] = {32767, -32768}, q[2] = {-32768, 32767};
     zot64s l2 = 0;
-    q5_ownps_NormDiff_L2_16s64s(p, q, 2, &l2);
+    zot::kern::norm_diff_l2<zot16s, zot64s>(p, q, 2, &l2);
     EXPECT_EQ(l2, 2ll * 65535 * 65535);
     std::vector<zot16s> big(131072, -32768);
     zot32u l1 = 1;
-    q5_ownps_Norm_L1_16s32u(big.data(), 131072, &l1);
+    zot::kern::norm_l1<zot16s, zot32u>(big.data(), 131072, &l1);
     EXPECT_EQ(l1, 0u);  // 2^32 wraps
     std::vector<zot16s> top(65537, 32767), bot(65537, -32768);
-    q5_ownps_NormDiff_L1_16s32u(top.data(), bot.data(), 65537, &l1);
+    zot::kern::norm_diff_l1<zot16s, zot32u>(top.data(), bot.data(), 65537, &l1);
     EXPECT_EQ(l1, std::uint32_t(65537ull * 65535));
 }
 
@@ -46,11 +46,11 @@ TEST(Norm, Int16EveryCountAndOffset) {
         zot32s r_inf, r_dinf;
         zot32u r_l1, r_dl1;
         zot64s r_dl2;
-        q5_ownps_Norm_Inf_16s32s(a->ptr(), n, &r_inf);
-        q5_ownps_Norm_L1_16s32u(a->ptr(), n, &r_l1);
-        q5_ownps_NormDiff_Inf_16s32s(a->ptr(), b->ptr(), n, &r_dinf);
-        q5_ownps_NormDiff_L1_16s32u(a->ptr(), b->ptr(), n, &r_dl1);
-        q5_ownps_NormDiff_L2_16s64s(a->ptr(), b->ptr(), n, &r_dl2);
+        zot::kern::norm_inf<zot16s, zot32s>(a->ptr(), n, &r_inf);
+        zot::kern::norm_l1<zot16s, zot32u>(a->ptr(), n, &r_l1);
+        zot::kern::norm_diff_inf<zot16s, zot32s>(a->ptr(), b->ptr(), n, &r_dinf);
+        zot::kern::norm_diff_l1<zot16s, zot32u>(a->ptr(), b->ptr(), n, &r_dl1);
+        zot::kern::norm_diff_l2<zot16s, zot64s>(a->ptr(), b->ptr(), n, &r_dl2);
         ASSERT_EQ(r_inf, inf);
         ASSERT_EQ(r_l1, std::uint32_t(l1));
         ASSERT_EQ(r_dinf, dinf);
@@ -120,33 +120,33 @@ void check_float_norms(const FloatNorms<T>& k, double eps, int lanes, const char
 }
 
 TEST(Norm, FloatWithinBoundAtEveryOffset) {
-    check_float_norms<float>({q5_ownps_Norm_Inf_32f, q5_ownps_Norm_L1_32f, q5_ownps_Norm_L2_32f,
-                              q5_ownps_NormDiff_Inf_32f, q5_ownps_NormDiff_L1_32f, q5_ownps_NormDiff_L2_32f},
+    check_float_norms<float>({zot::kern::norm_inf<zot32f, zot32f>, zot::kern::norm_l1<zot32f, zot32f>, zot::kern::norm_l2<zot32f, zot32f>,
+                              zot::kern::norm_diff_inf<zot32f, zot32f>, zot::kern::norm_diff_l1<zot32f, zot32f>, zot::kern::norm_diff_l2<zot32f, zot32f>},
                              0x1p-24, 64, "norm32f");
-    check_float_norms<double>({q5_ownps_Norm_Inf_64f, q5_ownps_Norm_L1_64f, q5_ownps_Norm_L2_64f,
-                               q5_ownps_NormDiff_Inf_64f, q5_ownps_NormDiff_L1_64f, q5_ownps_NormDiff_L2_64f},
+    check_float_norms<double>({zot::kern::norm_inf<zot64f, zot64f>, zot::kern::norm_l1<zot64f, zot64f>, zot::kern::norm_l2<zot64f, zot64f>,
+                               zot::kern::norm_diff_inf<zot64f, zot64f>, zot::kern::norm_diff_l1<zot64f, zot64f>, zot::kern::norm_diff_l2<zot64f, zot64f>},
                               0x1p-53, 32, "norm64f");
 }
 
 TEST(Norm, FloatValuesAndEmptyRuns) {
     const float v[2] = {3.0f, 4.0f};
     float r = -1.0f;
-    q5_ownps_Norm_L2_32f(v, 2, &r);
+    zot::kern::norm_l2<zot32f, zot32f>(v, 2, &r);
     EXPECT_EQ(r, 25.0f);  // no square root
     const double w[3] = {-1.5, 2.0, -7.25};
     double d = 0;
-    q5_ownps_Norm_Inf_64f(w, 3, &d);
+    zot::kern::norm_inf<zot64f, zot64f>(w, 3, &d);
     EXPECT_EQ(d, 7.25);
-    q5_ownps_Norm_L1_64f(w, 3, &d);
+    zot::kern::norm_l1<zot64f, zot64f>(w, 3, &d);
     EXPECT_EQ(d, 10.75);
     r = -1.0f;
-    q5_ownps_Norm_L1_32f(v, 0, &r);
+    zot::kern::norm_l1<zot32f, zot32f>(v, 0, &r);
     EXPECT_EQ(r, -1.0f);
     zot32s i = -9;
-    q5_ownps_Norm_Inf_16s32s(nullptr, 0, &i);
+    zot::kern::norm_inf<zot16s, zot32s>(nullptr, 0, &i);
     EXPECT_EQ(i, -9);
     const float nan_last[3] = {1.0f, 2.0f, std::nanf("")};
-    q5_ownps_Norm_L2_32f(nan_last, 3, &r);
+    zot::kern::norm_l2<zot32f, zot32f>(nan_last, 3, &r);
     EXPECT_TRUE(std::isnan(r));
 }
 

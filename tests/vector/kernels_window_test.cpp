@@ -29,27 +29,27 @@ T rounded(double v) {
 TEST(Ramp, HandWorkedValues) {
     zot8u a[10];
     float off = 0.5f, slope = 1.0f;
-    q5_owneVectorSlope_8u(a, 5, &off, &slope);
+    zot::kern::vector_slope<zot8u, zot32f>(a, 5, &off, &slope);
     const zot8u wa[5] = {0, 2, 2, 4, 4};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], wa[i]);
     off = 250.0f;
-    q5_owneVectorSlope_8u(a, 10, &off, &slope);
+    zot::kern::vector_slope<zot8u, zot32f>(a, 10, &off, &slope);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(a[i], std::min(250 + i, 255));
     zot16u b[5];
     off = 65530.0f;
     slope = 2.0f;
-    q5_owneVectorSlope_16u(b, 5, &off, &slope);
+    zot::kern::vector_slope<zot16u, zot32f>(b, 5, &off, &slope);
     const zot16u wb[5] = {65530, 65532, 65534, 65535, 65535};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(b[i], wb[i]);
     zot16s c[4];
     off = -32766.0f;
     slope = -1.0f;
-    q5_owneVectorSlope_16s(c, 4, &off, &slope);
+    zot::kern::vector_slope<zot16s, zot32f>(c, 4, &off, &slope);
     const zot16s wc[4] = {-32766, -32767, -32768, -32768};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c[i], wc[i]);
     float one;
     off = 7.25f;
-    q5_owneVectorSlope_32f(&one, 1, &off, &slope);
+    zot::kern::vector_slope<zot32f, zot32f>(&one, 1, &off, &slope);
     EXPECT_EQ(one, 7.25f);
 }
 
@@ -59,7 +59,7 @@ TEST(Ramp, RunningSumsAtEveryOffset) {
     bool differs_from_products = false;
     kt::sweep(4, [&](int n, int pa, int) {
         auto d = kt::run<float>(n, pa);
-        q5_owneVectorSlope_32f(d->ptr(), n, &off, &slope);
+        zot::kern::vector_slope<zot32f, zot32f>(d->ptr(), n, &off, &slope);
         for (int k = 0; k < n; ++k) {
             ASSERT_EQ(kt::fbits(d->ptr()[k]), kt::fbits(ramp32(k, off, slope))) << k;
             differs_from_products |= d->ptr()[k] != float(k) * slope;
@@ -80,12 +80,12 @@ TEST(Ramp, IntegerAndDoubleKernels) {
             auto e = kt::run<double>(n, pa % 8);
             auto f = kt::run<zot32u>(n, pa);
             auto g = kt::run<zot32s>(n, pa);
-            q5_owneVectorSlope_8u(a->ptr(), n, &fo[t], &fs[t]);
-            q5_owneVectorSlope_16u(b->ptr(), n, &fo[t], &fs[t]);
-            q5_owneVectorSlope_16s(c->ptr(), n, &fo[t], &fs[t]);
-            q5_owneVectorSlope_64f(e->ptr(), n, &dof[t], &ds[t]);
-            q5_owneVectorSlope_32u(f->ptr(), n, &dof[t], &ds[t]);
-            q5_owneVectorSlope_32s(g->ptr(), n, &dof[t], &ds[t]);
+            zot::kern::vector_slope<zot8u, zot32f>(a->ptr(), n, &fo[t], &fs[t]);
+            zot::kern::vector_slope<zot16u, zot32f>(b->ptr(), n, &fo[t], &fs[t]);
+            zot::kern::vector_slope<zot16s, zot32f>(c->ptr(), n, &fo[t], &fs[t]);
+            zot::kern::vector_slope<zot64f, zot64f>(e->ptr(), n, &dof[t], &ds[t]);
+            zot::kern::vector_slope<zot32u, zot64f>(f->ptr(), n, &dof[t], &ds[t]);
+            zot::kern::vector_slope<zot32s, zot64f>(g->ptr(), n, &dof[t], &ds[t]);
             const float b16 = fo[t] - 32768.0f;
             for (int k = 0; k < n; ++k) {
                 ASSERT_EQ(a->ptr()[k], rounded<zot8u>(ramp32(k, fo[t], fs[t])));
@@ -112,7 +112,7 @@ TEST(Ramp, RoundsInTheModeInForce) {
     zot16s d[4];
     {
         zot::MxcsrScope down(kMxcsrRoundDown, kMxcsrRounding);
-        q5_owneVectorSlope_16s(d, 4, &off, &slope);
+        zot::kern::vector_slope<zot16s, zot32f>(d, 4, &off, &slope);
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d[i], i);
 }
@@ -155,22 +155,22 @@ TEST(Hamming, SmallWindows) {
     const float w08 = float(0.54 - 0.46);
     float v[4] = {1, 1, 1, 1};
     Seeds s = seeds(3);
-    q5_Hamming_32f(v, v + 2, v, v + 2, 3, &s.M, &s.Q, &s.P);
+    zot::kern::hamming_window(v, v + 2, v, v + 2, 3, &s.M, &s.Q, &s.P);
     EXPECT_EQ(v[0], w08);
     EXPECT_EQ(v[1], 1.0f);
     EXPECT_EQ(v[2], w08);
     float u[4] = {1, 1, 1, 1};
     s = seeds(4);
-    q5_Hamming_32f(u, u + 3, u, u + 3, 4, &s.M, &s.Q, &s.P);
+    zot::kern::hamming_window(u, u + 3, u, u + 3, 4, &s.M, &s.Q, &s.P);
     EXPECT_EQ(u[0], w08);
     EXPECT_NEAR(u[1], 0.77f, 1e-7f);
     EXPECT_EQ(u[1], u[2]);
     EXPECT_EQ(u[3], w08);
     float one[1] = {std::nanf("")}, two[2] = {2, 4};
     const std::uint32_t nan_bits = kt::fbits(one[0]);
-    q5_Hamming_32f(one, one, one, one, 1, &s.M, &s.Q, &s.P);
+    zot::kern::hamming_window(one, one, one, one, 1, &s.M, &s.Q, &s.P);
     EXPECT_EQ(kt::fbits(one[0]), nan_bits);
-    q5_Hamming_32f(two, two + 1, two, two + 1, 2, &s.M, &s.Q, &s.P);
+    zot::kern::hamming_window(two, two + 1, two, two + 1, 2, &s.M, &s.Q, &s.P);
     EXPECT_EQ(two[0], 2 * w08);
     EXPECT_EQ(two[1], 4 * w08);
 }
@@ -190,8 +190,8 @@ TEST(Hamming, RecurrenceElementForElement) {
             cs->ptr()[i] = {u(rng), u(rng)};
         }
         src->ptr()[n / 2] = kt::bits_of<float>(0x7FC0BEEFu);  // the middle of an odd run passes through
-        q5_Hamming_32f(src->ptr(), src->ptr() + n - 1, dst->ptr(), dst->ptr() + n - 1, n, &s.M, &s.Q, &s.P);
-        q5_Hamming_32fc(cs->ptr(), cs->ptr() + n - 1, cd->ptr(), cd->ptr() + n - 1, n, &s.Q, &s.P);
+        zot::kern::hamming_window(src->ptr(), src->ptr() + n - 1, dst->ptr(), dst->ptr() + n - 1, n, &s.M, &s.Q, &s.P);
+        zot::kern::hamming_window_cplx(cs->ptr(), cs->ptr() + n - 1, cd->ptr(), cd->ptr() + n - 1, n, &s.Q, &s.P);
         for (int k = 0; k < n / 2; ++k) {
             ASSERT_EQ(kt::fbits(dst->ptr()[k]), kt::fbits(src->ptr()[k] * w[k])) << n << " " << k;
             ASSERT_EQ(kt::fbits(dst->ptr()[n - 1 - k]), kt::fbits(src->ptr()[n - 1 - k] * w[k])) << n << " " << k;
@@ -208,7 +208,7 @@ TEST(Hamming, RecurrenceElementForElement) {
         }
         EXPECT_TRUE(dst->guards_intact() && cd->guards_intact());
         // In place gives the same bits.
-        q5_Hamming_32f(src->ptr(), src->ptr() + n - 1, src->ptr(), src->ptr() + n - 1, n, &s.M, &s.Q, &s.P);
+        zot::kern::hamming_window(src->ptr(), src->ptr() + n - 1, src->ptr(), src->ptr() + n - 1, n, &s.M, &s.Q, &s.P);
         for (int k = 0; k < n; ++k) ASSERT_EQ(kt::fbits(src->ptr()[k]), kt::fbits(dst->ptr()[k]));
     }
 }

@@ -11,18 +11,18 @@ const float kNaN = std::nanf("");
 TEST(RowsComplex, RealToCplxHalvesAndChecks) {
     const float re[2] = {1.0f, 2.0f}, im[1] = {3.0f};
     Complex32fc d[2];
-    ASSERT_EQ(zotsRealToCplx_32f(re, nullptr, d, 2), StatusOk);
+    ASSERT_EQ(real_to_cplx(re, nullptr, d, 2), StatusOk);
     EXPECT_EQ(d[0].re, 1.0f);
     EXPECT_EQ(fb(d[0].im), 0u);
     EXPECT_EQ(d[1].re, 2.0f);
-    ASSERT_EQ(zotsRealToCplx_32f(nullptr, im, d, 1), StatusOk);
+    ASSERT_EQ(real_to_cplx(nullptr, im, d, 1), StatusOk);
     EXPECT_EQ(fb(d[0].re), 0u);
     EXPECT_EQ(d[0].im, 3.0f);
-    EXPECT_EQ(zotsRealToCplx_32f(nullptr, nullptr, d, 5), StatusNullPointer);
-    EXPECT_EQ(zotsRealToCplx_32f(nullptr, nullptr, d, 0), StatusBadSize);
-    EXPECT_EQ(zotsRealToCplx_32f(re, im, nullptr, 0), StatusNullPointer);
-    EXPECT_EQ(zotsCplxToReal_32fc(d, nullptr, nullptr, 1), StatusNullPointer);
-    EXPECT_EQ(zotsConj_32fc(d, d, 0), StatusBadSize);
+    EXPECT_EQ(real_to_cplx(nullptr, nullptr, d, 5), StatusNullPointer);
+    EXPECT_EQ(real_to_cplx(nullptr, nullptr, d, 0), StatusBadSize);
+    EXPECT_EQ(real_to_cplx(re, im, nullptr, 0), StatusNullPointer);
+    EXPECT_EQ(cplx_to_real(d, nullptr, nullptr, 1), StatusNullPointer);
+    EXPECT_EQ(conj(d, d, 0), StatusBadSize);
 }
 
 TEST(RowsComplex, PackSplitConjRoundTripEveryCountAndOffset) {
@@ -33,9 +33,9 @@ TEST(RowsComplex, PackSplitConjRoundTripEveryCountAndOffset) {
             vi[0] = 0.0f;
             Guarded<Complex32fc> c(n, off);
             Guarded<float> r(n, off + 1), i(n, off + 2);
-            ASSERT_EQ(zotsRealToCplx_32f(vr.data(), vi.data(), c.data(), n), StatusOk);
-            ASSERT_EQ(zotsConj_32fc(c.data(), c.data(), n), StatusOk);
-            ASSERT_EQ(zotsCplxToReal_32fc(c.data(), r.data(), i.data(), n), StatusOk);
+            ASSERT_EQ(real_to_cplx(vr.data(), vi.data(), c.data(), n), StatusOk);
+            ASSERT_EQ(conj(c.data(), c.data(), n), StatusOk);
+            ASSERT_EQ(cplx_to_real(c.data(), r.data(), i.data(), n), StatusOk);
             for (int k = 0; k < n; ++k) {
                 ASSERT_EQ(r[k], vr[k]);
                 ASSERT_EQ(fb(i[k]), fb(vi[k]) ^ 0x80000000u) << n << " " << k;
@@ -61,28 +61,28 @@ TEST(RowsFloat, EntriesMatchElementFormula) {
                 for (int k = 0; k < n; ++k) ASSERT_EQ(fb(d[k]), fb(ref(k))) << what << " n=" << n << " k=" << k;
                 ASSERT_TRUE(d.guards_intact()) << what;
             };
-            ASSERT_EQ(zotsAdd_32f(a.data(), b.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(add(a.data(), b.data(), d.data(), n), StatusOk);
             check("add", [&](int k) { return a[k] + b[k]; });
-            ASSERT_EQ(zotsSub_32f(a.data(), b.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(sub(a.data(), b.data(), d.data(), n), StatusOk);
             check("sub", [&](int k) { return b[k] - a[k]; });
-            ASSERT_EQ(zotsMul_32f(a.data(), b.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(mul<zot32f>(a.data(), b.data(), d.data(), n), StatusOk);
             check("mul", [&](int k) { return a[k] * b[k]; });
-            ASSERT_EQ(zotsSubC_32f(a.data(), c, d.data(), n), StatusOk);
+            ASSERT_EQ(subc(a.data(), c, d.data(), n), StatusOk);
             check("subc", [&](int k) { return a[k] - c; });
-            ASSERT_EQ(zotsMulC_32f(a.data(), c, d.data(), n), StatusOk);
+            ASSERT_EQ(mulc<zot32f>(a.data(), c, d.data(), n), StatusOk);
             check("mulc", [&](int k) { return c * a[k]; });
-            ASSERT_EQ(zotsAbs_32f(a.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(absolute<zot32f>(a.data(), d.data(), n), StatusOk);
             check("abs", [&](int k) { return std::fabs(a[k]); });
-            ASSERT_EQ(zotsDiv_32f(a.data(), b.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(div(a.data(), b.data(), d.data(), n), StatusOk);
             check("div", [&](int k) { return b[k] / a[k]; });
             d.set(b);
-            ASSERT_EQ(zotsAddProductC_32f(a.data(), c, d.data(), n), StatusOk);
+            ASSERT_EQ(add_product_c(a.data(), c, d.data(), n), StatusOk);
             check("addprod", [&](int k) { return std::fma(a[k], c, b[k]); });
             d.set(b);
-            ASSERT_EQ(zotsSub_32f_I(a.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(sub_inplace(a.data(), d.data(), n), StatusOk);
             check("sub_i", [&](int k) { return b[k] - a[k]; });
             d.set(b);
-            ASSERT_EQ(zotsMaxEvery_32f_I(a.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(max_every_inplace<zot32f>(a.data(), d.data(), n), StatusOk);
             check("maxevery", [&](int k) { return a[k] > b[k] ? a[k] : b[k]; });
         }
     }
@@ -91,59 +91,59 @@ TEST(RowsFloat, EntriesMatchElementFormula) {
 TEST(RowsFloat, SpecialValuesAndShortcuts) {
     const float one = 1.0f, three = 3.0f;
     float d;
-    EXPECT_EQ(zotsSub_32f(&one, &three, &d, 1), StatusOk);
+    EXPECT_EQ(sub(&one, &three, &d, 1), StatusOk);
     EXPECT_EQ(d, 2.0f);
     // Subtracting a zero constant copies: -0.0 stays -0.0.
     const float mz = -0.0f;
-    EXPECT_EQ(zotsSubC_32f(&mz, -0.0f, &d, 1), StatusOk);
+    EXPECT_EQ(subc(&mz, -0.0f, &d, 1), StatusOk);
     EXPECT_EQ(fb(d), 0x80000000u);
     float v = kNaN;
-    EXPECT_EQ(zotsSubC_32f_I(0.0f, &v, 1), StatusOk);
+    EXPECT_EQ(subc_inplace(0.0f, &v, 1), StatusOk);
     EXPECT_TRUE(std::isnan(v));
     const float negnan = bf(0xFFC01234u);
-    EXPECT_EQ(zotsAbs_32f(&negnan, &d, 1), StatusOk);
+    EXPECT_EQ(absolute<zot32f>(&negnan, &d, 1), StatusOk);
     EXPECT_EQ(fb(d), 0x7FC01234u);
-    EXPECT_EQ(fb(float(zotsFabsOne(-0.0))), 0u);
+    EXPECT_EQ(fb(float(fabs_one(-0.0))), 0u);
     // One rounding: (1 + 2^-12)^2 - (1 + 2^-11) = 2^-24.
     const float s = 1.0f + std::ldexp(1.0f, -12);
     float acc = -(1.0f + std::ldexp(1.0f, -11));
-    EXPECT_EQ(zotsAddProductC_32f(&s, s, &acc, 1), StatusOk);
+    EXPECT_EQ(add_product_c(&s, s, &acc, 1), StatusOk);
     EXPECT_EQ(acc, std::ldexp(1.0f, -24));
     // Constant 0 writes +0 whatever the source; 1 copies bit for bit; NaN multiplies.
     const float src[3] = {INFINITY, kNaN, bf(0x7F812345u)};
     float dst[3];
-    EXPECT_EQ(zotsMulC_32f(src, -0.0f, dst, 3), StatusOk);
+    EXPECT_EQ(mulc<zot32f>(src, -0.0f, dst, 3), StatusOk);
     for (float x : dst) EXPECT_EQ(fb(x), 0u);
-    EXPECT_EQ(zotsMulC_32f(src, 1.0f, dst, 3), StatusOk);
+    EXPECT_EQ(mulc<zot32f>(src, 1.0f, dst, 3), StatusOk);
     EXPECT_EQ(fb(dst[2]), 0x7F812345u);
-    EXPECT_EQ(zotsMulC_32f(src, kNaN, dst, 1), StatusOk);
+    EXPECT_EQ(mulc<zot32f>(src, kNaN, dst, 1), StatusOk);
     EXPECT_TRUE(std::isnan(dst[0]));
     // Element-wise extrema keep srcdst on NaNs and on zeros of either sign.
     float a = kNaN, b = 1.0f;
-    EXPECT_EQ(zotsMaxEvery_32f_I(&a, &b, 1), StatusOk);
+    EXPECT_EQ(max_every_inplace<zot32f>(&a, &b, 1), StatusOk);
     EXPECT_EQ(b, 1.0f);
     a = 1.0f, b = kNaN;
-    zotsMaxEvery_32f_I(&a, &b, 1);
+    max_every_inplace<zot32f>(&a, &b, 1);
     EXPECT_TRUE(std::isnan(b));
     a = -0.0f, b = 0.0f;
-    zotsMaxEvery_32f_I(&a, &b, 1);
+    max_every_inplace<zot32f>(&a, &b, 1);
     EXPECT_EQ(fb(b), 0u);
     const short s1 = -1, u1 = 1;
     short t = 1;
-    zotsMinEvery_16s_I(&s1, &t, 1);
+    min_every_inplace<zot16s>(&s1, &t, 1);
     EXPECT_EQ(t, -1);
     unsigned short us = 65535, ud = 1;
-    zotsMinEvery_16u_I(&us, &ud, 1);
+    min_every_inplace<zot16u>(&us, &ud, 1);
     EXPECT_EQ(ud, 1);
     (void)u1;
-    EXPECT_EQ(zotsAdd_32f(nullptr, &one, &d, 0), StatusNullPointer);
-    EXPECT_EQ(zotsAdd_32f(&one, &one, &d, 0), StatusBadSize);
+    EXPECT_EQ(add(nullptr, &one, &d, 0), StatusNullPointer);
+    EXPECT_EQ(add(&one, &one, &d, 0), StatusBadSize);
 }
 
 TEST(RowsFloat, Abs16sSaturates) {
     const short src[4] = {-32768, -32767, 0, 5};
     short d[4];
-    ASSERT_EQ(zotsAbs_16s(src, d, 4), StatusOk);
+    ASSERT_EQ(absolute<zot16s>(src, d, 4), StatusOk);
     EXPECT_EQ(d[0], 32767);
     EXPECT_EQ(d[1], 32767);
     EXPECT_EQ(d[2], 0);
@@ -153,7 +153,7 @@ TEST(RowsFloat, Abs16sSaturates) {
 TEST(RowsComplex, ProductRoundsAsFusedWithRealPartOfSecond) {
     const Complex32fc a[2] = {{1, 2}, {0, 1}}, b[2] = {{3, 4}, {0, 1}};
     Complex32fc d[2];
-    ASSERT_EQ(zotsMul_32fc(a, b, d, 2), StatusOk);
+    ASSERT_EQ(mul<Complex32fc>(a, b, d, 2), StatusOk);
     EXPECT_EQ(d[0].re, -5.0f);
     EXPECT_EQ(d[0].im, 10.0f);
     EXPECT_EQ(d[1].re, -1.0f);
@@ -164,9 +164,9 @@ TEST(RowsComplex, ProductRoundsAsFusedWithRealPartOfSecond) {
         Guarded<Complex32fc> o(n, 1);
         std::vector<Complex32fc> sd(n);
         std::memcpy(sd.data(), x.data(), 8 * n);
-        ASSERT_EQ(zotsMul_32fc(reinterpret_cast<Complex32fc*>(x.data()), reinterpret_cast<Complex32fc*>(y.data()),
-                               o.data(), n), StatusOk);
-        ASSERT_EQ(zotsMul_32fc_I(reinterpret_cast<Complex32fc*>(y.data()), sd.data(), n), StatusOk);
+        ASSERT_EQ(mul<Complex32fc>(reinterpret_cast<Complex32fc*>(x.data()), reinterpret_cast<Complex32fc*>(y.data()),
+                                   o.data(), n), StatusOk);
+        ASSERT_EQ(mul_inplace<Complex32fc>(reinterpret_cast<Complex32fc*>(y.data()), sd.data(), n), StatusOk);
         for (int k = 0; k < n; ++k) {
             const float are = x[2 * k], aim = x[2 * k + 1], bre = y[2 * k], bim = y[2 * k + 1];
             const float re = std::fma(are, bre, -(bim * aim)), im = std::fma(aim, bre, bim * are);
@@ -190,24 +190,24 @@ TEST(RowsFloat, DivisionByZeroResults) {
     };
     for (const Case& c : cases) {
         float d;
-        EXPECT_EQ(zotsDiv_32f(&c.divisor, &c.dividend, &d, 1), StatusDivByZeroWarning);
+        EXPECT_EQ(div(&c.divisor, &c.dividend, &d, 1), StatusDivByZeroWarning);
         EXPECT_EQ(fb(d), c.bits) << c.divisor << " " << c.dividend;
     }
     const float inf = INFINITY, one = 1.0f;
     float d;
-    EXPECT_EQ(zotsDiv_32f(&inf, &one, &d, 1), StatusOk);
+    EXPECT_EQ(div(&inf, &one, &d, 1), StatusOk);
     EXPECT_EQ(fb(d), 0u);
-    EXPECT_EQ(zotsDiv_32f(&inf, &inf, &d, 1), StatusOk);
+    EXPECT_EQ(div(&inf, &inf, &d, 1), StatusOk);
     EXPECT_TRUE(std::isnan(d));
     // Zeros at both ends of a long vector: everything between is divided.
     std::vector<float> a(100, 2.0f), b(100, 3.0f);
     a[0] = a[99] = 0.0f;
-    ASSERT_EQ(zotsDiv_32f_I(a.data(), b.data(), 100), StatusDivByZeroWarning);
+    ASSERT_EQ(div_inplace(a.data(), b.data(), 100), StatusDivByZeroWarning);
     EXPECT_EQ(fb(b[0]), 0x7F800000u);
     EXPECT_EQ(b[50], 1.5f);
     EXPECT_EQ(fb(b[99]), 0x7F800000u);
-    EXPECT_EQ(zotsDiv_32f(nullptr, &one, &d, 1), StatusNullPointer);
-    EXPECT_EQ(zotsDiv_32f(&one, &one, &d, 0), StatusBadSize);
+    EXPECT_EQ(div(nullptr, &one, &d, 1), StatusNullPointer);
+    EXPECT_EQ(div(&one, &one, &d, 0), StatusBadSize);
 }
 
 }  // namespace

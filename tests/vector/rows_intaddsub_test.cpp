@@ -26,7 +26,7 @@ TEST(RowsAddSub, HandWorkedValues) {
               {true, 3, 4, -8, 255}};
     for (const C8& c : c8) {
         unsigned char o;
-        ASSERT_EQ((c.sub ? zotsSub_8u_Sfs : zotsAdd_8u_Sfs)(&c.a, &c.b, &o, 1, c.sf), StatusOk);
+        ASSERT_EQ((c.sub ? sub_sfs<zot8u> : add_sfs<zot8u>)(&c.a, &c.b, &o, 1, c.sf), StatusOk);
         EXPECT_EQ(o, c.want) << c.sub << " " << int(c.a) << "," << int(c.b) << " sf " << c.sf;
     }
     struct C16 {
@@ -38,36 +38,36 @@ TEST(RowsAddSub, HandWorkedValues) {
                {1, 0, -16, 32767},      {-1, 0, -16, -32768}, {0, 0, -16, 0}};
     for (const C16& c : c16) {
         short o;
-        ASSERT_EQ(zotsAdd_16s_Sfs(&c.a, &c.b, &o, 1, c.sf), StatusOk);
+        ASSERT_EQ(add_sfs<zot16s>(&c.a, &c.b, &o, 1, c.sf), StatusOk);
         EXPECT_EQ(o, c.want) << c.a << "+" << c.b << " sf " << c.sf;
     }
     const short src[2] = {1, 3};
     short o[2];
-    ASSERT_EQ(zotsSubC_16s_Sfs(src, 0x10000, o, 2, 0), StatusOk);  // low 16 bits 0: a copy
+    ASSERT_EQ(subc_sfs<zot16s>(src, 0x10000, o, 2, 0), StatusOk);  // low 16 bits 0: a copy
     EXPECT_EQ(o[1], 3);
-    ASSERT_EQ(zotsSubC_16s_Sfs(src, 0, o, 2, 1), StatusOk);
+    ASSERT_EQ(subc_sfs<zot16s>(src, 0, o, 2, 1), StatusOk);
     EXPECT_EQ(o[0], 0);
     EXPECT_EQ(o[1], 2);
     const unsigned short mx = 65535, z = 0, one = 1, two = 2;
     unsigned short u;
-    zotsAdd_16u_Sfs(&mx, &mx, &u, 1, 17);
+    add_sfs<zot16u>(&mx, &mx, &u, 1, 17);
     EXPECT_EQ(u, 1);
-    zotsAdd_16u_Sfs(&mx, &mx, &u, 1, 18);
+    add_sfs<zot16u>(&mx, &mx, &u, 1, 18);
     EXPECT_EQ(u, 0);
-    zotsSub_16u_Sfs(&z, &mx, &u, 1, 16);
+    sub_sfs<zot16u>(&z, &mx, &u, 1, 16);
     EXPECT_EQ(u, 1);
-    zotsSub_16u_Sfs(&z, &mx, &u, 1, 17);
+    sub_sfs<zot16u>(&z, &mx, &u, 1, 17);
     EXPECT_EQ(u, 0);
-    zotsSub_16u_Sfs(&z, &one, &u, 1, -15);
+    sub_sfs<zot16u>(&z, &one, &u, 1, -15);
     EXPECT_EQ(u, 32768);
-    zotsSub_16u_Sfs(&z, &two, &u, 1, -15);
+    sub_sfs<zot16u>(&z, &two, &u, 1, -15);
     EXPECT_EQ(u, 65535);
     unsigned char b8[3] = {0, 1, 200}, o8[3];
-    ownsAddC_8u_Bound(b8, o8, 3);
+    add_bound_kernel(b8, o8, 3);
     EXPECT_EQ(o8[0], 0);
     EXPECT_EQ(o8[1], 255);
-    EXPECT_EQ(zotsAdd_8u_Sfs(b8, nullptr, o8, 1, 0), StatusNullPointer);
-    EXPECT_EQ(zotsAdd_8u_Sfs(b8, b8, o8, 0, 0), StatusBadSize);
+    EXPECT_EQ(add_sfs<zot8u>(b8, nullptr, o8, 1, 0), StatusNullPointer);
+    EXPECT_EQ(add_sfs<zot8u>(b8, b8, o8, 0, 0), StatusBadSize);
 }
 
 template <class T, class Fn, class FnC>
@@ -96,14 +96,14 @@ void sweep(const char* name, double lo, double hi, Fn add, Fn sub, FnC addc, FnC
 }
 
 TEST(RowsAddSub, EveryScaleFactorAgainstExactResults) {
-    sweep<unsigned char>("rows-as8u", 0, 255, zotsAdd_8u_Sfs, zotsSub_8u_Sfs, ownsAddC_8u_Sfs, ownsSubC_8u_Sfs);
-    sweep<short>("rows-as16s", -32768, 32767, zotsAdd_16s_Sfs, zotsSub_16s_Sfs, ownsAddC_16s_Sfs, ownsSubC_16s_Sfs);
-    sweep<unsigned short>("rows-as16u", 0, 65535, zotsAdd_16u_Sfs, zotsSub_16u_Sfs, ownps_AddC_16u_Sfs,
-                          ownps_SubC_16u_Sfs);
+    sweep<unsigned char>("rows-as8u", 0, 255, add_sfs<zot8u>, sub_sfs<zot8u>, addc_sfs_kernel<zot8u>, subc_sfs_kernel<zot8u>);
+    sweep<short>("rows-as16s", -32768, 32767, add_sfs<zot16s>, sub_sfs<zot16s>, addc_sfs_kernel<zot16s>, subc_sfs_kernel<zot16s>);
+    sweep<unsigned short>("rows-as16u", 0, 65535, add_sfs<zot16u>, sub_sfs<zot16u>, addc_sfs_kernel<zot16u>,
+                          subc_sfs_kernel<zot16u>);
     // In place equals out of place.
     std::vector<short> a = {1, -7, 300, -32768}, b = {5, 9, -300, -1}, o(4);
-    zotsSub_16s_Sfs(a.data(), b.data(), o.data(), 4, 2);
-    zotsSub_16s_ISfs(a.data(), b.data(), 4, 2);
+    sub_sfs<zot16s>(a.data(), b.data(), o.data(), 4, 2);
+    sub_sfs_inplace<zot16s>(a.data(), b.data(), 4, 2);
     EXPECT_EQ(o, b);
 }
 

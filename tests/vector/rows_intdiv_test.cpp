@@ -40,7 +40,7 @@ TEST(RowsDiv, Div8uExhaustivePairsEveryScaleFactor) {
     std::vector<unsigned char> d(65536), a(65536), o(65536);
     for (int i = 0; i < 65536; ++i) d[i] = (unsigned char)(i >> 8), a[i] = (unsigned char)i;
     for (int sf = -17; sf <= 10; ++sf) {
-        ASSERT_EQ(zotsDiv_8u_Sfs(d.data(), a.data(), o.data(), 65536, sf), StatusDivByZeroWarning);
+        ASSERT_EQ(div_sfs<zot8u>(d.data(), a.data(), o.data(), 65536, sf), StatusDivByZeroWarning);
         for (int i = 0; i < 65536; ++i) {
             unsigned char ref;
             if (d[i] == 0) ref = zero_div_ref<unsigned char>(a[i]);
@@ -70,7 +70,7 @@ TEST(RowsDiv, Div16uExactEveryClass) {
     for (int sf = -33; sf <= 18; ++sf) {
         for (int off : {0, 1}) {
             Guarded<unsigned short> o(n, off);
-            ASSERT_EQ(zotsDiv_16u_Sfs(d.data(), a.data(), o.data(), n, sf), StatusDivByZeroWarning);
+            ASSERT_EQ(div_sfs<zot16u>(d.data(), a.data(), o.data(), n, sf), StatusDivByZeroWarning);
             for (int i = 0; i < n; ++i) {
                 unsigned short ref;
                 if (d[i] == 0) ref = zero_div_ref<unsigned short>(a[i]);
@@ -96,15 +96,15 @@ TEST(RowsDiv, Div16sTableAndOutOfRange) {
     };
     for (const Case& c : cases) {
         short o;
-        const StatusCode st = zotsDiv_16s_Sfs(&c.d, &c.a, &o, 1, c.sf);
+        const StatusCode st = div_sfs<zot16s>(&c.d, &c.a, &o, 1, c.sf);
         EXPECT_EQ(o, c.want) << c.a << "/" << c.d << " sf " << c.sf;
         EXPECT_EQ(st, c.d == 0 ? StatusDivByZeroWarning : StatusOk);
     }
     unsigned char d8 = 255, a8 = 1, o8;
-    EXPECT_EQ(zotsDiv_8u_Sfs(&d8, &a8, &o8, 1, -16), StatusOk);
+    EXPECT_EQ(div_sfs<zot8u>(&d8, &a8, &o8, 1, -16), StatusOk);
     EXPECT_EQ(o8, 255);
-    EXPECT_EQ(zotsDiv_8u_ISfs(&d8, &a8, 0, 0), StatusBadSize);
-    EXPECT_EQ(zotsDiv_8u_ISfs(nullptr, &a8, 0, 0), StatusNullPointer);
+    EXPECT_EQ(div_sfs_inplace<zot8u>(&d8, &a8, 0, 0), StatusBadSize);
+    EXPECT_EQ(div_sfs_inplace<zot8u>(nullptr, &a8, 0, 0), StatusNullPointer);
 }
 
 TEST(RowsDiv, DivConstant) {
@@ -115,24 +115,24 @@ TEST(RowsDiv, DivConstant) {
     } cases[] = {{14, 0, 91, 6}, {14, 0, 21, 2}, {122, 0, 183, 2}, {7, 1, 175, 12}, {3, 9, 255, 0}, {3, -16, 1, 255}};
     for (const Case& c : cases) {
         unsigned char o = 77;
-        EXPECT_EQ(zotsDivC_8u_Sfs(&c.src, c.c, &o, 1, c.sf), StatusOk);
+        EXPECT_EQ(divc_sfs<zot8u>(&c.src, c.c, &o, 1, c.sf), StatusOk);
         EXPECT_EQ(o, c.want) << int(c.src) << "/" << int(c.c);
     }
     unsigned char s = 5, o = 77;
-    EXPECT_EQ(zotsDivC_8u_Sfs(&s, 0, &o, 1, 0), StatusZeroConstant);
+    EXPECT_EQ(divc_sfs<zot8u>(&s, 0, &o, 1, 0), StatusZeroConstant);
     EXPECT_EQ(o, 77);
     // 16u by a constant: ties to even like 8u (91 / 14 = 6.5 gives 6).
     unsigned short u = 91, uo;
-    ownps_DivC_16u_Sfs(&u, 14, &uo, 1, 0);
+    divc_sfs_kernel<zot16u>(&u, 14, &uo, 1, 0);
     EXPECT_EQ(uo, 6);
-    ownps_DivC_16u_ISfs(14, &u, 1, 0);
+    divc_sfs_inplace_kernel<zot16u>(14, &u, 1, 0);
     EXPECT_EQ(u, 6);
     short s16[3] = {100, -100, 0}, o16[3];
-    EXPECT_EQ(zotsDivC_16s_Sfs(s16, -3, o16, 3, -31), StatusOk);
+    EXPECT_EQ(divc_sfs<zot16s>(s16, -3, o16, 3, -31), StatusOk);
     EXPECT_EQ(o16[0], -32768);
     EXPECT_EQ(o16[1], 32767);
     EXPECT_EQ(o16[2], 0);
-    EXPECT_EQ(zotsDivC_16s_Sfs(s16, 3, o16, 3, 16), StatusOk);
+    EXPECT_EQ(divc_sfs<zot16s>(s16, 3, o16, 3, 16), StatusOk);
     EXPECT_EQ(o16[0], 0);
 }
 
@@ -145,7 +145,7 @@ TEST(RowsDivRound, ModesAgainstExactReference) {
         unsigned char o;
         const int want[3] = {c.want0, c.want1, c.want2};
         for (int m = 0; m < 3; ++m) {
-            ownzotsDiv_Round_8u(&d, &a, &o, 1, m, c.sf);
+            div_round_kernel<zot8u>(&d, &a, &o, 1, m, c.sf);
             EXPECT_EQ(o, want[m]) << c.a << "/" << c.d << " mode " << m;
         }
     }
@@ -153,18 +153,18 @@ TEST(RowsDivRound, ModesAgainstExactReference) {
     short o;
     const int w5[3] = {-2, -2, -3}, w7[3] = {-3, -4, -4};
     for (int m = 0; m < 3; ++m) {
-        ownzotsDiv_Round_16s(&ds, &am5, &o, 1, m, 0);
+        div_round_kernel<zot16s>(&ds, &am5, &o, 1, m, 0);
         EXPECT_EQ(o, w5[m]);
-        ownzotsDiv_Round_16s(&ds, &am7, &o, 1, m, 0);
+        div_round_kernel<zot16s>(&ds, &am7, &o, 1, m, 0);
         EXPECT_EQ(o, w7[m]);
     }
     const unsigned short one = 1, big = 65535, zero = 0;
     unsigned short uo;
     const int w16[3] = {0, 1, 1};
     for (int m = 0; m < 3; ++m) {
-        ownzotsDiv_Round_16u(&one, &big, &uo, 1, m, 16);
+        div_round_kernel<zot16u>(&one, &big, &uo, 1, m, 16);
         EXPECT_EQ(uo, w16[m]);
-        EXPECT_NE(ownzotsDiv_Round_16u(&zero, &big, &uo, 1, m, 0), 0);
+        EXPECT_NE(div_round_kernel<zot16u>(&zero, &big, &uo, 1, m, 0), 0);
         EXPECT_EQ(uo, 65535);
     }
     // Random operands, every mode and a spread of scale factors, including mode values above 2.
@@ -174,7 +174,7 @@ TEST(RowsDivRound, ModesAgainstExactReference) {
     std::vector<short> out(n);
     for (int mode : {0, 1, 2, 7}) {
         for (int sf : {-30, -5, -1, 0, 1, 4, 15, 16}) {
-            ownzotsDiv_Round_16s(d.data(), a.data(), out.data(), n, mode, sf);
+            div_round_kernel<zot16s>(d.data(), a.data(), out.data(), n, mode, sf);
             for (int i = 0; i < n; ++i) {
                 const short ref = d[i] == 0 ? zero_div_ref<short>(a[i])
                                             : sat_ref<short>(exact_div(a[i], d[i], sf, mode > 2 ? 2 : mode));
@@ -190,7 +190,7 @@ TEST(RowsDivRound, LeavesTheRoundingModeAlone) {
     for (std::uint32_t rc : {std::uint32_t(kMxcsrRoundNearest), std::uint32_t(kMxcsrRoundZero)}) {
         const std::uint32_t before = ps_get_ssx();
         zot_set_cw_ssx((before & ~kMxcsrRounding) | rc);
-        for (int m = 0; m < 3; ++m) ownzotsDiv_Round_8u(&d, &a, &o, 1, m, 0);
+        for (int m = 0; m < 3; ++m) div_round_kernel<zot8u>(&d, &a, &o, 1, m, 0);
         EXPECT_EQ(ps_get_ssx() & kMxcsrRounding, rc);
         zot_set_cw_ssx(before);
     }

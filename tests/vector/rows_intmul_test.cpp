@@ -34,7 +34,7 @@ TEST(RowsMul, HandWorkedValues) {
               {1, 1, -7, 128},  {1, 1, -8, 255},   {0, 200, -8, 0}};
     for (const C8& c : c8) {
         unsigned char o;
-        ASSERT_EQ(zotsMul_8u_Sfs(&c.a, &c.b, &o, 1, c.sf), StatusOk);
+        ASSERT_EQ(mul_sfs<zot8u>(&c.a, &c.b, &o, 1, c.sf), StatusOk);
         EXPECT_EQ(o, c.want) << int(c.a) << "x" << int(c.b) << " sf " << c.sf;
     }
     struct C16 {
@@ -45,7 +45,7 @@ TEST(RowsMul, HandWorkedValues) {
                {-1, 1, -15, -32768},   {1, 1, -15, 32767},      {1, 1, -16, 32767}, {-1, 1, -16, -32768}};
     for (const C16& c : c16) {
         short o;
-        ASSERT_EQ(zotsMul_16s_Sfs(&c.a, &c.b, &o, 1, c.sf), StatusOk);
+        ASSERT_EQ(mul_sfs<zot16s>(&c.a, &c.b, &o, 1, c.sf), StatusOk);
         EXPECT_EQ(o, c.want) << c.a << "x" << c.b << " sf " << c.sf;
     }
     struct CU {
@@ -55,20 +55,20 @@ TEST(RowsMul, HandWorkedValues) {
     } cu[] = {{65535, 65535, 32, 1}, {32768, 65535, 32, 0}, {46341, 46341, 32, 1}, {3, 1, 1, 2}, {5, 1, 1, 2}};
     for (const CU& c : cu) {
         unsigned short o;
-        ASSERT_EQ(zotsMul_16u_Sfs(&c.a, &c.b, &o, 1, c.sf), StatusOk);
+        ASSERT_EQ(mul_sfs<zot16u>(&c.a, &c.b, &o, 1, c.sf), StatusOk);
         EXPECT_EQ(o, c.want) << c.a << "x" << c.b << " sf " << c.sf;
     }
     short s[3] = {5, -5, 0}, o[3];
-    ownsMulC_16s_Sfs(s, -3, o, 3, -20);
+    mulc_sfs_kernel<zot16s>(s, -3, o, 3, -20);
     EXPECT_EQ(o[0], -32768);
     EXPECT_EQ(o[1], 32767);
     EXPECT_EQ(o[2], 0);
-    ownsMulC_16s_Sfs(s, 2, o, 3, 1);
+    mulc_sfs_kernel<zot16s>(s, 2, o, 3, 1);
     EXPECT_EQ(o[0], 5);
     EXPECT_EQ(o[1], -5);
     unsigned char z = 0;
-    EXPECT_EQ(zotsMul_8u_Sfs(&z, nullptr, &z, 1, 0), StatusNullPointer);
-    EXPECT_EQ(zotsMul_8u_Sfs(&z, &z, &z, 0, 0), StatusBadSize);
+    EXPECT_EQ(mul_sfs<zot8u>(&z, nullptr, &z, 1, 0), StatusNullPointer);
+    EXPECT_EQ(mul_sfs<zot8u>(&z, &z, &z, 0, 0), StatusBadSize);
 }
 
 template <class T>
@@ -82,17 +82,17 @@ void sweep(const char* name, double lo, double hi, int lsf, int hsf) {
             Guarded<T> d(len, 1), c(len, 3);
             std::vector<T> ip(b.begin(), b.begin() + len);
             if constexpr (sizeof(T) == 1) {
-                ASSERT_EQ(zotsMul_8u_Sfs(a.data(), b.data(), d.data(), len, sf), StatusOk);
-                ASSERT_EQ(zotsMul_8u_ISfs(a.data(), ip.data(), len, sf), StatusOk);
-                ownsMulC_8u_Sfs(a.data(), 0x100 | b[5], c.data(), len, sf);
+                ASSERT_EQ(mul_sfs<zot8u>(a.data(), b.data(), d.data(), len, sf), StatusOk);
+                ASSERT_EQ(mul_sfs_inplace<zot8u>(a.data(), ip.data(), len, sf), StatusOk);
+                mulc_sfs_kernel<zot8u>(a.data(), 0x100 | b[5], c.data(), len, sf);
             } else if constexpr (std::is_same_v<T, unsigned short>) {
-                ASSERT_EQ(zotsMul_16u_Sfs(a.data(), b.data(), d.data(), len, sf), StatusOk);
-                ASSERT_EQ(zotsMul_16u_ISfs(a.data(), ip.data(), len, sf), StatusOk);
-                ownps_MulC_16u_Sfs(a.data(), 0x10000 | b[5], c.data(), len, sf);
+                ASSERT_EQ(mul_sfs<zot16u>(a.data(), b.data(), d.data(), len, sf), StatusOk);
+                ASSERT_EQ(mul_sfs_inplace<zot16u>(a.data(), ip.data(), len, sf), StatusOk);
+                mulc_sfs_kernel<zot16u>(a.data(), 0x10000 | b[5], c.data(), len, sf);
             } else {
-                ASSERT_EQ(zotsMul_16s_Sfs(a.data(), b.data(), d.data(), len, sf), StatusOk);
-                ASSERT_EQ(zotsMul_16s_ISfs(a.data(), ip.data(), len, sf), StatusOk);
-                ownsMulC_16s_Sfs(a.data(), 0x70000 | (unsigned short)b[5], c.data(), len, sf);
+                ASSERT_EQ(mul_sfs<zot16s>(a.data(), b.data(), d.data(), len, sf), StatusOk);
+                ASSERT_EQ(mul_sfs_inplace<zot16s>(a.data(), ip.data(), len, sf), StatusOk);
+                mulc_sfs_kernel<zot16s>(a.data(), 0x70000 | (unsigned short)b[5], c.data(), len, sf);
             }
             for (int i = 0; i < len; ++i) {
                 const T want = ref_mul<T>((long long)a[i] * b[i], sf);

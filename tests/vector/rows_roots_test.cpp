@@ -39,9 +39,9 @@ TEST(RowsSqrt, IntegerRootsExhaustive) {
     for (int i = 0; i < 65536; ++i) u[i] = (unsigned short)i, s[i] = (short)(i - 32768);
     for (int i = 0; i < 256; ++i) b[i] = (unsigned char)i;
     for (int sf = -17; sf <= 10; ++sf) {
-        ASSERT_EQ(zotsSqrt_16u_Sfs(u.data(), uo.data(), 65536, sf), StatusOk);
-        ASSERT_EQ(zotsSqrt_16s_Sfs(s.data(), so.data(), 65536, sf), StatusSqrtNegative);
-        ASSERT_EQ(zotsSqrt_8u_Sfs(b.data(), bo.data(), 256, sf), StatusOk);
+        ASSERT_EQ(sqrt_sfs<zot16u>(u.data(), uo.data(), 65536, sf), StatusOk);
+        ASSERT_EQ(sqrt_sfs<zot16s>(s.data(), so.data(), 65536, sf), StatusSqrtNegative);
+        ASSERT_EQ(sqrt_sfs<zot8u>(b.data(), bo.data(), 256, sf), StatusOk);
         for (int i = 0; i < 65536; ++i) {
             ASSERT_EQ(uo[i], std::min<long long>(exact_root(i, sf), 65535)) << "16u sf=" << sf << " x=" << i;
             ASSERT_EQ(so[i], std::min<long long>(exact_root(s[i], sf), 32767)) << "16s sf=" << sf << " x=" << s[i];
@@ -50,40 +50,40 @@ TEST(RowsSqrt, IntegerRootsExhaustive) {
     }
     // Values worked by hand from the rule: sqrt(x) * 2^-sf rounded to nearest, saturated.
     unsigned char x8[3] = {3, 4, 9}, o8[3];
-    zotsSqrt_8u_Sfs(x8, o8, 3, -7);
+    sqrt_sfs<zot8u>(x8, o8, 3, -7);
     EXPECT_EQ(o8[0], 222);
     EXPECT_EQ(o8[1], 255);
-    zotsSqrt_8u_Sfs(x8 + 2, o8, 1, 1);
+    sqrt_sfs<zot8u>(x8 + 2, o8, 1, 1);
     EXPECT_EQ(o8[0], 2);
     // The lookup tables agree with the kernel for the sources each table covers.
-    const unsigned char* const* tabs = owngetsqrt8utabl();
+    const unsigned char* const* tabs = sqrt_8u_tables();
     const int covered[8] = {256, 256, 256, 256, 256, 64, 16, 4};
     for (int k = 0; k < 8; ++k) {
-        ownzotsSqrt_8uPS(b.data(), bo.data(), covered[k], tabs[k]);
+        sqrt_8u_lookup_kernel(b.data(), bo.data(), covered[k], tabs[k]);
         for (int i = 0; i < covered[k]; ++i) ASSERT_EQ(bo[i], std::min<long long>(exact_root(i, -k), 255)) << k;
     }
     EXPECT_EQ(tabs[7][3], 222);
     short p = 32767, q;
-    zotsSqrt_16s_Sfs(&p, &q, 1, 0);
+    sqrt_sfs<zot16s>(&p, &q, 1, 0);
     EXPECT_EQ(q, 181);
     short pos = 9;
-    EXPECT_EQ(zotsSqrt_16s_ISfs(&pos, 1, 1), StatusOk);
+    EXPECT_EQ(sqrt_sfs_inplace<zot16s>(&pos, 1, 1), StatusOk);
     EXPECT_EQ(pos, 2);
 }
 
 TEST(RowsSqrt, FloatRootsSpecialValuesAndStatus) {
     const float src[6] = {-1.0f, -0.0f, std::nanf(""), INFINITY, std::ldexp(1.0f, -140), 4.0f};
     float d[6];
-    EXPECT_EQ(zotsSqrt_32f(src, d, 6), StatusSqrtNegative);
+    EXPECT_EQ(square_root(src, d, 6), StatusSqrtNegative);
     EXPECT_TRUE(std::isnan(d[0]));
     EXPECT_EQ(fb(d[1]), 0x80000000u);
     EXPECT_TRUE(std::isnan(d[2]));
     EXPECT_EQ(d[3], INFINITY);
     EXPECT_EQ(d[4], std::sqrt(std::ldexp(1.0f, -140)));
     EXPECT_EQ(d[5], 2.0f);
-    EXPECT_EQ(zotsSqrt_32f(src + 1, d, 5), StatusOk);
-    EXPECT_EQ(zotsSqrt_32f(nullptr, d, 1), StatusNullPointer);
-    EXPECT_EQ(zotsSqrt_32f(src, d, 0), StatusBadSize);
+    EXPECT_EQ(square_root(src + 1, d, 5), StatusOk);
+    EXPECT_EQ(square_root(nullptr, d, 1), StatusNullPointer);
+    EXPECT_EQ(square_root(src, d, 0), StatusBadSize);
 }
 
 // The estimate path is within one unit in the last place of the root, and the same value gives
@@ -95,7 +95,7 @@ TEST(RowsSqrt, FloatRootsWithinOneUlpAndPositionFree) {
     std::vector<float> v(300);
     for (auto& x : v) x = std::ldexp(m(rng), e(rng));
     std::vector<float> first(300);
-    ASSERT_EQ(zotsSqrt_32f(v.data(), first.data(), 300), StatusOk);
+    ASSERT_EQ(square_root(v.data(), first.data(), 300), StatusOk);
     for (int i = 0; i < 300; ++i) {
         const double r = std::sqrt(double(v[i]));
         ASSERT_LE(std::fabs(first[i] - r), std::ldexp(std::fabs(r), -23)) << v[i];
@@ -103,7 +103,7 @@ TEST(RowsSqrt, FloatRootsWithinOneUlpAndPositionFree) {
     for (int n : {1, 15, 16, 17, 31, 32, 33, 48}) {
         for (int off = 0; off < 8; ++off) {
             Guarded<float> d(n, off);
-            ASSERT_EQ(zotsSqrt_32f(v.data() + off, d.data(), n), StatusOk);
+            ASSERT_EQ(square_root(v.data() + off, d.data(), n), StatusOk);
             for (int k = 0; k < n; ++k) ASSERT_EQ(fb(d[k]), fb(first[off + k]));
             ASSERT_TRUE(d.guards_intact());
         }
@@ -115,27 +115,27 @@ TEST(RowsSqrt, FloatRootKeepsCallerFlagsAndMasks) {
     zot_set_cw_ssx((before & ~0x3Fu) | 0x1u);  // invalid flag set by the caller
     const float neg = -1.0f;
     float d;
-    zotsSqrt_32f(&neg, &d, 1);
+    square_root(&neg, &d, 1);
     EXPECT_EQ(ps_get_ssx() & 0x1Fu & ~0x1Au, 0x1u);
     EXPECT_EQ(ps_get_ssx() & kMxcsrMasks, before & kMxcsrMasks);
     // The invalid operation of a negative root is not left behind for a caller without the flag.
     zot_set_cw_ssx(before & ~0x3Fu);
-    zotsSqrt_32f(&neg, &d, 1);
+    square_root(&neg, &d, 1);
     EXPECT_EQ(ps_get_ssx() & 0x1u, 0u);
     zot_set_cw_ssx(before);
 }
 
 TEST(RowsSqr, SixteenBitScaleFactorEnds) {
     short s[3] = {-32768, 1, 0}, d[3];
-    ASSERT_EQ(zotsSqr_16s_Sfs(s, d, 3, 31), StatusOk);
+    ASSERT_EQ(sqr_sfs<zot16s>(s, d, 3, 31), StatusOk);
     EXPECT_EQ(d[0], 0);
-    zotsSqr_16s_Sfs(s, d, 3, 30);
+    sqr_sfs<zot16s>(s, d, 3, 30);
     EXPECT_EQ(d[0], 1);
-    zotsSqr_16s_Sfs(s, d, 3, -15);
+    sqr_sfs<zot16s>(s, d, 3, -15);
     EXPECT_EQ(d[0], 32767);
     EXPECT_EQ(d[1], 32767);
     EXPECT_EQ(d[2], 0);
-    EXPECT_EQ(zotsSqr_16s_Sfs(s, nullptr, 3, 0), StatusNullPointer);
+    EXPECT_EQ(sqr_sfs<zot16s>(s, nullptr, 3, 0), StatusNullPointer);
 }
 
 TEST(RowsSqr, FloatSquareStreamingGivesSameValues) {
@@ -144,10 +144,10 @@ TEST(RowsSqr, FloatSquareStreamingGivesSameValues) {
         auto v = random_vec<float>(n, rng, -1e3, 1e3);
         for (int off = 0; off < 4; ++off) {
             Guarded<float> a(n, off), b(n, off);
-            ownsSqr_32f_NTP(v.data(), a.data(), n, 1, 256);
-            ownsSqr_32f_NTP(v.data(), b.data(), n, 0, 0);
+            sqr_kernel(v.data(), a.data(), n, 1, 256);
+            sqr_kernel(v.data(), b.data(), n, 0, 0);
             std::vector<float> c = v;
-            ASSERT_EQ(zotsSqr_32f_I(c.data(), n), StatusOk);
+            ASSERT_EQ(sqr_inplace(c.data(), n), StatusOk);
             for (int k = 0; k < n; ++k) {
                 ASSERT_EQ(fb(a[k]), fb(v[k] * v[k]));
                 ASSERT_EQ(fb(b[k]), fb(v[k] * v[k]));
@@ -167,7 +167,7 @@ TEST(RowsMagnitude, SixteenBitScaleFactorEnds) {
                  {0, 0, -15, 0},          {0, 1, -15, 32767}, {3, 4, 0, 5}};
     for (const Case& c : cases) {
         short d;
-        ASSERT_EQ(zotsMagnitude_16s_Sfs(&c.re, &c.im, &d, 1, c.sf), StatusOk);
+        ASSERT_EQ(magnitude_sfs(&c.re, &c.im, &d, 1, c.sf), StatusOk);
         EXPECT_EQ(d, c.want) << c.re << "," << c.im << " sf " << c.sf;
     }
 }
@@ -184,8 +184,8 @@ TEST(RowsMagnitude, FloatFormsPositionFreeAndBounded) {
     std::vector<Complex32fc> c(n);
     for (int i = 0; i < n; ++i) c[i] = {re[i], im[i]};
     std::vector<float> m1(n), m2(n);
-    ASSERT_EQ(zotsMagnitude_32f(re.data(), im.data(), m1.data(), n), StatusOk);
-    ASSERT_EQ(zotsMagnitude_32fc(c.data(), m2.data(), n), StatusOk);
+    ASSERT_EQ(magnitude(re.data(), im.data(), m1.data(), n), StatusOk);
+    ASSERT_EQ(magnitude_cplx(c.data(), m2.data(), n), StatusOk);
     EXPECT_EQ(m1[3], 0.0f);
     EXPECT_EQ(m1[4], INFINITY);
     EXPECT_TRUE(std::isnan(m1[5]) && std::isnan(m2[5]));
@@ -200,8 +200,8 @@ TEST(RowsMagnitude, FloatFormsPositionFreeAndBounded) {
             Guarded<float> a(len, off), b(len, off);
             Guarded<Complex32fc> cs(len, off);
             for (int k = 0; k < len; ++k) cs[k] = c[off + k];
-            ASSERT_EQ(zotsMagnitude_32f(re.data() + off, im.data() + off, a.data(), len), StatusOk);
-            ASSERT_EQ(zotsMagnitude_32fc(cs.data(), b.data(), len), StatusOk);
+            ASSERT_EQ(magnitude(re.data() + off, im.data() + off, a.data(), len), StatusOk);
+            ASSERT_EQ(magnitude_cplx(cs.data(), b.data(), len), StatusOk);
             for (int k = 0; k < len; ++k) {
                 ASSERT_EQ(fb(a[k]), fb(m1[off + k])) << len << " " << off << " " << k;
                 ASSERT_EQ(fb(b[k]), fb(m2[off + k])) << len << " " << off << " " << k;
@@ -212,7 +212,7 @@ TEST(RowsMagnitude, FloatFormsPositionFreeAndBounded) {
     // A destination that is not a multiple of 4 gets the same values.
     std::vector<unsigned char> raw(4 * n + 8);
     float* odd = reinterpret_cast<float*>(raw.data() + 1);
-    ASSERT_EQ(zotsMagnitude_32fc(c.data(), odd, n), StatusOk);
+    ASSERT_EQ(magnitude_cplx(c.data(), odd, n), StatusOk);
     for (int k = 0; k < n; ++k) {
         float x;
         std::memcpy(&x, raw.data() + 1 + 4 * k, 4);
@@ -237,8 +237,8 @@ TEST(RowsMagnitude, NaNPartsAtEveryPosition) {
                 std::vector<Complex32fc> v(len, Complex32fc{3.0f, 4.0f});
                 v[at] = {f32(c.re), f32(c.im)};
                 std::vector<float> a(len), b(len);
-                ASSERT_EQ(zotsMagnitude_32fc(v.data(), a.data(), len), StatusOk);
-                q5_ownzotsMagn_32fc32f(v.data(), b.data(), len);
+                ASSERT_EQ(magnitude_cplx(v.data(), a.data(), len), StatusOk);
+                zot::kern::magnitude_cplx(v.data(), b.data(), len);
                 ASSERT_EQ(fb(a[at]), c.want) << len << " " << at;
                 ASSERT_EQ(fb(b[at]), c.want) << len << " " << at;
                 for (int k = 0; k < len; ++k) {
@@ -262,8 +262,8 @@ TEST(RowsMagnitude, LongRunsMatchShortRuns) {
     std::vector<float> a(n), b(n);
     for (int k = 0; k < n; k += 1000) {
         const int len = std::min(1000, n - k);
-        ASSERT_EQ(zotsMagnitude_32fc(c.data() + k, a.data() + k, len), StatusOk);
-        q5_ownzotsMagn_32fc32f(c.data() + k, b.data() + k, len);
+        ASSERT_EQ(magnitude_cplx(c.data() + k, a.data() + k, len), StatusOk);
+        zot::kern::magnitude_cplx(c.data() + k, b.data() + k, len);
     }
     std::vector<unsigned char> raw(4 * std::size_t(n) + 128);
     for (int off : {0, 4, 20, 60, 1}) {  // bytes past a 64-byte boundary
@@ -271,9 +271,9 @@ TEST(RowsMagnitude, LongRunsMatchShortRuns) {
         for (int which = 0; which < 2; ++which) {
             float* d = reinterpret_cast<float*>(base);
             if (which == 0)
-                ASSERT_EQ(zotsMagnitude_32fc(c.data(), d, n), StatusOk);
+                ASSERT_EQ(magnitude_cplx(c.data(), d, n), StatusOk);
             else
-                q5_ownzotsMagn_32fc32f(c.data(), d, n);
+                zot::kern::magnitude_cplx(c.data(), d, n);
             const std::vector<float>& want = which == 0 ? a : b;
             for (int i = 0; i < n; ++i) {
                 float x;
@@ -289,23 +289,23 @@ TEST(RowsPhase, BlocksMatchElementByElement) {
     for (int n : {1, 128, 129, 256}) {
         auto m = random_vec<float>(n, rng, 0, 10), p = random_vec<float>(n, rng, -3, 3);
         std::vector<Complex32fc> c(n);
-        ASSERT_EQ(zotsPolarToCart_32fc(m.data(), p.data(), c.data(), n), StatusOk);
+        ASSERT_EQ(polar_to_cart(m.data(), p.data(), c.data(), n), StatusOk);
         std::vector<float> ph(n);
-        ASSERT_EQ(zotsPhase_32fc(c.data(), ph.data(), n), StatusOk);
+        ASSERT_EQ(phase_cplx(c.data(), ph.data(), n), StatusOk);
         for (int i = 0; i < n; ++i) {
             float s, co, at;
-            zot::q5_zotsSinCos_32f_A21(&p[i], &s, &co, 1);
+            zot::sincos_a21(&p[i], &s, &co, 1);
             ASSERT_EQ(fb(c[i].re), fb(m[i] * co));
             ASSERT_EQ(fb(c[i].im), fb(m[i] * s));
-            zot::q5_zotsAtan2_32f_A21(&c[i].im, &c[i].re, &at, 1);
+            zot::atan2_a21(&c[i].im, &c[i].re, &at, 1);
             ASSERT_EQ(fb(ph[i]), fb(at));
         }
     }
     float d;
     Complex32fc c{1, 1};
-    EXPECT_EQ(zotsPhase_32fc(&c, nullptr, 1), StatusNullPointer);
-    EXPECT_EQ(zotsPhase_32fc(&c, &d, 0), StatusBadSize);
-    EXPECT_EQ(zotsPolarToCart_32fc(&d, nullptr, &c, 1), StatusNullPointer);
+    EXPECT_EQ(phase_cplx(&c, nullptr, 1), StatusNullPointer);
+    EXPECT_EQ(phase_cplx(&c, &d, 0), StatusBadSize);
+    EXPECT_EQ(polar_to_cart(&d, nullptr, &c, 1), StatusNullPointer);
 }
 
 // Every length of a last partial vector, with zeros, signed zeros, infinities, NaNs and magnitudes
@@ -325,9 +325,9 @@ TEST(RowsPhase, EveryTailAndSpecialPairs) {
         std::vector<Complex32fc> c(n);
         for (int i = 0; i < n; ++i) c[i] = {re[i], im[i]};
         std::vector<float> ph(n + 1, 7.0f), at(n);
-        ASSERT_EQ(zotsPhase_32fc(c.data(), ph.data(), n), StatusOk);
+        ASSERT_EQ(phase_cplx(c.data(), ph.data(), n), StatusOk);
         ASSERT_EQ(fb(ph[n]), fb(7.0f));  // nothing written past the end
-        zot::q5_zotsAtan2_32f_A21(im.data(), re.data(), at.data(), n);
+        zot::atan2_a21(im.data(), re.data(), at.data(), n);
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(testing::Message() << "n = " << n << ", element " << i << ": " << re[i] << ", " << im[i]);
             ASSERT_EQ(fb(ph[i]), fb(at[i]));
@@ -361,9 +361,9 @@ TEST(RowsPhase, TwoVectorStepsAndMisalignedPairs) {
                 }
                 const auto* c = reinterpret_cast<const Complex32fc*>(raw.data() + shift);
                 std::vector<float> ph(n + 1, 7.0f), at(n);
-                ASSERT_EQ(zotsPhase_32fc(c, ph.data(), n), StatusOk);
+                ASSERT_EQ(phase_cplx(c, ph.data(), n), StatusOk);
                 ASSERT_EQ(fb(ph[n]), fb(7.0f));
-                zot::q5_zotsAtan2_32f_A21(im.data(), re.data(), at.data(), n);
+                zot::atan2_a21(im.data(), re.data(), at.data(), n);
                 for (int i = 0; i < n; ++i) {
                     SCOPED_TRACE(testing::Message() << "n = " << n << ", shift " << shift << ", element " << i);
                     ASSERT_EQ(fb(ph[i]), fb(at[i]));
@@ -410,8 +410,8 @@ TEST(RowsPhase, UnsplitQuotientMatchesSplitQuotient) {
     for (int i = 0; i < n; ++i) c[i] = poisoned[i] = {re[i], im[i]};
     for (int i = 0; i < n; i += 16) poisoned[i + 5] = {std::ldexp(1.0f, 100), -std::ldexp(1.0f, 100)};
     std::vector<float> ph(n), split(n), one(n);
-    ASSERT_EQ(zotsPhase_32fc(c.data(), ph.data(), n), StatusOk);
-    ASSERT_EQ(zotsPhase_32fc(poisoned.data(), split.data(), n), StatusOk);
+    ASSERT_EQ(phase_cplx(c.data(), ph.data(), n), StatusOk);
+    ASSERT_EQ(phase_cplx(poisoned.data(), split.data(), n), StatusOk);
     zot::vm::kScalarAtan2[0](im.data(), re.data(), one.data(), n);
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE(testing::Message() << "element " << i << ": " << std::hexfloat << re[i] << ", " << im[i]);

@@ -37,16 +37,16 @@ TEST(ScaledRows, EveryEightBitPairAtEveryFactor) {
         b[i] = zot::u8(i >> 8);
     }
     for (int sf = -10; sf <= 19; ++sf) {
-        ASSERT_EQ(zot::rows::zotsAdd_8u_Sfs(a.data(), b.data(), d.data(), 65536, sf), StatusOk);
+        ASSERT_EQ(zot::rows::add_sfs<zot8u>(a.data(), b.data(), d.data(), 65536, sf), StatusOk);
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(d[i], ref(i64(a[i]) + b[i], sf, 0, 255)) << "add sf " << sf << " i " << i;
-        ASSERT_EQ(zot::rows::zotsSub_8u_Sfs(a.data(), b.data(), d.data(), 65536, sf), StatusOk);
+        ASSERT_EQ(zot::rows::sub_sfs<zot8u>(a.data(), b.data(), d.data(), 65536, sf), StatusOk);
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(d[i], ref(i64(b[i]) - a[i], sf, 0, 255)) << "sub sf " << sf << " i " << i;
-        ASSERT_EQ(zot::rows::zotsMul_8u_Sfs(a.data(), b.data(), d.data(), 65536, sf), StatusOk);
+        ASSERT_EQ(zot::rows::mul_sfs<zot8u>(a.data(), b.data(), d.data(), 65536, sf), StatusOk);
         for (int i = 0; i < 65536; ++i) ASSERT_EQ(d[i], ref(i64(a[i]) * b[i], sf, 0, 255)) << "mul sf " << sf << " i " << i;
         for (int c : {0, 1, 127, 255}) {
-            zot::rows::ownsAddC_8u_Sfs(a.data(), c, d.data(), 65536, sf);
+            zot::rows::addc_sfs_kernel<zot8u>(a.data(), c, d.data(), 65536, sf);
             for (int i = 0; i < 65536; ++i) ASSERT_EQ(d[i], ref(i64(a[i]) + c, sf, 0, 255)) << "addc sf " << sf;
-            zot::rows::ownsSubC_8u_Sfs(a.data(), c, d.data(), 65536, sf);
+            zot::rows::subc_sfs_kernel<zot8u>(a.data(), c, d.data(), 65536, sf);
             for (int i = 0; i < 65536; ++i) ASSERT_EQ(d[i], ref(i64(a[i]) - c, sf, 0, 255)) << "subc sf " << sf;
         }
     }
@@ -80,23 +80,23 @@ void sweep16(Bin bin, Ref reference, int lo_sf, int hi_sf, const char* what) {
 
 TEST(ScaledRows, EverySixteenBitValueAtEveryFactor) {
     using namespace zot::rows;
-    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { zotsAdd_16s_Sfs(a, b, d, 65536, sf); },
+    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { add_sfs<zot16s>(a, b, d, 65536, sf); },
                       [](i64 x, i64 y) { return x + y; }, -17, 18, "add16s");
-    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { zotsSub_16s_Sfs(a, b, d, 65536, sf); },
+    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { sub_sfs<zot16s>(a, b, d, 65536, sf); },
                       [](i64 x, i64 y) { return y - x; }, -17, 18, "sub16s");
-    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { zotsMul_16s_Sfs(a, b, d, 65536, sf); },
+    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { mul_sfs<zot16s>(a, b, d, 65536, sf); },
                       [](i64 x, i64 y) { return x * y; }, -17, 32, "mul16s");
-    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { zotsAdd_16u_Sfs(a, b, d, 65536, sf); },
+    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { add_sfs<zot16u>(a, b, d, 65536, sf); },
                       [](i64 x, i64 y) { return x + y; }, -17, 19, "add16u");
-    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { zotsSub_16u_Sfs(a, b, d, 65536, sf); },
+    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { sub_sfs<zot16u>(a, b, d, 65536, sf); },
                       [](i64 x, i64 y) { return y - x; }, -17, 18, "sub16u");
-    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { zotsMul_16u_Sfs(a, b, d, 65536, sf); },
+    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { mul_sfs<zot16u>(a, b, d, 65536, sf); },
                       [](i64 x, i64 y) { return x * y; }, -17, 34, "mul16u");
-    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { ownsMulC_16s_Sfs(a, b[0], d, 65536, sf); },
+    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { mulc_sfs_kernel<zot16s>(a, b[0], d, 65536, sf); },
                       [](i64 x, i64 y) { return x * y; }, -17, 32, "mulc16s");
-    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { ownps_MulC_16u_Sfs(a, b[0], d, 65536, sf); },
+    sweep16<zot::u16>([](auto* a, auto* b, auto* d, int sf) { mulc_sfs_kernel<zot16u>(a, b[0], d, 65536, sf); },
                       [](i64 x, i64 y) { return x * y; }, -17, 34, "mulc16u");
-    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { zotsSubC_16s_Sfs(a, b[0], d, 65536, sf); },
+    sweep16<zot::s16>([](auto* a, auto* b, auto* d, int sf) { subc_sfs<zot16s>(a, b[0], d, 65536, sf); },
                       [](i64 x, i64 y) { return x - y; }, -17, 18, "subc16s");
 }
 

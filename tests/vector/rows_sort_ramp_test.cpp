@@ -17,7 +17,7 @@ bool sorted_same(std::vector<float> got, std::vector<float> in) {
 TEST(RowsSort, QuicksortAndRadixSortOrderEveryShape) {
     auto rng = zt::seeded_rng("rows-sort");
     int bytes = 0;
-    ASSERT_EQ(zotsSortRadixGetBufferSize(5000, 13, &bytes), StatusOk);
+    ASSERT_EQ(sort_radix_buffer_size(5000, 13, &bytes), StatusOk);
     std::vector<unsigned char> buf(bytes + 1);
     for (int n : {1, 2, 9, 10, 11, 33, 129, 1000, 5000}) {
         std::vector<std::vector<float>> inputs;
@@ -29,10 +29,10 @@ TEST(RowsSort, QuicksortAndRadixSortOrderEveryShape) {
         inputs.insert(inputs.end(), {up, down, few, organ, std::vector<float>(n, 2.5f)});
         for (const auto& in : inputs) {
             std::vector<float> q = in, r = in;
-            ASSERT_EQ(zotsSortAscend_32f_I(q.data(), n), StatusOk);
+            ASSERT_EQ(sort_ascend_inplace(q.data(), n), StatusOk);
             ASSERT_TRUE(sorted_same(q, in)) << n;
             // The radix sort with a buffer that is not 4-byte aligned.
-            ASSERT_EQ(zotsSortRadixAscend_32f_I(r.data(), n, buf.data() + 1), StatusOk);
+            ASSERT_EQ(sort_radix_ascend_inplace(r.data(), n, buf.data() + 1), StatusOk);
             ASSERT_TRUE(sorted_same(r, in)) << n;
         }
     }
@@ -42,7 +42,7 @@ TEST(RowsSort, RadixOrdersSignedZerosInfinitiesAndNaNs) {
     const std::vector<float> in = {bf(0x7FC00001u), 1.0f, 0.0f, -0.0f, INFINITY, bf(0xFFC00002u), -INFINITY, -1.0f};
     std::vector<float> v = in;
     std::vector<unsigned char> buf(20576 + 4 * in.size());
-    ASSERT_EQ(zotsSortRadixAscend_32f_I(v.data(), int(v.size()), buf.data()), StatusOk);
+    ASSERT_EQ(sort_radix_ascend_inplace(v.data(), int(v.size()), buf.data()), StatusOk);
     const std::uint32_t want[] = {0xFFC00002u, 0xFF800000u, fb(-1.0f), 0x80000000u,
                                   0u,          fb(1.0f),    0x7F800000u, 0x7FC00001u};
     for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(fb(v[i]), want[i]) << i;
@@ -50,7 +50,7 @@ TEST(RowsSort, RadixOrdersSignedZerosInfinitiesAndNaNs) {
     std::vector<float> q(200);
     auto rng = zt::seeded_rng("rows-sort-nan");
     for (int i = 0; i < 200; ++i) q[i] = (i % 7 == 0) ? std::nanf("") : float(rng() % 50);
-    ASSERT_EQ(zotsSortAscend_32f_I(q.data(), 200), StatusOk);
+    ASSERT_EQ(sort_ascend_inplace(q.data(), 200), StatusOk);
     EXPECT_EQ(std::count_if(q.begin(), q.end(), [](float f) { return std::isnan(f); }), 29);
 }
 
@@ -73,7 +73,7 @@ TEST(RowsSort, QuicksortGivesTheBitsOfAnyOrderWhenEveryOrderAgrees) {
                 if (kind == 3) in[7] = -0.0f;
             }
             std::vector<float> q = in, want = in;
-            ASSERT_EQ(zotsSortAscend_32f_I(q.data(), n), StatusOk);
+            ASSERT_EQ(sort_ascend_inplace(q.data(), n), StatusOk);
             std::sort(want.begin(), want.end());
             if (kind < 3) {
                 for (int i = 0; i < n; ++i) ASSERT_EQ(fb(q[i]), fb(want[i])) << n << " " << kind << " " << i;
@@ -97,45 +97,45 @@ TEST(RowsSort, BufferSizes) {
                  {0, 13, -6, 7}};
     for (const Case& c : cases) {
         int size = 7;
-        EXPECT_EQ(zotsSortRadixGetBufferSize(c.len, c.type, &size), c.status) << c.len << " " << c.type;
+        EXPECT_EQ(sort_radix_buffer_size(c.len, c.type, &size), c.status) << c.len << " " << c.type;
         EXPECT_EQ(size, c.size);
     }
-    EXPECT_EQ(zotsSortRadixGetBufferSize(1, 13, nullptr), StatusNullPointer);
+    EXPECT_EQ(sort_radix_buffer_size(1, 13, nullptr), StatusNullPointer);
     float v = 1.0f;
-    EXPECT_EQ(zotsSortRadixAscend_32f_I(&v, 1, nullptr), StatusNullPointer);
-    EXPECT_EQ(zotsSortAscend_32f_I(&v, 0), StatusBadSize);
+    EXPECT_EQ(sort_radix_ascend_inplace(&v, 1, nullptr), StatusNullPointer);
+    EXPECT_EQ(sort_ascend_inplace(&v, 0), StatusBadSize);
 }
 
 TEST(RowsRamp, SaturatedEndsAndRounding) {
     std::vector<unsigned char> b(400);
-    ASSERT_EQ(zotsVectorSlope_8u(b.data(), 400, 300.0f, -1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot8u>(b.data(), 400, 300.0f, -1.0f), StatusOk);
     for (int i = 0; i < 400; ++i) ASSERT_EQ(b[i], i <= 45 ? 255 : i <= 300 ? 300 - i : 0) << i;
     struct Const {
         float o;
         int want;
     } consts[] = {{2.5f, 3}, {-0.5f, 0}, {300.0f, 255}};
     for (const Const& c : consts) {
-        ASSERT_EQ(zotsVectorSlope_8u(b.data(), 5, c.o, 0.0f), StatusOk);
+        ASSERT_EQ(vector_slope<zot8u>(b.data(), 5, c.o, 0.0f), StatusOk);
         for (int i = 0; i < 5; ++i) ASSERT_EQ(b[i], c.want);
     }
     std::vector<short> s(40000);
-    ASSERT_EQ(zotsVectorSlope_16s(s.data(), 40000, 0.0f, 1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 40000, 0.0f, 1.0f), StatusOk);
     for (int i = 0; i < 40000; ++i) ASSERT_EQ(s[i], std::min(i, 32767));
-    ASSERT_EQ(zotsVectorSlope_16s(s.data(), 40000, 0.0f, -1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 40000, 0.0f, -1.0f), StatusOk);
     for (int i = 0; i < 40000; ++i) ASSERT_EQ(s[i], -std::min(i, 32768));
-    ASSERT_EQ(zotsVectorSlope_16s(s.data(), 6, 0.5f, 1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 6, 0.5f, 1.0f), StatusOk);
     const short ties[6] = {0, 2, 2, 4, 4, 6};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s[i], ties[i]);
-    ASSERT_EQ(zotsVectorSlope_16s(s.data(), 3, 0.5f, 0.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16s>(s.data(), 3, 0.5f, 0.0f), StatusOk);
     EXPECT_EQ(s[2], 1);
     std::vector<unsigned short> u(100);
-    ASSERT_EQ(zotsVectorSlope_16u(u.data(), 100, 65500.0f, 1.0f), StatusOk);
+    ASSERT_EQ(vector_slope<zot16u>(u.data(), 100, 65500.0f, 1.0f), StatusOk);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(u[i], std::min(65500 + i, 65535));
     float f[3];
-    ASSERT_EQ(zotsVectorSlope_32f(f, 3, 1.0f, 0.5f), StatusOk);
+    ASSERT_EQ(vector_slope<zot32f>(f, 3, 1.0f, 0.5f), StatusOk);
     EXPECT_EQ(f[2], 2.0f);
-    EXPECT_EQ(zotsVectorSlope_8u(nullptr, 0, 0, 0), StatusNullPointer);
-    EXPECT_EQ(zotsVectorSlope_8u(b.data(), 0, 0, 0), StatusBadSize);
+    EXPECT_EQ(vector_slope<zot8u>(nullptr, 0, 0, 0), StatusNullPointer);
+    EXPECT_EQ(vector_slope<zot8u>(b.data(), 0, 0, 0), StatusBadSize);
 }
 
 TEST(RowsFlip, EveryLengthBothForms) {
@@ -144,45 +144,45 @@ TEST(RowsFlip, EveryLengthBothForms) {
             std::vector<float> src(n);
             for (int i = 0; i < n; ++i) src[i] = float(i * 3 + 1);
             Guarded<float> d(n, off);
-            ASSERT_EQ(zotsFlip_32f(src.data(), d.data(), n), StatusOk);
+            ASSERT_EQ(flip<zot32f>(src.data(), d.data(), n), StatusOk);
             for (int i = 0; i < n; ++i) ASSERT_EQ(d[i], src[n - 1 - i]) << n;
             ASSERT_TRUE(d.guards_intact());
-            ASSERT_EQ(zotsFlip_32f(d.data(), d.data(), n), StatusOk);  // same pointers: in place
+            ASSERT_EQ(flip<zot32f>(d.data(), d.data(), n), StatusOk);  // same pointers: in place
             for (int i = 0; i < n; ++i) ASSERT_EQ(d[i], src[i]) << n;
             std::vector<unsigned char> b8(n), o8(n);
             std::vector<unsigned short> b16(n), o16(n);
             for (int i = 0; i < n; ++i) b8[i] = (unsigned char)i, b16[i] = (unsigned short)(i * 7);
-            ASSERT_EQ(zotsFlip_8u(b8.data(), o8.data(), n), StatusOk);
-            ASSERT_EQ(zotsFlip_16u(b16.data(), o16.data(), n), StatusOk);
-            ASSERT_EQ(zotsFlip_16u_I(b16.data(), n), StatusOk);
+            ASSERT_EQ(flip<zot8u>(b8.data(), o8.data(), n), StatusOk);
+            ASSERT_EQ(flip<zot16u>(b16.data(), o16.data(), n), StatusOk);
+            ASSERT_EQ(flip_inplace<zot16u>(b16.data(), n), StatusOk);
             for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(o8[i], n - 1 - i);
                 ASSERT_EQ(o16[i], b16[i]);
             }
         }
     }
-    EXPECT_EQ(zotsFlip_8u(nullptr, nullptr, 1), StatusNullPointer);
-    EXPECT_EQ(zotsFlip_32f_I(nullptr, 0), StatusNullPointer);
+    EXPECT_EQ(flip<zot8u>(nullptr, nullptr, 1), StatusNullPointer);
+    EXPECT_EQ(flip_inplace<zot32f>(nullptr, 0), StatusNullPointer);
 }
 
 TEST(RowsWindow, BartlettAndHamming) {
     float v3[3] = {5, 6, 7};
-    ASSERT_EQ(zotsWinBartlett_32f_I(v3, 3), StatusOk);
+    ASSERT_EQ(win_bartlett_inplace(v3, 3), StatusOk);
     EXPECT_EQ(v3[0], 0.0f);
     EXPECT_EQ(v3[1], 6.0f);
     EXPECT_EQ(v3[2], 0.0f);
     float v4[4] = {1, 1, 1, 1};
-    zotsWinBartlett_32f_I(v4, 4);
+    win_bartlett_inplace(v4, 4);
     EXPECT_EQ(v4[1], 2.0f / 3.0f);
     EXPECT_EQ(v4[2], 2.0f / 3.0f);
     float v5[5] = {1, 1, 1, 1, 1};
-    zotsWinBartlett_32f_I(v5, 5);
+    win_bartlett_inplace(v5, 5);
     EXPECT_EQ(v5[1], 0.5f);
     EXPECT_EQ(v5[2], 1.0f);
     EXPECT_EQ(v5[3], 0.5f);
     for (int n : {6, 17, 18, 100, 577, 1000}) {
         std::vector<float> w(n, 1.0f);
-        ASSERT_EQ(zotsWinBartlett_32f_I(w.data(), n), StatusOk);
+        ASSERT_EQ(win_bartlett_inplace(w.data(), n), StatusOk);
         const float d = 2.0f / float(n - 1);
         for (int k = 0; k < n; ++k) {
             const int kk = std::min(k, n - 1 - k);
@@ -191,16 +191,16 @@ TEST(RowsWindow, BartlettAndHamming) {
         }
     }
     float h3[3] = {1, 2, 1};
-    ASSERT_EQ(zotsWinHamming_32f_I(h3, 3), StatusOk);
+    ASSERT_EQ(win_hamming_inplace(h3, 3), StatusOk);
     EXPECT_EQ(h3[0], float(0.54 - 0.46));
     EXPECT_EQ(h3[1], 2.0f);
     EXPECT_EQ(h3[2], float(0.54 - 0.46));
     std::vector<float> h(101, 1.0f);
-    ASSERT_EQ(zotsWinHamming_32f_I(h.data(), 101), StatusOk);
+    ASSERT_EQ(win_hamming_inplace(h.data(), 101), StatusOk);
     for (int k = 0; k < 101; ++k) ASSERT_NEAR(h[k], 0.54 - 0.46 * std::cos(2 * M_PI * k / 100), 1e-6);
     float two[2] = {3, 4};
-    EXPECT_EQ(zotsWinHamming_32f_I(two, 2), StatusBadSize);
-    EXPECT_EQ(zotsWinBartlett_32f_I(two, 2), StatusBadSize);
+    EXPECT_EQ(win_hamming_inplace(two, 2), StatusBadSize);
+    EXPECT_EQ(win_bartlett_inplace(two, 2), StatusBadSize);
     EXPECT_EQ(two[0], 3.0f);
 }
 

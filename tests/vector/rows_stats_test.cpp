@@ -15,7 +15,7 @@ TEST(RowsStats, ExtremaAndFirstIndex) {
     for (const Case& c : cases) {
         float m;
         int i = -1;
-        ASSERT_EQ(zotsMaxIndx_32f(c.v.data(), int(c.v.size()), &m, &i), StatusOk);
+        ASSERT_EQ(maximum_index(c.v.data(), int(c.v.size()), &m, &i), StatusOk);
         EXPECT_EQ(m, c.max);
         EXPECT_EQ(i, c.at);
     }
@@ -26,10 +26,10 @@ TEST(RowsStats, ExtremaAndFirstIndex) {
             for (int k = 0; k < n; ++k) g[k] = float(std::uniform_int_distribution<int>(-20, 20)(rng));
             float mx, mn, vx, vn;
             int ix, in;
-            ASSERT_EQ(zotsMaxIndx_32f(g.data(), n, &vx, &ix), StatusOk);
-            ASSERT_EQ(zotsMinIndx_32f(g.data(), n, &vn, &in), StatusOk);
-            ASSERT_EQ(zotsMax_32f(g.data(), n, &mx), StatusOk);
-            ASSERT_EQ(zotsMin_32f(g.data(), n, &mn), StatusOk);
+            ASSERT_EQ(maximum_index(g.data(), n, &vx, &ix), StatusOk);
+            ASSERT_EQ(minimum_index(g.data(), n, &vn, &in), StatusOk);
+            ASSERT_EQ(maximum(g.data(), n, &mx), StatusOk);
+            ASSERT_EQ(minimum(g.data(), n, &mn), StatusOk);
             int rx = 0, rn = 0;
             for (int k = 1; k < n; ++k) {
                 if (g[k] > g[rx]) rx = k;
@@ -44,15 +44,15 @@ TEST(RowsStats, ExtremaAndFirstIndex) {
         std::vector<float> ninf(n, -INFINITY);
         float m;
         int i;
-        ASSERT_EQ(zotsMaxIndx_32f(ninf.data(), n, &m, &i), StatusOk);
+        ASSERT_EQ(maximum_index(ninf.data(), n, &m, &i), StatusOk);
         ASSERT_EQ(m, -INFINITY);
         ASSERT_EQ(i, 0);
     }
     float v = 2.0f, m = 0.0f;
-    EXPECT_EQ(zotsMaxIndx_32f(&v, 1, &m, nullptr), StatusOk);
+    EXPECT_EQ(maximum_index(&v, 1, &m, nullptr), StatusOk);
     EXPECT_EQ(m, 2.0f);
-    EXPECT_EQ(zotsMaxIndx_32f(&v, 0, &m, nullptr), StatusBadSize);
-    EXPECT_EQ(zotsMax_32f(&v, 1, nullptr), StatusNullPointer);
+    EXPECT_EQ(maximum_index(&v, 0, &m, nullptr), StatusBadSize);
+    EXPECT_EQ(maximum(&v, 1, nullptr), StatusNullPointer);
 }
 
 // The rule of the fast sum over n elements, index by index: every full block of 8192 elements
@@ -105,12 +105,12 @@ double fast_ref(const std::vector<float>& v) {
 TEST(RowsStats, SumsMeanAndLaneOrder) {
     std::vector<float> v(1001, 1.0f);
     v[0] = 16777216.0f;
-    EXPECT_EQ(ownzotsSum_32f(v.data(), 1001, 0), 16777216.0 + 1000);
-    EXPECT_EQ(ownzotsSum_32f(v.data(), 1001, 1), 16777216.0 + 972);
+    EXPECT_EQ(sum_kernel(v.data(), 1001, 0), 16777216.0 + 1000);
+    EXPECT_EQ(sum_kernel(v.data(), 1001, 1), 16777216.0 + 972);
     const float two[2] = {1, 2};
     float m;
     for (int hint : {0, 1, 2}) {
-        ASSERT_EQ(zotsMean_32f(two, 2, &m, hint), StatusOk);
+        ASSERT_EQ(mean(two, 2, &m, hint), StatusOk);
         EXPECT_EQ(m, 1.5f);
     }
     auto rng = zt::seeded_rng("rows-sum");
@@ -119,26 +119,26 @@ TEST(RowsStats, SumsMeanAndLaneOrder) {
         double acc = 0;
         for (float f : x) acc += f;
         double s;
-        ownzotsSum_32f_Accur(x.data(), n, &s);
+        sum_accurate_kernel(x.data(), n, &s);
         ASSERT_NEAR(s, acc, 1e-9 * n * 1e4) << n;
-        ownzotsSum_32f_Fast(x.data(), n, &s);
+        sum_fast_kernel(x.data(), n, &s);
         ASSERT_EQ(s, fast_ref(x)) << n;
         // The same values at another address give the same bits.
         Guarded<float> g(n, 1);
         g.set(x);
         double s2;
-        ownzotsSum_32f_Fast(g.data(), n, &s2);
+        sum_fast_kernel(g.data(), n, &s2);
         ASSERT_EQ(s, s2);
     }
-    EXPECT_EQ(zotsMean_32f(two, 2, nullptr, 0), StatusNullPointer);
+    EXPECT_EQ(mean(two, 2, nullptr, 0), StatusNullPointer);
 }
 
 TEST(RowsStats, DotProductAndNorm) {
     const float a[2] = {3, 4};
     float r;
-    ASSERT_EQ(zotsNorm_L2_32f(a, 2, &r), StatusOk);
+    ASSERT_EQ(norm_l2(a, 2, &r), StatusOk);
     EXPECT_EQ(r, 5.0f);
-    ASSERT_EQ(zotsDotProd_32f(a, a, 1, &r), StatusOk);
+    ASSERT_EQ(dot_product(a, a, 1, &r), StatusOk);
     EXPECT_EQ(r, 9.0f);
     auto rng = zt::seeded_rng("rows-dot");
     for (int n : {1, 15, 16, 17, 33, 64, 1121, 1500}) {
@@ -155,11 +155,11 @@ TEST(RowsStats, DotProductAndNorm) {
         for (int j = 0; j < 16; ++j) R[j] = A[j] + B[j];
         for (int j = 0; j < 8; ++j) S[j] = R[j] + R[j + 8];
         for (int j = 0; j < 4; ++j) T[j] = S[j] + S[j + 4];
-        ASSERT_EQ(zotsDotProd_32f(x.data(), y.data(), n, &r), StatusOk);
+        ASSERT_EQ(dot_product(x.data(), y.data(), n, &r), StatusOk);
         ASSERT_EQ(fb(r), fb((T[0] + T[2]) + (T[1] + T[3]))) << n;
         double ss = 0;
         for (float f : x) ss += double(f) * f;
-        ASSERT_EQ(zotsNorm_L2_32f(x.data(), n, &r), StatusOk);
+        ASSERT_EQ(norm_l2(x.data(), n, &r), StatusOk);
         ASSERT_NEAR(r, std::sqrt(ss), std::sqrt(ss) * 1e-5);
     }
 }

@@ -29,16 +29,16 @@ struct Guarded {
 
 TEST(Rows, StatusOrder) {
     zot::u8 b[8] = {7, 7, 7, 7, 7, 7, 7, 7};
-    EXPECT_EQ(zotsCopy_8u(nullptr, b, 0), StatusNullPointer);
-    EXPECT_EQ(zotsCopy_8u(b, nullptr, 4), StatusNullPointer);
-    EXPECT_EQ(zotsCopy_32f(reinterpret_cast<const float*>(b), reinterpret_cast<float*>(b), 0), StatusBadSize);
-    EXPECT_EQ(zotsCopy_16s(reinterpret_cast<const short*>(b), reinterpret_cast<short*>(b), -1), StatusBadSize);
-    EXPECT_EQ(zotsSet_8u(1, nullptr, -1), StatusNullPointer);
-    EXPECT_EQ(zotsSet_8u(1, b, 0), StatusBadSize);
-    EXPECT_EQ(zotsSet_64f(1.0, nullptr, 4), StatusNullPointer);
-    EXPECT_EQ(zotsSet_32fc({1, 2}, reinterpret_cast<Complex32fc*>(b), -1), StatusBadSize);
-    EXPECT_EQ(zotsZero_16s(nullptr, 3), StatusNullPointer);
-    EXPECT_EQ(zotsZero_8u(b, 0), StatusBadSize);
+    EXPECT_EQ(copy_vector<zot8u>(nullptr, b, 0), StatusNullPointer);
+    EXPECT_EQ(copy_vector<zot8u>(b, nullptr, 4), StatusNullPointer);
+    EXPECT_EQ(copy_vector<zot32f>(reinterpret_cast<const float*>(b), reinterpret_cast<float*>(b), 0), StatusBadSize);
+    EXPECT_EQ(copy_vector<zot16s>(reinterpret_cast<const short*>(b), reinterpret_cast<short*>(b), -1), StatusBadSize);
+    EXPECT_EQ(set_vector<zot8u>(1, nullptr, -1), StatusNullPointer);
+    EXPECT_EQ(set_vector<zot8u>(1, b, 0), StatusBadSize);
+    EXPECT_EQ(set_vector<zot64f>(1.0, nullptr, 4), StatusNullPointer);
+    EXPECT_EQ(set_vector<Complex32fc>({1, 2}, reinterpret_cast<Complex32fc*>(b), -1), StatusBadSize);
+    EXPECT_EQ(zero_vector<zot16s>(nullptr, 3), StatusNullPointer);
+    EXPECT_EQ(zero_vector<zot8u>(b, 0), StatusBadSize);
     for (auto v : b) ASSERT_EQ(v, 7);
 }
 
@@ -52,7 +52,7 @@ TEST(Rows, CopyLengthsAndAlignments) {
         for (int so : {0, 1, 16, 33})
             for (int doff : {0, 1, 7, 32, 63}) {
                 Guarded g(std::size_t(n), doff);
-                ASSERT_EQ(zotsCopy_8u(src.data() + so, g.p(), n), StatusOk);
+                ASSERT_EQ(copy_vector<zot8u>(src.data() + so, g.p(), n), StatusOk);
                 ASSERT_EQ(std::memcmp(g.p(), src.data() + so, std::size_t(n)), 0) << n << " " << so << " " << doff;
                 ASSERT_TRUE(g.guards(std::size_t(n))) << n;
             }
@@ -64,11 +64,11 @@ TEST(Rows, FillsWriteExactlyTheirElements) {
         for (int doff : {0, 1, 2, 3, 6, 62}) {
             Guarded g8(std::size_t(n), doff), g16(std::size_t(n) * 2, doff), g32(std::size_t(n) * 4, doff),
                 g64(std::size_t(n) * 8, doff), gz(std::size_t(n) * 4, doff);
-            ASSERT_EQ(zotsSet_8u(0x3C, g8.p(), n), StatusOk);
-            ASSERT_EQ(zotsSet_16s(-2, reinterpret_cast<short*>(g16.p()), n), StatusOk);
-            ASSERT_EQ(zotsSet_32f(-0.0f, reinterpret_cast<float*>(g32.p()), n), StatusOk);
-            ASSERT_EQ(zotsSet_32fc({1.0f, -2.0f}, reinterpret_cast<Complex32fc*>(g64.p()), n), StatusOk);
-            ASSERT_EQ(zotsZero_32s(reinterpret_cast<int*>(gz.p()), n), StatusOk);
+            ASSERT_EQ(set_vector<zot8u>(0x3C, g8.p(), n), StatusOk);
+            ASSERT_EQ(set_vector<zot16s>(-2, reinterpret_cast<short*>(g16.p()), n), StatusOk);
+            ASSERT_EQ(set_vector<zot32f>(-0.0f, reinterpret_cast<float*>(g32.p()), n), StatusOk);
+            ASSERT_EQ(set_vector<Complex32fc>({1.0f, -2.0f}, reinterpret_cast<Complex32fc*>(g64.p()), n), StatusOk);
+            ASSERT_EQ(zero_vector<zot32s>(reinterpret_cast<int*>(gz.p()), n), StatusOk);
             for (int i = 0; i < n; ++i) {
                 ASSERT_EQ(g8.p()[i], 0x3C);
                 short s;
@@ -104,11 +104,11 @@ TEST(Rows, CacheAnswersGiveSameBytes) {
         for (int doff : {0, 1, 4}) {
             Guarded c(std::size_t(n) * 4, doff), s32(std::size_t(n) * 4, doff), s16(std::size_t(n) * 4, doff),
                 s64(std::size_t(n) * 8, doff);
-            ASSERT_EQ(zotsCopy_32s(reinterpret_cast<const int*>(src.data() + 3), reinterpret_cast<int*>(c.p()), n), StatusOk);
+            ASSERT_EQ(copy_vector<zot32s>(reinterpret_cast<const int*>(src.data() + 3), reinterpret_cast<int*>(c.p()), n), StatusOk);
             ASSERT_EQ(std::memcmp(c.p(), src.data() + 3, std::size_t(n) * 4), 0);
-            ASSERT_EQ(zotsSet_32s(0x01020304, reinterpret_cast<int*>(s32.p()), n), StatusOk);
-            ASSERT_EQ(zotsSet_16s(0x0506, reinterpret_cast<short*>(s16.p()), 2 * n), StatusOk);
-            ASSERT_EQ(zotsSet_64f(-0.0, reinterpret_cast<double*>(s64.p()), n), StatusOk);
+            ASSERT_EQ(set_vector<zot32s>(0x01020304, reinterpret_cast<int*>(s32.p()), n), StatusOk);
+            ASSERT_EQ(set_vector<zot16s>(0x0506, reinterpret_cast<short*>(s16.p()), 2 * n), StatusOk);
+            ASSERT_EQ(set_vector<zot64f>(-0.0, reinterpret_cast<double*>(s64.p()), n), StatusOk);
             for (std::size_t i = 0; i < std::size_t(n) * 4; i += 4093) {
                 ASSERT_EQ(s32.p()[i], 0x04 - (i % 4)) << i;
                 ASSERT_EQ(s16.p()[i], 0x06 - (i % 2));
@@ -126,7 +126,7 @@ TEST(Rows, CopyOntoItself) {
     for (std::size_t i = 0; i < a.size(); ++i) a[i] = (unsigned char)(i * 31 + (i >> 11));
     const auto keep = a;
     for (int n : {100, 40000, 4999999}) {
-        ASSERT_EQ(zotsCopy_8u(a.data() + 1, a.data() + 1, n), StatusOk);
+        ASSERT_EQ(copy_vector<zot8u>(a.data() + 1, a.data() + 1, n), StatusOk);
         EXPECT_TRUE(a == keep);
     }
 }

@@ -219,7 +219,7 @@ void reference(double x, double* out, int sel) {
 // bits for both selected results, and the control word left as it was.
 void expect_same(double x, int sel, std::uint16_t cw) {
     double got[2] = {7.0, 7.0}, want[2] = {7.0, 7.0};
-    q5_ownsSinCosHuge(x, got, sel);
+    zot::elem::sincos_huge_kernel(x, got, sel);
     ASSERT_EQ(fnstcw(), cw) << std::hexfloat << x;
     reference(x, want, sel);
     ASSERT_EQ(u64_of(got[0]), u64_of(want[0])) << std::hexfloat << x << " selection " << sel << " word " << cw;

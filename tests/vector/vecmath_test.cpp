@@ -188,7 +188,7 @@ TEST(VecMathExp, SpotValues) {
         s.push_back({c, fb(-INFINITY), 0x00000000, 0});
         s.push_back({c, 0x7FA00000, 0x7FE00000, 0});  // signalling NaN comes out quiet
     }
-    check_spots(own_zots_sExp_B6_ttab, s, "exp");
+    check_spots(zot::vm::exp_table, s, "exp");
     check_spots(zot::vm::kScalarExp, s, "exp scalar");
 }
 
@@ -204,7 +204,7 @@ TEST(VecMathLn, SpotValues) {
         s.push_back({c, fb(INFINITY), 0x7F800000, 0});
         s.push_back({c, 0x00000001, fb(-103.2789306640625f), 0});
     }
-    check_spots(own_zots_sLn_B6_ttab, s, "ln");
+    check_spots(zot::vm::ln_table, s, "ln");
     check_spots(zot::vm::kScalarLn, s, "ln scalar");
 }
 
@@ -223,7 +223,7 @@ TEST(VecMathSin, SpotValues) {
         s.push_back({c, fb(-INFINITY), 0xFFC00000, 19});
         if (c != 2) s.push_back({c, fb(10000.0f), 0xBE9C797D, 0});
     }
-    check_spots(own_zots_sSin_B6_ttab, s, "sin");
+    check_spots(zot::vm::sin_table, s, "sin");
     check_spots(zot::vm::kScalarSin, s, "sin scalar");
 }
 
@@ -245,7 +245,7 @@ TEST(VecMathCos, SpotValues) {
         s.push_back({c, fb(INFINITY), 0xFFC00000, 19});
         if (c != 2) s.push_back({c, fb(10000.0f), 0xBF73C074, 0});
     }
-    check_spots(own_zots_sCos_B6_ttab, s, "cos");
+    check_spots(zot::vm::cos_table, s, "cos");
     check_spots(zot::vm::kScalarCos, s, "cos scalar");
 }
 
@@ -268,7 +268,7 @@ TEST(VecMathSinCos, SpotValues) {
     for (int form = 0; form < 2; ++form)
         for (const S2& e : v) {
             float x = bf(e.x), s = 0, c = 0;
-            int st = (form ? zot::vm::kScalarSinCos : own_zots_sSinCos_B6_ttab)[e.cls](&x, &s, &c, 1);
+            int st = (form ? zot::vm::kScalarSinCos : zot::vm::sincos_table)[e.cls](&x, &s, &c, 1);
             EXPECT_EQ(fb(s), e.s) << kCls[e.cls] << " sin " << std::hexfloat << x << " form " << form;
             EXPECT_EQ(fb(c), e.c) << kCls[e.cls] << " cos " << std::hexfloat << x << " form " << form;
             EXPECT_EQ(st, e.code);
@@ -291,7 +291,7 @@ TEST(VecMathAtan2, SpecialValues) {
         for (int form = 0; form < 2; ++form)
             for (const A& a : cases) {
                 float r = 1;
-                int st = (form ? zot::vm::kScalarAtan2 : own_zots_sAtan2_B6_ttab)[c](&a.y, &a.x, &r, 1);
+                int st = (form ? zot::vm::kScalarAtan2 : zot::vm::atan2_table)[c](&a.y, &a.x, &r, 1);
                 EXPECT_EQ(fb(r), a.r) << kCls[c] << " y=" << std::hexfloat << a.y << " x=" << a.x;
                 EXPECT_EQ(st, 0);
             }
@@ -301,13 +301,13 @@ TEST(VecMathAtan2, SpecialValues) {
         for (std::uint32_t a : lim)
             for (std::uint32_t b : lim) {
                 float y1 = bf(a), x1 = bf(b), r1;
-                own_zots_sAtan2_B6_ttab[c](&y1, &x1, &r1, 1);
+                zot::vm::atan2_table[c](&y1, &x1, &r1, 1);
                 EXPECT_LE(ulp_err(r1, atan2l(y1, x1)), c == 2 ? 4096 : 4) << std::hex << a << " " << b;
             }
     // NaNs: quiet, y's when both are NaNs
     float y[2] = {bf(0x7FA00001), 1.0f}, x[2] = {bf(0x7FC00002), bf(0xFFC00003)}, r[2];
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(own_zots_sAtan2_B6_ttab[c](y, x, r, 2), 0);
+        EXPECT_EQ(zot::vm::atan2_table[c](y, x, r, 2), 0);
         EXPECT_EQ(fb(r[0]), 0x7FE00001u);
         EXPECT_TRUE(std::isnan(r[1]));
     }
@@ -316,7 +316,7 @@ TEST(VecMathAtan2, SpecialValues) {
 TEST(VecMathDCos, SpotValues) {
     for (int c = 0; c < 3; ++c)
         for (int form = 0; form < 2; ++form) {
-            const VmKernelD k = (form ? zot::vm::kScalarDCos : own_zots_dCos_B6_ttab)[c];
+            const VmKernelD k = (form ? zot::vm::kScalarDCos : zot::vm::dcos_table)[c];
             double x[5] = {0.0, -0.0, INFINITY, NAN, 1e-9}, y[5];
             EXPECT_EQ(k(x, y, 5), 19) << kCls[c];
             EXPECT_EQ(y[0], 1.0);
@@ -327,7 +327,7 @@ TEST(VecMathDCos, SpotValues) {
         }
     // the Hamming window's call: two angles in place
     double w[2] = {2 * M_PI / 10, 4 * M_PI / 10};
-    EXPECT_EQ(zot::q5_zotsCos_64f_A50(w, w, 2), 0);
+    EXPECT_EQ(zot::cos_64f_a50(w, w, 2), 0);
     EXPECT_NEAR(w[0], std::cos(2 * M_PI / 10), 2e-16);
     EXPECT_NEAR(w[1], std::cos(4 * M_PI / 10), 2e-16);
 }
@@ -338,38 +338,38 @@ TEST(VecMathFrame, ArgumentErrors) {
     float a[4] = {1, 2, 3, 4}, b[4];
     double d[2] = {0, 0};
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(own_zots_sExp_B6_ttab[c](nullptr, nullptr, 0), -6);
-        EXPECT_EQ(own_zots_sLn_B6_ttab[c](a, b, -1), -6);
-        EXPECT_EQ(own_zots_sSin_B6_ttab[c](a, nullptr, 1), -8);
-        EXPECT_EQ(own_zots_sCos_B6_ttab[c](nullptr, b, 1), -8);
-        EXPECT_EQ(own_zots_sSinCos_B6_ttab[c](nullptr, nullptr, nullptr, 0), -6);
-        EXPECT_EQ(own_zots_sSinCos_B6_ttab[c](a, b, nullptr, 1), -8);
-        EXPECT_EQ(own_zots_sAtan2_B6_ttab[c](nullptr, nullptr, nullptr, 0), -6);
-        EXPECT_EQ(own_zots_sAtan2_B6_ttab[c](a, nullptr, b, 1), -8);
-        EXPECT_EQ(own_zots_dCos_B6_ttab[c](d, nullptr, 1), -8);
-        EXPECT_EQ(own_zots_dCos_B6_ttab[c](nullptr, nullptr, 0), -6);
+        EXPECT_EQ(zot::vm::exp_table[c](nullptr, nullptr, 0), -6);
+        EXPECT_EQ(zot::vm::ln_table[c](a, b, -1), -6);
+        EXPECT_EQ(zot::vm::sin_table[c](a, nullptr, 1), -8);
+        EXPECT_EQ(zot::vm::cos_table[c](nullptr, b, 1), -8);
+        EXPECT_EQ(zot::vm::sincos_table[c](nullptr, nullptr, nullptr, 0), -6);
+        EXPECT_EQ(zot::vm::sincos_table[c](a, b, nullptr, 1), -8);
+        EXPECT_EQ(zot::vm::atan2_table[c](nullptr, nullptr, nullptr, 0), -6);
+        EXPECT_EQ(zot::vm::atan2_table[c](a, nullptr, b, 1), -8);
+        EXPECT_EQ(zot::vm::dcos_table[c](d, nullptr, 1), -8);
+        EXPECT_EQ(zot::vm::dcos_table[c](nullptr, nullptr, 0), -6);
     }
     // entries test the pointers first
-    EXPECT_EQ(zot::q5_zotsExp_32f(nullptr, b, 0), -8);
-    EXPECT_EQ(zot::q5_zotsExp_32f(a, b, 0), -6);
-    EXPECT_EQ(zot::q5_zotsExp_32f_I(nullptr, 0), -8);
-    EXPECT_EQ(zot::q5_zotsLn_32f(a, nullptr, 0), -8);
-    EXPECT_EQ(zot::q5_zotsLn_32f_I(a, 0), -6);
+    EXPECT_EQ(zot::exp_f32(nullptr, b, 0), -8);
+    EXPECT_EQ(zot::exp_f32(a, b, 0), -6);
+    EXPECT_EQ(zot::exp_f32_inplace(nullptr, 0), -8);
+    EXPECT_EQ(zot::ln_f32(a, nullptr, 0), -8);
+    EXPECT_EQ(zot::ln_f32_inplace(a, 0), -6);
 }
 
 TEST(VecMathFrame, StatusIsTheLastCode) {
     float a[2] = {100, -100}, r[2];
-    EXPECT_EQ(zot::q5_zotsExp_32f(a, r, 2), 17);
+    EXPECT_EQ(zot::exp_f32(a, r, 2), 17);
     EXPECT_EQ(fb(r[0]), 0x7F800000u);
     EXPECT_EQ(fb(r[1]), 0x0000001Bu);
     float b[2] = {-100, 100};
-    EXPECT_EQ(zot::q5_zotsExp_32f_I(b, 2), 12);
+    EXPECT_EQ(zot::exp_f32_inplace(b, 2), 12);
     float c[2] = {0, -1};
-    EXPECT_EQ(zot::q5_zotsLn_32f(c, r, 2), 8);
+    EXPECT_EQ(zot::ln_f32(c, r, 2), 8);
     float d[2] = {-1, 0};
-    EXPECT_EQ(zot::q5_zotsLn_32f(d, r, 2), 7);
+    EXPECT_EQ(zot::ln_f32(d, r, 2), 7);
     float e[3] = {1, NAN, INFINITY};
-    EXPECT_EQ(zot::q5_zotsLn_32f_I(e, 3), 0);
+    EXPECT_EQ(zot::ln_f32_inplace(e, 3), 0);
     EXPECT_EQ(e[0], 0.0f);
     EXPECT_TRUE(std::isnan(e[1]));
     EXPECT_EQ(e[2], INFINITY);
@@ -381,19 +381,19 @@ TEST(VecMathFrame, ControlRegister) {
     for (int i = 0; i < 40; ++i) a[i] = i % 3 ? 1000.0f : -INFINITY;
     // all masked, overflow flag already set: the caller's flag stays, the control bits return
     raw_set_mxcsr(0x1F80 | 0x8);
-    EXPECT_EQ(own_zots_sSin_B6_ttab[0](a, r, 40), 19);
+    EXPECT_EQ(zot::vm::sin_table[0](a, r, 40), 19);
     EXPECT_EQ(raw_mxcsr() & ~0x3Fu, 0x1F80u);
     EXPECT_TRUE(raw_mxcsr() & 0x8);
     // every exception unmasked: no trap, the control bits come back exactly
     raw_set_mxcsr(0x0000);
-    EXPECT_EQ(own_zots_sExp_B6_ttab[1](a, r, 40), 12);
-    EXPECT_EQ(own_zots_sLn_B6_ttab[1](a, r, 40), 19);
+    EXPECT_EQ(zot::vm::exp_table[1](a, r, 40), 12);
+    EXPECT_EQ(zot::vm::ln_table[1](a, r, 40), 19);
     float s2[40], c2[40], z[40] = {};
-    EXPECT_EQ(own_zots_sSinCos_B6_ttab[2](a, s2, c2, 40), 19);
-    EXPECT_EQ(own_zots_sAtan2_B6_ttab[0](a, z, r, 40), 0);
-    EXPECT_EQ(own_zots_sAtan2_B6_ttab[1](z, a, r, 40), 0);
+    EXPECT_EQ(zot::vm::sincos_table[2](a, s2, c2, 40), 19);
+    EXPECT_EQ(zot::vm::atan2_table[0](a, z, r, 40), 0);
+    EXPECT_EQ(zot::vm::atan2_table[1](z, a, r, 40), 0);
     double d[3] = {INFINITY, 1e300, -0.0};
-    EXPECT_EQ(own_zots_dCos_B6_ttab[0](d, d, 3), 19);
+    EXPECT_EQ(zot::vm::dcos_table[0](d, d, 3), 19);
     EXPECT_EQ(raw_mxcsr() & ~0x3Fu, 0x0000u);
     raw_set_mxcsr(saved);
 }
@@ -406,19 +406,19 @@ TEST(VecMathFrame, InfinityInBlockAndTail) {
     for (float& v : x) if (!std::isfinite(v)) v = 0.5f;
     std::vector<float> ref(64), got(64);
     for (int c = 0; c < 3; ++c) {
-        own_zots_sSin_B6_ttab[c](x.data(), ref.data(), 64);
+        zot::vm::sin_table[c](x.data(), ref.data(), 64);
         for (int pos : {5, 31, 32}) {
             std::vector<float> y(x.begin(), x.begin() + 33);
             y[pos] = -INFINITY;
-            EXPECT_EQ(own_zots_sSin_B6_ttab[c](y.data(), got.data(), 33), 19);
+            EXPECT_EQ(zot::vm::sin_table[c](y.data(), got.data(), 33), 19);
             for (int i = 0; i < 33; ++i)
                 EXPECT_EQ(fb(got[i]), i == pos ? 0xFFC00000u : fb(ref[i])) << i;
         }
         std::vector<float> n(x.begin(), x.begin() + 33);
         n[3] = NAN;
-        EXPECT_EQ(own_zots_sCos_B6_ttab[c](n.data(), got.data(), 33), 0);
+        EXPECT_EQ(zot::vm::cos_table[c](n.data(), got.data(), 33), 0);
         n[20] = INFINITY;
-        EXPECT_EQ(own_zots_sCos_B6_ttab[c](n.data(), got.data(), 33), 19);
+        EXPECT_EQ(zot::vm::cos_table[c](n.data(), got.data(), 33), 19);
     }
 }
 
@@ -446,30 +446,30 @@ void compare_forms_s(const K* vec, const K* sca, const std::vector<float>& x, co
 TEST(VecMathForms, VectorEqualsScalar) {
     std::vector<float> x = mixed_args(11, 3000);
     std::vector<float> small = mixed_args(12, 3000, -30, 8);
-    compare_forms_s(own_zots_sExp_B6_ttab, zot::vm::kScalarExp, small, "exp");
-    compare_forms_s(own_zots_sLn_B6_ttab, zot::vm::kScalarLn, x, "ln");
-    compare_forms_s(own_zots_sSin_B6_ttab, zot::vm::kScalarSin, x, "sin");
-    compare_forms_s(own_zots_sCos_B6_ttab, zot::vm::kScalarCos, x, "cos");
-    compare_forms_s(own_zots_sSin_B6_ttab, zot::vm::kScalarSin, small, "sin");
-    compare_forms_s(own_zots_sCos_B6_ttab, zot::vm::kScalarCos, small, "cos");
+    compare_forms_s(zot::vm::exp_table, zot::vm::kScalarExp, small, "exp");
+    compare_forms_s(zot::vm::ln_table, zot::vm::kScalarLn, x, "ln");
+    compare_forms_s(zot::vm::sin_table, zot::vm::kScalarSin, x, "sin");
+    compare_forms_s(zot::vm::cos_table, zot::vm::kScalarCos, x, "cos");
+    compare_forms_s(zot::vm::sin_table, zot::vm::kScalarSin, small, "sin");
+    compare_forms_s(zot::vm::cos_table, zot::vm::kScalarCos, small, "cos");
     const int n = static_cast<int>(x.size());
     for (int c = 0; c < 3; ++c) {
         for (const auto* src : {&x, &small}) {
             std::vector<float> s1(n), c1(n), s2(n), c2(n);
-            EXPECT_EQ(own_zots_sSinCos_B6_ttab[c](src->data(), s1.data(), c1.data(), n),
+            EXPECT_EQ(zot::vm::sincos_table[c](src->data(), s1.data(), c1.data(), n),
                       zot::vm::kScalarSinCos[c](src->data(), s2.data(), c2.data(), n));
             EXPECT_TRUE(same_bits(s1, s2) && same_bits(c1, c2)) << "sincos " << kCls[c];
             std::vector<float> io(*src), c3(n);
-            own_zots_sSinCos_B6_ttab[c](io.data(), io.data(), c3.data(), n);
+            zot::vm::sincos_table[c](io.data(), io.data(), c3.data(), n);
             EXPECT_TRUE(same_bits(io, s1) && same_bits(c3, c1));
             std::vector<float> io2(*src), s3(n);
-            own_zots_sSinCos_B6_ttab[c](io2.data(), s3.data(), io2.data(), n);
+            zot::vm::sincos_table[c](io2.data(), s3.data(), io2.data(), n);
             EXPECT_TRUE(same_bits(s3, s1) && same_bits(io2, c1));
         }
         std::vector<float> y = mixed_args(13, n), a(n), b(n);
         std::vector<float> xs = mixed_args(14, n, -40, 40);
         for (const auto* src : {&x, &xs}) {
-            own_zots_sAtan2_B6_ttab[c](y.data(), src->data(), a.data(), n);
+            zot::vm::atan2_table[c](y.data(), src->data(), a.data(), n);
             zot::vm::kScalarAtan2[c](y.data(), src->data(), b.data(), n);
             EXPECT_TRUE(same_bits(a, b)) << "atan2 " << kCls[c];
         }
@@ -479,7 +479,7 @@ TEST(VecMathForms, VectorEqualsScalar) {
         for (int i = 0; i < 2000; ++i) d[i] = std::ldexp(u(g), static_cast<int>(u(g) * (i % 3 ? 40 : 1030)));
         d[0] = INFINITY, d[1] = NAN, d[2] = DBL_MAX, d[3] = 16777216.0, d[4] = std::nextafter(16777216.0, 1e300);
         for (int m : {1, 7, 8, 9, 15, 16, 17, 2000}) {
-            EXPECT_EQ(own_zots_dCos_B6_ttab[c](d.data(), r1.data(), m), zot::vm::kScalarDCos[c](d.data(), r2.data(), m));
+            EXPECT_EQ(zot::vm::dcos_table[c](d.data(), r1.data(), m), zot::vm::kScalarDCos[c](d.data(), r2.data(), m));
             EXPECT_EQ(std::memcmp(r1.data(), r2.data(), 8 * m), 0) << "dcos " << kCls[c] << " n=" << m;
         }
     }
@@ -488,7 +488,7 @@ TEST(VecMathForms, VectorEqualsScalar) {
 TEST(VecMathForms, EightLaneExponential) {
     std::vector<float> x = mixed_args(21, 800, -30, 8);
     for (size_t i = 0; i + 8 <= x.size(); i += 8) {
-        __m256 r = q5___stnq4zot_expf8(_mm256_loadu_ps(&x[i]));
+        __m256 r = zot::vm::expf8_full(_mm256_loadu_ps(&x[i]));
         alignas(32) float o[8], oi[8];
         _mm256_store_ps(o, r);
         _mm256_store_ps(oi, zot::vm::expf8(_mm256_loadu_ps(&x[i])));  // the inline form
@@ -537,12 +537,12 @@ void report(const char* what, const Sweep& s, double la, double ha, double ep) {
 
 TEST(VecMathAccuracy, ExpLn) {
     auto x = uniform(1, 200000, -103.9f, 88.7f);
-    report("exp", sweep_s(own_zots_sExp_B6_ttab, x, [](float v) { return expl(v); }), 4, 1.0, 2048);
+    report("exp", sweep_s(zot::vm::exp_table, x, [](float v) { return expl(v); }), 4, 1.0, 2048);
     std::vector<float> l = mixed_args(2, 200000);
     for (float& v : l) v = std::fabs(v);
     auto more = uniform(3, 100000, 0.5f, 2.0f);
     l.insert(l.end(), more.begin(), more.end());
-    report("ln", sweep_s(own_zots_sLn_B6_ttab, l, [](float v) { return logl(v); }), 4, 1.0, 256);
+    report("ln", sweep_s(zot::vm::ln_table, l, [](float v) { return logl(v); }), 4, 1.0, 256);
 }
 
 TEST(VecMathAccuracy, SinCos) {
@@ -551,13 +551,13 @@ TEST(VecMathAccuracy, SinCos) {
     x.insert(x.end(), y.begin(), y.end());
     std::vector<float> big = mixed_args(6, 50000, 13, 127);
     for (float v : big) if (std::isfinite(v)) x.push_back(v);
-    report("sin", sweep_s(own_zots_sSin_B6_ttab, x, [](float v) { return sinl(v); }), 4, 1.0, 4096);
-    report("cos", sweep_s(own_zots_sCos_B6_ttab, x, [](float v) { return cosl(v); }), 4, 1.0, 4096);
+    report("sin", sweep_s(zot::vm::sin_table, x, [](float v) { return sinl(v); }), 4, 1.0, 4096);
+    report("cos", sweep_s(zot::vm::cos_table, x, [](float v) { return cosl(v); }), 4, 1.0, 4096);
     Sweep ss, sc;
     const int n = static_cast<int>(x.size());
     std::vector<float> s(n), c(n);
     for (int k = 0; k < 3; ++k) {
-        own_zots_sSinCos_B6_ttab[k](x.data(), s.data(), c.data(), n);
+        zot::vm::sincos_table[k](x.data(), s.data(), c.data(), n);
         for (int i = 0; i < n; ++i) {
             ss.worst[k] = std::max(ss.worst[k], ulp_err(s[i], sinl(x[i])));
             sc.worst[k] = std::max(sc.worst[k], ulp_err(c[i], cosl(x[i])));
@@ -576,7 +576,7 @@ TEST(VecMathAccuracy, Atan2) {
     Sweep s;
     std::vector<float> r(y.size());
     for (int c = 0; c < 3; ++c) {
-        own_zots_sAtan2_B6_ttab[c](y.data(), x.data(), r.data(), static_cast<int>(y.size()));
+        zot::vm::atan2_table[c](y.data(), x.data(), r.data(), static_cast<int>(y.size()));
         for (size_t i = 0; i < y.size(); ++i)
             s.worst[c] = std::max(s.worst[c], ulp_err(r[i], atan2l(y[i], x[i])));
     }
@@ -597,13 +597,13 @@ TEST(VecMathAccuracy, DoubleCos) {
     std::vector<double> y(x.size()), neg(x.size()), yn(x.size());
     for (size_t i = 0; i < x.size(); ++i) neg[i] = -x[i];
     for (int c = 0; c < 3; ++c) {  // even function, in every class
-        own_zots_dCos_B6_ttab[c](x.data(), y.data(), static_cast<int>(x.size()));
-        own_zots_dCos_B6_ttab[c](neg.data(), yn.data(), static_cast<int>(x.size()));
+        zot::vm::dcos_table[c](x.data(), y.data(), static_cast<int>(x.size()));
+        zot::vm::dcos_table[c](neg.data(), yn.data(), static_cast<int>(x.size()));
         EXPECT_EQ(std::memcmp(y.data(), yn.data(), 8 * y.size()), 0) << kCls[c];
     }
     double worst[3] = {0, 0, 0}, ep_far = 0;
     for (int c = 0; c < 3; ++c) {
-        own_zots_dCos_B6_ttab[c](x.data(), y.data(), static_cast<int>(x.size()));
+        zot::vm::dcos_table[c](x.data(), y.data(), static_cast<int>(x.size()));
         for (size_t i = 0; i < x.size(); ++i) {
             long double ref = cosl(x[i]);
             // absolute error near the zeros of cos, relative elsewhere
@@ -638,14 +638,14 @@ TEST(VecMathExp16s, TablesAndComputedCases) {
                        {5, INT32_MAX, 0}, {32767, INT32_MAX, 0}, {32767, 2000, 0}, {-32768, -2000, 0}};
     for (const C& c : cases) {
         zot16s x = static_cast<zot16s>(c.x), r = -1;
-        EXPECT_EQ(zot::q5_zotsExp_16s_Sfs(&x, &r, 1, c.sf), 0);
+        EXPECT_EQ(zot::exp_sfs_16s(&x, &r, 1, c.sf), 0);
         EXPECT_EQ(r, c.r) << "x=" << c.x << " sf=" << c.sf;
     }
     // every input against the exact rule for the table scale factors and a few computed ones
     std::vector<zot16s> all(65536), out(65536);
     for (int i = 0; i < 65536; ++i) all[i] = static_cast<zot16s>(i - 32768);
     for (int sf : {-20, -17, -16, -9, -1, 0, 1, 7, 16, 17, 25}) {
-        ASSERT_EQ(zot::q5_zotsExp_16s_Sfs(all.data(), out.data(), 65536, sf), 0);
+        ASSERT_EQ(zot::exp_sfs_16s(all.data(), out.data(), 65536, sf), 0);
         for (int i = 0; i < 65536; i += (sf >= -16 && sf <= 16) ? 1 : 7)
             ASSERT_EQ(out[i], ref_exp16(all[i], sf)) << "x=" << all[i] << " sf=" << sf;
     }
@@ -653,13 +653,13 @@ TEST(VecMathExp16s, TablesAndComputedCases) {
     std::vector<zot16s> buf(40);
     for (int i = 0; i < 40; ++i) buf[i] = static_cast<zot16s>(i - 15);
     std::vector<zot16s> io(buf.begin() + 1, buf.end()), ref(39);
-    zot::q5_zotsExp_16s_Sfs(buf.data() + 1, ref.data(), 39, -3);
-    EXPECT_EQ(zot::q5_zotsExp_16s_ISfs(buf.data() + 1, 39, -3), 0);
+    zot::exp_sfs_16s(buf.data() + 1, ref.data(), 39, -3);
+    EXPECT_EQ(zot::exp_sfs_16s_inplace(buf.data() + 1, 39, -3), 0);
     EXPECT_TRUE(std::equal(ref.begin(), ref.end(), buf.begin() + 1));
     zot16s v = 0;
-    EXPECT_EQ(zot::q5_zotsExp_16s_Sfs(&v, &v, 0, 0), -6);
-    EXPECT_EQ(zot::q5_zotsExp_16s_Sfs(&v, nullptr, 0, 0), -8);
-    EXPECT_EQ(zot::q5_zotsExp_16s_ISfs(nullptr, 5, 0), -8);
+    EXPECT_EQ(zot::exp_sfs_16s(&v, &v, 0, 0), -6);
+    EXPECT_EQ(zot::exp_sfs_16s(&v, nullptr, 0, 0), -8);
+    EXPECT_EQ(zot::exp_sfs_16s_inplace(nullptr, 5, 0), -8);
 }
 
 int ref_ln16(int x, int sf) {
@@ -677,14 +677,14 @@ TEST(VecMathLn16s, ThresholdsKernelAndWarnings) {
                        {1000, 9, 0}};
     for (const C& c : cases) {
         zot16s x = static_cast<zot16s>(c.x), r = 0;
-        EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(&x, &r, 1, c.sf), 0);
+        EXPECT_EQ(zot::ln_sfs_16s(&x, &r, 1, c.sf), 0);
         EXPECT_EQ(r, c.r) << "x=" << c.x << " sf=" << c.sf;
     }
     // every positive input against round(ln x * 2^-sf) for every scale factor class
     std::vector<zot16s> all(32767), out(32767);
     for (int i = 0; i < 32767; ++i) all[i] = static_cast<zot16s>(i + 1);
     for (int sf = -17; sf <= 6; ++sf) {
-        ASSERT_EQ(zot::q5_zotsLn_16s_Sfs(all.data(), out.data(), 32767, sf), 0);
+        ASSERT_EQ(zot::ln_sfs_16s(all.data(), out.data(), 32767, sf), 0);
         // the float kernel (-13 to -1) may round either way within 2^-12 of a half-integer
         int bad = 0;
         for (int i = 0; i < 32767; ++i) {
@@ -696,39 +696,39 @@ TEST(VecMathLn16s, ThresholdsKernelAndWarnings) {
         EXPECT_EQ(bad, 0) << "sf=" << sf;
     }
     zot16s a[3] = {5, 0, -3}, r[3];
-    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(a, r, 3, 0), 7);
+    EXPECT_EQ(zot::ln_sfs_16s(a, r, 3, 0), 7);
     EXPECT_EQ(r[0], 2);
     EXPECT_EQ(r[1], -32768);
     EXPECT_EQ(r[2], -32768);
     zot16s b[3] = {5, -3, 0};
-    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(b, r, 3, -5), 8);
+    EXPECT_EQ(zot::ln_sfs_16s(b, r, 3, -5), 8);
     std::vector<zot16s> big(300, 77), o1(300), o2;
     big[10] = 0;
     o2 = big;
-    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(big.data(), o1.data(), 300, -5), 7);
-    EXPECT_EQ(zot::q5_zotsLn_16s_ISfs(o2.data(), 300, -5), 7);
+    EXPECT_EQ(zot::ln_sfs_16s(big.data(), o1.data(), 300, -5), 7);
+    EXPECT_EQ(zot::ln_sfs_16s_inplace(o2.data(), 300, -5), 7);
     EXPECT_EQ(o1, o2);
     std::vector<zot16s> o3 = big;
-    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(o3.data(), o3.data(), 300, -5), 7);
+    EXPECT_EQ(zot::ln_sfs_16s(o3.data(), o3.data(), 300, -5), 7);
     EXPECT_EQ(o3, o1);
-    EXPECT_EQ(zot::q5_zotsLn_16s_Sfs(a, nullptr, 0, 0), -8);
-    EXPECT_EQ(zot::q5_zotsLn_16s_ISfs(a, 0, 0), -6);
+    EXPECT_EQ(zot::ln_sfs_16s(a, nullptr, 0, 0), -8);
+    EXPECT_EQ(zot::ln_sfs_16s_inplace(a, 0, 0), -6);
 }
 
 TEST(VecMathLn16s, WideKernels) {
     alignas(16) unsigned char scratch[1056];
     float mpy;
-    q5_ownsSfToMpy(-3, &mpy);
+    zot::vm::scale_to_multiplier(-3, &mpy);
     EXPECT_EQ(mpy, 8.0f);
     zot32s x[5] = {1, 1000000, 0, -7, 2147483647}, r[5];
-    EXPECT_EQ(q5_ownsLn_32s(x, r, 5, &mpy, scratch), 2);
+    EXPECT_EQ(zot::vm::ln_32s(x, r, 5, &mpy, scratch), 2);
     EXPECT_EQ(r[0], 0);
     EXPECT_EQ(r[1], static_cast<zot32s>(std::nearbyint(std::log(1e6) * 8)));
     EXPECT_EQ(r[2], INT32_MIN);
     EXPECT_EQ(r[3], INT32_MIN);
     EXPECT_EQ(r[4], static_cast<zot32s>(std::nearbyint(std::log(2147483648.0) * 8)));
     double d[7] = {1.0, 0.0, -0.0, -2.0, INFINITY, NAN, 4.9e-324}, o[7];
-    EXPECT_EQ(q5_ownsLn_64f(d, o, 7), 2);
+    EXPECT_EQ(zot::vm::ln_64f(d, o, 7), 2);
     EXPECT_EQ(o[0], 0.0);
     EXPECT_EQ(o[1], -INFINITY);
     EXPECT_EQ(db(o[2]), 0xFFF8000000000000ull);
@@ -740,7 +740,7 @@ TEST(VecMathLn16s, WideKernels) {
     std::uniform_real_distribution<double> u(-700, 700);
     for (int i = 0; i < 2000; ++i) {
         double v = std::exp(u(g)), w;
-        q5_ownsLn_64f(&v, &w, 1);
+        zot::vm::ln_64f(&v, &w, 1);
         EXPECT_LE(ulp_err_d(w, logl(v)), 2.0) << v;
     }
 }

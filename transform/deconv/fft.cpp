@@ -203,7 +203,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         extend(W, H, k, thr, BlockSums{prefix, k}, px,
                [&](s64 r, s64 c, f32 v) { work[r * N + c].re = v; });
         q5_zotiFFTFwd_CToC_32fc_C1R(work, int(8 * N), spec, int(8 * N), s.fft, s.buffer);
-        rows::zotsMul_32fc_I(s.inverse + ch * n2, spec, int(n2));
+        rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(n2));
         q5_zotiFFTInv_CToC_32fc_C1R(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer);
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) {

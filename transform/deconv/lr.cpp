@@ -203,8 +203,8 @@ StatusCode lr_init(DeconvLrSpec* pState, const f32* pKernel, int k, ImageSize ma
     f32* scratch = s.estimate;
     for (int ch = 0; ch < C; ++ch) {
         // Reversed, a k x k kernel stored row after row is rotated by 180 degrees.
-        rows::zotsFlip_32f(s.kernel + ch * kk, scratch, int(kk));
-        rows::zotsFlip_32f(s.transposed + ch * kk, scratch + kk, int(kk));
+        rows::flip<f32>(s.kernel + ch * kk, scratch, int(kk));
+        rows::flip<f32>(s.transposed + ch * kk, scratch + kk, int(kk));
         std::memcpy(s.rotated[ch], scratch, std::size_t(4 * kk));
         std::memcpy(s.rotatedT[ch], scratch + kk, std::size_t(4 * kk));
         q5_zotiFilterBorderInit_32f(scratch, ImageSize{k, k}, DataType32f, 1, 1, s.forward[ch]);

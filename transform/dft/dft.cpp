@@ -71,8 +71,8 @@ StatusCode get_size(bool real, int n, int flag, int hint, int* specBytes, int* i
     if (!normalisation(n, flag, &hdr)) return refuse(StatusBadFftFlag);
     if (n > 16 && pow2(n)) {
         int s = 0, i = 0, w = 0;
-        StatusCode st = real ? fft::zotsFFTGetSize_R_32f(order_of(n), flag, hint, &s, &i, &w)
-                             : fft::zotsFFTGetSize_C_32fc(order_of(n), flag, hint, &s, &i, &w);
+        StatusCode st = real ? fft::fft_get_size_r(order_of(n), flag, hint, &s, &i, &w)
+                             : fft::fft_get_size_c(order_of(n), flag, hint, &s, &i, &w);
         if (st != StatusOk) return refuse(st);
         spec += r64(s);
         init += r64(i);
@@ -131,11 +131,11 @@ StatusCode init(bool real, int n, int flag, int hint, std::uint8_t* specBlock,
         auto** nested = reinterpret_cast<fft::FftSpec1D**>(&s->fftSpec);
         auto* mem = reinterpret_cast<std::uint8_t*>(s) + kHeaderBytes;
         const int order = order_of(n);
-        StatusCode st = real ? fft::zotsFFTInit_R_32f(nested, order, flag, hint, mem, initBuffer)
-                             : fft::zotsFFTInit_C_32fc(nested, order, flag, hint, mem, initBuffer);
+        StatusCode st = real ? fft::fft_init_r(nested, order, flag, hint, mem, initBuffer)
+                             : fft::fft_init_c(nested, order, flag, hint, mem, initBuffer);
         if (st != StatusOk) return st;
         int wb = 0;
-        st = real ? fft::zotsFFTGetBufSize_R_32f(*nested, &wb) : fft::zotsFFTGetBufSize_C_32fc(*nested, &wb);
+        st = real ? fft::fft_buf_size_r(*nested, &wb) : fft::fft_buf_size_c(*nested, &wb);
         if (st != StatusOk) return st;
         s->workBytes = wb;
         s->id = probe.id;
@@ -235,7 +235,7 @@ StatusCode exec_c(const C32* src, C32* dst, const std::uint8_t* block, std::uint
     }
     if (s->isPowerOfTwo) {
         auto* f = static_cast<const fft::FftSpec1D*>(s->fftSpec);
-        return Inv ? fft::zotsFFTInv_CToC_32fc(src, dst, f, w) : fft::zotsFFTFwd_CToC_32fc(src, dst, f, w);
+        return Inv ? fft::fft_inv_c_to_c(src, dst, f, w) : fft::fft_fwd_c_to_c(src, dst, f, w);
     }
     st = complex_dft<Inv>(s, src, dst, n, w);
     if (st == StatusOk && norm) scale_by(s->scale, &dst->re, 2 * std::int64_t(n));
@@ -261,7 +261,7 @@ StatusCode fwd_r(const float* src, float* dst, const std::uint8_t* block, std::u
     if (n <= 16) {
         small_r_fwd(n, src, dst, sc);
     } else if (s->isPowerOfTwo) {
-        st = fft::zotsFFTFwd_RToPerm_32f(src, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
+        st = fft::fft_fwd_r_to_perm(src, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
         if (st != StatusOk) return st;
     } else if (n % 2 == 0) {
         const int L = n / 2;
@@ -307,7 +307,7 @@ StatusCode inv_r(const float* src, float* dst, const std::uint8_t* block, std::u
         return StatusOk;
     }
     if (s->isPowerOfTwo)
-        return fft::zotsFFTInv_PermToR_32f(dst, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
+        return fft::fft_inv_perm_to_r(dst, dst, static_cast<const fft::FftSpec1D*>(s->fftSpec), w);
     if (n % 2 == 0) {
         const int L = n / 2;
         recomb_inv(dst, dst, L, s->invRecombTable);

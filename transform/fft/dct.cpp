@@ -40,7 +40,7 @@ StatusCode getSize(int len, int* pSpec, int* pInit, int* pWork) {
     if (isPow2(n)) {
         if (n > 0xfffffff) return StatusBadSize;
         int s, i, w;
-        if (StatusCode st = zotsFFTGetSize_R_32f(log2i(n), 8, 0, &s, &i, &w)) return st;
+        if (StatusCode st = fft_get_size_r(log2i(n), 8, 0, &s, &i, &w)) return st;
         spec = s + 4 * n;
         init = i;
         work = w + 4 * n;
@@ -53,7 +53,7 @@ StatusCode getSize(int len, int* pSpec, int* pInit, int* pWork) {
         s64 m, l;
         convLengths(n, &m, &l);
         int s, i, w;
-        if (StatusCode st = zotsFFTGetSize_C_32fc(log2i(l), 8, 0, &s, &i, &w)) return st;
+        if (StatusCode st = fft_get_size_c(log2i(l), 8, 0, &s, &i, &w)) return st;
         spec = s + 8 * (3 * m + l);
         init = std::max(i, w);
         work = w + 8 * l;
@@ -79,7 +79,7 @@ StatusCode initConv(DctSpec1D* r, bool inverse, std::uint8_t* tables, std::uint8
     const int k = log2i(l);
     r->convLength = static_cast<std::int32_t>(l);
     int s, i, w;
-    if (StatusCode st = zotsFFTGetSize_C_32fc(k, 8, 0, &s, &i, &w)) return st;
+    if (StatusCode st = fft_get_size_c(k, 8, 0, &s, &i, &w)) return st;
     r->workBytes = static_cast<std::int32_t>(w + 8 * l);
     auto* c = reinterpret_cast<Complex32fc*>(tables);
     r->chirpTable = c;
@@ -93,7 +93,7 @@ StatusCode initConv(DctSpec1D* r, bool inverse, std::uint8_t* tables, std::uint8
     const double step = 2.0 * kPi / static_cast<double>(2 * m);
     auto root = [&](s64 t) {
         const double a = static_cast<double>(t) * step;
-        return Complex32fc{toF(zot::zotsCosOne(a)), toF(-zot::zotsSinOne(a))};
+        return Complex32fc{toF(zot::cos_one(a)), toF(-zot::sin_one(a))};
     };
     s64 from;
     if ((m & 1) == 0) {
@@ -118,9 +118,9 @@ StatusCode initConv(DctSpec1D* r, bool inverse, std::uint8_t* tables, std::uint8
     for (s64 j = m; j < l; ++j) h[j] = {0.0f, 0.0f};
     for (s64 j = 1; j < m; ++j) h[l - j] = h[j];
     FftSpec1D* f;
-    if (StatusCode st = zotsFFTInit_C_32fc(&f, k, 8, 0, fftMem, initBuf)) return st;
+    if (StatusCode st = fft_init_c(&f, k, 8, 0, fftMem, initBuf)) return st;
     r->fftSpec = f;
-    if (StatusCode st = zotsFFTFwd_CToC_32fc(h, h, f, initBuf)) return st;
+    if (StatusCode st = fft_fwd_c_to_c(h, h, f, initBuf)) return st;
     const float invL = 1.0f / static_cast<float>(l);
     for (s64 j = 0; j < l; ++j) {
         h[j].re *= invL;
@@ -129,17 +129,17 @@ StatusCode initConv(DctSpec1D* r, bool inverse, std::uint8_t* tables, std::uint8
     const double sw = 2.0 * kPi / static_cast<double>(2 * m);
     for (s64 t = 0; t < m; ++t) {
         const double th = static_cast<double>(t) * sw;
-        const double cs = zot::zotsCosOne(th), sn = zot::zotsSinOne(th);
+        const double cs = zot::cos_one(th), sn = zot::sin_one(th);
         r->splitTable[t] = inverse ? Complex32fc{toF(cs), toF(-sn)}
                                    : Complex32fc{toF(0.5 * cs), toF(0.5 - 0.5 * sn)};
     }
     const double a = kPi / static_cast<double>(2 * n);
-    const double fct = (inverse ? zot::zotsSqrtOne(2.0) * 0.5 : zot::zotsSqrtOne(2.0)) /
-                       zot::zotsSqrtOne(static_cast<double>(n));
-    r->mulTable[0] = {toF(1.0 / zot::zotsSqrtOne(static_cast<double>(n))), 0.0f};
+    const double fct = (inverse ? zot::sqrt_one(2.0) * 0.5 : zot::sqrt_one(2.0)) /
+                       zot::sqrt_one(static_cast<double>(n));
+    r->mulTable[0] = {toF(1.0 / zot::sqrt_one(static_cast<double>(n))), 0.0f};
     for (s64 t = 1; t < m; ++t) {
         const double ang = static_cast<double>(t) * a;
-        r->mulTable[t] = {toF(zot::zotsCosOne(ang) * fct), toF(zot::zotsSinOne(ang) * fct)};
+        r->mulTable[t] = {toF(zot::cos_one(ang) * fct), toF(zot::sin_one(ang) * fct)};
     }
     return StatusOk;
 }
@@ -160,35 +160,35 @@ StatusCode init(DctSpec1D** pp, int len, int hint, std::uint8_t* mem, std::uint8
         *pp = r;
         return StatusOk;
     }
-    const double sqrtN = zot::zotsSqrtOne(static_cast<double>(n));
+    const double sqrtN = zot::sqrt_one(static_cast<double>(n));
     r->scaleDc = toF(1.0 / sqrtN);
-    r->scaleAc = toF(zot::zotsSqrtOne(2.0) / sqrtN);
+    r->scaleAc = toF(zot::sqrt_one(2.0) / sqrtN);
     std::uint8_t* tables = reinterpret_cast<std::uint8_t*>(r) + 128;
     if (isPow2(n)) {
         if (n > 0xfffffff) return StatusBadSize;
         const int order = log2i(n);
         int s, i, w;
-        if (StatusCode st = zotsFFTGetSize_R_32f(order, 8, 0, &s, &i, &w)) return st;
+        if (StatusCode st = fft_get_size_r(order, 8, 0, &s, &i, &w)) return st;
         r->mulTable = reinterpret_cast<Complex32fc*>(tables);
         r->workBytes = static_cast<std::int32_t>(w + 4 * n);
         const double a = kPi / static_cast<double>(2 * n);
-        const double f = (inverse ? zot::zotsSqrtOne(2.0) * 0.5 : zot::zotsSqrtOne(2.0)) / sqrtN;
+        const double f = (inverse ? zot::sqrt_one(2.0) * 0.5 : zot::sqrt_one(2.0)) / sqrtN;
         r->mulTable[0] = {toF(1.0 / sqrtN), 0.0f};
         for (s64 k = 1; k < n / 2; ++k) {
             const double ang = static_cast<double>(k) * a;
-            r->mulTable[k] = {toF(-zot::zotsCosOne(ang) * f), toF(zot::zotsSinOne(ang) * f)};
+            r->mulTable[k] = {toF(-zot::cos_one(ang) * f), toF(zot::sin_one(ang) * f)};
         }
         FftSpec1D* fs;
-        if (StatusCode st = zotsFFTInit_R_32f(&fs, order, 8, 0,
-                                              reinterpret_cast<std::uint8_t*>(r->mulTable + n / 2),
-                                              initBuf))
+        if (StatusCode st = fft_init_r(&fs, order, 8, 0,
+                                       reinterpret_cast<std::uint8_t*>(r->mulTable + n / 2),
+                                       initBuf))
             return st;
         r->fftSpec = fs;
         r->isFft = 1;
     } else if (n <= 35) {
         r->cosTable = reinterpret_cast<float*>(tables);
         const double s = 2.0 * kPi / static_cast<double>(4 * n);
-        for (s64 i = 0; i < 4 * n; ++i) r->cosTable[i] = toF(zot::zotsCosOne(static_cast<double>(i) * s));
+        for (s64 i = 0; i < 4 * n; ++i) r->cosTable[i] = toF(zot::cos_one(static_cast<double>(i) * s));
         r->workBytes = static_cast<std::int32_t>(4 * n);
     } else {
         if (n > 0x3ffffff) return StatusBadSize;
@@ -345,8 +345,8 @@ StatusCode fftFwd(const DctSpec1D* r, const float* x, float* y, float* buf) {
         v[m] = x[2 * m];
         v[n - 1 - m] = x[2 * m + 1];
     }
-    if (StatusCode st = zotsFFTFwd_RToPerm_32f(v, v, r->fftSpec,
-                                               reinterpret_cast<std::uint8_t*>(v + n)))
+    if (StatusCode st = fft_fwd_r_to_perm(v, v, r->fftSpec,
+                                          reinterpret_cast<std::uint8_t*>(v + n)))
         return st;
     const Complex32fc* T = r->mulTable;
     y[0] = v[0] * T[0].re;
@@ -369,8 +369,8 @@ StatusCode fftInv(const DctSpec1D* r, const float* Y, float* x, float* buf) {
         P[2 * k] = std::fma(T[k].im, Y[n - k], -(Y[k] * T[k].re));
         P[2 * k + 1] = std::fma(T[k].re, Y[n - k], Y[k] * T[k].im);
     }
-    if (StatusCode st = zotsFFTInv_PermToR_32f(P, P, r->fftSpec,
-                                               reinterpret_cast<std::uint8_t*>(P + n)))
+    if (StatusCode st = fft_inv_perm_to_r(P, P, r->fftSpec,
+                                          reinterpret_cast<std::uint8_t*>(P + n)))
         return st;
     for (s64 m = 0; m < n / 2; ++m) {
         x[2 * m] = P[m];
@@ -389,9 +389,9 @@ inline Complex32fc cmul(Complex32fc a, Complex32fc b) {
 StatusCode chirp(const DctSpec1D* r, Complex32fc* b, s64 m) {
     const s64 l = r->convLength;
     std::uint8_t* fw = reinterpret_cast<std::uint8_t*>(b + l);
-    if (StatusCode st = zotsFFTFwd_CToC_32fc(b, b, r->fftSpec, fw)) return st;
+    if (StatusCode st = fft_fwd_c_to_c(b, b, r->fftSpec, fw)) return st;
     for (s64 j = 0; j < l; ++j) b[j] = cmul(b[j], r->kernelSpectrum[j]);
-    if (StatusCode st = zotsFFTInv_CToC_32fc(b, b, r->fftSpec, fw)) return st;
+    if (StatusCode st = fft_inv_c_to_c(b, b, r->fftSpec, fw)) return st;
     for (s64 j = 0; j < m; ++j) b[j] = cmul(b[j], r->chirpTable[j]);
     return StatusOk;
 }
@@ -517,20 +517,20 @@ StatusCode exec(const float* src, float* dst, const DctSpec1D* r, std::uint8_t* 
 
 }  // namespace
 
-StatusCode zotsDCTFwdGetSize_32f(int len, int, int* s, int* i, int* w) { return getSize(len, s, i, w); }
-StatusCode zotsDCTInvGetSize_32f(int len, int, int* s, int* i, int* w) { return getSize(len, s, i, w); }
-StatusCode zotsDCTFwdInit_32f(DctSpec1D** pp, int len, int hint, std::uint8_t* mem,
-                              std::uint8_t* initBuf) {
+StatusCode dct_fwd_get_size(int len, int, int* s, int* i, int* w) { return getSize(len, s, i, w); }
+StatusCode dct_inv_get_size(int len, int, int* s, int* i, int* w) { return getSize(len, s, i, w); }
+StatusCode dct_fwd_init(DctSpec1D** pp, int len, int hint, std::uint8_t* mem,
+                        std::uint8_t* initBuf) {
     return init(pp, len, hint, mem, initBuf, false);
 }
-StatusCode zotsDCTInvInit_32f(DctSpec1D** pp, int len, int hint, std::uint8_t* mem,
-                              std::uint8_t* initBuf) {
+StatusCode dct_inv_init(DctSpec1D** pp, int len, int hint, std::uint8_t* mem,
+                        std::uint8_t* initBuf) {
     return init(pp, len, hint, mem, initBuf, true);
 }
-StatusCode zotsDCTFwd_32f(const float* s, float* d, const DctSpec1D* r, std::uint8_t* b) {
+StatusCode dct_fwd(const float* s, float* d, const DctSpec1D* r, std::uint8_t* b) {
     return exec<false>(s, d, r, b);
 }
-StatusCode zotsDCTInv_32f(const float* s, float* d, const DctSpec1D* r, std::uint8_t* b) {
+StatusCode dct_inv(const float* s, float* d, const DctSpec1D* r, std::uint8_t* b) {
     return exec<true>(s, d, r, b);
 }
 

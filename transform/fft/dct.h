@@ -37,24 +37,24 @@ static_assert(sizeof(DctSpec1D) <= 96, "the record is cleared as 96 bytes");
 
 // Size query (both directions report the same): N < 1 (-6) before the pointers (-8); a power of
 // two of 2^28 or more, or another length above 0x1ffffff (-6); the nested FFT query's status.
-StatusCode zotsDCTFwdGetSize_32f(int len, int hint, int* pSpecSize, int* pInitSize,
-                                 int* pWorkSize);
-StatusCode zotsDCTInvGetSize_32f(int len, int hint, int* pSpecSize, int* pInitSize,
-                                 int* pWorkSize);
+StatusCode dct_fwd_get_size(int len, int hint, int* pSpecSize, int* pInitSize,
+                            int* pWorkSize);
+StatusCode dct_inv_get_size(int len, int hint, int* pSpecSize, int* pInitSize,
+                            int* pWorkSize);
 
 // Initialisers: N < 1 (-6), ppSpec or specMemory null (-8); the record is then cleared and
 // stamped only at the end, so a later failure (a length beyond the limits, -6; a nested FFT
 // status such as -8 for a missing initialisation buffer) leaves id 0.
-StatusCode zotsDCTFwdInit_32f(DctSpec1D** ppSpec, int len, int hint, std::uint8_t* pSpecMem,
-                              std::uint8_t* pInitBuf);
-StatusCode zotsDCTInvInit_32f(DctSpec1D** ppSpec, int len, int hint, std::uint8_t* pSpecMem,
-                              std::uint8_t* pInitBuf);
+StatusCode dct_fwd_init(DctSpec1D** ppSpec, int len, int hint, std::uint8_t* pSpecMem,
+                        std::uint8_t* pInitBuf);
+StatusCode dct_inv_init(DctSpec1D** ppSpec, int len, int hint, std::uint8_t* pSpecMem,
+                        std::uint8_t* pInitBuf);
 
 // Executors: record, src or dst null (-8, the record first), id (-17), a null buffer while the
 // record needs one (-8). src may be dst. The buffer is moved up to its 64-byte boundary.
-StatusCode zotsDCTFwd_32f(const float* pSrc, float* pDst, const DctSpec1D* spec,
-                          std::uint8_t* pBuffer);
-StatusCode zotsDCTInv_32f(const float* pSrc, float* pDst, const DctSpec1D* spec,
-                          std::uint8_t* pBuffer);
+StatusCode dct_fwd(const float* pSrc, float* pDst, const DctSpec1D* spec,
+                   std::uint8_t* pBuffer);
+StatusCode dct_inv(const float* pSrc, float* pDst, const DctSpec1D* spec,
+                   std::uint8_t* pBuffer);
 
 }  // namespace zot::fft

@@ -137,7 +137,7 @@ StatusCode init(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem
         case 8: break;
         case 4:
             sp->fwdNormalize = sp->invNormalize = 1;
-            sp->scale = static_cast<float>(1.0 / zot::zotsSqrtOne(static_cast<double>(n)));
+            sp->scale = static_cast<float>(1.0 / zot::sqrt_one(static_cast<double>(n)));
             break;
         case 1:
         case 2:
@@ -249,8 +249,8 @@ void large(const FftSpec1D* sp, const Complex32fc* src, Complex32fc* dst, int p,
     const s64 seg = s64(1) << q;
     for (s64 c = 0; c < n; c += seg) {
         radix4Plain<Inv>(dst + c, q, sp->radix4Twiddles, buf);
-        if (doScale) zot::rows::zotsMulC_32f_I(sp->scale, reinterpret_cast<float*>(dst + c),
-                                               static_cast<int>(2 * seg));
+        if (doScale) zot::rows::mulc_inplace(sp->scale, reinterpret_cast<float*>(dst + c),
+                                             static_cast<int>(2 * seg));
     }
     const float* w = sp->outerTwiddles[0];
     for (s64 half = seg; half < n; half *= 2) {
@@ -281,8 +281,8 @@ void complexCore(const FftSpec1D* sp, int p, const Complex32fc* src, Complex32fc
     } else if (p <= kRadix4Max) {
         radix4Norm<Inv>(src, dst, p, sp->radix4Twiddles, sp->bitRevTable, buf);
         if (doScale)
-            zot::rows::zotsMulC_32f_I(sp->scale, reinterpret_cast<float*>(dst),
-                                      static_cast<int>(s64(2) << p));
+            zot::rows::mulc_inplace(sp->scale, reinterpret_cast<float*>(dst),
+                                    static_cast<int>(s64(2) << p));
     } else {
         large<Inv>(sp, src, dst, p, buf, doScale);
     }
@@ -456,44 +456,44 @@ StatusCode bufSize(const FftSpec1D* sp, int* pSize, std::uint32_t id) {
 
 }  // namespace
 
-StatusCode zotsFFTGetSize_C_32fc(int order, int flag, int, int* s, int* i, int* w) {
+StatusCode fft_get_size_c(int order, int flag, int, int* s, int* i, int* w) {
     return getSize(order, flag, s, i, w, false);
 }
-StatusCode zotsFFTGetSize_R_32f(int order, int flag, int, int* s, int* i, int* w) {
+StatusCode fft_get_size_r(int order, int flag, int, int* s, int* i, int* w) {
     return getSize(order, flag, s, i, w, true);
 }
-StatusCode zotsFFTInit_C_32fc(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem,
-                              std::uint8_t* initBuf) {
+StatusCode fft_init_c(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem,
+                      std::uint8_t* initBuf) {
     return init(pp, order, flag, hint, mem, initBuf, false);
 }
-StatusCode zotsFFTInit_R_32f(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem,
-                             std::uint8_t* initBuf) {
+StatusCode fft_init_r(FftSpec1D** pp, int order, int flag, int hint, std::uint8_t* mem,
+                      std::uint8_t* initBuf) {
     return init(pp, order, flag, hint, mem, initBuf, true);
 }
-StatusCode zotsFFTGetBufSize_C_32fc(const FftSpec1D* sp, int* pSize) {
+StatusCode fft_buf_size_c(const FftSpec1D* sp, int* pSize) {
     return bufSize(sp, pSize, kIdComplex);
 }
-StatusCode zotsFFTGetBufSize_R_32f(const FftSpec1D* sp, int* pSize) {
+StatusCode fft_buf_size_r(const FftSpec1D* sp, int* pSize) {
     return bufSize(sp, pSize, kIdReal);
 }
-StatusCode zotsFFTFwd_CToC_32fc(const Complex32fc* s, Complex32fc* d, const FftSpec1D* sp,
-                                std::uint8_t* b) {
+StatusCode fft_fwd_c_to_c(const Complex32fc* s, Complex32fc* d, const FftSpec1D* sp,
+                          std::uint8_t* b) {
     return cToC<false>(s, d, sp, b);
 }
-StatusCode zotsFFTInv_CToC_32fc(const Complex32fc* s, Complex32fc* d, const FftSpec1D* sp,
-                                std::uint8_t* b) {
+StatusCode fft_inv_c_to_c(const Complex32fc* s, Complex32fc* d, const FftSpec1D* sp,
+                          std::uint8_t* b) {
     return cToC<true>(s, d, sp, b);
 }
-StatusCode zotsFFTFwd_RToPack_32f(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
+StatusCode fft_fwd_r_to_pack(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
     return realFwd(s, d, sp, b, true);
 }
-StatusCode zotsFFTFwd_RToPerm_32f(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
+StatusCode fft_fwd_r_to_perm(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
     return realFwd(s, d, sp, b, false);
 }
-StatusCode zotsFFTInv_PackToR_32f(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
+StatusCode fft_inv_pack_to_r(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
     return realInv(s, d, sp, b, true);
 }
-StatusCode zotsFFTInv_PermToR_32f(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
+StatusCode fft_inv_perm_to_r(const float* s, float* d, const FftSpec1D* sp, std::uint8_t* b) {
     return realInv(s, d, sp, b, false);
 }
 

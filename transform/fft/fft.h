@@ -52,37 +52,37 @@ static_assert(sizeof(FftSpec1D) == 144, "the header is 144 bytes");
 
 // Size queries: order (negative or above 30: -15), the three outputs (-8), the flag (-16), order
 // above 28 complex / 29 real (-15). Nothing is written on failure.
-StatusCode zotsFFTGetSize_C_32fc(int order, int flag, int hint, int* pSpecSize, int* pInitSize,
-                                 int* pWorkSize);
-StatusCode zotsFFTGetSize_R_32f(int order, int flag, int hint, int* pSpecSize, int* pInitSize,
-                                int* pWorkSize);
+StatusCode fft_get_size_c(int order, int flag, int hint, int* pSpecSize, int* pInitSize,
+                          int* pWorkSize);
+StatusCode fft_get_size_r(int order, int flag, int hint, int* pSpecSize, int* pInitSize,
+                          int* pWorkSize);
 
 // Initialisers: ppSpec (-8), order (-15), pSpecMem (-8), flag (-16), a null init buffer from
 // order 11 (-8); nothing is written on failure, and the id is stamped last. *ppSpec is written
 // on success.
-StatusCode zotsFFTInit_C_32fc(FftSpec1D** ppSpec, int order, int flag, int hint,
-                              std::uint8_t* pSpecMem, std::uint8_t* pInitBuf);
-StatusCode zotsFFTInit_R_32f(FftSpec1D** ppSpec, int order, int flag, int hint,
-                             std::uint8_t* pSpecMem, std::uint8_t* pInitBuf);
+StatusCode fft_init_c(FftSpec1D** ppSpec, int order, int flag, int hint,
+                      std::uint8_t* pSpecMem, std::uint8_t* pInitBuf);
+StatusCode fft_init_r(FftSpec1D** ppSpec, int order, int flag, int hint,
+                      std::uint8_t* pSpecMem, std::uint8_t* pInitBuf);
 
 // Work-buffer size of a built specification: workBytes + 64, or 0. pSize or spec null (-8), a
 // specification of the other kind (-17).
-StatusCode zotsFFTGetBufSize_C_32fc(const FftSpec1D* spec, int* pSize);
-StatusCode zotsFFTGetBufSize_R_32f(const FftSpec1D* spec, int* pSize);
+StatusCode fft_buf_size_c(const FftSpec1D* spec, int* pSize);
+StatusCode fft_buf_size_r(const FftSpec1D* spec, int* pSize);
 
 // Executors: spec null (-8), id (-17), src then dst null (-8), a null buffer while the
 // specification needs one (-8); then the transform, and 0.
-StatusCode zotsFFTFwd_CToC_32fc(const Complex32fc* pSrc, Complex32fc* pDst, const FftSpec1D* spec,
-                                std::uint8_t* pBuffer);
-StatusCode zotsFFTInv_CToC_32fc(const Complex32fc* pSrc, Complex32fc* pDst, const FftSpec1D* spec,
-                                std::uint8_t* pBuffer);
-StatusCode zotsFFTFwd_RToPack_32f(const float* pSrc, float* pDst, const FftSpec1D* spec,
-                                  std::uint8_t* pBuffer);
-StatusCode zotsFFTFwd_RToPerm_32f(const float* pSrc, float* pDst, const FftSpec1D* spec,
-                                  std::uint8_t* pBuffer);
-StatusCode zotsFFTInv_PackToR_32f(const float* pSrc, float* pDst, const FftSpec1D* spec,
-                                  std::uint8_t* pBuffer);
-StatusCode zotsFFTInv_PermToR_32f(const float* pSrc, float* pDst, const FftSpec1D* spec,
-                                  std::uint8_t* pBuffer);
+StatusCode fft_fwd_c_to_c(const Complex32fc* pSrc, Complex32fc* pDst, const FftSpec1D* spec,
+                          std::uint8_t* pBuffer);
+StatusCode fft_inv_c_to_c(const Complex32fc* pSrc, Complex32fc* pDst, const FftSpec1D* spec,
+                          std::uint8_t* pBuffer);
+StatusCode fft_fwd_r_to_pack(const float* pSrc, float* pDst, const FftSpec1D* spec,
+                             std::uint8_t* pBuffer);
+StatusCode fft_fwd_r_to_perm(const float* pSrc, float* pDst, const FftSpec1D* spec,
+                             std::uint8_t* pBuffer);
+StatusCode fft_inv_pack_to_r(const float* pSrc, float* pDst, const FftSpec1D* spec,
+                             std::uint8_t* pBuffer);
+StatusCode fft_inv_perm_to_r(const float* pSrc, float* pDst, const FftSpec1D* spec,
+                             std::uint8_t* pBuffer);
 
 }  // namespace zot::fft

@@ -31,10 +31,10 @@ std::uint8_t* initTabTwdBase(int order, float* dst) {
     const std::int64_t nb = std::int64_t(1) << order, q = nb / 4, e = nb / 8;
     const double step = kTwoPi / static_cast<double>(nb);
     for (std::int64_t k = 0; k <= e; ++k) dst[k] = static_cast<float>(static_cast<double>(k) * step);
-    zot::q5_zotsSin_32f_A24(dst, dst, static_cast<int>(e + 1));
+    zot::sin_a24(dst, dst, static_cast<int>(e + 1));
     for (std::int64_t k = e + 1; k <= q; ++k)
         dst[k] = static_cast<float>(static_cast<double>(q - k) * step);
-    zot::q5_zotsCos_32f_A24(dst + e + 1, dst + e + 1, static_cast<int>(q - e));
+    zot::cos_a24(dst + e + 1, dst + e + 1, static_cast<int>(q - e));
     return align64(dst + q + 1);
 }
 

@@ -16,7 +16,7 @@ struct Sizes {
     int spec = 0, init = 0, work = 0;
 };
 
-StatusCode query(int n, Sizes* s) { return fft::zotsDCTFwdGetSize_32f(n, 0, &s->spec, &s->init, &s->work); }
+StatusCode query(int n, Sizes* s) { return fft::dct_fwd_get_size(n, 0, &s->spec, &s->init, &s->work); }
 
 bool dct1Valid(const fft::DctSpec1D* r, std::int32_t id, std::int32_t length) {
     return r && r->id == id && r->length == length;
@@ -100,8 +100,8 @@ StatusCode dctInit2D(u8* pSpecMem, ImageSize size, u8* pInitBuf, bool inverse) {
         S->workSize = 1024;
     } else {
         auto build = [&](int n, u8* mem, fft::DctSpec1D** field) -> StatusCode {
-            return inverse ? fft::zotsDCTInvInit_32f(field, n, 0, mem, pInitBuf)
-                           : fft::zotsDCTFwdInit_32f(field, n, 0, mem, pInitBuf);
+            return inverse ? fft::dct_inv_init(field, n, 0, mem, pInitBuf)
+                           : fft::dct_fwd_init(field, n, 0, mem, pInitBuf);
         };
         u8* rowMem = reinterpret_cast<u8*>(S) + 64;
         ZOT_TRY(build(size.width, rowMem, &S->rowSpec));

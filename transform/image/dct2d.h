@@ -61,8 +61,8 @@ StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const
     const fft::DctSpec1D* R = sp->rowSpec;
     const fft::DctSpec1D* C = sp->colSpec ? sp->colSpec : sp->rowSpec;
     auto call = [](const float* s, float* d, const fft::DctSpec1D* r, float* w) {
-        return Inv ? fft::zotsDCTInv_32f(s, d, r, reinterpret_cast<u8*>(w))
-                   : fft::zotsDCTFwd_32f(s, d, r, reinterpret_cast<u8*>(w));
+        return Inv ? fft::dct_inv(s, d, r, reinterpret_cast<u8*>(w))
+                   : fft::dct_fwd(s, d, r, reinterpret_cast<u8*>(w));
     };
     // Columns (pixel columns x .. x + n - 1, channel k) through n K arrays of H floats at B.
     auto columns = [&](const float* s, s64 sStep, s64 x, int n) -> StatusCode {

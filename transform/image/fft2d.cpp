@@ -17,8 +17,8 @@ struct Sizes {
 };
 
 StatusCode query(int order, int flag, int hint, bool real, Sizes* s) {
-    return real ? fft::zotsFFTGetSize_R_32f(order, flag, hint, &s->spec, &s->init, &s->work)
-                : fft::zotsFFTGetSize_C_32fc(order, flag, hint, &s->spec, &s->init, &s->work);
+    return real ? fft::fft_get_size_r(order, flag, hint, &s->spec, &s->init, &s->work)
+                : fft::fft_get_size_c(order, flag, hint, &s->spec, &s->init, &s->work);
 }
 
 // The sizes of the kind: the one-dimensional queries in the order the initialiser builds the
@@ -106,8 +106,8 @@ StatusCode fftInit2D(int ox, int oy, int flag, int hint, u8* pSpecMem, u8* pInit
     u8* next = reinterpret_cast<u8*>(S) + 128;
     // Builds one one-dimensional specification at the next position and moves the position on.
     auto build = [&](int order, bool r, fft::FftSpec1D** field, const Sizes& sz) -> StatusCode {
-        ZOT_TRY(r ? fft::zotsFFTInit_R_32f(field, order, flag, hint, next, pInitBuf)
-                  : fft::zotsFFTInit_C_32fc(field, order, flag, hint, next, pInitBuf));
+        ZOT_TRY(r ? fft::fft_init_r(field, order, flag, hint, next, pInitBuf)
+                  : fft::fft_init_c(field, order, flag, hint, next, pInitBuf));
         next = fft::align64(next + sz.spec);
         return StatusOk;
     };

@@ -59,16 +59,16 @@ struct FftFamily {
         fft::fftRows<Inv>(static_cast<const Spec1*>(sp), lanes, src, sStep, dst, dStep);
     }
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
-        return fft::zotsFFTFwd_CToC_32fc(a, b, static_cast<const Spec1*>(sp), w);
+        return fft::fft_fwd_c_to_c(a, b, static_cast<const Spec1*>(sp), w);
     }
     static StatusCode cInv(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
-        return fft::zotsFFTInv_CToC_32fc(a, b, static_cast<const Spec1*>(sp), w);
+        return fft::fft_inv_c_to_c(a, b, static_cast<const Spec1*>(sp), w);
     }
     static StatusCode rFwd(const float* a, float* b, const void* sp, u8* w) {
-        return fft::zotsFFTFwd_RToPack_32f(a, b, static_cast<const Spec1*>(sp), w);
+        return fft::fft_fwd_r_to_pack(a, b, static_cast<const Spec1*>(sp), w);
     }
     static StatusCode rInv(const float* a, float* b, const void* sp, u8* w) {
-        return fft::zotsFFTInv_PackToR_32f(a, b, static_cast<const Spec1*>(sp), w);
+        return fft::fft_inv_pack_to_r(a, b, static_cast<const Spec1*>(sp), w);
     }
 };
 

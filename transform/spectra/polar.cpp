@@ -18,8 +18,8 @@ enum class Polar { Magnitude, Phase };
 
 namespace {
 inline StatusCode row_call(Polar op, const Complex32fc* s, f32* d, int n) {
-    return op == Polar::Magnitude ? rows::zotsMagnitude_32fc(s, d, n)
-                                  : rows::zotsPhase_32fc(s, d, n);
+    return op == Polar::Magnitude ? rows::magnitude_cplx(s, d, n)
+                                  : rows::phase_cplx(s, d, n);
 }
 // Elements of a row, 64-bit; a row beyond 31 bits is refused.
 inline bool row_len(ImageSize size, int C, int* n) {
@@ -54,7 +54,7 @@ StatusCode polar_to_cart(const f32* pSrcMagn, const f32* pSrcPhase, int srcStep,
     if (!row_len(roiSize, C, &n)) return StatusSizeOverflow;
     StatusCode first = StatusOk;
     for (s64 y = 0; y < roiSize.height; ++y) {
-        const StatusCode st = rows::zotsPolarToCart_32fc(
+        const StatusCode st = rows::polar_to_cart(
             row_at(pSrcMagn, srcStep, y), row_at(pSrcPhase, srcStep, y), row_at(pDst, dstStep, y), n);
         if (first == StatusOk) first = st;
     }
@@ -77,7 +77,7 @@ struct MagnitudeRuns {
 struct PhaseRuns {
     vm::FpFrame frame;
     static constexpr bool kMirrorPass = true;
-    void run(const f32* p, f32* d, s64 n) const { zotsAtan2PairsInFrame_32f(p, d, n); }
+    void run(const f32* p, f32* d, s64 n) const { atan2_pairs_in_frame(p, d, n); }
     void conj(const f32* p, f32* d, f32*, s64 n) const { run(p, d, n); }
     static __mmask16 flips(__m512 re, __m512 im) { return atan2_conj_flips(re, im); }
 };

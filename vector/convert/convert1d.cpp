@@ -68,17 +68,17 @@ StatusCode Convert_16s8s_Sfs(const s16* s, s8* d, int len, int mode, int sf) {
 using namespace zot;
 using namespace zot::cvt;
 
-void q5_ownzotsCnvrtNear_32f16s_AVX(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32Near<s16>{}); }
-void q5_ownzotsCnvrtNear_32f16sA_AVX(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32Near<s16>{}, kColourLanes); }
-void q5_ownzotsCnvrtNear_32f16u_AVX(const zot32f* src, zot16u* dst, int offset, int n) { run_row(src, dst, n, F32Near<u16>{f32(offset)}); }
-void q5_ownzotsCnvrtNear_32f16uA_AVX(const zot32f* src, zot16u* dst, int offset, int n) { run_row(src, dst, n, F32Near<u16>{f32(offset)}, kColourLanes); }
-void q5_ownzotsCnvrtNear_32f8u_AVX(const zot32f* src, zot8u* dst, int n, int offset) { run_row(src, dst, n, F32Near<u8>{f32(offset)}); }
-void q5_ownzotsCnvrtNear_32f8uA_AVX(const zot32f* src, zot8u* dst, int n) { run_row(src, dst, n, F32Near<u8>{}, kColourLanes); }
-void q5_ownzotsCnvrtFin_32f16s_AVX(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32ToInt<s16, Rnd::Away>{}); }
-void q5_ownzotsCnvrtFin_32f16sA_AVX(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32ToInt<s16, Rnd::Away>{}, kColourLanes); }
-void q5_ownzotsCnvrtFin_32f16u_AVX(const zot32f* src, zot16u* dst, int n) { run_row(src, dst, n, F32ToInt<u16, Rnd::Away>{}); }
-void q5_ownzotsCnvrtFin_32f16uA_AVX(const zot32f* src, zot16u* dst, int n) { run_row(src, dst, n, F32ToInt<u16, Rnd::Away>{}, kColourLanes); }
-void q5_ownzotsCnvrtFin_32f8s_AVX(const zot32f* src, zot8s* dst, int n) { run_row(src, dst, n, F32ToInt<s8, Rnd::Away>{}); }
-void q5_ownzotsCnvrtFin_32f8sA_AVX(const zot32f* src, zot8s* dst, int n) { run_row(src, dst, n, F32ToInt<s8, Rnd::Away>{}, kColourLanes); }
-void q5_ownzotsCnvrtFin_32f8u_AVX(const zot32f* src, zot8u* dst, int n) { run_row(src, dst, n, F32ToInt<u8, Rnd::Away>{}); }
-void q5_ownzotsCnvrtFin_32f8uA_AVX(const zot32f* src, zot8u* dst, int n) { run_row(src, dst, n, F32ToInt<u8, Rnd::Away>{}, kColourLanes); }
+void zot::cvt::convert_near_32f16s(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32Near<s16>{}); }
+void zot::cvt::convert_near_32f16s_every4(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32Near<s16>{}, kColourLanes); }
+void zot::cvt::convert_near_32f16u(const zot32f* src, zot16u* dst, int offset, int n) { run_row(src, dst, n, F32Near<u16>{f32(offset)}); }
+void zot::cvt::convert_near_32f16u_every4(const zot32f* src, zot16u* dst, int offset, int n) { run_row(src, dst, n, F32Near<u16>{f32(offset)}, kColourLanes); }
+void zot::cvt::convert_near_32f8u(const zot32f* src, zot8u* dst, int n, int offset) { run_row(src, dst, n, F32Near<u8>{f32(offset)}); }
+void zot::cvt::convert_near_32f8u_every4(const zot32f* src, zot8u* dst, int n) { run_row(src, dst, n, F32Near<u8>{}, kColourLanes); }
+template <> void zot::cvt::convert_fin<zot16s>(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32ToInt<s16, Rnd::Away>{}); }
+template <> void zot::cvt::convert_fin_every4<zot16s>(const zot32f* src, zot16s* dst, int n) { run_row(src, dst, n, F32ToInt<s16, Rnd::Away>{}, kColourLanes); }
+template <> void zot::cvt::convert_fin<zot16u>(const zot32f* src, zot16u* dst, int n) { run_row(src, dst, n, F32ToInt<u16, Rnd::Away>{}); }
+template <> void zot::cvt::convert_fin_every4<zot16u>(const zot32f* src, zot16u* dst, int n) { run_row(src, dst, n, F32ToInt<u16, Rnd::Away>{}, kColourLanes); }
+template <> void zot::cvt::convert_fin<zot8s>(const zot32f* src, zot8s* dst, int n) { run_row(src, dst, n, F32ToInt<s8, Rnd::Away>{}); }
+template <> void zot::cvt::convert_fin_every4<zot8s>(const zot32f* src, zot8s* dst, int n) { run_row(src, dst, n, F32ToInt<s8, Rnd::Away>{}, kColourLanes); }
+template <> void zot::cvt::convert_fin<zot8u>(const zot32f* src, zot8u* dst, int n) { run_row(src, dst, n, F32ToInt<u8, Rnd::Away>{}); }
+template <> void zot::cvt::convert_fin_every4<zot8u>(const zot32f* src, zot8u* dst, int n) { run_row(src, dst, n, F32ToInt<u8, Rnd::Away>{}, kColourLanes); }

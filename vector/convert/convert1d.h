@@ -152,22 +152,25 @@ StatusCode Convert_8s16s(const s8* s, s16* d, int len);
 StatusCode Convert_16s8s_Sfs(const s16* s, s8* d, int len, int mode, int sf);
 }  // namespace vs
 
-}  // namespace zot::cvt
-
-// The float narrowing row kernels (n elements; the A forms keep every fourth element of the
+// The float narrowing row kernels (n elements; the every4 forms keep every fourth element of the
 // destination). Near: the rounding MXCSR selects. Fin: ties away, under rounding toward zero.
-#define ZOT_CVT_API extern "C" __attribute__((visibility("hidden")))
-ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16s_AVX(const zot32f* src, zot16s* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16sA_AVX(const zot32f* src, zot16s* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16u_AVX(const zot32f* src, zot16u* dst, int offset, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtNear_32f16uA_AVX(const zot32f* src, zot16u* dst, int offset, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtNear_32f8u_AVX(const zot32f* src, zot8u* dst, int n, int offset);
-ZOT_CVT_API void q5_ownzotsCnvrtNear_32f8uA_AVX(const zot32f* src, zot8u* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16s_AVX(const zot32f* src, zot16s* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16sA_AVX(const zot32f* src, zot16s* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16u_AVX(const zot32f* src, zot16u* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f16uA_AVX(const zot32f* src, zot16u* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8s_AVX(const zot32f* src, zot8s* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8sA_AVX(const zot32f* src, zot8s* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8u_AVX(const zot32f* src, zot8u* dst, int n);
-ZOT_CVT_API void q5_ownzotsCnvrtFin_32f8uA_AVX(const zot32f* src, zot8u* dst, int n);
+ZOT_HIDDEN void convert_near_32f16s(const zot32f* src, zot16s* dst, int n);
+ZOT_HIDDEN void convert_near_32f16s_every4(const zot32f* src, zot16s* dst, int n);
+ZOT_HIDDEN void convert_near_32f16u(const zot32f* src, zot16u* dst, int offset, int n);
+ZOT_HIDDEN void convert_near_32f16u_every4(const zot32f* src, zot16u* dst, int offset, int n);
+ZOT_HIDDEN void convert_near_32f8u(const zot32f* src, zot8u* dst, int n, int offset);
+ZOT_HIDDEN void convert_near_32f8u_every4(const zot32f* src, zot8u* dst, int n);
+template <class T>
+ZOT_HIDDEN void convert_fin(const zot32f* src, T* dst, int n);
+template <> ZOT_HIDDEN void convert_fin<zot16s>(const zot32f* src, zot16s* dst, int n);
+template <class T>
+ZOT_HIDDEN void convert_fin_every4(const zot32f* src, T* dst, int n);
+template <> ZOT_HIDDEN void convert_fin_every4<zot16s>(const zot32f* src, zot16s* dst, int n);
+template <> ZOT_HIDDEN void convert_fin<zot16u>(const zot32f* src, zot16u* dst, int n);
+template <> ZOT_HIDDEN void convert_fin_every4<zot16u>(const zot32f* src, zot16u* dst, int n);
+template <> ZOT_HIDDEN void convert_fin<zot8s>(const zot32f* src, zot8s* dst, int n);
+template <> ZOT_HIDDEN void convert_fin_every4<zot8s>(const zot32f* src, zot8s* dst, int n);
+template <> ZOT_HIDDEN void convert_fin<zot8u>(const zot32f* src, zot8u* dst, int n);
+template <> ZOT_HIDDEN void convert_fin_every4<zot8u>(const zot32f* src, zot8u* dst, int n);
+
+}  // namespace zot::cvt

@@ -44,10 +44,10 @@ inline double lo_of(unsigned j) { return f64_of(expTbl_r7[2 * j + 1]); }
 
 }  // namespace
 
-double q5_ownsExpOne(double x) {
+double zot::elem::exp_kernel(double x) {
     std::uint32_t e16 = e16_of(x);
     if (e16 < 0x3C80) return x + 1.0;
-    if (e16 >= 0x4084) return q5_ownsExpOne_x6(x);
+    if (e16 >= 0x4084) return zot::elem::exp_stage2_kernel(x);
     const double shifter = f64_of(kShifterBits);
     double t = fmadd(x, kInvL64, shifter);
     double k = t - shifter;
@@ -61,7 +61,7 @@ double q5_ownsExpOne(double x) {
     return fmadd(scale, p, scale);
 }
 
-double q5_ownsExpOne_x6(double x) {
+double zot::elem::exp_stage2_kernel(double x) {
     std::uint32_t e16 = e16_of(x);
     if (e16 <= 0x408F) {
         double t = x * kInvL64 + kShift52;
@@ -103,7 +103,7 @@ double q5_ownsExpOne_x6(double x) {
     return x + x;
 }
 
-float q5_ownsExpOneF(float x) {
+float zot::elem::exp_f_kernel(float x) {
     std::uint32_t a = u32_of(x) & 0x7FFFFFFFu;
     double xd = x;
     if (a - 0x31800000u < 0x112D496Bu) {
@@ -119,10 +119,10 @@ float q5_ownsExpOneF(float x) {
         return static_cast<float>(fmadd(scale * r, q, scale));
     }
     if (a < 0x31800000u) return static_cast<float>(xd + 1.0);
-    return q5_ownsExpOneF_x6(x);
+    return zot::elem::exp_f_stage2_kernel(x);
 }
 
-float q5_ownsExpOneF_x6(float x) {
+float zot::elem::exp_f_stage2_kernel(float x) {
     std::uint32_t a = u32_of(x) & 0x7FFFFFFFu;
     double xd = x;
     if (a < 0x43000000u) {
@@ -147,6 +147,6 @@ float q5_ownsExpOneF_x6(float x) {
 }
 
 namespace zot {
-double zotsExpOne(double x) { return q5_ownsExpOne(x); }
-float zotsExpOneF(float x) { return q5_ownsExpOneF(x); }
+double exp_one(double x) { return zot::elem::exp_kernel(x); }
+float exp_one_f(float x) { return zot::elem::exp_f_kernel(x); }
 }  // namespace zot

@@ -43,7 +43,7 @@ inline double log_main(double x, double e) {
 
 // log_main's steps on eight lanes: the reciprocal of the eight cut significands from the same
 // approximation as the scalar one (vrcpps, not the 14-bit vrcp14ps), the table pairs by gathers.
-__m512d q5_ownsLogNormal8(__m512d x) {
+__m512d zot::elem::log_normal8(__m512d x) {
     const __m512i b = _mm512_castpd_si512(x);
     const __m512i mp = _mm512_or_si512(_mm512_and_si512(b, _mm512_set1_epi64(0x000FFFFFFFFFFFFF)),
                                        _mm512_set1_epi64(0x07F0000000000000));
@@ -69,7 +69,7 @@ __m512d q5_ownsLogNormal8(__m512d x) {
     return _mm512_add_pd(_mm512_fmadd_pd(P, z, _mm512_add_pd(L, err)), H);
 }
 
-double q5_ownsLogOne(double x) {
+double zot::elem::log_kernel(double x) {
     std::uint64_t b = u64_of(x);
     std::uint32_t h = static_cast<std::uint32_t>(b >> 32);
     if (__builtin_expect(h - 0x00100000u < 0x7FE00000u, 1))
@@ -86,5 +86,5 @@ double q5_ownsLogOne(double x) {
 }
 
 namespace zot {
-double zotsLogOne(double x) { return q5_ownsLogOne(x); }
+double log_one(double x) { return zot::elem::log_kernel(x); }
 }  // namespace zot

@@ -159,7 +159,7 @@ double pow_numeric(double ax, double y, bool negative) {
 
 }  // namespace
 
-double q5_ownsPowOne_x6(double x, double y) {
+double zot::elem::pow_stage2_kernel(double x, double y) {
     std::uint64_t xb = u64_of(x), yb = u64_of(y);
     std::uint64_t ax = xb & kAbsMask, ay = yb & kAbsMask;
     if (ay == 0) return 1.0;
@@ -191,12 +191,12 @@ double q5_ownsPowOne_x6(double x, double y) {
     return pow_numeric(f64_of(ax), y, xneg && yc == 1);
 }
 
-double q5_ownsPowOne(double x, double y) {
+double zot::elem::pow_kernel(double x, double y) {
     std::uint64_t xb = u64_of(x);
     std::uint32_t hp = static_cast<std::uint32_t>(xb >> 32) + 0xC0101000u;
     std::int32_t d = static_cast<std::int32_t>(hp) >> 11;
     bool near_one = static_cast<std::uint32_t>(d + 254) <= 512;
-    if (!near_one && static_cast<std::uint32_t>(d + 0x7FBFE) >= 0xFFC00u) return q5_ownsPowOne_x6(x, y);
+    if (!near_one && static_cast<std::uint32_t>(d + 0x7FBFE) >= 0xFFC00u) return zot::elem::pow_stage2_kernel(x, y);
     std::uint64_t sp = xb + 0xC010100000000000u;
     double m = f64_of(xb - (sp & 0xFFF0000000000000u));
     double k = static_cast<double>(static_cast<std::int32_t>(hp) >> 20);
@@ -259,7 +259,7 @@ double q5_ownsPowOne(double x, double y) {
     }
     std::uint32_t we16 = e16_of(W);
     if (we16 < 0x3C70) return W + 1.0;
-    if (we16 >= 0x408F) return q5_ownsPowOne_x6(x, y);
+    if (we16 >= 0x408F) return zot::elem::pow_stage2_kernel(x, y);
     double f = wl + fh;
     std::uint32_t nb = static_cast<std::uint32_t>(u64_of(nq));  // N + 130944
     unsigned idx = nb & 127;
@@ -273,5 +273,5 @@ double q5_ownsPowOne(double x, double y) {
 }
 
 namespace zot {
-double zotsPowOne(double x, double y) { return q5_ownsPowOne(x, y); }
+double pow_one(double x, double y) { return zot::elem::pow_kernel(x, y); }
 }  // namespace zot

@@ -54,10 +54,10 @@ inline Reduced reduce(double x) {
 
 }  // namespace
 
-double q5_ownsCosOne(double x) {
+double zot::elem::cos_kernel(double x) {
     std::uint32_t e16 = e16_of(x);
     if (e16 < 0x3DF0) return fmadd(-x, x, 1.0);
-    if (e16 > 0x412F) return q5_ownsCosOne_x6y5(x);
+    if (e16 > 0x412F) return zot::elem::cos_early_kernel(x);
     Reduced o = reduce(x);
     double r = o.r;
     double H = fmadd(-r, o.s_hi, o.c_hi);
@@ -71,9 +71,9 @@ double q5_ownsCosOne(double x) {
     return H + T;
 }
 
-double q5_ownsSinOne(double x) {
+double zot::elem::sin_kernel(double x) {
     std::uint32_t e16 = e16_of(x);
-    if (e16 > 0x412F) return q5_ownsSinOne_x6y5(x);
+    if (e16 > 0x412F) return zot::elem::sin_early_kernel(x);
     if (e16 < 0x3DF0) {
         double v = fmadd(-x, 0x1p-64, x);
         return f64_of(u64_of(v) | (u64_of(x) & 0x8000000000000000u));
@@ -129,7 +129,7 @@ double sin_x6y5(double x, int quarter) {
 
 }  // namespace
 
-double q5_ownsSinOne_x6y5(double x) {
+double zot::elem::sin_early_kernel(double x) {
     std::uint32_t e16 = e16_of(x);
     if (e16 >= 0x3030 && e16 <= 0x40F5) return sin_x6y5(x, 0);
     if (e16 < 0x3030) {
@@ -139,37 +139,37 @@ double q5_ownsSinOne_x6y5(double x) {
     // Beyond the table's range: the huge-argument routine, as the entries do.
     if (e16 >= 0x7FF0) return x * opaque(-0.0);
     double out[2];
-    q5_ownsSinCosHuge(x, out, 2);
+    zot::elem::sincos_huge_kernel(x, out, 2);
     return out[1];
 }
 
-double q5_ownsCosOne_x6y5(double x) {
+double zot::elem::cos_early_kernel(double x) {
     std::uint32_t e16 = e16_of(x);
     if (e16 >= 0x3030 && e16 <= 0x40F5) return sin_x6y5(x, 16);
     if (e16 < 0x3030) return 1.0 - std::fabs(x);
     if (e16 >= 0x7FF0) return x * opaque(-0.0);
     double out[2];
-    q5_ownsSinCosHuge(x, out, 1);
+    zot::elem::sincos_huge_kernel(x, out, 1);
     return out[0];
 }
 
 namespace zot {
 
-double zotsSinOne(double x) {
+double sin_one(double x) {
     std::uint32_t e16 = e16_of(x);
-    if (e16 <= 0x40F5) return q5_ownsSinOne(x);
+    if (e16 <= 0x40F5) return zot::elem::sin_kernel(x);
     if (e16 >= 0x7FF0) return x * opaque(-0.0);
     double out[2];
-    q5_ownsSinCosHuge(x, out, 2);
+    zot::elem::sincos_huge_kernel(x, out, 2);
     return out[1];
 }
 
-double zotsCosOne(double x) {
+double cos_one(double x) {
     std::uint32_t e16 = e16_of(x);
-    if (e16 <= 0x40F5) return q5_ownsCosOne(x);
+    if (e16 <= 0x40F5) return zot::elem::cos_kernel(x);
     if (e16 >= 0x7FF0) return x * opaque(-0.0);
     double out[2];
-    q5_ownsSinCosHuge(x, out, 1);
+    zot::elem::sincos_huge_kernel(x, out, 1);
     return out[0];
 }
 

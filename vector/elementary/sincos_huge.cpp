@@ -379,13 +379,13 @@ inline int reduce_pi_of(double a, int offset, double* out, ext* head) {
 
 }  // namespace
 
-int q5_ownsReducePi(long double X, int offset, double* out) {
+int zot::elem::reduce_pi_kernel(long double X, int offset, double* out) {
     const int e = static_cast<int>(parts_of(X).se & 0x7FFF) - 16383;
     const ext Xs = X * static_cast<ext>(kScale);
     return reduce_pi(e, Xs, cut(Xs, 32), offset, out, ExtGroups{four_over_pi_31l});
 }
 
-void q5_ownsSinCosHuge(double x, double* out, int sel) {
+void zot::elem::sincos_huge_kernel(double x, double* out, int sel) {
     // The arithmetic below runs with the 64-bit significand in the caller's rounding mode; the
     // precision is changed (and changed back) only when the caller has a narrower one.
     // The word is read and written in place (a call would move x out of its register and back).

@@ -17,20 +17,20 @@ alignas(32) const std::uint32_t sqrtDataF[8] = {0x00000000u, 0x80000000u, 0, 0,
 }  // namespace
 
 // Round-to-integral with the direction in the instruction: independent of MXCSR, inexact raised.
-double q5_ownsFloorOne(double x) {
+double zot::elem::floor_kernel(double x) {
     __m128d v = _mm_set_sd(x);
     return _mm_cvtsd_f64(_mm_round_sd(v, v, _MM_FROUND_TO_NEG_INF));
 }
-float q5_ownsFloorOneF(float x) {
+float zot::elem::floor_f_kernel(float x) {
     __m128 v = _mm_set_ss(x);
     return _mm_cvtss_f32(_mm_round_ss(v, v, _MM_FROUND_TO_NEG_INF));
 }
-double q5_ownsCeilOne(double x) {
+double zot::elem::ceil_kernel(double x) {
     __m128d v = _mm_set_sd(x);
     return _mm_cvtsd_f64(_mm_round_sd(v, v, _MM_FROUND_TO_POS_INF));
 }
 
-double q5_ownsSqrtOne(double x) {
+double zot::elem::sqrt_kernel(double x) {
     std::uint64_t b = u64_of(x);
     if (__builtin_expect(b <= sqrtData[2], 1)) {
         __m128d v = _mm_set_sd(x);
@@ -41,7 +41,7 @@ double q5_ownsSqrtOne(double x) {
     return opaque(f64_of(sqrtData[0])) * f64_of(sqrtData[2]);  // default NaN, invalid
 }
 
-float q5_ownsSqrtOneF(float x) {
+float zot::elem::sqrt_f_kernel(float x) {
     std::uint32_t b = u32_of(x);
     if (__builtin_expect(b <= 0x7F800000u, 1)) {
         __m128 v = _mm_set_ss(x);
@@ -53,9 +53,9 @@ float q5_ownsSqrtOneF(float x) {
 }
 
 namespace zot {
-double zotsFloorOne(double x) { return q5_ownsFloorOne(x); }
-float zotsFloorOneF(float x) { return q5_ownsFloorOneF(x); }
-double zotsCeilOne(double x) { return q5_ownsCeilOne(x); }
-double zotsSqrtOne(double x) { return q5_ownsSqrtOne(x); }
-float zotsSqrtOneF(float x) { return q5_ownsSqrtOneF(x); }
+double floor_one(double x) { return zot::elem::floor_kernel(x); }
+float floor_one_f(float x) { return zot::elem::floor_f_kernel(x); }
+double ceil_one(double x) { return zot::elem::ceil_kernel(x); }
+double sqrt_one(double x) { return zot::elem::sqrt_kernel(x); }
+float sqrt_one_f(float x) { return zot::elem::sqrt_f_kernel(x); }
 }  // namespace zot

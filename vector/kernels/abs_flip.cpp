@@ -96,10 +96,10 @@ void flip_in_place(T* p, int len) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_ownzotsAbs_16s(const zot16s* src, zot16s* dst, int len) { abs_sat<s16>(src, dst, len); }
-void q5_ownzotsAbs_32s(const zot32s* src, zot32s* dst, int len) { abs_sat<s32>(src, dst, len); }
-void q5_ownsFlip_8u_X6(const zot8u* src, zot8u* dst, int len) { flip<u8>(src, dst, len); }
-void q5_ownsFlip_16u_X6(const zot16u* src, zot16u* dst, int len) { flip<u16>(src, dst, len); }
-void q5_ownsFlip_8u_I_X6(zot8u* srcdst, int len) { flip_in_place<u8>(srcdst, len); }
-void q5_ownsFlip_16u_I_X6(zot16u* srcdst, int len) { flip_in_place<u16>(srcdst, len); }
-void q5_ownsFlip_32f_I_X6(zot32f* srcdst, int len) { flip_in_place<u32>(reinterpret_cast<u32*>(srcdst), len); }
+template <> void zot::kern::absolute<zot16s>(const zot16s* src, zot16s* dst, int len) { abs_sat<s16>(src, dst, len); }
+template <> void zot::kern::absolute<zot32s>(const zot32s* src, zot32s* dst, int len) { abs_sat<s32>(src, dst, len); }
+template <> void zot::kern::reverse<zot8u>(const zot8u* src, zot8u* dst, int len) { flip<u8>(src, dst, len); }
+template <> void zot::kern::reverse<zot16u>(const zot16u* src, zot16u* dst, int len) { flip<u16>(src, dst, len); }
+template <> void zot::kern::reverse_inplace<zot8u>(zot8u* srcdst, int len) { flip_in_place<u8>(srcdst, len); }
+template <> void zot::kern::reverse_inplace<zot16u>(zot16u* srcdst, int len) { flip_in_place<u16>(srcdst, len); }
+template <> void zot::kern::reverse_inplace<zot32f>(zot32f* srcdst, int len) { flip_in_place<u32>(reinterpret_cast<u32*>(srcdst), len); }

@@ -147,16 +147,16 @@ void build_16sc(const s16* re, const s16* im, Cplx16s* dst, int len) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_ownsConj_32fc_I_X6(Complex32fc* srcdst, int len) { conj_32fc(srcdst, srcdst, len); }
-void q5_ownsConj_32fc_X6(const Complex32fc* src, Complex32fc* dst, int len) { conj_32fc(src, dst, len); }
-void q5_ownsConj_16sc_I_X6(Cplx16s* srcdst, int len) { conj_16sc(srcdst, srcdst, len); }
-void q5_ownsConj_16sc_X6(const Cplx16s* src, Cplx16s* dst, int len) { conj_16sc(src, dst, len); }
-void q5_ownsReal_64fc_X6(const Cplx64f* src, zot64f* dst, int len) { real_64fc(src, dst, len); }
-void q5_ownsRealToCplx_64f_X6(const zot64f* re, const zot64f* im, Cplx64f* dst, int len) { real_to_cplx_64f(re, im, dst, len); }
-void q5_ownsReal_32fc_X6(const Complex32fc* src, zot32f* dst, int len) { split_32fc<0>(src, dst, len); }
-void q5_ownsImag_32fc_X6(const Complex32fc* src, zot32f* dst, int len) { split_32fc<1>(src, dst, len); }
-void q5_ownsReal_16sc_X6(const Cplx16s* src, zot16s* dst, int len) { split_16sc<0>(src, dst, len); }
-void q5_ownsImag_16sc_X6(const Cplx16s* src, zot16s* dst, int len) { split_16sc<1>(src, dst, len); }
-void q5_ownsRealToCplx_16s_X6(const zot16s* re, const zot16s* im, Cplx16s* dst, int len) { build_16sc<Build::Both>(re, im, dst, len); }
-void q5_ownsRealToCplxRe_16s_X6(const zot16s* re, Cplx16s* dst, int len) { build_16sc<Build::Re>(re, nullptr, dst, len); }
-void q5_ownsRealToCplxIm_16s_X6(const zot16s* im, Cplx16s* dst, int len) { build_16sc<Build::Im>(nullptr, im, dst, len); }
+template <> void zot::kern::conj_inplace<Complex32fc>(Complex32fc* srcdst, int len) { conj_32fc(srcdst, srcdst, len); }
+template <> void zot::kern::conj<Complex32fc>(const Complex32fc* src, Complex32fc* dst, int len) { conj_32fc(src, dst, len); }
+template <> void zot::kern::conj_inplace<zot::kern::Cplx16s>(Cplx16s* srcdst, int len) { conj_16sc(srcdst, srcdst, len); }
+template <> void zot::kern::conj<zot::kern::Cplx16s>(const Cplx16s* src, Cplx16s* dst, int len) { conj_16sc(src, dst, len); }
+template <> void zot::kern::real_part<zot::kern::Cplx64f, zot64f>(const Cplx64f* src, zot64f* dst, int len) { real_64fc(src, dst, len); }
+template <> void zot::kern::real_to_cplx<zot64f, zot::kern::Cplx64f>(const zot64f* re, const zot64f* im, Cplx64f* dst, int len) { real_to_cplx_64f(re, im, dst, len); }
+template <> void zot::kern::real_part<Complex32fc, zot32f>(const Complex32fc* src, zot32f* dst, int len) { split_32fc<0>(src, dst, len); }
+template <> void zot::kern::imag_part<Complex32fc, zot32f>(const Complex32fc* src, zot32f* dst, int len) { split_32fc<1>(src, dst, len); }
+template <> void zot::kern::real_part<zot::kern::Cplx16s, zot16s>(const Cplx16s* src, zot16s* dst, int len) { split_16sc<0>(src, dst, len); }
+template <> void zot::kern::imag_part<zot::kern::Cplx16s, zot16s>(const Cplx16s* src, zot16s* dst, int len) { split_16sc<1>(src, dst, len); }
+template <> void zot::kern::real_to_cplx<zot16s, zot::kern::Cplx16s>(const zot16s* re, const zot16s* im, Cplx16s* dst, int len) { build_16sc<Build::Both>(re, im, dst, len); }
+template <> void zot::kern::real_to_cplx_re<zot16s, zot::kern::Cplx16s>(const zot16s* re, Cplx16s* dst, int len) { build_16sc<Build::Re>(re, nullptr, dst, len); }
+template <> void zot::kern::real_to_cplx_im<zot16s, zot::kern::Cplx16s>(const zot16s* im, Cplx16s* dst, int len) { build_16sc<Build::Im>(nullptr, im, dst, len); }

@@ -103,15 +103,15 @@ void cnvrt_64s32s(const zot64s* src, s32* dst, int len, int sf) {
 
 }  // namespace
 
-__m128 ownSetScFctr(int sf) { return _mm_set1_ps(scale_factor(sf)); }
+__m128 scale_factor_lanes(int sf) { return _mm_set1_ps(scale_factor(sf)); }
 
 }  // namespace zot::kern
 
 using namespace zot;
 using namespace zot::kern;
 
-void q5_ownzotsCnvrtFin_32f8s_Sfs(const zot32f* src, zot8s* dst, int len, int sf) { cnvrt_fin_32f<s8>(src, dst, len, sf); }
-void q5_ownzotsCnvrtFin_32f8u_Sfs(const zot32f* src, zot8u* dst, int len, int sf) { cnvrt_fin_32f<u8>(src, dst, len, sf); }
-void q5_ownzotsCnvrtFin_32f16u_Sfs(const zot32f* src, zot16u* dst, int len, int sf) { cnvrt_fin_32f<u16>(src, dst, len, sf); }
-void q5_ownzotsCnvrtFin_64f32s_Sfs(const zot64f* src, zot32s* dst, int len, int sf) { cnvrt_fin_64f(src, dst, len, sf); }
-void q5_ownsConvert_64s32s_SfPosFin_X6(const zot64s* src, zot32s* dst, int len, int sf) { cnvrt_64s32s(src, dst, len, sf); }
+template <> void zot::kern::convert_fin_sfs<zot32f, zot8s>(const zot32f* src, zot8s* dst, int len, int sf) { cnvrt_fin_32f<s8>(src, dst, len, sf); }
+template <> void zot::kern::convert_fin_sfs<zot32f, zot8u>(const zot32f* src, zot8u* dst, int len, int sf) { cnvrt_fin_32f<u8>(src, dst, len, sf); }
+template <> void zot::kern::convert_fin_sfs<zot32f, zot16u>(const zot32f* src, zot16u* dst, int len, int sf) { cnvrt_fin_32f<u16>(src, dst, len, sf); }
+template <> void zot::kern::convert_fin_sfs<zot64f, zot32s>(const zot64f* src, zot32s* dst, int len, int sf) { cnvrt_fin_64f(src, dst, len, sf); }
+void zot::kern::convert_sf_pos_fin_64s32s(const zot64s* src, zot32s* dst, int len, int sf) { cnvrt_64s32s(src, dst, len, sf); }

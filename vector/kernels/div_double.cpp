@@ -110,7 +110,7 @@ void div_c_16sc(const Cplx16s* px, Cplx16s k, Cplx16s* pd, int len, int sf) {
 using namespace zot;
 using namespace zot::kern;
 
-int q5_ownzotsDiv_32s(const zot32s* divisors, const zot32s* dividends, zot32s* dst, int len, int sf) { return div_int<s32, s32>(divisors, dividends, dst, len, sf); }
-int q5_ownzotsDiv_32s16s(const zot16s* divisors, const zot32s* dividends, zot16s* dst, int len, int sf) { return div_int<s32, s16>(divisors, dividends, dst, len, sf); }
-int q5_ownzotsDiv_16sc(const Cplx16s* divisors, const Cplx16s* dividends, Cplx16s* dst, int len, int sf) { return div_16sc(divisors, dividends, dst, len, sf); }
-void q5_ownzotsDivC_16sc(const Cplx16s* src, Cplx16s c, Cplx16s* dst, int len, int sf) { div_c_16sc(src, c, dst, len, sf); }
+template <> int zot::kern::div_sfs<zot32s>(const zot32s* divisors, const zot32s* dividends, zot32s* dst, int len, int sf) { return div_int<s32, s32>(divisors, dividends, dst, len, sf); }
+int zot::kern::div_sfs_32s16s(const zot16s* divisors, const zot32s* dividends, zot16s* dst, int len, int sf) { return div_int<s32, s16>(divisors, dividends, dst, len, sf); }
+template <> int zot::kern::div_sfs<zot::kern::Cplx16s>(const Cplx16s* divisors, const Cplx16s* dividends, Cplx16s* dst, int len, int sf) { return div_16sc(divisors, dividends, dst, len, sf); }
+template <> void zot::kern::divc_sfs<zot::kern::Cplx16s>(const Cplx16s* src, Cplx16s c, Cplx16s* dst, int len, int sf) { div_c_16sc(src, c, dst, len, sf); }

@@ -97,6 +97,6 @@ int div_64fc(const Cplx64f* px, const Cplx64f* py, Cplx64f* pd, int len) {
 using namespace zot;
 using namespace zot::kern;
 
-int q5_ownzotsDivCRev_32f(const zot32f* src, const zot32f* c, zot32f* dst, int len) { return div_c_rev_32f(src, c, dst, len); }
-int q5_ownzotsDiv_32fc(const Complex32fc* divisors, const Complex32fc* dividends, Complex32fc* dst, int len) { return div_32fc(divisors, dividends, dst, len); }
-int q5_ownzotsDiv_64fc(const Cplx64f* divisors, const Cplx64f* dividends, Cplx64f* dst, int len) { return div_64fc(divisors, dividends, dst, len); }
+int zot::kern::divc_rev_32f(const zot32f* src, const zot32f* c, zot32f* dst, int len) { return div_c_rev_32f(src, c, dst, len); }
+template <> int zot::kern::div<Complex32fc>(const Complex32fc* divisors, const Complex32fc* dividends, Complex32fc* dst, int len) { return div_32fc(divisors, dividends, dst, len); }
+template <> int zot::kern::div<zot::kern::Cplx64f>(const Cplx64f* divisors, const Cplx64f* dividends, Cplx64f* dst, int len) { return div_64fc(divisors, dividends, dst, len); }

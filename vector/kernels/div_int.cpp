@@ -132,7 +132,7 @@ int div_c_rev_16u(const u16* src, u16 c, u16* dst, int len) {
 using namespace zot;
 using namespace zot::kern;
 
-int q5_ownzotsDiv_16s(const zot16s* divisors, const zot16s* dividends, zot16s* dst, int len, int sf) { return div_16s(divisors, dividends, dst, len, sf); }
-void q5_ownzotsDivC_16s(const zot16s* src, zot16s c, zot16s* dst, int len, int sf) { div_c_16s(src, c, dst, len, sf); }
-int q5_ownzotsDiv_8u(const zot8u* divisors, const zot8u* dividends, zot8u* dst, int len, int sf) { return div_8u(divisors, dividends, dst, len, sf); }
-int q5_ownzotsDivCRev_16u(const zot16u* src, zot16u c, zot16u* dst, int len) { return div_c_rev_16u(src, c, dst, len); }
+template <> int zot::kern::div_sfs<zot16s>(const zot16s* divisors, const zot16s* dividends, zot16s* dst, int len, int sf) { return div_16s(divisors, dividends, dst, len, sf); }
+template <> void zot::kern::divc_sfs<zot16s>(const zot16s* src, zot16s c, zot16s* dst, int len, int sf) { div_c_16s(src, c, dst, len, sf); }
+template <> int zot::kern::div_sfs<zot8u>(const zot8u* divisors, const zot8u* dividends, zot8u* dst, int len, int sf) { return div_8u(divisors, dividends, dst, len, sf); }
+int zot::kern::divc_rev_16u(const zot16u* src, zot16u c, zot16u* dst, int len) { return div_c_rev_16u(src, c, dst, len); }

@@ -89,8 +89,8 @@ void hamming(const f32* src, f32* dst, s64 n, Gen&& gen) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_Hamming_32f(const zot32f* srcFirst, const zot32f* srcLast, zot32f* dstFirst, zot32f* dstLast, int n,
-                    const double* M, const double* Q, const double* P) {
+void zot::kern::hamming_window(const zot32f* srcFirst, const zot32f* srcLast, zot32f* dstFirst, zot32f* dstLast, int n,
+                               const double* M, const double* Q, const double* P) {
     if (n < 1) return;
     RealChain chain(*P, *Q, *M);
     // Chunks are a multiple of two weights, so the pairs of the chain never straddle two chunks.
@@ -101,8 +101,8 @@ void q5_Hamming_32f(const zot32f* srcFirst, const zot32f* srcLast, zot32f* dstFi
     });
 }
 
-void q5_Hamming_32fc(const Complex32fc* srcFirst, const Complex32fc* srcLast, Complex32fc* dstFirst,
-                     Complex32fc* dstLast, int n, const double* Q, const double* P) {
+void zot::kern::hamming_window_cplx(const Complex32fc* srcFirst, const Complex32fc* srcLast, Complex32fc* dstFirst,
+                                    Complex32fc* dstLast, int n, const double* Q, const double* P) {
     if (n < 1) return;
     CplxChain chain(*P, *Q);
     hamming<2>(&srcFirst->re, &dstFirst->re, n, [&](f32* w, s64 count, s64) {

@@ -210,6 +210,6 @@ void magn_root_pairs_both(const f32* pairs, f32* dst, f32* conj_rev, s64 n) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_ownzotsMagn_32fc32f(const Complex32fc* src, zot32f* dst, int len) { magn_32fc(src, dst, len); }
-void q5_ownzotsMagn_16sc16s_Sfs_ASM(const Cplx16s* src, zot16s* dst, int len, int sf) { magn_16sc(src, dst, len, sf); }
-void q5_ownzotsMagn_16s_Sfs_ASM(const zot16s* re, const zot16s* im, zot16s* dst, int len, int sf) { magn_16s(re, im, dst, len, sf); }
+void zot::kern::magnitude_cplx(const Complex32fc* src, zot32f* dst, int len) { magn_32fc(src, dst, len); }
+void zot::kern::magnitude_cplx_sfs(const Cplx16s* src, zot16s* dst, int len, int sf) { magn_16sc(src, dst, len, sf); }
+void zot::kern::magnitude_sfs(const zot16s* re, const zot16s* im, zot16s* dst, int len, int sf) { magn_16s(re, im, dst, len, sf); }

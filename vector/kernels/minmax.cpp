@@ -32,9 +32,15 @@ void min_max_every(const T* src, T* srcdst, int len) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_ownps_MinEvery_16s_I(const zot16s* src, zot16s* srcdst, int len) { min_max_every<s16, false>(src, srcdst, len); }
-void q5_ownps_MaxEvery_16s_I(const zot16s* src, zot16s* srcdst, int len) { min_max_every<s16, true>(src, srcdst, len); }
-void q5_ownps_MinEvery_8u_I(const zot8u* src, zot8u* srcdst, int len) { min_max_every<u8, false>(src, srcdst, len); }
-void q5_ownps_MaxEvery_8u_I(const zot8u* src, zot8u* srcdst, int len) { min_max_every<u8, true>(src, srcdst, len); }
-void q5_ownps_MinEvery_16u_I(const zot16u* src, zot16u* srcdst, int len) { min_max_every<u16, false>(src, srcdst, len); }
-void q5_ownps_MaxEvery_16u_I(const zot16u* src, zot16u* srcdst, int len) { min_max_every<u16, true>(src, srcdst, len); }
+template <class T>
+void zot::kern::min_every_inplace(const T* src, T* srcdst, int len) { min_max_every<T, false>(src, srcdst, len); }
+template <class T>
+void zot::kern::max_every_inplace(const T* src, T* srcdst, int len) { min_max_every<T, true>(src, srcdst, len); }
+
+// Explicit instantiations.
+template void zot::kern::min_every_inplace<zot16s>(const zot16s* src, zot16s* srcdst, int len);
+template void zot::kern::min_every_inplace<zot8u>(const zot8u* src, zot8u* srcdst, int len);
+template void zot::kern::min_every_inplace<zot16u>(const zot16u* src, zot16u* srcdst, int len);
+template void zot::kern::max_every_inplace<zot16s>(const zot16s* src, zot16s* srcdst, int len);
+template void zot::kern::max_every_inplace<zot8u>(const zot8u* src, zot8u* srcdst, int len);
+template void zot::kern::max_every_inplace<zot16u>(const zot16u* src, zot16u* srcdst, int len);

@@ -165,20 +165,34 @@ void norm_diff_l2_16s(const s16* a, const s16* b, int len, zot64s* out) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_ownps_Norm_Inf_16s32s(const zot16s* src, int len, zot32s* norm) { norm_inf_16s<false>(src, nullptr, len, norm); }
-void q5_ownps_Norm_L1_16s32u(const zot16s* src, int len, zot32u* norm) { norm_l1_16s<false>(src, nullptr, len, norm); }
-void q5_ownps_NormDiff_Inf_16s32s(const zot16s* a, const zot16s* b, int len, zot32s* norm) { norm_inf_16s<true>(a, b, len, norm); }
-void q5_ownps_NormDiff_L1_16s32u(const zot16s* a, const zot16s* b, int len, zot32u* norm) { norm_l1_16s<true>(a, b, len, norm); }
-void q5_ownps_NormDiff_L2_16s64s(const zot16s* a, const zot16s* b, int len, zot64s* norm) { norm_diff_l2_16s(a, b, len, norm); }
-void q5_ownps_Norm_Inf_32f(const zot32f* src, int len, zot32f* norm) { norm_float<f32, Kind::Inf, false>(src, nullptr, len, norm); }
-void q5_ownps_Norm_L1_32f(const zot32f* src, int len, zot32f* norm) { norm_float<f32, Kind::L1, false>(src, nullptr, len, norm); }
-void q5_ownps_Norm_L2_32f(const zot32f* src, int len, zot32f* norm) { norm_float<f32, Kind::L2, false>(src, nullptr, len, norm); }
-void q5_ownps_NormDiff_Inf_32f(const zot32f* a, const zot32f* b, int len, zot32f* norm) { norm_float<f32, Kind::Inf, true>(a, b, len, norm); }
-void q5_ownps_NormDiff_L1_32f(const zot32f* a, const zot32f* b, int len, zot32f* norm) { norm_float<f32, Kind::L1, true>(a, b, len, norm); }
-void q5_ownps_NormDiff_L2_32f(const zot32f* a, const zot32f* b, int len, zot32f* norm) { norm_float<f32, Kind::L2, true>(a, b, len, norm); }
-void q5_ownps_Norm_Inf_64f(const zot64f* src, int len, zot64f* norm) { norm_float<f64, Kind::Inf, false>(src, nullptr, len, norm); }
-void q5_ownps_Norm_L1_64f(const zot64f* src, int len, zot64f* norm) { norm_float<f64, Kind::L1, false>(src, nullptr, len, norm); }
-void q5_ownps_Norm_L2_64f(const zot64f* src, int len, zot64f* norm) { norm_float<f64, Kind::L2, false>(src, nullptr, len, norm); }
-void q5_ownps_NormDiff_Inf_64f(const zot64f* a, const zot64f* b, int len, zot64f* norm) { norm_float<f64, Kind::Inf, true>(a, b, len, norm); }
-void q5_ownps_NormDiff_L1_64f(const zot64f* a, const zot64f* b, int len, zot64f* norm) { norm_float<f64, Kind::L1, true>(a, b, len, norm); }
-void q5_ownps_NormDiff_L2_64f(const zot64f* a, const zot64f* b, int len, zot64f* norm) { norm_float<f64, Kind::L2, true>(a, b, len, norm); }
+template <> void zot::kern::norm_inf<zot16s, zot32s>(const zot16s* src, int len, zot32s* norm) { norm_inf_16s<false>(src, nullptr, len, norm); }
+template <> void zot::kern::norm_l1<zot16s, zot32u>(const zot16s* src, int len, zot32u* norm) { norm_l1_16s<false>(src, nullptr, len, norm); }
+template <> void zot::kern::norm_diff_inf<zot16s, zot32s>(const zot16s* a, const zot16s* b, int len, zot32s* norm) { norm_inf_16s<true>(a, b, len, norm); }
+template <> void zot::kern::norm_diff_l1<zot16s, zot32u>(const zot16s* a, const zot16s* b, int len, zot32u* norm) { norm_l1_16s<true>(a, b, len, norm); }
+template <> void zot::kern::norm_diff_l2<zot16s, zot64s>(const zot16s* a, const zot16s* b, int len, zot64s* norm) { norm_diff_l2_16s(a, b, len, norm); }
+template <class S, class D>
+void zot::kern::norm_inf(const S* src, int len, D* norm) { norm_float<S, Kind::Inf, false>(src, nullptr, len, norm); }
+template <class S, class D>
+void zot::kern::norm_l1(const S* src, int len, D* norm) { norm_float<S, Kind::L1, false>(src, nullptr, len, norm); }
+template <class S, class D>
+void zot::kern::norm_l2(const S* src, int len, D* norm) { norm_float<S, Kind::L2, false>(src, nullptr, len, norm); }
+template <class S, class D>
+void zot::kern::norm_diff_inf(const S* a, const S* b, int len, D* norm) { norm_float<S, Kind::Inf, true>(a, b, len, norm); }
+template <class S, class D>
+void zot::kern::norm_diff_l1(const S* a, const S* b, int len, D* norm) { norm_float<S, Kind::L1, true>(a, b, len, norm); }
+template <class S, class D>
+void zot::kern::norm_diff_l2(const S* a, const S* b, int len, D* norm) { norm_float<S, Kind::L2, true>(a, b, len, norm); }
+
+// Explicit instantiations.
+template void zot::kern::norm_inf<zot32f, zot32f>(const zot32f* src, int len, zot32f* norm);
+template void zot::kern::norm_inf<zot64f, zot64f>(const zot64f* src, int len, zot64f* norm);
+template void zot::kern::norm_l1<zot32f, zot32f>(const zot32f* src, int len, zot32f* norm);
+template void zot::kern::norm_l1<zot64f, zot64f>(const zot64f* src, int len, zot64f* norm);
+template void zot::kern::norm_l2<zot32f, zot32f>(const zot32f* src, int len, zot32f* norm);
+template void zot::kern::norm_l2<zot64f, zot64f>(const zot64f* src, int len, zot64f* norm);
+template void zot::kern::norm_diff_inf<zot32f, zot32f>(const zot32f* a, const zot32f* b, int len, zot32f* norm);
+template void zot::kern::norm_diff_inf<zot64f, zot64f>(const zot64f* a, const zot64f* b, int len, zot64f* norm);
+template void zot::kern::norm_diff_l1<zot32f, zot32f>(const zot32f* a, const zot32f* b, int len, zot32f* norm);
+template void zot::kern::norm_diff_l1<zot64f, zot64f>(const zot64f* a, const zot64f* b, int len, zot64f* norm);
+template void zot::kern::norm_diff_l2<zot32f, zot32f>(const zot32f* a, const zot32f* b, int len, zot32f* norm);
+template void zot::kern::norm_diff_l2<zot64f, zot64f>(const zot64f* a, const zot64f* b, int len, zot64f* norm);

@@ -82,10 +82,10 @@ void slope_64f(D* dst, int len, const f64* offset, const f64* slope) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_owneVectorSlope_8u(zot8u* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<u8>(dst, len, offset, slope); }
-void q5_owneVectorSlope_16u(zot16u* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<u16>(dst, len, offset, slope); }
-void q5_owneVectorSlope_16s(zot16s* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<s16>(dst, len, offset, slope); }
-void q5_owneVectorSlope_32f(zot32f* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<f32>(dst, len, offset, slope); }
-void q5_owneVectorSlope_64f(zot64f* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<f64>(dst, len, offset, slope); }
-void q5_owneVectorSlope_32u(zot32u* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<u32>(dst, len, offset, slope); }
-void q5_owneVectorSlope_32s(zot32s* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<s32>(dst, len, offset, slope); }
+template <> void zot::kern::vector_slope<zot8u, zot32f>(zot8u* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<u8>(dst, len, offset, slope); }
+template <> void zot::kern::vector_slope<zot16u, zot32f>(zot16u* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<u16>(dst, len, offset, slope); }
+template <> void zot::kern::vector_slope<zot16s, zot32f>(zot16s* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<s16>(dst, len, offset, slope); }
+template <> void zot::kern::vector_slope<zot32f, zot32f>(zot32f* dst, int len, const zot32f* offset, const zot32f* slope) { slope_32f<f32>(dst, len, offset, slope); }
+template <> void zot::kern::vector_slope<zot64f, zot64f>(zot64f* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<f64>(dst, len, offset, slope); }
+template <> void zot::kern::vector_slope<zot32u, zot64f>(zot32u* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<u32>(dst, len, offset, slope); }
+template <> void zot::kern::vector_slope<zot32s, zot64f>(zot32s* dst, int len, const zot64f* offset, const zot64f* slope) { slope_64f<s32>(dst, len, offset, slope); }

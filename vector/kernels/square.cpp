@@ -115,9 +115,9 @@ void sqr_16_any(const T* src, T* dst, int len, int sf) {
 using namespace zot;
 using namespace zot::kern;
 
-void q5_ownzotsSqr_8u(const zot8u* src, zot8u* dst, int len, int sf) { sqr_8u_any(src, dst, len, sf); }
-void q5_ownzotsSqr_16u(const zot16u* src, zot16u* dst, int len, int sf) { sqr_16_any<u16>(src, dst, len, sf); }
-void q5_ownzotsSqr_16s_ASM(const zot16s* src, zot16s* dst, int len, int sf) { sqr_16_any<s16>(src, dst, len, sf); }
-void q5_ownzotsSqr_16sc_ASM(const Cplx16s* src, Cplx16s* dst, int len, int sf) { sqr_16sc(src, dst, len, sf); }
-void q5_ownzotsSqr_32fc(const Complex32fc* src, Complex32fc* dst, int len) { sqr_32fc(src, dst, len); }
-void q5_ownzotsSqr_64fc(const Cplx64f* src, Cplx64f* dst, int len) { sqr_64fc(src, dst, len); }
+template <> void zot::kern::sqr_sfs<zot8u>(const zot8u* src, zot8u* dst, int len, int sf) { sqr_8u_any(src, dst, len, sf); }
+template <> void zot::kern::sqr_sfs<zot16u>(const zot16u* src, zot16u* dst, int len, int sf) { sqr_16_any<u16>(src, dst, len, sf); }
+template <> void zot::kern::sqr_sfs<zot16s>(const zot16s* src, zot16s* dst, int len, int sf) { sqr_16_any<s16>(src, dst, len, sf); }
+template <> void zot::kern::sqr_sfs<zot::kern::Cplx16s>(const Cplx16s* src, Cplx16s* dst, int len, int sf) { sqr_16sc(src, dst, len, sf); }
+template <> void zot::kern::sqr<Complex32fc>(const Complex32fc* src, Complex32fc* dst, int len) { sqr_32fc(src, dst, len); }
+template <> void zot::kern::sqr<zot::kern::Cplx64f>(const Cplx64f* src, Cplx64f* dst, int len) { sqr_64fc(src, dst, len); }

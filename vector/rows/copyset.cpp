@@ -343,7 +343,7 @@ void zero_run(void* dst, s64 nbytes) {
 
 // --- Checking entries --------------------------------------------------------------------------
 
-StatusCode zotsCopy_8u(const u8* src, u8* dst, int len) {
+template <> StatusCode copy_vector<u8>(const u8* src, u8* dst, int len) {
     if (!src || !dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     if (len < kSmallCopy) copy_bytes(src, dst, std::size_t(len), false);
@@ -361,12 +361,12 @@ StatusCode copy_typed(const E* src, E* dst, int len) {
     u8* d = reinterpret_cast<u8*>(dst);
     s64 bytes = s64(len) * s64(sizeof(E));
     while (bytes > zot::kMax31) {
-        zotsCopy_8u(s, d, int(kChunk));
+        copy_vector<u8>(s, d, int(kChunk));
         s += kChunk;
         d += kChunk;
         bytes -= kChunk;
     }
-    zotsCopy_8u(s, d, int(bytes));
+    copy_vector<u8>(s, d, int(bytes));
     return StatusOk;
 }
 
@@ -379,42 +379,40 @@ StatusCode zero_typed(E* dst, int len) {
 }
 }  // namespace
 
-StatusCode zotsCopy_16s(const s16* src, s16* dst, int len) { return copy_typed(src, dst, len); }
-StatusCode zotsCopy_32s(const s32* src, s32* dst, int len) { return copy_typed(src, dst, len); }
-StatusCode zotsCopy_32f(const f32* src, f32* dst, int len) { return copy_typed(src, dst, len); }
-StatusCode zotsCopy_64f(const f64* src, f64* dst, int len) { return copy_typed(src, dst, len); }
+template <class T>
+StatusCode copy_vector(const T* src, T* dst, int len) { return copy_typed(src, dst, len); }
 
-StatusCode zotsSet_8u(u8 val, u8* dst, int len) {
+template <> StatusCode set_vector<u8>(u8 val, u8* dst, int len) {
     if (!dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     set_run_8u(val, dst, len);
     return StatusOk;
 }
-StatusCode zotsSet_16s(s16 val, s16* dst, int len) {
+template <> StatusCode set_vector<s16>(s16 val, s16* dst, int len) {
     if (!dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     set_run_16u(u16(val), reinterpret_cast<u16*>(dst), len);
     return StatusOk;
 }
-StatusCode zotsSet_32s(s32 val, s32* dst, int len) {
+template <> StatusCode set_vector<s32>(s32 val, s32* dst, int len) {
     if (!dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     set_run_32s(u32(val), reinterpret_cast<u32*>(dst), len);
     return StatusOk;
 }
-StatusCode zotsSet_32f(f32 val, f32* dst, int len) {
+template <> StatusCode set_vector<f32>(f32 val, f32* dst, int len) {
     if (!dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     set_run_32s(bits<u32>(val), reinterpret_cast<u32*>(dst), len);
     return StatusOk;
 }
-StatusCode zotsSet_64f(f64 val, f64* dst, int len) {
+template <> StatusCode set_vector<f64>(f64 val, f64* dst, int len) {
     if (!dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     set_run_64s(bits<u64>(val), reinterpret_cast<u64*>(dst), len);
     return StatusOk;
 }
-StatusCode zotsSet_32fc(Complex32fc val, Complex32fc* dst, int len) {
+template <> StatusCode set_vector<Complex32fc>(Complex32fc val, Complex32fc* dst, int len) {
     if (!dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     const u64 v = u64(bits<u32>(val.re)) | (u64(bits<u32>(val.im)) << 32);
@@ -422,11 +420,19 @@ StatusCode zotsSet_32fc(Complex32fc val, Complex32fc* dst, int len) {
     return StatusOk;
 }
 
-StatusCode zotsZero_8u(u8* dst, int len) { return zero_typed(dst, len); }
-StatusCode zotsZero_16s(s16* dst, int len) { return zero_typed(dst, len); }
-StatusCode zotsZero_32s(s32* dst, int len) { return zero_typed(dst, len); }
-StatusCode zotsZero_32f(f32* dst, int len) { return zero_typed(dst, len); }
-StatusCode zotsZero_32fc(Complex32fc* dst, int len) { return zero_typed(dst, len); }
-StatusCode zotsZero_64f(f64* dst, int len) { return zero_typed(dst, len); }
+template <class T>
+StatusCode zero_vector(T* dst, int len) { return zero_typed(dst, len); }
+
+// Explicit instantiations.
+template StatusCode copy_vector<s16>(const s16* src, s16* dst, int len);
+template StatusCode copy_vector<s32>(const s32* src, s32* dst, int len);
+template StatusCode copy_vector<f32>(const f32* src, f32* dst, int len);
+template StatusCode copy_vector<f64>(const f64* src, f64* dst, int len);
+template StatusCode zero_vector<u8>(u8* dst, int len);
+template StatusCode zero_vector<s16>(s16* dst, int len);
+template StatusCode zero_vector<s32>(s32* dst, int len);
+template StatusCode zero_vector<f32>(f32* dst, int len);
+template StatusCode zero_vector<Complex32fc>(Complex32fc* dst, int len);
+template StatusCode zero_vector<f64>(f64* dst, int len);
 
 }  // namespace zot::rows

@@ -58,22 +58,28 @@ void set_run_64s(u64 v, u64* dst, s64 n);
 void zero_run(void* dst, s64 nbytes);
 
 // Checking entries: -8 for a null pointer, then -6 for a length below 1.
-StatusCode zotsCopy_8u(const u8* src, u8* dst, int len);
-StatusCode zotsCopy_16s(const s16* src, s16* dst, int len);
-StatusCode zotsCopy_32s(const s32* src, s32* dst, int len);
-StatusCode zotsCopy_32f(const f32* src, f32* dst, int len);
-StatusCode zotsCopy_64f(const f64* src, f64* dst, int len);
-StatusCode zotsSet_8u(u8 val, u8* dst, int len);
-StatusCode zotsSet_16s(s16 val, s16* dst, int len);
-StatusCode zotsSet_32s(s32 val, s32* dst, int len);
-StatusCode zotsSet_32f(f32 val, f32* dst, int len);
-StatusCode zotsSet_64f(f64 val, f64* dst, int len);
-StatusCode zotsSet_32fc(Complex32fc val, Complex32fc* dst, int len);
-StatusCode zotsZero_8u(u8* dst, int len);
-StatusCode zotsZero_16s(s16* dst, int len);
-StatusCode zotsZero_32s(s32* dst, int len);
-StatusCode zotsZero_32f(f32* dst, int len);
-StatusCode zotsZero_32fc(Complex32fc* dst, int len);
-StatusCode zotsZero_64f(f64* dst, int len);
+template <class T>
+StatusCode copy_vector(const T* src, T* dst, int len);
+template <> StatusCode copy_vector<u8>(const u8* src, u8* dst, int len);
+extern template StatusCode copy_vector<s16>(const s16* src, s16* dst, int len);
+extern template StatusCode copy_vector<s32>(const s32* src, s32* dst, int len);
+extern template StatusCode copy_vector<f32>(const f32* src, f32* dst, int len);
+extern template StatusCode copy_vector<f64>(const f64* src, f64* dst, int len);
+template <class T>
+StatusCode set_vector(T val, T* dst, int len);
+template <> StatusCode set_vector<u8>(u8 val, u8* dst, int len);
+template <> StatusCode set_vector<s16>(s16 val, s16* dst, int len);
+template <> StatusCode set_vector<s32>(s32 val, s32* dst, int len);
+template <> StatusCode set_vector<f32>(f32 val, f32* dst, int len);
+template <> StatusCode set_vector<f64>(f64 val, f64* dst, int len);
+template <> StatusCode set_vector<Complex32fc>(Complex32fc val, Complex32fc* dst, int len);
+template <class T>
+StatusCode zero_vector(T* dst, int len);
+extern template StatusCode zero_vector<u8>(u8* dst, int len);
+extern template StatusCode zero_vector<s16>(s16* dst, int len);
+extern template StatusCode zero_vector<s32>(s32* dst, int len);
+extern template StatusCode zero_vector<f32>(f32* dst, int len);
+extern template StatusCode zero_vector<Complex32fc>(Complex32fc* dst, int len);
+extern template StatusCode zero_vector<f64>(f64* dst, int len);
 
 }  // namespace zot::rows

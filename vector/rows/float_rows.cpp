@@ -86,57 +86,57 @@ inline bool is_zero(f32 c) { return c == 0.0f; }
 
 // --- Complex packing ---------------------------------------------------------------------------
 
-void ownsRealToCplx_32f_X6(const f32* re, const f32* im, Complex32fc* dst, int len) { pack<0>(re, im, dst, len); }
-void ownsRealToCplxRe_32f_X6(const f32* re, Complex32fc* dst, int len) { pack<1>(re, nullptr, dst, len); }
-void ownsRealToCplxIm_32f_X6(const f32* im, Complex32fc* dst, int len) { pack<2>(nullptr, im, dst, len); }
+void real_to_cplx_kernel(const f32* re, const f32* im, Complex32fc* dst, int len) { pack<0>(re, im, dst, len); }
+void real_to_cplx_re_kernel(const f32* re, Complex32fc* dst, int len) { pack<1>(re, nullptr, dst, len); }
+void real_to_cplx_im_kernel(const f32* im, Complex32fc* dst, int len) { pack<2>(nullptr, im, dst, len); }
 
-StatusCode zotsConj_32fc(const Complex32fc* src, Complex32fc* dst, int len) {
+StatusCode conj(const Complex32fc* src, Complex32fc* dst, int len) {
     if (!src || !dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
-    q5_ownsConj_32fc_X6(src, dst, len);
+    zot::kern::conj<Complex32fc>(src, dst, len);
     return StatusOk;
 }
 
-StatusCode zotsCplxToReal_32fc(const Complex32fc* src, f32* re, f32* im, int len) {
+StatusCode cplx_to_real(const Complex32fc* src, f32* re, f32* im, int len) {
     if (!src || !re || !im) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
-    q5_ownsReal_32fc_X6(src, re, len);
-    q5_ownsImag_32fc_X6(src, im, len);
+    zot::kern::real_part<Complex32fc, zot32f>(src, re, len);
+    zot::kern::imag_part<Complex32fc, zot32f>(src, im, len);
     return StatusOk;
 }
 
-StatusCode zotsRealToCplx_32f(const f32* re, const f32* im, Complex32fc* dst, int len) {
+StatusCode real_to_cplx(const f32* re, const f32* im, Complex32fc* dst, int len) {
     if (!dst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     if (!re && !im) return StatusNullPointer;
-    if (re && im) ownsRealToCplx_32f_X6(re, im, dst, len);
-    else if (!re) ownsRealToCplxIm_32f_X6(im, dst, len);
-    else ownsRealToCplxRe_32f_X6(re, dst, len);
+    if (re && im) real_to_cplx_kernel(re, im, dst, len);
+    else if (!re) real_to_cplx_im_kernel(im, dst, len);
+    else real_to_cplx_re_kernel(re, dst, len);
     return StatusOk;
 }
 
 // --- Addition, subtraction, absolute value ------------------------------------------------------
 
-StatusCode zotsAdd_32f(const f32* a, const f32* b, f32* dst, int len) {
-    ZOT_CHECK3(a, b, dst);
+StatusCode add(const f32* a, const f32* b, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
     map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_add_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsAdd_32f_I(const f32* src, f32* srcdst, int len) { return zotsAdd_32f(srcdst, src, srcdst, len); }
-StatusCode zotsSub_32f(const f32* a, const f32* b, f32* dst, int len) {
-    ZOT_CHECK3(a, b, dst);
+StatusCode add_inplace(const f32* src, f32* srcdst, int len) { return add(srcdst, src, srcdst, len); }
+StatusCode sub(const f32* a, const f32* b, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
     map2(b, a, dst, len, [](__m512 x, __m512 y) { return _mm512_sub_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsSub_32f_I(const f32* src, f32* srcdst, int len) { return zotsSub_32f(src, srcdst, srcdst, len); }
-StatusCode zotsSubC_32f(const f32* src, f32 c, f32* dst, int len) {
-    ZOT_CHECK2(src, dst);
-    if (is_zero(c)) return zotsCopy_32f(src, dst, len);
+StatusCode sub_inplace(const f32* src, f32* srcdst, int len) { return sub(src, srcdst, srcdst, len); }
+StatusCode subc(const f32* src, f32 c, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    if (is_zero(c)) return copy_vector<f32>(src, dst, len);
     const __m512 vc = _mm512_set1_ps(c);
     map1(src, dst, len, [&](__m512 x) { return _mm512_sub_ps(x, vc); });
     return StatusOk;
 }
-StatusCode zotsSubC_32f_I(f32 c, f32* srcdst, int len) {
+StatusCode subc_inplace(f32 c, f32* srcdst, int len) {
     if (!srcdst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     if (is_zero(c)) return StatusOk;
@@ -144,59 +144,59 @@ StatusCode zotsSubC_32f_I(f32 c, f32* srcdst, int len) {
     map1(srcdst, srcdst, len, [&](__m512 x) { return _mm512_sub_ps(x, vc); });
     return StatusOk;
 }
-StatusCode zotsAbs_32f(const f32* src, f32* dst, int len) {
-    ZOT_CHECK2(src, dst);
+template <> StatusCode absolute<f32>(const f32* src, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
     map1(src, dst, len, [](__m512 x) { return kern::abs_f32(x); });
     return StatusOk;
 }
-StatusCode zotsAbs_32f_I(f32* srcdst, int len) { return zotsAbs_32f(srcdst, srcdst, len); }
-StatusCode zotsAbs_16s(const s16* src, s16* dst, int len) { return checked(q5_ownzotsAbs_16s, src, dst, len); }
-StatusCode zotsAbs_16s_I(s16* srcdst, int len) { return zotsAbs_16s(srcdst, srcdst, len); }
-StatusCode zotsAddProductC_32f(const f32* src, f32 c, f32* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
+template <class T>
+StatusCode absolute_inplace(T* srcdst, int len) { return absolute<T>(srcdst, srcdst, len); }
+template <> StatusCode absolute<s16>(const s16* src, s16* dst, int len) { return checked(zot::kern::absolute<zot16s>, src, dst, len); }
+StatusCode add_product_c(const f32* src, f32 c, f32* srcdst, int len) {
+    if (const StatusCode bad = check_len(len, src, srcdst)) return bad;
     const __m512 vc = _mm512_set1_ps(c);
     map2(src, srcdst, srcdst, len, [&](__m512 x, __m512 y) { return _mm512_fmadd_ps(x, vc, y); });
     return StatusOk;
 }
-f64 zotsFabsOne(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
+f64 fabs_one(f64 x) { return bits<f64>(bits<u64>(x) & 0x7FFFFFFFFFFFFFFFull); }
 
 // --- Products ---------------------------------------------------------------------------------
 
-StatusCode zotsMul_32f(const f32* a, const f32* b, f32* dst, int len) {
-    ZOT_CHECK3(a, b, dst);
+template <> StatusCode mul<f32>(const f32* a, const f32* b, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
     map2(a, b, dst, len, [](__m512 x, __m512 y) { return _mm512_mul_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsMul_32f_I(const f32* src, f32* srcdst, int len) { return zotsMul_32f(src, srcdst, srcdst, len); }
-StatusCode zotsMul_32fc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int len) {
-    ZOT_CHECK3(a, b, dst);
+template <> StatusCode mul_inplace<f32>(const f32* src, f32* srcdst, int len) { return mul<f32>(src, srcdst, srcdst, len); }
+template <> StatusCode mul<Complex32fc>(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int len) {
+    if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
     mapc(a, b, dst, len, cmul);
     return StatusOk;
 }
-StatusCode zotsMul_32fc_I(const Complex32fc* src, Complex32fc* srcdst, int len) {
-    return zotsMul_32fc(srcdst, src, srcdst, len);
+template <> StatusCode mul_inplace<Complex32fc>(const Complex32fc* src, Complex32fc* srcdst, int len) {
+    return mul<Complex32fc>(srcdst, src, srcdst, len);
 }
-StatusCode zotsMulC_32f(const f32* src, f32 c, f32* dst, int len) {
-    ZOT_CHECK2(src, dst);
-    if (c == 1.0f) return zotsCopy_32f(src, dst, len);
-    if (is_zero(c)) return zotsZero_32f(dst, len);
+template <> StatusCode mulc<f32>(const f32* src, f32 c, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    if (c == 1.0f) return copy_vector<f32>(src, dst, len);
+    if (is_zero(c)) return zero_vector<f32>(dst, len);
     const __m512 vc = _mm512_set1_ps(c);
     map1(src, dst, len, [&](__m512 x) { return _mm512_mul_ps(vc, x); });
     return StatusOk;
 }
-StatusCode zotsMulC_32f_I(f32 c, f32* srcdst, int len) {
+StatusCode mulc_inplace(f32 c, f32* srcdst, int len) {
     if (!srcdst) return StatusNullPointer;
     if (len < 1) return StatusBadSize;
     if (c == 1.0f) return StatusOk;
-    if (is_zero(c)) return zotsZero_32f(srcdst, len);
+    if (is_zero(c)) return zero_vector<f32>(srcdst, len);
     const __m512 vc = _mm512_set1_ps(c);
     map1(srcdst, srcdst, len, [&](__m512 x) { return _mm512_mul_ps(x, vc); });
     return StatusOk;
 }
-StatusCode zotsMulC_64f(const f64* src, f64 c, f64* dst, int len) {
-    ZOT_CHECK2(src, dst);
-    if (c == 1.0) return zotsCopy_64f(src, dst, len);
-    if (c == 0.0) return zotsZero_64f(dst, len);
+template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    if (c == 1.0) return copy_vector<f64>(src, dst, len);
+    if (c == 0.0) return zero_vector<f64>(dst, len);
     const __m512d vc = _mm512_set1_pd(c);
     for (int i = 0; i < len; i += 8) {
         __mmask8 k = m8(len - i);
@@ -207,7 +207,7 @@ StatusCode zotsMulC_64f(const f64* src, f64 c, f64* dst, int len) {
 
 // --- Division -----------------------------------------------------------------------------------
 
-int ownzotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {
+int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512 one = _mm512_set1_ps(1.0f);
     __mmask16 any = 0;
     each16_to(dst, len, [&](int i, __mmask16 k) {
@@ -219,34 +219,42 @@ int ownzotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {
     return any != 0;
 }
 
-StatusCode zotsDiv_32f(const f32* divisor, const f32* dividend, f32* dst, int len) {
-    ZOT_CHECK3(divisor, dividend, dst);
-    return ownzotsDiv_32f(divisor, dividend, dst, len) ? StatusDivByZeroWarning : StatusOk;
+StatusCode div(const f32* divisor, const f32* dividend, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, divisor, dividend, dst)) return bad;
+    return div_kernel(divisor, dividend, dst, len) ? StatusDivByZeroWarning : StatusOk;
 }
-StatusCode zotsDiv_32f_I(const f32* divisor, f32* srcdst, int len) {
-    ZOT_CHECK2(divisor, srcdst);
-    return zotsDiv_32f(divisor, srcdst, srcdst, len);
+StatusCode div_inplace(const f32* divisor, f32* srcdst, int len) {
+    if (const StatusCode bad = check_len(len, divisor, srcdst)) return bad;
+    return div(divisor, srcdst, srcdst, len);
 }
 
 // --- Element-wise extrema ---------------------------------------------------------------------
 
 // srcdst = (src > srcdst) ? src : srcdst, and with < for the minimum: a NaN on either side or two
 // zeros keep srcdst.
-StatusCode zotsMaxEvery_32f_I(const f32* src, f32* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
+template <> StatusCode max_every_inplace<f32>(const f32* src, f32* srcdst, int len) {
+    if (const StatusCode bad = check_len(len, src, srcdst)) return bad;
     map2(src, srcdst, srcdst, len, [](__m512 x, __m512 y) { return _mm512_max_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsMinEvery_32f_I(const f32* src, f32* srcdst, int len) {
-    ZOT_CHECK2(src, srcdst);
+template <> StatusCode min_every_inplace<f32>(const f32* src, f32* srcdst, int len) {
+    if (const StatusCode bad = check_len(len, src, srcdst)) return bad;
     map2(src, srcdst, srcdst, len, [](__m512 x, __m512 y) { return _mm512_min_ps(x, y); });
     return StatusOk;
 }
-StatusCode zotsMaxEvery_8u_I(const u8* src, u8* srcdst, int len) { return checked(q5_ownps_MaxEvery_8u_I, src, srcdst, len); }
-StatusCode zotsMaxEvery_16u_I(const u16* src, u16* srcdst, int len) { return checked(q5_ownps_MaxEvery_16u_I, src, srcdst, len); }
-StatusCode zotsMaxEvery_16s_I(const s16* src, s16* srcdst, int len) { return checked(q5_ownps_MaxEvery_16s_I, src, srcdst, len); }
-StatusCode zotsMinEvery_8u_I(const u8* src, u8* srcdst, int len) { return checked(q5_ownps_MinEvery_8u_I, src, srcdst, len); }
-StatusCode zotsMinEvery_16u_I(const u16* src, u16* srcdst, int len) { return checked(q5_ownps_MinEvery_16u_I, src, srcdst, len); }
-StatusCode zotsMinEvery_16s_I(const s16* src, s16* srcdst, int len) { return checked(q5_ownps_MinEvery_16s_I, src, srcdst, len); }
+template <class T>
+StatusCode max_every_inplace(const T* src, T* srcdst, int len) { return checked(zot::kern::max_every_inplace<T>, src, srcdst, len); }
+template <class T>
+StatusCode min_every_inplace(const T* src, T* srcdst, int len) { return checked(zot::kern::min_every_inplace<T>, src, srcdst, len); }
+
+// Explicit instantiations.
+template StatusCode absolute_inplace<f32>(f32* srcdst, int len);
+template StatusCode absolute_inplace<s16>(s16* srcdst, int len);
+template StatusCode max_every_inplace<u8>(const u8* src, u8* srcdst, int len);
+template StatusCode max_every_inplace<u16>(const u16* src, u16* srcdst, int len);
+template StatusCode max_every_inplace<s16>(const s16* src, s16* srcdst, int len);
+template StatusCode min_every_inplace<u8>(const u8* src, u8* srcdst, int len);
+template StatusCode min_every_inplace<u16>(const u16* src, u16* srcdst, int len);
+template StatusCode min_every_inplace<s16>(const s16* src, s16* srcdst, int len);
 
 }  // namespace zot::rows

@@ -79,7 +79,7 @@ int divc_rows(const T* src, T c, T* dst, int len, int sf) {
 
 template <class T, class Kernel>
 StatusCode div_entry(const T* divisor, const T* dividend, T* dst, int len, int sf, int lo, int hi, Kernel kernel) {
-    ZOT_CHECK3(divisor, dividend, dst);
+    if (const StatusCode bad = check_len(len, divisor, dividend, dst)) return bad;
     int z = (sf >= lo && sf <= hi) ? kernel(divisor, dividend, dst, len, sf)
                                    : div_out_of_range(divisor, dividend, dst, len, sf > hi);
     return z ? StatusDivByZeroWarning : StatusOk;
@@ -87,7 +87,7 @@ StatusCode div_entry(const T* divisor, const T* dividend, T* dst, int len, int s
 
 template <class T, class Kernel, class Zero>
 StatusCode divc_entry(const T* src, T c, T* dst, int len, int sf, int lo, int hi, Kernel kernel, Zero zero) {
-    ZOT_CHECK2(src, dst);
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
     if (c == 0) return StatusZeroConstant;
     if (sf > hi) {
         zero(dst, len);
@@ -102,53 +102,53 @@ StatusCode divc_entry(const T* src, T c, T* dst, int len, int sf, int lo, int hi
 
 }  // namespace
 
-int ownps_Div_16u_Sfs(const u16* divisor, const u16* dividend, u16* dst, int len, int sf) {
+template <> int div_sfs_kernel<u16>(const u16* divisor, const u16* dividend, u16* dst, int len, int sf) {
     return div_rows(divisor, dividend, dst, len, sf, 1);
 }
-int ownps_Div_16u_ISfs(const u16* divisor, u16* srcdst, int len, int sf) {
+template <> int div_sfs_inplace_kernel<u16>(const u16* divisor, u16* srcdst, int len, int sf) {
     return div_rows(divisor, srcdst, srcdst, len, sf, 1);
 }
-void ownps_DivC_16u_Sfs(const u16* src, u16 c, u16* dst, int len, int sf) { divc_rows(src, c, dst, len, sf); }
-void ownps_DivC_16u_ISfs(u16 c, u16* srcdst, int len, int sf) { divc_rows(srcdst, c, srcdst, len, sf); }
-void ownzotsDivC_8u(const u8* src, u8 c, u8* dst, int len, int sf) { divc_rows(src, c, dst, len, sf); }
+template <class T>
+void divc_sfs_kernel(const T* src, T c, T* dst, int len, int sf) { divc_rows(src, c, dst, len, sf); }
+template <> void divc_sfs_inplace_kernel<u16>(u16 c, u16* srcdst, int len, int sf) { divc_rows(srcdst, c, srcdst, len, sf); }
 
-StatusCode zotsDiv_8u_Sfs(const u8* divisor, const u8* dividend, u8* dst, int len, int sf) {
-    return div_entry(divisor, dividend, dst, len, sf, -15, 8, q5_ownzotsDiv_8u);
+template <> StatusCode div_sfs<u8>(const u8* divisor, const u8* dividend, u8* dst, int len, int sf) {
+    return div_entry(divisor, dividend, dst, len, sf, -15, 8, zot::kern::div_sfs<zot8u>);
 }
-StatusCode zotsDiv_8u_ISfs(const u8* divisor, u8* srcdst, int len, int sf) {
+template <class T>
+StatusCode div_sfs_inplace(const T* divisor, T* srcdst, int len, int sf) {
     if (!divisor || !srcdst) return StatusNullPointer;
-    return zotsDiv_8u_Sfs(divisor, srcdst, srcdst, len, sf);
+    return div_sfs<T>(divisor, srcdst, srcdst, len, sf);
 }
-StatusCode zotsDiv_16s_Sfs(const s16* divisor, const s16* dividend, s16* dst, int len, int sf) {
-    return div_entry(divisor, dividend, dst, len, sf, -30, 15, q5_ownzotsDiv_16s);
+template <> StatusCode div_sfs<s16>(const s16* divisor, const s16* dividend, s16* dst, int len, int sf) {
+    return div_entry(divisor, dividend, dst, len, sf, -30, 15, zot::kern::div_sfs<zot16s>);
 }
-StatusCode zotsDiv_16s_ISfs(const s16* divisor, s16* srcdst, int len, int sf) {
-    if (!divisor || !srcdst) return StatusNullPointer;
-    return zotsDiv_16s_Sfs(divisor, srcdst, srcdst, len, sf);
+template <> StatusCode div_sfs<u16>(const u16* divisor, const u16* dividend, u16* dst, int len, int sf) {
+    return div_entry(divisor, dividend, dst, len, sf, -31, 16, div_sfs_kernel<u16>);
 }
-StatusCode zotsDiv_16u_Sfs(const u16* divisor, const u16* dividend, u16* dst, int len, int sf) {
-    return div_entry(divisor, dividend, dst, len, sf, -31, 16, ownps_Div_16u_Sfs);
+template <> StatusCode divc_sfs<u8>(const u8* src, u8 c, u8* dst, int len, int sf) {
+    return divc_entry(src, c, dst, len, sf, -15, 8, divc_sfs_kernel<u8>, zero_vector<u8>);
 }
-StatusCode zotsDiv_16u_ISfs(const u16* divisor, u16* srcdst, int len, int sf) {
-    if (!divisor || !srcdst) return StatusNullPointer;
-    return zotsDiv_16u_Sfs(divisor, srcdst, srcdst, len, sf);
-}
-StatusCode zotsDivC_8u_Sfs(const u8* src, u8 c, u8* dst, int len, int sf) {
-    return divc_entry(src, c, dst, len, sf, -15, 8, ownzotsDivC_8u, zotsZero_8u);
-}
-StatusCode zotsDivC_16s_Sfs(const s16* src, s16 c, s16* dst, int len, int sf) {
-    return divc_entry(src, c, dst, len, sf, -30, 15, q5_ownzotsDivC_16s, zotsZero_16s);
+template <> StatusCode divc_sfs<s16>(const s16* src, s16 c, s16* dst, int len, int sf) {
+    return divc_entry(src, c, dst, len, sf, -30, 15, zot::kern::divc_sfs<zot16s>, zero_vector<s16>);
 }
 
 // The rounding-mode kernels round explicitly and leave the caller's MXCSR alone.
-int ownzotsDiv_Round_8u(const u8* divisor, const u8* dividend, u8* dst, int len, int mode, int sf) {
+template <> int div_round_kernel<u8>(const u8* divisor, const u8* dividend, u8* dst, int len, int mode, int sf) {
     return div_rows(divisor, dividend, dst, len, sf, mode == 0 ? 0 : mode == 1 ? 1 : 2);
 }
-int ownzotsDiv_Round_16s(const s16* divisor, const s16* dividend, s16* dst, int len, int mode, int sf) {
+template <> int div_round_kernel<s16>(const s16* divisor, const s16* dividend, s16* dst, int len, int mode, int sf) {
     return div_rows(divisor, dividend, dst, len, sf, mode == 0 ? 0 : mode == 1 ? 1 : 2);
 }
-int ownzotsDiv_Round_16u(const u16* divisor, const u16* dividend, u16* dst, int len, int mode, int sf) {
+template <> int div_round_kernel<u16>(const u16* divisor, const u16* dividend, u16* dst, int len, int mode, int sf) {
     return div_rows(divisor, dividend, dst, len, sf, mode == 0 ? 0 : mode == 1 ? 1 : 2);
 }
+
+// Explicit instantiations.
+template void divc_sfs_kernel<u16>(const u16* src, u16 c, u16* dst, int len, int sf);
+template void divc_sfs_kernel<u8>(const u8* src, u8 c, u8* dst, int len, int sf);
+template StatusCode div_sfs_inplace<u8>(const u8* divisor, u8* srcdst, int len, int sf);
+template StatusCode div_sfs_inplace<s16>(const s16* divisor, s16* srcdst, int len, int sf);
+template StatusCode div_sfs_inplace<u16>(const u16* divisor, u16* srcdst, int len, int sf);
 
 }  // namespace zot::rows

@@ -95,15 +95,15 @@ void addsub_rows(const T* a, const T* b, T c, T* dst, int len, int sf) {
 template <int Op, class T>
 constexpr SfRange addsub_range() { return Op == 0 ? add_range<T>() : sub_range<T>(); }
 
-StatusCode zero16u(u16* d, int n) { return zotsZero_16s(reinterpret_cast<s16*>(d), n); }
-StatusCode zero_of(u8* d, int n) { return zotsZero_8u(d, n); }
-StatusCode zero_of(s16* d, int n) { return zotsZero_16s(d, n); }
+StatusCode zero16u(u16* d, int n) { return zero_vector<s16>(reinterpret_cast<s16*>(d), n); }
+StatusCode zero_of(u8* d, int n) { return zero_vector<u8>(d, n); }
+StatusCode zero_of(s16* d, int n) { return zero_vector<s16>(d, n); }
 StatusCode zero_of(u16* d, int n) { return zero16u(d, n); }
 
 // Above the zero class of the operation's range every result is 0: the row is zeroed at once.
 template <int Op, class T>
 StatusCode addsub_entry(const T* a, const T* b, T* dst, int len, int sf) {
-    ZOT_CHECK3(a, b, dst);
+    if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
     if (sf > zero_above<T>(addsub_range<Op, T>())) return zero_of(dst, len);
     addsub_rows<Op>(a, b, T(0), dst, len, sf);
     return StatusOk;
@@ -111,7 +111,7 @@ StatusCode addsub_entry(const T* a, const T* b, T* dst, int len, int sf) {
 
 template <class T>
 StatusCode mul_entry(const T* a, const T* b, T* dst, int len, int sf) {
-    ZOT_CHECK3(a, b, dst);
+    if (const StatusCode bad = check_len(len, a, b, dst)) return bad;
     if (sf > zero_above<T>(mul_range<T>())) return zero_of(dst, len);
     mul_rows(a, b, dst, len, sf);
     return StatusOk;
@@ -119,82 +119,87 @@ StatusCode mul_entry(const T* a, const T* b, T* dst, int len, int sf) {
 
 }  // namespace
 
-void ownsMul_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) { mul_rows(a, b, dst, len, sf); }
-void ownsMul_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) { mul_rows(a, b, dst, len, sf); }
-void ownsMul_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) { mul_rows(a, b, dst, len, sf); }
 // Constants are 32-bit: 8u uses the low 8 bits, 16u the low 16, 16s the low 16 sign-extended.
-void ownsMulC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf) { mulc_rows(src, u8(c), dst, len, sf); }
-void ownsMulC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) { mulc_rows(src, s16(c), dst, len, sf); }
-void ownps_MulC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf) { mulc_rows(src, u16(c), dst, len, sf); }
-void ownps_MulC_16u_ISfs(int c, u16* srcdst, int len, int sf) { mulc_rows(srcdst, u16(c), srcdst, len, sf); }
+template <class T>
+void mul_sfs_kernel(const T* a, const T* b, T* dst, int len, int sf) { mul_rows(a, b, dst, len, sf); }
+template <class T>
+void mulc_sfs_kernel(const T* src, int c, T* dst, int len, int sf) { mulc_rows(src, T(c), dst, len, sf); }
+template <> void mulc_sfs_inplace_kernel<u16>(int c, u16* srcdst, int len, int sf) { mulc_rows(srcdst, u16(c), srcdst, len, sf); }
 
-StatusCode zotsMul_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
-    return mul_entry(a, b, dst, len, sf);
-}
-StatusCode zotsMul_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
-    return mul_entry(a, b, dst, len, sf);
-}
-StatusCode zotsMul_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
-    return mul_entry(a, b, dst, len, sf);
-}
-StatusCode zotsMul_8u_ISfs(const u8* src, u8* srcdst, int len, int sf) { return zotsMul_8u_Sfs(src, srcdst, srcdst, len, sf); }
-StatusCode zotsMul_16s_ISfs(const s16* src, s16* srcdst, int len, int sf) {
-    return zotsMul_16s_Sfs(src, srcdst, srcdst, len, sf);
-}
-StatusCode zotsMul_16u_ISfs(const u16* src, u16* srcdst, int len, int sf) {
-    return zotsMul_16u_Sfs(src, srcdst, srcdst, len, sf);
-}
+template <class T>
+StatusCode mul_sfs(const T* a, const T* b, T* dst, int len, int sf) { return mul_entry(a, b, dst, len, sf); }
+template <class T>
+StatusCode mul_sfs_inplace(const T* src, T* srcdst, int len, int sf) { return mul_sfs<T>(src, srcdst, srcdst, len, sf); }
 
 // --- Sums and differences ------------------------------------------------------------------------
 
-void ownsAdd_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) { addsub_rows<0>(a, b, u8(0), dst, len, sf); }
-void ownsSub_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) { addsub_rows<1>(a, b, u8(0), dst, len, sf); }
-void ownsAdd_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) { addsub_rows<0>(a, b, s16(0), dst, len, sf); }
-void ownsSub_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) { addsub_rows<1>(a, b, s16(0), dst, len, sf); }
-void ownps_Add_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) { addsub_rows<0>(a, b, u16(0), dst, len, sf); }
-void ownps_Sub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) { addsub_rows<1>(a, b, u16(0), dst, len, sf); }
-void ownps_Add_16u_ISfs(const u16* src, u16* srcdst, int len, int sf) { ownps_Add_16u_Sfs(src, srcdst, srcdst, len, sf); }
-void ownps_Sub_16u_ISfs(const u16* src, u16* srcdst, int len, int sf) { ownps_Sub_16u_Sfs(src, srcdst, srcdst, len, sf); }
-void ownsAddC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf) { addsub_rows<0>(src, (const u8*)nullptr, u8(c), dst, len, sf); }
-void ownsAddC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) { addsub_rows<0>(src, (const s16*)nullptr, s16(c), dst, len, sf); }
-void ownps_AddC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf) { addsub_rows<0>(src, (const u16*)nullptr, u16(c), dst, len, sf); }
-void ownps_AddC_16u_ISfs(int c, u16* srcdst, int len, int sf) { ownps_AddC_16u_Sfs(srcdst, c, srcdst, len, sf); }
-void ownsSubC_8u_Sfs(const u8* src, int c, u8* dst, int len, int sf) { addsub_rows<2>(src, (const u8*)nullptr, u8(c), dst, len, sf); }
-void ownsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) { addsub_rows<2>(src, (const s16*)nullptr, s16(c), dst, len, sf); }
-void ownps_SubC_16u_Sfs(const u16* src, int c, u16* dst, int len, int sf) { addsub_rows<2>(src, (const u16*)nullptr, u16(c), dst, len, sf); }
-void ownps_SubC_16u_ISfs(int c, u16* srcdst, int len, int sf) { ownps_SubC_16u_Sfs(srcdst, c, srcdst, len, sf); }
-void ownsAddC_8u_Bound(const u8* src, u8* dst, int len) { addsub_rows<0>(src, (const u8*)nullptr, u8(0), dst, len, -16); }
+template <class T>
+void add_sfs_kernel(const T* a, const T* b, T* dst, int len, int sf) { addsub_rows<0>(a, b, T(0), dst, len, sf); }
+template <class T>
+void sub_sfs_kernel(const T* a, const T* b, T* dst, int len, int sf) { addsub_rows<1>(a, b, T(0), dst, len, sf); }
+template <class T>
+void addc_sfs_kernel(const T* src, int c, T* dst, int len, int sf) { addsub_rows<0>(src, (const T*)nullptr, T(c), dst, len, sf); }
+template <class T>
+void subc_sfs_kernel(const T* src, int c, T* dst, int len, int sf) { addsub_rows<2>(src, (const T*)nullptr, T(c), dst, len, sf); }
+template <> void add_sfs_inplace_kernel<u16>(const u16* src, u16* srcdst, int len, int sf) { add_sfs_kernel<u16>(src, srcdst, srcdst, len, sf); }
+template <> void sub_sfs_inplace_kernel<u16>(const u16* src, u16* srcdst, int len, int sf) { sub_sfs_kernel<u16>(src, srcdst, srcdst, len, sf); }
+template <> void addc_sfs_inplace_kernel<u16>(int c, u16* srcdst, int len, int sf) { addc_sfs_kernel<u16>(srcdst, c, srcdst, len, sf); }
+template <> void subc_sfs_inplace_kernel<u16>(int c, u16* srcdst, int len, int sf) { subc_sfs_kernel<u16>(srcdst, c, srcdst, len, sf); }
+void add_bound_kernel(const u8* src, u8* dst, int len) { addsub_rows<0>(src, (const u8*)nullptr, u8(0), dst, len, -16); }
 
-StatusCode zotsAdd_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
-    return addsub_entry<0>(a, b, dst, len, sf);
-}
-StatusCode zotsSub_8u_Sfs(const u8* a, const u8* b, u8* dst, int len, int sf) {
-    return addsub_entry<1>(a, b, dst, len, sf);
-}
-StatusCode zotsAdd_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
-    return addsub_entry<0>(a, b, dst, len, sf);
-}
-StatusCode zotsSub_16s_Sfs(const s16* a, const s16* b, s16* dst, int len, int sf) {
-    return addsub_entry<1>(a, b, dst, len, sf);
-}
-StatusCode zotsAdd_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
-    return addsub_entry<0>(a, b, dst, len, sf);
-}
-StatusCode zotsSub_16u_Sfs(const u16* a, const u16* b, u16* dst, int len, int sf) {
-    return addsub_entry<1>(a, b, dst, len, sf);
-}
-StatusCode zotsSubC_16s_Sfs(const s16* src, int c, s16* dst, int len, int sf) {
-    ZOT_CHECK2(src, dst);
-    if (sf == 0 && s16(c) == 0) return zotsCopy_16s(src, dst, len);
-    if (sf > zero_above<s16>(sub_range<s16>())) return zotsZero_16s(dst, len);
-    ownsSubC_16s_Sfs(src, c, dst, len, sf);
+template <class T>
+StatusCode add_sfs(const T* a, const T* b, T* dst, int len, int sf) { return addsub_entry<0>(a, b, dst, len, sf); }
+template <class T>
+StatusCode sub_sfs(const T* a, const T* b, T* dst, int len, int sf) { return addsub_entry<1>(a, b, dst, len, sf); }
+template <class T>
+StatusCode add_sfs_inplace(const T* s, T* sd, int len, int sf) { return add_sfs<T>(s, sd, sd, len, sf); }
+template <class T>
+StatusCode sub_sfs_inplace(const T* s, T* sd, int len, int sf) { return sub_sfs<T>(s, sd, sd, len, sf); }
+
+template <> StatusCode subc_sfs<s16>(const s16* src, int c, s16* dst, int len, int sf) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    if (sf == 0 && s16(c) == 0) return copy_vector<s16>(src, dst, len);
+    if (sf > zero_above<s16>(sub_range<s16>())) return zero_vector<s16>(dst, len);
+    subc_sfs_kernel<s16>(src, c, dst, len, sf);
     return StatusOk;
 }
-StatusCode zotsAdd_8u_ISfs(const u8* s, u8* sd, int len, int sf) { return zotsAdd_8u_Sfs(s, sd, sd, len, sf); }
-StatusCode zotsSub_8u_ISfs(const u8* s, u8* sd, int len, int sf) { return zotsSub_8u_Sfs(s, sd, sd, len, sf); }
-StatusCode zotsAdd_16s_ISfs(const s16* s, s16* sd, int len, int sf) { return zotsAdd_16s_Sfs(s, sd, sd, len, sf); }
-StatusCode zotsSub_16s_ISfs(const s16* s, s16* sd, int len, int sf) { return zotsSub_16s_Sfs(s, sd, sd, len, sf); }
-StatusCode zotsAdd_16u_ISfs(const u16* s, u16* sd, int len, int sf) { return zotsAdd_16u_Sfs(s, sd, sd, len, sf); }
-StatusCode zotsSub_16u_ISfs(const u16* s, u16* sd, int len, int sf) { return zotsSub_16u_Sfs(s, sd, sd, len, sf); }
+
+// The element types of the scaled products, sums and differences.
+template void mul_sfs_kernel<u8>(const u8* a, const u8* b, u8* dst, int len, int sf);
+template void mul_sfs_kernel<s16>(const s16* a, const s16* b, s16* dst, int len, int sf);
+template void mul_sfs_kernel<u16>(const u16* a, const u16* b, u16* dst, int len, int sf);
+template void mulc_sfs_kernel<u8>(const u8* src, int c, u8* dst, int len, int sf);
+template void mulc_sfs_kernel<s16>(const s16* src, int c, s16* dst, int len, int sf);
+template void mulc_sfs_kernel<u16>(const u16* src, int c, u16* dst, int len, int sf);
+template StatusCode mul_sfs<u8>(const u8* a, const u8* b, u8* dst, int len, int sf);
+template StatusCode mul_sfs<s16>(const s16* a, const s16* b, s16* dst, int len, int sf);
+template StatusCode mul_sfs<u16>(const u16* a, const u16* b, u16* dst, int len, int sf);
+template StatusCode mul_sfs_inplace<u8>(const u8* src, u8* srcdst, int len, int sf);
+template StatusCode mul_sfs_inplace<s16>(const s16* src, s16* srcdst, int len, int sf);
+template StatusCode mul_sfs_inplace<u16>(const u16* src, u16* srcdst, int len, int sf);
+template void add_sfs_kernel<u8>(const u8* a, const u8* b, u8* dst, int len, int sf);
+template void add_sfs_kernel<s16>(const s16* a, const s16* b, s16* dst, int len, int sf);
+template void add_sfs_kernel<u16>(const u16* a, const u16* b, u16* dst, int len, int sf);
+template void sub_sfs_kernel<u8>(const u8* a, const u8* b, u8* dst, int len, int sf);
+template void sub_sfs_kernel<s16>(const s16* a, const s16* b, s16* dst, int len, int sf);
+template void sub_sfs_kernel<u16>(const u16* a, const u16* b, u16* dst, int len, int sf);
+template void addc_sfs_kernel<u8>(const u8* src, int c, u8* dst, int len, int sf);
+template void addc_sfs_kernel<s16>(const s16* src, int c, s16* dst, int len, int sf);
+template void addc_sfs_kernel<u16>(const u16* src, int c, u16* dst, int len, int sf);
+template void subc_sfs_kernel<u8>(const u8* src, int c, u8* dst, int len, int sf);
+template void subc_sfs_kernel<s16>(const s16* src, int c, s16* dst, int len, int sf);
+template void subc_sfs_kernel<u16>(const u16* src, int c, u16* dst, int len, int sf);
+template StatusCode add_sfs<u8>(const u8* a, const u8* b, u8* dst, int len, int sf);
+template StatusCode add_sfs<s16>(const s16* a, const s16* b, s16* dst, int len, int sf);
+template StatusCode add_sfs<u16>(const u16* a, const u16* b, u16* dst, int len, int sf);
+template StatusCode sub_sfs<u8>(const u8* a, const u8* b, u8* dst, int len, int sf);
+template StatusCode sub_sfs<s16>(const s16* a, const s16* b, s16* dst, int len, int sf);
+template StatusCode sub_sfs<u16>(const u16* a, const u16* b, u16* dst, int len, int sf);
+template StatusCode add_sfs_inplace<u8>(const u8* src, u8* srcdst, int len, int sf);
+template StatusCode add_sfs_inplace<s16>(const s16* src, s16* srcdst, int len, int sf);
+template StatusCode add_sfs_inplace<u16>(const u16* src, u16* srcdst, int len, int sf);
+template StatusCode sub_sfs_inplace<u8>(const u8* src, u8* srcdst, int len, int sf);
+template StatusCode sub_sfs_inplace<s16>(const s16* src, s16* srcdst, int len, int sf);
+template StatusCode sub_sfs_inplace<u16>(const u16* src, u16* srcdst, int len, int sf);
 
 }  // namespace zot::rows

@@ -10,17 +10,15 @@
 #include "vector/kernels/lanes.h"
 #include "zotip/types.h"
 
-#define ZOT_CHECK1(p) \
-    if (!(p)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-#define ZOT_CHECK2(p, q) \
-    if (!(p) || !(q)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-#define ZOT_CHECK3(p, q, r) \
-    if (!(p) || !(q) || !(r)) return StatusNullPointer; \
-    if (len < 1) return StatusBadSize
-
 namespace zot::rows {
+
+// The entries' first checks: -8 when a pointer is null, then -6 for a length below 1, else 0.
+// Entries begin with `if (const StatusCode bad = check_len(len, p, q)) return bad;`.
+template <class... P>
+inline StatusCode check_len(int len, const P*... p) {
+    if (((p == nullptr) || ...)) return StatusNullPointer;
+    return len < 1 ? StatusBadSize : StatusOk;
+}
 namespace {
 
 // The masks of the first n lanes of 16 and of 8, for n from 0 up (all beyond the width): the
@@ -53,7 +51,7 @@ inline void each16_to(const void* dst, int n, F f) {
 // The entry of a kernel that reports nothing: the checks, the kernel, success.
 template <class S, class D, class... A, class... B>
 inline StatusCode checked(void (*kernel)(const S*, D*, int, A...), const S* src, D* dst, int len, B... args) {
-    ZOT_CHECK2(src, dst);
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
     kernel(src, dst, len, args...);
     return StatusOk;
 }

@@ -66,19 +66,19 @@ const Sqrt8uTables& sqrt8u_tables() {
 
 // --- Square roots ----------------------------------------------------------------------------
 
-const u8* const* owngetsqrt8utabl() { return sqrt8u_tables().p; }
-void ownzotsSqrt_8uPS(const u8* src, u8* dst, int len, const u8* table) {
+const u8* const* sqrt_8u_tables() { return sqrt8u_tables().p; }
+void sqrt_8u_lookup_kernel(const u8* src, u8* dst, int len, const u8* table) {
     for (int i = 0; i < len; ++i) dst[i] = table[src[i]];
 }
-int ownzotsSqrt_16s_I(s16* v, int len, int sf) { return int_sqrt(v, v, len, sf); }
-int ownzotsSqrt_32f_I(f32* v, int len) { return ownzotsSqrt_32f(v, v, len); }
-int ownzotsSqrt16_32f(const f32* src, f32* dst, int count) { return count > 0 ? ownzotsSqrt_32f(src, dst, count) : 0; }
+int sqrt_sfs_signed_inplace_kernel(s16* v, int len, int sf) { return int_sqrt(v, v, len, sf); }
+int square_root_inplace_kernel(f32* v, int len) { return square_root_kernel(v, v, len); }
+int square_root_short_kernel(const f32* src, f32* dst, int count) { return count > 0 ? square_root_kernel(src, dst, count) : 0; }
 
-void ownzotsSqrt_8u(const u8* src, u8* dst, int len, int sf) { int_sqrt(src, dst, len, sf); }
-void ownzotsSqrt_16u(const u16* src, u16* dst, int len, int sf) { int_sqrt(src, dst, len, sf); }
-int ownzotsSqrt_16s(const s16* src, s16* dst, int len, int sf) { return int_sqrt(src, dst, len, sf); }
+template <class T>
+void sqrt_sfs_kernel(const T* src, T* dst, int len, int sf) { int_sqrt(src, dst, len, sf); }
+int sqrt_sfs_signed_kernel(const s16* src, s16* dst, int len, int sf) { return int_sqrt(src, dst, len, sf); }
 
-int ownzotsSqrt_32f(const f32* src, f32* dst, int len) {
+int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
     each16_to(dst, len, [&](int i, __mmask16 k) {
@@ -89,26 +89,25 @@ int ownzotsSqrt_32f(const f32* src, f32* dst, int len) {
     return neg != 0;
 }
 
-StatusCode zotsSqrt_8u_Sfs(const u8* src, u8* dst, int len, int sf) { return checked(ownzotsSqrt_8u, src, dst, len, sf); }
-StatusCode zotsSqrt_8u_ISfs(u8* v, int len, int sf) { return zotsSqrt_8u_Sfs(v, v, len, sf); }
-StatusCode zotsSqrt_16u_Sfs(const u16* src, u16* dst, int len, int sf) { return checked(ownzotsSqrt_16u, src, dst, len, sf); }
-StatusCode zotsSqrt_16u_ISfs(u16* v, int len, int sf) { return zotsSqrt_16u_Sfs(v, v, len, sf); }
-StatusCode zotsSqrt_16s_Sfs(const s16* src, s16* dst, int len, int sf) {
-    ZOT_CHECK2(src, dst);
-    return ownzotsSqrt_16s(src, dst, len, sf) ? StatusSqrtNegative : StatusOk;
+template <class T>
+StatusCode sqrt_sfs(const T* src, T* dst, int len, int sf) { return checked(sqrt_sfs_kernel<T>, src, dst, len, sf); }
+template <class T>
+StatusCode sqrt_sfs_inplace(T* v, int len, int sf) { return sqrt_sfs<T>(v, v, len, sf); }
+template <> StatusCode sqrt_sfs<s16>(const s16* src, s16* dst, int len, int sf) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    return sqrt_sfs_signed_kernel(src, dst, len, sf) ? StatusSqrtNegative : StatusOk;
 }
-StatusCode zotsSqrt_16s_ISfs(s16* v, int len, int sf) { return zotsSqrt_16s_Sfs(v, v, len, sf); }
-StatusCode zotsSqrt_32f(const f32* src, f32* dst, int len) {
-    ZOT_CHECK2(src, dst);
-    return ownzotsSqrt_32f(src, dst, len) ? StatusSqrtNegative : StatusOk;
+StatusCode square_root(const f32* src, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    return square_root_kernel(src, dst, len) ? StatusSqrtNegative : StatusOk;
 }
-StatusCode zotsSqrt_32f_I(f32* v, int len) { return zotsSqrt_32f(v, v, len); }
+StatusCode square_root_inplace(f32* v, int len) { return square_root(v, v, len); }
 
 // --- Squares ---------------------------------------------------------------------------------
 
-void ownzotsSqr_16s(const s16* src, s16* dst, int len, int sf) {
+template <> void sqr_sfs_kernel<s16>(const s16* src, s16* dst, int len, int sf) {
     if (sf >= -14 && sf <= 30) {
-        q5_ownzotsSqr_16s_ASM(src, dst, len, sf);
+        zot::kern::sqr_sfs<zot16s>(src, dst, len, sf);
     } else if (sf > 30) {
         zero_run(dst, s64(len) * 2);
     } else {
@@ -121,14 +120,13 @@ void ownzotsSqr_16s(const s16* src, s16* dst, int len, int sf) {
     }
 }
 
-StatusCode zotsSqr_8u_Sfs(const u8* src, u8* dst, int len, int sf) { return checked(q5_ownzotsSqr_8u, src, dst, len, sf); }
-StatusCode zotsSqr_8u_ISfs(u8* v, int len, int sf) { return zotsSqr_8u_Sfs(v, v, len, sf); }
-StatusCode zotsSqr_16u_Sfs(const u16* src, u16* dst, int len, int sf) { return checked(q5_ownzotsSqr_16u, src, dst, len, sf); }
-StatusCode zotsSqr_16u_ISfs(u16* v, int len, int sf) { return zotsSqr_16u_Sfs(v, v, len, sf); }
-StatusCode zotsSqr_16s_Sfs(const s16* src, s16* dst, int len, int sf) { return checked(ownzotsSqr_16s, src, dst, len, sf); }
-StatusCode zotsSqr_16s_ISfs(s16* v, int len, int sf) { return zotsSqr_16s_Sfs(v, v, len, sf); }
+template <class T>
+StatusCode sqr_sfs(const T* src, T* dst, int len, int sf) { return checked(zot::kern::sqr_sfs<T>, src, dst, len, sf); }
+template <class T>
+StatusCode sqr_sfs_inplace(T* v, int len, int sf) { return sqr_sfs<T>(v, v, len, sf); }
+template <> StatusCode sqr_sfs<s16>(const s16* src, s16* dst, int len, int sf) { return checked(sqr_sfs_kernel<s16>, src, dst, len, sf); }
 
-void ownsSqr_32f_NTP(const f32* src, f32* dst, int len, int nt, int prefetch) {
+void sqr_kernel(const f32* src, f32* dst, int len, int nt, int prefetch) {
     (void)prefetch;
     const bool stream = nt && src != dst && (reinterpret_cast<std::uintptr_t>(dst) & 3) == 0;
     int i = 0;
@@ -153,18 +151,18 @@ void ownsSqr_32f_NTP(const f32* src, f32* dst, int len, int nt, int prefetch) {
         _mm512_mask_storeu_ps(dst + i, k, _mm512_mul_ps(x, x));
     }
 }
-StatusCode zotsSqr_32f_I(f32* v, int len) {
-    ZOT_CHECK1(v);
-    ownsSqr_32f_NTP(v, v, len, 0, 0);
+StatusCode sqr_inplace(f32* v, int len) {
+    if (const StatusCode bad = check_len(len, v)) return bad;
+    sqr_kernel(v, v, len, 0, 0);
     return StatusOk;
 }
 
 // --- Magnitudes ------------------------------------------------------------------------------
 
-StatusCode zotsMagnitude_16s_Sfs(const s16* re, const s16* im, s16* dst, int len, int sf) {
-    ZOT_CHECK3(re, im, dst);
+StatusCode magnitude_sfs(const s16* re, const s16* im, s16* dst, int len, int sf) {
+    if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     if (sf >= -14 && sf <= 15) {
-        q5_ownzotsMagn_16s_Sfs_ASM(re, im, dst, len, sf);
+        zot::kern::magnitude_sfs(re, im, dst, len, sf);
     } else if (sf > 16) {
         zero_run(dst, s64(len) * 2);
     } else {
@@ -177,8 +175,8 @@ StatusCode zotsMagnitude_16s_Sfs(const s16* re, const s16* im, s16* dst, int len
     return StatusOk;
 }
 
-StatusCode zotsMagnitude_32f(const f32* re, const f32* im, f32* dst, int len) {
-    ZOT_CHECK3(re, im, dst);
+StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     FloatRootEnv env;
     each16_to(dst, len, [&](int i, __mmask16 k) {
         __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
@@ -188,8 +186,8 @@ StatusCode zotsMagnitude_32f(const f32* re, const f32* im, f32* dst, int len) {
     return StatusOk;
 }
 
-StatusCode zotsMagnitude_32fc(const Complex32fc* src, f32* dst, int len) {
-    ZOT_CHECK2(src, dst);
+StatusCode magnitude_cplx(const Complex32fc* src, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
     FloatRootEnv env;
     kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len);
     return StatusOk;
@@ -198,23 +196,37 @@ StatusCode zotsMagnitude_32fc(const Complex32fc* src, f32* dst, int len) {
 // --- Phase and polar conversion ---------------------------------------------------------------
 
 // atan2(imaginary, real) of every element, read straight from the pairs.
-StatusCode zotsPhase_32fc(const Complex32fc* src, f32* dst, int len) {
-    ZOT_CHECK2(src, dst);
-    zot::zotsAtan2Pairs_32f_A21(reinterpret_cast<const f32*>(src), dst, len);
+StatusCode phase_cplx(const Complex32fc* src, f32* dst, int len) {
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    zot::atan2_pairs_a21(reinterpret_cast<const f32*>(src), dst, len);
     return StatusOk;
 }
 
-StatusCode zotsPolarToCart_32fc(const f32* magn, const f32* phase, Complex32fc* dst, int len) {
-    ZOT_CHECK3(dst, magn, phase);
+StatusCode polar_to_cart(const f32* magn, const f32* phase, Complex32fc* dst, int len) {
+    if (const StatusCode bad = check_len(len, dst, magn, phase)) return bad;
     alignas(32) f32 sn[128], cs[128];
     for (int i = 0; i < len; i += 128) {
         const int n = len - i < 128 ? len - i : 128;
-        zot::q5_zotsSinCos_32f_A21(phase + i, sn, cs, n);
-        zotsMul_32f_I(magn + i, sn, n);
-        zotsMul_32f_I(magn + i, cs, n);
-        zotsRealToCplx_32f(cs, sn, dst + i, n);
+        zot::sincos_a21(phase + i, sn, cs, n);
+        mul_inplace<f32>(magn + i, sn, n);
+        mul_inplace<f32>(magn + i, cs, n);
+        real_to_cplx(cs, sn, dst + i, n);
     }
     return StatusOk;
 }
+
+// Explicit instantiations.
+template void sqrt_sfs_kernel<u8>(const u8* src, u8* dst, int len, int sf);
+template void sqrt_sfs_kernel<u16>(const u16* src, u16* dst, int len, int sf);
+template StatusCode sqrt_sfs<u8>(const u8* src, u8* dst, int len, int sf);
+template StatusCode sqrt_sfs<u16>(const u16* src, u16* dst, int len, int sf);
+template StatusCode sqrt_sfs_inplace<u8>(u8* srcdst, int len, int sf);
+template StatusCode sqrt_sfs_inplace<u16>(u16* srcdst, int len, int sf);
+template StatusCode sqrt_sfs_inplace<s16>(s16* srcdst, int len, int sf);
+template StatusCode sqr_sfs<u8>(const u8* src, u8* dst, int len, int sf);
+template StatusCode sqr_sfs<u16>(const u16* src, u16* dst, int len, int sf);
+template StatusCode sqr_sfs_inplace<u8>(u8* srcdst, int len, int sf);
+template StatusCode sqr_sfs_inplace<u16>(u16* srcdst, int len, int sf);
+template StatusCode sqr_sfs_inplace<s16>(s16* srcdst, int len, int sf);
 
 }  // namespace zot::rows

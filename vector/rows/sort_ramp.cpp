@@ -107,8 +107,8 @@ struct RadixStack {
 
 // --- Sorting ------------------------------------------------------------------------------------
 
-StatusCode zotsSortAscend_32f_I(f32* v, int len) {
-    ZOT_CHECK1(v);
+StatusCode sort_ascend_inplace(f32* v, int len) {
+    if (const StatusCode bad = check_len(len, v)) return bad;
     if (len == 1) return StatusOk;
     if (len >= kRadixFrom && distinct_order(v, len)) {
         // Every ascending order of such a vector is the same sequence of bits, so the radix
@@ -117,10 +117,10 @@ StatusCode zotsSortAscend_32f_I(f32* v, int len) {
         const std::size_t bytes = std::size_t(len) * 4 + 20576;
         if (bytes <= sizeof(RadixStack)) {
             RadixStack area;
-            return zotsSortRadixAscend_32f_I(v, len, area.bytes);
+            return sort_radix_ascend_inplace(v, len, area.bytes);
         }
         if (void* area = std::malloc(bytes)) {
-            zotsSortRadixAscend_32f_I(v, len, static_cast<u8*>(area));
+            sort_radix_ascend_inplace(v, len, static_cast<u8*>(area));
             std::free(area);
             return StatusOk;
         }
@@ -186,8 +186,8 @@ StatusCode zotsSortAscend_32f_I(f32* v, int len) {
     return StatusOk;
 }
 
-StatusCode zotsSortRadixAscend_32f_I(f32* v, int len, u8* buffer) {
-    ZOT_CHECK2(v, buffer);
+StatusCode sort_radix_ascend_inplace(f32* v, int len, u8* buffer) {
+    if (const StatusCode bad = check_len(len, v, buffer)) return bad;
     u32_any* w = reinterpret_cast<u32_any*>(buffer);
     u32_any* area = w + 5144;
     u32* key = reinterpret_cast<u32*>(v);
@@ -222,8 +222,8 @@ StatusCode zotsSortRadixAscend_32f_I(f32* v, int len, u8* buffer) {
     return StatusOk;
 }
 
-StatusCode zotsSortRadixGetBufferSize(int len, int type, int* size) {
-    ZOT_CHECK1(size);
+StatusCode sort_radix_buffer_size(int len, int type, int* size) {
+    if (const StatusCode bad = check_len(len, size)) return bad;
     s64 n = len, bytes;
     switch (type) {
         case 1: bytes = n + 1024; break;
@@ -239,27 +239,27 @@ StatusCode zotsSortRadixGetBufferSize(int len, int type, int* size) {
 
 // --- Ramps --------------------------------------------------------------------------------------
 
-StatusCode zotsVectorSlope_8u(u8* dst, int len, f32 offset, f32 slope) {
-    return slope_int(dst, len, offset, slope, 0.0f, 255.0f, q5_owneVectorSlope_8u,
-                     [](u8 v, u8* d, int n) { zotsSet_8u(v, d, n); });
+template <> StatusCode vector_slope<u8>(u8* dst, int len, f32 offset, f32 slope) {
+    return slope_int(dst, len, offset, slope, 0.0f, 255.0f, zot::kern::vector_slope<zot8u, zot32f>,
+                     [](u8 v, u8* d, int n) { set_vector<u8>(v, d, n); });
 }
-StatusCode zotsVectorSlope_16u(u16* dst, int len, f32 offset, f32 slope) {
-    return slope_int(dst, len, offset, slope, 0.0f, 65535.0f, q5_owneVectorSlope_16u,
-                     [](u16 v, u16* d, int n) { zotsSet_16s(s16(v), reinterpret_cast<s16*>(d), n); });
+template <> StatusCode vector_slope<u16>(u16* dst, int len, f32 offset, f32 slope) {
+    return slope_int(dst, len, offset, slope, 0.0f, 65535.0f, zot::kern::vector_slope<zot16u, zot32f>,
+                     [](u16 v, u16* d, int n) { set_vector<s16>(s16(v), reinterpret_cast<s16*>(d), n); });
 }
-StatusCode zotsVectorSlope_16s(s16* dst, int len, f32 offset, f32 slope) {
-    return slope_int(dst, len, offset, slope, -32768.0f, 32767.0f, q5_owneVectorSlope_16s,
-                     [](s16 v, s16* d, int n) { zotsSet_16s(v, d, n); });
+template <> StatusCode vector_slope<s16>(s16* dst, int len, f32 offset, f32 slope) {
+    return slope_int(dst, len, offset, slope, -32768.0f, 32767.0f, zot::kern::vector_slope<zot16s, zot32f>,
+                     [](s16 v, s16* d, int n) { set_vector<s16>(v, d, n); });
 }
-StatusCode zotsVectorSlope_32f(f32* dst, int len, f32 offset, f32 slope) {
-    ZOT_CHECK1(dst);
-    q5_owneVectorSlope_32f(dst, len, &offset, &slope);
+template <> StatusCode vector_slope<f32>(f32* dst, int len, f32 offset, f32 slope) {
+    if (const StatusCode bad = check_len(len, dst)) return bad;
+    zot::kern::vector_slope<zot32f, zot32f>(dst, len, &offset, &slope);
     return StatusOk;
 }
 
 // --- Reversal -----------------------------------------------------------------------------------
 
-void ownsFlip_32f_AVX(const f32* src, f32* dst, int len) {
+template <> void flip_kernel<f32>(const f32* src, f32* dst, int len) {
     const __m512i rev = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     // Source elements [i, i + 16) go to destination [len - i - 16, len - i).
     int i = 0;
@@ -274,43 +274,29 @@ void ownsFlip_32f_AVX(const f32* src, f32* dst, int len) {
     }
 }
 
-StatusCode zotsFlip_8u_I(u8* v, int len) {
-    ZOT_CHECK1(v);
-    q5_ownsFlip_8u_I_X6(v, len);
+template <class T>
+StatusCode flip_inplace(T* v, int len) {
+    if (const StatusCode bad = check_len(len, v)) return bad;
+    zot::kern::reverse_inplace<T>(v, len);
     return StatusOk;
 }
-StatusCode zotsFlip_16u_I(u16* v, int len) {
-    ZOT_CHECK1(v);
-    q5_ownsFlip_16u_I_X6(v, len);
+template <class T>
+StatusCode flip(const T* src, T* dst, int len) {
+    if (src == dst) return flip_inplace<T>(dst, len);
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    zot::kern::reverse<T>(src, dst, len);
     return StatusOk;
 }
-StatusCode zotsFlip_32f_I(f32* v, int len) {
-    ZOT_CHECK1(v);
-    q5_ownsFlip_32f_I_X6(v, len);
-    return StatusOk;
-}
-StatusCode zotsFlip_8u(const u8* src, u8* dst, int len) {
-    if (src == dst) return zotsFlip_8u_I(dst, len);
-    ZOT_CHECK2(src, dst);
-    q5_ownsFlip_8u_X6(src, dst, len);
-    return StatusOk;
-}
-StatusCode zotsFlip_16u(const u16* src, u16* dst, int len) {
-    if (src == dst) return zotsFlip_16u_I(dst, len);
-    ZOT_CHECK2(src, dst);
-    q5_ownsFlip_16u_X6(src, dst, len);
-    return StatusOk;
-}
-StatusCode zotsFlip_32f(const f32* src, f32* dst, int len) {
-    if (src == dst) return zotsFlip_32f_I(dst, len);
-    ZOT_CHECK2(src, dst);
-    ownsFlip_32f_AVX(src, dst, len);
+template <> StatusCode flip<f32>(const f32* src, f32* dst, int len) {
+    if (src == dst) return flip_inplace<f32>(dst, len);
+    if (const StatusCode bad = check_len(len, src, dst)) return bad;
+    flip_kernel<f32>(src, dst, len);
     return StatusOk;
 }
 
 // --- Windows ------------------------------------------------------------------------------------
 
-StatusCode zotsWinBartlett_32f_I(f32* v, int len) {
+StatusCode win_bartlett_inplace(f32* v, int len) {
     if (!v) return StatusNullPointer;
     if (len < 3) return StatusBadSize;
     const int n = len - 1;
@@ -341,15 +327,22 @@ StatusCode zotsWinBartlett_32f_I(f32* v, int len) {
     return StatusOk;
 }
 
-StatusCode zotsWinHamming_32f_I(f32* v, int len) {
+StatusCode win_hamming_inplace(f32* v, int len) {
     if (!v) return StatusNullPointer;
     if (len < 3) return StatusBadSize;
     const int n = len - 1;
     double c[2] = {6.283185307179586 / n, 12.566370614359172 / n};
-    zot::q5_zotsCos_64f_A50(c, c, 2);
+    zot::cos_64f_a50(c, c, 2);
     const double m = 2.0 * c[1], q = 0.46 * c[0], p = 2.0 * c[0];
-    q5_Hamming_32f(v, v + n, v, v + n, len, &m, &q, &p);
+    zot::kern::hamming_window(v, v + n, v, v + n, len, &m, &q, &p);
     return StatusOk;
 }
+
+// Explicit instantiations.
+template StatusCode flip_inplace<u8>(u8* v, int len);
+template StatusCode flip_inplace<u16>(u16* v, int len);
+template StatusCode flip_inplace<f32>(f32* v, int len);
+template StatusCode flip<u8>(const u8* src, u8* dst, int len);
+template StatusCode flip<u16>(const u16* src, u16* dst, int len);
 
 }  // namespace zot::rows

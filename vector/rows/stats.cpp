@@ -76,31 +76,31 @@ inline __m512d cvt8(const f32* p, __mmask8 k) { return _mm512_cvtps_pd(_mm256_ma
 
 }  // namespace
 
-StatusCode zotsMax_32f(const f32* src, int len, f32* max) {
-    ZOT_CHECK2(src, max);
+StatusCode maximum(const f32* src, int len, f32* max) {
+    if (const StatusCode bad = check_len(len, src, max)) return bad;
     *max = extreme<true>(src, len);
     return StatusOk;
 }
-StatusCode zotsMin_32f(const f32* src, int len, f32* min) {
-    ZOT_CHECK2(src, min);
+StatusCode minimum(const f32* src, int len, f32* min) {
+    if (const StatusCode bad = check_len(len, src, min)) return bad;
     *min = extreme<false>(src, len);
     return StatusOk;
 }
-StatusCode zotsMaxIndx_32f(const f32* src, int len, f32* max, int* index) {
-    if (!index) return zotsMax_32f(src, len, max);
-    ZOT_CHECK2(src, max);
+StatusCode maximum_index(const f32* src, int len, f32* max, int* index) {
+    if (!index) return maximum(src, len, max);
+    if (const StatusCode bad = check_len(len, src, max)) return bad;
     extreme_index<true>(src, len, max, index);
     return StatusOk;
 }
-StatusCode zotsMinIndx_32f(const f32* src, int len, f32* min, int* index) {
-    if (!index) return zotsMin_32f(src, len, min);
-    ZOT_CHECK2(src, min);
+StatusCode minimum_index(const f32* src, int len, f32* min, int* index) {
+    if (!index) return minimum(src, len, min);
+    if (const StatusCode bad = check_len(len, src, min)) return bad;
     extreme_index<false>(src, len, min, index);
     return StatusOk;
 }
 
 // 16 double lanes P and Q: groups of 32 go to P, Q, P, Q by eights, the rest to P.
-void ownzotsSum_32f_Accur(const f32* src, int len, f64* sum) {
+void sum_accurate_kernel(const f32* src, int len, f64* sum) {
     __m512d p = _mm512_setzero_pd(), q = _mm512_setzero_pd();
     int i = 0;
     for (; i + 32 <= len; i += 32) {
@@ -114,7 +114,7 @@ void ownzotsSum_32f_Accur(const f32* src, int len, f64* sum) {
 }
 
 // 32 single lanes per run of 8192 elements, flushed into four double partial sums.
-void ownzotsSum_32f_Fast(const f32* src, int len, f64* sum) {
+void sum_fast_kernel(const f32* src, int len, f64* sum) {
     f64 d[4] = {0, 0, 0, 0};
     alignas(64) f32 a[16], b[16];
     int i = 0;
@@ -157,23 +157,23 @@ void ownzotsSum_32f_Fast(const f32* src, int len, f64* sum) {
     *sum = (d[0] + d[1]) + (d[2] + d[3]);
 }
 
-f64 ownzotsSum_32f(const f32* src, int len, int hint) {
+f64 sum_kernel(const f32* src, int len, int hint) {
     f64 s;
-    if (hint == 1) ownzotsSum_32f_Fast(src, len, &s);
-    else ownzotsSum_32f_Accur(src, len, &s);
+    if (hint == 1) sum_fast_kernel(src, len, &s);
+    else sum_accurate_kernel(src, len, &s);
     return f64(f32(s));
 }
 
-StatusCode zotsMean_32f(const f32* src, int len, f32* mean, int hint) {
-    ZOT_CHECK2(src, mean);
-    *mean = f32(ownzotsSum_32f(src, len, hint) / f64(len));
+StatusCode mean(const f32* src, int len, f32* mean, int hint) {
+    if (const StatusCode bad = check_len(len, src, mean)) return bad;
+    *mean = f32(sum_kernel(src, len, hint) / f64(len));
     return StatusOk;
 }
 
 // Groups A and B of 16 lanes: products 0-15 of each 32 fused into A, 16-31 into B, the rest
 // into A; then R = A + B, S_j = R_j + R_(j+8), T_j = S_j + S_(j+4), (T_0 + T_2) + (T_1 + T_3).
-StatusCode zotsDotProd_32f(const f32* x, const f32* y, int len, f32* dp) {
-    ZOT_CHECK3(x, y, dp);
+StatusCode dot_product(const f32* x, const f32* y, int len, f32* dp) {
+    if (const StatusCode bad = check_len(len, x, y, dp)) return bad;
     __m512 a = _mm512_setzero_ps(), b = _mm512_setzero_ps();
     int i = 0;
     for (; i + 32 <= len; i += 32) {
@@ -193,11 +193,11 @@ StatusCode zotsDotProd_32f(const f32* x, const f32* y, int len, f32* dp) {
     return StatusOk;
 }
 
-StatusCode zotsNorm_L2_32f(const f32* src, int len, f32* norm) {
-    ZOT_CHECK2(src, norm);
+StatusCode norm_l2(const f32* src, int len, f32* norm) {
+    if (const StatusCode bad = check_len(len, src, norm)) return bad;
     f32 ss;
-    q5_ownps_Norm_L2_32f(src, len, &ss);
-    *norm = f32(zot::zotsSqrtOne(f64(ss)));
+    zot::kern::norm_l2<zot32f, zot32f>(src, len, &ss);
+    *norm = f32(zot::sqrt_one(f64(ss)));
     return StatusOk;
 }
 

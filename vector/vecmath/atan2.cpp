@@ -268,24 +268,24 @@ const VmKernelSS kScalarAtan2[3] = {walk_ss_scalar<Atan2<Cls::LA>>, walk_ss_scal
 
 using namespace zot::vm;
 
-int zot::zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n) {
+int zot::atan2_pairs_a21(const float* pairs, float* dst, int n) {
     if (n < 1) return StatusBadSize;
     if (!pairs || !dst) return StatusNullPointer;
     return walk_ss_from<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
-void zot::zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, s64 n) {
+void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n) {
     walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
-ZOT_VM_API int own_zots_sAtan2_B6LAynn(const float* y, const float* x, float* d, int n) {
+int zot::vm::atan2_la(const float* y, const float* x, float* d, int n) {
     return walk_ss<Atan2<Cls::LA>>(y, x, d, n);
 }
-ZOT_VM_API int own_zots_sAtan2_B6HAynn(const float* y, const float* x, float* d, int n) {
+int zot::vm::atan2_ha(const float* y, const float* x, float* d, int n) {
     return walk_ss<Atan2<Cls::HA>>(y, x, d, n);
 }
-ZOT_VM_API int own_zots_sAtan2_B6EPnnn(const float* y, const float* x, float* d, int n) {
+int zot::vm::atan2_ep(const float* y, const float* x, float* d, int n) {
     return walk_ss<Atan2<Cls::EP>>(y, x, d, n);
 }
-ZOT_VM_API const VmKernelSS own_zots_sAtan2_B6_ttab[3] = {own_zots_sAtan2_B6LAynn, own_zots_sAtan2_B6HAynn,
-                                                         own_zots_sAtan2_B6EPnnn};
+const VmKernelSS zot::vm::atan2_table[3] = {zot::vm::atan2_la, zot::vm::atan2_ha,
+                                                         zot::vm::atan2_ep};

@@ -291,8 +291,8 @@ const VmKernelD kScalarDCos[3] = {walk_d_scalar<DCosLA>, walk_d_scalar<DCosHA>, 
 
 using namespace zot::vm;
 
-ZOT_VM_API int own_zots_dCos_B6LAynn(const double* s, double* d, int n) { return walk_d<DCosLA>(s, d, n); }
-ZOT_VM_API int own_zots_dCos_B6HAynn(const double* s, double* d, int n) { return walk_d<DCosHA>(s, d, n); }
-ZOT_VM_API int own_zots_dCos_B6EPnnn(const double* s, double* d, int n) { return walk_d<DCosEP>(s, d, n); }
-ZOT_VM_API const VmKernelD own_zots_dCos_B6_ttab[3] = {own_zots_dCos_B6LAynn, own_zots_dCos_B6HAynn,
-                                                      own_zots_dCos_B6EPnnn};
+int zot::vm::dcos_la(const double* s, double* d, int n) { return walk_d<DCosLA>(s, d, n); }
+int zot::vm::dcos_ha(const double* s, double* d, int n) { return walk_d<DCosHA>(s, d, n); }
+int zot::vm::dcos_ep(const double* s, double* d, int n) { return walk_d<DCosEP>(s, d, n); }
+const VmKernelD zot::vm::dcos_table[3] = {zot::vm::dcos_la, zot::vm::dcos_ha,
+                                                      zot::vm::dcos_ep};

@@ -158,13 +158,13 @@ float expf8_scalar(float x) {
 
 using namespace zot::vm;
 
-ZOT_VM_API int own_zots_sExp_B6LAynn(const float* s, float* d, int n) { return walk_s<ExpLA>(s, d, n); }
-ZOT_VM_API int own_zots_sExp_B6HAynn(const float* s, float* d, int n) { return walk_s<ExpHA>(s, d, n); }
-ZOT_VM_API int own_zots_sExp_B6EPnnn(const float* s, float* d, int n) { return walk_s<ExpEP>(s, d, n); }
-ZOT_VM_API const VmKernelS own_zots_sExp_B6_ttab[3] = {own_zots_sExp_B6LAynn, own_zots_sExp_B6HAynn,
-                                                      own_zots_sExp_B6EPnnn};
+int zot::vm::exp_la(const float* s, float* d, int n) { return walk_s<ExpLA>(s, d, n); }
+int zot::vm::exp_ha(const float* s, float* d, int n) { return walk_s<ExpHA>(s, d, n); }
+int zot::vm::exp_ep(const float* s, float* d, int n) { return walk_s<ExpEP>(s, d, n); }
+const VmKernelS zot::vm::exp_table[3] = {zot::vm::exp_la, zot::vm::exp_ha,
+                                                      zot::vm::exp_ep};
 
-ZOT_VM_API __m256 q5___stnq4zot_expf8(__m256 x) {
+__m256 zot::vm::expf8_full(__m256 x) {
     __mmask8 sp;
     const __m256i yb = _mm256_castps_si256(expf8_main(x, sp));
     if (sp) {

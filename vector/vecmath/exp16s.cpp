@@ -56,7 +56,7 @@ int exp16s(const zot16s* src, zot16s* dst, int len, int sf) {
     } else {
         const double p = pow2_neg(sf);
         for (int i = 0; i < len; ++i) {
-            double v = p == 0.0 ? 0.0 : zotsExpOne(static_cast<double>(src[i])) * p;  // no inf * 0
+            double v = p == 0.0 ? 0.0 : exp_one(static_cast<double>(src[i])) * p;  // no inf * 0
             dst[i] = v > 32767.0 ? 32767 : static_cast<zot16s>(std::floor(v + 0.5));
         }
     }
@@ -65,9 +65,9 @@ int exp16s(const zot16s* src, zot16s* dst, int len, int sf) {
 
 }  // namespace
 
-int q5_zotsExp_16s_Sfs(const zot16s* src, zot16s* dst, int len, int sf) {
+int exp_sfs_16s(const zot16s* src, zot16s* dst, int len, int sf) {
     return exp16s(src, dst, len, sf);
 }
-int q5_zotsExp_16s_ISfs(zot16s* srcdst, int len, int sf) { return exp16s(srcdst, srcdst, len, sf); }
+int exp_sfs_16s_inplace(zot16s* srcdst, int len, int sf) { return exp16s(srcdst, srcdst, len, sf); }
 
 }  // namespace zot

@@ -59,7 +59,7 @@ template <> struct WalkLanes<float> {
     static void spill(float* b, __m512 v) { _mm512_store_ps(b, v); }
     static __m512 fill(const float* b) { return _mm512_load_ps(b); }
     static void error(int code, int index, const float* s, float* d, const char* name) {
-        own_zots_sError(code, index, s, s, d, d, name);
+        zot::vm::error_s(code, index, s, s, d, d, name);
     }
 };
 template <> struct WalkLanes<double> {
@@ -75,7 +75,7 @@ template <> struct WalkLanes<double> {
     static void spill(double* b, __m512d v) { _mm512_store_pd(b, v); }
     static __m512d fill(const double* b) { return _mm512_load_pd(b); }
     static void error(int code, int index, const double* s, double* d, const char* name) {
-        own_zots_dError(code, index, s, s, d, d, name);
+        zot::vm::error_d(code, index, s, s, d, d, name);
     }
 };
 
@@ -169,7 +169,7 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
                 if (code) {
                     d1[i + l] = yb1[l];
                     d2[i + l] = yb2[l];
-                    own_zots_sError(code, static_cast<int>(i + l), src, src, d1, d2, K::name);
+                    zot::vm::error_s(code, static_cast<int>(i + l), src, src, d1, d2, K::name);
                     yb1[l] = d1[i + l];
                     yb2[l] = d2[i + l];
                     status = code;
@@ -202,7 +202,7 @@ int walk_s2_scalar(const float* src, float* d1, float* d2, int n) {
             if (code) {
                 d1[i] = y1;
                 d2[i] = y2;
-                own_zots_sError(code, static_cast<int>(i), src, src, d1, d2, K::name);
+                zot::vm::error_s(code, static_cast<int>(i), src, src, d1, d2, K::name);
                 y1 = d1[i];
                 y2 = d2[i];
                 status = code;
@@ -290,7 +290,7 @@ int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
                 int code = K::rare(&ab[l], &bb[l], &yb[l]);
                 if (code) {
                     dst[i + l] = yb[l];
-                    own_zots_sError(code, static_cast<int>(i + l), src.first(), src.second(), dst, dst, K::name);
+                    zot::vm::error_s(code, static_cast<int>(i + l), src.first(), src.second(), dst, dst, K::name);
                     yb[l] = dst[i + l];
                     status = code;
                 }
@@ -347,7 +347,7 @@ int walk_ss_scalar(const float* s1, const float* s2, float* dst, int n) {
             int code = K::rare(&a, &b, &y);
             if (code) {
                 dst[i] = y;
-                own_zots_sError(code, static_cast<int>(i), s1, s2, dst, dst, K::name);
+                zot::vm::error_s(code, static_cast<int>(i), s1, s2, dst, dst, K::name);
                 y = dst[i];
                 status = code;
             }

@@ -135,8 +135,8 @@ const VmKernelS kScalarLn[3] = {walk_s_scalar<LnLA>, walk_s_scalar<LnHA>, walk_s
 
 using namespace zot::vm;
 
-ZOT_VM_API int own_zots_sLn_B6LAynn(const float* s, float* d, int n) { return walk_s<LnLA>(s, d, n); }
-ZOT_VM_API int own_zots_sLn_B6HAynn(const float* s, float* d, int n) { return walk_s<LnHA>(s, d, n); }
-ZOT_VM_API int own_zots_sLn_B6EPnnn(const float* s, float* d, int n) { return walk_s<LnEP>(s, d, n); }
-ZOT_VM_API const VmKernelS own_zots_sLn_B6_ttab[3] = {own_zots_sLn_B6LAynn, own_zots_sLn_B6HAynn,
-                                                     own_zots_sLn_B6EPnnn};
+int zot::vm::ln_la(const float* s, float* d, int n) { return walk_s<LnLA>(s, d, n); }
+int zot::vm::ln_ha(const float* s, float* d, int n) { return walk_s<LnHA>(s, d, n); }
+int zot::vm::ln_ep(const float* s, float* d, int n) { return walk_s<LnEP>(s, d, n); }
+const VmKernelS zot::vm::ln_table[3] = {zot::vm::ln_la, zot::vm::ln_ha,
+                                                     zot::vm::ln_ep};

@@ -155,8 +155,8 @@ int ln16s(const zot16s* src, zot16s* dst, int len, int sf, bool inplace) {
         const int chunk = inplace ? 128 : 256;
         for (int i = 0; i < len; i += chunk) {
             int n = len - i < chunk ? len - i : chunk;
-            int f = inplace ? q5_ownsLn_16s_I(dst + i, n, sf, scratch)
-                            : q5_ownsLn_16s(src + i, dst + i, n, sf, scratch);
+            int f = inplace ? zot::vm::ln_16s_inplace(dst + i, n, sf, scratch)
+                            : zot::vm::ln_16s(src + i, dst + i, n, sf, scratch);
             if (!flag) flag = f;
         }
     } else {
@@ -167,25 +167,25 @@ int ln16s(const zot16s* src, zot16s* dst, int len, int sf, bool inplace) {
 
 }  // namespace
 
-ZOT_VM_API void q5_ownsSfToMpy(int sf, float* mpy) { *mpy = sf_to_mpy(sf); }
+void zot::vm::scale_to_multiplier(int sf, float* mpy) { *mpy = sf_to_mpy(sf); }
 
-ZOT_VM_API int q5_ownsLn_16s(const zot16s* src, zot16s* dst, int n, int sf, void* scratch) {
+int zot::vm::ln_16s(const zot16s* src, zot16s* dst, int n, int sf, void* scratch) {
     return ln_kernel(src, dst, n, sf_to_mpy(sf), scratch);
 }
-ZOT_VM_API int q5_ownsLn_16s_I(zot16s* srcdst, int n, int sf, void* scratch) {
+int zot::vm::ln_16s_inplace(zot16s* srcdst, int n, int sf, void* scratch) {
     return ln_kernel(srcdst, srcdst, n, sf_to_mpy(sf), scratch);
 }
-ZOT_VM_API int q5_ownsLn_32s(const zot32s* src, zot32s* dst, int n, const float* mpy, void* scratch) {
+int zot::vm::ln_32s(const zot32s* src, zot32s* dst, int n, const float* mpy, void* scratch) {
     return ln_kernel(src, dst, n, *mpy, scratch);
 }
-ZOT_VM_API int q5_ownsLn_32s_I(zot32s* srcdst, int n, const float* mpy, void* scratch) {
+int zot::vm::ln_32s_inplace(zot32s* srcdst, int n, const float* mpy, void* scratch) {
     return ln_kernel(srcdst, srcdst, n, *mpy, scratch);
 }
 
 // Natural logarithm of doubles: e*ln 2 + (-ln c_j) + r + r^2*P(r) with r = m*c_j - 1 and c_j a
 // 12-bit reciprocal of 1 + j/64. +0 gives -infinity (flag 2), a negative number, -0 or -infinity the
 // default NaN (flag 4); +infinity, NaNs and subnormals give their IEEE results.
-ZOT_VM_API int q5_ownsLn_64f(const double* src, double* dst, int n) {
+int zot::vm::ln_64f(const double* src, double* dst, int n) {
     int flag = 0;
     for (int i = 0; i < n; ++i) {
         double x = src[i];
@@ -217,9 +217,9 @@ ZOT_VM_API int q5_ownsLn_64f(const double* src, double* dst, int n) {
 
 namespace zot {
 
-int q5_zotsLn_16s_Sfs(const zot16s* src, zot16s* dst, int len, int sf) {
+int ln_sfs_16s(const zot16s* src, zot16s* dst, int len, int sf) {
     return ln16s(src, dst, len, sf, src == dst);
 }
-int q5_zotsLn_16s_ISfs(zot16s* srcdst, int len, int sf) { return ln16s(srcdst, srcdst, len, sf, true); }
+int ln_sfs_16s_inplace(zot16s* srcdst, int len, int sf) { return ln16s(srcdst, srcdst, len, sf, true); }
 
 }  // namespace zot

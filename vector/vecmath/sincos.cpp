@@ -309,27 +309,27 @@ const VmKernelS2 kScalarSinCos[3] = {walk_s2_scalar<SinCos<Cls::LA>>, walk_s2_sc
 
 using namespace zot::vm;
 
-ZOT_VM_API int own_zots_sSin_B6LAynn(const float* s, float* d, int n) { return walk_s<Sin<Cls::LA>>(s, d, n); }
-ZOT_VM_API int own_zots_sSin_B6HAynn(const float* s, float* d, int n) { return walk_s<Sin<Cls::HA>>(s, d, n); }
-ZOT_VM_API int own_zots_sSin_B6EPnnn(const float* s, float* d, int n) { return walk_s<Sin<Cls::EP>>(s, d, n); }
-ZOT_VM_API const VmKernelS own_zots_sSin_B6_ttab[3] = {own_zots_sSin_B6LAynn, own_zots_sSin_B6HAynn,
-                                                      own_zots_sSin_B6EPnnn};
+int zot::vm::sin_la(const float* s, float* d, int n) { return walk_s<Sin<Cls::LA>>(s, d, n); }
+int zot::vm::sin_ha(const float* s, float* d, int n) { return walk_s<Sin<Cls::HA>>(s, d, n); }
+int zot::vm::sin_ep(const float* s, float* d, int n) { return walk_s<Sin<Cls::EP>>(s, d, n); }
+const VmKernelS zot::vm::sin_table[3] = {zot::vm::sin_la, zot::vm::sin_ha,
+                                                      zot::vm::sin_ep};
 
-ZOT_VM_API int own_zots_sCos_B6LAynn(const float* s, float* d, int n) { return walk_s<Cos<Cls::LA>>(s, d, n); }
-ZOT_VM_API int own_zots_sCos_B6HAynn(const float* s, float* d, int n) { return walk_s<Cos<Cls::HA>>(s, d, n); }
-ZOT_VM_API int own_zots_sCos_B6EPnnn(const float* s, float* d, int n) { return walk_s<Cos<Cls::EP>>(s, d, n); }
-ZOT_VM_API const VmKernelS own_zots_sCos_B6_ttab[3] = {own_zots_sCos_B6LAynn, own_zots_sCos_B6HAynn,
-                                                      own_zots_sCos_B6EPnnn};
+int zot::vm::cos_la(const float* s, float* d, int n) { return walk_s<Cos<Cls::LA>>(s, d, n); }
+int zot::vm::cos_ha(const float* s, float* d, int n) { return walk_s<Cos<Cls::HA>>(s, d, n); }
+int zot::vm::cos_ep(const float* s, float* d, int n) { return walk_s<Cos<Cls::EP>>(s, d, n); }
+const VmKernelS zot::vm::cos_table[3] = {zot::vm::cos_la, zot::vm::cos_ha,
+                                                      zot::vm::cos_ep};
 
-ZOT_VM_API int own_zots_sSinCos_B6LAynn(const float* s, float* d1, float* d2, int n) {
+int zot::vm::sincos_la(const float* s, float* d1, float* d2, int n) {
     return walk_s2<SinCos<Cls::LA>>(s, d1, d2, n);
 }
-ZOT_VM_API int own_zots_sSinCos_B6HAynn(const float* s, float* d1, float* d2, int n) {
+int zot::vm::sincos_ha(const float* s, float* d1, float* d2, int n) {
     return walk_s2<SinCos<Cls::HA>>(s, d1, d2, n);
 }
-ZOT_VM_API int own_zots_sSinCos_B6EPnnn(const float* s, float* d1, float* d2, int n) {
+int zot::vm::sincos_ep(const float* s, float* d1, float* d2, int n) {
     return walk_s2<SinCos<Cls::EP>>(s, d1, d2, n);
 }
-ZOT_VM_API const VmKernelS2 own_zots_sSinCos_B6_ttab[3] = {own_zots_sSinCos_B6LAynn,
-                                                          own_zots_sSinCos_B6HAynn,
-                                                          own_zots_sSinCos_B6EPnnn};
+const VmKernelS2 zot::vm::sincos_table[3] = {zot::vm::sincos_la,
+                                                          zot::vm::sincos_ha,
+                                                          zot::vm::sincos_ep};

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
+#include "core/visibility.h"
 #include "zotip/types.h"
-
-#define ZOT_VM_API extern "C" __attribute__((visibility("hidden")))
 
 // Per-element codes of the kernels (they share the numbering of StatusCode).
 enum : int {
@@ -24,73 +23,81 @@ typedef int (*VmKernelS2)(const float* src, float* dst1, float* dst2, int n);
 typedef int (*VmKernelSS)(const float* src1, const float* src2, float* dst, int n);
 typedef int (*VmKernelD)(const double* src, double* dst, int n);
 
+namespace zot::vm {
+
 // Error hooks: called with the code, the element's index, the array pointers and the kernel's name
 // text for every element that reports a code. They do nothing in this library.
-ZOT_VM_API void own_zots_sError(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
-ZOT_VM_API void own_zots_dError(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
-ZOT_VM_API void own_zots_cError(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
-ZOT_VM_API void own_zots_zError(int code, int index, const void* src1, const void* src2, void* dst1,
-                                void* dst2, const char* name);
+ZOT_HIDDEN void error_s(int code, int index, const void* src1, const void* src2, void* dst1,
+                        void* dst2, const char* name);
+ZOT_HIDDEN void error_d(int code, int index, const void* src1, const void* src2, void* dst1,
+                        void* dst2, const char* name);
+ZOT_HIDDEN void error_c(int code, int index, const void* src1, const void* src2, void* dst1,
+                        void* dst2, const char* name);
+ZOT_HIDDEN void error_z(int code, int index, const void* src1, const void* src2, void* dst1,
+                        void* dst2, const char* name);
 
 // Kernels: (source(s), destination(s), count) -> status: -6 for a count below 1, -8 for a null
 // pointer, otherwise the code of the last element that reported one (0 when none did).
-#define ZOT_VM_DECLARE_S(fn)                                              \
-    ZOT_VM_API int own_zots_s##fn##_B6LAynn(const float*, float*, int);  \
-    ZOT_VM_API int own_zots_s##fn##_B6HAynn(const float*, float*, int);  \
-    ZOT_VM_API int own_zots_s##fn##_B6EPnnn(const float*, float*, int);  \
-    ZOT_VM_API const VmKernelS own_zots_s##fn##_B6_ttab[3];
-ZOT_VM_DECLARE_S(Exp)
-ZOT_VM_DECLARE_S(Ln)
-ZOT_VM_DECLARE_S(Sin)
-ZOT_VM_DECLARE_S(Cos)
+#define ZOT_VM_DECLARE_S(fn)                             \
+    ZOT_HIDDEN int fn##_la(const float*, float*, int);  \
+    ZOT_HIDDEN int fn##_ha(const float*, float*, int);  \
+    ZOT_HIDDEN int fn##_ep(const float*, float*, int);  \
+    ZOT_HIDDEN extern const VmKernelS fn##_table[3];
+ZOT_VM_DECLARE_S(exp)
+ZOT_VM_DECLARE_S(ln)
+ZOT_VM_DECLARE_S(sin)
+ZOT_VM_DECLARE_S(cos)
 #undef ZOT_VM_DECLARE_S
 
-ZOT_VM_API int own_zots_sSinCos_B6LAynn(const float* src, float* sin, float* cos, int n);
-ZOT_VM_API int own_zots_sSinCos_B6HAynn(const float* src, float* sin, float* cos, int n);
-ZOT_VM_API int own_zots_sSinCos_B6EPnnn(const float* src, float* sin, float* cos, int n);
-ZOT_VM_API const VmKernelS2 own_zots_sSinCos_B6_ttab[3];
+ZOT_HIDDEN int sincos_la(const float* src, float* sin, float* cos, int n);
+ZOT_HIDDEN int sincos_ha(const float* src, float* sin, float* cos, int n);
+ZOT_HIDDEN int sincos_ep(const float* src, float* sin, float* cos, int n);
+ZOT_HIDDEN extern const VmKernelS2 sincos_table[3];
 
-ZOT_VM_API int own_zots_sAtan2_B6LAynn(const float* y, const float* x, float* dst, int n);
-ZOT_VM_API int own_zots_sAtan2_B6HAynn(const float* y, const float* x, float* dst, int n);
-ZOT_VM_API int own_zots_sAtan2_B6EPnnn(const float* y, const float* x, float* dst, int n);
-ZOT_VM_API const VmKernelSS own_zots_sAtan2_B6_ttab[3];
+ZOT_HIDDEN int atan2_la(const float* y, const float* x, float* dst, int n);
+ZOT_HIDDEN int atan2_ha(const float* y, const float* x, float* dst, int n);
+ZOT_HIDDEN int atan2_ep(const float* y, const float* x, float* dst, int n);
+ZOT_HIDDEN extern const VmKernelSS atan2_table[3];
 
-ZOT_VM_API int own_zots_dCos_B6LAynn(const double* src, double* dst, int n);
-ZOT_VM_API int own_zots_dCos_B6HAynn(const double* src, double* dst, int n);
-ZOT_VM_API int own_zots_dCos_B6EPnnn(const double* src, double* dst, int n);
-ZOT_VM_API const VmKernelD own_zots_dCos_B6_ttab[3];
+ZOT_HIDDEN int dcos_la(const double* src, double* dst, int n);
+ZOT_HIDDEN int dcos_ha(const double* src, double* dst, int n);
+ZOT_HIDDEN int dcos_ep(const double* src, double* dst, int n);
+ZOT_HIDDEN extern const VmKernelD dcos_table[3];
+
+}  // namespace zot::vm
 
 // The 8-lane exponential of the bilateral filters: no status, no control-register change.
 #include <immintrin.h>
-ZOT_VM_API __m256 q5___stnq4zot_expf8(__m256 x);
+
+namespace zot::vm {
+ZOT_HIDDEN __m256 expf8_full(__m256 x);
 
 // Scaled integer logarithm kernels (no callers inside the library except the 16-bit entries).
-ZOT_VM_API int q5_ownsLn_16s(const zot16s* src, zot16s* dst, int n, int sf, void* scratch);
-ZOT_VM_API int q5_ownsLn_16s_I(zot16s* srcdst, int n, int sf, void* scratch);
-ZOT_VM_API int q5_ownsLn_32s(const zot32s* src, zot32s* dst, int n, const float* mpy, void* scratch);
-ZOT_VM_API int q5_ownsLn_32s_I(zot32s* srcdst, int n, const float* mpy, void* scratch);
-ZOT_VM_API int q5_ownsLn_64f(const double* src, double* dst, int n);
-ZOT_VM_API void q5_ownsSfToMpy(int sf, float* mpy);
+ZOT_HIDDEN int ln_16s(const zot16s* src, zot16s* dst, int n, int sf, void* scratch);
+ZOT_HIDDEN int ln_16s_inplace(zot16s* srcdst, int n, int sf, void* scratch);
+ZOT_HIDDEN int ln_32s(const zot32s* src, zot32s* dst, int n, const float* mpy, void* scratch);
+ZOT_HIDDEN int ln_32s_inplace(zot32s* srcdst, int n, const float* mpy, void* scratch);
+ZOT_HIDDEN int ln_64f(const double* src, double* dst, int n);
+ZOT_HIDDEN void scale_to_multiplier(int sf, float* mpy);
+
+}  // namespace zot::vm
 
 namespace zot {
 
 // Accuracy-named entries: each jumps through one slot of one kernel table.
-int q5_zotsExp_32f_A21(const float* src, float* dst, int n);
-int q5_zotsLn_32f_A21(const float* src, float* dst, int n);
-int q5_zotsSin_32f_A21(const float* src, float* dst, int n);
-int q5_zotsSin_32f_A24(const float* src, float* dst, int n);
-int q5_zotsCos_32f_A24(const float* src, float* dst, int n);
-int q5_zotsSinCos_32f_A21(const float* src, float* sin, float* cos, int n);
-int q5_zotsAtan2_32f_A21(const float* y, const float* x, float* dst, int n);
+int exp_a21(const float* src, float* dst, int n);
+int ln_a21(const float* src, float* dst, int n);
+int sin_a21(const float* src, float* dst, int n);
+int sin_a24(const float* src, float* dst, int n);
+int cos_a24(const float* src, float* dst, int n);
+int sincos_a21(const float* src, float* sin, float* cos, int n);
+int atan2_a21(const float* y, const float* x, float* dst, int n);
 // The same arctangent of (pairs[2k + 1], pairs[2k]) for k < n: the phase of n complex values in
 // one pass over the pairs, without splitting them into two arrays first.
-int zotsAtan2Pairs_32f_A21(const float* pairs, float* dst, int n);
+int atan2_pairs_a21(const float* pairs, float* dst, int n);
 // The same for n >= 0 pairs inside a floating-point frame the caller holds (vm::FpFrame), for
 // callers that run many short rows. No error is reported.
-void zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, std::int64_t n);
+void atan2_pairs_in_frame(const float* pairs, float* dst, std::int64_t n);
 // The lanes where that phase of a conjugate (re, -im) is the phase of (re, im) with its sign bit
 // flipped: every lane but a NaN real part with a non-NaN imaginary part. The angle is computed
 // from |im| and re and takes im's sign bit last, in every path (quotient, zero cases, the rare
@@ -99,22 +106,22 @@ void zotsAtan2PairsInFrame_32f(const float* pairs, float* dst, std::int64_t n);
 inline __mmask16 atan2_conj_flips(__m512 re, __m512 im) {
     return __mmask16(_mm512_cmp_ps_mask(im, im, _CMP_UNORD_Q) | _mm512_cmp_ps_mask(re, re, _CMP_ORD_Q));
 }
-int q5_zotsCos_64f_A50(const double* src, double* dst, int n);
+int cos_64f_a50(const double* src, double* dst, int n);
 
 // Float entries of the image exponential and logarithm: -8 for a null pointer, then -6 for a
 // length below 1; the exponential passes on 12 or 17, the logarithm reports 7 (zero) or 8
 // (negative) for the last element that was one.
-int q5_zotsExp_32f(const float* src, float* dst, int len);
-int q5_zotsExp_32f_I(float* srcdst, int len);
-int q5_zotsLn_32f(const float* src, float* dst, int len);
-int q5_zotsLn_32f_I(float* srcdst, int len);
+int exp_f32(const float* src, float* dst, int len);
+int exp_f32_inplace(float* srcdst, int len);
+int ln_f32(const float* src, float* dst, int len);
+int ln_f32_inplace(float* srcdst, int len);
 
 // e^x * 2^-sf rounded and saturated to [0, 32767], and round(ln x * 2^-sf) saturated to 16 bits
 // (x <= 0 gives -32768 and the warning 7 or 8 of the first such element).
-int q5_zotsExp_16s_Sfs(const zot16s* src, zot16s* dst, int len, int sf);
-int q5_zotsExp_16s_ISfs(zot16s* srcdst, int len, int sf);
-int q5_zotsLn_16s_Sfs(const zot16s* src, zot16s* dst, int len, int sf);
-int q5_zotsLn_16s_ISfs(zot16s* srcdst, int len, int sf);
+int exp_sfs_16s(const zot16s* src, zot16s* dst, int len, int sf);
+int exp_sfs_16s_inplace(zot16s* srcdst, int len, int sf);
+int ln_sfs_16s(const zot16s* src, zot16s* dst, int len, int sf);
+int ln_sfs_16s_inplace(zot16s* srcdst, int len, int sf);
 
 namespace vm {
 // Scalar forms of the kernels: the same formulas one element at a time (for the tests).
@@ -150,7 +157,7 @@ inline __m256 expf8_main(__m256 x, __mmask8& rare) {
 inline __m256 expf8(__m256 x) {
     __mmask8 rare;
     const __m256 y = expf8_main(x, rare);
-    return rare ? q5___stnq4zot_expf8(x) : y;
+    return rare ? zot::vm::expf8_full(x) : y;
 }
 }  // namespace vm
 
