@@ -273,12 +273,13 @@ def mulscale_checks(tail):
 
 def mulscale_rows(stem, fn, args_r, args_ir, tails_r, tails_ir, n=None):
     """The R and IR rows of MulScale or MulCScale (32-bit sizes only)."""
+    checks = mulscale_checks if stem == "zotiMulScale" else (lambda tail: "Pointers Steps Size Row")
     fix = (lambda a: a.replace("$N", n) if n else a)
     narrow = (lambda a: fix(a).replace("$I", "int").replace("$Z", "ImageSize"))
     return [*rows_by_checks(stem, tails_r, narrow(args_r), "zot::arith::%s_r" % fn + MULT, MUL,
-                            mulscale_checks),
+                            checks),
             *rows_by_checks(stem, tails_ir, narrow(args_ir), "zot::arith::%s_ir" % fn + MULT, MUL,
-                            mulscale_checks)]
+                            checks)]
 
 
 GROUPS += [
