@@ -35,32 +35,26 @@
 #include "geometry/resize/queries.h"
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
+#include "geometry/sample/kernel.h"
 #include "vector/elementary/elementary.h"
 #include "vector/lanes.h"
 
 namespace zot::resize::aa {
 
-enum class Kernel { Linear, Cubic, Lanczos2, Lanczos3 };
+// Linear, Cubic (the caller's B and C), Lanczos2 and Lanczos3.
+using sample::Kernel;
+using sample::radius;
 
 struct Filter {
     Kernel kind;
     f32 B = 0.0f, C = 0.0f;
 };
 
-inline s32 radius(Kernel k) { return k == Kernel::Linear ? 1 : k == Kernel::Lanczos3 ? 3 : 2; }
-
 inline u32 interp_of(Kernel k) {
     return k == Kernel::Linear ? kLinear : k == Kernel::Cubic ? kCubic : kLanczos;
 }
 
 // --- Weights -----------------------------------------------------------------------------------
-
-// sin(p) / p in double from a float p, rounded to float; 1 at 0.
-inline f32 sinc(f32 p) {
-    if (p == 0.0f) return 1.0f;
-    const f64 x = p;
-    return f32(zotsSinOne(x) / x);
-}
 
 inline f32 kernel_at(const Filter& f, f32 a) {
     constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
@@ -83,10 +77,10 @@ inline f32 kernel_at(const Filter& f, f32 a) {
         }
         case Kernel::Lanczos2:
             if (!(a < 2.0f)) return 0.0f;
-            return sinc(a * kPi) * sinc(a * kHalfPi);
+            return sample::lanczos(a * kPi, a * kHalfPi);
         default:
             if (!(a < 3.0f)) return 0.0f;
-            return sinc(a * kPi) * sinc(kPi * (a / 3.0f));
+            return sample::lanczos(a * kPi, kPi * (a / 3.0f));
     }
 }
 

@@ -27,20 +27,15 @@
 #include <type_traits>
 
 #include "geometry/resize/resize.h"
+#include "geometry/sample/kernel.h"
 
 namespace zot::resize {
 
 // --- Weights -----------------------------------------------------------------------------------
 
-// Lagrange: the four-point Lagrange interpolant (nodes -1, 0, 1, 2), outside the B, C family.
-enum class CubicForm { General, B0C05, B1C0, B05C03, Lagrange };
-
-inline CubicForm cubic_form(f32 B, f32 C) {
-    if (B == 0.0f && C == 0.5f) return CubicForm::B0C05;
-    if (B == 1.0f && C == 0.0f) return CubicForm::B1C0;
-    if (B == 0.5f && C == 0.3f) return CubicForm::B05C03;
-    return CubicForm::General;
-}
+// The kernels weighed here: Catmull-Rom, the B-spline, B05C03 and Lagrange each in its own
+// evaluation, any other (B, C) pair (sample::Kernel::Cubic) through CubicCoeffs.
+using sample::Kernel;
 
 inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
 
@@ -56,24 +51,24 @@ struct CubicCoeffs {
           Q0(std::fma(B, 4.0 / 3.0, 4.0 * C)) {}
 };
 
-inline f32 cubic_weight(CubicForm f, const CubicCoeffs& k, f64 a) {
+inline f32 cubic_weight(Kernel f, const CubicCoeffs& k, f64 a) {
     if (!(a < 2.0)) return 0.0f;
     const bool near = a < 1.0;
     f64 v;
     switch (f) {
-        case CubicForm::B0C05:
+        case Kernel::CatmullRom:
             v = near ? std::fma(fms(1.5, a, 2.5), a * a, 1.0)
                      : std::fma(std::fma(std::fma(-0.5, a, 2.5), a, -4.0), a, 2.0);
             break;
-        case CubicForm::B1C0:
+        case Kernel::BSpline:
             v = near ? std::fma(fms(0.5, a, 1.0), a * a, 2.0 / 3.0)
                      : fms(fms(std::fma(-1.0 / 6.0, a, 1.0), a, 1.0), a, a - 4.0 / 3.0);
             break;
-        case CubicForm::B05C03:
+        case Kernel::B05C03:
             v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
                      : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
             break;
-        case CubicForm::Lagrange:
+        case Kernel::Lagrange:
             v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
                      : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
             break;
@@ -85,7 +80,7 @@ inline f32 cubic_weight(CubicForm f, const CubicCoeffs& k, f64 a) {
 }
 
 inline void cubic_weights(const f32* t, s64 count, f32* w, f32 B, f32 C) {
-    const CubicForm f = cubic_form(B, C);
+    const Kernel f = sample::named_bc(B, C);
     const CubicCoeffs k(B, C);
     for (s64 i = 0; i < count; ++i) {
         const f32 d0 = -1.0f - t[i];

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "geometry/sample/kernel.h"
 #include "vector/rules.h"
 
 namespace zot::vremap {
@@ -84,7 +85,8 @@ inline void store_round(T* p, f32 v) {
 
 // --- Tricubic ----------------------------------------------------------------------------------
 
-enum class Cubic { Lagrange, BSpline, CatmullRom, B12C310 };
+// Lagrange, BSpline, CatmullRom and B05C03 (B = 1/2, C = 3/10).
+using Cubic = sample::Kernel;
 
 // The interpolation codes: 1 nearest neighbour, 2 trilinear, 4 to 7 the cubic kernels.
 inline bool accepted(int code) { return code == 1 || code == 2 || (code >= 4 && code <= 7); }
@@ -100,7 +102,7 @@ inline auto method_row(int code) {
         case 4: return Rows::template cubic<Cubic::Lagrange>();
         case 5: return Rows::template cubic<Cubic::BSpline>();
         case 6: return Rows::template cubic<Cubic::CatmullRom>();
-        default: return Rows::template cubic<Cubic::B12C310>();
+        default: return Rows::template cubic<Cubic::B05C03>();
     }
 }
 
@@ -116,9 +118,11 @@ constexpr f64 kernel(Cubic k, f64 s) {
             return near ? (3.0 * s3 - 6.0 * s2 + 4.0) / 6.0 : (2.0 - s) * (2.0 - s) * (2.0 - s) / 6.0;
         case Cubic::CatmullRom:
             return near ? (3.0 * s3 - 5.0 * s2 + 2.0) / 2.0 : (-s3 + 5.0 * s2 - 8.0 * s + 4.0) / 2.0;
-        case Cubic::B12C310:
+        case Cubic::B05C03:
             return near ? (5.7 * s3 - 10.2 * s2 + 5.0) / 6.0
                         : (-2.3 * s3 + 12.0 * s2 - 20.4 * s + 11.2) / 6.0;
+        default:
+            break;
     }
     return 0.0;
 }

@@ -1,0 +1,111 @@
+// The interpolation kernels of the geometry and volume families, named once.
+//
+// Nearest and linear take one and two taps per axis. The two-parameter cubic k(B, C; s) (four taps)
+//   6 k(s) = (12 - 9B - 6C) s^3 + (-18 + 12B + 6C) s^2 + (6 - 2B)             for s < 1,
+//            (-B - 6C) s^3 + (6B + 30C) s^2 + (-12B - 48C) s + (8B + 24C)      for 1 <= s < 2,
+// 0 beyond, with the caller's B and C (Cubic) or a named pair: Catmull-Rom (0, 1/2), B13C13
+// (1/3, 1/3), the cubic B-spline (1, 0) and B05C03 (1/2, 3/10). Lagrange is the four-point
+// Lagrange interpolant through the nodes -1, 0, 1, 2, outside the (B, C) family. Lanczos with m
+// lobes: sinc(s) sinc(s / m) for s < m (sinc(u) = sin(pi u) / (pi u), 1 at 0), 2m taps.
+#pragma once
+
+#include <cmath>
+
+#include "vector/elementary/elementary.h"
+#include "vector/rules.h"
+
+namespace zot::sample {
+
+enum class Kernel {
+    Nearest,
+    Linear,
+    Cubic,       // (B, C) given by the caller
+    CatmullRom,  // (B, C) = (0, 1/2)
+    B13C13,      // (B, C) = (1/3, 1/3)
+    BSpline,     // (B, C) = (1, 0)
+    B05C03,      // (B, C) = (1/2, 3/10)
+    Lagrange,
+    Lanczos2,
+    Lanczos3,
+};
+
+struct BC {
+    f64 b, c;
+};
+
+// B and C of a named member of the (B, C) family.
+constexpr BC bc_of(Kernel k) {
+    switch (k) {
+        case Kernel::CatmullRom: return {0.0, 0.5};
+        case Kernel::B13C13: return {1.0 / 3.0, 1.0 / 3.0};
+        case Kernel::BSpline: return {1.0, 0.0};
+        case Kernel::B05C03: return {0.5, 0.3};
+        default: return {0.0, 0.0};
+    }
+}
+
+constexpr bool is_bc(Kernel k) {
+    return k == Kernel::Cubic || k == Kernel::CatmullRom || k == Kernel::B13C13 || k == Kernel::BSpline ||
+           k == Kernel::B05C03;
+}
+
+// The cubic kernels of the volume interpolation codes 4 to 7: Lagrange, the B-spline, Catmull-Rom
+// and B05C03.
+constexpr Kernel cubic_of_code(int code) {
+    return code == 4 ? Kernel::Lagrange : code == 5 ? Kernel::BSpline : code == 6 ? Kernel::CatmullRom : Kernel::B05C03;
+}
+
+// Taps on each side of the position: 1 linear, 2 every cubic and two-lobe Lanczos, 3 three-lobe
+// Lanczos (nearest reads one pixel: 0).
+constexpr int radius(Kernel k) {
+    return k == Kernel::Nearest ? 0 : k == Kernel::Linear ? 1 : k == Kernel::Lanczos3 ? 3 : 2;
+}
+
+// The named member of (b, c) when single-precision b and c are one (B05C03 as b = 0.5f, c = 0.3f),
+// else Cubic.
+inline Kernel named_bc(f32 b, f32 c) {
+    for (Kernel k : {Kernel::CatmullRom, Kernel::BSpline, Kernel::B05C03})
+        if (b == f32(bc_of(k).b) && c == f32(bc_of(k).c)) return k;
+    return Kernel::Cubic;
+}
+
+// --- Lanczos -------------------------------------------------------------------------------------
+//
+// The kernel from its two arguments in radians, p = pi s and q = pi s / m, each formed by the
+// caller in its own order of operations.
+
+// sin(p) / p in double, 1 at 0.
+inline f64 sinc_rad(f64 p) { return p == 0 ? 1.0 : std::sin(p) / p; }
+
+// sinc(p) sinc(q), each quotient and the product in double.
+inline f64 lanczos(f64 p, f64 q) { return sinc_rad(p) * sinc_rad(q); }
+
+// Single precision: each quotient of the library's own sine of the float argument rounded to
+// float, the product in float.
+inline f32 sinc_rad(f32 p) {
+    if (p == 0.0f) return 1.0f;
+    const f64 x = p;
+    return f32(zotsSinOne(x) / x);
+}
+inline f32 lanczos(f32 p, f32 q) { return sinc_rad(p) * sinc_rad(q); }
+
+// The tables of the Lanczos kernel at s = j / step, j = 0 .. m step (two lobes: step 200; three:
+// 100), each value lanczos(pi s, pi s / m) rounded to float; the entries behind are 0.
+struct LanczosTable {
+    f32 v[404];
+    LanczosTable(int m, int step) : v() {
+        const f64 pi = 3.14159265358979323846;
+        for (int j = 0; j <= m * step; ++j) {
+            const f64 x = f64(j) / f64(step);
+            v[j] = j == 0 ? 1.0f : f32(lanczos(pi * x, pi * x / m));
+        }
+    }
+};
+
+template <int L>
+inline const LanczosTable& lanczos_table() {
+    static const LanczosTable t(L, L == 2 ? 200 : 100);
+    return t;
+}
+
+}  // namespace zot::sample
