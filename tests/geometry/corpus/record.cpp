@@ -60,6 +60,14 @@ struct Hash {
     void val(const V& v) { add(&v, sizeof v); }
 };
 
+// The hash of the bytes of the values, in order.
+template <class... V>
+u64 hash_of(const V&... v) {
+    Hash h;
+    (h.val(v), ...);
+    return h.h;
+}
+
 void line(const std::string& name, const std::string& cas, int st, u64 d, u64 a = 0) {
     char buf[96];
     std::snprintf(buf, sizeof buf, " st=%d d=%016llx a=%016llx", st, (unsigned long long)d,
@@ -286,10 +294,7 @@ void resize_method(Method m) {
                 specSize = a, initSize = b;
             }
             {
-                Hash h;
-                h.val(specSize);
-                h.val(initSize);
-                line(gsName, fmt("%s i=%d aa=%d %s", base.c_str(), kMethodInterp[m], int(antialiased(m)), tname<T>()), st, h.h);
+                line(gsName, fmt("%s i=%d aa=%d %s", base.c_str(), kMethodInterp[m], int(antialiased(m)), tname<T>()), st, hash_of(specSize, initSize));
             }
             if (st < 0) continue;
             std::vector<unsigned char> specMem(std::size_t(specSize) + 64), initMem(std::size_t(initSize) + 64);
@@ -333,9 +338,7 @@ void resize_method(Method m) {
             {
                 BorderWidths bw{-1, -1, -1, -1};
                 st = getBorder(spec, &bw);
-                Hash h;
-                h.val(bw);
-                line(brName, fmt("%s %s %s", kMethodStem[m], base.c_str(), tname<T>()), st, h.h);
+                line(brName, fmt("%s %s %s", kMethodStem[m], base.c_str(), tname<T>()), st, hash_of(bw));
             }
             // Tiles: the whole destination, a part, one reaching past the destination.
             const Pt offs[3] = {{0, 0}, {p.dw / 2, p.dh / 3}, {1, 1}};
@@ -351,24 +354,17 @@ void resize_method(Method m) {
                     Cnt bufSize = 0;
                     st = getBuf(spec, sizes[t], zot32u(ch), &bufSize);
                     {
-                        Hash h;
-                        h.val(bufSize);
-                        line(bsName, fmt("%s %s c=%d %s", kMethodStem[m], tc.c_str(), ch, tname<T>()), st, h.h);
+                        line(bsName, fmt("%s %s c=%d %s", kMethodStem[m], tc.c_str(), ch, tname<T>()), st, hash_of(bufSize));
                     }
                     if (st < 0) continue;
                     Pt so{-1, -1};
                     st = getOff(spec, offs[t], &so);
                     if (ch == 1) {
-                        Hash h;
-                        h.val(so);
-                        line(soName, fmt("%s %s %s", kMethodStem[m], tc.c_str(), tname<T>()), st, h.h);
+                        line(soName, fmt("%s %s %s", kMethodStem[m], tc.c_str(), tname<T>()), st, hash_of(so));
                         Pt ro{-1, -1};
                         Sz rs{-1, -1};
                         StatusCode st2 = getRoi(spec, offs[t], sizes[t], &ro, &rs);
-                        Hash h2;
-                        h2.val(ro);
-                        h2.val(rs);
-                        line(srName, fmt("%s %s %s", kMethodStem[m], tc.c_str(), tname<T>()), st2, h2.h);
+                        line(srName, fmt("%s %s %s", kMethodStem[m], tc.c_str(), tname<T>()), st2, hash_of(ro, rs));
                     }
                     if (st < 0) continue;
                     std::vector<unsigned char> buf(std::size_t(bufSize) + 64);
@@ -413,17 +409,50 @@ void resize_all() {
 // ---------------------------------------------------------------------------------------------
 // 4:2:2 with a specification, 4:2:0 two-plane, the 4:2:2 rectangle resize, the filtered resize.
 
+// The queries of a 4:2:2 or 4:2:0 specification: its border widths, and per tile the work-buffer
+// size, the source offset and the source region, each recorded under its name (prefix + query).
+// tile() gives the buffer size and the source offset, false when the executor cannot run.
+template <class S>
+struct ChromaQueries {
+    std::string prefix, bufQuery;
+    StatusCode (*border)(const S*, BorderWidths*);
+    StatusCode (*bufSize)(const S*, ImageSize, int*);
+    StatusCode (*off)(const S*, ImagePoint, ImagePoint*);
+    StatusCode (*roi)(const S*, ImagePoint, ImageSize, ImagePoint*, ImageSize*);
+
+    bool resolved() const { return border && bufSize && off && roi; }
+    void record_border(const S* spec, const std::string& base) const {
+        BorderWidths bw{-1, -1, -1, -1};
+        const StatusCode st = border(spec, &bw);
+        line(prefix + "GetBorderSize", base, st, hash_of(bw));
+    }
+    bool tile(const S* spec, const std::string& tc, ImagePoint o, ImageSize z, int* bs, ImagePoint* so) const {
+        *bs = 0;
+        *so = {-1, -1};
+        const StatusCode st = bufSize(spec, z, bs);
+        line(prefix + bufQuery, tc, st, hash_of(*bs));
+        ImagePoint ro{-1, -1};
+        ImageSize rs{-1, -1};
+        const StatusCode sto = off(spec, o, so);
+        line(prefix + "GetSrcOffset", tc, sto, hash_of(*so));
+        const StatusCode str = roi(spec, o, z, &ro, &rs);
+        line(prefix + "GetSrcRoi", tc, str, hash_of(ro, rs));
+        return st >= 0 && sto >= 0;
+    }
+};
+
 void resize_yuv422() {
     auto getSize = sym<StatusCode (*)(ImageSize, ImageSize, InterpolationCode, int, int*, int*)>("zotiResizeYUV422GetSize");
     auto initN = sym<StatusCode (*)(ImageSize, ImageSize, ResizeYuv422Spec*)>("zotiResizeYUV422NearestInit");
     auto initL = sym<StatusCode (*)(ImageSize, ImageSize, ResizeYuv422Spec*)>("zotiResizeYUV422LinearInit");
-    auto border = sym<StatusCode (*)(const ResizeYuv422Spec*, BorderWidths*)>("zotiResizeYUV422GetBorderSize");
-    auto bufSize = sym<StatusCode (*)(const ResizeYuv422Spec*, ImageSize, int*)>("zotiResizeYUV422GetBufSize");
-    auto off = sym<StatusCode (*)(const ResizeYuv422Spec*, ImagePoint, ImagePoint*)>("zotiResizeYUV422GetSrcOffset");
-    auto roi = sym<StatusCode (*)(const ResizeYuv422Spec*, ImagePoint, ImageSize, ImagePoint*, ImageSize*)>("zotiResizeYUV422GetSrcRoi");
+    const ChromaQueries<ResizeYuv422Spec> q{"zotiResizeYUV422", "GetBufSize",
+                              sym<StatusCode (*)(const ResizeYuv422Spec*, BorderWidths*)>("zotiResizeYUV422GetBorderSize"),
+                              sym<StatusCode (*)(const ResizeYuv422Spec*, ImageSize, int*)>("zotiResizeYUV422GetBufSize"),
+                              sym<StatusCode (*)(const ResizeYuv422Spec*, ImagePoint, ImagePoint*)>("zotiResizeYUV422GetSrcOffset"),
+                              sym<StatusCode (*)(const ResizeYuv422Spec*, ImagePoint, ImageSize, ImagePoint*, ImageSize*)>("zotiResizeYUV422GetSrcRoi")};
     auto xn = sym<StatusCode (*)(const zot8u*, int, zot8u*, int, ImagePoint, ImageSize, const ResizeYuv422Spec*, zot8u*)>("zotiResizeYUV422Nearest_8u_C2R");
     auto xl = sym<StatusCode (*)(const zot8u*, int, zot8u*, int, ImagePoint, ImageSize, BorderType, const zot8u*, const ResizeYuv422Spec*, zot8u*)>("zotiResizeYUV422Linear_8u_C2R");
-    if (!getSize || !initN || !initL || !border || !bufSize || !off || !roi || !xn || !xl) return;
+    if (!getSize || !initN || !initL || !q.resolved() || !xn || !xl) return;
     const std::vector<SizePair> sizes = {{14, 9, 30, 17}, {38, 23, 12, 7}, {16, 16, 16, 16}, {22, 30, 40, 12}, {2, 3, 6, 2}, {9, 5, 7, 4}};
     int no = 0;
     for (const SizePair& p : sizes) {
@@ -432,43 +461,22 @@ void resize_yuv422() {
             const std::string base = fmt("%s->%s %s", sz(p.sw, p.sh).c_str(), sz(p.dw, p.dh).c_str(), lin ? "linear" : "nearest");
             int ss = 0, is = 0;
             StatusCode st = getSize({p.sw, p.sh}, {p.dw, p.dh}, lin ? InterpLinear : InterpNearest, 0, &ss, &is);
-            Hash h;
-            h.val(ss);
-            h.val(is);
-            line("zotiResizeYUV422GetSize", base, st, h.h);
+            line("zotiResizeYUV422GetSize", base, st, hash_of(ss, is));
             if (st < 0) continue;
             std::vector<unsigned char> sm(std::size_t(ss) + 64);
             auto* spec = reinterpret_cast<ResizeYuv422Spec*>(sm.data());
             st = (lin ? initL : initN)({p.sw, p.sh}, {p.dw, p.dh}, spec);
             line(lin ? "zotiResizeYUV422LinearInit" : "zotiResizeYUV422NearestInit", base, st, 0);
             if (st < 0) continue;
-            BorderWidths bw{-1, -1, -1, -1};
-            st = border(spec, &bw);
-            Hash hb;
-            hb.val(bw);
-            line("zotiResizeYUV422GetBorderSize", base, st, hb.h);
+            q.record_border(spec, base);
             Img<zot8u> src(p.sw, p.sh, 2, 300 + no);
             const ImagePoint offs[3] = {{0, 0}, {2 * (p.dw / 4), p.dh / 3}, {1, 0}};
             const ImageSize tsz[3] = {{p.dw, p.dh}, {p.dw - 2 * (p.dw / 4), p.dh - p.dh / 3}, {p.dw - 1, p.dh}};
             for (int t = 0; t < 3; ++t) {
                 const std::string tc = fmt("%s tile=%d", base.c_str(), t);
-                int bs = 0;
-                st = bufSize(spec, tsz[t], &bs);
-                Hash h1;
-                h1.val(bs);
-                line("zotiResizeYUV422GetBufSize", tc, st, h1.h);
-                ImagePoint so{-1, -1}, ro{-1, -1};
-                ImageSize rs{-1, -1};
-                StatusCode sto = off(spec, offs[t], &so);
-                Hash h2;
-                h2.val(so);
-                line("zotiResizeYUV422GetSrcOffset", tc, sto, h2.h);
-                StatusCode str = roi(spec, offs[t], tsz[t], &ro, &rs);
-                Hash h3;
-                h3.val(ro);
-                h3.val(rs);
-                line("zotiResizeYUV422GetSrcRoi", tc, str, h3.h);
-                if (st < 0 || sto < 0) continue;
+                int bs;
+                ImagePoint so;
+                if (!q.tile(spec, tc, offs[t], tsz[t], &bs, &so)) continue;
                 std::vector<unsigned char> buf(std::size_t(bs) + 64);
                 const zot8u bv[2] = {17, 200};
                 for (BorderType b : lin ? std::vector<BorderType>{BorderReplicate, BorderAllInMemory, BorderConstant}
@@ -494,13 +502,14 @@ void resize_yuv420() {
     auto getSize = sym<StatusCode (*)(ImageSize, ImageSize, InterpolationCode, int, int*, int*)>("zotiResizeYUV420GetSize");
     auto initL = sym<StatusCode (*)(ImageSize, ImageSize, int, ResizeYuv420Spec*, zot8u*)>("zotiResizeYUV420LanczosInit");
     auto initS = sym<StatusCode (*)(ImageSize, ImageSize, ResizeYuv420Spec*)>("zotiResizeYUV420SuperInit");
-    auto border = sym<StatusCode (*)(const ResizeYuv420Spec*, BorderWidths*)>("zotiResizeYUV420GetBorderSize");
-    auto bufSize = sym<StatusCode (*)(const ResizeYuv420Spec*, ImageSize, int*)>("zotiResizeYUV420GetBufferSize");
-    auto off = sym<StatusCode (*)(const ResizeYuv420Spec*, ImagePoint, ImagePoint*)>("zotiResizeYUV420GetSrcOffset");
-    auto roi = sym<StatusCode (*)(const ResizeYuv420Spec*, ImagePoint, ImageSize, ImagePoint*, ImageSize*)>("zotiResizeYUV420GetSrcRoi");
+    const ChromaQueries<ResizeYuv420Spec> q{"zotiResizeYUV420", "GetBufferSize",
+                              sym<StatusCode (*)(const ResizeYuv420Spec*, BorderWidths*)>("zotiResizeYUV420GetBorderSize"),
+                              sym<StatusCode (*)(const ResizeYuv420Spec*, ImageSize, int*)>("zotiResizeYUV420GetBufferSize"),
+                              sym<StatusCode (*)(const ResizeYuv420Spec*, ImagePoint, ImagePoint*)>("zotiResizeYUV420GetSrcOffset"),
+                              sym<StatusCode (*)(const ResizeYuv420Spec*, ImagePoint, ImageSize, ImagePoint*, ImageSize*)>("zotiResizeYUV420GetSrcRoi")};
     auto xl = sym<StatusCode (*)(const zot8u*, int, const zot8u*, int, zot8u*, int, zot8u*, int, ImagePoint, ImageSize, BorderType, const zot8u*, const ResizeYuv420Spec*, zot8u*)>("zotiResizeYUV420Lanczos_8u_P2R");
     auto xs = sym<StatusCode (*)(const zot8u*, int, const zot8u*, int, zot8u*, int, zot8u*, int, ImagePoint, ImageSize, const ResizeYuv420Spec*, zot8u*)>("zotiResizeYUV420Super_8u_P2R");
-    if (!getSize || !initL || !initS || !border || !bufSize || !off || !roi || !xl || !xs) return;
+    if (!getSize || !initL || !initS || !q.resolved() || !xl || !xs) return;
     const std::vector<SizePair> sizes = {{14, 10, 30, 18}, {40, 24, 12, 8}, {16, 16, 16, 16}, {24, 30, 40, 12}, {13, 11, 7, 5}, {64, 12, 22, 6}};
     int no = 0;
     for (const SizePair& p : sizes) {
@@ -511,43 +520,22 @@ void resize_yuv420() {
                                          super ? "super" : kind ? "lanczos3" : "lanczos2");
             int ss = 0, is = 0;
             StatusCode st = getSize({p.sw, p.sh}, {p.dw, p.dh}, super ? InterpSuper : InterpLanczos, 0, &ss, &is);
-            Hash h;
-            h.val(ss);
-            h.val(is);
-            line("zotiResizeYUV420GetSize", base, st, h.h);
+            line("zotiResizeYUV420GetSize", base, st, hash_of(ss, is));
             if (st < 0) continue;
             std::vector<unsigned char> sm(std::size_t(ss) + 64), im(std::size_t(is) + 64);
             auto* spec = reinterpret_cast<ResizeYuv420Spec*>(sm.data());
             st = super ? initS({p.sw, p.sh}, {p.dw, p.dh}, spec) : initL({p.sw, p.sh}, {p.dw, p.dh}, kind ? 3 : 2, spec, im.data());
             line(super ? "zotiResizeYUV420SuperInit" : "zotiResizeYUV420LanczosInit", base, st, 0);
             if (st < 0) continue;
-            BorderWidths bw{-1, -1, -1, -1};
-            st = border(spec, &bw);
-            Hash hb;
-            hb.val(bw);
-            line("zotiResizeYUV420GetBorderSize", base, st, hb.h);
+            q.record_border(spec, base);
             Img<zot8u> sy(p.sw, p.sh, 1, 400 + no), suv(p.sw / 2, p.sh / 2, 2, 450 + no);
             const ImagePoint offs[3] = {{0, 0}, {2 * (p.dw / 4), 2 * (p.dh / 4)}, {1, 2}};
             const ImageSize tsz[3] = {{p.dw, p.dh}, {p.dw - 2 * (p.dw / 4), p.dh - 2 * (p.dh / 4)}, {p.dw, p.dh}};
             for (int t = 0; t < 3; ++t) {
                 const std::string tc = fmt("%s tile=%d", base.c_str(), t);
-                int bs = 0;
-                st = bufSize(spec, tsz[t], &bs);
-                Hash h1;
-                h1.val(bs);
-                line("zotiResizeYUV420GetBufferSize", tc, st, h1.h);
-                ImagePoint so{-1, -1}, ro{-1, -1};
-                ImageSize rs{-1, -1};
-                StatusCode sto = off(spec, offs[t], &so);
-                Hash h2;
-                h2.val(so);
-                line("zotiResizeYUV420GetSrcOffset", tc, sto, h2.h);
-                StatusCode str = roi(spec, offs[t], tsz[t], &ro, &rs);
-                Hash h3;
-                h3.val(ro);
-                h3.val(rs);
-                line("zotiResizeYUV420GetSrcRoi", tc, str, h3.h);
-                if (st < 0 || sto < 0) continue;
+                int bs;
+                ImagePoint so;
+                if (!q.tile(spec, tc, offs[t], tsz[t], &bs, &so)) continue;
                 std::vector<unsigned char> buf(std::size_t(bs) + 64);
                 const zot8u bv[3] = {17, 200, 90};
                 for (BorderType b : super ? std::vector<BorderType>{0}
@@ -598,9 +586,7 @@ void resize_ycbcr422() {
                                          c.r.width, c.r.height, sz(c.d.width, c.d.height).c_str(), ip);
             int bs = 0;
             StatusCode st = getBuf(c.r, c.d, ip, &bs);
-            Hash h;
-            h.val(bs);
-            line("zotiResizeYCbCr422GetBufSize", base, st, h.h);
+            line("zotiResizeYCbCr422GetBufSize", base, st, hash_of(bs));
             if (st < 0) continue;
             std::vector<unsigned char> buf(std::size_t(bs) + 64);
             for (int mode = 0; mode < 4; ++mode) {
@@ -627,9 +613,7 @@ void resize_filter() {
             const std::string base = fmt("%s->%s type=%d", sz(p.sw, p.sh).c_str(), sz(p.dw, p.dh).c_str(), ft);
             int ss = 0;
             StatusCode st = getSize({p.sw, p.sh}, {p.dw, p.dh}, ft, &ss);
-            Hash h;
-            h.val(ss);
-            line("zotiResizeFilterGetSize_8u_C1R", base, st, h.h);
+            line("zotiResizeFilterGetSize_8u_C1R", base, st, hash_of(ss));
             if (st < 0) continue;
             std::vector<unsigned char> sm(std::size_t(ss) + 64);
             auto* state = reinterpret_cast<ResizeFilterState*>(sm.data());
@@ -755,9 +739,7 @@ void warp_bilinear_type() {
                             int bs = 0;
                             StatusCode st = getBuf(ss, sr, dr, dir ? WarpBackward : WarpForward, c, ip, &bs);
                             if (ch == 1) {
-                                Hash h;
-                                h.val(bs);
-                                line("zotiWarpBilinearGetBufferSize", fmt("%s dir=%d %s", base.c_str(), dir, tname<T>()), st, h.h);
+                                line("zotiWarpBilinearGetBufferSize", fmt("%s dir=%d %s", base.c_str(), dir, tname<T>()), st, hash_of(bs));
                             }
                             if (!x || st < 0) continue;
                             std::vector<unsigned char> buf(std::size_t(bs) + 64);
@@ -771,9 +753,7 @@ void warp_bilinear_type() {
                         int bs = 0;
                         StatusCode st = getBufQ(ss, sr, srcQuads[k], dr, dstQuads[k], ip, &bs);
                         if (ch == 1) {
-                            Hash h;
-                            h.val(bs);
-                            line("zotiWarpBilinearQuadGetBufferSize", fmt("%s %s", base.c_str(), tname<T>()), st, h.h);
+                            line("zotiWarpBilinearQuadGetBufferSize", fmt("%s %s", base.c_str(), tname<T>()), st, hash_of(bs));
                         }
                         if (!xq || st < 0) continue;
                         std::vector<unsigned char> buf(std::size_t(bs) + 64);
@@ -819,9 +799,7 @@ void warp_exec(const std::string& kind, WInterp wi, int ch, WarpSpec* spec, Img<
     for (int t = 0; t < 3; ++t) {
         int bs = 0;
         StatusCode st = getBuf(spec, tsz[t], &bs);
-        Hash h;
-        h.val(bs);
-        line("zotiWarpGetBufferSize", fmt("%s %s %s tile=%d c=%d %s", kind.c_str(), kWStem[wi], base.c_str(), t, ch, tname<T>()), st, h.h);
+        line("zotiWarpGetBufferSize", fmt("%s %s %s tile=%d c=%d %s", kind.c_str(), kWStem[wi], base.c_str(), t, ch, tname<T>()), st, hash_of(bs));
         if (st < 0) continue;
         std::vector<unsigned char> buf(std::size_t(bs) + 64);
         for (int mode = 0; mode < 4; ++mode) {
@@ -830,6 +808,26 @@ void warp_exec(const std::string& kind, WInterp wi, int ch, WarpSpec* spec, Img<
             line_img(name, fmt("%s tile=%d %s", base.c_str(), t, kModeName[mode]), st, dst);
         }
     }
+}
+
+// One warp specification of a family ("Affine", "Quad", "Perspective"): the size query (recorded
+// when asked), the initialiser, then the executors of kind exec on it. size(&spec, &init) and
+// init(spec, initBuf) make the calls.
+template <class T, class Size, class Init>
+void warp_spec_case(const char* family, const char* exec, WInterp wi, int ch, const std::string& base, bool recordSize,
+                    Img<T>& src, int dw, int dh, Size size, Init init) {
+    int specSize = 0, initSize = 0;
+    StatusCode st = size(&specSize, &initSize);
+    if (recordSize)
+        line(fmt("zotiWarp%sGetSize", family), fmt("%s i=%d %s", base.c_str(), kWInterp[wi], tname<T>()), st, hash_of(specSize, initSize));
+    if (st < 0) return;
+    std::vector<unsigned char> sm(std::size_t(specSize) + 64), im(std::size_t(initSize) + 64);
+    auto* spec = reinterpret_cast<WarpSpec*>(sm.data());
+    st = init(spec, im.data());
+    line(fmt("zotiWarp%s%sInit", family, kWStem[wi]), fmt("%s c=%d %s", base.c_str(), ch, tname<T>()), st, 0);
+    if (st < 0) return;
+    // Every executor call of a specification with a stored status returns it.
+    warp_exec<T>(exec, wi, ch, spec, src, dw, dh, base);
 }
 
 template <class T>
@@ -857,25 +855,14 @@ void warp_affine_type() {
                             for (int q = 0; q < nbc; ++q) {
                                 const std::string base = fmt("k=%d dir=%d b=0x%x smooth=%d%s", k, dir, b, smooth,
                                                              wi == WCubic ? fmt(" bc=%d", q).c_str() : "");
-                                int specSize = 0, initSize = 0;
-                                StatusCode st = getSize(ss, {dw, dh}, tcode<T>(), coeffs[k], kWInterp[wi], dir, b, &specSize, &initSize);
-                                if (ch == 1 && smooth == 0 && q == 0) {
-                                    Hash h;
-                                    h.val(specSize);
-                                    h.val(initSize);
-                                    line("zotiWarpAffineGetSize", fmt("%s i=%d %s", base.c_str(), kWInterp[wi], tname<T>()), st, h.h);
-                                }
-                                if (st < 0) continue;
-                                std::vector<unsigned char> sm(std::size_t(specSize) + 64), im(std::size_t(initSize) + 64);
-                                auto* spec = reinterpret_cast<WarpSpec*>(sm.data());
-                                if (wi == WCubic)
-                                    st = initC(ss, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, kWarpBC[q].b, kWarpBC[q].c, b, bv, smooth, spec, im.data());
-                                else
-                                    st = (wi == WNearest ? initN : initL)(ss, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, b, bv, smooth, spec);
-                                line(fmt("zotiWarpAffine%sInit", kWStem[wi]), fmt("%s c=%d %s", base.c_str(), ch, tname<T>()), st, 0);
-                                if (st < 0) continue;
-                                // Every executor call of a specification with a stored status returns it.
-                                warp_exec<T>("Affine", wi, ch, spec, src, dw, dh, base);
+                                warp_spec_case<T>(
+                                    "Affine", "Affine", wi, ch, base, ch == 1 && smooth == 0 && q == 0, src, dw, dh,
+                                    [&](int* a, int* i) { return getSize(ss, {dw, dh}, tcode<T>(), coeffs[k], kWInterp[wi], dir, b, a, i); },
+                                    [&](WarpSpec* spec, zot8u* ib) {
+                                        if (wi == WCubic)
+                                            return initC(ss, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, kWarpBC[q].b, kWarpBC[q].c, b, bv, smooth, spec, ib);
+                                        return (wi == WNearest ? initN : initL)(ss, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, b, bv, smooth, spec);
+                                    });
                             }
                         }
     }
@@ -908,24 +895,14 @@ void warp_quad_type() {
                     for (int smooth = 0; smooth < 2; ++smooth)
                         for (WInterp wi : {WNearest, WLinear, WCubic}) {
                             const std::string base = fmt("quad k=%d kind=%d b=0x%x smooth=%d", k, kind, b, smooth);
-                            int specSize = 0, initSize = 0;
-                            StatusCode st = getSize(ss, srcQ[k], {dw, dh}, dstQ[k], kind, tcode<T>(), kWInterp[wi], b, &specSize, &initSize);
-                            if (ch == 1 && smooth == 0) {
-                                Hash h;
-                                h.val(specSize);
-                                h.val(initSize);
-                                line("zotiWarpQuadGetSize", fmt("%s i=%d %s", base.c_str(), kWInterp[wi], tname<T>()), st, h.h);
-                            }
-                            if (st < 0) continue;
-                            std::vector<unsigned char> sm(std::size_t(specSize) + 64), im(std::size_t(initSize) + 64);
-                            auto* spec = reinterpret_cast<WarpSpec*>(sm.data());
-                            if (wi == WCubic)
-                                st = initC(ss, srcQ[k], {dw, dh}, dstQ[k], kind, tcode<T>(), ch, 0.5, 0.25, b, bv, smooth, spec, im.data());
-                            else
-                                st = (wi == WNearest ? initN : initL)(ss, srcQ[k], {dw, dh}, dstQ[k], kind, tcode<T>(), ch, b, bv, smooth, spec);
-                            line(fmt("zotiWarpQuad%sInit", kWStem[wi]), fmt("%s c=%d %s", base.c_str(), ch, tname<T>()), st, 0);
-                            if (st < 0) continue;
-                            warp_exec<T>(kind ? "Perspective" : "Affine", wi, ch, spec, src, dw, dh, base);
+                            warp_spec_case<T>(
+                                "Quad", kind ? "Perspective" : "Affine", wi, ch, base, ch == 1 && smooth == 0, src, dw, dh,
+                                [&](int* a, int* i) { return getSize(ss, srcQ[k], {dw, dh}, dstQ[k], kind, tcode<T>(), kWInterp[wi], b, a, i); },
+                                [&](WarpSpec* spec, zot8u* ib) {
+                                    if (wi == WCubic)
+                                        return initC(ss, srcQ[k], {dw, dh}, dstQ[k], kind, tcode<T>(), ch, 0.5, 0.25, b, bv, smooth, spec, ib);
+                                    return (wi == WNearest ? initN : initL)(ss, srcQ[k], {dw, dh}, dstQ[k], kind, tcode<T>(), ch, b, bv, smooth, spec);
+                                });
                         }
         }
     }
@@ -957,24 +934,14 @@ void warp_perspective_type() {
                                 for (int q = 0; q < nbc; ++q) {
                                     const std::string base = fmt("roi=%d,%d,%d,%d k=%d dir=%d b=0x%x smooth=%d%s", sr.x, sr.y, sr.width, sr.height, k, dir, b,
                                                                  smooth, wi == WCubic ? fmt(" bc=%d", q).c_str() : "");
-                                    int specSize = 0, initSize = 0;
-                                    StatusCode st = getSize(ss, sr, {dw, dh}, tcode<T>(), coeffs[k], kWInterp[wi], dir, b, &specSize, &initSize);
-                                    if (ch == 1 && smooth == 0 && q == 0) {
-                                        Hash h;
-                                        h.val(specSize);
-                                        h.val(initSize);
-                                        line("zotiWarpPerspectiveGetSize", fmt("%s i=%d %s", base.c_str(), kWInterp[wi], tname<T>()), st, h.h);
-                                    }
-                                    if (st < 0) continue;
-                                    std::vector<unsigned char> sm(std::size_t(specSize) + 64), im(std::size_t(initSize) + 64);
-                                    auto* spec = reinterpret_cast<WarpSpec*>(sm.data());
-                                    if (wi == WCubic)
-                                        st = initC(ss, sr, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, kWarpBC[q].b, kWarpBC[q].c, b, bv, smooth, spec, im.data());
-                                    else
-                                        st = (wi == WNearest ? initN : initL)(ss, sr, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, b, bv, smooth, spec);
-                                    line(fmt("zotiWarpPerspective%sInit", kWStem[wi]), fmt("%s c=%d %s", base.c_str(), ch, tname<T>()), st, 0);
-                                    if (st < 0) continue;
-                                    warp_exec<T>("Perspective", wi, ch, spec, src, dw, dh, base);
+                                    warp_spec_case<T>(
+                                        "Perspective", "Perspective", wi, ch, base, ch == 1 && smooth == 0 && q == 0, src, dw, dh,
+                                        [&](int* a, int* i) { return getSize(ss, sr, {dw, dh}, tcode<T>(), coeffs[k], kWInterp[wi], dir, b, a, i); },
+                                        [&](WarpSpec* spec, zot8u* ib) {
+                                            if (wi == WCubic)
+                                                return initC(ss, sr, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, kWarpBC[q].b, kWarpBC[q].c, b, bv, smooth, spec, ib);
+                                            return (wi == WNearest ? initN : initL)(ss, sr, {dw, dh}, tcode<T>(), coeffs[k], dir, ch, b, bv, smooth, spec);
+                                        });
                                 }
                             }
     }
@@ -1000,6 +967,17 @@ void warp_spec_all() {
 // ---------------------------------------------------------------------------------------------
 // Warp geometry queries.
 
+// The bound and the quadrangle of a rectangle under one set of coefficients.
+template <class C>
+void bound_and_quad(const char* kind, StatusCode (*bound)(ImageRect, double[2][2], C),
+                    StatusCode (*quad)(ImageRect, double[4][2], C), ImageRect r, C c, const std::string& cas) {
+    double b[2][2] = {}, q[4][2] = {};
+    StatusCode st = bound(r, b, c);
+    line(std::string("zotiGet") + kind + "Bound", cas, st, hash_of(b));
+    st = quad(r, q, c);
+    line(std::string("zotiGet") + kind + "Quad", cas, st, hash_of(q));
+}
+
 void warp_geometry() {
     const ImageRect rects[] = {{0, 0, 23, 17}, {3, 2, 10, 1}, {5, 4, 1, 9}, {-1, 0, 4, 4}, {2, 3, 40, 30}};
     const double aff[3][2][3] = {{{0.9, 0.3, 1.5}, {-0.25, 1.05, 3.25}}, {{1, 0, 0}, {0, 1, 0}}, {{1, 2, 0}, {2, 4, 1}}};
@@ -1023,73 +1001,40 @@ void warp_geometry() {
     auto rT = sym<StatusCode (*)(double, double, double, double[2][3])>("zotiGetRotateTransform");
     auto inf = sym<ImageRect (*)(void)>("zotiWarpGetRectInfinite");
     if (!aB || !aQ || !aT || !aS || !bB || !bQ || !bT || !pB || !pQ || !pT || !rS || !rT || !inf) return;
-    int ri = 0;
     for (const ImageRect& r : rects) {
         const std::string rc = fmt("r=%d,%d,%d,%d", r.x, r.y, r.width, r.height);
         for (int k = 0; k < 3; ++k) {
-            double b[2][2] = {}, q[4][2] = {};
-            Hash h1, h2;
-            StatusCode s1 = aB(r, b, aff[k]);
-            h1.val(b);
-            line("zotiGetAffineBound", fmt("%s k=%d", rc.c_str(), k), s1, h1.h);
-            StatusCode s2 = aQ(r, q, aff[k]);
-            h2.val(q);
-            line("zotiGetAffineQuad", fmt("%s k=%d", rc.c_str(), k), s2, h2.h);
-            double b2[2][2] = {}, q2[4][2] = {};
-            Hash h3, h4;
-            s1 = bB(r, b2, bil[k]);
-            h3.val(b2);
-            line("zotiGetBilinearBound", fmt("%s k=%d", rc.c_str(), k), s1, h3.h);
-            s2 = bQ(r, q2, bil[k]);
-            h4.val(q2);
-            line("zotiGetBilinearQuad", fmt("%s k=%d", rc.c_str(), k), s2, h4.h);
-            double b3[2][2] = {}, q3[4][2] = {};
-            Hash h5, h6;
-            s1 = pB(r, b3, per[k]);
-            h5.val(b3);
-            line("zotiGetPerspectiveBound", fmt("%s k=%d", rc.c_str(), k), s1, h5.h);
-            s2 = pQ(r, q3, per[k]);
-            h6.val(q3);
-            line("zotiGetPerspectiveQuad", fmt("%s k=%d", rc.c_str(), k), s2, h6.h);
+            const std::string cas = fmt("%s k=%d", rc.c_str(), k);
+            bound_and_quad("Affine", aB, aQ, r, aff[k], cas);
+            bound_and_quad("Bilinear", bB, bQ, r, bil[k], cas);
+            bound_and_quad("Perspective", pB, pQ, r, per[k], cas);
         }
         for (int k = 0; k < 4; ++k) {
             double a[2][3] = {}, bl[2][4] = {}, p[3][3] = {};
-            Hash h1, h2, h3;
-            StatusCode s = aT(r, quads[k], a);
-            h1.val(a);
-            line("zotiGetAffineTransform", fmt("%s q=%d", rc.c_str(), k), s, h1.h);
-            s = bT(r, quads[k], bl);
-            h2.val(bl);
-            line("zotiGetBilinearTransform", fmt("%s q=%d", rc.c_str(), k), s, h2.h);
-            s = pT(r, quads[k], p);
-            h3.val(p);
-            line("zotiGetPerspectiveTransform", fmt("%s q=%d", rc.c_str(), k), s, h3.h);
+            const std::string cas = fmt("%s q=%d", rc.c_str(), k);
+            StatusCode st = aT(r, quads[k], a);
+            line("zotiGetAffineTransform", cas, st, hash_of(a));
+            st = bT(r, quads[k], bl);
+            line("zotiGetBilinearTransform", cas, st, hash_of(bl));
+            st = pT(r, quads[k], p);
+            line("zotiGetPerspectiveTransform", cas, st, hash_of(p));
         }
         for (int k = 0; k < 3; ++k)
             for (int dir = 0; dir < 2; ++dir) {
                 ImageRect out{-1, -1, -1, -1};
                 StatusCode s = aS({23, 17}, aff[k], dir, r, &out);
-                Hash h;
-                h.val(out);
-                line("zotiGetAffineSrcRoi", fmt("%s k=%d dir=%d", rc.c_str(), k, dir), s, h.h);
+                line("zotiGetAffineSrcRoi", fmt("%s k=%d dir=%d", rc.c_str(), k, dir), s, hash_of(out));
             }
-        ++ri;
     }
     for (double ang : std::vector<double>{0.0, 30.0, 90.0, 180.0, 270.0, -45.0, 725.5, 1e300, double(NAN)}) {
         double xs = 0, ys = 0, c[2][3] = {};
-        Hash h1, h2;
-        StatusCode s = rS(11.5, -3.25, ang, &xs, &ys);
-        h1.val(xs);
-        h1.val(ys);
-        line("zotiGetRotateShift", fmt("a=%g", ang), s, h1.h);
-        s = rT(ang, 1.5, -2.5, c);
-        h2.val(c);
-        line("zotiGetRotateTransform", fmt("a=%g", ang), s, h2.h);
+        StatusCode st = rS(11.5, -3.25, ang, &xs, &ys);
+        line("zotiGetRotateShift", fmt("a=%g", ang), st, hash_of(xs, ys));
+        st = rT(ang, 1.5, -2.5, c);
+        line("zotiGetRotateTransform", fmt("a=%g", ang), st, hash_of(c));
     }
     ImageRect r = inf();
-    Hash h;
-    h.val(r);
-    line("zotiWarpGetRectInfinite", "-", 0, h.h);
+    line("zotiWarpGetRectInfinite", "-", 0, hash_of(r));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1109,6 +1054,19 @@ struct Vol {
 };
 
 const int kVolInterps[] = {1, 2, 4, 5, 6, 7};
+
+// One volume call in each rounding mode, on volumes in one block (nv) and as plane arrays (np),
+// each into a fresh destination of size ds: call(planar, dst) makes the call.
+template <class T, class Call>
+void volume_modes(const std::string& nv, const std::string& np, const std::string& base, VolumeSize ds, u64 seed,
+                  Call call) {
+    for (int mode = 0; mode < 4; ++mode)
+        for (int planar = 0; planar < 2; ++planar) {
+            Vol<T> dst(ds.width, ds.height, ds.depth, seed);
+            const StatusCode st = in_mode(mode, [&] { return call(planar, dst); });
+            line_img(planar ? np : nv, fmt("%s %s", base.c_str(), kModeName[mode]), st, dst.im);
+        }
+}
 
 template <class T>
 void volume_remap_type() {
@@ -1140,19 +1098,14 @@ void volume_remap_type() {
         std::vector<const zot32f*> px(mx.planes.begin(), mx.planes.end()), py(my.planes.begin(), my.planes.end()), pz(mz.planes.begin(), mz.planes.end());
         std::vector<const T*> sp(src.planes.begin(), src.planes.end());
         for (int ip : kVolInterps)
-            for (int mode = 0; mode < 4; ++mode)
-                for (int planar = 0; planar < 2; ++planar) {
-                    Vol<T> dst(ds.width, ds.height, ds.depth, 2200);
-                    StatusCode st = in_mode(mode, [&] {
-                        if (planar)
-                            return xp(sp.data(), c.s, src.step(), c.r, px.data(), py.data(), pz.data(), mx.step(), dst.planes.data(), dst.step(), ds, ip);
-                        return xv(src.base(), c.s, src.step(), src.plane_step(), c.r, mx.base(), my.base(), mz.base(), mx.step(), mx.plane_step(),
-                                  dst.base(), dst.step(), dst.plane_step(), ds, ip);
-                    });
-                    line_img(planar ? np : nv, fmt("%dx%dx%d roi=%d,%d,%d,%d,%d,%d i=%d %s", c.s.width, c.s.height, c.s.depth, c.r.x, c.r.y, c.r.z,
-                                                   c.r.width, c.r.height, c.r.depth, ip, kModeName[mode]),
-                             st, dst.im);
-                }
+            volume_modes<T>(nv, np, fmt("%dx%dx%d roi=%d,%d,%d,%d,%d,%d i=%d", c.s.width, c.s.height, c.s.depth, c.r.x, c.r.y, c.r.z,
+                                        c.r.width, c.r.height, c.r.depth, ip),
+                            ds, 2200, [&](int planar, Vol<T>& dst) {
+                                if (planar)
+                                    return xp(sp.data(), c.s, src.step(), c.r, px.data(), py.data(), pz.data(), mx.step(), dst.planes.data(), dst.step(), ds, ip);
+                                return xv(src.base(), c.s, src.step(), src.plane_step(), c.r, mx.base(), my.base(), mz.base(), mx.step(), mx.plane_step(),
+                                          dst.base(), dst.step(), dst.plane_step(), ds, ip);
+                            });
     }
 }
 
@@ -1188,27 +1141,18 @@ void volume_resize_type() {
                                              dr.depth, c.f[0], c.f[1], c.f[2], c.t[0], c.t[1], c.t[2], ip);
                 VolumeCuboid box{-1, -1, -1, -1, -1, -1};
                 StatusCode st = cuboid(c.r, &box, ip, c.f[0], c.f[1], c.f[2], c.t[0], c.t[1], c.t[2]);
-                Hash hb;
-                hb.val(box);
-                line("zotrGetResizeCuboid", fmt("%s %s", base.c_str(), tname<T>()), st, hb.h);
+                line("zotrGetResizeCuboid", fmt("%s %s", base.c_str(), tname<T>()), st, hash_of(box));
                 int bs = 0;
                 st = getBuf(1, ip, &bs, c.r, dr);
-                Hash h;
-                h.val(bs);
-                line("zotrResizeGetBufSize", fmt("%s %s", base.c_str(), tname<T>()), st, h.h);
+                line("zotrResizeGetBufSize", fmt("%s %s", base.c_str(), tname<T>()), st, hash_of(bs));
                 if (st < 0) continue;
                 std::vector<unsigned char> buf(std::size_t(bs) + 64);
-                for (int mode = 0; mode < 4; ++mode)
-                    for (int planar = 0; planar < 2; ++planar) {
-                        Vol<T> dst(ds.width, ds.height, ds.depth, 2400);
-                        st = in_mode(mode, [&] {
-                            if (planar)
-                                return xp(sp.data(), c.s, src.step(), c.r, dst.planes.data(), dst.step(), dr, c.f[0], c.f[1], c.f[2], c.t[0], c.t[1], c.t[2], ip, buf.data());
-                            return xv(src.base(), c.s, src.step(), src.plane_step(), c.r, dst.base(), dst.step(), dst.plane_step(), dr, c.f[0], c.f[1], c.f[2],
-                                      c.t[0], c.t[1], c.t[2], ip, buf.data());
-                        });
-                        line_img(planar ? np : nv, fmt("%s %s", base.c_str(), kModeName[mode]), st, dst.im);
-                    }
+                volume_modes<T>(nv, np, base, ds, 2400, [&](int planar, Vol<T>& dst) {
+                    if (planar)
+                        return xp(sp.data(), c.s, src.step(), c.r, dst.planes.data(), dst.step(), dr, c.f[0], c.f[1], c.f[2], c.t[0], c.t[1], c.t[2], ip, buf.data());
+                    return xv(src.base(), c.s, src.step(), src.plane_step(), c.r, dst.base(), dst.step(), dst.plane_step(), dr, c.f[0], c.f[1], c.f[2],
+                              c.t[0], c.t[1], c.t[2], ip, buf.data());
+                });
             }
     }
 }
@@ -1244,22 +1188,14 @@ void volume_warp_type() {
                                                  dr.depth, k, ip);
                     int bs = 0;
                     StatusCode st = getBuf(c.s, coeffs[k], 1, ip, &bs, c.r, dr);
-                    Hash h;
-                    h.val(bs);
-                    line("zotrWarpAffineGetBufSize", fmt("%s %s", base.c_str(), tname<T>()), st, h.h);
+                    line("zotrWarpAffineGetBufSize", fmt("%s %s", base.c_str(), tname<T>()), st, hash_of(bs));
                     if (st < 0) continue;
                     std::vector<unsigned char> buf(std::size_t(bs) + 64);
-                    for (int mode = 0; mode < 4; ++mode)
-                        for (int planar = 0; planar < 2; ++planar) {
-                            Vol<T> dst(ds.width, ds.height, ds.depth, 2600);
-                            st = in_mode(mode, [&] {
-                                if (planar)
-                                    return xp(sp.data(), c.s, src.step(), c.r, dst.planes.data(), dst.step(), dr, coeffs[k], ip, buf.data());
-                                return xv(src.base(), c.s, src.step(), src.plane_step(), c.r, dst.base(), dst.step(), dst.plane_step(), dr, coeffs[k], ip,
-                                          buf.data());
-                            });
-                            line_img(planar ? np : nv, fmt("%s %s", base.c_str(), kModeName[mode]), st, dst.im);
-                        }
+                    volume_modes<T>(nv, np, base, ds, 2600, [&](int planar, Vol<T>& dst) {
+                        if (planar) return xp(sp.data(), c.s, src.step(), c.r, dst.planes.data(), dst.step(), dr, coeffs[k], ip, buf.data());
+                        return xv(src.base(), c.s, src.step(), src.plane_step(), c.r, dst.base(), dst.step(), dst.plane_step(), dr, coeffs[k], ip,
+                                  buf.data());
+                    });
                 }
     }
 }
@@ -1292,23 +1228,16 @@ void volume_filter() {
                                      c.k.depth, c.a.x, c.a.y, c.a.z, c.divisor, c.tapRange);
         int bs = 0;
         StatusCode st = getBuf(c.d, c.k, 1, &bs);
-        Hash h;
-        h.val(bs);
-        line("zotrFilterGetBufSize", base, st, h.h);
+        line("zotrFilterGetBufSize", base, st, hash_of(bs));
         if (st < 0) continue;
         std::vector<zot16s> buf(std::size_t(bs) / 2 + 64);
         const zot16s* s0 = src.im.at(pad, pad + pad * src.H);
         std::vector<const zot16s*> sp;
         for (int z = 0; z < src.D; ++z) sp.push_back(src.im.at(pad, pad + z * src.H));
-        for (int mode = 0; mode < 4; ++mode)
-            for (int planar = 0; planar < 2; ++planar) {
-                Vol<zot16s> dst(c.d.width, c.d.height, c.d.depth, 2900);
-                st = in_mode(mode, [&] {
-                    if (planar) return xp(sp.data() + pad, src.step(), dst.planes.data(), dst.step(), c.d, k.data(), c.k, c.a, c.divisor, buf.data());
-                    return xv(s0, src.step(), src.plane_step(), dst.base(), dst.step(), dst.plane_step(), c.d, k.data(), c.k, c.a, c.divisor, buf.data());
-                });
-                line_img(planar ? "zotrFilter_16s_C1PV" : "zotrFilter_16s_C1V", fmt("%s %s", base.c_str(), kModeName[mode]), st, dst.im);
-            }
+        volume_modes<zot16s>("zotrFilter_16s_C1V", "zotrFilter_16s_C1PV", base, c.d, 2900, [&](int planar, Vol<zot16s>& dst) {
+            if (planar) return xp(sp.data() + pad, src.step(), dst.planes.data(), dst.step(), c.d, k.data(), c.k, c.a, c.divisor, buf.data());
+            return xv(s0, src.step(), src.plane_step(), dst.base(), dst.step(), dst.plane_step(), c.d, k.data(), c.k, c.a, c.divisor, buf.data());
+        });
     }
 }
 
