@@ -33,51 +33,11 @@ namespace zot::resize {
 
 // --- Weights -----------------------------------------------------------------------------------
 
-// The kernels weighed here: Catmull-Rom, the B-spline, B05C03 and Lagrange each in its own
-// evaluation, any other (B, C) pair (sample::Kernel::Cubic) through CubicCoeffs.
+// The weights: sample::cubic_weight (the fused evaluation in double, rounded to float).
+using sample::CubicCoeffs;
+using sample::cubic_weight;
+using sample::fms;
 using sample::Kernel;
-
-inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
-
-struct CubicCoeffs {
-    f64 A3, A2, A0, Q3, Q2, Q1, Q0;
-    CubicCoeffs(f64 B, f64 C)
-        : A3(std::fma(-1.5, B, 2.0) - C),
-          A2(std::fma(2.0, B, -3.0) + C),
-          A0(std::fma(-B, 1.0 / 3.0, 1.0)),
-          Q3(fms(-1.0 / 6.0, B, C)),
-          Q2(std::fma(C, 5.0, B)),
-          Q1(-std::fma(C, 8.0, B) - B),
-          Q0(std::fma(B, 4.0 / 3.0, 4.0 * C)) {}
-};
-
-inline f32 cubic_weight(Kernel f, const CubicCoeffs& k, f64 a) {
-    if (!(a < 2.0)) return 0.0f;
-    const bool near = a < 1.0;
-    f64 v;
-    switch (f) {
-        case Kernel::CatmullRom:
-            v = near ? std::fma(fms(1.5, a, 2.5), a * a, 1.0)
-                     : std::fma(std::fma(std::fma(-0.5, a, 2.5), a, -4.0), a, 2.0);
-            break;
-        case Kernel::BSpline:
-            v = near ? std::fma(fms(0.5, a, 1.0), a * a, 2.0 / 3.0)
-                     : fms(fms(std::fma(-1.0 / 6.0, a, 1.0), a, 1.0), a, a - 4.0 / 3.0);
-            break;
-        case Kernel::B05C03:
-            v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
-                     : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
-            break;
-        case Kernel::Lagrange:
-            v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
-                     : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
-            break;
-        default:
-            v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
-                     : std::fma(std::fma(std::fma(k.Q3, a, k.Q2), a, k.Q1), a, k.Q0);
-    }
-    return f32(v);
-}
 
 inline void cubic_weights(const f32* t, s64 count, f32* w, f32 B, f32 C) {
     const Kernel f = sample::named_bc(B, C);

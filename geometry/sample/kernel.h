@@ -69,6 +69,81 @@ inline Kernel named_bc(f32 b, f32 c) {
     return Kernel::Cubic;
 }
 
+// --- Cubic evaluations -------------------------------------------------------------------------
+//
+// The families evaluate the cubics in two orders, each kept to the bit.
+
+// x y - z in one fused step.
+inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
+
+// The coefficients of the (B, C) cubic's two halves: A3 s^3 + A2 s^2 + A0 near, Q3 s^3 + Q2 s^2 +
+// Q1 s + Q0 far, each formed with fused steps.
+struct CubicCoeffs {
+    f64 A3, A2, A0, Q3, Q2, Q1, Q0;
+    CubicCoeffs(f64 B, f64 C)
+        : A3(std::fma(-1.5, B, 2.0) - C),
+          A2(std::fma(2.0, B, -3.0) + C),
+          A0(std::fma(-B, 1.0 / 3.0, 1.0)),
+          Q3(fms(-1.0 / 6.0, B, C)),
+          Q2(std::fma(C, 5.0, B)),
+          Q1(-std::fma(C, 8.0, B) - B),
+          Q0(std::fma(B, 4.0 / 3.0, 4.0 * C)) {}
+};
+
+// The fused evaluation, in double rounded to float, at distance a >= 0 (0 from 2 on and for NaN):
+// Catmull-Rom, the B-spline, B05C03 and Lagrange each by its own chain of fused steps, any other
+// (B, C) pair (Cubic) through k.
+inline f32 cubic_weight(Kernel f, const CubicCoeffs& k, f64 a) {
+    if (!(a < 2.0)) return 0.0f;
+    const bool near = a < 1.0;
+    f64 v;
+    switch (f) {
+        case Kernel::CatmullRom:
+            v = near ? std::fma(fms(1.5, a, 2.5), a * a, 1.0)
+                     : std::fma(std::fma(std::fma(-0.5, a, 2.5), a, -4.0), a, 2.0);
+            break;
+        case Kernel::BSpline:
+            v = near ? std::fma(fms(0.5, a, 1.0), a * a, 2.0 / 3.0)
+                     : fms(fms(std::fma(-1.0 / 6.0, a, 1.0), a, 1.0), a, a - 4.0 / 3.0);
+            break;
+        case Kernel::B05C03:
+            v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
+                     : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
+            break;
+        case Kernel::Lagrange:
+            v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
+                     : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
+            break;
+        default:
+            v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
+                     : std::fma(std::fma(std::fma(k.Q3, a, k.Q2), a, k.Q1), a, k.Q0);
+    }
+    return f32(v);
+}
+
+// The plain evaluation: the kernel at distance s >= 0 (0 from 2 on) as the polynomial over 6 (2 for
+// Catmull-Rom and the near half of Lagrange) in double precision, each step rounded (the volume
+// tables; Lagrange, the B-spline, Catmull-Rom and B05C03).
+constexpr f64 cubic_plain(Kernel k, f64 s) {
+    if (s >= 2.0) return 0.0;
+    const f64 s2 = s * s, s3 = s2 * s;
+    const bool near = s < 1.0;
+    switch (k) {
+        case Kernel::Lagrange:
+            return near ? (s3 - 2.0 * s2 - s + 2.0) / 2.0 : (-s3 + 6.0 * s2 - 11.0 * s + 6.0) / 6.0;
+        case Kernel::BSpline:
+            return near ? (3.0 * s3 - 6.0 * s2 + 4.0) / 6.0 : (2.0 - s) * (2.0 - s) * (2.0 - s) / 6.0;
+        case Kernel::CatmullRom:
+            return near ? (3.0 * s3 - 5.0 * s2 + 2.0) / 2.0 : (-s3 + 5.0 * s2 - 8.0 * s + 4.0) / 2.0;
+        case Kernel::B05C03:
+            return near ? (5.7 * s3 - 10.2 * s2 + 5.0) / 6.0
+                        : (-2.3 * s3 + 12.0 * s2 - 20.4 * s + 11.2) / 6.0;
+        default:
+            break;
+    }
+    return 0.0;
+}
+
 // --- Lanczos -------------------------------------------------------------------------------------
 //
 // The kernel from its two arguments in radians, p = pi s and q = pi s / m, each formed by the

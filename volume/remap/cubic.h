@@ -106,34 +106,13 @@ inline auto method_row(int code) {
     }
 }
 
-// The kernel at distance s >= 0 (0 from 2 on), in double precision.
-constexpr f64 kernel(Cubic k, f64 s) {
-    if (s >= 2.0) return 0.0;
-    const f64 s2 = s * s, s3 = s2 * s;
-    const bool near = s < 1.0;
-    switch (k) {
-        case Cubic::Lagrange:
-            return near ? (s3 - 2.0 * s2 - s + 2.0) / 2.0 : (-s3 + 6.0 * s2 - 11.0 * s + 6.0) / 6.0;
-        case Cubic::BSpline:
-            return near ? (3.0 * s3 - 6.0 * s2 + 4.0) / 6.0 : (2.0 - s) * (2.0 - s) * (2.0 - s) / 6.0;
-        case Cubic::CatmullRom:
-            return near ? (3.0 * s3 - 5.0 * s2 + 2.0) / 2.0 : (-s3 + 5.0 * s2 - 8.0 * s + 4.0) / 2.0;
-        case Cubic::B05C03:
-            return near ? (5.7 * s3 - 10.2 * s2 + 5.0) / 6.0
-                        : (-2.3 * s3 + 12.0 * s2 - 20.4 * s + 11.2) / 6.0;
-        default:
-            break;
-    }
-    return 0.0;
-}
-
 // 208 samples: entry m (m < 200) is the kernel at s = the single-precision value nearest to
 // m / 100, evaluated in double, rounded to eight decimal places and then to single precision;
 // entries 200 to 207 are 0.
 constexpr std::array<f32, 208> make_table(Cubic k) {
     std::array<f32, 208> t{};
     for (int m = 0; m < 200; ++m) {
-        const f64 v = kernel(k, f64(f32(f64(m) / 100.0))) * 1e8;
+        const f64 v = sample::cubic_plain(k, f64(f32(f64(m) / 100.0))) * 1e8;
         const s64 n = s64(v < 0 ? v - 0.5 : v + 0.5);  // |v| <= 1e8: the cast is exact
         t[m] = f32(f64(n) / 1e8);
     }
