@@ -22,6 +22,11 @@
 // current one and diff the two. Record the digest again (only when a change of bytes is intended):
 //
 //   build/release-v3/bin/geometry_corpus --digest > tests/geometry/corpus/digest.txt
+//
+// The digest was recorded with the portable optimised build (build/release-v3). Results in the
+// directed rounding modes depend on the code the compiler makes of a formula (it may rewrite
+// -(a - b) as b - a, which holds only when rounding to nearest or toward zero), so a change to a
+// header can move such a result by one unit in the last place: the digest says which name.
 #include <dlfcn.h>
 
 #include <cmath>
