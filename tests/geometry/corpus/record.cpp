@@ -24,9 +24,9 @@
 //   build/release-v3/bin/geometry_corpus --digest > tests/geometry/corpus/digest.txt
 //
 // The digest was recorded with the portable optimised build (build/release-v3). Results in the
-// directed rounding modes depend on the code the compiler makes of a formula (it may rewrite
-// -(a - b) as b - a, which holds only when rounding to nearest or toward zero), so a change to a
-// header can move such a result by one unit in the last place: the digest says which name.
+// upward and downward rounding modes depend on the code the compiler makes of a formula (it may
+// move a negation through a sum, which holds only in the modes symmetric about zero: to nearest and
+// toward zero), so a change to a header can move such a result by one unit in the last place.
 #include <dlfcn.h>
 
 #include <cmath>
