@@ -60,21 +60,7 @@ inline f32 kernel_at(const Filter& f, f32 a) {
     constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
     switch (f.kind) {
         case Kernel::Linear: return a < 1.0f ? 1.0f - a : 0.0f;
-        case Kernel::Cubic: {
-            const f64 b = f.B, c = f.C, x = a;
-            if (x < 1.0) {
-                const f64 A3 = std::fma(-1.5, b, 2.0) - c, A2 = ((b - 3.0) + b) + c;
-                const f64 t1 = std::fma(x, (A3 * x) * x, 1.0), t2 = std::fma(x, A2 * x, t1);
-                return f32(t2 - b * (1.0 / 3.0));
-            }
-            if (x < 2.0) {
-                const f64 Q3 = std::fma(b, -1.0 / 6.0, -c), Q2 = std::fma(5.0, c, b),
-                          Q1 = std::fma(c, 8.0, b + b), Q0 = std::fma(b, 4.0 / 3.0, 4.0 * c);
-                const f64 t1 = std::fma(x, (Q3 * x) * x, Q0), t2 = std::fma(x, Q2 * x, t1);
-                return f32(std::fma(-x, Q1, t2));
-            }
-            return 0.0f;
-        }
+        case Kernel::Cubic: return sample::cubic_split(f.B, f.C, a);
         case Kernel::Lanczos2:
             if (!(a < 2.0f)) return 0.0f;
             return sample::lanczos(a * kPi, a * kHalfPi);

@@ -71,7 +71,7 @@ inline Kernel named_bc(f32 b, f32 c) {
 
 // --- Cubic evaluations -------------------------------------------------------------------------
 //
-// The families evaluate the cubics in two orders, each kept to the bit.
+// The families evaluate the cubics in three orders, each kept to the bit.
 
 // x y - z in one fused step.
 inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
@@ -119,6 +119,24 @@ inline f32 cubic_weight(Kernel f, const CubicCoeffs& k, f64 a) {
                      : std::fma(std::fma(std::fma(k.Q3, a, k.Q2), a, k.Q1), a, k.Q0);
     }
     return f32(v);
+}
+
+// The split evaluation of the (B, C) cubic (the antialiasing resize), in double rounded to float,
+// at distance x >= 0 (0 from 2 on and for NaN): the terms of the cubic and of the square each by
+// its own fused step, the constant last.
+inline f32 cubic_split(f64 b, f64 c, f64 x) {
+    if (x < 1.0) {
+        const f64 A3 = std::fma(-1.5, b, 2.0) - c, A2 = ((b - 3.0) + b) + c;
+        const f64 t1 = std::fma(x, (A3 * x) * x, 1.0), t2 = std::fma(x, A2 * x, t1);
+        return f32(t2 - b * (1.0 / 3.0));
+    }
+    if (x < 2.0) {
+        const f64 Q3 = std::fma(b, -1.0 / 6.0, -c), Q2 = std::fma(5.0, c, b), Q1 = std::fma(c, 8.0, b + b),
+                  Q0 = std::fma(b, 4.0 / 3.0, 4.0 * c);
+        const f64 t1 = std::fma(x, (Q3 * x) * x, Q0), t2 = std::fma(x, Q2 * x, t1);
+        return f32(std::fma(-x, Q1, t2));
+    }
+    return 0.0f;
 }
 
 // The plain evaluation: the kernel at distance s >= 0 (0 from 2 on) as the polynomial over 6 (2 for
