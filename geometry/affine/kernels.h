@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "geometry/affine/vector_rows.h"
+#include "geometry/sample/kernel.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
 #include "vector/rules.h"
@@ -447,28 +448,30 @@ __attribute__((noinline)) void c1_direct(const Src& s, u8* row, s32 a, s32 e, co
 
 // --- Kernels -------------------------------------------------------------------------------------
 
-enum class Interp { Nearest, Linear, Cubic };
+// Nearest, Linear and Cubic (the caller's B and C); the entries name them as Interp.
+using sample::Kernel;
+using Interp = sample::Kernel;
 
-template <class T, int N, Interp I>
+template <class T, int N, Kernel I>
 struct Kernels {
     using P = Px<T, N>;
-    static constexpr bool kFresh = I == Interp::Linear && P::fresh_base;
+    static constexpr bool kFresh = I == Kernel::Linear && P::fresh_base;
 
     // A run of pixels read without a test.
     static void direct(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
-        if constexpr (I == Interp::Linear && P::k8u && N == 3) {
+        if constexpr (I == Kernel::Linear && P::k8u && N == 3) {
             if (vec::rgb8_ok(s.step, s.xLimit, s.yLimit)) return rgb8_direct(s, row, a, b, rb);
-        } else if constexpr (I == Interp::Linear && P::k8u && N == 1) {
-            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
-        } else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) {
-            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
-        } else if constexpr (I == Interp::Nearest && P::k8u && N == 1) {
+        } else if constexpr (I == Kernel::Linear && P::k8u && N == 1) {
+            if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Kernel::Nearest>(s, row, a, b, rb);
+        } else if constexpr (I == Kernel::Linear && std::is_same_v<T, f32> && N == 1) {
+            if (vec::f32_ok(s.step, s.xLimit, s.yLimit)) return c1_direct<T, I == Kernel::Nearest>(s, row, a, b, rb);
+        } else if constexpr (I == Kernel::Nearest && P::k8u && N == 1) {
             // A source beyond the second-level cache keeps the pixel loop, whose independent loads
             // overlap their misses better than gathers do.
             if (vec::gray8_ok(s.step, s.xLimit, s.yLimit) && s64(s.yLimit + 1) * s.step <= warp::rows::vec::kFar)
-                return c1_direct<T, I == Interp::Nearest>(s, row, a, b, rb);
+                return c1_direct<T, I == Kernel::Nearest>(s, row, a, b, rb);
         }
-        if constexpr (I == Interp::Linear) {
+        if constexpr (I == Kernel::Linear) {
             blocked_run<P::linear_blocks, false>(a, b, rb, [&](s32 x, f64 u, f64 v, bool last) {
                 linear_direct<T, N>(s, dst_px<T, N>(row, x), u, v, last ? P::two_round : 0u);
             });
@@ -481,12 +484,12 @@ struct Kernels {
 
     // Whether the linear runs with clamped taps take the vector rows (vec_clamped).
     static bool vec_clamps(const Src& s) {
-        if constexpr (I == Interp::Linear && P::k8u && N == 3) return vec::rgb8_ok(s.step, s.xLimit, s.yLimit);
-        else if constexpr (I == Interp::Linear && P::k8u && N == 1) return vec::gray8_ok(s.step, s.xLimit, s.yLimit);
-        else if constexpr (I == Interp::Linear && std::is_same_v<T, f32> && N == 1) return vec::f32_ok(s.step, s.xLimit, s.yLimit);
+        if constexpr (I == Kernel::Linear && P::k8u && N == 3) return vec::rgb8_ok(s.step, s.xLimit, s.yLimit);
+        else if constexpr (I == Kernel::Linear && P::k8u && N == 1) return vec::gray8_ok(s.step, s.xLimit, s.yLimit);
+        else if constexpr (I == Kernel::Linear && std::is_same_v<T, f32> && N == 1) return vec::f32_ok(s.step, s.xLimit, s.yLimit);
         else return false;
     }
-    static constexpr bool kVecClamps = I == Interp::Linear && ((P::k8u && (N == 1 || N == 3)) || (std::is_same_v<T, f32> && N == 1));
+    static constexpr bool kVecClamps = I == Kernel::Linear && ((P::k8u && (N == 1 || N == 3)) || (std::is_same_v<T, f32> && N == 1));
 
     // A run of pixels clamped into the source (replicate; nearest constant).
     static void clamped(const Src& s, u8* row, s32 a, s32 b, const RowBase& rb) {
@@ -495,10 +498,10 @@ struct Kernels {
                 const ClampedRun r{row, a, b, rb.u, rb.v};
                 return vec_clamped<T, N, 1>(s, &r, rb.c);
             }
-        } else if constexpr (I == Interp::Nearest && P::k8u && N == 1) {
+        } else if constexpr (I == Kernel::Nearest && P::k8u && N == 1) {
             if (vec::gray8_ok(s.step, s.xLimit, s.yLimit)) return gray8_nearest_clamped(s, row, a, b, rb);
         }
-        if constexpr (I == Interp::Linear) {
+        if constexpr (I == Kernel::Linear) {
             stepped_run(a, b, rb, [&](s32 x, f64 u, f64 v) {
                 linear_clamped<T, N>(s, dst_px<T, N>(row, x), u, v);
             });
@@ -580,7 +583,7 @@ struct Kernels {
                            s32 xLimit, s32 yLimit, const T* border) {
         const Src s{src, srcStep, xLimit, yLimit};
         const auto edge = [&](u8* row, s32 a, s32 b, const RowBase& rb) {
-            if constexpr (I == Interp::Linear)
+            if constexpr (I == Kernel::Linear)
                 tested(s, border, row, a, b, rb);
             else
                 clamped(s, row, a, b, rb);

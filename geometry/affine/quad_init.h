@@ -13,6 +13,7 @@
 
 #include "geometry/affine/init.h"
 #include "geometry/affine/transform.h"
+#include "geometry/sample/projective.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/spec.h"
 
@@ -34,36 +35,9 @@ inline void affine_from_quads(const f64 (*a)[2], const f64 (*b)[2], f64* c) {
     c[5] = a[2][1] - c[3] * b[2][0] - c[4] * b[2][1];
 }
 
-// The projective map of the unit square ((0, 0), (1, 0), (1, 1), (0, 1)) onto corners 0..3 of q.
-inline void square_to_quad(const f64 (*q)[2], f64* m) {
-    const f64 x0 = q[0][0], y0 = q[0][1], x1 = q[1][0], y1 = q[1][1];
-    const f64 x2 = q[2][0], y2 = q[2][1], x3 = q[3][0], y3 = q[3][1];
-    const f64 sx = x0 - x1 + x2 - x3, sy = y0 - y1 + y2 - y3;
-    const f64 dx1 = x1 - x2, dx2 = x3 - x2, dy1 = y1 - y2, dy2 = y3 - y2;
-    const f64 den = dx1 * dy2 - dx2 * dy1;
-    const f64 g = (sx * dy2 - dx2 * sy) / den, h = (dx1 * sy - sx * dy1) / den;
-    m[0] = x1 - x0 + g * x1, m[1] = x3 - x0 + h * x3, m[2] = x0;
-    m[3] = y1 - y0 + g * y1, m[4] = y3 - y0 + h * y3, m[5] = y0;
-    m[6] = g, m[7] = h, m[8] = 1.0;
-}
-
 // The perspective map taking b onto a: a's square map times the adjugate of b's, not normalised.
 inline void perspective_from_quads(const f64 (*a)[2], const f64 (*b)[2], f64* c) {
-    f64 A[9], Bm[9], adj[9];
-    square_to_quad(a, A);
-    square_to_quad(b, Bm);
-    adj[0] = Bm[4] * Bm[8] - Bm[5] * Bm[7];
-    adj[1] = Bm[2] * Bm[7] - Bm[1] * Bm[8];
-    adj[2] = Bm[1] * Bm[5] - Bm[2] * Bm[4];
-    adj[3] = Bm[5] * Bm[6] - Bm[3] * Bm[8];
-    adj[4] = Bm[0] * Bm[8] - Bm[2] * Bm[6];
-    adj[5] = Bm[2] * Bm[3] - Bm[0] * Bm[5];
-    adj[6] = Bm[3] * Bm[7] - Bm[4] * Bm[6];
-    adj[7] = Bm[1] * Bm[6] - Bm[0] * Bm[7];
-    adj[8] = Bm[0] * Bm[4] - Bm[1] * Bm[3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            c[3 * i + j] = A[3 * i] * adj[j] + A[3 * i + 1] * adj[3 + j] + A[3 * i + 2] * adj[6 + j];
+    sample::quad_to_quad<sample::SquareMap::Divided>(a[0], b[0], c);
 }
 
 // One point through six or nine coefficients (numerators fma(x, c0, y c1) + c2).

@@ -128,7 +128,7 @@ StatusCode cubic_driver(const u8* src, s64 srcStep, u8* origin, s64 dstStep, s32
 
 // --- The general driver --------------------------------------------------------------------------
 
-template <class T, int N, Interp I>
+template <class T, int N, Kernel I>
 StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off, ImageSize size,
                    const WarpSpec* s, const T* bv) {
     const s32 x0 = off.x, y0 = off.y, x1 = x0 + size.width - 1, y1 = y0 + size.height - 1;
@@ -148,7 +148,7 @@ StatusCode general(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint 
     const s32 word = s->borderType;
     const s32 low = word & 0x0F;
     StatusCode st;
-    if constexpr (I == Interp::Cubic) {
+    if constexpr (I == Kernel::Cubic) {
         st = cubic_driver<T, N>(src, srcStep, origin, dstStep, x0, x1, y0, y1, oF, oL, oS, iF, iL, iS, s, bv);
     } else {
     using K = Kernels<T, N, I>;
@@ -183,14 +183,14 @@ inline T border_of(f64 v) {
     else return sat<T>(cvt_s32(v));
 }
 
-template <class T, int N, Interp I>
+template <class T, int N, Kernel I>
 StatusCode warp(const T* pSrc, int srcStep, T* pDst, int dstStep, ImagePoint off, ImageSize size,
                 const WarpSpec* s, u8* pBuffer) {
     StatusCode pending = StatusOk;
     if (!pSrc || !pDst || !s || !pBuffer) return StatusNullPointer;
     if ((size.width == 0 && size.height >= 0) || (size.width > 0 && size.height == 0))
         return StatusNothingDone;
-    constexpr s32 interp = I == Interp::Nearest ? warp::kNearest : I == Interp::Linear ? warp::kLinear : warp::kCubic;
+    constexpr s32 interp = I == Kernel::Nearest ? warp::kNearest : I == Kernel::Linear ? warp::kLinear : warp::kCubic;
     if (!warp::stamped(s) || s->dataType != data_type_of<T>() || s->interpolation != interp ||
         s->transformKind != warp::kAffine || s->numChannels != N)
         return StatusSpecMismatch;

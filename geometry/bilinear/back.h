@@ -23,6 +23,7 @@
 
 #include "geometry/bilinear/size.h"
 #include "geometry/bilinear/transform.h"
+#include "geometry/sample/kernel.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
 #include "vector/rules.h"
@@ -33,7 +34,8 @@ namespace zot::bilinear {
 using warp::Bounds;
 using warp::Form;
 
-enum class Interp { Nearest, Linear, Cubic };
+// Nearest, Linear and Lagrange (the bilinear warps' cubic: four-point Lagrange).
+using sample::Kernel;
 
 // Nearest without clipping: the position rounded from double, the pixel copied. A rounded column
 // or row beyond the image (a position on its last column or row that rounding, in a directed
@@ -79,7 +81,7 @@ inline void row_coords(f32* xs, f32* ys, s32 n, f64 X0, f64 A, f64 Y0, f64 C) {
 }
 
 // The interpolated kernels, plain or clipping: one row interpolator call per row.
-template <class T, int CH, Interp I, Form F>
+template <class T, int CH, Kernel I, Form F>
 inline void back_rows(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 x0, s32 y0, s32 width,
                       s32 height, const f64* c, const Bounds& b, f32* coords) {
     if (height < 1) return;
@@ -90,9 +92,9 @@ inline void back_rows(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 x0, s3
     for (s32 j = 0; j < height; ++j) {
         T* d = row_at(dst, dstStep, j);
         if (width >= 1) row_coords(xs, ys, width, std::fma(A, f64(x0), B), A, std::fma(C, f64(x0), D), C);
-        if constexpr (I == Interp::Nearest) {
+        if constexpr (I == Kernel::Nearest) {
             warp::nearest_row<T, CH, CH, F>(src, srcStep, d, xs, ys, width, b);
-        } else if constexpr (I == Interp::Linear) {
+        } else if constexpr (I == Kernel::Linear) {
             warp::linear_row<T, CH, CH, F>(src, srcStep, d, xs, ys, width, b);
         } else {
             warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, width, b);
@@ -140,13 +142,13 @@ inline StatusCode warp_bilinear_back(const T* pSrc, ImageSize srcSize, int srcSt
     const Bounds plain{0, 0, xLast, yLast, xLast, yLast};
     const Bounds rect{X0, Y0, X1, Y1, xLast, yLast};
     const auto run = [&](auto interpTag, auto formTag, const Bounds& b) {
-        constexpr Interp I = decltype(interpTag)::value;
+        constexpr Kernel I = decltype(interpTag)::value;
         constexpr Form F = decltype(formTag)::value;
         back_rows<T, CH, I, F>(pSrc, d, srcStep, dstStep, dstRoi.x, dstRoi.y, dstRoi.width, dstRoi.height, c, b, coords);
     };
-    using Near = std::integral_constant<Interp, Interp::Nearest>;
-    using Lin = std::integral_constant<Interp, Interp::Linear>;
-    using Cub = std::integral_constant<Interp, Interp::Cubic>;
+    using Near = std::integral_constant<Kernel, Kernel::Nearest>;
+    using Lin = std::integral_constant<Kernel, Kernel::Linear>;
+    using Cub = std::integral_constant<Kernel, Kernel::Lagrange>;
     using Plain = std::integral_constant<Form, Form::Plain>;
     using Clip = std::integral_constant<Form, Form::Clip>;
     if (!clip) {

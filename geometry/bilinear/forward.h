@@ -137,10 +137,10 @@ inline void forward_span(const BilinearInverseTerms& t, s32 inverseCase, s32 roo
 
 // Whether the interpolator may read around the position (x, y): the pixel it rounds to (nearest)
 // or the cell it truncates to (linear) lies in the image.
-template <Interp I>
+template <Kernel I>
 inline bool readable(f32 x, f32 y, s32 xLast, s32 yLast) {
-    const s32 ix = I == Interp::Nearest ? cvt_s32(x) : cvtt_s32(x);
-    const s32 iy = I == Interp::Nearest ? cvt_s32(y) : cvtt_s32(y);
+    const s32 ix = I == Kernel::Nearest ? cvt_s32(x) : cvtt_s32(x);
+    const s32 iy = I == Kernel::Nearest ? cvt_s32(y) : cvtt_s32(y);
     return ix >= 0 && ix <= xLast && iy >= 0 && iy <= yLast;
 }
 
@@ -160,10 +160,10 @@ inline bool all_inside(const f32* xs, const f32* ys, s32 n, s32 xLast, s32 yLast
     return true;
 }
 
-template <class T, int CH, Interp I>
+template <class T, int CH, Kernel I>
 inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f32* ys, s32 n, s32 xLast,
                         s32 yLast) {
-    if constexpr (I == Interp::Cubic) {
+    if constexpr (I == Kernel::Lagrange) {
         const warp::Bounds b{-1, -1, xLast + 1, yLast + 1, xLast, yLast};
         warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
     } else {
@@ -171,7 +171,7 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
         if (all_inside(xs, ys, n, xLast, yLast)) {
             // The usual run. Inside the image the 8u clipping form computes what the plain form
             // does (the step-back column is the last one, no weight exceeds 16384) on vectors.
-            if constexpr (I == Interp::Nearest)
+            if constexpr (I == Kernel::Nearest)
                 warp::nearest_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d, xs, ys, n, b);
             else if constexpr (std::is_same_v<T, u8>)
                 warp::linear_row<T, CH, CH, warp::Form::Clip>(src, srcStep, d, xs, ys, n, b);
@@ -186,7 +186,7 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
             s32 e = k;
             while (e < n && readable<I>(xs[e], ys[e], xLast, yLast)) ++e;
             if (e > k) {
-                if constexpr (I == Interp::Nearest)
+                if constexpr (I == Kernel::Nearest)
                     warp::nearest_row<T, CH, CH, warp::Form::Plain>(src, srcStep, d + s64(k) * CH, xs + k, ys + k,
                                                                     e - k, b);
                 else
@@ -199,7 +199,7 @@ inline void forward_run(const T* src, s32 srcStep, T* d, const f32* xs, const f3
 }
 
 // One forward kernel: for each covered row its span's positions, then the row interpolator.
-template <class T, int CH, Interp I>
+template <class T, int CH, Kernel I>
 inline void forward_kernel(const void* pSrc, void* pDst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                            const warp::RowSpan* pSpans, const BilinearInverseTerms* pTerms, s32 inverseCase,
                            s32 rootFlag, f32* pCoords, s32 srcLastX, s32 srcLastY) {
@@ -239,9 +239,9 @@ namespace detail {
 template <class T, int CH>
 constexpr void put_forward(std::array<ForwardKernel, 54>& a) {
     const s32 base = forward_slot(kPixelCode<T, CH>, 0);
-    a[base + 0] = &forward_kernel<T, CH, Interp::Nearest>;
-    a[base + 1] = &forward_kernel<T, CH, Interp::Linear>;
-    a[base + 2] = &forward_kernel<T, CH, Interp::Cubic>;
+    a[base + 0] = &forward_kernel<T, CH, Kernel::Nearest>;
+    a[base + 1] = &forward_kernel<T, CH, Kernel::Linear>;
+    a[base + 2] = &forward_kernel<T, CH, Kernel::Lagrange>;
 }
 
 template <class T>

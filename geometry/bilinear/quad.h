@@ -178,13 +178,13 @@ struct QuadArgs {
 };
 
 // One template for the 27 plain and the 27 clipping row kernels.
-template <class T, int CH, Interp I, bool Clip>
+template <class T, int CH, Kernel I, bool Clip>
 inline void quad_kernel(const QuadArgs& g) {
     if (s64{g.lastRow} - g.firstRow < 0) return;
     const T* src = static_cast<const T*>(g.src);
     T* dst = static_cast<T*>(g.dst);
     const warp::Bounds b = Clip ? warp::Bounds{g.left, g.top, g.right, g.bottom, g.lastX, g.lastY}
-                           : I == Interp::Cubic
+                           : I == Kernel::Lagrange
                                ? warp::Bounds{-1, -1, g.lastX + 1, g.lastY + 1, g.lastX, g.lastY}
                                : warp::Bounds{0, 0, g.lastX, g.lastY, g.lastX, g.lastY};
     constexpr warp::Form F = Clip ? warp::Form::Clip : warp::Form::Plain;
@@ -198,15 +198,15 @@ inline void quad_kernel(const QuadArgs& g) {
             f32* ys = g.coords + n;
             quad_row_coords(xs, s32(n), first, s32(g.firstRow + i), r, g.map, *g.terms, g.kase, g.rootSign);
             bool onImage = false;
-            if constexpr (!Clip && I != Interp::Cubic) {
-                const bool inX = keep_inside<I == Interp::Linear>(xs, s32(n), g.lastX);
-                const bool inY = keep_inside<I == Interp::Linear>(ys, s32(n), g.lastY);
+            if constexpr (!Clip && I != Kernel::Lagrange) {
+                const bool inX = keep_inside<I == Kernel::Linear>(xs, s32(n), g.lastX);
+                const bool inY = keep_inside<I == Kernel::Linear>(ys, s32(n), g.lastY);
                 onImage = inX && inY;
             }
             T* d = row_at(dst, g.dstStep, i) + s64{first} * CH;
-            if constexpr (I == Interp::Nearest) {
+            if constexpr (I == Kernel::Nearest) {
                 warp::nearest_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
-            } else if constexpr (I == Interp::Linear && !Clip && (std::is_same_v<T, u8> || std::is_same_v<T, u16>) &&
+            } else if constexpr (I == Kernel::Linear && !Clip && (std::is_same_v<T, u8> || std::is_same_v<T, u16>) &&
                                  warp::rows::vec::kLinearAny<T, CH>) {
                 // With every position on the image (fractions in 0 .. 1) the 8u and 16u clipping
                 // rows compute the plain rule pixel for pixel, sixteen at a time; the last pixel
@@ -219,7 +219,7 @@ inline void quad_kernel(const QuadArgs& g) {
                 } else {
                     warp::linear_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
                 }
-            } else if constexpr (I == Interp::Linear) {
+            } else if constexpr (I == Kernel::Linear) {
                 warp::linear_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
             } else {
                 warp::cubic_row<T, CH, CH>(src, g.srcStep, d, xs, ys, s32(n), b);
@@ -251,18 +251,18 @@ struct BlockArgs {
 using BlockKernel = void (*)(const BlockArgs&);
 
 // The inverse warp's rectangle kernels, plain or clipping, as the inverse warp runs them.
-template <class T, int CH, Interp I, bool Clip>
+template <class T, int CH, Kernel I, bool Clip>
 inline void block_kernel(const BlockArgs& g) {
     const T* src = static_cast<const T*>(g.src);
     T* dst = static_cast<T*>(g.dst);
-    if constexpr (!Clip && I == Interp::Nearest) {
+    if constexpr (!Clip && I == Kernel::Nearest) {
         back_nearest<T, CH>(src, dst, g.srcStep, g.dstStep, g.x0, g.y0, g.width, g.height, g.map, g.lastX, g.lastY);
     } else {
         const warp::Bounds b = Clip ? warp::Bounds{g.left, g.top, g.right, g.bottom, g.lastX, g.lastY}
-                               : I == Interp::Cubic
+                               : I == Kernel::Lagrange
                                    ? warp::Bounds{-1, -1, g.lastX + 1, g.lastY + 1, g.lastX, g.lastY}
                                    : warp::Bounds{0, 0, g.lastX, g.lastY, g.lastX, g.lastY};
-        constexpr warp::Form F = Clip || I == Interp::Cubic ? warp::Form::Clip : warp::Form::Plain;
+        constexpr warp::Form F = Clip || I == Kernel::Lagrange ? warp::Form::Clip : warp::Form::Plain;
         back_rows<T, CH, I, F>(src, dst, g.srcStep, g.dstStep, g.x0, g.y0, g.width, g.height, g.map, b, g.coords);
     }
 }
@@ -285,17 +285,20 @@ constexpr int slot_channels() {
     return layout == 0 ? 1 : layout == 1 ? 3 : 4;
 }
 
-template <class K, template <class, int, Interp, bool> class Make, bool Clip, std::size_t... S>
+// Slots hold nearest, linear and Lagrange in turn.
+constexpr Kernel slot_kernel(int i) { return i == 0 ? Kernel::Nearest : i == 1 ? Kernel::Linear : Kernel::Lagrange; }
+
+template <class K, template <class, int, Kernel, bool> class Make, bool Clip, std::size_t... S>
 constexpr std::array<K, kSlots> table(std::index_sequence<S...>) {
-    return {{(filled(int(S)) ? Make<SlotType<int(S) / 18>, slot_channels<int(S)>(), static_cast<Interp>(S % 3), Clip>::fn
+    return {{(filled(int(S)) ? Make<SlotType<int(S) / 18>, slot_channels<int(S)>(), slot_kernel(int(S % 3)), Clip>::fn
                              : nullptr)...}};
 }
 
-template <class T, int CH, Interp I, bool Clip>
+template <class T, int CH, Kernel I, bool Clip>
 struct MakeQuad {
     static constexpr QuadKernel fn = &quad_kernel<T, CH, I, Clip>;
 };
-template <class T, int CH, Interp I, bool Clip>
+template <class T, int CH, Kernel I, bool Clip>
 struct MakeBlock {
     static constexpr BlockKernel fn = &block_kernel<T, CH, I, Clip>;
 };

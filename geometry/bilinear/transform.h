@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "geometry/warp/quad.h"
+#include "geometry/sample/projective.h"
 #include "vector/elementary/elementary.h"
 #include "vector/rules.h"
 #include "zotip/types.h"
@@ -282,42 +283,10 @@ inline void warp_perspective_rect(const f64* c, ImagePoint tl, ImagePoint br, f6
     warp_perspective_rect_fp(c, q, CornerRect{f64(tl.x), f64(tl.y), f64(br.x), f64(br.y)});
 }
 
-// The adjugate: entry (i, j) is the cofactor of entry (j, i); out must not overlap m.
-inline void perspective_adjugate(const f64* m, f64* o) {
-    o[0] = m[4] * m[8] - m[5] * m[7];
-    o[1] = m[2] * m[7] - m[1] * m[8];
-    o[2] = m[1] * m[5] - m[2] * m[4];
-    o[3] = m[5] * m[6] - m[3] * m[8];
-    o[4] = m[0] * m[8] - m[2] * m[6];
-    o[5] = m[2] * m[3] - m[0] * m[5];
-    o[6] = m[3] * m[7] - m[4] * m[6];
-    o[7] = m[1] * m[6] - m[0] * m[7];
-    o[8] = m[0] * m[4] - m[1] * m[3];
-}
-
-// The matrix that carries the unit square's corners onto the quadrangle's corners 0 to 3.
-inline void square_to_quad(const f64* q, f64* m) {
-    const f64 X0 = q[0], Y0 = q[1], X1 = q[2], Y1 = q[3], X2 = q[4], Y2 = q[5], X3 = q[6], Y3 = q[7];
-    const f64 D = (X3 - X2) * (Y2 - Y1) - (Y3 - Y2) * (X2 - X1);
-    const f64 Sx = (X2 - X1) + (X0 - X3), Sy = (Y2 - Y1) + (Y0 - Y3);
-    const f64 rd = 1 / D;
-    const f64 g = (Sx * (Y3 - Y2) - (X3 - X2) * Sy) * rd;
-    const f64 h = (Sx * (Y2 - Y1) - (X2 - X1) * Sy) * rd;
-    m[0] = X1 * g + (X1 - X0);
-    m[3] = Y1 * g + (Y1 - Y0);
-    m[1] = X3 * h - (X0 - X3);
-    m[4] = Y3 * h - (Y0 - Y3);
-    m[2] = X0;
-    m[5] = Y0;
-    m[6] = g;
-    m[7] = h;
-    m[8] = 1;
-}
-
 // Rectangle to quadrangle (forward) or its adjugate; W and H are differences of the corners.
 inline void get_perspective_transform_fp(const f64* q, f64* c, s32* orient, bool forward, CornerRect r) {
     f64 m[9];
-    square_to_quad(q, m);
+    sample::square_to_quad<sample::SquareMap::Reciprocal>(q, m);
     const f64 rw = 1 / (r.x1 - r.x0), rh = 1 / (r.y1 - r.y0);
     f64 t[9];
     t[0] = m[0] * rw;
@@ -332,7 +301,7 @@ inline void get_perspective_transform_fp(const f64* q, f64* c, s32* orient, bool
     if (forward) {
         for (int i = 0; i < 9; ++i) c[i] = t[i];
     } else {
-        perspective_adjugate(t, c);
+        sample::adjugate(t, c);
     }
     *orient = orientation(q);
 }
@@ -345,13 +314,7 @@ inline void get_perspective_transform(ImagePoint tl, ImagePoint br, const f64* q
 
 // M1 adj(M2): carries corner k of the second quadrangle b onto corner k of the first a, up to scale.
 inline void get_perspective_transform_q(const f64* a, const f64* b, f64* c, s32* orient) {
-    f64 m1[9], m2[9], adj[9];
-    square_to_quad(a, m1);
-    square_to_quad(b, m2);
-    perspective_adjugate(m2, adj);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            c[3 * i + j] = m1[3 * i] * adj[j] + m1[3 * i + 1] * adj[3 + j] + m1[3 * i + 2] * adj[6 + j];
+    sample::quad_to_quad<sample::SquareMap::Reciprocal>(a, b, c);
     *orient = orientation(b);
 }
 

@@ -26,6 +26,7 @@
 #include "vector/rules.h"
 #include "zotip/types.h"
 
+#include "geometry/sample/projective.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/spec.h"
 
@@ -36,19 +37,6 @@ constexpr ImageRect kInfiniteRect{-1073741824, -1073741824, 2147483647, 21474836
 inline bool is_infinite(ImageRect r) {
     return r.x == kInfiniteRect.x && r.y == kInfiniteRect.y && r.width == kInfiniteRect.width &&
            r.height == kInfiniteRect.height;
-}
-
-inline void adjugate(const f64* c, f64* o) {
-    auto fms = [](f64 a, f64 b, f64 x, f64 y) { return std::fma(a, b, -(x * y)); };
-    o[0] = fms(c[4], c[8], c[5], c[7]);
-    o[1] = fms(c[2], c[7], c[1], c[8]);
-    o[2] = fms(c[1], c[5], c[2], c[4]);
-    o[3] = fms(c[5], c[6], c[3], c[8]);
-    o[4] = fms(c[0], c[8], c[2], c[6]);
-    o[5] = fms(c[2], c[3], c[0], c[5]);
-    o[6] = fms(c[3], c[7], c[4], c[6]);
-    o[7] = fms(c[1], c[6], c[0], c[7]);
-    o[8] = fms(c[0], c[4], c[1], c[3]);
 }
 
 inline void map_rect(const f64* c, f64* out, f64 x0, f64 y0, f64 x1, f64 y1) {
@@ -282,7 +270,7 @@ inline StatusCode get_size(ImageSize src, ImageRect roi, ImageSize dst, s32 data
     if (!coeffs_ok(c)) return StatusDegenerateCoeffs;
     const Roi e = effective_roi(src, roi, unbounded);
     f64 adj[9];
-    adjugate(c, adj);
+    sample::adjugate<sample::Minor::Fused>(c, adj);
     const f64* bwd = direction == 1 ? c : adj;
     const f64* fwd = direction == 1 ? adj : c;
     Geometry g;
@@ -320,7 +308,7 @@ StatusCode init(ImageSize src, ImageRect roi, ImageSize dst, s32 dataType, const
 
     const Roi e = effective_roi(src, roi, unbounded);
     f64 adj[9];
-    adjugate(c, adj);
+    sample::adjugate<sample::Minor::Fused>(c, adj);
     const f64* bwd = direction == 1 ? c : adj;
     const f64* fwd = direction == 1 ? adj : c;
     f64 back[9];

@@ -175,11 +175,11 @@ template <s32 I, class T, int C>
 inline StatusCode affine_handoff(const T* pSrc, int sstep, T* pDst, int dstep, ImagePoint off, ImageSize size,
                                  const WarpSpec* s, u8* buf) {
     if constexpr (I == warp::kNearest)
-        return affine::warp<T, C, affine::Interp::Nearest>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+        return affine::warp<T, C, affine::Kernel::Nearest>(pSrc, sstep, pDst, dstep, off, size, s, buf);
     else if constexpr (I == warp::kLinear)
-        return affine::warp<T, C, affine::Interp::Linear>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+        return affine::warp<T, C, affine::Kernel::Linear>(pSrc, sstep, pDst, dstep, off, size, s, buf);
     else
-        return affine::warp<T, C, affine::Interp::Cubic>(pSrc, sstep, pDst, dstep, off, size, s, buf);
+        return affine::warp<T, C, affine::Kernel::Cubic>(pSrc, sstep, pDst, dstep, off, size, s, buf);
 }
 
 template <s32 I, class T, int C>

@@ -35,19 +35,20 @@
 #include "geometry/resize/queries.h"
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
+#include "geometry/sample/kernel.h"
 #include "vector/elementary/elementary.h"
 #include "vector/lanes.h"
 
 namespace zot::resize::aa {
 
-enum class Kernel { Linear, Cubic, Lanczos2, Lanczos3 };
+// Linear, Cubic (the caller's B and C), Lanczos2 and Lanczos3.
+using sample::Kernel;
+using sample::radius;
 
 struct Filter {
     Kernel kind;
     f32 B = 0.0f, C = 0.0f;
 };
-
-inline s32 radius(Kernel k) { return k == Kernel::Linear ? 1 : k == Kernel::Lanczos3 ? 3 : 2; }
 
 inline u32 interp_of(Kernel k) {
     return k == Kernel::Linear ? kLinear : k == Kernel::Cubic ? kCubic : kLanczos;
@@ -55,38 +56,17 @@ inline u32 interp_of(Kernel k) {
 
 // --- Weights -----------------------------------------------------------------------------------
 
-// sin(p) / p in double from a float p, rounded to float; 1 at 0.
-inline f32 sinc(f32 p) {
-    if (p == 0.0f) return 1.0f;
-    const f64 x = p;
-    return f32(sin_one(x) / x);
-}
-
 inline f32 kernel_at(const Filter& f, f32 a) {
     constexpr f32 kPi = 3.1415927f, kHalfPi = 1.5707964f;
     switch (f.kind) {
         case Kernel::Linear: return a < 1.0f ? 1.0f - a : 0.0f;
-        case Kernel::Cubic: {
-            const f64 b = f.B, c = f.C, x = a;
-            if (x < 1.0) {
-                const f64 A3 = std::fma(-1.5, b, 2.0) - c, A2 = ((b - 3.0) + b) + c;
-                const f64 t1 = std::fma(x, (A3 * x) * x, 1.0), t2 = std::fma(x, A2 * x, t1);
-                return f32(t2 - b * (1.0 / 3.0));
-            }
-            if (x < 2.0) {
-                const f64 Q3 = std::fma(b, -1.0 / 6.0, -c), Q2 = std::fma(5.0, c, b),
-                          Q1 = std::fma(c, 8.0, b + b), Q0 = std::fma(b, 4.0 / 3.0, 4.0 * c);
-                const f64 t1 = std::fma(x, (Q3 * x) * x, Q0), t2 = std::fma(x, Q2 * x, t1);
-                return f32(std::fma(-x, Q1, t2));
-            }
-            return 0.0f;
-        }
+        case Kernel::Cubic: return sample::cubic_split(f.B, f.C, a);
         case Kernel::Lanczos2:
             if (!(a < 2.0f)) return 0.0f;
-            return sinc(a * kPi) * sinc(a * kHalfPi);
+            return sample::lanczos(a * kPi, a * kHalfPi);
         default:
             if (!(a < 3.0f)) return 0.0f;
-            return sinc(a * kPi) * sinc(kPi * (a / 3.0f));
+            return sample::lanczos(a * kPi, kPi * (a / 3.0f));
     }
 }
 

@@ -27,65 +27,20 @@
 #include <type_traits>
 
 #include "geometry/resize/resize.h"
+#include "geometry/sample/kernel.h"
 
 namespace zot::resize {
 
 // --- Weights -----------------------------------------------------------------------------------
 
-// Lagrange: the four-point Lagrange interpolant (nodes -1, 0, 1, 2), outside the B, C family.
-enum class CubicForm { General, B0C05, B1C0, B05C03, Lagrange };
-
-inline CubicForm cubic_form(f32 B, f32 C) {
-    if (B == 0.0f && C == 0.5f) return CubicForm::B0C05;
-    if (B == 1.0f && C == 0.0f) return CubicForm::B1C0;
-    if (B == 0.5f && C == 0.3f) return CubicForm::B05C03;
-    return CubicForm::General;
-}
-
-inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
-
-struct CubicCoeffs {
-    f64 A3, A2, A0, Q3, Q2, Q1, Q0;
-    CubicCoeffs(f64 B, f64 C)
-        : A3(std::fma(-1.5, B, 2.0) - C),
-          A2(std::fma(2.0, B, -3.0) + C),
-          A0(std::fma(-B, 1.0 / 3.0, 1.0)),
-          Q3(fms(-1.0 / 6.0, B, C)),
-          Q2(std::fma(C, 5.0, B)),
-          Q1(-std::fma(C, 8.0, B) - B),
-          Q0(std::fma(B, 4.0 / 3.0, 4.0 * C)) {}
-};
-
-inline f32 cubic_weight(CubicForm f, const CubicCoeffs& k, f64 a) {
-    if (!(a < 2.0)) return 0.0f;
-    const bool near = a < 1.0;
-    f64 v;
-    switch (f) {
-        case CubicForm::B0C05:
-            v = near ? std::fma(fms(1.5, a, 2.5), a * a, 1.0)
-                     : std::fma(std::fma(std::fma(-0.5, a, 2.5), a, -4.0), a, 2.0);
-            break;
-        case CubicForm::B1C0:
-            v = near ? std::fma(fms(0.5, a, 1.0), a * a, 2.0 / 3.0)
-                     : fms(fms(std::fma(-1.0 / 6.0, a, 1.0), a, 1.0), a, a - 4.0 / 3.0);
-            break;
-        case CubicForm::B05C03:
-            v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
-                     : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
-            break;
-        case CubicForm::Lagrange:
-            v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
-                     : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
-            break;
-        default:
-            v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
-                     : std::fma(std::fma(std::fma(k.Q3, a, k.Q2), a, k.Q1), a, k.Q0);
-    }
-    return f32(v);
-}
+// The weights: sample::cubic_weight (the fused evaluation in double, rounded to float).
+using sample::CubicCoeffs;
+using sample::cubic_weight;
+using sample::fms;
+using sample::Kernel;
 
 inline void cubic_weights(const f32* t, s64 count, f32* w, f32 B, f32 C) {
-    const CubicForm f = cubic_form(B, C);
+    const Kernel f = sample::named_bc(B, C);
     const CubicCoeffs k(B, C);
     for (s64 i = 0; i < count; ++i) {
         const f32 d0 = -1.0f - t[i];

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "geometry/resize/spec.h"
+#include "geometry/sample/kernel.h"
 #include "vector/lanes.h"
 #include "vector/rules.h"
 
@@ -86,7 +87,7 @@ inline void filter_phases(const FilterAxisShape& a, s32 type, s32 U, s32* floors
                 v = f32(std::fma(c, h, h) / f64(x));
             } else {
                 const f32 x3 = x / 3.0f;
-                v = f32((std::sin(f64(x)) / f64(x)) * (std::sin(f64(x3)) / f64(x3)));
+                v = f32(sample::lanczos(f64(x), f64(x3)));
             }
             w[k] = v;
         }

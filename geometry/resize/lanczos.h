@@ -25,28 +25,11 @@
 #include <cmath>
 
 #include "geometry/resize/cubic.h"
+#include "geometry/sample/kernel.h"
 
 namespace zot::resize {
 
 // --- Weights -----------------------------------------------------------------------------------
-
-struct LanczosTable {
-    f32 v[404];
-    LanczosTable(int m, int step) : v() {
-        const f64 pi = 3.14159265358979323846;
-        for (int j = 0; j <= m * step; ++j) {
-            const f64 x = f64(j) / f64(step);
-            v[j] = j == 0 ? 1.0f
-                          : f32((std::sin(pi * x) / (pi * x)) * (std::sin(pi * x / m) / (pi * x / m)));
-        }
-    }
-};
-
-template <int L>
-inline const LanczosTable& lanczos_table() {
-    static const LanczosTable t(L, L == 2 ? 200 : 100);
-    return t;
-}
 
 // How a position's weights come from the table: Refined as above; Divided: d = |k - (L - 1) - t|
 // (one rounding) limited to L, a = d step (rounded), j = trunc(a), w = tbl[j] + (a - j)
@@ -57,7 +40,7 @@ enum class LanczosForm { Refined, Divided };
 template <int L, LanczosForm F = LanczosForm::Refined>
 inline void lanczos_weights(f32 t, f32* w) {
     constexpr int K = 2 * L;
-    const f32* tbl = lanczos_table<L>().v;
+    const f32* tbl = sample::lanczos_table<L>().v;
     const f32 step = L == 2 ? 200.0f : 100.0f, m = f32(L);
     if constexpr (F == LanczosForm::Divided) {
         constexpr s32 end = L * (L == 2 ? 200 : 100);

@@ -146,18 +146,15 @@ inline void linear_border(const T* src, T* dst, s64 srcStep, s64 dstStep, ImageS
 
 // --- Cubic -------------------------------------------------------------------------------------
 
-// The four kernels: four-point Lagrange, the cubic B-spline (B = 1, C = 0), Catmull-Rom (B = 0,
+// The kernels: four-point Lagrange, the cubic B-spline (B = 1, C = 0), Catmull-Rom (B = 0,
 // C = 1/2) and the cubic with B = 1/2, C = 3/10.
-enum class Cubic { Lagrange = 0, BSpline = 1, CatmullRom = 2, B05C03 = 3 };
+using sample::Kernel;
 
 // Four weights per fraction f: the taps at d = -1 - f, d + 1, d + 2, d + 3 (f32), the kernel at
 // |d| in double rounded to f32 (0 from 2 on; a distance that is not a number weighs 1). Nothing
 // is written when n < 1; returns the count written.
-inline s32 cubic_weights(Cubic kind, const f32* f, s32 n, f32* wt) {
+inline s32 cubic_weights(Kernel form, const f32* f, s32 n, f32* wt) {
     if (n < 1) return 0;
-    static constexpr CubicForm forms[] = {CubicForm::Lagrange, CubicForm::B1C0, CubicForm::B0C05,
-                                          CubicForm::B05C03};
-    const CubicForm form = forms[int(kind) & 3];
     const CubicCoeffs k(0.0, 0.0);  // unused by the four fixed forms
     for (s64 i = 0; i < n; ++i) {
         const f32 d0 = -1.0f - f[i];

@@ -396,7 +396,7 @@ inline StatusCode resize(const u8* pSrc, ImageSize srcSize, int srcStep, ImageRe
         }
         case 4:
         case 6: {
-            const planar::Cubic kind = interp == 4 ? planar::Cubic::Lagrange : planar::Cubic::CatmullRom;
+            const sample::Kernel kind = interp == 4 ? sample::Kernel::Lagrange : sample::Kernel::CatmullRom;
             taps_path<CubicSums<1>>(s, x, y, w, h, pDst, dstStep, dW, dH, pBuffer,
                                     [kind](const f32* f, s64 n, f32* wt) {
                                         planar::cubic_weights(kind, f, s32(n), wt);

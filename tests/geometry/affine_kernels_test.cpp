@@ -19,7 +19,7 @@
 
 namespace {
 
-using zot::affine::Interp;
+using Interp = zot::affine::Kernel;
 using zot::affine::Kernels;
 using namespace affine_ref;
 using KSpan = zot::warp::RowSpan;

@@ -100,7 +100,7 @@ std::vector<u8> dest(const Span& r, int B = 3) { return std::vector<u8>(std::siz
 // of an odd run and every clamped pixel with two roundings; three: blocks of 4-2-1).
 template <class T, int N>
 void affine_runs(const char* what) {
-    using K = zot::affine::Kernels<T, N, zot::affine::Interp::Linear>;
+    using K = zot::affine::Kernels<T, N, zot::affine::Kernel::Linear>;
     using P = zot::affine::Px<T, N>;
     constexpr int B = int(P::bytes);
     std::mt19937_64 rng = zt::seeded_rng(what);
@@ -147,7 +147,7 @@ void affine_runs(const char* what) {
 // The nearest 8u one-channel runs: read without a test (positions in (-0.5, last + 0.5)), and
 // with clamped indices anywhere.
 TEST(AffineRgb8Rows, NearestRunsMatchThePixelRows) {
-    using K = zot::affine::Kernels<u8, 1, zot::affine::Interp::Nearest>;
+    using K = zot::affine::Kernels<u8, 1, zot::affine::Kernel::Nearest>;
     std::mt19937_64 rng = zt::seeded_rng("AffineGray8Nearest");
     for (int layout = 0; layout < 4; ++layout)
         for (int size = 0; size < 12; ++size) {

@@ -367,7 +367,7 @@ TEST(PlanarCubic, WeightsAtKnownFractions) {
     };
     for (const Case& c : cases) {
         float w[4];
-        ASSERT_EQ(1, pl::cubic_weights(pl::Cubic(c.kind), &c.f, 1, w));
+        ASSERT_EQ(1, pl::cubic_weights(zot::sample::cubic_of_code(4 + c.kind), &c.f, 1, w));
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(w[k], c.w[k], 1e-7) << "kind " << c.kind << " f " << c.f << " tap " << k;
     }
@@ -385,7 +385,7 @@ TEST(PlanarCubic, WeightsOverFractions) {
     f[1] = std::nextafter(1.0f, 0.0f);
     for (int kind = 0; kind < 4; ++kind) {
         std::vector<float> w(4 * f.size() + 4, -5.0f);
-        ASSERT_EQ(int(f.size()), pl::cubic_weights(pl::Cubic(kind), f.data(), int(f.size()), w.data()));
+        ASSERT_EQ(int(f.size()), pl::cubic_weights(zot::sample::cubic_of_code(4 + kind), f.data(), int(f.size()), w.data()));
         EXPECT_EQ(w[4 * f.size()], -5.0f);
         for (size_t i = 0; i < f.size(); ++i) {
             double sum = 0;
@@ -398,11 +398,11 @@ TEST(PlanarCubic, WeightsOverFractions) {
             }
             EXPECT_NEAR(sum, 1.0, 1e-6);
         }
-        EXPECT_EQ(0, pl::cubic_weights(pl::Cubic(kind), f.data(), 0, w.data()));
-        EXPECT_EQ(0, pl::cubic_weights(pl::Cubic(kind), f.data(), -3, w.data()));
+        EXPECT_EQ(0, pl::cubic_weights(zot::sample::cubic_of_code(4 + kind), f.data(), 0, w.data()));
+        EXPECT_EQ(0, pl::cubic_weights(zot::sample::cubic_of_code(4 + kind), f.data(), -3, w.data()));
         const float nan = std::nanf("");
         float wn[4];
-        pl::cubic_weights(pl::Cubic(kind), &nan, 1, wn);
+        pl::cubic_weights(zot::sample::cubic_of_code(4 + kind), &nan, 1, wn);
         for (float x : wn) EXPECT_EQ(x, 1.0f);
     }
 }

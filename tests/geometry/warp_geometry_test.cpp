@@ -399,7 +399,7 @@ TEST(WarpGeometry, QuadrangleToQuadrangle) {
         for (int k = 0; k < 4; ++k)
             expect_near_pt(perspective(m, b[2 * k], b[2 * k + 1]), a[2 * k], a[2 * k + 1], 1e-7, "persp q", k);
         // The adjugate undoes the matrix up to scale.
-        zot::geom::perspective_adjugate(m, adj);
+        zot::sample::adjugate(m, adj);
         for (int k = 0; k < 4; ++k)
             expect_near_pt(perspective(adj, a[2 * k], a[2 * k + 1]), b[2 * k], b[2 * k + 1], 1e-7, "adjugate", k);
         // Affine: corners 0, 1, 2 of b onto those of a; corner 3 never read.

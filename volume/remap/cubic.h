@@ -18,6 +18,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "geometry/sample/kernel.h"
 #include "vector/rules.h"
 
 namespace zot::vremap {
@@ -84,7 +85,8 @@ inline void store_round(T* p, f32 v) {
 
 // --- Tricubic ----------------------------------------------------------------------------------
 
-enum class Cubic { Lagrange, BSpline, CatmullRom, B12C310 };
+// Lagrange, BSpline, CatmullRom and B05C03 (B = 1/2, C = 3/10).
+using Cubic = sample::Kernel;
 
 // The interpolation codes: 1 nearest neighbour, 2 trilinear, 4 to 7 the cubic kernels.
 inline bool accepted(int code) { return code == 1 || code == 2 || (code >= 4 && code <= 7); }
@@ -100,27 +102,8 @@ inline auto method_row(int code) {
         case 4: return Rows::template cubic<Cubic::Lagrange>();
         case 5: return Rows::template cubic<Cubic::BSpline>();
         case 6: return Rows::template cubic<Cubic::CatmullRom>();
-        default: return Rows::template cubic<Cubic::B12C310>();
+        default: return Rows::template cubic<Cubic::B05C03>();
     }
-}
-
-// The kernel at distance s >= 0 (0 from 2 on), in double precision.
-constexpr f64 kernel(Cubic k, f64 s) {
-    if (s >= 2.0) return 0.0;
-    const f64 s2 = s * s, s3 = s2 * s;
-    const bool near = s < 1.0;
-    switch (k) {
-        case Cubic::Lagrange:
-            return near ? (s3 - 2.0 * s2 - s + 2.0) / 2.0 : (-s3 + 6.0 * s2 - 11.0 * s + 6.0) / 6.0;
-        case Cubic::BSpline:
-            return near ? (3.0 * s3 - 6.0 * s2 + 4.0) / 6.0 : (2.0 - s) * (2.0 - s) * (2.0 - s) / 6.0;
-        case Cubic::CatmullRom:
-            return near ? (3.0 * s3 - 5.0 * s2 + 2.0) / 2.0 : (-s3 + 5.0 * s2 - 8.0 * s + 4.0) / 2.0;
-        case Cubic::B12C310:
-            return near ? (5.7 * s3 - 10.2 * s2 + 5.0) / 6.0
-                        : (-2.3 * s3 + 12.0 * s2 - 20.4 * s + 11.2) / 6.0;
-    }
-    return 0.0;
 }
 
 // 208 samples: entry m (m < 200) is the kernel at s = the single-precision value nearest to
@@ -129,7 +112,7 @@ constexpr f64 kernel(Cubic k, f64 s) {
 constexpr std::array<f32, 208> make_table(Cubic k) {
     std::array<f32, 208> t{};
     for (int m = 0; m < 200; ++m) {
-        const f64 v = kernel(k, f64(f32(f64(m) / 100.0))) * 1e8;
+        const f64 v = sample::cubic_plain(k, f64(f32(f64(m) / 100.0))) * 1e8;
         const s64 n = s64(v < 0 ? v - 0.5 : v + 0.5);  // |v| <= 1e8: the cast is exact
         t[m] = f32(f64(n) / 1e8);
     }

@@ -369,7 +369,7 @@ void cubic_pass(const S& src, const D& dst, const Geometry& g, const Work<f32>& 
         filter_table(g.ax[a], k.idx[a], [&](s64 i, f64 s, f64 fl) { fr[i] = f32(s - fl); });
     }
     const resize::UnderflowScope scope;
-    const auto kind = resize::planar::Cubic(code - 4);
+    const auto kind = sample::cubic_of_code(code);
     for (int a = 0; a < 3; ++a)
         resize::planar::cubic_weights(kind, k.frac[a], g.ax[a].size, k.wt[a]);
     filter_pass<T, 4>(src, dst, g, k);

@@ -1,0 +1,204 @@
+// The interpolation kernels of the geometry and volume families, named once.
+//
+// Nearest and linear take one and two taps per axis. The two-parameter cubic k(B, C; s) (four taps)
+//   6 k(s) = (12 - 9B - 6C) s^3 + (-18 + 12B + 6C) s^2 + (6 - 2B)             for s < 1,
+//            (-B - 6C) s^3 + (6B + 30C) s^2 + (-12B - 48C) s + (8B + 24C)      for 1 <= s < 2,
+// 0 beyond, with the caller's B and C (Cubic) or a named pair: Catmull-Rom (0, 1/2), B13C13
+// (1/3, 1/3), the cubic B-spline (1, 0) and B05C03 (1/2, 3/10). Lagrange is the four-point
+// Lagrange interpolant through the nodes -1, 0, 1, 2, outside the (B, C) family. Lanczos with m
+// lobes: sinc(s) sinc(s / m) for s < m (sinc(u) = sin(pi u) / (pi u), 1 at 0), 2m taps.
+#pragma once
+
+#include <cmath>
+
+#include "vector/elementary/elementary.h"
+#include "vector/rules.h"
+
+namespace zot::sample {
+
+enum class Kernel {
+    Nearest,
+    Linear,
+    Cubic,       // (B, C) given by the caller
+    CatmullRom,  // (B, C) = (0, 1/2)
+    B13C13,      // (B, C) = (1/3, 1/3)
+    BSpline,     // (B, C) = (1, 0)
+    B05C03,      // (B, C) = (1/2, 3/10)
+    Lagrange,
+    Lanczos2,
+    Lanczos3,
+};
+
+struct BC {
+    f64 b, c;
+};
+
+// B and C of a named member of the (B, C) family.
+constexpr BC bc_of(Kernel k) {
+    switch (k) {
+        case Kernel::CatmullRom: return {0.0, 0.5};
+        case Kernel::B13C13: return {1.0 / 3.0, 1.0 / 3.0};
+        case Kernel::BSpline: return {1.0, 0.0};
+        case Kernel::B05C03: return {0.5, 0.3};
+        default: return {0.0, 0.0};
+    }
+}
+
+constexpr bool is_bc(Kernel k) {
+    return k == Kernel::Cubic || k == Kernel::CatmullRom || k == Kernel::B13C13 || k == Kernel::BSpline ||
+           k == Kernel::B05C03;
+}
+
+// The cubic kernels of the volume interpolation codes 4 to 7: Lagrange, the B-spline, Catmull-Rom
+// and B05C03.
+constexpr Kernel cubic_of_code(int code) {
+    return code == 4 ? Kernel::Lagrange : code == 5 ? Kernel::BSpline : code == 6 ? Kernel::CatmullRom : Kernel::B05C03;
+}
+
+// Taps on each side of the position: 1 linear, 2 every cubic and two-lobe Lanczos, 3 three-lobe
+// Lanczos (nearest reads one pixel: 0).
+constexpr int radius(Kernel k) {
+    return k == Kernel::Nearest ? 0 : k == Kernel::Linear ? 1 : k == Kernel::Lanczos3 ? 3 : 2;
+}
+
+// The named member of (b, c) when single-precision b and c are one (B05C03 as b = 0.5f, c = 0.3f),
+// else Cubic.
+inline Kernel named_bc(f32 b, f32 c) {
+    for (Kernel k : {Kernel::CatmullRom, Kernel::BSpline, Kernel::B05C03})
+        if (b == f32(bc_of(k).b) && c == f32(bc_of(k).c)) return k;
+    return Kernel::Cubic;
+}
+
+// --- Cubic evaluations -------------------------------------------------------------------------
+//
+// The families evaluate the cubics in three orders, each kept to the bit.
+
+// x y - z in one fused step.
+inline f64 fms(f64 x, f64 y, f64 z) { return std::fma(x, y, -z); }
+
+// The coefficients of the (B, C) cubic's two halves: A3 s^3 + A2 s^2 + A0 near, Q3 s^3 + Q2 s^2 +
+// Q1 s + Q0 far, each formed with fused steps.
+struct CubicCoeffs {
+    f64 A3, A2, A0, Q3, Q2, Q1, Q0;
+    CubicCoeffs(f64 B, f64 C)
+        : A3(std::fma(-1.5, B, 2.0) - C),
+          A2(std::fma(2.0, B, -3.0) + C),
+          A0(std::fma(-B, 1.0 / 3.0, 1.0)),
+          Q3(fms(-1.0 / 6.0, B, C)),
+          Q2(std::fma(C, 5.0, B)),
+          Q1(-std::fma(C, 8.0, B) - B),
+          Q0(std::fma(B, 4.0 / 3.0, 4.0 * C)) {}
+};
+
+// The fused evaluation, in double rounded to float, at distance a >= 0 (0 from 2 on and for NaN):
+// Catmull-Rom, the B-spline, B05C03 and Lagrange each by its own chain of fused steps, any other
+// (B, C) pair (Cubic) through k.
+inline f32 cubic_weight(Kernel f, const CubicCoeffs& k, f64 a) {
+    if (!(a < 2.0)) return 0.0f;
+    const bool near = a < 1.0;
+    f64 v;
+    switch (f) {
+        case Kernel::CatmullRom:
+            v = near ? std::fma(fms(1.5, a, 2.5), a * a, 1.0)
+                     : std::fma(std::fma(std::fma(-0.5, a, 2.5), a, -4.0), a, 2.0);
+            break;
+        case Kernel::BSpline:
+            v = near ? std::fma(fms(0.5, a, 1.0), a * a, 2.0 / 3.0)
+                     : fms(fms(std::fma(-1.0 / 6.0, a, 1.0), a, 1.0), a, a - 4.0 / 3.0);
+            break;
+        case Kernel::B05C03:
+            v = near ? std::fma(fms(0.95, a, 1.7), a * a, 5.0 / 6.0)
+                     : std::fma(std::fma(std::fma(-23.0 / 60.0, a, 2.0), a, -3.4), a, 28.0 / 15.0);
+            break;
+        case Kernel::Lagrange:
+            v = near ? std::fma(std::fma(std::fma(0.5, a, -1.0), a, -0.5), a, 1.0)
+                     : std::fma(std::fma(std::fma(-1.0 / 6.0, a, 1.0), a, -11.0 / 6.0), a, 1.0);
+            break;
+        default:
+            v = near ? std::fma(std::fma(a, k.A3, k.A2) * a, a, k.A0)
+                     : std::fma(std::fma(std::fma(k.Q3, a, k.Q2), a, k.Q1), a, k.Q0);
+    }
+    return f32(v);
+}
+
+// The split evaluation of the (B, C) cubic (the antialiasing resize), in double rounded to float,
+// at distance x >= 0 (0 from 2 on and for NaN): the terms of the cubic and of the square each by
+// its own fused step, the constant last.
+inline f32 cubic_split(f64 b, f64 c, f64 x) {
+    if (x < 1.0) {
+        const f64 A3 = std::fma(-1.5, b, 2.0) - c, A2 = ((b - 3.0) + b) + c;
+        const f64 t1 = std::fma(x, (A3 * x) * x, 1.0), t2 = std::fma(x, A2 * x, t1);
+        return f32(t2 - b * (1.0 / 3.0));
+    }
+    if (x < 2.0) {
+        const f64 Q3 = std::fma(b, -1.0 / 6.0, -c), Q2 = std::fma(5.0, c, b), Q1 = std::fma(c, 8.0, b + b),
+                  Q0 = std::fma(b, 4.0 / 3.0, 4.0 * c);
+        const f64 t1 = std::fma(x, (Q3 * x) * x, Q0), t2 = std::fma(x, Q2 * x, t1);
+        return f32(std::fma(-x, Q1, t2));
+    }
+    return 0.0f;
+}
+
+// The plain evaluation: the kernel at distance s >= 0 (0 from 2 on) as the polynomial over 6 (2 for
+// Catmull-Rom and the near half of Lagrange) in double precision, each step rounded (the volume
+// tables; Lagrange, the B-spline, Catmull-Rom and B05C03).
+constexpr f64 cubic_plain(Kernel k, f64 s) {
+    if (s >= 2.0) return 0.0;
+    const f64 s2 = s * s, s3 = s2 * s;
+    const bool near = s < 1.0;
+    switch (k) {
+        case Kernel::Lagrange:
+            return near ? (s3 - 2.0 * s2 - s + 2.0) / 2.0 : (-s3 + 6.0 * s2 - 11.0 * s + 6.0) / 6.0;
+        case Kernel::BSpline:
+            return near ? (3.0 * s3 - 6.0 * s2 + 4.0) / 6.0 : (2.0 - s) * (2.0 - s) * (2.0 - s) / 6.0;
+        case Kernel::CatmullRom:
+            return near ? (3.0 * s3 - 5.0 * s2 + 2.0) / 2.0 : (-s3 + 5.0 * s2 - 8.0 * s + 4.0) / 2.0;
+        case Kernel::B05C03:
+            return near ? (5.7 * s3 - 10.2 * s2 + 5.0) / 6.0
+                        : (-2.3 * s3 + 12.0 * s2 - 20.4 * s + 11.2) / 6.0;
+        default:
+            break;
+    }
+    return 0.0;
+}
+
+// --- Lanczos -------------------------------------------------------------------------------------
+//
+// The kernel from its two arguments in radians, p = pi s and q = pi s / m, each formed by the
+// caller in its own order of operations.
+
+// sin(p) / p in double, 1 at 0.
+inline f64 sinc_rad(f64 p) { return p == 0 ? 1.0 : std::sin(p) / p; }
+
+// sinc(p) sinc(q), each quotient and the product in double.
+inline f64 lanczos(f64 p, f64 q) { return sinc_rad(p) * sinc_rad(q); }
+
+// Single precision: each quotient of the library's own sine of the float argument rounded to
+// float, the product in float.
+inline f32 sinc_rad(f32 p) {
+    if (p == 0.0f) return 1.0f;
+    const f64 x = p;
+    return f32(sin_one(x) / x);
+}
+inline f32 lanczos(f32 p, f32 q) { return sinc_rad(p) * sinc_rad(q); }
+
+// The tables of the Lanczos kernel at s = j / step, j = 0 .. m step (two lobes: step 200; three:
+// 100), each value lanczos(pi s, pi s / m) rounded to float; the entries behind are 0.
+struct LanczosTable {
+    f32 v[404];
+    LanczosTable(int m, int step) : v() {
+        const f64 pi = 3.14159265358979323846;
+        for (int j = 0; j <= m * step; ++j) {
+            const f64 x = f64(j) / f64(step);
+            v[j] = j == 0 ? 1.0f : f32(lanczos(pi * x, pi * x / m));
+        }
+    }
+};
+
+template <int L>
+inline const LanczosTable& lanczos_table() {
+    static const LanczosTable t(L, L == 2 ? 200 : 100);
+    return t;
+}
+
+}  // namespace zot::sample
