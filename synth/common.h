@@ -10,9 +10,9 @@
 
 #include "core/impl.h"
 #include "image/copy/engine.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::synth {
 

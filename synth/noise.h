@@ -30,8 +30,8 @@
 #include "core/impl.h"
 #include "synth/common.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::synth {
 

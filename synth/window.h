@@ -29,10 +29,10 @@
 
 #include "core/impl.h"
 #include "vector/kernels/lanes.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::synth {
 

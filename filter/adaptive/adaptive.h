@@ -19,9 +19,9 @@
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/elementary/elementary.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/filter_adaptive.h"
 #include "zotip/types.h"
 

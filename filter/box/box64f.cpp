@@ -4,7 +4,7 @@
 
 #include "core/impl.h"
 #include "filter/driver/access.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::box {
 namespace {

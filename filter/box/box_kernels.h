@@ -28,7 +28,7 @@
 
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::box {

@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "filter/box/box_kernels.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::box32f {
 

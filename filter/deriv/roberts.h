@@ -18,7 +18,7 @@
 
 #include "filter/driver/rows.h"
 #include "image/arith/addsub.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::deriv {
 

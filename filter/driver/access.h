@@ -5,7 +5,7 @@
 // the compiler accesses with unaligned-safe instructions (on x86-64 the same loads and stores).
 #pragma once
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::filt {
 

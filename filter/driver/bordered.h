@@ -81,7 +81,7 @@
 #include <type_traits>
 
 #include "image/border/border_kernels.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::filt {

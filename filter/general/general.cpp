@@ -30,7 +30,7 @@
 #include "filter/driver/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/general/spec.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::fgen {
 

@@ -24,8 +24,8 @@
 
 #include "core/impl.h"
 #include "filter/driver/access.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::lbp {
 

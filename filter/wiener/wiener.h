@@ -32,8 +32,8 @@
 #include "image/copy/copy.h"
 #include "image/copy/engine.h"
 #include "image/stats/extrema.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::wiener {

@@ -28,7 +28,7 @@
 #include "geometry/affine/vector_rows.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::affine {
 

@@ -11,7 +11,7 @@
 #include "geometry/warp/smooth.h"
 #include "geometry/warp/spec.h"
 #include "vector/rows/copyset.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::affine {
 

@@ -54,7 +54,7 @@
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::bilinear {

@@ -40,7 +40,7 @@
 #include "geometry/affine/cubic.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/warp/edge.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::persp {
 

@@ -35,7 +35,7 @@
 #include "geometry/affine/vector_rows.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/warp/edge.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::persp {
 

@@ -36,7 +36,7 @@
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::resize::aa {
 

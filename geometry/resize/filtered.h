@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "geometry/resize/spec.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::resize {
 

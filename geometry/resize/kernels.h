@@ -25,8 +25,8 @@
 #include <utility>
 
 #include "filter/driver/access.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::resize {
 

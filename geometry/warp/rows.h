@@ -41,8 +41,8 @@
 #include <utility>
 
 #include "geometry/warp/quad.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::warp {
 

@@ -23,7 +23,7 @@
 #include <cstring>
 
 #include "geometry/warp/quad.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::warp {
 

@@ -16,7 +16,7 @@
 #include "core/impl.h"
 #include "image/lut/spec.h"
 #include "image/stats/reduce.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::hist {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "image/engine/engine.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::logic {

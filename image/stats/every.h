@@ -8,7 +8,7 @@
 
 #include "image/engine/engine.h"
 #include "image/stats/extrema.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::stats {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/stats/widen.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::stats {

@@ -34,8 +34,8 @@
 
 #include "core/impl.h"
 #include "filter/driver/access.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 ZOT_USE(zotiFFTGetSize_R_32f);
 ZOT_USE(zotiFFTInit_R_32f);

@@ -16,7 +16,7 @@
 #include <type_traits>
 
 #include "transform/spectra/unaligned.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::corr {
 

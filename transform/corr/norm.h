@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "core/impl.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 ZOT_USE(zotiThreshold_Val_32f_C1R);
 ZOT_USE(zotiSqrt_32f_C1R);

@@ -29,7 +29,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::deconv {
 

@@ -38,7 +38,7 @@
 
 #include "core/impl.h"
 #include "transform/deconv/border.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
 

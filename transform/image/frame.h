@@ -52,7 +52,7 @@
 
 #include "transform/fft/batch.h"
 #include "transform/fft/bitrev.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::xform {

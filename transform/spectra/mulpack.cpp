@@ -8,7 +8,7 @@
 
 #include "core/impl.h"
 #include "transform/spectra/pack.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::spectra {
 namespace {

@@ -14,9 +14,9 @@
 #include <cstdint>
 
 #include "transform/spectra/unaligned.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::spectra {
 

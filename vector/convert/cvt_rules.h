@@ -2,7 +2,7 @@
 // of the rounding modes, exact power-of-two multipliers for floating scale factors, widening loads
 // into 32-bit lanes, and the adapter that runs a conversion's 16-element operation on the
 // element-wise engine (image/engine/engine.h). Saturation, rounding and the scale-factor classes
-// are the shared rules of vector/rules.h and vector/lanes.h.
+// are the shared rules of simd/rules.h and simd/lanes.h.
 #pragma once
 
 #include <immintrin.h>
@@ -12,8 +12,8 @@
 
 #include "core/fpcontrol.h"
 #include "image/engine/engine.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::cvt {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::kern {
 

@@ -18,7 +18,7 @@
 #include <initializer_list>
 
 #include "core/fpcontrol.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/vecmath/lanes.h"
 #include "vector/vecmath/vecmath.h"
 

@@ -8,7 +8,7 @@
 
 #include "vecmath_tables.h"
 #include "vector/vecmath/lanes.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {

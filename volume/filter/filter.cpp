@@ -26,7 +26,7 @@
 #include <cstdlib>
 
 #include "filter/driver/access.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::vremap {
 

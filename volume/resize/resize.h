@@ -31,7 +31,7 @@
 #include <type_traits>
 
 #include "geometry/resize/cubic.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "volume/remap/cubic.h"
 #include "volume/resize/kernels.h"
 #include "zotip/types.h"
