@@ -19,7 +19,7 @@
 
 #include "core/fpcontrol.h"
 #include "simd/lanes.h"
-#include "vector/vecmath/lanes.h"
+#include "simd/formula_lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::vm {

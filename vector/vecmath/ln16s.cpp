@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "vecmath_tables.h"
-#include "vector/vecmath/lanes.h"
+#include "simd/formula_lanes.h"
 #include "simd/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
