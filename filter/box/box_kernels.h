@@ -26,7 +26,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -471,7 +471,7 @@ struct WideRows {
         stored = s64(mh_) * top < (s64(1) << 31);
     }
     // Scalar reads and writes: rows lie a byte step apart, so elements may be misaligned.
-    const filt::Any<T>* wrow(s64 i) const { return filt::any_row(win, wstep, i); }
+    const Any<T>* wrow(s64 i) const { return any_row(win, wstep, i); }
     s64 column(s64 e) const {
         s64 s = 0;
         for (int i = 0; i < mh; ++i) s += wrow(y0 + i)[e];
@@ -485,13 +485,13 @@ struct WideRows {
     void next(int y) {
         y0 = y + 1;
         if (!stored) return;
-        const filt::Any<T>* add = wrow(y + mh);
-        const filt::Any<T>* sub = wrow(y);
+        const Any<T>* add = wrow(y + mh);
+        const Any<T>* sub = wrow(y);
         for (s64 e = 0; e < E; ++e)
             if (!(A && e % 4 == 3)) col[e] += s32(add[e]) - s32(sub[e]);
     }
     void row(T* outp) const {
-        filt::Any<T>* out = filt::any_row(outp, 0, 0);
+        Any<T>* out = any_row(outp, 0, 0);
         for (s64 e = 0; e < N; ++e) {
             if (A && e % 4 == 3) continue;
             s64 s = 0;

@@ -23,16 +23,16 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
 namespace zot::lbp {
 
 template <class T>
-inline T load_any(const T* p) { return *reinterpret_cast<const filt::Any<T>*>(p); }
+inline T load_any(const T* p) { return *reinterpret_cast<const Any<T>*>(p); }
 template <class T>
-inline void store_any(T* p, T v) { *reinterpret_cast<filt::Any<T>*>(p) = v; }
+inline void store_any(T* p, T v) { *reinterpret_cast<Any<T>*>(p) = v; }
 
 // --- Neighbourhoods and bit positions --------------------------------------------------------
 

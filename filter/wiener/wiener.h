@@ -28,7 +28,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "image/copy/copy.h"
 #include "image/copy/engine.h"
 #include "image/stats/extrema.h"
@@ -38,8 +38,7 @@
 
 namespace zot::wiener {
 
-using filt::Any;
-using filt::any_row;
+using any_row;
 
 constexpr f32 kTiny = 1.1920928955078125e-07f;  // 2^-23
 

@@ -24,21 +24,19 @@
 #include <type_traits>
 #include <utility>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
 namespace zot::resize {
 
-using filt::Any;
-
 template <class T>
 inline const Any<T>* at_row(const T* base, s64 step, s64 y) {
-    return filt::any_row(base, step, y);
+    return any_row(base, step, y);
 }
 template <class T>
 inline Any<T>* at_row(T* base, s64 step, s64 y) {
-    return filt::any_row(base, step, y);
+    return any_row(base, step, y);
 }
 
 // --- Linear: element traits --------------------------------------------------------------------

@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "simd/lanes.h"
 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -37,7 +37,6 @@ namespace zot::vol {
 
 namespace {
 
-using filt::Any;
 
 // --- Call parameters ---------------------------------------------------------------------------
 

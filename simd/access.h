@@ -7,7 +7,7 @@
 
 #include "simd/rules.h"
 
-namespace zot::filt {
+namespace zot {
 
 template <class T>
 struct AnyOf {
@@ -26,4 +26,4 @@ inline Any<T>* any_row(T* base, s64 step, s64 y) {
     return reinterpret_cast<Any<T>*>(row_at(reinterpret_cast<char*>(base), step, y));
 }
 
-}  // namespace zot::filt
+}  // namespace zot
