@@ -41,7 +41,7 @@ inline void jaehne_convert(const f32* v, T* out, int n) {
     if constexpr (std::is_same_v<T, u8>) cvt::vs::Convert_32f8u_Sfs(v, out, n, 1, 0);
     else if constexpr (std::is_same_v<T, u16>) cvt::vs::Convert_32f16u_Sfs(v, out, n, 1, 0);
     else if constexpr (std::is_same_v<T, s16>) cvt::vs::Convert_32f16s_Sfs(v, out, n, 1, 0);
-    else for (int i = 0; i < n; ++i) store_any(out + i, v[i]);
+    else for (int i = 0; i < n; ++i) store_u(out + i, v[i]);
 }
 
 // dst[k] = src[n - 1 - k], k < n: the rows layer's reversal of T's size.

@@ -38,7 +38,6 @@
 
 namespace zot::wiener {
 
-using any_row;
 
 constexpr f32 kTiny = 1.1920928955078125e-07f;  // 2^-23
 
