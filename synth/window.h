@@ -28,7 +28,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "vector/kernels/lanes.h"
+#include "simd/row_walk.h"
 #include "simd/lanes.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
@@ -159,7 +159,7 @@ void radial(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const f
     if (height & 1) {
         const T* s = row_at(src, ss, hh);
         T* d = row_at(dst, ds, hh);
-        kern::for_lanes<16>(width, [&](s64 i, __mmask16 m) { scale_run(s + i, d + i, m, _mm512_maskz_loadu_ps(m, wx + i)); });
+        walk::for_lanes<16>(width, [&](s64 i, __mmask16 m) { scale_run(s + i, d + i, m, _mm512_maskz_loadu_ps(m, wx + i)); });
     }
 }
 
@@ -169,7 +169,7 @@ void separable(const T* src, s64 ss, T* dst, s64 ds, int width, int height, cons
         const T* s = row_at(src, ss, r);
         T* d = row_at(dst, ds, r);
         const __m512 wr = _mm512_set1_ps(wy[r]);
-        kern::for_lanes<16>(width, [&](s64 i, __mmask16 m) {
+        walk::for_lanes<16>(width, [&](s64 i, __mmask16 m) {
             const __m512 p = _mm512_mul_ps(load_px(s + i, m), wr);
             store_px(d + i, m, _mm512_mul_ps(p, _mm512_maskz_loadu_ps(m, wx + i)));
         });
