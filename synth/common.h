@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 #include "simd/lanes.h"
 #include "vector/rows/copyset.h"
 #include "simd/access.h"

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "core/impl.h"
-#include "filter/box32f/frame.h"
+#include "filter/box32f/running_sums.h"
 
 ZOT_USE(zotiCopy_32f_C1R);
 

@@ -30,7 +30,7 @@
 
 #include "simd/access.h"
 #include "image/copy/copy.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 #include "image/stats/extrema.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"

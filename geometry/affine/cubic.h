@@ -34,7 +34,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "geometry/affine/kernels.h"
+#include "geometry/affine/affine_kernels.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
 #include "simd/rules.h"

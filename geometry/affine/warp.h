@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "geometry/affine/cubic.h"
-#include "geometry/affine/kernels.h"
+#include "geometry/affine/affine_kernels.h"
 #include "geometry/warp/smooth.h"
 #include "geometry/warp/spec.h"
 #include "vector/rows/copyset.h"

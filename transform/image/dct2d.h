@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "transform/fft/dct.h"
-#include "transform/image/frame.h"
+#include "transform/image/rows_columns.h"
 
 struct DctSpec2D {
     std::uint32_t id;

@@ -9,7 +9,7 @@
 #include "vector/kernels/magnitude.h"
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
-#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vm_walk.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::spectra {

@@ -1,6 +1,6 @@
 // Saturating absolute values of signed integers and reversal of runs, out of place and in place.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 
 namespace zot::kern {

@@ -1,8 +1,8 @@
 // Complex parts: conjugation (sign flip of float imaginary parts, saturated negation of 16-bit
 // ones), splitting complex runs into real or imaginary parts and building them from real runs.
 // The 64-bit float split and combine stream their stores above about 4 MiB of output.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

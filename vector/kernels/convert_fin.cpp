@@ -1,11 +1,11 @@
 // Final float-to-integer conversions with a scale factor: x * 2^-sf, limited by the type's clamp
 // constant (a NaN takes the constant), rounded half away from zero by adding one half to the
 // magnitude with truncation, and saturated. The 64-bit integer form rounds by a bias and a shift.
-#include "vector/kernels/lanes.h"
+#include "vector/kernels/kernel_helpers.h"
 #include <cfloat>
 
 #include "core/fpcontrol.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

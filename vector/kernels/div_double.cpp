@@ -4,8 +4,8 @@
 //   32s: (n 2^-sf) / d.   32s by 16s: (n / d) 2^-sf.
 //   16sc: (c a + d b, a d - b c) times 2^-sf / (a a + b b); a zero divisor gives 0 + 0i.
 //   16sc by a constant: the same with 2^-sf / (a a + b b) formed once.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

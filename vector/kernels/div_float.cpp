@@ -6,8 +6,8 @@
 //     1 / (a a + b b); a zero a a + b b gives the default NaN in both parts.
 //   y / x (double complex): the same numerators times 1 / (a a + b b) by a true division.
 // No fused multiply-adds: every product and sum is rounded on its own.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

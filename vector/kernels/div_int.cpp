@@ -8,8 +8,8 @@
 //   8u and the reverse 16u: the estimate refined twice as q1 = q0 + e q0, q = q1 + (e e) q1; an
 //     exact half may round either way there.
 // Zero divisors: 16s gives 32767, -32768 or 0 by the dividend's sign, 8u 255 or 0, 16u 65535.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

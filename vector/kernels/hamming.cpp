@@ -5,8 +5,8 @@
 //   kernel a(k+2) = P a(k+1) - a(k).
 // Element k and element n-1-k are multiplied by the same float 0.54 - a(k); the middle element of
 // an odd run is passed through unchanged.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

@@ -9,8 +9,8 @@
 //     sqrt(s) 2^-sf rounded to nearest (ties to even) and saturated to 32767 for every sf.
 #include "vector/kernels/magnitude.h"
 
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/roots.h"
 
 namespace zot::kern {

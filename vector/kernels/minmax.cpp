@@ -1,7 +1,7 @@
 // Element-wise minimum and maximum of two runs, in place: srcdst[k] = min or max of src[k] and
 // srcdst[k], signed for 16s and unsigned for 8u and 16u.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

@@ -7,8 +7,8 @@
 // infinity norm keeps a lane's running value unless it is greater than the new one, so a NaN lasts
 // until its lane meets the next element. For a difference, a - b is rounded first.
 // The 16-bit norms are exact (the L1 sums modulo 2^32).
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

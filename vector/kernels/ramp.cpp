@@ -3,8 +3,8 @@
 // beyond the previous group, plus the offset, and every block adds the block's step (16 s or 8 s).
 // Element k always takes the value of its lane after k / 16 (k / 8) block steps. Integers are
 // converted in the rounding mode in force and saturated.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 

@@ -3,8 +3,8 @@
 // complex 16-bit square rounds (re^2 - im^2) with sf and 2 re im as re im with sf - 1. Floating
 // complex squares are (re re - im im, re im + re im) with every product rounded (no fused
 // multiply-add).
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 
 namespace zot::kern {

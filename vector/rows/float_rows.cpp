@@ -7,7 +7,7 @@
 
 #include <immintrin.h>
 
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/div_ops.h"
 #include "vector/rows/loops.h"

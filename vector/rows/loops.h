@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "simd/row_walk.h"
-#include "vector/kernels/lanes.h"
+#include "vector/kernels/kernel_helpers.h"
 #include "zotip/types.h"
 
 #define ZOT_CHECK1(p) \

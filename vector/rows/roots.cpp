@@ -11,7 +11,7 @@
 
 #include "core/fpcontrol.h"
 #include "vector/elementary/elementary.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/magnitude.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"

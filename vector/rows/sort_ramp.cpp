@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "simd/access.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"

@@ -8,7 +8,7 @@
 #include <immintrin.h>
 
 #include "vector/elementary/elementary.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
 
