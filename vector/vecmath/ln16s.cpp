@@ -8,6 +8,7 @@
 
 #include "vecmath_tables.h"
 #include "simd/formula_lanes.h"
+#include "simd/row_walk.h"
 #include "simd/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
