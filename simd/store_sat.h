@@ -1,6 +1,7 @@
 // Float and double lanes stored as integers: each lane rounded to an integer in the caller's
-// current rounding mode (the MXCSR setting), then saturated to the range of T; a NaN lane stores
-// 0. T is u8, s8, u16, s16 or s32. Sixteen float lanes or eight double lanes are stored, under a
+// current rounding mode (the MXCSR setting), then saturated to the range of T. A NaN lane stores
+// what the conversion instructions make of it, the integer-indefinite value 0x80000000, saturated
+// to T: 0 for an unsigned T, T's minimum for a signed one. T is u8, s8, u16, s16 or s32. Sixteen float lanes or eight double lanes are stored, under a
 // mask of the lanes to write (the others are not touched) or whole.
 //
 // Rounding and saturation commute here: the range's limits are integers, so clamping to them
@@ -25,8 +26,7 @@ constexpr bool kNarrow = std::is_same_v<T, u8> || std::is_same_v<T, s8> || std::
                          std::is_same_v<T, s16>;
 
 // Lanes clamped to [lo, hi] with a NaN lane kept NaN (the second operand of min and max is the one
-// returned when either is NaN), so that its conversion gives the integer-indefinite value, whose
-// low 8 and 16 bits are 0.
+// returned when either is NaN), so that its conversion gives the integer-indefinite value.
 inline __m512 clamp_keep_nan(__m512 x, float lo, float hi) {
     return _mm512_max_ps(_mm512_set1_ps(lo), _mm512_min_ps(_mm512_set1_ps(hi), x));
 }
@@ -34,7 +34,7 @@ inline __m512d clamp_keep_nan(__m512d x, double lo, double hi) {
     return _mm512_max_pd(_mm512_set1_pd(lo), _mm512_min_pd(_mm512_set1_pd(hi), x));
 }
 
-// Sixteen 32-bit lanes of T's values, or of 0x80000000 for a NaN lane of a narrow T.
+// Sixteen 32-bit lanes of T's values, or of 0x80000000 for a NaN lane.
 template <class T>
 inline __m512i lanes_of(__m512 x) {
     static_assert(kNarrow<T> || std::is_same_v<T, s32>, "store_sat: u8, s8, u16, s16 or s32");
@@ -42,51 +42,58 @@ inline __m512i lanes_of(__m512 x) {
         return _mm512_cvtps_epi32(
             clamp_keep_nan(x, float(std::numeric_limits<T>::min()), float(std::numeric_limits<T>::max())));
     } else {
-        // Below -2^31 and at -2^31 the conversion gives 0x80000000, the minimum; at 2^31 and above
-        // the maximum is set; NaN lanes become 0.
+        // Below -2^31 and at -2^31 (and for NaN) the conversion gives 0x80000000, the minimum; at
+        // 2^31 and above the maximum is set.
         const __m512i r = _mm512_cvtps_epi32(x);
         const __mmask16 big = _mm512_cmp_ps_mask(x, _mm512_set1_ps(2147483648.0f), _CMP_GE_OQ);
-        const __mmask16 num = _mm512_cmp_ps_mask(x, x, _CMP_ORD_Q);
-        return _mm512_maskz_mov_epi32(num, _mm512_mask_mov_epi32(r, big, _mm512_set1_epi32(0x7FFFFFFF)));
+        return _mm512_mask_mov_epi32(r, big, _mm512_set1_epi32(0x7FFFFFFF));
     }
 }
 template <class T>
 inline __m256i lanes_of(__m512d x) {
     static_assert(kNarrow<T> || std::is_same_v<T, s32>, "store_sat: u8, s8, u16, s16 or s32");
-    const __m256i r = _mm512_cvtpd_epi32(
+    return _mm512_cvtpd_epi32(
         clamp_keep_nan(x, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max())));
-    if constexpr (kNarrow<T>) return r;
-    else return _mm256_maskz_mov_epi32(_mm512_cmp_pd_mask(x, x, _CMP_ORD_Q), r);
+}
+
+// The lanes of T's values (or 0x80000000) narrowed to T: an unsigned T keeps the low bits (0 for
+// 0x80000000), a signed T saturates (its minimum for 0x80000000).
+template <class T>
+inline __attribute__((always_inline)) void put_lanes(void* p, __mmask16 m, __m512i v) {
+    if constexpr (std::is_same_v<T, u8>) _mm512_mask_cvtepi32_storeu_epi8(p, m, v);
+    else if constexpr (std::is_same_v<T, s8>) _mm512_mask_cvtsepi32_storeu_epi8(p, m, v);
+    else if constexpr (std::is_same_v<T, u16>) _mm512_mask_cvtepi32_storeu_epi16(p, m, v);
+    else if constexpr (std::is_same_v<T, s16>) _mm512_mask_cvtsepi32_storeu_epi16(p, m, v);
+    else _mm512_mask_storeu_epi32(p, m, v);
+}
+template <class T>
+inline __attribute__((always_inline)) void put_lanes(void* p, __m512i v) {
+    if constexpr (std::is_same_v<T, u8>) _mm_storeu_si128(static_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));
+    else if constexpr (std::is_same_v<T, s8>) _mm_storeu_si128(static_cast<__m128i*>(p), _mm512_cvtsepi32_epi8(v));
+    else if constexpr (std::is_same_v<T, u16>) _mm256_storeu_si256(static_cast<__m256i*>(p), _mm512_cvtepi32_epi16(v));
+    else if constexpr (std::is_same_v<T, s16>) _mm256_storeu_si256(static_cast<__m256i*>(p), _mm512_cvtsepi32_epi16(v));
+    else _mm512_storeu_si512(p, v);
 }
 
 }  // namespace sat_detail
 
-// Sixteen float lanes into p[0..15], under the mask m.
+// Sixteen float lanes into the elements of T at p (any alignment), under the mask m.
 template <class T>
-inline __attribute__((always_inline)) void store_sat(T* p, __mmask16 m, __m512 x) {
-    const __m512i v = sat_detail::lanes_of<T>(x);
-    if constexpr (sizeof(T) == 1) _mm512_mask_cvtepi32_storeu_epi8(p, m, v);
-    else if constexpr (sizeof(T) == 2) _mm512_mask_cvtepi32_storeu_epi16(p, m, v);
-    else _mm512_mask_storeu_epi32(p, m, v);
+inline __attribute__((always_inline)) void store_sat(void* p, __mmask16 m, __m512 x) {
+    sat_detail::put_lanes<T>(p, m, sat_detail::lanes_of<T>(x));
 }
 template <class T>
-inline __attribute__((always_inline)) void store_sat(T* p, __m512 x) {
-    const __m512i v = sat_detail::lanes_of<T>(x);
-    if constexpr (sizeof(T) == 1) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtepi32_epi8(v));
-    else if constexpr (sizeof(T) == 2) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtepi32_epi16(v));
-    else _mm512_storeu_si512(p, v);
+inline __attribute__((always_inline)) void store_sat(void* p, __m512 x) {
+    sat_detail::put_lanes<T>(p, sat_detail::lanes_of<T>(x));
 }
 
-// Eight double lanes into p[0..7], under the mask m.
+// Eight double lanes into the elements of T at p (any alignment), under the mask m.
 template <class T>
-inline __attribute__((always_inline)) void store_sat(T* p, __mmask8 m, __m512d x) {
-    const __m512i v = _mm512_zextsi256_si512(sat_detail::lanes_of<T>(x));
-    if constexpr (sizeof(T) == 1) _mm512_mask_cvtepi32_storeu_epi8(p, __mmask16(m), v);
-    else if constexpr (sizeof(T) == 2) _mm512_mask_cvtepi32_storeu_epi16(p, __mmask16(m), v);
-    else _mm512_mask_storeu_epi32(p, __mmask16(m), v);
+inline __attribute__((always_inline)) void store_sat(void* p, __mmask8 m, __m512d x) {
+    sat_detail::put_lanes<T>(p, __mmask16(m), _mm512_zextsi256_si512(sat_detail::lanes_of<T>(x)));
 }
 template <class T>
-inline __attribute__((always_inline)) void store_sat(T* p, __m512d x) {
+inline __attribute__((always_inline)) void store_sat(void* p, __m512d x) {
     store_sat<T>(p, __mmask8(0xFF), x);
 }
 

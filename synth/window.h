@@ -33,6 +33,7 @@
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::synth {
 
@@ -69,9 +70,7 @@ inline void store_px(T* p, __mmask16 m, __m512 v) {
     if constexpr (std::is_same_v<T, f32>) {
         _mm512_mask_storeu_ps(p, m, v);
     } else {
-        const __m512i i = _mm512_max_epi32(_mm512_cvtps_epi32(v), _mm512_setzero_si512());
-        if constexpr (std::is_same_v<T, u8>) _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(i));
-        else _mm256_mask_storeu_epi16(p, m, _mm512_cvtusepi32_epi16(i));
+        store_sat<T>(p, m, v);
     }
 }
 

@@ -1,6 +1,7 @@
 // store_sat lane by lane against the rule stated in long double: the lane rounded to an integer
-// under the current rounding mode (each of the four), saturated to the destination type, NaN
-// stored as 0; masked-off lanes keep what was there.
+// under the current rounding mode (each of the four), saturated to the destination type; NaN
+// stored as the conversion instructions' -2^31 saturated (0 unsigned, the minimum signed);
+// masked-off lanes keep what was there.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -40,8 +41,8 @@ i64 rounded(long double x, int mode) {
 
 template <class T>
 T expected(long double x, int mode) {
-    if (std::isnan(x)) return T(0);
     const i64 lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    if (std::isnan(x)) return T(lo < 0 ? lo : 0);
     const i64 r = rounded(x, mode);
     return T(r < lo ? lo : r > hi ? hi : r);
 }
