@@ -61,7 +61,7 @@ int ln_kernel(const T* src, T* dst, int n, float mpy, void* scratch) {
     const float mpyln2 = mpy * hf(0x3F317218);
     for (int k = 0; k < 4; ++k) s[k] = mpy, s[4 + k] = mpyln2;
     int flag = 0;
-    walk::for_lanes<16>(n, [&](int i, __mmask16 act) {
+    zot::walk::for_lanes<16>(n, [&](int i, __mmask16 act) {
         __m512i x;
         const bool full = act == 0xFFFF;
         if constexpr (sizeof(T) == 2)
