@@ -90,7 +90,7 @@ inline __attribute__((always_inline)) void store_sat(void* p, __m512 x) {
 // Eight double lanes into the elements of T at p (any alignment), under the mask m.
 template <class T>
 inline __attribute__((always_inline)) void store_sat(void* p, __mmask8 m, __m512d x) {
-    sat_detail::put_lanes<T>(p, __mmask16(m), _mm512_zextsi256_si512(sat_detail::lanes_of<T>(x)));
+    sat_detail::put_lanes<T>(p, __mmask16(m), _mm512_inserti64x4(_mm512_setzero_si512(), sat_detail::lanes_of<T>(x), 0));
 }
 template <class T>
 inline __attribute__((always_inline)) void store_sat(void* p, __m512d x) {
