@@ -119,7 +119,7 @@ inline void put_stream(void* p, const Halves& v) {
 
 // --- Arguments -----------------------------------------------------------------------------------
 
-// A per-channel constant as an argument: the engine hands the operation the register that holds
+// A per-channel constant as an argument: the walk hands the operation the register that holds
 // the constants of its elements. The register of element i of a row is register i / kLanes<T>
 // (steps with a constant start on whole registers), so an operation whose 32-bit lanes are
 // grouped into a wider step (kWide32) takes a constant of 32-bit lanes, one register per group.
