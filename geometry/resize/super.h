@@ -111,7 +111,13 @@ inline void store16(Any<T>* d, __mmask16 m, __m512 v) {
     if constexpr (std::is_same_v<T, f32>) {
         _mm512_mask_storeu_ps(d, m, v);
     } else {
-        store_sat<T>(d, m, v);  // the current rounding mode
+        const __m512i r = _mm512_cvtps_epi32(v);  // the current rounding mode
+        if constexpr (std::is_same_v<T, u8>)
+            _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(r, _mm512_setzero_si512())));
+        else if constexpr (std::is_same_v<T, u16>)
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(_mm512_max_epi32(r, _mm512_setzero_si512())));
+        else
+            _mm256_mask_storeu_epi16(d, m, _mm512_cvtsepi32_epi16(r));
     }
 }
 
