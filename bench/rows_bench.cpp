@@ -11,7 +11,7 @@
 #include <string>
 
 #include "harness.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/visibility.h"
+#include "simd/visibility.h"
 
 // MXCSR bits.
 enum : std::uint32_t {

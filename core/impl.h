@@ -8,7 +8,7 @@
 
 #include "zotip.h"
 
-#include "core/visibility.h"
+#include "simd/visibility.h"
 
 #define ZOT_USE(name) extern "C" ZOT_HIDDEN decltype(::name) q5_##name
 

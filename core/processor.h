@@ -8,7 +8,7 @@ extern "C" {
 #include <stdint.h>
 #endif
 
-#include "core/visibility.h"
+#include "simd/visibility.h"
 
 // 1 when the processor and the operating system offer every extension this build uses: AVX-512
 // foundation, conflict detection, byte/word, double/quadword and vector length.

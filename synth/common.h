@@ -9,23 +9,16 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "image/copy/engine.h"
-#include "vector/lanes.h"
+#include "image/copy/copy_rows.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 
 namespace zot::synth {
 
 // One element at an address that need not be a multiple of its size (rows lie whole byte steps
 // apart, whatever the step's remainder).
-template <class T>
-inline T load_any(const T* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <class T>
-inline void store_any(T* p, T v) { std::memcpy(p, &v, sizeof v); }
 
 // Copies `height` rows of `width` pixels from src (rows ss bytes apart, 0: the same row each time)
 // to dst (rows ds bytes apart).

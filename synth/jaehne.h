@@ -18,7 +18,7 @@
 
 #include "synth/common.h"
 #include "vector/convert/convert1d.h"
-#include "vector/kernels/lanes.h"
+#include "simd/row_walk.h"
 #include "vector/rows/rows1d.h"
 #include "vector/vecmath/vecmath.h"
 
@@ -41,7 +41,7 @@ inline void jaehne_convert(const f32* v, T* out, int n) {
     if constexpr (std::is_same_v<T, u8>) cvt::vs::Convert_32f8u_Sfs(v, out, n, 1, 0);
     else if constexpr (std::is_same_v<T, u16>) cvt::vs::Convert_32f16u_Sfs(v, out, n, 1, 0);
     else if constexpr (std::is_same_v<T, s16>) cvt::vs::Convert_32f16s_Sfs(v, out, n, 1, 0);
-    else for (int i = 0; i < n; ++i) store_any(out + i, v[i]);
+    else for (int i = 0; i < n; ++i) store_u(out + i, v[i]);
 }
 
 // dst[k] = src[n - 1 - k], k < n: the rows layer's reversal of T's size.
@@ -77,13 +77,13 @@ StatusCode jaehne(T* pDst, int dstStep, ImageSize roi) {
         T* row = row_at(pDst, s64(dstStep), y);
         for (int x0 = 0; x0 < halfW; x0 += kChunk) {
             const int n = halfW - x0 < kChunk ? halfW - x0 : kChunk;
-            kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+            walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                 const __m512 dx = _mm512_sub_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota)), vcx);
                 const __m512 q = _mm512_fmadd_ps(dx, dx, dy2);
                 _mm512_mask_storeu_ps(work + i, m, _mm512_mul_ps(_mm512_mul_ps(vpi, q), vr));
             });
             sin_a21(work, work, n);
-            kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+            walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                 _mm512_mask_storeu_ps(work + i, m, jaehne_scale<T>(_mm512_maskz_loadu_ps(m, work + i)));
             });
             if constexpr (C == 1) {

@@ -30,8 +30,8 @@
 #include "core/impl.h"
 #include "synth/common.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::synth {
 
@@ -117,9 +117,9 @@ inline void add_uniform(T* p, const s32* xs, int n, __m512d scale, __m512d centr
 
 template <class T>
 inline void add_deviate(T* e, f64 d) {
-    const T v = load_any(e);
-    if constexpr (std::is_same_v<T, f32>) store_any(e, T(v + f32(d)));
-    else store_any(e, sat<T>(s64(v) + s64(cvtt_s32(d))));
+    const T v = load_u(e);
+    if constexpr (std::is_same_v<T, f32>) store_u(e, T(v + f32(d)));
+    else store_u(e, sat<T>(s64(v) + s64(cvtt_s32(d))));
 }
 
 // add_deviate on n consecutive elements, eight a step.

@@ -28,7 +28,7 @@
 
 #include "synth/common.h"
 #include "synth/jaehne.h"
-#include "vector/kernels/lanes.h"
+#include "simd/row_walk.h"
 #include "vector/rows/rows1d.h"
 
 namespace zot::synth {
@@ -109,7 +109,7 @@ StatusCode ramp(T* pDst, int dstStep, ImageSize roi, RampAxis axis, f32 offset, 
         const __m512i vy = _mm512_set1_epi32(y);
         const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         auto values = [&](T* out, int x0, int n) {
-            kern::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
+            walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) {
                 const __m512i p = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_set1_epi32(x0 + int(i)), iota), vy);
                 ramp_store(out + i, m, _mm512_fmadd_ps(vs, _mm512_cvtepi32_ps(p), vo));
             });

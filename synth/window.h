@@ -28,11 +28,12 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "vector/kernels/lanes.h"
-#include "vector/lanes.h"
+#include "simd/row_walk.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
+#include "simd/store_sat.h"
 
 namespace zot::synth {
 
@@ -69,9 +70,7 @@ inline void store_px(T* p, __mmask16 m, __m512 v) {
     if constexpr (std::is_same_v<T, f32>) {
         _mm512_mask_storeu_ps(p, m, v);
     } else {
-        const __m512i i = _mm512_max_epi32(_mm512_cvtps_epi32(v), _mm512_setzero_si512());
-        if constexpr (std::is_same_v<T, u8>) _mm_mask_storeu_epi8(p, m, _mm512_cvtusepi32_epi8(i));
-        else _mm256_mask_storeu_epi16(p, m, _mm512_cvtusepi32_epi16(i));
+        store_sat<T>(p, m, v);
     }
 }
 
@@ -159,7 +158,7 @@ void radial(const T* src, s64 ss, T* dst, s64 ds, int width, int height, const f
     if (height & 1) {
         const T* s = row_at(src, ss, hh);
         T* d = row_at(dst, ds, hh);
-        kern::for_lanes<16>(width, [&](s64 i, __mmask16 m) { scale_run(s + i, d + i, m, _mm512_maskz_loadu_ps(m, wx + i)); });
+        walk::for_lanes<16>(width, [&](s64 i, __mmask16 m) { scale_run(s + i, d + i, m, _mm512_maskz_loadu_ps(m, wx + i)); });
     }
 }
 
@@ -169,7 +168,7 @@ void separable(const T* src, s64 ss, T* dst, s64 ds, int width, int height, cons
         const T* s = row_at(src, ss, r);
         T* d = row_at(dst, ds, r);
         const __m512 wr = _mm512_set1_ps(wy[r]);
-        kern::for_lanes<16>(width, [&](s64 i, __mmask16 m) {
+        walk::for_lanes<16>(width, [&](s64 i, __mmask16 m) {
             const __m512 p = _mm512_mul_ps(load_px(s + i, m), wr);
             store_px(d + i, m, _mm512_mul_ps(p, _mm512_maskz_loadu_ps(m, wx + i)));
         });

@@ -17,12 +17,13 @@
 #include <cstring>
 #include <utility>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/window/window.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
+#include "simd/lanes.h"
 #include "vector/elementary/elementary.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/filter_adaptive.h"
 #include "zotip/types.h"
 
@@ -102,7 +103,7 @@ struct BoxKernel {
     // h[x] = the sum of row[x .. x + m - 1], x < W: the sliding-window core's row sums in 32
     // bits, every window in full for the narrowest masks. Exact: a sum is at most 255 m, and
     // m < 46341 (the 31-bit work buffer holds m rows of at least m bytes).
-    static void row_sums(const u8* row, int W, int m, filt::Any<s32>* h) {
+    static void row_sums(const u8* row, int W, int m, Any<s32>* h) {
         auto at = [row](s64 x, int) { return row[x]; };
         auto emit = [h](s64 x, int, s32 v) { h[x] = v; };
         if (m <= 7) window::row_sums_direct<s32, 1>(at, W, m, emit);
@@ -115,12 +116,12 @@ struct BoxKernel {
         const Acc area = Acc(m) * m;
         const Acc cc = Acc(c);
         // The work buffer may sit at any address: elements reached unaligned-safely.
-        filt::Any<s32>* ring = static_cast<filt::Any<s32>*>(scratch);
-        filt::Any<Acc>* S = reinterpret_cast<filt::Any<Acc>*>(ring + s64(m) * W);
+        Any<s32>* ring = static_cast<Any<s32>*>(scratch);
+        Any<Acc>* S = reinterpret_cast<Any<Acc>*>(ring + s64(m) * W);
         for (int i = 0; i < m; ++i) row_sums(row_at(win, ws, i), W, m, ring + s64(i) * W);
         for (int x = 0; x < W; ++x) S[x] = 0;
         for (int i = 0; i < m; ++i) {
-            const filt::Any<s32>* h = ring + s64(i) * W;
+            const Any<s32>* h = ring + s64(i) * W;
             for (int x = 0; x < W; ++x) S[x] += h[x];
         }
         const u8 up = hi, low = lo;
@@ -129,7 +130,7 @@ struct BoxKernel {
             u8* d = row_at(dst, ds, y);
             for (int x = 0; x < W; ++x) d[x] = area * Acc(s[x]) > S[x] - cc ? up : low;
             if (y + 1 == H) break;
-            filt::Any<s32>* h = ring + s64(y % m) * W;  // window row y leaves, row y + m enters
+            Any<s32>* h = ring + s64(y % m) * W;  // window row y leaves, row y + m enters
             for (int x = 0; x < W; ++x) S[x] -= h[x];
             row_sums(row_at(win, ws, y + m), W, m, h);
             for (int x = 0; x < W; ++x) S[x] += h[x];
@@ -219,7 +220,7 @@ struct GaussKernel {
     static constexpr int C = 1;
     static constexpr bool A = false;
     static constexpr filt::InPlace kInPlaceOrder = filt::InPlace::OutInPlace;
-    const filt::Any<f32>* taps;  // a moved block may leave them misaligned
+    const Any<f32>* taps;  // a moved block may leave them misaligned
     f32 delta;
     u8 hi, lo;
 
@@ -277,7 +278,7 @@ struct GaussKernel {
     template <int R>
     void hblock(int x, int W, int rr, f32* h, const Area& ar, const __m512* tv) const {
         const int r = R ? R : rr;
-        const filt::Any<f32>* t = taps;
+        const Any<f32>* t = taps;
         {
             const __mmask16 k = first_n<16>(W - x);
             const f32* s = ar.f + x;
@@ -326,7 +327,7 @@ struct GaussKernel {
         const int r = R ? R : m / 2;
         const Area ar = area(scratch, W, m);
         auto hrow = [&](int i) { return ar.ring + s64(i % m) * ar.pitch; };  // window row i
-        const filt::Any<f32>* t = taps;
+        const Any<f32>* t = taps;
         __m512 tv[8];
         for (int j = 0; j < 8; ++j) tv[j] = _mm512_set1_ps(j <= r ? f32(t[j]) : 0.0f);
         for (int i = 0; i < m; ++i) hpass<R>(row_at(win, ws, i), W, r, hrow(i), ar, tv);
@@ -402,8 +403,8 @@ inline GaussHeader read_header(const u8* block) {
     std::memcpy(&h, block + block[0], sizeof h);
     return h;
 }
-inline const filt::Any<f32>* gauss_taps(const u8* block) {
-    return reinterpret_cast<const filt::Any<f32>*>(block + block[0] + sizeof(GaussHeader));
+inline const Any<f32>* gauss_taps(const u8* block) {
+    return reinterpret_cast<const Any<f32>*>(block + block[0] + sizeof(GaussHeader));
 }
 
 // --- Entries -----------------------------------------------------------------------------------
@@ -425,7 +426,7 @@ inline void fill(u8* d, int ds, ImageSize roi, u8 v) {
 
 // The shortcuts and the driver, after the checks. taps null: the box form.
 inline StatusCode threshold(const u8* src, int ss, u8* dst, int ds, ImageSize roi, int m, f32 delta,
-                            u8 hi, u8 lo, BorderType border, u8 value, const filt::Any<f32>* taps,
+                            u8 hi, u8 lo, BorderType border, u8 value, const Any<f32>* taps,
                             u8* buf) {
     if (buffer_size(roi, m) < 0) return StatusSizeOverflow;
     if (delta > 255.0f) return fill(dst, ds, roi, hi), StatusOk;
@@ -461,7 +462,7 @@ inline StatusCode box_r(const u8* src, int ss, u8* dst, int ds, ImageSize roi, I
 }
 
 // The specification test: the mask side from the header, the taps after it.
-inline StatusCode gauss_spec(const AdaptiveGaussSpec* spec, int* m, const filt::Any<f32>** taps) {
+inline StatusCode gauss_spec(const AdaptiveGaussSpec* spec, int* m, const Any<f32>** taps) {
     const u8* block = reinterpret_cast<const u8*>(spec);
     // The offset in the first byte is 1 to 8 in a block the initialiser wrote.
     if (block[0] < 1 || block[0] > 8) return StatusSpecMismatch;
@@ -479,7 +480,7 @@ inline StatusCode gauss_ir(u8* img, int step, ImageSize roi, f32 delta, u8 hi, u
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (!border_ok(border)) return StatusBadBorder;
     int m;
-    const filt::Any<f32>* taps;
+    const Any<f32>* taps;
     if (StatusCode st = gauss_spec(spec, &m, &taps)) return st;
     return threshold(img, step, img, step, roi, m, delta, hi, lo, border, value, taps, buf);
 }
@@ -491,7 +492,7 @@ inline StatusCode gauss_r(const u8* src, int ss, u8* dst, int ds, ImageSize roi,
     if (roi.width < 1 || roi.height < 1) return StatusBadSize;
     if (!border_ok(border)) return StatusBadBorder;
     int m;
-    const filt::Any<f32>* taps;
+    const Any<f32>* taps;
     if (StatusCode st = gauss_spec(spec, &m, &taps)) return st;
     return threshold(src, ss, dst, ds, roi, m, delta, hi, lo, border, value, taps, buf);
 }

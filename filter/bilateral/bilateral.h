@@ -20,11 +20,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "vector/vecmath/vecmath.h"
 #include "zotip/filter_adaptive.h"
 #include "zotip/types.h"
@@ -33,7 +33,7 @@ namespace zot::bilat {
 
 using filt::FilterLayout;
 using filt::Geometry;
-using Any32f = filt::Any<f32>;
+using Any32f = Any<f32>;
 
 constexpr u32 kId = 0x4B61738D;
 constexpr s32 kKind = 100;

@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "core/impl.h"
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/window/window.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 
 namespace zot::box {
 namespace {
 
 // Rows lie a byte step apart whatever its remainder, so every element is read and written through
 // the unaligned-safe type.
-using F64 = filt::Any<f64>;
+using F64 = Any<f64>;
 
 // The row sums of a window row come from the sliding-window core's double-precision row chains
 // (filter/window/window.h), in the order of additions of each width class.
@@ -114,8 +116,8 @@ StatusCode box64f(const f64* pSrc, int srcStep, f64* pDst, int dstStep, ImageSiz
     // Rows are addressed by the byte steps; the window origin is anchor.y rows up and anchor.x
     // elements left of the source pointer.
     const s64 ss = srcStep, ds = dstStep;
-    const F64* origin = filt::any_row(pSrc, ss, -s64(anchor.y)) - anchor.x;
-    F64* dst = filt::any_row(pDst, ds, 0);
+    const F64* origin = any_row(pSrc, ss, -s64(anchor.y)) - anchor.x;
+    F64* dst = any_row(pDst, ds, 0);
     if (mw <= 2 || mh == 1)
         box64f_rows<RowClass::Generic>(origin, ss, dst, ds, w, h, mw, mh);
     else if (mw == 3)

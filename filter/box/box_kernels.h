@@ -26,10 +26,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/window/window.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::box {
@@ -447,7 +448,7 @@ struct WideRows {
         stored = s64(mh_) * top < (s64(1) << 31);
     }
     // Scalar reads and writes: rows lie a byte step apart, so elements may be misaligned.
-    const filt::Any<T>* wrow(s64 i) const { return filt::any_row(win, wstep, i); }
+    const Any<T>* wrow(s64 i) const { return any_row(win, wstep, i); }
     s64 column(s64 e) const {
         s64 s = 0;
         for (int i = 0; i < mh; ++i) s += wrow(y0 + i)[e];
@@ -455,7 +456,7 @@ struct WideRows {
     }
     // Stored column sums: the sliding-window core's, one element at a time in 32 bits (mh times
     // the largest magnitude is below 2^31), alpha summed as 0.
-    static s32 at(const filt::Any<T>* r, s64 e) { return (A && e % 4 == 3) ? 0 : s32(r[e]); }
+    static s32 at(const Any<T>* r, s64 e) { return (A && e % 4 == 3) ? 0 : s32(r[e]); }
     void begin() {
         y0 = 0;
         if (!stored) return;
@@ -467,7 +468,7 @@ struct WideRows {
         window::columns_slide_each<s32>(wrow(y + mh), wrow(y), E, col, at);
     }
     void row(T* outp) const {
-        filt::Any<T>* out = filt::any_row(outp, 0, 0);
+        Any<T>* out = any_row(outp, 0, 0);
         for (s64 e = 0; e < N; ++e) {
             if (A && e % 4 == 3) continue;
             s64 s = 0;

@@ -7,7 +7,7 @@
 // exported; the internal test entry stands for the in-memory callers.
 #pragma once
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::box32f {

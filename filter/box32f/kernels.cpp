@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "core/impl.h"
-#include "filter/box32f/frame.h"
+#include "filter/box32f/running_sums.h"
 
 ZOT_USE(zotiCopy_32f_C1R);
 
@@ -314,10 +314,10 @@ struct Sliding {
     int mw;
     // p = s[0] + (s[1] + ... + s[mw - 2]), the bracket summed left to right.
     static f32 start(const f32* s, int mw) {
-        if (mw < 3) return ld1(s);
-        f32 b = ld1(s + 1);
-        for (int j = 2; j <= mw - 2; ++j) b += ld1(s + j);
-        return ld1(s) + b;
+        if (mw < 3) return load_u(s);
+        f32 b = load_u(s + 1);
+        for (int j = 2; j <= mw - 2; ++j) b += load_u(s + j);
+        return load_u(s) + b;
     }
     template <int G>
     void rows(const f32* const* s, int W, const Sink* sinks) const {
@@ -335,8 +335,8 @@ struct Sliding {
             for (int i = 0; i < n; ++i) {
                 const s64 x = x0 + i;
                 for (int g = 0; g < G; ++g) {
-                    h[g][i] = p[g] + ld1(s[g] + x + mw - 1);
-                    p[g] = h[g][i] - ld1(s[g] + x);
+                    h[g][i] = p[g] + load_u(s[g] + x + mw - 1);
+                    p[g] = h[g][i] - load_u(s[g] + x);
                 }
             }
             for (int g = 0; g < G; ++g) sinks[g](x0, n, _mm512_maskz_load_ps(lanes(n), h[g]));
@@ -441,13 +441,13 @@ void generic_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
             f32* o = row_at(img, st, r);
             const f32* s = o - ax;
             f32 p = Sliding::start(s, mw);
-            for (int c = 0; c <= mw - 2; ++c) st1(buf + c, ld1(s + c));
+            for (int c = 0; c <= mw - 2; ++c) store_u(buf + c, load_u(s + c));
             for (s64 x = 0; x < W; ++x) {
-                const f32 v = ld1(s + x + mw - 1);
+                const f32 v = load_u(s + x + mw - 1);
                 const f32 h = p + v;
-                st1(buf + (x + mw - 1) % mw, v);
-                st1(o + x, scale * h);
-                p = h - ld1(buf + x % mw);
+                store_u(buf + (x + mw - 1) % mw, v);
+                store_u(o + x, scale * h);
+                p = h - load_u(buf + x % mw);
             }
         }
         return;

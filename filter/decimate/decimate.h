@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::decim {

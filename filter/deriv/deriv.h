@@ -23,8 +23,8 @@
 #include "core/impl.h"
 #include "filter/driver/rows.h"
 #include "image/engine/engine.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::deriv {
 

@@ -18,7 +18,7 @@
 
 #include "filter/driver/rows.h"
 #include "image/arith/addsub.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::deriv {
 
@@ -43,7 +43,7 @@ struct Roberts {
     T tap(int j, int x) const {
         const int c = Map::map(Up ? x + 1 : x - 1, w, kind, inL, inR);
         if (j == Map::kOutside || c == Map::kOutside) return v;
-        return filt::any_row(src, ss, j)[c];
+        return any_row(src, ss, j)[c];
     }
     // The neighbour row of row y (w values) into b.
     void neighbours(int y, T* b) const {
@@ -92,7 +92,7 @@ struct Roberts {
             const T* nb = row_at(src, ss, j) + (Up ? 1 : -1);
             const int lo = Up || side ? 0 : 1, hi = !Up || side ? w : w - 1;
             sub8(row + lo, nb + lo, d + lo, hi - lo);
-            if (!side) filt::any_row(dst, ds, y)[e] = diff(row[e], tap(j, e));
+            if (!side) any_row(dst, ds, y)[e] = diff(row[e], tap(j, e));
         }
     }
 
@@ -125,7 +125,7 @@ struct Roberts {
             sub_rows(row_at(src, ss, 0) + (Up ? 1 : 0), ss, s1 + (Up ? 0 : 1), ss,
                      d1 + (Up ? 0 : 1), ds, w - 1, h - 1);
         for (int y = 1; y < h; ++y)
-            filt::any_row(dst, ds, y)[e] = diff(filt::any_row(src, ss, y)[e], tap(y - 1, e));
+            any_row(dst, ds, y)[e] = diff(any_row(src, ss, y)[e], tap(y - 1, e));
     }
 };
 

@@ -57,7 +57,7 @@
 //
 // Steps are byte counts whatever their remainder; rows are formed by row_at, and a kernel reads
 // and writes elements through unaligned-safe access (vector loads and stores, or Any<T> from
-// filter/driver/access.h). The border strips come from the border builders' internal templates,
+// simd/access.h). The border strips come from the border builders' internal templates,
 // and their statuses are returned. The entry of a filter checks its arguments, refuses with -232
 // a work size that does not fit in 31 bits, and then calls BorderedDriver<K>::filter: a new
 // bordered filter is its kernel class, its buffer-size query and its entries' checks.
@@ -71,7 +71,7 @@
 #include <type_traits>
 
 #include "image/border/border_kernels.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::filt {

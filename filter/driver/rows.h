@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/driver/bordered.h"
 
 namespace zot::filt {

@@ -27,8 +27,8 @@
 #include <type_traits>
 
 #include "filter/driver/bordered.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::fixed {

@@ -27,10 +27,10 @@
 #include <numeric>
 
 #include "core/impl.h"
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/general/spec.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::fgen {
 
@@ -559,11 +559,11 @@ struct IntKernel {
                 s64 sum = 0;
                 const s16* tp = rev + n - 1;
                 for (int r = 0; r < kh; ++r) {
-                    const filt::Any<T>* s = reinterpret_cast<const filt::Any<T>*>(w + wstep * r) + e;
+                    const Any<T>* s = reinterpret_cast<const Any<T>*>(w + wstep * r) + e;
                     for (int j = 0; j < kw; ++j, --tp) sum += s64(*tp) * s[s64(j) * NC];
                 }
                 const s64 q = div_round(sum, divisor, mode) + offset;
-                reinterpret_cast<filt::Any<T>*>(d)[e] = sat<T>(q);
+                reinterpret_cast<Any<T>*>(d)[e] = sat<T>(q);
             }
         }
     }

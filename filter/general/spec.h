@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::fgen {

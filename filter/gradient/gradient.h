@@ -26,10 +26,10 @@
 #include "core/impl.h"
 #include "filter/deriv/deriv.h"
 #include "filter/driver/bordered.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::grad {

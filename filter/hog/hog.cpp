@@ -20,7 +20,7 @@
 
 #include "filter/hog/hog.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::hog {
 namespace {

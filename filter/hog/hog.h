@@ -17,7 +17,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::hog {
 

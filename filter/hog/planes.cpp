@@ -23,7 +23,7 @@
 #include <algorithm>
 
 #include "filter/hog/hog.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::hog {
 namespace {

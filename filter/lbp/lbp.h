@@ -23,16 +23,12 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "filter/driver/access.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::lbp {
 
-template <class T>
-inline T load_any(const T* p) { return *reinterpret_cast<const filt::Any<T>*>(p); }
-template <class T>
-inline void store_any(T* p, T v) { *reinterpret_cast<filt::Any<T>*>(p) = v; }
 
 // --- Neighbourhoods and bit positions --------------------------------------------------------
 
@@ -141,13 +137,13 @@ StatusCode image(const S* src, int ss, D* dst, int ds, ImageSize roi, int mode, 
                 store16(d + x, q, code);
             } else {
                 for (int i = x; i < x + n; ++i) {
-                    const S cv = load_any(c + i);
+                    const S cv = load_u(c + i);
                     unsigned code = 0;
                     for (int k = 0; k < N; ++k) {
-                        const S nv = load_any(rows[NB::nb[k].dy + r] + sd.col(i + NB::nb[k].dx, W));
+                        const S nv = load_u(rows[NB::nb[k].dy + r] + sd.col(i + NB::nb[k].dx, W));
                         if (nv >= cv) code |= 1u << sh[k];
                     }
-                    store_any(d + i, D(code));
+                    store_u(d + i, D(code));
                 }
             }
         }
@@ -203,9 +199,9 @@ StatusCode horiz_corr(const T* s1, int s1s, const T* s2, int s2s, T* dst, int ds
                     int sum = 0;
                     for (int i = 0; i < 5; ++i)
                         for (int dx = -2; dx <= 2; ++dx)
-                            sum += popcount(unsigned(load_any(a[i] + sd.col(j + dx, W))) ^
-                                            unsigned(load_any(b[i] + sd.col(j + dx + s, W))));
-                    store_any(d + j, T(sum));
+                            sum += popcount(unsigned(load_u(a[i] + sd.col(j + dx, W))) ^
+                                            unsigned(load_u(b[i] + sd.col(j + dx + s, W))));
+                    store_u(d + j, T(sum));
                 }
             }
         }

@@ -69,7 +69,7 @@ void gather_row_short(const Rows& r, T* out, int W, const Geometry& g, void* key
             int t = 0;
             Key last = 0;
             for (int j = 0; j < mh; ++j) {
-                const filt::Any<T>* p = reinterpret_cast<const filt::Any<T>*>(r.row(j)) + s64(x) * C + c;
+                const Any<T>* p = reinterpret_cast<const Any<T>*>(r.row(j)) + s64(x) * C + c;
                 for (int i = 0; i < mw; ++i) {
                     const Key kv = KT::key(T(p[s64(i) * C]));
                     if (t < n - 1) keys[t++] = kv;
@@ -79,7 +79,7 @@ void gather_row_short(const Rows& r, T* out, int W, const Geometry& g, void* key
             std::nth_element(keys, keys + k, keys + n - 1);
             const Key below = *std::max_element(keys, keys + k);
             const Key med = std::max(below, std::min(last, keys[k]));
-            reinterpret_cast<filt::Any<T>*>(out)[s64(x) * C + c] = KT::value(med);
+            reinterpret_cast<Any<T>*>(out)[s64(x) * C + c] = KT::value(med);
         }
 }
 

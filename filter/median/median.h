@@ -22,7 +22,7 @@
 #include <tuple>
 #include <utility>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/driver/bordered.h"
 #include "filter/median/network.h"
 #include "vector/rows/rows1d.h"
@@ -452,11 +452,11 @@ struct Engine {
             for (int x = 0; x < W; ++x) {
                 int t = 0;
                 for (int j = 0; j < mh; ++j) {
-                    const filt::Any<T>* p = reinterpret_cast<const filt::Any<T>*>(r.row(j)) + s64(x) * C + c;
+                    const Any<T>* p = reinterpret_cast<const Any<T>*>(r.row(j)) + s64(x) * C + c;
                     for (int i = 0; i < mw; ++i) keys[t++] = KT::key(T(p[s64(i) * C]));
                 }
                 std::nth_element(keys, keys + k, keys + n);
-                reinterpret_cast<filt::Any<T>*>(out)[s64(x) * C + c] = KT::value(keys[k]);
+                reinterpret_cast<Any<T>*>(out)[s64(x) * C + c] = KT::value(keys[k]);
             }
     }
 

@@ -12,8 +12,10 @@
 #include <immintrin.h>
 
 #include "filter/rank/rank.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::morph {

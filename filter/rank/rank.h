@@ -19,8 +19,8 @@
 
 #include "filter/driver/bordered.h"
 #include "image/copy/copy.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::rank {

@@ -28,19 +28,18 @@
 #include <cstring>
 #include <type_traits>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "filter/window/window.h"
+#include "simd/access.h"
 #include "image/copy/copy.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 #include "image/stats/extrema.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::wiener {
 
-using filt::Any;
-using filt::any_row;
 
 constexpr f32 kTiny = 1.1920928955078125e-07f;  // 2^-23
 

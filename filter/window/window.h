@@ -19,10 +19,10 @@
 #include <cmath>
 #include <type_traits>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "image/stats/widen.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::window {
@@ -169,7 +169,7 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
 enum class Order { RowsOuter, ColumnsFirst, RunningRows };
 
 template <class T>
-inline __m512i widen_s32(const filt::Any<T>* p, __mmask16 m) {
+inline __m512i widen_s32(const Any<T>* p, __mmask16 m) {
     return load16(reinterpret_cast<const T*>(p), m);
 }
 inline __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
@@ -187,7 +187,7 @@ inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Sq
         if constexpr (std::is_same_v<T, f32>) {
             __m512d s0 = _mm512_setzero_pd(), s1 = s0, q0 = s0, q1 = s0;
             for (int r = 0; r < mh; ++r) {
-                const filt::Any<T>* p = filt::any_row(org, ss, y + r) + i;
+                const Any<T>* p = any_row(org, ss, y + r) + i;
                 for (int k = 0; k < mw; ++k, p += C) {
                     const __m512 v = _mm512_maskz_loadu_ps(m, (const void*)p);
                     const __m512d a = _mm512_cvtps_pd(_mm512_castps512_ps256(v));
@@ -205,7 +205,7 @@ inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Sq
         } else {
             __m512i s0 = _mm512_setzero_si512(), s1 = s0, q0 = s0, q1 = s0;
             for (int r = 0; r < mh; ++r) {
-                const filt::Any<T>* p = filt::any_row(org, ss, y + r) + i;
+                const Any<T>* p = any_row(org, ss, y + r) + i;
                 for (int k = 0; k < mw; ++k, p += C) {
                     const __m512i a = widen_s32<T>(p, m);
                     const __m512i a2 = _mm512_mullo_epi32(a, a);  // at most 2^30
@@ -228,11 +228,11 @@ inline void squares_fresh(const T* org, s64 ss, s64 y, int mw, int mh, s64 n, Sq
 // sums them over the mask width in 32 bits (the caller's bound: mw 2^16 |a - b| < 2^31 and
 // mw |a^2 - b^2| < 2^31, as for 8u with 65025 mw < 2^31), else in 64 bits.
 template <class T, int C, bool Narrow>
-inline void squares_slide(const filt::Any<T>* E, const filt::Any<T>* L, int mw, s64 n, s64* S, s64* Q) {
+inline void squares_slide(const Any<T>* E, const Any<T>* L, int mw, s64 n, s64* S, s64* Q) {
     for (s64 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(n - i);
-        const filt::Any<T>* e = E + i;
-        const filt::Any<T>* l = L + i;
+        const Any<T>* e = E + i;
+        const Any<T>* l = L + i;
         __m512i u = _mm512_setzero_si512(), q = u, u0 = u, u1 = u, q0 = u, q1 = u;
         for (int k = 0; k < mw; ++k, e += C, l += C) {
             const __m512i a = widen_s32<T>(e, m), b = widen_s32<T>(l, m);
@@ -369,13 +369,13 @@ enum class RowClass { Generic, W3, W5, Running };
 // in order by the rule of the class. last selects the second form of the running class for the
 // last window row of the call.
 struct RowChain {
-    const filt::Any<f64>* S;
+    const Any<f64>* S;
     int w, mw;
     bool last;
     f64 h = 0.0, run[2] = {0.0, 0.0};
 
     template <RowClass K>
-    void start(const filt::Any<f64>* s, int w_, int mw_, bool last_) {
+    void start(const Any<f64>* s, int w_, int mw_, bool last_) {
         S = s;
         w = w_;
         mw = mw_;
@@ -392,7 +392,7 @@ struct RowChain {
             h = r0;
         } else if constexpr (K == RowClass::Running) {
             for (int p = 0; p < 2 && p < w; ++p) {
-                const filt::Any<f64>* q = S + p;
+                const Any<f64>* q = S + p;
                 f64 r;
                 int k;
                 if (!last) {
@@ -433,7 +433,7 @@ struct RowChain {
     // The running class at column x of the window row q: its row sum from the chain r, which
     // moves on two columns (Last: the second form, for the last window row).
     template <bool Last>
-    static f64 running_step(f64& r, const filt::Any<f64>* q, int x, int w, int mw) {
+    static f64 running_step(f64& r, const Any<f64>* q, int x, int w, int mw) {
         f64 v;
         if constexpr (!Last) {
             v = r + q[x + mw - 1];
@@ -456,13 +456,13 @@ template <int NR, bool Last>
 inline void fill_running(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
     const int w = ch[0].w, mw = ch[0].mw;
     f64 a[NR], b[NR];
-    const filt::Any<f64>* S[NR];
+    const Any<f64>* S[NR];
     for (int i = 0; i < NR; ++i) {
         a[i] = ch[i].run[0];
         b[i] = ch[i].run[1];
         S[i] = ch[i].S;
     }
-    auto step = [&](f64& r, const filt::Any<f64>* q, int X) {
+    auto step = [&](f64& r, const Any<f64>* q, int X) {
         return RowChain::running_step<Last>(r, q, X, w, mw);
     };
     for (int x = 0; x < n; x += 2) {
@@ -481,7 +481,7 @@ template <int NR>
 inline void fill_generic(RowChain* ch, int x0, int n, f64 (*H)[kSeg]) {
     const int mw = ch[0].mw;
     f64 hs[NR];
-    const filt::Any<f64>* S[NR];
+    const Any<f64>* S[NR];
     for (int i = 0; i < NR; ++i) {
         hs[i] = ch[i].h;
         S[i] = ch[i].S;

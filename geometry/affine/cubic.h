@@ -34,10 +34,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "geometry/affine/kernels.h"
+#include "geometry/affine/affine_kernels.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 // GCC's straight-line vectorizer folds the four-channel float interior pixel wrongly at -O3 (the
 // taps' values come out as garbage); that one routine is compiled without it.

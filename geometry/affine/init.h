@@ -21,7 +21,7 @@
 #include "geometry/affine/transform.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/spec.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::affine {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "geometry/warp/spec.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::affine {

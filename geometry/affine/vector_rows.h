@@ -16,8 +16,8 @@
 #include <immintrin.h>
 
 #include "geometry/warp/rows.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::affine::vec {
 

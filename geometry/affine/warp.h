@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "geometry/affine/cubic.h"
-#include "geometry/affine/kernels.h"
+#include "geometry/affine/affine_kernels.h"
 #include "geometry/warp/smooth.h"
 #include "geometry/warp/spec.h"
 #include "vector/rows/copyset.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::affine {
 

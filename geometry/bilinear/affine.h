@@ -33,19 +33,13 @@
 #include "geometry/bilinear/transform.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::bilinear {
 
 using warp::RowSpan;
-
-template <class T>
-inline T load(const T* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 template <class T, int CH>
 inline const T* at(const T* src, s32 step, s64 x, s64 y) {
@@ -71,8 +65,8 @@ inline void affine_linear_px(const T* src, s32 srcStep, T* d, f64 x, f64 y, s32 
     } else {
         const f32 gx = static_cast<f32>(fx), gy = static_cast<f32>(fy);
         for (int k = 0; k < CH; ++k) {
-            const f32 a = f32(load(p0 + k)), b = f32(load(p0 + CH + k));
-            const f32 cc = f32(load(p1 + k)), dd = f32(load(p1 + CH + k));
+            const f32 a = f32(load_u(p0 + k)), b = f32(load_u(p0 + CH + k));
+            const f32 cc = f32(load_u(p1 + k)), dd = f32(load_u(p1 + CH + k));
             f32 v;
             if (CH == 1 && std::is_same_v<T, u16>) {
                 const f32 left = a * (1.0f - gy) + cc * gy, right = b * (1.0f - gy) + dd * gy;
@@ -416,7 +410,7 @@ inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows,
         alignas(64) f64 xs[kBand][kChunk], ys[kBand][kChunk];
         alignas(64) f64 x0s[kBand] = {}, y0s[kBand] = {};
         for (s32 k = 0; k < nr; ++k, bx += c[1], by += c[4]) {
-            const RowSpan s = load(spans + r0 + k);
+            const RowSpan s = load_u(spans + r0 + k);
             left[k] = s.right < s.left ? 0 : s.right - s.left + 1;
             if (!left[k]) continue;
             run[k].d = reinterpret_cast<u8*>(row_at(dst, dstStep, r0 + k) + s64(s.left) * CH);
@@ -469,7 +463,7 @@ inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 f
         }
     }
     for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
-        const RowSpan s = load(spans + r);
+        const RowSpan s = load_u(spans + r);
         if (s.right < s.left) continue;
         T* d = row_at(dst, dstStep, r);
         f64 x = c[0] * s.left + bx + 0.5, y = c[3] * s.left + by + 0.5;
@@ -492,7 +486,7 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
         }
     }
     for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
-        const RowSpan s = load(spans + r);
+        const RowSpan s = load_u(spans + r);
         if (s.right < s.left) continue;
         T* d = row_at(dst, dstStep, r);
         if constexpr (kFour) {
@@ -531,7 +525,7 @@ inline void affine_cubic(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fir
     f64 bx = std::fma(c[1], f64(firstRow), c[2]), by = std::fma(c[4], f64(firstRow), c[5]);
     const warp::Bounds b{-1, -1, xmax + 1, ymax + 1, xmax, ymax};
     for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
-        const RowSpan s = load(spans + r);
+        const RowSpan s = load_u(spans + r);
         const s32 n = s32(s64(s.right) - s.left + 1);
         T* d = row_at(dst, dstStep, r) + s64(s.left) * CH;
         f32* xs = coords;

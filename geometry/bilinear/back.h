@@ -26,7 +26,7 @@
 #include "geometry/sample/kernel.h"
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::bilinear {

@@ -54,7 +54,7 @@
 #include "geometry/warp/quad.h"
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::bilinear {
@@ -208,7 +208,7 @@ inline void forward_kernel(const void* pSrc, void* pDst, s32 srcStep, s32 dstSte
     const BilinearInverseTerms t = *pTerms;
     f64 P = std::fma(t.bY, f64(firstRow), t.bConst), Q = std::fma(t.cY, f64(firstRow), t.cConst);
     for (s64 r = 0; r <= s64(lastRow) - firstRow; ++r, P += t.bY, Q += t.cY) {
-        const warp::RowSpan s = load(pSpans + r);
+        const warp::RowSpan s = load_u(pSpans + r);
         const s64 n = s64(s.right) - s.left + 1;
         if (n < 1 || n > INT32_MAX) continue;
         const f64 R = std::fma(t.aY, f64(s64(firstRow) + r), t.aConst), XL = f64(s.left);

@@ -47,8 +47,8 @@
 #include "geometry/warp/rows.h"
 #include "geometry/warp/smooth.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::bilinear {

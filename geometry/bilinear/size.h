@@ -11,7 +11,7 @@
 #include "geometry/bilinear/transform.h"
 #include "geometry/warp/quad.h"
 #include "vector/elementary/elementary.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::geom {

@@ -17,7 +17,7 @@
 #include "geometry/warp/quad.h"
 #include "geometry/sample/projective.h"
 #include "vector/elementary/elementary.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::geom {

@@ -24,7 +24,7 @@
 
 #include <cmath>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::persp {
 

@@ -36,11 +36,11 @@
 #include <cmath>
 #include <type_traits>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "geometry/affine/cubic.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/warp/edge.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::persp {
 
@@ -167,7 +167,7 @@ struct Cubic {
     const CubicTable* tab;
     const T* border;
 
-    static f32 el(const char* p, int ch) { return f32(reinterpret_cast<const filt::Any<T>*>(p)[ch]); }
+    static f32 el(const char* p, int ch) { return f32(reinterpret_cast<const Any<T>*>(p)[ch]); }
 
     // taps[j][k]: the pixel of tap row j, tap column k.
     ZOT_PERSP_INLINE void sum(const char* const taps[4][4], const f32* wy, const f32* wx, const Form& f, char* d) const {
@@ -188,7 +188,7 @@ struct Cubic {
                 }
                 v = horz(f, wx, u);
             }
-            reinterpret_cast<filt::Any<T>*>(d)[ch] = store_cubic(v);
+            reinterpret_cast<Any<T>*>(d)[ch] = store_cubic(v);
         }
     }
     static T store_cubic(f32 v) {

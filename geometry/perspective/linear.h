@@ -31,11 +31,11 @@
 #include <cmath>
 #include <type_traits>
 
-#include "filter/driver/access.h"
+#include "simd/access.h"
 #include "geometry/affine/vector_rows.h"
 #include "geometry/perspective/walk.h"
 #include "geometry/warp/edge.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::persp {
 
@@ -83,9 +83,9 @@ struct LinearBase {
     s32 limX, limY;
 
     static f32 at(const char* p, int ch) {
-        return f32(reinterpret_cast<const filt::Any<T>*>(p)[ch]);
+        return f32(reinterpret_cast<const Any<T>*>(p)[ch]);
     }
-    static void put(char* d, int ch, f32 v) { reinterpret_cast<filt::Any<T>*>(d)[ch] = store_as<T>(v); }
+    static void put(char* d, int ch, f32 v) { reinterpret_cast<Any<T>*>(d)[ch] = store_as<T>(v); }
 
     // The span step: the window of rows r, r + 1 and columns c, c + 1 read without tests.
     __attribute__((always_inline)) void direct(const f64* pr, char* d, Blend k) const {

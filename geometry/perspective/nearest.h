@@ -28,7 +28,7 @@
 
 #include "geometry/perspective/walk.h"
 #include "geometry/warp/edge.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::persp {
 

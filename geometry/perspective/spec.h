@@ -23,7 +23,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 #include "geometry/sample/projective.h"

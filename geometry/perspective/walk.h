@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "geometry/perspective/coords.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::persp {
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "geometry/warp/rows.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::remap {

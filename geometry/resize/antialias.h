@@ -37,7 +37,7 @@
 #include "geometry/resize/spec.h"
 #include "geometry/sample/kernel.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::resize::aa {
 

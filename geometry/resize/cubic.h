@@ -28,6 +28,7 @@
 
 #include "geometry/resize/resize.h"
 #include "geometry/sample/kernel.h"
+#include "simd/store_sat.h"
 
 namespace zot::resize {
 
@@ -256,29 +257,13 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
 }
 
-// Sixteen float results stored as T under m: 32f as computed; integers first limited to T's
-// range in float (a NaN passes through: both bounds take the result as the second operand), then
-// converted in the current rounding mode (NaN: 0x80000000) and saturated, so that a sum beyond the
-// 32-bit range saturates like any other out-of-range sum.
+// Sixteen float results stored as T under m: 32f as computed; integers rounded in the current
+// rounding mode and saturated (store_sat), so that a sum beyond the 32-bit range saturates like
+// any other out-of-range sum.
 template <class T>
 inline void store_sat16(T* d, __mmask16 m, __m512 x) {
-    if constexpr (std::is_same_v<T, f32>) {
-        _mm512_mask_storeu_ps(d, m, x);
-    } else {
-        constexpr f32 lo = std::is_same_v<T, s16> ? -32768.0f : 0.0f;
-        constexpr f32 hi = std::is_same_v<T, u8> ? 255.0f : std::is_same_v<T, u16> ? 65535.0f : 32767.0f;
-        const __m512 y = _mm512_min_ps(_mm512_set1_ps(hi), _mm512_max_ps(_mm512_set1_ps(lo), x));
-        const __m512i q = _mm512_cvtps_epi32(y);  // the current rounding mode
-        if constexpr (std::is_same_v<T, u8>) {
-            const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
-            _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(c));
-        } else if constexpr (std::is_same_v<T, u16>) {
-            const __m512i c = _mm512_max_epi32(q, _mm512_setzero_si512());
-            _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(c));
-        } else {
-            _mm256_mask_storeu_epi16(d, m, _mm512_cvtsepi32_epi16(q));
-        }
-    }
+    if constexpr (std::is_same_v<T, f32>) _mm512_mask_storeu_ps(d, m, x);
+    else store_sat<T>(d, m, x);
 }
 
 // The column pass: S::col over the K filtered rows b with the row's weights rw, 16 elements at a

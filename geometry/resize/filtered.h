@@ -30,8 +30,10 @@
 
 #include "geometry/resize/spec.h"
 #include "geometry/sample/kernel.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::resize {
 

@@ -30,7 +30,7 @@
 #include <type_traits>
 
 #include "geometry/resize/cubic.h"
-#include "geometry/resize/kernels.h"
+#include "geometry/resize/tile_kernels.h"
 
 namespace zot::resize::planar {
 

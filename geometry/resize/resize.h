@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "geometry/resize/kernels.h"
+#include "geometry/resize/tile_kernels.h"
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
 

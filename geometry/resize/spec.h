@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/resize.h"
 #include "zotip/types.h"
 

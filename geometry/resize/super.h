@@ -25,11 +25,11 @@
 #include <cmath>
 #include <type_traits>
 
-#include "geometry/resize/kernels.h"
+#include "geometry/resize/tile_kernels.h"
 #include "geometry/resize/queries.h"
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 
 namespace zot::resize {
 

@@ -35,8 +35,8 @@
 #include "geometry/resize/cubic.h"
 #include "geometry/resize/lanczos.h"
 #include "geometry/resize/planar.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::resize::ycc {
 

@@ -27,8 +27,8 @@
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::resize {
 

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "vector/elementary/elementary.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::sample {
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::sample {
 

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::warp {
 

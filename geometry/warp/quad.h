@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::warp {

@@ -41,8 +41,9 @@
 #include <utility>
 
 #include "geometry/warp/quad.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 
 namespace zot::warp {
 
@@ -58,17 +59,6 @@ template <class T>
 using Coord = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
 
 namespace rows {
-
-template <class T>
-inline T ld(const T* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <class T>
-inline void st(T* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
 
 // Element 0 of pixel (x, y); the offset in 64 bits.
 template <class T, int E>
@@ -597,7 +587,7 @@ inline void nearest_row(const T* src, s32 srcStep, T* dst, const f32* xMap, cons
     if constexpr (rows::vec::kNearest<T, E>)
         if (rows::vec::nearest_hu<T, E, W, false, F>(src, srcStep, dst, xMap, yMap, width, b)) return;
     for (s32 i = 0; i < width; ++i) {
-        const f32 x = rows::ld(xMap + i), y = rows::ld(yMap + i);
+        const f32 x = load_u(xMap + i), y = load_u(yMap + i);
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;
         const T* s = rows::px<T, E>(src, srcStep, rows::cvt(x), rows::cvt(y));
         std::memcpy(dst + s64(i) * E, s, W * sizeof(T));
@@ -621,7 +611,7 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
     }
     const s32 lx = kAtMax ? b.xMax : b.xLast, ly = kAtMax ? b.yMax : b.yLast;
     for (s32 i = 0; i < width; ++i) {
-        const C x = rows::ld(xMap + i), y = rows::ld(yMap + i);
+        const C x = load_u(xMap + i), y = load_u(yMap + i);
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;
         s32 ix = rows::trunc_(x), iy = rows::trunc_(y);
         // Step back; where there is no column before the step-back column (a one-column
@@ -651,8 +641,8 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
             const bool exchanged = kOrderA && F == Form::Plain && i == width - 1;
             for (int c = 0; c < W; ++c) {
                 // Elements read and written unaligned-safely (a byte step of any remainder).
-                const Wt p00 = Wt(rows::ld(r0 + c)), p01 = Wt(rows::ld(r0 + o + c));
-                const Wt p10 = Wt(rows::ld(r1 + c)), p11 = Wt(rows::ld(r1 + o + c));
+                const Wt p00 = Wt(load_u(r0 + c)), p01 = Wt(load_u(r0 + o + c));
+                const Wt p10 = Wt(load_u(r1 + c)), p11 = Wt(load_u(r1 + o + c));
                 Wt v;
                 if (kOrderA && exchanged) {
                     const Wt l = p00 * (1 - fy) + p10 * fy, r = p01 * (1 - fy) + p11 * fy;
@@ -665,9 +655,9 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
                     v = t + (bo - t) * fy;
                 }
                 if constexpr (std::is_floating_point_v<T>)
-                    rows::st(d + c, T(v));
+                    store_u(d + c, T(v));
                 else
-                    rows::st(d + c, rows::to16<T, std::is_same_v<T, s16> && (E > 1)>(v));
+                    store_u(d + c, rows::to16<T, std::is_same_v<T, s16> && (E > 1)>(v));
             }
         }
     }
@@ -966,7 +956,7 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
         if (rows::vec::cubic16<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     }
     for (s32 i = 0; i < width; ++i) {
-        const C x = rows::ld(xMap + i), y = rows::ld(yMap + i);
+        const C x = load_u(xMap + i), y = load_u(yMap + i);
         if (!rows::inside(x, y, b)) continue;
         const auto ax = rows::cub_axis<T>(x, b.xLast);
         const auto ay = rows::cub_axis<T>(y, b.yLast);
@@ -985,24 +975,24 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
                 f32 t[4];
                 for (int r = 0; r < 4; ++r) {
                     const T* p = rows::px<T, E>(src, srcStep, ax.s, s64(ay.s) + r) + c;
-                    const f32 s = (rows::ld(p) * ax.w[0] + rows::ld(p + E) * ax.w[1]) +
-                                  (rows::ld(p + 2 * E) * ax.w[2] + rows::ld(p + 3 * E) * ax.w[3]);
+                    const f32 s = (load_u(p) * ax.w[0] + load_u(p + E) * ax.w[1]) +
+                                  (load_u(p + 2 * E) * ax.w[2] + load_u(p + 3 * E) * ax.w[3]);
                     t[r] = s * ay.w[r];
                 }
-                rows::st(d + c, (t[1] + t[3]) + (t[0] + t[2]));
+                store_u(d + c, (t[1] + t[3]) + (t[0] + t[2]));
             } else {
                 using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
                 Wt v = 0;
                 for (int r = 0; r < 4; ++r) {
                     const T* p = rows::px<T, E>(src, srcStep, ax.s, s64(ay.s) + r) + c;
                     Wt h = 0;
-                    for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(rows::ld(p + k * E));
+                    for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(load_u(p + k * E));
                     v += ay.w[r] * h;
                 }
                 if constexpr (std::is_same_v<T, f64>)
-                    rows::st(d + c, v);
+                    store_u(d + c, v);
                 else
-                    rows::st(d + c, rows::to16<T, true>(v));
+                    store_u(d + c, rows::to16<T, true>(v));
             }
         }
     }
@@ -1084,15 +1074,15 @@ inline void cr_point(const T* src, s32 step, T* d, int W, int E, const s32* cols
         f64 sr[4];
         for (int j = 0; j < 4; ++j) {
             const T* r = px<T, 1>(src, step, s64(cols[0]) * E + c, rws[j]);
-            const f64 p0 = ld(r), p1 = ld(r + s64(cols[1] - cols[0]) * E), p2 = ld(r + s64(cols[2] - cols[0]) * E),
-                      p3 = ld(r + s64(cols[3] - cols[0]) * E);
+            const f64 p0 = load_u(r), p1 = load_u(r + s64(cols[1] - cols[0]) * E), p2 = load_u(r + s64(cols[2] - cols[0]) * E),
+                      p3 = load_u(r + s64(cols[3] - cols[0]) * E);
             sr[j] = std::fma(wx[2], p2, wx[1] * p1) + std::fma(wx[3], p3, wx[0] * p0);
         }
         f64 v = wy[0] * sr[0];
         v = std::fma(sr[3], wy[3], v);
         v = std::fma(sr[1], wy[1], v);
         v = std::fma(sr[2], wy[2], v);
-        st(d + c, point_store<T>(v));
+        store_u(d + c, point_store<T>(v));
     }
 }
 
@@ -1124,11 +1114,11 @@ struct CatmullRom {
                 Wt v = 0;
                 for (int j = 0; j < 4; ++j) {
                     const T* r = rows::px<T, E>(src, step, ix - 1, s64(iy) - 1 + j) + c;
-                    const Wt h = (wx[0] * Wt(rows::ld(r)) + wx[1] * Wt(rows::ld(r + E))) +
-                                 (wx[2] * Wt(rows::ld(r + 2 * E)) + wx[3] * Wt(rows::ld(r + 3 * E)));
+                    const Wt h = (wx[0] * Wt(load_u(r)) + wx[1] * Wt(load_u(r + E))) +
+                                 (wx[2] * Wt(load_u(r + 2 * E)) + wx[3] * Wt(load_u(r + 3 * E)));
                     v += wy[j] * h;
                 }
-                rows::st(d + c, rows::inner_store<T>(v));
+                store_u(d + c, rows::inner_store<T>(v));
             }
             return;
         }
@@ -1201,10 +1191,10 @@ inline void l3_point(const T* src, s32 step, T* d, int W, int E, const s32* cols
         for (int r = 0; r < 6; ++r) {
             const T* row = px<T, 1>(src, step, 0, rws[r]) + c;
             f64 h = 0;
-            for (int k = 0; k < 6; ++k) h += wx[k] * f64(ld(row + s64(cols[k]) * E));
+            for (int k = 0; k < 6; ++k) h += wx[k] * f64(load_u(row + s64(cols[k]) * E));
             v += wy[r] * h;
         }
-        st(d + c, point_store<T>(v));
+        store_u(d + c, point_store<T>(v));
     }
 }
 
@@ -1249,10 +1239,10 @@ struct Lanczos3 {
                 for (int r = 0; r < 6; ++r) {
                     const T* row = rows::px<T, E>(src, step, ix - 2, s64(iy) - 2 + r) + c;
                     f32 h = 0;
-                    for (int k = 0; k < 6; ++k) h += wx[k] * f32(rows::ld(row + k * E));
+                    for (int k = 0; k < 6; ++k) h += wx[k] * f32(load_u(row + k * E));
                     v += wy[r] * h;
                 }
-                rows::st(d + c, rows::inner_store<T>(v));
+                store_u(d + c, rows::inner_store<T>(v));
             }
             return;
         }
@@ -1305,12 +1295,12 @@ inline void band(const T* src, s32 step, T* d, Coord<T> x, Coord<T> y, const Bou
             w = dx > 0 ? dx : dy;
             a = 1 - w;
         }
-        for (int c = 0; c < W; ++c) st(d + c, T(std::fma(a, Wt(ld(s + c)), w * Wt(ld(d + c)))));
+        for (int c = 0; c < W; ++c) store_u(d + c, T(std::fma(a, Wt(load_u(s + c)), w * Wt(load_u(d + c)))));
     } else {
         const Wt w = dx > 0 && dy > 0 ? std::fma(-(1 - dy), 1 - dx, Wt(1)) : dx > 0 ? dx : dy;
         for (int c = 0; c < W; ++c) {
-            const Wt v = Wt(ld(s + c));
-            st(d + c, inner_store<T>(Wt(v + w * (Wt(ld(d + c)) - v))));
+            const Wt v = Wt(load_u(s + c));
+            store_u(d + c, inner_store<T>(Wt(v + w * (Wt(load_u(d + c)) - v))));
         }
     }
 }
@@ -1343,10 +1333,10 @@ struct LinearS {  // step back at the image's last column and row; p00 + (p01 - 
         const T* r0 = rows::px<T, E>(src, step, ix, iy);
         const T* r1 = rows::px<T, E>(src, step, ix, s64(iy) + 1);
         for (int c = 0; c < W; ++c) {
-            const Wt p00 = Wt(rows::ld(r0 + c)), p01 = Wt(rows::ld(r0 + E + c));
-            const Wt p10 = Wt(rows::ld(r1 + c)), p11 = Wt(rows::ld(r1 + E + c));
+            const Wt p00 = Wt(load_u(r0 + c)), p01 = Wt(load_u(r0 + E + c));
+            const Wt p10 = Wt(load_u(r1 + c)), p11 = Wt(load_u(r1 + E + c));
             const Wt t = p00 + (p01 - p00) * fx, bo = p10 + (p11 - p10) * fx;
-            rows::st(d + c, rows::inner_store<T>(Wt(t + (bo - t) * fy)));
+            store_u(d + c, rows::inner_store<T>(Wt(t + (bo - t) * fy)));
         }
     }
 };
@@ -1362,10 +1352,10 @@ struct CubicS {  // the factored cubic in the working precision for every type
             for (int r = 0; r < 4; ++r) {
                 const T* p = rows::px<T, E>(src, step, ax.s, s64(ay.s) + r) + c;
                 Wt h = 0;
-                for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(rows::ld(p + k * E));
+                for (int k = 0; k < 4; ++k) h += ax.w[k] * Wt(load_u(p + k * E));
                 v += ay.w[r] * h;
             }
-            rows::st(d + c, rows::inner_store<T>(v));
+            store_u(d + c, rows::inner_store<T>(v));
         }
     }
 };
@@ -1382,7 +1372,7 @@ inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, 
         if (rows::vec::nearest_hu<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     constexpr bool kNan = M::kNanInside && (Smooth || !(std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>));
     for (s32 i = 0; i < width; ++i) {
-        const C x = rows::ld(xMap + i), y = rows::ld(yMap + i);
+        const C x = load_u(xMap + i), y = load_u(yMap + i);
         T* d = dst + s64(i) * E;
         const bool xn = x != x, yn = y != y;
         if (!Smooth || xn || yn) {
@@ -1434,10 +1424,10 @@ inline void affine_cr_rows(const T* pSrc, T* pDst, s32 srcStep, s32 dstStep, s32
                     Wt v = 0;
                     for (int j = 0; j < 4; ++j) {
                         const T* r = rows::px<T, E>(pSrc, srcStep, ix - 1, s64(iy) - 1 + j) + ch;
-                        v += wy[j] * ((wx[0] * Wt(rows::ld(r)) + wx[1] * Wt(rows::ld(r + E))) +
-                                      (wx[2] * Wt(rows::ld(r + 2 * E)) + wx[3] * Wt(rows::ld(r + 3 * E))));
+                        v += wy[j] * ((wx[0] * Wt(load_u(r)) + wx[1] * Wt(load_u(r + E))) +
+                                      (wx[2] * Wt(load_u(r + 2 * E)) + wx[3] * Wt(load_u(r + 3 * E))));
                     }
-                    rows::st(d + ch, rows::inner_store<T>(v));
+                    store_u(d + ch, rows::inner_store<T>(v));
                 }
                 continue;
             }

@@ -23,36 +23,26 @@
 #include <cstring>
 
 #include "geometry/warp/quad.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 
 namespace zot::warp {
 
 namespace detail {
 
 template <class T>
-inline T load_el(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <class T>
-inline void store_el(char* p, T v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-template <class T>
 inline void blend_el(char* pw, const char* po, f64 a, f64 b) {
-    const f64 p = f64(load_el<T>(pw)), q = f64(load_el<T>(po));
+    const f64 p = f64(load_u<T>(pw)), q = f64(load_u<T>(po));
     if constexpr (std::is_same_v<T, f64>) {
-        store_el<f64>(pw, std::fma(a, p, b * q));
+        store_u<f64>(pw, std::fma(a, p, b * q));
     } else if constexpr (std::is_same_v<T, f32>) {
         const f64 t = std::fma(a, p, b * q);
-        store_el<f32>(pw, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(t))));
+        store_u<f32>(pw, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(t))));
     } else if constexpr (std::is_same_v<T, s16>) {
         const f64 t = std::fma(a, p, b * q);
-        store_el<s16>(pw, s16(cvtt_s32(t > 0 ? t + 0.5 : t - 0.5)));
+        store_u<s16>(pw, s16(cvtt_s32(t > 0 ? t + 0.5 : t - 0.5)));
     } else {
-        store_el<T>(pw, T(cvtt_s32(std::fma(b, q, std::fma(a, p, 0.5)))));
+        store_u<T>(pw, T(cvtt_s32(std::fma(b, q, std::fma(a, p, 0.5)))));
     }
 }
 

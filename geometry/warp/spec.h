@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "geometry/warp/quad.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 #include "zotip/warp.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::arith {
 

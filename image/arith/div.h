@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "image/engine/engine.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/div_ops.h"
 
 namespace zot::arith {

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "image/arith/mul_ops.h"
-#include "image/engine/frame.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::arith {
 

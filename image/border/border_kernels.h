@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "core/impl.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::border {
 

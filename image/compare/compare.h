@@ -22,7 +22,7 @@
 
 #include "core/impl.h"
 #include "image/engine/engine.h"
-#include "image/engine/frame.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::cmp {
 

@@ -4,7 +4,7 @@
 // the row covers are read, and GrayToBin rewrites only the bits of its pixels.
 #include <cstring>
 
-#include "image/convert/frame.h"
+#include "image/convert/convert_entry.h"
 
 namespace zot::cvt {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "image/convert/frame.h"
+#include "image/convert/convert_entry.h"
 
 namespace zot::cvt {
 

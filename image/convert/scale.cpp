@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "image/convert/frame.h"
+#include "image/convert/convert_entry.h"
 
 namespace zot::cvt {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/impl.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 
 namespace zot::copy {
 

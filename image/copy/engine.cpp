@@ -1,5 +1,5 @@
 // Row engines of the image copy and fill families.
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 
 #include "zotcore.h"
 

@@ -13,7 +13,7 @@
 
 #include <immintrin.h>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::copy {
 

@@ -2,7 +2,7 @@
 // it was (AC4R), and one value into the channel that the pointer addresses (C3CR, C4CR). Values
 // are written as bit patterns: the 16u forms are the 16s forms and the 32f forms the 32s forms.
 #include "core/impl.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 
 namespace zot::copy {
 namespace {

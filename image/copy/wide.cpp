@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/impl.h"
-#include "image/copy/engine.h"
+#include "image/copy/copy_rows.h"
 
 // The 32-bit alpha-keeping copies that the 64-bit forms run on their pieces.
 ZOT_USE(zotiCopy_8u_AC4R);

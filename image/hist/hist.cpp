@@ -16,17 +16,13 @@
 #include "core/impl.h"
 #include "image/lut/spec.h"
 #include "image/stats/reduce.h"
-#include "vector/lanes.h"
+#include "simd/access.h"
+#include "simd/lanes.h"
 
 namespace zot::hist {
 
 using lut::get;
 using lut::put;
-// Counters in the caller's work buffer, which need not be aligned.
-typedef u32 __attribute__((aligned(1))) u32u;
-// Levels inside a specification, which need not be aligned either.
-typedef s32 __attribute__((aligned(1))) s32u;
-typedef f32 __attribute__((aligned(1))) f32u;
 
 constexpr u32 kHist = 0x74736968;
 enum Field : std::size_t { kType = 0, kChannels = 4, kUniform = 8, kId = 12, kCount = 16, kLevels = 32, kStep = 64,
@@ -189,7 +185,7 @@ template <class T, int C, int K>
 struct ValueCount {
     static constexpr int E = stats::kPixelLanes<T, C>;
     static constexpr s64 R = s64(1) << (8 * sizeof(T));
-    u32u* tab;
+    Any<u32>* tab;
     static u32 index(T x) {
         if constexpr (std::is_signed_v<T>) return u32(s32(x) + 32768);
         else return u32(x);
@@ -197,7 +193,7 @@ struct ValueCount {
     void add(const T* e, int n) {
         int i = 0;
         if constexpr (C == 1 && K == 4) {
-            u32u *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+            Any<u32> *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
             for (; i + 4 <= n; i += 4) {
                 ++t0[index(e[i])];
                 ++t1[index(e[i + 1])];
@@ -214,7 +210,7 @@ struct ValueCount {
     }
     // 8u C1: the bytes of each 64-bit word taken by shifts, in turn into the four tables.
     void add_words(const u64* q, int words) {
-        u32u *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
+        Any<u32> *t0 = tab, *t1 = tab + R, *t2 = tab + 2 * R, *t3 = tab + 3 * R;
         for (int w = 0; w < words; ++w) {
             const u64 v = q[w];
             ++t0[v & 255];
@@ -251,12 +247,12 @@ struct ValueCount {
 template <int C>
 struct BinCount {
     static constexpr int E = stats::kPixelLanes<f32, C>;
-    const f32u* lv[4];
+    const Any<f32>* lv[4];
     int n[4];
     bool uniform;
     f32 inv[4], base[4];
     u32* hist[4];
-    static int bisect(const f32u* l, int n, f32 v) {
+    static int bisect(const Any<f32>* l, int n, f32 v) {
         int b = 0, cnt = n - 1;
         while (cnt > 1) {
             const int h = cnt / 2;
@@ -269,7 +265,7 @@ struct BinCount {
         return b;
     }
     void one(int c, f32 v) {
-        const f32u* l = lv[c];
+        const Any<f32>* l = lv[c];
         const int m = n[c];
         if (!(l[0] <= v && v < l[m - 1])) return;
         if (!uniform) {
@@ -322,13 +318,13 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
     // A specification of another type or channel count does not describe the image.
     if (!spec_valid(pSpec) || get<s32>(pSpec, kType) != kTypeCode<T> || get<s32>(pSpec, kChannels) != C)
         return StatusBadArgument;
-    const f32u* lvf[4];
-    const s32u* lvi[4];
+    const Any<f32>* lvf[4];
+    const Any<s32>* lvi[4];
     int n[4];
     for (int c = 0; c < C; ++c) {
         n[c] = get<s32>(pSpec, kCount + 4 * c);
-        lvf[c] = get<const f32u*>(pSpec, kLevels + 8 * c);
-        lvi[c] = get<const s32u*>(pSpec, kLevels + 8 * c);
+        lvf[c] = get<const Any<f32>*>(pSpec, kLevels + 8 * c);
+        lvi[c] = get<const Any<s32>*>(pSpec, kLevels + 8 * c);
         std::memset(pHist[c], 0, std::size_t(n[c] - 1) * 4);
     }
     if constexpr (kF) {
@@ -348,13 +344,13 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
     } else {
         constexpr s64 R = s64(1) << (8 * sizeof(T));
         constexpr s64 MIN = Limits<T>::lo;
-        u32u* counters = reinterpret_cast<u32u*>(pBuffer);
+        Any<u32>* counters = reinterpret_cast<Any<u32>*>(pBuffer);
         if constexpr (sizeof(T) == 1) {
             // Four copies of the 8u tables on the stack, added into the work buffer.
             constexpr int K = C == 1 ? 4 : 1;
             alignas(64) u32 local[K * C * 256];
             std::memset(local, 0, sizeof(local));
-            ValueCount<T, C, K> op{reinterpret_cast<u32u*>(local)};
+            ValueCount<T, C, K> op{reinterpret_cast<Any<u32>*>(local)};
             stats::reduce_rows<T, C>(pSrc, srcStep, roi.width, roi.height, op);
             for (int c = 0; c < C; ++c)
                 for (int v = 0; v < 256; ++v) {
@@ -368,7 +364,7 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
             stats::reduce_rows<T, C>(pSrc, srcStep, roi.width, roi.height, op);
         }
         for (int c = 0; c < C; ++c) {
-            const u32u* tab = counters + c * R;
+            const Any<u32>* tab = counters + c * R;
             auto clamp = [](s32 x) { return s64(x) < MIN ? s64(0) : s64(x) > MIN + R ? R : s64(x) - MIN; };
             for (int b = 0; b + 1 < n[c]; ++b) {
                 const s64 lo = clamp(lvi[c][b]), hi = clamp(lvi[c][b + 1]);

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "image/engine/engine.h"
-#include "image/engine/frame.h"
-#include "vector/rules.h"
+#include "image/engine/entry_frames.h"
+#include "simd/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::logic {

@@ -22,7 +22,7 @@
 #include "image/engine/engine.h"
 #include "image/lut/lut.h"
 #include "image/lut/spec.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::lut {
 

@@ -6,8 +6,8 @@
 
 #include <type_traits>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::lut {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::lut {

@@ -4,7 +4,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include "core/impl.h"
-#include "image/orientation/kernels.h"
+#include "image/orientation/orientation_kernels.h"
 #include "image/orientation/transpose.h"
 
 namespace zot::orient {

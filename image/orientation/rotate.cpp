@@ -5,7 +5,7 @@
 
 #include "image/orientation/rotate.h"
 
-#include "image/orientation/kernels.h"
+#include "image/orientation/orientation_kernels.h"
 
 namespace zot::orient {
 namespace {

@@ -12,7 +12,7 @@
 // (quarter_turn_block) for each.
 #pragma once
 
-#include "core/visibility.h"
+#include "simd/visibility.h"
 #include "zotip/types.h"
 
 namespace zot::orient {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/impl.h"
-#include "image/orientation/kernels.h"
+#include "image/orientation/orientation_kernels.h"
 
 namespace zot::orient {
 

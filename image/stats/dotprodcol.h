@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/rows1d.h"
 #include "zotip/types.h"
 

@@ -7,9 +7,9 @@
 #include <immintrin.h>
 
 #include "image/engine/engine.h"
-#include "image/engine/frame.h"
+#include "image/engine/entry_frames.h"
 #include "image/stats/extrema.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::stats {

@@ -10,8 +10,8 @@
 
 #include <type_traits>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 namespace zot::stats {
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "image/stats/widen.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::stats {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::stats {
 

@@ -14,7 +14,7 @@
 
 #include "filter/window/window.h"
 #include "image/stats/widen.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::stats {

@@ -1,5 +1,5 @@
 // The AVX-512 instructions' results that the library relies on, stated from their definitions.
-// In the AVX-512 build these run on the processor; in the portable build (core/emulated) on the
+// In the AVX-512 build these run on the processor; in the portable build (simd/emulated) on the
 // code that carries the intrinsics out over AVX2, so both must give the same values.
 #include <gtest/gtest.h>
 #include <immintrin.h>

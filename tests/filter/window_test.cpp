@@ -162,8 +162,8 @@ void check_squares(std::mt19937_64& rng, int mw, int mh, s64 w, int outRows) {
         if (y == 0)
             zot::window::squares_fresh<T, C>(img.row(0), img.step, 0, mw, mh, n, S.data(), Q.data());
         else
-            zot::window::squares_slide<T, C, Narrow>(zot::filt::any_row(img.row(0), img.step, y + mh - 1),
-                                                     zot::filt::any_row(img.row(0), img.step, y - 1), mw, n,
+            zot::window::squares_slide<T, C, Narrow>(zot::any_row(img.row(0), img.step, y + mh - 1),
+                                                     zot::any_row(img.row(0), img.step, y - 1), mw, n,
                                                      S.data(), Q.data());
         for (s64 i = 0; i < n; ++i) {
             long long s = 0, q = 0;

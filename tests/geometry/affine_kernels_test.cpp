@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/affine/kernels.h"
+#include "geometry/affine/affine_kernels.h"
 #include "support/image.h"
 #include "geometry/affine_ref.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "geometry/affine/cubic.h"
-#include "geometry/affine/kernels.h"
+#include "geometry/affine/affine_kernels.h"
 #include "geometry/perspective/cubic.h"
 #include "geometry/perspective/linear.h"
 #include "support/image.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "image/engine/engine.h"
-#include "image/engine/frame.h"
+#include "image/engine/entry_frames.h"
 #include "support/image.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "image/orientation/kernels.h"
+#include "image/orientation/orientation_kernels.h"
 #include "support/bits.h"
 #include "support/image.h"
 #include "zotcore.h"

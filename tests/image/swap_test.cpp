@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/image.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/image.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace kt {
 

@@ -5,7 +5,7 @@
 
 #include "core/fpcontrol.h"
 #include "rows1d_support.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {

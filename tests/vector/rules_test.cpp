@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace {
 

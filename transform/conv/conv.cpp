@@ -33,9 +33,9 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "filter/driver/access.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 
 ZOT_USE(zotiFFTGetSize_R_32f);
 ZOT_USE(zotiFFTInit_R_32f);
@@ -179,11 +179,11 @@ inline T sat_even(f32 f) {
 // writes through the unaligned-safe element type (crow, wrow); vector code hands the plain pointer
 // (vrow, vwrow) to unaligned loads and stores only.
 template <class T>
-inline const filt::Any<T>* crow(const u8* base, s64 step, s64 y) {
-    return filt::any_row(reinterpret_cast<const T*>(base), step, y);
+inline const Any<T>* crow(const u8* base, s64 step, s64 y) {
+    return any_row(reinterpret_cast<const T*>(base), step, y);
 }
 template <class T>
-inline filt::Any<T>* wrow(u8* base, s64 step, s64 y) { return filt::any_row(reinterpret_cast<T*>(base), step, y); }
+inline Any<T>* wrow(u8* base, s64 step, s64 y) { return any_row(reinterpret_cast<T*>(base), step, y); }
 template <class T>
 inline const T* vrow(const u8* base, s64 step, s64 y) { return reinterpret_cast<const T*>(base + step * y); }
 template <class T>
@@ -201,7 +201,7 @@ template <int C>
 s64 largest_tap_sum(const Plan& p) {
     s64 sum[C] = {};
     for (int r = 0; r < p.kh; ++r) {
-        const filt::Any<u8>* k = crow<u8>(p.ker, p.ks, r);
+        const Any<u8>* k = crow<u8>(p.ker, p.ks, r);
         for (int j = 0; j < p.kw; ++j)
             for (int c = 0; c < C; ++c) sum[c] += k[j * C + c];
     }
@@ -215,8 +215,8 @@ void full_block(const Plan& p, Acc* acc, int y, s64 x0, s64 x1) {
     for (s64 i = 0; i < n; ++i) acc[i] = Acc(0);
     const int a0 = std::max(0, y - p.kh + 1), a1 = std::min(y, p.ih - 1);
     for (int a = a0; a <= a1; ++a) {
-        const filt::Any<T>* s = crow<T>(p.img, p.is, a);
-        const filt::Any<T>* k = crow<T>(p.ker, p.ks, y - a);
+        const Any<T>* s = crow<T>(p.img, p.is, a);
+        const Any<T>* k = crow<T>(p.ker, p.ks, y - a);
         for (int j = 0; j < p.kw; ++j) {
             // Image pixel x meets destination pixel x + j, element (x + j - x0) C + c of acc.
             const s64 xs = std::max<s64>(0, x0 - j), xe = std::min<s64>(p.iw, x1 - j);
@@ -228,7 +228,7 @@ void full_block(const Plan& p, Acc* acc, int y, s64 x0, s64 x1) {
                 }
         }
     }
-    filt::Any<T>* d = wrow<T>(p.dst, p.ds, y) + x0 * C;
+    Any<T>* d = wrow<T>(p.dst, p.ds, y) + x0 * C;
     for (s64 i = 0; i < n; ++i) d[i] = sat_cur<T>(f32(acc[i]) * p.scale);
 }
 
@@ -237,14 +237,14 @@ StatusCode full_direct(const Plan& p) {
     if constexpr (std::is_same_v<T, f32>) {
         const int n = C * p.dw;
         for (int y = 0; y < p.dh; ++y) {
-            filt::Any<f32>* d = wrow<f32>(p.dst, p.ds, y);
+            Any<f32>* d = wrow<f32>(p.dst, p.ds, y);
             for (int i = 0; i < n; ++i) d[i] = 0.0f;
             const int a0 = std::max(0, y - p.kh + 1), a1 = std::min(y, p.ih - 1);
             for (int a = a0; a <= a1; ++a) {
-                const filt::Any<f32>* s = crow<f32>(p.img, p.is, a);
-                const filt::Any<f32>* k = crow<f32>(p.ker, p.ks, y - a);
+                const Any<f32>* s = crow<f32>(p.img, p.is, a);
+                const Any<f32>* k = crow<f32>(p.ker, p.ks, y - a);
                 for (int j = 0; j < p.kw; ++j) {
-                    filt::Any<f32>* o = d + j * C;
+                    Any<f32>* o = d + j * C;
                     for (int x = 0; x < p.iw; ++x)
                         for (int c = 0; c < C; ++c) o[x * C + c] += s[x * C + c] * k[j * C + c];
                 }
@@ -284,10 +284,10 @@ StatusCode valid_rows_wide(const Plan& p, bool evenAtEnd) {
     f32* acc = reinterpret_cast<f32*>(align64(p.buf));
     for (int y = 0; y < p.dh; ++y) {
         for (int i = 0; i < n; ++i) acc[i] = 0.0f;
-        filt::Any<T>* d = wrow<T>(p.dst, p.ds, y);
+        Any<T>* d = wrow<T>(p.dst, p.ds, y);
         for (int t = 0; t < p.kh; ++t) {
-            const filt::Any<T>* s = crow<T>(p.img, p.is, y + t);
-            const filt::Any<T>* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
+            const Any<T>* s = crow<T>(p.img, p.is, y + t);
+            const Any<T>* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
             const bool last = t == p.kh - 1;
             for (int x = 0; x < p.dw; ++x)
                 for (int c = 0; c < C; ++c) {
@@ -343,7 +343,7 @@ struct TapTable {
     void fill(const Plan& p, int t0, int t1) {
         int q = 0;
         for (int t = t0; t < t1; ++t) {
-            const filt::Any<T>* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
+            const Any<T>* k = crow<T>(p.ker, p.ks, p.kh - 1 - t);
             for (int i = 0; i < p.kw; ++i)
                 for (int ph = 0; ph < KC; ++ph, ++q)
                     for (int j = 0; j < N; ++j) {
@@ -544,7 +544,7 @@ StatusCode valid_rows(const Plan& p, bool evenAtEnd) {
     const s64 top = std::is_same_v<T, u8> ? 255 : 32768;
     s64 row = 0, whole[C] = {};
     for (int t = 0; t < p.kh; ++t) {
-        const filt::Any<T>* k = crow<T>(p.ker, p.ks, t);
+        const Any<T>* k = crow<T>(p.ker, p.ks, t);
         for (int c = 0; c < C; ++c) {
             s64 a = 0;
             for (int i = 0; i < p.kw; ++i) a += std::abs(s64(k[s64(i) * C + c]));
@@ -668,12 +668,12 @@ bool valid_filter_8u(const Plan& p) {
     // Kernels whose sums could pass the 32-bit lanes: each sum exact in 64 bits, finished alike.
     if (255 * largest_tap_sum<1>(p) > kMax31) {
         for (int y = 0; y < p.dh; ++y) {
-            filt::Any<u8>* d = wrow<u8>(p.dst, p.ds, y);
+            Any<u8>* d = wrow<u8>(p.dst, p.ds, y);
             for (int x = 0; x < p.dw; ++x) {
                 s64 v = 0;
                 for (int t = 0; t < p.kh; ++t) {
-                    const filt::Any<u8>* s = crow<u8>(p.img, p.is, y + t) + x;
-                    const filt::Any<u8>* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
+                    const Any<u8>* s = crow<u8>(p.img, p.is, y + t) + x;
+                    const Any<u8>* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
                     for (int i = 0; i < p.kw; ++i) v += s64(s[i]) * k[p.kw - 1 - i];
                 }
                 if (shift > 0) {
@@ -690,7 +690,7 @@ bool valid_filter_8u(const Plan& p) {
     const int np = (p.kw + 1) / 2;
     s32* taps = reinterpret_cast<s32*>(align64(p.buf));
     for (int t = 0; t < p.kh; ++t) {
-        const filt::Any<u8>* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
+        const Any<u8>* k = crow<u8>(p.ker, p.ks, p.kh - 1 - t);
         for (int q = 0; q < np; ++q) {
             const int i = 2 * q;
             const u32 lo = k[p.kw - 1 - i], hi = i + 1 < p.kw ? k[p.kw - 2 - i] : 0;
@@ -715,11 +715,11 @@ StatusCode valid_32f(const Plan& p) {
     }
     const int n = C * p.dw;
     for (int y = 0; y < p.dh; ++y) {
-        filt::Any<f32>* d = wrow<f32>(p.dst, p.ds, y);
+        Any<f32>* d = wrow<f32>(p.dst, p.ds, y);
         for (int e = 0; e < n; ++e) d[e] = 0.0f;
         for (int t = 0; t < p.kh; ++t) {
-            const filt::Any<f32>* s = crow<f32>(p.img, p.is, y + t);
-            const filt::Any<f32>* k = crow<f32>(p.ker, p.ks, p.kh - 1 - t);
+            const Any<f32>* s = crow<f32>(p.img, p.is, y + t);
+            const Any<f32>* k = crow<f32>(p.ker, p.ks, p.kh - 1 - t);
             for (int i = 0; i < p.kw; ++i)
                 for (int c = 0; c < C; ++c) {
                     const f32 kv = k[(p.kw - 1 - i) * C + c];
@@ -740,7 +740,7 @@ StatusCode valid_general(const Plan& p) {
     const s64 n = s64(p.kw) * p.kh;
     s64 q = 0;
     for (int r = 0; r < p.kh; ++r) {
-        const filt::Any<T>* k = crow<T>(p.ker, p.ks, r);
+        const Any<T>* k = crow<T>(p.ker, p.ks, r);
         for (int j = 0; j < p.kw; ++j, ++q) {
             f32 v = f32(k[j]);
             if constexpr (std::is_same_v<T, s16>) v = v * p.scale;
@@ -787,7 +787,7 @@ template <class T, int C>
 void load(const u8* src, s64 step, int x0, int y0, int w, int h, f32* area, int nx, int ny) {
     std::memset(area, 0, sizeof(f32) * size_t(C) * nx * ny);
     for (int y = 0; y < h; ++y) {
-        const filt::Any<T>* s = crow<T>(src, step, y0 + y) + s64(x0) * C;
+        const Any<T>* s = crow<T>(src, step, y0 + y) + s64(x0) * C;
         f32* d = area + s64(y) * C * nx;
         for (int i = 0; i < w * C; ++i) d[i] = f32(s[i]);
     }
@@ -830,7 +830,7 @@ StatusCode fft_worker(const Plan& p) {
             const int cw = std::min(p.tw, p.dw - x0), ch = std::min(p.th, p.dh - y0);
             for (int y = 0; y < ch; ++y) {
                 const f32* s = tile + s64(yoff + y) * C * p.nx + s64(xoff) * C;
-                filt::Any<T>* d = wrow<T>(p.dst, p.ds, y0 + y) + s64(x0) * C;
+                Any<T>* d = wrow<T>(p.dst, p.ds, y0 + y) + s64(x0) * C;
                 for (int i = 0; i < cw * C; ++i) {
                     if constexpr (std::is_same_v<T, f32>) d[i] = s[i];
                     else d[i] = sat_even<T>(s[i] * p.scale);

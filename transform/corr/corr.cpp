@@ -26,7 +26,7 @@
 #include "core/impl.h"
 #include "transform/corr/direct.h"
 #include "transform/corr/norm.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 ZOT_USE(zotiFFTGetSize_R_32f);
 ZOT_USE(zotiFFTInit_R_32f);

@@ -15,14 +15,10 @@
 #include <cmath>
 #include <type_traits>
 
-#include "transform/spectra/unaligned.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 
 namespace zot::corr {
-
-// Images and templates are read, and results written, at byte steps of any remainder.
-using spectra::load_any;
-using spectra::store_any;
 
 constexpr f32 kThr23 = 1.1920928955078125e-07f;  // 2^-23
 
@@ -44,12 +40,12 @@ inline void template_stats(const f32* t, s64 step, int tw, int th, f32* mT, f32*
     auto row_sets = [&](const f32* r, Set& a, Set& b) {
         int c = 0;
         for (; c + 8 <= tw; c += 8)
-            for (int l = 0; l < 8; ++l) a.add(l, load_any(r + c + l));
+            for (int l = 0; l < 8; ++l) a.add(l, load_u(r + c + l));
         if (tw - c >= 4) {
-            for (int l = 0; l < 4; ++l) b.add(l, load_any(r + c + l));
+            for (int l = 0; l < 4; ++l) b.add(l, load_u(r + c + l));
             c += 4;
         }
-        for (; c < tw; ++c) b.add(0, load_any(r + c));
+        for (; c < tw; ++c) b.add(0, load_u(r + c));
     };
     auto reduce = [&](const f32* s, const f32* q) {
         for (int j = 0; j < 4; ++j) {
@@ -120,7 +116,7 @@ inline void normalise_row(const f32* C, const f32* S, const f32* Q, int dw, D* o
         const f32 y = std::fma(y0 * e, p, y0);
         const f32 r = live ? y * (k * num) : 0.0f;
         if constexpr (std::is_same_v<D, f32>) {
-            store_any(out + x, r);
+            store_u(out + x, r);
         } else {
             // Negative results and NaN store 0, results of 255 and above 255.
             out[x] = !(r > 0.0f) ? u8(0) : r >= 255.0f ? u8(255) : u8(cvt_s32(round_even(r)));
@@ -145,7 +141,7 @@ StatusCode direct_coefficient(const S* img, int imgStep, ImageSize isz, const S*
     // otherwise give arbitrary values).
     if (thr > nT * nT) {
         for (int y = 0; y < dh; ++y)
-            for (int x = 0; x < dw; ++x) store_any(row_at(dst, dstStep, y) + x, D(0));
+            for (int x = 0; x < dw; ++x) store_u(row_at(dst, dstStep, y) + x, D(0));
         return StatusOk;
     }
     const bool out8u = std::is_same_v<D, u8>;
@@ -159,7 +155,7 @@ StatusCode direct_coefficient(const S* img, int imgStep, ImageSize isz, const S*
         for (int c = 0; c < tw; ++c)
             for (int x = 0; x < dw; ++x) {
                 if constexpr (std::is_same_v<S, f32>) {
-                    const f32 v = load_any(p + x + c);
+                    const f32 v = load_u(p + x + c);
                     Sm[x] = v + Sm[x];
                     Q[x] = std::fma(v, v, Q[x]);
                 } else {
@@ -173,10 +169,10 @@ StatusCode direct_coefficient(const S* img, int imgStep, ImageSize isz, const S*
             const S* p = pix(y + r);
             const S* t = row_at(tpl, tplStep, r);
             for (int c = 0; c < tw; ++c) {
-                const S tc = load_any(t + c);
+                const S tc = load_u(t + c);
                 for (int x = 0; x < dw; ++x) {
                     if constexpr (std::is_same_v<S, f32>)
-                        C[x] = std::fma(tc, load_any(p + x + c), C[x]);
+                        C[x] = std::fma(tc, load_u(p + x + c), C[x]);
                     else
                         C[x] += s32(tc) * p[x + c];
                 }
@@ -188,7 +184,7 @@ StatusCode direct_coefficient(const S* img, int imgStep, ImageSize isz, const S*
             for (int c = 0; c < tw; ++c)
                 for (int x = 0; x < dw; ++x) {
                     if constexpr (std::is_same_v<S, f32>) {
-                        const f32 o = load_any(po + x + c), e = load_any(pe + x + c);
+                        const f32 o = load_u(po + x + c), e = load_u(pe + x + c);
                         Sm[x] = (e - o) + Sm[x];
                         const f32 u = std::fma(o, o, -Q[x]);
                         Q[x] = std::fma(e, e, -u);

@@ -17,7 +17,8 @@
 
 #include "core/impl.h"
 #include "filter/window/window.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
+#include "simd/rules.h"
 
 ZOT_USE(zotiThreshold_Val_32f_C1R);
 ZOT_USE(zotiSqrt_32f_C1R);

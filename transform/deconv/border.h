@@ -29,7 +29,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 
 namespace zot::deconv {
 
@@ -90,11 +91,5 @@ void extend(s64 W, s64 H, s64 k, f32 thr, const BlockSums& K, Px&& px, Put&& put
 }
 
 // A float at a byte address of any alignment.
-inline f32 load_f32(const void* p) {
-    f32 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store_f32(void* p, f32 v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace zot::deconv

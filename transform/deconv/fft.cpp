@@ -196,7 +196,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
     for (int ch = 0; ch < C; ++ch) {
         Complex32fc* work = s.work + ch * n2;
         Complex32fc* spec = s.spectrum + ch * n2;
-        auto px = [&](s64 y, s64 x) { return load_f32(src + y * srcStep + 4 * (x * C + ch)); };
+        auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) work[(t + y) * N + t + x].re = px(y, x);
         prefix_sums(s.kernel + ch, C, k, prefix);
@@ -208,7 +208,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) {
                 const f32 v = work[y * N + x].re;
-                store_f32(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
+                store_u<f32>(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
             }
     }
     return StatusOk;

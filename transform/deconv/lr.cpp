@@ -38,7 +38,7 @@
 
 #include "core/impl.h"
 #include "transform/deconv/border.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/rows1d.h"
 
@@ -239,7 +239,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         f32* U = s.estimate + t * S + t;
         f32* B = s.blur + t * S + t;
         f32* Q = s.correction + t * S + t;
-        auto px = [&](s64 y, s64 x) { return load_f32(src + y * srcStep + 4 * (x * C + ch)); };
+        auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) X[(t + y) * S + t + x] = px(y, x);
         // The kernel's prefix sums in the correction image, cleared again below.
@@ -274,7 +274,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         for (s64 y = 0; y < H; ++y)
             for (s64 x = 0; x < W; ++x) {
                 const f32 v = U[(t + y) * S + t + x];
-                store_f32(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
+                store_u<f32>(dst + y * dstStep + 4 * (x * C + ch), std::fabs(v) > thr ? v : 0.0f);
             }
     }
     return StatusOk;

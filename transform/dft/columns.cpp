@@ -8,7 +8,7 @@
 #include "transform/dft/butterfly.h"
 #include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::dft {
 

@@ -9,7 +9,7 @@
 #include "transform/dft/plan.h"
 #include "transform/dft/tables.h"
 #include "transform/fft/fft.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::dft {
 

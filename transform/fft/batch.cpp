@@ -14,7 +14,7 @@
 #include "transform/fft/rowio.h"
 #include "transform/fft/transpose.h"
 #include "transform/fft/twiddle.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::fft {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "transform/fft/dct.h"
-#include "transform/image/frame.h"
+#include "transform/image/rows_columns.h"
 
 struct DctSpec2D {
     std::uint32_t id;
@@ -50,12 +50,12 @@ StatusCode dct2d(const float* pSrc, int srcStep, float* pDst, int dstStep, const
         for (int k = 0; k < K; ++k) {
             for (int x = 0; x < 8; ++x) off[x] = 4 * (P * x + k);
             for (s64 y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) B[64 * k + 8 * y + x] = ldf(bytes(pSrc, srcStep * y + off[x]));
+                for (int x = 0; x < 8; ++x) B[64 * k + 8 * y + x] = load_u<float>(bytes(pSrc, srcStep * y + off[x]));
         }
         for (int k = 0; k < K; ++k) dct8x8Block(B + 64 * k, Inv);
         for (int k = 0; k < K; ++k)
             for (s64 y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) stf(bytes(pDst, dstStep * y + 4 * (P * x + k)), B[64 * k + 8 * y + x]);
+                for (int x = 0; x < 8; ++x) store_u<float>(bytes(pDst, dstStep * y + 4 * (P * x + k)), B[64 * k + 8 * y + x]);
         return StatusOk;
     }
     const fft::DctSpec1D* R = sp->rowSpec;

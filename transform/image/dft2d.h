@@ -8,7 +8,7 @@
 
 #include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
-#include "transform/image/frame.h"
+#include "transform/image/rows_columns.h"
 
 // The 56-byte header at the first 64-byte boundary of the caller's block; the one-dimensional
 // specification blocks follow from 64 bytes on, each at a 64-byte boundary. The initialiser

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "transform/fft/fft.h"
-#include "transform/image/frame.h"
+#include "transform/image/rows_columns.h"
 
 // The specification header at the first 64-byte boundary of the caller's block; the
 // one-dimensional specifications follow from 128 bytes on, each at a 64-byte boundary. The

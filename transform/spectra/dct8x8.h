@@ -4,7 +4,7 @@
 // and the entry forms with a row step, level shift and clipping.
 #pragma once
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::spectra {
 

@@ -8,7 +8,7 @@
 
 #include "core/impl.h"
 #include "transform/spectra/pack.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::spectra {
 namespace {
@@ -30,10 +30,10 @@ void pairs_row(const f32* a, const f32* b, f32* d, s64 K) {
             for (int k = 0; k < 3; ++k) {
                 const s64 r = 6 * j + k, i = r + 3;
                 f32 dr, di;
-                cmul<Conj>(load_any(a + r), load_any(a + i), load_any(b + r), load_any(b + i), &dr,
+                cmul<Conj>(load_u(a + r), load_u(a + i), load_u(b + r), load_u(b + i), &dr,
                            &di);
-                store_any(d + r, dr);
-                store_any(d + i, di);
+                store_u(d + r, dr);
+                store_u(d + i, di);
             }
     } else {
         // Lane l holds the real part when (l / C) is even; its partner lane is l ^ C.
@@ -87,15 +87,15 @@ void mulpack_kernel(const f32* A, s64 as, const f32* B, s64 bs, f32* D, s64 ds, 
             for (int k = 0; k < nch; ++k) {
                 const s64 e = C * c + k;
                 if (!complex) {
-                    store_any(d0 + e, load_any(a0 + e) * load_any(b0 + e));
+                    store_u(d0 + e, load_u(a0 + e) * load_u(b0 + e));
                 } else {
                     const f32 *a1 = row_at(A, as, r + 1), *b1 = row_at(B, bs, r + 1);
                     f32* d1 = row_at(D, ds, r + 1);
                     f32 dr, di;
-                    cmul<Conj>(load_any(a0 + e), load_any(a1 + e), load_any(b0 + e),
-                               load_any(b1 + e), &dr, &di);
-                    store_any(d0 + e, dr);
-                    store_any(d1 + e, di);
+                    cmul<Conj>(load_u(a0 + e), load_u(a1 + e), load_u(b0 + e),
+                               load_u(b1 + e), &dr, &di);
+                    store_u(d0 + e, dr);
+                    store_u(d1 + e, di);
                 }
             }
         }

@@ -13,10 +13,10 @@
 
 #include <cstdint>
 
-#include "transform/spectra/unaligned.h"
-#include "vector/lanes.h"
+#include "simd/access.h"
+#include "simd/lanes.h"
 #include "vector/rows/copyset.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::spectra {
 
@@ -174,7 +174,7 @@ inline void mirror_results(const f32* m, const f32* r, f32* d, s64 p, Flips flip
 // F(u, v) of channel k at a real column: v = 0 (packed column 0) or v = W/2 (packed column W-1).
 template <int C>
 inline Complex32fc real_entry(const f32* src, s64 step, const PackShape& s, s64 u, s64 col, int k) {
-    auto at = [&](s64 r) { return load_any(row_at(src, step, r) + C * col + k); };
+    auto at = [&](s64 r) { return load_u(row_at(src, step, r) + C * col + k); };
     if (u == 0) return {at(0), 0.0f};
     if (s.bottom_real() && u == s.h / 2) return {at(s.h - 1), 0.0f};
     if (u <= s.reals()) return {at(2 * u - 1), at(2 * u)};
@@ -195,7 +195,7 @@ inline void extend_row(const f32* src, s64 step, const PackShape& s, s64 u, Comp
     const f32* mir = row_at(src, step, um);
     // The real columns of this row.
     auto real_col = [&](s64 c, Complex32fc* o) {
-        for (int k = 0; k < C; ++k) store_any(o + k, real_entry<C>(src, step, s, u, c, k));
+        for (int k = 0; k < C; ++k) store_u(o + k, real_entry<C>(src, step, s, u, c, k));
     };
     real_col(0, out);
     if (s.right_real() && w > 1) real_col(w - 1, out + C * (w / 2));
@@ -226,15 +226,15 @@ inline void pack_row(const Complex32fc* src, s64 step, const PackShape& s, s64 r
         for (int k = 0; k < C; ++k) {
             f32 x;
             if (r == 0) {
-                x = load_any(row_at(src, step, 0) + C * v + k).re;
+                x = load_u(row_at(src, step, 0) + C * v + k).re;
             } else if (s.bottom_real() && r == h - 1) {
-                x = load_any(row_at(src, step, h / 2) + C * v + k).re;
+                x = load_u(row_at(src, step, h / 2) + C * v + k).re;
             } else {
                 const s64 m = (r + 1) / 2;
-                const Complex32fc z = load_any(row_at(src, step, m) + C * v + k);
+                const Complex32fc z = load_u(row_at(src, step, m) + C * v + k);
                 x = (r % 2 == 1) ? z.re : z.im;
             }
-            store_any(out + C * c + k, x);
+            store_u(out + C * c + k, x);
         }
     };
     real_col(0, 0);

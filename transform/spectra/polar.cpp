@@ -9,7 +9,7 @@
 #include "vector/kernels/magnitude.h"
 #include "vector/rows/roots.h"
 #include "vector/rows/rows1d.h"
-#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vm_walk.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::spectra {
@@ -113,8 +113,8 @@ void polar_pack_c1(const Runs& runs, const f32* src, s64 srcStep, f32* dst, s64 
         }
         mirror(h - 1);
     }
-    auto at = [&](s64 r, s64 c) { return load_any(row_at(src, srcStep, r) + c); };
-    auto put = [&](s64 r, s64 c, f32 x) { store_any(row_at(dst, dstStep, r) + c, x); };
+    auto at = [&](s64 r, s64 c) { return load_u(row_at(src, srcStep, r) + c); };
+    auto put = [&](s64 r, s64 c, f32 x) { store_u(row_at(dst, dstStep, r) + c, x); };
     const int real_cols = s.right_real() && w > 1 ? 2 : 1;
     for (int i = 0; i < real_cols; ++i) {
         const s64 c = i == 0 ? 0 : w - 1, v = i == 0 ? 0 : w / 2;

@@ -34,7 +34,7 @@
 
 #include "core/impl.h"
 #include "transform/image/seal.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace zot::spectra {
 namespace {

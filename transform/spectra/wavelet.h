@@ -4,7 +4,7 @@
 // border the filters reach around every region.
 #pragma once
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 struct WaveletSpec;
 

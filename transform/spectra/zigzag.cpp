@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/impl.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::spectra {
 namespace {

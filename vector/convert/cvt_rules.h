@@ -1,8 +1,8 @@
 // The conversion rules of the depth-conversion family as 16-lane vector helpers: the MXCSR settings
 // of the rounding modes, exact power-of-two multipliers for floating scale factors, widening loads
 // into 32-bit lanes, and the adapter that runs a conversion's 16-element operation on the
-// element-wise engine (image/engine/engine.h). Saturation, rounding and the scale-factor classes
-// are the shared rules of vector/rules.h and vector/lanes.h.
+// row walk (simd/row_walk.h). Saturation, rounding and the scale-factor classes
+// are the shared rules of simd/rules.h and simd/lanes.h.
 #pragma once
 
 #include <immintrin.h>
@@ -11,9 +11,9 @@
 #include <type_traits>
 
 #include "core/fpcontrol.h"
-#include "image/engine/engine.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/row_walk.h"
+#include "simd/rules.h"
 
 namespace zot::cvt {
 
@@ -143,17 +143,8 @@ struct Lanes16 {
 // streams the body (the caller fences after its last row).
 template <class S, class D, class Op>
 inline void run_row(const S* s, D* d, s64 n, const Op& op, __mmask16 keep = 0xFFFF, bool nt = false) {
-    if constexpr (IsEngineOp<Op>::value) engine::run_row(op, d, n, keep != 0xFFFF, nt, s);
-    else engine::run_row(Lanes16<S, D, Op>{op}, d, n, keep != 0xFFFF, nt, s);
-}
-
-// Rows of an image with byte steps (contiguous images walked as one row), fenced when streamed.
-template <class S, class D, class Op>
-inline void run_image(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op,
-                      __mmask16 keep = 0xFFFF, bool nt = false) {
-    const engine::Region r{n, h};
-    if constexpr (IsEngineOp<Op>::value) engine::run_image(op, d, ds, r, keep != 0xFFFF, nt, engine::Src<S>{s, ss});
-    else engine::run_image(Lanes16<S, D, Op>{op}, d, ds, r, keep != 0xFFFF, nt, engine::Src<S>{s, ss});
+    if constexpr (IsEngineOp<Op>::value) walk::run_row(op, d, n, keep != 0xFFFF, nt, s);
+    else walk::run_row(Lanes16<S, D, Op>{op}, d, n, keep != 0xFFFF, nt, s);
 }
 
 // --- Float lanes to integers -----------------------------------------------------------------------

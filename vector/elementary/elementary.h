@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/visibility.h"
+#include "simd/visibility.h"
 
 namespace zot {
 

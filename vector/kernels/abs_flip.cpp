@@ -1,6 +1,6 @@
 // Saturating absolute values of signed integers and reversal of runs, out of place and in place.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 
 namespace zot::kern {
@@ -11,7 +11,7 @@ template <class T>
 void abs_sat(const T* src, T* dst, int len) {
     if (len < 1) return;
     constexpr int L = 64 / sizeof(T);
-    for_lanes<L>(len, [&](s64 i, Mask<L> m) {
+    walk::for_lanes<L>(len, [&](s64 i, Mask<L> m) {
         if constexpr (sizeof(T) == 2) {
             _mm512_mask_storeu_epi16(dst + i, m, abs_sat16(_mm512_maskz_loadu_epi16(m, src + i)));
         } else {

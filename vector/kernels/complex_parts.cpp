@@ -1,8 +1,8 @@
 // Complex parts: conjugation (sign flip of float imaginary parts, saturated negation of 16-bit
 // ones), splitting complex runs into real or imaginary parts and building them from real runs.
 // The 64-bit float split and combine stream their stores above about 4 MiB of output.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -18,13 +18,13 @@ constexpr s64 kStreamCplx64 = 131072 + 4;
 template <int L, class F>
 void for_lanes_stream(s64 n, const void* dst, s64 dst_bytes_per_elem, bool nt, F&& f) {
     if (!nt) {
-        for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
+        walk::for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
         return;
     }
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(dst);
     s64 head = s64((64 - (a & 63)) & 63);
     if (head % dst_bytes_per_elem != 0) {  // the destination can never reach a 64-byte boundary
-        for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
+        walk::for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
         return;
     }
     head /= dst_bytes_per_elem;
@@ -46,7 +46,7 @@ void conj_32fc(const Complex32fc* src, Complex32fc* dst, int len) {
     const f32* s = &src->re;
     f32* d = &dst->re;
     const __m512i sign = _mm512_set1_epi64((long long)0x8000000000000000ull);
-    for_lanes<16>(s64(len) * 2, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(s64(len) * 2, [&](s64 i, __mmask16 m) {
         const __m512i x = _mm512_maskz_loadu_epi32(m, s + i);
         _mm512_mask_storeu_epi32(d + i, m, _mm512_xor_si512(x, sign));
     });
@@ -56,7 +56,7 @@ void conj_16sc(const Cplx16s* src, Cplx16s* dst, int len) {
     if (len < 1) return;
     const s16* s = &src->re;
     s16* d = &dst->re;
-    for_lanes<32>(s64(len) * 2, [&](s64 i, __mmask32 m) {
+    walk::for_lanes<32>(s64(len) * 2, [&](s64 i, __mmask32 m) {
         const __m512i x = _mm512_maskz_loadu_epi16(m, s + i);
         const __m512i y = _mm512_mask_subs_epi16(x, 0xAAAAAAAAu, _mm512_setzero_si512(), x);
         _mm512_mask_storeu_epi16(d + i, m, y);
@@ -71,7 +71,7 @@ void split_32fc(const Complex32fc* src, f32* dst, int len) {
     const __m512i idx = _mm512_set_epi32(30 + Which, 28 + Which, 26 + Which, 24 + Which, 22 + Which, 20 + Which,
                                          18 + Which, 16 + Which, 14 + Which, 12 + Which, 10 + Which, 8 + Which,
                                          6 + Which, 4 + Which, 2 + Which, Which);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const s64 r = len - i;
         const __m512 a = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 0), s + 2 * i);
         const __m512 b = _mm512_maskz_loadu_ps(pair_half<16>(m, r, 1), s + 2 * i + 16);
@@ -83,7 +83,7 @@ template <int Which>
 void split_16sc(const Cplx16s* src, s16* dst, int len) {
     if (len < 1) return;
     const std::uint32_t* s = reinterpret_cast<const std::uint32_t*>(src);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         __m512i x = _mm512_maskz_loadu_epi32(m, s + i);
         if constexpr (Which == 1) x = _mm512_srli_epi32(x, 16);
         _mm512_mask_cvtepi32_storeu_epi16(dst + i, m, x);
@@ -131,7 +131,7 @@ template <Build B>
 void build_16sc(const s16* re, const s16* im, Cplx16s* dst, int len) {
     if (len < 1) return;
     std::uint32_t* d = reinterpret_cast<std::uint32_t*>(dst);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         __m512i v = _mm512_setzero_si512();
         if constexpr (B != Build::Im) v = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, re + i));
         if constexpr (B != Build::Re)

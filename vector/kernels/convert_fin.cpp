@@ -1,11 +1,11 @@
 // Final float-to-integer conversions with a scale factor: x * 2^-sf, limited by the type's clamp
 // constant (a NaN takes the constant), rounded half away from zero by adding one half to the
 // magnitude with truncation, and saturated. The 64-bit integer form rounds by a bias and a shift.
-#include "vector/kernels/lanes.h"
+#include "vector/kernels/kernel_helpers.h"
 #include <cfloat>
 
 #include "core/fpcontrol.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -52,7 +52,7 @@ void cnvrt_fin_32f(const f32* src, D* dst, int len, int sf) {
     InvalidHider hide;
     const bool scale = sf != 0;
     const __m512 mult = _mm512_set1_ps(scale_factor(sf));
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         __m512 x = _mm512_maskz_loadu_ps(m, src + i);
         if (scale) x = _mm512_mul_ps(x, mult);
         if constexpr (std::is_same_v<D, s8>) {
@@ -80,7 +80,7 @@ void cnvrt_fin_64f(const f64* src, s32* dst, int len, int sf) {
     InvalidHider hide;
     const bool scale = sf != 0;
     const __m512d mult = _mm512_set1_pd(f64(scale_factor(sf)));
-    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         __m512d x = _mm512_maskz_loadu_pd(m, src + i);
         if (scale) x = _mm512_mul_pd(x, mult);
         const __m512d y = _mm512_min_pd(x, _mm512_set1_pd(2147483647.0));
@@ -95,7 +95,7 @@ void cnvrt_64s32s(const zot64s* src, s32* dst, int len, int sf) {
     if (len < 1) return;
     const RoundShift<64, Rnd::Away, true> rs(sf < 1 ? 1 : sf > 63 ? 63 : sf);
     const __m512i lo = _mm512_set1_epi64(-2147483648ll), hi = _mm512_set1_epi64(2147483647ll);
-    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         const __m512i q = _mm512_min_epi64(_mm512_max_epi64(rs(_mm512_maskz_loadu_epi64(m, src + i)), lo), hi);
         _mm512_mask_cvtepi64_storeu_epi32(dst + i, m, q);
     });

@@ -4,8 +4,8 @@
 //   32s: (n 2^-sf) / d.   32s by 16s: (n / d) 2^-sf.
 //   16sc: (c a + d b, a d - b c) times 2^-sf / (a a + b b); a zero divisor gives 0 + 0i.
 //   16sc by a constant: the same with 2^-sf / (a a + b b) formed once.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -30,7 +30,7 @@ int div_int(const D* dv, const N* nv, D* dst, int len, int sf) {
     const __m512d s = _mm512_set1_pd(pow2d(-clamp_sf(sf))), one = _mm512_set1_pd(1.0);
     constexpr f64 lo = f64(Limits<D>::lo), hi = f64(Limits<D>::hi);
     __mmask8 zero = 0;
-    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         __m256i d32, n32;
         if constexpr (sizeof(D) == 4) d32 = _mm256_maskz_loadu_epi32(m, dv + i);
         else d32 = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, dv + i));
@@ -69,7 +69,7 @@ int div_16sc(const Cplx16s* px, const Cplx16s* py, Cplx16s* pd, int len, int sf)
     auto* ds = reinterpret_cast<std::uint32_t*>(pd);
     const __m512d s = _mm512_set1_pd(pow2d(-clamp_sf(sf))), one = _mm512_set1_pd(1.0);
     __mmask8 zero = 0;
-    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         const __m256i xw = _mm256_maskz_loadu_epi32(m, xs + i), yw = _mm256_maskz_loadu_epi32(m, ys + i);
         const __mmask8 z = _mm256_cmpeq_epi32_mask(xw, _mm256_setzero_si256()) & m;
         zero |= z;
@@ -94,7 +94,7 @@ void div_c_16sc(const Cplx16s* px, Cplx16s k, Cplx16s* pd, int len, int sf) {
     const f64 ka = k.re, kb = k.im;
     const f64 t = pow2d(-clamp_sf(sf)) / (ka * ka + kb * kb);
     const __m512d a = _mm512_set1_pd(ka), b = _mm512_set1_pd(kb), vt = _mm512_set1_pd(t);
-    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         __m512d c, d;
         parts(_mm256_maskz_loadu_epi32(m, xs + i), c, d);
         const __m512d nre = _mm512_add_pd(_mm512_mul_pd(c, a), _mm512_mul_pd(d, b));

@@ -6,8 +6,8 @@
 //     1 / (a a + b b); a zero a a + b b gives the default NaN in both parts.
 //   y / x (double complex): the same numerators times 1 / (a a + b b) by a true division.
 // No fused multiply-adds: every product and sum is rounded on its own.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -21,7 +21,7 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
                            : c < 0.0f ? _mm512_set1_ps(-__builtin_inff())
                                       : f32_of_bits(kQNaN32);
     __mmask16 zero = 0;
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         __m512 x = _mm512_maskz_loadu_ps(m, src + i);
         const __mmask16 z = _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_EQ_OQ);
         zero |= z & m;
@@ -43,7 +43,7 @@ int div_32fc(const Complex32fc* px, const Complex32fc* py, Complex32fc* pd, int 
     f32* ds = &pd->re;
     const __m512 two = _mm512_set1_ps(2.0f), nan = f32_of_bits(kQNaN32);
     __mmask16 zero = 0;
-    for_lanes<16>(s64(len) * 2, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(s64(len) * 2, [&](s64 i, __mmask16 m) {
         const __m512 x = _mm512_maskz_loadu_ps(m, xs + i);  // a, b
         const __m512 y = _mm512_maskz_loadu_ps(m, ys + i);  // c, d
         const __m512 sq = _mm512_mul_ps(x, x);
@@ -71,7 +71,7 @@ int div_64fc(const Cplx64f* px, const Cplx64f* py, Cplx64f* pd, int len) {
     f64* ds = &pd->re;
     const __m512d one = _mm512_set1_pd(1.0), nan = f64_of_bits(kQNaN64);
     __mmask8 zero = 0;
-    for_lanes<8>(s64(len) * 2, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(s64(len) * 2, [&](s64 i, __mmask8 m) {
         const __m512d x = _mm512_maskz_loadu_pd(m, xs + i);
         const __m512d y = _mm512_maskz_loadu_pd(m, ys + i);
         const __m512d sq = _mm512_mul_pd(x, x);

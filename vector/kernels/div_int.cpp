@@ -8,8 +8,8 @@
 //   8u and the reverse 16u: the estimate refined twice as q1 = q0 + e q0, q = q1 + (e e) q1; an
 //     exact half may round either way there.
 // Zero divisors: 16s gives 32767, -32768 or 0 by the dividend's sign, 8u 255 or 0, 16u 65535.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -22,7 +22,7 @@ inline __m512 widen16_hi(__m256i v) {  // v * 65536 as floats, exact
 int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512 S = _mm512_set1_ps(pow2f(-sf)), two = _mm512_set1_ps(2.0f);
     __mmask16 zero = 0;
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m256i d16 = _mm256_maskz_loadu_epi16(m, dv + i), n16 = _mm256_maskz_loadu_epi16(m, nv + i);
         const __mmask16 z = _mm256_cmpeq_epi16_mask(d16, _mm256_setzero_si256()) & m;
         zero |= z;
@@ -44,7 +44,7 @@ int div_16s_double(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512d sc = _mm512_set1_pd(pow2d(sf)), one = _mm512_set1_pd(1.0);
     const __m512d lo = _mm512_set1_pd(-32768.0), hi = _mm512_set1_pd(32767.0);
     __mmask8 zero = 0;
-    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         const __m256i d32 = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, dv + i));
         const __m256i n32 = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, nv + i));
         const __mmask8 z = _mm256_cmpeq_epi32_mask(d32, _mm256_setzero_si256()) & m;
@@ -72,7 +72,7 @@ void div_c_16s(const s16* src, s16 c, s16* dst, int len, int sf) {
     const __m512 vr = _mm512_set1_ps(r);
     // Products beyond the 32-bit range are limited so that they convert with their own sign.
     const __m512 lo = _mm512_set1_ps(-2147483648.0f), hi = _mm512_set1_ps(2147483520.0f);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m512 x = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, src + i)));
         const __m512 y = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(x, vr), lo), hi);
         _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, _mm512_cvtps_epi32(y));
@@ -96,7 +96,7 @@ int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
     const __m512 at_zero = _mm512_set1_ps(pow2f(sf >= 0 ? -15 : -sf - 15));
     const __m512i dshift = _mm512_set1_epi32(sf > 0 ? sf : 0), nshift = _mm512_set1_epi32(sf < 0 ? -sf : 0);
     __mmask16 zero = 0;
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m512i d = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, dv + i));
         const __m512i n = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, nv + i));
         const __mmask16 z = _mm512_cmpeq_epi32_mask(d, _mm512_setzero_si512()) & m;
@@ -113,7 +113,7 @@ int div_c_rev_16u(const u16* src, u16 c, u16* dst, int len) {
     if (len < 1) return 0;
     const __m512 C = _mm512_set1_ps(f32(c));
     __mmask16 zero = 0;
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m512i x = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, src + i));
         const __mmask16 z = _mm512_cmpeq_epi32_mask(x, _mm512_setzero_si512());
         zero |= z & m;

@@ -5,8 +5,8 @@
 //   kernel a(k+2) = P a(k+1) - a(k).
 // Element k and element n-1-k are multiplied by the same float 0.54 - a(k); the middle element of
 // an odd run is passed through unchanged.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -22,7 +22,7 @@ constexpr int kChunk = 512;  // weights generated per pass
 template <int F>
 void apply(const f32* src, f32* dst, s64 n, s64 k0, s64 count, const f32* w, const f32* wr) {
     const s64 front = k0 * F, back = (n - k0 - count) * F, m = count * F;
-    for_lanes<16>(m, [&](s64 i, __mmask16 mk) {
+    walk::for_lanes<16>(m, [&](s64 i, __mmask16 mk) {
         const __m512 ww = _mm512_maskz_loadu_ps(mk, w + i), wb = _mm512_maskz_loadu_ps(mk, wr + i);
         _mm512_mask_storeu_ps(dst + front + i, mk, _mm512_mul_ps(_mm512_maskz_loadu_ps(mk, src + front + i), ww));
         _mm512_mask_storeu_ps(dst + back + i, mk, _mm512_mul_ps(_mm512_maskz_loadu_ps(mk, src + back + i), wb));

@@ -9,8 +9,8 @@
 //     sqrt(s) 2^-sf rounded to nearest (ties to even) and saturated to 32767 for every sf.
 #include "vector/kernels/magnitude.h"
 
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/roots.h"
 
 namespace zot::kern {
@@ -183,7 +183,7 @@ void magn_16sc(const Cplx16s* src, s16* dst, int len, int sf) {
     if (len < 1) return;
     const MagnInt op(sf);
     const auto* w = reinterpret_cast<const std::uint32_t*>(src);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         _mm512_mask_cvtepi32_storeu_epi16(dst + i, m, op(_mm512_maskz_loadu_epi32(m, w + i)));
     });
 }
@@ -191,7 +191,7 @@ void magn_16sc(const Cplx16s* src, s16* dst, int len, int sf) {
 void magn_16s(const s16* re, const s16* im, s16* dst, int len, int sf) {
     if (len < 1) return;
     const MagnInt op(sf);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m512i a = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, re + i));
         const __m512i b = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, im + i));
         _mm512_mask_cvtepi32_storeu_epi16(dst + i, m, op(_mm512_or_si512(a, _mm512_slli_epi32(b, 16))));

@@ -1,7 +1,7 @@
 // Element-wise minimum and maximum of two runs, in place: srcdst[k] = min or max of src[k] and
 // srcdst[k], signed for 16s and unsigned for 8u and 16u.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -11,7 +11,7 @@ template <class T, bool Max>
 void min_max_every(const T* src, T* srcdst, int len) {
     if (len < 1) return;
     constexpr int L = 64 / sizeof(T);
-    for_lanes<L>(len, [&](s64 i, Mask<L> m) {
+    walk::for_lanes<L>(len, [&](s64 i, Mask<L> m) {
         if constexpr (sizeof(T) == 1) {
             const __m512i a = _mm512_maskz_loadu_epi8(m, src + i), b = _mm512_maskz_loadu_epi8(m, srcdst + i);
             _mm512_mask_storeu_epi8(srcdst + i, m, Max ? _mm512_max_epu8(a, b) : _mm512_min_epu8(a, b));

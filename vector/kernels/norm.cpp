@@ -7,8 +7,8 @@
 // infinity norm keeps a lane's running value unless it is greater than the new one, so a NaN lasts
 // until its lane meets the next element. For a difference, a - b is rounded first.
 // The 16-bit norms are exact (the L1 sums modulo 2^32).
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -120,7 +120,7 @@ template <bool Diff>
 void norm_inf_16s(const s16* a, const s16* b, int len, s32* out) {
     if (len < 1) return;
     __m512i mx = _mm512_setzero_si512();
-    for_lanes<32>(len, [&](s64 i, __mmask32 m) { mx = _mm512_max_epu16(mx, abs16<Diff>(m, a, b, i)); });
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) { mx = _mm512_max_epu16(mx, abs16<Diff>(m, a, b, i)); });
     const __m512i lo = _mm512_and_si512(mx, _mm512_set1_epi32(0xFFFF));
     *out = s32(_mm512_reduce_max_epu32(_mm512_max_epu32(lo, _mm512_srli_epi32(mx, 16))));
 }
@@ -130,7 +130,7 @@ void norm_l1_16s(const s16* a, const s16* b, int len, u32* out) {
     if (len < 1) return;
     __m512i acc = _mm512_setzero_si512();
     const __m512i low = _mm512_set1_epi32(0xFFFF);
-    for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
         const __m512i v = abs16<Diff>(m, a, b, i);
         acc = _mm512_add_epi32(acc, _mm512_add_epi32(_mm512_and_si512(v, low), _mm512_srli_epi32(v, 16)));
     });
@@ -144,7 +144,7 @@ void norm_l1_16s(const s16* a, const s16* b, int len, u32* out) {
 void norm_diff_l2_16s(const s16* a, const s16* b, int len, zot64s* out) {
     if (len < 1) return;
     __m512i acc = _mm512_setzero_si512();
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m512i x = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, a + i));
         const __m512i y = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, b + i));
         const __m512i d = _mm512_sub_epi32(x, y);

@@ -3,8 +3,8 @@
 // beyond the previous group, plus the offset, and every block adds the block's step (16 s or 8 s).
 // Element k always takes the value of its lane after k / 16 (k / 8) block steps. Integers are
 // converted in the rounding mode in force and saturated.
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 
 namespace zot::kern {
 
@@ -39,7 +39,7 @@ void slope_32f(D* dst, int len, const f32* offset, const f32* slope) {
     const f32 b = std::is_same_v<D, u16> ? *offset - 32768.0f : *offset;
     __m512 v = first_block(s, b);
     const __m512 inc = _mm512_set1_ps(16.0f * s);
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         if constexpr (std::is_same_v<D, f32>) {
             _mm512_mask_storeu_ps(dst + i, m, v);
         } else if constexpr (std::is_same_v<D, s16>) {
@@ -63,7 +63,7 @@ void slope_64f(D* dst, int len, const f64* offset, const f64* slope) {
     const f64 b = std::is_same_v<D, u32> ? *offset - 2147483648.0 : *offset;
     __m512d v = first_block(s, b);
     const __m512d inc = _mm512_set1_pd(8.0 * s);
-    for_lanes<8>(len, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         if constexpr (std::is_same_v<D, f64>) {
             _mm512_mask_storeu_pd(dst + i, m, v);
         } else {

@@ -3,8 +3,8 @@
 // complex 16-bit square rounds (re^2 - im^2) with sf and 2 re im as re im with sf - 1. Floating
 // complex squares are (re re - im im, re im + re im) with every product rounded (no fused
 // multiply-add).
-#include "vector/kernels/lanes.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/kernel_helpers.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 
 namespace zot::kern {
@@ -14,7 +14,7 @@ namespace {
 template <Cls C>
 void sqr_8u(const u8* src, u8* dst, int len, int sf) {
     const Sqr8<C> sq(sf);
-    for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
         _mm256_mask_storeu_epi8(dst + i, m, sq(_mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, src + i))));
     });
 }
@@ -22,7 +22,7 @@ void sqr_8u(const u8* src, u8* dst, int len, int sf) {
 template <class T, Cls C>
 void sqr_16(const T* src, T* dst, int len, int sf) {
     const Sqr16<T, C> sq(sf);
-    for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
         _mm512_mask_storeu_epi16(dst + i, m, sq(_mm512_maskz_loadu_epi16(m, src + i)));
     });
 }
@@ -48,7 +48,7 @@ void sqr_16sc(const Cplx16s* src, Cplx16s* dst, int len, int sf) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(src);
     auto* d = reinterpret_cast<std::uint32_t*>(dst);
     const __m512i rel = _mm512_set1_epi32(0xFFFF), iml = _mm512_set1_epi32(int(0xFFFF0000u));
-    for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m512i w = _mm512_maskz_loadu_epi32(m, s + i);
         const __m512i wi = _mm512_and_si512(w, iml);
         // (re^2 + im^2) - im^2 - im^2: the wrap of the sum for re = im = -32768 cancels.
@@ -64,7 +64,7 @@ void sqr_32fc(const Complex32fc* src, Complex32fc* dst, int len) {
     if (len < 1) return;
     const f32* s = &src->re;
     f32* d = &dst->re;
-    for_lanes<16>(s64(len) * 2, [&](s64 i, __mmask16 m) {
+    walk::for_lanes<16>(s64(len) * 2, [&](s64 i, __mmask16 m) {
         const __m512 x = _mm512_maskz_loadu_ps(m, s + i);
         const __m512 sq = _mm512_mul_ps(x, x);
         const __m512 p = _mm512_mul_ps(x, _mm512_permute_ps(x, 0xB1));  // re im in both lanes
@@ -77,7 +77,7 @@ void sqr_64fc(const Cplx64f* src, Cplx64f* dst, int len) {
     if (len < 1) return;
     const f64* s = &src->re;
     f64* d = &dst->re;
-    for_lanes<8>(s64(len) * 2, [&](s64 i, __mmask8 m) {
+    walk::for_lanes<8>(s64(len) * 2, [&](s64 i, __mmask8 m) {
         const __m512d x = _mm512_maskz_loadu_pd(m, s + i);
         const __m512d sq = _mm512_mul_pd(x, x);
         const __m512d p = _mm512_mul_pd(x, _mm512_permute_pd(x, 0x55));

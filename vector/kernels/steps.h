@@ -12,7 +12,7 @@
 
 #include <type_traits>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::kern {
 

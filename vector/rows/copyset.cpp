@@ -1,7 +1,7 @@
 // One-dimensional copy, fill and zero.
 #include "vector/rows/copyset.h"
 
-#include "image/engine/engine.h"
+#include "simd/stream_policy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -180,8 +180,8 @@ void set_run(E v, E* dst, s64 n) {
     for (auto& e : px) e = v;
     const Pattern pat = make_pattern(px, int(sizeof(E)));
     const bool aligned = (reinterpret_cast<std::uintptr_t>(dst) % sizeof(E)) == 0;
-    const bool nt = aligned && (sizeof(E) == 8 ? engine::streams(engine::Stream::SetRun64, n, n, 8, 8)
-                                               : engine::streams(engine::Stream::SetRun, bytes, bytes, 1, 1));
+    const bool nt = aligned && (sizeof(E) == 8 ? walk::streams(walk::Stream::SetRun64, n, n, 8, 8)
+                                               : walk::streams(walk::Stream::SetRun, bytes, bytes, 1, 1));
     fill_bytes(dst, std::size_t(bytes), pat, nt);
     if (nt) stream_fence();
 }
@@ -323,7 +323,7 @@ void copy_bytes_owned(const void* src, void* dst, std::size_t n, const Pattern& 
 }
 
 void copy_run(const void* src, void* dst, s64 n) {
-    if (engine::streams(engine::Stream::CopyRun, n, n, 1, 1)) {
+    if (walk::streams(walk::Stream::CopyRun, n, n, 1, 1)) {
         copy_bytes(src, dst, std::size_t(n), true);
         stream_fence();
         return;

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::rows {

@@ -20,7 +20,7 @@
 
 #include <type_traits>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::rows {
 

@@ -7,7 +7,7 @@
 
 #include <immintrin.h>
 
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/steps.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
@@ -20,14 +20,14 @@ namespace {
 // dst[i] = op(a[i], b[i]) on floats.
 template <class Op>
 inline void map2(const f32* a, const f32* b, f32* dst, int n, Op op) {
-    each16_to(dst, n, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, n, [&](int i, __mmask16 k) {
         __m512 x = _mm512_maskz_loadu_ps(k, a + i), y = _mm512_maskz_loadu_ps(k, b + i);
         _mm512_mask_storeu_ps(dst + i, k, op(x, y));
     });
 }
 template <class Op>
 inline void map1(const f32* a, f32* dst, int n, Op op) {
-    each16_to(dst, n, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, n, [&](int i, __mmask16 k) {
         _mm512_mask_storeu_ps(dst + i, k, op(_mm512_maskz_loadu_ps(k, a + i)));
     });
 }
@@ -50,7 +50,7 @@ inline void pack16(const __m512 re, const __m512 im, Complex32fc* dst, int n) {
 
 template <int Which>  // 0 both, 1 real only, 2 imaginary only
 void pack(const f32* re, const f32* im, Complex32fc* dst, int n) {
-    each16(n, [&](int i, __mmask16 k) {
+    walk::for_lanes<16, 2>(n, [&](int i, __mmask16 k) {
         __m512 r = Which == 2 ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(k, re + i);
         __m512 q = Which == 1 ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(k, im + i);
         pack16(r, q, dst + i, n - i);
@@ -198,10 +198,9 @@ template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
     if (c == 1.0) return copy_vector<f64>(src, dst, len);
     if (c == 0.0) return zero_vector<f64>(dst, len);
     const __m512d vc = _mm512_set1_pd(c);
-    for (int i = 0; i < len; i += 8) {
-        __mmask8 k = m8(len - i);
+    walk::for_lanes<8>(len, [&](int i, __mmask8 k) {
         _mm512_mask_storeu_pd(dst + i, k, _mm512_mul_pd(vc, _mm512_maskz_loadu_pd(k, src + i)));
-    }
+    });
     return StatusOk;
 }
 
@@ -210,7 +209,7 @@ template <> StatusCode mulc<f64>(const f64* src, f64 c, f64* dst, int len) {
 int div_kernel(const f32* divisor, const f32* dividend, f32* dst, int len) {
     const __m512 one = _mm512_set1_ps(1.0f);
     __mmask16 any = 0;
-    each16_to(dst, len, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
         const __m512 d = _mm512_mask_loadu_ps(one, k, divisor + i);
         const __mmask16 z = zero_divisors(d);
         any |= z;

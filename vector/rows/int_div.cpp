@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/div_ops.h"
 #include "vector/rows/loops.h"
@@ -38,12 +38,11 @@ template <class T>
 int div_rows(const T* divisor, const T* dividend, T* dst, int len, int sf, int mode) {
     return with_quotient<T>(mode, sf, [&](const auto& q) {
         __mmask16 anyz = 0;
-        for (int i = 0; i < len; i += 16) {
-            const __mmask16 k = m16(len - i);
+        walk::for_lanes<16>(len, [&](int i, __mmask16 k) {
             const __m512i d = load16(divisor + i, k);
             anyz |= _mm512_mask_testn_epi32_mask(k, d, d);
             store16(dst + i, k, q(d, load16(dividend + i, k)));
-        }
+        });
         return anyz ? 1 : 0;
     });
 }
@@ -70,10 +69,9 @@ template <class T>
 int divc_rows(const T* src, T c, T* dst, int len, int sf) {
     const IntQuotient<T, Rnd::Even> q(sf);
     const __m512i d = _mm512_set1_epi32(c);
-    for (int i = 0; i < len; i += 16) {
-        const __mmask16 k = m16(len - i);
+    walk::for_lanes<16>(len, [&](int i, __mmask16 k) {
         store16(dst + i, k, q(d, load16(src + i, k)));
-    }
+    });
     return 0;
 }
 

@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 
-#include "image/engine/engine.h"
+#include "simd/row_walk.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
@@ -75,12 +75,12 @@ struct ScaledOp {
 
 template <class T>
 void mul_rows(const T* a, const T* b, T* dst, int len, int sf) {
-    engine::run_row(ScaledOp<Arith::Mul, T>(sf, T(0)), dst, len, false, false, a, b);
+    walk::run_row(ScaledOp<Arith::Mul, T>(sf, T(0)), dst, len, false, false, a, b);
 }
 
 template <class T>
 void mulc_rows(const T* src, T c, T* dst, int len, int sf) {
-    engine::run_row(ScaledOp<Arith::Mul, T>(sf, c), dst, len, false, false, src);
+    walk::run_row(ScaledOp<Arith::Mul, T>(sf, c), dst, len, false, false, src);
 }
 
 // Sums and differences: Op 0 a + b, 1 b - a, 2 a - b; a null b takes the constant c.
@@ -88,8 +88,8 @@ template <int Op, class T>
 void addsub_rows(const T* a, const T* b, T c, T* dst, int len, int sf) {
     constexpr Arith A = Op == 0 ? Arith::Add : Op == 1 ? Arith::SubRev : Arith::Sub;
     const ScaledOp<A, T> op(sf, c);
-    if (b) engine::run_row(op, dst, len, false, false, a, b);
-    else engine::run_row(op, dst, len, false, false, a);
+    if (b) walk::run_row(op, dst, len, false, false, a, b);
+    else walk::run_row(op, dst, len, false, false, a);
 }
 
 template <int Op, class T>

@@ -11,7 +11,7 @@
 
 #include "core/fpcontrol.h"
 #include "vector/elementary/elementary.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/kernels/magnitude.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
@@ -26,8 +26,7 @@ template <class T>
 int int_sqrt(const T* src, T* dst, int len, int sf) {
     const IntRoot<T> root(sf);
     __mmask8 neg = 0;
-    for (int i = 0; i < len; i += 8) {
-        __mmask8 k = m8(len - i);
+    walk::for_lanes<8>(len, [&](int i, __mmask8 k) {
         __m256i v;
         if constexpr (sizeof(T) == 1) v = _mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(k, src + i));
         else if constexpr (std::is_same_v<T, u16>) v = _mm256_cvtepu16_epi32(_mm_maskz_loadu_epi16(k, src + i));
@@ -36,7 +35,7 @@ int int_sqrt(const T* src, T* dst, int len, int sf) {
         __m256i r = root(v);
         if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(dst + i, k, _mm256_cvtepi32_epi8(r));
         else _mm_mask_storeu_epi16(dst + i, k, _mm256_cvtepi32_epi16(r));
-    }
+    });
     return neg != 0;
 }
 
@@ -81,7 +80,7 @@ int sqrt_sfs_signed_kernel(const s16* src, s16* dst, int len, int sf) { return i
 int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
-    each16_to(dst, len, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
         __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
         neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
         _mm512_mask_storeu_ps(dst + i, k, root16(x));
@@ -178,7 +177,7 @@ StatusCode magnitude_sfs(const s16* re, const s16* im, s16* dst, int len, int sf
 StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     FloatRootEnv env;
-    each16_to(dst, len, [&](int i, __mmask16 k) {
+    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) {
         __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
         __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
         _mm512_mask_storeu_ps(dst + i, k, root16(p));

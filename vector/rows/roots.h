@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "core/fpcontrol.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::rows {
 

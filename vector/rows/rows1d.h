@@ -8,7 +8,7 @@
 // otherwise, and saturated to the element type.
 #pragma once
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::rows {

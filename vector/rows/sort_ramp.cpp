@@ -10,7 +10,8 @@
 #include <cstring>
 #include <utility>
 
-#include "vector/kernels/kernels.h"
+#include "simd/access.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/copyset.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
@@ -33,8 +34,6 @@ void select_sort(f32* v, int lo, int hi) {
 inline u32 key_of(u32 b) { return (b & 0x80000000u) ? ~b : b ^ 0x80000000u; }
 inline u32 float_of(u32 k) { return (k & 0x80000000u) ? k ^ 0x80000000u : ~k; }
 
-// The radix buffer needs no alignment.
-typedef u32 u32_any __attribute__((aligned(1), may_alias));
 
 inline s32 ramp_count(f32 x) {
     if (x > 2147483648.0f) return 2147483647;
@@ -85,7 +84,7 @@ StatusCode slope_int(T* dst, int n, f32 o, f32 s, f32 lo, f32 hi, Kernel kernel,
 // True when no two elements of v compare equal without having the same bits and none is
 // unordered: no NaN, and not both zeros. Every ascending order of v is then the same sequence.
 bool distinct_order(const f32* v, int len) {
-    const u32_any* b = reinterpret_cast<const u32_any*>(v);
+    const AnyAlias<u32>* b = reinterpret_cast<const AnyAlias<u32>*>(v);
     u32 nan = 0, pos0 = 0, neg0 = 0;
     for (int i = 0; i < len; ++i) {
         const u32 x = b[i];
@@ -188,13 +187,13 @@ StatusCode sort_ascend_inplace(f32* v, int len) {
 
 StatusCode sort_radix_ascend_inplace(f32* v, int len, u8* buffer) {
     if (const StatusCode bad = check_len(len, v, buffer)) return bad;
-    u32_any* w = reinterpret_cast<u32_any*>(buffer);
-    u32_any* area = w + 5144;
+    AnyAlias<u32>* w = reinterpret_cast<AnyAlias<u32>*>(buffer);
+    AnyAlias<u32>* area = w + 5144;
     u32* key = reinterpret_cast<u32*>(v);
     std::memset(buffer, 0, 5144 * 4);
-    u32_any* t0 = w;
-    u32_any* t1 = w + 2056;
-    u32_any* t2 = w + 4112;
+    AnyAlias<u32>* t0 = w;
+    AnyAlias<u32>* t1 = w + 2056;
+    AnyAlias<u32>* t2 = w + 4112;
     for (int i = 0; i < len; ++i) {
         u32 k = key_of(key[i]);
         key[i] = k;

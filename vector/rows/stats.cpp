@@ -8,7 +8,7 @@
 #include <immintrin.h>
 
 #include "vector/elementary/elementary.h"
-#include "vector/kernels/kernels.h"
+#include "vector/kernels/row_kernels.h"
 #include "vector/rows/loops.h"
 #include "vector/rows/rows1d.h"
 
@@ -39,14 +39,13 @@ void extreme_index(const f32* src, int len, f32* val, int* idx) {
     __m512i ri = _mm512_setzero_si512();
     __m512i iv = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i step = _mm512_set1_epi32(16);
-    for (int i = 0; i < len; i += 16) {
-        __mmask16 k = m16(len - i);
+    walk::for_lanes<16>(len, [&](int i, __mmask16 k) {
         __m512 x = _mm512_maskz_loadu_ps(k, src + i);
         __mmask16 t = _mm512_mask_cmp_ps_mask(k, x, r, Max ? _CMP_GT_OQ : _CMP_LT_OQ);
         r = _mm512_mask_mov_ps(r, t, x);
         ri = _mm512_mask_mov_epi32(ri, t, iv);
         iv = _mm512_add_epi32(iv, step);
-    }
+    });
     alignas(64) f32 l[16];
     alignas(64) s32 li[16];
     _mm512_store_ps(l, r);

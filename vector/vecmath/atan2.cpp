@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "vecmath_tables.h"
-#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vm_walk.h"
 
 namespace zot::vm {
 namespace {

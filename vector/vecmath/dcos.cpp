@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "vecmath_tables.h"
-#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vm_walk.h"
 
 namespace zot::vm {
 namespace {

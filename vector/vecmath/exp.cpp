@@ -2,7 +2,7 @@
 #include <cfloat>
 
 #include "vecmath_tables.h"
-#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vm_walk.h"
 
 namespace zot::vm {
 namespace {

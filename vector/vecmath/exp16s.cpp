@@ -7,7 +7,7 @@
 
 #include "vecmath_tables.h"
 #include "vector/elementary/elementary.h"
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot {

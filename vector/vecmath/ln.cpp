@@ -1,6 +1,6 @@
 // Single-precision natural logarithm kernels (LA, HA, EP) and their rare routine.
 #include "vecmath_tables.h"
-#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vm_walk.h"
 
 namespace zot::vm {
 namespace {

@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "vecmath_tables.h"
-#include "vector/vecmath/lanes.h"
-#include "vector/lanes.h"
+#include "simd/formula_lanes.h"
+#include "simd/row_walk.h"
+#include "simd/lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace {
@@ -60,8 +61,7 @@ int ln_kernel(const T* src, T* dst, int n, float mpy, void* scratch) {
     const float mpyln2 = mpy * hf(0x3F317218);
     for (int k = 0; k < 4; ++k) s[k] = mpy, s[4 + k] = mpyln2;
     int flag = 0;
-    for (int i = 0; i < n; i += 16) {
-        const __mmask16 act = zot::first_n<16>(n - i);
+    zot::walk::for_lanes<16>(n, [&](int i, __mmask16 act) {
         __m512i x;
         const bool full = act == 0xFFFF;
         if constexpr (sizeof(T) == 2)
@@ -86,7 +86,7 @@ int ln_kernel(const T* src, T* dst, int n, float mpy, void* scratch) {
             else
                 _mm512_mask_storeu_epi32(dst + i, act, r);
         }
-    }
+    });
     return flag;
 }
 

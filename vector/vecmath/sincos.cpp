@@ -2,7 +2,7 @@
 // magnitude are reduced by the nearest multiple of pi; larger ones modulo 2*pi through a 96-bit
 // window of 2/pi and a 256-row angle table.
 #include "vecmath_tables.h"
-#include "vector/vecmath/frame.h"
+#include "vector/vecmath/vm_walk.h"
 
 namespace zot::vm {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/visibility.h"
+#include "simd/visibility.h"
 #include "zotip/types.h"
 
 // Per-element codes of the kernels (they share the numbering of StatusCode).

@@ -25,8 +25,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "filter/driver/access.h"
-#include "vector/lanes.h"
+#include "simd/access.h"
+#include "simd/lanes.h"
 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -37,7 +37,6 @@ namespace zot::vol {
 
 namespace {
 
-using filt::Any;
 
 // --- Call parameters ---------------------------------------------------------------------------
 

@@ -26,7 +26,7 @@
 // rounding mode; every narrowing saturates correctly whatever the magnitude.
 #pragma once
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 #include "zotip/volume.h"
 

@@ -19,7 +19,8 @@
 #include <type_traits>
 
 #include "geometry/sample/kernel.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
+#include "simd/rules.h"
 
 namespace zot::vremap {
 

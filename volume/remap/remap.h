@@ -32,7 +32,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "volume/remap/cubic.h"
 #include "volume/remap/slice.h"
 #include "volume/remap/vec.h"

@@ -3,7 +3,7 @@
 // and its width and height, the method unchanged; the image remap's status is returned as it is.
 #pragma once
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 #include "geometry/remap/remap.h"

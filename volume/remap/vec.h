@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
 #include "volume/remap/cubic.h"
 
 namespace zot::vremap::vec {

@@ -9,7 +9,7 @@
 // fma(X + 0.5, 1 / factor, -shift / factor - 0.5) (linear and cubic; source voxel c sits at c);
 // nearest takes trunc(fma(X + 0.5, scale, offset) - 1e-10) (planes: one fma with offset - 1e-10).
 // Taps beyond the source volume take its edge voxel along every axis; every voxel of the box,
-// next to a face or not, is formed by the passes of volume/resize/kernels.h: each source plane a
+// next to a face or not, is formed by the passes of volume/resize/resize_passes.h: each source plane a
 // slice needs is resized in plane into a cached plane of the work buffer (rows through a ring of
 // filtered rows, each source row filtered once while the destination rows advance), and the
 // slice is the depth blend of two (linear) or four (cubic) cached planes, each source plane
@@ -31,9 +31,9 @@
 #include <type_traits>
 
 #include "geometry/resize/cubic.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "volume/remap/cubic.h"
-#include "volume/resize/kernels.h"
+#include "volume/resize/resize_passes.h"
 #include "zotip/types.h"
 
 namespace zot::vresize {

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 #include "volume/remap/vec.h"
 
 namespace zot::vwarp {

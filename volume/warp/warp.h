@@ -32,7 +32,7 @@
 #include <type_traits>
 
 #include "core/impl.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "volume/remap/cubic.h"
 #include "volume/warp/vec.h"
 #include "zotip/types.h"

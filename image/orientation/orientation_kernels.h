@@ -13,7 +13,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotcore.h"
 
 namespace zot::orient {

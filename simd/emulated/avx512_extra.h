@@ -2,7 +2,7 @@
 // definitions: masked loads and stores touch only the selected elements, integer compares take the
 // eight predicates, conversions follow MXCSR (or the rounding the call names) and give the integer
 // indefinite value out of range, and the special values of the exponent, mantissa and class
-// instructions are those of the instructions. Included by core/emulated/immintrin.h only.
+// instructions are those of the instructions. Included by simd/emulated/immintrin.h only.
 #pragma once
 #ifdef __cplusplus
 #include <cstdint>

@@ -52,7 +52,8 @@
 
 #include "transform/fft/batch.h"
 #include "transform/fft/bitrev.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::xform {
@@ -73,12 +74,6 @@ inline T* at(T* base, s64 step, s64 y, s64 byteOff) {
 
 // Floats at byte addresses of any alignment (rows are addressed by the byte step whatever its
 // remainder): one 4-byte copy each.
-inline float ldf(const void* p) {
-    float v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void stf(void* p, float v) { std::memcpy(p, &v, sizeof v); }
 inline const char* bytes(const void* p, s64 off) { return static_cast<const char*>(p) + off; }
 inline char* bytes(void* p, s64 off) { return static_cast<char*>(p) + off; }
 
@@ -496,12 +491,12 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
 template <int P, int K>
 void splitRow(const char* row, s64 W, float* planes) {
     for (int k = 0; k < K; ++k)
-        for (s64 x = 0; x < W; ++x) planes[k * W + x] = ldf(row + 4 * (P * x + k));
+        for (s64 x = 0; x < W; ++x) planes[k * W + x] = load_u<float>(row + 4 * (P * x + k));
 }
 template <int P, int K>
 void mergeRow(const float* planes, s64 W, char* row) {
     for (int k = 0; k < K; ++k)
-        for (s64 x = 0; x < W; ++x) stf(row + 4 * (P * x + k), planes[k * W + x]);
+        for (s64 x = 0; x < W; ++x) store_u<float>(row + 4 * (P * x + k), planes[k * W + x]);
 }
 
 // --- Real images of P floats per pixel, K of them transformed (C3: 3, 3; C4: 4, 4; AC4: 4, 3) ---
@@ -544,12 +539,12 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
                 for (int k = 0; k < K; ++k) {
                     for (int l = 0; l < lanes; ++l) {
                         const char* row = bytes(s, sStep * (r + l));
-                        for (s64 x = 0; x < W; ++x) plane[l * W + x] = ldf(row + 4 * (P * x + k));
+                        for (s64 x = 0; x < W; ++x) plane[l * W + x] = load_u<float>(row + 4 * (P * x + k));
                     }
                     Fam::template rowBatch<Inv>(rowR, lanes, plane, 4 * W, plane, 4 * W);
                     for (int l = 0; l < lanes; ++l) {
                         char* row = bytes(d, dStep * (r + l));
-                        for (s64 x = 0; x < W; ++x) stf(row + 4 * (P * x + k), plane[l * W + x]);
+                        for (s64 x = 0; x < W; ++x) store_u<float>(row + 4 * (P * x + k), plane[l * W + x]);
                     }
                 }
             }
@@ -577,14 +572,14 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
             const int n = npairs * K;
             for (s64 y = 0; y < H; ++y) {
                 const char* sr = bytes(s, sStep * y);
-                for (int e = 0; e < n; ++e) Bc[e * H + y] = {ldf(sr + off[e]), ldf(sr + off[e] + 4 * P)};
+                for (int e = 0; e < n; ++e) Bc[e * H + y] = {load_u<float>(sr + off[e]), load_u<float>(sr + off[e] + 4 * P)};
             }
             for (int e = 0; e < n; ++e) ZOT_TRY(ccall(Bc + e * H, colC, reinterpret_cast<u8*>(Bc + n * H)));
             for (s64 y = 0; y < H; ++y) {
                 char* dr = bytes(d, dStep * y);
                 for (int e = 0; e < n; ++e) {
-                    stf(dr + off[e], Bc[e * H + y].re);
-                    stf(dr + off[e] + 4 * P, Bc[e * H + y].im);
+                    store_u<float>(dr + off[e], Bc[e * H + y].re);
+                    store_u<float>(dr + off[e] + 4 * P, Bc[e * H + y].im);
                 }
             }
             return StatusOk;

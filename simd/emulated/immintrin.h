@@ -1,13 +1,13 @@
 // The intrinsics header of builds for processors without AVX-512 (x86-64-v3: AVX2 and FMA).
 // The compiler's own 128- and 256-bit intrinsics are used as they are; the 512-bit types, the mask
 // types and every AVX-512 intrinsic the library calls are carried out by portable code over AVX2
-// (the SIMD Everywhere headers, and core/emulated/avx512_extra.h for what those lack), so that
+// (the SIMD Everywhere headers, and simd/emulated/avx512_extra.h for what those lack), so that
 // the same sources give the same results. Intrinsic names are object-like macros, so they can be
 // called and passed as functions alike.
 #ifndef ZOT_EMULATED_IMMINTRIN_H
 #define ZOT_EMULATED_IMMINTRIN_H
 #ifdef __AVX512F__
-#error "core/emulated is for builds without AVX-512"
+#error "simd/emulated is for builds without AVX-512"
 #endif
 #define _IMMINTRIN_H_INCLUDED
 #include <x86gprintrin.h>

@@ -29,7 +29,7 @@
 #include "geometry/sample/kernel.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::affine {
 

@@ -5,7 +5,7 @@
 
 #include "image/engine/engine.h"
 #include "vector/rows/copyset.h"
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot::copy {
 

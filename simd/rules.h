@@ -11,7 +11,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "core/visibility.h"
+#include "simd/visibility.h"
 #include "zotip/types.h"
 
 namespace zot {

@@ -3,7 +3,7 @@
 // type; widening and saturating narrowing; a per-channel constant repeated across a register
 // (three channels with the phase of a row start); the mask of the colour lanes of four-element
 // pixels (the fourth, alpha, is never stored). Every helper follows the scalar rules of
-// vector/rules.h and is tested lane by lane against them.
+// simd/rules.h and is tested lane by lane against them.
 #pragma once
 
 // GCC's intrinsic headers start several masked operations from an undefined vector and then warn
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 
 namespace zot {
 

@@ -23,17 +23,12 @@
 #include <cstring>
 
 #include "filter/box/box_kernels.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/rules.h"
 
 namespace zot::box32f {
 
 // One float through a pointer formed from a byte step, which may lie off a 4-byte boundary.
-inline f32 ld1(const f32* p) {
-    f32 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void st1(f32* p, f32 v) { std::memcpy(p, &v, sizeof v); }
 
 inline __mmask16 lanes(s64 n) {
     return n >= 16 ? __mmask16(0xFFFF) : n <= 0 ? __mmask16(0) : __mmask16((1u << n) - 1);

@@ -26,7 +26,6 @@
 
 namespace zot::vresize {
 
-using resize::Any;
 template <class T>
 using Mid = resize::planar::Mid<T>;
 template <class T>

@@ -1,5 +1,5 @@
-// The row walk of the kernels: full vectors of L lanes, then one vector whose mask covers the
-// remaining lanes, so that every element goes through the same code.
+// What the row kernels share beside the lane walk of simd/row_walk.h: the masks of pairs, addresses
+// before a run, float constants by their bits, the default NaN and exact powers of two.
 #pragma once
 
 // GCC's intrinsic headers start several masked operations from an undefined vector and then warn
@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/lanes.h"
+#include "simd/row_walk.h"
+#include "simd/rules.h"
 
 namespace zot::kern {
 
@@ -26,14 +27,6 @@ using zot::Mask;
 template <int L>
 inline Mask<L> pair_half(Mask<L> m, s64 r, int h) {
     return m == Mask<L>(~0ull) ? m : first_lanes<L>(2 * r - h * L);
-}
-
-// Calls f(i, mask) for i = 0, L, 2L, ... below n with the mask of the lanes inside the run.
-template <int L, class F>
-inline __attribute__((always_inline)) void for_lanes(s64 n, F&& f) {
-    s64 i = 0;
-    for (; i + L <= n; i += L) f(i, Mask<L>(~0ull));
-    if (i < n) f(i, first_lanes<L>(n - i));
 }
 
 // The address `elems` elements before p, formed without pointer arithmetic outside the run: the

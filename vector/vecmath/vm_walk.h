@@ -1,5 +1,5 @@
 // The walk every vector-math kernel shares: argument checks, all exceptions masked for the call,
-// 16-lane vectors over the array with a masked last vector (plain loads and stores for whole
+// the lane walk of simd/row_walk.h over the array (16-lane vectors, a masked last vector) (plain loads and stores for whole
 // vectors: masked stores are slow to memory on some processors), and the rare-lane protocol: for every
 // special lane in index order the rare routine gives the result and a code; a nonzero code writes
 // the result, calls the error hook, reads the element back and becomes the status.
@@ -18,14 +18,14 @@
 #include <initializer_list>
 
 #include "core/fpcontrol.h"
-#include "vector/lanes.h"
-#include "vector/vecmath/lanes.h"
+#include "simd/lanes.h"
+#include "simd/row_walk.h"
+#include "simd/formula_lanes.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot::vm {
 
 inline m16 tail16(s64 left) { return first_n<16>(left); }
-inline m8 tail8(s64 left) { return first_n<8>(left); }
 
 // The rare routine of the sines and cosines: an infinity gives the default NaN (x * 0) and the
 // domain code, a NaN itself made quiet (x * x).
@@ -51,7 +51,6 @@ template <> struct WalkLanes<float> {
     using M = m16;
     static constexpr int kN = 16;
     static constexpr M kAll = 0xFFFF;
-    static M tail(s64 left) { return tail16(left); }
     static __m512 loadu(const float* p) { return _mm512_loadu_ps(p); }
     static __m512 maskz_loadu(M act, const float* p) { return _mm512_maskz_loadu_ps(act, p); }
     static void storeu(float* p, __m512 v) { _mm512_storeu_ps(p, v); }
@@ -67,7 +66,6 @@ template <> struct WalkLanes<double> {
     using M = m8;
     static constexpr int kN = 8;
     static constexpr M kAll = 0xFF;
-    static M tail(s64 left) { return tail8(left); }
     static __m512d loadu(const double* p) { return _mm512_loadu_pd(p); }
     static __m512d maskz_loadu(M act, const double* p) { return _mm512_maskz_loadu_pd(act, p); }
     static void storeu(double* p, __m512d v) { _mm512_storeu_pd(p, v); }
@@ -87,9 +85,7 @@ int walk_one(const T* src, T* dst, int n) {
     if (!src || !dst) return StatusNullPointer;
     FpFrame fp;
     int status = 0;
-    const s64 N = n;
-    for (s64 i = 0; i < N; i += L::kN) {
-        const M act = L::tail(N - i);
+    walk::for_lanes<L::kN>(n, [&](s64 i, M act) __attribute__((always_inline)) {
         typename L::V x{act == L::kAll ? L::loadu(src + i) : L::maskz_loadu(act, src + i)};
         typename L::V y = K::eval(x);
         M sp = static_cast<M>(K::special(x) & act);
@@ -113,7 +109,7 @@ int walk_one(const T* src, T* dst, int n) {
             L::storeu(dst + i, y.v);
         else
             L::mask_storeu(dst + i, act, y.v);
-    }
+    });
     return status;
 }
 template <class K, class T>
@@ -151,9 +147,7 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
     if (!src || !d1 || !d2) return StatusNullPointer;
     FpFrame fp;
     int status = 0;
-    const s64 N = n;
-    for (s64 i = 0; i < N; i += 16) {
-        const m16 act = tail16(N - i);
+    walk::for_lanes<16>(n, [&](s64 i, m16 act) __attribute__((always_inline)) {
         vf x{act == 0xFFFF ? _mm512_loadu_ps(src + i) : _mm512_maskz_loadu_ps(act, src + i)};
         vf y1, y2;
         K::eval(x, y1, y2);
@@ -185,7 +179,7 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
             _mm512_mask_storeu_ps(d1 + i, act, y1.v);
             _mm512_mask_storeu_ps(d2 + i, act, y2.v);
         }
-    }
+    });
     return status;
 }
 template <class K>
@@ -319,8 +313,7 @@ int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
         _mm512_storeu_ps(dst + i, y0.v);
         _mm512_storeu_ps(dst + i + 16, y1.v);
     }
-    for (; i + 16 <= N; i += 16) step(i, m16(0xFFFF));
-    if (i < N) step(i, tail16(N - i));
+    walk::for_lanes<16>(N - i, [&](s64 j, m16 act) __attribute__((always_inline)) { step(i + j, act); });
     return status;
 }
 template <class K, class Src>

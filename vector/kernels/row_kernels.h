@@ -11,7 +11,7 @@
 
 #include <immintrin.h>
 
-#include "vector/rules.h"
+#include "simd/rules.h"
 #include "zotip/types.h"
 
 namespace zot::kern {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/impl.h"
+#include "image/engine/engine.h"
 #include "vector/convert/convert1d.h"
 #include "zotcore/zotcore.h"
 
@@ -36,6 +37,15 @@ inline Walk walk(s64 n, s64 h, int ss, int ds) {
         w.h = 1;
     }
     return w;
+}
+
+// Rows of an image with byte steps (contiguous images walked as one row), fenced when streamed.
+template <class S, class D, class Op>
+inline void run_image(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op,
+                      __mmask16 keep = 0xFFFF, bool nt = false) {
+    const engine::Region r{n, h};
+    if constexpr (IsEngineOp<Op>::value) engine::run_image(op, d, ds, r, keep != 0xFFFF, nt, engine::Src<S>{s, ss});
+    else engine::run_image(Lanes16<S, D, Op>{op}, d, ds, r, keep != 0xFFFF, nt, engine::Src<S>{s, ss});
 }
 
 }  // namespace zot::cvt

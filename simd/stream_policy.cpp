@@ -1,9 +1,9 @@
-// The streaming policy of the element-wise engine: one decision over the rule table.
-#include "image/engine/engine.h"
+// The streaming policy of the row walks: one decision over the rule table.
+#include "simd/stream_policy.h"
 
 #include "zotcore/zotcore.h"
 
-namespace zot::engine {
+namespace zot::walk {
 
 namespace {
 inline int bitlen(u64 v) { return v ? 64 - __builtin_clzll(v) : 0; }
@@ -32,4 +32,4 @@ bool streams(Stream rule, s64 elems, s64 row_elems, int src_bytes, int dst_bytes
     return r.strict ? measure > c : measure >= c;
 }
 
-}  // namespace zot::engine
+}  // namespace zot::walk

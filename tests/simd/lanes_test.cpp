@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "vector/lanes.h"
+#include "simd/lanes.h"
 
 namespace {
 

@@ -24,21 +24,21 @@
 #include <type_traits>
 #include <utility>
 
-#include "filter/driver/access.h"
-#include "vector/lanes.h"
-#include "vector/rules.h"
+#include "simd/access.h"
+#include "simd/lanes.h"
+#include "simd/rules.h"
+#include "simd/row_walk.h"
+#include "simd/store_sat.h"
 
 namespace zot::resize {
 
-using filt::Any;
-
 template <class T>
 inline const Any<T>* at_row(const T* base, s64 step, s64 y) {
-    return filt::any_row(base, step, y);
+    return any_row(base, step, y);
 }
 template <class T>
 inline Any<T>* at_row(T* base, s64 step, s64 y) {
-    return filt::any_row(base, step, y);
+    return any_row(base, step, y);
 }
 
 // --- Linear: element traits --------------------------------------------------------------------
@@ -572,19 +572,12 @@ inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
         }
     } else {
         const __m512 wv = _mm512_set1_ps(w);
-        for (s64 i = 0; i < count; i += 16) {
-            const __mmask16 m = first_n<16>(count - i);
+        walk::for_lanes<16>(count, [&](s64 i, __mmask16 m) {
             const __m512 u = _mm512_maskz_loadu_ps(m, up + i), l = _mm512_maskz_loadu_ps(m, lo + i);
             const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), wv, u);
-            if constexpr (std::is_same_v<T, f32>) {
-                _mm512_mask_storeu_ps(d + i, m, r);
-            } else if constexpr (std::is_same_v<T, u16>) {
-                const __m512i v = _mm512_max_epi32(_mm512_cvtps_epi32(r), _mm512_setzero_si512());
-                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtusepi32_epi16(v));
-            } else {
-                _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
-            }
-        }
+            if constexpr (std::is_same_v<T, f32>) _mm512_mask_storeu_ps(d + i, m, r);
+            else store_sat<T>(d + i, m, r);
+        });
     }
 }
 
@@ -639,15 +632,8 @@ struct Blended {
         } else {
             const __m512 u = _mm512_castsi512_ps(res[0]), l = _mm512_castsi512_ps(res[1]);
             const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), _mm512_set1_ps(w), u);
-            if constexpr (std::is_same_v<T, f32>) {
-                _mm512_storeu_ps(d + e, r);
-            } else if constexpr (std::is_same_v<T, u16>) {
-                const __m512i v = _mm512_max_epi32(_mm512_cvtps_epi32(r), _mm512_setzero_si512());
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e), _mm512_cvtusepi32_epi16(v));
-            } else {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e),
-                                    _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(r)));
-            }
+            if constexpr (std::is_same_v<T, f32>) _mm512_storeu_ps(d + e, r);
+            else store_sat<T>(d + e, r);
         }
     }
 };

@@ -1,0 +1,265 @@
+// The row walks every vector kernel runs on: `for_lanes`, which calls a step for each group of L
+// elements of a run with the mask of the lanes inside it, and `run_row`, the element-wise row of
+// an operation that maps one or more sources (or a per-channel constant) to a destination.
+//
+// An operation Op of run_row describes one step of Op::kBlock elements:
+//   using Dst = ...;                              the destination element
+//   static constexpr int kBlock;                  elements per step: 64 bytes of the widest element
+//                                                 (16 for operations on 32-bit lanes)
+//   static constexpr bool kWide32 = ...;          optional: the step returns 32-bit integer lanes of
+//                                                 16 elements that the walk saturates to Dst
+//   R operator()(Mask<kBlock> m, A... a) const;   the step: a source pointer per source (offset to the
+//                                                 step, lanes outside m must not be read), the
+//                                                 register of a per-channel constant (Const: the one
+//                                                 holding the step's first element), or a view of
+//                                                 the constant's registers from there (ConstSpan,
+//                                                 for a step that reads more than one)
+// The step's result is a register of kBlock elements of Dst (or a Pair of registers, or Halves of
+// 16 floats), stored under the step mask. The last step of a row is the same operation under the
+// mask of the remaining elements; the alpha-keeping forms store under the colour-lane mask as
+// well, so alpha is never written. In place is a source that is also the destination: each step loads before it stores.
+// Scale factors, rounding modes and constants are members of the operation.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "simd/lanes.h"
+#include "simd/rules.h"
+
+namespace zot::walk {
+
+// --- The lane walk -------------------------------------------------------------------------------
+
+// Calls f(i, mask) for i = 0, L, 2L, ... below n with the mask of the lanes inside the run: whole
+// groups first, then one group under the mask of the remaining lanes, so that every element goes
+// through the same code. `Unroll` whole groups are handed out per turn of the loop.
+template <int L, int Unroll = 1, class F>
+inline __attribute__((always_inline)) void for_lanes(s64 n, F&& f) {
+    s64 i = 0;
+    if constexpr (Unroll > 1) {
+        for (; i + Unroll * L <= n; i += Unroll * L)
+            for (int u = 0; u < Unroll; ++u) f(i + u * L, all_lanes<L>());
+    }
+    for (; i + L <= n; i += L) f(i, all_lanes<L>());
+    if (i < n) f(i, first_n<L>(n - i));
+}
+
+// As for_lanes over elements of 64 / L bytes, with a first group that brings the stores to dst
+// onto 64-byte boundaries when the run holds four groups or more and dst is aligned to its
+// element (only the order of the accesses changes, never a value).
+template <int L, int Unroll = 1, class F>
+inline __attribute__((always_inline)) void for_lanes_to(const void* dst, s64 n, F&& f) {
+    constexpr std::uintptr_t kElem = 64 / L;
+    const auto a = reinterpret_cast<std::uintptr_t>(dst);
+    s64 head = (a % kElem) ? 0 : s64(((64 - (a & 63)) & 63) / kElem);
+    if (n < 4 * L) head = 0;
+    if (head) f(s64(0), first_n<L>(head));
+    for_lanes<L, Unroll>(n - head, [&](s64 i, Mask<L> m) __attribute__((always_inline)) { f(i + head, m); });
+}
+
+// --- Results -------------------------------------------------------------------------------------
+
+// 64 bytes of 8-bit or 16-bit results from four or two groups of 16 32-bit lanes: the saturating
+// packs give the values of narrow_sat, the permutation restores the element order.
+template <class D>
+inline __attribute__((always_inline)) __m512i pack_groups(const __m512i* w) {
+    if constexpr (sizeof(D) == 1) {
+        const __m512i a = _mm512_packs_epi32(w[0], w[1]), b = _mm512_packs_epi32(w[2], w[3]);
+        const __m512i c = std::is_signed_v<D> ? _mm512_packs_epi16(a, b) : _mm512_packus_epi16(a, b);
+        return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), c);
+    } else {
+        const __m512i a = std::is_signed_v<D> ? _mm512_packs_epi32(w[0], w[1]) : _mm512_packus_epi32(w[0], w[1]);
+        return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), a);
+    }
+}
+
+template <class Op, class = void>
+struct IsWide32 : std::false_type {};
+template <class Op>
+struct IsWide32<Op, std::enable_if_t<Op::kWide32>> : std::true_type {};
+
+// Elements per stored step: a step of 32-bit lanes into 8-bit or 16-bit elements is grouped
+// into 64 bytes of destination.
+template <class Op>
+constexpr int step_of() {
+    using D = typename Op::Dst;
+    if constexpr (IsWide32<Op>::value && sizeof(D) <= 2) return int(64 / sizeof(D));
+    else return Op::kBlock;
+}
+
+template <class D>
+inline void put_pair(D* p, __mmask16 m, const Pair& v) {
+    _mm512_mask_storeu_pd(p, __mmask8(m), v.lo);
+    _mm512_mask_storeu_pd(p + 8, __mmask8(m >> 8), v.hi);
+}
+template <class D, class R>
+inline void put(D* p, Mask<int(sizeof(R) / sizeof(D))> m, const R& v) {
+    if constexpr (std::is_same_v<R, Pair>) {
+        put_pair(p, m, v);
+    } else if constexpr (std::is_same_v<R, Halves>) {
+        _mm256_mask_storeu_ps(p, __mmask8(m), v.lo);
+        _mm256_mask_storeu_ps(p + 8, __mmask8(m >> 8), v.hi);
+    } else {
+        store<D>(p, m, v);
+    }
+}
+template <class R>
+inline void put_stream(void* p, const R& v) { stream_full(p, v); }
+inline void put_stream(void* p, const Pair& v) {
+    _mm512_stream_pd(static_cast<double*>(p), v.lo);
+    _mm512_stream_pd(static_cast<double*>(p) + 8, v.hi);
+}
+inline void put_stream(void* p, const Halves& v) {
+    _mm256_stream_ps(static_cast<float*>(p), v.lo);
+    _mm256_stream_ps(static_cast<float*>(p) + 8, v.hi);
+}
+
+// --- Arguments -----------------------------------------------------------------------------------
+
+// A per-channel constant as an argument: the walk hands the operation the register that holds
+// the constants of its elements. The register of element i of a row is register i / kLanes<T>
+// (steps with a constant start on whole registers), so an operation whose 32-bit lanes are
+// grouped into a wider step (kWide32) takes a constant of 32-bit lanes, one register per group.
+template <class T, int C>
+struct Const {
+    const ChannelConst<T, C>* c;
+};
+
+// A per-channel constant whose registers a step reads more than one of (a step of 16 elements
+// against constants of 64-bit lanes): the operation gets the view of the registers from the one
+// holding the step's first element on.
+template <class T, int C>
+struct ConstSpan {
+    const ChannelConst<T, C>* c;
+};
+template <class T, int C>
+struct SpanAt {
+    const ChannelConst<T, C>* c;
+    s64 r;
+    const Vec<T>& reg(int j) const { return c->at(r + j); }
+};
+
+// The register of a constant is the one holding element i of the row: the same as the step's
+// register k when a step is one register of T, and the right part of the pattern when a step
+// of 32-bit lanes reads 16 constants of a wider register set.
+template <class S>
+inline const S* arg_at(const S* p, s64 i, s64) { return p + i; }
+template <class T, int C>
+inline const Vec<T>& arg_at(const Const<T, C>& c, s64 i, s64) { return c.c->at(i / kLanes<T>); }
+template <class T, int C>
+inline SpanAt<T, C> arg_at(const ConstSpan<T, C>& c, s64 i, s64) { return {c.c, i / kLanes<T>}; }
+
+template <class A>
+struct IsConst : std::false_type {};
+template <class T, int C>
+struct IsConst<Const<T, C>> : std::true_type {};
+template <class T, int C>
+struct IsConst<ConstSpan<T, C>> : std::true_type {};
+// A constant whose register depends on the register's place in the row (three channels), and
+// the elements per pixel of an argument's constant (1 for a source).
+template <class A>
+struct IsPhased : std::false_type {};
+template <class T, int C>
+struct IsPhased<Const<T, C>> : std::bool_constant<ChannelConst<T, C>::kCycle != 1> {};
+template <class A>
+struct PixelOf : std::integral_constant<int, 1> {};
+template <class T, int C>
+struct PixelOf<Const<T, C>> : std::integral_constant<int, C> {};
+// A span of constants is taken whole registers at a time from the row's start: never phased away.
+template <class T, int C>
+struct IsPhased<ConstSpan<T, C>> : std::true_type {};
+template <class T, int C>
+struct PixelOf<ConstSpan<T, C>> : std::integral_constant<int, C> {};
+
+enum class Store { Masked, Full, Stream };
+
+template <Store St, class D, class R>
+inline __attribute__((always_inline)) void store_step(D* p, Mask<int(sizeof(R) / sizeof(D))> m, const R& v) {
+    if constexpr (St == Store::Stream) put_stream(p, v);
+    else if constexpr (St == Store::Full) {
+        if constexpr (std::is_same_v<R, Pair>) {
+            _mm512_storeu_pd(p, v.lo);
+            _mm512_storeu_pd(p + 8, v.hi);
+        } else if constexpr (std::is_same_v<R, Halves>) {
+            _mm256_storeu_ps(p, v.lo);
+            _mm256_storeu_ps(p + 8, v.hi);
+        } else {
+            store_full(p, v);
+        }
+    } else {
+        put<D>(p, m, v);
+    }
+}
+
+// One step: the operation under mask m at element i (register k of the row), stored.
+template <Store St, class Op, class... A>
+inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* d, s64 i, s64 k,
+                                                Mask<step_of<Op>()> m, const A&... a) {
+    using D = typename Op::Dst;
+    if constexpr (IsWide32<Op>::value && sizeof(D) <= 2) {
+        constexpr int G = int(64 / sizeof(D)) / 16;
+        __m512i w[G];
+        for (int g = 0; g < G; ++g) w[g] = op(__mmask16(u64(m) >> (16 * g)), arg_at(a, i + 16 * g, k)...);
+        store_step<St, D>(d + i, m, pack_groups<D>(w));
+    } else if constexpr (IsWide32<Op>::value) {
+        store_step<St, D>(d + i, m, narrow_sat<D, 32>(op(m, arg_at(a, i, k)...)));
+    } else {
+        store_step<St, D>(d + i, m, op(m, arg_at(a, i, k)...));
+    }
+}
+
+// --- The row loop ----------------------------------------------------------------------------
+
+// One row of n elements. With `keep_alpha` only the colour lanes are stored. With `nt` the
+// destination is brought to a 64-byte boundary by masked steps and the whole steps of the body
+// are written with non-temporal stores; the caller fences after its last row. Constants keep the
+// phase of whole steps: a call with a three-channel constant never streams, and one with a
+// four-channel constant only when the masked steps end on a pixel, so that every register of
+// the body starts on channel 0 as a register of whole steps does.
+template <class Op, class... A>
+inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Dst* d, s64 n, bool keep_alpha,
+                                                   bool nt, const A&... a) {
+    using D = typename Op::Dst;
+    constexpr int S = step_of<Op>();
+    constexpr Mask<S> all = all_lanes<S>();
+    constexpr bool kConst = (IsConst<A>::value || ...);
+    constexpr bool kPhased = (IsPhased<A>::value || ...);
+    constexpr int kPixel = (1 * ... * PixelOf<A>::value);
+    s64 i = 0, k = 0;
+    if (keep_alpha) {
+        // Without constants the destination is first brought to a 64-byte boundary, so that no
+        // masked store of the body crosses a cache line; the keep mask follows the phase.
+        Mask<S> keep = ac4_keep<S>();
+        if (!kConst && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0 && n > S) {
+            s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+            if (head > n) head = n;
+            while (i < head) {
+                step<Store::Masked>(op, d, i, 0, Mask<S>(first_n<S>(head - i) & ac4_keep_at<S>(int(i % 4))), a...);
+                i += head - i < S ? head - i : S;
+            }
+            keep = ac4_keep_at<S>(int(head % 4));
+        }
+        for (; i + S <= n; i += S, ++k) step<Store::Masked>(op, d, i, k, keep, a...);
+        if (i < n) step<Store::Masked>(op, d, i, k, Mask<S>(first_n<S>(n - i) & keep), a...);
+        return;
+    }
+    if (!kPhased && nt && reinterpret_cast<std::uintptr_t>(d) % sizeof(D) == 0) {
+        s64 head = s64((64 - reinterpret_cast<std::uintptr_t>(d) % 64) % 64 / sizeof(D));
+        if (head > n) head = n;
+        if (head % kPixel == 0) {
+            while (i < head) {
+                step<Store::Masked>(op, d, i, k, first_n<S>(head - i), a...);
+                i += head - i < S ? head - i : S;
+            }
+            for (; i + S <= n; i += S) step<Store::Stream>(op, d, i, k, all, a...);
+        }
+    }
+#pragma GCC unroll 4
+    for (; i + S <= n; i += S, ++k) step<Store::Full>(op, d, i, k, all, a...);
+    if (i < n) step<Store::Masked>(op, d, i, k, first_n<S>(n - i), a...);
+}
+
+}  // namespace zot::walk
