@@ -863,3 +863,164 @@ TEST(Intrinsics, ShufflesAndAlignmentsLaneByLane) {
         });
     }
 }
+
+namespace lanes_check {
+
+// A binary operation on elements of type T (result elements of type R), against f(a, b, i) for
+// result element i, where a and b are the operands' element arrays.
+template <class T, class R, class Op, class F>
+void check_binary(Op op, F f, const char* what) {
+    constexpr int n = 64 / int(sizeof(T)), nr = 64 / int(sizeof(R));
+    std::mt19937_64 rng(std::uint64_t(what[8]) * 131 + what[9]);
+    for (int round = 0; round < 200; ++round) {
+        T a[n], b[n];
+        const __m512i va = random_vec<T, __m512i>(rng, a), vb = random_vec<T, __m512i>(rng, b);
+        const auto r = lanes<R, nr>(op(va, vb));
+        for (int i = 0; i < nr; ++i) EXPECT_EQ(r[i], f(a, b, i)) << what << " element " << i;
+    }
+}
+template <class T>
+std::int64_t sat(std::int64_t v) {
+    return std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+}
+
+}  // namespace lanes_check
+
+#define ZOT_BIN(T, R, NAME, EXPR) \
+    lanes_check::check_binary<T, R>([](__m512i x, __m512i y) { return NAME(x, y); }, [](const T* a, const T* b, int i) { return R(EXPR); }, #NAME)
+
+// Element-wise integer operations, each element from its definition in 64-bit arithmetic (the
+// packs and unpacks within each 128-bit lane).
+TEST(Intrinsics, IntegerElementwiseLaneByLane) {
+    using lanes_check::sat;
+    using s8 = std::int8_t;
+    using u8 = std::uint8_t;
+    using s16 = std::int16_t;
+    using u16 = std::uint16_t;
+    using s32 = std::int32_t;
+    using u32 = std::uint32_t;
+    using s64 = std::int64_t;
+    using u64 = std::uint64_t;
+    ZOT_BIN(u8, u8, _mm512_add_epi8, u64(a[i]) + b[i]);
+    ZOT_BIN(u16, u16, _mm512_sub_epi16, u64(a[i]) - b[i]);
+    ZOT_BIN(u32, u32, _mm512_add_epi32, u64(a[i]) + b[i]);
+    ZOT_BIN(u64, u64, _mm512_sub_epi64, a[i] - b[i]);
+    ZOT_BIN(s8, s8, _mm512_adds_epi8, sat<s8>(s64(a[i]) + b[i]));
+    ZOT_BIN(u8, u8, _mm512_subs_epu8, std::max<s64>(s64(a[i]) - b[i], 0));
+    ZOT_BIN(s16, s16, _mm512_subs_epi16, sat<s16>(s64(a[i]) - b[i]));
+    ZOT_BIN(u16, u16, _mm512_adds_epu16, std::min<s64>(s64(a[i]) + b[i], 65535));
+    ZOT_BIN(s16, s16, _mm512_mullo_epi16, u64(s64(a[i]) * b[i]) & 0xFFFF);
+    ZOT_BIN(s32, s32, _mm512_mullo_epi32, u64(s64(a[i]) * b[i]) & 0xFFFFFFFFu);
+    ZOT_BIN(s16, s16, _mm512_mulhi_epi16, (s64(a[i]) * b[i]) >> 16);
+    ZOT_BIN(u16, u16, _mm512_mulhi_epu16, (u64(a[i]) * b[i]) >> 16);
+    ZOT_BIN(s16, s16, _mm512_mulhrs_epi16, u64(((s64(a[i]) * b[i] >> 14) + 1) >> 1) & 0xFFFF);
+    ZOT_BIN(s32, s64, _mm512_mul_epi32, s64(a[2 * i]) * b[2 * i]);
+    ZOT_BIN(u32, u64, _mm512_mul_epu32, u64(a[2 * i]) * b[2 * i]);
+    ZOT_BIN(s16, s32, _mm512_madd_epi16, u64(s64(a[2 * i]) * b[2 * i] + s64(a[2 * i + 1]) * b[2 * i + 1]) & 0xFFFFFFFFu);
+    ZOT_BIN(u8, s16, _mm512_maddubs_epi16, sat<s16>(s64(a[2 * i]) * s8(b[2 * i]) + s64(a[2 * i + 1]) * s8(b[2 * i + 1])));
+    ZOT_BIN(s8, s8, _mm512_min_epi8, std::min(a[i], b[i]));
+    ZOT_BIN(u8, u8, _mm512_max_epu8, std::max(a[i], b[i]));
+    ZOT_BIN(s16, s16, _mm512_max_epi16, std::max(a[i], b[i]));
+    ZOT_BIN(u16, u16, _mm512_min_epu16, std::min(a[i], b[i]));
+    ZOT_BIN(s32, s32, _mm512_min_epi32, std::min(a[i], b[i]));
+    ZOT_BIN(u32, u32, _mm512_max_epu32, std::max(a[i], b[i]));
+    ZOT_BIN(s64, s64, _mm512_max_epi64, std::max(a[i], b[i]));
+    ZOT_BIN(s64, s64, _mm512_min_epi64, std::min(a[i], b[i]));
+    ZOT_BIN(u64, u64, _mm512_max_epu64, std::max(a[i], b[i]));
+    ZOT_BIN(u64, u64, _mm512_min_epu64, std::min(a[i], b[i]));
+    ZOT_BIN(u8, u8, _mm512_avg_epu8, (u64(a[i]) + b[i] + 1) >> 1);
+    ZOT_BIN(u16, u16, _mm512_avg_epu16, (u64(a[i]) + b[i] + 1) >> 1);
+    // Sums of absolute differences of each 8 bytes.
+    ZOT_BIN(u8, u64, _mm512_sad_epu8, [&] { u64 t = 0; for (int j = 8 * i; j < 8 * i + 8; ++j) t += u64(std::abs(int(a[j]) - int(b[j]))); return t; }());
+    // Packs: in each 128-bit lane l, the lane's elements of a then of b, saturated.
+    ZOT_BIN(s16, s8, _mm512_packs_epi16, sat<s8>(((i & 15) < 8 ? a : b)[8 * (i / 16) + (i & 7)]));
+    ZOT_BIN(s16, u8, _mm512_packus_epi16, std::clamp<s64>(((i & 15) < 8 ? a : b)[8 * (i / 16) + (i & 7)], 0, 255));
+    ZOT_BIN(s32, s16, _mm512_packs_epi32, sat<s16>(((i & 7) < 4 ? a : b)[4 * (i / 8) + (i & 3)]));
+    ZOT_BIN(s32, u16, _mm512_packus_epi32, std::clamp<s64>(((i & 7) < 4 ? a : b)[4 * (i / 8) + (i & 3)], 0, 65535));
+    // Unpacks: the low (high) halves of each 128-bit lane, interleaved a, b.
+    ZOT_BIN(u8, u8, _mm512_unpacklo_epi8, ((i & 1) ? b : a)[16 * (i / 16) + (i & 15) / 2]);
+    ZOT_BIN(u16, u16, _mm512_unpackhi_epi16, ((i & 1) ? b : a)[8 * (i / 8) + 4 + (i & 7) / 2]);
+    ZOT_BIN(u32, u32, _mm512_unpacklo_epi32, ((i & 1) ? b : a)[4 * (i / 4) + (i & 3) / 2]);
+    ZOT_BIN(u64, u64, _mm512_unpackhi_epi64, ((i & 1) ? b : a)[2 * (i / 2) + 1]);
+    ZOT_BIN(u8, u8, _mm512_shuffle_epi8, (b[i] & 0x80) ? 0 : a[16 * (i / 16) + (b[i] & 15)]);
+    // Variable shifts: counts of the element width and more give zero.
+    // (the counts taken below 64 or 128 here, so that most are within the width)
+    lanes_check::check_binary<u32, u32>([](__m512i x, __m512i y) { return _mm512_sllv_epi32(x, _mm512_and_si512(y, _mm512_set1_epi32(63))); },
+                                        [](const u32* a, const u32* b, int i) { return (b[i] & 63) >= 32 ? 0u : u32(u64(a[i]) << (b[i] & 63)); }, "sllv_epi32");
+    lanes_check::check_binary<u32, u32>([](__m512i x, __m512i y) { return _mm512_srlv_epi32(x, _mm512_and_si512(y, _mm512_set1_epi32(63))); },
+                                        [](const u32* a, const u32* b, int i) { return (b[i] & 63) >= 32 ? 0u : a[i] >> (b[i] & 63); }, "srlv_epi32");
+    lanes_check::check_binary<u64, u64>([](__m512i x, __m512i y) { return _mm512_srlv_epi64(x, _mm512_and_si512(y, _mm512_set1_epi64(127))); },
+                                        [](const u64* a, const u64* b, int i) { return (b[i] & 127) >= 64 ? 0u : a[i] >> (b[i] & 127); }, "srlv_epi64");
+    ZOT_BIN(u64, u64, _mm512_andnot_si512, ~a[i] & b[i]);
+    // Immediate shifts of 16- and 32-bit elements by every count up to beyond the width.
+    std::mt19937_64 rng(17);
+    for (int round = 0; round < 50; ++round) {
+        s16 w[32];
+        u32 d[16];
+        u64 q[8];
+        const __m512i vw = lanes_check::random_vec<s16, __m512i>(rng, w);
+        const __m512i vd = lanes_check::random_vec<u32, __m512i>(rng, d);
+        const __m512i vq = lanes_check::random_vec<u64, __m512i>(rng, q);
+        const auto ab = lanes<s8, 64>(_mm512_abs_epi8(vw));
+        const auto aw = lanes<s16, 32>(_mm512_abs_epi16(vw));
+        const auto ad = lanes<u32, 16>(_mm512_abs_epi32(vd));
+        for (int i = 0; i < 32; ++i) EXPECT_EQ(u16(aw[i]), u16(std::abs(s64(w[i])))) << i;  // |-32768| wraps to itself
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(ad[i], u32(std::abs(s64(s32(d[i]))))) << i;
+        for (int i = 0; i < 64; ++i) {
+            s8 x;
+            std::memcpy(&x, reinterpret_cast<const char*>(w) + i, 1);
+            EXPECT_EQ(u8(ab[i]), u8(std::abs(s64(x)))) << i;
+        }
+        lanes_check::for_imm<70>([&](auto N) {
+            constexpr unsigned n = decltype(N)::value;
+            const auto sl = lanes<u16, 32>(_mm512_slli_epi16(vw, n));
+            const auto sr = lanes<u16, 32>(_mm512_srli_epi16(vw, n));
+            const auto sa = lanes<s16, 32>(_mm512_srai_epi16(vw, n));
+            const auto dl = lanes<u32, 16>(_mm512_slli_epi32(vd, n));
+            const auto dr = lanes<u32, 16>(_mm512_srli_epi32(vd, n));
+            const auto ql = lanes<u64, 8>(_mm512_slli_epi64(vq, n));
+            const auto qr = lanes<u64, 8>(_mm512_srli_epi64(vq, n));
+            for (int i = 0; i < 32; ++i) {
+                EXPECT_EQ(sl[i], n >= 16 ? 0 : u16(u64(u16(w[i])) << n)) << n;
+                EXPECT_EQ(sr[i], n >= 16 ? 0 : u16(u16(w[i]) >> n)) << n;
+                EXPECT_EQ(sa[i], n >= 16 ? (w[i] < 0 ? -1 : 0) : s16(w[i] >> n)) << n;
+            }
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(dl[i], n >= 32 ? 0 : u32(u64(d[i]) << n)) << n;
+                EXPECT_EQ(dr[i], n >= 32 ? 0 : d[i] >> n) << n;
+            }
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(ql[i], n >= 64 ? 0 : q[i] << n) << n;
+                EXPECT_EQ(qr[i], n >= 64 ? 0 : q[i] >> n) << n;
+            }
+        });
+    }
+}
+
+// Element-wise floating operations: one rounding of the exact result (double sums, products and
+// quotients of floats round correctly once more to float), min and max returning the second
+// operand when either is NaN or both are zero.
+TEST(Intrinsics, FloatingElementwiseLaneByLane) {
+    std::mt19937_64 rng(19);
+    for (int round = 0; round < 300; ++round) {
+        float a[16], b[16];
+        const __m512 va = lanes_check::random_fp<float, __m512>(rng, a), vb = lanes_check::random_fp<float, __m512>(rng, b);
+        const auto add = lanes<float, 16>(_mm512_add_ps(va, vb)), sub = lanes<float, 16>(_mm512_sub_ps(va, vb));
+        const auto mul = lanes<float, 16>(_mm512_mul_ps(va, vb)), div = lanes<float, 16>(_mm512_div_ps(va, vb));
+        const auto mn = lanes<float, 16>(_mm512_min_ps(va, vb)), mx = lanes<float, 16>(_mm512_max_ps(va, vb));
+        const auto ul = lanes<float, 16>(_mm512_unpacklo_ps(va, vb)), x = lanes<float, 16>(_mm512_xor_ps(va, vb));
+        for (int i = 0; i < 16; ++i) {
+            const double da = a[i], db = b[i];
+            const double r[4] = {da + db, da - db, da * db, da / db};
+            const float got[4] = {add[i], sub[i], mul[i], div[i]};
+            for (int o = 0; o < 4; ++o) {
+                if (std::isnan(r[o])) EXPECT_TRUE(std::isnan(got[o])) << o << " " << a[i] << " " << b[i];
+                else EXPECT_EQ(bits_of(got[o]), bits_of(float(r[o]))) << o << " " << a[i] << " " << b[i];
+            }
+            EXPECT_EQ(bits_of(mn[i]), bits_of(a[i] < b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
+            EXPECT_EQ(bits_of(mx[i]), bits_of(a[i] > b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
+            EXPECT_EQ(bits_of(ul[i]), bits_of(((i & 1) ? b : a)[4 * (i / 4) + (i & 3) / 2])) << i;
+            EXPECT_EQ(bits_of(x[i]), bits_of(a[i]) ^ bits_of(b[i])) << i;
+        }
+    }
+}
