@@ -614,28 +614,31 @@ inline Vd gather(Vd src, u64 k, Vi idx, const void* base, int scale) {
 }  // namespace zot_emu
 
 // ---- masked loads and stores -----------------------------------------------------------------
+// Every vector type with its elements: prefix, vector, element, suffix, mask.
+#define ZOT_EMU_EACH_VECTOR(X) \
+    X(_mm512, __m512i, zot_emu::u8, epi8, __mmask64) \
+    X(_mm512, __m512i, zot_emu::u16, epi16, __mmask32) \
+    X(_mm512, __m512i, zot_emu::u32, epi32, __mmask16) \
+    X(_mm512, __m512i, zot_emu::u64, epi64, __mmask8) \
+    X(_mm512, __m512, float, ps, __mmask16) \
+    X(_mm512, __m512d, double, pd, __mmask8) \
+    X(_mm256, __m256i, zot_emu::u8, epi8, __mmask32) \
+    X(_mm256, __m256i, zot_emu::u16, epi16, __mmask16) \
+    X(_mm256, __m256i, zot_emu::u32, epi32, __mmask8) \
+    X(_mm256, __m256i, zot_emu::u64, epi64, __mmask8) \
+    X(_mm256, __m256, float, ps, __mmask8) \
+    X(_mm256, __m256d, double, pd, __mmask8) \
+    X(_mm, __m128i, zot_emu::u8, epi8, __mmask16) \
+    X(_mm, __m128i, zot_emu::u16, epi16, __mmask8) \
+    X(_mm, __m128i, zot_emu::u32, epi32, __mmask8) \
+    X(_mm, __m128i, zot_emu::u64, epi64, __mmask8) \
+    X(_mm, __m128, float, ps, __mmask8) \
+    X(_mm, __m128d, double, pd, __mmask8)
 #define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                   \
     inline V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
     inline V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
     inline void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u8, epi8, __mmask64)
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u16, epi16, __mmask32)
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u32, epi32, __mmask16)
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MASKED(_mm512, __m512, float, ps, __mmask16)
-ZOT_EMU_MASKED(_mm512, __m512d, double, pd, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u8, epi8, __mmask32)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u16, epi16, __mmask16)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u32, epi32, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256, float, ps, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256d, double, pd, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u8, epi8, __mmask16)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u16, epi16, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u32, epi32, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128, float, ps, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128d, double, pd, __mmask8)
+ZOT_EMU_EACH_VECTOR(ZOT_EMU_MASKED)
 #undef ZOT_EMU_MASKED
 inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
 
@@ -708,25 +711,9 @@ ZOT_EMU_SHIFT(sra_epi16, srai_epi16, _mm256_sra_epi16)
     inline V P##_mask_mov_##SUF(V s, M k, V a) { return zot_emu::select<T, V>(k, a, s); }                 \
     inline V P##_maskz_mov_##SUF(M k, V a) { return zot_emu::zero_unselected<T, V>(k, a); }               \
     inline V P##_mask_blend_##SUF(M k, V a, V b) { return zot_emu::select<T, V>(k, b, a); }
-ZOT_EMU_MOVS(_mm512, __m512i, zot_emu::u8, epi8, __mmask64)
-ZOT_EMU_MOVS(_mm512, __m512i, zot_emu::u16, epi16, __mmask32)
-ZOT_EMU_MOVS(_mm512, __m512i, zot_emu::u32, epi32, __mmask16)
-ZOT_EMU_MOVS(_mm512, __m512i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MOVS(_mm512, __m512, float, ps, __mmask16)
-ZOT_EMU_MOVS(_mm512, __m512d, double, pd, __mmask8)
-ZOT_EMU_MOVS(_mm256, __m256i, zot_emu::u8, epi8, __mmask32)
-ZOT_EMU_MOVS(_mm256, __m256i, zot_emu::u16, epi16, __mmask16)
-ZOT_EMU_MOVS(_mm256, __m256i, zot_emu::u32, epi32, __mmask8)
-ZOT_EMU_MOVS(_mm256, __m256i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MOVS(_mm256, __m256, float, ps, __mmask8)
-ZOT_EMU_MOVS(_mm256, __m256d, double, pd, __mmask8)
-ZOT_EMU_MOVS(_mm, __m128i, zot_emu::u8, epi8, __mmask16)
-ZOT_EMU_MOVS(_mm, __m128i, zot_emu::u16, epi16, __mmask8)
-ZOT_EMU_MOVS(_mm, __m128i, zot_emu::u32, epi32, __mmask8)
-ZOT_EMU_MOVS(_mm, __m128i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MOVS(_mm, __m128, float, ps, __mmask8)
-ZOT_EMU_MOVS(_mm, __m128d, double, pd, __mmask8)
+ZOT_EMU_EACH_VECTOR(ZOT_EMU_MOVS)
 #undef ZOT_EMU_MOVS
+#undef ZOT_EMU_EACH_VECTOR
 // The operation on every element, then the merge (the unselected elements' results are dropped).
 #define ZOT_EMU_MASK2(V, T, SUF, M, OP)                                                                       \
     inline V _mm512_mask_##OP##_##SUF(V s, M k, V a, V b) {                                                   \

@@ -377,13 +377,18 @@ T edge_or_random(std::mt19937_64& rng) {
     }
     return v;
 }
-template <class T, class V>
-V random_vec(std::mt19937_64& rng, T* e) {
+// A vector of elements gen() (also kept in e).
+template <class T, class V, class G>
+V vec_of(T* e, G gen) {
     constexpr int n = int(sizeof(V) / sizeof(T));
-    for (int i = 0; i < n; ++i) e[i] = edge_or_random<T>(rng);
+    for (int i = 0; i < n; ++i) e[i] = gen();
     V v;
     std::memcpy(&v, e, sizeof(V));
     return v;
+}
+template <class T, class V>
+V random_vec(std::mt19937_64& rng, T* e) {
+    return vec_of<T, V>(e, [&] { return edge_or_random<T>(rng); });
 }
 std::uint64_t random_mask(std::mt19937_64& rng, int round) {
     if (round % 8 == 0) return 0;
@@ -504,11 +509,7 @@ F special_or_random(std::mt19937_64& rng) {
 }
 template <class F, class V>
 V random_fp(std::mt19937_64& rng, F* e) {
-    constexpr int n = int(sizeof(V) / sizeof(F));
-    for (int i = 0; i < n; ++i) e[i] = special_or_random<F>(rng);
-    V v;
-    std::memcpy(&v, e, sizeof(V));
-    return v;
+    return vec_of<F, V>(e, [&] { return special_or_random<F>(rng); });
 }
 // The 32 floating predicates as the relations (less, equal, greater, unordered) they accept; bit 4
 // (signalling or quiet) does not change the result.
