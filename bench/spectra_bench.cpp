@@ -77,7 +77,9 @@ void add_dct16(int nblocks, Dct16 kind, const char* name) {
     auto d = std::make_shared<Blocks16>();
     const bool fwd = kind == Dct16::Fwd || kind == Dct16::FwdLS;
     const int corner = kind == Dct16::Inv2x2 ? 2 : kind == Dct16::Inv4x4 ? 4 : 8;
-    const double range = kind == Dct16::InvA10 ? 1000 : kind == Dct16::InvLSClip ? 150 : 255;
+    // A10 outputs beyond the plain inverse's [-512, 511], below the magnitudes (about 800) where
+    // its 16-bit intermediate sums saturate.
+    const double range = kind == Dct16::InvA10 ? 700 : kind == Dct16::InvLSClip ? 150 : 255;
     d->src.resize(std::size_t(nblocks) * 64);
     d->ours.resize(d->src.size());
     d->src8.resize(d->src.size());
