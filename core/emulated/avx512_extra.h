@@ -642,70 +642,6 @@ ZOT_EMU_EACH_VECTOR(ZOT_EMU_MASKED)
 #undef ZOT_EMU_MASKED
 inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
 
-// ---- element-wise operations: the 256-bit instruction on each half --------------------------
-// Every one of these works element by element or within 128-bit lanes, so the two halves of the
-// 512-bit operation are the 256-bit operation's results.
-// CAST takes a 256-bit integer vector to the operation's operand type.
-#define ZOT_EMU_HALVES2(NAME, V, OP, CAST)                                                                     \
-    inline V _mm512_##NAME(V a, V b) {                                                                         \
-        return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return zot_emu::as_si(OP(CAST(x), CAST(y))); }); \
-    }
-namespace zot_emu {
-inline __m256i as_si(__m256i v) { return v; }
-// 64-bit extrema by a signed (or top-bit-flipped) compare.
-inline __m256i max_epi64(__m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, _mm256_cmpgt_epi64(a, b)); }
-inline __m256i min_epi64(__m256i a, __m256i b) { return _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi64(a, b)); }
-inline __m256i max_epu64(__m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, cmpgt<u64>(a, b)); }
-inline __m256i min_epu64(__m256i a, __m256i b) { return _mm256_blendv_epi8(a, b, cmpgt<u64>(a, b)); }
-}  // namespace zot_emu
-#define ZOT_EMU_INT2(NAME) ZOT_EMU_HALVES2(NAME, __m512i, _mm256_##NAME, )
-ZOT_EMU_INT2(add_epi8) ZOT_EMU_INT2(add_epi16) ZOT_EMU_INT2(add_epi32) ZOT_EMU_INT2(add_epi64)
-ZOT_EMU_INT2(sub_epi8) ZOT_EMU_INT2(sub_epi16) ZOT_EMU_INT2(sub_epi32) ZOT_EMU_INT2(sub_epi64)
-ZOT_EMU_INT2(adds_epi8) ZOT_EMU_INT2(adds_epu8) ZOT_EMU_INT2(adds_epi16) ZOT_EMU_INT2(adds_epu16)
-ZOT_EMU_INT2(subs_epi8) ZOT_EMU_INT2(subs_epu8) ZOT_EMU_INT2(subs_epi16) ZOT_EMU_INT2(subs_epu16)
-ZOT_EMU_INT2(mullo_epi16) ZOT_EMU_INT2(mullo_epi32) ZOT_EMU_INT2(mulhi_epi16) ZOT_EMU_INT2(mulhi_epu16)
-ZOT_EMU_INT2(mulhrs_epi16) ZOT_EMU_INT2(mul_epi32) ZOT_EMU_INT2(mul_epu32) ZOT_EMU_INT2(madd_epi16) ZOT_EMU_INT2(maddubs_epi16)
-ZOT_EMU_INT2(min_epi8) ZOT_EMU_INT2(min_epu8) ZOT_EMU_INT2(min_epi16) ZOT_EMU_INT2(min_epu16) ZOT_EMU_INT2(min_epi32) ZOT_EMU_INT2(min_epu32)
-ZOT_EMU_INT2(max_epi8) ZOT_EMU_INT2(max_epu8) ZOT_EMU_INT2(max_epi16) ZOT_EMU_INT2(max_epu16) ZOT_EMU_INT2(max_epi32) ZOT_EMU_INT2(max_epu32)
-ZOT_EMU_INT2(avg_epu8) ZOT_EMU_INT2(avg_epu16) ZOT_EMU_INT2(sad_epu8)
-ZOT_EMU_INT2(packs_epi16) ZOT_EMU_INT2(packs_epi32) ZOT_EMU_INT2(packus_epi16) ZOT_EMU_INT2(packus_epi32)
-ZOT_EMU_INT2(unpacklo_epi8) ZOT_EMU_INT2(unpacklo_epi16) ZOT_EMU_INT2(unpacklo_epi32) ZOT_EMU_INT2(unpacklo_epi64)
-ZOT_EMU_INT2(unpackhi_epi8) ZOT_EMU_INT2(unpackhi_epi16) ZOT_EMU_INT2(unpackhi_epi32) ZOT_EMU_INT2(unpackhi_epi64)
-ZOT_EMU_INT2(shuffle_epi8) ZOT_EMU_INT2(sllv_epi32) ZOT_EMU_INT2(sllv_epi64) ZOT_EMU_INT2(srlv_epi32) ZOT_EMU_INT2(srlv_epi64)
-#undef ZOT_EMU_INT2
-ZOT_EMU_HALVES2(and_si512, __m512i, _mm256_and_si256, )
-ZOT_EMU_HALVES2(or_si512, __m512i, _mm256_or_si256, )
-ZOT_EMU_HALVES2(xor_si512, __m512i, _mm256_xor_si256, )
-ZOT_EMU_HALVES2(andnot_si512, __m512i, _mm256_andnot_si256, )
-ZOT_EMU_HALVES2(and_epi32, __m512i, _mm256_and_si256, )
-ZOT_EMU_HALVES2(or_epi32, __m512i, _mm256_or_si256, )
-ZOT_EMU_HALVES2(xor_epi32, __m512i, _mm256_xor_si256, )
-ZOT_EMU_HALVES2(max_epi64, __m512i, zot_emu::max_epi64, )
-ZOT_EMU_HALVES2(min_epi64, __m512i, zot_emu::min_epi64, )
-ZOT_EMU_HALVES2(max_epu64, __m512i, zot_emu::max_epu64, )
-ZOT_EMU_HALVES2(min_epu64, __m512i, zot_emu::min_epu64, )
-#define ZOT_EMU_FP2(NAME) ZOT_EMU_HALVES2(NAME##_ps, __m512, _mm256_##NAME##_ps, zot_emu::as_ps) ZOT_EMU_HALVES2(NAME##_pd, __m512d, _mm256_##NAME##_pd, zot_emu::as_pd)
-ZOT_EMU_FP2(add) ZOT_EMU_FP2(sub) ZOT_EMU_FP2(mul) ZOT_EMU_FP2(div) ZOT_EMU_FP2(min) ZOT_EMU_FP2(max)
-ZOT_EMU_FP2(and) ZOT_EMU_FP2(or) ZOT_EMU_FP2(xor) ZOT_EMU_FP2(unpacklo) ZOT_EMU_FP2(unpackhi)
-#undef ZOT_EMU_FP2
-#undef ZOT_EMU_HALVES2
-inline __m512i _mm512_abs_epi8(__m512i a) { return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_abs_epi8(x); }); }
-inline __m512i _mm512_abs_epi16(__m512i a) { return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_abs_epi16(x); }); }
-inline __m512i _mm512_abs_epi32(__m512i a) { return zot_emu::per_chunk(a, [](__m256i x) { return _mm256_abs_epi32(x); }); }
-// Shifts by a count, or by an immediate (a count beyond the element width gives zero, or the
-// sign for the arithmetic shift).
-#define ZOT_EMU_SHIFT(NAME, INAME, OP)                                                                               \
-    inline __m512i _mm512_##NAME(__m512i a, __m128i c) { return zot_emu::per_chunk(a, [=](__m256i x) { return OP(x, c); }); } \
-    inline __m512i _mm512_##INAME(__m512i a, unsigned n) { return _mm512_##NAME(a, _mm_cvtsi32_si128(int(n & 0xFF))); }
-ZOT_EMU_SHIFT(sll_epi16, slli_epi16, _mm256_sll_epi16)
-ZOT_EMU_SHIFT(sll_epi32, slli_epi32, _mm256_sll_epi32)
-ZOT_EMU_SHIFT(sll_epi64, slli_epi64, _mm256_sll_epi64)
-ZOT_EMU_SHIFT(srl_epi16, srli_epi16, _mm256_srl_epi16)
-ZOT_EMU_SHIFT(srl_epi32, srli_epi32, _mm256_srl_epi32)
-ZOT_EMU_SHIFT(srl_epi64, srli_epi64, _mm256_srl_epi64)
-ZOT_EMU_SHIFT(sra_epi16, srai_epi16, _mm256_sra_epi16)
-#undef ZOT_EMU_SHIFT
-
 // ---- merges under a mask, and the masked forms of element-wise operations --------------------
 #define ZOT_EMU_MOVS(P, V, T, SUF, M)                                                                   \
     inline V P##_mask_mov_##SUF(V s, M k, V a) { return zot_emu::select<T, V>(k, a, s); }                 \
@@ -717,9 +653,9 @@ ZOT_EMU_EACH_VECTOR(ZOT_EMU_MOVS)
 // The operation on every element, then the merge (the unselected elements' results are dropped).
 #define ZOT_EMU_MASK2(V, T, SUF, M, OP)                                                                       \
     inline V _mm512_mask_##OP##_##SUF(V s, M k, V a, V b) {                                                   \
-        return zot_emu::select<T, V>(k, _mm512_##OP##_##SUF(a, b), s);                                   \
+        return zot_emu::select<T, V>(k, simde_mm512_##OP##_##SUF(a, b), s);                                   \
     }                                                                                                         \
-    inline V _mm512_maskz_##OP##_##SUF(M k, V a, V b) { return zot_emu::zero_unselected<T, V>(k, _mm512_##OP##_##SUF(a, b)); }
+    inline V _mm512_maskz_##OP##_##SUF(M k, V a, V b) { return zot_emu::zero_unselected<T, V>(k, simde_mm512_##OP##_##SUF(a, b)); }
 #define ZOT_EMU_MASK2_INT(T, SUF, M)                   \
     ZOT_EMU_MASK2(__m512i, T, SUF, M, add)             \
     ZOT_EMU_MASK2(__m512i, T, SUF, M, sub)             \
@@ -1110,6 +1046,7 @@ inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_s
 inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
 
 // ---- arithmetic ------------------------------------------------------------------------------
+inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mulhi_epu16(x, y); }); }
 inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
     return zot_emu::select<zot_emu::s16>(k, zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_subs_epi16(x, y); }), src);
 }
