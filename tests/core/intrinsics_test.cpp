@@ -396,6 +396,11 @@ std::uint64_t random_mask(std::mt19937_64& rng, int round) {
     return rng();
 }
 std::uint64_t lane_bits(int n) { return n >= 64 ? ~0ull : (1ull << n) - 1; }
+// Element k of a where c holds, of b elsewhere (the choice made on the elements, not the arrays).
+template <class T>
+T pick(bool c, const T* a, const T* b, int k) {
+    return c ? a[k] : b[k];
+}
 
 // The eight integer predicates.
 template <class T>
@@ -812,14 +817,14 @@ TEST(Intrinsics, ShufflesAndAlignmentsLaneByLane) {
             for (int i = 0; i < 16; ++i) {
                 EXPECT_EQ(s32[i], a[(i & ~3) | f2(i)]) << "shuffle_epi32 " << imm << " lane " << i;
                 EXPECT_EQ(pps[i], a[(i & ~3) | f2(i)]) << "permute_ps " << imm << " lane " << i;
-                EXPECT_EQ(sps[i], ((i & 3) < 2 ? a : b)[(i & ~3) | f2(i)]) << "shuffle_ps " << imm << " lane " << i;
+                EXPECT_EQ(sps[i], lanes_check::pick((i & 3) < 2, a, b, (i & ~3) | f2(i))) << "shuffle_ps " << imm << " lane " << i;
                 // 128-bit blocks: result block j from block imm[2j+1:2j] of a (j < 2) or of b
-                EXPECT_EQ(f4[i], (i < 8 ? a : b)[4 * ((imm >> (2 * (i / 4))) & 3) + i % 4]) << "shuffle_f32x4 " << imm << " lane " << i;
+                EXPECT_EQ(f4[i], lanes_check::pick(i < 8, a, b, 4 * ((imm >> (2 * (i / 4))) & 3) + i % 4)) << "shuffle_f32x4 " << imm << " lane " << i;
             }
             for (int i = 0; i < 8; ++i) {
                 EXPECT_EQ(ppd[i], p[(i & ~1) | ((imm >> i) & 1)]) << "permute_pd " << imm << " lane " << i;
                 EXPECT_EQ(pxd[i], p[(i & ~3) | f2(i)]) << "permutex_pd " << imm << " lane " << i;
-                EXPECT_EQ(i2[i], (i < 4 ? p : q)[2 * ((imm >> (2 * (i / 2))) & 3) + i % 2]) << "shuffle_i64x2 " << imm << " lane " << i;
+                EXPECT_EQ(i2[i], lanes_check::pick(i < 4, p, q, 2 * ((imm >> (2 * (i / 2))) & 3) + i % 2)) << "shuffle_i64x2 " << imm << " lane " << i;
             }
             for (int i = 0; i < 32; ++i) {
                 const int lo = (i & 7) < 4 ? (i & ~3) | f2(i) : i, hi = (i & 7) >= 4 ? (i & ~3) | f2(i) : i;
@@ -934,15 +939,15 @@ TEST(Intrinsics, IntegerElementwiseLaneByLane) {
     // Sums of absolute differences of each 8 bytes.
     ZOT_BIN(u8, u64, _mm512_sad_epu8, [&] { u64 t = 0; for (int j = 8 * i; j < 8 * i + 8; ++j) t += u64(std::abs(int(a[j]) - int(b[j]))); return t; }());
     // Packs: in each 128-bit lane l, the lane's elements of a then of b, saturated.
-    ZOT_BIN(s16, s8, _mm512_packs_epi16, sat<s8>(((i & 15) < 8 ? a : b)[8 * (i / 16) + (i & 7)]));
-    ZOT_BIN(s16, u8, _mm512_packus_epi16, std::clamp<s64>(((i & 15) < 8 ? a : b)[8 * (i / 16) + (i & 7)], 0, 255));
-    ZOT_BIN(s32, s16, _mm512_packs_epi32, sat<s16>(((i & 7) < 4 ? a : b)[4 * (i / 8) + (i & 3)]));
-    ZOT_BIN(s32, u16, _mm512_packus_epi32, std::clamp<s64>(((i & 7) < 4 ? a : b)[4 * (i / 8) + (i & 3)], 0, 65535));
+    ZOT_BIN(s16, s8, _mm512_packs_epi16, sat<s8>(lanes_check::pick((i & 15) < 8, a, b, 8 * (i / 16) + (i & 7))));
+    ZOT_BIN(s16, u8, _mm512_packus_epi16, std::clamp<s64>(lanes_check::pick((i & 15) < 8, a, b, 8 * (i / 16) + (i & 7)), 0, 255));
+    ZOT_BIN(s32, s16, _mm512_packs_epi32, sat<s16>(lanes_check::pick((i & 7) < 4, a, b, 4 * (i / 8) + (i & 3))));
+    ZOT_BIN(s32, u16, _mm512_packus_epi32, std::clamp<s64>(lanes_check::pick((i & 7) < 4, a, b, 4 * (i / 8) + (i & 3)), 0, 65535));
     // Unpacks: the low (high) halves of each 128-bit lane, interleaved a, b.
-    ZOT_BIN(u8, u8, _mm512_unpacklo_epi8, ((i & 1) ? b : a)[16 * (i / 16) + (i & 15) / 2]);
-    ZOT_BIN(u16, u16, _mm512_unpackhi_epi16, ((i & 1) ? b : a)[8 * (i / 8) + 4 + (i & 7) / 2]);
-    ZOT_BIN(u32, u32, _mm512_unpacklo_epi32, ((i & 1) ? b : a)[4 * (i / 4) + (i & 3) / 2]);
-    ZOT_BIN(u64, u64, _mm512_unpackhi_epi64, ((i & 1) ? b : a)[2 * (i / 2) + 1]);
+    ZOT_BIN(u8, u8, _mm512_unpacklo_epi8, lanes_check::pick((i & 1), b, a, 16 * (i / 16) + (i & 15) / 2));
+    ZOT_BIN(u16, u16, _mm512_unpackhi_epi16, lanes_check::pick((i & 1), b, a, 8 * (i / 8) + 4 + (i & 7) / 2));
+    ZOT_BIN(u32, u32, _mm512_unpacklo_epi32, lanes_check::pick((i & 1), b, a, 4 * (i / 4) + (i & 3) / 2));
+    ZOT_BIN(u64, u64, _mm512_unpackhi_epi64, lanes_check::pick((i & 1), b, a, 2 * (i / 2) + 1));
     ZOT_BIN(u8, u8, _mm512_shuffle_epi8, (b[i] & 0x80) ? 0 : a[16 * (i / 16) + (b[i] & 15)]);
     // Variable shifts: counts of the element width and more give zero.
     // (the counts taken below 64 or 128 here, so that most are within the width)
@@ -1020,7 +1025,7 @@ TEST(Intrinsics, FloatingElementwiseLaneByLane) {
             }
             EXPECT_EQ(bits_of(mn[i]), bits_of(a[i] < b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
             EXPECT_EQ(bits_of(mx[i]), bits_of(a[i] > b[i] ? a[i] : b[i])) << a[i] << " " << b[i];
-            EXPECT_EQ(bits_of(ul[i]), bits_of(((i & 1) ? b : a)[4 * (i / 4) + (i & 3) / 2])) << i;
+            EXPECT_EQ(bits_of(ul[i]), bits_of(lanes_check::pick((i & 1), b, a, 4 * (i / 4) + (i & 3) / 2))) << i;
             EXPECT_EQ(bits_of(x[i]), bits_of(a[i]) ^ bits_of(b[i])) << i;
         }
     }
