@@ -40,6 +40,7 @@ struct Spec {
 void registerDft(int W, int H) {
     zotbench::fftw2d_pairs<Spec>("DFTFwd_RToPack_32f_C1R", "DFTFwd_CToC_32fc_C1R", W, H,
                                  zotiDFTFwd_RToPack_32f_C1R, zotiDFTFwd_CToC_32fc_C1R);
+    zotbench::fftw2d_inverse_pair<Spec>("DFTInv_CToC_32fc_C1R", W, H, zotiDFTInv_CToC_32fc_C1R);
 }
 #endif
 

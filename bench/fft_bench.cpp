@@ -43,6 +43,7 @@ struct Spec {
 void registerFft(int ox, int oy) {
     zotbench::fftw2d_pairs<Spec>("FFTFwd_RToPack_32f_C1R", "FFTFwd_CToC_32fc_C1R", 1 << ox, 1 << oy,
                                  zotiFFTFwd_RToPack_32f_C1R, zotiFFTFwd_CToC_32fc_C1R);
+    zotbench::fftw2d_inverse_pair<Spec>("FFTInv_CToC_32fc_C1R", 1 << ox, 1 << oy, zotiFFTInv_CToC_32fc_C1R);
 }
 #endif
 

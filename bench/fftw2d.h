@@ -1,6 +1,6 @@
 // The two-dimensional transforms against single-precision FFTW 2-D plans of the same size, made
 // with FFTW_MEASURE before timing, one thread, on the same data: the real transform (packed
-// spectrum against half spectrum) and the complex transform. Spec(W, H, real) sizes and
+// spectrum against half spectrum) and the complex transform, forward and inverse. Spec(W, H, real) sizes and
 // initialises the library's specification and work buffer; sp() gives the specification.
 #pragma once
 
@@ -19,6 +19,46 @@
 namespace zotbench {
 
 inline bool near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-4 * scale; }
+
+// The complex transform against FFTW's plan in the direction `sign` (neither side scales: the
+// specification is made without division).
+template <class Spec, class Complex>
+void fftw2d_complex_pair(const std::string& name, int W, int H, Complex complex, int sign) {
+    struct D {
+        Spec s;
+        std::vector<Complex32fc> src, dst;
+        fftwf_complex *in, *out;
+        fftwf_plan plan;
+        int W, H;
+        D(int w, int h, int sign) : s(w, h, false), W(w), H(h) {
+            src.resize(std::size_t(W) * H);
+            dst.resize(src.size());
+            in = fftwf_alloc_complex(src.size());
+            out = fftwf_alloc_complex(src.size());
+            plan = fftwf_plan_dft_2d(H, W, in, out, sign, FFTW_MEASURE);
+            std::mt19937 rng(sign == FFTW_FORWARD ? 2 : 3);
+            std::uniform_real_distribution<float> u(-1, 1);
+            for (auto& v : src) v = {u(rng), u(rng)};
+            std::memcpy(in, src.data(), src.size() * 8);
+        }
+    };
+    auto d = std::make_shared<D>(W, H, sign);
+    zotbench::pair(name, std::to_string(W) + "x" + std::to_string(H), std::int64_t(W) * H * 8,
+                   [d, complex] { complex(d->src.data(), d->W * 8, d->dst.data(), d->W * 8, d->s.sp(), d->s.work.data()); },
+                   [d] { fftwf_execute(d->plan); },
+                   [d] {
+                       const double sc = std::sqrt(double(d->W) * d->H);
+                       for (std::size_t i = 0; i < d->dst.size(); i += 97)
+                           if (!near(d->dst[i].re, d->out[i][0], sc) || !near(d->dst[i].im, d->out[i][1], sc)) return false;
+                       return true;
+                   });
+}
+
+// The inverse complex transform against FFTW's backward plan.
+template <class Spec, class ComplexInv>
+void fftw2d_inverse_pair(const std::string& name, int W, int H, ComplexInv complexInv) {
+    fftw2d_complex_pair<Spec>(name, W, H, complexInv, FFTW_BACKWARD);
+}
 
 template <class Spec, class RealFwd, class ComplexFwd>
 void fftw2d_pairs(const std::string& realName, const std::string& complexName, int W, int H,
@@ -59,36 +99,7 @@ void fftw2d_pairs(const std::string& realName, const std::string& complexName, i
                            return true;
                        });
     }
-    {
-        struct D {
-            Spec s;
-            std::vector<Complex32fc> src, dst;
-            fftwf_complex *in, *out;
-            fftwf_plan plan;
-            int W, H;
-            D(int w, int h) : s(w, h, false), W(w), H(h) {
-                src.resize(std::size_t(W) * H);
-                dst.resize(src.size());
-                in = fftwf_alloc_complex(src.size());
-                out = fftwf_alloc_complex(src.size());
-                plan = fftwf_plan_dft_2d(H, W, in, out, FFTW_FORWARD, FFTW_MEASURE);
-                std::mt19937 rng(2);
-                std::uniform_real_distribution<float> u(-1, 1);
-                for (auto& v : src) v = {u(rng), u(rng)};
-                std::memcpy(in, src.data(), src.size() * 8);
-            }
-        };
-        auto d = std::make_shared<D>(W, H);
-        zotbench::pair(complexName, size, std::int64_t(W) * H * 8,
-                       [d, complexFwd] { complexFwd(d->src.data(), d->W * 8, d->dst.data(), d->W * 8, d->s.sp(), d->s.work.data()); },
-                       [d] { fftwf_execute(d->plan); },
-                       [d] {
-                           const double sc = std::sqrt(double(d->W) * d->H);
-                           for (std::size_t i = 0; i < d->dst.size(); i += 97)
-                               if (!near(d->dst[i].re, d->out[i][0], sc) || !near(d->dst[i].im, d->out[i][1], sc)) return false;
-                           return true;
-                       });
-    }
+    fftw2d_complex_pair<Spec>(complexName, W, H, complexFwd, FFTW_FORWARD);
 }
 
 }  // namespace zotbench

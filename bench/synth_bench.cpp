@@ -1,8 +1,8 @@
 // Test images, noise and windows. The peers compute other functions of the same shape, so the pairs
 // compare time only and check what the two sides share:
-//   - the separable Hamming window against cv::createHanningWindow followed by cv::multiply (a
-//     raised cosine of another period, 0 at the edges): both weights lie in [0, 1], so both results
-//     keep the sign of the source, do not exceed it and are near it at the centre;
+//   - the separable Hamming and Bartlett windows against cv::createHanningWindow followed by
+//     cv::multiply (a raised cosine of another period, 0 at the edges): the weights lie in [0, 1],
+//     so the results keep the sign of the source, do not exceed it and are near it at the centre;
 //   - uniform and Gaussian noise against cv::randu and cv::randn into a noise image followed by
 //     cv::add in place: both add noise with the requested range or mean and deviation, checked on
 //     the mean and spread of the added values;
@@ -64,6 +64,22 @@ void windows() {
                            ours();
                            peer();
                            return window_shape(d->src, d->ours) && window_shape(d->src, d->peer);
+                       });
+        // The separable Bartlett window (a triangle in each direction, 0 at the edges) against the
+        // same peer: the same shape checks hold for it.
+        int nb = 0;
+        zotiWinBartlettSepGetBufferSize(13, {s.w, s.h}, &nb);
+        auto db = std::make_shared<WinData>(*d);
+        db->ours = cv::Mat::zeros(s.h, s.w, CV_32F);
+        db->buf.resize(nb);
+        auto bsep = [db] {
+            zotiWinBartlettSep_32f_C1R(db->src.ptr<float>(), int(db->src.step), db->ours.ptr<float>(), int(db->ours.step),
+                                       {db->src.cols, db->src.rows}, db->buf.data());
+        };
+        zotbench::pair("WinBartlettSep_32f_C1R", variant(s, "createHanningWindow+multiply"), std::int64_t(8) * s.w * s.h,
+                       bsep, peer, [db, bsep] {
+                           bsep();
+                           return window_shape(db->src, db->ours);
                        });
         // The radial forms against a copy of the bytes they read and write.
         auto radial = [d] {

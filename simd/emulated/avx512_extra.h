@@ -117,6 +117,42 @@ inline V zero_unselected(u64 k, V a) {
     return select<T, V>(k, a, V{});
 }
 
+// ---- vectors as masks ------------------------------------------------------------------------
+// The bits of the elements of type T that are all ones in a 256-bit vector of all-ones or zero
+// elements (32 / sizeof(T) bits).
+template <class T>
+inline u64 chunk_bits(__m256i m) {
+    if constexpr (sizeof(T) == 1) return u32(_mm256_movemask_epi8(m));
+    else if constexpr (sizeof(T) == 2) return _pext_u32(u32(_mm256_movemask_epi8(m)), 0xAAAAAAAAu);
+    else if constexpr (sizeof(T) == 4) return u32(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
+    else return u32(_mm256_movemask_pd(_mm256_castsi256_pd(m)));
+}
+// The mask of the elements for which f (over 32-byte chunks of a and b) gives all ones.
+template <class T, class V, class F>
+inline u64 mask_of(V a, V b, F f) {
+    constexpr int per = chunk_bytes<V>() / int(sizeof(T));
+    u64 m = 0;
+    for (int c = 0; c < chunks<V>(); ++c) m |= chunk_bits<T>(f(chunk(a, c), chunk(b, c))) << (per * c);
+    return m & all_lanes<T, V>();
+}
+// f applied to the 32-byte chunks of a (and b).
+template <class V, class F>
+inline V per_chunk(V a, F f) {
+    V r;
+    for (int c = 0; c < chunks<V>(); ++c) put_chunk(r, c, f(chunk(a, c)));
+    return r;
+}
+template <class V, class F>
+inline V per_chunk2(V a, V b, F f) {
+    V r;
+    for (int c = 0; c < chunks<V>(); ++c) put_chunk(r, c, f(chunk(a, c), chunk(b, c)));
+    return r;
+}
+inline __m256 as_ps(__m256i v) { return _mm256_castsi256_ps(v); }
+inline __m256d as_pd(__m256i v) { return _mm256_castsi256_pd(v); }
+inline __m256i as_si(__m256 v) { return _mm256_castps_si256(v); }
+inline __m256i as_si(__m256d v) { return _mm256_castpd_si256(v); }
+
 // ---- masked memory access: only the selected elements are read or written -------------------
 // 4- and 8-byte elements go through vpmaskmovd/q, which neither read nor fault on unselected
 // elements. Byte and word elements are read with one plain load when that load stays within a
@@ -232,55 +268,61 @@ inline void mask_storeu(void* p, u64 k, V a) {
 }
 
 // ---- integer compares under the eight predicates ----------------------------------------------
+// Equality and "greater than" of T elements (unsigned ones compared with their top bits flipped).
+template <class T>
+inline __m256i cmpeq(__m256i x, __m256i y) {
+    if constexpr (sizeof(T) == 1) return _mm256_cmpeq_epi8(x, y);
+    else if constexpr (sizeof(T) == 2) return _mm256_cmpeq_epi16(x, y);
+    else if constexpr (sizeof(T) == 4) return _mm256_cmpeq_epi32(x, y);
+    else return _mm256_cmpeq_epi64(x, y);
+}
+template <class T>
+inline __m256i cmpgt(__m256i x, __m256i y) {
+    if constexpr (std::is_unsigned_v<T>) {
+        using S = std::make_signed_t<T>;
+        const __m256i top = sizeof(T) == 8 ? _mm256_set1_epi64x(std::numeric_limits<s64>::min())
+                                           : sizeof(T) == 4 ? _mm256_set1_epi32(std::numeric_limits<s32>::min())
+                                           : sizeof(T) == 2 ? _mm256_set1_epi16(std::numeric_limits<s16>::min())
+                                                            : _mm256_set1_epi8(std::numeric_limits<s8>::min());
+        return cmpgt<S>(_mm256_xor_si256(x, top), _mm256_xor_si256(y, top));
+    } else if constexpr (sizeof(T) == 1) return _mm256_cmpgt_epi8(x, y);
+    else if constexpr (sizeof(T) == 2) return _mm256_cmpgt_epi16(x, y);
+    else if constexpr (sizeof(T) == 4) return _mm256_cmpgt_epi32(x, y);
+    else return _mm256_cmpgt_epi64(x, y);
+}
 template <class T, class V>
 inline u64 cmp_int(V a, V b, int p) {
-    Lanes<T, V> x(a), y(b);
-    u64 m = 0;
-    for (int i = 0; i < x.n; ++i) {
-        bool r;
-        switch (p & 7) {
-            case 0: r = x.e[i] == y.e[i]; break;
-            case 1: r = x.e[i] < y.e[i]; break;
-            case 2: r = x.e[i] <= y.e[i]; break;
-            case 3: r = false; break;
-            case 4: r = x.e[i] != y.e[i]; break;
-            case 5: r = !(x.e[i] < y.e[i]); break;
-            case 6: r = !(x.e[i] <= y.e[i]); break;
-            default: r = true; break;
-        }
-        m |= u64(r) << i;
+    constexpr u64 all = all_lanes<T, V>();
+    switch (p & 7) {
+        case 0: return mask_of<T>(a, b, cmpeq<T>);
+        case 1: return mask_of<T>(b, a, cmpgt<T>);
+        case 2: return ~mask_of<T>(a, b, cmpgt<T>) & all;
+        case 3: return 0;
+        case 4: return ~mask_of<T>(a, b, cmpeq<T>) & all;
+        case 5: return ~mask_of<T>(b, a, cmpgt<T>) & all;
+        case 6: return mask_of<T>(a, b, cmpgt<T>);
+        default: return all;
     }
-    return m;
 }
-// Floating compares under the 32 predicates (the signalling bit changes no result).
+// Floating compares under the 32 predicates: vcmpps/vcmppd take the same predicates.
 template <class T>
-inline bool cmp_fp1(T a, T b, int p) {
-    const bool un = __builtin_isunordered(a, b);
-    switch (p & 15) {
-        case 0: return !un && a == b;
-        case 1: return __builtin_isless(a, b);
-        case 2: return __builtin_islessequal(a, b);
-        case 3: return un;
-        case 4: return un || a != b;
-        case 5: return !__builtin_isless(a, b);
-        case 6: return !__builtin_islessequal(a, b);
-        case 7: return !un;
-        case 8: return un || a == b;
-        case 9: return !__builtin_isgreaterequal(a, b);
-        case 10: return !__builtin_isgreater(a, b);
-        case 11: return false;
-        case 12: return !un && a != b;
-        case 13: return __builtin_isgreaterequal(a, b);
-        case 14: return __builtin_isgreater(a, b);
-        default: return true;
+inline __m256i cmp_fp_chunk(__m256i x, __m256i y, int p) {
+#define ZOT_EMU_P(n)                                                          \
+    case n:                                                                   \
+        if constexpr (sizeof(T) == 4) return as_si(_mm256_cmp_ps(as_ps(x), as_ps(y), n)); \
+        else return as_si(_mm256_cmp_pd(as_pd(x), as_pd(y), n));
+    switch (p & 31) {
+        ZOT_EMU_P(0) ZOT_EMU_P(1) ZOT_EMU_P(2) ZOT_EMU_P(3) ZOT_EMU_P(4) ZOT_EMU_P(5) ZOT_EMU_P(6) ZOT_EMU_P(7)
+        ZOT_EMU_P(8) ZOT_EMU_P(9) ZOT_EMU_P(10) ZOT_EMU_P(11) ZOT_EMU_P(12) ZOT_EMU_P(13) ZOT_EMU_P(14) ZOT_EMU_P(15)
+        ZOT_EMU_P(16) ZOT_EMU_P(17) ZOT_EMU_P(18) ZOT_EMU_P(19) ZOT_EMU_P(20) ZOT_EMU_P(21) ZOT_EMU_P(22) ZOT_EMU_P(23)
+        ZOT_EMU_P(24) ZOT_EMU_P(25) ZOT_EMU_P(26) ZOT_EMU_P(27) ZOT_EMU_P(28) ZOT_EMU_P(29) ZOT_EMU_P(30)
+        default: ZOT_EMU_P(31)
     }
+#undef ZOT_EMU_P
 }
 template <class T, class V>
 inline u64 cmp_fp(V a, V b, int p) {
-    Lanes<T, V> x(a), y(b);
-    u64 m = 0;
-    for (int i = 0; i < x.n; ++i) m |= u64(cmp_fp1(x.e[i], y.e[i], p)) << i;
-    return m;
+    return mask_of<T>(a, b, [p](__m256i x, __m256i y) { return cmp_fp_chunk<T>(x, y, p); });
 }
 
 // ---- element-wise conversions ----------------------------------------------------------------
@@ -572,30 +614,105 @@ inline Vd gather(Vd src, u64 k, Vi idx, const void* base, int scale) {
 }  // namespace zot_emu
 
 // ---- masked loads and stores -----------------------------------------------------------------
+// Every vector type with its elements: prefix, vector, element, suffix, mask.
+#define ZOT_EMU_EACH_VECTOR(X) \
+    X(_mm512, __m512i, zot_emu::u8, epi8, __mmask64) \
+    X(_mm512, __m512i, zot_emu::u16, epi16, __mmask32) \
+    X(_mm512, __m512i, zot_emu::u32, epi32, __mmask16) \
+    X(_mm512, __m512i, zot_emu::u64, epi64, __mmask8) \
+    X(_mm512, __m512, float, ps, __mmask16) \
+    X(_mm512, __m512d, double, pd, __mmask8) \
+    X(_mm256, __m256i, zot_emu::u8, epi8, __mmask32) \
+    X(_mm256, __m256i, zot_emu::u16, epi16, __mmask16) \
+    X(_mm256, __m256i, zot_emu::u32, epi32, __mmask8) \
+    X(_mm256, __m256i, zot_emu::u64, epi64, __mmask8) \
+    X(_mm256, __m256, float, ps, __mmask8) \
+    X(_mm256, __m256d, double, pd, __mmask8) \
+    X(_mm, __m128i, zot_emu::u8, epi8, __mmask16) \
+    X(_mm, __m128i, zot_emu::u16, epi16, __mmask8) \
+    X(_mm, __m128i, zot_emu::u32, epi32, __mmask8) \
+    X(_mm, __m128i, zot_emu::u64, epi64, __mmask8) \
+    X(_mm, __m128, float, ps, __mmask8) \
+    X(_mm, __m128d, double, pd, __mmask8)
 #define ZOT_EMU_MASKED(P, V, T, SUF, M)                                                                   \
     inline V P##_maskz_loadu_##SUF(M k, void const* p) { return zot_emu::maskz_loadu<T, V>(k, p); }     \
     inline V P##_mask_loadu_##SUF(V s, M k, void const* p) { return zot_emu::mask_loadu<T, V>(s, k, p); } \
     inline void P##_mask_storeu_##SUF(void* p, M k, V a) { zot_emu::mask_storeu<T, V>(p, k, a); }
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u8, epi8, __mmask64)
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u16, epi16, __mmask32)
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u32, epi32, __mmask16)
-ZOT_EMU_MASKED(_mm512, __m512i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MASKED(_mm512, __m512, float, ps, __mmask16)
-ZOT_EMU_MASKED(_mm512, __m512d, double, pd, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u8, epi8, __mmask32)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u16, epi16, __mmask16)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u32, epi32, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256, float, ps, __mmask8)
-ZOT_EMU_MASKED(_mm256, __m256d, double, pd, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u8, epi8, __mmask16)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u16, epi16, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u32, epi32, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128i, zot_emu::u64, epi64, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128, float, ps, __mmask8)
-ZOT_EMU_MASKED(_mm, __m128d, double, pd, __mmask8)
+ZOT_EMU_EACH_VECTOR(ZOT_EMU_MASKED)
 #undef ZOT_EMU_MASKED
 inline __m512 _mm512_maskz_load_ps(__mmask16 k, void const* p) { return zot_emu::maskz_loadu<float, __m512>(k, p); }
+
+// ---- merges under a mask, and the masked forms of element-wise operations --------------------
+#define ZOT_EMU_MOVS(P, V, T, SUF, M)                                                                   \
+    inline V P##_mask_mov_##SUF(V s, M k, V a) { return zot_emu::select<T, V>(k, a, s); }                 \
+    inline V P##_maskz_mov_##SUF(M k, V a) { return zot_emu::zero_unselected<T, V>(k, a); }               \
+    inline V P##_mask_blend_##SUF(M k, V a, V b) { return zot_emu::select<T, V>(k, b, a); }
+ZOT_EMU_EACH_VECTOR(ZOT_EMU_MOVS)
+#undef ZOT_EMU_MOVS
+#undef ZOT_EMU_EACH_VECTOR
+// The operation on every element, then the merge (the unselected elements' results are dropped).
+#define ZOT_EMU_MASK2(V, T, SUF, M, OP)                                                                       \
+    inline V _mm512_mask_##OP##_##SUF(V s, M k, V a, V b) {                                                   \
+        return zot_emu::select<T, V>(k, simde_mm512_##OP##_##SUF(a, b), s);                                   \
+    }                                                                                                         \
+    inline V _mm512_maskz_##OP##_##SUF(M k, V a, V b) { return zot_emu::zero_unselected<T, V>(k, simde_mm512_##OP##_##SUF(a, b)); }
+#define ZOT_EMU_MASK2_INT(T, SUF, M)                   \
+    ZOT_EMU_MASK2(__m512i, T, SUF, M, add)             \
+    ZOT_EMU_MASK2(__m512i, T, SUF, M, sub)             \
+    ZOT_EMU_MASK2(__m512i, T, SUF, M, max)             \
+    ZOT_EMU_MASK2(__m512i, T, SUF, M, min)
+#define ZOT_EMU_MASK2_FP(V, T, SUF, M)                 \
+    ZOT_EMU_MASK2(V, T, SUF, M, add)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, sub)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, mul)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, div)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, max)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, min)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, xor)                   \
+    ZOT_EMU_MASK2(V, T, SUF, M, or)                    \
+    ZOT_EMU_MASK2(V, T, SUF, M, and)
+ZOT_EMU_MASK2_INT(zot_emu::u8, epi8, __mmask64)
+ZOT_EMU_MASK2_INT(zot_emu::u16, epi16, __mmask32)
+ZOT_EMU_MASK2_INT(zot_emu::u32, epi32, __mmask16)
+ZOT_EMU_MASK2_INT(zot_emu::u64, epi64, __mmask8)
+ZOT_EMU_MASK2(__m512i, zot_emu::u8, epu8, __mmask64, max)
+ZOT_EMU_MASK2(__m512i, zot_emu::u8, epu8, __mmask64, min)
+ZOT_EMU_MASK2(__m512i, zot_emu::u16, epu16, __mmask32, max)
+ZOT_EMU_MASK2(__m512i, zot_emu::u16, epu16, __mmask32, min)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epu32, __mmask16, max)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epu32, __mmask16, min)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epi32, __mmask16, xor)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epi32, __mmask16, or)
+ZOT_EMU_MASK2(__m512i, zot_emu::u32, epi32, __mmask16, and)
+ZOT_EMU_MASK2(__m512i, zot_emu::u8, epi8, __mmask64, shuffle)
+ZOT_EMU_MASK2_FP(__m512, float, ps, __mmask16)
+ZOT_EMU_MASK2_FP(__m512d, double, pd, __mmask8)
+#undef ZOT_EMU_MASK2_FP
+#undef ZOT_EMU_MASK2_INT
+#undef ZOT_EMU_MASK2
+inline __m512 _mm512_mask_sqrt_ps(__m512 s, __mmask16 k, __m512 a) { return zot_emu::select<float>(k, simde_mm512_sqrt_ps(a), s); }
+#define ZOT_EMU_MASKPERM(V, T, SUF, M)                                                                                 \
+    inline V _mm512_mask_permutexvar_##SUF(V s, M k, __m512i idx, V a) {                                              \
+        return zot_emu::select<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a), s);                                     \
+    }                                                                                                                  \
+    inline V _mm512_maskz_permutexvar_##SUF(M k, __m512i idx, V a) {                                                   \
+        return zot_emu::zero_unselected<T, V>(k, simde_mm512_permutexvar_##SUF(idx, a));                               \
+    }
+ZOT_EMU_MASKPERM(__m512i, zot_emu::u16, epi16, __mmask32)
+ZOT_EMU_MASKPERM(__m512i, zot_emu::u32, epi32, __mmask16)
+ZOT_EMU_MASKPERM(__m512i, zot_emu::u64, epi64, __mmask8)
+ZOT_EMU_MASKPERM(__m512, float, ps, __mmask16)
+ZOT_EMU_MASKPERM(__m512d, double, pd, __mmask8)
+#undef ZOT_EMU_MASKPERM
+inline __m512d _mm512_mask_broadcastsd_pd(__m512d s, __mmask8 k, __m128d a) {
+    return zot_emu::select<double>(k, simde_mm512_broadcastsd_pd(a), s);
+}
+inline __m512i _mm512_mask_broadcast_i32x4(__m512i s, __mmask16 k, __m128i a) {
+    return zot_emu::select<zot_emu::u32>(k, simde_mm512_broadcast_i32x4(a), s);
+}
+inline __m512i _mm512_maskz_broadcast_i32x4(__mmask16 k, __m128i a) {
+    return zot_emu::zero_unselected<zot_emu::u32>(k, simde_mm512_broadcast_i32x4(a));
+}
 
 // ---- integer compares ------------------------------------------------------------------------
 #define ZOT_EMU_CMP1(P, V, T, SUF, M, NAME, PRED)                                                          \
@@ -625,12 +742,21 @@ ZOT_EMU_CMPS(_mm, __m128i, __mmask16, __mmask8, __mmask8, __mmask8)
 #undef ZOT_EMU_CMPS
 #undef ZOT_EMU_CMP
 #undef ZOT_EMU_CMP1
-inline __mmask16 _mm512_testn_epi32_mask(__m512i a, __m512i b) {
-    return __mmask16(zot_emu::cmp_int<zot_emu::u32, __m512i>(a & b, __m512i{}, 0));
-}
-inline __mmask16 _mm512_mask_testn_epi32_mask(__mmask16 k, __m512i a, __m512i b) {
-    return __mmask16(k & _mm512_testn_epi32_mask(a, b));
-}
+// test: (a & b) != 0; testn: (a & b) == 0.
+#define ZOT_EMU_TEST(T, SUF, M)                                                                                  \
+    inline M _mm512_testn_##SUF##_mask(__m512i a, __m512i b) {                                                    \
+        return M(zot_emu::cmp_int<T, __m512i>(simde_mm512_and_si512(a, b), __m512i{}, 0));                        \
+    }                                                                                                             \
+    inline M _mm512_test_##SUF##_mask(__m512i a, __m512i b) {                                                     \
+        return M(zot_emu::cmp_int<T, __m512i>(simde_mm512_and_si512(a, b), __m512i{}, 4));                        \
+    }                                                                                                             \
+    inline M _mm512_mask_testn_##SUF##_mask(M k, __m512i a, __m512i b) { return M(k & _mm512_testn_##SUF##_mask(a, b)); } \
+    inline M _mm512_mask_test_##SUF##_mask(M k, __m512i a, __m512i b) { return M(k & _mm512_test_##SUF##_mask(a, b)); }
+ZOT_EMU_TEST(zot_emu::u8, epi8, __mmask64)
+ZOT_EMU_TEST(zot_emu::u16, epi16, __mmask32)
+ZOT_EMU_TEST(zot_emu::u32, epi32, __mmask16)
+ZOT_EMU_TEST(zot_emu::u64, epi64, __mmask8)
+#undef ZOT_EMU_TEST
 
 // ---- floating compares and classes -----------------------------------------------------------
 inline __mmask16 _mm512_cmp_ps_mask(__m512 a, __m512 b, int p) { return __mmask16(zot_emu::cmp_fp<float, __m512>(a, b, p)); }
@@ -648,37 +774,109 @@ inline __mmask8 _mm_fpclass_sd_mask(__m128d a, int imm) { return __mmask8(zot_em
 // ---- conversions -----------------------------------------------------------------------------
 #define ZOT_EMU_CVT(NAME, VD, D, VS, S, EXPR) \
     inline VD NAME(VS a) { return zot_emu::convert<D, VD, S, VS>(a, [](S x) { return D(EXPR); }); }
-ZOT_EMU_CVT(_mm512_cvtepi8_epi32, __m512i, zot_emu::s32, __m128i, zot_emu::s8, x)
-ZOT_EMU_CVT(_mm512_cvtepu8_epi32, __m512i, zot_emu::u32, __m128i, zot_emu::u8, x)
-ZOT_EMU_CVT(_mm512_cvtepu8_epi16, __m512i, zot_emu::u16, __m256i, zot_emu::u8, x)
-ZOT_EMU_CVT(_mm512_cvtepi16_epi32, __m512i, zot_emu::s32, __m256i, zot_emu::s16, x)
-ZOT_EMU_CVT(_mm512_cvtepu16_epi32, __m512i, zot_emu::u32, __m256i, zot_emu::u16, x)
-ZOT_EMU_CVT(_mm512_cvtepi32_epi64, __m512i, zot_emu::s64, __m256i, zot_emu::s32, x)
-ZOT_EMU_CVT(_mm512_cvtepu32_epi64, __m512i, zot_emu::u64, __m256i, zot_emu::u32, x)
-ZOT_EMU_CVT(_mm512_cvtepi32_epi16, __m256i, zot_emu::s16, __m512i, zot_emu::s32, zot_emu::s16(zot_emu::u32(x)))
-ZOT_EMU_CVT(_mm512_cvtepi32_epi8, __m128i, zot_emu::s8, __m512i, zot_emu::s32, zot_emu::s8(zot_emu::u32(x)))
-ZOT_EMU_CVT(_mm256_cvtepi32_epi16, __m128i, zot_emu::s16, __m256i, zot_emu::s32, zot_emu::s16(zot_emu::u32(x)))
-ZOT_EMU_CVT(_mm512_cvtusepi16_epi8, __m256i, zot_emu::u8, __m512i, zot_emu::u16, zot_emu::sat<zot_emu::u8>(x))
-ZOT_EMU_CVT(_mm512_cvtusepi32_epi16, __m256i, zot_emu::u16, __m512i, zot_emu::u32, zot_emu::sat<zot_emu::u16>(x))
-ZOT_EMU_CVT(_mm512_cvtusepi32_epi8, __m128i, zot_emu::u8, __m512i, zot_emu::u32, zot_emu::sat<zot_emu::u8>(x))
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi32, __m256i, zot_emu::u32, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u32>(x))
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi16, __m128i, zot_emu::u16, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u16>(x))
 // Eight results in the low half of the 128-bit vector, the rest zero.
 ZOT_EMU_CVT(_mm512_cvtusepi64_epi8, __m128i, zot_emu::u8, __m512i, zot_emu::u64, zot_emu::sat<zot_emu::u8>(x))
-ZOT_EMU_CVT(_mm256_cvtepi32_epi8, __m128i, zot_emu::u8, __m256i, zot_emu::u32, x)
-ZOT_EMU_CVT(_mm512_cvtepi32_pd, __m512d, double, __m256i, zot_emu::s32, x)
-ZOT_EMU_CVT(_mm512_cvtepu32_pd, __m512d, double, __m256i, zot_emu::u32, x)
 ZOT_EMU_CVT(_mm512_cvtepi64_pd, __m512d, double, __m512i, zot_emu::s64, x)
-ZOT_EMU_CVT(_mm512_cvtepu32_ps, __m512, float, __m512i, zot_emu::u32, x)
 ZOT_EMU_CVT(_mm512_cvtepu64_pd, __m512d, double, __m512i, zot_emu::u64, x)
 ZOT_EMU_CVT(_mm512_cvtepu64_ps, __m256, float, __m512i, zot_emu::u64, x)
 ZOT_EMU_CVT(_mm512_cvtepi64_ps, __m256, float, __m512i, zot_emu::s64, x)
-ZOT_EMU_CVT(_mm512_cvtps_pd, __m512d, double, __m256, float, x)
 ZOT_EMU_CVT(_mm512_cvtpd_epi64, __m512i, zot_emu::s64, __m512d, double, zot_emu::cvt_f64_s64(x))
 ZOT_EMU_CVT(_mm512_cvttpd_epi64, __m512i, zot_emu::s64, __m512d, double, zot_emu::cvtt_f64_s64(x))
 ZOT_EMU_CVT(_mm512_cvttpd_epu32, __m256i, zot_emu::u32, __m512d, double, zot_emu::cvtt_f64_u32(x))
-ZOT_EMU_CVT(_mm512_cvttps_epu32, __m512i, zot_emu::u32, __m512, float, zot_emu::cvtt_f32_u32(x))
 #undef ZOT_EMU_CVT
+namespace zot_emu {
+// Widening of the low and high 128-bit halves of a 256-bit source by a 256-bit conversion.
+template <class VD, class VS, class F>
+inline VD widen(VS a, F f) {
+    __m256i x = _mm256_setzero_si256();
+    std::memcpy(&x, &a, sizeof(VS));
+    return join<VD>(f(_mm256_castsi256_si128(x)), f(sizeof(VS) == 32 ? _mm256_extracti128_si256(x, 1) : _mm_srli_si128(_mm256_castsi256_si128(x), 8)));
+}
+// The low 16 bits of each 32-bit element (the low 8 bits, in the low 64 bits of the result).
+inline __m128i low_words(__m256i x) {
+    const __m256i pick = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, pick), 0x08));
+}
+inline __m128i low_bytes(__m256i x) {
+    const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(x, pick), _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1)));
+}
+// The low bytes of the 16-bit elements.
+inline __m128i low_bytes16(__m256i x) {
+    const __m256i pick = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, pick), 0x08));
+}
+inline __m128i cat64(__m128i lo, __m128i hi) { return _mm_unpacklo_epi64(lo, hi); }
+// Unsigned 32-bit integers to float: the high and low 16 bits convert exactly, their sum rounds once.
+inline __m256 u32_to_ps(__m256i x) {
+    const __m256 hi = _mm256_cvtepi32_ps(_mm256_srli_epi32(x, 16));
+    const __m256 lo = _mm256_cvtepi32_ps(_mm256_and_si256(x, _mm256_set1_epi32(0xFFFF)));
+    return _mm256_add_ps(_mm256_mul_ps(hi, _mm256_set1_ps(65536.0f)), lo);
+}
+// Unsigned truncation of float: values of 2^31 and above are converted less 2^31; out of range
+// and NaN give all ones.
+inline __m256i ps_to_u32_trunc(__m256 x) {
+    const __m256 two31 = _mm256_set1_ps(2147483648.0f);
+    const __m256i lo = _mm256_cvttps_epi32(x);
+    const __m256i hi = _mm256_xor_si256(_mm256_cvttps_epi32(_mm256_sub_ps(x, two31)), _mm256_set1_epi32(std::numeric_limits<s32>::min()));
+    const __m256 big = _mm256_cmp_ps(x, two31, _CMP_GE_OQ);
+    const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_set1_ps(-1.0f), _CMP_GT_OQ), _mm256_cmp_ps(x, _mm256_set1_ps(4294967296.0f), _CMP_LT_OQ));
+    return _mm256_or_si256(_mm256_blendv_epi8(lo, hi, as_si(big)), _mm256_xor_si256(as_si(ok), _mm256_set1_epi32(-1)));
+}
+}  // namespace zot_emu
+#define ZOT_EMU_WIDEN(NAME, VD, VS, OP) \
+    inline VD NAME(VS a) { return zot_emu::widen<VD>(a, [](__m128i h) { return OP(h); }); }
+ZOT_EMU_WIDEN(_mm512_cvtepi8_epi32, __m512i, __m128i, _mm256_cvtepi8_epi32)
+ZOT_EMU_WIDEN(_mm512_cvtepu8_epi32, __m512i, __m128i, _mm256_cvtepu8_epi32)
+ZOT_EMU_WIDEN(_mm512_cvtepu8_epi16, __m512i, __m256i, _mm256_cvtepu8_epi16)
+ZOT_EMU_WIDEN(_mm512_cvtepi16_epi32, __m512i, __m256i, _mm256_cvtepi16_epi32)
+ZOT_EMU_WIDEN(_mm512_cvtepu16_epi32, __m512i, __m256i, _mm256_cvtepu16_epi32)
+ZOT_EMU_WIDEN(_mm512_cvtepi32_epi64, __m512i, __m256i, _mm256_cvtepi32_epi64)
+ZOT_EMU_WIDEN(_mm512_cvtepu32_epi64, __m512i, __m256i, _mm256_cvtepu32_epi64)
+ZOT_EMU_WIDEN(_mm512_cvtepi32_pd, __m512d, __m256i, _mm256_cvtepi32_pd)
+#undef ZOT_EMU_WIDEN
+inline __m512d _mm512_cvtps_pd(__m256 a) {
+    return zot_emu::join<__m512d>(_mm256_cvtps_pd(_mm256_castps256_ps128(a)), _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
+}
+// Unsigned 32-bit to double: exact, as the signed value of the flipped top bit plus 2^31.
+inline __m512d _mm512_cvtepu32_pd(__m256i a) {
+    return zot_emu::widen<__m512d>(a, [](__m128i h) {
+        return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(h, _mm_set1_epi32(std::numeric_limits<zot_emu::s32>::min()))),
+                             _mm256_set1_pd(2147483648.0));
+    });
+}
+inline __m512 _mm512_cvtepu32_ps(__m512i a) { return zot_emu::join<__m512>(zot_emu::u32_to_ps(zot_emu::half<__m256i>(a, 0)), zot_emu::u32_to_ps(zot_emu::half<__m256i>(a, 1))); }
+inline __m512i _mm512_cvttps_epu32(__m512 a) {
+    return zot_emu::join<__m512i>(zot_emu::ps_to_u32_trunc(zot_emu::half<__m256>(a, 0)), zot_emu::ps_to_u32_trunc(zot_emu::half<__m256>(a, 1)));
+}
+inline __m256i _mm512_cvtepi32_epi16(__m512i a) {
+    return _mm256_set_m128i(zot_emu::low_words(zot_emu::half<__m256i>(a, 1)), zot_emu::low_words(zot_emu::half<__m256i>(a, 0)));
+}
+inline __m128i _mm256_cvtepi32_epi16(__m256i a) { return zot_emu::low_words(a); }
+inline __m128i _mm512_cvtepi32_epi8(__m512i a) {
+    return zot_emu::cat64(zot_emu::low_bytes(zot_emu::half<__m256i>(a, 0)), zot_emu::low_bytes(zot_emu::half<__m256i>(a, 1)));
+}
+inline __m128i _mm256_cvtepi32_epi8(__m256i a) { return zot_emu::low_bytes(a); }
+inline __m256i _mm512_cvtusepi32_epi16(__m512i a) {
+    const __m256i m = _mm256_set1_epi32(0xFFFF);
+    return _mm256_set_m128i(zot_emu::low_words(_mm256_min_epu32(zot_emu::half<__m256i>(a, 1), m)),
+                            zot_emu::low_words(_mm256_min_epu32(zot_emu::half<__m256i>(a, 0), m)));
+}
+inline __m128i _mm512_cvtusepi32_epi8(__m512i a) {
+    const __m256i m = _mm256_set1_epi32(0xFF);
+    return zot_emu::cat64(zot_emu::low_bytes(_mm256_min_epu32(zot_emu::half<__m256i>(a, 0), m)),
+                          zot_emu::low_bytes(_mm256_min_epu32(zot_emu::half<__m256i>(a, 1), m)));
+}
+inline __m256i _mm512_cvtusepi16_epi8(__m512i a) {
+    const __m256i m = _mm256_set1_epi16(0xFF);
+    return _mm256_set_m128i(zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 1), m)),
+                            zot_emu::low_bytes16(_mm256_min_epu16(zot_emu::half<__m256i>(a, 0), m)));
+}
 // Zero-extending and sign-extending from the low bytes of a 128-bit vector.
 inline __m512i _mm512_cvtepi8_epi64(__m128i a) {
     return zot_emu::convert<zot_emu::s64, __m512i, zot_emu::s8, __m64>(__m64(_mm_cvtsi128_si64(a)), [](zot_emu::s8 x) { return zot_emu::s64(x); });
@@ -848,14 +1046,9 @@ inline __m128 _mm_rcp14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_s
 inline __m128 _mm_rsqrt14_ss(__m128 a, __m128 b) { return _mm_move_ss(a, _mm_set_ss(zot_emu::rsqrt14_1(_mm_cvtss_f32(b)))); }
 
 // ---- arithmetic ------------------------------------------------------------------------------
-inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) {
-    return zot_emu::map2<zot_emu::u16>(a, b, [](zot_emu::u16 x, zot_emu::u16 y) { return zot_emu::u16((zot_emu::u32(x) * y) >> 16); });
-}
+inline __m512i _mm512_mulhi_epu16(__m512i a, __m512i b) { return zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_mulhi_epu16(x, y); }); }
 inline __m512i _mm512_mask_subs_epi16(__m512i src, __mmask32 k, __m512i a, __m512i b) {
-    const __m512i d = zot_emu::map2<zot_emu::s16>(a, b, [](zot_emu::s16 x, zot_emu::s16 y) {
-        return zot_emu::sat<zot_emu::s16>(zot_emu::s32(x) - zot_emu::s32(y));
-    });
-    return zot_emu::select<zot_emu::s16>(k, d, src);
+    return zot_emu::select<zot_emu::s16>(k, zot_emu::per_chunk2(a, b, [](__m256i x, __m256i y) { return _mm256_subs_epi16(x, y); }), src);
 }
 inline __m512d _mm512_maskz_sqrt_pd(__mmask8 k, __m512d a) {
     const __m512d r = zot_emu::join<__m512d>(_mm256_sqrt_pd(zot_emu::half<__m256d>(a, 0)), _mm256_sqrt_pd(zot_emu::half<__m256d>(a, 1)));
@@ -906,95 +1099,126 @@ inline int _mm512_mask_reduce_min_epi32(__mmask16 k, __m512i a) {
 }
 
 // ---- shifts ----------------------------------------------------------------------------------
-template <class T>
-inline T zot_emu_sra1(T x, zot_emu::u64 n) {
-    return n >= sizeof(T) * 8 ? T(x < 0 ? -1 : 0) : T(x >> n);
+// Counts beyond the element width fill with the sign, as the 256-bit instructions do.
+namespace zot_emu {
+inline __m256i sra64(__m256i x, __m128i n) {
+    const __m256i sign = _mm256_cmpgt_epi64(_mm256_setzero_si256(), x);
+    return _mm256_xor_si256(_mm256_srl_epi64(_mm256_xor_si256(x, sign), n), sign);
 }
-inline __m512i _mm512_srai_epi32(__m512i a, unsigned n) { return zot_emu::map<zot_emu::s32>(a, [=](zot_emu::s32 x) { return zot_emu_sra1(x, n & 0xFF); }); }
-inline __m512i _mm512_srai_epi64(__m512i a, unsigned n) { return zot_emu::map<zot_emu::s64>(a, [=](zot_emu::s64 x) { return zot_emu_sra1(x, n & 0xFF); }); }
-inline __m512i _mm512_sra_epi32(__m512i a, __m128i c) {
-    const zot_emu::u64 n = zot_emu::u64(_mm_cvtsi128_si64(c));
-    return zot_emu::map<zot_emu::s32>(a, [=](zot_emu::s32 x) { return zot_emu_sra1(x, n); });
-}
-inline __m512i _mm512_sra_epi64(__m512i a, __m128i c) {
-    const zot_emu::u64 n = zot_emu::u64(_mm_cvtsi128_si64(c));
-    return zot_emu::map<zot_emu::s64>(a, [=](zot_emu::s64 x) { return zot_emu_sra1(x, n); });
-}
-inline __m512i _mm512_srav_epi32(__m512i a, __m512i c) {
-    return zot_emu::map2<zot_emu::s32>(a, c, [](zot_emu::s32 x, zot_emu::s32 n) { return zot_emu_sra1(x, zot_emu::u32(n)); });
-}
+}  // namespace zot_emu
+inline __m512i _mm512_sra_epi32(__m512i a, __m128i c) { return zot_emu::per_chunk(a, [=](__m256i x) { return _mm256_sra_epi32(x, c); }); }
+inline __m512i _mm512_sra_epi64(__m512i a, __m128i c) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::sra64(x, c); }); }
+inline __m512i _mm512_srai_epi32(__m512i a, unsigned n) { return _mm512_sra_epi32(a, _mm_cvtsi32_si128(int(n & 0xFF))); }
+inline __m512i _mm512_srai_epi64(__m512i a, unsigned n) { return _mm512_sra_epi64(a, _mm_cvtsi32_si128(int(n & 0xFF))); }
+inline __m512i _mm512_srav_epi32(__m512i a, __m512i c) { return zot_emu::per_chunk2(a, c, [](__m256i x, __m256i y) { return _mm256_srav_epi32(x, y); }); }
 
 // ---- shuffles, permutes, alignment -----------------------------------------------------------
-template <class T, class V, class F>
-inline V zot_emu_permute(V a, V b, F index_of) {
-    zot_emu::Lanes<T, V> x(a), y(b), d;
-    for (int i = 0; i < d.n; ++i) {
-        const int j = index_of(i);  // 0..n-1 from a, n..2n-1 from b
-        d.e[i] = j < d.n ? x.e[j] : y.e[j - d.n];
-    }
-    return d.get();
+namespace zot_emu {
+// The 32-bit elements src[idx] of up to 32 elements held in 256-bit vectors (idx below 8 * n).
+template <int n>
+inline __m256i pick32(const __m256i (&src)[n], __m256i idx) {
+    __m256i t[n];
+    for (int k = 0; k < n; ++k) t[k] = _mm256_permutevar8x32_epi32(src[k], idx);
+    const __m256 b3 = as_ps(_mm256_slli_epi32(idx, 28)), b4 = as_ps(_mm256_slli_epi32(idx, 27));
+    if constexpr (n == 1) return t[0];
+    const __m256i lo = as_si(_mm256_blendv_ps(as_ps(t[0]), as_ps(t[1]), b3));
+    if constexpr (n == 2) return lo;
+    const __m256i hi = as_si(_mm256_blendv_ps(as_ps(t[2]), as_ps(t[3]), b3));
+    return as_si(_mm256_blendv_ps(as_ps(lo), as_ps(hi), b4));
 }
+// The four 2-bit fields of imm for each 32-bit element, plus 4 in the high 128-bit lane when
+// `lanes` (the indices of an in-lane dword shuffle).
+inline __m256i imm_fields(int imm, bool lanes) {
+    const __m256i f = _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(imm), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)), _mm256_set1_epi32(3));
+    return lanes ? _mm256_add_epi32(f, _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4)) : f;
+}
+// The 16-bit elements of each 128-bit lane: the low (hi = false) or high four shuffled by imm.
+inline __m256i shuffle_words(__m256i x, int imm, bool hi) {
+    alignas(32) s8 ix[32];
+    for (int l = 0; l < 2; ++l)
+        for (int w = 0; w < 8; ++w) {
+            const int src = (w >> 2) == int(hi) ? (w & 4) | ((imm >> (2 * (w & 3))) & 3) : w;
+            ix[16 * l + 2 * w] = s8(2 * src);
+            ix[16 * l + 2 * w + 1] = s8(2 * src + 1);
+        }
+    return _mm256_shuffle_epi8(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(ix)));
+}
+// The 128-bit blocks: result blocks 0 and 1 from a, 2 and 3 from b, each picked by two bits of imm.
+template <class V>
+inline V shuffle_blocks(V a, V b, int imm) {
+    V r;
+    for (int blk = 0; blk < 4; ++blk)
+        std::memcpy(reinterpret_cast<char*>(&r) + 16 * blk, reinterpret_cast<const char*>(blk < 2 ? &a : &b) + 16 * ((imm >> (2 * blk)) & 3), 16);
+    return r;
+}
+}  // namespace zot_emu
 inline __m512i _mm512_shuffle_epi32(__m512i a, int imm) {
-    return zot_emu_permute<zot_emu::u32>(a, a, [=](int i) { return (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
+    const __m256i ix = zot_emu::imm_fields(imm, true);
+    return zot_emu::per_chunk(a, [=](__m256i x) { return _mm256_permutevar8x32_epi32(x, ix); });
 }
 inline __m512 _mm512_permute_ps(__m512 a, int imm) {
-    return zot_emu_permute<float>(a, a, [=](int i) { return (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
+    const __m256i ix = zot_emu::imm_fields(imm, false);
+    return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::as_si(_mm256_permutevar_ps(zot_emu::as_ps(x), ix)); });
 }
 inline __m512d _mm512_permute_pd(__m512d a, int imm) {
-    return zot_emu_permute<double>(a, a, [=](int i) { return (i & ~1) | ((imm >> i) & 1); });
+    // vpermilpd takes bit 1 of each 64-bit control; element i of the result takes bit i of imm.
+    const __m256i lo = _mm256_slli_epi64(_mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(imm), _mm256_setr_epi64x(0, 1, 2, 3)), _mm256_set1_epi64x(1)), 1);
+    const __m256i hi = _mm256_slli_epi64(_mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(imm), _mm256_setr_epi64x(4, 5, 6, 7)), _mm256_set1_epi64x(1)), 1);
+    return zot_emu::join<__m512d>(_mm256_permutevar_pd(zot_emu::half<__m256d>(a, 0), lo), _mm256_permutevar_pd(zot_emu::half<__m256d>(a, 1), hi));
 }
 inline __m512d _mm512_permutex_pd(__m512d a, int imm) {
-    return zot_emu_permute<double>(a, a, [=](int i) { return (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
+    // Element j of each 256-bit half from element imm[2j+1:2j]: its two dwords.
+    const __m256i f = _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(imm), _mm256_setr_epi32(0, 0, 2, 2, 4, 4, 6, 6)), _mm256_set1_epi32(3));
+    const __m256i ix = _mm256_add_epi32(_mm256_add_epi32(f, f), _mm256_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1));
+    return zot_emu::per_chunk(a, [=](__m256i x) { return _mm256_permutevar8x32_epi32(x, ix); });
 }
-inline __m512i _mm512_shufflelo_epi16(__m512i a, int imm) {
-    return zot_emu_permute<zot_emu::u16>(a, a, [=](int i) { return (i & 4) ? i : (i & ~3) | ((imm >> (2 * (i & 3))) & 3); });
-}
-inline __m512i _mm512_shufflehi_epi16(__m512i a, int imm) {
-    return zot_emu_permute<zot_emu::u16>(a, a, [=](int i) { return (i & 4) ? (i & ~3) | ((imm >> (2 * (i & 3))) & 3) : i; });
-}
+inline __m512i _mm512_shufflelo_epi16(__m512i a, int imm) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::shuffle_words(x, imm, false); }); }
+inline __m512i _mm512_shufflehi_epi16(__m512i a, int imm) { return zot_emu::per_chunk(a, [=](__m256i x) { return zot_emu::shuffle_words(x, imm, true); }); }
 inline __m512 _mm512_shuffle_ps(__m512 a, __m512 b, int imm) {
-    return zot_emu_permute<float>(a, b, [=](int i) {
-        const int j = (i & ~3) | ((imm >> (2 * (i & 3))) & 3);
-        return (i & 2) ? j + 16 : j;
+    const __m256i ix = zot_emu::imm_fields(imm, false);
+    return zot_emu::per_chunk2(a, b, [=](__m256i x, __m256i y) {
+        return zot_emu::as_si(_mm256_blend_ps(_mm256_permutevar_ps(zot_emu::as_ps(x), ix), _mm256_permutevar_ps(zot_emu::as_ps(y), ix), 0xCC));
     });
 }
-inline __m512 _mm512_movehdup_ps(__m512 a) { return zot_emu_permute<float>(a, a, [](int i) { return i | 1; }); }
-inline __m512 _mm512_moveldup_ps(__m512 a) { return zot_emu_permute<float>(a, a, [](int i) { return i & ~1; }); }
-#define ZOT_EMU_SHUF128(NAME, V, T)                                                     \
-    inline V NAME(V a, V b, int imm) {                                                  \
-        constexpr int per = 16 / sizeof(T);                                             \
-        return zot_emu_permute<T>(a, b, [=](int i) {                                    \
-            const int blk = i / per, src = (imm >> (2 * blk)) & 3;                      \
-            return (blk >= 2 ? 4 * per : 0) + src * per + i % per;                      \
-        });                                                                             \
-    }
-ZOT_EMU_SHUF128(_mm512_shuffle_f32x4, __m512, float)
-ZOT_EMU_SHUF128(_mm512_shuffle_f64x2, __m512d, double)
-ZOT_EMU_SHUF128(_mm512_shuffle_i64x2, __m512i, zot_emu::u64)
-ZOT_EMU_SHUF128(_mm512_shuffle_i32x4, __m512i, zot_emu::u32)
-#undef ZOT_EMU_SHUF128
-// valign: b is the low half of the concatenation, a the high half.
-#define ZOT_EMU_VALIGN(NAME, V, T, MASK)                                                   \
-    inline V NAME(V a, V b, int imm) {                                                     \
-        constexpr int n = sizeof(V) / sizeof(T);                                           \
-        const int s = imm & MASK;                                                          \
-        return zot_emu_permute<T>(b, a, [=](int i) { return i + s < 2 * n ? i + s : 0; }); \
-    }
-ZOT_EMU_VALIGN(_mm512_alignr_epi32, __m512i, zot_emu::u32, 15)
-ZOT_EMU_VALIGN(_mm512_alignr_epi64, __m512i, zot_emu::u64, 7)
-ZOT_EMU_VALIGN(_mm256_alignr_epi32, __m256i, zot_emu::u32, 7)
-ZOT_EMU_VALIGN(_mm_alignr_epi32, __m128i, zot_emu::u32, 3)
-#undef ZOT_EMU_VALIGN
+inline __m512 _mm512_movehdup_ps(__m512 a) { return zot_emu::per_chunk(a, [](__m256i x) { return zot_emu::as_si(_mm256_movehdup_ps(zot_emu::as_ps(x))); }); }
+inline __m512 _mm512_moveldup_ps(__m512 a) { return zot_emu::per_chunk(a, [](__m256i x) { return zot_emu::as_si(_mm256_moveldup_ps(zot_emu::as_ps(x))); }); }
+inline __m512 _mm512_shuffle_f32x4(__m512 a, __m512 b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+inline __m512d _mm512_shuffle_f64x2(__m512d a, __m512d b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+inline __m512i _mm512_shuffle_i64x2(__m512i a, __m512i b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+inline __m512i _mm512_shuffle_i32x4(__m512i a, __m512i b, int imm) { return zot_emu::shuffle_blocks(a, b, imm); }
+// valign: b is the low half of the concatenation, a the high half; the result starts at element
+// imm (of 32 or 64 bits, imm taken modulo the element count).
+inline __m512i _mm512_alignr_epi32(__m512i a, __m512i b, int imm) {
+    const __m256i src[4] = {zot_emu::half<__m256i>(b, 0), zot_emu::half<__m256i>(b, 1), zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)};
+    const __m256i ix = _mm256_add_epi32(_mm256_set1_epi32(imm & 15), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return zot_emu::join<__m512i>(zot_emu::pick32(src, ix), zot_emu::pick32(src, _mm256_add_epi32(ix, _mm256_set1_epi32(8))));
+}
+inline __m512i _mm512_alignr_epi64(__m512i a, __m512i b, int imm) {
+    const __m256i src[4] = {zot_emu::half<__m256i>(b, 0), zot_emu::half<__m256i>(b, 1), zot_emu::half<__m256i>(a, 0), zot_emu::half<__m256i>(a, 1)};
+    const __m256i ix = _mm256_add_epi32(_mm256_set1_epi32(2 * (imm & 7)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return zot_emu::join<__m512i>(zot_emu::pick32(src, ix), zot_emu::pick32(src, _mm256_add_epi32(ix, _mm256_set1_epi32(8))));
+}
+inline __m256i _mm256_alignr_epi32(__m256i a, __m256i b, int imm) {
+    const __m256i src[2] = {b, a};
+    return zot_emu::pick32(src, _mm256_add_epi32(_mm256_set1_epi32(imm & 7), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+inline __m128i _mm_alignr_epi32(__m128i a, __m128i b, int imm) {
+    const __m256i src[1] = {_mm256_set_m128i(a, b)};
+    return _mm256_castsi256_si128(zot_emu::pick32(src, _mm256_add_epi32(_mm256_set1_epi32(imm & 3), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
+}
 // palignr in each 128-bit lane: (a:b) >> 8*imm, zero beyond 32 bytes.
 inline __m512i _mm512_alignr_epi8(__m512i a, __m512i b, int imm) {
-    zot_emu::Lanes<zot_emu::u8, __m512i> x(a), y(b), d;
     const int s = imm & 0xFF;
-    for (int l = 0; l < 4; ++l)
-        for (int i = 0; i < 16; ++i) {
-            const int j = i + s;
-            d.e[16 * l + i] = j < 16 ? y.e[16 * l + j] : j < 32 ? x.e[16 * l + j - 16] : 0;
-        }
-    return d.get();
+    if (s >= 32) return __m512i{};
+    // Byte j = i + s of the lane's 32 bytes: b's byte j below 16, a's byte j - 16 below 32; an
+    // index with its top bit set gives zero.
+    const __m256i j = _mm256_add_epi8(_mm256_set1_epi8(zot_emu::s8(s)), _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                                                                     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m256i top = _mm256_set1_epi8(zot_emu::s8(0x80));
+    const __m256i ib = _mm256_or_si256(j, _mm256_and_si256(_mm256_cmpgt_epi8(j, _mm256_set1_epi8(15)), top));
+    const __m256i ia = _mm256_or_si256(_mm256_sub_epi8(j, _mm256_set1_epi8(16)),
+                                       _mm256_and_si256(_mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(16), j), _mm256_cmpgt_epi8(j, _mm256_set1_epi8(31))), top));
+    return zot_emu::per_chunk2(a, b, [=](__m256i x, __m256i y) { return _mm256_or_si256(_mm256_shuffle_epi8(y, ib), _mm256_shuffle_epi8(x, ia)); });
 }
 inline __m256 _mm512_extractf32x8_ps(__m512 a, int imm) { return zot_emu::half<__m256>(a, imm & 1); }
 inline __m128d _mm512_extractf64x2_pd(__m512d a, int imm) {
