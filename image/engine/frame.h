@@ -39,6 +39,16 @@ struct CheckArgs {
     std::initializer_list<int> steps;
 };
 
+// The N plane pointers of a planar image as one pointer for the Pointers check: null when the
+// array or one of its planes is.
+template <int N, class P>
+inline const void* planes(P p) {
+    if (!p) return nullptr;
+    for (int k = 0; k < N; ++k)
+        if (!p[k]) return nullptr;
+    return p;
+}
+
 // The family's own check at the place of Mode or Values: a callable returning the status; a
 // form without one passes NoCheck.
 struct NoCheck {
