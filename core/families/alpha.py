@@ -77,18 +77,11 @@ GROUPS += [
           "mod 6 selects over, in, out, atop, xor or plus, codes 6 to 11 take premultiplied "
           "colours; full scale is the type's maximum (1.0 for 32f), negative 16s and 32s alphas "
           "count as 0. Checks: pointers (-8), the size (-6), the code compared unsigned (-50).",
-          row("zotiAlphaComp", "AC1R", COMP_R, "zot::alpha::comp_r<$T, 1, $CHECKS>($args)", COMP,
-              types="8u 16u", checks=COMP_CHECKS),
-          row("zotiAlphaComp", "AC4R", COMP_R, "zot::alpha::comp_r<$T, 4, $CHECKS>($args)", COMP,
-              types="8u 16u", checks=COMP_CHECKS),
-          row("zotiAlphaComp", "AC4IR", COMP_IR, "zot::alpha::comp_ir<$T, 4, $CHECKS>($args)", COMP,
-              types="8u 16u", checks=COMP_CHECKS),
-          row("zotiAlphaComp", "AC1R", COMP_R, "zot::alpha::comp_lanes_r<$T, 1, $CHECKS>($args)", COMP,
-              types="16s 32u 32s 32f", checks=COMP_CHECKS),
-          row("zotiAlphaComp", "AC4R", COMP_R, "zot::alpha::comp_lanes_r<$T, 4, $CHECKS>($args)", COMP,
-              types="16s 32u 32s 32f", checks=COMP_CHECKS),
-          row("zotiAlphaComp", "AC4IR", COMP_IR, "zot::alpha::comp_lanes_ir<$T, 4, $CHECKS>($args)", COMP,
-              types="16s 32u 32s 32f", checks=COMP_CHECKS),
+          *[row("zotiAlphaComp", tail, args, "zot::alpha::%s%s<$T, %d, $CHECKS>($args)" % (fn, place, ch), COMP,
+                types=types, checks=COMP_CHECKS)
+            for fn, types in (("comp", "8u 16u"), ("comp_lanes", "16s 32u 32s 32f"))
+            for tail, args, place, ch in (("AC1R", COMP_R, "_r", 1), ("AC4R", COMP_R, "_r", 4),
+                                          ("AC4IR", COMP_IR, "_ir", 4))],
           row("zotiAlphaComp", "AP4R", COMP_AP4R, "zot::alpha::comp_ap4_r<$T, $CHECKS>($args)", COMP,
               checks=COMP_CHECKS),
           row("zotiAlphaComp", "AP4IR", COMP_AP4IR, "zot::alpha::comp_ap4_ir<$T, $CHECKS>($args)", COMP,
