@@ -26,6 +26,8 @@ enum class Check {
     Steps,     // a step below 1 (-14)
     Elements,  // a row of width x channels elements beyond 31 bits (-232)
     Row,       // a row of width x channels elements of elem_bytes beyond 31 bits (-232)
+    Span,      // one channel of interleaved pixels: a row of (width - 1) x channels + 1 elements
+               // of elem_bytes beyond 31 bits (-232)
     Mode,      // a mode or operation argument the form refuses (the family's own status)
     Values,    // the family's constants: a null array, a value it refuses (its own statuses)
 };
@@ -73,6 +75,8 @@ inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) 
         return fits31(s64(a.r.width) * a.channels) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Row) {
         return fits31(s64(a.r.width) * a.channels * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
+    } else if constexpr (K == Check::Span) {
+        return fits31((s64(a.r.width - 1) * a.channels + 1) * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else {
