@@ -16,9 +16,9 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 #include "image/arith/div.h"
-#include "image/engine/frame.h"
 
 #include "core/impl.h"
+#include "image/engine/frame.h"
 
 namespace zot::arith {
 namespace {
