@@ -338,9 +338,13 @@ def substitute(text, rec, columns, args=None):
 # returns at the first failure: Width a width below 1 (-6) before the rest, Size a width or height
 # below 1 (-6), Pointers a null pointer (-8), Steps a step below 1 (-14), Range a value range the
 # form refuses (-13), BitOffset a negative bit offset (-6), Elements a row of width x channels
-# elements beyond 31 bits (-232), Row a row beyond 31 bits in bytes (-232). The placeholder $CHECKS
-# is the row's checks as the engine frame's policy (image/engine/entry_frames.h: Checks<...>).
-CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row")
+# elements beyond 31 bits (-232), Row a row beyond 31 bits in bytes (-232), Span the row of one
+# channel of interleaved pixels, (width - 1) x channels + 1 elements, beyond 31 bits in bytes
+# (-232), Mode a mode or operation argument the form refuses, Values the form's constants (a null
+# array, a value it refuses), both with the family's own statuses. The placeholder $CHECKS is the
+# row's checks as the engine frame's policy (image/engine/entry_frames.h: Checks<...>).
+CHECKS = ("Width", "Size", "Pointers", "Steps", "Range", "BitOffset", "Elements", "Row", "Span",
+          "Mode", "Values")
 
 
 def checks_of(rec, row):

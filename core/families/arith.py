@@ -157,6 +157,25 @@ def div_tails(pattern, layouts, long=True):
                     ([pattern % l, pattern % l + "_L"] if long else [pattern % l]))
 
 
+# The checks of the divisions: pointers, the size, a row beyond 31 bits, the steps; the 16u Div
+# forms test no step, and their three- and four-channel forms test the size first; Div_Round's
+# rounding mode (Mode) and DivC's zero constant (Values) last. The _L forms: the engine's wrapper
+# tests the size, then runs the 32-bit form on pieces with the checks of the _L row.
+def div_checks(ty, tail, kind="div"):
+    steps = "" if ty == "16u" and kind != "round" else " Steps"
+    own = {"div": "", "round": " Mode", "divc": " Values"}[kind]
+    if tail.endswith("_L"):
+        return "Size Pointers" + steps + own
+    size_first = kind == "div" and ty == "16u" and tail[:2] in ("C3", "C4")
+    return ("Size Pointers" if size_first else "Pointers Size") + " Row" + steps + own
+
+
+def div_rows(stem, tails, args, call, types, kind="div"):
+    """The rows of one division form, one for each type and run of tails that check alike."""
+    return [r for ty in types.split() for r in
+            rows_by_checks(stem, tails, args, call, DIV, lambda t, ty=ty: div_checks(ty, t, kind), types=ty)]
+
+
 def divc_rows(sfs):
     tail = "%sRSfs" if sfs else "%sR"
     itail = "%sIRSfs" if sfs else "%sIR"
@@ -164,13 +183,14 @@ def divc_rows(sfs):
     types = "8u 16u 16s" if sfs else "32f"
     r = "const $T* pSrc, $I srcStep, %s, $T* pDst, $I dstStep, $Z roiSize" + sf
     ir = "%s, $T* pSrcDst, $I srcDstStep, $Z roiSize" + sf
-    call_r = "zot::arith::divc_r<$T, $CH, $AC4>(pSrc, srcStep, %s, pDst, dstStep, roiSize" + sfa + ")"
-    call_ir = "zot::arith::divc_ir<$T, $CH, $AC4>(%s, pSrcDst, srcDstStep, roiSize" + sfa + ")"
+    call_r = ("zot::arith::divc_r<$T, $CH, $AC4, $CHECKS>(pSrc, srcStep, %s, pDst, dstStep, roiSize"
+              + sfa + ")")
+    call_ir = "zot::arith::divc_ir<$T, $CH, $AC4, $CHECKS>(%s, pSrcDst, srcDstStep, roiSize" + sfa + ")"
     out = []
     for layouts, decl, arg in (("C1", "$T value", "&value"), ("C3 C4", "const $T value[$CH]", "value"),
                                ("AC4", "const $T value[3]", "value")):
-        out.append(row("zotiDivC", div_tails(tail, layouts), r % decl, call_r % arg, DIV, types=types))
-        out.append(row("zotiDivC", div_tails(itail, layouts), ir % decl, call_ir % arg, DIV, types=types))
+        out += div_rows("zotiDivC", div_tails(tail, layouts), r % decl, call_r % arg, types, "divc")
+        out += div_rows("zotiDivC", div_tails(itail, layouts), ir % decl, call_ir % arg, types, "divc")
     return out
 
 
@@ -182,23 +202,24 @@ GROUPS += [
           "gives 0 for a zero dividend and otherwise the limit by the dividend's sign (32f: an "
           "infinity, or the NaN 0x7FBFFFFF for a zero or NaN dividend), and the call returns "
           "StatusDivByZeroWarning after writing every element. AC4 forms leave alpha as it was.",
-          row("zotiDiv", div_tails("%sRSfs", "C1 C3 C4 AC4"), DIV_R + SFS,
-              "zot::arith::div_r<$T, $CH, $AC4>($args)", DIV, types="8u 16u 16s"),
-          row("zotiDiv", div_tails("%sIRSfs", "C1 C3 C4 AC4"), DIV_IR + SFS,
-              "zot::arith::div_ir<$T, $CH, $AC4>($args)", DIV, types="8u 16u 16s"),
-          row("zotiDiv", div_tails("%sR", "C1 C3 C4 AC4"), DIV_R,
-              "zot::arith::div_r<$T, $CH, $AC4>($args)", DIV, types="32f"),
-          row("zotiDiv", div_tails("%sIR", "C1 C3 C4 AC4"), DIV_IR,
-              "zot::arith::div_ir<$T, $CH, $AC4>($args)", DIV, types="32f")),
+          *div_rows("zotiDiv", div_tails("%sRSfs", "C1 C3 C4 AC4"), DIV_R + SFS,
+                    "zot::arith::div_r<$T, $CH, $AC4, $CHECKS>($args)", "8u 16u 16s"),
+          *div_rows("zotiDiv", div_tails("%sIRSfs", "C1 C3 C4 AC4"), DIV_IR + SFS,
+                    "zot::arith::div_ir<$T, $CH, $AC4, $CHECKS>($args)", "8u 16u 16s"),
+          *div_rows("zotiDiv", div_tails("%sR", "C1 C3 C4 AC4"), DIV_R,
+                    "zot::arith::div_r<$T, $CH, $AC4, $CHECKS>($args)", "32f"),
+          *div_rows("zotiDiv", div_tails("%sIR", "C1 C3 C4 AC4"), DIV_IR,
+                    "zot::arith::div_ir<$T, $CH, $AC4, $CHECKS>($args)", "32f")),
     group("arith.h",
           "Division with a rounding mode: as zotiDiv, the scaled quotient rounded toward zero "
           "(rndMode 0), to nearest with ties to even (1) or to nearest with ties away from zero "
           "(2); other modes are refused with StatusBadRoundMode.",
-          row("zotiDiv_Round", div_tails("%sRSfs", "C1 C3 C4 AC4", False),
-              DIV_R + ", RoundMode rndMode" + SFS, "zot::arith::div_round_r<$T, $CH, $AC4>($args)", DIV),
-          row("zotiDiv_Round", div_tails("%sIRSfs", "C1 C3 C4 AC4", False),
-              DIV_IR + ", RoundMode rndMode" + SFS, "zot::arith::div_round_ir<$T, $CH, $AC4>($args)",
-              DIV)),
+          *div_rows("zotiDiv_Round", div_tails("%sRSfs", "C1 C3 C4 AC4", False),
+                    DIV_R + ", RoundMode rndMode" + SFS,
+                    "zot::arith::div_round_r<$T, $CH, $AC4, $CHECKS>($args)", "8u 16u 16s", "round"),
+          *div_rows("zotiDiv_Round", div_tails("%sIRSfs", "C1 C3 C4 AC4", False),
+                    DIV_IR + ", RoundMode rndMode" + SFS,
+                    "zot::arith::div_round_ir<$T, $CH, $AC4, $CHECKS>($args)", "8u 16u 16s", "round")),
     group("arith.h",
           "Division by constants, one per channel (AC4: three; alpha is left as it was): "
           "dst = src / value. A zero constant in any channel is refused with StatusZeroConstant. "

@@ -5,6 +5,9 @@ GROUPS = []
 
 # Look-up tables: the size query, one initialiser per element type, the executors.
 LUT = "image/lut/lut.cpp"
+# The checks of the look-ups: pointers (the specification's too), the steps, the size; then the
+# specification's kind and layout (-5).
+LUT_CHECKS = "Pointers Steps Size"
 
 GROUPS += [
     group("histogram.h",
@@ -29,10 +32,10 @@ GROUPS += [
               "zot::lut::init<$T>($args)", LUT, types="32f", L="zot32f"),
           row("zotiLUT", "C1R C3R C4R AC4R",
               "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize, const LutSpec* pSpec",
-              "zot::lut::lut_r<$T, $CH, $AC4>($args)", LUT),
+              "zot::lut::lut_r<$T, $CH, $AC4, $CHECKS>($args)", LUT, checks=LUT_CHECKS),
           row("zotiLUT", "C1IR C3IR C4IR AC4IR",
               "$T* pSrcDst, int srcDstStep, ImageSize roiSize, const LutSpec* pSpec",
-              "zot::lut::lut_ir<$T, $CH, $AC4>($args)", LUT)),
+              "zot::lut::lut_ir<$T, $CH, $AC4, $CHECKS>($args)", LUT, checks=LUT_CHECKS)),
 ]
 
 # Histograms: the specification's size query, initialisers and read-back, and the executors.

@@ -80,6 +80,14 @@ THR_R = "const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiSize"
 THR_IR = "$T* pSrcDst, int srcDstStep, ImageSize roiSize"
 
 
+# The checks of the thresholds: pointers, the size, the steps, a row beyond 31 bits, then the
+# thresholds and values (Values) and the operation (Mode); the multi-channel forms that replace
+# test the operation first.
+THR_CHECKS = "Pointers Size Steps Row Values Mode"
+THR_CHECKS_MODE_FIRST = "Mode Pointers Size Steps Row Values"
+THR2_CHECKS = "Pointers Size Steps Row Values"
+
+
 def threshold_rows(stem, var, names, op, layouts):
     """One-sided thresholds: names are the threshold and value parameters (value omitted for the
     clamping variants); op is the operation argument's name or the fixed side."""
@@ -91,13 +99,14 @@ def threshold_rows(stem, var, names, op, layouts):
             params += ", CompareOp zotCmpOp"
         ptrs = [("&" if by_value else "") + x for x in names] + (["nullptr"] if len(names) == 1 else [])
         tail = ", ".join(ptrs + [op])
-        tpl = "<$T, $CH, $AC4, zot::thr::Var::%s>" % var
+        tpl = "<$T, $CH, $AC4, zot::thr::Var::%s, $CHECKS>" % var
+        checks = THR_CHECKS_MODE_FIRST if var == "Value" and not by_value else THR_CHECKS
         rows.append(row(stem, " ".join(t + "R" for t in tails.split()), THR_R + ", " + params,
                         "zot::thr::threshold%s(pSrc, srcStep, pDst, dstStep, roiSize, %s)" % (tpl, tail),
-                        THR_UNIT))
+                        THR_UNIT, checks=checks))
         rows.append(row(stem, " ".join(t + "IR" for t in tails.split()), THR_IR + ", " + params,
                         "zot::thr::threshold_i%s(pSrcDst, srcDstStep, roiSize, %s)" % (tpl, tail),
-                        THR_UNIT))
+                        THR_UNIT, checks=checks))
     return rows
 
 
@@ -108,11 +117,11 @@ def threshold2_rows(stem):
         params = ", ".join(("$T %s" if by_value else "const $T %s[3]") % x for x in names)
         ptrs = ", ".join(("&" if by_value else "") + x for x in names)
         rows.append(row(stem, " ".join(t + "R" for t in tails.split()), THR_R + ", " + params,
-                        "zot::thr::threshold2<$T, $CH, $AC4>(pSrc, srcStep, pDst, dstStep, roiSize, %s)"
-                        % ptrs, THR_UNIT))
+                        "zot::thr::threshold2<$T, $CH, $AC4, $CHECKS>(pSrc, srcStep, pDst, dstStep, roiSize, %s)"
+                        % ptrs, THR_UNIT, checks=THR2_CHECKS))
         rows.append(row(stem, " ".join(t + "IR" for t in tails.split()), THR_IR + ", " + params,
-                        "zot::thr::threshold2_i<$T, $CH, $AC4>(pSrcDst, srcDstStep, roiSize, %s)"
-                        % ptrs, THR_UNIT))
+                        "zot::thr::threshold2_i<$T, $CH, $AC4, $CHECKS>(pSrcDst, srcDstStep, roiSize, %s)"
+                        % ptrs, THR_UNIT, checks=THR2_CHECKS))
     return rows
 
 

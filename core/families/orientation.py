@@ -77,5 +77,5 @@ GROUPS += [
           "A one-channel image written into every channel of a three- or four-channel image. "
           "roiSize is the size of both regions, in pixels.",
           row("zotiDup", "C1C3R C1C4R", "const $T* pSrc, int srcStep, $T* pDst, int dstStep, "
-              "ImageSize roiSize", "dup<$CH>($args)", CHANNELS, checks="Pointers Size Row")),
+              "ImageSize roiSize", "dup<$CH, $CHECKS>($args)", CHANNELS, checks="Pointers Size Row")),
 ]

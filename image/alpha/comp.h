@@ -5,8 +5,7 @@
 // alone). Every element, wherever it stands in a row and whatever the layout, follows one formula
 // of its type, operator and alpha kind. Each type's arithmetic is a policy (Num<T>); the forms are
 // operations on the element-wise engine, in 32-bit lanes of 16 elements (whole pixels per group).
-// Checks: pointers (-8), the region (-6), then the code compared unsigned (-50); steps are not
-// tested.
+// The argument checks and their order are the family table's (core/families/alpha.py).
 #pragma once
 
 #include <immintrin.h>
@@ -16,6 +15,7 @@
 
 #include "image/alpha/colorkey.h"
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::alpha {
 
@@ -297,20 +297,19 @@ inline void by_code(unsigned code, F&& f) {
     }
 }
 
-inline StatusCode comp_checks(bool null, ImageSize r, AlphaType type) {
-    if (null) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (unsigned(type) > 11) return StatusBadAlphaType;
-    return StatusOk;
+using engine::planes;
+
+// Chk, in every entry below: the argument checks in their order (engine::Checks, as the family
+// table states them for the entry); the code, compared unsigned, is the Mode (-50).
+template <class Chk>
+inline StatusCode comp_checks(std::initializer_list<const void*> p, ImageSize r, AlphaType type) {
+    return Chk::run({r, 1, 1, p, {}}, [&] { return unsigned(type) > 11 ? StatusBadAlphaType : StatusOk; });
 }
 
-template <class P>
-inline bool null4(P p) { return !p || !p[0] || !p[1] || !p[2] || !p[3]; }
-
 // Per-pixel alphas, AC1 (CH 1) or AC4 (CH 4).
-template <class T, int CH>
+template <class T, int CH, class Chk>
 StatusCode comp_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, ImageSize r, AlphaType type) {
-    if (const StatusCode st = comp_checks(!s1 || !s2 || !d, r, type)) return st;
+    if (const StatusCode st = comp_checks<Chk>({s1, s2, d}, r, type)) return st;
     const engine::Region g{s64(r.width) * CH, r.height};
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     by_code(unsigned(type), [&](auto c) {
@@ -320,17 +319,17 @@ StatusCode comp_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, Imag
     });
     return StatusOk;
 }
-template <class T, int CH>
+template <class T, int CH, class Chk>
 StatusCode comp_ir(const T* s, int ss, T* sd, int sds, ImageSize r, AlphaType type) {
-    return comp_r<T, CH>(s, ss, sd, sds, sd, sds, r, type);
+    return comp_r<T, CH, Chk>(s, ss, sd, sds, sd, sds, r, type);
 }
 
 // Per-pixel alphas on planes: the colour planes first, the alpha plane last (so that in place
 // every colour plane sees the alphas as they were).
-template <class T>
+template <class T, class Chk>
 StatusCode comp_ap4_r(const T* const s1[4], int s1s, const T* const s2[4], int s2s, T* const d[4], int ds,
                       ImageSize r, AlphaType type) {
-    if (const StatusCode st = comp_checks(null4(s1) || null4(s2) || null4(d), r, type)) return st;
+    if (const StatusCode st = comp_checks<Chk>({planes<4>(s1), planes<4>(s2), planes<4>(d)}, r, type)) return st;
     const engine::Region g{r.width, r.height};
     by_code(unsigned(type), [&](auto c) {
         using C = decltype(c);
@@ -342,9 +341,9 @@ StatusCode comp_ap4_r(const T* const s1[4], int s1s, const T* const s2[4], int s
     });
     return StatusOk;
 }
-template <class T>
+template <class T, class Chk>
 StatusCode comp_ap4_ir(const T* const s[4], int ss, T* const sd[4], int sds, ImageSize r, AlphaType type) {
-    return comp_ap4_r<T>(s, ss, sd, sds, sd, sds, r, type);
+    return comp_ap4_r<T, Chk>(s, ss, sd, sds, sd, sds, r, type);
 }
 
 // The constant of the element type that an argument holds: its low bits.
@@ -353,10 +352,10 @@ inline int alpha_of(int v) { return int(T(unsigned(v))); }
 
 // Constant alphas: CH channels per pixel composited alike (C1, C3, C4), or AC4 keeping the
 // destination's fourth channel.
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode compc_r(const T* s1, int s1s, int alpha1, const T* s2, int s2s, int alpha2, T* d, int ds, ImageSize r,
                    AlphaType type) {
-    if (const StatusCode st = comp_checks(!s1 || !s2 || !d, r, type)) return st;
+    if (const StatusCode st = comp_checks<Chk>({s1, s2, d}, r, type)) return st;
     const engine::Region g{s64(r.width) * CH, r.height};
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     const typename Num<T>::Factors f(alpha_of<T>(alpha1), alpha_of<T>(alpha2), AC4);
@@ -366,24 +365,24 @@ StatusCode compc_r(const T* s1, int s1s, int alpha1, const T* s2, int s2s, int a
     });
     return StatusOk;
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode compc_ir(const T* s, int ss, int alpha1, T* sd, int sds, int alpha2, ImageSize r, AlphaType type) {
-    return compc_r<T, CH, AC4>(s, ss, alpha1, sd, sds, alpha2, sd, sds, r, type);
+    return compc_r<T, CH, AC4, Chk>(s, ss, alpha1, sd, sds, alpha2, sd, sds, r, type);
 }
 
 // Constant alphas on planes: the one-channel form on planes 0, 1 and 2; plane 3 is neither read
 // nor written, but its pointers must not be null.
-template <class T>
+template <class T, class Chk>
 StatusCode compc_ap4_r(const T* const s1[4], int s1s, int alpha1, const T* const s2[4], int s2s, int alpha2,
                        T* const d[4], int ds, ImageSize r, AlphaType type) {
-    if (const StatusCode st = comp_checks(null4(s1) || null4(s2) || null4(d), r, type)) return st;
-    for (int p = 0; p < 3; ++p) compc_r<T, 1, false>(s1[p], s1s, alpha1, s2[p], s2s, alpha2, d[p], ds, r, type);
+    if (const StatusCode st = comp_checks<Chk>({planes<4>(s1), planes<4>(s2), planes<4>(d)}, r, type)) return st;
+    for (int p = 0; p < 3; ++p) compc_r<T, 1, false, Chk>(s1[p], s1s, alpha1, s2[p], s2s, alpha2, d[p], ds, r, type);
     return StatusOk;
 }
-template <class T>
+template <class T, class Chk>
 StatusCode compc_ap4_ir(const T* const s[4], int ss, int alpha1, T* const sd[4], int sds, int alpha2, ImageSize r,
                         AlphaType type) {
-    return compc_ap4_r<T>(s, ss, alpha1, sd, sds, alpha2, sd, sds, r, type);
+    return compc_ap4_r<T, Chk>(s, ss, alpha1, sd, sds, alpha2, sd, sds, r, type);
 }
 
 }  // namespace zot::alpha

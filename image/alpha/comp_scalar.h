@@ -480,9 +480,9 @@ inline void by_int_code(unsigned code, F&& f) {
 }
 
 // Per-pixel alphas: AC1 (CH 1) or AC4 (CH 4).
-template <class T, int CH>
+template <class T, int CH, class Chk>
 StatusCode comp_lanes_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, ImageSize r, AlphaType type) {
-    if (const StatusCode st = comp_checks(!s1 || !s2 || !d, r, type)) return st;
+    if (const StatusCode st = comp_checks<Chk>({s1, s2, d}, r, type)) return st;
     const engine::Region g{s64(r.width) * CH, r.height};
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     by_int_code(unsigned(type), [&](auto c) {
@@ -492,15 +492,15 @@ StatusCode comp_lanes_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds
     });
     return StatusOk;
 }
-template <class T, int CH>
+template <class T, int CH, class Chk>
 StatusCode comp_lanes_ir(const T* s, int ss, T* sd, int sds, ImageSize r, AlphaType type) {
-    return comp_lanes_r<T, CH>(s, ss, sd, sds, sd, sds, r, type);
+    return comp_lanes_r<T, CH, Chk>(s, ss, sd, sds, sd, sds, r, type);
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode compc_lanes_r(const T* s1, int s1s, T alpha1, const T* s2, int s2s, T alpha2, T* d, int ds, ImageSize r,
                          AlphaType type) {
-    if (const StatusCode st = comp_checks(!s1 || !s2 || !d, r, type)) return st;
+    if (const StatusCode st = comp_checks<Chk>({s1, s2, d}, r, type)) return st;
     const engine::Region g{s64(r.width), r.height};
     const engine::Src<T> x{s1, s1s}, y{s2, s2s};
     const typename ScalarOf<T>::type::Consts k(alpha1, alpha2);
@@ -509,9 +509,9 @@ StatusCode compc_lanes_r(const T* s1, int s1s, T alpha1, const T* s2, int s2s, T
     });
     return StatusOk;
 }
-template <class T>
+template <class T, class Chk>
 StatusCode compc_lanes_ir(const T* s, int ss, T alpha1, T* sd, int sds, T alpha2, ImageSize r, AlphaType type) {
-    return compc_lanes_r<T>(s, ss, alpha1, sd, sds, alpha2, sd, sds, r, type);
+    return compc_lanes_r<T, Chk>(s, ss, alpha1, sd, sds, alpha2, sd, sds, r, type);
 }
 
 }  // namespace zot::alpha

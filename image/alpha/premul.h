@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::alpha {
 
@@ -97,39 +98,41 @@ struct Same {
     __m512i operator()(Mask<kBlock> m, const T* x) const { return load<T>(x, m); }
 };
 
-inline bool bad(ImageSize r) { return r.width < 1 || r.height < 1; }
-template <class P>
-inline bool null4(P p) { return !p || !p[0] || !p[1] || !p[2] || !p[3]; }
+using engine::planes;
+
+// Chk, in every entry below: the argument checks in their order (engine::Checks, as the family
+// table states them for the entry).
+template <class Chk>
+inline StatusCode premul_checks(std::initializer_list<const void*> p, ImageSize r) {
+    return Chk::run({r, 1, 1, p, {}});
+}
 
 template <class T>
 inline T low_bits(int a) { return T(unsigned(a)); }
 
 // --- Per-pixel alpha -----------------------------------------------------------------------------
 
-template <class T>
+template <class T, class Chk>
 StatusCode premul_ac4_r(const T* s, int ss, T* d, int ds, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    if (bad(r)) return StatusBadSize;
+    if (StatusCode st = premul_checks<Chk>({s, d}, r)) return st;
     engine::run_image(PremulOwn<T>{}, d, ds, Region{s64(r.width) * 4, r.height}, false, false, Src<T>{s, ss});
     return StatusOk;
 }
-template <class T>
-StatusCode premul_ac4_ir(T* sd, int sds, ImageSize r) { return premul_ac4_r<T>(sd, sds, sd, sds, r); }
+template <class T, class Chk>
+StatusCode premul_ac4_ir(T* sd, int sds, ImageSize r) { return premul_ac4_r<T, Chk>(sd, sds, sd, sds, r); }
 
-template <class T>
+template <class T, class Chk>
 StatusCode premul_ap4_r(const T* const s[4], int ss, T* const d[4], int ds, ImageSize r) {
-    if (null4(s) || null4(d)) return StatusNullPointer;
-    if (bad(r)) return StatusBadSize;
+    if (StatusCode st = premul_checks<Chk>({planes<4>(s), planes<4>(d)}, r)) return st;
     const Region g{r.width, r.height};
     for (int p = 0; p < 3; ++p)
         engine::run_image(PremulBy<T>{}, d[p], ds, g, false, false, Src<T>{s[p], ss}, Src<T>{s[3], ss});
     if (d[3] != s[3]) engine::run_image(Same<T>{}, d[3], ds, g, false, false, Src<T>{s[3], ss});
     return StatusOk;
 }
-template <class T>
+template <class T, class Chk>
 StatusCode premul_ap4_ir(T* const sd[4], int sds, ImageSize r) {
-    if (null4(sd)) return StatusNullPointer;
-    if (bad(r)) return StatusBadSize;
+    if (StatusCode st = premul_checks<Chk>({planes<4>(sd)}, r)) return st;
     const Region g{r.width, r.height};
     for (int p = 0; p < 3; ++p)
         engine::run_image(PremulBy<T>{}, sd[p], sds, g, false, false, Src<T>{sd[p], sds}, Src<T>{sd[3], sds});
@@ -140,10 +143,9 @@ StatusCode premul_ap4_ir(T* const sd[4], int sds, ImageSize r) {
 
 // CH elements per pixel multiplied by the constant; AC4 (CH 4) writes the constant into the fourth
 // channel instead: its multiplier is 0 and the constant is then added (no carry: the product is 0).
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode premulc_r(const T* s, int ss, int alpha, T* d, int ds, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    if (bad(r)) return StatusBadSize;
+    if (StatusCode st = premul_checks<Chk>({s, d}, r)) return st;
     const T a = low_bits<T>(alpha);
     const Region g{s64(r.width) * CH, r.height};
     if constexpr (AC4) {
@@ -156,13 +158,12 @@ StatusCode premulc_r(const T* s, int ss, int alpha, T* d, int ds, ImageSize r) {
     }
     return StatusOk;
 }
-template <class T, int CH, bool AC4>
-StatusCode premulc_ir(int alpha, T* sd, int sds, ImageSize r) { return premulc_r<T, CH, AC4>(sd, sds, alpha, sd, sds, r); }
+template <class T, int CH, bool AC4, class Chk>
+StatusCode premulc_ir(int alpha, T* sd, int sds, ImageSize r) { return premulc_r<T, CH, AC4, Chk>(sd, sds, alpha, sd, sds, r); }
 
-template <class T>
+template <class T, class Chk>
 StatusCode premulc_ap4_r(const T* const s[4], int ss, int alpha, T* const d[4], int ds, ImageSize r) {
-    if (null4(s) || null4(d)) return StatusNullPointer;
-    if (bad(r)) return StatusBadSize;
+    if (StatusCode st = premul_checks<Chk>({planes<4>(s), planes<4>(d)}, r)) return st;
     const T a = low_bits<T>(alpha);
     const ChannelConst<T, 1> c(&a);
     const Region g{r.width, r.height};
@@ -171,9 +172,9 @@ StatusCode premulc_ap4_r(const T* const s[4], int ss, int alpha, T* const d[4], 
     engine::run_image(Fill<T>{}, d[3], ds, g, false, false, Const<T, 1>{&c});
     return StatusOk;
 }
-template <class T>
+template <class T, class Chk>
 StatusCode premulc_ap4_ir(int alpha, T* const sd[4], int sds, ImageSize r) {
-    return premulc_ap4_r<T>(sd, sds, alpha, sd, sds, r);
+    return premulc_ap4_r<T, Chk>(sd, sds, alpha, sd, sds, r);
 }
 
 }  // namespace zot::alpha

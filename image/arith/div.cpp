@@ -1,13 +1,9 @@
 // Division of two images (Div), of an image by per-channel constants (DivC), division with a
 // rounding mode (Div_Round), and their forms with 64-bit steps and sizes.
 //
-// Checks, in order (an error writes nothing):
-//   Div, Div_Round  a null pointer -8, a width or height below 1 -6 (the 16u three- and four-
-//                   channel Div forms test the size before the pointers), a row of more than
-//                   2^31 - 1 bytes -232, a step below 1 -14 (not tested by the 16u Div forms),
-//                   Div_Round: a rounding mode other than 0, 1, 2 -213.
-//   DivC            a null pointer (the constants' too) -8, the size -6, -232, a step below 1 -14
-//                   (not for 16u), a zero constant in any channel (32f: +0 or -0) -10.
+// The argument checks and their order are the family table's (core/families/arith.py); an error
+// writes nothing. Div_Round's rounding mode other than 0, 1, 2 is refused with -213, DivC's zero
+// constant in any channel (32f: +0 or -0) with -10.
 // Every element with a zero divisor is written (integers: 0 for a zero dividend, else the limit by
 // the dividend's sign; 32f: an infinity, or the NaN 0x7FBFFFFF for a zero or NaN dividend) and the
 // call returns 6; every other quotient is exact: rounded to nearest even (Div_Round: by its mode)
@@ -22,6 +18,7 @@
 #include "image/arith/div.h"
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::arith {
 namespace {
@@ -30,27 +27,6 @@ using engine::Const;
 using engine::Region;
 using engine::Src;
 
-template <class T>
-constexpr bool kIs16u = std::is_same_v<T, u16>;
-
-StatusCode size_checks(ImageSize r, s64 px) {
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (s64(r.width) * px > kMax31) return StatusSizeOverflow;
-    return StatusOk;
-}
-
-// The checks of Div (round = false) and Div_Round.
-template <class T, int CH, bool AC4>
-StatusCode div_checks(const void* a, s64 as, const void* b, s64 bs, const void* d, s64 dst_step, ImageSize r,
-                      bool round) {
-    constexpr s64 px = CH * s64(sizeof(T));
-    if (kIs16u<T> && !AC4 && CH > 1 && !round && (r.width < 1 || r.height < 1)) return StatusBadSize;
-    if (!a || !b || !d) return StatusNullPointer;
-    if (const StatusCode st = size_checks(r, px)) return st;
-    if ((round || !kIs16u<T>) && (as < 1 || bs < 1 || dst_step < 1)) return StatusBadStep;
-    return StatusOk;
-}
-
 template <class Op, class T>
 StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* d, s64 ds, ImageSize r, int ch,
                    bool ac4) {
@@ -58,15 +34,21 @@ StatusCode run_div(const Op& op, const T* s1, s64 s1s, const T* s2, s64 s2s, T* 
     return op.zero ? StatusDivByZeroWarning : StatusOk;
 }
 
-template <class T, int CH, bool AC4>
-StatusCode div_any(const T* s1, s64 s1s, const T* s2, s64 s2s, T* d, s64 ds, ImageSize r, int sf, int mode,
-                   bool round) {
-    if (const StatusCode st = div_checks<T, CH, AC4>(s1, s1s, s2, s2s, d, ds, r, round)) return st;
-    if (round && (mode < 0 || mode > 2)) return StatusBadRoundMode;
+// Chk: the argument checks in their order (engine::Checks, as the family table states them for
+// the entry); Div_Round's rounding mode is its Mode.
+template <class T, int CH, bool AC4, class Chk, bool Round>
+StatusCode div_any(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, ImageSize r, int sf, int mode) {
+    const engine::CheckArgs args{r, CH, s64(sizeof(T)), {s1, s2, d}, {s1s, s2s, ds}};
+    StatusCode st;
+    if constexpr (Round)
+        st = Chk::run(args, [&] { return mode < 0 || mode > 2 ? StatusBadRoundMode : StatusOk; });
+    else
+        st = Chk::run(args);
+    if (st) return st;
     if constexpr (std::is_same_v<T, f32>) {
         return run_div(DivImages32f{}, s1, s1s, s2, s2s, d, ds, r, CH, AC4);
     } else {
-        switch (rnd_of(round ? mode : 1)) {
+        switch (rnd_of(Round ? mode : 1)) {
             case Rnd::Zero: return run_div(DivImages<T, Rnd::Zero>(sf), s1, s1s, s2, s2s, d, ds, r, CH, AC4);
             case Rnd::Even: return run_div(DivImages<T, Rnd::Even>(sf), s1, s1s, s2, s2s, d, ds, r, CH, AC4);
             default: return run_div(DivImages<T, Rnd::Away>(sf), s1, s1s, s2, s2s, d, ds, r, CH, AC4);
@@ -74,18 +56,19 @@ StatusCode div_any(const T* s1, s64 s1s, const T* s2, s64 s2s, T* d, s64 ds, Ima
     }
 }
 
-template <class T, int CH, bool AC4>
-StatusCode divc_any(const T* s, s64 ss, const T* c, T* d, s64 ds, ImageSize r, int sf) {
+template <class T, int CH, bool AC4, class Chk>
+StatusCode divc_any(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, int sf) {
     constexpr int K = AC4 ? 3 : CH;   // constants read
     constexpr int L = AC4 ? 4 : CH;   // elements per pixel
-    if (!s || !d || !c) return StatusNullPointer;
-    if (const StatusCode st = size_checks(r, L * s64(sizeof(T)))) return st;
-    if (!kIs16u<T> && (ss < 1 || ds < 1)) return StatusBadStep;
+    // The constants: a zero in any channel is refused.
+    const auto nonzero = [&] {
+        for (int k = 0; k < K; ++k)
+            if (c[k] == T(0)) return StatusZeroConstant;
+        return StatusOk;
+    };
+    if (StatusCode st = Chk::run({r, L, s64(sizeof(T)), {s, d, c}, {ss, ds}}, engine::NoCheck{}, nonzero)) return st;
     bool unit = true;
-    for (int k = 0; k < K; ++k) {
-        if (c[k] == T(0)) return StatusZeroConstant;
-        unit = unit && c[k] == T(1);
-    }
+    for (int k = 0; k < K; ++k) unit = unit && c[k] == T(1);
     const Region region{s64(r.width) * L, r.height};
     if constexpr (std::is_same_v<T, f32>) {
         f32 rc[L];
@@ -109,75 +92,76 @@ constexpr s64 max3(s64 a, s64 b, s64 c) { return a > b ? (a > c ? a : c) : (b > 
 
 // The piece of an image at pixel (x, y) with CH elements per pixel.
 template <class T>
-inline T* piece_at(T* p, s64 step, s64 x, s64 y, int ch) { return row_at(p, step, y) + x * ch; }
+inline T* piece_at(T* p, s64 step, s64 x, s64 y, int ch) { return p ? row_at(p, step, y) + x * ch : p; }
 inline int piece_step(s64 step, bool one_row) { return one_row ? 1 : int(step); }
 
 }  // namespace
 
 // --- Div ---------------------------------------------------------------------------------------
+// Chk, in every entry below: the argument checks in their order (engine::Checks, as the family
+// table states them for the entry). The 64-bit forms take theirs after the size that engine::wide
+// tests, and run them on every piece.
 
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode div_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, ImageSize r, int sf = 0) {
-    return div_any<T, CH, AC4>(s1, s1s, s2, s2s, d, ds, r, sf, 0, false);
+    return div_any<T, CH, AC4, Chk, false>(s1, s1s, s2, s2s, d, ds, r, sf, 0);
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode div_ir(const T* s, int ss, T* sd, int sds, ImageSize r, int sf = 0) {
-    return div_any<T, CH, AC4>(s, ss, sd, sds, sd, sds, r, sf, 0, false);
+    return div_any<T, CH, AC4, Chk, false>(s, ss, sd, sds, sd, sds, r, sf, 0);
 }
 
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode div_r(const T* s1, s64 s1s, const T* s2, s64 s2s, T* d, s64 ds, ImageSizeL r, int sf = 0) {
     constexpr int L = AC4 ? 4 : CH;
     return engine::wide(r, L * s64(sizeof(T)), max3(abs_step(s1s), abs_step(s2s), abs_step(ds)),
                         [&](s64 x, s64 y, s64 w, s64 h, bool one) -> StatusCode {
-                            if (!s1 || !s2 || !d) return StatusNullPointer;
-                            return div_r<T, CH, AC4>(piece_at(s1, s1s, x, y, L), piece_step(s1s, one),
-                                                     piece_at(s2, s2s, x, y, L), piece_step(s2s, one),
-                                                     piece_at(d, ds, x, y, L), piece_step(ds, one),
-                                                     ImageSize{int(w), int(h)}, sf);
+                            return div_r<T, CH, AC4, Chk>(piece_at(s1, s1s, x, y, L), piece_step(s1s, one),
+                                                          piece_at(s2, s2s, x, y, L), piece_step(s2s, one),
+                                                          piece_at(d, ds, x, y, L), piece_step(ds, one),
+                                                          ImageSize{int(w), int(h)}, sf);
                         });
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode div_ir(const T* s, s64 ss, T* sd, s64 sds, ImageSizeL r, int sf = 0) {
-    return div_r<T, CH, AC4>(s, ss, sd, sds, sd, sds, r, sf);
+    return div_r<T, CH, AC4, Chk>(s, ss, sd, sds, sd, sds, r, sf);
 }
 
 // --- Div_Round -----------------------------------------------------------------------------------
 
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode div_round_r(const T* s1, int s1s, const T* s2, int s2s, T* d, int ds, ImageSize r, int mode, int sf) {
-    return div_any<T, CH, AC4>(s1, s1s, s2, s2s, d, ds, r, sf, mode, true);
+    return div_any<T, CH, AC4, Chk, true>(s1, s1s, s2, s2s, d, ds, r, sf, mode);
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode div_round_ir(const T* s, int ss, T* sd, int sds, ImageSize r, int mode, int sf) {
-    return div_any<T, CH, AC4>(s, ss, sd, sds, sd, sds, r, sf, mode, true);
+    return div_any<T, CH, AC4, Chk, true>(s, ss, sd, sds, sd, sds, r, sf, mode);
 }
 
 // --- DivC ----------------------------------------------------------------------------------------
 
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode divc_r(const T* s, int ss, const T* c, T* d, int ds, ImageSize r, int sf = 0) {
-    return divc_any<T, CH, AC4>(s, ss, c, d, ds, r, sf);
+    return divc_any<T, CH, AC4, Chk>(s, ss, c, d, ds, r, sf);
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode divc_ir(const T* c, T* sd, int sds, ImageSize r, int sf = 0) {
-    return divc_any<T, CH, AC4>(sd, sds, c, sd, sds, r, sf);
+    return divc_any<T, CH, AC4, Chk>(sd, sds, c, sd, sds, r, sf);
 }
 
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode divc_r(const T* s, s64 ss, const T* c, T* d, s64 ds, ImageSizeL r, int sf = 0) {
     constexpr int L = AC4 ? 4 : CH;
     return engine::wide(r, L * s64(sizeof(T)), max3(abs_step(ss), abs_step(ds), 0),
                         [&](s64 x, s64 y, s64 w, s64 h, bool one) -> StatusCode {
-                            if (!s || !d) return StatusNullPointer;
-                            return divc_r<T, CH, AC4>(piece_at(s, ss, x, y, L), piece_step(ss, one), c,
-                                                      piece_at(d, ds, x, y, L), piece_step(ds, one),
-                                                      ImageSize{int(w), int(h)}, sf);
+                            return divc_r<T, CH, AC4, Chk>(piece_at(s, ss, x, y, L), piece_step(ss, one), c,
+                                                           piece_at(d, ds, x, y, L), piece_step(ds, one),
+                                                           ImageSize{int(w), int(h)}, sf);
                         });
 }
-template <class T, int CH, bool AC4>
+template <class T, int CH, bool AC4, class Chk>
 StatusCode divc_ir(const T* c, T* sd, s64 sds, ImageSizeL r, int sf = 0) {
-    return divc_r<T, CH, AC4>(sd, sds, c, sd, sds, r, sf);
+    return divc_r<T, CH, AC4, Chk>(sd, sds, c, sd, sds, r, sf);
 }
 
 }  // namespace zot::arith

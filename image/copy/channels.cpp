@@ -5,17 +5,17 @@
 // values; the 16u forms are the 16s forms and the 32f forms the 32s forms.
 #include "core/impl.h"
 #include "image/copy/relayout.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::copy {
 namespace {
 
-template <class T, Relayout K>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them for
+// the entry); the row is the longer of the two, three or four elements per pixel.
+template <class T, Relayout K, class Chk>
 StatusCode relay(const T* s, int ss, T* d, int ds, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    // The longer of the two rows in bytes: three or four elements per pixel.
     constexpr int C = K == Relayout::C3C1 || K == Relayout::C1C3 ? 3 : 4;
-    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, d}, {}})) return st;
     const void* src[1] = {s};
     void* dst[1] = {d};
     relayout(K, int(sizeof(T)), src, ss, dst, ds, r.width, r.height, false);

@@ -7,21 +7,18 @@ namespace zot::copy {
 namespace {
 
 // Four-element pixels whose fourth element (alpha) keeps its value in the destination.
-template <class T>
+template <class T, class Chk>
 StatusCode copy_ac4(const T* s, int ss, T* d, int ds, ImageSize r) {
-    if (StatusCode st = check(s, d, r)) return st;
-    const s64 L = s64(r.width) * 4 * s64(sizeof(T));
-    if (!fits31(L)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, 4, s64(sizeof(T)), {s, d}, {}})) return st;
     copy_image_ac4(s, ss, d, ds, r.width, r.height);
     return StatusOk;
 }
 
 // One channel of a C-channel image: both pointers address the chosen channel of the first pixel.
-template <class T, int C>
+template <class T, int C, class Chk>
 StatusCode copy_channel(const T* s, int ss, T* d, int ds, ImageSize r) {
-    if (StatusCode st = check(s, d, r)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, d}, {}})) return st;
     const s64 L = (s64(r.width - 1) * C + 1) * s64(sizeof(T));
-    if (!fits31(L)) return StatusSizeOverflow;
     static const Pattern channel_bytes = rows::make_own(C * int(sizeof(T)), 0, int(sizeof(T)));
     copy_image_owned(s, ss, d, ds, L, r.height, channel_bytes);
     return StatusOk;

@@ -11,6 +11,7 @@
 #include <immintrin.h>
 
 #include "core/impl.h"
+#include "image/engine/entry_frames.h"
 #include "vector/rows/copyset.h"
 
 namespace zot::copy {
@@ -68,24 +69,21 @@ void masked_image(const u8* s, int ss, const __m512i value, u8* d, int ds, Image
         masked_row<P>(s ? row_at(s, ss, y) : nullptr, value, row_at(d, ds, y), row_at(m, ms, y), w, own);
 }
 
-// Channels per pixel C; with Alpha the fourth element is never written.
-template <class T, int C, bool Alpha = false>
+// Channels per pixel C; with Alpha the fourth element is never written. Chk, in every entry
+// below: the argument checks in their order (engine::Checks, as the family table states them).
+template <class T, int C, bool Alpha, class Chk>
 StatusCode copy_masked(const T* s, int ss, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
-    if (!s || !d || !m) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, d, m}, {}})) return st;
     constexpr int P = C * int(sizeof(T));
-    if (!fits31(s64(r.width) * P)) return StatusSizeOverflow;
     constexpr u64 own = (u64(1) << (Alpha ? P - int(sizeof(T)) : P)) - 1;
     masked_image<P>(reinterpret_cast<const u8*>(s), ss, _mm512_setzero_si512(), reinterpret_cast<u8*>(d), ds, r, m, ms, own);
     return StatusOk;
 }
 
-template <class T, int C, bool Alpha>
+template <class T, int C, bool Alpha, class Chk>
 StatusCode set_masked_px(const T* v, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
-    if (!v || !d || !m) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {v, d, m}, {}})) return st;
     constexpr int P = C * int(sizeof(T));
-    if (!fits31(s64(r.width) * P)) return StatusSizeOverflow;
     constexpr u64 own = (u64(1) << (Alpha ? P - int(sizeof(T)) : P)) - 1;
     T px[4] = {};
     for (int c = 0; c < (Alpha ? 3 : C); ++c) px[c] = v[c];
@@ -94,14 +92,14 @@ StatusCode set_masked_px(const T* v, T* d, int ds, ImageSize r, const zot8u* m, 
     return StatusOk;
 }
 
-template <class T, int C, bool Alpha = false>
+template <class T, int C, bool Alpha, class Chk>
 StatusCode set_masked(const T* v, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
-    return set_masked_px<T, C, Alpha>(v, d, ds, r, m, ms);
+    return set_masked_px<T, C, Alpha, Chk>(v, d, ds, r, m, ms);
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode set_masked(T v, T* d, int ds, ImageSize r, const zot8u* m, int ms) {
-    return set_masked_px<T, 1, false>(&v, d, ds, r, m, ms);
+    return set_masked_px<T, 1, false, Chk>(&v, d, ds, r, m, ms);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/impl.h"
 #include "image/copy/relayout.h"
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 #include "vector/rows/copyset.h"
 
 namespace zot::copy {
@@ -16,13 +17,11 @@ inline bool streams(int C, int e, s64 w, s64 h) {
     return engine::streams(engine::Stream::Planar, w * h * C, w * C, e, e);
 }
 
-template <class T, int N>
+// Chk, in both: the argument checks in their order (engine::Checks, as the family table states
+// them for the entry); the plane array and each of its planes must not be null.
+template <class T, int N, class Chk>
 StatusCode split(const T* s, int ss, T* const* d, int ds, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    for (int i = 0; i < N; ++i)
-        if (!d[i]) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!fits31(s64(r.width) * N * s64(sizeof(T)))) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, N, s64(sizeof(T)), {s, engine::planes<N>(d)}, {}})) return st;
     constexpr Relayout K = N == 3 ? Relayout::C3P3 : Relayout::C4P4;
     const void* src[1] = {s};
     void* dst[4] = {};
@@ -33,13 +32,9 @@ StatusCode split(const T* s, int ss, T* const* d, int ds, ImageSize r) {
     return StatusOk;
 }
 
-template <class T, int N>
+template <class T, int N, class Chk>
 StatusCode join(const T* const* s, int ss, T* d, int ds, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    for (int i = 0; i < N; ++i)
-        if (!s[i]) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (!fits31(s64(r.width) * N * s64(sizeof(T)))) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, N, s64(sizeof(T)), {engine::planes<N>(s), d}, {}})) return st;
     constexpr Relayout K = N == 3 ? Relayout::P3C3 : Relayout::P4C4;
     const void* src[4] = {};
     for (int i = 0; i < N; ++i) src[i] = s[i];

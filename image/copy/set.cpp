@@ -3,6 +3,7 @@
 // are written as bit patterns: the 16u forms are the 16s forms and the 32f forms the 32s forms.
 #include "core/impl.h"
 #include "image/copy/copy_rows.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::copy {
 namespace {
@@ -23,46 +24,35 @@ struct FillCount {
                          : engine::Stream::Fill8;
 };
 
-template <class T>
-inline StatusCode check(const T* d, ImageSize r) {
-    if (!d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    return StatusOk;
-}
-
-template <class T, int C>
+// Chk, in every fill: the argument checks in their order (engine::Checks, as the family table
+// states them for the entry).
+template <class T, int C, class Chk>
 StatusCode set_pixels(const T* v, T* d, int step, ImageSize r) {
-    if (!v || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {v, d}, {}})) return st;
     const s64 L = s64(r.width) * C * s64(sizeof(T));
-    if (!fits31(L)) return StatusSizeOverflow;
     using F = FillCount<T, C>;
     set_image(d, step, L, r.height, rows::make_pattern(v, C * int(sizeof(T))), F::rule, F::unit, F::align);
     return StatusOk;
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode set(T v, T* d, int step, ImageSize r) {
-    return set_pixels<T, 1>(&v, d, step, r);
+    return set_pixels<T, 1, Chk>(&v, d, step, r);
 }
 
 // Channels 0 to 2 of every four-element pixel; the fourth keeps its value.
-template <class T>
+template <class T, class Chk>
 StatusCode set_ac4(const T* v, T* d, int step, ImageSize r) {
-    if (!v || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    const s64 L = s64(r.width) * 4 * s64(sizeof(T));
-    if (!fits31(L)) return StatusSizeOverflow;
+    if (StatusCode st = Chk::run({r, 4, s64(sizeof(T)), {v, d}, {}})) return st;
     set_image_ac4(v, d, step, r.width, r.height);
     return StatusOk;
 }
 
 // The element at C x i of every row, i from 0 to width - 1.
-template <class T, int C>
+template <class T, int C, class Chk>
 StatusCode set_channel(T v, T* d, int step, ImageSize r) {
-    if (StatusCode st = check(d, r)) return st;
+    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {d}, {}})) return st;
     const s64 L = (s64(r.width - 1) * C + 1) * s64(sizeof(T));
-    if (!fits31(L)) return StatusSizeOverflow;
     T px[4] = {v, v, v, v};
     static const Pattern channel_bytes = rows::make_own(C * int(sizeof(T)), 0, int(sizeof(T)));
     set_image_owned(d, step, L, r.height, rows::make_pattern(px, C * int(sizeof(T))), channel_bytes);

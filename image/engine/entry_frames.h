@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <type_traits>
 
 #include "image/engine/engine.h"
 
@@ -25,6 +26,10 @@ enum class Check {
     Steps,     // a step below 1 (-14)
     Elements,  // a row of width x channels elements beyond 31 bits (-232)
     Row,       // a row of width x channels elements of elem_bytes beyond 31 bits (-232)
+    Span,      // one channel of interleaved pixels: a row of (width - 1) x channels + 1 elements
+               // of elem_bytes beyond 31 bits (-232)
+    Mode,      // a mode or operation argument the form refuses (the family's own status)
+    Values,    // the family's constants: a null array, a value it refuses (its own statuses)
 };
 
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
@@ -36,8 +41,24 @@ struct CheckArgs {
     std::initializer_list<int> steps;
 };
 
-template <Check K>
-inline StatusCode check_one(const CheckArgs& a) {
+// The N plane pointers of a planar image as one pointer for the Pointers check: null when the
+// array or one of its planes is.
+template <int N, class P>
+inline const void* planes(P p) {
+    if (!p) return nullptr;
+    for (int k = 0; k < N; ++k)
+        if (!p[k]) return nullptr;
+    return p;
+}
+
+// The family's own check at the place of Mode or Values: a callable returning the status; a
+// form without one passes NoCheck.
+struct NoCheck {
+    StatusCode operator()() const { return StatusOk; }
+};
+
+template <Check K, class M, class V>
+inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) {
     if constexpr (K == Check::Width) {
         return a.r.width < 1 ? StatusBadSize : StatusOk;
     } else if constexpr (K == Check::Size) {
@@ -52,17 +73,29 @@ inline StatusCode check_one(const CheckArgs& a) {
         return StatusOk;
     } else if constexpr (K == Check::Elements) {
         return fits31(s64(a.r.width) * a.channels) ? StatusOk : StatusSizeOverflow;
-    } else {
+    } else if constexpr (K == Check::Row) {
         return fits31(s64(a.r.width) * a.channels * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
+    } else if constexpr (K == Check::Span) {
+        return fits31((s64(a.r.width - 1) * a.channels + 1) * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
+    } else if constexpr (K == Check::Mode) {
+        return mode();
+    } else {
+        return values();
     }
 }
 
-// The checks in their order; the first that fails answers.
+// The checks in their order; the first that fails answers. A form with its own mode or values
+// check passes it as mode or values, and the order must name it (and name none it lacks).
 template <Check... K>
 struct Checks {
-    static StatusCode run(const CheckArgs& a) {
+    template <class M = NoCheck, class V = NoCheck>
+    static StatusCode run(const CheckArgs& a, const M& mode = {}, const V& values = {}) {
+        static_assert(((K == Check::Mode) || ...) == !std::is_same_v<M, NoCheck>,
+                      "the order names Mode exactly when the form has a mode check");
+        static_assert(((K == Check::Values) || ...) == !std::is_same_v<V, NoCheck>,
+                      "the order names Values exactly when the form has a values check");
         StatusCode st = StatusOk;
-        (void)(((st = check_one<K>(a)) != StatusOk) || ...);
+        (void)(((st = check_one<K>(a, mode, values)) != StatusOk) || ...);
         return st;
     }
 };

@@ -20,6 +20,7 @@
 
 #include "core/impl.h"
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 #include "image/lut/lut.h"
 #include "image/lut/spec.h"
 #include "simd/lanes.h"
@@ -493,20 +494,17 @@ StatusCode run(const T* src, int srcStep, T* dst, int dstStep, ImageSize roi, co
     return StatusOk;
 }
 
-template <class T, int C, bool AC4>
+// Chk: the argument checks in their order (engine::Checks, as the family table states them for
+// the entry); the specification is tested after them (run).
+template <class T, int C, bool AC4, class Chk>
 StatusCode lut_r(const T* pSrc, int srcStep, T* pDst, int dstStep, ImageSize roi, const LutSpec* pSpec) {
-    if (!pSrc || !pDst || !pSpec) return StatusNullPointer;
-    if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({roi, C, s64(sizeof(T)), {pSrc, pDst, pSpec}, {srcStep, dstStep}})) return st;
     return run<T, C, AC4>(pSrc, srcStep, pDst, dstStep, roi, pSpec);
 }
 
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 StatusCode lut_ir(T* pSrcDst, int step, ImageSize roi, const LutSpec* pSpec) {
-    if (!pSrcDst || !pSpec) return StatusNullPointer;
-    if (step < 1) return StatusBadStep;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    return run<T, C, AC4>(pSrcDst, step, pSrcDst, step, roi, pSpec);
+    return lut_r<T, C, AC4, Chk>(pSrcDst, step, pSrcDst, step, roi, pSpec);
 }
 
 }  // namespace zot::lut

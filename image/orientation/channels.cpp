@@ -5,6 +5,7 @@
 
 #include "core/impl.h"
 #include "image/orientation/orientation_kernels.h"
+#include "image/engine/entry_frames.h"
 
 #include <optional>
 
@@ -222,12 +223,12 @@ StatusCode swap_8u_c3(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, c
     return swap<1, 3, 3, false>(SeqA, s, ss, d, ds, roi, o);
 }
 
-// Dup: every source byte into all Nd bytes of the destination pixel; 16 pixels a step.
-template <int Nd>
+// Dup: every source byte into all Nd bytes of the destination pixel; 16 pixels a step. Chk: the
+// argument checks in their order (engine::Checks, as the family table states them for the
+// entry); the row is the destination's.
+template <int Nd, class Chk>
 StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
-    if (!s || !d) return StatusNullPointer;
-    if (roi.width < 1 || roi.height < 1) return StatusBadSize;
-    if (!fits31(s64(roi.width) * Nd)) return StatusSizeOverflow;  // the destination row, 64-bit
+    if (StatusCode st = Chk::run({roi, Nd, 1, {s, d}, {}})) return st;
     const __m512i ctl = bytes_of([](int i) { return i / Nd; });
     const s64 w = roi.width;
     for (s64 y = 0; y < roi.height; ++y) {

@@ -9,11 +9,10 @@
 // So a NaN element is copied by the one-sided variants and becomes the lower value in the
 // two-sided one, and a NaN threshold of a one-sided variant copies the image.
 //
-// The frame, in order: (multi-channel value forms with an operation argument) an operation other
-// than CompareLess or CompareGreater -9999; a null image pointer -8; a width or height below 1
-// -6; a step below 1 -14; a row whose bytes do not fit in 31 bits -232; a null threshold or value
-// array -8; the operation -9999; (two-sided) an upper threshold below the lower one in a
-// thresholded channel, or a NaN threshold, -18. Nothing is written on failure.
+// The argument checks and their order are the family table's (core/families/logic.py): besides
+// the image's, the operation (other than CompareLess or CompareGreater -9999) and the thresholds
+// and values (a null array -8; two-sided: an upper threshold below the lower one in a thresholded
+// channel, or a NaN threshold, -18). Nothing is written on failure.
 #pragma once
 
 #include <immintrin.h>
@@ -24,6 +23,7 @@
 #include "core/impl.h"
 #include "image/compare/compare.h"
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 
 namespace zot::thr {
 
@@ -78,23 +78,20 @@ inline StatusCode run(const Op& op, const T* s, int ss, T* d, int ds, ImageSize 
     return StatusOk;
 }
 
-template <class T, int C>
-inline StatusCode frame(const void* s, int ss, const void* d, int ds, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (!fits31(s64(r.width) * C * s64(sizeof(T)))) return StatusSizeOverflow;
-    return StatusOk;
+// Chk, in every entry below: the argument checks in their order (engine::Checks, as the family
+// table states them for the entry); the operation is the Mode, the thresholds and values the Values.
+template <class T, int C, class Chk, class M, class V>
+inline StatusCode checks(const T* s, int ss, const T* d, int ds, ImageSize r, const M& mode, const V& values) {
+    return Chk::run({r, C, s64(sizeof(T)), {s, d}, {ss, ds}}, mode, values);
 }
 
 // One-sided thresholds: V Clamp (t only; v is not read) or Value; op CompareGreater or CompareLess.
-template <class T, int C, bool AC4, Var V>
+template <class T, int C, bool AC4, Var V, class Chk>
 StatusCode threshold(const T* s, int ss, T* d, int ds, ImageSize r, const T* t, const T* v, int op) {
     const bool op_ok = op == CompareGreater || op == CompareLess;
-    if (V == Var::Value && C > 1 && !op_ok) return StatusUnsupportedMode;
-    if (const StatusCode st = frame<T, C>(s, ss, d, ds, r)) return st;
-    if (!t || (V == Var::Value && !v)) return StatusNullPointer;
-    if (!op_ok) return StatusUnsupportedMode;
+    const auto mode = [&] { return op_ok ? StatusOk : StatusUnsupportedMode; };
+    const auto values = [&] { return !t || (V == Var::Value && !v) ? StatusNullPointer : StatusOk; };
+    if (const StatusCode st = checks<T, C, Chk>(s, ss, d, ds, r, mode, values)) return st;
     const ChannelConst<T, C> tc = channels<T, C, AC4>(t);
     if constexpr (V == Var::Clamp) {
         return op == CompareGreater ? run<T, C, AC4>(ThreshOp<T, V, true>{}, s, ss, d, ds, r, tc)
@@ -106,31 +103,34 @@ StatusCode threshold(const T* s, int ss, T* d, int ds, ImageSize r, const T* t, 
     }
 }
 
-// Two-sided thresholds.
-template <class T, int C, bool AC4>
+// Two-sided thresholds: the four arrays, then an upper threshold below the lower one (or a NaN).
+template <class T, int C, bool AC4, class Chk>
 StatusCode threshold2(const T* s, int ss, T* d, int ds, ImageSize r, const T* tl, const T* vl, const T* tg,
                       const T* vg) {
-    if (const StatusCode st = frame<T, C>(s, ss, d, ds, r)) return st;
-    if (!tl || !vl || !tg || !vg) return StatusNullPointer;
-    for (int c = 0; c < (AC4 ? 3 : C); ++c) {
-        if constexpr (std::is_same_v<T, f32>) {
-            if (std::isnan(tl[c]) || std::isnan(tg[c]) || tl[c] > tg[c]) return StatusBadThresholdOrder;
-        } else if (tg[c] < tl[c]) {
-            return StatusBadThresholdOrder;
+    const auto values = [&] {
+        if (!tl || !vl || !tg || !vg) return StatusNullPointer;
+        for (int c = 0; c < (AC4 ? 3 : C); ++c) {
+            if constexpr (std::is_same_v<T, f32>) {
+                if (std::isnan(tl[c]) || std::isnan(tg[c]) || tl[c] > tg[c]) return StatusBadThresholdOrder;
+            } else if (tg[c] < tl[c]) {
+                return StatusBadThresholdOrder;
+            }
         }
-    }
+        return StatusOk;
+    };
+    if (const StatusCode st = checks<T, C, Chk>(s, ss, d, ds, r, engine::NoCheck{}, values)) return st;
     return run<T, C, AC4>(ThreshOp<T, Var::Both, true>{}, s, ss, d, ds, r, channels<T, C, AC4>(tl),
                           channels<T, C, AC4>(vl), channels<T, C, AC4>(tg), channels<T, C, AC4>(vg));
 }
 
 // In place: the image is source and destination.
-template <class T, int C, bool AC4, Var V>
+template <class T, int C, bool AC4, Var V, class Chk>
 StatusCode threshold_i(T* sd, int step, ImageSize r, const T* t, const T* v, int op) {
-    return threshold<T, C, AC4, V>(sd, step, sd, step, r, t, v, op);
+    return threshold<T, C, AC4, V, Chk>(sd, step, sd, step, r, t, v, op);
 }
-template <class T, int C, bool AC4>
+template <class T, int C, bool AC4, class Chk>
 StatusCode threshold2_i(T* sd, int step, ImageSize r, const T* tl, const T* vl, const T* tg, const T* vg) {
-    return threshold2<T, C, AC4>(sd, step, sd, step, r, tl, vl, tg, vg);
+    return threshold2<T, C, AC4, Chk>(sd, step, sd, step, r, tl, vl, tg, vg);
 }
 
 // --- Otsu's threshold ----------------------------------------------------------------------------
