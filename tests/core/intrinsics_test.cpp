@@ -584,8 +584,11 @@ TEST(Intrinsics, FloatingComparesLaneByLane) {
                                                  "_mm256_cmp_ps_mask");
 }
 
-#define ZOT_MOVES(P, V, T, SUF, M) \
-    lanes_check::check_moves<T, V, M>(&P##_mask_mov_##SUF, &P##_maskz_mov_##SUF, &P##_mask_blend_##SUF, #P "_mask_mov_" #SUF)
+#define ZOT_MOVES(P, V, T, SUF, M)                                                                \
+    lanes_check::check_moves<T, V, M>([](V a, M k, V b) { return P##_mask_mov_##SUF(a, k, b); },  \
+                                      [](M k, V b) { return P##_maskz_mov_##SUF(k, b); },             \
+                                      [](M k, V a, V b) { return P##_mask_blend_##SUF(k, a, b); },    \
+                                      #P "_mask_mov_" #SUF)
 
 TEST(Intrinsics, MergesUnderAMaskLaneByLane) {
     ZOT_MOVES(_mm512, __m512i, std::uint8_t, epi8, __mmask64);
