@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/resize_tests.h"
+#include "support/bits.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -48,15 +49,6 @@ struct Spec {
 };
 
 template <class T>
-void fill_bits(zt::Image<T>& im, std::mt19937_64& rng) {
-    for (int y = 0; y < im.height(); ++y) {
-        unsigned char* r = reinterpret_cast<unsigned char*>(im.row(y));
-        for (size_t k = 0; k < size_t(im.width()) * im.channels() * sizeof(T); ++k)
-            r[k] = static_cast<unsigned char>(rng());
-    }
-}
-
-template <class T>
 void run_type() {
     auto rng = zt::seeded_rng("resize nearest");
     const Fns<T> f = fns<T>();
@@ -71,7 +63,7 @@ void run_type() {
                 Spec spec(sw, sh, dw, dh, wide);
                 zt::Image<T> src(sw, sh, n, zt::misaligned(mode == 1 ? 3 : 0));
                 zt::Image<T> dst(dw, dh, n, zt::misaligned(mode == 2 ? 1 : 0));
-                fill_bits(src, rng);
+                zt::fill_bits(src, rng);
                 std::vector<int> xs = mode ? zt::pieces(dw, rng) : std::vector<int>{dw};
                 std::vector<int> ys = mode ? zt::pieces(dh, rng) : std::vector<int>{dh};
                 int y0 = 0;

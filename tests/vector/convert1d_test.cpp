@@ -8,17 +8,14 @@
 #include <limits>
 #include <vector>
 
+#include "support/fpregs.h"
 #include "vector/convert/convert1d.h"
 
 namespace {
 
 using namespace zot;
 
-struct CallerMxcsr {
-    unsigned saved;
-    explicit CallerMxcsr(unsigned v) : saved(_mm_getcsr()) { _mm_setcsr(v); }
-    ~CallerMxcsr() { _mm_setcsr(saved); }
-};
+using zt::CallerMxcsr;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
