@@ -39,13 +39,13 @@ struct Swap {
         if constexpr (e == 1) {
             // Bytes: lane l holds source pixels 4l .. 4l + 3 and, after the shuffle, their
             // destination bytes.
-            idx = bytes_of([&](int i) {
+            idx = vector_of<byte>([&](int i) {
                 const int b = i & 15, p = b / Nd, k = b % Nd;
                 if (p >= 4 || o.src[k] < 0) return 0x80;
                 return p * Ns + o.src[k];
             });
-            idx_in = dwords_of([](int i) { return Ns == 3 ? (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0) : i; });
-            idx_out = dwords_of([](int i) { return Nd == 3 ? (i < 12 ? (i / 3) * 4 + i % 3 : 0) : i; });
+            idx_in = vector_of<u32>([](int i) { return Ns == 3 ? (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0) : i; });
+            idx_out = vector_of<u32>([](int i) { return Nd == 3 ? (i < 12 ? (i / 3) * 4 + i % 3 : 0) : i; });
             for (int j = 0; j < 64; ++j) {
                 const int b = j % 16, p = b / Nd, k = b % Nd;
                 if (p < 4 && o.fill[k]) fill_lanes |= 1ULL << j;
@@ -57,10 +57,10 @@ struct Swap {
                 return (i < K * Nd && o.src[k] >= 0) ? q * Ns + o.src[k] : 0;
             };
             if constexpr (e == 2) {
-                idx = words_of(lane);
+                idx = vector_of<u16>(lane);
                 fillv = _mm512_set1_epi16(short(fill));
             } else {
-                idx = dwords_of(lane);
+                idx = vector_of<u32>(lane);
                 fillv = _mm512_set1_epi32(int(fill));
             }
             for (int i = 0; i < K * Nd; ++i)
@@ -229,7 +229,7 @@ StatusCode swap_8u_c3(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi, c
 template <int Nd, class Chk>
 StatusCode dup(const zot8u* s, int ss, zot8u* d, int ds, ImageSize roi) {
     if (StatusCode st = Chk::run({roi, Nd, 1, {s, d}, {}})) return st;
-    const __m512i ctl = bytes_of([](int i) { return i / Nd; });
+    const __m512i ctl = vector_of<byte>([](int i) { return i / Nd; });
     const s64 w = roi.width;
     for (s64 y = 0; y < roi.height; ++y) {
         const byte* sr = row_at(s, ss, y);

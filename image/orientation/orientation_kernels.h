@@ -44,23 +44,12 @@ inline u64 bitrev64(u64 x) {
     return __builtin_bswap64(x);
 }
 
-// A 64-byte vector whose byte i is f(i).
-template <class F>
-inline __m512i bytes_of(F f) {
-    alignas(64) byte b[64];
-    for (int i = 0; i < 64; ++i) b[i] = byte(f(i));
-    return _mm512_load_si512(b);
-}
-template <class F>
-inline __m512i words_of(F f) {
-    alignas(64) u16 b[32];
-    for (int i = 0; i < 32; ++i) b[i] = u16(f(i));
-    return _mm512_load_si512(b);
-}
-template <class F>
-inline __m512i dwords_of(F f) {
-    alignas(64) u32 b[16];
-    for (int i = 0; i < 16; ++i) b[i] = u32(f(i));
+// A 64-byte vector whose element i (of type E) is f(i).
+template <class E, class F>
+inline __m512i vector_of(F f) {
+    constexpr int n = 64 / int(sizeof(E));
+    alignas(64) E b[n];
+    for (int i = 0; i < n; ++i) b[i] = E(f(i));
     return _mm512_load_si512(b);
 }
 
@@ -90,10 +79,10 @@ template <int E>
 struct Rev {
     __m512i ctl;
     Rev() {
-        if constexpr (E == 1) ctl = bytes_of([](int i) { return (i & ~15) + 15 - (i & 15); });
-        else if constexpr (E == 2) ctl = words_of([](int i) { return 31 - i; });
-        else if constexpr (E == 4) ctl = dwords_of([](int i) { return 15 - i; });
-        else if constexpr (E == 8) ctl = dwords_of([](int i) { return i % 2 ? 0 : 7 - i / 2; });  // qwords
+        if constexpr (E == 1) ctl = vector_of<byte>([](int i) { return (i & ~15) + 15 - (i & 15); });
+        else if constexpr (E == 2) ctl = vector_of<u16>([](int i) { return 31 - i; });
+        else if constexpr (E == 4) ctl = vector_of<u32>([](int i) { return 15 - i; });
+        else if constexpr (E == 8) ctl = vector_of<u32>([](int i) { return i % 2 ? 0 : 7 - i / 2; });  // qwords
         else ctl = _mm512_setzero_si512();
     }
     __m512i operator()(__m512i v) const {
@@ -141,11 +130,11 @@ struct Perm3 {
                 }
             }
             if constexpr (e == 2) {
-                ia[j] = words_of([&](int i) { return a[i]; });
-                ib[j] = words_of([&](int i) { return b[i]; });
+                ia[j] = vector_of<u16>([&](int i) { return a[i]; });
+                ib[j] = vector_of<u16>([&](int i) { return b[i]; });
             } else {
-                ia[j] = dwords_of([&](int i) { return a[i]; });
-                ib[j] = dwords_of([&](int i) { return b[i]; });
+                ia[j] = vector_of<u32>([&](int i) { return a[i]; });
+                ib[j] = vector_of<u32>([&](int i) { return b[i]; });
             }
         }
     }
@@ -607,21 +596,21 @@ struct Pad {
     __m512i lane_sp[2];  // in-lane spread of R pixels loaded at lane byte 0 and at lane byte 4
     Pad() {
         for (int o = 0; o < 2; ++o)
-            lane_sp[o] = bytes_of([o](int i) {
+            lane_sp[o] = vector_of<byte>([o](int i) {
                 const int b = i & 15, slot = b % Q;
                 return slot < P ? (i & ~15) + 4 * o + (b / Q) * P + slot : 0x80;
             });
         if constexpr (P == 3) {
-            sp = dwords_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
-            sp2 = bytes_of([](int i) { return (i & ~15) + ((i & 15) / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
-            pk = bytes_of([](int i) { const int b = i & 15; return b < 12 ? (i & ~15) + (b / 3) * 4 + b % 3 : 0x80; });
-            pk2 = dwords_of([](int i) { return i < 12 ? (i / 3) * 4 + i % 3 : 0; });
+            sp = vector_of<u32>([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            sp2 = vector_of<byte>([](int i) { return (i & ~15) + ((i & 15) / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            pk = vector_of<byte>([](int i) { const int b = i & 15; return b < 12 ? (i & ~15) + (b / 3) * 4 + b % 3 : 0x80; });
+            pk2 = vector_of<u32>([](int i) { return i < 12 ? (i / 3) * 4 + i % 3 : 0; });
         } else if constexpr (P == 6) {
-            sp = words_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
-            pk = words_of([](int i) { return i < 24 ? (i / 3) * 4 + i % 3 : 0; });
+            sp = vector_of<u16>([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            pk = vector_of<u16>([](int i) { return i < 24 ? (i / 3) * 4 + i % 3 : 0; });
         } else {
-            sp = dwords_of([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
-            pk = dwords_of([](int i) { return i < 12 ? (i / 3) * 4 + i % 3 : 0; });
+            sp = vector_of<u32>([](int i) { return (i / 4) * 3 + (i % 4 < 3 ? i % 4 : 0); });
+            pk = vector_of<u32>([](int i) { return i < 12 ? (i / 3) * 4 + i % 3 : 0; });
         }
     }
     ZOT_TILE_INLINE __m512i spread(const byte* s, int cols) const {
@@ -703,16 +692,16 @@ struct WindowTile3 {
 
     WindowTile3() {
         for (int v = 0; v < 3; ++v)
-            spread[v] = bytes_of([v](int i) {
+            spread[v] = vector_of<byte>([v](int i) {
                 const int lane = i / 16, b = i % 16, slot = b / 4, at = b % 4;
                 return at < 3 ? lane * 16 + kOffsets[v][lane % 2] + 3 * slot + at : 0x80;
             });
-        compact = bytes_of([](int i) {
+        compact = vector_of<byte>([](int i) {
             const int b = i % 16;
             return b < 12 ? (i & ~15) + (b / 3) * 4 + b % 3 : 0x80;
         });
         for (int t = 0; t < 2; ++t)
-            merge[t] = dwords_of([t](int i) {
+            merge[t] = vector_of<u32>([t](int i) {
                 if (i >= 12) return 0;
                 const int seg = i / 3;  // lanes t, 2 + t of the first register, then of the second
                 return (seg / 2) * 16 + ((seg % 2) * 2 + t) * 4 + i % 3;
@@ -796,7 +785,7 @@ struct HalfTile6 {
     // (0 ... 31) or from b (32 ... 63); a word o names no word (-1) takes word 0.
     template <class A, class B, class O>
     static __m512i two_of(const A& a, const B& b, const O& o) {
-        return words_of([&](int p) {
+        return vector_of<u16>([&](int p) {
             const int t = o(p);
             if (t < 0) return 0;
             for (int q = 0; q < 32; ++q)
