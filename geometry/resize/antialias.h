@@ -36,6 +36,7 @@
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
 #include "geometry/sample/kernel.h"
+#include "geometry/sample/orders.h"
 #include "vector/elementary/elementary.h"
 #include "simd/lanes.h"
 
@@ -44,6 +45,9 @@ namespace zot::resize::aa {
 // Linear, Cubic (the caller's B and C), Lanczos2 and Lanczos3.
 using sample::Kernel;
 using sample::radius;
+// Both passes: ZeroChain, or Lerp for two taps of the linear kernel.
+using sample::order::Lerp;
+using sample::order::ZeroChain;
 
 struct Filter {
     Kernel kind;
@@ -301,10 +305,10 @@ inline void edge_column(const u8* row, const Cols& c, s64 j, const s32* tab, f32
         f32 h;
         if (c.taps == 2) {
             const f32 v0 = load1<T>(row, tab[0] + ch), v1 = load1<T>(row, tab[1] + ch);
-            h = std::fma(v1 - v0, w[1], v0);
+            h = Lerp::of(v0, v1, w[1]);
         } else {
             h = 0.0f;
-            for (s64 m = 0; m < c.taps; ++m) h = std::fma(load1<T>(row, tab[m] + ch), w[m], h);
+            for (s64 m = 0; m < c.taps; ++m) h = ZeroChain::step(h, load1<T>(row, tab[m] + ch), w[m]);
         }
         out[N * j + ch] = h;
     }
@@ -354,10 +358,10 @@ inline void row_pass(const u8* row, const Cols& c, f32* out) {
         __m512 h;
         if (lerp) {
             const __m512 v0 = value(0), v1 = value(1);
-            h = _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
+            h = Lerp::of(v0, v1, weight(1));
         } else {
             h = _mm512_setzero_ps();
-            for (s64 k = 0; k < c.taps; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
+            for (s64 k = 0; k < c.taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
         }
         _mm512_mask_storeu_ps(out + e, m, h);
     }
@@ -408,10 +412,10 @@ inline __m512 planned_block(const f32* base, __m512i idx, const f32* wb, const _
     auto weight = [&](s64 k) { return OneSet ? wr[k] : _mm512_loadu_ps(wb + 16 * k); };
     if (n == 2) {
         const __m512 v0 = value(0), v1 = value(1);
-        return _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
+        return Lerp::of(v0, v1, weight(1));
     }
     __m512 h = _mm512_setzero_ps();
-    for (s64 k = 0; k < n; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
+    for (s64 k = 0; k < n; ++k) h = ZeroChain::step(h, value(k), weight(k));
     return h;
 }
 
@@ -476,10 +480,10 @@ inline void planar_run(const Cols& c, const Planned& q, const f32* E, f32* out) 
         __m512 h;
         if (taps == 2) {
             const __m512 v0 = value(0), v1 = value(1);
-            h = _mm512_fmadd_ps(_mm512_sub_ps(v1, v0), weight(1), v0);
+            h = Lerp::of(v0, v1, weight(1));
         } else {
             h = _mm512_setzero_ps();
-            for (s64 k = 0; k < taps; ++k) h = _mm512_fmadd_ps(value(k), weight(k), h);
+            for (s64 k = 0; k < taps; ++k) h = ZeroChain::step(h, value(k), weight(k));
         }
         const s64 e = c.left + 16 * b;
         if (e + 16 <= len) _mm512_storeu_ps(out + e, h);
@@ -536,13 +540,13 @@ inline void col_pass(u8* d, s64 count, s64 taps, const f32* w, f32* const* ring,
         __m512 acc;
         if (taps == 2) {
             const __m512 r0 = row(ring[first], e, m), r1 = row(ring[first ^ 1], e, m);
-            acc = _mm512_fmadd_ps(_mm512_sub_ps(r1, r0), _mm512_set1_ps(w[1]), r0);
+            acc = Lerp::of(r0, r1, _mm512_set1_ps(w[1]));
         } else {
             acc = _mm512_setzero_ps();
             for (s64 k = 0; k < wrap; ++k)
-                acc = _mm512_fmadd_ps(_mm512_set1_ps(w[k]), row(ring[first + k], e, m), acc);
+                acc = ZeroChain::step(acc, row(ring[first + k], e, m), _mm512_set1_ps(w[k]));
             for (s64 k = wrap; k < taps; ++k)
-                acc = _mm512_fmadd_ps(_mm512_set1_ps(w[k]), row(ring[k - wrap], e, m), acc);
+                acc = ZeroChain::step(acc, row(ring[k - wrap], e, m), _mm512_set1_ps(w[k]));
         }
         store16<T>(d, e, m, acc);
     }

@@ -28,6 +28,7 @@
 
 #include "geometry/resize/resize.h"
 #include "geometry/sample/kernel.h"
+#include "geometry/sample/orders.h"
 #include "simd/store_sat.h"
 
 namespace zot::resize {
@@ -148,31 +149,16 @@ struct Clamp {
     s64 operator()(s64 v) const { return std::min(std::max(v, lo), hi); }
 };
 
-inline f32 mul(f32 a, f32 b) { return a * b; }
-inline __m512 mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
-inline f32 add(f32 a, f32 b) { return a + b; }
-inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
-inline f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
-inline __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+using sample::order::add;
+using sample::order::madd;
+using sample::order::mul;
+using sample::order::sub;
 
-// The cubic's sums: row pass one channel (w0 s0 + w1 s1) + (w2 s2 + w3 s3), every product
-// rounded; three and four channels fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2); column pass
-// fma(r0, b0, r1 b1) + fma(r2, b2, r3 b3).
+// The cubic's sums: row pass one channel PairSums, three and four channels CrossSums; column
+// pass AdjacentSums.
 template <int N>
-struct CubicSums {
-    static constexpr int K = 4;
-    template <class V>
-    static V row(const V* w, const V* s) {
-        if constexpr (N == 1)
-            return add(add(mul(w[0], s[0]), mul(w[1], s[1])), add(mul(w[2], s[2]), mul(w[3], s[3])));
-        else
-            return add(madd(w[0], s[0], mul(w[3], s[3])), madd(w[1], s[1], mul(w[2], s[2])));
-    }
-    template <class V>
-    static V col(const V* r, const V* b) {
-        return add(madd(r[0], b[0], mul(r[1], b[1])), madd(r[2], b[2], mul(r[3], b[3])));
-    }
-};
+using CubicSums = sample::order::Sums<4, std::conditional_t<N == 1, sample::order::PairSums, sample::order::CrossSums>,
+                                      sample::order::AdjacentSums>;
 
 // 16 taps at the element offsets off as floats (8u and 16-bit: 32-bit words holding the tap in
 // their low bytes; the caller keeps every word read at or before the row's last tap).

@@ -122,21 +122,9 @@ inline StatusCode lanczos_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt
 
 // --- Sums and entries --------------------------------------------------------------------------
 
-// Both passes: p = w0 s0, then p = fma(wk, sk, p) in tap order.
+// Both passes: ProductChain (p = w0 s0, then p = fma(wk, sk, p) in tap order).
 template <int Taps>
-struct LanczosSums {
-    static constexpr int K = Taps;
-    template <class V>
-    static V chain(const V* w, const V* s) {
-        V p = mul(w[0], s[0]);
-        for (int k = 1; k < K; ++k) p = madd(w[k], s[k], p);
-        return p;
-    }
-    template <class V>
-    static V row(const V* w, const V* s) { return chain(w, s); }
-    template <class V>
-    static V col(const V* r, const V* b) { return chain(r, b); }
-};
+using LanczosSums = sample::order::Sums<Taps, sample::order::ProductChain, sample::order::ProductChain>;
 
 template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode lanczos(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,

@@ -61,14 +61,14 @@ struct PlanePass {
             col_pass<u8>(d, count, up, lo, w);
         } else {
             static_assert(std::is_same_v<T, u16> || std::is_same_v<T, f32>);
-            const __m512 wv = _mm512_set1_ps(w), cv = _mm512_set1_ps(1.0f - w);
+            const __m512 wv = _mm512_set1_ps(w);
             for (s64 i = 0; i < count; i += 16) {
                 const __mmask16 m = first_n<16>(count - i);
                 const __m512 u = _mm512_maskz_loadu_ps(m, up + i), l = _mm512_maskz_loadu_ps(m, lo + i);
                 if constexpr (std::is_same_v<T, f32>) {
-                    _mm512_mask_storeu_ps(d + i, m, _mm512_fmadd_ps(cv, u, _mm512_mul_ps(wv, l)));
+                    _mm512_mask_storeu_ps(d + i, m, sample::order::Blend::of(u, l, wv));
                 } else {
-                    const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), wv, u);
+                    const __m512 r = Lerp::of(u, l, wv);
                     const __m512i v = _mm512_max_epi32(_mm512_cvttps_epi32(r), _mm512_setzero_si512());
                     _mm256_mask_storeu_epi16(d + i, m, _mm512_cvtusepi32_epi16(v));
                 }
@@ -110,7 +110,7 @@ struct PlaneBlend {
     static T along_row(T a, T b, const LinW<T>* cw, s64 col) { return down(a, b, cw[col]); }
     static T down(T a, T b, LinW<T> w) {
         if constexpr (std::is_same_v<T, f32>) {
-            return std::fma(w, b - a, a);
+            return Lerp::of(a, b, w);
         } else {
             static_assert(std::is_same_v<T, u16>);
             const f32 v = std::fma(w, f32(s32(b) - s32(a)), f32(a));

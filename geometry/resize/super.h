@@ -29,9 +29,13 @@
 #include "geometry/resize/queries.h"
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
+#include "geometry/sample/orders.h"
 #include "image/copy/copy_rows.h"
 
 namespace zot::resize {
+
+// Both sums: AreaSum in table order.
+using sample::order::AreaSum;
 
 // The horizontal ratios whose coverages 1/3 and 2/3 are held one unit in the last place low (when
 // the height is reduced too; a width-only reduction reads the tables as they are).
@@ -65,7 +69,7 @@ inline void accumulate(f32* acc, const Any<T>* const* rows, const f32* w, int n,
         for (int k = 0; k < n; ++k) {
             _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + 1024, _MM_HINT_T0);
             const __m512 sv = load16<T>(rows[k] + e, m);
-            a = _mm512_add_ps(a, wk[k] == 1.0f ? sv : _mm512_mul_ps(_mm512_set1_ps(wk[k]), sv));
+            a = AreaSum::step(a, sv, _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
         }
         _mm512_mask_storeu_ps(acc + e, m, a);
     }
@@ -92,9 +96,9 @@ inline void horizontal_t(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 
         for (int c = 0; c < N; ++c) {
             f32 sum = 0.0f;
             for (s64 k = 0; k < t; ++k) {
-                const f32 prod = cv[k] * acc[(base + ci[k]) * N + c];
-                if constexpr (std::is_same_v<T, f32>) sum = cv[k] != 0.0f ? sum + prod : sum;
-                else sum = sum + prod;
+                const f32 x = acc[(base + ci[k]) * N + c];
+                if constexpr (std::is_same_v<T, f32>) sum = cv[k] != 0.0f ? AreaSum::step(sum, x, cv[k], false) : sum;
+                else sum = AreaSum::step(sum, x, cv[k], false);
             }
             d[i * N + c] = super_store<T>(scale * sum);
         }
@@ -209,8 +213,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
             __m512 x[R];
             load_span_f<T, R>(rows[k] + e0, sm, x);
             for (int q = 0; q < R; ++q)
-                a[q] = _mm512_add_ps(
-                    a[q], wk[k] == 1.0f ? x[q] : _mm512_mul_ps(_mm512_set1_ps(wk[k]), x[q]));
+                a[q] = AreaSum::step(a[q], x[q], _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
         }
         __m512i r[R];
         for (int q = 0; q < R; ++q) r[q] = _mm512_castps_si512(a[q]);

@@ -24,6 +24,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "geometry/sample/orders.h"
 #include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -42,6 +43,13 @@ inline Any<T>* at_row(T* base, s64 step, s64 y) {
 }
 
 // --- Linear: element traits --------------------------------------------------------------------
+
+// The orders of the passes: Lerp for float rows and weights; 8u row pass Q14Row, column pass Q14Col,
+// border pixels Q14Edge.
+using sample::order::Lerp;
+using sample::order::Q14Col;
+using sample::order::Q14Edge;
+using sample::order::Q14Row;
 
 template <class T>
 struct Lin {  // 16u, 16s, 32f: float weights and rows
@@ -69,11 +77,11 @@ template <class T, int N>
 inline typename Lin<T>::Mid row_elem(const Any<T>* s, s32 o, int c, const typename Lin<T>::RowW* cw,
                                      s32 j) {
     if constexpr (std::is_same_v<T, u8>) {
-        return sat<s16>((s32(s[o + c]) * cw[2 * j] + s32(s[o + N + c]) * cw[2 * j + 1] + 128) >> 8);
+        return sat<s16>(Q14Row::of(s32(s[o + c]), s32(s[o + N + c]), cw[2 * j], cw[2 * j + 1]));
     } else {
         using M = typename Lin<T>::Mid;
         const M t = cw[j], p0 = M(s[o + c]), p1 = M(s[o + N + c]);
-        return std::fma(t, p1 - p0, p0);
+        return Lerp::of(p0, p1, t);
     }
 }
 
@@ -97,13 +105,12 @@ template <class T>
 inline __m512 row_value(__m512i a, __m512i b, __m512i wv) {  // not 8u
     const __m512 fa = std::is_same_v<T, f32> ? _mm512_castsi512_ps(a) : _mm512_cvtepi32_ps(a);
     const __m512 fb = std::is_same_v<T, f32> ? _mm512_castsi512_ps(b) : _mm512_cvtepi32_ps(b);
-    return _mm512_fmadd_ps(_mm512_sub_ps(fb, fa), _mm512_castsi512_ps(wv), fa);
+    return Lerp::of(fa, fb, _mm512_castsi512_ps(wv));
 }
 template <class T>
 inline void row_finish(__m512i a, __m512i b, __m512i wv, __mmask16 m, typename Lin<T>::Mid* out) {
     if constexpr (std::is_same_v<T, u8>) {
-        const __m512i r = _mm512_madd_epi16(_mm512_or_si512(a, _mm512_slli_epi32(b, 16)), wv);
-        const __m512i v = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+        const __m512i v = Q14Row::lanes(_mm512_or_si512(a, _mm512_slli_epi32(b, 16)), wv);
         _mm256_mask_storeu_epi16(out, m, _mm512_cvtsepi32_epi16(v));
     } else {
         _mm512_mask_storeu_ps(out, m, row_value<T>(a, b, wv));
@@ -363,8 +370,7 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
                             _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)), selA[v],
                             _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
                     }
-                    const __m512i r = _mm512_madd_epi16(x, wv);
-                    res[k] = _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+                    res[k] = Q14Row::lanes(x, wv);
                 } else {
                     // The span as two or four registers of 32-bit lanes (16-bit elements
                     // widened), then the two taps' lanes.
@@ -479,7 +485,7 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
                     b = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), m, off1, s, 8);
                 }
                 _mm512_mask_storeu_pd(out + s64(j) * N + 8 * v, m,
-                                      _mm512_fmadd_pd(_mm512_sub_pd(b, a), t, a));
+                                      Lerp::of(a, b, t));
             }
         }
     } else {
@@ -568,13 +574,13 @@ inline void col_pass(T* d, s64 count, const typename Lin<T>::Mid* up,
         for (s64 i = 0; i < count; i += 8) {
             const __mmask8 m = first_n<8>(count - i);
             const __m512d u = _mm512_maskz_loadu_pd(m, up + i), l = _mm512_maskz_loadu_pd(m, lo + i);
-            _mm512_mask_storeu_pd(d + i, m, _mm512_fmadd_pd(_mm512_sub_pd(l, u), wv, u));
+            _mm512_mask_storeu_pd(d + i, m, Lerp::of(u, l, wv));
         }
     } else {
         const __m512 wv = _mm512_set1_ps(w);
         walk::for_lanes<16>(count, [&](s64 i, __mmask16 m) {
             const __m512 u = _mm512_maskz_loadu_ps(m, up + i), l = _mm512_maskz_loadu_ps(m, lo + i);
-            const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), wv, u);
+            const __m512 r = Lerp::of(u, l, wv);
             if constexpr (std::is_same_v<T, f32>) _mm512_mask_storeu_ps(d + i, m, r);
             else store_sat<T>(d + i, m, r);
         });
@@ -621,17 +627,13 @@ struct Blended {
     typename Lin<T>::RowW w;
     void operator()(s64 e, const __m512i (&res)[2]) const {  // 16 values a row
         if constexpr (std::is_same_v<T, u8>) {
-            const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
             const __m512i ul = _mm512_or_si512(_mm512_and_si512(res[0], _mm512_set1_epi32(0xFFFF)),
                                                _mm512_slli_epi32(res[1], 16));
-            __m512i r = _mm512_srai_epi32(
-                _mm512_add_epi32(_mm512_madd_epi16(ul, pair), _mm512_set1_epi32(0x80000)), 20);
-            r = _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()),
-                                 _mm512_set1_epi32(255));
+            const __m512i r = Q14Col::lanes(ul, w);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + e), _mm512_cvtepi32_epi8(r));
         } else {
             const __m512 u = _mm512_castsi512_ps(res[0]), l = _mm512_castsi512_ps(res[1]);
-            const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(l, u), _mm512_set1_ps(w), u);
+            const __m512 r = Lerp::of(u, l, _mm512_set1_ps(w));
             if constexpr (std::is_same_v<T, f32>) _mm512_storeu_ps(d + e, r);
             else store_sat<T>(d + e, r);
         }
@@ -741,8 +743,10 @@ struct Blend {
     static T along_row(T a, T b, const W* cw, s64 col) { return down(a, b, cw[col]); }
     static T down(T a, T b, W w) {
         if constexpr (std::is_same_v<T, f32> || std::is_same_v<T, f64>) {
-            return std::fma(b - a, w, a);
+            return Lerp::of(a, b, w);
         } else {
+            // The difference formed exactly in integers, then converted: Lerp's rounded
+            // difference of the two converted taps is the same float.
             const f32 f = std::fma(f32(s32(b) - s32(a)), w, f32(a));
             return sat<T>(cvt_s32(f));
         }
@@ -751,7 +755,7 @@ struct Blend {
 template <>
 struct Blend<u8> {
     static constexpr bool kEveryTap = false;
-    static u8 round(s32 v) { return u8((u32(v) + 8192 + ((u32(v) >> 14) & 1)) >> 14); }
+    static u8 round(s32 v) { return Q14Edge::of(v); }
     static u8 along_row(u8 a, u8 b, const s16* cw, s64 col) {
         return round(s32(cw[2 * col]) * a + s32(cw[2 * col + 1]) * b);
     }

@@ -97,8 +97,6 @@ struct Source {
 
 // --- Lane helpers ------------------------------------------------------------------------------
 
-inline f32 sub(f32 a, f32 b) { return a - b; }
-inline __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
 
 inline __m512i vclamp(__m512i v, s32 hi) {
     return _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(hi));
@@ -188,14 +186,8 @@ inline void nearest_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s
 
 // --- Interpolating paths -----------------------------------------------------------------------
 
-// The linear sums: one weight per position, fma(w, s1 - s0, s0) along the row and down.
-struct LerpSums {
-    static constexpr int K = 2;
-    template <class V>
-    static V row(const V* w, const V* s) { return madd(w[0], sub(s[1], s[0]), s[0]); }
-    template <class V>
-    static V col(const V* r, const V* b) { return madd(r[0], sub(b[1], b[0]), b[0]); }
-};
+// The linear sums: one weight per position, Lerp (fma(w, s1 - s0, s0)) along the row and down.
+using sample::order::LerpSums;
 
 // Weights per position: the fraction itself for the linear sums, K for the others.
 template <class S>

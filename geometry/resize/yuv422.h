@@ -27,6 +27,7 @@
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
+#include "geometry/sample/orders.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
 
@@ -385,7 +386,7 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
     // h = fma(wx, s(q + 1) - s(q), s(q)) per lane (the differences of integers are exact).
     auto blend = [](__m512 wx, __m512i a, __m512i b) {
         const __m512 fa = _mm512_cvtepi32_ps(a), fb = _mm512_cvtepi32_ps(b);
-        return _mm512_fmadd_ps(wx, _mm512_sub_ps(fb, fa), fa);
+        return sample::order::Lerp::of(fa, fb, wx);
     };
     const __m512i ff = _mm512_set1_epi32(0xFF);
     // Each block of 16 reads its taps from one window of the row when they span at most 64 words
@@ -464,7 +465,7 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
         // 0x80000000), saturated to 0 .. 255.
         auto mix = [&](int c, s64 i, __mmask16 m) {
             const __m512 a = _mm512_maskz_loadu_ps(m, buf[A][c] + i), b = _mm512_maskz_loadu_ps(m, buf[B][c] + i);
-            const __m512i q = _mm512_cvtps_epi32(_mm512_fmadd_ps(wy, _mm512_sub_ps(b, a), a));
+            const __m512i q = _mm512_cvtps_epi32(sample::order::Lerp::of(a, b, wy));
             return _mm512_min_epi32(_mm512_max_epi32(q, zero), maxv);
         };
         u8* d = pDst + j * dstStep;

@@ -1,0 +1,179 @@
+// The orders that results depend on: each way the geometry and volume kernels form a weighted sum
+// of taps, or round a fixed-point one, named once with its scalar statement. Every order is written
+// once over a value type V (f32, f64, or a register of 16 floats or 8 doubles) through the
+// operations below, so that its scalar and vector forms are the same steps in the same order; the
+// fixed-point orders of the 8u linear resize have a scalar form and a form over 32-bit lanes.
+// A kernel takes its order as a template parameter.
+//
+// Float orders (w weights, s taps, K taps; every product, sum and difference rounded unless fused):
+//   Lerp          fma(b - a, t, a): the difference rounded, then one fused multiply-add.
+//   Blend         fma(1 - f, a, f b): both weights rounded, the second product rounded.
+//   PairSums      (w0 s0 + w1 s1) + (w2 s2 + w3 s3), every product rounded (four taps).
+//   CrossSums     fma(w0, s0, w3 s3) + fma(w1, s1, w2 s2) (four taps).
+//   AdjacentSums  fma(w0, s0, w1 s1) + fma(w2, s2, w3 s3) (four taps).
+//   ProductChain  p = w0 s0, then p = fma(wk, sk, p) for k = 1 .. K - 1.
+//   ZeroChain     h = 0, then h = fma(sk, wk, h) for k = 0 .. K - 1 (a zero product gives +0).
+//   AreaSum       a = a + wk sk in tap order, the product rounded (a weight of 1 adds sk itself).
+// Fixed-point orders of the 8u linear resize (Q14 weights, 16384 = 1):
+//   Q14Row        (p0 w0 + p1 w1 + 128) >> 8: 64 times the value, halves up.
+//   Q14Col        (u (16384 - w) + l w + 2^19) >> 20, saturated to 0 .. 255.
+//   Q14Edge       (v + 8192 + ((v >> 14) & 1)) >> 14 of a Q14 sum v >= 0: to nearest, ties to even.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <type_traits>
+
+#include "simd/rules.h"
+
+namespace zot::sample::order {
+
+// --- Operations on one value or on a register --------------------------------------------------
+
+inline f32 mul(f32 a, f32 b) { return a * b; }
+inline f64 mul(f64 a, f64 b) { return a * b; }
+inline __m512 mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+inline __m512d mul(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
+inline f32 add(f32 a, f32 b) { return a + b; }
+inline f64 add(f64 a, f64 b) { return a + b; }
+inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline __m512d add(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
+inline f32 sub(f32 a, f32 b) { return a - b; }
+inline f64 sub(f64 a, f64 b) { return a - b; }
+inline __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+inline __m512d sub(__m512d a, __m512d b) { return _mm512_sub_pd(a, b); }
+inline f32 madd(f32 a, f32 b, f32 c) { return std::fma(a, b, c); }
+inline f64 madd(f64 a, f64 b, f64 c) { return std::fma(a, b, c); }
+inline __m512 madd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+inline __m512d madd(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
+
+template <class V>
+inline V zero() {
+    if constexpr (std::is_same_v<V, __m512>) return _mm512_setzero_ps();
+    else if constexpr (std::is_same_v<V, __m512d>) return _mm512_setzero_pd();
+    else return V(0);
+}
+template <class V>
+inline V one() {
+    if constexpr (std::is_same_v<V, __m512>) return _mm512_set1_ps(1.0f);
+    else if constexpr (std::is_same_v<V, __m512d>) return _mm512_set1_pd(1.0);
+    else return V(1);
+}
+
+// --- Two taps ----------------------------------------------------------------------------------
+
+// a + t (b - a): the difference rounded, one fused multiply-add.
+struct Lerp {
+    template <class V>
+    static V of(V a, V b, V t) { return madd(sub(b, a), t, a); }
+};
+
+// (1 - f) a + f b: fma(1 - f, a, f b).
+struct Blend {
+    template <class V>
+    static V of(V a, V b, V f) { return madd(sub(one<V>(), f), a, mul(f, b)); }
+};
+
+// --- Four taps and chains ----------------------------------------------------------------------
+
+struct PairSums {
+    template <class V>
+    static V sum(const V* w, const V* s, int = 4) {
+        return add(add(mul(w[0], s[0]), mul(w[1], s[1])), add(mul(w[2], s[2]), mul(w[3], s[3])));
+    }
+};
+
+struct CrossSums {
+    template <class V>
+    static V sum(const V* w, const V* s, int = 4) {
+        return add(madd(w[0], s[0], mul(w[3], s[3])), madd(w[1], s[1], mul(w[2], s[2])));
+    }
+};
+
+struct AdjacentSums {
+    template <class V>
+    static V sum(const V* w, const V* s, int = 4) {
+        return add(madd(w[0], s[0], mul(w[1], s[1])), madd(w[2], s[2], mul(w[3], s[3])));
+    }
+};
+
+struct ProductChain {
+    template <class V>
+    static V sum(const V* w, const V* s, int k) {
+        V p = mul(w[0], s[0]);
+        for (int i = 1; i < k; ++i) p = madd(w[i], s[i], p);
+        return p;
+    }
+};
+
+struct ZeroChain {
+    template <class V>
+    static V step(V h, V s, V w) { return madd(s, w, h); }
+    template <class V>
+    static V sum(const V* w, const V* s, int k) {
+        V h = zero<V>();
+        for (int i = 0; i < k; ++i) h = step(h, s[i], w[i]);
+        return h;
+    }
+};
+
+// One step of the area sum; the weight is tested on its scalar value (a weight of 1 adds the tap
+// itself, which is also what the product would give).
+struct AreaSum {
+    template <class V>
+    static V step(V a, V s, V w, bool unit) { return add(a, unit ? s : mul(w, s)); }
+};
+
+// --- The sums policies of the separable tap kernels --------------------------------------------
+
+// K taps per axis; the row pass sums with Row, the column pass with Col, over the K weights and
+// taps of a row element (the filtered rows of a column element).
+template <int Taps, class Row, class Col>
+struct Sums {
+    static constexpr int K = Taps;
+    template <class V>
+    static V row(const V* w, const V* s) { return Row::sum(w, s, K); }
+    template <class V>
+    static V col(const V* r, const V* b) { return Col::sum(r, b, K); }
+};
+
+// Two taps, one weight a position (the second tap's): Lerp along the row and down.
+struct LerpSums {
+    static constexpr int K = 2;
+    template <class V>
+    static V row(const V* w, const V* s) { return Lerp::of(s[0], s[1], w[0]); }
+    template <class V>
+    static V col(const V* r, const V* b) { return Lerp::of(b[0], b[1], r[0]); }
+};
+
+// --- Fixed point (8u linear) -------------------------------------------------------------------
+
+struct Q14Row {
+    static s32 of(s32 p0, s32 p1, s32 w0, s32 w1) { return (p0 * w0 + p1 * w1 + 128) >> 8; }
+    // Lanes holding the taps p0 | p1 << 16 and the weights w0 | w1 << 16 as 16-bit pairs.
+    static __m512i lanes(__m512i taps, __m512i weights) {
+        const __m512i r = _mm512_madd_epi16(taps, weights);
+        return _mm512_srai_epi32(_mm512_add_epi32(r, _mm512_set1_epi32(128)), 8);
+    }
+};
+
+struct Q14Col {
+    static s32 of(s32 u, s32 l, s32 w) {
+        const s32 v = (u * (16384 - w) + l * w + (1 << 19)) >> 20;
+        return v < 0 ? 0 : v > 255 ? 255 : v;
+    }
+    // Lanes holding u | l << 16 as 16-bit pairs; the weight pair (16384 - w) | w << 16.
+    static __m512i lanes(__m512i ul, s32 w) {
+        const __m512i pair = _mm512_set1_epi32(s32((u32(u16(w)) << 16) | u16(16384 - w)));
+        const __m512i r =
+            _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(ul, pair), _mm512_set1_epi32(0x80000)), 20);
+        return _mm512_min_epi32(_mm512_max_epi32(r, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+    }
+};
+
+struct Q14Edge {
+    static u8 of(s32 v) { return u8((u32(v) + 8192 + ((u32(v) >> 14) & 1)) >> 14); }
+};
+
+}  // namespace zot::sample::order

@@ -1,0 +1,229 @@
+// The named orders of the sampling layer: the register form of each equals, lane by lane and to
+// the bit, the order's statement written out here in scalar float steps; the fixed-point orders
+// against their rules in 64-bit integers and long double. The inputs mix magnitudes and
+// cancellations so that another grouping or another fusion gives other bits (checked below).
+#include <gtest/gtest.h>
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "geometry/sample/orders.h"
+
+namespace {
+
+namespace o = zot::sample::order;
+
+constexpr int kLanes = 16;
+constexpr int kRounds = 4000;
+
+std::uint32_t bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return u;
+}
+std::uint64_t bits(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    return u;
+}
+
+// A value of either sign over several binades, now and then 0, 1 or a neighbour of another.
+struct Values {
+    std::mt19937 rng{20261228u};
+    float next() {
+        std::uniform_int_distribution<int> kind(0, 9), ex(-12, 12);
+        std::uniform_real_distribution<float> mant(1.0f, 2.0f);
+        const int k = kind(rng);
+        if (k == 0) return 0.0f;
+        if (k == 1) return 1.0f;
+        const float v = std::ldexp(mant(rng), ex(rng));
+        return (rng() & 1) ? -v : v;
+    }
+};
+
+struct Lanes {
+    alignas(64) float v[4][kLanes];
+};
+
+__m512 reg(const float* p) { return _mm512_loadu_ps(p); }
+
+// The statements, one float step at a time.
+float pair_sums(const float* w, const float* s) {
+    const float a = w[0] * s[0], b = w[1] * s[1], c = w[2] * s[2], d = w[3] * s[3];
+    return (a + b) + (c + d);
+}
+float cross_sums(const float* w, const float* s) {
+    const float d = w[3] * s[3], c = w[2] * s[2];
+    return std::fma(w[0], s[0], d) + std::fma(w[1], s[1], c);
+}
+float adjacent_sums(const float* w, const float* s) {
+    const float b = w[1] * s[1], d = w[3] * s[3];
+    return std::fma(w[0], s[0], b) + std::fma(w[2], s[2], d);
+}
+float product_chain(const float* w, const float* s, int k) {
+    float p = w[0] * s[0];
+    for (int i = 1; i < k; ++i) p = std::fma(w[i], s[i], p);
+    return p;
+}
+float zero_chain(const float* w, const float* s, int k) {
+    float h = 0.0f;
+    for (int i = 0; i < k; ++i) h = std::fma(s[i], w[i], h);
+    return h;
+}
+
+using Four = float (*)(const float*, const float*);
+
+// Each four-tap order in registers against its statement, over lanes of random weights and taps.
+TEST(SampleOrders, FourTapSumsInRegistersAreTheirStatements) {
+    struct Row {
+        const char* name;
+        Four statement;
+        __m512 (*lanes)(const __m512*, const __m512*);
+        float (*scalar)(const float*, const float*);
+    };
+    const Row rows[] = {
+        {"PairSums", pair_sums, [](const __m512* w, const __m512* s) { return o::PairSums::sum(w, s); },
+         [](const float* w, const float* s) { return o::PairSums::sum(w, s); }},
+        {"CrossSums", cross_sums, [](const __m512* w, const __m512* s) { return o::CrossSums::sum(w, s); },
+         [](const float* w, const float* s) { return o::CrossSums::sum(w, s); }},
+        {"AdjacentSums", adjacent_sums,
+         [](const __m512* w, const __m512* s) { return o::AdjacentSums::sum(w, s); },
+         [](const float* w, const float* s) { return o::AdjacentSums::sum(w, s); }},
+    };
+    Values g;
+    int differ[3] = {};  // lanes where this statement and the next one give other bits
+    for (int round = 0; round < kRounds; ++round) {
+        Lanes w, s;
+        for (int t = 0; t < 4; ++t)
+            for (int l = 0; l < kLanes; ++l) w.v[t][l] = g.next(), s.v[t][l] = g.next();
+        const __m512 wr[4] = {reg(w.v[0]), reg(w.v[1]), reg(w.v[2]), reg(w.v[3])};
+        const __m512 sr[4] = {reg(s.v[0]), reg(s.v[1]), reg(s.v[2]), reg(s.v[3])};
+        for (int r = 0; r < 3; ++r) {
+            alignas(64) float out[kLanes];
+            _mm512_storeu_ps(out, rows[r].lanes(wr, sr));
+            for (int l = 0; l < kLanes; ++l) {
+                const float wl[4] = {w.v[0][l], w.v[1][l], w.v[2][l], w.v[3][l]};
+                const float sl[4] = {s.v[0][l], s.v[1][l], s.v[2][l], s.v[3][l]};
+                const float want = rows[r].statement(wl, sl);
+                ASSERT_EQ(bits(out[l]), bits(want)) << rows[r].name << " round " << round << " lane " << l;
+                ASSERT_EQ(bits(rows[r].scalar(wl, sl)), bits(want)) << rows[r].name << " scalar";
+                differ[r] += bits(want) != bits(rows[(r + 1) % 3].statement(wl, sl));
+            }
+        }
+    }
+    for (int r = 0; r < 3; ++r) EXPECT_GT(differ[r], 0) << rows[r].name << " is not told from the next order";
+}
+
+// The chains of 2 to 8 taps: the product start, the zero start (a zero product stays +0), the
+// two-tap Lerp and Blend, and the area sum's step, in registers against their statements.
+TEST(SampleOrders, ChainsAndTwoTapOrdersInRegistersAreTheirStatements) {
+    Values g;
+    int chainsDiffer = 0, signedZero = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const int k = 2 + round % 7;
+        alignas(64) float w[8][kLanes], s[8][kLanes];
+        for (int t = 0; t < 8; ++t)
+            for (int l = 0; l < kLanes; ++l) w[t][l] = g.next(), s[t][l] = g.next();
+        if (round % 11 == 0)  // products all -0: the product start keeps -0, the zero start gives +0
+            for (int t = 0; t < 8; ++t) w[t][0] = -1.0f, s[t][0] = 0.0f;
+        __m512 wr[8], sr[8];
+        for (int t = 0; t < 8; ++t) wr[t] = reg(w[t]), sr[t] = reg(s[t]);
+        alignas(64) float pc[kLanes], zc[kLanes], lerp[kLanes], blend[kLanes], area[kLanes], areaUnit[kLanes];
+        _mm512_storeu_ps(pc, o::ProductChain::sum(wr, sr, k));
+        _mm512_storeu_ps(zc, o::ZeroChain::sum(wr, sr, k));
+        _mm512_storeu_ps(lerp, o::Lerp::of(sr[0], sr[1], wr[0]));
+        _mm512_storeu_ps(blend, o::Blend::of(sr[0], sr[1], wr[0]));
+        _mm512_storeu_ps(area, o::AreaSum::step(sr[0], sr[1], wr[1], false));
+        _mm512_storeu_ps(areaUnit, o::AreaSum::step(sr[0], sr[1], _mm512_set1_ps(1.0f), true));
+        for (int l = 0; l < kLanes; ++l) {
+            float wl[8], sl[8];
+            for (int t = 0; t < 8; ++t) wl[t] = w[t][l], sl[t] = s[t][l];
+            const float a = sl[0], b = sl[1], f = wl[0];
+            const float wantPc = product_chain(wl, sl, k), wantZc = zero_chain(wl, sl, k);
+            ASSERT_EQ(bits(pc[l]), bits(wantPc)) << "ProductChain k " << k << " lane " << l;
+            ASSERT_EQ(bits(zc[l]), bits(wantZc)) << "ZeroChain k " << k << " lane " << l;
+            ASSERT_EQ(bits(o::ProductChain::sum(wl, sl, k)), bits(wantPc));
+            ASSERT_EQ(bits(o::ZeroChain::sum(wl, sl, k)), bits(wantZc));
+            // Lerp: the difference rounded, then a + t d fused.
+            const float d = b - a;
+            ASSERT_EQ(bits(lerp[l]), bits(std::fma(d, f, a))) << "Lerp lane " << l;
+            ASSERT_EQ(bits(o::Lerp::of(a, b, f)), bits(std::fma(d, f, a)));
+            // Blend: 1 - f rounded, f b rounded, one fused step.
+            const float g1 = 1.0f - f, fb = f * b;
+            ASSERT_EQ(bits(blend[l]), bits(std::fma(g1, a, fb))) << "Blend lane " << l;
+            // The area step: the product rounded, then the sum; a unit weight adds the tap.
+            const float prod = wl[1] * b;
+            ASSERT_EQ(bits(area[l]), bits(a + prod)) << "AreaSum lane " << l;
+            ASSERT_EQ(bits(areaUnit[l]), bits(a + b)) << "AreaSum unit lane " << l;
+            chainsDiffer += bits(wantPc) != bits(wantZc);
+            signedZero += wantZc == 0.0f && bits(wantPc) != bits(wantZc);
+        }
+    }
+    EXPECT_GT(chainsDiffer, 0);
+    EXPECT_GT(signedZero, 0) << "no input told the two chain starts apart by the sign of zero";
+}
+
+// The double Lerp of the 64f linear resize in registers of eight.
+TEST(SampleOrders, DoubleLerpInRegistersIsItsStatement) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> u(-1e6, 1e6), t(0.0, 1.0);
+    for (int round = 0; round < kRounds; ++round) {
+        alignas(64) double a[8], b[8], f[8], out[8];
+        for (int l = 0; l < 8; ++l) a[l] = u(rng), b[l] = a[l] + u(rng) * 1e-9, f[l] = t(rng);
+        _mm512_storeu_pd(out, o::Lerp::of(_mm512_loadu_pd(a), _mm512_loadu_pd(b), _mm512_loadu_pd(f)));
+        for (int l = 0; l < 8; ++l) {
+            const double d = b[l] - a[l];
+            ASSERT_EQ(bits(out[l]), bits(std::fma(d, f[l], a[l]))) << round << " " << l;
+        }
+    }
+}
+
+// The fixed-point orders against their rules: the row pass is 64 times the exact weighted sum over
+// 2^14, halves up; the column pass the exact sum over 2^28 rounded half up and limited to 0 .. 255;
+// a border pixel the Q14 sum over 2^14 to nearest, ties to even. Weights over every Q14 value
+// with taps at the limits and random.
+TEST(SampleOrders, FixedPointOrdersAreTheirRules) {
+    std::mt19937 rng(43);
+    std::uniform_int_distribution<int> px(0, 255), q(0, 16384), mid(0, 16320);
+    for (int w = 0; w <= 16384; w += 3) {
+        alignas(64) std::int32_t taps[kLanes], wts[kLanes], ul[kLanes], row[kLanes], col[kLanes];
+        std::int32_t p0[kLanes], p1[kLanes], u[kLanes], l[kLanes], w0[kLanes], w1[kLanes];
+        for (int k = 0; k < kLanes; ++k) {
+            p0[k] = k == 0 ? 255 : k == 1 ? 0 : px(rng);
+            p1[k] = k == 0 ? 255 : k == 1 ? 255 : px(rng);
+            w1[k] = k < 4 ? w : q(rng);
+            w0[k] = 16384 - w1[k];
+            u[k] = k == 0 ? 16320 : k == 1 ? 0 : mid(rng);
+            l[k] = k == 0 ? 16320 : k == 1 ? 16320 : mid(rng);
+            taps[k] = std::int32_t(std::uint32_t(p0[k]) | (std::uint32_t(p1[k]) << 16));
+            wts[k] = std::int32_t(std::uint32_t(w0[k]) | (std::uint32_t(w1[k]) << 16));
+            ul[k] = std::int32_t(std::uint32_t(u[k]) | (std::uint32_t(l[k]) << 16));
+        }
+        _mm512_storeu_si512(row, o::Q14Row::lanes(_mm512_loadu_si512(taps), _mm512_loadu_si512(wts)));
+        _mm512_storeu_si512(col, o::Q14Col::lanes(_mm512_loadu_si512(ul), w));
+        for (int k = 0; k < kLanes; ++k) {
+            const long double exactRow = (std::int64_t(p0[k]) * w0[k] + std::int64_t(p1[k]) * w1[k]) / 256.0L;
+            const std::int64_t wantRow = std::int64_t(std::floor(exactRow + 0.5L));
+            ASSERT_EQ(row[k], wantRow) << "row w " << w1[k] << " taps " << p0[k] << " " << p1[k];
+            ASSERT_EQ(o::Q14Row::of(p0[k], p1[k], w0[k], w1[k]), wantRow);
+            const long double exactCol = (std::int64_t(u[k]) * (16384 - w) + std::int64_t(l[k]) * w) / 1048576.0L;
+            const std::int64_t wantCol = std::min<std::int64_t>(255, std::max<std::int64_t>(0, std::int64_t(std::floor(exactCol + 0.5L))));
+            ASSERT_EQ(col[k], wantCol) << "col w " << w << " rows " << u[k] << " " << l[k];
+            ASSERT_EQ(o::Q14Col::of(u[k], l[k], w), wantCol);
+        }
+    }
+    // Every Q14 sum of two 8u taps: nearest of v / 2^14, ties to even.
+    for (std::int32_t v = 0; v <= 255 * 16384; ++v) {
+        const long double x = v / 16384.0L, f = std::floor(x), frac = x - f;
+        const std::int64_t want = frac > 0.5L ? std::int64_t(f) + 1
+                                  : frac < 0.5L ? std::int64_t(f)
+                                                : std::int64_t(f) + (std::int64_t(f) & 1);
+        ASSERT_EQ(o::Q14Edge::of(v), want) << v;
+    }
+}
+
+}  // namespace
