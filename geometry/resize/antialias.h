@@ -35,6 +35,7 @@
 #include "geometry/resize/queries.h"
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
+#include "geometry/resize/tuning.h"
 #include "geometry/sample/kernel.h"
 #include "geometry/sample/orders.h"
 #include "vector/elementary/elementary.h"
@@ -449,7 +450,7 @@ inline void planned_blocks(const u8* row, const Cols& c, const Planned& q, const
 // and odd elements, E[t] = row[rlo + 2t] and O[t] = row[rlo + 2t + 1] (planes of kPlane floats
 // each), so that tap k of block b (window at rlo + 32 b) is the sixteen floats of plane k mod 2 at
 // 16 b + k / 2: plain loads of the values the picks give.
-constexpr s64 kRowFloats = 3072;  // the widened row's capacity (a strip's source span)
+constexpr s64 kRowFloats = tuning::tune(tuning::Knob::WideFloats);  // the widened row's capacity (a strip's source span)
 constexpr s64 kPlane = kRowFloats / 2 + 40;
 
 template <class T>
@@ -673,8 +674,8 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
                 for (s64 i = 0; i < 16; ++i)
                     cand[k * 16 + i] = i < n ? cols.weights[(eb + i) / N * xT + k] : nsets > 0 ? sets[k * 16 + i] : 0.0f;
             s64 m = 0;
-            while (m < std::min<s64>(nsets, 8) && std::memcmp(sets + m * 16 * xT, cand, setBytes) != 0) ++m;
-            if (m == std::min<s64>(nsets, 8)) m = nsets++;
+            while (m < std::min<s64>(nsets, tuning::tune(tuning::Knob::SharedSets)) && std::memcmp(sets + m * 16 * xT, cand, setBytes) != 0) ++m;
+            if (m == std::min<s64>(nsets, tuning::tune(tuning::Knob::SharedSets))) m = nsets++;
             pb.set = s32(m);
         }
         if (planned) {
@@ -761,7 +762,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
 }
 
 // A tile in strips as wide as the plan's areas allow within the tile's queried work buffer
-// (halved until they fit; at 16 columns or fewer a strip is done without the plan).
+// (halved until they fit; at StripMin columns or fewer a strip is done without the plan).
 template <class T, int N>
 inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0, s64 w,
                          s64 h, u32 border, const Spec* s, u8* buf) {
@@ -782,8 +783,8 @@ inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0,
         const s64 cw = std::min(width, w - j0);
         const s64 at = corner(s->cols, x0 + j0) - sx;
         if (!strip<T, N>(src8 + N * at * s64(sizeof(T)), srcStep, dst8 + N * j0 * s64(sizeof(T)),
-                         dstStep, x0 + j0, y0, cw, h, e, s, buf, budget, cw > 16)) {
-            width = std::max<s64>(16, cw / 2);
+                         dstStep, x0 + j0, y0, cw, h, e, s, buf, budget, cw > tuning::tune(tuning::Knob::StripMin))) {
+            width = std::max<s64>(tuning::tune(tuning::Knob::StripMin), cw / 2);
             continue;
         }
         j0 += cw;

@@ -243,15 +243,6 @@ inline void taps_row(const Any<T>* s, s32 w, const s32* colIdx, const f32* cw, C
     for (s32 i = std::max(i0, i1); i < w; ++i) one(i);
 }
 
-// Sixteen float results stored as T under m: 32f as computed; integers rounded in the current
-// rounding mode and saturated (store_sat), so that a sum beyond the 32-bit range saturates like
-// any other out-of-range sum.
-template <class T>
-inline void store_sat16(T* d, __mmask16 m, __m512 x) {
-    if constexpr (std::is_same_v<T, f32>) _mm512_mask_storeu_ps(d, m, x);
-    else store_sat<T>(d, m, x);
-}
-
 // The column pass: S::col over the K filtered rows b with the row's weights rw, 16 elements at a
 // time, the tail under a mask, then stored as T by store_sat16.
 template <class T, class S>

@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "geometry/resize/tile_kernels.h"
+#include "geometry/resize/tuning.h"
 #include "geometry/resize/queries.h"
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
@@ -36,6 +37,9 @@ namespace zot::resize {
 
 // Both sums: AreaSum in table order.
 using sample::order::AreaSum;
+
+// The source rows summed in registers in one pass over a row.
+constexpr int kAreaRows = int(tuning::tune(tuning::Knob::AreaRows));
 
 // The horizontal ratios whose coverages 1/3 and 2/3 are held one unit in the last place low (when
 // the height is reduced too; a width-only reduction reads the tables as they are).
@@ -55,19 +59,19 @@ inline __m512 load16(const Any<T>* s, __mmask16 m) {
     else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, s)));
 }
 
-// acc[e] = ((acc[e] + w0 S0[e]) + w1 S1[e]) + ... over the n <= 8 rows S (w == 1: the row itself
+// acc[e] = ((acc[e] + w0 S0[e]) + w1 S1[e]) + ... over the n <= kAreaRows rows S (w == 1: the row itself
 // added) and `count` elements, the sums formed in registers in that order; `first`: from +0
 // instead of acc, which is not read.
 template <class T>
 inline void accumulate(f32* acc, const Any<T>* const* rows, const f32* w, int n, s64 count,
                        bool first) {
-    f32 wk[8];  // the weights apart from the row they are summed into
+    f32 wk[kAreaRows];  // the weights apart from the row they are summed into
     for (int k = 0; k < n; ++k) wk[k] = w[k];
     for (s64 e = 0; e < count; e += 16) {
         const __mmask16 m = first_n<16>(count - e);
         __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
         for (int k = 0; k < n; ++k) {
-            _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + 1024, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
             const __m512 sv = load16<T>(rows[k] + e, m);
             a = AreaSum::step(a, sv, _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
         }
@@ -109,22 +113,6 @@ inline void horizontal_t(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 
     }
 }
 
-// 16 results to the destination elements under m, rounded and saturated as super_store does.
-template <class T>
-inline void store16(Any<T>* d, __mmask16 m, __m512 v) {
-    if constexpr (std::is_same_v<T, f32>) {
-        _mm512_mask_storeu_ps(d, m, v);
-    } else {
-        const __m512i r = _mm512_cvtps_epi32(v);  // the current rounding mode
-        if constexpr (std::is_same_v<T, u8>)
-            _mm_mask_storeu_epi8(d, m, _mm512_cvtusepi32_epi8(_mm512_max_epi32(r, _mm512_setzero_si512())));
-        else if constexpr (std::is_same_v<T, u16>)
-            _mm256_mask_storeu_epi16(d, m, _mm512_cvtusepi32_epi16(_mm512_max_epi32(r, _mm512_setzero_si512())));
-        else
-            _mm256_mask_storeu_epi16(d, m, _mm512_cvtsepi32_epi16(r));
-    }
-}
-
 // b_x = 1 (a whole number of source columns per destination column, every coverage 1): the same
 // sums, ((0 + R0) + R1) + ..., 16 elements at a time. Register v of a block of 16 pixels reads
 // the taps of its pixels from one span of the accumulator row: the lanes' offsets within the
@@ -159,7 +147,7 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
                 sum = _mm512_add_ps(sum,
                                     _mm512_mask_i32gather_ps(_mm512_setzero_ps(), m, rel, base, 4));
         }
-        store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+        store_sat16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
     // The lanes' offsets from the span's start: (pixel - first pixel) unit + channel.
     auto offsets = [&](int v) {
@@ -191,7 +179,7 @@ inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
     for (int q = 0; q < R; ++q) r[q] = load16<T>(s + 16 * q, m[q]);
 }
 
-// b_x = 1 with the vertical taps of a row (n <= 8) in registers: per register v of a block of 16
+// b_x = 1 with the vertical taps of a row (n <= kAreaRows) in registers: per register v of a block of 16
 // pixels the span of its taps in each source row (at most 64 elements, R registers), the vertical
 // sums ((0 + w0 S0) + w1 S1) + ... of the span formed in registers, then the horizontal sums
 // ((0 + R0) + R1) + ... of the lanes as horizontal_whole takes them: the same values, without
@@ -202,7 +190,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
     static constexpr Pattern<N> pat{};
     const __m512 sv = _mm512_set1_ps(scale);
     const s64 unit = s64(ax) * N;
-    f32 wk[8];  // the weights apart from the destination row
+    f32 wk[kAreaRows];  // the weights apart from the destination row
     for (int k = 0; k < n; ++k) wk[k] = wt[k];
     auto block = [&](s64 i0, int v, __mmask16 m, const __mmask16* sm, __m512i rel, auto regs) {
         constexpr int R = decltype(regs)::value;
@@ -220,7 +208,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
         __m512 sum = _mm512_setzero_ps();
         for (u32 t = 0; t < ax; ++t, rel = _mm512_add_epi32(rel, _mm512_set1_epi32(N)))
             sum = _mm512_add_ps(sum, _mm512_castsi512_ps(pick<R>(r, rel)));
-        store16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
+        store_sat16<T>(d + i0 * N + 16 * v, m, _mm512_mul_ps(sv, sum));
     };
     // The span's masks of its R = 2 or 4 registers.
     auto masks = [](s64 span, __mmask16* sm) {
@@ -248,7 +236,7 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
     for (; i0 + 16 <= w; i0 += 16) {
         for (int k = 0; k < n; ++k)
             for (s64 b = 0; b < 16 * unit * s64(sizeof(T)); b += 64)
-                _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + 1024 + b,
+                _mm_prefetch(reinterpret_cast<const char*>(rows[k] + i0 * unit) + tuning::tune(tuning::Knob::Ahead) + b,
                              _MM_HINT_T0);
         for (int v = 0; v < N; ++v) run(i0, v, __mmask16(0xFFFF), span[v], sm[v], rel[v]);
     }
@@ -262,14 +250,27 @@ inline void whole_fused(const Any<T>* const* rows, const f32* wt, int n, Any<T>*
     }
 }
 
-// whole_fused applies: b_x = 1, at most 8 vertical taps, every register's span within 64.
+// whole_fused applies: b_x = 1, at most kAreaRows vertical taps, every register's span within 64.
 template <int N>
 inline bool fusable(u32 ax, u32 bx, s64 ty) {
     static constexpr Pattern<N> pat{};
-    if (bx != 1 || ty > 8) return false;
+    if (bx != 1 || ty > kAreaRows) return false;
     for (int v = 0; v < N; ++v)
         if (((16 * v + 15) / N - pat.pixel[v][0] + 1) * s64(ax) * N > 64) return false;
     return true;
+}
+
+// The tap counts 1 .. AreaTaps with their own loop (the count as a constant), the others the
+// general one.
+template <class T, int N, int TX = 1>
+inline void horizontal_n(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax, u32 bx, s64 tx,
+                         const s32* index, const f32* cover, f32 scale) {
+    if constexpr (TX <= tuning::tune(tuning::Knob::AreaTaps)) {
+        if (tx == TX) return horizontal_t<T, N, TX>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+        return horizontal_n<T, N, TX + 1>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+    } else {
+        return horizontal_t<T, N, 0>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
+    }
 }
 
 template <class T, int N>
@@ -277,13 +278,7 @@ inline void horizontal(const f32* acc, Any<T>* d, s64 x0, s64 w, s64 sx0, u32 ax
                        const s32* index, const f32* cover, f32 scale) {
     if (bx == 1 && s64(ax) * N * (w + 16) < (s64(1) << 31))
         return horizontal_whole<T, N>(acc, d, w, ax, scale);
-    switch (tx) {
-        case 1: return horizontal_t<T, N, 1>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
-        case 2: return horizontal_t<T, N, 2>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
-        case 3: return horizontal_t<T, N, 3>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
-        case 4: return horizontal_t<T, N, 4>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
-        default: return horizontal_t<T, N, 0>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
-    }
+    horizontal_n<T, N>(acc, d, x0, w, sx0, ax, bx, tx, index, cover, scale);
 }
 
 // 8u and 16u, whole ratios on both axes (b_x = b_y = 1), A = a_x of 2 or 4 (16u: 2), a_y <= 128:
@@ -332,7 +327,7 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
             __m512i sum = _mm512_setzero_si512();
             for (u32 r = 0; r < ay; ++r) {
                 const Any<u8>* q = at_row(s8, srcStep, row0 + r) + e;
-                _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
                 __m512i x = _mm512_maskz_loadu_epi8(m, q);
                 if constexpr (W < 16) x = _mm512_permutexvar_epi32(sp, x);
                 x = _mm512_shuffle_epi8(x, shuf);
@@ -363,7 +358,7 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         const __m256i half = q == 0 ? _mm512_castsi512_si256(sum)
                                                     : _mm512_extracti64x4_epi64(sum, 1);
                         const __m512 f = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(half));
-                        store16<T>(d + o + 16 * q, first_lanes<16>(n - 16 * q),
+                        store_sat16<T>(d + o + 16 * q, first_lanes<16>(n - 16 * q),
                                    _mm512_mul_ps(sv, f));
                     }
                 }
@@ -381,7 +376,7 @@ inline void super_whole(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 w, s
                         _mm256_mask_storeu_epi16(d + o, first_lanes<16>(n),
                                                  _mm512_cvtepi32_epi16(v));
                 } else {
-                    store16<T>(d + o, first_lanes<16>(n),
+                    store_sat16<T>(d + o, first_lanes<16>(n),
                                _mm512_mul_ps(sv, _mm512_cvtepi32_ps(sum)));
                 }
             }
@@ -459,9 +454,9 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
         for (s64 j = j0; j < j1; ++j) {
             f32* a = rowPtr[j - j0];
             const s64 q = (y0 + j) % by;
-            // The taps of coverage other than 0, in table order, up to 8 a pass over the row.
-            const Any<T>* rows[8];
-            f32 wts[8];
+            // The taps of coverage other than 0, in table order, up to kAreaRows a pass over the row.
+            const Any<T>* rows[kAreaRows];
+            f32 wts[kAreaRows];
             int n = 0;
             bool first = true;
             for (s64 k = 0; k < ty; ++k) {
@@ -471,7 +466,7 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
                     wts[n++] = wt;
                 }
                 if (fused) continue;
-                if (n == 8 || (k == ty - 1 && n > 0)) {
+                if (n == kAreaRows || (k == ty - 1 && n > 0)) {
                     accumulate<T>(a, rows, wts, n, count, first);
                     first = false;
                     n = 0;

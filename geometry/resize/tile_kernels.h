@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "geometry/sample/orders.h"
+#include "geometry/resize/tuning.h"
 #include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -40,6 +41,15 @@ inline const Any<T>* at_row(const T* base, s64 step, s64 y) {
 template <class T>
 inline Any<T>* at_row(T* base, s64 step, s64 y) {
     return any_row(base, step, y);
+}
+
+// Sixteen float results stored as T under m: 32f as computed; integers rounded in the current
+// rounding mode and saturated (store_sat), so that a sum beyond the 32-bit range saturates like
+// any other out-of-range sum.
+template <class T>
+inline void store_sat16(void* d, __mmask16 m, __m512 x) {
+    if constexpr (std::is_same_v<T, f32>) _mm512_mask_storeu_ps(d, m, x);
+    else store_sat<T>(d, m, x);
 }
 
 // --- Linear: element traits --------------------------------------------------------------------
@@ -189,7 +199,7 @@ inline void gather_taps(const Any<T>* s, __m512i off, __mmask16 m, __m512i& a, _
 // the general path's (row_value).
 template <class T, int N>
 struct RowPlan {
-    static constexpr s32 kMaxSpan = 64;
+    static constexpr s32 kMaxSpan = s32(tuning::tune(tuning::Knob::PlanSpan));
     s32 blocks = 0;  // the leading whole blocks on the pattern
     s32 start[N], span[N];
     s32 bytes = 0;  // the bytes a block's loads reach from its first tap
@@ -308,7 +318,7 @@ inline void row_pairs(const Any<u8>* const (&s)[R], const s32* colIdx, const Row
             __m512i res[R];
             for (int k = 0; k < R; ++k) {
                 const Any<u8>* q = s[k] + colIdx[j] + pl.pstart[v];
-                _mm_prefetch(reinterpret_cast<const char*>(q) + 1024, _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(q) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
                 __m512i x = _mm512_maskz_loadu_epi8(m[v], q);
                 x = _mm512_shuffle_epi8(_mm512_permutexvar_epi32(win[v], x), shuf[v]);
                 const __m512i r = _mm512_maddubs_epi16(wt[v], _mm512_xor_si512(x, flip));
@@ -347,8 +357,7 @@ inline void row_blocks_of(const Any<T>* const (&s)[R], const s32* colIdx,
     const s32 blocks = pl.blocks, bytes = pl.bytes;
     for (s32 j = j0; j < 16 * blocks; j += 16) {
         for (int k = 0; k < R; ++k) {
-            // The lines 1024 bytes ahead (a source row's next page before it is reached).
-            const char* ahead = reinterpret_cast<const char*>(s[k] + colIdx[j]) + 1024;
+            const char* ahead = reinterpret_cast<const char*>(s[k] + colIdx[j]) + tuning::tune(tuning::Knob::Ahead);
             _mm_prefetch(ahead, _MM_HINT_T0);
             for (s32 b = 64; b < bytes; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T0);
         }
@@ -451,8 +460,8 @@ inline void row_pass(const Any<T>* s, s32 w, const s32* colIdx, const typename L
         for (s32 j = 0; j < w; j += 8) {
             const s32 n = std::min<s32>(8, w - j);
             const __mmask8 mp = first_n<8>(n);
-            // Two lines (a step's taps at 2:1) 2048 bytes ahead (the row's next page early).
-            const char* ahead = reinterpret_cast<const char*>(s + colIdx[j]) + 2048;
+            // Two lines (a step's taps at 2:1).
+            const char* ahead = reinterpret_cast<const char*>(s + colIdx[j]) + tuning::tune(tuning::Knob::AheadDouble);
             _mm_prefetch(ahead, _MM_HINT_T0);
             _mm_prefetch(ahead + 64, _MM_HINT_T0);
             const __m256i idx = _mm256_maskz_loadu_epi32(mp, colIdx + j);

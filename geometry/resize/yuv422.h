@@ -27,6 +27,7 @@
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
+#include "geometry/resize/tuning.h"
 #include "geometry/sample/orders.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -270,10 +271,10 @@ struct YuvWindow {
 };
 
 // The masked window loads do not bring the lines ahead on their own: ask for the two lines
-// 1024 bytes on.
+// Ahead bytes on.
 inline void yuv_prefetch(const u8* p) {
-    _mm_prefetch(reinterpret_cast<const char*>(p + 1024), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(p + 1088), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + tuning::tune(tuning::Knob::Ahead)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(p + tuning::tune(tuning::Knob::Ahead) + 64), _MM_HINT_T0);
 }
 
 // 32 consecutive int32 split into the even and the odd entries (16 lanes each).

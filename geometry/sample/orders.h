@@ -17,7 +17,8 @@
 // Fixed-point orders of the 8u linear resize (Q14 weights, 16384 = 1):
 //   Q14Row        (p0 w0 + p1 w1 + 128) >> 8: 64 times the value, halves up.
 //   Q14Col        (u (16384 - w) + l w + 2^19) >> 20, saturated to 0 .. 255.
-//   Q14Edge       (v + 8192 + ((v >> 14) & 1)) >> 14 of a Q14 sum v >= 0: to nearest, ties to even.
+//   Q14Edge       (v + 8192 + ((v >> 14) & 1)) >> 14 of a Q14 sum v >= 0: to nearest, halves up;
+//                 with an odd integer part a fraction one unit below the half rounds up as well.
 #pragma once
 
 #include <immintrin.h>

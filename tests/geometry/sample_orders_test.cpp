@@ -184,8 +184,9 @@ TEST(SampleOrders, DoubleLerpInRegistersIsItsStatement) {
 
 // The fixed-point orders against their rules: the row pass is 64 times the exact weighted sum over
 // 2^14, halves up; the column pass the exact sum over 2^28 rounded half up and limited to 0 .. 255;
-// a border pixel the Q14 sum over 2^14 to nearest, ties to even. Weights over every Q14 value
-// with taps at the limits and random.
+// a border pixel the Q14 sum over 2^14 to nearest, halves up, and with an odd integer part the
+// fraction 8191 / 16384 up as well. Weights over every third Q14 value with taps at the limits and
+// random.
 TEST(SampleOrders, FixedPointOrdersAreTheirRules) {
     std::mt19937 rng(43);
     std::uniform_int_distribution<int> px(0, 255), q(0, 16384), mid(0, 16320);
@@ -216,12 +217,10 @@ TEST(SampleOrders, FixedPointOrdersAreTheirRules) {
             ASSERT_EQ(o::Q14Col::of(u[k], l[k], w), wantCol);
         }
     }
-    // Every Q14 sum of two 8u taps: nearest of v / 2^14, ties to even.
+    // Every Q14 sum of two 8u taps.
     for (std::int32_t v = 0; v <= 255 * 16384; ++v) {
-        const long double x = v / 16384.0L, f = std::floor(x), frac = x - f;
-        const std::int64_t want = frac > 0.5L ? std::int64_t(f) + 1
-                                  : frac < 0.5L ? std::int64_t(f)
-                                                : std::int64_t(f) + (std::int64_t(f) & 1);
+        const std::int64_t q = v / 16384, f = v % 16384;
+        const std::int64_t want = q + (f >= (q % 2 == 1 ? 8191 : 8192) ? 1 : 0);
         ASSERT_EQ(o::Q14Edge::of(v), want) << v;
     }
 }

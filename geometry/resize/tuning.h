@@ -1,0 +1,61 @@
+// The tuning of the resize kernels: prefetch distances, block sizes and kernel choices. Results
+// never depend on a row here, only the time does (each path it selects forms every element by the
+// same order); one table, with the reason for each row.
+#pragma once
+
+#include "simd/rules.h"
+
+namespace zot::resize::tuning {
+
+enum class Knob {
+    Ahead,        // bytes ahead of a row read that the row passes ask for
+    AheadDouble,  // the same for the 64f linear row pass
+    PlanSpan,     // elements a block of the linear row pass may span to run on the fixed pattern
+    AreaRows,     // source rows the area sum takes in registers in one pass over a row
+    AreaTaps,     // the largest column tap count the area sum's horizontal pass has its own loop for
+    WideFloats,   // floats of the antialiasing row widened once per source row (a strip's span)
+    StripMin,     // columns below which an antialiasing strip is no longer halved to fit its plan
+    SharedSets,   // earlier weight sets a block of the antialiasing plan is compared with
+};
+
+struct Tuning {
+    Knob knob;
+    s64 value;
+};
+
+constexpr Tuning kTuning[] = {
+    // Ahead: masked window loads do not bring the next lines in on their own; 1024 bytes (16 lines)
+    // ahead asks for a source row's lines well before the loads reach them.
+    {Knob::Ahead, 1024},
+    // AheadDouble: a step of the 64f pass reads twice the bytes of a float step: twice the
+    // distance.
+    {Knob::AheadDouble, 2048},
+    // PlanSpan: 64 elements (one 64-byte load of 8u, up to four registers of wider elements) is the
+    // widest window the fixed permutations pick from; wider patterns take the general path.
+    {Knob::PlanSpan, 64},
+    // AreaRows: up to eight source rows summed in registers before the accumulator row is stored
+    // and read again; a taller column is summed in passes of eight.
+    {Knob::AreaRows, 8},
+    // AreaTaps: one to four column taps (the reductions up to 4:1 and their thirds) get a loop with
+    // the tap count as a constant, unrolled; more taps take the general loop.
+    {Knob::AreaTaps, 4},
+    // WideFloats: the widened row of an antialiasing strip (two of them on the stack, 12 KiB each),
+    // small enough for the first-level cache; a strip whose source span is longer runs unplanned.
+    {Knob::WideFloats, 3072},
+    // StripMin: one block of 16 columns; narrower strips would only add passes over the same rows.
+    {Knob::StripMin, 16},
+    // SharedSets: a block's weights are compared with the first eight sets only, which holds the
+    // periods of the common ratios; a longer search costs more than the sets it saves.
+    {Knob::SharedSets, 8},
+};
+
+constexpr s64 tune(Knob k) { return kTuning[int(k)].value; }
+
+constexpr bool rows_in_order() {
+    for (int i = 0; i < int(sizeof(kTuning) / sizeof(kTuning[0])); ++i)
+        if (int(kTuning[i].knob) != i) return false;
+    return true;
+}
+static_assert(rows_in_order(), "one row a knob, in the order of the knobs");
+
+}  // namespace zot::resize::tuning
