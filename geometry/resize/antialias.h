@@ -35,6 +35,7 @@
 #include "geometry/resize/queries.h"
 #include "geometry/resize/resize.h"
 #include "geometry/resize/spec.h"
+#include "geometry/resize/tile.h"
 #include "geometry/resize/tuning.h"
 #include "geometry/sample/kernel.h"
 #include "geometry/sample/orders.h"
@@ -737,26 +738,13 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
         row_pass_planned<T, N>(at, cols, q, wide[cur], out);
     };
 
-    // The ring holds the filtered rows held..held + yT - 1, the first in slot `slot` and the
-    // others after it, wrapping. The window of a destination row with anchor a starts at
-    // a - hy + 1.
-    s64 held = s64(yi[0]) - hy + 1, slot = held % yT;
-    if (slot < 0) slot += yT;
-    for (s64 k = 0; k < yT; ++k) filter(held + k, ring[(slot + k) % yT]);
+    // The window of a destination row with anchor a starts at a - hy + 1; its first row is in
+    // the slot `first`, the others after it, wrapping.
+    RowWindow window(yT);
+    auto fill = [&](s64 r, s64 slot) { filter(r, ring[slot]); };
     for (s64 y = 0; y < h; ++y) {
-        const s64 top = s64(yi[y]) - hy + 1;
-        const s64 d = top - held;
-        if (d > 0) {
-            for (s64 r = std::max(top, held + yT); r < top + yT; ++r) {
-                s64 at = slot + (r - held);
-                while (at >= yT) at -= yT;
-                filter(r, ring[at]);
-            }
-            slot += d;
-            while (slot >= yT) slot -= yT;
-            held = top;
-        }
-        col_pass<T>(row_at(dst8, dstStep, y), N * w, yT, s->rows.weights32f + (y0 + y) * yT, ring, slot);
+        const s64 first = window.move(s64(yi[y]) - hy + 1, fill);
+        col_pass<T>(row_at(dst8, dstStep, y), N * w, yT, s->rows.weights32f + (y0 + y) * yT, ring, first);
     }
     return true;
 }
@@ -766,8 +754,7 @@ inline bool strip(const u8* src8, s64 srcStep, u8* dst8, s64 dstStep, s64 x0, s6
 template <class T, int N>
 inline StatusCode driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0, s64 w,
                          s64 h, u32 border, const Spec* s, u8* buf) {
-    w = std::min<s64>(w, s->cols.dstLen - x0);
-    h = std::min<s64>(h, s->rows.dstLen - y0);
+    clip_tile(s, x0, y0, w, h);
     const bool all = (border & BorderAllInMemory) == BorderAllInMemory;
     if (!all && (border & 0xF) != BorderReplicate) return StatusBadBorder;
     const Edges e{!all && !(border & BorderTopInMemory), !all && !(border & BorderBottomInMemory),

@@ -27,6 +27,7 @@
 #include <type_traits>
 
 #include "geometry/resize/resize.h"
+#include "geometry/resize/tile.h"
 #include "geometry/sample/kernel.h"
 #include "geometry/sample/orders.h"
 #include "simd/store_sat.h"
@@ -261,15 +262,14 @@ inline void taps_col(T* d, s64 count, const f32* const (&b)[S::K], const f32* rw
 // --- Driver ------------------------------------------------------------------------------------
 
 // One tile: the index tables rebased into the work buffer, then per destination row its K source
-// rows (each limited to the source on the replicated sides) filtered into a ring of K row buffers
-// (a row already in the ring is not filtered again) and the column pass over them.
+// rows (each limited to the source on the replicated sides) in the window of K row buffers (a
+// position already in the window is not filtered again) and the column pass over them.
 // taps_tile: the tile with its source origin (sx, sy) given, the source pointer at that pixel.
 template <class T, int N, class S>
 inline StatusCode taps_tile(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0, s64 w,
                             s64 h, u32 border, const Spec* s, u8* buf, s32 sx, s32 sy) {
     constexpr int K = S::K, H = K / 2;
-    w = std::min<s64>(w, s->cols.dstLen - x0);
-    h = std::min<s64>(h, s->rows.dstLen - y0);
+    clip_tile(s, x0, y0, w, h);
     const Tables t = rebase<N>(s, buf, x0, y0, w, h, sx, sy);
     constexpr s64 kFar = s64(1) << 40;
     const bool all = (border & BorderAllInMemory) == BorderAllInMemory;
@@ -285,30 +285,16 @@ inline StatusCode taps_tile(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 
     f32* ring[K];
     ring[0] = reinterpret_cast<f32*>(align_up(reinterpret_cast<u8*>(t.row + h), 32));
     for (int k = 1; k < K; ++k) ring[k] = ring[k - 1] + bytes / 4;
-    s64 tag[K];
-    bool full[K] = {};
     const f32* cw = s->cols.weights32f + K * x0;
     const f32* rw = s->rows.weights32f + K * y0;
+    RowWindow window(K);
+    auto fill = [&](s64 p, s64 slot) {
+        taps_row<T, N, S>(at_row(src, srcStep, cy(p)), s32(w), t.col, cw, cx, ring[slot]);
+    };
     for (s64 j = 0; j < h; ++j) {
-        s64 need[K];
-        for (int k = 0; k < K; ++k) need[k] = cy(s64(t.row[j]) - (H - 1) + k);
+        window.move(s64(t.row[j]) - (H - 1), fill);
         const f32* rows[K];
-        for (int k = 0; k < K; ++k) {
-            int slot = -1;
-            for (int q = 0; q < K && slot < 0; ++q)
-                if (full[q] && tag[q] == need[k]) slot = q;
-            if (slot < 0) {  // a slot no tap of this row uses
-                for (int q = 0; q < K && slot < 0; ++q) {
-                    bool used = false;
-                    for (int u = 0; u < K; ++u) used |= full[q] && tag[q] == need[u];
-                    if (!used) slot = q;
-                }
-                taps_row<T, N, S>(at_row(src, srcStep, need[k]), s32(w), t.col, cw, cx, ring[slot]);
-                tag[slot] = need[k];
-                full[slot] = true;
-            }
-            rows[k] = ring[slot];
-        }
+        for (int k = 0; k < K; ++k) rows[k] = ring[window.slot(k)];
         taps_col<T, S>(reinterpret_cast<T*>(at_row(dst, dstStep, j)), count, rows, rw + K * j);
     }
     return StatusOk;

@@ -50,11 +50,16 @@ inline Tables rebase(const Spec* s, u8* buf, s64 x0, s64 y0, s64 w, s64 h, s32 s
 
 // --- Drivers -----------------------------------------------------------------------------------
 
+// The tile cut at the destination's right and bottom edges.
+inline void clip_tile(const Spec* s, s64 x0, s64 y0, s64& w, s64& h) {
+    w = std::min<s64>(w, s64(s->cols.dstLen) - x0);
+    h = std::min<s64>(h, s64(s->rows.dstLen) - y0);
+}
+
 template <class T, int N>
 inline StatusCode nearest_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
                                  s64 w, s64 h, const Spec* s, u8* buf) {
-    w = std::min<s64>(w, s->cols.dstLen - x0);
-    h = std::min<s64>(h, s->rows.dstLen - y0);
+    clip_tile(s, x0, y0, w, h);
     const s32 sy = s32(corner(s->rows, y0)), sx = s32(corner(s->cols, x0));
     const Tables t = rebase<N>(s, buf, x0, y0, w, h, sx, sy);
     constexpr int ES = int(sizeof(T)), PX = ES * N;
@@ -75,8 +80,7 @@ inline StatusCode linear_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, 
                                 s64 w, s64 h, u32 border, const Spec* s, u8* buf) {
     using M = typename Lin<T>::Mid;
     constexpr int K = Lin<T>::kColW;
-    w = std::min<s64>(w, s->cols.dstLen - x0);
-    h = std::min<s64>(h, s->rows.dstLen - y0);
+    clip_tile(s, x0, y0, w, h);
     const auto* rw = weights<T>(s->rows);
     const auto* cw = weights<T>(s->cols);
     const s32 sy = s32(corner(s->rows, y0)), sx = s32(corner(s->cols, x0));

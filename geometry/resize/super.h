@@ -398,8 +398,7 @@ inline int exact_shift(u32 ax, u32 ay, f32 scale) {
 template <class T, int N>
 inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
                                s64 w, s64 h, const Spec* s, u8* buf, bool plain = false) {
-    w = std::min<s64>(w, s64(s->cols.dstLen) - x0);
-    h = std::min<s64>(h, s64(s->rows.dstLen) - y0);
+    clip_tile(s, x0, y0, w, h);
     const Axis &cx = s->cols, &cy = s->rows;
     const u32 ax = cx.srcPeriod, bx = cx.dstPeriod, ay = cy.srcPeriod, by = cy.dstPeriod;
     const s64 tx = super_taps_of(ax, bx), ty = super_taps_of(ay, by);

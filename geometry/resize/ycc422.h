@@ -335,18 +335,17 @@ inline void taps_path(const Source& s, s64 x, s64 y, s64 w, s64 h, u8* dst, s64 
         wc = gc;
         wr = gr;
     }
-    // Source row r lives in ring slot r mod K: the K rows of one destination row are consecutive
-    // (or the same edge row), and rows only move down, so no row is filtered twice.
-    s64 tag[K];
-    std::fill(tag, tag + K, s64(-1));
+    // The K rows of a destination row in the window of K row buffers of each plane, each row
+    // limited to the image.
+    RowWindow window(K);
+    auto fill = [&](s64 p, s64 slot) {
+        filter_row<S>(s.row(clamp64(p, 0, s.H - 1)), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot]);
+    };
     for (s64 i = 0; i < dH; ++i) {
+        window.move(s64(ry[i]) - (K / 2 - 1), fill);
         const f32 *ry_[K], *ru[K], *rv[K];
         for (int k = 0; k < K; ++k) {
-            const s64 r = clamp64(s64(ry[i]) - (K / 2 - 1) + k, 0, s.H - 1), slot = r % K;
-            if (tag[slot] != r) {
-                filter_row<S>(s.row(r), s.W, dW2, P, lx, cx, wl, wc, ly[slot], lu[slot], lv[slot]);
-                tag[slot] = r;
-            }
+            const s64 slot = window.slot(k);
             ry_[k] = ly[slot];
             ru[k] = lu[slot];
             rv[k] = lv[slot];

@@ -1,0 +1,40 @@
+// The walk of a tile's column pass over a window of filtered source rows.
+//
+// A destination row of a separable K-tap filter reads the filtered rows at the positions top ..
+// top + K - 1 (top: the row's first tap, relative to the tile's source origin). The window keeps
+// position p in slot p mod K of the caller's K row buffers; moving it to a new top filters only
+// the positions that enter (all K when it moves back or by K or more). fill(p, slot) filters the
+// source row of position p, limited to the source as the caller's sides ask, into that slot.
+#pragma once
+
+#include "simd/rules.h"
+
+namespace zot::resize {
+
+class RowWindow {
+public:
+    explicit RowWindow(s64 taps) : K(taps) {}
+
+    // The window at top; returns the slot of its first position.
+    template <class Fill>
+    s64 move(s64 top, Fill&& fill) {
+        const bool keep = held && top >= at && top - at < K;
+        for (s64 p = keep ? at + K : top; p < top + K; ++p) fill(p, slot_of(p));
+        at = top;
+        held = true;
+        return slot_of(top);
+    }
+
+    // The slot of tap k of the window.
+    s64 slot(s64 k) const { return slot_of(at + k); }
+
+private:
+    s64 slot_of(s64 p) const {
+        const s64 r = p % K;
+        return r < 0 ? r + K : r;
+    }
+    s64 K, at = 0;
+    bool held = false;
+};
+
+}  // namespace zot::resize
