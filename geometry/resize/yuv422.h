@@ -27,6 +27,7 @@
 
 #include "geometry/resize/queries.h"
 #include "geometry/resize/spec.h"
+#include "geometry/resize/tile.h"
 #include "geometry/resize/tuning.h"
 #include "geometry/sample/orders.h"
 #include "simd/lanes.h"
@@ -449,18 +450,13 @@ inline StatusCode yuv422_linear(const u8* pSrc, int srcStep, u8* pDst, int dstSt
             }
         }
     };
-    int A = 0, B = 1;
-    s64 L = s64(s->rowIndex[off.y]) - 1;
-    filter(L + 1, buf[B]);
+    // The rows r and r + 1 of a destination row in the window of the two buffers.
+    RowWindow window(2);
+    auto fill = [&](s64 q, s64 slot) { filter(q, buf[slot]); };
     const __m512i maxv = _mm512_set1_epi32(255);
     for (s64 j = 0; j < h; ++j) {
-        const s64 r = s->rowIndex[off.y + j];
-        if (r > L) {
-            std::swap(A, B);
-            filter(r + 1, buf[B]);
-            if (r > L + 1) filter(r, buf[A]);
-            L = r;
-        }
+        window.move(s64(s->rowIndex[off.y + j]), fill);
+        const s64 A = window.slot(0), B = window.slot(1);
         const __m512 wy = _mm512_set1_ps(s->rowWeight[off.y + j]);
         // fma(wy, hB - hA, hA) converted in the current rounding mode (out of range and NaN give
         // 0x80000000), saturated to 0 .. 255.

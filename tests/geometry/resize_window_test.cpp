@@ -1,0 +1,53 @@
+// The window of filtered rows of the column passes: after every move the K slots hold the
+// positions top .. top + K - 1 in order, and a position is filtered only when it enters the window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/resize/tile.h"
+
+namespace {
+
+TEST(ResizeWindow, SlotsHoldTheWindowAndOnlyEnteringRowsAreFiltered) {
+    struct Case {
+        const char* name;
+        std::int64_t K;
+        std::vector<std::int64_t> tops;
+    };
+    const Case cases[] = {
+        {"two taps, upscale", 2, {0, 0, 1, 1, 2, 3, 3}},
+        {"four taps from above the source", 4, {-3, -2, -2, -1, 0, 2, 4}},
+        {"six taps, jumps of the window and more", 6, {-7, -1, 5, 11, 30, 31}},
+        {"moving back refills", 4, {10, 12, 11, 3, 4}},
+        {"one tap", 1, {-5, -5, -4, 7}},
+        {"many taps", 120, {-119, -100, -60, 0, 200}},
+    };
+    for (const Case& c : cases) {
+        zot::resize::RowWindow window(c.K);
+        std::vector<std::int64_t> held(size_t(c.K), INT64_MIN);  // the position each slot holds
+        bool any = false;
+        std::int64_t prev = 0;
+        for (std::int64_t top : c.tops) {
+            std::int64_t fills = 0;
+            const std::int64_t first = window.move(top, [&](std::int64_t p, std::int64_t slot) {
+                ASSERT_GE(slot, 0);
+                ASSERT_LT(slot, c.K);
+                held[size_t(slot)] = p;
+                ++fills;
+            });
+            // Entering positions: all K on the first move, moving back or by K or more; else the
+            // top - prev positions past the old window.
+            const std::int64_t d = top - prev;
+            const std::int64_t want = !any || d < 0 || d >= c.K ? c.K : d;
+            EXPECT_EQ(fills, want) << c.name << " top " << top;
+            EXPECT_EQ(first, window.slot(0)) << c.name;
+            for (std::int64_t k = 0; k < c.K; ++k)
+                ASSERT_EQ(held[size_t(window.slot(k))], top + k) << c.name << " top " << top << " tap " << k;
+            any = true;
+            prev = top;
+        }
+    }
+}
+
+}  // namespace
