@@ -262,13 +262,7 @@ struct Window {
 
 template <class T>
 inline __m512 load16(const u8* at, s64 count) {
-    const __mmask16 m = first_lanes<16>(count);
-    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, at);
-    else if constexpr (std::is_same_v<T, u8>)
-        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, at)));
-    else if constexpr (std::is_same_v<T, u16>)
-        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, at)));
-    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, at)));
+    return widen16<T>(at, first_lanes<16>(count));
 }
 
 template <class T>

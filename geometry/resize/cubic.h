@@ -313,12 +313,8 @@ template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode cubic(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                         BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                         zot8u* pBuffer) {
-    if (!linear_border_ok(border)) return StatusBadBorder;
-    return tile_entry<T, Wide, kCubic>(
-        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
-            return taps_driver<T, N, CubicSums<N>>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
-                                    dstSize.width, dstSize.height, u32(border), s, pBuffer);
-        });
+    return run_bordered_tile<T, N, Wide, kCubic, taps_driver<T, N, CubicSums<N>>>(pSrc, srcStep, pDst, dstStep, dstOffset,
+                                                              dstSize, border, pSpec, pBuffer);
 }
 
 }  // namespace zot::resize

@@ -126,22 +126,23 @@ inline StatusCode lanczos_init_l(ImageSizeL src, ImageSizeL dst, DataTypeCode dt
 template <int Taps>
 using LanczosSums = sample::order::Sums<Taps, sample::order::ProductChain, sample::order::ProductChain>;
 
+// The separable tap driver with the Lanczos sums of the specification's lobes.
+template <class T, int N>
+inline StatusCode lanczos_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
+                                 s64 w, s64 h, u32 border, const Spec* s, u8* buf) {
+    if (s->halfTapsX == 2)
+        return taps_driver<T, N, LanczosSums<4>>(src, srcStep, dst, dstStep, x0, y0, w, h, border, s, buf);
+    if (s->halfTapsX == 3)
+        return taps_driver<T, N, LanczosSums<6>>(src, srcStep, dst, dstStep, x0, y0, w, h, border, s, buf);
+    return StatusUnsupportedMode;  // the lobes of a specification no initialiser built
+}
+
 template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode lanczos(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                           BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                           zot8u* pBuffer) {
-    if (!linear_border_ok(border)) return StatusBadBorder;
-    return tile_entry<T, Wide, kLanczos>(
-        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) -> StatusCode {
-            auto run = [&](auto sums) -> StatusCode {
-                return taps_driver<T, N, decltype(sums)>(pSrc, srcStep, pDst, dstStep, dstOffset.x,
-                                                         dstOffset.y, dstSize.width,
-                                                         dstSize.height, u32(border), s, pBuffer);
-            };
-            if (s->halfTapsX == 2) return run(LanczosSums<4>{});
-            if (s->halfTapsX == 3) return run(LanczosSums<6>{});
-            return StatusUnsupportedMode;  // the lobes of a specification no initialiser built
-        });
+    return run_bordered_tile<T, N, Wide, kLanczos, lanczos_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
+                                                                  dstSize, border, pSpec, pBuffer);
 }
 
 }  // namespace zot::resize

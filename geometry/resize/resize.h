@@ -58,7 +58,7 @@ inline void clip_tile(const Spec* s, s64 x0, s64 y0, s64& w, s64& h) {
 
 template <class T, int N>
 inline StatusCode nearest_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
-                                 s64 w, s64 h, const Spec* s, u8* buf) {
+                                 s64 w, s64 h, u32 /*border*/, const Spec* s, u8* buf) {
     clip_tile(s, x0, y0, w, h);
     const s32 sy = s32(corner(s->rows, y0)), sx = s32(corner(s->cols, x0));
     const Tables t = rebase<N>(s, buf, x0, y0, w, h, sx, sy);
@@ -176,26 +176,42 @@ inline StatusCode tile_entry(const T* pSrc, I srcStep, T* pDst, I dstStep, P dst
     return clipped(s, dstSize, drive(s));
 }
 
+// A method plugs into the tile entry as its driver: Drive(src, srcStep, dst, dstStep, x0, y0, w, h,
+// border, spec, buffer), the tile's destination origin and size as given (the methods without a
+// border word ignore it).
+template <class T, int N, bool Wide, u32 Method, auto Drive, class I, class P, class Z>
+inline StatusCode run_tile(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                           u32 border, const ResizeSpec* pSpec, zot8u* pBuffer) {
+    return tile_entry<T, Wide, Method>(
+        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
+            return Drive(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y, dstSize.width,
+                         dstSize.height, border, s, pBuffer);
+        });
+}
+
+// The entries of the methods with a border word: the border's test first.
+template <class T, int N, bool Wide, u32 Method, auto Drive, class I, class P, class Z>
+inline StatusCode run_bordered_tile(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
+                                    BorderType border, const ResizeSpec* pSpec, zot8u* pBuffer) {
+    if (!linear_border_ok(border)) return StatusBadBorder;
+    return run_tile<T, N, Wide, Method, Drive>(pSrc, srcStep, pDst, dstStep, dstOffset, dstSize,
+                                           u32(border), pSpec, pBuffer);
+}
+
 template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode nearest(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                           const ResizeSpec* pSpec, zot8u* pBuffer) {
-    return tile_entry<T, Wide, kNearest>(
-        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
-            return nearest_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
-                                    dstSize.width, dstSize.height, s, pBuffer);
-        });
+    return run_tile<T, N, Wide, kNearest, nearest_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
+                                                         dstSize, 0, pSpec, pBuffer);
 }
 
 template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode linear(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                          BorderType border, const T* /*pBorderValue*/, const ResizeSpec* pSpec,
                          zot8u* pBuffer) {
-    if (!linear_border_ok(border)) return StatusBadBorder;
-    return tile_entry<T, Wide, kLinear>(
-        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
-            return linear_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
-                                    dstSize.width, dstSize.height, u32(border), s, pBuffer);
-        });
+    return run_bordered_tile<T, N, Wide, kLinear, linear_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
+                                                                dstSize, border, pSpec, pBuffer);
 }
+
 
 }  // namespace zot::resize

@@ -48,17 +48,6 @@ inline bool thirds_low(u32 a, u32 b, int n) {
     return a == 4 || a == 5 || a == 7 || (a == 8 && n != 3);
 }
 
-// 16 source elements at e (those below count) as floats.
-template <class T>
-inline __m512 load16(const Any<T>* s, __mmask16 m) {
-    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, s);
-    else if constexpr (std::is_same_v<T, u8>)
-        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, s)));
-    else if constexpr (std::is_same_v<T, u16>)
-        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, s)));
-    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, s)));
-}
-
 // acc[e] = ((acc[e] + w0 S0[e]) + w1 S1[e]) + ... over the n <= kAreaRows rows S (w == 1: the row itself
 // added) and `count` elements, the sums formed in registers in that order; `first`: from +0
 // instead of acc, which is not read.
@@ -72,7 +61,7 @@ inline void accumulate(f32* acc, const Any<T>* const* rows, const f32* w, int n,
         __m512 a = first ? _mm512_setzero_ps() : _mm512_maskz_loadu_ps(m, acc + e);
         for (int k = 0; k < n; ++k) {
             _mm_prefetch(reinterpret_cast<const char*>(rows[k] + e) + tuning::tune(tuning::Knob::Ahead), _MM_HINT_T0);
-            const __m512 sv = load16<T>(rows[k] + e, m);
+            const __m512 sv = widen16<T>(rows[k] + e, m);
             a = AreaSum::step(a, sv, _mm512_set1_ps(wk[k]), wk[k] == 1.0f);
         }
         _mm512_mask_storeu_ps(acc + e, m, a);
@@ -176,7 +165,7 @@ inline void horizontal_whole(const f32* acc, Any<T>* d, s64 w, u32 ax, f32 scale
 // The 16 R elements of a source row from s under the masks of its registers as floats.
 template <class T, int R>
 inline void load_span_f(const Any<T>* s, const __mmask16* m, __m512 (&r)[R]) {
-    for (int q = 0; q < R; ++q) r[q] = load16<T>(s + 16 * q, m[q]);
+    for (int q = 0; q < R; ++q) r[q] = widen16<T>(s + 16 * q, m[q]);
 }
 
 // b_x = 1 with the vertical taps of a row (n <= kAreaRows) in registers: per register v of a block of 16
@@ -394,10 +383,11 @@ inline int exact_shift(u32 ax, u32 ay, f32 scale) {
     return k;
 }
 
-// plain: the scale (b_x / a_x) (b_y / a_y) and the coverages as tabulated for every ratio.
-template <class T, int N>
+// Plain: the scale (b_x / a_x) (b_y / a_y) and the coverages as tabulated for every ratio.
+template <class T, int N, bool Plain = false>
 inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s64 x0, s64 y0,
-                               s64 w, s64 h, const Spec* s, u8* buf, bool plain = false) {
+                               s64 w, s64 h, u32 /*border*/, const Spec* s, u8* buf) {
+    constexpr bool plain = Plain;
     clip_tile(s, x0, y0, w, h);
     const Axis &cx = s->cols, &cy = s->rows;
     const u32 ax = cx.srcPeriod, bx = cx.dstPeriod, ay = cy.srcPeriod, by = cy.dstPeriod;
@@ -487,11 +477,8 @@ inline StatusCode super_driver(const T* src, s64 srcStep, T* dst, s64 dstStep, s
 template <class T, int N, bool Wide, class I, class P, class Z>
 inline StatusCode super(const T* pSrc, I srcStep, T* pDst, I dstStep, P dstOffset, Z dstSize,
                         const ResizeSpec* pSpec, zot8u* pBuffer) {
-    return tile_entry<T, Wide, kSuper>(
-        pSrc, srcStep, pDst, dstStep, dstOffset, dstSize, pSpec, pBuffer, [&](const Spec* s) {
-            return super_driver<T, N>(pSrc, srcStep, pDst, dstStep, dstOffset.x, dstOffset.y,
-                                    dstSize.width, dstSize.height, s, pBuffer);
-        });
+    return run_tile<T, N, Wide, kSuper, super_driver<T, N>>(pSrc, srcStep, pDst, dstStep, dstOffset,
+                                                     dstSize, 0, pSpec, pBuffer);
 }
 
 }  // namespace zot::resize

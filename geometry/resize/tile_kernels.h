@@ -52,6 +52,17 @@ inline void store_sat16(void* d, __mmask16 m, __m512 x) {
     else store_sat<T>(d, m, x);
 }
 
+// Sixteen elements of T at p (those under m, the others 0) as floats.
+template <class T>
+inline __m512 widen16(const void* p, __mmask16 m) {
+    if constexpr (std::is_same_v<T, f32>) return _mm512_maskz_loadu_ps(m, p);
+    else if constexpr (std::is_same_v<T, u8>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, p)));
+    else if constexpr (std::is_same_v<T, u16>)
+        return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(m, p)));
+    else return _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, p)));
+}
+
 // --- Linear: element traits --------------------------------------------------------------------
 
 // The orders of the passes: Lerp for float rows and weights; 8u row pass Q14Row, column pass Q14Col,

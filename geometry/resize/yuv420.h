@@ -268,7 +268,7 @@ inline StatusCode yuv420_super(const u8* pSrcY, int srcYStep, const u8* pSrcUV, 
                               src += (super_origin(p->cols, x0) & 1) +
                                      (super_origin(p->rows, y0) & 1) * ss;
                           }
-                          super_driver<u8, N>(src, ss, dst, ds, x0, y0, w, h, p, pBuffer, true);
+                          super_driver<u8, N, true>(src, ss, dst, ds, x0, y0, w, h, 0, p, pBuffer);
                       });
 }
 
