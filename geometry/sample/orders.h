@@ -3,7 +3,8 @@
 // once over a value type V (f32, f64, or a register of 16 floats or 8 doubles) through the
 // operations below, so that its scalar and vector forms are the same steps in the same order; the
 // fixed-point orders of the 8u linear resize have a scalar form and a form over 32-bit lanes.
-// A kernel takes its order as a template parameter.
+// The separable tap kernels take their two orders as a template parameter (Sums, LerpSums); the
+// linear, antialiasing and area kernels call theirs by name.
 //
 // Float orders (w weights, s taps, K taps; every product, sum and difference rounded unless fused):
 //   Lerp          fma(b - a, t, a): the difference rounded, then one fused multiply-add.
