@@ -91,7 +91,11 @@ void norm_float(const T* a, const T* b, int len, T* out) {
         if constexpr (K == Kind::Inf) acc[u] = W::mask_max(acc[u], m, term(i, m));
         else acc[u] = W::add(acc[u], term(i, m));  // lanes outside the run add +0
     };
-    walk::for_lanes<L, 4>(len, [&](s64 i, Mask<L> m) __attribute__((always_inline)) { take(int(i / L) & 3, i, m); });
+    const s64 n = len;
+    s64 i = 0;
+    for (; i + 4 * L <= n; i += 4 * L)
+        for (int u = 0; u < 4; ++u) take(u, i + u * L, Mask<L>(~0ull));
+    for (int u = 0; i < n; i += L, ++u) take(u, i, first_lanes<L>(n - i));
     if constexpr (K == Kind::Inf)
         *out = W::fold(W::max(W::max(acc[0], acc[1]), W::max(acc[2], acc[3])), MaxOp{});
     else

@@ -176,16 +176,15 @@ StatusCode mean(const f32* src, int len, f32* mean, int hint) {
 StatusCode dot_product(const f32* x, const f32* y, int len, f32* dp) {
     if (const StatusCode bad = check_len(len, x, y, dp)) return bad;
     __m512 a = _mm512_setzero_ps(), b = _mm512_setzero_ps();
-    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
-        if (m == 0xFFFFFFFFu) {
-            a = _mm512_fmadd_ps(_mm512_loadu_ps(x + i), _mm512_loadu_ps(y + i), a);
-            b = _mm512_fmadd_ps(_mm512_loadu_ps(x + i + 16), _mm512_loadu_ps(y + i + 16), b);
-        } else {
-            walk::for_lanes<16>(len - i, [&](s64 j, __mmask16 k) {
-                a = _mm512_mask3_fmadd_ps(_mm512_maskz_loadu_ps(k, x + i + j), _mm512_maskz_loadu_ps(k, y + i + j), a, k);
-            });
-        }
-    });
+    int i = 0;
+    for (; i + 32 <= len; i += 32) {
+        a = _mm512_fmadd_ps(_mm512_loadu_ps(x + i), _mm512_loadu_ps(y + i), a);
+        b = _mm512_fmadd_ps(_mm512_loadu_ps(x + i + 16), _mm512_loadu_ps(y + i + 16), b);
+    }
+    for (; i < len; i += 16) {
+        __mmask16 k = m16(len - i);
+        a = _mm512_mask3_fmadd_ps(_mm512_maskz_loadu_ps(k, x + i), _mm512_maskz_loadu_ps(k, y + i), a, k);
+    }
     alignas(64) f32 r[16];
     _mm512_store_ps(r, _mm512_add_ps(a, b));
     f32 s[8], t[4];
