@@ -82,15 +82,16 @@ inline __attribute__((always_inline)) void store_sat(void* p, __m512 x) {
     else _mm512_storeu_si512(p, v);
 }
 
-// Eight double lanes into the elements of T at p (any alignment), under the mask m.
+// Eight double lanes into the elements of T at p (any alignment), under the mask m: the eight
+// 32-bit lanes of the conversion stored by the saturating narrowing stores.
 template <class T>
 inline __attribute__((always_inline)) void store_sat(void* p, __mmask8 m, __m512d x) {
-    // The eight lanes as the low half of sixteen, narrowed as the float lanes are.
-    const __m512i r = _mm512_inserti64x4(_mm512_setzero_si512(), sat_detail::lanes_of<T>(x), 0);
-    const auto v = sat_detail::narrow<T>(r);
-    if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(p, __mmask16(m), v);
-    else if constexpr (sizeof(T) == 2) _mm256_mask_storeu_epi16(p, __mmask16(m), v);
-    else _mm512_mask_storeu_epi32(p, __mmask16(m), v);
+    const __m256i r = sat_detail::lanes_of<T>(x);
+    if constexpr (std::is_same_v<T, u8>) _mm256_mask_cvtusepi32_storeu_epi8(p, m, r);
+    else if constexpr (std::is_same_v<T, s8>) _mm_mask_storeu_epi8(p, __mmask16(m), _mm256_cvtsepi32_epi8(r));
+    else if constexpr (std::is_same_v<T, u16>) _mm256_mask_cvtusepi32_storeu_epi16(p, m, r);
+    else if constexpr (std::is_same_v<T, s16>) _mm256_mask_cvtsepi32_storeu_epi16(p, m, r);
+    else _mm256_mask_storeu_epi32(p, m, r);
 }
 template <class T>
 inline __attribute__((always_inline)) void store_sat(void* p, __m512d x) {

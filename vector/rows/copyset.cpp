@@ -1,7 +1,6 @@
 // One-dimensional copy, fill and zero.
 #include "vector/rows/copyset.h"
 
-#include "simd/row_walk.h"
 #include "simd/stream_policy.h"
 
 #include <algorithm>
@@ -149,11 +148,26 @@ void copy_impl(const u8* s, u8* d, std::size_t n) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
-    // Whole registers to the aligned destination, four a turn, the rest under a mask.
-    walk::for_lanes<64, 4>(s64(n), [&](s64 i, __mmask64 m) __attribute__((always_inline)) {
-        if (m == ~0ull) put<S>(d + i, ld(s + i), 0);
-        else _mm512_mask_storeu_epi8(d + i, m, _mm512_maskz_loadu_epi8(m, s + i));
-    });
+    while (n >= 256) {
+        const __m512i v0 = ld(s), v1 = ld(s + 64), v2 = ld(s + 128), v3 = ld(s + 192);
+        put<S>(d, v0, 0);
+        put<S>(d + 64, v1, 0);
+        put<S>(d + 128, v2, 0);
+        put<S>(d + 192, v3, 0);
+        s += 256;
+        d += 256;
+        n -= 256;
+    }
+    while (n >= 64) {
+        put<S>(d, ld(s), 0);
+        s += 64;
+        d += 64;
+        n -= 64;
+    }
+    if (n) {
+        const __mmask64 m = bytes_mask(n);
+        _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+    }
 }
 
 constexpr s64 kSmallCopy = 32768;

@@ -239,19 +239,19 @@ void pair_rows(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* tap
         for (s64 y = 0; y < P.H; ++y) {
             const Window<Lay> w{&lay, z - P.oz, ((y - P.oy) * ssE - P.ox) * 2, ssE * 2};
             s16* d = reinterpret_cast<s16*>(dplane + y * dsE * 2);
-            walk::for_lanes<32>(P.W, [&](s64 x, __mmask32 m) {
-                __m512i e, o;
-                if (m == 0xFFFFFFFFu) {
-                    pair_block<KW, false>(w, P.kw, P.kh, P.kd, taps, x, 32, e, o);
-                    nar.put(d + x, _mm512_permutex2var_epi32(e, lo, o));
-                    nar.put(d + x + 16, _mm512_permutex2var_epi32(e, hi, o));
-                } else {
-                    const s64 rem = P.W - x;
-                    pair_block<KW, true>(w, P.kw, P.kh, P.kd, taps, x, rem, e, o);
-                    nar.put(d + x, __mmask16(m), _mm512_permutex2var_epi32(e, lo, o));
-                    nar.put(d + x + 16, __mmask16(m >> 16), _mm512_permutex2var_epi32(e, hi, o));
-                }
-            });
+            s64 x = 0;
+            __m512i e, o;
+            for (; x + 32 <= P.W; x += 32) {
+                pair_block<KW, false>(w, P.kw, P.kh, P.kd, taps, x, 32, e, o);
+                nar.put(d + x, _mm512_permutex2var_epi32(e, lo, o));
+                nar.put(d + x + 16, _mm512_permutex2var_epi32(e, hi, o));
+            }
+            if (x < P.W) {
+                const s64 rem = P.W - x;
+                pair_block<KW, true>(w, P.kw, P.kh, P.kd, taps, x, rem, e, o);
+                nar.put(d + x, first_n<16>(rem), _mm512_permutex2var_epi32(e, lo, o));
+                nar.put(d + x + 16, first_lanes<16>(rem - 16), _mm512_permutex2var_epi32(e, hi, o));
+            }
         }
     }
 }
@@ -264,16 +264,17 @@ void pair_rows64(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* t
         for (s64 y = 0; y < P.H; ++y) {
             const Window<Lay> w{&lay, z - P.oz, ((y - P.oy) * ssE - P.ox) * 2, ssE * 2};
             s16* d = reinterpret_cast<s16*>(dplane + y * dsE * 2);
-            walk::for_lanes<32>(P.W, [&](s64 x, __mmask32 m) {
-                __m512i v[4];
-                if (m == 0xFFFFFFFFu) {
-                    pair_block64<KW, false>(w, P.kw, P.kh, P.kd, taps, flush, x, 32, v);
-                    for (int j = 0; j < 4; ++j) nar.put(d + x + 8 * j, v[j]);
-                } else {
-                    pair_block64<KW, true>(w, P.kw, P.kh, P.kd, taps, flush, x, P.W - x, v);
-                    for (int j = 0; j < 4; ++j) nar.put(d + x + 8 * j, __mmask8(m >> (8 * j)), v[j]);
-                }
-            });
+            __m512i v[4];
+            s64 x = 0;
+            for (; x + 32 <= P.W; x += 32) {
+                pair_block64<KW, false>(w, P.kw, P.kh, P.kd, taps, flush, x, 32, v);
+                for (int j = 0; j < 4; ++j) nar.put(d + x + 8 * j, v[j]);
+            }
+            if (x < P.W) {
+                const s64 rem = P.W - x;
+                pair_block64<KW, true>(w, P.kw, P.kh, P.kd, taps, flush, x, rem, v);
+                for (int j = 0; j < 4; ++j) nar.put(d + x + 8 * j, first_lanes<8>(rem - 8 * j), v[j]);
+            }
         }
     }
 }
