@@ -82,7 +82,8 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
     // destination's next 64-byte boundary, then the pairs 8 KiB ahead asked for at each step (a
     // hint that never faults, its address formed as an integer) and the results stored past the
     // caches.
-    walk::for_lanes_stream<16>(n, d, 4, !Both && n >= kFarRun, [&](s64 i, __mmask16 m, bool nt) __attribute__((always_inline)) {
+    const bool far = !Both && n >= kFarRun;
+    walk::for_lanes_stream<16>(n, d, 4, far, [&](s64 i, __mmask16 m, bool nt) __attribute__((always_inline)) {
         if (m == 0xFFFF) {
             if (nt) {
                 const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s + 2 * i) + 8192;

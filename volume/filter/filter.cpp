@@ -109,8 +109,9 @@ struct Narrow32 {
         }
     }
     ZOT_VOL_INLINE void put(s16* p, __m512i v) const {
-        if constexpr (N == Narrow::Sat) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtsepi32_epi16(v));
-        else if constexpr (N == Narrow::Shift) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_cvtsepi32_epi16(rs(v)));
+        auto* q = reinterpret_cast<__m256i*>(p);
+        if constexpr (N == Narrow::Sat) _mm256_storeu_si256(q, _mm512_cvtsepi32_epi16(v));
+        else if constexpr (N == Narrow::Shift) _mm256_storeu_si256(q, _mm512_cvtsepi32_epi16(rs(v)));
         else store_sat<s16>(p, _mm512_mul_ps(_mm512_cvtepi32_ps(v), f));
     }
 };
@@ -137,8 +138,9 @@ struct Narrow64 {
         }
     }
     ZOT_VOL_INLINE void put(s16* p, __m512i v) const {
-        if constexpr (N == Narrow::Sat) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtsepi64_epi16(v));
-        else if constexpr (N == Narrow::Shift) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm512_cvtsepi64_epi16(rs(v)));
+        auto* q = reinterpret_cast<__m128i*>(p);
+        if constexpr (N == Narrow::Sat) _mm_storeu_si128(q, _mm512_cvtsepi64_epi16(v));
+        else if constexpr (N == Narrow::Shift) _mm_storeu_si128(q, _mm512_cvtsepi64_epi16(rs(v)));
         else put(p, __mmask8(0xFF), v);
     }
 };
