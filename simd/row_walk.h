@@ -60,6 +60,34 @@ inline __attribute__((always_inline)) void for_lanes_to(const void* dst, s64 n, 
     for_lanes<L, Unroll>(n - head, [&](s64 i, Mask<L> m) __attribute__((always_inline)) { f(i + head, m); });
 }
 
+// As for_lanes, for a run whose whole groups may be written with non-temporal stores: f(i, mask,
+// stream). With `nt` and a destination (dst_bytes bytes per element of the walk) that can reach a
+// 64-byte boundary, masked groups first bring it there, the whole groups of the body are handed
+// out with stream = true and the masked rest after them; the walk fences at the end. Otherwise
+// it is for_lanes with stream = false. Every element goes through the same arithmetic; only the
+// store instruction differs.
+template <int L, class F>
+inline __attribute__((always_inline)) void for_lanes_stream(s64 n, const void* dst, s64 dst_bytes, bool nt, F&& f) {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(dst);
+    s64 head = s64((64 - (a & 63)) & 63);
+    if (!nt || head % dst_bytes != 0) {  // not streamed, or dst never reaches a 64-byte boundary
+        for_lanes<L>(n, [&](s64 i, Mask<L> m) __attribute__((always_inline)) { f(i, m, false); });
+        return;
+    }
+    head /= dst_bytes;
+    s64 i = 0;
+    while (head > 0 && i < n) {
+        const s64 k = head < L ? head : L;
+        const s64 r = k < n - i ? k : n - i;
+        f(i, first_lanes<L>(r), false);
+        i += r;
+        head -= r;
+    }
+    for (; i + L <= n; i += L) f(i, all_lanes<L>(), true);
+    if (i < n) f(i, first_lanes<L>(n - i), false);
+    _mm_sfence();
+}
+
 // --- Results -------------------------------------------------------------------------------------
 
 // 64 bytes of 8-bit or 16-bit results from four or two groups of 16 32-bit lanes: the saturating

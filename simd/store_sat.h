@@ -82,15 +82,21 @@ inline __attribute__((always_inline)) void store_sat(void* p, __m512 x) {
     else _mm512_storeu_si512(p, v);
 }
 
-// Eight double lanes into the elements of T at p (any alignment), under the mask m.
+// Eight double lanes into the elements of T at p (any alignment), under the mask m. The eight
+// 32-bit lanes are packed with the saturating packs of the element type (an unsigned type's lanes
+// already lie in 0 .. max, so the unsigned packs keep them), then stored under the mask.
 template <class T>
 inline __attribute__((always_inline)) void store_sat(void* p, __mmask8 m, __m512d x) {
-    // The eight lanes as the low half of sixteen, narrowed as the float lanes are.
-    const __m512i r = _mm512_inserti64x4(_mm512_setzero_si512(), sat_detail::lanes_of<T>(x), 0);
-    const auto v = sat_detail::narrow<T>(r);
-    if constexpr (sizeof(T) == 1) _mm_mask_storeu_epi8(p, __mmask16(m), v);
-    else if constexpr (sizeof(T) == 2) _mm256_mask_storeu_epi16(p, __mmask16(m), v);
-    else _mm512_mask_storeu_epi32(p, __mmask16(m), v);
+    const __m256i r = sat_detail::lanes_of<T>(x);
+    if constexpr (std::is_same_v<T, s32>) {
+        _mm256_mask_storeu_epi32(p, m, r);
+    } else {
+        const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
+        const __m128i w = std::is_signed_v<T> ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi);
+        if constexpr (sizeof(T) == 2) _mm_mask_storeu_epi16(p, m, w);
+        else if constexpr (std::is_signed_v<T>) _mm_mask_storeu_epi8(p, __mmask16(m), _mm_packs_epi16(w, w));
+        else _mm_mask_storeu_epi8(p, __mmask16(m), _mm_packus_epi16(w, w));
+    }
 }
 template <class T>
 inline __attribute__((always_inline)) void store_sat(void* p, __m512d x) {

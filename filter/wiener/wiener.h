@@ -30,12 +30,13 @@
 
 #include "simd/access.h"
 #include "filter/window/window.h"
-#include "simd/access.h"
 #include "image/copy/copy.h"
 #include "image/copy/copy_rows.h"
 #include "image/stats/extrema.h"
 #include "simd/lanes.h"
+#include "simd/row_walk.h"
 #include "simd/rules.h"
+#include "simd/store_sat.h"
 #include "zotip/types.h"
 
 namespace zot::wiener {
@@ -89,17 +90,12 @@ inline __m512d load8(const Any<T>* p, __mmask8 m) {
 inline __m512d load_acc(const s64* p, __mmask8 m) { return _mm512_cvtepi64_pd(_mm512_maskz_loadu_epi64(m, p)); }
 inline __m512d load_acc(const f64* p, __mmask8 m) { return _mm512_maskz_loadu_pd(m, p); }
 
-// Converted in the current rounding mode, saturated.
+// Converted in the current rounding mode, saturated (the integer types), or rounded to single
+// precision.
 template <class T>
 inline void store8(Any<T>* p, __mmask8 m, __m512d d) {
-    if constexpr (std::is_same_v<T, u8>) {
-        const __m256i v = _mm256_max_epi32(_mm512_cvtpd_epi32(d), _mm256_setzero_si256());
-        _mm256_mask_cvtusepi32_storeu_epi8((void*)p, m, v);
-    } else if constexpr (std::is_same_v<T, s16>) {
-        _mm256_mask_cvtsepi32_storeu_epi16((void*)p, m, _mm512_cvtpd_epi32(d));
-    } else {
-        _mm256_mask_storeu_ps((void*)p, m, _mm512_cvtpd_ps(d));
-    }
+    if constexpr (kFloat<T>) _mm256_mask_storeu_ps((void*)p, m, _mm512_cvtpd_ps(d));
+    else store_sat<T>((void*)p, m, d);
 }
 
 // Per-lane channel values of a row of C-element pixels read from offset e mod P (P = 24 for three
@@ -120,8 +116,7 @@ inline void apply_row(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>*
                       const Lanes<C>& nu) {
     const __m512d vN = _mm512_set1_pd(N);
     const __mmask8 keep = AC4 ? 0x77 : 0xFF;
-    for (s64 e = 0; e < n; e += 8) {
-        const __mmask8 m = first_n<8>(n - e);
+    walk::for_lanes<8>(n, [&](s64 e, __mmask8 m) {
         const __m512d vS = load_acc(S + e, m), vQ = load_acc(Q + e, m), x = load8<T>(s + e, m);
         const __m512d f = nu.at(e);
         const __m512d M = _mm512_div_pd(vS, vN);
@@ -130,7 +125,7 @@ inline void apply_row(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>*
         const __m512d g = _mm512_div_pd(_mm512_sub_pd(V, f), V);
         const __m512d r = _mm512_add_pd(M, _mm512_mul_pd(g, _mm512_sub_pd(x, M)));
         store8<T>(d + e, __mmask8(m & keep), r);
-    }
+    });
 }
 
 // Per channel, the sum over the row's pixels of the variance figures with floor 0.

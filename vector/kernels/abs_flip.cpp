@@ -58,12 +58,15 @@ template <class T>
 void flip(const T* src, T* dst, int len) {
     if (len < 1) return;
     constexpr int L = 64 / sizeof(T);
-    const Mask<L> all = Mask<L>(~0ull);
     const s64 n = len;
-    s64 k = 0;
-    for (; k + L <= n; k += L) store<T>(dst + k, all, reversed<T>(load<T>(all, src + n - k - L)));
-    const s64 r = n - k;  // the first r source elements, loaded into the last r lanes
-    if (r > 0) store<T>(dst + k, first_lanes<L>(r), reversed<T>(load<T>(last_lanes<L>(r), before(src, L - r))));
+    walk::for_lanes<L>(n, [&](s64 k, Mask<L> m) {
+        if (m == all_lanes<L>()) {
+            store<T>(dst + k, m, reversed<T>(load<T>(m, src + n - k - L)));
+        } else {
+            const s64 r = n - k;  // the first r source elements, loaded into the last r lanes
+            store<T>(dst + k, m, reversed<T>(load<T>(last_lanes<L>(r), before(src, L - r))));
+        }
+    });
 }
 
 // Exchanges element k with element n-1-k, a vector from each end per step.

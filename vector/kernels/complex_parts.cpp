@@ -12,35 +12,6 @@ namespace {
 constexpr s64 kStreamReal64 = 174762 + 8;
 constexpr s64 kStreamCplx64 = 131072 + 4;
 
-// Walks a run whose destination may be streamed: masked head to a 64-byte destination boundary,
-// full vectors (streamed when `nt`), masked tail; f(i, mask, stream). The same arithmetic runs for
-// every element; only the store instruction differs.
-template <int L, class F>
-void for_lanes_stream(s64 n, const void* dst, s64 dst_bytes_per_elem, bool nt, F&& f) {
-    if (!nt) {
-        walk::for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
-        return;
-    }
-    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(dst);
-    s64 head = s64((64 - (a & 63)) & 63);
-    if (head % dst_bytes_per_elem != 0) {  // the destination can never reach a 64-byte boundary
-        walk::for_lanes<L>(n, [&](s64 i, Mask<L> m) { f(i, m, false); });
-        return;
-    }
-    head /= dst_bytes_per_elem;
-    s64 i = 0;
-    while (head > 0 && i < n) {
-        const s64 k = head < L ? head : L;
-        const s64 r = k < n - i ? k : n - i;
-        f(i, first_lanes<L>(r), false);
-        i += r;
-        head -= r;
-    }
-    for (; i + L <= n; i += L) f(i, Mask<L>(~0ull), true);
-    if (i < n) f(i, first_lanes<L>(n - i), false);
-    _mm_sfence();
-}
-
 void conj_32fc(const Complex32fc* src, Complex32fc* dst, int len) {
     if (len < 1) return;
     const f32* s = &src->re;
@@ -94,7 +65,7 @@ void real_64fc(const Cplx64f* src, f64* dst, int len) {
     if (len < 1) return;
     const f64* s = &src->re;
     const __m512i idx = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
-    for_lanes_stream<8>(len, dst, 8, len > kStreamReal64, [&](s64 i, __mmask8 m, bool nt) {
+    walk::for_lanes_stream<8>(len, dst, 8, len > kStreamReal64, [&](s64 i, __mmask8 m, bool nt) {
         const s64 r = len - i;
         const __m512d a = _mm512_maskz_loadu_pd(pair_half<8>(m, r, 0), s + 2 * i);
         const __m512d b = _mm512_maskz_loadu_pd(pair_half<8>(m, r, 1), s + 2 * i + 8);
@@ -109,7 +80,7 @@ void real_to_cplx_64f(const f64* re, const f64* im, Cplx64f* dst, int len) {
     f64* d = &dst->re;
     const __m512i lo = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
     const __m512i hi = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
-    for_lanes_stream<8>(len, d, 16, len > kStreamCplx64, [&](s64 i, __mmask8 m, bool nt) {
+    walk::for_lanes_stream<8>(len, d, 16, len > kStreamCplx64, [&](s64 i, __mmask8 m, bool nt) {
         const s64 r = len - i;
         const __m512d a = _mm512_maskz_loadu_pd(m, re + i);
         const __m512d b = _mm512_maskz_loadu_pd(m, im + i);

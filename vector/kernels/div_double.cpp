@@ -6,6 +6,7 @@
 //   16sc by a constant: the same with 2^-sf / (a a + b b) formed once.
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
+#include "simd/store_sat.h"
 
 namespace zot::kern {
 
@@ -42,10 +43,7 @@ int div_int(const D* dv, const N* nv, D* dst, int len, int sf) {
         __m512d q;
         if constexpr (sizeof(D) == 4) q = _mm512_div_pd(_mm512_mul_pd(n, s), d);
         else q = _mm512_mul_pd(_mm512_div_pd(n, d), s);
-        q = _mm512_mask_mov_pd(clamp(q, lo, hi), z, sign_sat(n, lo, hi));
-        const __m256i v = _mm512_cvtpd_epi32(q);
-        if constexpr (sizeof(D) == 4) _mm256_mask_storeu_epi32(dst + i, m, v);
-        else _mm_mask_storeu_epi16(dst + i, m, _mm256_cvtepi32_epi16(v));
+        store_sat<D>(dst + i, m, _mm512_mask_mov_pd(q, z, sign_sat(n, lo, hi)));
     });
     return zero != 0;
 }

@@ -10,6 +10,7 @@
 // Zero divisors: 16s gives 32767, -32768 or 0 by the dividend's sign, 8u 255 or 0, 16u 65535.
 #include "vector/kernels/kernel_helpers.h"
 #include "vector/kernels/row_kernels.h"
+#include "simd/store_sat.h"
 
 namespace zot::kern {
 
@@ -34,15 +35,14 @@ int div_16s_estimate(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
         // One correction with the exact remainder N - q D (fused, so that it is exact): the
         // quotient is then correctly rounded, exact quotients (halves included) exact.
         q = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, D, N), rr, q);
-        q = _mm512_mul_ps(q, S);  // exact: 2^-sf
-        _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, _mm512_cvtps_epi32(q));
+        q = _mm512_mul_ps(q, S);  // exact: 2^-sf; below 2^31 in magnitude (2^31 at most for zero divisors)
+        store_sat<s16>(dst + i, m, q);
     });
     return zero != 0;
 }
 
 int div_16s_double(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
     const __m512d sc = _mm512_set1_pd(pow2d(sf)), one = _mm512_set1_pd(1.0);
-    const __m512d lo = _mm512_set1_pd(-32768.0), hi = _mm512_set1_pd(32767.0);
     __mmask8 zero = 0;
     walk::for_lanes<8>(len, [&](s64 i, __mmask8 m) {
         const __m256i d32 = _mm256_cvtepi16_epi32(_mm_maskz_loadu_epi16(m, dv + i));
@@ -51,10 +51,9 @@ int div_16s_double(const s16* dv, const s16* nv, s16* dst, int len, int sf) {
         zero |= z;
         const __m512d d = _mm512_mask_mov_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(d32), sc), z, one);
         const __m512d n = _mm512_cvtepi32_pd(n32);
-        __m512d q = _mm512_min_pd(_mm512_max_pd(_mm512_div_pd(n, d), lo), hi);
         // Zero divisors: the dividend's sign saturated.
-        q = _mm512_mask_mov_pd(q, z, _mm512_min_pd(_mm512_max_pd(_mm512_mul_pd(n, _mm512_set1_pd(65536.0)), lo), hi));
-        _mm_mask_storeu_epi16(dst + i, m, _mm256_cvtsepi32_epi16(_mm512_cvtpd_epi32(q)));
+        const __m512d q = _mm512_mask_mov_pd(_mm512_div_pd(n, d), z, _mm512_mul_pd(n, _mm512_set1_pd(65536.0)));
+        store_sat<s16>(dst + i, m, q);
     });
     return zero != 0;
 }
@@ -70,12 +69,9 @@ void div_c_16s(const s16* src, s16 c, s16* dst, int len, int sf) {
     sf = sf < -30 ? -30 : sf > 15 ? 15 : sf;
     const f32 r = pow2f(-sf) / f32(c);
     const __m512 vr = _mm512_set1_ps(r);
-    // Products beyond the 32-bit range are limited so that they convert with their own sign.
-    const __m512 lo = _mm512_set1_ps(-2147483648.0f), hi = _mm512_set1_ps(2147483520.0f);
     walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
         const __m512 x = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(m, src + i)));
-        const __m512 y = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(x, vr), lo), hi);
-        _mm512_mask_cvtsepi32_storeu_epi16(dst + i, m, _mm512_cvtps_epi32(y));
+        store_sat<s16>(dst + i, m, _mm512_mul_ps(x, vr));
     });
 }
 
@@ -103,8 +99,7 @@ int div_8u(const u8* dv, const u8* nv, u8* dst, int len, int sf) {
         zero |= z;
         const __m512 D = _mm512_mask_mov_ps(_mm512_cvtepi32_ps(_mm512_sllv_epi32(d, dshift)), z, at_zero);
         const __m512 N = _mm512_cvtepi32_ps(_mm512_sllv_epi32(n, nshift));
-        const __m512i q = _mm512_max_epi32(_mm512_cvtps_epi32(refined_quotient(N, D)), _mm512_setzero_si512());
-        _mm512_mask_cvtusepi32_storeu_epi8(dst + i, m, q);
+        store_sat<u8>(dst + i, m, refined_quotient(N, D));  // below 2^24
     });
     return zero != 0;
 }
@@ -118,9 +113,7 @@ int div_c_rev_16u(const u16* src, u16 c, u16* dst, int len) {
         const __mmask16 z = _mm512_cmpeq_epi32_mask(x, _mm512_setzero_si512());
         zero |= z & m;
         const __m512 D = _mm512_cvtepi32_ps(_mm512_mask_mov_epi32(x, z, _mm512_set1_epi32(1)));
-        __m512i q = _mm512_cvtps_epi32(refined_quotient(C, D));
-        q = _mm512_mask_mov_epi32(q, z, _mm512_set1_epi32(65535));
-        _mm512_mask_cvtusepi32_storeu_epi16(dst + i, m, q);
+        store_sat<u16>(dst + i, m, _mm512_mask_mov_ps(refined_quotient(C, D), z, _mm512_set1_ps(65535.0f)));
     });
     return zero != 0;
 }

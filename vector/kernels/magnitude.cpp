@@ -78,30 +78,28 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, f32*
                 _mm512_mask_storeu_ps(dm, first_n<16>(r), back);
         }
     };
-    s64 i = 0;
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(d);
-    if (!Both && n >= kFarRun && (to & 3) == 0) {
-        // A run beyond the second-level cache: a first step up to the destination's next 64-byte
-        // boundary, then the pairs 8 KiB ahead asked for at each step (a hint that never faults,
-        // its address formed as an integer) and the results stored past the caches.
-        const s64 head = s64((64 - (to & 63)) & 63) / 4;
-        if (head > 0) step(0, head, pos);
-        for (i = head; i + 16 <= n; i += 16) {
-            const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s + 2 * i) + 8192;
-            _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
-            step(i, 16, rev16, true);
+    // A run beyond the second-level cache (one destination): a first step up to the
+    // destination's next 64-byte boundary, then the pairs 8 KiB ahead asked for at each step (a
+    // hint that never faults, its address formed as an integer) and the results stored past the
+    // caches.
+    const bool far = !Both && n >= kFarRun;
+    walk::for_lanes_stream<16>(n, d, 4, far, [&](s64 i, __mmask16 m, bool nt) __attribute__((always_inline)) {
+        if (m == 0xFFFF) {
+            if (nt) {
+                const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s + 2 * i) + 8192;
+                _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(ahead + 64), _MM_HINT_T0);
+            }
+            step(i, 16, rev16, nt);
+        } else if (Both && n >= 16) {
+            // Both (sources and destinations apart): a run of 16 pairs or more ends with the whole
+            // step over its last 16, which writes the values the masked step would and some of them
+            // again.
+            step(n - 16, 16, rev16);
+        } else {
+            step(i, n - i, Both ? reversed(n - i) : pos);
         }
-        _mm_sfence();
-    }
-    for (; i + 16 <= n; i += 16) step(i, 16, rev16);
-    if (i == n) return;
-    // Both (sources and destinations apart): a run of 16 pairs or more ends with the whole step
-    // over its last 16, which writes the values the masked step would and some of them again.
-    if (Both && n >= 16)
-        step(n - 16, 16, rev16);
-    else
-        step(i, n - i, Both ? reversed(n - i) : pos);
+    });
 }
 
 // The root rule of the float rows.

@@ -57,20 +57,17 @@ void pack(const f32* re, const f32* im, Complex32fc* dst, int n) {
     });
 }
 
-// Complex elements [i, i + 8) under a mask of 16 float lanes.
-inline __mmask16 cmask(int n, int i) { return m16(2 * (n - i)); }
-
 template <class Op>
 inline void mapc(const Complex32fc* a, const Complex32fc* b, Complex32fc* dst, int n, Op op) {
     const f32* x = reinterpret_cast<const f32*>(a);
     const f32* y = reinterpret_cast<const f32*>(b);
     f32* d = reinterpret_cast<f32*>(dst);
-    for (int i = 0; i < n; i += 8) {
-        __mmask16 k = cmask(n, i);
-        __m512 va = _mm512_maskz_loadu_ps(k, x + 2 * i);
-        __m512 vb = y ? _mm512_maskz_loadu_ps(k, y + 2 * i) : va;
-        _mm512_mask_storeu_ps(d + 2 * i, k, op(va, vb));
-    }
+    // Eight complex elements (16 floats) a step.
+    walk::for_lanes<16>(2 * s64(n), [&](s64 i, __mmask16 k) {
+        __m512 va = _mm512_maskz_loadu_ps(k, x + i);
+        __m512 vb = y ? _mm512_maskz_loadu_ps(k, y + i) : va;
+        _mm512_mask_storeu_ps(d + i, k, op(va, vb));
+    });
 }
 
 // a * b with re = fma(a.re, b.re, -(b.im * a.im)), im = fma(a.im, b.re, b.im * a.re).

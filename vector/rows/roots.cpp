@@ -110,12 +110,11 @@ template <> void sqr_sfs_kernel<s16>(const s16* src, s16* dst, int len, int sf) 
     } else if (sf > 30) {
         zero_run(dst, s64(len) * 2);
     } else {
-        for (int i = 0; i < len; i += 32) {
-            __mmask32 k = kern::first_lanes<32>(len - i);
+        walk::for_lanes<32>(len, [&](s64 i, __mmask32 k) {
             __mmask32 nz = _mm512_mask_test_epi16_mask(k, _mm512_maskz_loadu_epi16(k, src + i),
                                                        _mm512_set1_epi16(-1));
             _mm512_mask_storeu_epi16(dst + i, k, _mm512_maskz_mov_epi16(nz, _mm512_set1_epi16(32767)));
-        }
+        });
     }
 }
 
@@ -127,28 +126,13 @@ template <> StatusCode sqr_sfs<s16>(const s16* src, s16* dst, int len, int sf) {
 
 void sqr_kernel(const f32* src, f32* dst, int len, int nt, int prefetch) {
     (void)prefetch;
-    const bool stream = nt && src != dst && (reinterpret_cast<std::uintptr_t>(dst) & 3) == 0;
-    int i = 0;
-    if (stream) {
-        int head = int(((64 - (reinterpret_cast<std::uintptr_t>(dst) & 63)) & 63) / 4);
-        if (head > len) head = len;
-        for (; i < head; i += 16) {
-            __mmask16 k = m16(head - i);
-            __m512 x = _mm512_maskz_loadu_ps(k, src + i);
-            _mm512_mask_storeu_ps(dst + i, k, _mm512_mul_ps(x, x));
-        }
-        i = head;
-        for (; i + 16 <= len; i += 16) {
-            __m512 x = _mm512_loadu_ps(src + i);
-            _mm512_stream_ps(dst + i, _mm512_mul_ps(x, x));
-        }
-        _mm_sfence();
-    }
-    for (; i < len; i += 16) {
-        __mmask16 k = m16(len - i);
+    // Streamed: a masked first step up to the destination's next 64-byte boundary, the whole
+    // steps past the caches, the rest masked.
+    walk::for_lanes_stream<16>(len, dst, 4, nt && src != dst, [&](s64 i, __mmask16 k, bool stream) {
         __m512 x = _mm512_maskz_loadu_ps(k, src + i);
-        _mm512_mask_storeu_ps(dst + i, k, _mm512_mul_ps(x, x));
-    }
+        if (stream) _mm512_stream_ps(dst + i, _mm512_mul_ps(x, x));
+        else _mm512_mask_storeu_ps(dst + i, k, _mm512_mul_ps(x, x));
+    });
 }
 StatusCode sqr_inplace(f32* v, int len) {
     if (const StatusCode bad = check_len(len, v)) return bad;

@@ -261,16 +261,17 @@ template <> StatusCode vector_slope<f32>(f32* dst, int len, f32 offset, f32 slop
 template <> void flip_kernel<f32>(const f32* src, f32* dst, int len) {
     const __m512i rev = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     // Source elements [i, i + 16) go to destination [len - i - 16, len - i).
-    int i = 0;
-    for (; i + 16 <= len; i += 16)
-        _mm512_storeu_ps(dst + len - i - 16, _mm512_permutexvar_ps(rev, _mm512_loadu_ps(src + i)));
-    const int r = len - i;
-    if (r > 0) {
-        // The last r source elements land in destination [0, r): lanes 16 - r .. 15 reversed.
-        __m512 x = _mm512_permutexvar_ps(rev, _mm512_maskz_loadu_ps(m16(r), src + i));
-        x = _mm512_maskz_compress_ps(kern::last_lanes<16>(r), x);
-        _mm512_mask_storeu_ps(dst, m16(r), x);
-    }
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 m) {
+        if (m == 0xFFFF) {
+            _mm512_storeu_ps(dst + len - i - 16, _mm512_permutexvar_ps(rev, _mm512_loadu_ps(src + i)));
+        } else {
+            // The last r source elements land in destination [0, r): lanes 16 - r .. 15 reversed.
+            const s64 r = len - i;
+            __m512 x = _mm512_permutexvar_ps(rev, _mm512_maskz_loadu_ps(m, src + i));
+            x = _mm512_maskz_compress_ps(kern::last_lanes<16>(r), x);
+            _mm512_mask_storeu_ps(dst, m, x);
+        }
+    });
 }
 
 template <class T>
@@ -304,9 +305,9 @@ StatusCode win_bartlett_inplace(f32* v, int len) {
     v[n] = 0.0f;
     const int h = n / 2;
     // Weights k * d, one correctly rounded product each, for the front and the mirrored back.
-    for (int k = 1; k < h; k += 16) {
+    walk::for_lanes<16>(h - 1, [&](s64 j, __mmask16 m) {
+        const int k = int(j) + 1;
         const int c = h - k < 16 ? h - k : 16;
-        const __mmask16 m = m16(c);
         __m512 kk = _mm512_add_ps(_mm512_set1_ps(f32(k)),
                                   _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
         __m512 w = _mm512_mul_ps(kk, _mm512_set1_ps(d));
@@ -317,7 +318,7 @@ StatusCode win_bartlett_inplace(f32* v, int len) {
         const __mmask16 mb = kern::last_lanes<16>(c);
         f32* b = v + n - k - 15;
         _mm512_mask_storeu_ps(b, mb, _mm512_mul_ps(_mm512_maskz_loadu_ps(mb, b), wr));
-    }
+    });
     if (n & 1) {
         const f32 w = f32(h) * d;
         v[h] *= w;

@@ -20,10 +20,10 @@ namespace {
 template <bool Max>
 f32 extreme(const f32* src, int len) {
     __m512 r = _mm512_set1_ps(src[0]);
-    for (int i = 0; i < len; i += 16) {
-        __m512 x = _mm512_maskz_loadu_ps(m16(len - i), src + i);
-        r = Max ? _mm512_mask_max_ps(r, m16(len - i), r, x) : _mm512_mask_min_ps(r, m16(len - i), r, x);
-    }
+    walk::for_lanes<16>(len, [&](s64 i, __mmask16 k) {
+        __m512 x = _mm512_maskz_loadu_ps(k, src + i);
+        r = Max ? _mm512_mask_max_ps(r, k, r, x) : _mm512_mask_min_ps(r, k, r, x);
+    });
     alignas(64) f32 l[16];
     _mm512_store_ps(l, r);
     f32 v = l[0];
@@ -101,14 +101,16 @@ StatusCode minimum_index(const f32* src, int len, f32* min, int* index) {
 // 16 double lanes P and Q: groups of 32 go to P, Q, P, Q by eights, the rest to P.
 void sum_accurate_kernel(const f32* src, int len, f64* sum) {
     __m512d p = _mm512_setzero_pd(), q = _mm512_setzero_pd();
-    int i = 0;
-    for (; i + 32 <= len; i += 32) {
-        p = _mm512_add_pd(p, _mm512_cvtps_pd(_mm256_loadu_ps(src + i)));
-        q = _mm512_add_pd(q, _mm512_cvtps_pd(_mm256_loadu_ps(src + i + 8)));
-        p = _mm512_add_pd(p, _mm512_cvtps_pd(_mm256_loadu_ps(src + i + 16)));
-        q = _mm512_add_pd(q, _mm512_cvtps_pd(_mm256_loadu_ps(src + i + 24)));
-    }
-    for (; i < len; i += 8) p = _mm512_add_pd(p, cvt8(src + i, m8(len - i)));
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 m) {
+        if (m == 0xFFFFFFFFu) {
+            p = _mm512_add_pd(p, _mm512_cvtps_pd(_mm256_loadu_ps(src + i)));
+            q = _mm512_add_pd(q, _mm512_cvtps_pd(_mm256_loadu_ps(src + i + 8)));
+            p = _mm512_add_pd(p, _mm512_cvtps_pd(_mm256_loadu_ps(src + i + 16)));
+            q = _mm512_add_pd(q, _mm512_cvtps_pd(_mm256_loadu_ps(src + i + 24)));
+        } else {
+            walk::for_lanes<8>(len - i, [&](s64 j, __mmask8 k) { p = _mm512_add_pd(p, cvt8(src + i + j, k)); });
+        }
+    });
     *sum = hsum_pairs8(_mm512_add_pd(p, q));
 }
 

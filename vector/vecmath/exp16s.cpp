@@ -8,6 +8,7 @@
 #include "vecmath_tables.h"
 #include "vector/elementary/elementary.h"
 #include "simd/lanes.h"
+#include "simd/row_walk.h"
 #include "vector/vecmath/vecmath.h"
 
 namespace zot {
@@ -30,10 +31,8 @@ void exp16s_table(const zot16s* src, zot16s* dst, int len, int sf) {
     const __m512i tab = _mm512_load_si512(t32);
     const __m512i base = _mm512_set1_epi16(static_cast<short>(sf >= 0 ? 0 : -12));
     const __m512i top = _mm512_set1_epi16(static_cast<short>(sf >= 0 ? 24 : 12)), zero = _mm512_setzero_si512(), sat = _mm512_set1_epi16(32767);
-    for (int i = 0; i < len; i += 32) {
-        const int left = len - i;
-        const __mmask32 act = first_n<32>(left);
-        const bool full = left >= 32;
+    walk::for_lanes<32>(len, [&](s64 i, __mmask32 act) {
+        const bool full = act == all_lanes<32>();
         __m512i x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi16(act, src + i);
         __m512i k = _mm512_sub_epi16(x, base);  // wraps only outside the table, where it is not used
         __mmask32 below = _mm512_cmplt_epi16_mask(x, base);
@@ -45,7 +44,7 @@ void exp16s_table(const zot16s* src, zot16s* dst, int len, int sf) {
             _mm512_storeu_si512(dst + i, r);
         else
             _mm512_mask_storeu_epi16(dst + i, act, r);
-    }
+    });
 }
 
 int exp16s(const zot16s* src, zot16s* dst, int len, int sf) {

@@ -124,10 +124,8 @@ int ln_by_steps(const zot16s* src, zot16s* dst, int len, int sf) {
     const Steps st = steps_for(sf);
     int flag = 0;
     const __m512i zero = _mm512_setzero_si512(), minv = _mm512_set1_epi16(-32768);
-    for (int i = 0; i < len; i += 32) {
-        const int left = len - i;
-        const bool full = left >= 32;
-        const __mmask32 act = zot::first_n<32>(left);
+    zot::walk::for_lanes<32>(len, [&](zot::s64 i, __mmask32 act) {
+        const bool full = act == zot::all_lanes<32>();
         __m512i x = full ? _mm512_loadu_si512(src + i) : _mm512_maskz_loadu_epi16(act, src + i);
         __m512i r = zero;
         for (int k = 0; k < st.n; ++k)
@@ -142,7 +140,7 @@ int ln_by_steps(const zot16s* src, zot16s* dst, int len, int sf) {
             _mm512_storeu_si512(dst + i, r);
         else
             _mm512_mask_storeu_epi16(dst + i, act, r);
-    }
+    });
     return flag;
 }
 

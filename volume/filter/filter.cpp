@@ -27,6 +27,8 @@
 
 #include "simd/access.h"
 #include "simd/lanes.h"
+#include "simd/row_walk.h"
+#include "simd/store_sat.h"
 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -90,27 +92,32 @@ struct Window {
 
 // --- Narrowing ---------------------------------------------------------------------------------
 
-// 16 sums in 32-bit lanes (exact) to 16 voxels.
+// 16 sums in 32-bit lanes (exact) to 16 voxels at p, whole or under a mask.
 template <Narrow N>
 struct Narrow32 {
     RoundShift<32, Rnd::Even, true> rs;
     __m512 f;
     explicit Narrow32(const Params& P) : rs(N == Narrow::Shift ? P.shift : 0), f(_mm512_set1_ps(P.factor)) {}
-    ZOT_VOL_INLINE __m256i operator()(__m512i v) const {
+    ZOT_VOL_INLINE void put(s16* p, __mmask16 m, __m512i v) const {
         if constexpr (N == Narrow::Sat) {
-            return _mm512_cvtsepi32_epi16(v);
+            _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(v));
         } else if constexpr (N == Narrow::Shift) {
-            return _mm512_cvtsepi32_epi16(rs(v));
+            _mm256_mask_storeu_epi16(p, m, _mm512_cvtsepi32_epi16(rs(v)));
         } else {
             static_assert(N == Narrow::Factor);
-            __m512 a = _mm512_mul_ps(_mm512_cvtepi32_ps(v), f);
-            a = _mm512_min_ps(_mm512_max_ps(a, _mm512_set1_ps(-32768.0f)), _mm512_set1_ps(32767.0f));
-            return _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(a));
+            store_sat<s16>(p, m, _mm512_mul_ps(_mm512_cvtepi32_ps(v), f));
         }
+    }
+    ZOT_VOL_INLINE void put(s16* p, __m512i v) const {
+        auto* q = reinterpret_cast<__m256i*>(p);
+        if constexpr (N == Narrow::Sat) _mm256_storeu_si256(q, _mm512_cvtsepi32_epi16(v));
+        else if constexpr (N == Narrow::Shift) _mm256_storeu_si256(q, _mm512_cvtsepi32_epi16(rs(v)));
+        else store_sat<s16>(p, _mm512_mul_ps(_mm512_cvtepi32_ps(v), f));
     }
 };
 
-// 8 sums in 64-bit lanes (exact) to 8 voxels.
+// 8 sums in 64-bit lanes (exact) to 8 voxels at p under a mask. The single-precision product is
+// exact in double, so its double lanes round as its float lanes would.
 template <Narrow N>
 struct Narrow64 {
     RoundShift<64, Rnd::Even, true> rs;
@@ -118,34 +125,34 @@ struct Narrow64 {
     __m512d d;
     explicit Narrow64(const Params& P)
         : rs(N == Narrow::Shift ? P.shift : 0), f(_mm256_set1_ps(P.factor)), d(_mm512_set1_pd(P.fdiv)) {}
-    ZOT_VOL_INLINE __m128i operator()(__m512i v) const {
+    ZOT_VOL_INLINE void put(s16* p, __mmask8 m, __m512i v) const {
         if constexpr (N == Narrow::Sat) {
-            return _mm512_cvtsepi64_epi16(v);
+            _mm_mask_storeu_epi16(p, m, _mm512_cvtsepi64_epi16(v));
         } else if constexpr (N == Narrow::Shift) {
-            return _mm512_cvtsepi64_epi16(rs(v));
+            _mm_mask_storeu_epi16(p, m, _mm512_cvtsepi64_epi16(rs(v)));
         } else if constexpr (N == Narrow::Factor) {
-            __m256 a = _mm256_mul_ps(_mm512_cvtepi64_ps(v), f);
-            a = _mm256_min_ps(_mm256_max_ps(a, _mm256_set1_ps(-32768.0f)), _mm256_set1_ps(32767.0f));
-            return _mm256_cvtsepi32_epi16(_mm256_cvtps_epi32(a));
+            store_sat<s16>(p, m, _mm512_cvtps_pd(_mm256_mul_ps(_mm512_cvtepi64_ps(v), f)));
         } else {
             static_assert(N == Narrow::Divide);
-            __m512d q = _mm512_div_pd(_mm512_cvtepi64_pd(v), d);
-            q = _mm512_min_pd(_mm512_max_pd(q, _mm512_set1_pd(-32768.0)), _mm512_set1_pd(32767.0));
-            return _mm256_cvtsepi32_epi16(_mm512_cvtpd_epi32(q));
+            store_sat<s16>(p, m, _mm512_div_pd(_mm512_cvtepi64_pd(v), d));
         }
+    }
+    ZOT_VOL_INLINE void put(s16* p, __m512i v) const {
+        auto* q = reinterpret_cast<__m128i*>(p);
+        if constexpr (N == Narrow::Sat) _mm_storeu_si128(q, _mm512_cvtsepi64_epi16(v));
+        else if constexpr (N == Narrow::Shift) _mm_storeu_si128(q, _mm512_cvtsepi64_epi16(rs(v)));
+        else put(p, __mmask8(0xFF), v);
     }
 };
 
-// The float method's ending: the float sum times the reciprocal, clamped, rounded to nearest with
-// ties to even whatever the rounding mode.
+// The float method's ending: the float sum times the reciprocal, rounded to nearest with ties to
+// even whatever the rounding mode, saturated.
 struct NarrowFloat {
     __m256 r;
     explicit NarrowFloat(const Params& P) : r(_mm256_set1_ps(P.factor)) {}
-    ZOT_VOL_INLINE __m128i operator()(__m256 acc) const {
-        __m256 a = _mm256_mul_ps(acc, r);
-        a = _mm256_min_ps(_mm256_max_ps(a, _mm256_set1_ps(-32768.0f)), _mm256_set1_ps(32767.0f));
-        a = _mm256_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        return _mm256_cvtsepi32_epi16(_mm256_cvttps_epi32(a));
+    ZOT_VOL_INLINE void put(s16* p, __mmask8 m, __m256 acc) const {
+        const __m256 a = _mm256_round_ps(_mm256_mul_ps(acc, r), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        store_sat<s16>(p, m, _mm512_cvtps_pd(a));
     }
 };
 
@@ -238,15 +245,14 @@ void pair_rows(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* tap
             __m512i e, o;
             for (; x + 32 <= P.W; x += 32) {
                 pair_block<KW, false>(w, P.kw, P.kh, P.kd, taps, x, 32, e, o);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), nar(_mm512_permutex2var_epi32(e, lo, o)));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x + 16), nar(_mm512_permutex2var_epi32(e, hi, o)));
+                nar.put(d + x, _mm512_permutex2var_epi32(e, lo, o));
+                nar.put(d + x + 16, _mm512_permutex2var_epi32(e, hi, o));
             }
             if (x < P.W) {
                 const s64 rem = P.W - x;
                 pair_block<KW, true>(w, P.kw, P.kh, P.kd, taps, x, rem, e, o);
-                _mm256_mask_storeu_epi16(d + x, first_n<16>(rem), nar(_mm512_permutex2var_epi32(e, lo, o)));
-                _mm256_mask_storeu_epi16(d + x + 16, first_lanes<16>(rem - 16),
-                                         nar(_mm512_permutex2var_epi32(e, hi, o)));
+                nar.put(d + x, first_n<16>(rem), _mm512_permutex2var_epi32(e, lo, o));
+                nar.put(d + x + 16, first_lanes<16>(rem - 16), _mm512_permutex2var_epi32(e, hi, o));
             }
         }
     }
@@ -264,12 +270,12 @@ void pair_rows64(const Lay& lay, s64 ssE, s64 dsE, const Params& P, const u32* t
             s64 x = 0;
             for (; x + 32 <= P.W; x += 32) {
                 pair_block64<KW, false>(w, P.kw, P.kh, P.kd, taps, flush, x, 32, v);
-                for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8 * j), nar(v[j]));
+                for (int j = 0; j < 4; ++j) nar.put(d + x + 8 * j, v[j]);
             }
             if (x < P.W) {
                 const s64 rem = P.W - x;
                 pair_block64<KW, true>(w, P.kw, P.kh, P.kd, taps, flush, x, rem, v);
-                for (int j = 0; j < 4; ++j) _mm_mask_storeu_epi16(d + x + 8 * j, first_lanes<8>(rem - 8 * j), nar(v[j]));
+                for (int j = 0; j < 4; ++j) nar.put(d + x + 8 * j, first_lanes<8>(rem - 8 * j), v[j]);
             }
         }
     }
@@ -313,8 +319,8 @@ ZOT_VOL_INLINE __m256 float_sum(const Window<Lay>& w, const Params& P, const Any
     return acc;
 }
 
-// Every destination row in blocks of 8: sum(w, x, mask) gives the block's sums, nar turns them
-// into 8 voxels.
+// Every destination row in blocks of 8: sum(w, x, mask) gives the block's sums, nar stores them
+// as 8 voxels.
 template <class Lay, class Sum, class Nar>
 void wide_rows(const Lay& lay, s64 ssE, s64 dsE, const Params& P, Sum sum, Nar nar) {
     for (s64 z = 0; z < P.D; ++z) {
@@ -322,10 +328,7 @@ void wide_rows(const Lay& lay, s64 ssE, s64 dsE, const Params& P, Sum sum, Nar n
         for (s64 y = 0; y < P.H; ++y) {
             const Window<Lay> w{&lay, z - P.oz, ((y - P.oy) * ssE - P.ox) * 2, ssE * 2};
             s16* d = reinterpret_cast<s16*>(dplane + y * dsE * 2);
-            for (s64 x = 0; x < P.W; x += 8) {
-                const __mmask8 m = first_n<8>(P.W - x);
-                _mm_mask_storeu_epi16(d + x, m, nar(sum(w, x, m)));
-            }
+            walk::for_lanes<8>(P.W, [&](s64 x, __mmask8 m) { nar.put(d + x, m, sum(w, x, m)); });
         }
     }
 }
