@@ -85,7 +85,9 @@ int atan2_rare(const float* py, const float* px, float* res) {
     float yf = *py * fone[0], xf = *px * fone[0];
     const u64 sy = dbits(static_cast<double>(yf)) & 0x8000000000000000ull;
     auto out = [&](double m) { *res = static_cast<float>(dfrom(dbits(m) | sy)); return 0; };
-    if (yf != yf || xf != xf) { *res = yf + xf; return 0; }
+    // The sum of two NaNs is the first one quieted: written as a choice, since the compiler may
+    // exchange the operands of an addition.
+    if (yf != yf || xf != xf) { *res = yf != yf ? yf + yf : xf + xf; return 0; }
     double y = yf, x = xf;
     bool xneg = std::signbit(x);
     if (std::isinf(y)) return out(std::isinf(x) ? (x > 0 ? 0.7853981633974483 : 2.356194490192345) : kPio2Hi);
