@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -38,7 +39,7 @@ i64 ref_exp(i64 x, i64 sf, i64 hi) {
 // round(ln x 2^-sf) saturated to [lo, hi]; x <= 0 gives `none`.
 i64 ref_ln(i64 x, i64 sf, i64 hi, i64 none) {
     if (x <= 0) return none;
-    const ld v = std::ldexp(std::log(ld(x)), int(-sf));
+    const ld v = std::ldexp(std::log(ld(x)), int(std::clamp<i64>(-sf, -100000, 100000)));
     if (v >= ld(hi)) return hi;
     return i64(std::nearbyint(v));
 }
@@ -143,7 +144,8 @@ TEST(ExpLn, Ln16uEveryInputEveryScale) {
 
 TEST(ExpLn, Sixteen16sEveryInput) {
     const auto in = every_value<zot16s>();
-    for (int sf : {-17, -16, -3, 0, 1, 5, 16, 17, 30}) {
+    // Factors far beyond the double range of 2^-sf: e^x 2^-sf still saturates or rounds by its size.
+    for (int sf : {-17, -16, -3, 0, 1, 5, 16, 17, 30, -1100, 1100, 47270, -47280, INT_MIN, INT_MAX}) {
         const auto e = run_row(kExp16s.r1, in, sf);
         const auto l = run_row(kLn16s.r1, in, sf);
         for (size_t i = 0; i < in.size(); ++i) {

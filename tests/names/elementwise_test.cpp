@@ -49,8 +49,11 @@
 #include "reference/arith.h"
 #include "reference/compare.h"
 #include "reference/convert.h"
+#include "reference/explog.h"
 #include "reference/logic.h"
+#include "reference/mulc64f.h"
 #include "reference/stats.h"
+#include "reference/threshold.h"
 #include "support/image.h"
 #include "support/names.h"
 #include "support/rows.h"
@@ -72,10 +75,11 @@ struct Name {
 };
 
 std::optional<Name> parse(const std::string& listed) {
-    // The one stem with an underscore: Div_Round parses as DivRound.
-    const std::string full = listed.rfind("zotiDiv_Round_", 0) == 0 ? "zotiDivRound_" + listed.substr(14) : listed;
+    // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal.
+    static const std::regex joined_stem("^zoti(Div|Threshold)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal)_");
+    const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
-        "^zoti([A-Za-z]+)_([0-9a-z]+)_(AC4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
+        "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|32u|32s|32f|64f");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
@@ -108,7 +112,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -125,6 +129,9 @@ struct Model {
     bool eps = false;  // Compare: within a tolerance, not by a relation
     bool larger = false;  // Every: MaxEvery
     char logic = '&';  // '&', '|', '^', '~'
+    ref::Thr thr = ref::Thr::Clamp;  // Thresh: clamp, replace or two-sided
+    int thr_side = -1;  // Thresh: 4 greater, 0 less, -1 the operation argument
+    int thr_arrays = 0;  // Thresh: the threshold and value arguments (1, 2 or 4)
     std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
     std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
                         // B bit offset, O row size
@@ -160,7 +167,8 @@ std::array<int, 4> Model::map_for(int c) const {
 std::string table_order(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
-        {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"}};
+        {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
+        {"Values", "V"}, {"Mode", "P"}};
     const auto it = orders.find(name);
     if (it == orders.end()) return "";
     std::string order;
@@ -189,9 +197,17 @@ std::string check_order(const Model& m) {
         case Fam::Scale:
         case Fam::BinToGray:
         case Fam::GrayToBin:
+        case Fam::Thresh:
+        case Fam::ExpLn:
+        case Fam::MulC64f:
             // These families' rows in the family table state their check order (checks.tsv); the
             // test takes it from there, so the table is the one place it is written. A name of
             // these families without one fails the test (empty order).
+            if (m.fam == Fam::Thresh && m.thr == ref::Thr::Both) {  // the arrays, then their order
+                std::string order = table_order(n.full);
+                const size_t v = order.find('V');
+                return v == std::string::npos ? "" : order.insert(v + 1, "T");
+            }
             return table_order(n.full);
         default:
             break;
@@ -273,7 +289,10 @@ std::optional<Model> model_of(const Name& n) {
         {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
         {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every},
         {"AlphaPremul", Fam::Premul}, {"AlphaPremulC", Fam::Premul},
-        {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce}};
+        {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce},
+        {"Threshold", Fam::Thresh}, {"ThresholdGT", Fam::Thresh}, {"ThresholdLT", Fam::Thresh}, {"ThresholdVal", Fam::Thresh},
+        {"ThresholdGTVal", Fam::Thresh}, {"ThresholdLTVal", Fam::Thresh}, {"ThresholdLTValGTVal", Fam::Thresh},
+        {"Exp", Fam::ExpLn}, {"Ln", Fam::ExpLn}, {"MulC64f", Fam::MulC64f}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -312,6 +331,12 @@ std::optional<Model> model_of(const Name& n) {
         m.D = "8u", m.ed = 1, m.nd = 1;
     }
     m.larger = n.stem == "MaxEvery";
+    if (m.fam == Fam::Thresh) {
+        const std::string q = n.stem.substr(9);  // after "Threshold"
+        m.thr = q == "LTValGTVal" ? ref::Thr::Both : q.find("Val") != std::string::npos ? ref::Thr::Value : ref::Thr::Clamp;
+        m.thr_side = q.rfind("GT", 0) == 0 ? 4 : q.rfind("LT", 0) == 0 ? 0 : -1;
+        m.thr_arrays = m.thr == ref::Thr::Both ? 4 : m.thr == ref::Thr::Value ? 2 : 1;
+    }
     if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
     switch (m.fam) {
         case Fam::Copy:
@@ -325,6 +350,9 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Every: m.group = "compare"; break;
         case Fam::Reduce: m.group = "stats"; break;
         case Fam::Premul: m.group = "alpha"; break;
+        case Fam::Thresh: m.group = "threshold"; break;
+        case Fam::ExpLn: m.group = "explog"; break;
+        case Fam::MulC64f: m.group = "muldiv"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -381,6 +409,8 @@ struct Args {
     const void* m = nullptr;
     i64 ms = 0;
     const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
+    const void* arr[4] = {};     // Thresh: the thresholds and values (one-channel forms: one element each)
+    const double* c64 = nullptr;  // MulC64f: the constants
     int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0, cmp = 0;
     float eps = 0.5f;
     double mv = -1.75, av = 3.5;
@@ -485,9 +515,69 @@ Call operation_call(const Model& m, void* f) {
     return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
 }
 
+// Forms of one image out of place (source, step, destination, step, size) or in place (image,
+// step, size), then the trailing arguments that trail takes from the call's arguments.
+template <class... Tr>
+Call image_call(void* f, bool in_place, typename NotDeduced<std::function<std::tuple<Tr...>(const Args&)>>::type trail) {
+    using R = StatusCode;
+    if (in_place)
+        return [f, trail](const Args& a) {
+            return std::apply([&](Tr... t) { return reinterpret_cast<R (*)(void*, int, ImageSize, Tr...)>(f)(a.d, int(a.ds), size32(a), t...); },
+                              trail(a));
+        };
+    return [f, trail](const Args& a) {
+        return std::apply(
+            [&](Tr... t) { return reinterpret_cast<R (*)(const void*, int, void*, int, ImageSize, Tr...)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), t...); },
+            trail(a));
+    };
+}
+
+// Thresholds: the thresholds and values (by value in the one-channel forms, as arrays in the
+// others), then the operation where the name takes one.
+Call thresh_call(const Model& m, void* f) {
+    const bool ip = m.n.in_place, op = m.thr_side < 0;
+    Call c;
+    auto with_elem = [&](auto e) {
+        using E = decltype(e);
+        auto get = [](const Args& a, int i) -> E {
+            if constexpr (std::is_pointer_v<E>) return a.arr[i];
+            else return value_at<E>(a.arr[i]);
+        };
+        if (m.thr_arrays == 4)
+            c = image_call<E, E, E, E>(f, ip, [get](const Args& a) { return std::tuple<E, E, E, E>(get(a, 0), get(a, 1), get(a, 2), get(a, 3)); });
+        else if (m.thr_arrays == 2 && op)
+            c = image_call<E, E, int>(f, ip, [get](const Args& a) { return std::tuple<E, E, int>(get(a, 0), get(a, 1), a.cmp); });
+        else if (m.thr_arrays == 2)
+            c = image_call<E, E>(f, ip, [get](const Args& a) { return std::tuple<E, E>(get(a, 0), get(a, 1)); });
+        else if (op)
+            c = image_call<E, int>(f, ip, [get](const Args& a) { return std::tuple<E, int>(get(a, 0), a.cmp); });
+        else
+            c = image_call<E>(f, ip, [get](const Args& a) { return std::tuple<E>(get(a, 0)); });
+    };
+    if (m.n.a == "C1") with_type(m.S, with_elem);
+    else with_elem(static_cast<const void*>(nullptr));
+    return c;
+}
+
 Call make_call(const Model& m) {
     void* f = dlsym(library(), m.n.full.c_str());
     if (!f) return {};
+    if (m.fam == Fam::Thresh) return thresh_call(m, f);
+    if (m.fam == Fam::ExpLn) {
+        if (m.n.sfs) return image_call<int>(f, m.n.in_place, [](const Args& a) { return std::tuple<int>(a.sf); });
+        return image_call<>(f, m.n.in_place, [](const Args&) { return std::tuple<>(); });
+    }
+    if (m.fam == Fam::MulC64f) {  // the constants between the source and the destination
+        using C = const double*;
+        if (m.n.in_place)
+            return [f](const Args& a) {
+                return reinterpret_cast<StatusCode (*)(void*, int, C, ImageSize, int, int)>(f)(a.d, int(a.ds), a.c64, size32(a), a.hint, a.round);
+            };
+        return [f](const Args& a) {
+            return reinterpret_cast<StatusCode (*)(const void*, int, C, void*, int, ImageSize, int, int)>(f)(a.s, int(a.ss), a.c64, a.d, int(a.ds),
+                                                                                                       size32(a), a.hint, a.round);
+        };
+    }
     if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
         m.fam == Fam::Every || m.fam == Fam::Premul)
         return m.n.wide ? operation_call<i64, ImageSizeL>(m, f) : operation_call<int, ImageSize>(m, f);
@@ -624,6 +714,18 @@ template <class S, class D>
 S draw(std::mt19937_64& rng, const Model& m) {
     const Fam fam = m.fam;
     const bool unary = fam == Fam::Arith && (m.arith == ref::Arith::Abs || m.arith == ref::Arith::Sqr || m.arith == ref::Arith::Sqrt);
+    if (fam == Fam::ExpLn) {  // mostly where the results do not saturate
+        if constexpr (!is_float<S>) {
+            if (rng() % 2) return S(std::is_signed_v<S> ? int(rng() % 61) - 30 : int(rng() % 30));
+            return zt::random_value<S>(rng);
+        } else {
+            const S odd[] = {S(0), -S(0), S(1), -S(1), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
+                             -std::numeric_limits<S>::infinity(), S(1e-45), S(88.7f), S(-87.3f), S(-103.9f), S(89.0f)};
+            if (rng() % 4 == 0) return odd[rng() % 12];
+            if (m.n.stem == "Exp") return S(std::uniform_real_distribution<double>(-110.0, 95.0)(rng));
+            return S(std::pow(10.0, std::uniform_real_distribution<double>(-40.0, 38.0)(rng)));
+        }
+    }
     if constexpr (!is_float<S>) {
         // Arithmetic: a quarter of the values next to the limits, 0, +-1, +-2 and the square root
         // of the range, so that every pair of such values meets in the products and quotients.
@@ -647,7 +749,7 @@ S draw(std::mt19937_64& rng, const Model& m) {
                 return v;
             }
         }
-        if (fam == Fam::Every && rng() % 3 == 0) {
+        if ((fam == Fam::Every || fam == Fam::Thresh) && rng() % 3 == 0) {
             const S odd[] = {S(0), -S(0), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
                              -std::numeric_limits<S>::infinity(), S(1)};
             return odd[rng() % 6];
@@ -684,6 +786,15 @@ Check typed_check(const Model& m, const Args& a) {
     const int cmp = a.cmp, ncmp = m.n.a == "AC4" ? 3 : m.ns;
     const float eps = a.eps;
     const char lop = m.logic;
+    // Thresh: the thresholds and values of every thresholded channel (one element each by value).
+    const int nthr = m.n.a == "C1" ? 1 : m.n.a == "C4" ? 4 : 3;
+    std::array<std::array<u8, 16>, 4> thr{};
+    for (int i = 0; i < m.thr_arrays; ++i) std::memcpy(thr[size_t(i)].data(), a.arr[i], size_t(nthr * m.es));
+    const ref::Thr thr_kind = m.thr;
+    const bool thr_greater = m.thr_side == 4 || (m.thr_side < 0 && a.cmp == 4);
+    const bool ln = m.n.stem == "Ln";
+    std::array<double, 4> c64{};
+    if (m.fam == Fam::MulC64f) std::memcpy(c64.data(), a.c64, sizeof(double) * size_t(m.ns));
     return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
         const S x = value_at<S>(sp);
         const D got = value_at<D>(gp);
@@ -756,6 +867,38 @@ Check typed_check(const Model& m, const Args& a) {
                     }
                     if (exact(all ? 255 : 0)) return true;
                     *why += " relation " + std::to_string(cmp) + " tolerance " + std::to_string(eps);
+                    return false;
+                }
+                return fail(0);
+            case Fam::ExpLn:
+                if constexpr (std::is_same_v<S, D> && is_float<S>) {
+                    const long double want = ln ? ref::ln_exact(x) : ref::exp_exact(x);
+                    return ref::float_close(got, want) || fail(double(want));
+                } else if constexpr (std::is_same_v<S, D>) {
+                    // The 16s logarithms of the factors -13 ... -1 are evaluated in single precision:
+                    // within 2^-21 of the result (relative) of a half, either neighbour.
+                    if constexpr (std::is_same_v<S, zot16s>)
+                        if (ln && sf >= -13 && sf <= -1 && ref::ln_near_half(x, sf, -21) && std::abs(int(got) - int(ref::ln_sfs<S>(x, sf))) <= 1)
+                            return true;
+                    if (exact(ln ? ref::ln_sfs<S>(x, sf) : ref::exp_sfs<S>(x, sf))) return true;
+                    *why += " sf " + std::to_string(sf);
+                    return false;
+                }
+                return fail(0);
+            case Fam::MulC64f:
+                if constexpr (std::is_same_v<S, D>) {
+                    if (exact(ref::mulc64f<S>(x, c64[size_t(k)], hint, round))) return true;
+                    *why += " constant " + std::to_string(c64[size_t(k)]) + " hint " + std::to_string(hint) + " mode " + std::to_string(round);
+                    return false;
+                }
+                return fail(0);
+            case Fam::Thresh:
+                if constexpr (std::is_same_v<S, D>) {
+                    S c[4] = {};
+                    for (int i = 0; i < 4; ++i) c[i] = value_at<S>(thr[size_t(i)].data(), nthr == 1 ? 0 : k);
+                    if (exact(ref::threshold<S>(thr_kind, thr_greater, x, c))) return true;
+                    *why += " threshold " + std::to_string(double(c[0])) + " value " + std::to_string(double(c[1])) + " upper " +
+                            std::to_string(double(c[2])) + " " + std::to_string(double(c[3])) + (thr_greater ? " greater" : " less");
                     return false;
                 }
                 return fail(0);
@@ -868,6 +1011,11 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
 // type (the shifts that still round, that fill with zeros, the saturated left shifts and the sign
 // or non-zero fills beyond them) or any factor in between; otherwise a small one.
 int pick_sf(const Model& m, std::mt19937_64& rng) {
+    if (m.fam == Fam::ExpLn) {  // the ends of the tabulated and saturating factors
+        static const std::vector<int> c = {INT_MIN, -100, -17, -16, -15, -14, -8, -7, -6, -3, -2, -1, 0,
+                                           1,       2,    3,   4,   5,   8,   9,  16, 17, 20, 100, INT_MAX};
+        return rng() % 2 ? c[rng() % c.size()] : int(rng() % 41) - 20;
+    }
     if (m.fam != Fam::Arith) return int(rng() % 9) - 3;
     static const std::vector<int> c8 = {INT_MIN, -100, -9, -8, -7, -1, 0, 1, 2, 7, 8, 9, 10, 100, INT_MAX};
     static const std::vector<int> c16 = {INT_MIN, -100, -33, -32, -31, -30, -29, -17, -16, -15, -14, -1,
@@ -1082,6 +1230,51 @@ struct Shape {
                         else if (m.consts) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k % m.consts) * m.es, size_t(m.es));
                     }
     }
+    // Thresholds and values: arrays that end right before an inaccessible page (one element each
+    // by value); two-sided thresholds in order (equal at times); a third of the colour elements
+    // equal to a threshold or value of their channel.
+    // MulC64f: the constants of the channels in an array that ends before an inaccessible page;
+    // halves, thirds, large and small magnitudes of both signs; any hint and rounding mode.
+    std::unique_ptr<Rows> c64_row;
+    if (m.fam == Fam::MulC64f) {
+        c64_row = std::make_unique<Rows>(8 * m.ns, 1, 8 * m.ns, -1);
+        const double picks[] = {0.5, 1.5, 2.5, -0.5, -2.5, 1.0, -1.0, 0.0, 1.0 / 3.0, 0.1, 0.3, 1e12, -1e12, 1e-3, 255.0 / 7, 65536.5};
+        for (int k = 0; k < m.ns; ++k) {
+            const double c = rng() % 2 ? picks[rng() % 16] : std::uniform_real_distribution<double>(-300.0, 300.0)(rng);
+            std::memcpy(c64_row->at(0) + 8 * k, &c, 8);
+        }
+        a.c64 = reinterpret_cast<const double*>(c64_row->at(0));
+        a.hint = std::array<int, 4>{HintQuick, HintPrecise, HintPrecise, 7}[rng() % 4];
+        a.round = std::array<int, 5>{0, 1, 2, 3, -1}[rng() % 5];
+    }
+    std::vector<std::unique_ptr<Rows>> thr_rows;
+    if (m.fam == Fam::Thresh) {
+        const int nthr = m.n.a == "C1" ? 1 : m.n.a == "C4" ? 4 : 3;
+        if (m.thr_side < 0) a.cmp = rng() % 2 ? CompareGreater : CompareLess;
+        for (int i = 0; i < m.thr_arrays; ++i) {
+            thr_rows.push_back(std::make_unique<Rows>(nthr * m.es, 1, nthr * m.es, -1));
+            a.arr[i] = thr_rows.back()->at(0);
+        }
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (int k = 0; k < nthr; ++k) {
+                T c[4];
+                for (T& v : c) v = draw<T, T>(rng, m);
+                if (m.thr == ref::Thr::Both) {
+                    for (int i : {0, 2})
+                        while (c[i] != c[i]) c[i] = draw<T, T>(rng, m);  // (a NaN bound is refused)
+                    if (rng() % 4 == 0) c[2] = c[0];
+                    if (!ref::thresholds_in_order(c[0], c[2])) std::swap(c[0], c[2]);
+                }
+                for (int i = 0; i < m.thr_arrays; ++i) std::memcpy(thr_rows[size_t(i)]->at(0) + k * m.es, &c[i], sizeof(T));
+            }
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    for (int k = 0; k < nthr; ++k)
+                        if (rng() % 3 == 0)
+                            std::memcpy(src.elem(x, y, k), thr_rows[rng() % thr_rows.size()]->at(0) + k * m.es, sizeof(T));
+        });
+    }
     for (auto& b : a.bits_v) b = u8(rng());
     if (bits_d && m.S == "32f") {
         const float t = float(int(rng() % 200) - 100) / 4;
@@ -1138,6 +1331,25 @@ struct Shape {
                 for (i64 x = 0; x < w; ++x)
                     for (i64 k = 0; k < (m.n.a == "AC4" ? 3 : m.ns); ++k)
                         if (value_at<T>(&src0[size_t(((y * w + x) * m.ns + k) * m.es)]) == T(0)) want_st = StatusDivByZeroWarning;
+        });
+    // The exponentials and logarithms warn with the first row that warns: a logarithm of 0 or
+    // of a negative element (16s: the row's first non-positive element decides, 32f: its last),
+    // a float exponential that overflows or underflows (the row's last such element).
+    if (m.fam == Fam::ExpLn)
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            const bool ln = m.n.stem == "Ln";
+            for (i64 y = 0; y < h && want_st == StatusOk; ++y)
+                for (i64 i = 0; i < w * m.ns; ++i) {
+                    const T v = value_at<T>(&src0[size_t((y * w * m.ns + i) * m.es)]);
+                    if (ln && (is_float<T> || want_st == StatusOk) && v <= T(0)) want_st = v == T(0) ? StatusLnZero : StatusLnNegative;
+                    if constexpr (is_float<T>)
+                        if (!ln && std::isfinite(v)) {
+                            const long double e = ref::exp_exact(v);
+                            if (e > (long double)std::numeric_limits<float>::max()) want_st = StatusResultOverflow;
+                            else if (e < (long double)std::numeric_limits<float>::min()) want_st = StatusResultUnderflow;
+                        }
+                }
         });
     static const bool trace = std::getenv("ZT_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "[ call     ] %s\n", ctx.str().c_str());
@@ -1229,7 +1441,8 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     const std::regex stems(
         "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
-        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC)_(?!.*AP4).*");
+        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
+        "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f)_(?!.*AP4).*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1306,6 +1519,8 @@ StatusCode code_of(char fault) {
         case 'M': return StatusBadRoundMode;
         case 'P': return StatusUnsupportedMode;
         case 'E': return StatusBadEpsilon;
+        case 'V': return StatusNullPointer;
+        case 'T': return StatusBadThresholdOrder;
         default: return StatusSizeOverflow;
     }
 }
@@ -1324,8 +1539,32 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         {'M', {[](Args& a) { a.round = 3; }, [](Args& a) { a.round = -1; }}},
         {'L', {[](Args& a) { a.w = 1LL << 62, a.h = 1; }, [](Args& a) { a.w = 1LL << 62, a.h = 2; }}},
     };
-    if (const auto it = fixed.find(fault); it != fixed.end()) return it->second;
     Set v;
+    if (m.fam == Fam::Thresh) {
+        // Only the operation 0 (less) and 4 (greater) are taken; the fixed sides take none.
+        if (fault == 'P' && m.thr_side < 0)
+            for (int op : {5, -1, 1, 2, 3, INT_MIN}) v.push_back([op](Args& a) { a.cmp = op; });
+        // One array null (the one-channel forms pass values).
+        if (fault == 'V' && m.n.a != "C1")
+            for (int i = 0; i < m.thr_arrays; ++i) v.push_back([i](Args& a) { a.arr[i] = nullptr; });
+        // Every lower threshold above its upper one, or that of the last thresholded channel only.
+        if (fault == 'T') {
+            static const std::array<u8, 32> ones = [] {
+                std::array<u8, 32> z;
+                z.fill(0x01);
+                return z;
+            }();
+            static std::map<int, std::array<u8, 32>> last;  // per layout and element size
+            const int nthr = m.n.a == "C1" ? 1 : 3;
+            auto& z = last[nthr * 16 + m.es];
+            z.fill(0);
+            std::fill(z.begin() + (nthr - 1) * m.es, z.begin() + nthr * m.es, u8(0x01));
+            v.push_back([](Args& a) { a.arr[0] = ones.data(); });
+            v.push_back([p = z.data()](Args& a) { a.arr[0] = p; });
+        }
+        if (fault == 'P' || fault == 'V' || fault == 'T') return v;
+    }
+    if (const auto it = fixed.find(fault); it != fixed.end()) return it->second;
     // In place, one-image forms pass no source pointer; two-image forms pass the source and the
     // source-destination image.
     const bool has_src = m.fam != Fam::Set && !(m.n.in_place && !m.two), has_src2 = m.two && !m.n.in_place;
@@ -1339,6 +1578,7 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             if (m.planar_d) v.push_back([n = m.nd](Args& a) { a.dp[n - 1] = nullptr; });
             if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
             if (m.fam == Fam::Reduce && m.n.stem == "MinMax") v.push_back([](Args& a) { a.r2 = nullptr; });
+            if (m.fam == Fam::MulC64f) v.push_back([](Args& a) { a.c64 = nullptr; });
             if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
             break;
         case 'S':
@@ -1413,9 +1653,16 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         }
         good.vals = base + 60000;
         good.off = 3;
+        // Thresholds and values all 0: equal bounds, taken by the two-sided forms.
+        static const std::array<u8, 32> zeros{};
+        for (auto& p : good.arr) p = zeros.data();
+        static const double ones[4] = {1.0, 1.0, 1.0, 1.0};
+        good.c64 = ones;
         std::string order = m.order;
         const i64 over = overflow_width(m);
         if (over == 0) order.erase(std::remove(order.begin(), order.end(), 'O'), order.end());
+        // A check no argument of the name can fail (a fixed operation, constants by value) has no rows.
+        order.erase(std::remove_if(order.begin(), order.end(), [&](char c) { return c != 'O' && variants(m, c, over).empty(); }), order.end());
         // The valid call succeeds (the arena's values may make a root or a division warn); so
         // does one with every step 0 (each row the first one again) in the forms that test no
         // step, at every scale factor.
@@ -1487,7 +1734,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
