@@ -52,8 +52,10 @@
 #include "reference/explog.h"
 #include "reference/logic.h"
 #include "reference/mulc64f.h"
+#include "reference/norm.h"
 #include "reference/stats.h"
 #include "reference/threshold.h"
+#include "support/by_name.h"
 #include "support/image.h"
 #include "support/names.h"
 #include "support/rows.h"
@@ -76,7 +78,7 @@ struct Name {
 
 std::optional<Name> parse(const std::string& listed) {
     // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal.
-    static const std::regex joined_stem("^zoti(Div|Threshold)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal)_");
+    static const std::regex joined_stem("^zoti(Div|Threshold|Norm|NormDiff|NormRel)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2)_");
     const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
         "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
@@ -112,7 +114,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -132,6 +134,8 @@ struct Model {
     ref::Thr thr = ref::Thr::Clamp;  // Thresh: clamp, replace or two-sided
     int thr_side = -1;  // Thresh: 4 greater, 0 less, -1 the operation argument
     int thr_arrays = 0;  // Thresh: the threshold and value arguments (1, 2 or 4)
+    ref::NormKind norm = ref::NormKind::Inf;  // Norm: the measure
+    bool norm_rel = false;                    // Norm: relative to the second image
     std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
     std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
                         // B bit offset, O row size
@@ -261,6 +265,8 @@ std::string check_order(const Model& m) {
         case Fam::Every:
             order = "NZSO";
             break;
+        case Fam::Norm:  // the 16u forms test the steps before the size; rows of 2^31 bytes are refused
+            return m.S == "16u" ? "NSWHO" : "NWHSO";
         case Fam::Premul:  // (no step test, no row-size refusal)
             return "NWH";
         case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
@@ -292,7 +298,9 @@ std::optional<Model> model_of(const Name& n) {
         {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce},
         {"Threshold", Fam::Thresh}, {"ThresholdGT", Fam::Thresh}, {"ThresholdLT", Fam::Thresh}, {"ThresholdVal", Fam::Thresh},
         {"ThresholdGTVal", Fam::Thresh}, {"ThresholdLTVal", Fam::Thresh}, {"ThresholdLTValGTVal", Fam::Thresh},
-        {"Exp", Fam::ExpLn}, {"Ln", Fam::ExpLn}, {"MulC64f", Fam::MulC64f}};
+        {"Exp", Fam::ExpLn}, {"Ln", Fam::ExpLn}, {"MulC64f", Fam::MulC64f},
+        {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
+        {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -331,6 +339,12 @@ std::optional<Model> model_of(const Name& n) {
         m.D = "8u", m.ed = 1, m.nd = 1;
     }
     m.larger = n.stem == "MaxEvery";
+    if (m.fam == Fam::Norm) {
+        const std::string k = n.stem.substr(n.stem.size() - 2);
+        m.norm = k == "L1" ? ref::NormKind::L1 : k == "L2" ? ref::NormKind::L2 : ref::NormKind::Inf;
+        m.two = n.stem.rfind("NormDiff", 0) == 0 || n.stem.rfind("NormRel", 0) == 0;
+        m.norm_rel = n.stem.rfind("NormRel", 0) == 0;
+    }
     if (m.fam == Fam::Thresh) {
         const std::string q = n.stem.substr(9);  // after "Threshold"
         m.thr = q == "LTValGTVal" ? ref::Thr::Both : q.find("Val") != std::string::npos ? ref::Thr::Value : ref::Thr::Clamp;
@@ -353,6 +367,7 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Thresh: m.group = "threshold"; break;
         case Fam::ExpLn: m.group = "explog"; break;
         case Fam::MulC64f: m.group = "muldiv"; break;
+        case Fam::Norm: m.group = "norm"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -439,16 +454,6 @@ T value_at(const void* p, int i = 0) {
     T v;
     std::memcpy(&v, static_cast<const u8*>(p) + i * sizeof(T), sizeof(T));
     return v;
-}
-
-// The shared library, found as the test is linked against it (one named reference keeps that link).
-void* library() {
-    static void* const h = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&zotiGetLibVersion), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    return h;
 }
 
 // The forms whose arguments are leading arguments, then the destination, its step and the size,
@@ -560,9 +565,21 @@ Call thresh_call(const Model& m, void* f) {
 }
 
 Call make_call(const Model& m) {
-    void* f = dlsym(library(), m.n.full.c_str());
+    void* f = zt::by_name<void*>(m.n.full);
     if (!f) return {};
     if (m.fam == Fam::Thresh) return thresh_call(m, f);
+    if (m.fam == Fam::Norm) {  // the result (one double a channel) at d; 32f L1 and L2 take the hint
+        using R = StatusCode;
+        using VS = const void*;
+        const bool hint = m.S == "32f" && m.norm != ref::NormKind::Inf;
+        if (m.two && hint)
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, void*, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d, a.hint); };
+        if (m.two)
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, void*)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d); };
+        if (hint)
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, void*, int)>(f)(a.s, int(a.ss), size32(a), a.d, a.hint); };
+        return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, void*)>(f)(a.s, int(a.ss), size32(a), a.d); };
+    }
     if (m.fam == Fam::ExpLn) {
         if (m.n.sfs) return image_call<int>(f, m.n.in_place, [](const Args& a) { return std::tuple<int>(a.sf); });
         return image_call<>(f, m.n.in_place, [](const Args&) { return std::tuple<>(); });
@@ -714,6 +731,8 @@ template <class S, class D>
 S draw(std::mt19937_64& rng, const Model& m) {
     const Fam fam = m.fam;
     const bool unary = fam == Fam::Arith && (m.arith == ref::Arith::Abs || m.arith == ref::Arith::Sqr || m.arith == ref::Arith::Sqrt);
+    if constexpr (is_float<S>)
+        if (fam == Fam::Norm) return S(double(std::uniform_int_distribution<int>(-4000, 4000)(rng)) / 4);  // no overflow, no NaN
     if (fam == Fam::ExpLn) {  // mostly where the results do not saturate
         if constexpr (!is_float<S>) {
             if (rng() % 2) return S(std::is_signed_v<S> ? int(rng() % 61) - 30 : int(rng() % 30));
@@ -1151,9 +1170,77 @@ struct Shape {
     return ::testing::AssertionSuccess();
 }
 
+// The norms: one call over guarded sources (at times a channel of the second image all 0, so that
+// a relative norm meets its zero reference), the results in an array that ends at an inaccessible
+// page, against the per-channel rule.
+::testing::AssertionResult run_norm(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    const Model& m = e.m;
+    const i64 w = sh.w, h = sh.h;
+    auto side = [&](int extra) {
+        return std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + extra : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
+    };
+    const auto src = side(0), src2 = side(3);
+    fill_source(m, *src, rng);
+    fill_source(m, *src2, rng);
+    for (int k = 0; k < m.ns; ++k)
+        if (rng() % 8 == 0)
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x) {
+                    std::memset(src2->elem(x, y, k), 0, size_t(m.es));
+                    if (rng() % 2) std::memset(src->elem(x, y, k), 0, size_t(m.es));
+                }
+    Rows out(m.ns * 8, 1, m.ns * 8, -1);
+    Args a;
+    a.w = w, a.h = h;
+    a.s = src->elem(0, 0, 0), a.ss = src->step();
+    a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
+    a.d = out.at(0);
+    a.hint = std::array<int, 4>{HintPrecise, HintPrecise, HintQuick, 1}[rng() % 4];
+    const auto src0 = src->snapshot(), src20 = src2->snapshot();
+    std::ostringstream ctx;
+    ctx << m.n.full << " " << w << "x" << h << " steps " << a.ss << "/" << a.ss2 << " hint " << a.hint;
+    const StatusCode status = e.call(a);
+    if (!src->guards_intact() || !src2->guards_intact() || !out.guards_intact() || src->snapshot() != src0 || src2->snapshot() != src20)
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or a source changed";
+    bool zero_ref = false;
+    std::string why;
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (int k = 0; k < m.ns && why.empty(); ++k) {
+            ref::NormSums sums;
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x) sums.add(value_at<T>(src->elem(x, y, k)), value_at<T>(src2->elem(x, y, k)), m.two);
+            const double got = value_at<double>(out.at(0), k);
+            long double want, bound = 0;
+            if constexpr (is_float<T>) {
+                const long double d = m.norm == ref::NormKind::Inf ? sums.rinf : m.norm == ref::NormKind::L1 ? sums.rl1 : sums.rl2;
+                const long double n = m.norm == ref::NormKind::Inf ? sums.inf : m.norm == ref::NormKind::L1 ? sums.l1 : sums.l2;
+                if (m.norm_rel && d == 0) {
+                    zero_ref = true;
+                    want = n == 0 ? NAN : INFINITY;
+                } else {
+                    want = ref::float_norm(sums, m.norm, m.two, m.norm_rel, m.ns, a.hint == HintPrecise, &bound);
+                }
+            } else {
+                want = ref::int_norm(sums, m.norm, m.norm_rel, &zero_ref);
+                // The root of a double quotient: within a unit of its last place.
+                if (m.norm_rel && m.norm == ref::NormKind::L2) bound = std::ldexp(want, -52);
+            }
+            const bool ok = std::isnan(want) ? std::isnan(got) : std::isinf(want) ? got == double(want) : std::fabs((long double)got - want) <= bound;
+            if (!ok) why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(double(want)) +
+                           " bound " + std::to_string(double(bound));
+        }
+    });
+    if (!why.empty()) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
+    const StatusCode want_st = zero_ref ? StatusDivByZeroWarning : StatusOk;
+    if (status != want_st) return ::testing::AssertionFailure() << ctx.str() << ": status " << status << ", not " << want_st;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult run_one(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
     if (m.fam == Fam::Reduce) return run_reduce(e, sh, rng);
+    if (m.fam == Fam::Norm) return run_norm(e, sh, rng);
     const i64 w = sh.w, h = sh.h;
     const bool bits_s = m.fam == Fam::BinToGray, bits_d = m.fam == Fam::GrayToBin;
     const int c = (m.chan_s || m.chan_d) ? int(rng() % (m.chan_s ? m.ns : m.nd)) : 0;
@@ -1442,7 +1529,8 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
-        "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f)_(?!.*AP4).*");
+        "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2)_(?!.*AP4).*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1581,13 +1669,16 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             if (m.fam == Fam::MulC64f) v.push_back([](Args& a) { a.c64 = nullptr; });
             if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
             break;
-        case 'S':
+        case 'S': {
+            const bool has_dst_step = m.fam != Fam::Norm;  // a norm writes one result a channel
             if (has_src) v.push_back([](Args& a) { a.ss = 0; });
             if (has_src2) v.push_back([](Args& a) { a.ss2 = 0; });
-            v.push_back([](Args& a) { a.ds = 0; });
+            if (has_dst_step) v.push_back([](Args& a) { a.ds = 0; });
             if (has_src) v.push_back([](Args& a) { a.ss = -1; });
-            v.push_back([](Args& a) { a.ds = -64; });
+            if (has_dst_step) v.push_back([](Args& a) { a.ds = -64; });
+            if (has_src2 && !has_dst_step) v.push_back([](Args& a) { a.ss2 = -64; });
             break;
+        }
         case 'O':
             v.push_back([over](Args& a) { a.w = over, a.h = 1; });
             v.push_back([over](Args& a) { a.w = over, a.h = 2; });
@@ -1734,7 +1825,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
