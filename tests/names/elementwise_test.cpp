@@ -114,7 +114,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -267,6 +267,12 @@ std::string check_order(const Model& m) {
             break;
         case Fam::Norm:  // the 16u forms test the steps before the size; rows of 2^31 bytes are refused
             return m.S == "16u" ? "NSWHO" : "NWHSO";
+        case Fam::Indx:  // no step test
+            return "NWH";
+        case Fam::Count:  // then a lower bound above its upper one
+            return "NSWHG";
+        case Fam::Dot:  // a step of 0 is refused as a bad size, a negative one taken
+            return "NWHQ";
         case Fam::Premul:  // (no step test, no row-size refusal)
             return "NWH";
         case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
@@ -300,7 +306,8 @@ std::optional<Model> model_of(const Name& n) {
         {"ThresholdGTVal", Fam::Thresh}, {"ThresholdLTVal", Fam::Thresh}, {"ThresholdLTValGTVal", Fam::Thresh},
         {"Exp", Fam::ExpLn}, {"Ln", Fam::ExpLn}, {"MulC64f", Fam::MulC64f},
         {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
-        {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm}};
+        {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
+        {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -339,6 +346,7 @@ std::optional<Model> model_of(const Name& n) {
         m.D = "8u", m.ed = 1, m.nd = 1;
     }
     m.larger = n.stem == "MaxEvery";
+    if (m.fam == Fam::Dot) m.two = true, m.D = "64f", m.ed = 8;  // one double a channel
     if (m.fam == Fam::Norm) {
         const std::string k = n.stem.substr(n.stem.size() - 2);
         m.norm = k == "L1" ? ref::NormKind::L1 : k == "L2" ? ref::NormKind::L2 : ref::NormKind::Inf;
@@ -368,6 +376,9 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::ExpLn: m.group = "explog"; break;
         case Fam::MulC64f: m.group = "muldiv"; break;
         case Fam::Norm: m.group = "norm"; break;
+        case Fam::Indx:
+        case Fam::Count:
+        case Fam::Dot: m.group = "reduce"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -420,7 +431,8 @@ struct Args {
     i64 w = 0, h = 0;
     const void* sp[4] = {};
     void* dp[4] = {};
-    void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d
+    void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d; Indx: the columns
+    void* r3 = nullptr;  // Indx: the rows
     const void* m = nullptr;
     i64 ms = 0;
     const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
@@ -568,6 +580,30 @@ Call make_call(const Model& m) {
     void* f = zt::by_name<void*>(m.n.full);
     if (!f) return {};
     if (m.fam == Fam::Thresh) return thresh_call(m, f);
+    if (m.fam == Fam::Indx)
+        return [f](const Args& a) {
+            return reinterpret_cast<StatusCode (*)(const void*, int, ImageSize, void*, void*, void*)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2, a.r3);
+        };
+    if (m.fam == Fam::Dot)
+        return [f](const Args& a) {
+            return reinterpret_cast<StatusCode (*)(const void*, int, const void*, int, ImageSize, void*)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d);
+        };
+    if (m.fam == Fam::Count) {  // the bounds by value (one channel) or as arrays, after the counts
+        Call c;
+        auto with_elem = [&](auto e) {
+            using E = decltype(e);
+            c = [f](const Args& a) {
+                auto get = [&](int i) -> E {
+                    if constexpr (std::is_pointer_v<E>) return a.arr[i];
+                    else return value_at<E>(a.arr[i]);
+                };
+                return reinterpret_cast<StatusCode (*)(const void*, int, ImageSize, void*, E, E)>(f)(a.s, int(a.ss), size32(a), a.d, get(0), get(1));
+            };
+        };
+        if (m.n.a == "C1") with_type(m.S, with_elem);
+        else with_elem(static_cast<const void*>(nullptr));
+        return c;
+    }
     if (m.fam == Fam::Norm) {  // the result (one double a channel) at d; 32f L1 and L2 take the hint
         using R = StatusCode;
         using VS = const void*;
@@ -733,6 +769,7 @@ S draw(std::mt19937_64& rng, const Model& m) {
     const bool unary = fam == Fam::Arith && (m.arith == ref::Arith::Abs || m.arith == ref::Arith::Sqr || m.arith == ref::Arith::Sqrt);
     if constexpr (is_float<S>)
         if (fam == Fam::Norm) return S(double(std::uniform_int_distribution<int>(-4000, 4000)(rng)) / 4);  // no overflow, no NaN
+    if (fam == Fam::Indx && rng() % 2) return S(10 + 5 * int(rng() % 7));  // ties across rows and columns
     if (fam == Fam::ExpLn) {  // mostly where the results do not saturate
         if constexpr (!is_float<S>) {
             if (rng() % 2) return S(std::is_signed_v<S> ? int(rng() % 61) - 30 : int(rng() % 30));
@@ -768,7 +805,7 @@ S draw(std::mt19937_64& rng, const Model& m) {
                 return v;
             }
         }
-        if ((fam == Fam::Every || fam == Fam::Thresh) && rng() % 3 == 0) {
+        if ((fam == Fam::Every || fam == Fam::Thresh || fam == Fam::Count) && rng() % 3 == 0) {
             const S odd[] = {S(0), -S(0), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
                              -std::numeric_limits<S>::infinity(), S(1)};
             return odd[rng() % 6];
@@ -1237,9 +1274,104 @@ struct Shape {
     return ::testing::AssertionSuccess();
 }
 
+// The extrema with their positions, the counts in a range and the dot products: one call over
+// guarded sources (rows walked upward at times where no positive step is required), the results in
+// arrays that end at an inaccessible page, against the per-channel rule; AC4 reports the colour
+// channels only.
+::testing::AssertionResult run_stat(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    const Model& m = e.m;
+    const i64 w = sh.w, h = sh.h;
+    const int nres = m.n.a == "AC4" ? 3 : m.ns;
+    auto side = [&](int extra) {
+        return std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + extra : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
+    };
+    const auto src = side(0);
+    const auto src2 = m.two ? side(3) : nullptr;
+    fill_source(m, *src, rng);
+    if (src2) fill_source(m, *src2, rng);
+    const int rb = m.fam == Fam::Indx ? m.es : m.fam == Fam::Count ? 4 : 8;  // bytes of one result
+    Rows r1(nres * rb, 1, nres * rb, -1), r2(nres * 4, 1, nres * 4, -1), r3(nres * 4, 1, nres * 4, -1);
+    Rows lower(nres * m.es, 1, nres * m.es, -1), upper(nres * m.es, 1, nres * m.es, -1);
+    Args a;
+    a.w = w, a.h = h;
+    a.s = src->elem(0, 0, 0), a.ss = src->step();
+    if (src2) a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
+    a.d = r1.at(0), a.r2 = r2.at(0), a.r3 = r3.at(0);
+    a.arr[0] = lower.at(0), a.arr[1] = upper.at(0);
+    if (m.fam == Fam::Count)  // bounds in order, equal at times
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (int k = 0; k < nres; ++k) {
+                T b[2] = {draw<T, T>(rng, m), draw<T, T>(rng, m)};
+                for (T& v : b)
+                    while (v != v) v = draw<T, T>(rng, m);
+                if (rng() % 4 == 0) b[1] = b[0];
+                if (b[1] < b[0]) std::swap(b[0], b[1]);
+                std::memcpy(lower.at(0) + k * m.es, &b[0], sizeof(T));
+                std::memcpy(upper.at(0) + k * m.es, &b[1], sizeof(T));
+            }
+        });
+    const bool upward = m.fam != Fam::Count && h > 1 && rng() % 4 == 0;
+    if (upward) {
+        a.s = src->elem(0, h - 1, 0), a.ss = -a.ss;
+        if (src2) a.s2 = src2->elem(0, h - 1, 0), a.ss2 = -a.ss2;
+    }
+    const auto src0 = src->snapshot();
+    const auto src20 = src2 ? src2->snapshot() : std::vector<u8>();
+    std::ostringstream ctx;
+    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " steps " << a.ss << "/" << a.ss2;
+    const StatusCode status = e.call(a);
+    if (status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << status;
+    if (!src->guards_intact() || (src2 && !src2->guards_intact()) || !r1.guards_intact() || !r2.guards_intact() || !r3.guards_intact() ||
+        src->snapshot() != src0 || (src2 && src2->snapshot() != src20))
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or a source changed";
+    std::string why;
+    // Row y of the call is memory row y, or h - 1 - y when walked upward.
+    auto at = [&](Side& sd, i64 x, i64 y, int k) { return sd.elem(x, upward ? h - 1 - y : y, k); };
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (int k = 0; k < nres && why.empty(); ++k) {
+            if (m.fam == Fam::Indx) {
+                const bool low = m.n.stem == "MinIndx";
+                ref::Extremum ex;
+                for (i64 y = 0; y < h; ++y)
+                    for (i64 x = 0; x < w; ++x) ex.add(low, double(value_at<T>(at(*src, x, y, k))), x, y);
+                const double v = double(value_at<T>(r1.at(0), k));
+                const int gx = value_at<int>(r2.at(0), k), gy = value_at<int>(r3.at(0), k);
+                if (v != ex.v || gx != ex.x || gy != ex.y)
+                    why = "channel " + std::to_string(k) + " got " + std::to_string(v) + " at " + std::to_string(gx) + "," + std::to_string(gy) +
+                          " want " + std::to_string(ex.v) + " at " + std::to_string(ex.x) + "," + std::to_string(ex.y);
+            } else if (m.fam == Fam::Count) {
+                const long double lo = (long double)value_at<T>(lower.at(0), k), hi = (long double)value_at<T>(upper.at(0), k);
+                long long want = 0;
+                for (i64 y = 0; y < h; ++y)
+                    for (i64 x = 0; x < w; ++x) want += ref::in_range((long double)value_at<T>(src->elem(x, y, k)), lo, hi);
+                const int got = value_at<int>(r1.at(0), k);
+                if (got != want)
+                    why = "channel " + std::to_string(k) + " [" + std::to_string(double(lo)) + ", " + std::to_string(double(hi)) + "] got " +
+                          std::to_string(got) + " want " + std::to_string(want);
+            } else {
+                ref::Dot dot;
+                for (i64 y = 0; y < h; ++y)
+                    for (i64 x = 0; x < w; ++x) dot.add((long double)value_at<T>(at(*src, x, y, k)), (long double)value_at<T>(at(*src2, x, y, k)));
+                const double got = value_at<double>(r1.at(0), k);
+                const long double bound = dot.bound(m.es <= 2);
+                // An exact sum is the double nearest to it.
+                const bool ok = m.es <= 2 ? got == double(dot.sum) : std::fabs((long double)got - dot.sum) <= bound;
+                if (!ok)
+                    why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(double(dot.sum)) + " bound " +
+                          std::to_string(double(bound));
+            }
+        }
+    });
+    if (!why.empty()) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult run_one(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
     if (m.fam == Fam::Reduce) return run_reduce(e, sh, rng);
+    if (m.fam == Fam::Indx || m.fam == Fam::Count || m.fam == Fam::Dot) return run_stat(e, sh, rng);
     if (m.fam == Fam::Norm) return run_norm(e, sh, rng);
     const i64 w = sh.w, h = sh.h;
     const bool bits_s = m.fam == Fam::BinToGray, bits_d = m.fam == Fam::GrayToBin;
@@ -1530,7 +1662,7 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
-        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2)_(?!.*AP4).*");
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd)_(?!.*AP4).*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1609,6 +1741,8 @@ StatusCode code_of(char fault) {
         case 'E': return StatusBadEpsilon;
         case 'V': return StatusNullPointer;
         case 'T': return StatusBadThresholdOrder;
+        case 'G': return StatusBadRange;
+        case 'Q': return StatusBadSize;
         default: return StatusSizeOverflow;
     }
 }
@@ -1652,6 +1786,26 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         }
         if (fault == 'P' || fault == 'V' || fault == 'T') return v;
     }
+    if (m.fam == Fam::Count && fault == 'G') {  // every lower bound above its upper one, or the last only
+        static const std::array<u8, 32> ones = [] {
+            std::array<u8, 32> z;
+            z.fill(0x01);
+            return z;
+        }();
+        static std::map<int, std::array<u8, 32>> last;
+        const int nres = m.n.a == "C1" ? 1 : 3;
+        auto& z = last[nres * 16 + m.es];
+        z.fill(0);
+        std::fill(z.begin() + (nres - 1) * m.es, z.begin() + nres * m.es, u8(0x01));
+        v.push_back([](Args& a) { a.arr[0] = ones.data(); });
+        v.push_back([p = z.data()](Args& a) { a.arr[0] = p; });
+        return v;
+    }
+    if (m.fam == Fam::Dot && fault == 'Q') {
+        v.push_back([](Args& a) { a.ss = 0; });
+        v.push_back([](Args& a) { a.ss2 = 0; });
+        return v;
+    }
     if (const auto it = fixed.find(fault); it != fixed.end()) return it->second;
     // In place, one-image forms pass no source pointer; two-image forms pass the source and the
     // source-destination image.
@@ -1667,10 +1821,12 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
             if (m.fam == Fam::Reduce && m.n.stem == "MinMax") v.push_back([](Args& a) { a.r2 = nullptr; });
             if (m.fam == Fam::MulC64f) v.push_back([](Args& a) { a.c64 = nullptr; });
+            if (m.fam == Fam::Indx) v.push_back([](Args& a) { a.r2 = nullptr; }), v.push_back([](Args& a) { a.r3 = nullptr; });
+            if (m.fam == Fam::Count && m.n.a != "C1") v.push_back([](Args& a) { a.arr[0] = nullptr; }), v.push_back([](Args& a) { a.arr[1] = nullptr; });
             if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
             break;
         case 'S': {
-            const bool has_dst_step = m.fam != Fam::Norm;  // a norm writes one result a channel
+            const bool has_dst_step = m.fam != Fam::Norm && m.fam != Fam::Count;  // these write one result a channel
             if (has_src) v.push_back([](Args& a) { a.ss = 0; });
             if (has_src2) v.push_back([](Args& a) { a.ss2 = 0; });
             if (has_dst_step) v.push_back([](Args& a) { a.ds = 0; });
@@ -1734,6 +1890,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         good.s = base;
         good.s2 = base + 8192;
         good.r2 = base + 20480;
+        good.r3 = base + 24576;
         good.d = m.n.in_place && !m.two ? base : base + 16384;
         good.ss = good.ss2 = good.ds = 256;
         good.m = base + 32768;
@@ -1760,7 +1917,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         {
             Args a = good;
             ASSERT_LE(StatusOk, e.call(a)) << m.n.full;
-            if (order.find('S') == std::string::npos) {
+            if (order.find('S') == std::string::npos && order.find('Q') == std::string::npos) {
                 a.ss = a.ss2 = a.ds = a.ms = 0;
                 for (int sf : {INT_MIN, 0, INT_MAX}) {
                     a.sf = sf;
@@ -1825,7 +1982,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace
