@@ -81,7 +81,7 @@ std::optional<Name> parse(const std::string& listed) {
     static const std::regex joined_stem("^zoti(Div|Threshold|Norm|NormDiff|NormRel)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2)_");
     const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
-        "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
+        "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|32u|32s|32f|64f");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<Name> parse(const std::string& listed) {
     return n;
 }
 
-int channels_of(const std::string& tok) { return tok == "AC4" ? 4 : tok[1] - '0'; }
+int channels_of(const std::string& tok) { return tok == "AC4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
 int bytes_of(const std::string& t) {
     if (t == "1u") return 1;
     return std::stoi(t) / 8;
@@ -114,7 +114,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -136,6 +136,7 @@ struct Model {
     int thr_arrays = 0;  // Thresh: the threshold and value arguments (1, 2 or 4)
     ref::NormKind norm = ref::NormKind::Inf;  // Norm: the measure
     bool norm_rel = false;                    // Norm: relative to the second image
+    bool acomp_c = false;                     // AComp: two constant alphas (AlphaCompC)
     std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
     std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
                         // B bit offset, O row size
@@ -159,7 +160,7 @@ std::array<int, 4> Model::map_for(int c) const {
         for (int k = 0; k < nd && k < ns; ++k) m[k] = set ? VALUE : k;
         // Alpha of an AC4 destination, except where premultiplying writes it (the source's alpha,
         // or the constant).
-        if ((n.a == "AC4" || n.b == "AC4") && fam != Fam::Premul) m[3] = KEEP;
+        if ((n.a == "AC4" || n.b == "AC4") && fam != Fam::Premul && !(fam == Fam::AComp && !acomp_c)) m[3] = KEEP;
     }
     return m;
 }
@@ -204,6 +205,7 @@ std::string check_order(const Model& m) {
         case Fam::Thresh:
         case Fam::ExpLn:
         case Fam::MulC64f:
+        case Fam::AComp:
             // These families' rows in the family table state their check order (checks.tsv); the
             // test takes it from there, so the table is the one place it is written. A name of
             // these families without one fails the test (empty order).
@@ -211,6 +213,11 @@ std::string check_order(const Model& m) {
                 std::string order = table_order(n.full);
                 const size_t v = order.find('V');
                 return v == std::string::npos ? "" : order.insert(v + 1, "T");
+            }
+            if (m.fam == Fam::AComp) {  // the mode is the alpha code, refused above 11
+                std::string order = table_order(n.full);
+                std::replace(order.begin(), order.end(), 'P', 'A');
+                return order;
             }
             return table_order(n.full);
         default:
@@ -307,7 +314,8 @@ std::optional<Model> model_of(const Name& n) {
         {"Exp", Fam::ExpLn}, {"Ln", Fam::ExpLn}, {"MulC64f", Fam::MulC64f},
         {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
         {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
-        {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot}};
+        {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
+        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -347,6 +355,7 @@ std::optional<Model> model_of(const Name& n) {
     }
     m.larger = n.stem == "MaxEvery";
     if (m.fam == Fam::Dot) m.two = true, m.D = "64f", m.ed = 8;  // one double a channel
+    if (m.fam == Fam::AComp) m.two = true, m.acomp_c = n.stem == "AlphaCompC";
     if (m.fam == Fam::Norm) {
         const std::string k = n.stem.substr(n.stem.size() - 2);
         m.norm = k == "L1" ? ref::NormKind::L1 : k == "L2" ? ref::NormKind::L2 : ref::NormKind::Inf;
@@ -379,6 +388,7 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Indx:
         case Fam::Count:
         case Fam::Dot: m.group = "reduce"; break;
+        case Fam::AComp: m.group = "alpha"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -580,6 +590,35 @@ Call make_call(const Model& m) {
     void* f = zt::by_name<void*>(m.n.full);
     if (!f) return {};
     if (m.fam == Fam::Thresh) return thresh_call(m, f);
+    if (m.fam == Fam::AComp) {  // the alpha code last; AlphaCompC: each source's alpha after it
+        using VS = const void*;
+        using VD = void*;
+        using R = StatusCode;
+        const bool ip = m.n.in_place;
+        if (!m.acomp_c) {
+            if (ip) return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.cmp); };
+            return [f](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), a.d, int(a.ds), size32(a), a.cmp);
+            };
+        }
+        Call c;
+        auto with_alpha = [&](auto t) {  // 8u and 16u take their alphas as int
+            using A = decltype(t);
+            if (ip)
+                c = [f](const Args& a) {
+                    return reinterpret_cast<R (*)(VS, int, A, VD, int, A, ImageSize, int)>(f)(a.s, int(a.ss), value_at<A>(a.arr[0]), a.d, int(a.ds),
+                                                                                            value_at<A>(a.arr[1]), size32(a), a.cmp);
+                };
+            else
+                c = [f](const Args& a) {
+                    return reinterpret_cast<R (*)(VS, int, A, VS, int, A, VD, int, ImageSize, int)>(f)(
+                        a.s, int(a.ss), value_at<A>(a.arr[0]), a.s2, int(a.ss2), value_at<A>(a.arr[1]), a.d, int(a.ds), size32(a), a.cmp);
+                };
+        };
+        if (m.S == "8u" || m.S == "16u") with_alpha(int{});
+        else with_type(m.S, with_alpha);
+        return c;
+    }
     if (m.fam == Fam::Indx)
         return [f](const Args& a) {
             return reinterpret_cast<StatusCode (*)(const void*, int, ImageSize, void*, void*, void*)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2, a.r3);
@@ -770,6 +809,14 @@ S draw(std::mt19937_64& rng, const Model& m) {
     if constexpr (is_float<S>)
         if (fam == Fam::Norm) return S(double(std::uniform_int_distribution<int>(-4000, 4000)(rng)) / 4);  // no overflow, no NaN
     if (fam == Fam::Indx && rng() % 2) return S(10 + 5 * int(rng() % 7));  // ties across rows and columns
+    if (fam == Fam::AComp) {  // colours and alphas in [0, full scale], the ends biased in
+        const double f = is_float<S> ? 1.0 : double(std::numeric_limits<S>::max());
+        const int k = int(rng() % 8);
+        if (k == 0) return S(0);
+        if (k == 1) return S(f);
+        if constexpr (is_float<S>) return S(std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+        else return S(std::uniform_real_distribution<double>(0.0, f)(rng));
+    }
     if (fam == Fam::ExpLn) {  // mostly where the results do not saturate
         if constexpr (!is_float<S>) {
             if (rng() % 2) return S(std::is_signed_v<S> ? int(rng() % 61) - 30 : int(rng() % 30));
@@ -849,6 +896,9 @@ Check typed_check(const Model& m, const Args& a) {
     const ref::Thr thr_kind = m.thr;
     const bool thr_greater = m.thr_side == 4 || (m.thr_side < 0 && a.cmp == 4);
     const bool ln = m.n.stem == "Ln";
+    const bool acomp_c = m.acomp_c, m_ac1 = m.n.a == "AC1";
+    std::array<u8, 16> alphas{};
+    if (m.fam == Fam::AComp && acomp_c) std::memcpy(alphas.data(), a.arr[0], size_t(m.es)), std::memcpy(alphas.data() + 8, a.arr[1], size_t(m.es));
     std::array<double, 4> c64{};
     if (m.fam == Fam::MulC64f) std::memcpy(c64.data(), a.c64, sizeof(double) * size_t(m.ns));
     return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
@@ -923,6 +973,33 @@ Check typed_check(const Model& m, const Args& a) {
                     }
                     if (exact(all ? 255 : 0)) return true;
                     *why += " relation " + std::to_string(cmp) + " tolerance " + std::to_string(eps);
+                    return false;
+                }
+                return fail(0);
+            case Fam::AComp:
+                if constexpr (std::is_same_v<S, D>) {
+                    // The alphas: the constants, the pixels' fourth elements (AC4; the fourth
+                    // element itself takes the composite alpha), or the elements themselves (AC1).
+                    const bool ac1 = m_ac1;
+                    const long double f = is_float<S> ? 1.0L : (long double)std::numeric_limits<S>::max();
+                    const S y = value_at<S>(second);
+                    long double al, bl;
+                    int code = cmp;
+                    if (acomp_c) {
+                        al = (long double)value_at<S>(alphas.data(), 0), bl = (long double)value_at<S>(alphas.data() + 8, 0);
+                    } else if (ac1 || k == 3) {
+                        al = (long double)x, bl = (long double)y, code = 6 + cmp % 6;
+                    } else {
+                        al = (long double)value_at<S>(sp, 3 - k), bl = (long double)value_at<S>(second, 3 - k);
+                    }
+                    const long double want = ref::composite(code, (long double)x, al, (long double)y, bl, f, !is_float<S>);
+                    // Integers within one unit of the exact result; floats within 2^-20 of it and
+                    // of the magnitude of the full scale.
+                    const long double bound = is_float<S> ? std::ldexp(std::max(1.0L, std::fabs(want)), -20) : 1.0L;
+                    if (std::fabs((long double)got - want) < bound) return true;
+                    *why = "source " + std::to_string(double(x)) + " alpha " + std::to_string(double(al)) + " second " + std::to_string(double(y)) +
+                           " alpha " + std::to_string(double(bl)) + " code " + std::to_string(code) + " want " + std::to_string(double(want)) +
+                           " got " + std::to_string(double(got));
                     return false;
                 }
                 return fail(0);
@@ -1414,7 +1491,7 @@ struct Shape {
     if (m.two && m.n.in_place) fill_source(m, dst, rng);
     else fill_bytes(dst, rng);
     if (m.fam == Fam::Arith && m.arith == ref::Arith::Div) plant_ties(m, a.sf, src, src2 ? *src2 : dst, rng);
-    if (m.n.in_place && m.n.a == "AC4") {  // alpha as any bits (NaN patterns, negative zero): kept
+    if (m.n.in_place && m.n.a == "AC4" && !(m.fam == Fam::AComp && !m.acomp_c)) {  // alpha as any bits (NaN patterns, negative zero): kept
         Side& io = m.two ? dst : src;
         for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < w; ++x)
@@ -1465,6 +1542,22 @@ struct Shape {
         a.c64 = reinterpret_cast<const double*>(c64_row->at(0));
         a.hint = std::array<int, 4>{HintQuick, HintPrecise, HintPrecise, 7}[rng() % 4];
         a.round = std::array<int, 5>{0, 1, 2, 3, -1}[rng() % 5];
+    }
+    // Compositing: any alpha code; AlphaCompC's two alphas (8u and 16u as int).
+    std::array<u8, 16> alpha_buf{};
+    if (m.fam == Fam::AComp) {
+        a.cmp = int(rng() % 12);
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            const T a1 = draw<T, T>(rng, m), a2 = draw<T, T>(rng, m);
+            if (m.S == "8u" || m.S == "16u") {
+                const int i1 = int(a1), i2 = int(a2);
+                std::memcpy(alpha_buf.data(), &i1, 4), std::memcpy(alpha_buf.data() + 8, &i2, 4);
+            } else {
+                std::memcpy(alpha_buf.data(), &a1, sizeof(T)), std::memcpy(alpha_buf.data() + 8, &a2, sizeof(T));
+            }
+        });
+        a.arr[0] = alpha_buf.data(), a.arr[1] = alpha_buf.data() + 8;
     }
     std::vector<std::unique_ptr<Rows>> thr_rows;
     if (m.fam == Fam::Thresh) {
@@ -1662,7 +1755,7 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
         "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
         "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
-        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd)_(?!.*AP4).*");
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC)_(?!.*AP4).*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1742,6 +1835,7 @@ StatusCode code_of(char fault) {
         case 'V': return StatusNullPointer;
         case 'T': return StatusBadThresholdOrder;
         case 'G': return StatusBadRange;
+        case 'A': return StatusBadAlphaType;
         case 'Q': return StatusBadSize;
         default: return StatusSizeOverflow;
     }
@@ -1799,6 +1893,10 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         std::fill(z.begin() + (nres - 1) * m.es, z.begin() + nres * m.es, u8(0x01));
         v.push_back([](Args& a) { a.arr[0] = ones.data(); });
         v.push_back([p = z.data()](Args& a) { a.arr[0] = p; });
+        return v;
+    }
+    if (fault == 'A') {  // compared unsigned
+        for (int code : {12, 100, -1, INT_MIN}) v.push_back([code](Args& a) { a.cmp = code; });
         return v;
     }
     if (m.fam == Fam::Dot && fault == 'Q') {
