@@ -1841,6 +1841,22 @@ StatusCode code_of(char fault) {
     }
 }
 
+// Lower bounds (arr[0]) above the upper ones (arr[1] of the counts, arr[2] of the two-sided
+// thresholds, all 0 in the valid calls): in every channel, or in the last one only.
+std::vector<std::function<void(Args&)>> lower_above_upper(const Model& m) {
+    static const std::array<u8, 32> ones = [] {
+        std::array<u8, 32> z;
+        z.fill(0x01);
+        return z;
+    }();
+    static std::map<int, std::array<u8, 32>> last;  // per layout and element size
+    const int n = m.n.a == "C1" ? 1 : 3;
+    auto& z = last[n * 16 + m.es];
+    z.fill(0);
+    std::fill(z.begin() + (n - 1) * m.es, z.begin() + n * m.es, u8(0x01));
+    return {[](Args& a) { a.arr[0] = ones.data(); }, [p = z.data()](Args& a) { a.arr[0] = p; }};
+}
+
 // The ways to put one fault of a kind into valid arguments.
 std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64 over) {
     using Set = std::vector<std::function<void(Args&)>>;
@@ -1863,38 +1879,10 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         // One array null (the one-channel forms pass values).
         if (fault == 'V' && m.n.a != "C1")
             for (int i = 0; i < m.thr_arrays; ++i) v.push_back([i](Args& a) { a.arr[i] = nullptr; });
-        // Every lower threshold above its upper one, or that of the last thresholded channel only.
-        if (fault == 'T') {
-            static const std::array<u8, 32> ones = [] {
-                std::array<u8, 32> z;
-                z.fill(0x01);
-                return z;
-            }();
-            static std::map<int, std::array<u8, 32>> last;  // per layout and element size
-            const int nthr = m.n.a == "C1" ? 1 : 3;
-            auto& z = last[nthr * 16 + m.es];
-            z.fill(0);
-            std::fill(z.begin() + (nthr - 1) * m.es, z.begin() + nthr * m.es, u8(0x01));
-            v.push_back([](Args& a) { a.arr[0] = ones.data(); });
-            v.push_back([p = z.data()](Args& a) { a.arr[0] = p; });
-        }
-        if (fault == 'P' || fault == 'V' || fault == 'T') return v;
+        if (fault == 'T') return lower_above_upper(m);
+        if (fault == 'P' || fault == 'V') return v;
     }
-    if (m.fam == Fam::Count && fault == 'G') {  // every lower bound above its upper one, or the last only
-        static const std::array<u8, 32> ones = [] {
-            std::array<u8, 32> z;
-            z.fill(0x01);
-            return z;
-        }();
-        static std::map<int, std::array<u8, 32>> last;
-        const int nres = m.n.a == "C1" ? 1 : 3;
-        auto& z = last[nres * 16 + m.es];
-        z.fill(0);
-        std::fill(z.begin() + (nres - 1) * m.es, z.begin() + nres * m.es, u8(0x01));
-        v.push_back([](Args& a) { a.arr[0] = ones.data(); });
-        v.push_back([p = z.data()](Args& a) { a.arr[0] = p; });
-        return v;
-    }
+    if (m.fam == Fam::Count && fault == 'G') return lower_above_upper(m);
     if (fault == 'A') {  // compared unsigned
         for (int code : {12, 100, -1, INT_MIN}) v.push_back([code](Args& a) { a.cmp = code; });
         return v;
