@@ -1,12 +1,15 @@
 // Every element-wise name that the build exports (copies, fills, conversions; sums, differences,
 // products and quotients of images and constants, with the normalised products and the
 // rounding-mode divisions; absolute values, squares and roots; bitwise logic and shifts;
-// comparisons and per-pixel extrema of two images; premultiplication by alpha; and the sums,
-// means and extrema of an image, against a stated bound for floats), read from the build's list of built names and
+// comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
+// per-pixel or constant alphas; thresholds of every kind; exponentials, logarithms and products
+// with double constants; and the sums, means, extrema and their positions, counts in a range,
+// norms and dot products of images, against a stated bound for floats), read from the build's list of built names and
 // called through the shared library by its name: the test parses each name itself (stem, types,
 // layout, flags) and derives from that alone the call and the pixel rule; the order of the
 // argument checks is check_order(), which takes it from the family table's list of check orders
-// (checks.tsv) for the copies, fills, duplication and conversions, and from the name for the rest.
+// (checks.tsv) for the copies, fills, duplication, conversions, thresholds, exponentials,
+// logarithms, products with double constants and compositing, and from the name for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
