@@ -188,7 +188,7 @@ inline StatusCode position(const T* src, int step, ImageSize roi, T* pValue, int
     for (int c = 0; c < R; ++c) {
         const T* p = row_at(src, s64(step), op.row[c]) + c;
         s64 x = 0;
-        while (x < roi.width && !(p[x * C] == op.kept[c])) ++x;
+        while (x < roi.width && !(get(p, x * C) == op.kept[c])) ++x;  // (rows at any byte step)
         pValue[c] = op.kept[c];
         pX[c] = int(x < roi.width ? x : 0);  // a NaN extreme matches nothing
         pY[c] = int(op.row[c]);

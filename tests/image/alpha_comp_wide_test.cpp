@@ -5,7 +5,8 @@
 // (normalised: over c1 a1 + c2 a2 (1 - a1), in c1 a1 a2, out c1 a1 (1 - a2), atop
 // (c1 a1 + c2 (1 - a1)) a2, xor c1 a1 (1 - a2) + c2 a2 (1 - a1), plus c1 a1 + c2 a2; codes 6 to 11
 // on premultiplied colours), within one unit (32f: a relative 1e-6). Negative 16s and 32s alphas
-// count as 0. Values by hand, NaN through 32f, and the checks in their order.
+// count as 0. Values by hand and NaN through 32f. (Every form's checks and its result within one
+// unit over every width and layout: the name-driven harness, tests/names/elementwise_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -626,27 +627,6 @@ TEST(AlphaComp32f, ValuesByHandAndNaN) {
     float r;
     ASSERT_EQ(zotiAlphaCompC_32f_C1R(&q, 4, 1.0f, &q, 4, 1.0f, &r, 4, {1, 1}, 5), 0);
     EXPECT_EQ(r, 1.5f);
-}
-
-// Pointers, the size, the code compared unsigned; nothing written on failure.
-TYPED_TEST(AlphaCompWide, ChecksInOrder) {
-    using T = TypeParam;
-    using A = Api<T>;
-    T s[4] = {1, 2, 3, 4}, d[4] = {0, 0, 0, 0};
-    EXPECT_EQ(A::ac1(nullptr, 4, s, 4, d, 4, {0, 0}, 99), -8);
-    EXPECT_EQ(A::ac4(s, 4, s, 4, nullptr, 4, {0, 0}, 99), -8);
-    EXPECT_EQ(A::ac4i(s, 4, nullptr, 4, {1, 1}, 0), -8);
-    EXPECT_EQ(A::c1(s, 4, T(1), nullptr, 4, T(1), d, 4, {1, 1}, 0), -8);
-    EXPECT_EQ(A::c1i(nullptr, 4, T(1), d, 4, T(1), {1, 1}, 0), -8);
-    EXPECT_EQ(A::ac1(s, 4, s, 4, d, 4, {0, 1}, 99), -6);
-    EXPECT_EQ(A::ac4(s, 4, s, 4, d, 4, {1, 0}, 12), -6);
-    EXPECT_EQ(A::c1(s, 4, T(1), s, 4, T(1), d, 4, {-1, 1}, 12), -6);
-    EXPECT_EQ(A::ac1(s, 4, s, 4, d, 4, {1, 1}, 12), -50);
-    EXPECT_EQ(A::ac4(s, 4, s, 4, d, 4, {1, 1}, -1), -50);
-    EXPECT_EQ(A::ac4i(s, 4, d, 4, {1, 1}, 12), -50);
-    EXPECT_EQ(A::c1(s, 4, T(1), s, 4, T(1), d, 4, {1, 1}, 12), -50);
-    EXPECT_EQ(A::c1i(s, 4, T(1), d, 4, T(1), {1, 1}, -1), -50);
-    for (T v : d) EXPECT_EQ(v, T(0));
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
-// Counting pixels in a value range, every form: per-channel counts against an int64 count of
-// lo <= p <= hi over widths around every register size and several bound pairs, contiguous and
-// padded rows; 32f NaN pixels and bounds; AC4's alpha never counts; the checks in their order.
+// Counting pixels in a value range: what the name-driven harness (tests/names/elementwise_test.cpp)
+// does not do for it: 32f NaN pixels and NaN, infinite and signed-zero bounds, and AC4's alpha
+// taking every value, against an int64 count of lo <= p <= hi.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "support/by_name.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -18,22 +21,21 @@ enum Lay { C1, C3, AC4 };
 constexpr int kCh[] = {1, 3, 4};
 
 template <class T>
-using Fn = StatusCode (*)(const T*, int, ImageSize, int*, const T*, const T*);
+using Fn = std::function<StatusCode(const T*, int, ImageSize, int*, const T*, const T*)>;
 
-#define ZT_FORMS(T, t)                                                                                   \
-    template <>                                                                                          \
-    Fn<T> form<T>(Lay l) {                                                                               \
-        static const Fn<T> f[3] = {                                                                      \
-            [](const T* s, int st, ImageSize r, int* n, const T* a, const T* b) {                        \
-                return zotiCountInRange_##t##_C1R(s, st, r, n, *a, *b);                                  \
-            },                                                                                           \
-            &zotiCountInRange_##t##_C3R, &zotiCountInRange_##t##_AC4R};                                  \
-        return f[l];                                                                                     \
-    }
+// A form by its name (the one-channel form takes its bounds by value).
 template <class T>
-Fn<T> form(Lay l);
-ZT_FORMS(zot8u, 8u)
-ZT_FORMS(zot32f, 32f)
+Fn<T> form(Lay l) {
+    const char* t = std::is_same_v<T, zot8u> ? "8u" : std::is_same_v<T, zot16u> ? "16u" : std::is_same_v<T, zot16s> ? "16s" :
+                    std::is_same_v<T, zot32u> ? "32u" : std::is_same_v<T, zot32s> ? "32s" : "32f";
+    static const char* const lay[] = {"_C1R", "_C3R", "_AC4R"};
+    const std::string name = std::string("zotiCountInRange_") + t + lay[l];
+    if (l == C1) {
+        const auto f = zt::by_name<StatusCode (*)(const T*, int, ImageSize, int*, T, T)>(name);
+        return [f](const T* s, int st, ImageSize r, int* n, const T* a, const T* b) { return f(s, st, r, n, *a, *b); };
+    }
+    return zt::by_name<StatusCode (*)(const T*, int, ImageSize, int*, const T*, const T*)>(name);
+}
 
 // The rule: p counts when it is not less than lo and at most hi (so NaN never counts, a NaN lower
 // bound excludes nothing and a NaN upper bound admits nothing).
@@ -61,33 +63,6 @@ void check(const T* p, int step, int w, int h, Lay l, const T* lo, const T* hi, 
         SCOPED_TRACE(testing::Message() << what << " layout " << l << " w " << w << " h " << h << " channel " << c);
         if (c < int(want.size())) EXPECT_EQ((long long)got[c], want[c]);
         else EXPECT_EQ(got[c], -1);
-    }
-}
-
-TEST(CountInRange8u, EveryLayoutAgainstACount) {
-    auto rng = zt::seeded_rng("count 8u");
-    const zot8u bounds[][2] = {{0, 255}, {0, 0}, {255, 255}, {17, 17}, {100, 200}, {1, 254}};
-    for (Lay l : {C1, C3, AC4})
-        for (int w : {1, 2, 3, 5, 20, 21, 22, 63, 64, 65, 255, 256, 257, 300})
-            for (int h : {1, 4}) {
-                zt::Image<zot8u> img(w, h, kCh[l]);
-                img.fill_random(rng);
-                for (int i = 0; i < 6; ++i) {
-                    zot8u lo[3], hi[3];
-                    for (int c = 0; c < 3; ++c) {
-                        lo[c] = bounds[(i + c) % 6][0];
-                        hi[c] = bounds[(i + c) % 6][1];
-                    }
-                    check(img.ptr(), img.step(), w, h, l, lo, hi, "padded");
-                }
-                EXPECT_TRUE(img.guards_intact());
-            }
-    // A contiguous run (step = row bytes) of 8160 and 8161 pixels and the same rows padded.
-    for (int w : {8160, 8161, 102, 170}) {
-        std::vector<zot8u> v(size_t(w) * 3);
-        for (auto& x : v) x = zot8u(rng());
-        const zot8u lo = 40, hi = 199;
-        check(v.data(), w, w, 3, C1, &lo, &hi, "contiguous");
     }
 }
 
@@ -127,38 +102,6 @@ TEST(CountInRange, AlphaNeverCounts) {
     const float lof[3] = {0, 60, 70}, hif[3] = {60, 255, 80};
     check(a.ptr(), a.step(), 37, 3, AC4, lo8, hi8, "alpha 8u");
     check(f.ptr(), f.step(), 37, 3, AC4, lof, hif, "alpha 32f");
-}
-
-// The checks: -8 (a null bounds pointer even with reversed bounds), then -14 for a step below 1
-// before the size, then -6, then -7 for a lower bound above its upper bound; nothing written.
-TEST(CountInRange, ChecksInOrder) {
-    zot8u px[64] = {};
-    float pf[64] = {};
-    const zot8u lo[3] = {1, 2, 3}, bad[3] = {1, 9, 3}, hi[3] = {5, 5, 5};
-    const float lf[3] = {1, 2, 3}, badf[3] = {1, 2, 9}, hf[3] = {5, 5, 5};
-    for (Lay l : {C1, C3, AC4}) {
-        int n[4] = {-1, -1, -1, -1};
-        const auto f8 = form<zot8u>(l);
-        const auto ff = form<float>(l);
-        EXPECT_EQ(f8(nullptr, 8, ImageSize{1, 1}, n, lo, hi), StatusNullPointer);
-        EXPECT_EQ(f8(px, 8, ImageSize{1, 1}, nullptr, lo, hi), StatusNullPointer);
-        if (l != C1) {
-            EXPECT_EQ(zotiCountInRange_8u_C3R(px, 8, ImageSize{1, 1}, n, nullptr, lo), StatusNullPointer);
-            EXPECT_EQ(zotiCountInRange_8u_AC4R(px, 8, ImageSize{1, 1}, n, hi, nullptr), StatusNullPointer);
-            EXPECT_EQ(zotiCountInRange_32f_C3R(pf, 8, ImageSize{1, 1}, n, lf, nullptr), StatusNullPointer);
-        }
-        EXPECT_EQ(f8(px, 0, ImageSize{0, 1}, n, lo, hi), StatusBadStep);
-        EXPECT_EQ(ff(pf, -4, ImageSize{0, 1}, n, lf, hf), StatusBadStep);
-        EXPECT_EQ(f8(px, 8, ImageSize{0, 1}, n, bad, lo), StatusBadSize);
-        EXPECT_EQ(ff(pf, 8, ImageSize{1, -1}, n, badf, lf), StatusBadSize);
-        EXPECT_EQ(f8(px, 8, ImageSize{2, 2}, n, hi, lo), StatusBadRange);
-        EXPECT_EQ(ff(pf, 8, ImageSize{2, 2}, n, hf, lf), StatusBadRange);
-        if (l != C1) {
-            EXPECT_EQ(f8(px, 8, ImageSize{2, 2}, n, bad, hi), StatusBadRange);
-            EXPECT_EQ(ff(pf, 8, ImageSize{2, 2}, n, badf, hf), StatusBadRange);
-        }
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(n[c], -1);
-    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Dot products of two images, every type and layout: integer types against the exact sum (int64,
-// rounded once to double), the 32-bit types against a scalar statement of the lane rule (each
-// column's product fused into its lane, lanes combined in the stated order), AC4 against one fused
-// multiply-add per product in row order; widths around every step, padded, misaligned, contiguous
-// and upward rows; odd steps; the alpha channel; NaN and infinities; the checks in order.
+// Dot products of two images: what the name-driven harness (tests/names/elementwise_test.cpp),
+// which holds every form to the exact sum or a bound, does not do for them: integer types against
+// the exact sum (int64, rounded once to double), the 32-bit types against a scalar statement of
+// the lane rule (each column's product fused into its lane, lanes combined in the stated order),
+// AC4 against one fused multiply-add per product in row order, over widths around every step and
+// padded, misaligned, contiguous and upward rows; exact cases by hand, NaN and infinities.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/by_name.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -27,31 +29,14 @@ constexpr int kRep[] = {1, 3, 4, 3};
 template <class T>
 using Fn = StatusCode (*)(const T*, int, const T*, int, ImageSize, zot64f*);
 
-#define ZT_FORMS(T, t)                                                                        \
-    template <>                                                                               \
-    Fn<T> form<T>(Lay l) {                                                                    \
-        static const Fn<T> f[4] = {                                                           \
-            &zotiDotProd_##t##64f_C1R,                                                        \
-            [](const T* a, int sa, const T* b, int sb, ImageSize r, zot64f* d) {              \
-                return zotiDotProd_##t##64f_C3R(a, sa, b, sb, r, d);                          \
-            },                                                                                \
-            [](const T* a, int sa, const T* b, int sb, ImageSize r, zot64f* d) {              \
-                return zotiDotProd_##t##64f_C4R(a, sa, b, sb, r, d);                          \
-            },                                                                                \
-            [](const T* a, int sa, const T* b, int sb, ImageSize r, zot64f* d) {              \
-                return zotiDotProd_##t##64f_AC4R(a, sa, b, sb, r, d);                         \
-            }};                                                                               \
-        return f[l];                                                                          \
-    }
-
+// A form by its name.
 template <class T>
-Fn<T> form(Lay l);
-ZT_FORMS(zot8u, 8u)
-ZT_FORMS(zot16u, 16u)
-ZT_FORMS(zot16s, 16s)
-ZT_FORMS(zot32u, 32u)
-ZT_FORMS(zot32s, 32s)
-ZT_FORMS(zot32f, 32f)
+Fn<T> form(Lay l) {
+    const char* t = std::is_same_v<T, zot8u> ? "8u" : std::is_same_v<T, zot16u> ? "16u" : std::is_same_v<T, zot16s> ? "16s" :
+                    std::is_same_v<T, zot32u> ? "32u" : std::is_same_v<T, zot32s> ? "32s" : "32f";
+    static const char* const lay[] = {"64f_C1R", "64f_C3R", "64f_C4R", "64f_AC4R"};
+    return zt::by_name<Fn<T>>(std::string("zotiDotProd_") + t + lay[l]);
+}
 
 constexpr double kCanary = -12345.5;
 
@@ -166,77 +151,6 @@ TYPED_TEST(DotProd, EveryLayoutAgainstTheRule) {
                     const auto va = zt::view(a, rl.upward), vb = zt::view(b, rl.upward);
                     expect_same<T>(l, va.p, va.step, vb.p, vb.step, w, h, va.step, vb.step, "random");
                 }
-}
-
-// A step of n elements plus 1 to es-1 bytes is used as it is in every layout: the rows then
-// start off the element alignment.
-TYPED_TEST(DotProd, StepsThatAreNotWholeElements) {
-    using T = TypeParam;
-    if (sizeof(T) == 1) return;
-    auto rng = zt::seeded_rng("dotprod odd steps");
-    for (Lay l : {C1, C3, C4, AC4})
-        for (int w : {1, 5, 17, 40})
-            for (int extra = 1; extra < int(sizeof(T)); ++extra) {
-                const int h = 4;
-                const int whole = (w * kCh[l] + 3) * int(sizeof(T));
-                const int step = whole + extra;
-                const long used = step;
-                std::vector<unsigned char> ba(size_t(used) * h + 64), bb(size_t(used) * h + 64);
-                for (auto& v : ba) v = (unsigned char)(rng() & 0x3F);
-                for (auto& v : bb) v = (unsigned char)(rng() & 0x3F);
-                const T* pa = reinterpret_cast<const T*>(ba.data());
-                const T* pb = reinterpret_cast<const T*>(bb.data());
-                expect_same<T>(l, pa, step, pb, step, w, h, used, used, "odd step");
-                expect_same<T>(l, pa + (h - 1) * whole / int(sizeof(T)), -whole, pb, step, w, h, -whole, used, "mixed");
-            }
-}
-
-// AC4: alpha holds the type's extremes and has no influence; the fourth result stays.
-TYPED_TEST(DotProd, AlphaNeverCounts) {
-    using T = TypeParam;
-    auto rng = zt::seeded_rng("dotprod alpha");
-    for (int w : {1, 6, 33}) {
-        zt::Image<T> a(w, 3, 4), b(w, 3, 4);
-        a.fill_random(rng);
-        b.fill_random(rng);
-        std::vector<double> first(4, kCanary), second(4, kCanary);
-        ASSERT_EQ(form<T>(AC4)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, 3}, first.data()), StatusOk);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < w; ++x) {
-                a.at(x, y, 3) = std::numeric_limits<T>::max();
-                b.at(x, y, 3) = std::is_same_v<T, zot32f> ? T(NAN) : std::numeric_limits<T>::lowest();
-            }
-        ASSERT_EQ(form<T>(AC4)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, 3}, second.data()), StatusOk);
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(first[c], second[c]);
-        EXPECT_EQ(second[3], kCanary);
-    }
-}
-
-// The checks: a null source or result -8 before a bad size; a width or height below 1 or a step
-// of 0 -6 (a negative step is accepted); nothing written on failure.
-TYPED_TEST(DotProd, ChecksInOrder) {
-    using T = TypeParam;
-    zt::Image<T> a(4, 2, 4), b(4, 2, 4);
-    struct Case {
-        bool nullA, nullB, nullD;
-        int w, h, sa, sb;
-        StatusCode want;
-    };
-    const int s = a.step();
-    const Case cases[] = {
-        {true, false, false, 0, 2, s, s, StatusNullPointer}, {false, true, false, 4, 2, 0, s, StatusNullPointer},
-        {false, false, true, 4, 0, s, s, StatusNullPointer}, {false, false, false, 0, 2, s, s, StatusBadSize},
-        {false, false, false, 4, -1, s, s, StatusBadSize},   {false, false, false, 4, 2, 0, s, StatusBadSize},
-        {false, false, false, 4, 2, s, 0, StatusBadSize},
-    };
-    for (Lay l : {C1, C3, C4, AC4})
-        for (const Case& k : cases) {
-            std::vector<double> d(4, kCanary);
-            EXPECT_EQ(form<T>(l)(k.nullA ? nullptr : a.ptr(), k.sa, k.nullB ? nullptr : b.ptr(), k.sb,
-                                 ImageSize{k.w, k.h}, k.nullD ? nullptr : d.data()),
-                      k.want);
-            for (double v : d) EXPECT_EQ(v, kCanary);
-        }
 }
 
 // Values named by the rule: exact products of the 32-bit integers (the second fused onto the

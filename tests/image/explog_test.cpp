@@ -1,11 +1,13 @@
-// Exponential and logarithm of images against references in long double: every integer input
-// of 8u (and of 16u for the scale factors where results change) over a wide range of scale
-// factors; the tabulated values of the rule; every layout in and out of place over padded,
-// misaligned and contiguous guarded images; the warnings of zero, negative, overflowing and
-// underflowing inputs and which row's warning is returned; the argument checks in their order.
+// Exponential and logarithm of images against references in long double, what the name-driven
+// harness (tests/names/elementwise_test.cpp) does not do for them: every integer input of 8u (and
+// of 16u for the scale factors where results change) over a wide range of scale factors, every
+// 16s input at scale factors of every class and far beyond the double range; the tabulated
+// values of the rule; the 32f special values, and the warnings of zero, negative, overflowing and
+// underflowing inputs with which row's warning is returned.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -38,7 +40,7 @@ i64 ref_exp(i64 x, i64 sf, i64 hi) {
 // round(ln x 2^-sf) saturated to [lo, hi]; x <= 0 gives `none`.
 i64 ref_ln(i64 x, i64 sf, i64 hi, i64 none) {
     if (x <= 0) return none;
-    const ld v = std::ldexp(std::log(ld(x)), int(-sf));
+    const ld v = std::ldexp(std::log(ld(x)), int(std::clamp<i64>(-sf, -100000, 100000)));
     if (v >= ld(hi)) return hi;
     return i64(std::nearbyint(v));
 }
@@ -143,7 +145,8 @@ TEST(ExpLn, Ln16uEveryInputEveryScale) {
 
 TEST(ExpLn, Sixteen16sEveryInput) {
     const auto in = every_value<zot16s>();
-    for (int sf : {-17, -16, -3, 0, 1, 5, 16, 17, 30}) {
+    // Factors far beyond the double range of 2^-sf: e^x 2^-sf still saturates or rounds by its size.
+    for (int sf : {-17, -16, -3, 0, 1, 5, 16, 17, 30, -1100, 1100, 47270, -47280, INT_MIN, INT_MAX}) {
         const auto e = run_row(kExp16s.r1, in, sf);
         const auto l = run_row(kLn16s.r1, in, sf);
         for (size_t i = 0; i < in.size(); ++i) {
@@ -198,48 +201,6 @@ TEST(ExpLn, TabulatedValues) {
     EXPECT_EQ(st, StatusLnZero);
     EXPECT_EQ(run_row(kLn16s.r1, {zot16s(1)}, 0, &st)[0], 0);
     EXPECT_EQ(st, StatusOk);
-}
-
-// --- Layouts -----------------------------------------------------------------------------------
-
-// Every form of one type over images of several shapes and layouts, against `ref` per value.
-template <class T, class Ref>
-void check_layouts(const Forms<T>& f, int sf, Ref ref, std::mt19937_64& rng) {
-    const zt::Layout layouts[] = {{}, {0, 0, 0, 0, true}, {32, 6, 1, 3, true}};
-    for (int ch : {1, 3})
-        for (const zt::Layout& lay : layouts)
-            for (int w : {1, 2, 15, 16, 17, 31, 33, 64, 67})
-                for (int h : {1, 3}) {
-                    zt::Image<T> src(w, h, ch, lay), dst(w, h, ch, lay), io(w, h, ch, lay);
-                    src.fill_random(rng);
-                    const auto v = src.pixels();
-                    io.set_pixels(v);
-                    const ImageSize r{w, h};
-                    const StatusCode a = (ch == 1 ? f.r1 : f.r3)(src.ptr(), src.step(), dst.ptr(), dst.step(), r, sf);
-                    const StatusCode b = (ch == 1 ? f.i1 : f.i3)(io.ptr(), io.step(), r, sf);
-                    EXPECT_GE(a, 0);
-                    EXPECT_EQ(a, b);
-                    const auto out = dst.pixels(), in_place = io.pixels();
-                    for (size_t i = 0; i < v.size(); ++i) {
-                        ASSERT_EQ(out[i], ref(v[i])) << "w " << w << " h " << h << " ch " << ch << " i " << i;
-                        ASSERT_EQ(in_place[i], out[i]) << i;
-                    }
-                    EXPECT_EQ(src.pixels(), v);
-                    EXPECT_TRUE(dst.guards_intact());
-                    EXPECT_TRUE(io.guards_intact());
-                }
-}
-
-TEST(ExpLn, EveryLayoutInAndOutOfPlace) {
-    auto rng = zt::seeded_rng("explog layouts");
-    for (int sf : {-3, 0, 2, 14}) {
-        check_layouts(kExp8u, sf, [&](zot8u x) { return ref_exp(x, sf, 255); }, rng);
-        check_layouts(kExp16u, sf, [&](zot16u x) { return ref_exp(x, sf, 65535); }, rng);
-        check_layouts(kExp16s, sf, [&](zot16s x) { return ref_exp(x, sf, 32767); }, rng);
-        check_layouts(kLn8u, sf, [&](zot8u x) { return ref_ln(x, sf, 255, 0); }, rng);
-        check_layouts(kLn16u, sf, [&](zot16u x) { return ref_ln(x, sf, 65535, 0); }, rng);
-        check_layouts(kLn16s, sf, [&](zot16s x) { return ref_ln(x, sf, 32767, -32768); }, rng);
-    }
 }
 
 // --- 32f -------------------------------------------------------------------------------------
@@ -353,43 +314,6 @@ TEST(ExpLn, FirstRowWarningWins) {
     EXPECT_EQ(zotiLn_16u_C1IRSfs(img.ptr(), img.step(), {5, 3}, 0), StatusLnZero);
     EXPECT_EQ(img.at(2, 0), 0);
     EXPECT_EQ(img.at(4, 2), 1);
-}
-
-// --- Argument checks ---------------------------------------------------------------------------
-
-TEST(ExpLn, ArgumentChecksInOrder) {
-    zot16u a[64] = {}, b[64] = {};
-    for (const auto& f : {kExp16u, kLn16u}) {
-        for (FnR<zot16u> r : {f.r1, f.r3}) {
-            EXPECT_EQ(r(nullptr, 32, b, 32, {4, 2}, 0), StatusNullPointer);
-            EXPECT_EQ(r(a, 32, nullptr, 32, {4, 2}, 0), StatusNullPointer);
-            EXPECT_EQ(r(nullptr, 0, b, 0, {0, 0}, 0), StatusNullPointer);
-            EXPECT_EQ(r(a, 0, b, 0, {4, 0}, 0), StatusBadSize);
-            EXPECT_EQ(r(a, 0, b, 0, {0, 2}, 0), StatusBadSize);
-            EXPECT_EQ(r(a, 0, b, 32, {4, 2}, 0), StatusBadStep);
-            EXPECT_EQ(r(a, 32, b, -1, {4, 2}, 0), StatusBadStep);
-            EXPECT_EQ(r(a, 32, b, 32, {INT_MAX / 2 + 1, 1}, 0), StatusSizeOverflow);
-        }
-        for (FnI<zot16u> i : {f.i1, f.i3}) {
-            EXPECT_EQ(i(nullptr, 32, {4, 2}, 0), StatusNullPointer);
-            EXPECT_EQ(i(a, 0, {-1, 2}, 0), StatusBadSize);
-            EXPECT_EQ(i(a, 0, {4, 2}, 0), StatusBadStep);
-        }
-        for (int k = 0; k < 64; ++k) EXPECT_EQ(b[k], 0) << "written on failure";
-    }
-    zot32f x[8] = {}, y[8] = {};
-    for (F32R r : {zotiExp_32f_C1R, zotiLn_32f_C3R}) {
-        EXPECT_EQ(r(x, 32, nullptr, 32, {1, 1}), StatusNullPointer);
-        EXPECT_EQ(r(x, 0, y, 0, {1, 0}), StatusBadSize);
-        EXPECT_EQ(r(x, 32, y, 0, {1, 1}), StatusBadStep);
-    }
-    for (F32I i : {zotiExp_32f_C3IR, zotiLn_32f_C1IR}) {
-        EXPECT_EQ(i(nullptr, 32, {1, 1}), StatusNullPointer);
-        EXPECT_EQ(i(x, 32, {0, 1}), StatusBadSize);
-        EXPECT_EQ(i(x, 0, {1, 1}), StatusBadStep);
-    }
-    EXPECT_EQ(zotiExp_8u_C1RSfs(nullptr, 1, nullptr, 1, {1, 1}, 0), StatusNullPointer);
-    EXPECT_EQ(zotiLn_16s_C3IRSfs(nullptr, 1, {1, 1}, 0), StatusNullPointer);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// Positions of image extrema (MinIndx, MaxIndx), every type and layout: each channel's extreme and
-// its first position in row order (lowest row, then lowest column) against a double-precision scan,
-// over ties placed across rows and columns; AC4's alpha never counts and the fourth entries stay
-// untouched; the early stop at the integer limits reads no further row; 32f infinities and signed
-// zeros; the checks in their order.
+// Positions of image extrema (MinIndx, MaxIndx): what the name-driven harness
+// (tests/names/elementwise_test.cpp) does not do for them: an earlier row winning by hand, 32f
+// infinities and signed zeros with AC4's fourth entries untouched, and the early stop at the
+// integer limits that reads no further row.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,8 +9,10 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "support/by_name.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -24,21 +25,14 @@ constexpr int kRep[] = {1, 3, 4, 3};
 template <class T>
 using Fn = StatusCode (*)(const T*, int, ImageSize, T*, int*, int*);
 
-#define ZT_FORMS(T, t)                                                                                        \
-    template <>                                                                                               \
-    Fn<T> form<T>(bool low, Lay l) {                                                                          \
-        static const Fn<T> f[2][4] = {{&zotiMaxIndx_##t##_C1R, &zotiMaxIndx_##t##_C3R, &zotiMaxIndx_##t##_C4R, \
-                                       &zotiMaxIndx_##t##_AC4R},                                              \
-                                      {&zotiMinIndx_##t##_C1R, &zotiMinIndx_##t##_C3R, &zotiMinIndx_##t##_C4R, \
-                                       &zotiMinIndx_##t##_AC4R}};                                             \
-        return f[low][l];                                                                                     \
-    }
+// A form by its name.
 template <class T>
-Fn<T> form(bool low, Lay l);
-ZT_FORMS(zot8u, 8u)
-ZT_FORMS(zot16u, 16u)
-ZT_FORMS(zot16s, 16s)
-ZT_FORMS(zot32f, 32f)
+Fn<T> form(bool low, Lay l) {
+    const char* t = std::is_same_v<T, zot8u> ? "8u" : std::is_same_v<T, zot16u> ? "16u" : std::is_same_v<T, zot16s> ? "16s" :
+                    std::is_same_v<T, zot32u> ? "32u" : std::is_same_v<T, zot32s> ? "32s" : "32f";
+    static const char* const lay[] = {"_C1R", "_C3R", "_C4R", "_AC4R"};
+    return zt::by_name<Fn<T>>(std::string(low ? "zotiMinIndx_" : "zotiMaxIndx_") + t + lay[l]);
+}
 
 struct Found {
     double v;
@@ -87,26 +81,6 @@ template <class T>
 class Positions : public testing::Test {};
 using Types = testing::Types<zot8u, zot16u, zot16s, zot32f>;
 TYPED_TEST_SUITE(Positions, Types);
-
-// Few distinct values, so every extreme occurs many times over rows and columns: the first row that
-// holds it must win over a smaller column in a later row.
-TYPED_TEST(Positions, FirstInRowOrderAmongTies) {
-    using T = TypeParam;
-    auto rng = zt::seeded_rng("extrema positions");
-    std::uniform_int_distribution<int> d(0, 6);
-    for (Lay l : {C1, C3, C4, AC4})
-        for (int w : {1, 2, 5, 16, 17, 33, 65, 130})
-            for (int h : {1, 2, 6})
-                for (int rep = 0; rep < 4; ++rep) {
-                    zt::Image<T> img(w, h, kCh[l]);
-                    for (int y = 0; y < h; ++y)
-                        for (int i = 0; i < w * kCh[l]; ++i) img.row(y)[i] = T(10 + 5 * d(rng));
-                    check(img.ptr(), img.step(), w, h, l, "ties");
-                    img.fill_random(rng);
-                    check(img.ptr(), img.step(), w, h, l, "whole range");
-                    check(img.row(h - 1), -img.step(), w, h, l, "negative step");
-                }
-}
 
 // An 8u one-channel 4x3 region with its maximum 200 at (3, 0) and (0, 2) reports (3, 0); the
 // minimum 1 at (2, 1) and (1, 2) reports (2, 1).
@@ -177,29 +151,6 @@ TYPED_TEST(Positions, EarlyStopAtTheLimits) {
                     munmap(base, 2 * page);
                 }
     }
-}
-
-// A null pointer -8 before a bad size, then a width or height below 1 -6; nothing written.
-TYPED_TEST(Positions, ChecksInOrder) {
-    using T = TypeParam;
-    T px[16] = {};
-    for (bool low : {true, false})
-        for (Lay l : {C1, C3, C4, AC4}) {
-            T v[4] = {T(7), T(7), T(7), T(7)};
-            int xs[4] = {-5, -5, -5, -5}, ys[4] = {-5, -5, -5, -5};
-            const auto f = form<T>(low, l);
-            EXPECT_EQ(f(nullptr, 8, ImageSize{0, 0}, v, xs, ys), StatusNullPointer);
-            EXPECT_EQ(f(px, 8, ImageSize{0, 0}, nullptr, xs, ys), StatusNullPointer);
-            EXPECT_EQ(f(px, 8, ImageSize{0, 0}, v, nullptr, ys), StatusNullPointer);
-            EXPECT_EQ(f(px, 8, ImageSize{0, 0}, v, xs, nullptr), StatusNullPointer);
-            for (ImageSize r : {ImageSize{0, 1}, ImageSize{1, 0}, ImageSize{-1, 3}})
-                EXPECT_EQ(f(px, 8, r, v, xs, ys), StatusBadSize);
-            for (int c = 0; c < 4; ++c) {
-                EXPECT_EQ(v[c], T(7));
-                EXPECT_EQ(xs[c], -5);
-                EXPECT_EQ(ys[c], -5);
-            }
-        }
 }
 
 }  // namespace

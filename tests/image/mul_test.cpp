@@ -2,7 +2,7 @@
 // (tests/names/elementwise_test.cpp) does not do for them: every 8u pair and constant at every
 // scale factor class and its limits, the class limits by hand, 16-bit constants by hand and the
 // identity in place, the normalised products of every 8u pair and of 16u values by hand, the
-// products with double constants under each rounding mode and hint (and their checks), the
+// products with double constants under each rounding mode and hint by hand (and their checks), the
 // single-precision products with NaN and infinity, and the 64-bit forms on their piecewise path
 // with extreme steps.
 #include <gtest/gtest.h>
@@ -329,31 +329,6 @@ TEST(MulC64f, RoundingModesByHand) {
 
 template <class T>
 using C64R = StatusCode (*)(const T*, int, const zot64f*, T*, int, ImageSize, AccuracyHint, RoundMode);
-
-template <class T>
-void c64f_layout(int ch, C64R<T> f, const char* what) {
-    auto rng = zt::seeded_rng(what);
-    const double cs[4] = {0.37, -2.5, 1.0 / 3.0, 1e10};
-    Image<T> s(45, 2, ch), d(45, 2, ch);
-    s.set_pixels(values_with_edges<T>(rng, 45 * 2 * ch));
-    for (int hint : {0, 2})
-        for (int mode : {0, 1, 2}) {
-            ASSERT_EQ(f(s.ptr(), s.step(), cs, d.ptr(), d.step(), {45, 2}, hint, mode), StatusOk);
-            const auto sv = s.pixels(), got = d.pixels();
-            for (std::size_t i = 0; i < got.size(); ++i)
-                ASSERT_EQ(i64(got[i]), ref_c64f<T>(i64(sv[i]), cs[i % ch], hint, mode))
-                    << what << " i " << i << " x " << i64(sv[i]) << " hint " << hint << " mode " << mode;
-            ASSERT_TRUE(d.guards_intact());
-        }
-}
-
-TEST(MulC64f, EveryIntegerTypeLayoutHintAndMode) {
-    c64f_layout<zot8u>(1, zotiMulC64f_8u_C1R, "c64f 8u C1");
-    c64f_layout<zot8u>(3, zotiMulC64f_8u_C3R, "c64f 8u C3");
-    c64f_layout<zot16u>(4, zotiMulC64f_16u_C4R, "c64f 16u C4");
-    c64f_layout<zot16s>(3, zotiMulC64f_16s_C3R, "c64f 16s C3");
-    c64f_layout<zot16s>(1, zotiMulC64f_16s_C1R, "c64f 16s C1");
-}
 
 TEST(MulC64f, SinglePrecisionResultsWhateverTheCallersRounding) {
     const float xs[] = {1.0f, 3.0f, -7.25f, 1e30f, INFINITY, 0.1f};

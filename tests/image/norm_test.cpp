@@ -1,10 +1,8 @@
-// Norms of an image, of a difference and relative norms, every type, layout and measure: integer
-// results exactly against an int64 reference (Inf the largest magnitude, L1 the sum of
-// magnitudes, L2 the root of the sum of squares, relative norms their quotient), over widths
-// around every register size, misaligned and contiguous rows; totals large enough to pass the
-// points where narrow lanes are widened; 32f within the rounding bound of a double reference for
-// the fast and the precise hint; the zero and NaN references of the relative norms; the checks in
-// their order.
+// Norms of an image, of a difference and relative norms: what the name-driven harness
+// (tests/names/elementwise_test.cpp) does not do for them. Totals large enough to pass the points
+// where narrow lanes are widened (exact against int64); the hint choosing the double or the
+// single-precision sums; the zero and NaN references of the relative norms, in every form looked
+// up by its name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,8 +11,10 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "support/by_name.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -27,47 +27,38 @@ constexpr int kChans[] = {1, 3, 4};
 template <class T>
 using Fn = std::function<StatusCode(const T*, int, const T*, int, ImageSize, double*, int)>;
 
-#define ZT_ONE(stem, t, L, H) \
-    [](const T* a, int as, const T*, int, ImageSize r, double* v, int h) { (void)h; return stem##_##t##_##L(a, as, r, v H()); }
-#define ZT_TWO(stem, t, L, H) \
-    [](const T* a, int as, const T* b, int bs, ImageSize r, double* v, int h) { (void)h; return stem##_##t##_##L(a, as, b, bs, r, v H()); }
-#define ZT_LAYOUTS(W, stem, t, H) {W(stem, t, C1R, H), W(stem, t, C3R, H), W(stem, t, C4R, H)}
-#define ZT_FORM(W, stem, t, H) \
-    {ZT_LAYOUTS(W, stem##_Inf, t, ZT_NOH), ZT_LAYOUTS(W, stem##_L1, t, H), ZT_LAYOUTS(W, stem##_L2, t, H)}
-#define ZT_FORMS(T_, t, H)                                                                          \
-    template <>                                                                                     \
-    Fn<T_> form<T_>(Form f, Meas m, int li) {                                                       \
-        using T = T_;                                                                               \
-        static const Fn<T> tab[3][3][3] = {ZT_FORM(ZT_ONE, zotiNorm, t, H),                         \
-                                           ZT_FORM(ZT_TWO, zotiNormDiff, t, H),                     \
-                                           ZT_FORM(ZT_TWO, zotiNormRel, t, H)};                     \
-        return tab[f][m][li];                                                                       \
-    }
-#define ZT_NOH()
-#define ZT_H() , h
-
+// A form by its name (the 32f L1 and L2 forms take the hint last).
 template <class T>
-Fn<T> form(Form f, Meas m, int li);
-ZT_FORMS(zot8u, 8u, ZT_NOH)
-ZT_FORMS(zot16u, 16u, ZT_NOH)
-ZT_FORMS(zot16s, 16s, ZT_NOH)
-ZT_FORMS(zot32f, 32f, ZT_H)
+Fn<T> form(Form f, Meas m, int li) {
+    static const char* const stems[] = {"zotiNorm_", "zotiNormDiff_", "zotiNormRel_"};
+    static const char* const meas[] = {"Inf_", "L1_", "L2_"};
+    const char* t = std::is_same_v<T, zot8u> ? "8u" : std::is_same_v<T, zot16u> ? "16u" : std::is_same_v<T, zot16s> ? "16s" : "32f";
+    const std::string name = std::string(stems[f]) + meas[m] + t + "_C" + std::to_string(kChans[li]) + "R";
+    const bool hint = std::is_same_v<T, float> && m != Inf;
+    void* p = zt::by_name<void*>(name);
+    if (!p) ADD_FAILURE() << name << " is not built";
+    if (f == Norm && hint)
+        return [p](const T* a, int as, const T*, int, ImageSize r, double* v, int h) {
+            return reinterpret_cast<StatusCode (*)(const T*, int, ImageSize, double*, int)>(p)(a, as, r, v, h);
+        };
+    if (f == Norm)
+        return [p](const T* a, int as, const T*, int, ImageSize r, double* v, int) {
+            return reinterpret_cast<StatusCode (*)(const T*, int, ImageSize, double*)>(p)(a, as, r, v);
+        };
+    if (hint)
+        return [p](const T* a, int as, const T* b, int bs, ImageSize r, double* v, int h) {
+            return reinterpret_cast<StatusCode (*)(const T*, int, const T*, int, ImageSize, double*, int)>(p)(a, as, b, bs, r, v, h);
+        };
+    return [p](const T* a, int as, const T* b, int bs, ImageSize r, double* v, int) {
+        return reinterpret_cast<StatusCode (*)(const T*, int, const T*, int, ImageSize, double*)>(p)(a, as, b, bs, r, v);
+    };
+}
 
 // The reference of a channel: magnitude maximum, sum of magnitudes, sum of squares, in int64
 // (integer types) or double.
 struct Ref {
     long double inf = 0, l1 = 0, l2 = 0;
 };
-
-template <class T>
-long double quantity(Form f, T a, T b) {
-    if constexpr (std::is_integral_v<T>) {
-        const std::int64_t x = f == Norm ? std::int64_t(a) : std::int64_t(a) - std::int64_t(b);
-        return (long double)(x < 0 ? -x : x);
-    } else {
-        return f == Norm ? std::fabs((long double)a) : std::fabs((long double)a - (long double)b);
-    }
-}
 
 // Exact integer references: int64 totals.
 template <class T>
@@ -130,19 +121,6 @@ void check_integer(std::mt19937_64& rng, int w, int h, int li, zt::Layout lay, b
     }
 }
 
-template <class T>
-void integer_suite() {
-    auto rng = zt::seeded_rng("norm integer");
-    for (int li = 0; li < 3; ++li)
-        for (int w : {1, 2, 5, 15, 16, 17, 31, 33, 64, 65, 130, 257})
-            for (int h : {1, 3})
-                for (const zt::Layout& lay : zt::layouts(3)) check_integer<T>(rng, w, h, li, lay);
-}
-
-TEST(NormInteger, Random8u) { integer_suite<zot8u>(); }
-TEST(NormInteger, Random16u) { integer_suite<zot16u>(); }
-TEST(NormInteger, Random16s) { integer_suite<zot16s>(); }
-
 // Images of the extreme value, large enough that every narrow lane is widened into the totals
 // several times; the sums are exact (16u L2 and 8u L2 beyond 2^32, 16s with -32768 counting as
 // 32768, differences against the complement reaching the type's whole range).
@@ -154,77 +132,6 @@ TEST(NormInteger, ExtremeTotalsAreExact) {
         check_integer<zot16s>(rng, 700 / kChans[li], 400, li, {}, true, zot16s(-32768));
         check_integer<zot16s>(rng, 700 / kChans[li], 400, li, {}, true, zot16s(32767));
     }
-}
-
-// 32f: the reference sums in long double; the fast path's error is at most m units of 2^-24 of
-// the sum of the magnitudes (m: the most additions any partial sum takes, the terms of a channel
-// spread over at least floor(16 / C) lanes, then the joins), one more for the squares; the
-// precise path's the same in units of 2^-53, one unit of 2^-24 more for an L1 difference (the
-// difference is rounded to single precision before it is widened).
-void check_float(std::mt19937_64& rng, int w, int h, int li, zt::Layout lay, int hint) {
-    const int C = kChans[li];
-    zt::Image<float> a(w, h, C, lay), b(w, h, C, lay);
-    a.fill_random(rng);
-    b.fill_random(rng);
-    const long double n_c = (long double)w * h, per_lane = 16 / C;
-    const long double m = std::ceil(n_c / per_lane) + per_lane + 4;
-    const long double u = hint == HintPrecise ? std::ldexp(1.0L, -53) : std::ldexp(1.0L, -24);
-    for (Form f : {Norm, Diff, Rel})
-        for (Meas ms : {Inf, L1, L2}) {
-            long double n[4] = {}, d[4] = {};
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    for (int c = 0; c < C; ++c) {
-                        const float p = a.at(x, y, c), q = b.at(x, y, c);
-                        long double v = quantity<float>(f, p, q);
-                        const long double r = std::fabs((long double)q);
-                        if (ms == Inf) {
-                            n[c] = std::max(n[c], v);
-                            d[c] = std::max(d[c], r);
-                        } else if (ms == L1) {
-                            n[c] += v;
-                            d[c] += r;
-                        } else {
-                            n[c] += v * v;
-                            d[c] += r * r;
-                        }
-                    }
-            double got[4];
-            const StatusCode st = form<float>(f, ms, li)(a.ptr(), a.step(), b.ptr(), b.step(), ImageSize{w, h}, got, hint);
-            EXPECT_EQ(st, StatusOk);
-            for (int c = 0; c < C; ++c) {
-                if (ms == Inf) {
-                    const long double want = f == Rel ? n[c] / d[c] : n[c];
-                    // The difference of two singles is rounded to single precision.
-                    EXPECT_NEAR(got[c], (double)want, f == Norm ? 0.0 : double(want) * 1.2e-7) << f << " C" << C;
-                    continue;
-                }
-                const long double extra = ms == L2 && hint != HintPrecise ? 1 : 0;
-                const long double l1d = ms == L1 && f != Norm ? std::ldexp(1.0L, -24) * n[c] : 0;
-                const long double en = (m + extra) * u * n[c] + l1d, ed = (m + extra) * u * d[c];
-                long double want, tol;
-                if (f != Rel) {
-                    want = ms == L2 ? std::sqrt(n[c]) : n[c];
-                    tol = ms == L2 ? en / (2 * want) : en;
-                } else {
-                    const long double q = n[c] / d[c];
-                    const long double eq = q * (en / n[c] + ed / d[c]);
-                    want = ms == L2 ? std::sqrt(q) : q;
-                    tol = ms == L2 ? eq / (2 * want) : eq;
-                }
-                EXPECT_NEAR(got[c], (double)want, (double)(tol + want * 1e-16L))
-                    << "form " << f << " measure " << ms << " C" << C << " hint " << hint << " " << w << "x" << h;
-            }
-        }
-}
-
-TEST(NormFloat, WithinTheBoundOfEachHint) {
-    auto rng = zt::seeded_rng("norm 32f");
-    for (int hint : {0, 2})
-        for (int li = 0; li < 3; ++li)
-            for (int w : {1, 3, 8, 15, 16, 17, 33, 64, 100, 257})
-                for (int h : {1, 4})
-                    for (const zt::Layout& lay : zt::layouts(4)) check_float(rng, w, h, li, lay, hint);
 }
 
 // Every hint but 2 is the fast path, and 2 accumulates in double: 2^24 followed by ones is exact
@@ -332,48 +239,6 @@ TEST(NormRel, FloatZeroAndNaNReferences) {
                 } else {
                     EXPECT_EQ(st, (m != L2 || hint == HintPrecise) ? StatusOk : StatusDivByZeroWarning);
                 }
-            }
-}
-
-// Checks in their order: pointers, then size and steps (16u: steps first); nothing is written.
-TEST(NormChecks, Order) {
-    zt::Image<zot16u> a(4, 2);
-    double v = -7;
-    const zot16u* p = a.ptr();
-    const int s = a.step();
-    struct Case {
-        const zot16u *a, *b;
-        int as, bs, w, h;
-        double* v;
-        StatusCode want16u, want_other;
-    };
-    const Case cases[] = {
-        {nullptr, p, s, s, 4, 2, &v, StatusNullPointer, StatusNullPointer},
-        {p, nullptr, 0, s, 0, 2, &v, StatusNullPointer, StatusNullPointer},
-        {p, p, s, s, 4, 2, nullptr, StatusNullPointer, StatusNullPointer},
-        {p, p, 0, s, 0, 2, &v, StatusBadStep, StatusBadSize},
-        {p, p, s, -1, 4, 0, &v, StatusBadStep, StatusBadSize},
-        {p, p, s, 0, 4, 2, &v, StatusBadStep, StatusBadStep},
-        {p, p, s, s, 4, -1, &v, StatusBadSize, StatusBadSize},
-        {p, p, s, s, 0x7FFFFFFF, 1, &v, StatusSizeOverflow, StatusSizeOverflow},
-    };
-    for (const Case& k : cases)
-        for (Form f : {Norm, Diff, Rel})
-            for (Meas m : {Inf, L1, L2}) {
-                if (f == Norm && k.b == nullptr) continue;
-                if (f == Norm && k.bs < 1 && k.as >= 1) continue;
-                const ImageSize r{k.w, k.h};
-                EXPECT_EQ(form<zot16u>(f, m, 0)(k.a, k.as, k.b, k.bs, r, k.v, 0), k.want16u);
-                EXPECT_EQ(form<zot16s>(f, m, 0)(reinterpret_cast<const zot16s*>(k.a), k.as,
-                                                reinterpret_cast<const zot16s*>(k.b), k.bs, r, k.v, 0),
-                          k.want_other);
-                EXPECT_EQ(form<zot8u>(f, m, 2)(reinterpret_cast<const zot8u*>(k.a), k.as,
-                                               reinterpret_cast<const zot8u*>(k.b), k.bs, r, k.v, 0),
-                          k.want_other);
-                EXPECT_EQ(form<float>(f, m, 1)(reinterpret_cast<const float*>(k.a), k.as,
-                                               reinterpret_cast<const float*>(k.b), k.bs, r, k.v, 2),
-                          k.want_other);
-                EXPECT_EQ(v, -7);
             }
 }
 

@@ -1,9 +1,10 @@
-// Thresholds, every exported form: each variant (clamp, replace, two-sided) and side, every type
-// and layout, out of place and in place, over values that meet the thresholds often (limits,
-// zeros of both signs, infinities, NaN); rows at odd byte steps, contiguous images; alpha kept bit
-// for bit; the argument checks in each family's order. Otsu's threshold on small histograms worked
-// out by hand. The references state each rule per channel in int64 or double, where a comparison
-// with NaN is false.
+// Thresholds: the cases the name-driven harness (tests/names/elementwise_test.cpp) does not state,
+// which runs every form over every width, step and layout against its rule: NaN elements, signed
+// zeros and NaN thresholds in every layout, small integer examples (strict comparisons, 16u
+// against 16s order, equal bounds), contiguous images walked as one row, images large enough to be
+// written with streaming stores, and argument checks at particular values (unsigned order of 16u
+// bounds, NaN bounds). Otsu's threshold on small histograms worked out by hand. The references
+// state each rule per channel in int64 or double, where a comparison with NaN is false.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,163 +54,7 @@ T ref(Var var, bool greater, T p, T a, T b, T c, T e) {
 }
 
 template <class T>
-std::vector<T> interesting() {
-    if constexpr (std::is_same_v<T, float>)
-        return {0.0f, -0.0f, 1.0f, -1.0f, 100.0f, kInf, -kInf, kNaN, 1e-45f, 2.5f};
-    else
-        return {std::numeric_limits<T>::min(), T(0), T(1), T(-1), T(100), T(101), T(99),
-                std::numeric_limits<T>::max(), T(0x8000)};
-}
-
-template <class T>
 bool same_bits(T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-
-// --- The forms -----------------------------------------------------------------------------------
-
-// Every form as (source, step, destination, step, region, four constant arrays, operation); an
-// in-place form gets the destination as the source.
-template <class T>
-using Call = std::function<StatusCode(const T*, int, T*, int, ImageSize, const T*, const T*, const T*,
-                                      const T*, int)>;
-template <class T>
-struct Form {
-    std::string name;
-    int ch;
-    bool ac4;
-    Var var;
-    int side;  // 4 or 0 for a fixed side, -1 for an operation argument
-    Call<T> r, ir;
-};
-
-#define ZT_LAY(stem, t, L, ch, ac4, var, side, ARGS)                                                   \
-    Form<T>{#stem "_" #L, ch, ac4, var, side,                                                          \
-            [](const T* s, int ss, T* d, int ds, ImageSize r, const T* a, const T* b, const T* c,      \
-               const T* e, int op) { (void)a, (void)b, (void)c, (void)e, (void)op;                     \
-                                     return stem##_##t##_##L##R(s, ss, d, ds, r, ZT_UNPACK ARGS); },             \
-            [](const T*, int, T* d, int ds, ImageSize r, const T* a, const T* b, const T* c,           \
-               const T* e, int op) { (void)a, (void)b, (void)c, (void)e, (void)op;                     \
-                                     return stem##_##t##_##L##IR(d, ds, r, ZT_UNPACK ARGS); }}
-template <class T>
-std::vector<Form<T>> forms();
-
-#define ZT_FORMS(TT, t)                                                                                \
-    template <>                                                                                        \
-    std::vector<Form<TT>> forms<TT>() {                                                                \
-        using T = TT;                                                                                  \
-        std::vector<Form<T>> f = {                                                                     \
-            ZT_LAY(zotiThreshold, t, C1, 1, false, Clamp, -1, (a[0], op)),                             \
-            ZT_LAY(zotiThreshold, t, C3, 3, false, Clamp, -1, (a, op)),                                \
-            ZT_LAY(zotiThreshold, t, AC4, 4, true, Clamp, -1, (a, op)),                                \
-            ZT_LAY(zotiThreshold_GT, t, C1, 1, false, Clamp, 4, (a[0])),                               \
-            ZT_LAY(zotiThreshold_GT, t, C3, 3, false, Clamp, 4, (a)),                                  \
-            ZT_LAY(zotiThreshold_GT, t, AC4, 4, true, Clamp, 4, (a)),                                  \
-            ZT_LAY(zotiThreshold_LT, t, C1, 1, false, Clamp, 0, (a[0])),                               \
-            ZT_LAY(zotiThreshold_LT, t, C3, 3, false, Clamp, 0, (a)),                                  \
-            ZT_LAY(zotiThreshold_LT, t, AC4, 4, true, Clamp, 0, (a)),                                  \
-            ZT_LAY(zotiThreshold_Val, t, C1, 1, false, Value, -1, (a[0], b[0], op)),                   \
-            ZT_LAY(zotiThreshold_Val, t, C3, 3, false, Value, -1, (a, b, op)),                         \
-            ZT_LAY(zotiThreshold_Val, t, AC4, 4, true, Value, -1, (a, b, op)),                         \
-            ZT_LAY(zotiThreshold_GTVal, t, C1, 1, false, Value, 4, (a[0], b[0])),                      \
-            ZT_LAY(zotiThreshold_GTVal, t, C3, 3, false, Value, 4, (a, b)),                            \
-            ZT_LAY(zotiThreshold_GTVal, t, C4, 4, false, Value, 4, (a, b)),                            \
-            ZT_LAY(zotiThreshold_GTVal, t, AC4, 4, true, Value, 4, (a, b)),                            \
-            ZT_LAY(zotiThreshold_LTVal, t, C1, 1, false, Value, 0, (a[0], b[0])),                      \
-            ZT_LAY(zotiThreshold_LTVal, t, C3, 3, false, Value, 0, (a, b)),                            \
-            ZT_LAY(zotiThreshold_LTVal, t, C4, 4, false, Value, 0, (a, b)),                            \
-            ZT_LAY(zotiThreshold_LTVal, t, AC4, 4, true, Value, 0, (a, b)),                            \
-            ZT_LAY(zotiThreshold_LTValGTVal, t, C1, 1, false, Both, 4, (a[0], b[0], c[0], e[0])),      \
-            ZT_LAY(zotiThreshold_LTValGTVal, t, C3, 3, false, Both, 4, (a, b, c, e)),                  \
-            ZT_LAY(zotiThreshold_LTValGTVal, t, AC4, 4, true, Both, 4, (a, b, c, e)),                  \
-        };                                                                                             \
-        return f;                                                                                      \
-    }
-#define ZT_UNPACK(...) __VA_ARGS__
-ZT_FORMS(zot8u, 8u)
-ZT_FORMS(zot16u, 16u)
-ZT_FORMS(zot16s, 16s)
-ZT_FORMS(zot32f, 32f)
-
-
-int thresholded(const Form<float>& f) { return f.ac4 ? 3 : f.ch; }
-template <class T>
-int thresholded(const Form<T>& f) { return f.ac4 ? 3 : f.ch; }
-
-// Draws four constant arrays: for the two-sided variant lower <= upper channel by channel (so the
-// call is accepted), NaN excluded.
-template <class T, class Rng>
-void draw_constants(Var var, T (&k)[4][4], Rng& rng) {
-    const std::vector<T> v = interesting<T>();
-    std::uniform_int_distribution<int> pick(0, int(v.size()) - 1);
-    for (auto& a : k)
-        for (T& e : a) e = v[pick(rng)];
-    if (var == Both)
-        for (int c = 0; c < 4; ++c) {
-            while (k[0][c] != k[0][c]) k[0][c] = v[pick(rng)];
-            while (k[2][c] != k[2][c]) k[2][c] = v[pick(rng)];
-            if (lt(k[2][c], k[0][c])) std::swap(k[0][c], k[2][c]);
-        }
-}
-
-template <class T>
-void every_form() {
-    auto rng = zt::seeded_rng("threshold");
-    const std::vector<T> v = interesting<T>();
-    std::uniform_int_distribution<int> pick(0, int(v.size()) - 1);
-    for (const Form<T>& f : forms<T>())
-        for (int w : {1, 5, 16, 21, 33, 64, 65, 130})
-            for (int trial = 0; trial < 3; ++trial) {
-                T k[4][4];
-                draw_constants(f.var, k, rng);
-                zt::Layout ls, ld;
-                ls.misalign = trial == 1 ? 3 : 0;  // odd byte offsets: rows are addressed by bytes
-                ld.misalign = trial == 2 ? 1 : 0;
-                zt::Image<T> s(w, 3, f.ch, ls);
-                for (int y = 0; y < 3; ++y)
-                    for (int x = 0; x < w; ++x)
-                        for (int c = 0; c < f.ch; ++c)
-                            s.at(x, y, c) = pick(rng) % 3 == 0 ? k[pick(rng) % 4][c] : v[pick(rng)];
-                const std::vector<int> sides = f.side < 0 ? std::vector<int>{0, 4} : std::vector<int>{f.side};
-                for (int op : sides) {
-                    const std::string what = f.name + " w=" + std::to_string(w) + " op=" + std::to_string(op) +
-                                             " trial=" + std::to_string(trial);
-                    for (int in_place = 0; in_place < 2; ++in_place) {
-                        zt::Image<T> d(w, 3, f.ch, ld);
-                        d.fill_random(rng);
-                        const std::vector<T> before = d.pixels();
-                        if (in_place) d.set_pixels([&] {
-                                // The source's colour channels with the destination's own alpha.
-                                std::vector<T> p = s.pixels();
-                                if (f.ac4)
-                                    for (std::size_t i = 3; i < p.size(); i += 4) p[i] = before[i];
-                                return p;
-                            }());
-                        const StatusCode st = in_place
-                            ? f.ir(nullptr, 0, d.ptr(), d.step(), {w, 3}, k[0], k[1], k[2], k[3], op)
-                            : f.r(s.ptr(), s.step(), d.ptr(), d.step(), {w, 3}, k[0], k[1], k[2], k[3], op);
-                        ASSERT_EQ(st, StatusOk) << what << " in place " << in_place;
-                        EXPECT_TRUE(d.guards_intact() && s.guards_intact()) << what;
-                        int bad = 0;
-                        for (int y = 0; y < 3; ++y)
-                            for (int x = 0; x < w; ++x)
-                                for (int c = 0; c < f.ch; ++c) {
-                                    const T p = s.at(x, y, c);
-                                    const T want = c < thresholded(f)
-                                        ? ref<T>(f.var, op == 4, p, k[0][c], k[1][c], k[2][c], k[3][c])
-                                        : before[(std::size_t(y) * w + x) * f.ch + c];
-                                    if (!same_bits(d.at(x, y, c), want) && bad++ < 3)
-                                        ADD_FAILURE() << what << " in place " << in_place << " at " << x << "," << y
-                                                      << " ch " << c << ": " << double(d.at(x, y, c)) << " want "
-                                                      << double(want) << " from " << double(p);
-                                }
-                    }
-                }
-            }
-}
-
-TEST(Threshold, EveryForm8u) { every_form<zot8u>(); }
-TEST(Threshold, EveryForm16u) { every_form<zot16u>(); }
-TEST(Threshold, EveryForm16s) { every_form<zot16s>(); }
-TEST(Threshold, EveryForm32f) { every_form<zot32f>(); }
 
 // NaN, signed zeros and NaN thresholds: one rule in every layout.
 TEST(Threshold, FloatCases) {

@@ -1,12 +1,15 @@
 // Every element-wise name that the build exports (copies, fills, conversions; sums, differences,
 // products and quotients of images and constants, with the normalised products and the
 // rounding-mode divisions; absolute values, squares and roots; bitwise logic and shifts;
-// comparisons and per-pixel extrema of two images; premultiplication by alpha; and the sums,
-// means and extrema of an image, against a stated bound for floats), read from the build's list of built names and
+// comparisons and per-pixel extrema of two images; premultiplication by alpha and compositing by
+// per-pixel or constant alphas; thresholds of every kind; exponentials, logarithms and products
+// with double constants; and the sums, means, extrema and their positions, counts in a range,
+// norms and dot products of images, against a stated bound for floats), read from the build's list of built names and
 // called through the shared library by its name: the test parses each name itself (stem, types,
 // layout, flags) and derives from that alone the call and the pixel rule; the order of the
 // argument checks is check_order(), which takes it from the family table's list of check orders
-// (checks.tsv) for the copies, fills, duplication and conversions, and from the name for the rest.
+// (checks.tsv) for the copies, fills, duplication, conversions, thresholds, exponentials,
+// logarithms, products with double constants and compositing, and from the name for the rest.
 //
 // For every name: every width 1 ... 129 (each tail length of every vector width) and one mid size,
 // heights 1 ... 3, rows at byte steps of any remainder (odd ones included), rows walked upward with
@@ -49,8 +52,13 @@
 #include "reference/arith.h"
 #include "reference/compare.h"
 #include "reference/convert.h"
+#include "reference/explog.h"
 #include "reference/logic.h"
+#include "reference/mulc64f.h"
+#include "reference/norm.h"
 #include "reference/stats.h"
+#include "reference/threshold.h"
+#include "support/by_name.h"
 #include "support/image.h"
 #include "support/names.h"
 #include "support/rows.h"
@@ -72,10 +80,11 @@ struct Name {
 };
 
 std::optional<Name> parse(const std::string& listed) {
-    // The one stem with an underscore: Div_Round parses as DivRound.
-    const std::string full = listed.rfind("zotiDiv_Round_", 0) == 0 ? "zotiDivRound_" + listed.substr(14) : listed;
+    // The stems with an underscore: Div_Round parses as DivRound, Threshold_GTVal as ThresholdGTVal.
+    static const std::regex joined_stem("^zoti(Div|Threshold|Norm|NormDiff|NormRel)_(Round|GT|LT|Val|GTVal|LTVal|LTValGTVal|Inf|L1|L2)_");
+    const std::string full = std::regex_replace(listed, joined_stem, "zoti$1$2_");
     static const std::regex whole(
-        "^zoti([A-Za-z]+)_([0-9a-z]+)_(AC4|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
+        "^zoti([A-Za-z][A-Za-z0-9]*)_([0-9a-z]+)_(AC4|AC1|C[134]|P[34])(AC4|C[134]|P[34])?(C)?(M)?(I)?R(Sfs|s)?(_L)?$");
     static const std::regex type("1u|8u|8s|16u|16s|32u|32s|32f|64f");
     std::smatch m;
     if (!std::regex_match(full, m, whole)) return std::nullopt;
@@ -100,7 +109,7 @@ std::optional<Name> parse(const std::string& listed) {
     return n;
 }
 
-int channels_of(const std::string& tok) { return tok == "AC4" ? 4 : tok[1] - '0'; }
+int channels_of(const std::string& tok) { return tok == "AC4" ? 4 : tok == "AC1" ? 1 : tok[1] - '0'; }
 int bytes_of(const std::string& t) {
     if (t == "1u") return 1;
     return std::stoi(t) / 8;
@@ -108,7 +117,7 @@ int bytes_of(const std::string& t) {
 
 // --- What a name means --------------------------------------------------------------------------
 
-enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul };
+enum class Fam { Copy, Set, Dup, Convert, ScaleC, Scale, BinToGray, GrayToBin, Arith, Logic, LShift, RShift, Compare, Every, Reduce, Premul, Thresh, ExpLn, MulC64f, Norm, Indx, Count, Dot, AComp };
 constexpr int KEEP = -1, VALUE = -2;
 
 struct Model {
@@ -125,6 +134,12 @@ struct Model {
     bool eps = false;  // Compare: within a tolerance, not by a relation
     bool larger = false;  // Every: MaxEvery
     char logic = '&';  // '&', '|', '^', '~'
+    ref::Thr thr = ref::Thr::Clamp;  // Thresh: clamp, replace or two-sided
+    int thr_side = -1;  // Thresh: 4 greater, 0 less, -1 the operation argument
+    int thr_arrays = 0;  // Thresh: the threshold and value arguments (1, 2 or 4)
+    ref::NormKind norm = ref::NormKind::Inf;  // Norm: the measure
+    bool norm_rel = false;                    // Norm: relative to the second image
+    bool acomp_c = false;                     // AComp: two constant alphas (AlphaCompC)
     std::string group;  // the ctest group: copy, convert, arith (add, subtract), muldiv, logic
     std::string order;  // the checks in order: N pointers, W width, H height, S steps, R range,
                         // B bit offset, O row size
@@ -148,7 +163,7 @@ std::array<int, 4> Model::map_for(int c) const {
         for (int k = 0; k < nd && k < ns; ++k) m[k] = set ? VALUE : k;
         // Alpha of an AC4 destination, except where premultiplying writes it (the source's alpha,
         // or the constant).
-        if ((n.a == "AC4" || n.b == "AC4") && fam != Fam::Premul) m[3] = KEEP;
+        if ((n.a == "AC4" || n.b == "AC4") && fam != Fam::Premul && !(fam == Fam::AComp && !acomp_c)) m[3] = KEEP;
     }
     return m;
 }
@@ -160,7 +175,8 @@ std::array<int, 4> Model::map_for(int c) const {
 std::string table_order(const std::string& name) {
     static const auto orders = zt::check_orders();
     static const std::map<std::string, std::string> letter = {
-        {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"}};
+        {"Width", "W"}, {"Pointers", "N"}, {"Steps", "S"}, {"Range", "R"}, {"BitOffset", "B"}, {"Row", "O"}, {"Span", "O"},
+        {"Values", "V"}, {"Mode", "P"}};
     const auto it = orders.find(name);
     if (it == orders.end()) return "";
     std::string order;
@@ -189,9 +205,23 @@ std::string check_order(const Model& m) {
         case Fam::Scale:
         case Fam::BinToGray:
         case Fam::GrayToBin:
+        case Fam::Thresh:
+        case Fam::ExpLn:
+        case Fam::MulC64f:
+        case Fam::AComp:
             // These families' rows in the family table state their check order (checks.tsv); the
             // test takes it from there, so the table is the one place it is written. A name of
             // these families without one fails the test (empty order).
+            if (m.fam == Fam::Thresh && m.thr == ref::Thr::Both) {  // the arrays, then their order
+                std::string order = table_order(n.full);
+                const size_t v = order.find('V');
+                return v == std::string::npos ? "" : order.insert(v + 1, "T");
+            }
+            if (m.fam == Fam::AComp) {  // the mode is the alpha code, refused above 11
+                std::string order = table_order(n.full);
+                std::replace(order.begin(), order.end(), 'P', 'A');
+                return order;
+            }
             return table_order(n.full);
         default:
             break;
@@ -245,6 +275,14 @@ std::string check_order(const Model& m) {
         case Fam::Every:
             order = "NZSO";
             break;
+        case Fam::Norm:  // the 16u forms test the steps before the size; rows of 2^31 bytes are refused
+            return m.S == "16u" ? "NSWHO" : "NWHSO";
+        case Fam::Indx:  // no step test
+            return "NWH";
+        case Fam::Count:  // then a lower bound above its upper one
+            return "NSWHG";
+        case Fam::Dot:  // a step of 0 is refused as a bad size, a negative one taken
+            return "NWHQ";
         case Fam::Premul:  // (no step test, no row-size refusal)
             return "NWH";
         case Fam::Reduce:  // no step test; the sums and means refuse a row of 2^31 bytes or more
@@ -273,7 +311,14 @@ std::optional<Model> model_of(const Name& n) {
         {"LShiftC", Fam::LShift}, {"RShiftC", Fam::RShift}, {"Compare", Fam::Compare}, {"CompareC", Fam::Compare},
         {"CompareEqualEps", Fam::Compare}, {"CompareEqualEpsC", Fam::Compare}, {"MinEvery", Fam::Every}, {"MaxEvery", Fam::Every},
         {"AlphaPremul", Fam::Premul}, {"AlphaPremulC", Fam::Premul},
-        {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce}};
+        {"Sum", Fam::Reduce}, {"Mean", Fam::Reduce}, {"Min", Fam::Reduce}, {"Max", Fam::Reduce}, {"MinMax", Fam::Reduce},
+        {"Threshold", Fam::Thresh}, {"ThresholdGT", Fam::Thresh}, {"ThresholdLT", Fam::Thresh}, {"ThresholdVal", Fam::Thresh},
+        {"ThresholdGTVal", Fam::Thresh}, {"ThresholdLTVal", Fam::Thresh}, {"ThresholdLTValGTVal", Fam::Thresh},
+        {"Exp", Fam::ExpLn}, {"Ln", Fam::ExpLn}, {"MulC64f", Fam::MulC64f},
+        {"NormInf", Fam::Norm}, {"NormL1", Fam::Norm}, {"NormL2", Fam::Norm}, {"NormDiffInf", Fam::Norm}, {"NormDiffL1", Fam::Norm},
+        {"NormDiffL2", Fam::Norm}, {"NormRelInf", Fam::Norm}, {"NormRelL1", Fam::Norm}, {"NormRelL2", Fam::Norm},
+        {"MinIndx", Fam::Indx}, {"MaxIndx", Fam::Indx}, {"CountInRange", Fam::Count}, {"DotProd", Fam::Dot},
+        {"AlphaComp", Fam::AComp}, {"AlphaCompC", Fam::AComp}};
     auto f = fams.find(n.stem);
     if (f == fams.end()) return std::nullopt;
     Model m;
@@ -312,6 +357,20 @@ std::optional<Model> model_of(const Name& n) {
         m.D = "8u", m.ed = 1, m.nd = 1;
     }
     m.larger = n.stem == "MaxEvery";
+    if (m.fam == Fam::Dot) m.two = true, m.D = "64f", m.ed = 8;  // one double a channel
+    if (m.fam == Fam::AComp) m.two = true, m.acomp_c = n.stem == "AlphaCompC";
+    if (m.fam == Fam::Norm) {
+        const std::string k = n.stem.substr(n.stem.size() - 2);
+        m.norm = k == "L1" ? ref::NormKind::L1 : k == "L2" ? ref::NormKind::L2 : ref::NormKind::Inf;
+        m.two = n.stem.rfind("NormDiff", 0) == 0 || n.stem.rfind("NormRel", 0) == 0;
+        m.norm_rel = n.stem.rfind("NormRel", 0) == 0;
+    }
+    if (m.fam == Fam::Thresh) {
+        const std::string q = n.stem.substr(9);  // after "Threshold"
+        m.thr = q == "LTValGTVal" ? ref::Thr::Both : q.find("Val") != std::string::npos ? ref::Thr::Value : ref::Thr::Clamp;
+        m.thr_side = q.rfind("GT", 0) == 0 ? 4 : q.rfind("LT", 0) == 0 ? 0 : -1;
+        m.thr_arrays = m.thr == ref::Thr::Both ? 4 : m.thr == ref::Thr::Value ? 2 : 1;
+    }
     if (m.fam == Fam::Logic) m.logic = n.stem == "Not" ? '~' : n.stem[0] == 'A' ? '&' : n.stem[0] == 'O' ? '|' : '^';
     switch (m.fam) {
         case Fam::Copy:
@@ -325,6 +384,14 @@ std::optional<Model> model_of(const Name& n) {
         case Fam::Every: m.group = "compare"; break;
         case Fam::Reduce: m.group = "stats"; break;
         case Fam::Premul: m.group = "alpha"; break;
+        case Fam::Thresh: m.group = "threshold"; break;
+        case Fam::ExpLn: m.group = "explog"; break;
+        case Fam::MulC64f: m.group = "muldiv"; break;
+        case Fam::Norm: m.group = "norm"; break;
+        case Fam::Indx:
+        case Fam::Count:
+        case Fam::Dot: m.group = "reduce"; break;
+        case Fam::AComp: m.group = "alpha"; break;
         default: m.group = "convert"; break;
     }
     m.order = check_order(m);
@@ -377,10 +444,13 @@ struct Args {
     i64 w = 0, h = 0;
     const void* sp[4] = {};
     void* dp[4] = {};
-    void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d
+    void* r2 = nullptr;  // MinMax: the maxima (the minima at d); Sum, Mean, Min, Max write at d; Indx: the columns
+    void* r3 = nullptr;  // Indx: the rows
     const void* m = nullptr;
     i64 ms = 0;
     const void* vals = nullptr;  // Set: the fill value(s); constant forms: the constant(s)
+    const void* arr[4] = {};     // Thresh: the thresholds and values (one-channel forms: one element each)
+    const double* c64 = nullptr;  // MulC64f: the constants
     int round = 1, sf = 0, hint = HintPrecise, off = 0, flags = 0, cmp = 0;
     float eps = 0.5f;
     double mv = -1.75, av = 3.5;
@@ -409,16 +479,6 @@ T value_at(const void* p, int i = 0) {
     T v;
     std::memcpy(&v, static_cast<const u8*>(p) + i * sizeof(T), sizeof(T));
     return v;
-}
-
-// The shared library, found as the test is linked against it (one named reference keeps that link).
-void* library() {
-    static void* const h = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&zotiGetLibVersion), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    return h;
 }
 
 // The forms whose arguments are leading arguments, then the destination, its step and the size,
@@ -485,9 +545,134 @@ Call operation_call(const Model& m, void* f) {
     return tail_call<St, Sz, VS, St>(f, sf, [](const Args& a) { return std::tuple<VS, St>(a.s, St(a.ss)); });
 }
 
+// Forms of one image out of place (source, step, destination, step, size) or in place (image,
+// step, size), then the trailing arguments that trail takes from the call's arguments.
+template <class... Tr>
+Call image_call(void* f, bool in_place, typename NotDeduced<std::function<std::tuple<Tr...>(const Args&)>>::type trail) {
+    using R = StatusCode;
+    if (in_place)
+        return [f, trail](const Args& a) {
+            return std::apply([&](Tr... t) { return reinterpret_cast<R (*)(void*, int, ImageSize, Tr...)>(f)(a.d, int(a.ds), size32(a), t...); },
+                              trail(a));
+        };
+    return [f, trail](const Args& a) {
+        return std::apply(
+            [&](Tr... t) { return reinterpret_cast<R (*)(const void*, int, void*, int, ImageSize, Tr...)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), t...); },
+            trail(a));
+    };
+}
+
+// Thresholds: the thresholds and values (by value in the one-channel forms, as arrays in the
+// others), then the operation where the name takes one.
+Call thresh_call(const Model& m, void* f) {
+    const bool ip = m.n.in_place, op = m.thr_side < 0;
+    Call c;
+    auto with_elem = [&](auto e) {
+        using E = decltype(e);
+        auto get = [](const Args& a, int i) -> E {
+            if constexpr (std::is_pointer_v<E>) return a.arr[i];
+            else return value_at<E>(a.arr[i]);
+        };
+        if (m.thr_arrays == 4)
+            c = image_call<E, E, E, E>(f, ip, [get](const Args& a) { return std::tuple<E, E, E, E>(get(a, 0), get(a, 1), get(a, 2), get(a, 3)); });
+        else if (m.thr_arrays == 2 && op)
+            c = image_call<E, E, int>(f, ip, [get](const Args& a) { return std::tuple<E, E, int>(get(a, 0), get(a, 1), a.cmp); });
+        else if (m.thr_arrays == 2)
+            c = image_call<E, E>(f, ip, [get](const Args& a) { return std::tuple<E, E>(get(a, 0), get(a, 1)); });
+        else if (op)
+            c = image_call<E, int>(f, ip, [get](const Args& a) { return std::tuple<E, int>(get(a, 0), a.cmp); });
+        else
+            c = image_call<E>(f, ip, [get](const Args& a) { return std::tuple<E>(get(a, 0)); });
+    };
+    if (m.n.a == "C1") with_type(m.S, with_elem);
+    else with_elem(static_cast<const void*>(nullptr));
+    return c;
+}
+
 Call make_call(const Model& m) {
-    void* f = dlsym(library(), m.n.full.c_str());
+    void* f = zt::by_name<void*>(m.n.full);
     if (!f) return {};
+    if (m.fam == Fam::Thresh) return thresh_call(m, f);
+    if (m.fam == Fam::AComp) {  // the alpha code last; AlphaCompC: each source's alpha after it
+        using VS = const void*;
+        using VD = void*;
+        using R = StatusCode;
+        const bool ip = m.n.in_place;
+        if (!m.acomp_c) {
+            if (ip) return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.d, int(a.ds), size32(a), a.cmp); };
+            return [f](const Args& a) {
+                return reinterpret_cast<R (*)(VS, int, VS, int, VD, int, ImageSize, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), a.d, int(a.ds), size32(a), a.cmp);
+            };
+        }
+        Call c;
+        auto with_alpha = [&](auto t) {  // 8u and 16u take their alphas as int
+            using A = decltype(t);
+            if (ip)
+                c = [f](const Args& a) {
+                    return reinterpret_cast<R (*)(VS, int, A, VD, int, A, ImageSize, int)>(f)(a.s, int(a.ss), value_at<A>(a.arr[0]), a.d, int(a.ds),
+                                                                                            value_at<A>(a.arr[1]), size32(a), a.cmp);
+                };
+            else
+                c = [f](const Args& a) {
+                    return reinterpret_cast<R (*)(VS, int, A, VS, int, A, VD, int, ImageSize, int)>(f)(
+                        a.s, int(a.ss), value_at<A>(a.arr[0]), a.s2, int(a.ss2), value_at<A>(a.arr[1]), a.d, int(a.ds), size32(a), a.cmp);
+                };
+        };
+        if (m.S == "8u" || m.S == "16u") with_alpha(int{});
+        else with_type(m.S, with_alpha);
+        return c;
+    }
+    if (m.fam == Fam::Indx)
+        return [f](const Args& a) {
+            return reinterpret_cast<StatusCode (*)(const void*, int, ImageSize, void*, void*, void*)>(f)(a.s, int(a.ss), size32(a), a.d, a.r2, a.r3);
+        };
+    if (m.fam == Fam::Dot)
+        return [f](const Args& a) {
+            return reinterpret_cast<StatusCode (*)(const void*, int, const void*, int, ImageSize, void*)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d);
+        };
+    if (m.fam == Fam::Count) {  // the bounds by value (one channel) or as arrays, after the counts
+        Call c;
+        auto with_elem = [&](auto e) {
+            using E = decltype(e);
+            c = [f](const Args& a) {
+                auto get = [&](int i) -> E {
+                    if constexpr (std::is_pointer_v<E>) return a.arr[i];
+                    else return value_at<E>(a.arr[i]);
+                };
+                return reinterpret_cast<StatusCode (*)(const void*, int, ImageSize, void*, E, E)>(f)(a.s, int(a.ss), size32(a), a.d, get(0), get(1));
+            };
+        };
+        if (m.n.a == "C1") with_type(m.S, with_elem);
+        else with_elem(static_cast<const void*>(nullptr));
+        return c;
+    }
+    if (m.fam == Fam::Norm) {  // the result (one double a channel) at d; 32f L1 and L2 take the hint
+        using R = StatusCode;
+        using VS = const void*;
+        const bool hint = m.S == "32f" && m.norm != ref::NormKind::Inf;
+        if (m.two && hint)
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, void*, int)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d, a.hint); };
+        if (m.two)
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, VS, int, ImageSize, void*)>(f)(a.s, int(a.ss), a.s2, int(a.ss2), size32(a), a.d); };
+        if (hint)
+            return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, void*, int)>(f)(a.s, int(a.ss), size32(a), a.d, a.hint); };
+        return [f](const Args& a) { return reinterpret_cast<R (*)(VS, int, ImageSize, void*)>(f)(a.s, int(a.ss), size32(a), a.d); };
+    }
+    if (m.fam == Fam::ExpLn) {
+        if (m.n.sfs) return image_call<int>(f, m.n.in_place, [](const Args& a) { return std::tuple<int>(a.sf); });
+        return image_call<>(f, m.n.in_place, [](const Args&) { return std::tuple<>(); });
+    }
+    if (m.fam == Fam::MulC64f) {  // the constants between the source and the destination
+        using C = const double*;
+        if (m.n.in_place)
+            return [f](const Args& a) {
+                return reinterpret_cast<StatusCode (*)(void*, int, C, ImageSize, int, int)>(f)(a.d, int(a.ds), a.c64, size32(a), a.hint, a.round);
+            };
+        return [f](const Args& a) {
+            return reinterpret_cast<StatusCode (*)(const void*, int, C, void*, int, ImageSize, int, int)>(f)(a.s, int(a.ss), a.c64, a.d, int(a.ds),
+                                                                                                       size32(a), a.hint, a.round);
+        };
+    }
     if (m.fam == Fam::Arith || m.fam == Fam::Logic || m.fam == Fam::LShift || m.fam == Fam::RShift || m.fam == Fam::Compare ||
         m.fam == Fam::Every || m.fam == Fam::Premul)
         return m.n.wide ? operation_call<i64, ImageSizeL>(m, f) : operation_call<int, ImageSize>(m, f);
@@ -624,6 +809,29 @@ template <class S, class D>
 S draw(std::mt19937_64& rng, const Model& m) {
     const Fam fam = m.fam;
     const bool unary = fam == Fam::Arith && (m.arith == ref::Arith::Abs || m.arith == ref::Arith::Sqr || m.arith == ref::Arith::Sqrt);
+    if constexpr (is_float<S>)
+        if (fam == Fam::Norm) return S(double(std::uniform_int_distribution<int>(-4000, 4000)(rng)) / 4);  // no overflow, no NaN
+    if (fam == Fam::Indx && rng() % 2) return S(10 + 5 * int(rng() % 7));  // ties across rows and columns
+    if (fam == Fam::AComp) {  // colours and alphas in [0, full scale], the ends biased in
+        const double f = is_float<S> ? 1.0 : double(std::numeric_limits<S>::max());
+        const int k = int(rng() % 8);
+        if (k == 0) return S(0);
+        if (k == 1) return S(f);
+        if constexpr (is_float<S>) return S(std::uniform_real_distribution<double>(0.0, 1.0)(rng));
+        else return S(std::uniform_real_distribution<double>(0.0, f)(rng));
+    }
+    if (fam == Fam::ExpLn) {  // mostly where the results do not saturate
+        if constexpr (!is_float<S>) {
+            if (rng() % 2) return S(std::is_signed_v<S> ? int(rng() % 61) - 30 : int(rng() % 30));
+            return zt::random_value<S>(rng);
+        } else {
+            const S odd[] = {S(0), -S(0), S(1), -S(1), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
+                             -std::numeric_limits<S>::infinity(), S(1e-45), S(88.7f), S(-87.3f), S(-103.9f), S(89.0f)};
+            if (rng() % 4 == 0) return odd[rng() % 12];
+            if (m.n.stem == "Exp") return S(std::uniform_real_distribution<double>(-110.0, 95.0)(rng));
+            return S(std::pow(10.0, std::uniform_real_distribution<double>(-40.0, 38.0)(rng)));
+        }
+    }
     if constexpr (!is_float<S>) {
         // Arithmetic: a quarter of the values next to the limits, 0, +-1, +-2 and the square root
         // of the range, so that every pair of such values meets in the products and quotients.
@@ -647,7 +855,7 @@ S draw(std::mt19937_64& rng, const Model& m) {
                 return v;
             }
         }
-        if (fam == Fam::Every && rng() % 3 == 0) {
+        if ((fam == Fam::Every || fam == Fam::Thresh || fam == Fam::Count) && rng() % 3 == 0) {
             const S odd[] = {S(0), -S(0), std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
                              -std::numeric_limits<S>::infinity(), S(1)};
             return odd[rng() % 6];
@@ -684,6 +892,18 @@ Check typed_check(const Model& m, const Args& a) {
     const int cmp = a.cmp, ncmp = m.n.a == "AC4" ? 3 : m.ns;
     const float eps = a.eps;
     const char lop = m.logic;
+    // Thresh: the thresholds and values of every thresholded channel (one element each by value).
+    const int nthr = m.n.a == "C1" ? 1 : m.n.a == "C4" ? 4 : 3;
+    std::array<std::array<u8, 16>, 4> thr{};
+    for (int i = 0; i < m.thr_arrays; ++i) std::memcpy(thr[size_t(i)].data(), a.arr[i], size_t(nthr * m.es));
+    const ref::Thr thr_kind = m.thr;
+    const bool thr_greater = m.thr_side == 4 || (m.thr_side < 0 && a.cmp == 4);
+    const bool ln = m.n.stem == "Ln";
+    const bool acomp_c = m.acomp_c, m_ac1 = m.n.a == "AC1";
+    std::array<u8, 16> alphas{};
+    if (m.fam == Fam::AComp && acomp_c) std::memcpy(alphas.data(), a.arr[0], size_t(m.es)), std::memcpy(alphas.data() + 8, a.arr[1], size_t(m.es));
+    std::array<double, 4> c64{};
+    if (m.fam == Fam::MulC64f) std::memcpy(c64.data(), a.c64, sizeof(double) * size_t(m.ns));
     return [=](const u8* sp, const u8* second, int k, const u8* gp, std::string* why) {
         const S x = value_at<S>(sp);
         const D got = value_at<D>(gp);
@@ -756,6 +976,65 @@ Check typed_check(const Model& m, const Args& a) {
                     }
                     if (exact(all ? 255 : 0)) return true;
                     *why += " relation " + std::to_string(cmp) + " tolerance " + std::to_string(eps);
+                    return false;
+                }
+                return fail(0);
+            case Fam::AComp:
+                if constexpr (std::is_same_v<S, D>) {
+                    // The alphas: the constants, the pixels' fourth elements (AC4; the fourth
+                    // element itself takes the composite alpha), or the elements themselves (AC1).
+                    const bool ac1 = m_ac1;
+                    const long double f = is_float<S> ? 1.0L : (long double)std::numeric_limits<S>::max();
+                    const S y = value_at<S>(second);
+                    long double al, bl;
+                    int code = cmp;
+                    if (acomp_c) {
+                        al = (long double)value_at<S>(alphas.data(), 0), bl = (long double)value_at<S>(alphas.data() + 8, 0);
+                    } else if (ac1 || k == 3) {
+                        al = (long double)x, bl = (long double)y, code = 6 + cmp % 6;
+                    } else {
+                        al = (long double)value_at<S>(sp, 3 - k), bl = (long double)value_at<S>(second, 3 - k);
+                    }
+                    const long double want = ref::composite(code, (long double)x, al, (long double)y, bl, f, !is_float<S>);
+                    // Integers within one unit of the exact result; floats within 2^-20 of it and
+                    // of the magnitude of the full scale.
+                    const long double bound = is_float<S> ? std::ldexp(std::max(1.0L, std::fabs(want)), -20) : 1.0L;
+                    if (std::fabs((long double)got - want) < bound) return true;
+                    *why = "source " + std::to_string(double(x)) + " alpha " + std::to_string(double(al)) + " second " + std::to_string(double(y)) +
+                           " alpha " + std::to_string(double(bl)) + " code " + std::to_string(code) + " want " + std::to_string(double(want)) +
+                           " got " + std::to_string(double(got));
+                    return false;
+                }
+                return fail(0);
+            case Fam::ExpLn:
+                if constexpr (std::is_same_v<S, D> && is_float<S>) {
+                    const long double want = ln ? ref::ln_exact(x) : ref::exp_exact(x);
+                    return ref::float_close(got, want) || fail(double(want));
+                } else if constexpr (std::is_same_v<S, D>) {
+                    // The 16s logarithms of the factors -13 ... -1 are evaluated in single precision:
+                    // within 2^-21 of the result (relative) of a half, either neighbour.
+                    if constexpr (std::is_same_v<S, zot16s>)
+                        if (ln && sf >= -13 && sf <= -1 && ref::ln_near_half(x, sf, -21) && std::abs(int(got) - int(ref::ln_sfs<S>(x, sf))) <= 1)
+                            return true;
+                    if (exact(ln ? ref::ln_sfs<S>(x, sf) : ref::exp_sfs<S>(x, sf))) return true;
+                    *why += " sf " + std::to_string(sf);
+                    return false;
+                }
+                return fail(0);
+            case Fam::MulC64f:
+                if constexpr (std::is_same_v<S, D>) {
+                    if (exact(ref::mulc64f<S>(x, c64[size_t(k)], hint, round))) return true;
+                    *why += " constant " + std::to_string(c64[size_t(k)]) + " hint " + std::to_string(hint) + " mode " + std::to_string(round);
+                    return false;
+                }
+                return fail(0);
+            case Fam::Thresh:
+                if constexpr (std::is_same_v<S, D>) {
+                    S c[4] = {};
+                    for (int i = 0; i < 4; ++i) c[i] = value_at<S>(thr[size_t(i)].data(), nthr == 1 ? 0 : k);
+                    if (exact(ref::threshold<S>(thr_kind, thr_greater, x, c))) return true;
+                    *why += " threshold " + std::to_string(double(c[0])) + " value " + std::to_string(double(c[1])) + " upper " +
+                            std::to_string(double(c[2])) + " " + std::to_string(double(c[3])) + (thr_greater ? " greater" : " less");
                     return false;
                 }
                 return fail(0);
@@ -868,6 +1147,11 @@ i64 pick_step(i64 row, std::mt19937_64& rng) {
 // type (the shifts that still round, that fill with zeros, the saturated left shifts and the sign
 // or non-zero fills beyond them) or any factor in between; otherwise a small one.
 int pick_sf(const Model& m, std::mt19937_64& rng) {
+    if (m.fam == Fam::ExpLn) {  // the ends of the tabulated and saturating factors
+        static const std::vector<int> c = {INT_MIN, -100, -17, -16, -15, -14, -8, -7, -6, -3, -2, -1, 0,
+                                           1,       2,    3,   4,   5,   8,   9,  16, 17, 20, 100, INT_MAX};
+        return rng() % 2 ? c[rng() % c.size()] : int(rng() % 41) - 20;
+    }
     if (m.fam != Fam::Arith) return int(rng() % 9) - 3;
     static const std::vector<int> c8 = {INT_MIN, -100, -9, -8, -7, -1, 0, 1, 2, 7, 8, 9, 10, 100, INT_MAX};
     static const std::vector<int> c16 = {INT_MIN, -100, -33, -32, -31, -30, -29, -17, -16, -15, -14, -1,
@@ -1003,9 +1287,172 @@ struct Shape {
     return ::testing::AssertionSuccess();
 }
 
+// The norms: one call over guarded sources (at times a channel of the second image all 0, so that
+// a relative norm meets its zero reference), the results in an array that ends at an inaccessible
+// page, against the per-channel rule.
+::testing::AssertionResult run_norm(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    const Model& m = e.m;
+    const i64 w = sh.w, h = sh.h;
+    auto side = [&](int extra) {
+        return std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + extra : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
+    };
+    const auto src = side(0), src2 = side(3);
+    fill_source(m, *src, rng);
+    fill_source(m, *src2, rng);
+    for (int k = 0; k < m.ns; ++k)
+        if (rng() % 8 == 0)
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x) {
+                    std::memset(src2->elem(x, y, k), 0, size_t(m.es));
+                    if (rng() % 2) std::memset(src->elem(x, y, k), 0, size_t(m.es));
+                }
+    Rows out(m.ns * 8, 1, m.ns * 8, -1);
+    Args a;
+    a.w = w, a.h = h;
+    a.s = src->elem(0, 0, 0), a.ss = src->step();
+    a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
+    a.d = out.at(0);
+    a.hint = std::array<int, 4>{HintPrecise, HintPrecise, HintQuick, 1}[rng() % 4];
+    const auto src0 = src->snapshot(), src20 = src2->snapshot();
+    std::ostringstream ctx;
+    ctx << m.n.full << " " << w << "x" << h << " steps " << a.ss << "/" << a.ss2 << " hint " << a.hint;
+    const StatusCode status = e.call(a);
+    if (!src->guards_intact() || !src2->guards_intact() || !out.guards_intact() || src->snapshot() != src0 || src2->snapshot() != src20)
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or a source changed";
+    bool zero_ref = false;
+    std::string why;
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (int k = 0; k < m.ns && why.empty(); ++k) {
+            ref::NormSums sums;
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x) sums.add(value_at<T>(src->elem(x, y, k)), value_at<T>(src2->elem(x, y, k)), m.two);
+            const double got = value_at<double>(out.at(0), k);
+            long double want, bound = 0;
+            if constexpr (is_float<T>) {
+                const long double d = m.norm == ref::NormKind::Inf ? sums.rinf : m.norm == ref::NormKind::L1 ? sums.rl1 : sums.rl2;
+                const long double n = m.norm == ref::NormKind::Inf ? sums.inf : m.norm == ref::NormKind::L1 ? sums.l1 : sums.l2;
+                if (m.norm_rel && d == 0) {
+                    zero_ref = true;
+                    want = n == 0 ? NAN : INFINITY;
+                } else {
+                    want = ref::float_norm(sums, m.norm, m.two, m.norm_rel, m.ns, a.hint == HintPrecise, &bound);
+                }
+            } else {
+                want = ref::int_norm(sums, m.norm, m.norm_rel, &zero_ref);
+                // The root of a double quotient: within a unit of its last place.
+                if (m.norm_rel && m.norm == ref::NormKind::L2) bound = std::ldexp(want, -52);
+            }
+            const bool ok = std::isnan(want) ? std::isnan(got) : std::isinf(want) ? got == double(want) : std::fabs((long double)got - want) <= bound;
+            if (!ok) why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(double(want)) +
+                           " bound " + std::to_string(double(bound));
+        }
+    });
+    if (!why.empty()) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
+    const StatusCode want_st = zero_ref ? StatusDivByZeroWarning : StatusOk;
+    if (status != want_st) return ::testing::AssertionFailure() << ctx.str() << ": status " << status << ", not " << want_st;
+    return ::testing::AssertionSuccess();
+}
+
+// The extrema with their positions, the counts in a range and the dot products: one call over
+// guarded sources (rows walked upward at times where no positive step is required), the results in
+// arrays that end at an inaccessible page, against the per-channel rule; AC4 reports the colour
+// channels only.
+::testing::AssertionResult run_stat(const Entry& e, Shape sh, std::mt19937_64& rng) {
+    const Model& m = e.m;
+    const i64 w = sh.w, h = sh.h;
+    const int nres = m.n.a == "AC4" ? 3 : m.ns;
+    auto side = [&](int extra) {
+        return std::make_unique<Side>(w, h, m.ns, m.es, false, sh.step ? sh.step + extra : pick_step(w * m.ns * m.es, rng), int(rng() % 65) - 1, rng);
+    };
+    const auto src = side(0);
+    const auto src2 = m.two ? side(3) : nullptr;
+    fill_source(m, *src, rng);
+    if (src2) fill_source(m, *src2, rng);
+    const int rb = m.fam == Fam::Indx ? m.es : m.fam == Fam::Count ? 4 : 8;  // bytes of one result
+    Rows r1(nres * rb, 1, nres * rb, -1), r2(nres * 4, 1, nres * 4, -1), r3(nres * 4, 1, nres * 4, -1);
+    Rows lower(nres * m.es, 1, nres * m.es, -1), upper(nres * m.es, 1, nres * m.es, -1);
+    Args a;
+    a.w = w, a.h = h;
+    a.s = src->elem(0, 0, 0), a.ss = src->step();
+    if (src2) a.s2 = src2->elem(0, 0, 0), a.ss2 = src2->step();
+    a.d = r1.at(0), a.r2 = r2.at(0), a.r3 = r3.at(0);
+    a.arr[0] = lower.at(0), a.arr[1] = upper.at(0);
+    if (m.fam == Fam::Count)  // bounds in order, equal at times
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (int k = 0; k < nres; ++k) {
+                T b[2] = {draw<T, T>(rng, m), draw<T, T>(rng, m)};
+                for (T& v : b)
+                    while (v != v) v = draw<T, T>(rng, m);
+                if (rng() % 4 == 0) b[1] = b[0];
+                if (b[1] < b[0]) std::swap(b[0], b[1]);
+                std::memcpy(lower.at(0) + k * m.es, &b[0], sizeof(T));
+                std::memcpy(upper.at(0) + k * m.es, &b[1], sizeof(T));
+            }
+        });
+    const bool upward = m.fam != Fam::Count && h > 1 && rng() % 4 == 0;
+    if (upward) {
+        a.s = src->elem(0, h - 1, 0), a.ss = -a.ss;
+        if (src2) a.s2 = src2->elem(0, h - 1, 0), a.ss2 = -a.ss2;
+    }
+    const auto src0 = src->snapshot();
+    const auto src20 = src2 ? src2->snapshot() : std::vector<u8>();
+    std::ostringstream ctx;
+    ctx << m.n.full << " " << w << "x" << h << (upward ? " upward" : "") << " steps " << a.ss << "/" << a.ss2;
+    const StatusCode status = e.call(a);
+    if (status != StatusOk) return ::testing::AssertionFailure() << ctx.str() << ": status " << status;
+    if (!src->guards_intact() || (src2 && !src2->guards_intact()) || !r1.guards_intact() || !r2.guards_intact() || !r3.guards_intact() ||
+        src->snapshot() != src0 || (src2 && src2->snapshot() != src20))
+        return ::testing::AssertionFailure() << ctx.str() << ": a guard byte or a source changed";
+    std::string why;
+    // Row y of the call is memory row y, or h - 1 - y when walked upward.
+    auto at = [&](Side& sd, i64 x, i64 y, int k) { return sd.elem(x, upward ? h - 1 - y : y, k); };
+    with_type(m.S, [&](auto t) {
+        using T = decltype(t);
+        for (int k = 0; k < nres && why.empty(); ++k) {
+            if (m.fam == Fam::Indx) {
+                const bool low = m.n.stem == "MinIndx";
+                ref::Extremum ex;
+                for (i64 y = 0; y < h; ++y)
+                    for (i64 x = 0; x < w; ++x) ex.add(low, double(value_at<T>(at(*src, x, y, k))), x, y);
+                const double v = double(value_at<T>(r1.at(0), k));
+                const int gx = value_at<int>(r2.at(0), k), gy = value_at<int>(r3.at(0), k);
+                if (v != ex.v || gx != ex.x || gy != ex.y)
+                    why = "channel " + std::to_string(k) + " got " + std::to_string(v) + " at " + std::to_string(gx) + "," + std::to_string(gy) +
+                          " want " + std::to_string(ex.v) + " at " + std::to_string(ex.x) + "," + std::to_string(ex.y);
+            } else if (m.fam == Fam::Count) {
+                const long double lo = (long double)value_at<T>(lower.at(0), k), hi = (long double)value_at<T>(upper.at(0), k);
+                long long want = 0;
+                for (i64 y = 0; y < h; ++y)
+                    for (i64 x = 0; x < w; ++x) want += ref::in_range((long double)value_at<T>(src->elem(x, y, k)), lo, hi);
+                const int got = value_at<int>(r1.at(0), k);
+                if (got != want)
+                    why = "channel " + std::to_string(k) + " [" + std::to_string(double(lo)) + ", " + std::to_string(double(hi)) + "] got " +
+                          std::to_string(got) + " want " + std::to_string(want);
+            } else {
+                ref::Dot dot;
+                for (i64 y = 0; y < h; ++y)
+                    for (i64 x = 0; x < w; ++x) dot.add((long double)value_at<T>(at(*src, x, y, k)), (long double)value_at<T>(at(*src2, x, y, k)));
+                const double got = value_at<double>(r1.at(0), k);
+                const long double bound = dot.bound(m.es <= 2);
+                // An exact sum is the double nearest to it.
+                const bool ok = m.es <= 2 ? got == double(dot.sum) : std::fabs((long double)got - dot.sum) <= bound;
+                if (!ok)
+                    why = "channel " + std::to_string(k) + " got " + std::to_string(got) + " want " + std::to_string(double(dot.sum)) + " bound " +
+                          std::to_string(double(bound));
+            }
+        }
+    });
+    if (!why.empty()) return ::testing::AssertionFailure() << ctx.str() << ": " << why;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult run_one(const Entry& e, Shape sh, std::mt19937_64& rng) {
     const Model& m = e.m;
     if (m.fam == Fam::Reduce) return run_reduce(e, sh, rng);
+    if (m.fam == Fam::Indx || m.fam == Fam::Count || m.fam == Fam::Dot) return run_stat(e, sh, rng);
+    if (m.fam == Fam::Norm) return run_norm(e, sh, rng);
     const i64 w = sh.w, h = sh.h;
     const bool bits_s = m.fam == Fam::BinToGray, bits_d = m.fam == Fam::GrayToBin;
     const int c = (m.chan_s || m.chan_d) ? int(rng() % (m.chan_s ? m.ns : m.nd)) : 0;
@@ -1047,7 +1494,7 @@ struct Shape {
     if (m.two && m.n.in_place) fill_source(m, dst, rng);
     else fill_bytes(dst, rng);
     if (m.fam == Fam::Arith && m.arith == ref::Arith::Div) plant_ties(m, a.sf, src, src2 ? *src2 : dst, rng);
-    if (m.n.in_place && m.n.a == "AC4") {  // alpha as any bits (NaN patterns, negative zero): kept
+    if (m.n.in_place && m.n.a == "AC4" && !(m.fam == Fam::AComp && !m.acomp_c)) {  // alpha as any bits (NaN patterns, negative zero): kept
         Side& io = m.two ? dst : src;
         for (i64 y = 0; y < h; ++y)
             for (i64 x = 0; x < w; ++x)
@@ -1081,6 +1528,67 @@ struct Shape {
                         if (other) std::memcpy(src.elem(x, y, k), other->elem(x, y, k), size_t(m.es));
                         else if (m.consts) std::memcpy(src.elem(x, y, k), vals + (m.consts == 1 ? 0 : k % m.consts) * m.es, size_t(m.es));
                     }
+    }
+    // Thresholds and values: arrays that end right before an inaccessible page (one element each
+    // by value); two-sided thresholds in order (equal at times); a third of the colour elements
+    // equal to a threshold or value of their channel.
+    // MulC64f: the constants of the channels in an array that ends before an inaccessible page;
+    // halves, thirds, large and small magnitudes of both signs; any hint and rounding mode.
+    std::unique_ptr<Rows> c64_row;
+    if (m.fam == Fam::MulC64f) {
+        c64_row = std::make_unique<Rows>(8 * m.ns, 1, 8 * m.ns, -1);
+        const double picks[] = {0.5, 1.5, 2.5, -0.5, -2.5, 1.0, -1.0, 0.0, 1.0 / 3.0, 0.1, 0.3, 1e12, -1e12, 1e-3, 255.0 / 7, 65536.5};
+        for (int k = 0; k < m.ns; ++k) {
+            const double c = rng() % 2 ? picks[rng() % 16] : std::uniform_real_distribution<double>(-300.0, 300.0)(rng);
+            std::memcpy(c64_row->at(0) + 8 * k, &c, 8);
+        }
+        a.c64 = reinterpret_cast<const double*>(c64_row->at(0));
+        a.hint = std::array<int, 4>{HintQuick, HintPrecise, HintPrecise, 7}[rng() % 4];
+        a.round = std::array<int, 5>{0, 1, 2, 3, -1}[rng() % 5];
+    }
+    // Compositing: any alpha code; AlphaCompC's two alphas (8u and 16u as int).
+    std::array<u8, 16> alpha_buf{};
+    if (m.fam == Fam::AComp) {
+        a.cmp = int(rng() % 12);
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            const T a1 = draw<T, T>(rng, m), a2 = draw<T, T>(rng, m);
+            if (m.S == "8u" || m.S == "16u") {
+                const int i1 = int(a1), i2 = int(a2);
+                std::memcpy(alpha_buf.data(), &i1, 4), std::memcpy(alpha_buf.data() + 8, &i2, 4);
+            } else {
+                std::memcpy(alpha_buf.data(), &a1, sizeof(T)), std::memcpy(alpha_buf.data() + 8, &a2, sizeof(T));
+            }
+        });
+        a.arr[0] = alpha_buf.data(), a.arr[1] = alpha_buf.data() + 8;
+    }
+    std::vector<std::unique_ptr<Rows>> thr_rows;
+    if (m.fam == Fam::Thresh) {
+        const int nthr = m.n.a == "C1" ? 1 : m.n.a == "C4" ? 4 : 3;
+        if (m.thr_side < 0) a.cmp = rng() % 2 ? CompareGreater : CompareLess;
+        for (int i = 0; i < m.thr_arrays; ++i) {
+            thr_rows.push_back(std::make_unique<Rows>(nthr * m.es, 1, nthr * m.es, -1));
+            a.arr[i] = thr_rows.back()->at(0);
+        }
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            for (int k = 0; k < nthr; ++k) {
+                T c[4];
+                for (T& v : c) v = draw<T, T>(rng, m);
+                if (m.thr == ref::Thr::Both) {
+                    for (int i : {0, 2})
+                        while (c[i] != c[i]) c[i] = draw<T, T>(rng, m);  // (a NaN bound is refused)
+                    if (rng() % 4 == 0) c[2] = c[0];
+                    if (!ref::thresholds_in_order(c[0], c[2])) std::swap(c[0], c[2]);
+                }
+                for (int i = 0; i < m.thr_arrays; ++i) std::memcpy(thr_rows[size_t(i)]->at(0) + k * m.es, &c[i], sizeof(T));
+            }
+            for (i64 y = 0; y < h; ++y)
+                for (i64 x = 0; x < w; ++x)
+                    for (int k = 0; k < nthr; ++k)
+                        if (rng() % 3 == 0)
+                            std::memcpy(src.elem(x, y, k), thr_rows[rng() % thr_rows.size()]->at(0) + k * m.es, sizeof(T));
+        });
     }
     for (auto& b : a.bits_v) b = u8(rng());
     if (bits_d && m.S == "32f") {
@@ -1138,6 +1646,25 @@ struct Shape {
                 for (i64 x = 0; x < w; ++x)
                     for (i64 k = 0; k < (m.n.a == "AC4" ? 3 : m.ns); ++k)
                         if (value_at<T>(&src0[size_t(((y * w + x) * m.ns + k) * m.es)]) == T(0)) want_st = StatusDivByZeroWarning;
+        });
+    // The exponentials and logarithms warn with the first row that warns: a logarithm of 0 or
+    // of a negative element (16s: the row's first non-positive element decides, 32f: its last),
+    // a float exponential that overflows or underflows (the row's last such element).
+    if (m.fam == Fam::ExpLn)
+        with_type(m.S, [&](auto t) {
+            using T = decltype(t);
+            const bool ln = m.n.stem == "Ln";
+            for (i64 y = 0; y < h && want_st == StatusOk; ++y)
+                for (i64 i = 0; i < w * m.ns; ++i) {
+                    const T v = value_at<T>(&src0[size_t((y * w * m.ns + i) * m.es)]);
+                    if (ln && (is_float<T> || want_st == StatusOk) && v <= T(0)) want_st = v == T(0) ? StatusLnZero : StatusLnNegative;
+                    if constexpr (is_float<T>)
+                        if (!ln && std::isfinite(v)) {
+                            const long double e = ref::exp_exact(v);
+                            if (e > (long double)std::numeric_limits<float>::max()) want_st = StatusResultOverflow;
+                            else if (e < (long double)std::numeric_limits<float>::min()) want_st = StatusResultUnderflow;
+                        }
+                }
         });
     static const bool trace = std::getenv("ZT_TRACE") != nullptr;
     if (trace) std::fprintf(stderr, "[ call     ] %s\n", ctx.str().c_str());
@@ -1229,7 +1756,9 @@ TEST(EveryElementwiseName, ParsesAndIsCalled) {
     const std::regex stems(
         "^zoti(Copy|CopyManaged|Set|Dup|Convert|ScaleC|Scale|BinToGray|GrayToBin|Add|Sub|AddC|SubC|And|Or|Xor|AndC|OrC|XorC|Not|"
         "LShiftC|RShiftC|Compare|CompareC|CompareEqualEps|CompareEqualEpsC|MinEvery|MaxEvery|Mul|MulC|Div|Div_Round|DivC|MulScale|"
-        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC)_(?!.*AP4).*");
+        "MulCScale|Abs|Sqr|Sqrt|Sum|Mean|Min|Max|MinMax|AlphaPremul|AlphaPremulC|Threshold|Threshold_GT|Threshold_LT|Threshold_Val|"
+        "Threshold_GTVal|Threshold_LTVal|Threshold_LTValGTVal|Exp|Ln|MulC64f|Norm_Inf|Norm_L1|Norm_L2|NormDiff_Inf|NormDiff_L1|"
+        "NormDiff_L2|NormRel_Inf|NormRel_L1|NormRel_L2|MinIndx|MaxIndx|CountInRange|DotProd|AlphaComp|AlphaCompC)_(?!.*AP4).*");
     std::vector<std::string> missed;
     int listed = 0;
     for (const std::string& name : zt::implemented_names()) {
@@ -1306,8 +1835,29 @@ StatusCode code_of(char fault) {
         case 'M': return StatusBadRoundMode;
         case 'P': return StatusUnsupportedMode;
         case 'E': return StatusBadEpsilon;
+        case 'V': return StatusNullPointer;
+        case 'T': return StatusBadThresholdOrder;
+        case 'G': return StatusBadRange;
+        case 'A': return StatusBadAlphaType;
+        case 'Q': return StatusBadSize;
         default: return StatusSizeOverflow;
     }
+}
+
+// Lower bounds (arr[0]) above the upper ones (arr[1] of the counts, arr[2] of the two-sided
+// thresholds, all 0 in the valid calls): in every channel, or in the last one only.
+std::vector<std::function<void(Args&)>> lower_above_upper(const Model& m) {
+    static const std::array<u8, 32> ones = [] {
+        std::array<u8, 32> z;
+        z.fill(0x01);
+        return z;
+    }();
+    static std::map<int, std::array<u8, 32>> last;  // per layout and element size
+    const int n = m.n.a == "C1" ? 1 : 3;
+    auto& z = last[n * 16 + m.es];
+    z.fill(0);
+    std::fill(z.begin() + (n - 1) * m.es, z.begin() + n * m.es, u8(0x01));
+    return {[](Args& a) { a.arr[0] = ones.data(); }, [p = z.data()](Args& a) { a.arr[0] = p; }};
 }
 
 // The ways to put one fault of a kind into valid arguments.
@@ -1324,8 +1874,28 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
         {'M', {[](Args& a) { a.round = 3; }, [](Args& a) { a.round = -1; }}},
         {'L', {[](Args& a) { a.w = 1LL << 62, a.h = 1; }, [](Args& a) { a.w = 1LL << 62, a.h = 2; }}},
     };
-    if (const auto it = fixed.find(fault); it != fixed.end()) return it->second;
     Set v;
+    if (m.fam == Fam::Thresh) {
+        // Only the operation 0 (less) and 4 (greater) are taken; the fixed sides take none.
+        if (fault == 'P' && m.thr_side < 0)
+            for (int op : {5, -1, 1, 2, 3, INT_MIN}) v.push_back([op](Args& a) { a.cmp = op; });
+        // One array null (the one-channel forms pass values).
+        if (fault == 'V' && m.n.a != "C1")
+            for (int i = 0; i < m.thr_arrays; ++i) v.push_back([i](Args& a) { a.arr[i] = nullptr; });
+        if (fault == 'T') return lower_above_upper(m);
+        if (fault == 'P' || fault == 'V') return v;
+    }
+    if (m.fam == Fam::Count && fault == 'G') return lower_above_upper(m);
+    if (fault == 'A') {  // compared unsigned
+        for (int code : {12, 100, -1, INT_MIN}) v.push_back([code](Args& a) { a.cmp = code; });
+        return v;
+    }
+    if (m.fam == Fam::Dot && fault == 'Q') {
+        v.push_back([](Args& a) { a.ss = 0; });
+        v.push_back([](Args& a) { a.ss2 = 0; });
+        return v;
+    }
+    if (const auto it = fixed.find(fault); it != fixed.end()) return it->second;
     // In place, one-image forms pass no source pointer; two-image forms pass the source and the
     // source-destination image.
     const bool has_src = m.fam != Fam::Set && !(m.n.in_place && !m.two), has_src2 = m.two && !m.n.in_place;
@@ -1339,15 +1909,21 @@ std::vector<std::function<void(Args&)>> variants(const Model& m, char fault, i64
             if (m.planar_d) v.push_back([n = m.nd](Args& a) { a.dp[n - 1] = nullptr; });
             if (m.n.mask) v.push_back([](Args& a) { a.m = nullptr; });
             if (m.fam == Fam::Reduce && m.n.stem == "MinMax") v.push_back([](Args& a) { a.r2 = nullptr; });
+            if (m.fam == Fam::MulC64f) v.push_back([](Args& a) { a.c64 = nullptr; });
+            if (m.fam == Fam::Indx) v.push_back([](Args& a) { a.r2 = nullptr; }), v.push_back([](Args& a) { a.r3 = nullptr; });
+            if (m.fam == Fam::Count && m.n.a != "C1") v.push_back([](Args& a) { a.arr[0] = nullptr; }), v.push_back([](Args& a) { a.arr[1] = nullptr; });
             if (m.fam == Fam::Set && !(m.n.a == "C1" || m.n.chan)) v.push_back([](Args& a) { a.vals = nullptr; });
             break;
-        case 'S':
+        case 'S': {
+            const bool has_dst_step = m.fam != Fam::Norm && m.fam != Fam::Count;  // these write one result a channel
             if (has_src) v.push_back([](Args& a) { a.ss = 0; });
             if (has_src2) v.push_back([](Args& a) { a.ss2 = 0; });
-            v.push_back([](Args& a) { a.ds = 0; });
+            if (has_dst_step) v.push_back([](Args& a) { a.ds = 0; });
             if (has_src) v.push_back([](Args& a) { a.ss = -1; });
-            v.push_back([](Args& a) { a.ds = -64; });
+            if (has_dst_step) v.push_back([](Args& a) { a.ds = -64; });
+            if (has_src2 && !has_dst_step) v.push_back([](Args& a) { a.ss2 = -64; });
             break;
+        }
         case 'O':
             v.push_back([over](Args& a) { a.w = over, a.h = 1; });
             v.push_back([over](Args& a) { a.w = over, a.h = 2; });
@@ -1403,6 +1979,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         good.s = base;
         good.s2 = base + 8192;
         good.r2 = base + 20480;
+        good.r3 = base + 24576;
         good.d = m.n.in_place && !m.two ? base : base + 16384;
         good.ss = good.ss2 = good.ds = 256;
         good.m = base + 32768;
@@ -1413,16 +1990,23 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
         }
         good.vals = base + 60000;
         good.off = 3;
+        // Thresholds and values all 0: equal bounds, taken by the two-sided forms.
+        static const std::array<u8, 32> zeros{};
+        for (auto& p : good.arr) p = zeros.data();
+        static const double ones[4] = {1.0, 1.0, 1.0, 1.0};
+        good.c64 = ones;
         std::string order = m.order;
         const i64 over = overflow_width(m);
         if (over == 0) order.erase(std::remove(order.begin(), order.end(), 'O'), order.end());
+        // A check no argument of the name can fail (a fixed operation, constants by value) has no rows.
+        order.erase(std::remove_if(order.begin(), order.end(), [&](char c) { return c != 'O' && variants(m, c, over).empty(); }), order.end());
         // The valid call succeeds (the arena's values may make a root or a division warn); so
         // does one with every step 0 (each row the first one again) in the forms that test no
         // step, at every scale factor.
         {
             Args a = good;
             ASSERT_LE(StatusOk, e.call(a)) << m.n.full;
-            if (order.find('S') == std::string::npos) {
+            if (order.find('S') == std::string::npos && order.find('Q') == std::string::npos) {
                 a.ss = a.ss2 = a.ds = a.ms = 0;
                 for (int sf : {INT_MIN, 0, INT_MAX}) {
                     a.sf = sf;
@@ -1487,7 +2071,7 @@ TEST_P(Names, ChecksInOrderAndNothingWrittenOnFailure) {
     std::printf("[ checks   ] %d failing calls\n", rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats"),
+INSTANTIATE_TEST_SUITE_P(Group, Names, ::testing::Values("copy", "convert", "arith", "muldiv", "logic", "compare", "alpha", "stats", "threshold", "explog", "norm", "reduce"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "vecmath_tables.h"
 #include "vector/elementary/elementary.h"
+#include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/row_walk.h"
 #include "vector/vecmath/vecmath.h"
@@ -55,8 +56,16 @@ int exp16s(const zot16s* src, zot16s* dst, int len, int sf) {
     } else {
         const double p = pow2_neg(sf);
         for (int i = 0; i < len; ++i) {
-            double v = p == 0.0 ? 0.0 : exp_one(static_cast<double>(src[i])) * p;  // no inf * 0
-            dst[i] = v > 32767.0 ? 32767 : static_cast<zot16s>(std::floor(v + 0.5));
+            const double x = static_cast<double>(load_u(src + i));  // rows may start at odd addresses
+            // The result's logarithm to base 2 decides where it saturates or falls below 1/4; a
+            // factor outside the double range (or e^x below it) is taken with the exponent.
+            const double t = x * 1.4426950408889634 - static_cast<double>(sf);
+            double v;
+            if (t > 16.0) v = 65536.0;
+            else if (t < -2.0) v = 0.0;
+            else if (p == 0.0 || p == DBL_MAX || x < -700.0) v = std::exp(x - static_cast<double>(sf) * 0.6931471805599453);
+            else v = exp_one(x) * p;
+            store_u(dst + i, v > 32767.0 ? zot16s(32767) : static_cast<zot16s>(std::floor(v + 0.5)));
         }
     }
     return StatusOk;

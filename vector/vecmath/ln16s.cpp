@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vecmath_tables.h"
+#include "simd/access.h"
 #include "simd/formula_lanes.h"
 #include "simd/row_walk.h"
 #include "simd/lanes.h"
@@ -133,7 +134,7 @@ int ln_by_steps(const zot16s* src, zot16s* dst, int len, int sf) {
                                       _mm512_set1_epi16(st.add[k]));
         __mmask32 sp = _mm512_cmple_epi16_mask(x, zero) & act;
         if (sp) {
-            if (!flag) flag = src[i + __builtin_ctz(sp)] == 0 ? 2 : 4;
+            if (!flag) flag = zot::load_u(src + i + __builtin_ctz(sp)) == 0 ? 2 : 4;  // rows may start at odd addresses
             r = _mm512_mask_mov_epi16(r, sp, minv);
         }
         if (full)

@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 #include "core/fpcontrol.h"
+#include "simd/access.h"
 #include "simd/lanes.h"
 #include "simd/row_walk.h"
 #include "simd/formula_lanes.h"
@@ -96,10 +97,10 @@ int walk_one(const T* src, T* dst, int n) {
             for (unsigned m = sp; m; m &= m - 1) {
                 int l = __builtin_ctz(m);
                 int code = K::rare(&xb[l], &yb[l]);
-                if (code) {
-                    dst[i + l] = yb[l];
+                if (code) {  // (image rows may start at any byte: unaligned-safe element accesses)
+                    store_u(dst + i + l, yb[l]);
                     L::error(code, static_cast<int>(i + l), src, dst, K::name);
-                    yb[l] = dst[i + l];
+                    yb[l] = load_u(dst + i + l);
                     status = code;
                 }
             }
@@ -119,18 +120,18 @@ int walk_one_scalar(const T* src, T* dst, int n) {
     FpFrame fp;
     int status = 0;
     for (s64 i = 0; i < n; ++i) {
-        T x = src[i];
+        T x = load_u(src + i);
         T y = K::eval(x);
         if (K::special(x)) {
             int code = K::rare(&x, &y);
             if (code) {
-                dst[i] = y;
+                store_u(dst + i, y);
                 WalkLanes<T>::error(code, static_cast<int>(i), src, dst, K::name);
-                y = dst[i];
+                y = load_u(dst + i);
                 status = code;
             }
         }
-        dst[i] = y;
+        store_u(dst + i, y);
     }
     return status;
 }
@@ -161,11 +162,11 @@ int walk_s2(const float* src, float* d1, float* d2, int n) {
                 int l = __builtin_ctz(m);
                 int code = K::rare(&xb[l], &yb1[l], &yb2[l]);
                 if (code) {
-                    d1[i + l] = yb1[l];
-                    d2[i + l] = yb2[l];
+                    store_u(&d1[i + l], yb1[l]);
+                    store_u(&d2[i + l], yb2[l]);
                     zot::vm::error_s(code, static_cast<int>(i + l), src, src, d1, d2, K::name);
-                    yb1[l] = d1[i + l];
-                    yb2[l] = d2[i + l];
+                    yb1[l] = load_u(&d1[i + l]);
+                    yb2[l] = load_u(&d2[i + l]);
                     status = code;
                 }
             }
@@ -189,21 +190,21 @@ int walk_s2_scalar(const float* src, float* d1, float* d2, int n) {
     FpFrame fp;
     int status = 0;
     for (s64 i = 0; i < n; ++i) {
-        float x = src[i], y1, y2;
+        float x = load_u(src + i), y1, y2;
         K::eval(x, y1, y2);
         if (K::special(x)) {
             int code = K::rare(&x, &y1, &y2);
             if (code) {
-                d1[i] = y1;
-                d2[i] = y2;
+                store_u(&d1[i], y1);
+                store_u(&d2[i], y2);
                 zot::vm::error_s(code, static_cast<int>(i), src, src, d1, d2, K::name);
-                y1 = d1[i];
-                y2 = d2[i];
+                y1 = load_u(&d1[i]);
+                y2 = load_u(&d2[i]);
                 status = code;
             }
         }
-        d1[i] = y1;
-        d2[i] = y2;
+        store_u(&d1[i], y1);
+        store_u(&d2[i], y2);
     }
     return status;
 }
