@@ -24,6 +24,8 @@ enum class Check {
     Size,      // a width or height below 1 (-6)
     Pointers,  // a null pointer (-8)
     Steps,     // a step below 1 (-14)
+    Range,     // a value range the form refuses (-13)
+    BitOffset, // a negative bit offset (-6)
     Elements,  // a row of width x channels elements beyond 31 bits (-232)
     Row,       // a row of width x channels elements of elem_bytes beyond 31 bits (-232)
     Span,      // one channel of interleaved pixels: a row of (width - 1) x channels + 1 elements
@@ -32,14 +34,30 @@ enum class Check {
     Values,    // the family's constants: a null array, a value it refuses (its own statuses)
 };
 
+// The region of the checks: the 32-bit size or the 64-bit size of the _L forms.
+struct Extent {
+    s64 width, height;
+    Extent(ImageSize r) : width(r.width), height(r.height) {}
+    Extent(ImageSizeL r) : width(r.width), height(r.height) {}
+};
+
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
-// layout, the pointers and the steps.
+// layout, the pointers and the steps; the forms with a bit offset or a value range add them
+// (range_ok: the form's own test of its range).
 struct CheckArgs {
-    ImageSize r;
+    Extent r;
     s64 channels, elem_bytes;
     std::initializer_list<const void*> pointers;
-    std::initializer_list<int> steps;
+    std::initializer_list<s64> steps;
+    s64 bit_offset = 0;
+    bool range_ok = true;
 };
+
+// n x k elements of elem_bytes within 31 bits, with no 64-bit product overflowing.
+inline bool fits31_product(s64 n, s64 k, s64 elem_bytes) {
+    s64 e, b;
+    return mul64(n, k, &e) && mul64(e, elem_bytes, &b) && fits31(b);
+}
 
 // The N plane pointers of a planar image as one pointer for the Pointers check: null when the
 // array or one of its planes is.
@@ -68,15 +86,21 @@ inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) 
             if (!p) return StatusNullPointer;
         return StatusOk;
     } else if constexpr (K == Check::Steps) {
-        for (const int s : a.steps)
+        for (const s64 s : a.steps)
             if (s < 1) return StatusBadStep;
         return StatusOk;
+    } else if constexpr (K == Check::Range) {
+        return a.range_ok ? StatusOk : StatusBadScaleRange;
+    } else if constexpr (K == Check::BitOffset) {
+        return a.bit_offset < 0 ? StatusBadSize : StatusOk;
     } else if constexpr (K == Check::Elements) {
-        return fits31(s64(a.r.width) * a.channels) ? StatusOk : StatusSizeOverflow;
+        return fits31_product(a.r.width, a.channels, 1) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Row) {
-        return fits31(s64(a.r.width) * a.channels * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
+        return fits31_product(a.r.width, a.channels, a.elem_bytes) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Span) {
-        return fits31((s64(a.r.width - 1) * a.channels + 1) * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
+        s64 e;
+        return mul64(a.r.width - 1, a.channels, &e) && fits31_product(e + 1, 1, a.elem_bytes)
+                   ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else {
