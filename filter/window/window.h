@@ -2,17 +2,18 @@
 // that the box filters, the adaptive box threshold, the Wiener filter and the window sums share.
 //
 // Integer sums are exact. The caller picks the accumulator from the largest magnitude M of an
-// element and the count n of elements a sum covers: 32-bit lanes hold every partial sum while
-// n M < 2^31 (a running sum is updated by the entering minus the leaving element, and the
-// difference of two elements, |d| <= M, and the new sum, at most n M, both fit), 64-bit lanes
-// otherwise (n M < 2^63 for every size an entry accepts: n < 2^31 and M <= 2^32). Each caller
-// states the bound that holds for the sizes it accepts where it picks the width.
+// element and the count n of elements a sum covers: 16-bit lanes while n M < 2^16 (bytes of small
+// windows), 32-bit lanes while n M < 2^31 (a running sum is updated by the entering minus the
+// leaving element, and the difference of two elements, |d| <= M, and the new sum, at most n M,
+// both fit), 64-bit lanes otherwise (n M < 2^63 for every size an entry accepts: n < 2^31 and
+// M <= 2^32). Each caller states the bound that holds for the sizes it accepts where it picks the
+// width.
 //
-// Floating-point sums are formed afresh, in an order the caller names (Order): the result of a
-// float window sum depends on the order of its additions, so each caller keeps its own
-// (ColumnsFirst for the box filter's single precision, RowsOuter for the Wiener filter's double,
-// RunningRows, running sums in double, for the correlation's normalisation terms, RowsFirst,
-// running sums of row sums in single precision, for the 32f box filter of a border in memory).
+// Floating-point sums follow an order the caller names (Order): the result of a float window sum
+// depends on the order of its additions, so each caller keeps its own (ColumnsFirst for the box
+// filter's single precision, RowsOuter for the Wiener filter's double, RunningRows, running sums
+// in double, for the correlation's normalisation terms, RowsFirst, running sums of row sums in
+// single precision, for the 32f box filter of a border in memory).
 #pragma once
 
 #include <immintrin.h>
