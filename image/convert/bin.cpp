@@ -34,7 +34,7 @@ inline void put_select(T* d, std::uint32_t sel, std::uint32_t keep, T v0, T v1) 
 // The checks of a form (Chk), its rows sized by the grey type.
 template <class T, class Chk>
 StatusCode check_bits(const void* s, int ss, const void* d, int ds, ImageSize r, int offset) {
-    return Chk::run({r, 1, s64(sizeof(T)), {s, d}, {ss, ds}, offset});
+    return Chk::run(engine::CheckArgsX{{r, 1, s64(sizeof(T)), {s, d}, {ss, ds}}, offset, true});
 }
 
 template <class Chk, class T>

@@ -83,7 +83,7 @@ inline bool bad_range(f32 lo, f32 hi) { return !std::isfinite(lo) || !std::isfin
 // The checks of a form (Chk; the float forms' Range: the bounds above).
 template <class S, class D, int C, class Chk>
 StatusCode scale_checks(const S* s, int ss, D* d, int ds, ImageSize r, bool range_ok = true) {
-    return Chk::run({r, C, s64(std::max(sizeof(S), sizeof(D))), {s, d}, {ss, ds}, 0, range_ok});
+    return Chk::run(engine::CheckArgsX{{r, C, s64(std::max(sizeof(S), sizeof(D))), {s, d}, {ss, ds}}, 0, range_ok});
 }
 
 // The rows of a form whose checks passed.

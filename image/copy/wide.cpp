@@ -21,7 +21,7 @@ constexpr s64 kPiece = 0x40000000;      // bytes of one piece of a long row
 // result is the status of the last row.
 template <class T, int C, class Chk>
 StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
-    if (StatusCode st = Chk::run({r, C, s64(sizeof(T)), {s, d}, {}})) return st;
+    if (StatusCode st = Chk::run(engine::CheckArgsL{r, C, s64(sizeof(T)), {s, d}, {}})) return st;
     s64 L;
     if (!mul64(r.width, C * s64(sizeof(T)), &L)) return StatusSizeOverflow;
     StatusCode st = StatusOk;
@@ -54,7 +54,7 @@ StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r,
 
 template <class T, class Chk>
 StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
-    if (StatusCode st = Chk::run({r, 4, s64(sizeof(T)), {s, d}, {}})) return st;
+    if (StatusCode st = Chk::run(engine::CheckArgsL{r, 4, s64(sizeof(T)), {s, d}, {}})) return st;
     if constexpr (std::is_same_v<T, u8>) return copy_ac4_l(s, ss, d, ds, r, q5_zotiCopy_8u_AC4R);
     else return copy_ac4_l(s, ss, d, ds, r, q5_zotiCopy_32f_AC4R);
 }

@@ -34,23 +34,25 @@ enum class Check {
     Values,    // the family's constants: a null array, a value it refuses (its own statuses)
 };
 
-// The region of the checks: the 32-bit size or the 64-bit size of the _L forms.
-struct Extent {
-    s64 width, height;
-    Extent(ImageSize r) : width(r.width), height(r.height) {}
-    Extent(ImageSizeL r) : width(r.width), height(r.height) {}
-};
-
 // What the checks look at: the region, the elements per pixel and the bytes per element of the
-// layout, the pointers and the steps; the forms with a bit offset or a value range add them
-// (range_ok: the form's own test of its range).
+// layout, the pointers and the steps.
 struct CheckArgs {
-    Extent r;
+    ImageSize r;
+    s64 channels, elem_bytes;
+    std::initializer_list<const void*> pointers;
+    std::initializer_list<int> steps;
+};
+// The same for the _L forms: the region and the steps in 64 bits.
+struct CheckArgsL {
+    ImageSizeL r;
     s64 channels, elem_bytes;
     std::initializer_list<const void*> pointers;
     std::initializer_list<s64> steps;
-    s64 bit_offset = 0;
-    bool range_ok = true;
+};
+// The forms with a bit offset or a value range (range_ok: the form's own test of its range).
+struct CheckArgsX : CheckArgs {
+    int bit_offset;
+    bool range_ok;
 };
 
 // n x k elements of elem_bytes within 31 bits, with no 64-bit product overflowing.
@@ -75,8 +77,9 @@ struct NoCheck {
     StatusCode operator()() const { return StatusOk; }
 };
 
-template <Check K, class M, class V>
-inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) {
+template <Check K, class A, class M, class V>
+inline StatusCode check_one(const A& a, const M& mode, const V& values) {
+    constexpr bool wide = std::is_same_v<A, CheckArgsL>;  // 64-bit widths: products tested
     if constexpr (K == Check::Width) {
         return a.r.width < 1 ? StatusBadSize : StatusOk;
     } else if constexpr (K == Check::Size) {
@@ -86,21 +89,27 @@ inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) 
             if (!p) return StatusNullPointer;
         return StatusOk;
     } else if constexpr (K == Check::Steps) {
-        for (const s64 s : a.steps)
+        for (const auto s : a.steps)
             if (s < 1) return StatusBadStep;
         return StatusOk;
     } else if constexpr (K == Check::Range) {
         return a.range_ok ? StatusOk : StatusBadScaleRange;
     } else if constexpr (K == Check::BitOffset) {
         return a.bit_offset < 0 ? StatusBadSize : StatusOk;
-    } else if constexpr (K == Check::Elements) {
+    } else if constexpr (K == Check::Elements && wide) {
         return fits31_product(a.r.width, a.channels, 1) ? StatusOk : StatusSizeOverflow;
-    } else if constexpr (K == Check::Row) {
+    } else if constexpr (K == Check::Elements) {
+        return fits31(s64(a.r.width) * a.channels) ? StatusOk : StatusSizeOverflow;
+    } else if constexpr (K == Check::Row && wide) {
         return fits31_product(a.r.width, a.channels, a.elem_bytes) ? StatusOk : StatusSizeOverflow;
-    } else if constexpr (K == Check::Span) {
+    } else if constexpr (K == Check::Row) {
+        return fits31(s64(a.r.width) * a.channels * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
+    } else if constexpr (K == Check::Span && wide) {
         s64 e;
         return mul64(a.r.width - 1, a.channels, &e) && fits31_product(e + 1, 1, a.elem_bytes)
                    ? StatusOk : StatusSizeOverflow;
+    } else if constexpr (K == Check::Span) {
+        return fits31((s64(a.r.width - 1) * a.channels + 1) * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Mode) {
         return mode();
     } else {
@@ -109,11 +118,12 @@ inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) 
 }
 
 // The checks in their order; the first that fails answers. A form with its own mode or values
-// check passes it as mode or values, and the order must name it (and name none it lacks).
+// check passes it as mode or values, and the order must name it (and name none it lacks). The
+// arguments are CheckArgs (a braced list), CheckArgsL or CheckArgsX.
 template <Check... K>
 struct Checks {
-    template <class M = NoCheck, class V = NoCheck>
-    static StatusCode run(const CheckArgs& a, const M& mode = {}, const V& values = {}) {
+    template <class A = CheckArgs, class M = NoCheck, class V = NoCheck>
+    static StatusCode run(const A& a, const M& mode = {}, const V& values = {}) {
         static_assert(((K == Check::Mode) || ...) == !std::is_same_v<M, NoCheck>,
                       "the order names Mode exactly when the form has a mode check");
         static_assert(((K == Check::Values) || ...) == !std::is_same_v<V, NoCheck>,
