@@ -55,12 +55,6 @@ struct CheckArgsX : CheckArgs {
     bool range_ok;
 };
 
-// n x k elements of elem_bytes within 31 bits, with no 64-bit product overflowing.
-inline bool fits31_product(s64 n, s64 k, s64 elem_bytes) {
-    s64 e, b;
-    return mul64(n, k, &e) && mul64(e, elem_bytes, &b) && fits31(b);
-}
-
 // The N plane pointers of a planar image as one pointer for the Pointers check: null when the
 // array or one of its planes is.
 template <int N, class P>
@@ -79,7 +73,8 @@ struct NoCheck {
 
 template <Check K, class A, class M, class V>
 inline StatusCode check_one(const A& a, const M& mode, const V& values) {
-    constexpr bool wide = std::is_same_v<A, CheckArgsL>;  // 64-bit widths: products tested
+    static_assert(!std::is_same_v<A, CheckArgsL> || (K != Check::Elements && K != Check::Row && K != Check::Span),
+                  "the _L forms size their rows in 64 bits themselves");
     if constexpr (K == Check::Width) {
         return a.r.width < 1 ? StatusBadSize : StatusOk;
     } else if constexpr (K == Check::Size) {
@@ -96,18 +91,10 @@ inline StatusCode check_one(const A& a, const M& mode, const V& values) {
         return a.range_ok ? StatusOk : StatusBadScaleRange;
     } else if constexpr (K == Check::BitOffset) {
         return a.bit_offset < 0 ? StatusBadSize : StatusOk;
-    } else if constexpr (K == Check::Elements && wide) {
-        return fits31_product(a.r.width, a.channels, 1) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Elements) {
         return fits31(s64(a.r.width) * a.channels) ? StatusOk : StatusSizeOverflow;
-    } else if constexpr (K == Check::Row && wide) {
-        return fits31_product(a.r.width, a.channels, a.elem_bytes) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Row) {
         return fits31(s64(a.r.width) * a.channels * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
-    } else if constexpr (K == Check::Span && wide) {
-        s64 e;
-        return mul64(a.r.width - 1, a.channels, &e) && fits31_product(e + 1, 1, a.elem_bytes)
-                   ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Span) {
         return fits31((s64(a.r.width - 1) * a.channels + 1) * a.elem_bytes) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Mode) {
