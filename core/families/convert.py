@@ -4,15 +4,14 @@ from zot_families_table import *  # noqa: F401,F403
 GROUPS = []
 
 # Depth conversions: every name one call of a template of image/convert/convert.cpp. A form's
-# choices are columns: checks the order of its argument checks (the forms whose checks hold Steps
-# refuse steps below 1: steps="Checked", the others steps="Any"), nt names the engine's rule for
-# non-temporal stores; the three- and four-channel forms marked "Rows" run the one-channel
-# conversion over width x channels and test the width before anything else.
+# choices are columns: checks the order of its argument checks (the template's policy $CHECKS),
+# nt names the engine's rule for non-temporal stores; the three- and four-channel forms marked
+# "Rows" convert width x channels elements as one-channel rows and test the width before anything
+# else.
 CONVERT = "image/convert/convert.cpp"
 CVT = "const $S* pSrc, int srcStep, $D* pDst, int dstStep, ImageSize roiSize"
 CVT_ARGS = "pSrc, srcStep, pDst, dstStep, roiSize"
-CVT_PLAIN = "plain<$S, $D, $CH, $AC4>(" + CVT_ARGS + ", Steps::$steps, Nt::$nt)"
-CVT_ROWS = "plain_rows<$CH, Nt::$nt>(" + CVT_ARGS + ")"
+CVT_PLAIN = "plain<$S, $D, $CH, $AC4, $CHECKS>(" + CVT_ARGS + ", Nt::$nt)"
 
 # The check orders of the conversions: pointers, the size, the steps (STEPS only), a row beyond
 # 31 bits; the forms over width x channels test the width first, then its element count.
@@ -32,9 +31,7 @@ CVT_PLAIN_PAIRS = (
 
 
 def cvt(tails, call, checks, types=None, args=CVT, **columns):
-    """A conversion row; the plain conversions take whether they test the steps from checks."""
-    return row("zotiConvert", tails, args, call, CONVERT, types=types, checks=checks,
-               steps="Checked" if "Steps" in checks.split() else "Any", **columns)
+    return row("zotiConvert", tails, args, call, CONVERT, types=types, checks=checks, **columns)
 
 
 def convert_rows():
@@ -42,35 +39,35 @@ def convert_rows():
     for pairs, checks, nt1, nt34 in CVT_PLAIN_PAIRS:
         rows.append(cvt("C1R", CVT_PLAIN, checks, pairs, nt=nt1))
         if nt34 == "Rows":
-            rows.append(cvt("C3R C4R", CVT_ROWS, OVER_ROWS, pairs, nt=nt1))
+            rows.append(cvt("C3R C4R", CVT_PLAIN, OVER_ROWS, pairs, nt=nt1))
         else:
             rows.append(cvt("C3R C4R", CVT_PLAIN, checks, pairs, nt=nt34))
         rows.append(cvt("AC4R", CVT_PLAIN, checks, pairs, nt="Never"))
     for pairs, checks, nt in (("8s64f", STEPS, "Never"), ("16u32u 32u32f", NO_STEPS, "Never"),
                               ("32s32f", NO_STEPS, "Lines8")):
         rows.append(cvt("C1R", CVT_PLAIN, checks, pairs, nt=nt))
-    rows.append(cvt("C1R", "s8_s16(" + CVT_ARGS + ")", NO_STEPS, "8s16s"))
+    rows.append(cvt("C1R", "s8_s16<$CHECKS>(" + CVT_ARGS + ")", NO_STEPS, "8s16s"))
     rows.append(cvt("C1Rs", CVT_PLAIN, NO_STEPS, nt="Never"))
     # Float to integer under a rounding mode.
     rnd = CVT + ", RoundMode roundMode"
-    rows.append(cvt("C1R AC4R", "f32_round<$D, $CH, $AC4>($args)", STEPS,
+    rows.append(cvt("C1R AC4R", "f32_round<$D, $CH, $AC4, $CHECKS>($args)", STEPS,
                     "32f8u 32f8s 32f16u 32f16s", rnd))
-    rows.append(cvt("C3R C4R", "f32_round<$D, $CH, $AC4>($args)", STEPS, "32f8s 32f16s", rnd))
-    rows.append(cvt("C3R C4R", "round_rows<$CH, $D>($args)", OVER_ROWS, "32f8u 32f16u", rnd))
+    rows.append(cvt("C3R C4R", "f32_round<$D, $CH, $AC4, $CHECKS>($args)", STEPS, "32f8s 32f16s", rnd))
+    rows.append(cvt("C3R C4R", "f32_round<$D, $CH, $AC4, $CHECKS>($args)", OVER_ROWS, "32f8u 32f16u", rnd))
     # Scale factors: float and double, 32f to 32u, the integer pairs; no step is tested.
     sfs = rnd + ", int scaleFactor"
-    rows.append(cvt("C1RSfs", "float_sfs($args)", NO_STEPS,
+    rows.append(cvt("C1RSfs", "float_sfs<$CHECKS>($args)", NO_STEPS,
                     "32f8u 32f8s 32f16u 32f16s 32f32s 64f8u 64f8s 64f16u 64f16s", sfs))
-    rows.append(cvt("C1RSfs", "f32_32u($args)", NO_STEPS, "32f32u", sfs))
+    rows.append(cvt("C1RSfs", "f32_32u<$CHECKS>($args)", NO_STEPS, "32f32u", sfs))
     rows.append(cvt("C1IRSfs",
-                    "f32_32u(reinterpret_cast<const $S*>(pSrcDst), srcDstStep, pSrcDst, srcDstStep, "
+                    "f32_32u<$CHECKS>(reinterpret_cast<const $S*>(pSrcDst), srcDstStep, pSrcDst, srcDstStep, "
                     "roiSize, roundMode, scaleFactor)", NO_STEPS,
                     args="$D* pSrcDst, int srcDstStep, ImageSize roiSize, RoundMode roundMode, "
                     "int scaleFactor"))
-    rows.append(cvt("C1RSfs", "s16_s8($args)", NO_STEPS, "16s8s", sfs))
+    rows.append(cvt("C1RSfs", "s16_s8<$CHECKS>($args)", NO_STEPS, "16s8s", sfs))
     for pairs, nt in (("16u8s 32s16u 32u8u 32u8s 32u16u 32u16s 32u32s", "None"),
                       ("8u8s 16u16s", "SameWidth"), ("32s16s", "Signed32")):
-        rows.append(cvt("C1RSfs", "int_sfs($args, SfsNt::$nt)", NO_STEPS, pairs, sfs, nt=nt))
+        rows.append(cvt("C1RSfs", "int_sfs<$CHECKS>($args, SfsNt::$nt)", NO_STEPS, pairs, sfs, nt=nt))
     return rows
 
 
@@ -86,22 +83,22 @@ GROUPS += [
     group(
         "convert.h", "Range scaling",
         row("zotiScale", "C1R C3R C4R AC4R", CVT + ", AccuracyHint hint",
-            "to8u<$S, $CH, $AC4>($args)", SCALE, types="16u8u 16s8u 32s8u", checks=STEPS),
+            "to8u<$S, $CH, $AC4, $CHECKS>($args)", SCALE, types="16u8u 16s8u 32s8u", checks=STEPS),
         row("zotiScale", "C1R C3R C4R AC4R", CVT + ", zot32f vMin, zot32f vMax",
-            "f32_to8u<$CH, $AC4>($args)", SCALE, types="32f8u", checks="Range " + STEPS),
-        row("zotiScale", "C1R C3R C4R AC4R", CVT, "from8u<$D, $CH, $AC4>($args)", SCALE,
+            "f32_to8u<$CH, $AC4, $CHECKS>($args)", SCALE, types="32f8u", checks="Range " + STEPS),
+        row("zotiScale", "C1R C3R C4R AC4R", CVT, "from8u<$D, $CH, $AC4, $CHECKS>($args)", SCALE,
             types="8u16u 8u16s 8u32s", checks=STEPS),
         row("zotiScale", "C1R C3R C4R AC4R", CVT + ", zot32f vMin, zot32f vMax",
-            "from8u_f32<$CH, $AC4>($args)", SCALE, types="8u32f", checks="Range " + STEPS)),
+            "from8u_f32<$CH, $AC4, $CHECKS>($args)", SCALE, types="8u32f", checks="Range " + STEPS)),
 ]
 
 # Linear scaling with constants: every name one call of the template of image/convert/scalec.cpp.
 # The column identity names what constants of the identity hand the call to, before any check:
 # Kernel (no shortcut), the copy, or a conversion template with the conversion entry's choices
-# (the plain conversions take steps and nt from that entry's row above).
+# (its checks, and nt for the plain conversions, from that entry's row above).
 SCALEC = "image/convert/scalec.cpp"
 SCALEC_R = CVT + ", AccuracyHint hint, zot64f mVal, zot64f aVal"
-SCALEC_CALL = "scalec<$S, $D, $identity>(pSrc, srcStep, pDst, dstStep, roiSize, hint, mVal, aVal)"
+SCALEC_CALL = "scalec<$S, $D, $identity, $CHECKS>(pSrc, srcStep, pDst, dstStep, roiSize, hint, mVal, aVal)"
 
 
 def convert_columns(pair, tail):
@@ -113,22 +110,29 @@ def convert_columns(pair, tail):
 
 
 def scalec_rows():
-    def plain(pair, tail):
+    def to(kind, pair, tail):
+        """The identity's conversion template with the checks (and nt) of its entry's row."""
+        if kind == "Kernel":
+            return kind
         c = convert_columns(pair, tail)
-        return "ToPlain<Steps::%s, Nt::%s>" % (c["steps"], c["nt"])
+        checks = checks_type(c["checks"])
+        if kind == "ToPlain":
+            return "ToPlain<%s, Nt::%s>" % (checks, c["nt"])
+        return kind.replace(">", ", %s>" % checks) if ">" in kind else "%s<%s>" % (kind, checks)
 
     identity = {}
-    for pairs, kind in (
+    for pairs, kind, tail in (
             ("8u8s 8u64f 8s64f 16u16s 16u64f 16s64f 32s64f 32f64f 64f8u 64f8s 64f16u 64f16s 64f32s "
-             "64f32f", "Kernel"),
+             "64f32f", "Kernel", None),
             ("8u16u 8u16s 8u32s 8u32f 8s32s 8s32f 16u8u 16u32s 16u32f 16s8u 16s32s 16s32f 32s8u "
-             "32s8s 32s32f", "C1R"),
-            ("8s8u 8s16u 16s16u", "C1Rs"),
-            ("32f8u 32f8s 32f16u 32f16s", "ToRound"),
-            ("16u8s 32s16u", "ToIntSfs<SfsNt::None>"), ("32s16s", "ToIntSfs<SfsNt::Signed32>"),
-            ("32f32s", "ToFloatSfs"), ("16s8s", "To16s8s"), ("8s16s", "To8s16s")):
+             "32s8s 32s32f", "ToPlain", "C1R"),
+            ("8s8u 8s16u 16s16u", "ToPlain", "C1Rs"),
+            ("32f8u 32f8s 32f16u 32f16s", "ToRound", "C1R"),
+            ("16u8s 32s16u", "ToIntSfs<SfsNt::None>", "C1RSfs"),
+            ("32s16s", "ToIntSfs<SfsNt::Signed32>", "C1RSfs"),
+            ("32f32s", "ToFloatSfs", "C1RSfs"), ("16s8s", "To16s8s", "C1RSfs"), ("8s16s", "To8s16s", "C1R")):
         for pair in pairs.split():
-            identity.setdefault(kind if kind not in ("C1R", "C1Rs") else plain(pair, kind), []).append(pair)
+            identity.setdefault(to(kind, pair, tail), []).append(pair)
     rows = [row("zotiScaleC", "C1R", SCALEC_R, SCALEC_CALL, SCALEC, types=" ".join(pairs), identity=kind,
                 checks=STEPS) for kind, pairs in identity.items()]
     same = (("8u 8s 16u 16s 32s 32f", "ToCopy"), ("64f", "Kernel"))
@@ -137,7 +141,7 @@ def scalec_rows():
                         checks=STEPS))
         rows.append(row("zotiScaleC", "C1IR",
                         "$T* pSrcDst, int srcDstStep, ImageSize roiSize, AccuracyHint hint, zot64f mVal, zot64f aVal",
-                        "scalec<$T, $T, $identity>(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, hint, mVal, aVal)",
+                        "scalec<$T, $T, $identity, $CHECKS>(pSrcDst, srcDstStep, pSrcDst, srcDstStep, roiSize, hint, mVal, aVal)",
                         SCALEC, types=types, identity=kind, checks=STEPS))
     return rows
 
@@ -155,8 +159,8 @@ GROUPS += [
         "convert.h", "1-bit and grey images",
         row("zotiBinToGray", "C1R",
             "const zot8u* pSrc, int srcStep, int srcBitOffset, $D* pDst, int dstStep, ImageSize roiSize, "
-            "$D value0, $D value1", "bin_to_gray($args)", BIN, checks="Pointers Size Steps BitOffset Row"),
+            "$D value0, $D value1", "bin_to_gray<$CHECKS>($args)", BIN, checks="Pointers Size Steps BitOffset Row"),
         row("zotiGrayToBin", "C1R",
             "const $S* pSrc, int srcStep, zot8u* pDst, int dstStep, int dstBitOffset, ImageSize roiSize, "
-            "$S threshold", "gray_to_bin($args)", BIN, checks="Pointers Size Steps BitOffset Row")),
+            "$S threshold", "gray_to_bin<$CHECKS>($args)", BIN, checks="Pointers Size Steps BitOffset Row")),
 ]

@@ -23,9 +23,9 @@ GROUPS += [
           row("zotiCopy", "AC4R", COPY, "copy_ac4<$T, $CHECKS>($args)", "image/copy/copy.cpp",
               checks=CHECKS)),
     group("copy.h", "Copies with 64-bit steps and sizes.",
-          row("zotiCopy", "C1R_L C3R_L C4R_L", COPY, "copy_l<$T, $CH>($args)",
+          row("zotiCopy", "C1R_L C3R_L C4R_L", COPY, "copy_l<$T, $CH, $CHECKS>($args)",
               "image/copy/wide.cpp", checks=CHECKS_L),
-          row("zotiCopy", "AC4R_L", COPY, "copy_ac4_l<$T>($args)", "image/copy/wide.cpp",
+          row("zotiCopy", "AC4R_L", COPY, "copy_ac4_l<$T, $CHECKS>($args)", "image/copy/wide.cpp",
               checks=CHECKS_L)),
     group("copy.h",
           "One channel: pointers to three- or four-channel images address the chosen channel of "
@@ -50,7 +50,7 @@ GROUPS += [
     group("copy.h",
           "Flags: 1 writes with non-temporal stores, 2 reads with streaming loads; other bits are "
           "ignored.",
-          row("zotiCopyManaged", "C1R", COPY + ", int flags", "zot::copy::copy_managed($args)",
+          row("zotiCopyManaged", "C1R", COPY + ", int flags", "copy_managed<$CHECKS>($args)",
               "image/copy/wide.cpp", checks=CHECKS)),
     group("copy.h",
           "Fills of the region of interest; values are written as bit patterns. AC4R leaves alpha "

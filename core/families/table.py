@@ -44,6 +44,11 @@ def rows_by_checks(stem, tails, args, call, unit, checks, **columns):
     return rows
 
 
+def checks_type(checks):
+    """A checks column as the engine frame's policy type (what $CHECKS stands for in a call)."""
+    return "zot::engine::Checks<%s>" % ", ".join("zot::engine::Check::" + w for w in checks.split())
+
+
 def untailed(r):
     """A row for names with a type and no tail (zotiFilterBorderInit_16s)."""
     r["tails"] = [""]

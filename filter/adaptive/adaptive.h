@@ -157,19 +157,9 @@ struct BoxKernel {
         u16* V = reinterpret_cast<u16*>(ring + P * m);
         const __m512i zero = _mm512_setzero_si512();
         for (s64 x = 0; x < P + 32; x += 32) _mm512_storeu_si512(V + x, zero);
-        // Row i of the window enters: copied into its ring slot and added to V.
+        // Row i of the window enters: added to V and copied into its ring slot.
         auto enter = [&](int i, const u8* leave) {
-            const u8* s = row_at(win, ws, i);
-            u8* slot = ring + s64(i % m) * P;
-            for (s64 x = 0; x < P; x += 32) {
-                const __m256i in = load<u8, 32>(s + x, first_lanes<32>(L - x));
-                __m512i v = _mm512_add_epi16(_mm512_loadu_si512(V + x), _mm512_cvtepu8_epi16(in));
-                if (leave)
-                    v = _mm512_sub_epi16(v, _mm512_cvtepu8_epi16(_mm256_loadu_si256(
-                                                reinterpret_cast<const __m256i*>(leave + x))));
-                _mm512_storeu_si512(V + x, v);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(slot + x), in);
-            }
+            window::columns_slide_u16(row_at(win, ws, i), L, leave, P, V, ring + s64(i % m) * P);
         };
         for (int i = 0; i < m; ++i) enter(i, nullptr);
         const bool pos = c >= 0;
@@ -180,8 +170,7 @@ struct BoxKernel {
             const u8* s = ring + s64((y + r) % m) * P + r;
             u8* d = row_at(dst, ds, y);
             for (s64 x = 0; x < W; x += 32) {
-                __m512i S = _mm512_loadu_si512(V + x);
-                for (int k = 1; k < m; ++k) S = _mm512_add_epi16(S, _mm512_loadu_si512(V + x + k));
+                const __m512i S = window::window_u16(V, x, m);
                 const __m512i px = _mm512_cvtepu8_epi16(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)));
                 const __m512i As = _mm512_mullo_epi16(area, px);

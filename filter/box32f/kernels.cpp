@@ -6,6 +6,11 @@
 //     window, R = C + the 8 entering columns, next C = R - the 8 leaving columns;
 //   narrow (4q + 2, 4q, 4q + 1): four lane chains carried a group of four columns at a time;
 //   sliding (generic): one running sum p along the row, one column at a time.
+// Each method hands its row sums to the window core's running vertical sums (the order RowsFirst).
+
+// GCC 12 reports the undefined upper halves inside the shuffle intrinsics as uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "filter/box32f/box32f.h"
 
 #include <array>
@@ -13,12 +18,31 @@
 #include <utility>
 
 #include "core/impl.h"
-#include "filter/box32f/running_sums.h"
+#include "filter/box/box_kernels.h"
+#include "filter/window/window.h"
+#include "simd/access.h"
 
 ZOT_USE(zotiCopy_32f_C1R);
 
 namespace zot::box32f {
 namespace {
+
+using window::lanes;
+using window::Sink;
+
+// Sixteen floats from s + i, lanes at or beyond column e read nothing and hold 0.
+inline __m512 load_to(const f32* s, s64 i, s64 e) {
+    return _mm512_maskz_loadu_ps(lanes(e - i), s + i);
+}
+// Lane l of the result is lane l + J of the 32-float concatenation lo, hi.
+template <int J>
+inline __m512 shift(__m512 lo, __m512 hi) {
+    if constexpr (J == 0) return lo;
+    else if constexpr (J == 16) return hi;
+    else
+        return _mm512_castsi512_ps(
+            _mm512_alignr_epi32(_mm512_castps_si512(hi), _mm512_castps_si512(lo), J));
+}
 
 inline __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
@@ -344,6 +368,13 @@ struct Sliding {
     }
 };
 
+// In place: the window centred on each pixel, anchor rounded up and left.
+template <class M>
+void frame_in(const M& k, f32* img, int st, ImageSize roi, ImageSize m, f32* ring, s64 L, f32 scale) {
+    const box::Geometry g = box::Geometry::centred(m);
+    window::rows_first_in(k, img, st, roi, m.height, g.ax, g.ay, g.ry, ring, L, scale);
+}
+
 float area_scale(ImageSize m) { return 1.0f / (float(m.width) * float(m.height)); }
 
 // --- Kernels of the tables -----------------------------------------------------------------------
@@ -353,7 +384,7 @@ constexpr s64 ring_row4(int W) { return (s64(W) + 3) & ~s64(3); }
 
 template <int MW>
 void direct_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
-    frame_out(Direct<MW>{}, s, ss, d, ds, roi, m, direct_scale<MW>(m.height));
+    window::rows_first_out(Direct<MW>{}, s, ss, d, ds, roi, m.height, direct_scale<MW>(m.height));
 }
 template <int MW>
 void direct_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
@@ -361,7 +392,7 @@ void direct_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
 }
 template <int R>
 void carried_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
-    frame_out(Carried<R>{m.width}, s, ss, d, ds, roi, m, area_scale(m));
+    window::rows_first_out(Carried<R>{m.width}, s, ss, d, ds, roi, m.height, area_scale(m));
 }
 template <int R>
 void carried_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
@@ -369,7 +400,7 @@ void carried_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
 }
 template <int R>
 void narrow_out(const f32* s, int ss, f32* d, int ds, ImageSize roi, ImageSize m) {
-    frame_out(Narrow<R>{m.width}, s, ss, d, ds, roi, m, area_scale(m));
+    window::rows_first_out(Narrow<R>{m.width}, s, ss, d, ds, roi, m.height, area_scale(m));
 }
 template <int R>
 void narrow_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {
@@ -421,12 +452,12 @@ void generic_out(const f32* src, int ss, f32* dst, int ds, ImageSize roi, ImageS
         const f32 scale = area_scale(m);
         for (int r = 0; r < H; ++r) {
             const f32* s = row_at(src, ss, r);
-            const Sink k{Mean, nullptr, nullptr, nullptr, row_at(dst, ds, r), nullptr, scale};
+            const Sink k{window::Mean, nullptr, nullptr, nullptr, row_at(dst, ds, r), nullptr, scale};
             Sliding{m.width}.rows<1>(&s, W, &k);
         }
         return;
     }
-    frame_out(Sliding{m.width}, src, ss, dst, ds, roi, m, area_scale(m));
+    window::rows_first_out(Sliding{m.width}, src, ss, dst, ds, roi, m.height, area_scale(m));
 }
 
 void generic_in(f32* img, int st, ImageSize roi, ImageSize m, f32* buf) {

@@ -2,20 +2,23 @@
 // that the box filters, the adaptive box threshold, the Wiener filter and the window sums share.
 //
 // Integer sums are exact. The caller picks the accumulator from the largest magnitude M of an
-// element and the count n of elements a sum covers: 32-bit lanes hold every partial sum while
-// n M < 2^31 (a running sum is updated by the entering minus the leaving element, and the
-// difference of two elements, |d| <= M, and the new sum, at most n M, both fit), 64-bit lanes
-// otherwise (n M < 2^63 for every size an entry accepts: n < 2^31 and M <= 2^32). Each caller
-// states the bound that holds for the sizes it accepts where it picks the width.
+// element and the count n of elements a sum covers: 16-bit lanes while n M < 2^16 (bytes of small
+// windows), 32-bit lanes while n M < 2^31 (a running sum is updated by the entering minus the
+// leaving element, and the difference of two elements, |d| <= M, and the new sum, at most n M,
+// both fit), 64-bit lanes otherwise (n M < 2^63 for every size an entry accepts: n < 2^31 and
+// M <= 2^32). Each caller states the bound that holds for the sizes it accepts where it picks the
+// width.
 //
-// Floating-point sums are formed afresh, in an order the caller names (Order): the result of a
-// float window sum depends on the order of its additions, so each caller keeps its own
-// (ColumnsFirst for the box filter's single precision, RowsOuter for the Wiener filter's double,
-// RunningRows, running sums in double, for the correlation's normalisation terms).
+// Floating-point sums follow an order the caller names (Order): the result of a float window sum
+// depends on the order of its additions, so each caller keeps its own (ColumnsFirst for the box
+// filter's single precision, RowsOuter for the Wiener filter's double, RunningRows, running sums
+// in double, for the correlation's normalisation terms, RowsFirst, running sums of row sums in
+// single precision, for the 32f box filter of a border in memory).
 #pragma once
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -165,8 +168,9 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
 
 // The orders of the floating-point window sums: RowsOuter here; the box filter's single-precision
 // windows take ColumnsFirst (columns_fresh above, then mw column sums from +0, left to right); the
-// correlation's normalisation terms RunningRows (running_squares below).
-enum class Order { RowsOuter, ColumnsFirst, RunningRows };
+// correlation's normalisation terms RunningRows (running_squares below); the 32f box filter of a
+// border in memory RowsFirst (run_rows_first below).
+enum class Order { RowsOuter, ColumnsFirst, RunningRows, RowsFirst };
 
 template <class T>
 inline __m512i widen_s32(const Any<T>* p, __mmask16 m) {
@@ -516,6 +520,249 @@ inline void fill(RowChain* ch, int nr, int x0, int n, f64 (*H)[kSeg]) {
         else
             for (int i = 0; i < nr; ++i) fill_generic<1>(ch + i, x0, n, H + i);
     }
+}
+
+// --- Column sums of bytes in 16-bit lanes -------------------------------------------------------
+//
+// col[e] += enter[e] - leave[e] for e < P (a multiple of 32; col holds P sums), 32 elements a
+// step; exact while the rows summed times 255 stay below 2^16. The entering row is read for its n
+// elements (lanes at or beyond n read nothing and add 0) and, when keep is not null, stored to
+// keep[0 .. P) for a caller that reads its rows again after the image is overwritten; a leaving
+// row (null: none) is read whole, P bytes, as such a kept row.
+inline void columns_slide_u16(const u8* enter, s64 n, const u8* leave, s64 P, u16* col, u8* keep) {
+    for (s64 x = 0; x < P; x += 32) {
+        const __m256i in = load<u8, 32>(enter + x, first_lanes<32>(n - x));
+        __m512i v = _mm512_add_epi16(_mm512_loadu_si512(col + x), _mm512_cvtepu8_epi16(in));
+        if (leave)
+            v = _mm512_sub_epi16(v, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(leave + x))));
+        _mm512_storeu_si512(col + x, v);
+        if (keep) _mm256_storeu_si256(reinterpret_cast<__m256i*>(keep + x), in);
+    }
+}
+// The 32 window sums col[x + j] + col[x + j + 1] + ... + col[x + j + m - 1], j < 32, in 16-bit
+// lanes (col holds x + m + 31 sums); exact while each window sum stays below 2^16.
+inline __m512i window_u16(const u16* col, s64 x, int m) {
+    __m512i S = _mm512_loadu_si512(col + x);
+    for (int k = 1; k < m; ++k) S = _mm512_add_epi16(S, _mm512_loadu_si512(col + x + k));
+    return S;
+}
+
+// --- Running sums of row sums in single precision (the order RowsFirst) --------------------------
+//
+// Each window row r is reduced once to its row sums h_r (by a method of the caller), and the
+// vertical sum runs over them: for every column,
+//   P_0 = ((h_0 + h_1) + ...) + h_{mh-2}          (h_0 alone for mh = 2)
+//   S_y = P_y + h_{y+mh-1},  out_y = S_y * scale,  P_{y+1} = S_y - h_y
+// for the H output rows y (mh >= 2; a mask one row high gives out_y = h_y * scale).
+//
+// A method M forms the W row sums of up to M::kGroup window rows side by side, left to right,
+// and hands them to the frame in chunks of adjacent columns: m.rows<G>(s, W, sinks) calls
+// sinks[g](x0, n, h) with lanes 0 .. n-1 of h (a register of 4, 8 or 16 floats) the row sums of
+// columns x0 .. x0+n-1 of row s[g]. The frame applies the phase of the window row to those
+// columns at once (all reads of a chunk before its writes), so no row of row sums is kept beyond
+// the homes:
+//   first row        h -> home of h_0 and home of P      (P = h_0)
+//   ring rows        h -> home of h_r, P := P + h
+//   partial rows     P := P + h                           (only when H < mh)
+//   steady rows      S = P + h, out = S * scale, h -> old home of P, P := S - h_y -> next home
+//   closing rows     S = P + h, out = S * scale, P := S - h_y (P stays in one home)
+//   last row         out = (P + h) * scale
+// Out of place the destination rows hold the row sums still needed; in place they live in a ring
+// of rows in the caller's buffer.
+
+// Rows of the homes and of the output. Image rows lie whole byte steps apart, whatever the
+// remainder mod 4; ring rows L floats apart.
+struct OutHomes {
+    f32* d;
+    s64 step;  // bytes
+    int H, mh, K;
+    f32* row(s64 r) const { return row_at(d, step, r); }
+    f32* h_home(int r) const { return row(r); }
+    f32* p_prime() const { return row(K - 1); }
+    f32* p_steady(int y) const { return row(s64(y) + mh - 1); }
+    f32* p_next(int y) const { return row(s64(y) + mh); }
+    f32* p_close() const { return row(H - 1); }
+    f32* oldest(int y) const { return row(y); }
+    f32* out(int y) const { return row(y); }
+};
+struct InHomes {
+    f32* img;
+    s64 step;  // bytes
+    f32* ring;
+    s64 L;  // floats between ring rows
+    int H, mh, K;
+    f32* slot(s64 j) const { return ring + j * L; }
+    f32* h_home(int r) const { return slot(r % mh); }
+    f32* p_prime() const { return slot(K - 1); }
+    f32* p_steady(int y) const { return slot((s64(y) + mh - 1) % mh); }
+    f32* p_next(int y) const { return slot(y % mh); }
+    f32* p_close() const { return slot((H - 1) % mh); }
+    f32* oldest(int y) const { return slot(y % mh); }
+    f32* out(int y) const { return row_at(img, step, y); }
+};
+
+// The first n of 16 lanes (none for n <= 0, all for n >= 16).
+inline __mmask16 lanes(s64 n) {
+    return n >= 16 ? __mmask16(0xFFFF) : n <= 0 ? __mmask16(0) : __mmask16((1u << n) - 1);
+}
+
+// Mean: a mask one row high, out = h * scale with no partial row.
+enum Phase { First, Ring, Partial, Steady, Closing, Last, Mean };
+
+// Vector operations of one chunk width; whole chunks use plain loads and stores.
+template <class V>
+struct Ops;
+template <>
+struct Ops<__m512> {
+    static constexpr int N = 16;
+    static __m512 ld(const f32* p, int n) {
+        return n == N ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(lanes(n), p);
+    }
+    static void st(f32* p, int n, __m512 v) {
+        if (n == N) _mm512_storeu_ps(p, v);
+        else _mm512_mask_storeu_ps(p, lanes(n), v);
+    }
+    static __m512 add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+    static __m512 sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+    static __m512 mul(__m512 a, f32 b) { return _mm512_mul_ps(a, _mm512_set1_ps(b)); }
+};
+template <>
+struct Ops<__m256> {
+    static constexpr int N = 8;
+    static __m256 ld(const f32* p, int n) {
+        return n == N ? _mm256_loadu_ps(p) : _mm256_maskz_loadu_ps(__mmask8(lanes(n)), p);
+    }
+    static void st(f32* p, int n, __m256 v) {
+        if (n == N) _mm256_storeu_ps(p, v);
+        else _mm256_mask_storeu_ps(p, __mmask8(lanes(n)), v);
+    }
+    static __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+    static __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+    static __m256 mul(__m256 a, f32 b) { return _mm256_mul_ps(a, _mm256_set1_ps(b)); }
+};
+template <>
+struct Ops<__m128> {
+    static constexpr int N = 4;
+    static __m128 ld(const f32* p, int n) {
+        return n == N ? _mm_loadu_ps(p) : _mm_maskz_loadu_ps(__mmask8(lanes(n)), p);
+    }
+    static void st(f32* p, int n, __m128 v) {
+        if (n == N) _mm_storeu_ps(p, v);
+        else _mm_mask_storeu_ps(p, __mmask8(lanes(n)), v);
+    }
+    static __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+    static __m128 sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+    static __m128 mul(__m128 a, f32 b) { return _mm_mul_ps(a, _mm_set1_ps(b)); }
+};
+
+// What the frame does with the row sums of one window row: roles of the pointers by phase (see
+// above); every pointer addresses column 0 of its row.
+struct Sink {
+    int ph;
+    f32 *a, *p, *hy, *o, *pn;
+    f32 scale;
+    template <class V>
+    __attribute__((always_inline)) void operator()(s64 x, int n, V h) const {
+        using O = Ops<V>;
+        switch (ph) {
+        case First:
+            O::st(a + x, n, h);
+            O::st(p + x, n, h);
+            break;
+        case Ring:
+        case Partial: {
+            const V pv = O::ld(p + x, n);
+            if (ph == Ring) O::st(a + x, n, h);
+            O::st(p + x, n, O::add(pv, h));
+            break;
+        }
+        case Steady:
+        case Closing: {
+            const V pv = O::ld(p + x, n);
+            const V old = O::ld(hy + x, n);
+            const V s = O::add(pv, h);
+            O::st(o + x, n, O::mul(s, scale));
+            if (ph == Steady) O::st(p + x, n, h);
+            O::st(pn + x, n, O::sub(s, old));
+            break;
+        }
+        case Last:
+            O::st(o + x, n, O::mul(O::add(O::ld(p + x, n), h), scale));
+            break;
+        default:
+            O::st(o + x, n, O::mul(h, scale));
+        }
+    }
+};
+
+// The sink of window row r.
+template <class Homes>
+Sink sink_of(const Homes& hm, int r, f32 scale) {
+    const int H = hm.H, mh = hm.mh, K = hm.K;
+    if (r == 0) return {First, hm.h_home(0), hm.p_prime(), nullptr, nullptr, nullptr, scale};
+    if (r <= K - 2) return {Ring, hm.h_home(r), hm.p_prime(), nullptr, nullptr, nullptr, scale};
+    if (r <= mh - 2) return {Partial, nullptr, hm.p_prime(), nullptr, nullptr, nullptr, scale};
+    const int y = r - mh + 1;
+    if (y <= H - mh - 1)
+        return {Steady, nullptr, hm.p_steady(y), hm.oldest(y), hm.out(y), hm.p_next(y), scale};
+    if (y <= H - 2)
+        return {Closing, nullptr, hm.p_close(), hm.oldest(y), hm.out(y), hm.p_close(), scale};
+    return {Last, nullptr, hm.p_close(), nullptr, hm.out(H - 1), nullptr, scale};
+}
+
+// Runs the six phases over the H + mh - 1 window rows, up to gmax consecutive rows at a time: the
+// method forms their row sums side by side (independent chains) and hands each chunk to each
+// row's sink in row order, so every column sees the same operations in the same order as row by
+// row. win: window row 0; wstep: window row step in bytes.
+template <class M, class Homes>
+void run_rows_first(const M& m, const f32* win, s64 wstep, const Homes& hm, int W, f32 scale, int gmax) {
+    const int total = hm.H + hm.mh - 1;
+    for (int r = 0; r < total;) {
+        const int g = std::min(gmax, total - r);
+        const f32* s[4];
+        Sink k[4];
+        for (int i = 0; i < g; ++i) {
+            s[i] = row_at(win, wstep, r + i);
+            k[i] = sink_of(hm, r + i, scale);
+        }
+        if constexpr (M::kGroup >= 4)
+            if (g == 4) {
+                m.template rows<4>(s, W, k);
+                r += 4;
+                continue;
+            }
+        if constexpr (M::kGroup >= 2)
+            if (g >= 2) {
+                m.template rows<2>(s, W, k);
+                r += 2;
+                continue;
+            }
+        m.template rows<1>(s, W, k);
+        r += 1;
+    }
+}
+
+// Out of place: win the top-left pixel of the window of output pixel (0, 0); the H rows of dst
+// hold the row sums still needed.
+template <class M>
+void rows_first_out(const M& m, const f32* win, s64 wstep, f32* dst, s64 dstep, ImageSize roi, int mh,
+                    f32 scale) {
+    const int H = roi.height;
+    OutHomes hm{dst, dstep, H, mh, std::min(mh, H)};
+    run_rows_first(m, win, wstep, hm, roi.width, scale, M::kGroup);
+}
+
+// In place: img the region's first pixel, whose window starts ay rows above and ax columns left
+// of it and reaches ry rows below; the row sums live in a ring of mh rows L floats apart.
+template <class M>
+void rows_first_in(const M& m, f32* img, s64 step, ImageSize roi, int mh, int ax, int ay, int ry, f32* ring,
+                   s64 L, f32 scale) {
+    const int H = roi.height;
+    const f32* win = row_at<const f32>(img, step, -s64(ay)) - s64(ax);
+    InHomes hm{img, step, ring, L, H, mh, std::min(mh, H)};
+    // Row i of a group writes image row r_i - mh + 1, which an earlier row of the group reads
+    // when r_i - r_j = mh - 1 - ay: groups stay shorter than that distance.
+    run_rows_first(m, win, step, hm, roi.width, scale, std::max(1, std::min(M::kGroup, ry)));
 }
 
 }  // namespace zot::window

@@ -31,17 +31,15 @@ inline void put_select(T* d, std::uint32_t sel, std::uint32_t keep, T v0, T v1) 
     }
 }
 
-template <class T>
+// The checks of a form (Chk), its rows sized by the grey type.
+template <class T, class Chk>
 StatusCode check_bits(const void* s, int ss, const void* d, int ds, ImageSize r, int offset) {
-    if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
-    if (offset < 0) return StatusBadSize;
-    if (!row_fits(r.width, sizeof(T))) return StatusSizeOverflow;
-    return StatusOk;
+    return Chk::run(engine::CheckArgsX{{r, 1, s64(sizeof(T)), {s, d}, {ss, ds}}, offset, true});
 }
 
-template <class T>
+template <class Chk, class T>
 StatusCode bin_to_gray(const u8* s, int ss, int offset, T* d, int ds, ImageSize r, T v0, T v1) {
-    if (StatusCode st = check_bits<T>(s, ss, d, ds, r, offset)) return st;
+    if (StatusCode st = check_bits<T, Chk>(s, ss, d, ds, r, offset)) return st;
     const s64 o = offset & 7;
     for (s64 y = 0; y < r.height; ++y) {
         const u8* srow = row_at(s, ss, y);
@@ -72,9 +70,9 @@ inline std::uint32_t greater(const T* p, std::uint32_t keep, T t) {
     }
 }
 
-template <class T>
+template <class Chk, class T>
 StatusCode gray_to_bin(const T* s, int ss, u8* d, int ds, int offset, ImageSize r, T t) {
-    if (StatusCode st = check_bits<T>(s, ss, d, ds, r, offset)) return st;
+    if (StatusCode st = check_bits<T, Chk>(s, ss, d, ds, r, offset)) return st;
     const s64 o = offset & 7;
     for (s64 y = 0; y < r.height; ++y) {
         const T* srow = row_at(s, ss, y);

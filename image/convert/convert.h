@@ -62,14 +62,14 @@ struct Plain16 {
 
 // How a form chooses non-temporal stores: a row of the engine's streaming table.
 using Nt = engine::Stream;
-// Whether a form refuses steps below 1 (Checked) or takes any step.
-enum class Steps { Checked, Any };
 
-template <class S, class D, int C, bool AC4 = false>
-StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Steps steps, Nt nt_kind = Nt::Never) {
-    if (StatusCode st = check(s, ss, d, ds, r, steps == Steps::Checked)) return st;
+// Every form takes its checks as Chk (see check in convert_entry.h). The three- and four-channel
+// forms that convert width x channels elements as one-channel rows test the width first, then its
+// element count; their bytes are those of the one-channel conversion of those rows.
+template <class S, class D, int C, bool AC4, class Chk>
+StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Nt nt_kind = Nt::Never) {
+    if (StatusCode st = check<Chk, C>(s, ss, d, ds, r, std::max(sizeof(S), sizeof(D)))) return st;
     const s64 n = s64(r.width) * C;
-    if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
     const Walk w = walk<S, D>(n, r.height, ss, ds);
     const bool nt = engine::streams(nt_kind, n * r.height, w.n, int(sizeof(S)), int(sizeof(D)));
     using Op = std::conditional_t<sizeof(S) <= 2 && std::is_integral_v<D> && sizeof(D) <= 2, Plain64<S, D>, Plain16<S, D>>;
@@ -77,30 +77,15 @@ StatusCode plain(const S* s, int ss, D* d, int ds, ImageSize r, Steps steps, Nt 
     return StatusOk;
 }
 
-// The three- and four-channel forms that run the one-channel conversion over width x channels;
-// they test the width before anything else.
-template <int C, class F>
-StatusCode over_rows(ImageSize r, F c1) {
-    if (r.width < 1) return StatusBadSize;
-    const s64 n = s64(r.width) * C;
-    if (!fits31(n)) return StatusSizeOverflow;
-    return c1(ImageSize{int(n), r.height});
-}
-template <int C, Nt K, class S, class D>
-StatusCode plain_rows(const S* s, int ss, D* d, int ds, ImageSize r) {
-    return over_rows<C>(r, [&](ImageSize w) { return plain<S, D, 1>(s, ss, d, ds, w, Steps::Checked, K); });
-}
-
 // --- Float to integer under a rounding mode ------------------------------------------------------
 // MXCSR holds the mode's rounding (toward zero for truncation and for the ties-away addition) and
 // masks invalid operations for the call; the caller's control bits come back, its flags and those
 // the call raised stay.
 
-template <class D, int C, bool AC4 = false>
+template <class D, int C, bool AC4, class Chk>
 StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
-    if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
+    if (StatusCode st = check<Chk, C>(s, ss, d, ds, r, sizeof(f32))) return st;
     const s64 n = s64(r.width) * C;
-    if (!row_fits(n, 4)) return StatusSizeOverflow;
     const Walk w = walk<f32, D>(n, r.height, ss, ds);
     const __mmask16 keep = AC4 ? kColourLanes : __mmask16(0xFFFF);
     const Rnd rnd = rnd_of(mode);
@@ -113,17 +98,11 @@ StatusCode f32_round(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) 
     return StatusOk;
 }
 
-template <int C, class D>
-StatusCode round_rows(const f32* s, int ss, D* d, int ds, ImageSize r, int mode) {
-    return over_rows<C>(r, [&](ImageSize w) { return f32_round<D, 1>(s, ss, d, ds, w, mode); });
-}
-
 // --- Float and double with a scale factor ----------------------------------------------------------
 
-template <class S, class D>
+template <class Chk, class S, class D>
 StatusCode float_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf) {
-    if (StatusCode st = check(s, d, r)) return st;
-    if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
+    if (StatusCode st = check<Chk>(s, ss, d, ds, r, sizeof(S))) return st;
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
     using Sc = std::conditional_t<std::is_same_v<S, f32>, ScaleF32, ScaleF64>;
     const Sc sc(sf);
@@ -174,9 +153,9 @@ struct To32u {
     }
 };
 
-inline StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int mode, int sf) {
-    if (StatusCode st = check(s, d, r)) return st;
-    if (!row_fits(r.width, 4)) return StatusSizeOverflow;
+template <class Chk>
+StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check<Chk>(s, ss, d, ds, r, sizeof(f32))) return st;
     const int k = sf > kF32SfLimit ? kF32SfLimit : sf < -kF32SfLimit ? -kF32SfLimit : sf;
     const ScaleF64 sc(k);
     const std::uint32_t nan_value = (mode == 0 && sf != 0 && sf >= -159 && sf <= 128) ? 0u : 0xFFFFFFFFu;
@@ -194,10 +173,9 @@ inline StatusCode f32_32u(const f32* s, int ss, u32* d, int ds, ImageSize r, int
 // its zero class, and of 16u to 16s and 8u to 8s at factors from 1 to their zero class.
 enum class SfsNt { None, Signed32, SameWidth };
 
-template <class S, class D>
+template <class Chk, class S, class D>
 StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int sf, SfsNt policy = SfsNt::None) {
-    if (StatusCode st = check(s, d, r)) return st;
-    if (!row_fits(r.width, sizeof(S))) return StatusSizeOverflow;
+    if (StatusCode st = check<Chk>(s, ss, d, ds, r, sizeof(S))) return st;
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
     constexpr int top = zero_above<D>(range_of<S>());
     const bool ask = (policy == SfsNt::Signed32 && sf <= top) || (policy == SfsNt::SameWidth && sf >= 1 && sf <= top);
@@ -211,18 +189,18 @@ StatusCode int_sfs(const S* s, int ss, D* d, int ds, ImageSize r, int mode, int 
 }
 
 // 16s to 8s runs the one-dimensional conversion once for a contiguous image or once per row.
-inline StatusCode s16_s8(const s16* s, int ss, s8* d, int ds, ImageSize r, int mode, int sf) {
-    if (StatusCode st = check(s, d, r)) return st;
-    if (!row_fits(r.width, 2)) return StatusSizeOverflow;
+template <class Chk>
+StatusCode s16_s8(const s16* s, int ss, s8* d, int ds, ImageSize r, int mode, int sf) {
+    if (StatusCode st = check<Chk>(s, ss, d, ds, r, sizeof(s16))) return st;
     const Walk w = walk<s16, s8>(r.width, r.height, ss, ds);
     for (s64 y = 0; y < w.h; ++y) vs::Convert_16s8s_Sfs(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n), mode, sf);
     return StatusOk;
 }
 
 // 8s to 16s runs the one-dimensional sign extension the same way.
-inline StatusCode s8_s16(const s8* s, int ss, s16* d, int ds, ImageSize r) {
-    if (StatusCode st = check(s, d, r)) return st;
-    if (!row_fits(r.width, 2)) return StatusSizeOverflow;
+template <class Chk>
+StatusCode s8_s16(const s8* s, int ss, s16* d, int ds, ImageSize r) {
+    if (StatusCode st = check<Chk>(s, ss, d, ds, r, sizeof(s16))) return st;
     const Walk w = walk<s8, s16>(r.width, r.height, ss, ds);
     for (s64 y = 0; y < w.h; ++y) vs::Convert_8s16s(row_at(s, w.ss, y), row_at(d, w.ds, y), int(w.n));
     return StatusOk;

@@ -4,25 +4,20 @@
 
 #include "core/impl.h"
 #include "image/engine/engine.h"
+#include "image/engine/entry_frames.h"
 #include "vector/convert/convert1d.h"
 #include "zotcore/zotcore.h"
 
 namespace zot::cvt {
 
-// The checks of an entry, returning at the first failure: pointers, size, then steps (forms that
-// test them). Row element counts and byte counts are 64-bit; a row that does not fit in 31 bits
-// is refused.
-inline StatusCode check(const void* s, const void* d, ImageSize r) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    return StatusOk;
+// The checks of an entry in the order its row of the family table states (Chk, the engine's
+// Checks<...>): the source and destination pointers and steps, C elements a pixel of elem_bytes
+// for the row check (the bytes of the wider of the two types, or of the source for the forms
+// that size their rows by it).
+template <class Chk, int C = 1>
+inline StatusCode check(const void* s, int ss, const void* d, int ds, ImageSize r, s64 elem_bytes) {
+    return Chk::run({r, C, elem_bytes, {s, d}, {ss, ds}});
 }
-inline StatusCode check(const void* s, int ss, const void* d, int ds, ImageSize r, bool steps) {
-    if (StatusCode st = check(s, d, r)) return st;
-    if (steps && (ss < 1 || ds < 1)) return StatusBadStep;
-    return StatusOk;
-}
-inline bool row_fits(s64 elems, s64 elem_size) { return fits31(elems * elem_size); }
 
 // A walk over an image: element count per row, rows, and the byte steps; contiguous images
 // become one row when the element count stays below 2^31 - 1.

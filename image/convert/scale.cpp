@@ -80,43 +80,49 @@ struct Widen8u {
 // Bounds of the float forms: finite, and vMax - vMin above 0.
 inline bool bad_range(f32 lo, f32 hi) { return !std::isfinite(lo) || !std::isfinite(hi) || !(hi - lo > 0.0f); }
 
+// The checks of a form (Chk; the float forms' Range: the bounds above).
+template <class S, class D, int C, class Chk>
+StatusCode scale_checks(const S* s, int ss, D* d, int ds, ImageSize r, bool range_ok = true) {
+    return Chk::run(engine::CheckArgsX{{r, C, s64(std::max(sizeof(S), sizeof(D))), {s, d}, {ss, ds}}, 0, range_ok});
+}
+
+// The rows of a form whose checks passed.
 template <class S, class D, int C, bool AC4, class Op>
 StatusCode scale_walk(const S* s, int ss, D* d, int ds, ImageSize r, const Op& op, bool stream) {
-    if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
     const s64 n = s64(r.width) * C;
-    if (!row_fits(n, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
     const bool nt = !AC4 && stream && engine::streams(engine::Stream::Bytes, n * r.height, n, int(sizeof(S)), int(sizeof(D)));
     const Walk w = walk<S, D>(n, r.height, ss, ds);
     run_image(s, w.ss, d, w.ds, w.n, w.h, op, AC4 ? kColourLanes : __mmask16(0xFFFF), nt);
     return StatusOk;
 }
 
-template <class S, int C, bool AC4 = false>
+template <class S, int C, bool AC4, class Chk>
 StatusCode to8u(const S* s, int ss, u8* d, int ds, ImageSize r, int hint) {
+    if (StatusCode st = scale_checks<S, u8, C, Chk>(s, ss, d, ds, r)) return st;
     if (hint == HintPrecise) {
-        if (StatusCode st = check(s, ss, d, ds, r, true)) return st;
         MxcsrScope scope(kMxcsrRoundNearest, kMxcsrRounding);
         return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowAcc<S>{}, false);
     }
     return scale_walk<S, u8, C, AC4>(s, ss, d, ds, r, NarrowFast<S>{}, !std::is_same_v<S, s32>);
 }
 
-template <int C, bool AC4 = false>
+template <int C, bool AC4, class Chk>
 StatusCode f32_to8u(const f32* s, int ss, u8* d, int ds, ImageSize r, f32 lo, f32 hi) {
-    if (bad_range(lo, hi)) return StatusBadScaleRange;
+    if (StatusCode st = scale_checks<f32, u8, C, Chk>(s, ss, d, ds, r, !bad_range(lo, hi))) return st;
     const f32 factor = 255.0f / (hi - lo);
     const f32 offset = -(factor * lo);
     return scale_walk<f32, u8, C, AC4>(s, ss, d, ds, r, FloatTo8u{factor, offset}, false);
 }
 
-template <class D, int C, bool AC4 = false>
+template <class D, int C, bool AC4, class Chk>
 StatusCode from8u(const u8* s, int ss, D* d, int ds, ImageSize r) {
+    if (StatusCode st = scale_checks<u8, D, C, Chk>(s, ss, d, ds, r)) return st;
     return scale_walk<u8, D, C, AC4>(s, ss, d, ds, r, Widen8u<D>{}, true);
 }
 
-template <int C, bool AC4 = false>
+template <int C, bool AC4, class Chk>
 StatusCode from8u_f32(const u8* s, int ss, f32* d, int ds, ImageSize r, f32 lo, f32 hi) {
-    if (bad_range(lo, hi)) return StatusBadScaleRange;
+    if (StatusCode st = scale_checks<u8, f32, C, Chk>(s, ss, d, ds, r, !bad_range(lo, hi))) return st;
     return scale_walk<u8, f32, C, AC4>(s, ss, d, ds, r, Widen8u<f32>{(hi - lo) / 255.0f, lo}, true);
 }
 

@@ -363,52 +363,53 @@ void run_scalec(const S* s, s64 ss, D* d, s64 ds, s64 n, s64 h, const Op& op) {
 
 // What the identity constants hand a call to, before any check of its own: the entry's checks,
 // statuses and bytes are then those of the copy or conversion of the pair, whose template is
-// called with the conversion entry's own choices. Kernel: no shortcut, the pair computes through
+// called with the conversion entry's own choices (Chk: its checks). Kernel: no shortcut, the pair computes through
 // its kernel.
 struct Kernel {};
 struct ToCopy {
     template <class T>
     StatusCode operator()(const T* s, int ss, T* d, int ds, ImageSize r) const { return copy::copy<T, 1>(s, ss, d, ds, r); }
 };
-template <Steps St, Nt K>
+template <class Chk, Nt K>
 struct ToPlain {
     template <class S, class D>
-    StatusCode operator()(const S* s, int ss, D* d, int ds, ImageSize r) const { return plain<S, D, 1>(s, ss, d, ds, r, St, K); }
+    StatusCode operator()(const S* s, int ss, D* d, int ds, ImageSize r) const { return plain<S, D, 1, false, Chk>(s, ss, d, ds, r, K); }
 };
 // Float to integer, ties to even.
+template <class Chk>
 struct ToRound {
     template <class D>
-    StatusCode operator()(const f32* s, int ss, D* d, int ds, ImageSize r) const { return f32_round<D, 1>(s, ss, d, ds, r, RoundHalfEven); }
+    StatusCode operator()(const f32* s, int ss, D* d, int ds, ImageSize r) const { return f32_round<D, 1, false, Chk>(s, ss, d, ds, r, RoundHalfEven); }
 };
 // The scale-factor conversions at factor 0, ties to even.
-template <SfsNt K>
+template <SfsNt K, class Chk>
 struct ToIntSfs {
     template <class S, class D>
-    StatusCode operator()(const S* s, int ss, D* d, int ds, ImageSize r) const { return int_sfs(s, ss, d, ds, r, RoundHalfEven, 0, K); }
+    StatusCode operator()(const S* s, int ss, D* d, int ds, ImageSize r) const { return int_sfs<Chk>(s, ss, d, ds, r, RoundHalfEven, 0, K); }
 };
+template <class Chk>
 struct ToFloatSfs {
     template <class D>
-    StatusCode operator()(const f32* s, int ss, D* d, int ds, ImageSize r) const { return float_sfs(s, ss, d, ds, r, RoundHalfEven, 0); }
+    StatusCode operator()(const f32* s, int ss, D* d, int ds, ImageSize r) const { return float_sfs<Chk>(s, ss, d, ds, r, RoundHalfEven, 0); }
 };
+template <class Chk>
 struct To16s8s {
-    StatusCode operator()(const s16* s, int ss, s8* d, int ds, ImageSize r) const { return s16_s8(s, ss, d, ds, r, RoundHalfEven, 0); }
+    StatusCode operator()(const s16* s, int ss, s8* d, int ds, ImageSize r) const { return s16_s8<Chk>(s, ss, d, ds, r, RoundHalfEven, 0); }
 };
+template <class Chk>
 struct To8s16s {
-    StatusCode operator()(const s8* s, int ss, s16* d, int ds, ImageSize r) const { return s8_s16(s, ss, d, ds, r); }
+    StatusCode operator()(const s8* s, int ss, s16* d, int ds, ImageSize r) const { return s8_s16<Chk>(s, ss, d, ds, r); }
 };
 
 inline bool beyond_float(f64 v) { return std::isfinite(v) && std::fabs(v) > FLT_MAX; }
 
-template <class S, class D, class Identity>
+template <class S, class D, class Identity, class Chk>
 StatusCode scalec(const S* s, int ss, D* d, int ds, ImageSize r, int hint, f64 mv, f64 av) {
     if constexpr (!std::is_same_v<Identity, Kernel>) {
         const f64 eps = 2.220446049250313e-16;
         if (std::fabs(mv - 1.0) < eps && std::fabs(av) < eps) return Identity{}(s, ss, d, ds, r);
     }
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
-    if (ss < 1 || ds < 1) return StatusBadStep;
-    if (!row_fits(r.width, std::max(sizeof(S), sizeof(D)))) return StatusSizeOverflow;
+    if (StatusCode st = check<Chk>(s, ss, d, ds, r, std::max(sizeof(S), sizeof(D)))) return st;
     const Walk w = walk<S, D>(r.width, r.height, ss, ds);
     const bool acc = hint == HintPrecise || (std::is_same_v<S, f64> && std::is_same_v<D, f64>) ||
                      beyond_float(mv) || beyond_float(av);

@@ -6,6 +6,7 @@
 
 #include "core/impl.h"
 #include "image/copy/copy_rows.h"
+#include "image/engine/entry_frames.h"
 
 // The 32-bit alpha-keeping copies that the 64-bit forms run on their pieces.
 ZOT_USE(zotiCopy_8u_AC4R);
@@ -18,10 +19,9 @@ constexpr s64 kPiece = 0x40000000;      // bytes of one piece of a long row
 
 // Every row walked and copied through the one-dimensional byte copy, long rows in pieces; the
 // result is the status of the last row.
-template <class T, int C>
+template <class T, int C, class Chk>
 StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run(engine::CheckArgsL{r, C, s64(sizeof(T)), {s, d}, {}})) return st;
     s64 L;
     if (!mul64(r.width, C * s64(sizeof(T)), &L)) return StatusSizeOverflow;
     StatusCode st = StatusOk;
@@ -39,11 +39,10 @@ StatusCode copy_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
 }
 
 // Alpha-keeping rows through the engine's 64-bit wrapper: the 32-bit form for a call that fits,
-// pieces of it otherwise (pointers first, then the sizes).
+// pieces of it otherwise.
 template <class T>
 StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r,
                       StatusCode (*c32)(const T*, int, T*, int, ImageSize)) {
-    if (!s || !d) return StatusNullPointer;
     const s64 px = 4 * s64(sizeof(T));
     const s64 steps = std::max(ss < 0 ? -ss : ss, ds < 0 ? -ds : ds);
     return engine::wide(r, px, steps, [&](s64 x, s64 y, s64 w, s64 h, bool one_row) {
@@ -53,8 +52,9 @@ StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r,
     });
 }
 
-template <class T>
+template <class T, class Chk>
 StatusCode copy_ac4_l(const T* s, s64 ss, T* d, s64 ds, ImageSizeL r) {
+    if (StatusCode st = Chk::run(engine::CheckArgsL{r, 4, s64(sizeof(T)), {s, d}, {}})) return st;
     if constexpr (std::is_same_v<T, u8>) return copy_ac4_l(s, ss, d, ds, r, q5_zotiCopy_8u_AC4R);
     else return copy_ac4_l(s, ss, d, ds, r, q5_zotiCopy_32f_AC4R);
 }
@@ -82,9 +82,9 @@ void copy_row_ntload(const u8* s, u8* d, std::size_t n, bool ntstore) {
     if (n) rows::copy_bytes(s, d, n, false);
 }
 
+template <class Chk>
 StatusCode copy_managed(const u8* s, int ss, u8* d, int ds, ImageSize r, int flags) {
-    if (!s || !d) return StatusNullPointer;
-    if (r.width < 1 || r.height < 1) return StatusBadSize;
+    if (StatusCode st = Chk::run({r, 1, 1, {s, d}, {}})) return st;
     s64 w = r.width, h = r.height;
     if (w == ss && w == ds) {
         w *= h;
@@ -107,6 +107,7 @@ StatusCode copy_managed(const u8* s, int ss, u8* d, int ds, ImageSize r, int fla
 
 using zot::copy::copy_ac4_l;
 using zot::copy::copy_l;
+using zot::copy::copy_managed;
 
 // The entries, one line per name, generated from core/families.py.
 #include "entries/image_copy_wide.inc"

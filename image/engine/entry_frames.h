@@ -24,6 +24,8 @@ enum class Check {
     Size,      // a width or height below 1 (-6)
     Pointers,  // a null pointer (-8)
     Steps,     // a step below 1 (-14)
+    Range,     // a value range the form refuses (-13)
+    BitOffset, // a negative bit offset (-6)
     Elements,  // a row of width x channels elements beyond 31 bits (-232)
     Row,       // a row of width x channels elements of elem_bytes beyond 31 bits (-232)
     Span,      // one channel of interleaved pixels: a row of (width - 1) x channels + 1 elements
@@ -39,6 +41,18 @@ struct CheckArgs {
     s64 channels, elem_bytes;
     std::initializer_list<const void*> pointers;
     std::initializer_list<int> steps;
+};
+// The same for the _L forms: the region and the steps in 64 bits.
+struct CheckArgsL {
+    ImageSizeL r;
+    s64 channels, elem_bytes;
+    std::initializer_list<const void*> pointers;
+    std::initializer_list<s64> steps;
+};
+// The forms with a bit offset or a value range (range_ok: the form's own test of its range).
+struct CheckArgsX : CheckArgs {
+    int bit_offset;
+    bool range_ok;
 };
 
 // The N plane pointers of a planar image as one pointer for the Pointers check: null when the
@@ -57,8 +71,10 @@ struct NoCheck {
     StatusCode operator()() const { return StatusOk; }
 };
 
-template <Check K, class M, class V>
-inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) {
+template <Check K, class A, class M, class V>
+inline StatusCode check_one(const A& a, const M& mode, const V& values) {
+    static_assert(!std::is_same_v<A, CheckArgsL> || (K != Check::Elements && K != Check::Row && K != Check::Span),
+                  "the _L forms size their rows in 64 bits themselves");
     if constexpr (K == Check::Width) {
         return a.r.width < 1 ? StatusBadSize : StatusOk;
     } else if constexpr (K == Check::Size) {
@@ -68,9 +84,13 @@ inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) 
             if (!p) return StatusNullPointer;
         return StatusOk;
     } else if constexpr (K == Check::Steps) {
-        for (const int s : a.steps)
+        for (const auto s : a.steps)
             if (s < 1) return StatusBadStep;
         return StatusOk;
+    } else if constexpr (K == Check::Range) {
+        return a.range_ok ? StatusOk : StatusBadScaleRange;
+    } else if constexpr (K == Check::BitOffset) {
+        return a.bit_offset < 0 ? StatusBadSize : StatusOk;
     } else if constexpr (K == Check::Elements) {
         return fits31(s64(a.r.width) * a.channels) ? StatusOk : StatusSizeOverflow;
     } else if constexpr (K == Check::Row) {
@@ -85,11 +105,12 @@ inline StatusCode check_one(const CheckArgs& a, const M& mode, const V& values) 
 }
 
 // The checks in their order; the first that fails answers. A form with its own mode or values
-// check passes it as mode or values, and the order must name it (and name none it lacks).
+// check passes it as mode or values, and the order must name it (and name none it lacks). The
+// arguments are CheckArgs (a braced list), CheckArgsL or CheckArgsX.
 template <Check... K>
 struct Checks {
-    template <class M = NoCheck, class V = NoCheck>
-    static StatusCode run(const CheckArgs& a, const M& mode = {}, const V& values = {}) {
+    template <class A = CheckArgs, class M = NoCheck, class V = NoCheck>
+    static StatusCode run(const A& a, const M& mode = {}, const V& values = {}) {
         static_assert(((K == Check::Mode) || ...) == !std::is_same_v<M, NoCheck>,
                       "the order names Mode exactly when the form has a mode check");
         static_assert(((K == Check::Values) || ...) == !std::is_same_v<V, NoCheck>,

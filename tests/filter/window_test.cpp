@@ -1,9 +1,12 @@
 // The sliding-window core against sums written out in 64-bit integers: column sums (32-bit lanes
 // with and without an alpha mask, and one element at a time), row sums (running and direct) and
 // the sums of values and squares, over every tail length, rows a byte step of any remainder
-// apart, and values at the limits of each type with counts at the edge of the 32-bit bound.
+// apart, and values at the limits of each type with counts at the edge of the 32-bit bound; byte
+// column sums and window sums in 16-bit lanes; the running single-precision sums of row sums
+// against their order written out one column at a time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -214,6 +217,126 @@ TEST(WindowCore, FloatColumnsFollowTheirOrder) {
             }
             EXPECT_EQ(col[size_t(n)], -3.0f);
         }
+}
+
+// Bytes of `rows` rows of n elements: the column sums of the last m rows moved down row by row
+// (the copy kept as each row enters, the kept copy read as it leaves), and the sums of m column
+// sums, against int64 sums of the bytes.
+TEST(WindowCore, ByteColumnsAndWindowsInSixteenBitLanes) {
+    auto rng = zt::seeded_rng("window u16");
+    for (s64 n : {1, 31, 32, 33, 70})
+        for (int m : {1, 2, 7, 15}) {
+            const int rows = m + 4;
+            const s64 P = (n + 31) & ~s64(31);
+            Rows<zot::u8> img(rows, n, s64(rng() % 5));
+            for (int r = 0; r < rows; ++r)
+                for (s64 e = 0; e < n; ++e) img.set(r, e, rng() % 3 == 0 ? zot::u8(255) : zot::u8(rng()));
+            std::vector<zot::u16> col(size_t(P + m + 32), 0);
+            std::vector<zot::u8> kept(size_t(P) * rows, 0xA5);
+            auto kept_row = [&](int r) { return kept.data() + size_t(P) * r; };
+            for (int r = 0; r < rows; ++r) {
+                zot::window::columns_slide_u16(img.row(r), n, r >= m ? kept_row(r - m) : nullptr, P, col.data(),
+                                               kept_row(r));
+                if (r + 1 < m) continue;
+                for (s64 e = 0; e < P; ++e) {
+                    long long want = 0;  // bytes beyond n enter as 0
+                    for (int i = r + 1 - m; i <= r && e < n; ++i) want += img.get(i, e);
+                    ASSERT_EQ(col[size_t(e)], want) << "n " << n << " m " << m << " row " << r << " element " << e;
+                    ASSERT_EQ(kept_row(r)[e], e < n ? img.get(r, e) : 0) << "kept copy, element " << e;
+                }
+                alignas(64) zot::u16 S[32];
+                for (s64 x = 0; x + 32 <= P; x += 32) {
+                    _mm512_storeu_si512(S, zot::window::window_u16(col.data(), x, m));
+                    for (int j = 0; j < 32; ++j) {
+                        long long want = 0;
+                        for (int k = 0; k < m; ++k) want += col[size_t(x + j + k)];
+                        ASSERT_EQ(S[j], want) << "window sum at " << x + j;
+                    }
+                }
+            }
+        }
+}
+
+// The row sums handed to the running frame are the rows themselves (a window one column wide),
+// in chunks of a register of N floats, up to G rows side by side.
+template <class V, int G>
+struct GivenRows {
+    static constexpr int kGroup = G;
+    static constexpr int N = int(sizeof(V) / 4);
+    template <int K>
+    void rows(const float* const* s, int W, const zot::window::Sink* sinks) const {
+        for (s64 x = 0; x < W; x += N) {
+            const int n = int(std::min<s64>(N, W - x));
+            for (int g = 0; g < K; ++g) {
+                float b[N] = {};
+                std::memcpy(b, s[g] + x, size_t(n) * 4);
+                V v;
+                std::memcpy(&v, b, sizeof v);
+                sinks[g](x, n, v);
+            }
+        }
+    }
+};
+
+// out_y = S_y * scale, S_y = P_y + h_{y+mh-1}, P_{y+1} = S_y - h_y, P_0 = ((h_0 + h_1) + ...) +
+// h_{mh-2}: every operation rounded to single precision, column by column.
+std::vector<float> rows_first_reference(const std::vector<float>& h, int W, int H, int mh, float scale) {
+    std::vector<float> out(size_t(W) * H);
+    for (int x = 0; x < W; ++x) {
+        auto at = [&](int r) { return h[size_t(r) * W + x]; };
+        float P = at(0);
+        for (int k = 1; k <= mh - 2; ++k) P = P + at(k);
+        for (int y = 0; y < H; ++y) {
+            const float S = P + at(y + mh - 1);
+            out[size_t(y) * W + x] = S * scale;
+            P = S - at(y);
+        }
+    }
+    return out;
+}
+
+template <class V, int G>
+void check_rows_first(std::mt19937_64& rng, int W, int H, int mh) {
+    const int total = H + mh - 1;
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<float> h(size_t(W) * total);
+    for (float& v : h) v = std::ldexp(u(rng), int(rng() % 41) - 20);  // magnitudes 2^-20 .. 2^20
+    const float scale = 1.0f / float(3 * mh);
+    const std::vector<float> want = rows_first_reference(h, W, H, mh, scale);
+    const int pad = int(rng() % 3);  // row steps of any remainder mod 4
+    const s64 step = 4 * s64(W) + pad;
+    auto row_of = [&](std::vector<unsigned char>& b, s64 r) { return reinterpret_cast<float*>(b.data() + 1 + r * step); };
+    // Out of place: the window rows from their own image, the output rows hold the homes.
+    std::vector<unsigned char> src(size_t(step * total + 8)), dst(size_t(step * H + 8), 0x7F);
+    for (int r = 0; r < total; ++r) std::memcpy(row_of(src, r), &h[size_t(r) * W], size_t(W) * 4);
+    zot::window::rows_first_out(GivenRows<V, G>{}, row_of(src, 0), step, row_of(dst, 0), step, {W, H}, mh, scale);
+    // In place: the region starts ay rows down the image, the window reaches ry rows below it.
+    const int ay = (mh - 1) / 2, ry = mh - 1 - ay;
+    std::vector<unsigned char> img = src;
+    std::vector<float> ring(size_t(mh) * W + 16);
+    zot::window::rows_first_in(GivenRows<V, G>{}, row_of(img, ay), step, {W, H}, mh, 0, ay, ry, ring.data(), W,
+                               scale);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float e = want[size_t(y) * W + x];
+            float o, i;
+            std::memcpy(&o, reinterpret_cast<unsigned char*>(row_of(dst, y)) + 4 * x, 4);
+            std::memcpy(&i, reinterpret_cast<unsigned char*>(row_of(img, ay + y)) + 4 * x, 4);
+            ASSERT_EQ(std::memcmp(&o, &e, 4), 0) << "out of place W " << W << " H " << H << " mh " << mh << " at " << x << "," << y << ": " << o << " want " << e;
+            ASSERT_EQ(std::memcmp(&i, &e, 4), 0) << "in place W " << W << " H " << H << " mh " << mh << " at " << x << "," << y << ": " << i << " want " << e;
+        }
+}
+
+TEST(WindowCore, RunningRowSumsFollowTheirOrder) {
+    auto rng = zt::seeded_rng("window rows first");
+    for (int mh : {2, 3, 4, 7})
+        for (int H : {1, 2, 3, mh - 1, mh, mh + 1, 13})
+            for (int W : {1, 5, 16, 21}) {
+                if (H < 1) continue;
+                check_rows_first<__m512, 4>(rng, W, H, mh);
+                check_rows_first<__m256, 2>(rng, W, H, mh);
+                check_rows_first<__m128, 1>(rng, W, H, mh);
+            }
 }
 
 }  // namespace
