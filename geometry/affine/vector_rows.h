@@ -53,19 +53,24 @@ inline bool rgb8_ok(s64 step, s32 xLimit, s32 yLimit) {
 // L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or (R - L) fx + L with the
 // product rounded first in the lanes `two`; in the lanes `horz` horizontally first, fused:
 // T = fma(fx, b - a, a), B = fma(fx, d - c, c), then fma(fy, B - T, T).
+inline __m512 rows_fused_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy) {
+    const __m512 t = _mm512_fmadd_ps(fx, _mm512_sub_ps(b, a), a);
+    const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
+    return _mm512_fmadd_ps(fy, bt, t);
+}
 inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two, __mmask16 horz = 0) {
     const __m512 l = _mm512_fmadd_ps(fy, _mm512_sub_ps(c, a), a);
     const __m512 dl = _mm512_sub_ps(_mm512_fmadd_ps(fy, _mm512_sub_ps(d, b), b), l);
     const __m512 v = _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
     if (!horz) return v;
-    const __m512 t = _mm512_fmadd_ps(fx, _mm512_sub_ps(b, a), a);
-    const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
-    return _mm512_mask_mov_ps(v, horz, _mm512_fmadd_ps(fy, bt, t));
+    return _mm512_mask_mov_ps(v, horz, rows_fused_ps(a, b, c, d, fx, fy));
 }
 
-// The blend of lerp_ps, or rows first as products then sums in every lane (RowsProducts).
+// The blend of lerp_ps (ColsFused), or in every lane rows first, fused (RowsFused) or as products
+// then sums (RowsProducts).
 inline __m512 blend_ps(Blend form, __m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two,
                        __mmask16 horz) {
+    if (form == Blend::RowsFused) return rows_fused_ps(a, b, c, d, fx, fy);
     if (form != Blend::RowsProducts) return lerp_ps(a, b, c, d, fx, fy, two, horz);
     const __m512 unit = _mm512_set1_ps(1.0f), rx = _mm512_sub_ps(unit, fx), ry = _mm512_sub_ps(unit, fy);
     const __m512 top = _mm512_add_ps(_mm512_mul_ps(a, rx), _mm512_mul_ps(b, fx));
@@ -257,20 +262,33 @@ inline void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __
 
 // Sixteen pixels at (x, y) read without a test, as lerp_rgb8 (horizontally first in the lanes horz).
 inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
-                       s32 yLimit, __mmask16 horz = 0, Round round = Round::Current) {
+                       s32 yLimit, __mmask16 horz = 0, Blend form = Blend::ColsFused, Round round = Round::Current) {
     const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
     const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
     const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
-    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz, Blend::ColsFused, round);
+    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz, form, round);
 }
 
-inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+// The cells of sixteen positions read without a test (lanes m; pixels 0 .. 7 in pa, 8 .. 15 in pb):
+// truncated and limited above to lim - 1, with the fractions p - cell in double.
+struct Cells {
+    __m512i i;
+    __m512d fa, fb;
+};
+inline Cells direct_cells(__mmask16 m, __m512d pa, __m512d pb, s32 lim) {
     const __m256i hi = _mm256_set1_epi32(lim - 1);
     const __m256i ia = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), hi);
     const __m256i ib = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), hi);
-    f = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia)))),
-                           _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))), 1);
-    i = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
+    return {_mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia)),
+            _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))};
+}
+
+// The cells and the fractions rounded to float.
+inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+    const Cells c = direct_cells(m, pa, pb, lim);
+    f = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), c.fa)),
+                           _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), c.fb), 1);
+    i = c.i;
 }
 
 // Sixteen pixels at the double positions (u, v) read without a test, blended in the order `form`.

@@ -14,7 +14,7 @@
 //     Q14 (weights rounded from 16384 f, (T (16384 - wy) + B wy + 2^19) >> 20); 8u C1 in single
 //     precision from the position rounded to float, three fused steps, (v + 0.5) truncated and
 //     saturated; 16u C1 columns first, 32f C1 rows first, every other form the difference form,
-//     in single precision, 16u rounded in the current mode.
+//     in single precision, 16u rounded in the current mode and saturated.
 //   8u linear rows (every channel count) and 32f one-channel ones run 16 pixels a step, the spans
 //     in bands of 8 rows and chunks of 64 pixels, bit for bit the scalar sequence (the *_run
 //     kernels below).
@@ -22,6 +22,9 @@
 //     X0)) plus (j div 32) additions of 32 c00; y: a running value stepped by 2 c10 per pair, the
 //     odd element the running value plus c10) rounded to float and handed to the cubic row
 //     interpolator over the rectangle -1, -1, W, H.
+// The position walks, the nearest and linear pixels and the 16-a-step rows are the affine warp's
+// (geometry/affine/walk.h, affine_kernels.h, vector_rows.h); what this path does differently is
+// named in BackLinear (the linear rule) and in the row bases' Start (products then sums).
 #pragma once
 
 #include <cmath>
@@ -81,14 +84,14 @@ inline bool lin8_vec_ok(s32 srcStep, s32 xmax, s32 ymax) {
 // The 8u one-channel linear kernel on the next n pixels of a span (n a multiple of 16 but at the
 // span's end), 16 a step: the four chains' positions (the scalar groups of four, the tail taking
 // the next group's lanes) rounded to float, then the rule of the scalar pixel under the tail's
-// mask (the vector rows' one-channel blend, rows first in every lane, rounded half up).
+// mask (the vector rows' one-channel blend, rows first, fused, rounded half up).
 inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, s32 xmax, s32 ymax) {
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
         __m512d xa, xb, ya, yb;
         run.q.next(xa, xb, ya, yb);
         affine::vec::lerp_gray8(src, srcStep, run.d + i, m, 0, affine::vec::to_ps(m, xa, xb), affine::vec::to_ps(m, ya, yb),
-                                xmax, ymax, m, Round::HalfUp);
+                                xmax, ymax, 0, Blend::RowsFused, Round::HalfUp);
     }
     run.d += n;
 }
@@ -99,46 +102,26 @@ inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, s32 xma
 // taps are the word at its first byte, the right taps the word at its last byte (three channels)
 // or at the next pixel (four, both words read as one eight-byte element), so no read reaches past
 // the right neighbour.
-// The cells of the 16 positions at xs, ys (two halves of eight doubles each, kept for their
-// fractions): each coordinate truncated, a cell on the last column or row moved back one.
-struct Cells16 {
-    __m512d xa, xb, ya, yb;
-    __m512i ix, iy;
-};
-inline Cells16 cells16(const f64* xs, const f64* ys, __m512i lx, __m512i ly) {
-    Cells16 c;
-    const __m512i one = _mm512_set1_epi32(1);
-    c.xa = _mm512_load_pd(xs), c.xb = _mm512_load_pd(xs + 8);
-    c.ya = _mm512_load_pd(ys), c.yb = _mm512_load_pd(ys + 8);
-    c.ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(c.xa)), _mm512_cvttpd_epi32(c.xb), 1);
-    c.iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(c.ya)), _mm512_cvttpd_epi32(c.yb), 1);
-    c.ix = _mm512_mask_sub_epi32(c.ix, _mm512_cmpeq_epi32_mask(c.ix, lx), c.ix, one);
-    c.iy = _mm512_mask_sub_epi32(c.iy, _mm512_cmpeq_epi32_mask(c.iy, ly), c.iy, one);
-    return c;
-}
-
 template <int CH>
 inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
                          s32 ymax) {
     static_assert(CH == 3 || CH == 4, "three or four channels");
     u8* const d = run.d;
     using warp::rows::vec::gather;
-    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax);
     const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
     const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
     const __m512d scale = _mm512_set1_pd(16384.0);
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        const Cells16 k = cells16(xs + i, ys + i, lx, ly);
-        const __m512d xa = k.xa, xb = k.xb, ya = k.ya, yb = k.yb;
-        const __m512i ix = k.ix, iy = k.iy;
-        const auto weight = [&](__m512d pa, __m512d pb, __m512i ip) {
-            const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
-            const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
-            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, fa))),
-                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, fb)), 1);
+        using affine::vec::direct_cells;
+        const affine::vec::Cells kx = direct_cells(m, _mm512_load_pd(xs + i), _mm512_load_pd(xs + i + 8), xmax);
+        const affine::vec::Cells ky = direct_cells(m, _mm512_load_pd(ys + i), _mm512_load_pd(ys + i + 8), ymax);
+        const __m512i ix = kx.i, iy = ky.i;
+        const auto weight = [&](const affine::vec::Cells& k) {
+            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, k.fa))),
+                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, k.fb)), 1);
         };
-        const __m512i wx = weight(xa, xb, ix), wy = weight(ya, yb, iy);
+        const __m512i wx = weight(kx), wy = weight(ky);
         const __m512i vx = _mm512_sub_epi32(q14, wx), vy = _mm512_sub_epi32(q14, wy);
         const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_mullo_epi32(ix, _mm512_set1_epi32(CH)));
         const __m512i o1 = _mm512_add_epi32(o0, vstep), right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
@@ -211,8 +194,8 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
 
 // The 32f one-channel linear kernel (rows first, products then sums) and the 8u one-channel
 // nearest kernel on the next n pixels of a span, 16 a step: the positions xs, ys of the scalar
-// running additions (see affine::row_chains; nearest from the span's first position plus 0.5), then the
-// rule of the scalar pixel under the tail's mask.
+// running additions (see affine::row_chains; nearest from the span's first position plus 0.5),
+// then the rule of the scalar pixel under the tail's mask.
 inline void lin32_c1_run(const f32* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
                          s32 ymax) {
     f32* const d = reinterpret_cast<f32*>(run.d);
