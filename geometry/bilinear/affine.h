@@ -381,8 +381,7 @@ inline StatusCode warp_affine_back(const T* pSrc, ImageSize srcSize, int srcStep
     s32 first = 0, last = 0;
     RowSpan* spans = reinterpret_cast<RowSpan*>(pBuffer);
     if (!warp::ClipQuad(q, tl, br, orient, spans, &first, &last)) return StatusQuadMissesImage;
-    const uintptr_t end = reinterpret_cast<uintptr_t>(pBuffer) + 8 * (uintptr_t(last) - uintptr_t(first) + 1);
-    f32* coords = reinterpret_cast<f32*>((end + 31) & ~uintptr_t{31});
+    f32* coords = coord_region(pBuffer, first, last);
     T* d = row_at(pDst, dstStep, first);
     const s32 xmax = srcSize.width - 1, ymax = srcSize.height - 1;
     if (interp == 1) {
