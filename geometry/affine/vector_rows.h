@@ -17,6 +17,7 @@
 
 #include <type_traits>
 
+#include "geometry/affine/walk.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/rows.h"
 #include "simd/lanes.h"
@@ -53,7 +54,7 @@ inline bool rgb8_ok(s64 step, s32 xLimit, s32 yLimit) {
 // L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or (R - L) fx + L with the
 // product rounded first in the lanes `two`; in the lanes `horz` horizontally first, fused:
 // T = fma(fx, b - a, a), B = fma(fx, d - c, c), then fma(fy, B - T, T).
-inline __m512 rows_fused_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy) {
+ZOT_AFFINE_INLINE __m512 rows_fused_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy) {
     const __m512 t = _mm512_fmadd_ps(fx, _mm512_sub_ps(b, a), a);
     const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
     return _mm512_fmadd_ps(fy, bt, t);
@@ -68,7 +69,7 @@ inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 
 
 // The blend of lerp_ps (ColsFused), or in every lane rows first, fused (RowsFused) or as products
 // then sums (RowsProducts).
-inline __m512 blend_ps(Blend form, __m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two,
+ZOT_AFFINE_INLINE __m512 blend_ps(Blend form, __m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two,
                        __mmask16 horz) {
     if (form == Blend::RowsFused) return rows_fused_ps(a, b, c, d, fx, fy);
     if (form != Blend::RowsProducts) return lerp_ps(a, b, c, d, fx, fy, two, horz);
@@ -80,7 +81,7 @@ inline __m512 blend_ps(Blend form, __m512 a, __m512 b, __m512 c, __m512 d, __m51
 
 // A value converted in the current rounding mode (or, HalfUp, v + 0.5 truncated) in the lanes m and
 // saturated to 0 .. 255.
-inline __m512i to_u8(__mmask16 m, __m512 v, Round round = Round::Current) {
+ZOT_AFFINE_INLINE __m512i to_u8(__mmask16 m, __m512 v, Round round = Round::Current) {
     const __m512i i = round == Round::HalfUp ? _mm512_maskz_cvttps_epi32(m, _mm512_add_ps(v, _mm512_set1_ps(0.5f)))
                                              : _mm512_maskz_cvtps_epi32(m, v);
     return _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(255)), _mm512_setzero_si512());
@@ -178,7 +179,7 @@ inline bool gray8_ok(s64 step, s32 xLimit, s32 yLimit) {
 // Sixteen pixels of one byte at the columns c0, c1 (each of them c0 or c0 + 1) of the row offsets
 // r0 and r1, blended by fx, fy (two roundings in the lanes `two`, rows first in the lanes `horz`, or
 // in the order `form`), stored to d under m.
-inline void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+ZOT_AFFINE_INLINE void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
                      __m512 fx, __m512 fy, s32 xLimit, __mmask16 horz = 0, Blend form = Blend::ColsFused,
                      Round round = Round::Current) {
     using warp::rows::vec::byte_at;
@@ -193,7 +194,7 @@ inline void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c
 
 // Sixteen nearest pixels at the half-shifted double positions (u, v): truncated toward zero, when
 // `clamp` first limited to [-2, limit + 2] and the indices then clamped to the source.
-inline void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+ZOT_AFFINE_INLINE void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
                           s32 xLimit, s32 yLimit, bool clamp) {
     const auto idx = [&](__m512d pa, __m512d pb, s32 lim) {
         if (clamp) pa = warp::near_limit(pa, lim), pb = warp::near_limit(pb, lim);
@@ -221,7 +222,7 @@ inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
 // Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended as blend_c1 of
 // 8u, stored to d under m. `next`: c1 is c0 + 1 in every lane, so that a row's two taps are one
 // eight-byte element.
-inline void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+ZOT_AFFINE_INLINE void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
                      __m512 fx, __m512 fy, s32, __mmask16 horz = 0, Blend form = Blend::ColsFused, Round = Round::Current,
                      bool next = false) {
     using warp::rows::vec::gather_pair;
@@ -275,7 +276,7 @@ struct Cells {
     __m512i i;
     __m512d fa, fb;
 };
-inline Cells direct_cells(__mmask16 m, __m512d pa, __m512d pb, s32 lim) {
+ZOT_AFFINE_INLINE Cells direct_cells(__mmask16 m, __m512d pa, __m512d pb, s32 lim) {
     const __m256i hi = _mm256_set1_epi32(lim - 1);
     const __m256i ia = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), hi);
     const __m256i ib = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), hi);
@@ -284,7 +285,7 @@ inline Cells direct_cells(__mmask16 m, __m512d pa, __m512d pb, s32 lim) {
 }
 
 // The cells and the fractions rounded to float.
-inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+ZOT_AFFINE_INLINE void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
     const Cells c = direct_cells(m, pa, pb, lim);
     f = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), c.fa)),
                            _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), c.fb), 1);

@@ -11,6 +11,9 @@
 
 #include "simd/rules.h"
 
+// The small steps of the walks and the vector rows, inlined into their loops.
+#define ZOT_AFFINE_INLINE __attribute__((always_inline)) inline
+
 namespace zot::affine {
 
 // The block sizes of the runs read without a test.
@@ -26,7 +29,7 @@ struct Pos {
 // (c1 y + c2), or the product rounded and then the sum (the products form).
 enum class Start { Fused, Products };
 
-inline f64 mul_add(Start f, f64 a, f64 x, f64 b) { return f == Start::Fused ? std::fma(a, x, b) : a * x + b; }
+ZOT_AFFINE_INLINE f64 mul_add(Start f, f64 a, f64 x, f64 b) { return f == Start::Fused ? std::fma(a, x, b) : a * x + b; }
 
 // The base positions (c1 y + c2, c4 y + c5) of row y: formed at the first row, then (c1, c4)
 // added per row, or formed afresh from the row number (`fresh`).
@@ -36,11 +39,11 @@ struct RowBase {
     s64 y;
     bool fresh;
     Start form;
-    RowBase(const f64* c_, s64 y0, bool fresh_, Start form_ = Start::Fused) : c(c_), y(y0), fresh(fresh_), form(form_) {
+    __attribute__((always_inline)) RowBase(const f64* c_, s64 y0, bool fresh_, Start form_ = Start::Fused) : c(c_), y(y0), fresh(fresh_), form(form_) {
         u = mul_add(form, c[1], f64(y), c[2]);
         v = mul_add(form, c[4], f64(y), c[5]);
     }
-    void next() {
+    __attribute__((always_inline)) void next() {
         ++y;
         if (fresh) {
             u = mul_add(form, c[1], f64(y), c[2]);
@@ -51,7 +54,7 @@ struct RowBase {
         }
     }
     // The position of column x on this row, in the row base's form.
-    Pos at(s64 x) const { return {mul_add(form, c[0], f64(x), u), mul_add(form, c[3], f64(x), v)}; }
+    __attribute__((always_inline)) Pos at(s64 x) const { return {mul_add(form, c[0], f64(x), u), mul_add(form, c[3], f64(x), v)}; }
 };
 
 struct Pair {
@@ -182,7 +185,7 @@ struct Chains4 {
     __m256d qx, qy, sx, sy;
     Chains4() = default;
     Chains4(__m256d x, __m256d y, f64 dx, f64 dy) : qx(x), qy(y), sx(_mm256_set1_pd(dx)), sy(_mm256_set1_pd(dy)) {}
-    void next(__m512d& xa, __m512d& xb, __m512d& ya, __m512d& yb) {
+    __attribute__((always_inline)) void next(__m512d& xa, __m512d& xb, __m512d& ya, __m512d& yb) {
         const auto join = [](__m256d lo, __m256d hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); };
         const __m256d x1 = _mm256_add_pd(qx, sx), x2 = _mm256_add_pd(x1, sx), x3 = _mm256_add_pd(x2, sx);
         const __m256d y1 = _mm256_add_pd(qy, sy), y2 = _mm256_add_pd(y1, sy), y3 = _mm256_add_pd(y2, sy);
