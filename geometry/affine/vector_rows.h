@@ -69,10 +69,11 @@ inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 
 
 // The blend of lerp_ps (ColsFused), or in every lane rows first, fused (RowsFused) or as products
 // then sums (RowsProducts).
-ZOT_AFFINE_INLINE __m512 blend_ps(Blend form, __m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two,
+template <Blend B>
+ZOT_AFFINE_INLINE __m512 blend_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two,
                        __mmask16 horz) {
-    if (form == Blend::RowsFused) return rows_fused_ps(a, b, c, d, fx, fy);
-    if (form != Blend::RowsProducts) return lerp_ps(a, b, c, d, fx, fy, two, horz);
+    if constexpr (B == Blend::RowsFused) return rows_fused_ps(a, b, c, d, fx, fy);
+    if constexpr (B != Blend::RowsProducts) return lerp_ps(a, b, c, d, fx, fy, two, horz);
     const __m512 unit = _mm512_set1_ps(1.0f), rx = _mm512_sub_ps(unit, fx), ry = _mm512_sub_ps(unit, fy);
     const __m512 top = _mm512_add_ps(_mm512_mul_ps(a, rx), _mm512_mul_ps(b, fx));
     const __m512 bottom = _mm512_add_ps(_mm512_mul_ps(c, rx), _mm512_mul_ps(d, fx));
@@ -81,9 +82,11 @@ ZOT_AFFINE_INLINE __m512 blend_ps(Blend form, __m512 a, __m512 b, __m512 c, __m5
 
 // A value converted in the current rounding mode (or, HalfUp, v + 0.5 truncated) in the lanes m and
 // saturated to 0 .. 255.
-ZOT_AFFINE_INLINE __m512i to_u8(__mmask16 m, __m512 v, Round round = Round::Current) {
-    const __m512i i = round == Round::HalfUp ? _mm512_maskz_cvttps_epi32(m, _mm512_add_ps(v, _mm512_set1_ps(0.5f)))
-                                             : _mm512_maskz_cvtps_epi32(m, v);
+template <Round R = Round::Current>
+ZOT_AFFINE_INLINE __m512i to_u8(__mmask16 m, __m512 v) {
+    __m512i i;
+    if constexpr (R == Round::HalfUp) i = _mm512_maskz_cvttps_epi32(m, _mm512_add_ps(v, _mm512_set1_ps(0.5f)));
+    else i = _mm512_maskz_cvtps_epi32(m, v);
     return _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(255)), _mm512_setzero_si512());
 }
 
@@ -179,17 +182,17 @@ inline bool gray8_ok(s64 step, s32 xLimit, s32 yLimit) {
 // Sixteen pixels of one byte at the columns c0, c1 (each of them c0 or c0 + 1) of the row offsets
 // r0 and r1, blended by fx, fy (two roundings in the lanes `two`, rows first in the lanes `horz`, or
 // in the order `form`), stored to d under m.
+template <Blend B = Blend::ColsFused, Round R = Round::Current>
 ZOT_AFFINE_INLINE void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                     __m512 fx, __m512 fy, s32 xLimit, __mmask16 horz = 0, Blend form = Blend::ColsFused,
-                     Round round = Round::Current) {
+                                __m512 fx, __m512 fy, s32 xLimit, __mmask16 horz = 0, bool = false) {
     using warp::rows::vec::byte_at;
     using warp::rows::vec::gather;
     const __m512i a = _mm512_min_epi32(c0, _mm512_set1_epi32(xLimit - 3));
     const __m512i s0 = _mm512_slli_epi32(_mm512_sub_epi32(c0, a), 3), s1 = _mm512_slli_epi32(_mm512_sub_epi32(c1, a), 3);
     const __m512i w0 = gather(m, _mm512_add_epi32(r0, a), src), w1 = gather(m, _mm512_add_epi32(r1, a), src);
-    const __m512 v = blend_ps(form, _mm512_cvtepi32_ps(byte_at(w0, s0)), _mm512_cvtepi32_ps(byte_at(w0, s1)),
-                              _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two, horz);
-    _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8(m, v, round)));
+    const __m512 v = blend_ps<B>(_mm512_cvtepi32_ps(byte_at(w0, s0)), _mm512_cvtepi32_ps(byte_at(w0, s1)),
+                                 _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two, horz);
+    _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8<R>(m, v)));
 }
 
 // Sixteen nearest pixels at the half-shifted double positions (u, v): truncated toward zero, when
@@ -222,9 +225,9 @@ inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
 // Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended as blend_c1 of
 // 8u, stored to d under m. `next`: c1 is c0 + 1 in every lane, so that a row's two taps are one
 // eight-byte element.
+template <Blend B = Blend::ColsFused, Round = Round::Current>
 ZOT_AFFINE_INLINE void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                     __m512 fx, __m512 fy, s32, __mmask16 horz = 0, Blend form = Blend::ColsFused, Round = Round::Current,
-                     bool next = false) {
+                                __m512 fx, __m512 fy, s32, __mmask16 horz = 0, bool next = false) {
     using warp::rows::vec::gather_pair;
     const auto tap = [&](__m512i r, __m512i c) {
         return _mm512_castsi512_ps(warp::rows::vec::gather(m, _mm512_add_epi32(r, _mm512_slli_epi32(c, 2)), src));
@@ -236,20 +239,17 @@ ZOT_AFFINE_INLINE void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 t
     } else {
         a = tap(r0, c0), b = tap(r0, c1), c = tap(r1, c0), dd = tap(r1, c1);
     }
-    _mm512_mask_storeu_ps(d, m, blend_ps(form, a, b, c, dd, fx, fy, two, horz));
+    _mm512_mask_storeu_ps(d, m, blend_ps<B>(a, b, c, dd, fx, fy, two, horz));
 }
 
 // Sixteen one-channel pixels (8u or 32f) of the cells (ix, iy) and fractions fx, fy read without
 // a test: the taps at columns ix, ix + 1 of rows iy, iy + 1.
-template <class T>
+template <class T, Blend B = Blend::ColsFused, Round R = Round::Current>
 inline void cells_c1(const T* src, s32 step, T* d, __mmask16 m, __mmask16 two, __m512i ix, __m512i iy, __m512 fx, __m512 fy,
-                     s32 xLimit, __mmask16 horz = 0, Blend form = Blend::ColsFused, Round round = Round::Current) {
+                     s32 xLimit, __mmask16 horz = 0) {
     const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
     const __m512i ix1 = _mm512_add_epi32(ix, _mm512_set1_epi32(1));
-    if constexpr (std::is_same_v<T, f32>)
-        blend_c1(src, d, m, two, ix, ix1, r0, r1, fx, fy, xLimit, horz, form, round, true);
-    else
-        blend_c1(src, d, m, two, ix, ix1, r0, r1, fx, fy, xLimit, horz, form, round);
+    blend_c1<B, R>(src, d, m, two, ix, ix1, r0, r1, fx, fy, xLimit, horz, true);
 }
 
 // Sixteen one-channel pixels (8u or 32f) at the double positions (u, v) with clamped taps, every
@@ -262,12 +262,13 @@ inline void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __
 }
 
 // Sixteen pixels at (x, y) read without a test, as lerp_rgb8 (horizontally first in the lanes horz).
+template <Blend B = Blend::ColsFused, Round R = Round::Current>
 inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
-                       s32 yLimit, __mmask16 horz = 0, Blend form = Blend::ColsFused, Round round = Round::Current) {
+                       s32 yLimit, __mmask16 horz = 0) {
     const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
     const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
     const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
-    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz, form, round);
+    cells_c1<u8, B, R>(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz);
 }
 
 // The cells of sixteen positions read without a test (lanes m; pixels 0 .. 7 in pa, 8 .. 15 in pb):
@@ -293,13 +294,14 @@ ZOT_AFFINE_INLINE void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim,
 }
 
 // Sixteen pixels at the double positions (u, v) read without a test, blended in the order `form`.
+template <Blend B = Blend::ColsFused>
 inline void lerp_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 two, __m512d ua, __m512d ub, __m512d va,
-                     __m512d vb, s32 xLimit, s32 yLimit, Blend form = Blend::ColsFused) {
+                     __m512d vb, s32 xLimit, s32 yLimit) {
     __m512i ix, iy;
     __m512 fx, fy;
     direct_cell(m, ua, ub, xLimit, ix, fx);
     direct_cell(m, va, vb, yLimit, iy, fy);
-    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit, 0, form);
+    cells_c1<f32, B>(src, step, d, m, two, ix, iy, fx, fy, xLimit);
 }
 
 // Sixteen doubles (two registers of eight) rounded to float in the current mode, lanes m only.

@@ -90,8 +90,8 @@ inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, s32 xma
         const __mmask16 m = first_n<16>(s64(n) - i);
         __m512d xa, xb, ya, yb;
         run.q.next(xa, xb, ya, yb);
-        affine::vec::lerp_gray8(src, srcStep, run.d + i, m, 0, affine::vec::to_ps(m, xa, xb), affine::vec::to_ps(m, ya, yb),
-                                xmax, ymax, 0, Blend::RowsFused, Round::HalfUp);
+        affine::vec::lerp_gray8<Blend::RowsFused, Round::HalfUp>(src, srcStep, run.d + i, m, 0, affine::vec::to_ps(m, xa, xb),
+                                                                 affine::vec::to_ps(m, ya, yb), xmax, ymax);
     }
     run.d += n;
 }
@@ -200,9 +200,9 @@ inline void lin32_c1_run(const f32* src, s32 srcStep, Lin8Run& run, s32 n, const
                          s32 ymax) {
     f32* const d = reinterpret_cast<f32*>(run.d);
     for (s32 i = 0; i < n; i += 16)
-        affine::vec::lerp_f32(src, srcStep, d + i, first_n<16>(s64(n) - i), 0, _mm512_load_pd(xs + i),
-                              _mm512_load_pd(xs + i + 8), _mm512_load_pd(ys + i), _mm512_load_pd(ys + i + 8), xmax, ymax,
-                              Blend::RowsProducts);
+        affine::vec::lerp_f32<Blend::RowsProducts>(src, srcStep, d + i, first_n<16>(s64(n) - i), 0, _mm512_load_pd(xs + i),
+                                                   _mm512_load_pd(xs + i + 8), _mm512_load_pd(ys + i),
+                                                   _mm512_load_pd(ys + i + 8), xmax, ymax);
     run.d = reinterpret_cast<u8*>(d + n);
 }
 
