@@ -26,6 +26,7 @@
 #include <type_traits>
 
 #include "geometry/affine/vector_rows.h"
+#include "geometry/affine/walk.h"
 #include "geometry/sample/kernel.h"
 #include "geometry/warp/edge.h"
 #include "geometry/warp/spec.h"
@@ -34,8 +35,6 @@
 namespace zot::affine {
 
 using warp::RowSpan;
-
-enum class Blocks { B8421, B421, B21 };
 
 template <class T, int N>
 struct Px {
@@ -73,147 +72,73 @@ inline u8* dst_px(u8* row, s32 x) {
     return row + s64(x) * Px<T, N>::bytes;
 }
 
-template <class T>
-inline void put(u8* p, int k, typename Px<T, 1>::W r) {
-    if constexpr (std::is_floating_point_v<T>) {
-        const T v = static_cast<T>(r);
-        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
+// Element k of a pixel from a result in working precision: floating types rounded to theirs,
+// integers converted (Round) and saturated.
+template <class T, Round R = Round::Current, class W>
+inline void put(u8* p, int k, W r) {
+    T v;
+    if constexpr (std::is_floating_point_v<T>) v = static_cast<T>(r);
+    else if constexpr (R == Round::HalfUp) v = sat<T>(s64(cvtt_s32(r + W(0.5))));
+    else v = sat<T>(cvt_s32(r));
+    std::memcpy(p + k * sizeof(T), &v, sizeof(T));
+}
+
+// The blend of one channel's taps in the order B (see Blend); `two`: the columns-first fused
+// blend's last step with the product rounded first.
+template <Blend B, class W>
+inline W blend(W a, W b, W c, W d, W fx, W fy, bool two) {
+    if constexpr (B == Blend::ColsFused) {
+        const W L = std::fma(fy, c - a, a), R = std::fma(fy, d - b, b);
+        return two ? (R - L) * fx + L : std::fma(fx, R - L, L);
+    } else if constexpr (B == Blend::RowsFused) {
+        const W top = std::fma(fx, b - a, a), bottom = std::fma(fx, d - c, c);
+        return std::fma(fy, bottom - top, top);
+    } else if constexpr (B == Blend::ColsProducts) {
+        const W left = a * (W(1) - fy) + c * fy, right = b * (W(1) - fy) + d * fy;
+        return left * (W(1) - fx) + right * fx;
+    } else if constexpr (B == Blend::RowsProducts) {
+        const W top = a * (W(1) - fx) + b * fx, bottom = c * (W(1) - fx) + d * fx;
+        return top * (W(1) - fy) + bottom * fy;
     } else {
-        const T v = sat<T>(cvt_s32(r));
-        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
+        const W top = a + fx * (b - a), bottom = c + fx * (d - c);
+        return top + fy * (bottom - top);
     }
 }
+
+// The linear rule of a warp for T, N: the blend order, whether a position is rounded to float
+// before its cell is taken (else the cell of the double position, the fraction rounded to the
+// working precision), which channels take two roundings in the last step (bit k: channel k),
+// how integers are rounded, and whether 8u blends in Q14 instead (weights rounded from
+// 16384 f of the double fractions, (T (16384 - wy) + B wy + 2^19) >> 20 of the row blends
+// T = (a (16384 - wx) + b wx) >> 8, B likewise).
+// The affine warp: columns first, fused; 8u from float positions.
+template <class T, int N>
+struct LinearRule {
+    static constexpr Blend blend = Blend::ColsFused;
+    static constexpr bool float_pos = Px<T, N>::k8u;
+    static constexpr unsigned two = Px<T, N>::two_round;
+    static constexpr Round round = Round::Current;
+    static constexpr bool q14 = false;
+};
 
 // The bilinear value of every channel from the taps a (top left), b (top right), c (bottom
-// left), d (bottom right); channel k takes two roundings in its last step when bit k of `two`.
-template <class T, int N>
-inline void lerp(const u8* a, const u8* b, const u8* c, const u8* d, typename Px<T, N>::W fx,
-                 typename Px<T, N>::W fy, u8* out, unsigned two) {
-    using W = typename Px<T, N>::W;
-    for (int k = 0; k < N; ++k) {
-        const W A = W(ld<T>(a, k)), B = W(ld<T>(b, k)), C = W(ld<T>(c, k)), D = W(ld<T>(d, k));
-        const W L = std::fma(fy, C - A, A);
-        const W R = std::fma(fy, D - B, B);
-        const W r = (two >> k & 1u) ? (R - L) * fx + L : std::fma(fx, R - L, L);
-        put<T>(out, k, r);
-    }
-}
-
-// --- Positions -----------------------------------------------------------------------------------
-
-struct RowBase {
-    const f64* c;
-    f64 u, v;
-    s64 y;
-    bool fresh;
-    RowBase(const f64* c_, s64 y0, bool fresh_) : c(c_), y(y0), fresh(fresh_) {
-        u = std::fma(c[1], f64(y), c[2]);
-        v = std::fma(c[4], f64(y), c[5]);
-    }
-    void next() {
-        ++y;
-        if (fresh) {
-            u = std::fma(c[1], f64(y), c[2]);
-            v = std::fma(c[4], f64(y), c[5]);
-        } else {
-            u += c[1];
-            v += c[4];
+// left), d (bottom right) at the fractions fx, fy (Q14: fractions in double), in rule R; channel
+// k takes two roundings in its last step when bit k of `two`.
+template <class T, int N, class R = LinearRule<T, N>, class W>
+inline void lerp(const u8* a, const u8* b, const u8* c, const u8* d, W fx, W fy, u8* out, unsigned two) {
+    if constexpr (R::q14) {
+        const s32 wx = cvt_s32(16384.0 * fx), wy = cvt_s32(16384.0 * fy);
+        for (int k = 0; k < N; ++k) {
+            const s32 top = (a[k] * (16384 - wx) + b[k] * wx) >> 8;
+            const s32 bottom = (c[k] * (16384 - wx) + d[k] * wx) >> 8;
+            out[k] = sat<u8>(s64((top * (16384 - wy) + bottom * wy + 524288) >> 20));
+        }
+    } else {
+        for (int k = 0; k < N; ++k) {
+            const W A = W(ld<T>(a, k)), B = W(ld<T>(b, k)), C = W(ld<T>(c, k)), D = W(ld<T>(d, k));
+            put<T, R::round>(out, k, blend<R::blend>(A, B, C, D, fx, fy, (two >> k & 1u) != 0));
         }
     }
-};
-
-struct Pair {
-    f64 u0, v0, u1, v1;
-    void add(f64 du, f64 dv) { u0 += du, v0 += dv, u1 += du, v1 += dv; }
-};
-
-// A run read without a test: f(x, u, v, lastOdd) for x = s..e in order.
-template <Blocks B, bool Half, class F>
-inline void blocked_run(s32 s, s32 e, const RowBase& rb, F&& f) {
-    s64 n = s64(e) - s + 1;
-    if (n <= 0) return;
-    const f64 c0 = rb.c[0], c3 = rb.c[3];
-    Pair A{std::fma(c0, f64(s), rb.u), std::fma(c3, f64(s), rb.v),
-           std::fma(c0, f64(s64(s) + 1), rb.u), std::fma(c3, f64(s64(s) + 1), rb.v)};
-    if constexpr (Half) A.add(0.5, 0.5);
-    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2, u8 = u4 + u4, v8 = v4 + v4;
-    s64 x = s;
-    const auto emit = [&](const Pair& p) {
-        f(s32(x), p.u0, p.v0, false);
-        f(s32(x + 1), p.u1, p.v1, false);
-        x += 2;
-    };
-    if constexpr (B == Blocks::B8421) {
-        Pair Bp = A, C = A;
-        Bp.add(u2, v2);
-        C.add(u4, v4);
-        Pair D = Bp;
-        D.add(u4, v4);
-        for (; n >= 8; n -= 8) {
-            emit(A), emit(Bp), emit(C), emit(D);
-            A.add(u8, v8), Bp.add(u8, v8), C.add(u8, v8), D.add(u8, v8);
-        }
-        if (n >= 4) {
-            emit(A), emit(Bp);
-            A.add(u4, v4);
-            n -= 4;
-        }
-    } else if constexpr (B == Blocks::B421) {
-        Pair Bp = A;
-        Bp.add(u2, v2);
-        for (; n >= 4; n -= 4) {
-            emit(A), emit(Bp);
-            A.add(u4, v4), Bp.add(u4, v4);
-        }
-    }
-    for (; n >= 2; n -= 2) {
-        emit(A);
-        A.add(u2, v2);
-    }
-    if (n == 1) f(s32(x), A.u0, A.v0, true);
-}
-
-// A linear run with tested or clamped taps: P(s) by fused multiply-adds, then P += c per pixel.
-template <class F>
-inline void stepped_run(s32 s, s32 e, const RowBase& rb, F&& f) {
-    if (s > e) return;
-    f64 u = std::fma(rb.c[0], f64(s), rb.u), v = std::fma(rb.c[3], f64(s), rb.v);
-    for (s64 x = s; x <= e; ++x) {
-        f(s32(x), u, v);
-        u += rb.c[0];
-        v += rb.c[3];
-    }
-}
-
-// A nearest run with clamped indices: Q(s) = P(s) + 0.5, pairs (Q, Q + c) stepped by 2c; in fours,
-// (Q, Q + c) and (Q + 2c, Q + 3c) stepped by 4c, then a pair and a single as in pairs.
-template <bool Quads, class F>
-inline void paired_run(s32 s, s32 e, const RowBase& rb, F&& f) {
-    s64 n = s64(e) - s + 1;
-    if (n <= 0) return;
-    const f64 c0 = rb.c[0], c3 = rb.c[3];
-    const f64 qu = std::fma(c0, f64(s), rb.u) + 0.5, qv = std::fma(c3, f64(s), rb.v) + 0.5;
-    const f64 u2 = c0 + c0, v2 = c3 + c3;
-    Pair A{qu, qv, qu + c0, qv + c3};
-    s64 x = s;
-    const auto emit = [&](const Pair& p) {
-        f(s32(x), p.u0, p.v0);
-        f(s32(x + 1), p.u1, p.v1);
-        x += 2;
-    };
-    if constexpr (Quads) {
-        const f64 u3 = c0 + u2, v3 = c3 + v2, u4 = u2 + u2, v4 = v2 + v2;
-        Pair Bp{qu + u2, qv + v2, qu + u3, qv + v3};
-        for (; n >= 4; n -= 4) {
-            emit(A), emit(Bp);
-            A.add(u4, v4), Bp.add(u4, v4);
-        }
-    }
-    for (; n >= 2; n -= 2) {
-        emit(A);
-        A.add(u2, v2);
-    }
-    if (n == 1) f(s32(x), A.u0, A.v0);
 }
 
 // --- Pixels --------------------------------------------------------------------------------------
@@ -225,13 +150,14 @@ struct Src {
 };
 
 // A linear pixel read without a test: the integer parts truncated and limited to W - 2, H - 2
-// (8u: of the position rounded to float, the fraction in float).
-template <class T, int N>
+// (R::float_pos: of the position rounded to float, the fraction in float; R::q14: the fraction in
+// double).
+template <class T, int N, class R = LinearRule<T, N>>
 inline void linear_direct(const Src& s, u8* out, f64 u, f64 v, unsigned two) {
-    using W = typename Px<T, N>::W;
+    using W = std::conditional_t<R::q14, f64, typename Px<T, N>::W>;
     s32 iu, iv;
     W fx, fy;
-    if constexpr (Px<T, N>::k8u) {
+    if constexpr (R::float_pos) {
         const f32 uf = f32(u), vf = f32(v);
         iu = std::min(cvtt_s32(uf), s.xLimit - 1);
         iv = std::min(cvtt_s32(vf), s.yLimit - 1);
@@ -245,7 +171,7 @@ inline void linear_direct(const Src& s, u8* out, f64 u, f64 v, unsigned two) {
     }
     const u8* a = src_px<T, N>(s.p, s.step, iu, iv);
     const u8* c = a + s.step;
-    lerp<T, N>(a, a + Px<T, N>::bytes, c, c + Px<T, N>::bytes, fx, fy, out, two);
+    lerp<T, N, R>(a, a + Px<T, N>::bytes, c, c + Px<T, N>::bytes, fx, fy, out, two);
 }
 
 inline s32 wrap_inc(s32 i) { return static_cast<s32>(static_cast<u32>(i) + 1u); }
@@ -281,9 +207,9 @@ inline void linear_clamped(const Src& s, u8* out, f64 u, f64 v) {
     W fx = W(u - f64(iu)), fy = W(v - f64(iv));
     fx = fx > W(0) ? fx : W(0);
     fy = fy > W(0) ? fy : W(0);
-    const auto cl = [](s32 i, s32 hi) { return i < 0 ? 0 : i > hi ? hi : i; };
-    const s32 c0 = cl(iu, s.xLimit), c1 = cl(wrap_inc(iu), s.xLimit);
-    const s32 r0 = cl(iv, s.yLimit), r1 = cl(wrap_inc(iv), s.yLimit);
+    using warp::clamp_tap;
+    const s32 c0 = clamp_tap(iu, 0, s.xLimit), c1 = clamp_tap(wrap_inc(iu), 0, s.xLimit);
+    const s32 r0 = clamp_tap(iv, 0, s.yLimit), r1 = clamp_tap(wrap_inc(iv), 0, s.yLimit);
     lerp<T, N>(src_px<T, N>(s.p, s.step, c0, r0), src_px<T, N>(s.p, s.step, c1, r0),
                src_px<T, N>(s.p, s.step, c0, r1), src_px<T, N>(s.p, s.step, c1, r1), fx, fy, out,
                Px<T, N>::two_round);
@@ -298,8 +224,8 @@ inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
     }
     s32 iu = cvtt_s32(qu), iv = cvtt_s32(qv);
     if constexpr (Clamp) {
-        iu = iu < 0 ? 0 : iu > s.xLimit ? s.xLimit : iu;
-        iv = iv < 0 ? 0 : iv > s.yLimit ? s.yLimit : iv;
+        iu = warp::clamp_tap(iu, 0, s.xLimit);
+        iv = warp::clamp_tap(iv, 0, s.yLimit);
     }
     std::memcpy(out, src_px<T, N>(s.p, s.step, iu, iv), Px<T, N>::bytes);
 }
@@ -314,18 +240,14 @@ inline void rgb8_direct(const Src& s, u8* row, s32 a, s32 e, const RowBase& rb) 
     const f64 c0 = rb.c[0], c3 = rb.c[3];
     const f64 u0 = std::fma(c0, f64(a), rb.u), v0 = std::fma(c3, f64(a), rb.v);
     const f64 u1 = std::fma(c0, f64(s64(a) + 1), rb.u), v1 = std::fma(c3, f64(s64(a) + 1), rb.v);
-    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
-    __m256d qx = _mm256_setr_pd(u0, u1, u0 + u2, u1 + u2), qy = _mm256_setr_pd(v0, v1, v0 + v2, v1 + v2);
-    const __m256d sx = _mm256_set1_pd(u4), sy = _mm256_set1_pd(v4);
+    const f64 u2 = c0 + c0, v2 = c3 + c3;
+    Chains4 q(_mm256_setr_pd(u0, u1, u0 + u2, u1 + u2), _mm256_setr_pd(v0, v1, v0 + v2, v1 + v2), u2 + u2, v2 + v2);
     const s64 odd = n % 4 == 3 ? n - 1 : -1;
     u8* d = row + s64(a) * 3;
-    const auto join = [](__m256d lo, __m256d hi) { return _mm512_insertf64x4(_mm512_castpd256_pd512(lo), hi, 1); };
     for (s64 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(n - i);
-        const __m256d x1 = _mm256_add_pd(qx, sx), x2 = _mm256_add_pd(x1, sx), x3 = _mm256_add_pd(x2, sx);
-        const __m256d y1 = _mm256_add_pd(qy, sy), y2 = _mm256_add_pd(y1, sy), y3 = _mm256_add_pd(y2, sy);
-        __m512d xa = join(qx, x1), xb = join(x2, x3), ya = join(qy, y1), yb = join(y2, y3);
-        qx = _mm256_add_pd(x3, sx), qy = _mm256_add_pd(y3, sy);
+        __m512d xa, xb, ya, yb;
+        q.next(xa, xb, ya, yb);
         if (odd >= i && odd < i + 16) {
             const u32 bit = u32(1) << (odd - i);
             const __m512d du = _mm512_set1_pd(u2), dv = _mm512_set1_pd(v2);

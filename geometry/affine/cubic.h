@@ -49,6 +49,10 @@
 
 namespace zot::affine::cubic {
 
+// The position walk of the runs (geometry/affine/walk.h).
+using affine::chained_run;
+using affine::Pos;
+
 // --- The weight table ---------------------------------------------------------------------------
 
 // The sixteen coefficients in double, row p the power 3 - p, column j the tap at offset j - 1.
@@ -217,26 +221,11 @@ struct Forms {
     static constexpr Sum repl_lower = (!d && N == 1) ? Sum::Repl1F : repl;
 };
 
-template <class T>
-inline void store(u8* p, int k, std::conditional_t<std::is_same_v<T, f64>, f64, f32> r) {
-    if constexpr (std::is_floating_point_v<T>) {
-        const T v = static_cast<T>(r);
-        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
-    } else {
-        const T v = sat<T>(cvt_s32(r));
-        std::memcpy(p + k * sizeof(T), &v, sizeof(T));
-    }
-}
-
 // The smallest and largest tap column and row of the edge rules, and the smallest of the
 // interior rule (-1 on a side declared in memory, so that no interior fraction leaves [0, 1]).
 struct Limits {
     s32 loX, loY, hiX, hiY;
     s32 inLoX, inLoY;
-};
-
-struct Pos {
-    f64 u, v;
 };
 
 // A source pixel (column, row) of any byte step: the row offset in 64 bits.
@@ -278,7 +267,7 @@ struct Rules {
         const s32 rows[4] = {iv - 1, iv, iv + 1, iv + 2}, cols[4] = {iu - 1, iu, iu + 1, iu + 2};
         W s[N][4][4];
         gather<T, N>(src, step, rows, cols, s);
-        for (int k = 0; k < N; ++k) store<T>(out, k, sum<F>(s[k], wy, wx, k));
+        for (int k = 0; k < N; ++k) put<T>(out, k, sum<F>(s[k], wy, wx, k));
     }
 
     // The integer part of the edge rules: floor (constant, float kinds) or p - 0.5 rounded to
@@ -306,7 +295,7 @@ struct Rules {
                     s[k][r][j] = in ? W(ld<T>(at<T, N>(src, step, c, row), k)) : W(border[k]);
             }
         }
-        for (int k = 0; k < N; ++k) store<T>(out, k, sum<Fm::cnst>(s[k], wy, wx, k));
+        for (int k = 0; k < N; ++k) put<T>(out, k, sum<Fm::cnst>(s[k], wy, wx, k));
     }
 
     template <Sum F>
@@ -318,38 +307,16 @@ struct Rules {
         weights<WForm::Power>(tab, frac(p.v, iv), wy);
         s32 rows[4], cols[4];
         for (int i = 0; i < 4; ++i) {
-            rows[i] = std::min(std::max(wrap_add(iv, i - 1), L.loY), L.hiY);
-            cols[i] = std::min(std::max(wrap_add(iu, i - 1), L.loX), L.hiX);
+            rows[i] = warp::clamp_tap(wrap_add(iv, i - 1), L.loY, L.hiY);
+            cols[i] = warp::clamp_tap(wrap_add(iu, i - 1), L.loX, L.hiX);
         }
         W s[N][4][4];
         gather<T, N>(src, step, rows, cols, s);
-        for (int k = 0; k < N; ++k) store<T>(out, k, sum<F>(s[k], wy, wx, k));
+        for (int k = 0; k < N; ++k) put<T>(out, k, sum<F>(s[k], wy, wx, k));
     }
 
     static s32 wrap_add(s32 a, s32 b) { return static_cast<s32>(static_cast<u32>(a) + static_cast<u32>(b)); }
 };
-
-// --- Runs ---------------------------------------------------------------------------------------
-
-// Positions of a run of n pixels from column s: pixels 0 and 1 by fused multiply-adds (one only
-// for a single chain), then K chains: pixel i from pixel i - K plus K c, pixel i < K (K = 4) from
-// pixel i - 2 plus 2c.
-template <int K, class F>
-inline void chained_run(s32 s, s32 e, const RowBase& rb, F&& f) {
-    if (s > e) return;
-    const f64 c0 = rb.c[0], c3 = rb.c[3];
-    const f64 u2 = c0 + c0, v2 = c3 + c3, u4 = u2 + u2, v4 = v2 + v2;
-    const f64 du = K == 1 ? c0 : K == 2 ? u2 : u4, dv = K == 1 ? c3 : K == 2 ? v2 : v4;
-    Pos ring[4];
-    for (s64 x = s, i = 0; x <= e; ++x, ++i) {
-        Pos p;
-        if (i == 0 || (i == 1 && K > 1)) p = {std::fma(c0, f64(x), rb.u), std::fma(c3, f64(x), rb.v)};
-        else if (i < K) p = {ring[(i - 2) & 3].u + u2, ring[(i - 2) & 3].v + v2};
-        else p = {ring[(i - K) & 3].u + du, ring[(i - K) & 3].v + dv};
-        ring[i & 3] = p;
-        f(s32(x), p, e - x);
-    }
-}
 
 // --- The 8u (and 32f one-channel) interior runs, sixteen pixels a step ----------------------------
 //

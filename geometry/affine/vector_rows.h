@@ -15,9 +15,32 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+
+#include "geometry/affine/walk.h"
+#include "geometry/warp/edge.h"
 #include "geometry/warp/rows.h"
 #include "simd/lanes.h"
 #include "simd/rules.h"
+
+namespace zot::affine {
+
+// The orders of the bilinear blend of the taps a (top left), b (top right), c (bottom left),
+// d (bottom right) at the fractions fx, fy:
+//   ColsFused     L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or
+//                 (R - L) fx + L with the product rounded first where a pixel takes two roundings;
+//   RowsFused     T = fma(fx, b - a, a), B = fma(fx, d - c, c), then fma(fy, B - T, T);
+//   ColsProducts  L = a (1 - fy) + c fy, R = b (1 - fy) + d fy, then L (1 - fx) + R fx;
+//   RowsProducts  T = a (1 - fx) + b fx, B = c (1 - fx) + d fx, then T (1 - fy) + B fy;
+//   Difference    T = a + fx (b - a), B = c + fx (d - c), then T + fy (B - T);
+// the products forms and the difference form round every product and sum.
+enum class Blend { ColsFused, RowsFused, ColsProducts, RowsProducts, Difference };
+
+// How a blended value becomes an integer: converted in the current rounding mode, or (v + 0.5)
+// truncated; saturated either way.
+enum class Round { Current, HalfUp };
+
+}  // namespace zot::affine
 
 namespace zot::affine::vec {
 
@@ -31,19 +54,40 @@ inline bool rgb8_ok(s64 step, s32 xLimit, s32 yLimit) {
 // L = fma(fy, c - a, a), R = fma(fy, d - b, b), then fma(fx, R - L, L), or (R - L) fx + L with the
 // product rounded first in the lanes `two`; in the lanes `horz` horizontally first, fused:
 // T = fma(fx, b - a, a), B = fma(fx, d - c, c), then fma(fy, B - T, T).
+ZOT_AFFINE_INLINE __m512 rows_fused_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy) {
+    const __m512 t = _mm512_fmadd_ps(fx, _mm512_sub_ps(b, a), a);
+    const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
+    return _mm512_fmadd_ps(fy, bt, t);
+}
 inline __m512 lerp_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two, __mmask16 horz = 0) {
     const __m512 l = _mm512_fmadd_ps(fy, _mm512_sub_ps(c, a), a);
     const __m512 dl = _mm512_sub_ps(_mm512_fmadd_ps(fy, _mm512_sub_ps(d, b), b), l);
     const __m512 v = _mm512_mask_add_ps(_mm512_fmadd_ps(fx, dl, l), two, _mm512_mul_ps(dl, fx), l);
     if (!horz) return v;
-    const __m512 t = _mm512_fmadd_ps(fx, _mm512_sub_ps(b, a), a);
-    const __m512 bt = _mm512_sub_ps(_mm512_fmadd_ps(fx, _mm512_sub_ps(d, c), c), t);
-    return _mm512_mask_mov_ps(v, horz, _mm512_fmadd_ps(fy, bt, t));
+    return _mm512_mask_mov_ps(v, horz, rows_fused_ps(a, b, c, d, fx, fy));
 }
 
-// A value converted in the current rounding mode (lanes m) and saturated to 0 .. 255.
-inline __m512i to_u8(__mmask16 m, __m512 v) {
-    return _mm512_max_epi32(_mm512_min_epi32(_mm512_maskz_cvtps_epi32(m, v), _mm512_set1_epi32(255)), _mm512_setzero_si512());
+// The blend of lerp_ps (ColsFused), or in every lane rows first, fused (RowsFused) or as products
+// then sums (RowsProducts).
+template <Blend B>
+ZOT_AFFINE_INLINE __m512 blend_ps(__m512 a, __m512 b, __m512 c, __m512 d, __m512 fx, __m512 fy, __mmask16 two,
+                       __mmask16 horz) {
+    if constexpr (B == Blend::RowsFused) return rows_fused_ps(a, b, c, d, fx, fy);
+    if constexpr (B != Blend::RowsProducts) return lerp_ps(a, b, c, d, fx, fy, two, horz);
+    const __m512 unit = _mm512_set1_ps(1.0f), rx = _mm512_sub_ps(unit, fx), ry = _mm512_sub_ps(unit, fy);
+    const __m512 top = _mm512_add_ps(_mm512_mul_ps(a, rx), _mm512_mul_ps(b, fx));
+    const __m512 bottom = _mm512_add_ps(_mm512_mul_ps(c, rx), _mm512_mul_ps(d, fx));
+    return _mm512_add_ps(_mm512_mul_ps(top, ry), _mm512_mul_ps(bottom, fy));
+}
+
+// A value converted in the current rounding mode (or, HalfUp, v + 0.5 truncated) in the lanes m and
+// saturated to 0 .. 255.
+template <Round R = Round::Current>
+ZOT_AFFINE_INLINE __m512i to_u8(__mmask16 m, __m512 v) {
+    __m512i i;
+    if constexpr (R == Round::HalfUp) i = _mm512_maskz_cvttps_epi32(m, _mm512_add_ps(v, _mm512_set1_ps(0.5f)));
+    else i = _mm512_maskz_cvtps_epi32(m, v);
+    return _mm512_max_epi32(_mm512_min_epi32(i, _mm512_set1_epi32(255)), _mm512_setzero_si512());
 }
 
 // The blend of sixteen pixels of lanes m to d (three bytes each, lane k at d + 3 k) from the
@@ -85,8 +129,7 @@ inline __m512i pixel_rgb8(const u8* src, __mmask16 m, __m512i o) {
 // The cells and fractions of clamped taps of one axis: positions limited to [-2, limit + 2], cells
 // truncated, fractions rounded to float and at least 0.
 inline void clamped_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
-    const __m512d lo = _mm512_set1_pd(-2.0), hi = _mm512_set1_pd(f64(lim) + 2.0);
-    pa = _mm512_min_pd(_mm512_max_pd(pa, lo), hi), pb = _mm512_min_pd(_mm512_max_pd(pb, lo), hi);
+    pa = warp::near_limit(pa, lim), pb = warp::near_limit(pb, lim);
     const __m256i ia = _mm512_maskz_cvttpd_epi32(__mmask8(m), pa), ib = _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb);
     const __m512 fa = _mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia))));
     f = _mm512_max_ps(_mm512_insertf32x8(fa, _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))), 1),
@@ -106,11 +149,11 @@ inline ClampedTaps clamped_taps(__mmask16 m, __m512d ua, __m512d ub, __m512d va,
     __m512i ix, iy;
     clamped_cell(m, ua, ub, xLimit, ix, t.fx);
     clamped_cell(m, va, vb, yLimit, iy, t.fy);
-    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
-    const __m512i xl = _mm512_set1_epi32(xLimit), yl = _mm512_set1_epi32(yLimit), vstep = _mm512_set1_epi32(step);
-    const auto cl = [&](__m512i i, __m512i hi) { return _mm512_min_epi32(_mm512_max_epi32(i, zero), hi); };
-    t.c0 = cl(ix, xl), t.c1 = cl(_mm512_add_epi32(ix, one), xl);
-    t.r0 = _mm512_mullo_epi32(cl(iy, yl), vstep), t.r1 = _mm512_mullo_epi32(cl(_mm512_add_epi32(iy, one), yl), vstep);
+    using warp::clamp_tap;
+    const __m512i one = _mm512_set1_epi32(1), vstep = _mm512_set1_epi32(step);
+    t.c0 = clamp_tap(ix, 0, xLimit), t.c1 = clamp_tap(_mm512_add_epi32(ix, one), 0, xLimit);
+    t.r0 = _mm512_mullo_epi32(clamp_tap(iy, 0, yLimit), vstep);
+    t.r1 = _mm512_mullo_epi32(clamp_tap(_mm512_add_epi32(iy, one), 0, yLimit), vstep);
     return t;
 }
 
@@ -137,31 +180,30 @@ inline bool gray8_ok(s64 step, s32 xLimit, s32 yLimit) {
 }
 
 // Sixteen pixels of one byte at the columns c0, c1 (each of them c0 or c0 + 1) of the row offsets
-// r0 and r1, blended by fx, fy (two roundings in the lanes `two`), stored to d under m.
-inline void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                     __m512 fx, __m512 fy, s32 xLimit, __mmask16 horz = 0) {
+// r0 and r1, blended by fx, fy (two roundings in the lanes `two`, rows first in the lanes `horz`, or
+// in the order `form`), stored to d under m.
+template <Blend B = Blend::ColsFused, Round R = Round::Current>
+ZOT_AFFINE_INLINE void blend_c1(const u8* src, u8* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+                                __m512 fx, __m512 fy, s32 xLimit, __mmask16 horz = 0, bool = false) {
     using warp::rows::vec::byte_at;
     using warp::rows::vec::gather;
     const __m512i a = _mm512_min_epi32(c0, _mm512_set1_epi32(xLimit - 3));
     const __m512i s0 = _mm512_slli_epi32(_mm512_sub_epi32(c0, a), 3), s1 = _mm512_slli_epi32(_mm512_sub_epi32(c1, a), 3);
     const __m512i w0 = gather(m, _mm512_add_epi32(r0, a), src), w1 = gather(m, _mm512_add_epi32(r1, a), src);
-    const __m512 v = lerp_ps(_mm512_cvtepi32_ps(byte_at(w0, s0)), _mm512_cvtepi32_ps(byte_at(w0, s1)),
-                             _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two, horz);
-    _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8(m, v)));
+    const __m512 v = blend_ps<B>(_mm512_cvtepi32_ps(byte_at(w0, s0)), _mm512_cvtepi32_ps(byte_at(w0, s1)),
+                                 _mm512_cvtepi32_ps(byte_at(w1, s0)), _mm512_cvtepi32_ps(byte_at(w1, s1)), fx, fy, two, horz);
+    _mm_mask_storeu_epi8(d, m, _mm512_cvtepi32_epi8(to_u8<R>(m, v)));
 }
 
 // Sixteen nearest pixels at the half-shifted double positions (u, v): truncated toward zero, when
 // `clamp` first limited to [-2, limit + 2] and the indices then clamped to the source.
-inline void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
+ZOT_AFFINE_INLINE void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __m512d ua, __m512d ub, __m512d va, __m512d vb,
                           s32 xLimit, s32 yLimit, bool clamp) {
     const auto idx = [&](__m512d pa, __m512d pb, s32 lim) {
-        if (clamp) {
-            const __m512d lo = _mm512_set1_pd(-2.0), hi = _mm512_set1_pd(f64(lim) + 2.0);
-            pa = _mm512_min_pd(_mm512_max_pd(pa, lo), hi), pb = _mm512_min_pd(_mm512_max_pd(pb, lo), hi);
-        }
+        if (clamp) pa = warp::near_limit(pa, lim), pb = warp::near_limit(pb, lim);
         const __m512i i = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa)),
                                              _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), 1);
-        return clamp ? _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()), _mm512_set1_epi32(lim)) : i;
+        return clamp ? warp::clamp_tap(i, 0, lim) : i;
     };
     const __m512i ix = idx(ua, ub, xLimit), iy = idx(va, vb, yLimit);
     const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(xLimit - 3));
@@ -180,23 +222,34 @@ inline bool f32_ok(s64 step, s32 xLimit, s32 yLimit) {
            warp::rows::vec::offsets31(s32(step), warp::Bounds{0, 0, xLimit, yLimit, xLimit, yLimit}, 4);
 }
 
-// Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended by fx, fy (two
-// roundings in the lanes `two`), stored to d under m.
-inline void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
-                     __m512 fx, __m512 fy, s32, __mmask16 horz = 0) {
+// Sixteen 32f pixels at the columns c0, c1 of the row offsets r0 and r1, blended as blend_c1 of
+// 8u, stored to d under m. `next`: c1 is c0 + 1 in every lane, so that a row's two taps are one
+// eight-byte element.
+template <Blend B = Blend::ColsFused, Round = Round::Current>
+ZOT_AFFINE_INLINE void blend_c1(const f32* src, f32* d, __mmask16 m, __mmask16 two, __m512i c0, __m512i c1, __m512i r0, __m512i r1,
+                                __m512 fx, __m512 fy, s32, __mmask16 horz = 0, bool next = false) {
+    using warp::rows::vec::gather_pair;
     const auto tap = [&](__m512i r, __m512i c) {
         return _mm512_castsi512_ps(warp::rows::vec::gather(m, _mm512_add_epi32(r, _mm512_slli_epi32(c, 2)), src));
     };
-    _mm512_mask_storeu_ps(d, m, lerp_ps(tap(r0, c0), tap(r0, c1), tap(r1, c0), tap(r1, c1), fx, fy, two, horz));
+    __m512 a, b, c, dd;
+    if (next) {
+        gather_pair(m, _mm512_add_epi32(r0, _mm512_slli_epi32(c0, 2)), src, a, b);
+        gather_pair(m, _mm512_add_epi32(r1, _mm512_slli_epi32(c0, 2)), src, c, dd);
+    } else {
+        a = tap(r0, c0), b = tap(r0, c1), c = tap(r1, c0), dd = tap(r1, c1);
+    }
+    _mm512_mask_storeu_ps(d, m, blend_ps<B>(a, b, c, dd, fx, fy, two, horz));
 }
 
 // Sixteen one-channel pixels (8u or 32f) of the cells (ix, iy) and fractions fx, fy read without
 // a test: the taps at columns ix, ix + 1 of rows iy, iy + 1.
-template <class T>
+template <class T, Blend B = Blend::ColsFused, Round R = Round::Current>
 inline void cells_c1(const T* src, s32 step, T* d, __mmask16 m, __mmask16 two, __m512i ix, __m512i iy, __m512 fx, __m512 fy,
                      s32 xLimit, __mmask16 horz = 0) {
     const __m512i r0 = _mm512_mullo_epi32(iy, _mm512_set1_epi32(step)), r1 = _mm512_add_epi32(r0, _mm512_set1_epi32(step));
-    blend_c1(src, d, m, two, ix, _mm512_add_epi32(ix, _mm512_set1_epi32(1)), r0, r1, fx, fy, xLimit, horz);
+    const __m512i ix1 = _mm512_add_epi32(ix, _mm512_set1_epi32(1));
+    blend_c1<B, R>(src, d, m, two, ix, ix1, r0, r1, fx, fy, xLimit, horz, true);
 }
 
 // Sixteen one-channel pixels (8u or 32f) at the double positions (u, v) with clamped taps, every
@@ -209,31 +262,46 @@ inline void clamped_c1(const T* src, s32 step, T* d, __mmask16 m, __m512d ua, __
 }
 
 // Sixteen pixels at (x, y) read without a test, as lerp_rgb8 (horizontally first in the lanes horz).
+template <Blend B = Blend::ColsFused, Round R = Round::Current>
 inline void lerp_gray8(const u8* src, s32 step, u8* d, __mmask16 m, __mmask16 two, __m512 x, __m512 y, s32 xLimit,
                        s32 yLimit, __mmask16 horz = 0) {
     const __m512i ix = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, x), _mm512_set1_epi32(xLimit - 1));
     const __m512i iy = _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, y), _mm512_set1_epi32(yLimit - 1));
     const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
-    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz);
+    cells_c1<u8, B, R>(src, step, d, m, two, ix, iy, fx, fy, xLimit, horz);
 }
 
-inline void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+// The cells of sixteen positions read without a test (lanes m; pixels 0 .. 7 in pa, 8 .. 15 in pb):
+// truncated and limited above to lim - 1, with the fractions p - cell in double.
+struct Cells {
+    __m512i i;
+    __m512d fa, fb;
+};
+ZOT_AFFINE_INLINE Cells direct_cells(__mmask16 m, __m512d pa, __m512d pb, s32 lim) {
     const __m256i hi = _mm256_set1_epi32(lim - 1);
     const __m256i ia = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa), hi);
     const __m256i ib = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), hi);
-    f = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia)))),
-                           _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))), 1);
-    i = _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1);
+    return {_mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1), _mm512_sub_pd(pa, _mm512_cvtepi32_pd(ia)),
+            _mm512_sub_pd(pb, _mm512_cvtepi32_pd(ib))};
 }
 
-// Sixteen pixels at the double positions (u, v) read without a test.
+// The cells and the fractions rounded to float.
+ZOT_AFFINE_INLINE void direct_cell(__mmask16 m, __m512d pa, __m512d pb, s32 lim, __m512i& i, __m512& f) {
+    const Cells c = direct_cells(m, pa, pb, lim);
+    f = _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(m), c.fa)),
+                           _mm512_maskz_cvtpd_ps(__mmask8(m >> 8), c.fb), 1);
+    i = c.i;
+}
+
+// Sixteen pixels at the double positions (u, v) read without a test, blended in the order `form`.
+template <Blend B = Blend::ColsFused>
 inline void lerp_f32(const f32* src, s32 step, f32* d, __mmask16 m, __mmask16 two, __m512d ua, __m512d ub, __m512d va,
                      __m512d vb, s32 xLimit, s32 yLimit) {
     __m512i ix, iy;
     __m512 fx, fy;
     direct_cell(m, ua, ub, xLimit, ix, fx);
     direct_cell(m, va, vb, yLimit, iy, fy);
-    cells_c1(src, step, d, m, two, ix, iy, fx, fy, xLimit);
+    cells_c1<f32, B>(src, step, d, m, two, ix, iy, fx, fy, xLimit);
 }
 
 // Sixteen doubles (two registers of eight) rounded to float in the current mode, lanes m only.

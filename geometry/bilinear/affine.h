@@ -14,7 +14,7 @@
 //     Q14 (weights rounded from 16384 f, (T (16384 - wy) + B wy + 2^19) >> 20); 8u C1 in single
 //     precision from the position rounded to float, three fused steps, (v + 0.5) truncated and
 //     saturated; 16u C1 columns first, 32f C1 rows first, every other form the difference form,
-//     in single precision, 16u rounded in the current mode.
+//     in single precision, 16u rounded in the current mode and saturated.
 //   8u linear rows (every channel count) and 32f one-channel ones run 16 pixels a step, the spans
 //     in bands of 8 rows and chunks of 64 pixels, bit for bit the scalar sequence (the *_run
 //     kernels below).
@@ -22,12 +22,16 @@
 //     X0)) plus (j div 32) additions of 32 c00; y: a running value stepped by 2 c10 per pair, the
 //     odd element the running value plus c10) rounded to float and handed to the cubic row
 //     interpolator over the rectangle -1, -1, W, H.
+// The position walks, the nearest and linear pixels and the 16-a-step rows are the affine warp's
+// (geometry/affine/walk.h, affine_kernels.h, vector_rows.h); what this path does differently is
+// named in BackLinear (the linear rule) and in the row bases' Start (products then sums).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/affine/affine_kernels.h"
 #include "geometry/bilinear/back.h"
 #include "geometry/bilinear/size.h"
 #include "geometry/bilinear/transform.h"
@@ -41,75 +45,33 @@ namespace zot::bilinear {
 
 using warp::RowSpan;
 
-template <class T, int CH>
-inline const T* at(const T* src, s32 step, s64 x, s64 y) {
-    return warp::rows::px<T, CH>(src, step, x, y);
-}
+using affine::Blend;
+using affine::Round;
+using affine::Start;
 
-// One pixel of the scalar linear kernels at the source position (x, y).
+// The linear rule of the affine path (see affine::LinearRule): 8u three and four channels in
+// Q14, 8u one channel rows first, fused, from float positions, (v + 0.5) truncated; 16u one
+// channel columns first and 32f one channel rows first as products then sums; every other form
+// the difference form.
 template <class T, int CH>
-inline void affine_linear_px(const T* src, s32 srcStep, T* d, f64 x, f64 y, s32 xmax, s32 ymax) {
-    s32 ix = cvtt_s32(x), iy = cvtt_s32(y);
-    if (ix == xmax) ix = xmax - 1;
-    if (iy == ymax) iy = ymax - 1;
-    const f64 fx = x - ix, fy = y - iy;
-    const T* p0 = at<T, CH>(src, srcStep, ix, iy);
-    const T* p1 = at<T, CH>(src, srcStep, ix, s64(iy) + 1);
-    if constexpr (std::is_same_v<T, u8>) {
-        const s32 wx = cvt_s32(16384.0 * fx), wy = cvt_s32(16384.0 * fy);
-        for (int k = 0; k < CH; ++k) {
-            const s32 top = (p0[k] * (16384 - wx) + p0[CH + k] * wx) >> 8;
-            const s32 bottom = (p1[k] * (16384 - wx) + p1[CH + k] * wx) >> 8;
-            d[k] = sat<u8>(s64((top * (16384 - wy) + bottom * wy + 524288) >> 20));
-        }
-    } else {
-        const f32 gx = static_cast<f32>(fx), gy = static_cast<f32>(fy);
-        for (int k = 0; k < CH; ++k) {
-            const f32 a = f32(load_u(p0 + k)), b = f32(load_u(p0 + CH + k));
-            const f32 cc = f32(load_u(p1 + k)), dd = f32(load_u(p1 + CH + k));
-            f32 v;
-            if (CH == 1 && std::is_same_v<T, u16>) {
-                const f32 left = a * (1.0f - gy) + cc * gy, right = b * (1.0f - gy) + dd * gy;
-                v = left * (1.0f - gx) + right * gx;
-            } else if (CH == 1) {
-                const f32 top = a * (1.0f - gx) + b * gx, bottom = cc * (1.0f - gx) + dd * gx;
-                v = top * (1.0f - gy) + bottom * gy;
-            } else {
-                const f32 top = a + gx * (b - a), bottom = cc + gx * (dd - cc);
-                v = top + gy * (bottom - top);
-            }
-            if constexpr (std::is_same_v<T, f32>) {
-                std::memcpy(d + k, &v, sizeof v);
-            } else {
-                const u16 o = u16(u32(cvt_s32(v)));
-                std::memcpy(d + k, &o, sizeof o);
-            }
-        }
-    }
-}
-
-// One pixel of the 8u one-channel linear kernel at the double position (x, y).
-inline void affine_linear8_c1_px(const u8* src, s32 srcStep, u8* d, f64 x, f64 y, s32 xmax, s32 ymax) {
-    const f32 xf = static_cast<f32>(x), yf = static_cast<f32>(y);
-    s32 ix = cvtt_s32(xf), iy = cvtt_s32(yf);
-    if (ix == xmax) ix = xmax - 1;
-    if (iy == ymax) iy = ymax - 1;
-    const f32 fx = xf - f32(ix), fy = yf - f32(iy);
-    const u8* p0 = at<u8, 1>(src, srcStep, ix, iy);
-    const u8* p1 = at<u8, 1>(src, srcStep, ix, s64(iy) + 1);
-    const f32 a = p0[0], b = p0[1], cc = p1[0], dd = p1[1];
-    const f32 top = std::fma(fx, b - a, a), bottom = std::fma(fx, dd - cc, cc);
-    const f32 v = std::fma(fy, bottom - top, top);
-    *d = sat<u8>(s64(cvtt_s32(v + 0.5f)));
-}
+struct BackLinear {
+    static constexpr bool k8u = std::is_same_v<T, u8>;
+    static constexpr Blend blend = k8u ? Blend::RowsFused
+                                 : CH != 1 ? Blend::Difference
+                                 : std::is_same_v<T, u16> ? Blend::ColsProducts : Blend::RowsProducts;
+    static constexpr bool float_pos = k8u && CH == 1;
+    static constexpr unsigned two = 0;
+    static constexpr Round round = k8u ? Round::HalfUp : Round::Current;
+    static constexpr bool q14 = k8u && CH != 1;
+};
 
 // The vector rows: where a span stands. The next destination pixel (its first byte) and, for 8u
 // linear one channel, the four position chains (x and y of pixels 4 g + k, k = 0 .. 3, of the
 // group g next; the other rows keep their running positions across the rows of a band, see
-// chains_q14).
+// affine::row_chains).
 struct Lin8Run {
     u8* d;
-    __m256d qx, qy;
+    affine::Chains4 q;
 };
 
 // Whether the vector rows take a source: 31-bit byte offsets, four columns for 8u one channel.
@@ -120,94 +82,46 @@ inline bool lin8_vec_ok(s32 srcStep, s32 xmax, s32 ymax) {
 }
 
 // The 8u one-channel linear kernel on the next n pixels of a span (n a multiple of 16 but at the
-// span's end), 16 a step: lane l at chain l mod 4 after l div 4 additions of 4 c (the scalar groups
-// of four, the tail taking the next group's lanes), the same conversions, truncations and fused
-// steps under the tail's mask; the two taps of a row from the four-byte word at min(ix, xmax - 3).
-inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* c, s32 xmax, s32 ymax) {
-    using warp::rows::vec::byte_at;
-    using warp::rows::vec::gather;
-    __m256d qx = run.qx, qy = run.qy;
-    u8* d = run.d;
-    const __m256d sx = _mm256_set1_pd(2 * (2 * c[0])), sy = _mm256_set1_pd(2 * (2 * c[3]));
-    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax), one = _mm512_set1_epi32(1);
-    const __m512i vstep = _mm512_set1_epi32(srcStep), wordMax = _mm512_set1_epi32(xmax - 3);
-    const __m512 half = _mm512_set1_ps(0.5f);
+// span's end), 16 a step: the four chains' positions (the scalar groups of four, the tail taking
+// the next group's lanes) rounded to float, then the rule of the scalar pixel under the tail's
+// mask (the vector rows' one-channel blend, rows first, fused, rounded half up).
+inline void lin8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, s32 xmax, s32 ymax) {
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        const __m256d x1 = _mm256_add_pd(qx, sx), x2 = _mm256_add_pd(x1, sx), x3 = _mm256_add_pd(x2, sx);
-        const __m256d y1 = _mm256_add_pd(qy, sy), y2 = _mm256_add_pd(y1, sy), y3 = _mm256_add_pd(y2, sy);
-        const __m512 xf = _mm512_insertf32x8(
-            _mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(qx), x1, 1))),
-            _mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(x2), x3, 1)), 1);
-        const __m512 yf = _mm512_insertf32x8(
-            _mm512_castps256_ps512(_mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(qy), y1, 1))),
-            _mm512_cvtpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(y2), y3, 1)), 1);
-        qx = _mm256_add_pd(x3, sx), qy = _mm256_add_pd(y3, sy);
-        __m512i ix = _mm512_cvttps_epi32(xf), iy = _mm512_cvttps_epi32(yf);
-        ix = _mm512_mask_sub_epi32(ix, _mm512_cmpeq_epi32_mask(ix, lx), ix, one);
-        iy = _mm512_mask_sub_epi32(iy, _mm512_cmpeq_epi32_mask(iy, ly), iy, one);
-        const __m512 fx = _mm512_sub_ps(xf, _mm512_cvtepi32_ps(ix)), fy = _mm512_sub_ps(yf, _mm512_cvtepi32_ps(iy));
-        const __m512i a = _mm512_min_epi32(ix, wordMax);
-        const __m512i sh0 = _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3), sh1 = _mm512_add_epi32(sh0, _mm512_set1_epi32(8));
-        const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), a);
-        const __m512i w0 = gather(m, o0, src), w1 = gather(m, _mm512_add_epi32(o0, vstep), src);
-        const __m512 p00 = _mm512_cvtepi32_ps(byte_at(w0, sh0)), p01 = _mm512_cvtepi32_ps(byte_at(w0, sh1));
-        const __m512 p10 = _mm512_cvtepi32_ps(byte_at(w1, sh0)), p11 = _mm512_cvtepi32_ps(byte_at(w1, sh1));
-        const __m512 top = _mm512_fmadd_ps(fx, _mm512_sub_ps(p01, p00), p00);
-        const __m512 bottom = _mm512_fmadd_ps(fx, _mm512_sub_ps(p11, p10), p10);
-        const __m512 v = _mm512_fmadd_ps(fy, _mm512_sub_ps(bottom, top), top);
-        const __m512i iv = _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_add_ps(v, half)), _mm512_setzero_si512());
-        _mm_mask_storeu_epi8(d + i, m, _mm512_cvtusepi32_epi8(iv));
+        __m512d xa, xb, ya, yb;
+        run.q.next(xa, xb, ya, yb);
+        affine::vec::lerp_gray8<Blend::RowsFused, Round::HalfUp>(src, srcStep, run.d + i, m, 0, affine::vec::to_ps(m, xa, xb),
+                                                                 affine::vec::to_ps(m, ya, yb), xmax, ymax);
     }
-    run.qx = qx, run.qy = qy, run.d = d + n;
+    run.d += n;
 }
 
 // The 8u three- and four-channel linear kernel in Q14 on the next n pixels of a span, 16 a step: the positions
-// xs, ys of the scalar running additions (one chain of sums per row, see chains_q14), then the cell, its step-back, the weights
+// xs, ys of the scalar running additions (one chain of sums per row, see affine::row_chains), then the cell, its step-back, the weights
 // cvt(16384 f) and the two rounding shifts in 32-bit lanes under the tail's mask. A pixel's left
 // taps are the word at its first byte, the right taps the word at its last byte (three channels)
 // or at the next pixel (four, both words read as one eight-byte element), so no read reaches past
 // the right neighbour.
-// The cells of the 16 positions at xs, ys (two halves of eight doubles each, kept for their
-// fractions): each coordinate truncated, a cell on the last column or row moved back one.
-struct Cells16 {
-    __m512d xa, xb, ya, yb;
-    __m512i ix, iy;
-};
-inline Cells16 cells16(const f64* xs, const f64* ys, __m512i lx, __m512i ly) {
-    Cells16 c;
-    const __m512i one = _mm512_set1_epi32(1);
-    c.xa = _mm512_load_pd(xs), c.xb = _mm512_load_pd(xs + 8);
-    c.ya = _mm512_load_pd(ys), c.yb = _mm512_load_pd(ys + 8);
-    c.ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(c.xa)), _mm512_cvttpd_epi32(c.xb), 1);
-    c.iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(c.ya)), _mm512_cvttpd_epi32(c.yb), 1);
-    c.ix = _mm512_mask_sub_epi32(c.ix, _mm512_cmpeq_epi32_mask(c.ix, lx), c.ix, one);
-    c.iy = _mm512_mask_sub_epi32(c.iy, _mm512_cmpeq_epi32_mask(c.iy, ly), c.iy, one);
-    return c;
-}
-
 template <int CH>
 inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
                          s32 ymax) {
     static_assert(CH == 3 || CH == 4, "three or four channels");
     u8* const d = run.d;
     using warp::rows::vec::gather;
-    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax);
     const __m512i vstep = _mm512_set1_epi32(srcStep), q14 = _mm512_set1_epi32(16384);
     const __m512i half = _mm512_set1_epi32(524288), ff = _mm512_set1_epi32(0xFF);
     const __m512d scale = _mm512_set1_pd(16384.0);
     for (s32 i = 0; i < n; i += 16) {
         const __mmask16 m = first_n<16>(s64(n) - i);
-        const Cells16 k = cells16(xs + i, ys + i, lx, ly);
-        const __m512d xa = k.xa, xb = k.xb, ya = k.ya, yb = k.yb;
-        const __m512i ix = k.ix, iy = k.iy;
-        const auto weight = [&](__m512d pa, __m512d pb, __m512i ip) {
-            const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
-            const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
-            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, fa))),
-                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, fb)), 1);
+        using affine::vec::direct_cells;
+        const affine::vec::Cells kx = direct_cells(m, _mm512_load_pd(xs + i), _mm512_load_pd(xs + i + 8), xmax);
+        const affine::vec::Cells ky = direct_cells(m, _mm512_load_pd(ys + i), _mm512_load_pd(ys + i + 8), ymax);
+        const __m512i ix = kx.i, iy = ky.i;
+        const auto weight = [&](const affine::vec::Cells& k) {
+            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtpd_epi32(_mm512_mul_pd(scale, k.fa))),
+                                      _mm512_cvtpd_epi32(_mm512_mul_pd(scale, k.fb)), 1);
         };
-        const __m512i wx = weight(xa, xb, ix), wy = weight(ya, yb, iy);
+        const __m512i wx = weight(kx), wy = weight(ky);
         const __m512i vx = _mm512_sub_epi32(q14, wx), vy = _mm512_sub_epi32(q14, wy);
         const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_mullo_epi32(ix, _mm512_set1_epi32(CH)));
         const __m512i o1 = _mm512_add_epi32(o0, vstep), right = _mm512_set1_epi32(CH == 3 ? 2 : 4);
@@ -278,93 +192,27 @@ inline void lin8_q14_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const 
     run.d = d + s64(n) * CH;
 }
 
-// The 32f one-channel linear kernel on the next n pixels of a span, 16 a step: the positions xs, ys
-// of the scalar running additions (see chains_q14), the cell truncated and stepped back, the
-// fractions in double rounded to float, a row's two taps gathered as one eight-byte element and
-// parted by permutes, then (a (1 - fx) + b fx) (1 - fy) + (c (1 - fx) + d fx) fy in single
-// precision, product by product as the scalar rule, stored under the tail's mask.
+// The 32f one-channel linear kernel (rows first, products then sums) and the 8u one-channel
+// nearest kernel on the next n pixels of a span, 16 a step: the positions xs, ys of the scalar
+// running additions (see affine::row_chains; nearest from the span's first position plus 0.5),
+// then the rule of the scalar pixel under the tail's mask.
 inline void lin32_c1_run(const f32* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
                          s32 ymax) {
     f32* const d = reinterpret_cast<f32*>(run.d);
-    const __m512i lx = _mm512_set1_epi32(xmax), ly = _mm512_set1_epi32(ymax);
-    const __m512i vstep = _mm512_set1_epi32(srcStep);
-    const __m512 unit = _mm512_set1_ps(1.0f);
-    for (s32 i = 0; i < n; i += 16) {
-        const __mmask16 m = first_n<16>(s64(n) - i);
-        const Cells16 k = cells16(xs + i, ys + i, lx, ly);
-        const __m512d xa = k.xa, xb = k.xb, ya = k.ya, yb = k.yb;
-        const __m512i ix = k.ix, iy = k.iy;
-        const auto frac = [](__m512d pa, __m512d pb, __m512i ip) {
-            const __m512d fa = _mm512_sub_pd(pa, _mm512_cvtepi32_pd(_mm512_castsi512_si256(ip)));
-            const __m512d fb = _mm512_sub_pd(pb, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ip, 1)));
-            return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(fa)), _mm512_cvtpd_ps(fb), 1);
-        };
-        const __m512 gx = frac(xa, xb, ix), gy = frac(ya, yb, iy);
-        const __m512i o0 = _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), _mm512_slli_epi32(ix, 2));
-        __m512 a, b, cc, dd;
-        warp::rows::vec::gather_pair(m, o0, src, a, b);
-        warp::rows::vec::gather_pair(m, _mm512_add_epi32(o0, vstep), src, cc, dd);
-        const __m512 rx = _mm512_sub_ps(unit, gx), ry = _mm512_sub_ps(unit, gy);
-        const __m512 top = _mm512_add_ps(_mm512_mul_ps(a, rx), _mm512_mul_ps(b, gx));
-        const __m512 bottom = _mm512_add_ps(_mm512_mul_ps(cc, rx), _mm512_mul_ps(dd, gx));
-        _mm512_mask_storeu_ps(d + i, m, _mm512_add_ps(_mm512_mul_ps(top, ry), _mm512_mul_ps(bottom, gy)));
-    }
+    for (s32 i = 0; i < n; i += 16)
+        affine::vec::lerp_f32<Blend::RowsProducts>(src, srcStep, d + i, first_n<16>(s64(n) - i), 0, _mm512_load_pd(xs + i),
+                                                   _mm512_load_pd(xs + i + 8), _mm512_load_pd(ys + i),
+                                                   _mm512_load_pd(ys + i + 8), xmax, ymax);
     run.d = reinterpret_cast<u8*>(d + n);
 }
 
-// The 8u one-channel nearest kernel on the next n pixels of a span, 16 a step: the positions xs,
-// ys of the scalar running additions from the span's first position plus 0.5 (see chains_q14),
-// truncated, the pixel the byte of the four-byte word at min(ix, xmax - 3), stored under the
-// tail's mask.
-inline void near8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax) {
-    using warp::rows::vec::byte_at;
-    using warp::rows::vec::gather;
-    u8* const d = run.d;
-    const __m512i vstep = _mm512_set1_epi32(srcStep), wordMax = _mm512_set1_epi32(xmax - 3);
-    for (s32 i = 0; i < n; i += 16) {
-        const __mmask16 m = first_n<16>(s64(n) - i);
-        const __m512i ix = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_load_pd(xs + i))),
-                                              _mm512_cvttpd_epi32(_mm512_load_pd(xs + i + 8)), 1);
-        const __m512i iy = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(_mm512_load_pd(ys + i))),
-                                              _mm512_cvttpd_epi32(_mm512_load_pd(ys + i + 8)), 1);
-        const __m512i a = _mm512_min_epi32(ix, wordMax);
-        const __m512i w = gather(m, _mm512_add_epi32(_mm512_mullo_epi32(iy, vstep), a), src);
-        _mm_mask_storeu_epi8(d + i, m, _mm512_cvtepi32_epi8(byte_at(w, _mm512_slli_epi32(_mm512_sub_epi32(ix, a), 3))));
-    }
-    run.d = d + n;
-}
-
-// The next kChunk positions of the running sums of up to eight rows (lane k of x, y: row k's next
-// position), each row's sequence of sums x += c00, y += c10 computed across the rows, eight lanes an
-// addition, and handed to xs[k], ys[k] through 8 x 8 transposes.
-template <int kChunk>
-inline void chains_q14(__m512d& x, __m512d& y, const f64* c, f64 (*xs)[kChunk], f64 (*ys)[kChunk]) {
-    const __m512d cx = _mm512_set1_pd(c[0]), cy = _mm512_set1_pd(c[3]);
-    const __m512i i1 = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13), i2 = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
-    const __m512i i3 = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11), i4 = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
-    const auto transpose = [&](const __m512d* r, f64 (*out)[kChunk], s32 j) {
-        __m512d t[8], u[8];
-        for (int p = 0; p < 4; ++p)
-            t[2 * p] = _mm512_unpacklo_pd(r[2 * p], r[2 * p + 1]), t[2 * p + 1] = _mm512_unpackhi_pd(r[2 * p], r[2 * p + 1]);
-        for (int h = 0; h < 2; ++h) {
-            u[4 * h + 0] = _mm512_permutex2var_pd(t[4 * h], i1, t[4 * h + 2]);
-            u[4 * h + 1] = _mm512_permutex2var_pd(t[4 * h], i2, t[4 * h + 2]);
-            u[4 * h + 2] = _mm512_permutex2var_pd(t[4 * h + 1], i1, t[4 * h + 3]);
-            u[4 * h + 3] = _mm512_permutex2var_pd(t[4 * h + 1], i2, t[4 * h + 3]);
-        }
-        // u[0]: columns 0 and 4 of rows 0 .. 3, u[1]: 2 and 6, u[2]: 1 and 5, u[3]: 3 and 7.
-        constexpr int src[4] = {0, 2, 1, 3};
-        for (int k = 0; k < 4; ++k) {
-            _mm512_store_pd(out[k] + j, _mm512_permutex2var_pd(u[src[k]], i3, u[4 + src[k]]));
-            _mm512_store_pd(out[k + 4] + j, _mm512_permutex2var_pd(u[src[k]], i4, u[4 + src[k]]));
-        }
-    };
-    for (s32 j = 0; j < kChunk; j += 8) {
-        __m512d rx[8], ry[8];
-        for (int t = 0; t < 8; ++t) rx[t] = x, ry[t] = y, x = _mm512_add_pd(x, cx), y = _mm512_add_pd(y, cy);
-        transpose(rx, xs, j);
-        transpose(ry, ys, j);
-    }
+inline void near8_c1_run(const u8* src, s32 srcStep, Lin8Run& run, s32 n, const f64* xs, const f64* ys, s32 xmax,
+                         s32 ymax) {
+    for (s32 i = 0; i < n; i += 16)
+        affine::vec::nearest_gray8(src, srcStep, run.d + i, first_n<16>(s64(n) - i), _mm512_load_pd(xs + i),
+                                   _mm512_load_pd(xs + i + 8), _mm512_load_pd(ys + i), _mm512_load_pd(ys + i + 8), xmax,
+                                   ymax, false);
+    run.d += n;
 }
 
 // The source lines of a span's chunk after the one from (x0, y0), every fourth pixel's two rows
@@ -415,9 +263,7 @@ inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows,
             if (!left[k]) continue;
             run[k].d = reinterpret_cast<u8*>(row_at(dst, dstStep, r0 + k) + s64(s.left) * CH);
             if constexpr (kFour) {
-                const __m256d k4 = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(s.left), _mm_setr_epi32(0, 1, 2, 3)));
-                run[k].qx = _mm256_fmadd_pd(_mm256_set1_pd(c[0]), k4, _mm256_set1_pd(bx));
-                run[k].qy = _mm256_fmadd_pd(_mm256_set1_pd(c[3]), k4, _mm256_set1_pd(by));
+                run[k].q = affine::fused_chains4(s.left, c, bx, by);
             } else {
                 x0s[k] = c[0] * s.left + bx, y0s[k] = c[3] * s.left + by;
                 if constexpr (Nearest) x0s[k] += 0.5, y0s[k] += 0.5;
@@ -426,19 +272,19 @@ inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows,
         __m512d cx = _mm512_load_pd(x0s), cy = _mm512_load_pd(y0s);
         for (bool more = true; more;) {
             more = false;
-            if constexpr (!kFour) chains_q14<kChunk>(cx, cy, c, xs, ys);
+            if constexpr (!kFour) affine::row_chains<kChunk>(cx, cy, c, xs, ys);
             for (s32 k = 0; k < nr; ++k) {
                 if (left[k] <= 0) continue;
                 const s32 m = left[k] < kChunk ? left[k] : kChunk;
                 if (left[k] > kChunk) {
-                    const f64 x0 = kFour ? _mm256_cvtsd_f64(run[k].qx) : xs[k][0];
-                    const f64 y0 = kFour ? _mm256_cvtsd_f64(run[k].qy) : ys[k][0];
+                    const f64 x0 = kFour ? _mm256_cvtsd_f64(run[k].q.qx) : xs[k][0];
+                    const f64 y0 = kFour ? _mm256_cvtsd_f64(run[k].q.qy) : ys[k][0];
                     lin8_prefetch<CH * s32(sizeof(T)), kChunk>(src, srcStep, x0, y0, c, xmax, ymax);
                 }
                 if constexpr (Nearest) {
-                    near8_c1_run(src, srcStep, run[k], m, xs[k], ys[k], xmax);
+                    near8_c1_run(src, srcStep, run[k], m, xs[k], ys[k], xmax, ymax);
                 } else if constexpr (kFour) {
-                    lin8_c1_run(src, srcStep, run[k], m, c, xmax, ymax);
+                    lin8_c1_run(src, srcStep, run[k], m, xmax, ymax);
                 } else if constexpr (std::is_same_v<T, f32>) {
                     lin32_c1_run(src, srcStep, run[k], m, xs[k], ys[k], xmax, ymax);
                 } else {
@@ -451,107 +297,65 @@ inline void lin8_bands(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 rows,
     }
 }
 
-template <class T, int CH>
-inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
-                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
+// The nearest and linear kernels over the span table: the 8u (and 32f one-channel linear) rows
+// 16 a step where the source takes them, else pixel by pixel, from the rows' bases of the first
+// row (products then sums; 8u one-channel linear fused).
+template <class T, int CH, bool Nearest>
+inline void affine_rows(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow, const RowSpan* spans,
+                        const f64* c, s32 xmax, s32 ymax) {
     if (lastRow < firstRow) return;
-    f64 bx = c[1] * firstRow + c[2], by = c[4] * firstRow + c[5];
-    if constexpr (std::is_same_v<T, u8> && CH == 1) {
+    constexpr bool kFour = std::is_same_v<T, u8> && CH == 1 && !Nearest;
+    affine::RowBase rb(c, firstRow, false, kFour ? Start::Fused : Start::Products);
+    constexpr bool kVec = Nearest ? std::is_same_v<T, u8> && CH == 1
+                                  : std::is_same_v<T, u8> || (std::is_same_v<T, f32> && CH == 1);
+    if constexpr (kVec) {
         if (lin8_vec_ok<T, CH>(srcStep, xmax, ymax)) {
-            lin8_bands<T, CH, true>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
+            lin8_bands<T, CH, Nearest>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, rb.u, rb.v, xmax, ymax);
             return;
         }
     }
-    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
+    const affine::Src in{reinterpret_cast<const u8*>(src), srcStep, xmax, ymax};
+    using R = BackLinear<T, CH>;
+    for (s32 r = 0; r <= lastRow - firstRow; ++r, rb.next()) {
         const RowSpan s = load_u(spans + r);
-        if (s.right < s.left) continue;
-        T* d = row_at(dst, dstStep, r);
-        f64 x = c[0] * s.left + bx + 0.5, y = c[3] * s.left + by + 0.5;
-        for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
-            std::memcpy(d + s64(i) * CH, at<T, CH>(src, srcStep, cvtt_s32(x), cvtt_s32(y)), CH * sizeof(T));
+        u8* d = reinterpret_cast<u8*>(row_at(dst, dstStep, r));
+        if constexpr (Nearest) {
+            affine::stepped_run<true>(s.left, s.right, rb, [&](s32 x, f64 u, f64 v) {
+                affine::nearest_px<T, CH, false>(in, affine::dst_px<T, CH>(d, x), u, v);
+            });
+        } else {
+            const auto px = [&](s32 x, f64 u, f64 v) { affine::linear_direct<T, CH, R>(in, affine::dst_px<T, CH>(d, x), u, v, 0); };
+            if constexpr (kFour) affine::grouped_run(s.left, s.right, rb, px);
+            else affine::stepped_run(s.left, s.right, rb, px);
+        }
     }
+}
+
+template <class T, int CH>
+inline void affine_nearest(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
+                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
+    affine_rows<T, CH, true>(src, dst, srcStep, dstStep, firstRow, lastRow, spans, c, xmax, ymax);
 }
 
 template <class T, int CH>
 inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                           const RowSpan* spans, const f64* c, s32 xmax, s32 ymax) {
-    if (lastRow < firstRow) return;
-    constexpr bool kFour = std::is_same_v<T, u8> && CH == 1;
-    f64 bx = kFour ? std::fma(c[1], f64(firstRow), c[2]) : c[1] * firstRow + c[2];
-    f64 by = kFour ? std::fma(c[4], f64(firstRow), c[5]) : c[4] * firstRow + c[5];
-    if constexpr (std::is_same_v<T, u8> || (std::is_same_v<T, f32> && CH == 1)) {
-        if (lin8_vec_ok<T, CH>(srcStep, xmax, ymax)) {
-            lin8_bands<T, CH>(src, dst, srcStep, dstStep, lastRow - firstRow + 1, spans, c, bx, by, xmax, ymax);
-            return;
-        }
-    }
-    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
-        const RowSpan s = load_u(spans + r);
-        if (s.right < s.left) continue;
-        T* d = row_at(dst, dstStep, r);
-        if constexpr (kFour) {
-            // Groups of four positions, each a fused multiply-add at the span's start and the
-            // group before plus 4 c afterwards; a trailing pair and single take the next group's.
-            f64 gx[4], gy[4];
-            for (int k = 0; k < 4; ++k) {
-                gx[k] = std::fma(c[0], f64(s.left + k), bx);
-                gy[k] = std::fma(c[3], f64(s.left + k), by);
-            }
-            const f64 sx = 2 * (2 * c[0]), sy = 2 * (2 * c[3]);
-            const s32 n = s.right - s.left;
-            s32 i = 0;
-            for (; i + 3 <= n; i += 4) {
-                for (int k = 0; k < 4; ++k) affine_linear8_c1_px(src, srcStep, d + s.left + i + k, gx[k], gy[k], xmax, ymax);
-                for (int k = 0; k < 4; ++k) gx[k] += sx, gy[k] += sy;
-            }
-            int lane = 0;
-            if (i + 1 <= n) {
-                for (int k = 0; k < 2; ++k) affine_linear8_c1_px(src, srcStep, d + s.left + i + k, gx[k], gy[k], xmax, ymax);
-                i += 2, lane = 2;
-            }
-            if (i <= n) affine_linear8_c1_px(src, srcStep, d + s.left + i, gx[lane], gy[lane], xmax, ymax);
-        } else {
-            f64 x = c[0] * s.left + bx, y = c[3] * s.left + by;
-            for (s32 i = s.left; i <= s.right; ++i, x += c[0], y += c[3])
-                affine_linear_px<T, CH>(src, srcStep, d + s64(i) * CH, x, y, xmax, ymax);
-        }
-    }
+    affine_rows<T, CH, false>(src, dst, srcStep, dstStep, firstRow, lastRow, spans, c, xmax, ymax);
 }
 
 template <class T, int CH>
 inline void affine_cubic(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                          const RowSpan* spans, const f64* c, s32 xmax, s32 ymax, f32* coords) {
     if (lastRow < firstRow) return;
-    f64 bx = std::fma(c[1], f64(firstRow), c[2]), by = std::fma(c[4], f64(firstRow), c[5]);
+    affine::RowBase rb(c, firstRow, false);
     const warp::Bounds b{-1, -1, xmax + 1, ymax + 1, xmax, ymax};
-    for (s32 r = 0; r <= lastRow - firstRow; ++r, bx += c[1], by += c[4]) {
+    for (s32 r = 0; r <= lastRow - firstRow; ++r, rb.next()) {
         const RowSpan s = load_u(spans + r);
         const s32 n = s32(s64(s.right) - s.left + 1);
         T* d = row_at(dst, dstStep, r) + s64(s.left) * CH;
         f32* xs = coords;
         f32* ys = coords + (n > 0 ? n : 0);
-        if (n >= 1) {
-            const f64 X0 = std::fma(c[0], f64(s.left), bx), Y0 = std::fma(c[3], f64(s.left), by);
-            f64 v[32];
-            for (int g = 0; g < 4; ++g) {
-                const f64 base = std::fma(c[0], f64(8 * g), X0);
-                for (int l = 0; l < 8; ++l) v[8 * g + l] = std::fma(c[0], f64(l), base);
-            }
-            const f64 step = 32 * c[0];
-            for (s32 j = 0; j < n; j += 32) {
-                const s32 m = n - j < 32 ? n - j : 32;
-                for (s32 k = 0; k < m; ++k) xs[j + k] = static_cast<f32>(v[k]);
-                for (int k = 0; k < 32; ++k) v[k] += step;
-            }
-            f64 run = Y0;
-            const f64 two = 2 * c[3];
-            s32 j = 0;
-            for (; j + 1 < n; j += 2, run += two) {
-                ys[j] = static_cast<f32>(run);
-                ys[j + 1] = static_cast<f32>(run + c[3]);
-            }
-            if (j < n) ys[j] = static_cast<f32>(run);
-        }
+        affine::float_run(s.left, n, rb, xs, ys);
         warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
     }
 }
@@ -562,15 +366,8 @@ inline StatusCode warp_affine_back(const T* pSrc, ImageSize srcSize, int srcStep
                                    int dstStep, ImageRect dstRoi, const f64* a, int interpolation, u8* pBuffer) {
     if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
     if (geom::bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
-    int interp = interpolation & 0x7fffffff;
-    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
-    if (geom::degenerate_linear(a[0], a[1], a[3], a[4])) return StatusDegenerateCoeffs;
-    if (srcSize.width == 1 || srcSize.height == 1) {
-        interp = 1;
-    } else if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) {
-        interp = 2;
-    }
-    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    int interp = 0;
+    if (const StatusCode st = back_interp(srcSize, srcRoi, interpolation, a[0], a[1], a[3], a[4], interp)) return st;
     const ImageRect s = geom::clip_src(srcSize, srcRoi);
     const f64 r = 1 / (a[0] * a[4] - a[1] * a[3]);
     const f64 f[6] = {a[4] * r, -a[1] * r, (a[1] * a[5] - a[4] * a[2]) * r,
@@ -584,8 +381,7 @@ inline StatusCode warp_affine_back(const T* pSrc, ImageSize srcSize, int srcStep
     s32 first = 0, last = 0;
     RowSpan* spans = reinterpret_cast<RowSpan*>(pBuffer);
     if (!warp::ClipQuad(q, tl, br, orient, spans, &first, &last)) return StatusQuadMissesImage;
-    const uintptr_t end = reinterpret_cast<uintptr_t>(pBuffer) + 8 * (uintptr_t(last) - uintptr_t(first) + 1);
-    f32* coords = reinterpret_cast<f32*>((end + 31) & ~uintptr_t{31});
+    f32* coords = coord_region(pBuffer, first, last);
     T* d = row_at(pDst, dstStep, first);
     const s32 xmax = srcSize.width - 1, ymax = srcSize.height - 1;
     if (interp == 1) {

@@ -103,6 +103,34 @@ inline void back_rows(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 x0, s3
     }
 }
 
+// Interpolation after lowering by the whole source image: a width or height of 1 gives nearest,
+// cubic below 4 gives linear (Catmull-Rom is lowered only by the first rule).
+inline int lowered(int interp, ImageSize srcSize) {
+    if (srcSize.width == 1 || srcSize.height == 1) return 1;
+    if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) return 2;
+    return interp;
+}
+
+// The coordinate region: the first 32-byte boundary at or after the span table's end.
+inline f32* coord_region(u8* pBuffer, s32 first, s32 last) {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pBuffer) + 8 * uintptr_t(s64(last) - first + 1);
+    return reinterpret_cast<f32*>((end + 31) & ~uintptr_t{31});
+}
+
+// The checks of the inverse warps after the sizes and steps: the interpolation code (flags
+// masked off: 1, 2 or 4), the linear part (a, b; c, d) not degenerate, the source ROI's origin
+// inside the source; interp the code lowered for narrow sources (one column or row: nearest;
+// cubic under four: linear).
+inline StatusCode back_interp(ImageSize srcSize, ImageRect srcRoi, int interpolation, f64 a, f64 b, f64 c, f64 d,
+                              int& interp) {
+    interp = interpolation & 0x7fffffff;
+    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
+    if (geom::degenerate_linear(a, b, c, d)) return StatusDegenerateCoeffs;
+    interp = lowered(interp, srcSize);
+    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    return StatusOk;
+}
+
 // The driver: checks, interpolation lowering, the source quadrangle of the destination ROI and
 // the choice between the plain and the clipping kernel.
 template <class T, int CH>
@@ -112,15 +140,8 @@ inline StatusCode warp_bilinear_back(const T* pSrc, ImageSize srcSize, int srcSt
     if (!pSrc || !pDst || !pBuffer) return StatusNullPointer;
     if (geom::bad_sizes(srcSize, srcRoi, dstRoi)) return StatusBadSize;
     if (srcStep < 1 || dstStep < 1) return StatusBadStep;
-    int interp = interpolation & 0x7fffffff;
-    if (interp != 1 && interp != 2 && interp != 4) return StatusBadInterpolation;
-    if (geom::degenerate_linear(c[1], c[2], c[5], c[6])) return StatusDegenerateCoeffs;
-    if (srcSize.width == 1 || srcSize.height == 1) {
-        interp = 1;
-    } else if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) {
-        interp = 2;
-    }
-    if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return StatusRoiNoIntersection;
+    int interp = 0;
+    if (const StatusCode st = back_interp(srcSize, srcRoi, interpolation, c[1], c[2], c[5], c[6], interp)) return st;
     const ImageRect s = geom::clip_src(srcSize, srcRoi);
     const s32 X0 = s.x, Y0 = s.y, X1 = s.x + s.width - 1, Y1 = s.y + s.height - 1;
     f64 q[8];

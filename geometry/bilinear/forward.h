@@ -266,20 +266,6 @@ inline constexpr std::array<ForwardKernel, 54> kWarpBilinearFunc = detail::make_
 
 // --- Drivers ------------------------------------------------------------------------------------
 
-// Interpolation after lowering by the whole source image: a width or height of 1 gives nearest,
-// cubic below 4 gives linear (Catmull-Rom is lowered only by the first rule).
-inline int lowered(int interp, ImageSize srcSize) {
-    if (srcSize.width == 1 || srcSize.height == 1) return 1;
-    if (interp == 4 && (srcSize.width < 4 || srcSize.height < 4)) return 2;
-    return interp;
-}
-
-// The coordinate region: the first 32-byte boundary at or after the span table's end.
-inline f32* coord_region(u8* pBuffer, s32 first, s32 last) {
-    const uintptr_t end = reinterpret_cast<uintptr_t>(pBuffer) + 8 * uintptr_t(s64(last) - first + 1);
-    return reinterpret_cast<f32*>((end + 31) & ~uintptr_t{31});
-}
-
 // Masks the underflow exception for the length of a call and puts back the underflow flag as it
 // was before it; the other exception flags stay as the call left them.
 template <class F>

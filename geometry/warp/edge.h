@@ -35,4 +35,17 @@ inline s32 cubic_cell(f64 p) {
     return cvt_s32(round_even(h));
 }
 
+// A tap index clamped into [lo, hi] on its own axis (the replicate and transparent rules' taps).
+inline s32 clamp_tap(s32 i, s32 lo, s32 hi) { return i < lo ? lo : i > hi ? hi : i; }
+
+// near_limit of eight positions (a position that is not a number becomes -2).
+__attribute__((always_inline)) inline __m512d near_limit(__m512d p, s32 hi) {
+    return _mm512_min_pd(_mm512_max_pd(p, _mm512_set1_pd(-2.0)), _mm512_set1_pd(f64(hi) + 2.0));
+}
+
+// clamp_tap of sixteen tap indices.
+__attribute__((always_inline)) inline __m512i clamp_tap(__m512i i, s32 lo, s32 hi) {
+    return _mm512_min_epi32(_mm512_max_epi32(i, _mm512_set1_epi32(lo)), _mm512_set1_epi32(hi));
+}
+
 }  // namespace zot::warp

@@ -91,8 +91,39 @@ float reference_f32(const zt::Image<zot32f>& src, const double* c, double bx, do
     return t + b;
 }
 
+// 16u and 32f but 32f one channel: the position c00 left + base, then c00 added per pixel, in
+// double; the cell truncated and stepped back; fractions rounded to float; 16u one channel columns
+// first, (a (1 - fy) + c fy) (1 - fx) + (b (1 - fy) + d fy) fx, three and four channels the
+// differences, T = a + fx (b - a), B = c + fx (d - c), T + fy (B - T); every product, difference
+// and sum rounded to float. 16u: rounded in the current mode and saturated to 0 .. 65535.
+template <class T, int CH>
+T reference_float(const zt::Image<T>& src, const double* c, double bx, double by, int left, int j, int k) {
+    const Cell q = running_cell(src.width(), src.height(), c, bx, by, left, j);
+    const float fx = float(q.x - double(q.ix)), fy = float(q.y - double(q.iy));
+    const auto p = [&](std::int64_t dx, std::int64_t dy) { return float(src.at(int(q.ix + dx), int(q.iy + dy), k)); };
+    float v;
+    if (CH == 1) {
+        const float l1 = p(0, 0) * (1.0f - fy), l2 = p(0, 1) * fy, r1 = p(1, 0) * (1.0f - fy), r2 = p(1, 1) * fy;
+        const float left_ = l1 + l2, right_ = r1 + r2;
+        const float a = left_ * (1.0f - fx), b = right_ * fx;
+        v = a + b;
+    } else {
+        const float t1 = fx * (p(1, 0) - p(0, 0)), b1 = fx * (p(1, 1) - p(0, 1));
+        const float top = p(0, 0) + t1, bottom = p(0, 1) + b1;
+        const float t2 = fy * (bottom - top);
+        v = top + t2;
+    }
+    if constexpr (std::is_same_v<T, zot32f>) {
+        return v;
+    } else {
+        const double r = std::nearbyint(double(v));
+        return T(r < 0 ? 0 : r > 65535 ? 65535 : r);
+    }
+}
+
 // Nearest: the position c00 left + base + 0.5, then c00 added per pixel, in double, truncated.
-int reference_nearest(const zt::Image<zot8u>& src, const double* c, double bx, double by, int left, int j, int e) {
+template <class T>
+T reference_nearest(const zt::Image<T>& src, const double* c, double bx, double by, int left, int j, int e) {
     double x = c[0] * left + bx + 0.5, y = c[3] * left + by + 0.5;
     for (int i = 0; i < j; ++i) x += c[0], y += c[3];
     return src.at(int(std::trunc(x)), int(std::trunc(y)), e);
@@ -102,9 +133,11 @@ int reference_nearest(const zt::Image<zot8u>& src, const double* c, double bx, d
 template <class T, int CH, bool Nearest>
 T rule(const zt::Image<T>& src, const double* c, double bx, double by, int left, int j, int e) {
     if constexpr (Nearest) {
-        return T(reference_nearest(src, c, bx, by, left, j, e));
-    } else if constexpr (std::is_same_v<T, zot32f>) {
+        return reference_nearest(src, c, bx, by, left, j, e);
+    } else if constexpr (std::is_same_v<T, zot32f> && CH == 1) {
         return reference_f32(src, c, bx, by, left, j);
+    } else if constexpr (!std::is_same_v<T, zot8u>) {
+        return reference_float<T, CH>(src, c, bx, by, left, j, e);
     } else {
         return T(CH == 1 ? reference(src, c, bx, by, left, j) : reference_q14(src, c, bx, by, left, j, e));
     }
@@ -121,7 +154,9 @@ struct Case {
 
 template <class T, int CH, bool Nearest = false>
 void check_rows() {
-    const Case cases[] = {{"four columns", 4, 5, false, false}, {"four columns, exact end", 4, 6, true, false},
+    // Three columns: the 8u one-channel rows pixel by pixel (the vector rows need four).
+    const Case cases[] = {{"three columns", 3, 5, false, false},
+                          {"four columns", 4, 5, false, false}, {"four columns, exact end", 4, 6, true, false},
                           {"wide", 61, 19, false, false},       {"wide, exact end", 45, 12, true, false},
                           {"beyond the last column and row", 23, 9, false, true}};
     const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
@@ -194,6 +229,19 @@ TEST(AffineLinearRows, ThreeChannelsFollowThePerPixelRule) { check_rows<zot8u, 3
 TEST(AffineLinearRows, FourChannelsFollowThePerPixelRule) { check_rows<zot8u, 4>(); }
 TEST(AffineLinearRows, FloatOneChannelFollowsThePerPixelRule) { check_rows<zot32f, 1>(); }
 TEST(AffineLinearRows, NearestOneChannelFollowsThePerPixelRule) { check_rows<zot8u, 1, true>(); }
+
+// The forms the rows take pixel by pixel: 16u one channel (columns first), 16u and 32f of three
+// and four channels (the differences; fractions up to 2 beyond the last column and row, where a
+// 16u result leaves 0 .. 65535 and saturates), nearest of every element size.
+TEST(AffineLinearRows, PixelByPixelFormsFollowThePerPixelRule) {
+    check_rows<zot16u, 1>();
+    check_rows<zot16u, 3>();
+    check_rows<zot16u, 4>();
+    check_rows<zot32f, 3>();
+    check_rows<zot32f, 4>();
+    check_rows<zot16u, 3, true>();
+    check_rows<zot32f, 4, true>();
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -195,6 +196,41 @@ TEST(WarpBilinearBackEntry, LinearWorkedBlend) {
     EXPECT_EQ(d1.at(0, 0), 28);
     for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(d3.at(0, 0, ch), 28) << ch;
     EXPECT_EQ(d16.at(0, 0), 28);
+}
+
+// A 16u source of 65535 everywhere, linear, in every rounding mode: every weight lies in 0 .. 1, so
+// a blend lies within a few float steps (2^-8 each) of 65535: 65535 rounded to nearest or upward
+// (a blend a hair above 65535 saturates; it must not wrap to 0), 65534 or 65535 downward and
+// toward zero. One channel blends columns first as products, three channels by the differences.
+template <int CH>
+void check_white_16u() {
+    const Map& m = kMaps[0];
+    zt::Image<zot16u> src(m.srcSize.width, m.srcSize.height, CH);
+    src.fill(zot16u(65535));
+    int size = 0;
+    ASSERT_EQ(zotiWarpBilinearGetBufferSize(m.srcSize, m.srcRoi, m.dstRoi, 1, m.c, 2, &size), 0);
+    std::vector<zot8u> buf(static_cast<size_t>(size));
+    for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+        zt::Image<zot16u> dst(m.dstRoi.width, m.dstRoi.height, CH);
+        dst.fill(zot16u(65535));
+        std::fesetround(mode);
+        const StatusCode st = call<zot16u, CH>(src.ptr(), m.srcSize, src.step(), m.srcRoi, dst.ptr(), dst.step(),
+                                               m.dstRoi, m.c, 2, buf.data());
+        std::fesetround(FE_TONEAREST);
+        ASSERT_EQ(st, 0);
+        int bad = 0;
+        for (int y = 0; y < dst.height(); ++y)
+            for (int x = 0; x < dst.width() * CH; ++x)
+                if (const int v = dst.at(x / CH, y, x % CH);
+                    (v != 65535 && (v != 65534 || mode == FE_TONEAREST || mode == FE_UPWARD)) && bad++ < 3)
+                    ADD_FAILURE() << CH << " channels, mode " << mode << " pixel " << x / CH << "," << y << ": " << v
+                                  << " want 65535" << (mode == FE_DOWNWARD || mode == FE_TOWARDZERO ? " or 65534" : "");
+    }
+}
+
+TEST(WarpBilinearBackEntry, White16uStaysWhiteInEveryRoundingMode) {
+    check_white_16u<1>();
+    check_white_16u<3>();
 }
 
 TEST(WarpBilinearBackEntry, Statuses) {
