@@ -518,7 +518,7 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
     }
 }
 
-template <class T, int CH>
+template <class T, int CH, warp::CubSum S = warp::CubSum::Shared>
 inline void affine_cubic(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                          const RowSpan* spans, const f64* c, s32 xmax, s32 ymax, f32* coords) {
     if (lastRow < firstRow) return;
@@ -552,7 +552,7 @@ inline void affine_cubic(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fir
             }
             if (j < n) ys[j] = static_cast<f32>(run);
         }
-        warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
+        warp::cubic_row<T, CH, CH, S>(src, srcStep, d, xs, ys, n, b);
     }
 }
 

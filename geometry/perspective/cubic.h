@@ -242,12 +242,10 @@ struct Cubic {
             return;
         }
         const u8* base = reinterpret_cast<const u8*>(src.base);
-        for (s64 i = 0; i < n; i += 16) {
-            const __mmask16 m = first_n<16>(n - i);
-            const Pairs16 q = load_pairs16(pr + 2 * i, m);
+        PairRun{pr}.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
             affine::cubic::u8_interior<1, T>(base, s32(src.step), reinterpret_cast<u8*>(d) + i * P, m, q.xa, q.xb, q.ya, q.yb,
                                              L, tab->t);
-        }
+        });
     }
     ZOT_PERSP_INLINE void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {
         const f64 fy = std::floor(pr[0]), fx = std::floor(pr[1]);

@@ -129,9 +129,7 @@ struct LinearBase {
         const u8* base = reinterpret_cast<const u8*>(src.base);
         // The pixels of the block of 4 and the last pixel of an odd run, as positions in the run.
         const s64 full = n - n % 8, four = (n & 4) && Horz4 ? full : -64, last = n & 1 ? n - 1 : -64;
-        for (s64 i = 0; i < n; i += 16) {
-            const __mmask16 m = first_n<16>(n - i);
-            const Pairs16 q = load_pairs16(pr + 2 * i, m);
+        PairRun{pr}.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
             const __m512 x = affine::vec::to_ps(m, q.xa, q.xb), y = affine::vec::to_ps(m, q.ya, q.yb);
             if constexpr (C == 3) {
                 affine::vec::lerp_rgb8(base, s32(src.step), reinterpret_cast<u8*>(d) + 3 * i, m, x, y, limX, limY);
@@ -140,7 +138,7 @@ struct LinearBase {
                 affine::vec::lerp_gray8(base, s32(src.step), reinterpret_cast<u8*>(d) + i, m, at(last, 1), x, y, limX, limY,
                                         at(four, 0xF));
             }
-        }
+        });
     }
 };
 
