@@ -40,6 +40,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "geometry/sample/edge.h"
 #include "geometry/sample/kernel.h"
 #include "geometry/sample/positions.h"
 #include "geometry/warp/quad.h"
@@ -1035,9 +1036,7 @@ constexpr C kNudge = C(1e-7);
 template <int N, int Lo>
 inline void clamp_taps_at(s32 limit, s32* idx, s32 k) {
     for (int j = 0; j < N; ++j) {
-        s32 v = s32(u32(k) - u32(Lo) + u32(j));
-        v = v < 0 ? 0 : v;
-        idx[j] = v > limit - 1 ? limit - 1 : v;
+        idx[j] = sample::clamp_index(s32(u32(k) - u32(Lo) + u32(j)), 0, limit - 1);
     }
 }
 template <int N, int Lo>
