@@ -32,7 +32,6 @@
 
 #include "simd/access.h"
 #include "simd/lanes.h"
-#include "simd/row_walk.h"
 #include "simd/rules.h"
 
 namespace zot::sample {
@@ -175,7 +174,10 @@ struct PairRun {
     // Calls f(k, m, pairs) for the columns k .. k + 15 of a run of n, lanes m inside the run.
     template <class F>
     __attribute__((always_inline)) void each16(s64 n, F&& f) const {
-        walk::for_lanes<16>(n, [&](s64 k, __mmask16 m) __attribute__((always_inline)) { f(k, m, at16(k, m)); });
+        for (s64 k = 0; k < n; k += 16) {  // one call site, as for MapRow
+            const __mmask16 m = first_n<16>(n - k);
+            f(k, m, at16(k, m));
+        }
     }
 };
 
@@ -195,7 +197,12 @@ struct MapRow {
     // Calls f(i, m, x, y) for the pixels i .. i + 15 of a row of n, lanes m inside the row.
     template <class F>
     __attribute__((always_inline)) void each16(s64 n, F&& f) const {
-        walk::for_lanes<16>(n, [&](s64 i, __mmask16 m) __attribute__((always_inline)) { f(i, m, x16(i, m), y16(i, m)); });
+        // One call site for every step, the last under the mask of the remaining pixels, so that
+        // a large step is compiled once.
+        for (s64 i = 0; i < n; i += 16) {
+            const __mmask16 m = first_n<16>(n - i);
+            f(i, m, x16(i, m), y16(i, m));
+        }
     }
 };
 
