@@ -207,9 +207,9 @@ inline void linear_clamped(const Src& s, u8* out, f64 u, f64 v) {
     W fx = W(u - f64(iu)), fy = W(v - f64(iv));
     fx = fx > W(0) ? fx : W(0);
     fy = fy > W(0) ? fy : W(0);
-    using warp::clamp_tap;
-    const s32 c0 = clamp_tap(iu, 0, s.xLimit), c1 = clamp_tap(wrap_inc(iu), 0, s.xLimit);
-    const s32 r0 = clamp_tap(iv, 0, s.yLimit), r1 = clamp_tap(wrap_inc(iv), 0, s.yLimit);
+    using warp::clamp_index;
+    const s32 c0 = clamp_index(iu, 0, s.xLimit), c1 = clamp_index(wrap_inc(iu), 0, s.xLimit);
+    const s32 r0 = clamp_index(iv, 0, s.yLimit), r1 = clamp_index(wrap_inc(iv), 0, s.yLimit);
     lerp<T, N>(src_px<T, N>(s.p, s.step, c0, r0), src_px<T, N>(s.p, s.step, c1, r0),
                src_px<T, N>(s.p, s.step, c0, r1), src_px<T, N>(s.p, s.step, c1, r1), fx, fy, out,
                Px<T, N>::two_round);
@@ -224,8 +224,8 @@ inline void nearest_px(const Src& s, u8* out, f64 qu, f64 qv) {
     }
     s32 iu = cvtt_s32(qu), iv = cvtt_s32(qv);
     if constexpr (Clamp) {
-        iu = warp::clamp_tap(iu, 0, s.xLimit);
-        iv = warp::clamp_tap(iv, 0, s.yLimit);
+        iu = warp::clamp_index(iu, 0, s.xLimit);
+        iv = warp::clamp_index(iv, 0, s.yLimit);
     }
     std::memcpy(out, src_px<T, N>(s.p, s.step, iu, iv), Px<T, N>::bytes);
 }

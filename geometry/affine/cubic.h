@@ -307,8 +307,8 @@ struct Rules {
         weights<WForm::Power>(tab, frac(p.v, iv), wy);
         s32 rows[4], cols[4];
         for (int i = 0; i < 4; ++i) {
-            rows[i] = warp::clamp_tap(wrap_add(iv, i - 1), L.loY, L.hiY);
-            cols[i] = warp::clamp_tap(wrap_add(iu, i - 1), L.loX, L.hiX);
+            rows[i] = warp::clamp_index(wrap_add(iv, i - 1), L.loY, L.hiY);
+            cols[i] = warp::clamp_index(wrap_add(iu, i - 1), L.loX, L.hiX);
         }
         W s[N][4][4];
         gather<T, N>(src, step, rows, cols, s);

@@ -149,11 +149,11 @@ inline ClampedTaps clamped_taps(__mmask16 m, __m512d ua, __m512d ub, __m512d va,
     __m512i ix, iy;
     clamped_cell(m, ua, ub, xLimit, ix, t.fx);
     clamped_cell(m, va, vb, yLimit, iy, t.fy);
-    using warp::clamp_tap;
+    using warp::clamp_index;
     const __m512i one = _mm512_set1_epi32(1), vstep = _mm512_set1_epi32(step);
-    t.c0 = clamp_tap(ix, 0, xLimit), t.c1 = clamp_tap(_mm512_add_epi32(ix, one), 0, xLimit);
-    t.r0 = _mm512_mullo_epi32(clamp_tap(iy, 0, yLimit), vstep);
-    t.r1 = _mm512_mullo_epi32(clamp_tap(_mm512_add_epi32(iy, one), 0, yLimit), vstep);
+    t.c0 = clamp_index(ix, 0, xLimit), t.c1 = clamp_index(_mm512_add_epi32(ix, one), 0, xLimit);
+    t.r0 = _mm512_mullo_epi32(clamp_index(iy, 0, yLimit), vstep);
+    t.r1 = _mm512_mullo_epi32(clamp_index(_mm512_add_epi32(iy, one), 0, yLimit), vstep);
     return t;
 }
 
@@ -203,7 +203,7 @@ ZOT_AFFINE_INLINE void nearest_gray8(const u8* src, s32 step, u8* d, __mmask16 m
         if (clamp) pa = warp::near_limit(pa, lim), pb = warp::near_limit(pb, lim);
         const __m512i i = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_maskz_cvttpd_epi32(__mmask8(m), pa)),
                                              _mm512_maskz_cvttpd_epi32(__mmask8(m >> 8), pb), 1);
-        return clamp ? warp::clamp_tap(i, 0, lim) : i;
+        return clamp ? warp::clamp_index(i, 0, lim) : i;
     };
     const __m512i ix = idx(ua, ub, xLimit), iy = idx(va, vb, yLimit);
     const __m512i a = _mm512_min_epi32(ix, _mm512_set1_epi32(xLimit - 3));

@@ -343,7 +343,7 @@ inline void affine_linear(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fi
     affine_rows<T, CH, false>(src, dst, srcStep, dstStep, firstRow, lastRow, spans, c, xmax, ymax);
 }
 
-template <class T, int CH>
+template <class T, int CH, warp::CubSum S = warp::CubSum::Shared>
 inline void affine_cubic(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 firstRow, s32 lastRow,
                          const RowSpan* spans, const f64* c, s32 xmax, s32 ymax, f32* coords) {
     if (lastRow < firstRow) return;
@@ -356,7 +356,7 @@ inline void affine_cubic(const T* src, T* dst, s32 srcStep, s32 dstStep, s32 fir
         f32* xs = coords;
         f32* ys = coords + (n > 0 ? n : 0);
         affine::float_run(s.left, n, rb, xs, ys);
-        warp::cubic_row<T, CH, CH>(src, srcStep, d, xs, ys, n, b);
+        warp::cubic_row<T, CH, CH, S>(src, srcStep, d, xs, ys, n, b);
     }
 }
 

@@ -327,7 +327,9 @@ inline StatusCode warp_affine_fwd(const T* pSrc, ImageSize srcSize, int srcStep,
         } else if (interp == 2) {
             affine_linear<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast);
         } else if (interp == 4) {
-            affine_cubic<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast, coords);
+            // The 32f weights of one and four channels as they were first computed here.
+            constexpr warp::CubSum S = CH == 3 ? warp::CubSum::Shared : warp::CubSum::Written;
+            affine_cubic<T, CH, S>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast, coords);
         } else {
             warp::affine_cr_rows<T, CH>(pSrc, d, srcStep, dstStep, first, last, spans, c, xLast, yLast);
         }

@@ -222,7 +222,9 @@ inline void quad_kernel(const QuadArgs& g) {
             } else if constexpr (I == Kernel::Linear) {
                 warp::linear_row<T, CH, CH, F>(src, g.srcStep, d, xs, ys, s32(n), b);
             } else {
-                warp::cubic_row<T, CH, CH>(src, g.srcStep, d, xs, ys, s32(n), b);
+                // The 32f weights of three and four channels as they were first computed here.
+                warp::cubic_row<T, CH, CH, CH == 1 ? warp::CubSum::Shared : warp::CubSum::Written>(src, g.srcStep, d, xs, ys,
+                                                                                                 s32(n), b);
             }
         }
         r.c += g.terms->bY;

@@ -7,8 +7,8 @@
 // T2), t, T3). Power form: t2 = [t t], t3 = [t t2], fma(T0, t3, fma(T1, t2, fma(T2, t, T3))).
 //
 // Samples (a pair (Y, X), per axis; limits lo ... hi inclusive):
-//   confined:  Y limited to the 32-bit range (warp::cubic_limit), base = Y - 0.5 rounded to nearest
-//              with ties to even whatever the caller's mode (warp::cubic_cell), fraction Y - base;
+//   confined:  Y limited to the 32-bit range (sample::cubic_limit), base = Y - 0.5 rounded to nearest
+//              with ties to even whatever the caller's mode (sample::cubic_cell), fraction Y - base;
 //              each of the four tap indices raised to lo, then lowered to hi; power form.
 //   based:     base = trunc(Y), raised to lo + 1, then lowered to hi - 2; fraction Y - base
 //              (outside [0, 1) where the base moved); Horner form unless the form says power.
@@ -39,7 +39,7 @@
 #include "simd/access.h"
 #include "geometry/affine/cubic.h"
 #include "geometry/perspective/walk.h"
-#include "geometry/warp/edge.h"
+#include "geometry/sample/edge.h"
 #include "simd/rules.h"
 
 namespace zot::persp {
@@ -197,20 +197,15 @@ struct Cubic {
     }
     ZOT_PERSP_INLINE void weights(const Form& f, f32 t, f32* w) const { f.power ? tab->power(t, w) : tab->horner(t, w); }
 
-    static s32 raise_lower(s32 v, s32 lo, s32 hi) {
-        v = v < lo ? lo : v;
-        return v > hi ? hi : v;
-    }
-
     // lo/hi: lowest and highest readable (row, column).
     ZOT_PERSP_INLINE void confined(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
-        const f64 y = warp::cubic_limit(pr[0]), x = warp::cubic_limit(pr[1]);
-        const s32 by = warp::cubic_cell(y), bx = warp::cubic_cell(x);
+        const f64 y = sample::cubic_limit(pr[0]), x = sample::cubic_limit(pr[1]);
+        const s32 by = sample::cubic_cell(y), bx = sample::cubic_cell(x);
         const f32 ty = to_f32(y - f64(by)), tx = to_f32(x - f64(bx));
         s32 rows[4], cols[4];
         for (int j = 0; j < 4; ++j) {
-            rows[j] = raise_lower(s32(u32(by) + u32(j - 1)), loY, hiY);
-            cols[j] = raise_lower(s32(u32(bx) + u32(j - 1)), loX, hiX);
+            rows[j] = sample::clamp_index(s32(u32(by) + u32(j - 1)), loY, hiY);
+            cols[j] = sample::clamp_index(s32(u32(bx) + u32(j - 1)), loX, hiX);
         }
         const char* taps[4][4];
         for (int j = 0; j < 4; ++j)
@@ -221,8 +216,8 @@ struct Cubic {
         sum(taps, wy, wx, f, d);
     }
     ZOT_PERSP_INLINE void based(const f64* pr, char* d, const Form& f, s32 loY, s32 loX, s32 hiY, s32 hiX) const {
-        const s32 by = raise_lower(cvtt_s32(pr[0]), loY + 1, hiY - 2);
-        const s32 bx = raise_lower(cvtt_s32(pr[1]), loX + 1, hiX - 2);
+        const s32 by = sample::clamp_index(cvtt_s32(pr[0]), loY + 1, hiY - 2);
+        const s32 bx = sample::clamp_index(cvtt_s32(pr[1]), loX + 1, hiX - 2);
         const f32 ty = to_f32(pr[0] - f64(by)), tx = to_f32(pr[1] - f64(bx));
         const char* taps[4][4];
         for (int j = 0; j < 4; ++j)
@@ -242,12 +237,10 @@ struct Cubic {
             return;
         }
         const u8* base = reinterpret_cast<const u8*>(src.base);
-        for (s64 i = 0; i < n; i += 16) {
-            const __mmask16 m = first_n<16>(n - i);
-            const Pairs16 q = load_pairs16(pr + 2 * i, m);
+        PairRun{pr}.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
             affine::cubic::u8_interior<1, T>(base, s32(src.step), reinterpret_cast<u8*>(d) + i * P, m, q.xa, q.xb, q.ya, q.yb,
                                              L, tab->t);
-        }
+        });
     }
     ZOT_PERSP_INLINE void tested(const f64* pr, char* d, s32 hiY, s32 hiX) const {
         const f64 fy = std::floor(pr[0]), fx = std::floor(pr[1]);

@@ -10,7 +10,7 @@
 // lower bound; fractions Y - r and X - c formed in f64 and rounded to f32, except for 8u, which
 // rounds the pair to f32 first and splits in f32. A position on the last row or column thus reads
 // rows limY - 1, limY with fraction 1.
-// Clamped step (repl): Y, X first limited to [-2, lim + 2] (warp::near_limit, so that a position
+// Clamped step (repl): Y, X first limited to [-2, lim + 2] (sample::near_limit, so that a position
 // beyond the 32-bit range keeps its side of the source), r = trunc(Y), c = trunc(X); fractions in
 // f64 rounded to f32, replaced by 0 when negative; each tap index then clamped to the source image.
 // Tested step (constant): r = floor(Y), c = floor(X) (as 32-bit integers, out of range the 32-bit
@@ -34,7 +34,7 @@
 #include "simd/access.h"
 #include "geometry/affine/vector_rows.h"
 #include "geometry/perspective/walk.h"
-#include "geometry/warp/edge.h"
+#include "geometry/sample/edge.h"
 #include "simd/rules.h"
 
 namespace zot::persp {
@@ -129,9 +129,7 @@ struct LinearBase {
         const u8* base = reinterpret_cast<const u8*>(src.base);
         // The pixels of the block of 4 and the last pixel of an odd run, as positions in the run.
         const s64 full = n - n % 8, four = (n & 4) && Horz4 ? full : -64, last = n & 1 ? n - 1 : -64;
-        for (s64 i = 0; i < n; i += 16) {
-            const __mmask16 m = first_n<16>(n - i);
-            const Pairs16 q = load_pairs16(pr + 2 * i, m);
+        PairRun{pr}.each16(n, [&](s64 i, __mmask16 m, const Pairs16& q) __attribute__((always_inline)) {
             const __m512 x = affine::vec::to_ps(m, q.xa, q.xb), y = affine::vec::to_ps(m, q.ya, q.yb);
             if constexpr (C == 3) {
                 affine::vec::lerp_rgb8(base, s32(src.step), reinterpret_cast<u8*>(d) + 3 * i, m, x, y, limX, limY);
@@ -140,7 +138,7 @@ struct LinearBase {
                 affine::vec::lerp_gray8(base, s32(src.step), reinterpret_cast<u8*>(d) + i, m, at(last, 1), x, y, limX, limY,
                                         at(four, 0xF));
             }
-        }
+        });
     }
 };
 
@@ -159,12 +157,12 @@ template <class T, int C>
 struct LinearRepl : LinearMem<T, C, true> {
     using B = LinearBase<T, C>;
     void edge(const f64* pr, char* d) const {
-        const f64 y = warp::near_limit(pr[0], this->limY), x = warp::near_limit(pr[1], this->limX);
+        const f64 y = sample::near_limit(pr[0], this->limY), x = sample::near_limit(pr[1], this->limX);
         const s32 r = cvtt_s32(y), c = cvtt_s32(x);
         f32 fy = to_f32(y - f64(r)), fx = to_f32(x - f64(c));
         if (!(fy >= 0)) fy = 0;
         if (!(fx >= 0)) fx = 0;
-        auto cl = [](s32 v, s32 hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+        auto cl = [](s32 v, s32 hi) { return sample::clamp_index(v, 0, hi); };
         const s32 r1 = s32(u32(r) + 1), c1 = s32(u32(c) + 1);
         const s32 ra = cl(r, this->limY), rb = cl(r1, this->limY);
         const s32 ca = cl(c, this->limX), cb = cl(c1, this->limX);

@@ -12,7 +12,7 @@
 //
 // Position of a pair (Y, X): row trunc(Y + 0.5), column trunc(X + 0.5) (the sums in f64, the
 // truncation toward zero to 32 bits), so a half-way point takes the larger index. The clamped step
-// first limits the sums to [-2, lim + 2] (warp::near_limit: a sum beyond the 32-bit range keeps its
+// first limits the sums to [-2, lim + 2] (sample::near_limit: a sum beyond the 32-bit range keeps its
 // side of the source, a NaN reads index 0) and the indices to 0 ... limX, 0 ... limY after the
 // conversion. The span step of repl and constant clamps as well: inside the inner spans that
 // changes no index, and it keeps every read inside the source whatever the tables hold.
@@ -27,7 +27,7 @@
 #include <cstring>
 
 #include "geometry/perspective/walk.h"
-#include "geometry/warp/edge.h"
+#include "geometry/sample/edge.h"
 #include "simd/rules.h"
 
 namespace zot::persp {
@@ -39,11 +39,11 @@ struct NearestCopy {
 
     void copy(const f64* pr, char* d, bool clamp) const {
         f64 y = pr[0] + 0.5, x = pr[1] + 0.5;
-        if (clamp) y = warp::near_limit(y, limY), x = warp::near_limit(x, limX);
+        if (clamp) y = sample::near_limit(y, limY), x = sample::near_limit(x, limX);
         s32 r = cvtt_s32(y), c = cvtt_s32(x);
         if (clamp) {
-            r = r < 0 ? 0 : r > limY ? limY : r;
-            c = c < 0 ? 0 : c > limX ? limX : c;
+            r = sample::clamp_index(r, 0, limY);
+            c = sample::clamp_index(c, 0, limX);
         }
         std::memcpy(d, src.at<P>(r, c), P);
     }

@@ -19,10 +19,19 @@
 #include <cstdint>
 #include <cstring>
 
-#include "geometry/perspective/coords.h"
+#include "geometry/sample/positions.h"
 #include "simd/rules.h"
 
 namespace zot::persp {
+
+using sample::load_pairs16;
+using sample::Pair;
+using sample::pair_of;
+using sample::PairRun;
+using sample::pairs;
+using sample::Pairs16;
+using sample::planes;
+using sample::RowMap;
 
 // A double rounded to single precision in the current rounding mode, with the instruction's
 // semantics (beyond the single range an infinity), never an out-of-range C++ conversion.
@@ -72,20 +81,6 @@ template <class K>
 constexpr auto runs(int) -> decltype(bool(K::kRun)) { return K::kRun; }
 template <class K>
 constexpr bool runs(long) { return false; }
-
-// The position pairs (y, x) of sixteen span pixels at pr, lanes m (the others read nothing and
-// are zero), split into their x and y halves of eight lanes each.
-struct Pairs16 {
-    __m512d xa, xb, ya, yb;
-};
-inline Pairs16 load_pairs16(const f64* pr, __mmask16 m) {
-    const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
-    const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);  // both doubles of each live pair
-    __m512d q[4];
-    for (int k = 0; k < 4; ++k) q[k] = _mm512_maskz_loadu_pd(__mmask8(pm >> (8 * k)), pr + 8 * k);
-    return {_mm512_permutex2var_pd(q[0], odd, q[1]), _mm512_permutex2var_pd(q[2], odd, q[3]),
-            _mm512_permutex2var_pd(q[0], even, q[1]), _mm512_permutex2var_pd(q[2], even, q[3])};
-}
 
 // Runs the kernel K over the rows; returns the number of pixels written. K provides
 // edge(pair, dst) and span(pair, dst, index, length) (or span_run, see runs); P is its pixel size

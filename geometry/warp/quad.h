@@ -55,12 +55,26 @@ inline s32 CheckQuad(const f64* q) {
     return -4;
 }
 
+// The smaller (lower) and the larger (upper) of two corner coordinates, written out so that the
+// result does not depend on the operand order a compiler picks: -0 counts as below +0, a NaN gives
+// way to the other value, of two NaNs the first is kept.
+inline f64 lower(f64 a, f64 b) {
+    if (b != b || a < b) return a;
+    if (a != a || b < a) return b;
+    return std::signbit(a) ? a : b;
+}
+inline f64 upper(f64 a, f64 b) {
+    if (b != b || a > b) return a;
+    if (a != a || b > a) return b;
+    return std::signbit(a) ? b : a;
+}
+
 // bound = (min x, min y, max x, max y) of the four corners.
 inline void GetQuadrangleBound(const f64* q, f64* bound) {
-    bound[0] = std::fmin(std::fmin(q[0], q[2]), std::fmin(q[4], q[6]));
-    bound[1] = std::fmin(std::fmin(q[1], q[3]), std::fmin(q[5], q[7]));
-    bound[2] = std::fmax(std::fmax(q[0], q[2]), std::fmax(q[4], q[6]));
-    bound[3] = std::fmax(std::fmax(q[1], q[3]), std::fmax(q[5], q[7]));
+    bound[0] = lower(lower(q[0], q[2]), lower(q[4], q[6]));
+    bound[1] = lower(lower(q[1], q[3]), lower(q[5], q[7]));
+    bound[2] = upper(upper(q[0], q[2]), upper(q[4], q[6]));
+    bound[3] = upper(upper(q[1], q[3]), upper(q[5], q[7]));
 }
 
 namespace detail {

@@ -40,6 +40,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "geometry/sample/edge.h"
+#include "geometry/sample/kernel.h"
+#include "geometry/sample/positions.h"
 #include "geometry/warp/quad.h"
 #include "simd/lanes.h"
 #include "simd/access.h"
@@ -330,12 +333,12 @@ inline bool far_source(s32 step, const Bounds& b) { return b.yLast >= 3 && s64(b
 // The lines of every fourth position kAhead pixels on, rows trunc(y) + R0 .. + R0 + 2 (R0 = 0 or
 // -1), the positions clamped so that those rows lie on the image.
 template <int R0 = 0>
-inline void prefetch_ahead(const char* base, s32 step, s32 P, const f32* xMap, const f32* yMap, s64 left,
+inline void prefetch_ahead(const char* base, s32 step, s32 P, const sample::MapRow<f32>& pos, s64 i, s64 left,
                            const Bounds& b) {
     constexpr int kAhead = 64;
     if (left <= kAhead) return;
     const __mmask16 m = first_n<16>(left - kAhead);
-    const __m512 x = _mm512_maskz_loadu_ps(m, xMap + kAhead), y = _mm512_maskz_loadu_ps(m, yMap + kAhead);
+    const __m512 x = pos.x16(i + kAhead, m), y = pos.y16(i + kAhead, m);
     // Clamped (a NaN to the low end) and truncated with exceptions suppressed: no status flag is
     // raised for a position the row itself does not convert.
     const auto clamped = [](__m512 v, __m512 lo, __m512 hi) {
@@ -365,13 +368,12 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
     const char* base = reinterpret_cast<const char*>(src);
     const bool far = far_source(step, b);
     const __m512i down = _mm512_set1_epi32(ly > 0 ? step : 0);
-    for (s32 i = 0; i < width; i += 16) {
-        const __mmask16 live = first_n<16>(s64(width) - i);
-        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        if (far) prefetch_ahead(base, step, P, xMap + i, yMap + i, s64(width) - i, b);
+    const sample::MapRow<f32> pos{xMap, yMap};
+    pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+        if (far) prefetch_ahead(base, step, P, pos, i, s64(width) - i, b);
         const Cells k = cells(x, y, b, live, lx, ly, step);
         const __mmask16 m = k.m;
-        if (!m) continue;
+        if (!m) return;
         const __m512i o0 = _mm512_add_epi32(k.rowOff, _mm512_mullo_epi32(k.ix, _mm512_set1_epi32(P)));
         const __m512i o1 = _mm512_add_epi32(o0, down);
         T* d = dst + s64(i) * E;
@@ -433,7 +435,7 @@ inline bool linear_px(const T* src, s32 step, T* dst, const f32* xMap, const f32
             }
             store_lanes16<E, W>(d, m, v);
         }
-    }
+    });
     return true;
 }
 
@@ -453,13 +455,12 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
     const s32 dx = b.xMax > 0 ? 1 : 0, dy = b.yMax > 0 ? 1 : 0;
     const __m512i down = _mm512_set1_epi32(dy * step), right = _mm512_set1_epi32(dx * E * s32(sizeof(T)));
     const bool far = far_source(step, b);
-    for (s32 i = 0; i < width; i += 16) {
-        const __mmask16 live = first_n<16>(s64(width) - i);
-        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
+    const sample::MapRow<f32> pos{xMap, yMap};
+    pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         const Cells k = cells(x, y, b, live, b.xMax, b.yMax, step);
         const __mmask16 m = k.m;
-        if (!m) continue;
+        if (!m) return;
         const __m512i ix = k.ix, rowOff = k.rowOff;
         const __m512 fx = k.fx, fy = k.fy;
         if constexpr (std::is_same_v<T, f32>) {
@@ -502,7 +503,7 @@ inline bool linear(const T* src, s32 step, T* dst, const f32* xMap, const f32* y
                 store4x8<W>(dst + s64(i) * E, m, out);
             }
         }
-    }
+    });
     return true;
 }
 
@@ -524,12 +525,11 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
     const bool far = far_source(step, b);
     const __m512i lx = _mm512_set1_epi32(b.xMax), ly = _mm512_set1_epi32(b.yMax), vstep = _mm512_set1_epi32(step);
     const __m512 half = _mm512_set1_ps(0.5f);
-    for (s32 i = 0; i < width; i += 16) {
-        const __mmask16 live = first_n<16>(s64(width) - i);
-        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
+    const sample::MapRow<f32> pos{xMap, yMap};
+    pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+        if (far) prefetch_ahead(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         const __mmask16 m = F == Form::Clip ? inside(x, y, b, live) : live;
-        if (!m) continue;
+        if (!m) return;
         const __m512i ix = HalfUp ? _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(x, half)), lx)
                                   : _mm512_maskz_cvtps_epi32(m, x);
         const __m512i iy = HalfUp ? _mm512_min_epi32(_mm512_maskz_cvttps_epi32(m, _mm512_add_ps(y, half)), ly)
@@ -573,7 +573,7 @@ inline bool nearest_hu(const T* src, s32 step, T* dst, const f32* xMap, const f3
             else
                 store4x8<W>(dst + s64(i) * E, m, v);
         }
-    }
+    });
     return true;
 }
 
@@ -586,8 +586,9 @@ inline void nearest_row(const T* src, s32 srcStep, T* dst, const f32* xMap, cons
                         s32 width, const Bounds& b) {
     if constexpr (rows::vec::kNearest<T, E>)
         if (rows::vec::nearest_hu<T, E, W, false, F>(src, srcStep, dst, xMap, yMap, width, b)) return;
+    const sample::MapRow<f32> pos{xMap, yMap};
     for (s32 i = 0; i < width; ++i) {
-        const f32 x = load_u(xMap + i), y = load_u(yMap + i);
+        const f32 x = pos.x(i), y = pos.y(i);
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;
         const T* s = rows::px<T, E>(src, srcStep, rows::cvt(x), rows::cvt(y));
         std::memcpy(dst + s64(i) * E, s, W * sizeof(T));
@@ -610,8 +611,9 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
         if (rows::vec::linear<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     }
     const s32 lx = kAtMax ? b.xMax : b.xLast, ly = kAtMax ? b.yMax : b.yLast;
+    const sample::MapRow<C> pos{xMap, yMap};
     for (s32 i = 0; i < width; ++i) {
-        const C x = load_u(xMap + i), y = load_u(yMap + i);
+        const C x = pos.x(i), y = pos.y(i);
         if (F == Form::Clip && !rows::inside(x, y, b)) continue;
         s32 ix = rows::trunc_(x), iy = rows::trunc_(y);
         // Step back; where there is no column before the step-back column (a one-column
@@ -665,6 +667,9 @@ inline void linear_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap,
 
 // --- Cubic ---------------------------------------------------------------------------------------
 
+// The two sums of the 32f cubic weights (see rows::cub_axis); each family keeps its own.
+enum class CubSum { Shared, Written };
+
 // iCubTab[i], i = 0 .. 1536: (round(16384 L0(i / 512)), round(16384 L1(i / 512))) with
 // L0(d) = -(d-1)(d-2)(d-3)/6 and L1(d) = d(d-2)(d-3)/2, the Lagrange basis of the nodes 0 and 1
 // among 0, 1, 2, 3; three zero entries follow. In units of i: 16384 L0 = -(i-512)(i-1024)(i-1536)
@@ -701,7 +706,11 @@ struct CubAxis {
 
 // Factored: the factored weights in the working precision for every type (the smooth-edge forms),
 // else the table (8u), the coefficient vectors (32f) or the factored weights (16u, 16s, 64f).
-template <class T, class C, bool Factored = false>
+// 32f weights of the nodes -1, 0, 1, 2: (c3 u^3 + c2 u^2) + (c1 u + c0) with the coefficients
+// (-1/6, 1/2, -1/3, 0), (1/2, -1, -1/2, 1), (-1/2, 1/2, 1, 0), (1/6, 0, -1/6, 0), in one of two
+// sums S that differ only in the last node's cubic term when rounding is upward or downward:
+// Written, (1/6) u^3 + 0 u^2; Shared, 0 u^2 - (-1/6) u^3, the first node's term negated.
+template <class T, class C, bool Factored = false, CubSum S = CubSum::Shared>
 inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
     CubAxis<T, C, Factored> a;
     s32 s = trunc_(x) - 1;
@@ -716,12 +725,19 @@ inline CubAxis<T, C, Factored> cub_axis(C x, s32 last) {
         a.w[2] = iCubTab[1536 - i].w1;
         a.w[3] = iCubTab[1536 - i].w0;
     } else if constexpr (std::is_same_v<T, f32> && !Factored) {
+        // The coefficients pass a barrier, so that the compiler keeps every product with its sign
+        // and every sum as written here, whatever it inlines (it would otherwise turn some
+        // products by negative constants and sums into differences, which is exact only when
+        // rounding is symmetric, and differently from one unit to the next).
         const f32 u = (x - f32(s)) - 1.0f, u2 = u * u, u3 = u * u2;
-        constexpr f32 k[4][4] = {{-1.0f / 6, 0.5f, -1.0f / 3, 0.0f},
-                                 {0.5f, -1.0f, -0.5f, 1.0f},
-                                 {-0.5f, 0.5f, 1.0f, 0.0f},
-                                 {1.0f / 6, 0.0f, -1.0f / 6, 0.0f}};
-        for (int j = 0; j < 4; ++j) a.w[j] = (k[j][0] * u3 + k[j][1] * u2) + (k[j][2] * u + k[j][3]);
+        f32 c6 = -1.0f / 6, c3 = -1.0f / 3, h = 0.5f, p6 = 1.0f / 6;
+        asm("" : "+x"(c6), "+x"(c3), "+x"(h), "+x"(p6));
+        const f32 t = c6 * u3;
+        const f32 last = S == CubSum::Shared ? 0.0f * u2 - t : p6 * u3 + 0.0f * u2;
+        a.w[0] = (t + h * u2) + (c3 * u + 0.0f);
+        a.w[1] = (h * u3 - u2) + (-h * u + 1.0f);
+        a.w[2] = (h * u2 - h * u3) + (u + 0.0f);
+        a.w[3] = last + (c6 * u + 0.0f);
     } else {
         using Wt = std::conditional_t<std::is_same_v<T, f64>, f64, f32>;
         const Wt h = Wt(0.5), s6 = Wt(1.0 / 6), s3 = Wt(1.0 / 3);
@@ -780,12 +796,11 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
     const char* base = reinterpret_cast<const char*>(src);
     const __m512i vstep = _mm512_set1_epi32(step), byte = _mm512_set1_epi32(0xFF);
     const bool far = far_source(step, b);
-    for (s32 i = 0; i < width; i += 16) {
-        const __mmask16 live = first_n<16>(s64(width) - i);
-        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        if (far) prefetch_ahead<-1>(base, step, E * s32(sizeof(T)), xMap + i, yMap + i, s64(width) - i, b);
+    const sample::MapRow<f32> pos{xMap, yMap};
+    pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+        if (far) prefetch_ahead<-1>(base, step, E * s32(sizeof(T)), pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
-        if (!m) continue;
+        if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
         const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, vstep), _mm512_slli_epi32(sx, sizeof(T) == 4 ? 2 : 0));
         if constexpr (std::is_same_v<T, u8>) {
@@ -822,7 +837,7 @@ inline bool cubic(const T* src, s32 step, T* dst, const f32* xMap, const f32* yM
             }
             _mm512_mask_storeu_ps(dst + i, m, _mm512_add_ps(_mm512_add_ps(t[1], t[3]), _mm512_add_ps(t[0], t[2])));
         }
-    }
+    });
     return true;
 }
 
@@ -833,12 +848,11 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
     const char* base = reinterpret_cast<const char*>(src);
     const bool far = far_source(step, b);
     const __m512i byte = _mm512_set1_epi32(0xFF);
-    for (s32 i = 0; i < width; i += 16) {
-        const __mmask16 live = first_n<16>(s64(width) - i);
-        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        if (far) prefetch_ahead<-1>(base, step, 3, xMap + i, yMap + i, s64(width) - i, b);
+    const sample::MapRow<f32> pos{xMap, yMap};
+    pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+        if (far) prefetch_ahead<-1>(base, step, 3, pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
-        if (!m) continue;
+        if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
         const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(sx, _mm512_set1_epi32(3)));
         __m512i wx01, wx23, wy01, wy23;
@@ -866,7 +880,7 @@ inline bool cubic_rgb8(const u8* src, s32 step, u8* dst, const f32* xMap, const 
             out = _mm512_or_si512(out, _mm512_slli_epi32(s8, 8 * c));
         }
         store_rgb8(dst + s64(i) * 3, m, out);
-    }
+    });
     return true;
 }
 
@@ -900,12 +914,11 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
     if (!offsets31(step, b, P) || b.xLast < 3 || b.yLast < 3) return false;
     const char* base = reinterpret_cast<const char*>(src);
     const bool far = far_source(step, b);
-    for (s32 i = 0; i < width; i += 16) {
-        const __mmask16 live = first_n<16>(s64(width) - i);
-        const __m512 x = _mm512_maskz_loadu_ps(live, xMap + i), y = _mm512_maskz_loadu_ps(live, yMap + i);
-        if (far) prefetch_ahead<-1>(base, step, P, xMap + i, yMap + i, s64(width) - i, b);
+    const sample::MapRow<f32> pos{xMap, yMap};
+    pos.each16(width, [&](s64 i, __mmask16 live, __m512 x, __m512 y) __attribute__((always_inline)) {
+        if (far) prefetch_ahead<-1>(base, step, P, pos, i, s64(width) - i, b);
         const __mmask16 m = inside(x, y, b, live);
-        if (!m) continue;
+        if (!m) return;
         const __m512i sx = cub_start(m, x, b.xLast), sy = cub_start(m, y, b.yLast);
         const __m512i o = _mm512_add_epi32(_mm512_mullo_epi32(sy, _mm512_set1_epi32(step)), _mm512_mullo_epi32(sx, _mm512_set1_epi32(P)));
         __m512 wx[4], wy[4];
@@ -938,13 +951,13 @@ inline bool cubic16(const T* src, s32 step, T* dst, const f32* xMap, const f32* 
         }
         T* d = dst + s64(i) * E;
         store_lanes16<E, W>(d, m, out);
-    }
+    });
     return true;
 }
 
 }  // namespace rows::vec
 
-template <class T, int E, int W>
+template <class T, int E, int W, CubSum S = CubSum::Shared>
 inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, const Coord<T>* yMap,
                       s32 width, const Bounds& b) {
     using C = Coord<T>;
@@ -955,11 +968,12 @@ inline void cubic_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, c
     } else if constexpr (rows::vec::kPacked<T, E>) {
         if (rows::vec::cubic16<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     }
+    const sample::MapRow<C> pos{xMap, yMap};
     for (s32 i = 0; i < width; ++i) {
-        const C x = load_u(xMap + i), y = load_u(yMap + i);
+        const C x = pos.x(i), y = pos.y(i);
         if (!rows::inside(x, y, b)) continue;
-        const auto ax = rows::cub_axis<T>(x, b.xLast);
-        const auto ay = rows::cub_axis<T>(y, b.yLast);
+        const auto ax = rows::cub_axis<T, C, false, S>(x, b.xLast);
+        const auto ay = rows::cub_axis<T, C, false, S>(y, b.yLast);
         T* d = dst + s64(i) * E;
         for (int c = 0; c < W; ++c) {
             if constexpr (std::is_same_v<T, u8>) {
@@ -1022,9 +1036,7 @@ constexpr C kNudge = C(1e-7);
 template <int N, int Lo>
 inline void clamp_taps_at(s32 limit, s32* idx, s32 k) {
     for (int j = 0; j < N; ++j) {
-        s32 v = s32(u32(k) - u32(Lo) + u32(j));
-        v = v < 0 ? 0 : v;
-        idx[j] = v > limit - 1 ? limit - 1 : v;
+        idx[j] = sample::clamp_index(s32(u32(k) - u32(Lo) + u32(j)), 0, limit - 1);
     }
 }
 template <int N, int Lo>
@@ -1142,13 +1154,11 @@ struct CatmullRom {
 
 namespace rows {
 
+// L(t) from t and t / 3, each times pi in double.
 inline f64 lanczos3(f64 t, f64 t3) {
     if (!(t > -3 && t < 3)) return 0;
     constexpr f64 pi = 3.141592653589793;
-    const f64 p = t * pi, q = t3 * pi;
-    const f64 a = p == 0 ? 1.0 : std::sin(p) / p;
-    const f64 c = q == 0 ? 1.0 : std::sin(q) / q;
-    return a * c;
+    return sample::lanczos(t * pi, t3 * pi);
 }
 
 // tblL3[j] = L(j / 100) rounded to single precision, j = 0 .. 300; exact zeros at the crossings
@@ -1371,8 +1381,9 @@ inline void method_row(const T* src, s32 srcStep, T* dst, const Coord<T>* xMap, 
     if constexpr (!Smooth && std::is_same_v<M, NearestHalfUp> && rows::vec::kNearest<T, E>)
         if (rows::vec::nearest_hu<T, E, W>(src, srcStep, dst, xMap, yMap, width, b)) return;
     constexpr bool kNan = M::kNanInside && (Smooth || !(std::is_same_v<M, Lanczos3> && std::is_same_v<T, f64>));
+    const sample::MapRow<C> pos{xMap, yMap};
     for (s32 i = 0; i < width; ++i) {
-        const C x = load_u(xMap + i), y = load_u(yMap + i);
+        const C x = pos.x(i), y = pos.y(i);
         T* d = dst + s64(i) * E;
         const bool xn = x != x, yn = y != y;
         if (!Smooth || xn || yn) {

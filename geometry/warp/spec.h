@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "geometry/sample/edge.h"
 #include "geometry/warp/quad.h"
 #include "simd/rules.h"
 #include "zotip/types.h"
@@ -31,21 +32,7 @@ enum Kind : s32 { kAffine = 0, kPerspective = 1 };
 // Data-type words: 8u, 16u, 16s, 32f, 64f.
 enum DataType : s32 { k8u = 1, k16u = 5, k16s = 7, k32f = 13, k64f = 19 };
 
-// Border kinds (the low four bits of the word; the word 0xF0 is kind 0, all sides in memory) and
-// the in-memory flags of its high four bits.
-enum BorderKind : s32 { kInMemory = 0, kReplicate = 1, kConstant = 6, kTransparent = 7 };
-enum MemFlag : u32 { kMemTop = 0x10, kMemBottom = 0x20, kMemLeft = 0x40, kMemRight = 0x80,
-                     kMemAll = 0xF0 };
-
-// A border word is 0xF0, or at most 255 with low four bits 1, 6 or 7.
-constexpr bool border_word_ok(s32 word) {
-    if (word == 0xF0) return true;
-    if (static_cast<u32>(word) > 255) return false;
-    const s32 k = word & 15;
-    return k == kReplicate || k == kConstant || k == kTransparent;
-}
-constexpr s32 border_kind(s32 word) { return word == 0xF0 ? kInMemory : (word & 15); }
-constexpr u32 mem_flags(s32 word) { return static_cast<u32>(word) & kMemAll; }
+// Border kinds, in-memory flags and the border word: geometry/sample/edge.h.
 
 // Bytes per element of a data-type word, 0 for any other word.
 constexpr s32 element_size(s32 dataType) {

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "geometry/perspective/coords.h"
+#include "geometry/sample/positions.h"
 #include "geometry/perspective/linear.h"
 #include "geometry/perspective/nearest.h"
 #include "geometry/perspective_fixture.h"

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "geometry/bilinear/transform.h"  // internal solvers: bilinear inverse, quadrangle pairs
@@ -170,6 +171,54 @@ TEST(WarpGeometry, IdentityQuadsAndBounds) {
         EXPECT_EQ(k.second.first({2147483600, 0, 100, 2}, q), 0) << k.first;
         EXPECT_EQ(q[1][0], 2147483699.0) << k.first;
     }
+}
+
+// Bounds of degenerate perspective matrices, whose corners hold signed zeros, infinities and NaNs:
+// the bound is the box of the written quadrangle with -0 ordered below +0 and a NaN giving way to
+// any number (four NaNs: corner 0's), the same bits in every build.
+TEST(WarpGeometry, DegenerateBoundBits) {
+    const double inf = std::numeric_limits<double>::infinity();
+    auto key = [](double v) { return std::make_pair(LD(v), !std::signbit(v)); };  // -0 before +0
+    auto box = [&](const double* q, int axis, bool low) {
+        double best = q[axis];
+        for (int k = 1; k < 4; ++k) {
+            const double v = q[2 * k + axis];
+            if (std::isnan(v)) continue;
+            if (std::isnan(best) || (low ? key(v) < key(best) : key(best) < key(v))) best = v;
+        }
+        return best;
+    };
+    struct Case {
+        const char* what;
+        double c[9];
+        ImageRect r;
+    } const cases[] = {
+        // w = inf: every coordinate is its numerator's sign times 0 (x: +0 at column 0, -0 at 2).
+        {"w infinite", {-1, 0, 1, 0, 1, 0, 0, 0, inf}, {0, 0, 3, 3}},
+        {"w infinite, y signs", {1, 0, 0, 0, -1, 1, 0, 0, inf}, {0, 0, 3, 3}},
+        {"w infinite, mixed", {0, -1, 1, -1, 0, 1, 0, 0, inf}, {0, 0, 3, 3}},
+        // w = 0: infinities, and NaN where a numerator is 0 too.
+        {"w zero", {1, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 4, 2}},
+        {"w zero at column 0", {1, 0, 0, 0, 1, 0, 1, 0, 0}, {0, 0, 3, 3}},
+        {"rank one", {1, 2, 3, 2, 4, 6, 0, 0, 1}, {0, 0, 10, 5}},
+        {"all zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 2, 2}},
+    };
+    for (const Case& t : cases) {
+        double q[4][2], b[2][2];
+        const auto* c = (const double(*)[3])t.c;
+        const StatusCode sq = zotiGetPerspectiveQuad(t.r, q, c);
+        EXPECT_EQ(zotiGetPerspectiveBound(t.r, b, c), sq) << t.what;
+        const double want[4] = {box(&q[0][0], 0, true), box(&q[0][0], 1, true), box(&q[0][0], 0, false),
+                                box(&q[0][0], 1, false)};
+        EXPECT_EQ(std::memcmp(b, want, sizeof want), 0)
+            << t.what << ": " << b[0][0] << " " << b[0][1] << " " << b[1][0] << " " << b[1][1] << " signs "
+            << std::signbit(b[0][0]) << std::signbit(b[0][1]) << std::signbit(b[1][0]) << std::signbit(b[1][1]);
+    }
+    // The first case by hand: x = (1 - x) * 0 is +0, -0, -0, +0 at the corners, y = y * 0 is +0.
+    double b[2][2];
+    const double c0[3][3] = {{-1, 0, 1}, {0, 1, 0}, {0, 0, inf}};
+    EXPECT_EQ(zotiGetPerspectiveBound({0, 0, 3, 3}, b, c0), -56);
+    EXPECT_TRUE(b[0][0] == 0 && std::signbit(b[0][0]) && b[1][0] == 0 && !std::signbit(b[1][0]));
 }
 
 // Random coefficients of each kind against the long-double image of the pixel centres.

@@ -1,11 +1,16 @@
-// The source positions of a run of columns of one destination row under a perspective map.
+// Source positions of the geometry rows, once: the perspective map's positions along a run of
+// destination columns, and the positions a remap row reads from its two coordinate maps. Each
+// generator hands out a position by a scalar statement (the reference) and sixteen positions a
+// step under a mask, lane k equal to the scalar statement at index i + k; the lanes outside the
+// mask read nothing and are zero.
 //
-// Destination pixel (x, y) maps to the source column (c00 x + c01 y + c02) / w and row
-// (c10 x + c11 y + c12) / w, w = c20 x + c21 y + c22. Along a row both numerators and w are linear
-// in x; the kernels hand over their values at column 0 and their increments, and the routines
-// here divide. Every result depends on the exact grouping of the operations, which is part of the
-// contract:
+// Order of operations. Destination pixel (x, y) maps to the source column (c00 x + c01 y + c02) / w
+// and row (c10 x + c11 y + c12) / w, w = c20 x + c21 y + c22. Along a row both numerators and w are
+// linear in x; the kernels hand over their values at column 0 and their increments, and the
+// routines here divide. Every result depends on the exact grouping of the operations:
 //
+//   RowMap:   the start values of row y by one fused multiply-add each (w at column 1 as w + c20);
+//             the next row's by adding c01, c11 and c21 to the previous row's, never recomputed.
 //   pairs():  one (row, column) pair of f64 per column. Start values by one fused multiply-add,
 //             later columns by repeated addition of the increments; the first group of four
 //             columns takes two direct lane-pair reciprocals, every later group one reciprocal of
@@ -18,15 +23,20 @@
 //             boundaries depend on the column count only (full blocks from the first column, then
 //             one block for the remaining columns with start values formed afresh), never on an
 //             address.
+//   remap:    the map values as stored, x from the x map and y from the y map, no arithmetic.
 #pragma once
 
 #include <immintrin.h>
 
 #include <cmath>
 
+#include "simd/access.h"
+#include "simd/lanes.h"
 #include "simd/rules.h"
 
-namespace zot::persp {
+namespace zot::sample {
+
+// --- Perspective rows ----------------------------------------------------------------------------
 
 // Two f64 lanes processed alike; lane 0 first in memory.
 using Pair = __m128d;
@@ -139,4 +149,61 @@ inline void planes(f64* out, s32 n, s32 x0, f64 a0, f64 a1, f64 a2, f64 a3, f64 
     if (full < n) stretch(full, n);
 }
 
-}  // namespace zot::persp
+// The position pairs (y, x) of sixteen span pixels at pr, lanes m (the others read nothing and
+// are zero), split into their x and y halves of eight lanes each.
+struct Pairs16 {
+    __m512d xa, xb, ya, yb;
+};
+inline Pairs16 load_pairs16(const f64* pr, __mmask16 m) {
+    const __m512i even = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), odd = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+    const u32 pm = u32(_pdep_u32(m, 0x55555555u) * 3u);  // both doubles of each live pair
+    __m512d q[4];
+    for (int k = 0; k < 4; ++k) q[k] = _mm512_maskz_loadu_pd(__mmask8(pm >> (8 * k)), pr + 8 * k);
+    return {_mm512_permutex2var_pd(q[0], odd, q[1]), _mm512_permutex2var_pd(q[2], odd, q[3]),
+            _mm512_permutex2var_pd(q[0], even, q[1]), _mm512_permutex2var_pd(q[2], even, q[3])};
+}
+
+// The positions pairs() wrote for a run: column k's pair at pr + 2 k, the row coordinate first.
+struct PairRun {
+    const f64* pr;
+    // The scalar statement: the row (y) and column (x) coordinate of column k.
+    f64 y(s64 k) const { return pr[2 * k]; }
+    f64 x(s64 k) const { return pr[2 * k + 1]; }
+    // Columns k .. k + 15, lanes m.
+    Pairs16 at16(s64 k, __mmask16 m) const { return load_pairs16(pr + 2 * k, m); }
+    // Calls f(k, m, pairs) for the columns k .. k + 15 of a run of n, lanes m inside the run.
+    template <class F>
+    __attribute__((always_inline)) void each16(s64 n, F&& f) const {
+        for (s64 k = 0; k < n; k += 16) {  // one call site, as for MapRow
+            const __mmask16 m = first_n<16>(n - k);
+            f(k, m, at16(k, m));
+        }
+    }
+};
+
+// --- Remap rows ----------------------------------------------------------------------------------
+
+// The positions of one remap row: pixel i at (xs[i], ys[i]), single precision (double for 64f).
+template <class C>
+struct MapRow {
+    const C* xs;
+    const C* ys;
+    // The scalar statement.
+    C x(s64 i) const { return load_u(xs + i); }
+    C y(s64 i) const { return load_u(ys + i); }
+    // Pixels i .. i + 15, lanes m (single precision).
+    __m512 x16(s64 i, __mmask16 m) const { return _mm512_maskz_loadu_ps(m, xs + i); }
+    __m512 y16(s64 i, __mmask16 m) const { return _mm512_maskz_loadu_ps(m, ys + i); }
+    // Calls f(i, m, x, y) for the pixels i .. i + 15 of a row of n, lanes m inside the row.
+    template <class F>
+    __attribute__((always_inline)) void each16(s64 n, F&& f) const {
+        // One call site for every step, the last under the mask of the remaining pixels, so that
+        // a large step is compiled once.
+        for (s64 i = 0; i < n; i += 16) {
+            const __mmask16 m = first_n<16>(n - i);
+            f(i, m, x16(i, m), y16(i, m));
+        }
+    }
+};
+
+}  // namespace zot::sample
