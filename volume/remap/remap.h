@@ -84,8 +84,8 @@ inline RowFn<T, L> row_fn(int code) {
 
 // The checks up to the method; 0 when they pass.
 inline StatusCode check_sizes(VolumeSize s, VolumeCuboid r, VolumeSize d) {
-    if (s.width < 1 || s.height < 1 || s.depth < 1 || r.x < 0 || r.width < 1 || r.y < 0 ||
-        r.height < 1 || r.z < 0 || r.depth < 1 || d.width < 1 || d.height < 1 || d.depth < 1)
+    if (s.width < 1 || s.height < 1 || s.depth < 1 || bad_cuboid(r) || d.width < 1 || d.height < 1 ||
+        d.depth < 1)
         return StatusBadSize;
     return StatusOk;
 }
@@ -142,7 +142,7 @@ StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlan
                    VolumeCuboid srcRoi, const f32* xMap, const f32* yMap, const f32* zMap,
                    int mapStep, int mapPlaneStep, T* pDst, int dstStep, int dstPlaneStep,
                    VolumeSize dstVolume, int interpolation) {
-    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
+    const Block<T> src{pSrc, srcPlaneStep, elems<T>(srcStep)};
     return remap_layout<T>(
         pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
         [&] {
@@ -161,7 +161,7 @@ StatusCode remap_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vol
                     const f32* const* xMap, const f32* const* yMap, const f32* const* zMap,
                     int mapStep, T* const* pDst, int dstStep, VolumeSize dstVolume,
                     int interpolation) {
-    const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
+    const Planes<T> src{pSrc, elems<T>(srcStep)};
     return remap_layout<T>(
         pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
         [&] {
@@ -169,13 +169,7 @@ StatusCode remap_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vol
                                   pDst[0], dstStep, dstVolume, interpolation);
         },
         src,
-        [&](Block<T>* b) {
-            // Planes at one byte step from each other are the block layout, plane for plane.
-            s64 ps;
-            if (!vec::even_planes(src, srcVolume.depth, &ps)) return false;
-            *b = Block<T>{pSrc[0], ps, src.rowStep};
-            return true;
-        },
+        [&](Block<T>* b) { return vec::as_block(src, srcVolume.depth, b); },
         [&](s64 k, s64 j, int a) { return row_at(a == 0 ? xMap[k] : a == 1 ? yMap[k] : zMap[k], mapStep, j); },
         [&](s64 k, s64 j) { return row_at(pDst[k], dstStep, j); });
 }

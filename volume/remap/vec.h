@@ -301,16 +301,18 @@ inline void cubic_voxels(const Reach<T>& r, const Box& b, T* p, __mmask16 m, __m
     }
 }
 
-// True when the planes of a plane-pointer source lie at one byte step *ps from each other.
+// The block layout of a plane-pointer source whose planes lie at one byte step from each other
+// (plane for plane the same voxels); false when they do not.
 template <class T>
-bool even_planes(const Planes<T>& s, s64 depth, s64* ps) {
+bool as_block(const Planes<T>& s, s64 depth, Block<T>* b) {
     auto gap = [&](s64 c) {
         return s64(u64(reinterpret_cast<std::uintptr_t>(s.planes[c])) -
                    u64(reinterpret_cast<std::uintptr_t>(s.planes[c - 1])));
     };
-    *ps = depth > 1 ? gap(1) : 0;
+    const s64 ps = depth > 1 ? gap(1) : 0;
     for (s64 c = 2; c < depth; ++c)
-        if (gap(c) != *ps) return false;
+        if (gap(c) != ps) return false;
+    *b = Block<T>{s.planes[0], ps, s.rowStep};
     return true;
 }
 

@@ -40,8 +40,11 @@ struct Planes {
     const T* plane(s64 c) const { return planes[c]; }
 };
 
-// log2 of an element size of 1, 2 or 4 bytes: a row step in bytes to one in elements.
-constexpr int kShift(int size) { return size == 4 ? 2 : size == 2 ? 1 : 0; }
+// A step in bytes as whole elements of T (shifted right arithmetically by 0, 1 or 2).
+template <class T>
+constexpr s64 elems(int step) {
+    return s64(step >> (sizeof(T) == 4 ? 2 : sizeof(T) == 2 ? 1 : 0));
+}
 
 template <class T, class L>
 inline f32 at(const L& s, s64 a, s64 b, s64 c) {
@@ -69,6 +72,11 @@ inline void store_round(T* p, f32 v) {
 }
 
 // --- Regions and edges -------------------------------------------------------------------------
+
+// A region with a negative offset or an empty side.
+inline bool bad_cuboid(const VolumeCuboid& r) {
+    return r.x < 0 || r.width < 1 || r.y < 0 || r.height < 1 || r.z < 0 || r.depth < 1;
+}
 
 // The region r clipped to the volume s (its offsets within the volume).
 inline Box clip(VolumeSize s, VolumeCuboid r) {

@@ -38,13 +38,11 @@
 
 namespace zot::vresize {
 
+using vremap::accepted;
+using vremap::bad_cuboid;
+using vremap::elems;
+
 // --- Checks and geometry -----------------------------------------------------------------------
-
-inline bool accepted(int code) { return code == 1 || code == 2 || (code >= 4 && code <= 7); }
-
-inline bool bad_cuboid(const VolumeCuboid& r) {
-    return r.x < 0 || r.width < 1 || r.y < 0 || r.height < 1 || r.z < 0 || r.depth < 1;
-}
 
 // One axis of a call: the source length, the box and the mapping of a destination coordinate.
 struct Axis {
@@ -400,11 +398,6 @@ StatusCode run(const S& src, const D& dst, const Geometry& g, int code, u8* buff
 }
 
 // --- Entries -----------------------------------------------------------------------------------
-
-template <class T>
-constexpr s64 elems(int step) {
-    return s64(step >> (sizeof(T) == 4 ? 2 : sizeof(T) == 2 ? 1 : 0));
-}
 
 // The checks after the prelude that need the box: the work layout within 31 bits.
 template <class T>

@@ -49,7 +49,8 @@ using vremap::Box;
 using vremap::Kernel;
 using vremap::Planes;
 using vremap::accepted;
-using vremap::kShift;
+using vremap::bad_cuboid;
+using vremap::elems;
 
 // --- The matrix --------------------------------------------------------------------------------
 
@@ -197,10 +198,6 @@ bool walk_vec(const Block<T>& s, s32 width, const f64* r, const Box& sb, const B
 
 // --- Entries -----------------------------------------------------------------------------------
 
-inline bool bad_cuboid(const VolumeCuboid& v) {
-    return v.x < 0 || v.width < 1 || v.y < 0 || v.height < 1 || v.z < 0 || v.depth < 1;
-}
-
 // The checks up to the method; 0 when they pass.
 inline StatusCode check_front(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const f64* c) {
     if (s.width < 1 || s.height < 1 || s.depth < 1) return StatusBadSize;
@@ -291,7 +288,7 @@ template <class T>
 StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep,
                   VolumeCuboid srcVoi, T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi,
                   const f64 (*pCoeffs)[4], int interpolation, u8* pBuffer) {
-    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
+    const Block<T> src{pSrc, srcPlaneStep, elems<T>(srcStep)};
     return warp_layout<T>(
         pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
         [&](const f64* coeffs) {
@@ -306,7 +303,7 @@ template <class T>
 StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi,
                    T* const* pDst, int dstStep, VolumeCuboid dstVoi, const f64 (*pCoeffs)[4],
                    int interpolation, u8* pBuffer) {
-    const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
+    const Planes<T> src{pSrc, elems<T>(srcStep)};
     return warp_layout<T>(
         pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
         [&](const f64* coeffs) {
@@ -314,13 +311,7 @@ StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, Volume
                                  interpolation, pBuffer);
         },
         src,
-        [&](Block<T>* b) {
-            // Planes at one byte step from each other are the block layout, plane for plane.
-            s64 ps;
-            if (!vremap::vec::even_planes(src, srcSize.depth, &ps)) return false;
-            *b = Block<T>{pSrc[0], ps, src.rowStep};
-            return true;
-        },
+        [&](Block<T>* b) { return vremap::vec::as_block(src, srcSize.depth, b); },
         [](int) { return false; }, [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); });
 }
 
