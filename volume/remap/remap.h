@@ -12,7 +12,8 @@
 //     P = f(fx d + s); result = (1 - fz) P0 + fz P1; integers rounded in the current mode and
 //   saturated. A region one voxel thick on an upper bound of 0 reads voxel 0 for both taps (the
 //   stepped-back tap would lie before the volume; its weight is 0).
-// Tricubic: by the tables, taps and summation orders of volume/remap/cubic.h.
+// Tricubic: by the cubic tables of the sampling kernels and the taps and summation orders of
+// volume/remap/cubic.h.
 // A coordinate that is not a number counts as inside; nearest and trilinear leave that voxel as
 // it was, the cubic kernels give it the taps 0, 0, 1, 2 with weights 0 on its axis.
 //

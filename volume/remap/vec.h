@@ -210,7 +210,7 @@ inline void copy_voxels(const Reach<T>& r, T* p, __mmask16 m, __m512i a, __m512i
 // M the region's upper bound) by the vector rule; every other lane inside the region (an edge
 // on some axis, or a coordinate that is not a number) by the scalar voxel function.
 
-// The four weights of an axis for the fractions f, as weights<K> forms them.
+// The four weights of an axis for the fractions f, as sample::table_weights<K> forms them.
 template <Kernel K>
 inline void cubic_weights(__m512 f, __m512 w[4]) {
     const f32* T = sample::kCubicTable<K>.data();

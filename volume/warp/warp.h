@@ -13,8 +13,9 @@
 //   along x X = fma(fx, B, (1 - fx) A), along y Y = fma(1 - fy, Xlo, fy Xhi), along z
 //   fz Yhi + (1 - fz) Ylo, single precision; integers rounded in the current mode and saturated.
 //   A region one voxel thick on an upper bound of 0 reads voxel 0 for both taps.
-// Tricubic: the tables, taps and summation orders of volume/remap/cubic.h, fractions
-//   f32(x) - f32(i); a coordinate that is not a number passes the inside test with zero weights.
+// Tricubic: the cubic tables of the sampling kernels, the taps and summation orders of
+//   volume/remap/cubic.h, fractions f32(x) - f32(i); a coordinate that is not a number passes
+//   the inside test with zero weights.
 //
 // Checks, in order: pointers (-8), source size, source and destination volumes of interest
 // (-6), the degeneracy tests of the matrix (-56), the method (-22); a source of depth 1 goes to
