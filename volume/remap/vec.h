@@ -158,15 +158,6 @@ inline __m512i step_back(__m512i i, __m512i hi) {
 // The fractions c - f32(i) of single-precision coordinates c with integer parts i.
 inline __m512 fraction(__m512 c, __m512i i) { return _mm512_sub_ps(c, _mm512_cvtepi32_ps(i)); }
 
-// One axis of sixteen trilinear voxels: the base from the truncated coordinates i, the fractions
-// f of the single-precision coordinates c and g = 1 - f.
-struct LinAxis {
-    __m512i i;
-    __m512 f, g;
-    LinAxis(__m512i t, __m512 c, __m512i hi)
-        : i(step_back(t, hi)), f(fraction(c, i)), g(_mm512_sub_ps(_mm512_set1_ps(1.0f), f)) {}
-};
-
 // The eight taps of a trilinear voxel at base (i, j, k): v[c][r][a] at plane k + c, row j + r,
 // column i + a, a stepped-back base of -1 read at 0.
 template <class T>
@@ -348,6 +339,7 @@ inline __mmask16 inside_mask(__mmask16 m, const __m512 (&v)[3], const Bounds& b)
 template <class T, Kernel K>
 void row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys, const f32* zs) {
     const Bounds b(box);
+    const __m512 one = _mm512_set1_ps(1.0f);
     for (s64 i = 0; i < width; i += kStep) {
         const __mmask16 t = first_n<16>(width - i);
         const __m512 v[3] = {load<f32>(xs + i, t), load<f32>(ys + i, t), load<f32>(zs + i, t)};
@@ -357,19 +349,22 @@ void row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, co
             copy_voxels<T>(r, dst + i, m, _mm512_cvtps_epi32(v[0]), _mm512_cvtps_epi32(v[1]),
                            _mm512_cvtps_epi32(v[2]));
         } else if constexpr (K == Kernel::Linear) {
-            const LinAxis X(_mm512_cvttps_epi32(v[0]), v[0], b.top[0]),
-                Y(_mm512_cvttps_epi32(v[1]), v[1], b.top[1]), Z(_mm512_cvttps_epi32(v[2]), v[2], b.top[2]);
+            const __m512i ix = step_back(_mm512_cvttps_epi32(v[0]), b.top[0]),
+                          iy = step_back(_mm512_cvttps_epi32(v[1]), b.top[1]),
+                          iz = step_back(_mm512_cvttps_epi32(v[2]), b.top[2]);
+            const __m512 fx = fraction(v[0], ix), fy = fraction(v[1], iy), fz = fraction(v[2], iz);
+            const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
             __m512 q[2][2][2];
-            trilinear_taps<T>(r, m, X.i, Y.i, Z.i, q);
+            trilinear_taps<T>(r, m, ix, iy, iz, q);
             __m512 P[2];
             for (int k = 0; k < 2; ++k) {
-                const __m512 p = _mm512_mul_ps(Y.g, q[k][0][0]);
-                const __m512 d = _mm512_fmsub_ps(Y.g, q[k][0][1], p);
-                const __m512 u = _mm512_fmadd_ps(X.f, q[k][1][1], _mm512_mul_ps(X.g, q[k][1][0]));
-                const __m512 s = _mm512_add_ps(p, _mm512_mul_ps(u, Y.f));
-                P[k] = _mm512_fmadd_ps(X.f, d, s);
+                const __m512 p = _mm512_mul_ps(gy, q[k][0][0]);
+                const __m512 d = _mm512_fmsub_ps(gy, q[k][0][1], p);
+                const __m512 u = _mm512_fmadd_ps(fx, q[k][1][1], _mm512_mul_ps(gx, q[k][1][0]));
+                const __m512 s = _mm512_add_ps(p, _mm512_mul_ps(u, fy));
+                P[k] = _mm512_fmadd_ps(fx, d, s);
             }
-            store_round<T>(dst + i, m, _mm512_add_ps(_mm512_mul_ps(Z.g, P[0]), _mm512_mul_ps(Z.f, P[1])));
+            store_round<T>(dst + i, m, _mm512_add_ps(_mm512_mul_ps(gz, P[0]), _mm512_mul_ps(fz, P[1])));
         } else {
             const __m512i ix = _mm512_cvttps_epi32(v[0]), iy = _mm512_cvttps_epi32(v[1]),
                           iz = _mm512_cvttps_epi32(v[2]);

@@ -174,23 +174,28 @@ inline __m512 single16(const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), 
 template <class T, Kernel K>
 void row(const Source<T>& s, T* dst, const Row& r) {
     constexpr bool cubic = K != Kernel::Nearest && K != Kernel::Linear;
+    const __m512 one = _mm512_set1_ps(1.0f);
     columns<cubic>(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
         if constexpr (K == Kernel::Nearest) {
             vremap::vec::copy_voxels<T>(s.reach, dst + c, m, round16(p.x), round16(p.y), round16(p.z));
         } else if constexpr (K == Kernel::Linear) {
-            using vremap::vec::LinAxis;
-            const LinAxis X(trunc16(p.x), single16(p.x), s.top[0]), Y(trunc16(p.y), single16(p.y), s.top[1]),
-                Z(trunc16(p.z), single16(p.z), s.top[2]);
+            using vremap::vec::fraction;
+            using vremap::vec::step_back;
+            const __m512i i = step_back(trunc16(p.x), s.top[0]), j = step_back(trunc16(p.y), s.top[1]),
+                          k = step_back(trunc16(p.z), s.top[2]);
+            const __m512 fx = fraction(single16(p.x), i), fy = fraction(single16(p.y), j),
+                         fz = fraction(single16(p.z), k);
+            const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
             __m512 v[2][2][2];
-            vremap::vec::trilinear_taps<T>(s.reach, m, X.i, Y.i, Z.i, v);
+            vremap::vec::trilinear_taps<T>(s.reach, m, i, j, k, v);
             __m512 V[2];
             for (int q = 0; q < 2; ++q) {
                 __m512 U[2];
                 for (int w = 0; w < 2; ++w)
-                    U[w] = _mm512_fmadd_ps(X.f, v[q][w][1], _mm512_mul_ps(X.g, v[q][w][0]));
-                V[q] = _mm512_fmadd_ps(Y.g, U[0], _mm512_mul_ps(Y.f, U[1]));
+                    U[w] = _mm512_fmadd_ps(fx, v[q][w][1], _mm512_mul_ps(gx, v[q][w][0]));
+                V[q] = _mm512_fmadd_ps(gy, U[0], _mm512_mul_ps(fy, U[1]));
             }
-            vremap::vec::store_round<T>(dst + c, m, _mm512_add_ps(_mm512_mul_ps(Z.f, V[1]), _mm512_mul_ps(Z.g, V[0])));
+            vremap::vec::store_round<T>(dst + c, m, _mm512_add_ps(_mm512_mul_ps(fz, V[1]), _mm512_mul_ps(gz, V[0])));
         } else {
             using vremap::vec::fraction;
             const __m512i i = trunc16(p.x), j = trunc16(p.y), k = trunc16(p.z);
