@@ -9,6 +9,7 @@
 // lobes: sinc(s) sinc(s / m) for s < m (sinc(u) = sin(pi u) / (pi u), 1 at 0), 2m taps.
 #pragma once
 
+#include <array>
 #include <cmath>
 
 #include "vector/elementary/elementary.h"
@@ -160,6 +161,40 @@ constexpr f64 cubic_plain(Kernel k, f64 s) {
             break;
     }
     return 0.0;
+}
+
+// --- Cubic tables --------------------------------------------------------------------------------
+//
+// The cubics sampled at 100 steps per unit (the volume interpolations): entry m (m < 200) is the
+// plain evaluation at the single-precision value nearest to m / 100, rounded to eight decimal
+// places and then to single precision; entries 200 to 207 are 0.
+constexpr std::array<f32, 208> cubic_table_of(Kernel k) {
+    std::array<f32, 208> t{};
+    for (int m = 0; m < 200; ++m) {
+        const f64 v = cubic_plain(k, f64(f32(f64(m) / 100.0))) * 1e8;
+        const s64 n = s64(v < 0 ? v - 0.5 : v + 0.5);  // |v| <= 1e8: the cast is exact
+        t[m] = f32(f64(n) / 1e8);
+    }
+    return t;
+}
+
+template <Kernel K>
+inline constexpr std::array<f32, 208> kCubicTable = cubic_table_of(K);
+
+// The four weights (taps at offsets -1 .. 2) of the fraction f read from the table: at distance
+// d = |j - 1 - f| (2 from 2 on and for NaN), fma(t[m + 1] - t[m], r, t[m]) with m = trunc(100 d)
+// and r = fma(100, d, -m), in single precision.
+template <Kernel K>
+inline void table_weights(f32 f, f32 w[4]) {
+    const auto& T = kCubicTable<K>;
+    for (int j = 0; j < 4; ++j) {
+        f32 d = std::fabs(f32(j - 1) + (-f));
+        if (!(d < 2.0f)) d = 2.0f;
+        const f32 hd = 100.0f * d;
+        const s32 m = cvtt_s32(hd);
+        const f32 r = std::fma(100.0f, d, -f32(m));
+        w[j] = std::fma(T[m + 1] - T[m], r, T[m]);
+    }
 }
 
 // --- Lanczos -------------------------------------------------------------------------------------

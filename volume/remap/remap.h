@@ -12,7 +12,8 @@
 //     P = f(fx d + s); result = (1 - fz) P0 + fz P1; integers rounded in the current mode and
 //   saturated. A region one voxel thick on an upper bound of 0 reads voxel 0 for both taps (the
 //   stepped-back tap would lie before the volume; its weight is 0).
-// Tricubic: by the tables, taps and summation orders of volume/remap/cubic.h.
+// Tricubic: by the cubic tables of the sampling kernels and the taps and summation orders of
+// volume/remap/cubic.h.
 // A coordinate that is not a number counts as inside; nearest and trilinear leave that voxel as
 // it was, the cubic kernels give it the taps 0, 0, 1, 2 with weights 0 on its axis.
 //
@@ -40,65 +41,35 @@
 
 namespace zot::vremap {
 
-// --- Nearest -----------------------------------------------------------------------------------
+// --- Rows --------------------------------------------------------------------------------------
 
-template <class T, class L>
-void nearest_row(const L& s, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys,
-                 const f32* zs) {
+// One destination row of the method K.
+template <class T, Kernel K, class L>
+void row(const L& s, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys, const f32* zs) {
     for (s32 i = 0; i < width; ++i) {
         const f32 x = xs[i], y = ys[i], z = zs[i];
-        if (!inside<f32>(x, y, z, b) || x != x || y != y || z != z) continue;
-        T v;
-        std::memcpy(&v, s.plane(cvt_s32(z)) + (cvt_s32(x) + s64(cvt_s32(y)) * s.rowStep), sizeof v);
-        put(dst + i, v);
-    }
-}
-
-// --- Trilinear ---------------------------------------------------------------------------------
-
-template <class T, class L>
-void linear_row(const L& s, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys,
-                const f32* zs) {
-    for (s32 i = 0; i < width; ++i) {
-        const f32 x = xs[i], y = ys[i], z = zs[i];
-        if (!inside<f32>(x, y, z, b) || x != x || y != y || z != z) continue;
-        s32 ix = cvtt_s32(x), iy = cvtt_s32(y), iz = cvtt_s32(z);
-        if (ix == b.xMax) --ix;
-        if (iy == b.yMax) --iy;
-        if (iz == b.zMax) --iz;
-        const f32 fx = x - f32(ix), fy = y - f32(iy), fz = z - f32(iz);
-        const f32 gx = 1.0f - fx, gy = 1.0f - fy, gz = 1.0f - fz;
-        // The stepped-back tap of a region one voxel thick at 0 is read at 0 (weight 0).
-        const s64 a0 = std::max(ix, 0), a1 = s64(ix) + 1;
-        const s64 b0 = std::max(iy, 0), b1 = s64(iy) + 1;
-        const s64 c0 = std::max(iz, 0), c1 = s64(iz) + 1;
-        f32 P[2];
-        for (int k = 0; k < 2; ++k) {
-            const s64 c = k ? c1 : c0;
-            const f32 v00 = at<T>(s, a0, b0, c), v10 = at<T>(s, a1, b0, c);
-            const f32 v01 = at<T>(s, a0, b1, c), v11 = at<T>(s, a1, b1, c);
-            const f32 p = gy * v00;
-            const f32 d = std::fma(gy, v10, -p);
-            const f32 q = std::fma(fx, v11, gx * v01);
-            const f32 r = q * fy;
-            const f32 sum = p + r;
-            P[k] = std::fma(fx, d, sum);
+        if constexpr (K == Kernel::Nearest) {
+            if (within<f32>(x, y, z, b)) nearest_at(s, x, y, z, dst + i);
+        } else if constexpr (K == Kernel::Linear) {
+            if (!within<f32>(x, y, z, b)) continue;
+            const LinAxis X = lin_axis(x, b.xMax), Y = lin_axis(y, b.yMax), Z = lin_axis(z, b.zMax);
+            f32 P[2];
+            for (int k = 0; k < 2; ++k) {
+                const s64 c = k ? Z.t1 : Z.t0;
+                const f32 v00 = at<T>(s, X.t0, Y.t0, c), v10 = at<T>(s, X.t1, Y.t0, c);
+                const f32 v01 = at<T>(s, X.t0, Y.t1, c), v11 = at<T>(s, X.t1, Y.t1, c);
+                const f32 p = Y.g * v00;
+                const f32 d = std::fma(Y.g, v10, -p);
+                const f32 q = std::fma(X.f, v11, X.g * v01);
+                const f32 r = q * Y.f;
+                const f32 sum = p + r;
+                P[k] = std::fma(X.f, d, sum);
+            }
+            const f32 lo = Z.g * P[0], hi = Z.f * P[1];
+            store_round(dst + i, lo + hi);
+        } else if (inside<f32>(x, y, z, b)) {
+            cubic_voxel<T, K>(s, b, x, y, z, dst + i);
         }
-        const f32 lo = gz * P[0], hi = fz * P[1];
-        store_round(dst + i, lo + hi);
-    }
-}
-
-// --- Tricubic ---------------------------------------------------------------------------------
-
-template <class T, Cubic K, class L>
-void cubic_row(const L& s, T* dst, const Box& b, s32 width, const f32* xs, const f32* ys,
-               const f32* zs) {
-    for (s32 i = 0; i < width; ++i) {
-        const f32 x = xs[i], y = ys[i], z = zs[i];
-        if (!inside<f32>(x, y, z, b)) continue;
-        const s32 ix = cvtt_s32(x), iy = cvtt_s32(y), iz = cvtt_s32(z);
-        cubic_at<T, K>(s, b, ix, iy, iz, x - f32(ix), y - f32(iy), z - f32(iz), dst + i);
     }
 }
 
@@ -108,20 +79,14 @@ template <class T, class L>
 using RowFn = void (*)(const L&, T*, const Box&, s32, const f32*, const f32*, const f32*);
 
 template <class T, class L>
-struct Rows {
-    static RowFn<T, L> nearest() { return &nearest_row<T, L>; }
-    static RowFn<T, L> linear() { return &linear_row<T, L>; }
-    template <Cubic K>
-    static RowFn<T, L> cubic() { return &cubic_row<T, K, L>; }
-};
-
-template <class T, class L>
-inline RowFn<T, L> row_fn(int code) { return method_row<Rows<T, L>>(code); }
+inline RowFn<T, L> row_fn(int code) {
+    return method_row(code, [](auto k) -> RowFn<T, L> { return &row<T, decltype(k)::value, L>; });
+}
 
 // The checks up to the method; 0 when they pass.
 inline StatusCode check_sizes(VolumeSize s, VolumeCuboid r, VolumeSize d) {
-    if (s.width < 1 || s.height < 1 || s.depth < 1 || r.x < 0 || r.width < 1 || r.y < 0 ||
-        r.height < 1 || r.z < 0 || r.depth < 1 || d.width < 1 || d.height < 1 || d.depth < 1)
+    if (s.width < 1 || s.height < 1 || s.depth < 1 || bad_cuboid(r) || d.width < 1 || d.height < 1 ||
+        d.depth < 1)
         return StatusBadSize;
     return StatusOk;
 }
@@ -134,29 +99,10 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid r, VolumeSize d, int code, 
         !fits31(s64(d.width) * s64(sizeof(f32))))
         return StatusSizeOverflow;
     if (r.x >= s.width || r.y >= s.height || r.z >= s.depth) return StatusVolumeRoiOutside;
-    const s64 w = std::min<s64>(s64(s.width) - r.x, r.width);
-    const s64 h = std::min<s64>(s64(s.height) - r.y, r.height);
-    const s64 dd = std::min<s64>(s64(s.depth) - r.z, r.depth);
-    *box = Box{r.x, s32(r.x + w - 1), r.y, s32(r.y + h - 1), r.z, s32(r.z + dd - 1)};
-    if ((s.width < 4 || s.height < 4 || s.depth < 4) && code >= 4) code = 2;
-    if (s.width < 2 || s.height < 2 || s.depth < 2) code = 1;
+    *box = clip(s, r);
+    code = lowered(s, code);
     *m = code;
     return StatusOk;
-}
-
-// The vector rows over a block source, when the source's reach fits
-// their addressing; false, with nothing done, otherwise. mapRow(k, j, a) is row j of plane k of
-// the map of axis a, dstRow(k, j) the destination row.
-template <class T, class MapRow, class DstRow>
-bool remap_block_vec(const Block<T>& src, const Box& box, s32 width, int m, VolumeSize dv,
-                     MapRow mapRow, DstRow dstRow) {
-    const vec::RowFn<T> fn = vec::row_fn<T>(m);
-    const vec::Reach<T> r = vec::reach(src, box, width);
-    if (!r.ok) return false;
-    for (s64 k = 0; k < dv.depth; ++k)
-        for (s64 j = 0; j < dv.height; ++j)
-            fn(r, dstRow(k, j), box, dv.width, mapRow(k, j, 0), mapRow(k, j, 1), mapRow(k, j, 2));
-    return true;
 }
 
 // What both layouts share: the checks in their order, the one-plane hand-off slice(), then the
@@ -176,13 +122,17 @@ StatusCode remap_layout(bool pointers, VolumeSize srcVolume, VolumeCuboid srcRoi
     if (const StatusCode st = prepare<T>(srcVolume, srcRoi, dstVolume, interpolation, &box, &m))
         return st;
     const unsigned csr = _mm_getcsr();
+    auto rows = [&](const auto& source, auto fn) {
+        walk_box(0, dstVolume.depth - 1, 0, dstVolume.height - 1, [&](s64 k, s64 j) {
+            fn(source, dstRow(k, j), box, dstVolume.width, mapRow(k, j, 0), mapRow(k, j, 1), mapRow(k, j, 2));
+        });
+    };
     Block<T> blk;
-    if (!block(&blk) || !remap_block_vec<T>(blk, box, srcVolume.width, m, dstVolume, mapRow, dstRow)) {
-        const RowFn<T, L> fn = row_fn<T, L>(m);
-        for (s64 k = 0; k < dstVolume.depth; ++k)
-            for (s64 j = 0; j < dstVolume.height; ++j)
-                fn(src, dstRow(k, j), box, dstVolume.width, mapRow(k, j, 0), mapRow(k, j, 1), mapRow(k, j, 2));
-    }
+    const vec::Reach<T> r = block(&blk) ? vec::reach(blk, box, srcVolume.width) : vec::Reach<T>{};
+    if (r.ok)
+        rows(r, vec::row_fn<T>(m));
+    else
+        rows(src, row_fn<T, L>(m));
     // The status flags the conversions raise are not left behind.
     _mm_setcsr(csr);
     return StatusOk;
@@ -193,7 +143,7 @@ StatusCode remap_v(const T* pSrc, VolumeSize srcVolume, int srcStep, int srcPlan
                    VolumeCuboid srcRoi, const f32* xMap, const f32* yMap, const f32* zMap,
                    int mapStep, int mapPlaneStep, T* pDst, int dstStep, int dstPlaneStep,
                    VolumeSize dstVolume, int interpolation) {
-    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
+    const Block<T> src{pSrc, srcPlaneStep, elems<T>(srcStep)};
     return remap_layout<T>(
         pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
         [&] {
@@ -212,7 +162,7 @@ StatusCode remap_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vol
                     const f32* const* xMap, const f32* const* yMap, const f32* const* zMap,
                     int mapStep, T* const* pDst, int dstStep, VolumeSize dstVolume,
                     int interpolation) {
-    const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
+    const Planes<T> src{pSrc, elems<T>(srcStep)};
     return remap_layout<T>(
         pSrc && pDst && xMap && yMap && zMap, srcVolume, srcRoi, dstVolume, interpolation,
         [&] {
@@ -220,13 +170,7 @@ StatusCode remap_pv(const T* const* pSrc, VolumeSize srcVolume, int srcStep, Vol
                                   pDst[0], dstStep, dstVolume, interpolation);
         },
         src,
-        [&](Block<T>* b) {
-            // Planes at one byte step from each other are the block layout, plane for plane.
-            s64 ps;
-            if (!vec::even_planes(src, srcVolume.depth, &ps)) return false;
-            *b = Block<T>{pSrc[0], ps, src.rowStep};
-            return true;
-        },
+        [&](Block<T>* b) { return vec::as_block(src, srcVolume.depth, b); },
         [&](s64 k, s64 j, int a) { return row_at(a == 0 ? xMap[k] : a == 1 ? yMap[k] : zMap[k], mapStep, j); },
         [&](s64 k, s64 j) { return row_at(pDst[k], dstStep, j); });
 }

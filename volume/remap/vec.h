@@ -150,11 +150,13 @@ inline void pair(const Reach<T>& r, __mmask16 m, __m512i o, __m512i a0, __m512i 
     }
 }
 
-// The integer part for the trilinear base: trunc(x) stepped back by one on the upper bound.
-inline __m512i base_index(__m512 x, __m512i hi) {
-    const __m512i i = _mm512_cvttps_epi32(x);
+// The integer parts i stepped back by one on the upper bound hi (the trilinear base).
+inline __m512i step_back(__m512i i, __m512i hi) {
     return _mm512_mask_sub_epi32(i, _mm512_cmpeq_epi32_mask(i, hi), i, _mm512_set1_epi32(1));
 }
+
+// The fractions c - f32(i) of single-precision coordinates c with integer parts i.
+inline __m512 fraction(__m512 c, __m512i i) { return _mm512_sub_ps(c, _mm512_cvtepi32_ps(i)); }
 
 // The eight taps of a trilinear voxel at base (i, j, k): v[c][r][a] at plane k + c, row j + r,
 // column i + a, a stepped-back base of -1 read at 0.
@@ -199,10 +201,10 @@ inline void copy_voxels(const Reach<T>& r, T* p, __mmask16 m, __m512i a, __m512i
 // M the region's upper bound) by the vector rule; every other lane inside the region (an edge
 // on some axis, or a coordinate that is not a number) by the scalar voxel function.
 
-// The four weights of an axis for the fractions f, as weights<K> forms them.
-template <Cubic K>
+// The four weights of an axis for the fractions f, as sample::table_weights<K> forms them.
+template <Kernel K>
 inline void cubic_weights(__m512 f, __m512 w[4]) {
-    const f32* T = kTable<K>.data();
+    const f32* T = sample::kCubicTable<K>.data();
     const __m512 two = _mm512_set1_ps(2.0f), hundred = _mm512_set1_ps(100.0f);
     for (int j = 0; j < 4; ++j) {
         __m512 d = _mm512_abs_ps(_mm512_sub_ps(_mm512_set1_ps(f32(j - 1)), f));
@@ -246,7 +248,7 @@ inline void cubic_taps(const Reach<T>& r, __mmask16 m, __m512i o, __m512i n, __m
 
 // The voxels of the lanes of m (inside the region) at integer parts (i, j, k) and fractions
 // (fx, fy, fz), stored to p.
-template <class T, Cubic K>
+template <class T, Kernel K>
 inline void cubic_voxels(const Reach<T>& r, const Box& b, T* p, __mmask16 m, __m512i i, __m512i j,
                          __m512i k, __m512 fx, __m512 fy, __m512 fz) {
     const __m512i zero = _mm512_setzero_si512();
@@ -290,16 +292,18 @@ inline void cubic_voxels(const Reach<T>& r, const Box& b, T* p, __mmask16 m, __m
     }
 }
 
-// True when the planes of a plane-pointer source lie at one byte step *ps from each other.
+// The block layout of a plane-pointer source whose planes lie at one byte step from each other
+// (plane for plane the same voxels); false when they do not.
 template <class T>
-bool even_planes(const Planes<T>& s, s64 depth, s64* ps) {
+bool as_block(const Planes<T>& s, s64 depth, Block<T>* b) {
     auto gap = [&](s64 c) {
         return s64(u64(reinterpret_cast<std::uintptr_t>(s.planes[c])) -
                    u64(reinterpret_cast<std::uintptr_t>(s.planes[c - 1])));
     };
-    *ps = depth > 1 ? gap(1) : 0;
+    const s64 ps = depth > 1 ? gap(1) : 0;
     for (s64 c = 2; c < depth; ++c)
-        if (gap(c) != *ps) return false;
+        if (gap(c) != ps) return false;
+    *b = Block<T>{s.planes[0], ps, s.rowStep};
     return true;
 }
 
@@ -319,92 +323,63 @@ struct Bounds {
     }
 };
 
-// The lanes of m whose three coordinates lie within the box (ordered comparisons: a coordinate
-// that is not a number is outside).
-inline __mmask16 inside_mask(__mmask16 m, __m512 x, __m512 y, __m512 z, const Bounds& b) {
-    const __m512 v[3] = {x, y, z};
+// The lanes of m whose three coordinates lie within the box: a coordinate that is not a number
+// is outside, or inside with `NanIn` (the tricubic rows).
+template <bool NanIn>
+inline __mmask16 inside_mask(__mmask16 m, const __m512 (&v)[3], const Bounds& b) {
+    constexpr int ge = NanIn ? _CMP_NLT_UQ : _CMP_GE_OQ, le = NanIn ? _CMP_NGT_UQ : _CMP_LE_OQ;
     for (int a = 0; a < 3; ++a) {
-        m = _mm512_mask_cmp_ps_mask(m, v[a], b.lo[a], _CMP_GE_OQ);
-        m = _mm512_mask_cmp_ps_mask(m, v[a], b.hi[a], _CMP_LE_OQ);
+        m = _mm512_mask_cmp_ps_mask(m, v[a], b.lo[a], ge);
+        m = _mm512_mask_cmp_ps_mask(m, v[a], b.hi[a], le);
     }
     return m;
 }
 
-template <class T>
-void nearest_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys,
-                 const f32* zs) {
-    const Bounds b(box);
-    for (s64 i = 0; i < width; i += kStep) {
-        const __mmask16 t = first_n<16>(width - i);
-        const __m512 x = load<f32>(xs + i, t), y = load<f32>(ys + i, t), z = load<f32>(zs + i, t);
-        const __mmask16 m = inside_mask(t, x, y, z, b);
-        if (!m) continue;
-        copy_voxels<T>(r, dst + i, m, _mm512_cvtps_epi32(x), _mm512_cvtps_epi32(y), _mm512_cvtps_epi32(z));
-    }
-}
-
-template <class T>
-void linear_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys,
-                const f32* zs) {
+// One destination row of the method K, sixteen voxels a step.
+template <class T, Kernel K>
+void row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys, const f32* zs) {
     const Bounds b(box);
     const __m512 one = _mm512_set1_ps(1.0f);
     for (s64 i = 0; i < width; i += kStep) {
         const __mmask16 t = first_n<16>(width - i);
-        const __m512 x = load<f32>(xs + i, t), y = load<f32>(ys + i, t), z = load<f32>(zs + i, t);
-        const __mmask16 m = inside_mask(t, x, y, z, b);
-        if (!m) continue;
-        const __m512i ix = base_index(x, b.top[0]), iy = base_index(y, b.top[1]), iz = base_index(z, b.top[2]);
-        const __m512 fx = _mm512_sub_ps(x, _mm512_cvtepi32_ps(ix));
-        const __m512 fy = _mm512_sub_ps(y, _mm512_cvtepi32_ps(iy));
-        const __m512 fz = _mm512_sub_ps(z, _mm512_cvtepi32_ps(iz));
-        const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
-        __m512 v[2][2][2];
-        trilinear_taps<T>(r, m, ix, iy, iz, v);
-        __m512 P[2];
-        for (int k = 0; k < 2; ++k) {
-            const __m512 p = _mm512_mul_ps(gy, v[k][0][0]);
-            const __m512 d = _mm512_fmsub_ps(gy, v[k][0][1], p);
-            const __m512 q = _mm512_fmadd_ps(fx, v[k][1][1], _mm512_mul_ps(gx, v[k][1][0]));
-            const __m512 s = _mm512_add_ps(p, _mm512_mul_ps(q, fy));
-            P[k] = _mm512_fmadd_ps(fx, d, s);
-        }
-        store_round<T>(dst + i, m, _mm512_add_ps(_mm512_mul_ps(gz, P[0]), _mm512_mul_ps(fz, P[1])));
-    }
-}
-
-// The tricubic row: the inside test lets a coordinate that is not a number pass.
-template <class T, Cubic K>
-void cubic_row(const Reach<T>& r, T* dst, const Box& box, s32 width, const f32* xs, const f32* ys,
-               const f32* zs) {
-    const Bounds b(box);
-    for (s64 i = 0; i < width; i += kStep) {
-        const __mmask16 t = first_n<16>(width - i);
         const __m512 v[3] = {load<f32>(xs + i, t), load<f32>(ys + i, t), load<f32>(zs + i, t)};
-        __mmask16 m = t;
-        for (int a = 0; a < 3; ++a) {
-            m = _mm512_mask_cmp_ps_mask(m, v[a], b.lo[a], _CMP_NLT_UQ);
-            m = _mm512_mask_cmp_ps_mask(m, v[a], b.hi[a], _CMP_NGT_UQ);
-        }
+        const __mmask16 m = inside_mask<K != Kernel::Nearest && K != Kernel::Linear>(t, v, b);
         if (!m) continue;
-        const __m512i ix = _mm512_cvttps_epi32(v[0]), iy = _mm512_cvttps_epi32(v[1]), iz = _mm512_cvttps_epi32(v[2]);
-        cubic_voxels<T, K>(r, box, dst + i, m, ix, iy, iz, _mm512_sub_ps(v[0], _mm512_cvtepi32_ps(ix)),
-                           _mm512_sub_ps(v[1], _mm512_cvtepi32_ps(iy)), _mm512_sub_ps(v[2], _mm512_cvtepi32_ps(iz)));
+        if constexpr (K == Kernel::Nearest) {
+            copy_voxels<T>(r, dst + i, m, _mm512_cvtps_epi32(v[0]), _mm512_cvtps_epi32(v[1]),
+                           _mm512_cvtps_epi32(v[2]));
+        } else if constexpr (K == Kernel::Linear) {
+            const __m512i ix = step_back(_mm512_cvttps_epi32(v[0]), b.top[0]),
+                          iy = step_back(_mm512_cvttps_epi32(v[1]), b.top[1]),
+                          iz = step_back(_mm512_cvttps_epi32(v[2]), b.top[2]);
+            const __m512 fx = fraction(v[0], ix), fy = fraction(v[1], iy), fz = fraction(v[2], iz);
+            const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
+            __m512 q[2][2][2];
+            trilinear_taps<T>(r, m, ix, iy, iz, q);
+            __m512 P[2];
+            for (int k = 0; k < 2; ++k) {
+                const __m512 p = _mm512_mul_ps(gy, q[k][0][0]);
+                const __m512 d = _mm512_fmsub_ps(gy, q[k][0][1], p);
+                const __m512 u = _mm512_fmadd_ps(fx, q[k][1][1], _mm512_mul_ps(gx, q[k][1][0]));
+                const __m512 s = _mm512_add_ps(p, _mm512_mul_ps(u, fy));
+                P[k] = _mm512_fmadd_ps(fx, d, s);
+            }
+            store_round<T>(dst + i, m, _mm512_add_ps(_mm512_mul_ps(gz, P[0]), _mm512_mul_ps(fz, P[1])));
+        } else {
+            const __m512i ix = _mm512_cvttps_epi32(v[0]), iy = _mm512_cvttps_epi32(v[1]),
+                          iz = _mm512_cvttps_epi32(v[2]);
+            cubic_voxels<T, K>(r, box, dst + i, m, ix, iy, iz, fraction(v[0], ix), fraction(v[1], iy),
+                               fraction(v[2], iz));
+        }
     }
 }
 
 template <class T>
 using RowFn = void (*)(const Reach<T>&, T*, const Box&, s32, const f32*, const f32*, const f32*);
 
-// The vector rows of the methods.
 template <class T>
-struct Rows {
-    static RowFn<T> nearest() { return &nearest_row<T>; }
-    static RowFn<T> linear() { return &linear_row<T>; }
-    template <Cubic K>
-    static RowFn<T> cubic() { return &cubic_row<T, K>; }
-};
-
-template <class T>
-inline RowFn<T> row_fn(int code) { return method_row<Rows<T>>(code); }
+inline RowFn<T> row_fn(int code) {
+    return method_row(code, [](auto k) -> RowFn<T> { return &row<T, decltype(k)::value>; });
+}
 
 }  // namespace zot::vremap::vec

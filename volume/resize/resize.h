@@ -32,19 +32,17 @@
 
 #include "geometry/resize/cubic.h"
 #include "simd/rules.h"
-#include "volume/remap/cubic.h"
+#include "volume/remap/voxel.h"
 #include "volume/resize/resize_passes.h"
 #include "zotip/types.h"
 
 namespace zot::vresize {
 
+using vremap::accepted;
+using vremap::bad_cuboid;
+using vremap::elems;
+
 // --- Checks and geometry -----------------------------------------------------------------------
-
-inline bool accepted(int code) { return code == 1 || code == 2 || (code >= 4 && code <= 7); }
-
-inline bool bad_cuboid(const VolumeCuboid& r) {
-    return r.x < 0 || r.width < 1 || r.y < 0 || r.height < 1 || r.z < 0 || r.depth < 1;
-}
 
 // One axis of a call: the source length, the box and the mapping of a destination coordinate.
 struct Axis {
@@ -195,7 +193,7 @@ inline void nearest_table(const Axis& a, bool planes, s32* idx) {
         const f64 X = f64(s64(a.begin) + i) + 0.5;
         const f64 p = planes ? std::fma(X, a.scale, a.offset - 1e-10)
                              : std::fma(X, a.scale, a.offset) - 1e-10;
-        const f64 c = std::clamp(std::trunc(p), 0.0, f64(a.n - 1));
+        const f64 c = vremap::edge_tap(std::trunc(p), f64(a.n - 1));
         idx[i] = s32(c);
     }
 }
@@ -245,7 +243,7 @@ struct Ring {
 // The K taps around index i of an axis of n samples, each limited to 0 .. n - 1.
 template <int K>
 inline void taps(s64 i, s64 n, s64 (&t)[K]) {
-    for (int k = 0; k < K; ++k) t[k] = std::clamp<s64>(i - (K / 2 - 1) + k, 0, n - 1);
+    for (int k = 0; k < K; ++k) t[k] = vremap::edge_tap<s64>(i - (K / 2 - 1) + k, n - 1);
 }
 
 // --- Passes ------------------------------------------------------------------------------------
@@ -258,24 +256,29 @@ void nearest_pass(const S& src, const D& dst, const Geometry& g, const Work<T>& 
     nearest_table(Z, true, k.idx[2]);
     const s64 bytes = s64(X.size) * s64(sizeof(T));
     static const s32 zero = 0;
-    for (s64 z = 0; z < Z.size; ++z) {
-        T* d = dst.slice(Z.begin + z);
-        if (z > 0 && k.idx[2][z] == k.idx[2][z - 1]) {
-            const T* p = dst.slice(Z.begin + z - 1);
-            for (s64 j = 0; j < Y.size; ++j)
-                std::memmove(row_of(d, dst.rowStep, j), row_of(p, dst.rowStep, j), size_t(bytes));
-            continue;
-        }
-        const T* plane = src.plane(k.idx[2][z]);
-        for (s64 j = 0; j < Y.size; ++j) {
+    T* d = nullptr;
+    const T* plane = nullptr;
+    vremap::walk_box(
+        0, Z.size - 1, 0, Y.size - 1,
+        [&](s64 z) {
+            d = dst.slice(Z.begin + z);
+            if (z > 0 && k.idx[2][z] == k.idx[2][z - 1]) {
+                const T* p = dst.slice(Z.begin + z - 1);
+                for (s64 j = 0; j < Y.size; ++j)
+                    std::memmove(row_of(d, dst.rowStep, j), row_of(p, dst.rowStep, j), size_t(bytes));
+                return false;
+            }
+            plane = src.plane(k.idx[2][z]);
+            return true;
+        },
+        [&](s64, s64 j) {
             T* dr = row_of(d, dst.rowStep, j);
             if (j > 0 && k.idx[1][j] == k.idx[1][j - 1])
                 std::memmove(dr, row_of(d, dst.rowStep, j - 1), size_t(bytes));
             else
-                resize::planar::nearest<T>(row_of(plane, src.rowStep, k.idx[1][j]), dr, 0, X.size,
-                                           1, &zero, k.idx[0]);
-        }
-    }
+                resize::planar::nearest<T>(row_of(plane, src.rowStep, k.idx[1][j]), dr, 0, X.size, 1,
+                                           &zero, k.idx[0]);
+        });
 }
 
 // The intermediate element of a pass: linear 8u 64 times the value in 16 bits, else f32.
@@ -319,13 +322,18 @@ template <class T, int K, class S, class D>
 void filter_pass(const S& src, const D& dst, const Geometry& g, const Work<Inter<T, K>>& k) {
     const Axis &Y = g.ax[1], &Z = g.ax[2];
     Ring<K> ring;
-    for (s64 z = 0; z < Z.size; ++z) {
-        s64 need[K];
-        taps<K>(k.idx[2][z], Z.n, need);
-        int slot[K];
-        ring.find(need, slot, [&](int s, s64 n) { plane_pass<T, K>(src, n, g, k, k.planes[s]); });
-        T* d = dst.slice(Z.begin + z);
-        for (s64 j = 0; j < Y.size; ++j) {
+    int slot[K];
+    T* d = nullptr;
+    vremap::walk_box(
+        0, Z.size - 1, 0, Y.size - 1,
+        [&](s64 z) {
+            s64 need[K];
+            taps<K>(k.idx[2][z], Z.n, need);
+            ring.find(need, slot, [&](int s, s64 n) { plane_pass<T, K>(src, n, g, k, k.planes[s]); });
+            d = dst.slice(Z.begin + z);
+            return true;
+        },
+        [&](s64 z, s64 j) {
             T* dr = row_of(d, dst.rowStep, j);
             const s64 o = j * k.stride;
             if constexpr (K == 2) {
@@ -336,8 +344,7 @@ void filter_pass(const S& src, const D& dst, const Geometry& g, const Work<Inter
                                          k.planes[slot[2]] + o, k.planes[slot[3]] + o};
                 depth_cubic<T>(dr, g.ax[0].size, p, k.wt[2] + 4 * z);
             }
-        }
-    }
+        });
 }
 
 template <class T>
@@ -391,11 +398,6 @@ StatusCode run(const S& src, const D& dst, const Geometry& g, int code, u8* buff
 }
 
 // --- Entries -----------------------------------------------------------------------------------
-
-template <class T>
-constexpr s64 elems(int step) {
-    return s64(step >> (sizeof(T) == 4 ? 2 : sizeof(T) == 2 ? 1 : 0));
-}
 
 // The checks after the prelude that need the box: the work layout within 31 bits.
 template <class T>

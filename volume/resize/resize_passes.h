@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "geometry/resize/planar.h"
+#include "volume/remap/voxel.h"
 
 namespace zot::vresize {
 
@@ -53,8 +54,7 @@ inline void row_linear(const T* row, s32 W, s32 w, const s32* ci, const LinW<T>*
     while (i0 < w && ci[i0] < 0) ++i0;
     while (i1 > i0 && ci[i1 - 1] > W - 2) --i1;
     auto one = [&](s32 i) {
-        const s64 a = std::clamp<s64>(ci[i], 0, W - 1),
-                  b = std::clamp<s64>(s64(ci[i]) + 1, 0, W - 1);
+        const s64 a = vremap::edge_tap<s64>(ci[i], W - 1), b = vremap::edge_tap<s64>(s64(ci[i]) + 1, W - 1);
         out[i] = lin_elem<T>(s[a], s[b], cw, i);
     };
     for (s32 i = 0; i < i0; ++i) one(i);

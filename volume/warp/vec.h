@@ -36,7 +36,7 @@ struct Row {
 namespace vec {
 
 using vremap::Box;
-using vremap::Cubic;
+using vremap::Kernel;
 using vremap::vec::Reach;
 
 inline u64 bits(f64 v) {
@@ -164,69 +164,54 @@ inline void columns(const Row& r, const Source<T>& s, Body body) {
     }
 }
 
-template <class T>
-void nearest_row(const Source<T>& s, T* dst, const Row& r) {
-    columns(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
-        auto round = [](const __m512d v[2]) { return join(_mm512_cvtpd_epi32(v[0]), _mm512_cvtpd_epi32(v[1])); };
-        vremap::vec::copy_voxels<T>(s.reach, dst + c, m, round(p.x), round(p.y), round(p.z));
-    });
-}
+// The sixteen positions of one axis truncated, rounded in the current mode, and in single
+// precision.
+inline __m512i trunc16(const __m512d v[2]) { return join(_mm512_cvttpd_epi32(v[0]), _mm512_cvttpd_epi32(v[1])); }
+inline __m512i round16(const __m512d v[2]) { return join(_mm512_cvtpd_epi32(v[0]), _mm512_cvtpd_epi32(v[1])); }
+inline __m512 single16(const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), _mm512_cvtpd_ps(v[1])); }
 
-template <class T>
-void linear_row(const Source<T>& s, T* dst, const Row& r) {
+// One destination row of the method K.
+template <class T, Kernel K>
+void row(const Source<T>& s, T* dst, const Row& r) {
+    constexpr bool cubic = K != Kernel::Nearest && K != Kernel::Linear;
     const __m512 one = _mm512_set1_ps(1.0f);
-    columns(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
-        auto trunc = [](const __m512d v[2]) { return join(_mm512_cvttpd_epi32(v[0]), _mm512_cvttpd_epi32(v[1])); };
-        auto single = [](const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), _mm512_cvtpd_ps(v[1])); };
-        auto step_back = [](__m512i i, __m512i hi) {
-            return _mm512_mask_sub_epi32(i, _mm512_cmpeq_epi32_mask(i, hi), i, _mm512_set1_epi32(1));
-        };
-        const __m512i i = step_back(trunc(p.x), s.top[0]), j = step_back(trunc(p.y), s.top[1]),
-                      k = step_back(trunc(p.z), s.top[2]);
-        const __m512 fx = _mm512_sub_ps(single(p.x), _mm512_cvtepi32_ps(i));
-        const __m512 fy = _mm512_sub_ps(single(p.y), _mm512_cvtepi32_ps(j));
-        const __m512 fz = _mm512_sub_ps(single(p.z), _mm512_cvtepi32_ps(k));
-        const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
-        __m512 v[2][2][2];
-        vremap::vec::trilinear_taps<T>(s.reach, m, i, j, k, v);
-        __m512 Y[2];
-        for (int q = 0; q < 2; ++q) {
-            __m512 X[2];
-            for (int w = 0; w < 2; ++w)
-                X[w] = _mm512_fmadd_ps(fx, v[q][w][1], _mm512_mul_ps(gx, v[q][w][0]));
-            Y[q] = _mm512_fmadd_ps(gy, X[0], _mm512_mul_ps(fy, X[1]));
+    columns<cubic>(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
+        if constexpr (K == Kernel::Nearest) {
+            vremap::vec::copy_voxels<T>(s.reach, dst + c, m, round16(p.x), round16(p.y), round16(p.z));
+        } else if constexpr (K == Kernel::Linear) {
+            using vremap::vec::fraction;
+            using vremap::vec::step_back;
+            const __m512i i = step_back(trunc16(p.x), s.top[0]), j = step_back(trunc16(p.y), s.top[1]),
+                          k = step_back(trunc16(p.z), s.top[2]);
+            const __m512 fx = fraction(single16(p.x), i), fy = fraction(single16(p.y), j),
+                         fz = fraction(single16(p.z), k);
+            const __m512 gx = _mm512_sub_ps(one, fx), gy = _mm512_sub_ps(one, fy), gz = _mm512_sub_ps(one, fz);
+            __m512 v[2][2][2];
+            vremap::vec::trilinear_taps<T>(s.reach, m, i, j, k, v);
+            __m512 V[2];
+            for (int q = 0; q < 2; ++q) {
+                __m512 U[2];
+                for (int w = 0; w < 2; ++w)
+                    U[w] = _mm512_fmadd_ps(fx, v[q][w][1], _mm512_mul_ps(gx, v[q][w][0]));
+                V[q] = _mm512_fmadd_ps(gy, U[0], _mm512_mul_ps(fy, U[1]));
+            }
+            vremap::vec::store_round<T>(dst + c, m, _mm512_add_ps(_mm512_mul_ps(fz, V[1]), _mm512_mul_ps(gz, V[0])));
+        } else {
+            using vremap::vec::fraction;
+            const __m512i i = trunc16(p.x), j = trunc16(p.y), k = trunc16(p.z);
+            vremap::vec::cubic_voxels<T, K>(s.reach, s.box, dst + c, m, i, j, k, fraction(single16(p.x), i),
+                                            fraction(single16(p.y), j), fraction(single16(p.z), k));
         }
-        vremap::vec::store_round<T>(dst + c, m, _mm512_add_ps(_mm512_mul_ps(fz, Y[1]), _mm512_mul_ps(gz, Y[0])));
-    });
-}
-
-template <class T, Cubic K>
-void cubic_row(const Source<T>& s, T* dst, const Row& r) {
-    columns<true>(r, s, [&](s64 c, __mmask16 m, const Pos& p) {
-        auto trunc = [](const __m512d v[2]) { return join(_mm512_cvttpd_epi32(v[0]), _mm512_cvttpd_epi32(v[1])); };
-        auto single = [](const __m512d v[2]) { return join(_mm512_cvtpd_ps(v[0]), _mm512_cvtpd_ps(v[1])); };
-        const __m512i i = trunc(p.x), j = trunc(p.y), k = trunc(p.z);
-        vremap::vec::cubic_voxels<T, K>(s.reach, s.box, dst + c, m, i, j, k,
-                                        _mm512_sub_ps(single(p.x), _mm512_cvtepi32_ps(i)),
-                                        _mm512_sub_ps(single(p.y), _mm512_cvtepi32_ps(j)),
-                                        _mm512_sub_ps(single(p.z), _mm512_cvtepi32_ps(k)));
     });
 }
 
 template <class T>
 using RowFn = void (*)(const Source<T>&, T*, const Row&);
 
-// The vector rows of the methods.
 template <class T>
-struct Rows {
-    static RowFn<T> nearest() { return &nearest_row<T>; }
-    static RowFn<T> linear() { return &linear_row<T>; }
-    template <Cubic K>
-    static RowFn<T> cubic() { return &cubic_row<T, K>; }
-};
-
-template <class T>
-inline RowFn<T> row_fn(int code) { return vremap::method_row<Rows<T>>(code); }
+inline RowFn<T> row_fn(int code) {
+    return vremap::method_row(code, [](auto k) -> RowFn<T> { return &row<T, decltype(k)::value>; });
+}
 
 }  // namespace vec
 }  // namespace zot::vwarp

@@ -13,8 +13,9 @@
 //   along x X = fma(fx, B, (1 - fx) A), along y Y = fma(1 - fy, Xlo, fy Xhi), along z
 //   fz Yhi + (1 - fz) Ylo, single precision; integers rounded in the current mode and saturated.
 //   A region one voxel thick on an upper bound of 0 reads voxel 0 for both taps.
-// Tricubic: the tables, taps and summation orders of volume/remap/cubic.h, fractions
-//   f32(x) - f32(i); a coordinate that is not a number passes the inside test with zero weights.
+// Tricubic: the cubic tables of the sampling kernels, the taps and summation orders of
+//   volume/remap/cubic.h, fractions f32(x) - f32(i); a coordinate that is not a number passes
+//   the inside test with zero weights.
 //
 // Checks, in order: pointers (-8), source size, source and destination volumes of interest
 // (-6), the degeneracy tests of the matrix (-56), the method (-22); a source of depth 1 goes to
@@ -46,10 +47,11 @@ namespace zot::vwarp {
 
 using vremap::Block;
 using vremap::Box;
-using vremap::Cubic;
+using vremap::Kernel;
 using vremap::Planes;
 using vremap::accepted;
-using vremap::kShift;
+using vremap::bad_cuboid;
+using vremap::elems;
 
 // --- The matrix --------------------------------------------------------------------------------
 
@@ -106,62 +108,36 @@ inline bool inverse(const f64* c, f64* r) {
 
 // --- Row kernels -------------------------------------------------------------------------------
 
-inline bool strictly_inside(f64 x, f64 y, f64 z, const Box& b) {
-    return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax && z >= b.zMin && z <= b.zMax;
-}
-
-template <class T, class L>
-void nearest_row(const L& s, T* dst, const Box& b, const Row& r) {
+// One destination row of the method K.
+template <class T, Kernel K, class L>
+void row(const L& s, T* dst, const Box& b, const Row& r) {
     f64 x = r.px, y = r.py, z = r.pz;
     for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
-        if (!strictly_inside(x, y, z, b)) continue;
-        T v;
-        std::memcpy(&v, s.plane(cvt_s32(z)) + (cvt_s32(x) + s64(cvt_s32(y)) * s.rowStep), sizeof v);
-        vremap::put(dst + c, v);
-    }
-}
-
-template <class T, class L>
-void linear_row(const L& s, T* dst, const Box& b, const Row& r) {
-    f64 x = r.px, y = r.py, z = r.pz;
-    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
-        if (!strictly_inside(x, y, z, b)) continue;
-        s32 i = cvtt_s32(x), j = cvtt_s32(y), k = cvtt_s32(z);
-        if (i == b.xMax) --i;
-        if (j == b.yMax) --j;
-        if (k == b.zMax) --k;
-        const f32 fx = f32(x) - f32(i), fy = f32(y) - f32(j), fz = f32(z) - f32(k);
-        const f32 gx = 1.0f - fx, gy = 1.0f - fy, gz = 1.0f - fz;
-        // The stepped-back tap of a region one voxel thick at 0 is read at 0 (weight 0).
-        const s64 a0 = std::max(i, 0), a1 = s64(i) + 1;
-        const s64 b0 = std::max(j, 0), b1 = s64(j) + 1;
-        const s64 c0 = std::max(k, 0), c1 = s64(k) + 1;
-        f32 Y[2];
-        for (int q = 0; q < 2; ++q) {
-            const s64 pl = q ? c1 : c0;
-            f32 X[2];
-            for (int w = 0; w < 2; ++w) {
-                const s64 row = w ? b1 : b0;
-                const f32 A = vremap::at<T>(s, a0, row, pl), B = vremap::at<T>(s, a1, row, pl);
-                const f32 p = gx * A;
-                X[w] = std::fma(fx, B, p);
+        if constexpr (K == Kernel::Nearest) {
+            if (vremap::within<f64>(x, y, z, b)) vremap::nearest_at(s, x, y, z, dst + c);
+        } else if constexpr (K == Kernel::Linear) {
+            if (!vremap::within<f64>(x, y, z, b)) continue;
+            using vremap::LinAxis;
+            const LinAxis X = vremap::lin_axis(x, b.xMax), Y = vremap::lin_axis(y, b.yMax),
+                          Z = vremap::lin_axis(z, b.zMax);
+            f32 V[2];
+            for (int q = 0; q < 2; ++q) {
+                const s64 pl = q ? Z.t1 : Z.t0;
+                f32 U[2];
+                for (int w = 0; w < 2; ++w) {
+                    const s64 rw = w ? Y.t1 : Y.t0;
+                    const f32 A = vremap::at<T>(s, X.t0, rw, pl), B = vremap::at<T>(s, X.t1, rw, pl);
+                    const f32 p = X.g * A;
+                    U[w] = std::fma(X.f, B, p);
+                }
+                const f32 qv = Y.f * U[1];
+                V[q] = std::fma(Y.g, U[0], qv);
             }
-            const f32 qv = fy * X[1];
-            Y[q] = std::fma(gy, X[0], qv);
+            const f32 hi = Z.f * V[1], lo = Z.g * V[0];
+            vremap::store_round(dst + c, hi + lo);
+        } else if (vremap::inside<f64>(x, y, z, b)) {
+            vremap::cubic_voxel<T, K>(s, b, x, y, z, dst + c);
         }
-        const f32 hi = fz * Y[1], lo = gz * Y[0];
-        vremap::store_round(dst + c, hi + lo);
-    }
-}
-
-template <class T, Cubic K, class L>
-void cubic_row(const L& s, T* dst, const Box& b, const Row& r) {
-    f64 x = r.px, y = r.py, z = r.pz;
-    for (s64 c = r.x0; c <= r.x1; ++c, x += r.dx, y += r.dy, z += r.dz) {
-        if (!vremap::inside<f64>(x, y, z, b)) continue;
-        const s32 i = cvtt_s32(x), j = cvtt_s32(y), k = cvtt_s32(z);
-        vremap::cubic_at<T, K>(s, b, i, j, k, f32(x) - f32(i), f32(y) - f32(j), f32(z) - f32(k),
-                               dst + c);
     }
 }
 
@@ -169,15 +145,9 @@ template <class T, class L>
 using RowFn = void (*)(const L&, T*, const Box&, const Row&);
 
 template <class T, class L>
-struct Rows {
-    static RowFn<T, L> nearest() { return &nearest_row<T, L>; }
-    static RowFn<T, L> linear() { return &linear_row<T, L>; }
-    template <Cubic K>
-    static RowFn<T, L> cubic() { return &cubic_row<T, K, L>; }
-};
-
-template <class T, class L>
-inline RowFn<T, L> row_fn(int code) { return vremap::method_row<Rows<T, L>>(code); }
+inline RowFn<T, L> row_fn(int code) {
+    return vremap::method_row(code, [](auto k) -> RowFn<T, L> { return &row<T, decltype(k)::value, L>; });
+}
 
 // --- The walk ----------------------------------------------------------------------------------
 
@@ -187,20 +157,25 @@ inline RowFn<T, L> row_fn(int code) { return vremap::method_row<Rows<T, L>>(code
 template <class RowAt, class Fn>
 void walk_rows(const f64* r, const Box& db, bool swapped, RowAt rowAt, Fn fn) {
     const f64 y0 = db.yMin, z0 = db.zMin, x0 = db.xMin;
-    f64 B[3];
+    f64 B[3], R[3];
     for (int a = 0; a < 3; ++a)
         B[a] = swapped ? std::fma(r[4 * a + 1], y0, std::fma(r[4 * a + 2], z0, r[4 * a + 3]))
                        : std::fma(r[4 * a + 2], z0, std::fma(r[4 * a + 1], y0, r[4 * a + 3]));
-    for (s64 z = db.zMin; z <= db.zMax; ++z) {
-        f64 R[3] = {B[0], B[1], B[2]};
-        for (s64 y = db.yMin; y <= db.yMax; ++y) {
+    vremap::walk_box(
+        db.zMin, db.zMax, db.yMin, db.yMax,
+        [&](s64 z) {
+            for (int a = 0; a < 3; ++a) {
+                if (z > db.zMin) B[a] += r[4 * a + 2];
+                R[a] = B[a];
+            }
+            return true;
+        },
+        [&](s64 z, s64 y) {
             const Row row{db.xMin, db.xMax, std::fma(r[0], x0, R[0]), std::fma(r[4], x0, R[1]),
                           std::fma(r[8], x0, R[2]), r[0], r[4], r[8]};
             fn(rowAt(z, y), row);
             for (int a = 0; a < 3; ++a) R[a] += r[4 * a + 1];
-        }
-        for (int a = 0; a < 3; ++a) B[a] += r[4 * a + 2];
-    }
+        });
 }
 
 template <class T, class L, class RowAt>
@@ -224,10 +199,6 @@ bool walk_vec(const Block<T>& s, s32 width, const f64* r, const Box& sb, const B
 
 // --- Entries -----------------------------------------------------------------------------------
 
-inline bool bad_cuboid(const VolumeCuboid& v) {
-    return v.x < 0 || v.width < 1 || v.y < 0 || v.height < 1 || v.z < 0 || v.depth < 1;
-}
-
 // The checks up to the method; 0 when they pass.
 inline StatusCode check_front(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const f64* c) {
     if (s.width < 1 || s.height < 1 || s.depth < 1) return StatusBadSize;
@@ -243,14 +214,10 @@ inline StatusCode prepare(VolumeSize s, VolumeCuboid sv, VolumeCuboid dv, const 
         !fits31(s64(dv.z) + dv.depth - 1))
         return StatusSizeOverflow;
     if (sv.x >= s.width || sv.y >= s.height || sv.z >= s.depth) return StatusVolumeRoiOutside;
-    const s64 w = std::min<s64>(s64(s.width) - sv.x, sv.width);
-    const s64 h = std::min<s64>(s64(s.height) - sv.y, sv.height);
-    const s64 d = std::min<s64>(s64(s.depth) - sv.z, sv.depth);
-    *sb = Box{sv.x, s32(sv.x + w - 1), sv.y, s32(sv.y + h - 1), sv.z, s32(sv.z + d - 1)};
+    *sb = vremap::clip(s, sv);
     *db = Box{dv.x, s32(s64(dv.x) + dv.width - 1), dv.y, s32(s64(dv.y) + dv.height - 1), dv.z,
               s32(s64(dv.z) + dv.depth - 1)};
-    if ((s.width < 4 || s.height < 4 || s.depth < 4) && code >= 4) code = 2;
-    if (s.width < 2 || s.height < 2 || s.depth < 2) code = 1;
+    code = vremap::lowered(s, code);
     *m = code;
     if (!inverse(c, inv)) return StatusDegenerateCoeffs;
     return StatusOk;
@@ -322,7 +289,7 @@ template <class T>
 StatusCode warp_v(const T* pSrc, VolumeSize srcSize, int srcStep, int srcPlaneStep,
                   VolumeCuboid srcVoi, T* pDst, int dstStep, int dstPlaneStep, VolumeCuboid dstVoi,
                   const f64 (*pCoeffs)[4], int interpolation, u8* pBuffer) {
-    const Block<T> src{pSrc, srcPlaneStep, s64(srcStep >> kShift(sizeof(T)))};
+    const Block<T> src{pSrc, srcPlaneStep, elems<T>(srcStep)};
     return warp_layout<T>(
         pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
         [&](const f64* coeffs) {
@@ -337,7 +304,7 @@ template <class T>
 StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, VolumeCuboid srcVoi,
                    T* const* pDst, int dstStep, VolumeCuboid dstVoi, const f64 (*pCoeffs)[4],
                    int interpolation, u8* pBuffer) {
-    const Planes<T> src{pSrc, s64(srcStep >> kShift(sizeof(T)))};
+    const Planes<T> src{pSrc, elems<T>(srcStep)};
     return warp_layout<T>(
         pSrc && pDst, srcSize, srcVoi, dstVoi, pCoeffs, interpolation,
         [&](const f64* coeffs) {
@@ -345,13 +312,7 @@ StatusCode warp_pv(const T* const* pSrc, VolumeSize srcSize, int srcStep, Volume
                                  interpolation, pBuffer);
         },
         src,
-        [&](Block<T>* b) {
-            // Planes at one byte step from each other are the block layout, plane for plane.
-            s64 ps;
-            if (!vremap::vec::even_planes(src, srcSize.depth, &ps)) return false;
-            *b = Block<T>{pSrc[0], ps, src.rowStep};
-            return true;
-        },
+        [&](Block<T>* b) { return vremap::vec::as_block(src, srcSize.depth, b); },
         [](int) { return false; }, [&](s64 z, s64 y) { return row_at(pDst[z], dstStep, y); });
 }
 
