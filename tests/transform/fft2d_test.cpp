@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "transform/radix2_ref.h"
 #include "zotip.h"
 
 namespace {
@@ -34,21 +35,7 @@ std::vector<cd> dft1(std::vector<cd> x, int sign) {
             for (std::size_t j = 0; j < n; ++j) y[k] += x[j] * std::polar(1.0, sign * 2 * kPi * double((j * k) % n) / n);
         return y;
     }
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(x[i], x[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1)
-        for (std::size_t i = 0; i < n; i += len)
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const cd w = std::polar(1.0, sign * 2.0 * kPi * double(k) / double(len));
-                const cd u = x[i + k], v = x[i + k + len / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + len / 2] = u - v;
-            }
-    return x;
+    return zt::radix2_ref(std::move(x), sign);
 }
 
 // f[y][x] -> F[u][v], sign -1 forward: rows, then columns.
