@@ -131,28 +131,8 @@ struct AxisRef {
     }
 };
 
-template <class T>
-T sat_round(float v) {
-    // A NaN converts to -2^31, which saturates to the type's minimum.
-    if (std::isnan(v)) return std::numeric_limits<T>::lowest();
-    const double r = std::nearbyint(double(v));
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
-
-// A source of W x H pixels inside a frame of F pixels on every side (random values standing for
-// the memory beyond a side declared in memory).
-template <class T>
-struct Framed {
-    int W, H, n, FX, FY;
-    zt::Image<T> im;
-    Framed(int w, int h, int ch, int fx, int fy, std::mt19937_64& rng, zt::Layout lay = {})
-        : W(w), H(h), n(ch), FX(fx), FY(fy), im(w + 2 * fx, h + 2 * fy, ch, lay) {
-        im.fill_random(rng, -100.0, 300.0);
-    }
-    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + FX), int(y + FY), c); }
-    const T* origin() const { return &im.at(FX, FY); }
-};
+using zt::Framed;
+using zt::sat_round;
 
 // The reference destination, n elements per pixel, row after row.
 template <class T>

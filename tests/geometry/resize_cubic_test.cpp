@@ -100,26 +100,11 @@ struct AxisRef {
     }
 };
 
-template <class T>
-T sat_round(float v) {
-    const double r = std::nearbyint(double(v));
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
-
-// A source of W x H pixels inside a frame of 2 pixels on every side (random values standing for
-// the memory beyond a side declared in memory).
-template <class T>
-struct Framed {
-    int W, H, n;
-    zt::Image<T> im;
-    Framed(int w, int h, int ch, std::mt19937_64& rng, zt::Layout lay = {})
-        : W(w), H(h), n(ch), im(w + 4, h + 4, ch, lay) {
-        im.fill_random(rng, -100.0, 300.0);
-    }
-    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + 2), int(y + 2), c); }
-    const T* origin() const { return &im.at(2, 2); }
-};
+using zt::Framed;
+using zt::sat_round;
+using zt::src_of;
+// The frame of source pixels on every side, as wide as the four taps reach.
+constexpr int kFrame = 2;
 
 // The reference destination, n elements per pixel, row after row.
 template <class T>
@@ -159,11 +144,6 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
 zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 6); }
 
 template <class T>
-zt::Src<T> src_of(const Framed<T>& f) {
-    return {f.origin(), f.im.step(), f.n};
-}
-
-template <class T>
 void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
                bool wide) {
     zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
@@ -188,7 +168,7 @@ void exact_sweep() {
             const float* bc = kBC[k % 5];
             const unsigned border = kBorders[k % 13];
             ++k;
-            Framed<T> s(c.sw, c.sh, n, rng, zt::misaligned(int(sizeof(T)) * (k % 3)));
+            Framed<T> s(c.sw, c.sh, n, kFrame, kFrame, rng, zt::misaligned(int(sizeof(T)) * (k % 3)));
             const AxisRef ax(c.sw, c.dw, bc[0], bc[1]), ay(c.sh, c.dh, bc[0], bc[1]);
             const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
             zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
@@ -238,7 +218,7 @@ TEST(ResizeCubic, BitExact32f) { exact_sweep<zot32f>(); }
 TEST(ResizeCubic, NearExactCubic) {
     std::mt19937_64 rng = zt::seeded_rng("cubic exact");
     for (const Case& c : kCases) {
-        Framed<zot32f> s(c.sw, c.sh, 1, rng);
+        Framed<zot32f> s(c.sw, c.sh, 1, kFrame, kFrame, rng);
         const AxisRef ax(c.sw, c.dw, 0.0f, 0.75f), ay(c.sh, c.dh, 0.0f, 0.75f);
         zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
         ASSERT_EQ(zotiResizeCubicInit_32f({c.sw, c.sh}, {c.dw, c.dh}, 0.0f, 0.75f, b.p(), b.init.data()),
@@ -271,7 +251,7 @@ void huge_sums() {
     const int sw = 23, sh = 17, dw = 41, dh = 9;
     const float B = 0.0f, C = 1e8f;
     for (int n : {1, 3, 4}) {
-        Framed<T> s(sw, sh, n, rng);
+        Framed<T> s(sw, sh, n, kFrame, kFrame, rng);
         const AxisRef ax(sw, dw, B, C), ay(sh, dh, B, C);
         const std::vector<T> want = reference(s, ax, ay, dw, dh, 1);
         int beyond = 0;

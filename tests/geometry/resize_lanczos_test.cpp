@@ -52,27 +52,11 @@ ZT_FNS(16s, 7)
 ZT_FNS(32f, 13)
 #undef ZT_FNS
 
-template <class T>
-T sat_round(float v) {
-    const double r = std::nearbyint(double(v));
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
-
-// A source of W x H pixels inside a frame of 3 pixels on every side (random values standing for
-// the memory beyond a side declared in memory).
-template <class T>
-struct Framed {
-    int W, H, n;
-    zt::Image<T> im;
-    Framed(int w, int h, int ch, std::mt19937_64& rng, zt::Layout lay = {}, double lo = -100.0,
-           double hi = 300.0)
-        : W(w), H(h), n(ch), im(w + 6, h + 6, ch, lay) {
-        im.fill_random(rng, lo, hi);
-    }
-    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + 3), int(y + 3), c); }
-    const T* origin() const { return &im.at(3, 3); }
-};
+using zt::Framed;
+using zt::sat_round;
+using zt::src_of;
+// The frame of source pixels on every side, as wide as the six taps reach.
+constexpr int kFrame = 3;
 
 // The reference destination, n elements per pixel, row after row.
 template <class T>
@@ -106,11 +90,6 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
 zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 16); }
 
 template <class T>
-zt::Src<T> src_of(const Framed<T>& f) {
-    return {f.origin(), f.im.step(), f.n};
-}
-
-template <class T>
 void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
                bool wide) {
     zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
@@ -138,7 +117,7 @@ void exact_sweep() {
             const unsigned border = kBorders[k % 13];
             ++k;
             // 8u and 16u values reach past the range after the negative lobes: saturation.
-            Framed<T> s(c.sw, c.sh, n, rng, zt::misaligned(int(sizeof(T)) * (k % 3)),
+            Framed<T> s(c.sw, c.sh, n, kFrame, kFrame, rng, zt::misaligned(int(sizeof(T)) * (k % 3)),
                         std::is_same_v<T, zot16u> ? 0.0 : -100.0,
                         std::is_same_v<T, zot16u> ? 65535.0 : 300.0);
             const AxisRef ax(c.sw, c.dw, c.lobes), ay(c.sh, c.dh, c.lobes);
@@ -196,7 +175,7 @@ TEST(ResizeLanczos, BitExact32f) { exact_sweep<zot32f>(); }
 TEST(ResizeLanczos, NearExactLanczos) {
     std::mt19937_64 rng = zt::seeded_rng("lanczos exact");
     for (const Case& c : kCases) {
-        Framed<zot32f> s(c.sw, c.sh, 1, rng);
+        Framed<zot32f> s(c.sw, c.sh, 1, kFrame, kFrame, rng);
         const AxisRef ax(c.sw, c.dw, c.lobes), ay(c.sh, c.dh, c.lobes);
         zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
         ASSERT_EQ(zotiResizeLanczosInit_32f({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(),

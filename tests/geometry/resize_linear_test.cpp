@@ -66,12 +66,7 @@ struct AxisRef {
     }
 };
 
-template <class T>
-T sat_round(double v) {
-    const double r = std::nearbyint(v);
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
+using zt::sat_round;
 
 // One element from taps a, b and the weight of b (t; the Q14 weight q for 8u), rounded once.
 template <class T>

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -78,12 +80,42 @@ inline SpecBlock make_spec_block(ImageSize s, ImageSize d, int interpolation, in
     return b;
 }
 
+// v rounded to the nearest integer in the current mode and saturated to T; a NaN (which converts to
+// -2^31) gives T's minimum.
+template <class T>
+T sat_round(double v) {
+    if (std::isnan(v)) return std::numeric_limits<T>::lowest();
+    const double r = std::nearbyint(v);
+    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+    return T(r < lo ? lo : r > hi ? hi : r);
+}
+
+// A source of W x H pixels inside a frame of FX pixels left and right and FY above and below
+// (random values in [lo, hi) standing for the memory beyond a side declared in memory).
+template <class T>
+struct Framed {
+    int W, H, n, FX, FY;
+    Image<T> im;
+    Framed(int w, int h, int ch, int fx, int fy, std::mt19937_64& rng, Layout lay = {}, double lo = -100.0,
+           double hi = 300.0)
+        : W(w), H(h), n(ch), FX(fx), FY(fy), im(w + 2 * fx, h + 2 * fy, ch, lay) {
+        im.fill_random(rng, lo, hi);
+    }
+    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + FX), int(y + FY), c); }
+    const T* origin() const { return &im.at(FX, FY); }
+};
+
 // A source: the pointer to its pixel (0, 0), its step and channel count.
 template <class T>
 struct Src {
     const T* origin;
     int step, n;
 };
+
+template <class T>
+Src<T> src_of(const Framed<T>& f) {
+    return {f.origin(), f.im.step(), f.n};
+}
 
 // How a tile's work buffer is placed: one byte off the start of a vector one byte longer than
 // the queried size, or exactly the queried size with an inaccessible page behind it.
