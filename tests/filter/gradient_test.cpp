@@ -215,37 +215,32 @@ uint32_t bits(float f) {
     return u;
 }
 
+// The entry of mask m for source type S, of the form k (C1R or C3C1R).
+#define ZT_GRADIENT_PICK(t, k)                                          \
+    m == Mask::Prewitt  ? zotiGradientVectorPrewitt_##t##_##k           \
+    : m == Mask::Scharr ? zotiGradientVectorScharr_##t##_##k            \
+                        : zotiGradientVectorSobel_##t##_##k
+#define ZT_GRADIENT_ENTRY(k)                                            \
+    if constexpr (std::is_same_v<S, zot8u>)                             \
+        return ZT_GRADIENT_PICK(8u16s, k);                              \
+    else if constexpr (std::is_same_v<S, zot16u>)                       \
+        return ZT_GRADIENT_PICK(16u32f, k);                             \
+    else if constexpr (std::is_same_v<S, zot16s>)                       \
+        return ZT_GRADIENT_PICK(16s32f, k);                             \
+    else                                                                \
+        return ZT_GRADIENT_PICK(32f, k);
+
 template <class S>
 Entry<S> entry(Mask m) {
-    if constexpr (std::is_same_v<S, zot8u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_8u16s_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_8u16s_C1R : zotiGradientVectorSobel_8u16s_C1R;
-    else if constexpr (std::is_same_v<S, zot16u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16u32f_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16u32f_C1R : zotiGradientVectorSobel_16u32f_C1R;
-    else if constexpr (std::is_same_v<S, zot16s>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16s32f_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16s32f_C1R : zotiGradientVectorSobel_16s32f_C1R;
-    else
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_32f_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_32f_C1R : zotiGradientVectorSobel_32f_C1R;
+    ZT_GRADIENT_ENTRY(C1R)
 }
 
 template <class S>
 Entry3<S> entry3(Mask m) {
-    if constexpr (std::is_same_v<S, zot8u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_8u16s_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_8u16s_C3C1R : zotiGradientVectorSobel_8u16s_C3C1R;
-    else if constexpr (std::is_same_v<S, zot16u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16u32f_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16u32f_C3C1R : zotiGradientVectorSobel_16u32f_C3C1R;
-    else if constexpr (std::is_same_v<S, zot16s>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16s32f_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16s32f_C3C1R : zotiGradientVectorSobel_16s32f_C3C1R;
-    else
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_32f_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_32f_C3C1R : zotiGradientVectorSobel_32f_C3C1R;
+    ZT_GRADIENT_ENTRY(C3C1R)
 }
+#undef ZT_GRADIENT_ENTRY
+#undef ZT_GRADIENT_PICK
 
 // The channel an output pixel takes: 0, then 1 if its squared magnitude is strictly greater, then
 // 2 if strictly greater than the one taken. Squares: exact for 8u, fma(gx, gx, gy * gy) in single
