@@ -202,16 +202,7 @@ StatusCode init(const Filter& f, ImageSize s, ImageSize d, ResizeSpec* p, zot8u*
 
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Antialiasing, t), nullptr, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Antialiasing, ZT_RESIZE_NO_INIT)
 
 using zt::Src;
 

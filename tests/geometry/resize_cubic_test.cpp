@@ -35,16 +35,7 @@ namespace {
 
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>, StatusCode (*)(ImageSize, ImageSize, zot32f, zot32f, ResizeSpec*, zot8u*)>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Cubic, t), zotiResizeCubicInit_##t, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Cubic, ZT_RESIZE_INIT)
 
 double fms(double x, double y, double z) { return std::fma(x, y, -z); }
 

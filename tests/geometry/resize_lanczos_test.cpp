@@ -41,16 +41,7 @@ using zt::lanczos_exact;
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>,
                         StatusCode (*)(ImageSize, ImageSize, zot32u, ResizeSpec*, zot8u*)>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Lanczos, t), zotiResizeLanczosInit_##t, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Lanczos, ZT_RESIZE_INIT)
 
 using zt::Framed;
 using zt::sat_round;

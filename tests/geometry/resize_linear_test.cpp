@@ -34,17 +34,8 @@ namespace {
 
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>, StatusCode (*)(ImageSize, ImageSize, ResizeSpec*)>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Linear, t), zotiResizeLinearInit_##t, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-ZT_FNS(64f, 19)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Linear, ZT_RESIZE_INIT)
+ZT_RESIZE_FNS_OF(Linear, 64f, 19, ZT_RESIZE_INIT)
 
 struct AxisRef {
     std::vector<int64_t> idx;

@@ -52,6 +52,25 @@ struct Entries {
             zotiResize##fam##_##t##_C4R_L                                                          \
     }
 
+// fns<T>() of a test's Fns<T> for one type: the entries of zotiResize<fam>_<t>, the initialiser
+// init(fam, t) and the data-type code dt.
+#define ZT_RESIZE_FNS_OF(fam, t, dt, init) \
+    template <>                            \
+    Fns<zot##t> fns() {                    \
+        return {ZT_RESIZE_ENTRIES(fam, t), init(fam, t), dt}; \
+    }
+// The initialiser zotiResize<fam>Init_<t>, or none.
+#define ZT_RESIZE_INIT(fam, t) zotiResize##fam##Init_##t
+#define ZT_RESIZE_NO_INIT(fam, t) nullptr
+// fns<T>() for 8u, 16u, 16s and 32f (data-type codes 1, 5, 7, 13).
+#define ZT_RESIZE_FNS(fam, init)              \
+    template <class T>                        \
+    Fns<T> fns();                             \
+    ZT_RESIZE_FNS_OF(fam, 8u, 1, init)        \
+    ZT_RESIZE_FNS_OF(fam, 16u, 5, init)       \
+    ZT_RESIZE_FNS_OF(fam, 16s, 7, init)       \
+    ZT_RESIZE_FNS_OF(fam, 32f, 13, init)
+
 // A tiling of w into pieces from the generator (1 .. 2w/3 + 1 wide).
 inline std::vector<int> pieces(int w, std::mt19937_64& rng) {
     std::vector<int> v;
