@@ -101,10 +101,9 @@ struct AxisRef {
         const double q = double(dst) / double(src);
         const double scale = q < 1 ? q : 1.0;
         n = q < 1 ? int64_t(std::ceil(R * (double(src) / double(dst)))) : R;
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
+        const zt::CentreMap centre(src, dst);
         for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double x = centre(i);
             const double fl = std::floor(x);
             idx.push_back(int64_t(fl));
             low += x < double(n - 1);

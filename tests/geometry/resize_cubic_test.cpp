@@ -75,10 +75,9 @@ struct AxisRef {
     std::vector<float> w;       // 4 per position, as tabulated
     std::vector<double> exact;  // 4 per position, the exact filter at the exact distances
     AxisRef(int64_t src, int64_t dst, float B, float C) {
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
+        const zt::CentreMap centre(src, dst);
         for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double x = centre(i);
             const double f = std::floor(x);
             idx.push_back(int64_t(f));
             const float t = float(x - f);

@@ -43,10 +43,9 @@ struct AxisRef {
     std::vector<int> q;
     std::vector<bool> head, tail;
     AxisRef(int64_t src, int64_t dst) {
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
+        const zt::CentreMap centre(src, dst);
         for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double x = centre(i);
             const double f = std::floor(x);
             idx.push_back(int64_t(f));
             t.push_back(x - f);

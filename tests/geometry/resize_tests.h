@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -70,6 +71,17 @@ struct Entries {
     ZT_RESIZE_FNS_OF(fam, 16u, 5, init)       \
     ZT_RESIZE_FNS_OF(fam, 16s, 7, init)       \
     ZT_RESIZE_FNS_OF(fam, 32f, 13, init)
+
+// Maps destination pixel centres to source positions: x(i) = (i + 1/2) src / dst - 1/2, the ratio
+// reduced to lowest terms first.
+struct CentreMap {
+    double r;
+    CentreMap(int64_t src, int64_t dst) {
+        const int64_t g = std::gcd(src, dst);
+        r = double(src / g) / double(dst / g);
+    }
+    double operator()(int64_t i) const { return std::fma(double(i) + 0.5, r, -0.5); }
+};
 
 // A tiling of w into pieces from the generator (1 .. 2w/3 + 1 wide).
 inline std::vector<int> pieces(int w, std::mt19937_64& rng) {
