@@ -232,7 +232,6 @@ const unsigned kBorders[] = {1, 0xF0, 0x11, 0x21, 0x41, 0x81, 0xF1, 0x31, 0xC1, 
 template <class T>
 void exact_sweep() {
     std::mt19937_64 rng = zt::seeded_rng("antialiasing");
-    std::uniform_int_distribution<int> tile(1, 9);
     int k = 0;
     for (const Case& c : kCases)
         for (const Filter& f : kFilters)
@@ -244,37 +243,15 @@ void exact_sweep() {
                 const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
                 zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
                 ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
-                // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
-                zt::Layout tight;
-                tight.right_pad = 0;
-                tight.misalign = k % 2;
-                zt::Image<T> bare(c.sw, c.sh, n, tight);
-                for (int y = 0; y < c.sh; ++y)
-                    for (int x = 0; x < c.sw; ++x)
-                        for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
-                const bool replicated = border == 1;
-                for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
-                    zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                    if (pass == 2) {
-                        ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), true, fns<T>().dataType),
-                                  StatusOk);
-                    }
-                    if (pass == 3) {
-                        ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
-                    }
-                    const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                    const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n}
-                                                  : Src<T>{s.origin(), s.im.step(), n};
-                    run_tiles(from, d, b.p(), border, tw, th, pass == 2);
-                    ASSERT_TRUE(d.guards_intact());
-                    const std::vector<T> got = d.pixels();
-                    for (size_t i = 0; i < got.size(); ++i)
-                        ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(T)) == 0)
-                            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " kind "
-                            << f.kind << " n " << n << " border " << border << " tiles " << tw
-                            << "x" << th << " pass " << pass << " element " << i << " got "
-                            << double(got[i]) << " want " << double(want[i]);
-                }
+                const auto reinit = [&](int pass) {
+                    ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), pass == 2,
+                                   pass == 2 ? fns<T>().dataType : 0),
+                              StatusOk);
+                };
+                ASSERT_NO_FATAL_FAILURE(zt::expect_every_pass(
+                    fns<T>(), s, want, b.p(), border, c.dw, c.dh, k % 2, rng, reinit, zt::TileBuffer::Guarded,
+                    std::to_string(c.sw) + "x" + std::to_string(c.sh) + "->" + std::to_string(c.dw) + "x" +
+                        std::to_string(c.dh) + " kind " + std::to_string(f.kind)));
             }
 }
 

@@ -151,7 +151,6 @@ const float kBC[][2] = {{0.0f, 0.75f}, {0.0f, 0.5f}, {1.0f, 0.0f}, {0.5f, 0.3f},
 template <class T>
 void exact_sweep() {
     std::mt19937_64 rng = zt::seeded_rng("cubic");
-    std::uniform_int_distribution<int> tile(1, 9);
     int k = 0;
     for (const Case& c : kCases)
         for (int n : {1, 3, 4}) {
@@ -164,37 +163,19 @@ void exact_sweep() {
             zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
             ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(), b.init.data() + 3),
                       StatusOk);
-            // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
-            zt::Layout tight;
-            tight.right_pad = 0;
-            zt::Image<T> bare(c.sw, c.sh, n, tight);
-            for (int y = 0; y < c.sh; ++y)
-                for (int x = 0; x < c.sw; ++x)
-                    for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
-            const bool replicated = border == 1;
-            for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
-                zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                if (pass == 3) {
-                    ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(),
-                                            b.init.data()),
+            const auto reinit = [&](int pass) {
+                if (pass == 3)
+                    ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(), b.init.data()),
                               StatusOk);
-                }
-                if (pass == 2) {
-                    ASSERT_EQ(zotiResizeCubicInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType,
-                                                    bc[0], bc[1], b.p(), b.init.data() + 1),
+                else
+                    ASSERT_EQ(zotiResizeCubicInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType, bc[0], bc[1],
+                                                    b.p(), b.init.data() + 1),
                               StatusOk);
-                }
-                const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                const zt::Src<T> from = pass == 3 ? zt::Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
-                run_tiles(from, d, b.p(), border, tw, th, pass == 2);
-                ASSERT_TRUE(d.guards_intact());
-                const std::vector<T> got = d.pixels();
-                for (size_t i = 0; i < got.size(); ++i)
-                    ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(T)) == 0)
-                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " n " << n
-                        << " border " << border << " tiles " << tw << "x" << th << " element " << i
-                        << " got " << double(got[i]) << " want " << double(want[i]);
-            }
+            };
+            ASSERT_NO_FATAL_FAILURE(zt::expect_every_pass(
+                fns<T>(), s, want, b.p(), border, c.dw, c.dh, 0, rng, reinit, zt::TileBuffer::Offset,
+                std::to_string(c.sw) + "x" + std::to_string(c.sh) + "->" + std::to_string(c.dw) + "x" +
+                    std::to_string(c.dh)));
         }
 }
 

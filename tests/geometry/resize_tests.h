@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "support/image.h"
@@ -203,6 +205,41 @@ void run_tiles(const Fns& F, Src<T> s, Image<T>& d, ResizeSpec* spec, unsigned b
                               nullptr, spec, buf);
             ASSERT_EQ(st, StatusOk) << x << "," << y;
         }
+}
+
+// The passes of a bit-exact case, each into a destination misaligned by `pass` elements: 0 the
+// whole destination from the framed source s through the 32-bit entries, 1 random tiles of 1 .. 9,
+// 2 random tiles through the _L entries, and where the border is replicated 3 from a copy of the
+// source without a frame (its last byte against an inaccessible page, rows unpadded, shifted
+// bareMisalign bytes). reinit(pass) initialises the specification again before passes 2 and 3.
+// Every result must be want bit for bit; `what` names the case.
+template <class T, class Fns, class Reinit>
+void expect_every_pass(const Fns& F, const Framed<T>& s, const std::vector<T>& want, ResizeSpec* spec,
+                       unsigned border, int dw, int dh, int bareMisalign, std::mt19937_64& rng,
+                       Reinit reinit, TileBuffer place, const std::string& what) {
+    std::uniform_int_distribution<int> tile(1, 9);
+    const int n = s.n;
+    Layout tight;
+    tight.right_pad = 0;
+    tight.misalign = bareMisalign;
+    Image<T> bare(s.W, s.H, n, tight);
+    for (int y = 0; y < s.H; ++y)
+        for (int x = 0; x < s.W; ++x)
+            for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
+    const bool replicated = border == 1;
+    for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
+        Image<T> d(dw, dh, n, misaligned(int(sizeof(T)) * pass));
+        if (pass >= 2) ASSERT_NO_FATAL_FAILURE(reinit(pass));
+        const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
+        const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
+        run_tiles(F, from, d, spec, border, tw, th, pass == 2, place);
+        ASSERT_TRUE(d.guards_intact());
+        const std::vector<T> got = d.pixels();
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(T)) == 0)
+                << what << " n " << n << " border " << border << " tiles " << tw << "x" << th << " pass "
+                << pass << " element " << i << " got " << double(got[i]) << " want " << double(want[i]);
+    }
 }
 
 }  // namespace zt
