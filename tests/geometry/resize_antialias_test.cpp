@@ -137,11 +137,9 @@ using zt::sat_round;
 template <class T>
 std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& ay, int dw, int dh,
                          unsigned border) {
-    const bool all = (border & 0xF0) == 0xF0;
-    const bool repT = !all && !(border & 0x10), repB = !all && !(border & 0x20),
-               repL = !all && !(border & 0x40), repR = !all && !(border & 0x80);
-    auto cx = [&](int64_t v) { return repL && v < 0 ? 0 : repR && v > s.W - 1 ? s.W - 1 : v; };
-    auto cy = [&](int64_t v) { return repT && v < 0 ? 0 : repB && v > s.H - 1 ? s.H - 1 : v; };
+    const zt::EdgeClamp edge(border, s.W, s.H);
+    auto cx = [&](int64_t v) { return edge.x(v); };
+    auto cy = [&](int64_t v) { return edge.y(v); };
     std::vector<T> out(size_t(dw) * dh * s.n);
     const int64_t xT = 2 * ax.n, yT = 2 * ay.n;
     for (int Y = 0; Y < dh; ++Y)
@@ -165,9 +163,7 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
                 if (yT == 2) a = std::fmaf(h[1] - h[0], r[1], h[0]);
                 else
                     for (int64_t k = 0; k < yT; ++k) a = std::fmaf(r[k], h[k], a);
-                T& o = out[(size_t(Y) * dw + X) * s.n + c];
-                if constexpr (std::is_same_v<T, zot32f>) o = a;
-                else o = sat_round<T>(a);
+                out[(size_t(Y) * dw + X) * s.n + c] = zt::stored<T>(a);
             }
     return out;
 }

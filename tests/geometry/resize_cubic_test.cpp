@@ -100,11 +100,9 @@ constexpr int kFrame = 2;
 template <class T>
 std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& ay, int dw, int dh,
                          unsigned border) {
-    const bool all = (border & 0xF0) == 0xF0;
-    const bool repT = !all && !(border & 0x10), repB = !all && !(border & 0x20),
-               repL = !all && !(border & 0x40), repR = !all && !(border & 0x80);
-    auto cx = [&](int64_t v) { return repL && v < 0 ? 0 : repR && v > s.W - 1 ? s.W - 1 : v; };
-    auto cy = [&](int64_t v) { return repT && v < 0 ? 0 : repB && v > s.H - 1 ? s.H - 1 : v; };
+    const zt::EdgeClamp edge(border, s.W, s.H);
+    auto cx = [&](int64_t v) { return edge.x(v); };
+    auto cy = [&](int64_t v) { return edge.y(v); };
     std::vector<T> out(size_t(dw) * dh * s.n);
     for (int Y = 0; Y < dh; ++Y)
         for (int X = 0; X < dw; ++X)
@@ -124,20 +122,12 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
                 }
                 const float* r = &ay.w[4 * size_t(Y)];
                 const float v = std::fmaf(r[0], h[0], r[1] * h[1]) + std::fmaf(r[2], h[2], r[3] * h[3]);
-                T& o = out[(size_t(Y) * dw + X) * s.n + c];
-                if constexpr (std::is_same_v<T, zot32f>) o = v;
-                else o = sat_round<T>(v);
+                out[(size_t(Y) * dw + X) * s.n + c] = zt::stored<T>(v);
             }
     return out;
 }
 
 zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 6); }
-
-template <class T>
-void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
-               bool wide) {
-    zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
-}
 
 struct Case {
     int sw, sh, dw, dh;
@@ -195,7 +185,7 @@ TEST(ResizeCubic, NearExactCubic) {
         ASSERT_EQ(zotiResizeCubicInit_32f({c.sw, c.sh}, {c.dw, c.dh}, 0.0f, 0.75f, b.p(), b.init.data()),
                   StatusOk);
         zt::Image<zot32f> d(c.dw, c.dh);
-        run_tiles(src_of(s), d, b.p(), 1, 0, 0, false);
+        zt::run_tiles(fns<zot32f>(), src_of(s), d, b.p(), 1, 0, 0, false);
         for (int Y = 0; Y < c.dh; ++Y)
             for (int X = 0; X < c.dw; ++X) {
                 double v = 0, mag = 0;
@@ -235,7 +225,7 @@ void huge_sums() {
                            : fns<T>().init({sw, sh}, {dw, dh}, B, C, b.p(), b.init.data()),
                       StatusOk);
             zt::Image<T> d(dw, dh, n);
-            run_tiles(src_of(s), d, b.p(), 1, 0, 0, wide);
+            zt::run_tiles(fns<T>(), src_of(s), d, b.p(), 1, 0, 0, wide);
             ASSERT_TRUE(d.guards_intact());
             const std::vector<T> got = d.pixels();
             for (size_t i = 0; i < got.size(); ++i)

@@ -54,11 +54,9 @@ template <class T>
 std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& ay, int dw, int dh,
                          unsigned border) {
     const int K = 2 * ax.L, L = ax.L;
-    const bool all = (border & 0xF0) == 0xF0;
-    const bool repT = !all && !(border & 0x10), repB = !all && !(border & 0x20),
-               repL = !all && !(border & 0x40), repR = !all && !(border & 0x80);
-    auto cx = [&](int64_t v) { return repL && v < 0 ? 0 : repR && v > s.W - 1 ? s.W - 1 : v; };
-    auto cy = [&](int64_t v) { return repT && v < 0 ? 0 : repB && v > s.H - 1 ? s.H - 1 : v; };
+    const zt::EdgeClamp edge(border, s.W, s.H);
+    auto cx = [&](int64_t v) { return edge.x(v); };
+    auto cy = [&](int64_t v) { return edge.y(v); };
     std::vector<T> out(size_t(dw) * dh * s.n);
     for (int Y = 0; Y < dh; ++Y)
         for (int X = 0; X < dw; ++X)
@@ -71,20 +69,12 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
                     h[k] = chain(&ax.w[size_t(K) * X], v, K);
                 }
                 const float v = chain(&ay.w[size_t(K) * Y], h, K);
-                T& o = out[(size_t(Y) * dw + X) * s.n + c];
-                if constexpr (std::is_same_v<T, zot32f>) o = v;
-                else o = sat_round<T>(v);
+                out[(size_t(Y) * dw + X) * s.n + c] = zt::stored<T>(v);
             }
     return out;
 }
 
 zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 16); }
-
-template <class T>
-void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
-               bool wide) {
-    zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
-}
 
 struct Case {
     int sw, sh, dw, dh, lobes;
@@ -153,7 +143,7 @@ TEST(ResizeLanczos, NearExactLanczos) {
                                             b.init.data()),
                   StatusOk);
         zt::Image<zot32f> d(c.dw, c.dh);
-        run_tiles(src_of(s), d, b.p(), 1, 0, 0, false);
+        zt::run_tiles(fns<zot32f>(), src_of(s), d, b.p(), 1, 0, 0, false);
         const int K = 2 * c.lobes, L = c.lobes;
         const double e = 2 * (c.lobes == 2 ? 1.29e-5 : 4.57e-5);
         for (int Y = 0; Y < c.dh; ++Y)

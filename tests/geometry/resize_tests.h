@@ -14,6 +14,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/image.h"
@@ -137,6 +138,30 @@ struct Framed {
     T at(int64_t x, int64_t y, int c) const { return im.at(int(x + FX), int(y + FY), c); }
     const T* origin() const { return &im.at(FX, FY); }
 };
+
+// Where a reference reads source row or column v of a W x H source under a border word: a side
+// not declared in memory (0x10 top, 0x20 bottom, 0x40 left, 0x80 right; 0xF0 all four)
+// replicates its edge pixel, a side in memory is read as it stands.
+struct EdgeClamp {
+    bool repT, repB, repL, repR;
+    int64_t W, H;
+    EdgeClamp(unsigned border, int64_t w, int64_t h) : W(w), H(h) {
+        const bool all = (border & 0xF0) == 0xF0;
+        repT = !all && !(border & 0x10);
+        repB = !all && !(border & 0x20);
+        repL = !all && !(border & 0x40);
+        repR = !all && !(border & 0x80);
+    }
+    int64_t x(int64_t v) const { return repL && v < 0 ? 0 : repR && v > W - 1 ? W - 1 : v; }
+    int64_t y(int64_t v) const { return repT && v < 0 ? 0 : repB && v > H - 1 ? H - 1 : v; }
+};
+
+// A reference's float result as T stores it: 32f as it is, integers rounded and saturated.
+template <class T>
+T stored(float v) {
+    if constexpr (std::is_same_v<T, zot32f>) return v;
+    else return sat_round<T>(v);
+}
 
 // A source: the pointer to its pixel (0, 0), its step and channel count.
 template <class T>
