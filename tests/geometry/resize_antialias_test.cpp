@@ -459,16 +459,11 @@ TEST(ResizeAntialiasing, InitChecksInOrder) {
     for (int dt : {1, 5, 7, 13})
         EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, 4}, dt, 3, p, ib), StatusOk);
     // The linear initialiser puts flush-to-zero, the underflow mask and the underflow flag back.
-    const unsigned saved = _mm_getcsr();
-    for (unsigned bits : {0x0010u, 0x8800u, 0x0000u}) {
-        _mm_setcsr((saved & ~0x8810u) | bits);
-        const unsigned before = _mm_getcsr();
-        const StatusCode st = zotiResizeAntialiasingLinearInit({31, 8}, {3, 21}, p, ib);
-        const unsigned after = _mm_getcsr();
-        _mm_setcsr(saved);
-        EXPECT_EQ(st, StatusOk);
-        EXPECT_EQ(after & 0x8810u, before & 0x8810u);
-    }
+    for (unsigned bits : {0x0010u, 0x8800u, 0x0000u})
+        EXPECT_EQ(zt::keeping_underflow_state(
+                      bits, [&] { return zotiResizeAntialiasingLinearInit({31, 8}, {3, 21}, p, ib); }),
+                  StatusOk)
+            << bits;
 }
 
 TEST(ResizeAntialiasing, EntryChecksInOrder) {

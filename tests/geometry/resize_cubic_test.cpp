@@ -284,14 +284,10 @@ TEST(ResizeCubic, InitChecksAndRegister) {
         EXPECT_EQ(zotiResizeGetBufferSize_8u(p, {4, 4}, 1, &bs), StatusSpecMismatch);
     }
     // Flush-to-zero, the underflow mask and the underflow flag come back as they were.
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr((saved & ~0x8810u) | 0x0010u);  // FTZ off, underflow unmasked, the flag set
-    const unsigned before = _mm_getcsr();
-    const StatusCode st = zotiResizeCubicInit_8u({8, 8}, {21, 3}, 0.2f, 0.1f, p, ib);
-    const unsigned after = _mm_getcsr();
-    _mm_setcsr(saved);
-    EXPECT_EQ(st, StatusOk);
-    EXPECT_EQ(after & 0x8810u, before & 0x8810u);
+    // FTZ off, underflow unmasked, the flag set.
+    EXPECT_EQ(zt::keeping_underflow_state(0x0010u,
+                                          [&] { return zotiResizeCubicInit_8u({8, 8}, {21, 3}, 0.2f, 0.1f, p, ib); }),
+              StatusOk);
 }
 
 TEST(ResizeCubic, EntryChecksInOrder) {

@@ -23,6 +23,7 @@
 #include <numeric>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <immintrin.h>
@@ -222,17 +223,13 @@ TEST(ResizeLanczos, InitChecksAndRegister) {
         }
     }
     // Flush-to-zero, the underflow mask and the underflow flag come back as they were.
-    const unsigned saved = _mm_getcsr();
     for (unsigned bits : {0x0010u, 0x8800u, 0x0800u}) {
-        _mm_setcsr((saved & ~0x8810u) | bits);
-        const unsigned before = _mm_getcsr();
-        const StatusCode st = zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 3, p, ib);
-        const StatusCode bad = zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 7, p, ib);
-        const unsigned after = _mm_getcsr();
-        _mm_setcsr(saved);
-        EXPECT_EQ(st, StatusOk);
-        EXPECT_EQ(bad, StatusUnsupportedMode);
-        EXPECT_EQ(after & 0x8810u, before & 0x8810u) << bits;
+        const auto st = zt::keeping_underflow_state(bits, [&] {
+            return std::make_pair(zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 3, p, ib),
+                                  zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 7, p, ib));
+        });
+        EXPECT_EQ(st.first, StatusOk) << bits;
+        EXPECT_EQ(st.second, StatusUnsupportedMode) << bits;
     }
 }
 

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <xmmintrin.h>
+
 #include "support/image.h"
 #include "zotip.h"
 
@@ -85,6 +87,21 @@ struct CentreMap {
     }
     double operator()(int64_t i) const { return std::fma(double(i) + 0.5, r, -0.5); }
 };
+
+// call() with flush-to-zero, the underflow mask and the underflow flag (MXCSR 0x8810) set to
+// `bits` over the caller's state, which comes back after it; the call must leave those three as
+// it found them. Returns what the call returned.
+template <class Call>
+auto keeping_underflow_state(unsigned bits, Call call) {
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr((saved & ~0x8810u) | bits);
+    const unsigned before = _mm_getcsr();
+    const auto r = call();
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after & 0x8810u, before & 0x8810u) << "MXCSR bits " << bits;
+    return r;
+}
 
 // A tiling of w into pieces from the generator (1 .. 2w/3 + 1 wide).
 inline std::vector<int> pieces(int w, std::mt19937_64& rng) {
