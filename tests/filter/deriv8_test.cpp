@@ -174,13 +174,7 @@ void run_case(const Op& op, const Source& s, int dstOffset, const std::string& w
         }
 }
 
-std::vector<unsigned> border_words() {
-    std::vector<unsigned> v;
-    for (unsigned kind : {1u, 3u, 6u})
-        for (unsigned f = 0; f < 16; ++f) v.push_back(kind | (f << 4));
-    v.push_back(0xF0);
-    return v;
-}
+using zt::filt::border_words;
 
 std::string describe(const char* op, int m, int w, int h, unsigned word, bool front, bool up, int off) {
     char b[160];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace zt::filt {
 
@@ -18,6 +19,15 @@ inline int map_index(int p, int n, int kind, bool lowMem, bool highMem) {
     if (p < 0) return highMem ? -p : std::min(-p, n - 1);
     const int r = 2 * (n - 1) - p;
     return lowMem ? r : std::max(r, 0);
+}
+
+// Every border word of kinds 1, 3 and 6 with each of the 16 flag sets, and 0xF0.
+inline std::vector<unsigned> border_words() {
+    std::vector<unsigned> v;
+    for (unsigned kind : {1u, 3u, 6u})
+        for (unsigned f = 0; f < 16; ++f) v.push_back(kind | (f << 4));
+    v.push_back(0xF0);
+    return v;
 }
 
 }  // namespace zt::filt

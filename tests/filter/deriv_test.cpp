@@ -228,14 +228,7 @@ std::unique_ptr<zot8u[]> buffer_for(Query q, int w, int h, MaskCode mask, int* s
 const int kWidths[] = {1, 2, 3, 16, 17, 20, 21, 33, 65};
 const int kHeights[] = {1, 2, 4, 5, 6};
 
-// Every border word of kinds 1, 3 and 6 with each of the 16 flag sets, and 0xF0.
-std::vector<unsigned> border_words() {
-    std::vector<unsigned> v;
-    for (unsigned kind : {1u, 3u, 6u})
-        for (unsigned f = 0; f < 16; ++f) v.push_back(kind | (f << 4));
-    v.push_back(0xF0);
-    return v;
-}
+using zt::filt::border_words;
 
 std::string describe(const char* op, int m, int w, int h, unsigned word) {
     char b[96];
