@@ -573,6 +573,16 @@ TEST(GradientVector, ChecksInOrder) {
               -108);
 }
 
+// The 32f three-channel Sobel gradient of the centre pixel of a 3 x 3 image, its neighbours read
+// from memory (border 0xF0).
+void sobel_c3_centre(zt::Image<zot32f>& img, zot32f* gx, zot32f* gy) {
+    const zot32f vals[3] = {0, 0, 0};
+    std::vector<zot8u> b = buffer_for({1, 1}, Mask3x3, 13, 3);
+    ASSERT_EQ(zotiGradientVectorSobel_32f_C3C1R(&img.at(1, 1), img.step(), gx, 4, gy, 4, nullptr, 0, nullptr, 0,
+                                                {1, 1}, Mask3x3, 2, BorderType(0xF0), vals, b.data()),
+              0);
+}
+
 // Three channels: the value array is required whatever the border, after the validator; ties
 // keep the earlier channel, also when the single-precision squares round together.
 TEST(GradientVector, ThreeChannelChecksAndTies) {
@@ -619,11 +629,7 @@ TEST(GradientVector, ThreeChannelChecksAndTies) {
             for (int x = 0; x < 3; ++x)
                 for (int c = 0; c < 3; ++c) img.at(x, y, c) = float(pl.px[c] * x + pl.qy[c] * y);
         zot32f gx = 0, gy = 0;
-        const zot32f vals[3] = {0, 0, 0};
-        std::vector<zot8u> b = buffer_for({1, 1}, Mask3x3, 13, 3);
-        ASSERT_EQ(zotiGradientVectorSobel_32f_C3C1R(&img.at(1, 1), img.step(), &gx, 4, &gy, 4, nullptr, 0, nullptr, 0,
-                                                    {1, 1}, Mask3x3, 2, BorderType(0xF0), vals, b.data()),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(sobel_c3_centre(img, &gx, &gy));
         EXPECT_EQ(gx, float(pl.wantGx));
         EXPECT_EQ(gy, float(pl.wantGy));
     }
@@ -638,11 +644,7 @@ TEST(GradientVector, ThreeChannelChecksAndTies) {
             }
         // Channel 1: 0.25 below the centre gives gy = 0.5, m = 4096^2 + 0.25.
         zot32f gx = 0, gy = 0;
-        const zot32f vals[3] = {0, 0, 0};
-        std::vector<zot8u> b = buffer_for({1, 1}, Mask3x3, 13, 3);
-        ASSERT_EQ(zotiGradientVectorSobel_32f_C3C1R(&img.at(1, 1), img.step(), &gx, 4, &gy, 4, nullptr, 0, nullptr, 0,
-                                                    {1, 1}, Mask3x3, 2, BorderType(0xF0), vals, b.data()),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(sobel_c3_centre(img, &gx, &gy));
         EXPECT_EQ(gx, 4096.0f);
         EXPECT_EQ(gy, 0.0f);
     }
