@@ -323,21 +323,18 @@ TEST(Fft2dReal, TwoByTwoAndImpulse) {
 std::vector<double> dct2(const std::vector<double>& f, int W, int H, bool inverse) {
     auto a = [](int k, int n) { return k == 0 ? std::sqrt(1.0 / n) : std::sqrt(2.0 / n); };
     auto c = [](int i, int k, int n) { return std::cos(kPi * double((2 * i + 1) * k % (4 * n)) / (2.0 * n)); };
+    // Output p of the one-dimensional transform of the n values v[0], v[stride], ...
+    auto dct1 = [&](const double* v, int stride, int n, int p) {
+        double s = 0;
+        for (int q = 0; q < n; ++q)
+            s += inverse ? a(q, n) * v[q * stride] * c(p, q, n) : a(p, n) * v[q * stride] * c(q, p, n);
+        return s;
+    };
     std::vector<double> t(f.size()), g(f.size());
     for (int y = 0; y < H; ++y)
-        for (int p = 0; p < W; ++p) {
-            double s = 0;
-            for (int q = 0; q < W; ++q)
-                s += inverse ? a(q, W) * f[y * W + q] * c(p, q, W) : a(p, W) * f[y * W + q] * c(q, p, W);
-            t[y * W + p] = s;
-        }
+        for (int p = 0; p < W; ++p) t[y * W + p] = dct1(&f[size_t(y) * W], 1, W, p);
     for (int p = 0; p < H; ++p)
-        for (int x = 0; x < W; ++x) {
-            double s = 0;
-            for (int q = 0; q < H; ++q)
-                s += inverse ? a(q, H) * t[q * W + x] * c(p, q, H) : a(p, H) * t[q * W + x] * c(q, p, H);
-            g[p * W + x] = s;
-        }
+        for (int x = 0; x < W; ++x) g[p * W + x] = dct1(&t[size_t(x)], W, H, p);
     return g;
 }
 
