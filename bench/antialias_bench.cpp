@@ -16,16 +16,11 @@
 
 #include "harness.h"
 #include "mats.h"
+#include "resize_pair.h"
 #include "resize_scale.h"
 #include "zotip.h"
 
 namespace {
-
-struct Data {
-    cv::Mat src, ours, peer;
-    std::vector<zot8u> spec, buf;
-    ResizeSpec* p = nullptr;
-};
 
 using zotbench::Scale;
 constexpr Scale kReductions[] = {{256, 256, 128, 128},
@@ -47,39 +42,13 @@ cv::Mat smooth_mat(int w, int h, int type) {
 }
 
 template <class T>
-using AaFn = StatusCode (*)(const T*, int, T*, int, ImagePoint, ImageSize, BorderType, const T*,
-                            const ResizeSpec*, zot8u*);
+using AaFn = zotbench::BorderedResizeFn<T>;
 
 template <class T>
 void area(const char* family, int type, int ch, AaFn<T> fn, double tol) {
     for (const Scale& s : kReductions) {
-        auto d = std::make_shared<Data>();
-        d->src = smooth_mat(s.sw, s.sh, type);
-        zotbench::make_dests(*d, s.dw, s.dh, type, 0, 1);
-        int specSize = 0, initSize = 0, bufSize = 0;
-        zotiResizeGetSize_8u({s.sw, s.sh}, {s.dw, s.dh}, 2, 1, &specSize, &initSize);
-        d->spec.resize(std::size_t(specSize));
-        std::vector<zot8u> initBuf(static_cast<std::size_t>(initSize));
-        d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
-        zotiResizeAntialiasingLinearInit({s.sw, s.sh}, {s.dw, s.dh}, d->p, initBuf.data());
-        zotiResizeGetBufferSize_8u(d->p, {s.dw, s.dh}, unsigned(ch), &bufSize);
-        d->buf.resize(std::size_t(bufSize));
-        const std::int64_t bytes =
-            std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
-        zotbench::pair(
-            family, zotbench::scale_name(s), bytes,
-            [d, fn] {
-                fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
-                   reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
-                   {d->ours.cols, d->ours.rows}, BorderReplicate, nullptr, d->p, d->buf.data());
-            },
-            [d] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, cv::INTER_AREA); },
-            [d, tol] {
-                cv::Mat a, b;
-                d->ours.convertTo(a, CV_64F);
-                d->peer.convertTo(b, CV_64F);
-                return cv::norm(a, b, cv::NORM_INF) <= tol;
-            });
+        zotbench::bordered_resize_pair<T>(family, s, smooth_mat(s.sw, s.sh, type), type, ch, fn, 2, 1,
+                                          zotiResizeAntialiasingLinearInit, cv::INTER_AREA, tol);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "deriv_peers.h"
 #include "harness.h"
 #include "mats.h"
 #include "zotip.h"
@@ -25,7 +26,7 @@ constexpr Size2 kSizes[] = {zotbench::kSmall, zotbench::kFullHd};
 using Filter = StatusCode (*)(const zot8u*, int, zot16s*, int, ImageSize, MaskCode, BorderType,
                               zot8u, zot8u*);
 using Query = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);
-using Peer = std::function<void(const cv::Mat&, cv::Mat&)>;
+using zotbench::Peer;
 
 struct Data {
     cv::Mat src, ours, peer;
@@ -60,31 +61,10 @@ void add(const char* family, int ksize, Filter f, Query q, Peer peer, bool negat
     }
 }
 
-Peer sobel(int dx, int dy, int k) {
-    return [=](const cv::Mat& s, cv::Mat& d) { cv::Sobel(s, d, CV_16S, dx, dy, k, 1, 0, cv::BORDER_REPLICATE); };
-}
-Peer scharr(int dx, int dy) {
-    return [=](const cv::Mat& s, cv::Mat& d) { cv::Scharr(s, d, CV_16S, dx, dy, 1, 0, cv::BORDER_REPLICATE); };
-}
-Peer prewitt(bool horiz) {
-    const cv::Mat smooth = (cv::Mat_<float>(1, 3) << 1, 1, 1), diff = (cv::Mat_<float>(1, 3) << -1, 0, 1);
-    const cv::Mat kx = horiz ? smooth : diff, ky = horiz ? diff : smooth;
-    return [=](const cv::Mat& s, cv::Mat& d) {
-        cv::sepFilter2D(s, d, CV_16S, kx, ky, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-    };
-}
-Peer roberts(bool up) {
-    cv::Mat k = cv::Mat::zeros(2, 2, CV_32F);
-    if (up) {
-        k.at<float>(1, 0) = 1;   // the pixel, anchor (0, 1)
-        k.at<float>(0, 1) = -1;  // its upper-right neighbour
-    } else {
-        k.at<float>(1, 1) = 1;   // the pixel, anchor (1, 1)
-        k.at<float>(0, 0) = -1;  // its upper-left neighbour
-    }
-    const cv::Point anchor = up ? cv::Point(0, 1) : cv::Point(1, 1);
-    return [=](const cv::Mat& s, cv::Mat& d) { cv::filter2D(s, d, CV_16S, k, anchor, 0, cv::BORDER_REPLICATE); };
-}
+using zotbench::prewitt;
+using zotbench::roberts;
+using zotbench::scharr;
+using zotbench::sobel;
 
 // Both 3x3 Sobel derivatives: our SobelNegVert (dx) and SobelHoriz (dy) against one
 // cv::spatialGradient.
@@ -119,28 +99,28 @@ ZOT_BENCH_REGISTER(register_deriv8) {
     auto name = [](const char* stem) { return std::string("FilterDeriv") + stem + "_8u16s_C1R"; };
     for (int k : {3, 5}) {
         add(name("SobelHoriz").c_str(), k, zotiFilterSobelHorizBorder_8u16s_C1R,
-            zotiFilterSobelHorizBorderGetBufferSize, sobel(0, 1, k), false);
+            zotiFilterSobelHorizBorderGetBufferSize, sobel(CV_16S, 0, 1, k), false);
         add(name("SobelVert").c_str(), k, zotiFilterSobelVertBorder_8u16s_C1R,
-            zotiFilterSobelVertBorderGetBufferSize, sobel(1, 0, k), true);
+            zotiFilterSobelVertBorderGetBufferSize, sobel(CV_16S, 1, 0, k), true);
         add(name("SobelNegVert").c_str(), k, zotiFilterSobelNegVertBorder_8u16s_C1R,
-            zotiFilterSobelNegVertBorderGetBufferSize, sobel(1, 0, k), false);
+            zotiFilterSobelNegVertBorderGetBufferSize, sobel(CV_16S, 1, 0, k), false);
         add(name("SobelHorizSecond").c_str(), k, zotiFilterSobelHorizSecondBorder_8u16s_C1R,
-            zotiFilterSobelHorizSecondBorderGetBufferSize, sobel(0, 2, k), false);
+            zotiFilterSobelHorizSecondBorderGetBufferSize, sobel(CV_16S, 0, 2, k), false);
         add(name("SobelVertSecond").c_str(), k, zotiFilterSobelVertSecondBorder_8u16s_C1R,
-            zotiFilterSobelVertSecondBorderGetBufferSize, sobel(2, 0, k), false);
+            zotiFilterSobelVertSecondBorderGetBufferSize, sobel(CV_16S, 2, 0, k), false);
     }
     add(name("ScharrHoriz").c_str(), 3, zotiFilterScharrHorizMaskBorder_8u16s_C1R,
-        zotiFilterScharrHorizMaskBorderGetBufferSize, scharr(0, 1), false);
+        zotiFilterScharrHorizMaskBorderGetBufferSize, scharr(CV_16S, 0, 1), false);
     add(name("ScharrVert").c_str(), 3, zotiFilterScharrVertMaskBorder_8u16s_C1R,
-        zotiFilterScharrVertMaskBorderGetBufferSize, scharr(1, 0), false);
+        zotiFilterScharrVertMaskBorderGetBufferSize, scharr(CV_16S, 1, 0), false);
     add(name("PrewittHoriz").c_str(), 3, zotiFilterPrewittHorizBorder_8u16s_C1R,
-        zotiFilterPrewittHorizBorderGetBufferSize, prewitt(true), false);
+        zotiFilterPrewittHorizBorderGetBufferSize, prewitt(CV_16S, true), false);
     add(name("PrewittVert").c_str(), 3, zotiFilterPrewittVertBorder_8u16s_C1R,
-        zotiFilterPrewittVertBorderGetBufferSize, prewitt(false), true);
+        zotiFilterPrewittVertBorderGetBufferSize, prewitt(CV_16S, false), true);
     add(name("RobertsDown").c_str(), 3, zotiFilterRobertsDownBorder_8u16s_C1R,
-        zotiFilterRobertsDownBorderGetBufferSize, roberts(false), false);
+        zotiFilterRobertsDownBorderGetBufferSize, roberts(CV_16S, false), false);
     add(name("RobertsUp").c_str(), 3, zotiFilterRobertsUpBorder_8u16s_C1R,
-        zotiFilterRobertsUpBorderGetBufferSize, roberts(true), false);
+        zotiFilterRobertsUpBorderGetBufferSize, roberts(CV_16S, true), false);
     add_gradient();
 }
 

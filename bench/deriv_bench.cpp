@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "deriv_peers.h"
 #include "harness.h"
 #include "mats.h"
 #include "zotip.h"
@@ -26,7 +27,7 @@ constexpr Size2 kSizes[] = {zotbench::kSmall, zotbench::kFullHd};
 template <class T>
 using Filter = StatusCode (*)(const T*, int, T*, int, ImageSize, MaskCode, BorderType, T, zot8u*);
 using Query = StatusCode (*)(ImageSize, MaskCode, DataTypeCode, DataTypeCode, int, int*);
-using Peer = std::function<void(const cv::Mat&, cv::Mat&)>;
+using zotbench::Peer;
 
 struct Data {
     cv::Mat src, ours, peer;
@@ -65,35 +66,10 @@ void add(const char* family, int ksize, Filter<T> f, Query q, Peer peer, bool ne
     }
 }
 
-Peer sobel(int ddepth, int dx, int dy, int k) {
-    return [=](const cv::Mat& s, cv::Mat& d) { cv::Sobel(s, d, ddepth, dx, dy, k, 1, 0, cv::BORDER_REPLICATE); };
-}
-Peer scharr(int ddepth, int dx, int dy) {
-    return [=](const cv::Mat& s, cv::Mat& d) { cv::Scharr(s, d, ddepth, dx, dy, 1, 0, cv::BORDER_REPLICATE); };
-}
-Peer prewitt(int ddepth, bool horiz) {
-    const cv::Mat smooth = (cv::Mat_<float>(1, 3) << 1, 1, 1), diff = (cv::Mat_<float>(1, 3) << -1, 0, 1);
-    // Horizontal edges: smooth along the row, below minus above; vertical: the peer's
-    // right-minus-left, negated by the agreement check.
-    const cv::Mat kx = horiz ? smooth : diff, ky = horiz ? diff : smooth;
-    return [=](const cv::Mat& s, cv::Mat& d) {
-        cv::sepFilter2D(s, d, ddepth, kx, ky, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-    };
-}
-Peer roberts(int ddepth, bool up) {
-    cv::Mat k = cv::Mat::zeros(2, 2, CV_32F);
-    if (up) {
-        k.at<float>(1, 0) = 1;   // the pixel, anchor (0, 1)
-        k.at<float>(0, 1) = -1;  // its upper-right neighbour
-    } else {
-        k.at<float>(1, 1) = 1;   // the pixel, anchor (1, 1)
-        k.at<float>(0, 0) = -1;  // its upper-left neighbour
-    }
-    const cv::Point anchor = up ? cv::Point(0, 1) : cv::Point(1, 1);
-    return [=](const cv::Mat& s, cv::Mat& d) {
-        cv::filter2D(s, d, ddepth, k, anchor, 0, cv::BORDER_REPLICATE);
-    };
-}
+using zotbench::prewitt;
+using zotbench::roberts;
+using zotbench::scharr;
+using zotbench::sobel;
 
 template <class T>
 Filter<T> pick(Filter<zot16s> a, Filter<zot32f> b) {

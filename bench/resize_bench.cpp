@@ -21,6 +21,7 @@
 
 #include "harness.h"
 #include "mats.h"
+#include "resize_pair.h"
 #include "resize_scale.h"
 #include "zotip.h"
 
@@ -157,28 +158,9 @@ template <class T, class Init>
 void taps(const char* family, int type, int ch, LinearFn<T> fn, int interp, Init init,
           int peerInterp, double tol, bool smooth) {
     for (const Scale& s : kScales) {
-        auto d = std::make_shared<Data>();
-        d->src = smooth ? smooth_mat(s.sw, s.sh, type) : zotbench::random_mat(s.sw, s.sh, type, 0, 255);
-        zotbench::make_dests(*d, s.dw, s.dh, type, 0, 1);
-        int specSize = 0, initSize = 0, bufSize = 0;
-        zotiResizeGetSize_8u({s.sw, s.sh}, {s.dw, s.dh}, interp, 0, &specSize, &initSize);
-        d->spec.resize(std::size_t(specSize));
-        std::vector<zot8u> initBuf(static_cast<std::size_t>(initSize));
-        d->p = reinterpret_cast<ResizeSpec*>(d->spec.data());
-        init(ImageSize{s.sw, s.sh}, ImageSize{s.dw, s.dh}, d->p, initBuf.data());
-        zotiResizeGetBufferSize_8u(d->p, {s.dw, s.dh}, unsigned(ch), &bufSize);
-        d->buf.resize(std::size_t(bufSize));
-        const std::int64_t bytes =
-            std::int64_t(d->src.total() * d->src.elemSize() + d->ours.total() * d->ours.elemSize());
-        zotbench::pair(
-            family, zotbench::scale_name(s), bytes,
-            [d, fn] {
-                fn(reinterpret_cast<const T*>(d->src.data), int(d->src.step),
-                   reinterpret_cast<T*>(d->ours.data), int(d->ours.step), {0, 0},
-                   {d->ours.cols, d->ours.rows}, BorderReplicate, nullptr, d->p, d->buf.data());
-            },
-            [d, peerInterp] { cv::resize(d->src, d->peer, d->peer.size(), 0, 0, peerInterp); },
-            [d, tol] { return agree(*d, tol); });
+        zotbench::bordered_resize_pair<T>(
+            family, s, smooth ? smooth_mat(s.sw, s.sh, type) : zotbench::random_mat(s.sw, s.sh, type, 0, 255),
+            type, ch, fn, interp, 0, init, peerInterp, tol);
     }
 }
 

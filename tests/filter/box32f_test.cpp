@@ -27,6 +27,18 @@ std::uint32_t bits(float v) {
     return u;
 }
 
+// Whether got holds want bit for bit over W x H results (packed rows); a failure names the first
+// place that differs, with the shape.
+::testing::AssertionResult same_bits(const std::vector<float>& want, const std::vector<float>& got,
+                                     int mw, int mh, int W, int H) {
+    for (s64 i = 0; i < s64(W) * H; ++i)
+        if (bits(want[std::size_t(i)]) != bits(got[std::size_t(i)]))
+            return ::testing::AssertionFailure()
+                   << "mw " << mw << " mh " << mh << " W " << W << " H " << H << " at " << i % W
+                   << "," << i / W << ": " << want[std::size_t(i)] << " vs " << got[std::size_t(i)];
+    return ::testing::AssertionSuccess();
+}
+
 // A window of (W + mw - 1) x (H + mh - 1) floats with rows `pitch` floats apart, the region
 // starting ((mw - 1) / 2, (mh - 1) / 2) into it.
 struct Window {
@@ -94,14 +106,8 @@ TEST(Box32fKernels, EveryEntryMatchesTheModelBitForBit) {
                         std::vector<float> ring(std::size_t(std::min(mh, H)) * ((W + 7) & ~7) + 16);
                         in_kernel(idx)(win.region(), win.step(), {W, H}, {mw, mh}, ring.data());
                         const std::vector<float> in = win.region_copy();
-                        for (s64 i = 0; i < s64(W) * H; ++i) {
-                            ASSERT_EQ(bits(want[i]), bits(out[i]))
-                                << "out idx " << idx << " mw " << mw << " mh " << mh << " W " << W
-                                << " H " << H << " at " << i % W << "," << i / W;
-                            ASSERT_EQ(bits(want[i]), bits(in[i]))
-                                << "in idx " << idx << " mw " << mw << " mh " << mh << " W " << W
-                                << " H " << H << " at " << i % W << "," << i / W;
-                        }
+                        ASSERT_TRUE(same_bits(want, out, mw, mh, W, H)) << "out idx " << idx;
+                        ASSERT_TRUE(same_bits(want, in, mw, mh, W, H)) << "in idx " << idx;
                     }
 }
 
@@ -126,12 +132,8 @@ TEST(Box32fKernels, GenericKernelsMatchTheModel) {
                     std::vector<float> buf(std::size_t(need) + 8, 1234.5f);
                     generic_in(win.region(), win.step(), {W, H}, {mw, mh}, buf.data());
                     const std::vector<float> in = win.region_copy();
-                    for (s64 i = 0; i < s64(W) * H; ++i) {
-                        ASSERT_EQ(bits(want[i]), bits(out[i]))
-                            << "mw " << mw << " mh " << mh << " W " << W << " H " << H << " at " << i;
-                        ASSERT_EQ(bits(want[i]), bits(in[i]))
-                            << "mw " << mw << " mh " << mh << " W " << W << " H " << H << " at " << i;
-                    }
+                    ASSERT_TRUE(same_bits(want, out, mw, mh, W, H)) << "out";
+                    ASSERT_TRUE(same_bits(want, in, mw, mh, W, H)) << "in";
                     for (int g = 0; g < 8; ++g) ASSERT_EQ(1234.5f, buf[std::size_t(need) + g]);
                 }
 }
@@ -170,12 +172,8 @@ TEST(Box32fEntry, ExactDataGivesTheRoundedProductOfScaleAndSum) {
                     filter_in_memory(win.region(), win.step(), win.region(), win.step(), {W, H},
                                      {mw, mh}, buf.data() + 1);
                     const std::vector<float> in = win.region_copy();
-                    for (s64 i = 0; i < s64(W) * H; ++i) {
-                        ASSERT_EQ(bits(want[i]), bits(out[i]))
-                            << "mw " << mw << " mh " << mh << " W " << W << " H " << H << " at " << i;
-                        ASSERT_EQ(bits(want[i]), bits(in[i]))
-                            << "mw " << mw << " mh " << mh << " W " << W << " H " << H << " at " << i;
-                    }
+                    ASSERT_TRUE(same_bits(want, out, mw, mh, W, H)) << "out";
+                    ASSERT_TRUE(same_bits(want, in, mw, mh, W, H)) << "in";
                 }
 }
 
@@ -202,9 +200,7 @@ TEST(Box32fEntry, InPlaceEqualsOutOfPlace) {
                     for (std::size_t g = std::size_t(off + need); g < buf.size(); ++g)
                         ASSERT_EQ(0xA5, buf[g]) << "buffer overrun mw " << mw << " W " << W;
                     const std::vector<float> in = win.region_copy();
-                    for (s64 i = 0; i < s64(W) * H; ++i)
-                        ASSERT_EQ(bits(out[i]), bits(in[i]))
-                            << "mw " << mw << " mh " << mh << " W " << W << " H " << H << " at " << i;
+                    ASSERT_TRUE(same_bits(out, in, mw, mh, W, H));
                 }
 }
 

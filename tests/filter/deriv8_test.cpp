@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/deriv_border.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -77,17 +78,8 @@ const Op kOps[] = {
 
 // --- The border rule ---------------------------------------------------------------------------
 
-constexpr int kOut = INT_MIN;  // the constant kind's value
-
-int map_index(int p, int n, int kind, bool lowMem, bool highMem) {
-    if (p >= 0 && p < n) return p;
-    if (p < 0 ? lowMem : highMem) return p;
-    if (kind == 6) return kOut;
-    if (kind == 1) return p < 0 ? 0 : n - 1;
-    if (p < 0) return highMem ? -p : std::min(-p, n - 1);
-    const int r = 2 * (n - 1) - p;
-    return lowMem ? r : std::max(r, 0);
-}
+using zt::filt::kOut;
+using zt::filt::map_index;
 
 // A source in a mapping of its own: an inaccessible page before and after, rows of
 // W = w + margins bytes back to back, placed against the front or the back page.
@@ -182,13 +174,7 @@ void run_case(const Op& op, const Source& s, int dstOffset, const std::string& w
         }
 }
 
-std::vector<unsigned> border_words() {
-    std::vector<unsigned> v;
-    for (unsigned kind : {1u, 3u, 6u})
-        for (unsigned f = 0; f < 16; ++f) v.push_back(kind | (f << 4));
-    v.push_back(0xF0);
-    return v;
-}
+using zt::filt::border_words;
 
 std::string describe(const char* op, int m, int w, int h, unsigned word, bool front, bool up, int off) {
     char b[160];

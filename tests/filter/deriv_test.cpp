@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/deriv_border.h"
 #include "support/image.h"
 #include "zotcore.h"
 #include "zotip.h"
@@ -123,18 +124,8 @@ float model_col(Form f, int m, const float* r) {
 
 // --- The border rule ---------------------------------------------------------------------------
 
-constexpr int kOut = INT_MIN;  // the constant kind's value
-
-int map_index(int p, int n, int kind, bool lowMem, bool highMem) {
-    if (p >= 0 && p < n) return p;
-    if (p < 0 ? lowMem : highMem) return p;
-    if (kind == 6) return kOut;
-    if (kind == 1) return p < 0 ? 0 : n - 1;
-    // Mirror about the edge pixel, clamped to the far edge pixel unless the far side is in memory.
-    if (p < 0) return highMem ? -p : std::min(-p, n - 1);
-    const int r = 2 * (n - 1) - p;
-    return lowMem ? r : std::max(r, 0);
-}
+using zt::filt::kOut;
+using zt::filt::map_index;
 
 template <class T>
 struct Source {
@@ -237,14 +228,7 @@ std::unique_ptr<zot8u[]> buffer_for(Query q, int w, int h, MaskCode mask, int* s
 const int kWidths[] = {1, 2, 3, 16, 17, 20, 21, 33, 65};
 const int kHeights[] = {1, 2, 4, 5, 6};
 
-// Every border word of kinds 1, 3 and 6 with each of the 16 flag sets, and 0xF0.
-std::vector<unsigned> border_words() {
-    std::vector<unsigned> v;
-    for (unsigned kind : {1u, 3u, 6u})
-        for (unsigned f = 0; f < 16; ++f) v.push_back(kind | (f << 4));
-    v.push_back(0xF0);
-    return v;
-}
+using zt::filt::border_words;
 
 std::string describe(const char* op, int m, int w, int h, unsigned word) {
     char b[96];

@@ -215,37 +215,32 @@ uint32_t bits(float f) {
     return u;
 }
 
+// The entry of mask m for source type S, of the form k (C1R or C3C1R).
+#define ZT_GRADIENT_PICK(t, k)                                          \
+    m == Mask::Prewitt  ? zotiGradientVectorPrewitt_##t##_##k           \
+    : m == Mask::Scharr ? zotiGradientVectorScharr_##t##_##k            \
+                        : zotiGradientVectorSobel_##t##_##k
+#define ZT_GRADIENT_ENTRY(k)                                            \
+    if constexpr (std::is_same_v<S, zot8u>)                             \
+        return ZT_GRADIENT_PICK(8u16s, k);                              \
+    else if constexpr (std::is_same_v<S, zot16u>)                       \
+        return ZT_GRADIENT_PICK(16u32f, k);                             \
+    else if constexpr (std::is_same_v<S, zot16s>)                       \
+        return ZT_GRADIENT_PICK(16s32f, k);                             \
+    else                                                                \
+        return ZT_GRADIENT_PICK(32f, k);
+
 template <class S>
 Entry<S> entry(Mask m) {
-    if constexpr (std::is_same_v<S, zot8u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_8u16s_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_8u16s_C1R : zotiGradientVectorSobel_8u16s_C1R;
-    else if constexpr (std::is_same_v<S, zot16u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16u32f_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16u32f_C1R : zotiGradientVectorSobel_16u32f_C1R;
-    else if constexpr (std::is_same_v<S, zot16s>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16s32f_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16s32f_C1R : zotiGradientVectorSobel_16s32f_C1R;
-    else
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_32f_C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_32f_C1R : zotiGradientVectorSobel_32f_C1R;
+    ZT_GRADIENT_ENTRY(C1R)
 }
 
 template <class S>
 Entry3<S> entry3(Mask m) {
-    if constexpr (std::is_same_v<S, zot8u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_8u16s_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_8u16s_C3C1R : zotiGradientVectorSobel_8u16s_C3C1R;
-    else if constexpr (std::is_same_v<S, zot16u>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16u32f_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16u32f_C3C1R : zotiGradientVectorSobel_16u32f_C3C1R;
-    else if constexpr (std::is_same_v<S, zot16s>)
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_16s32f_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_16s32f_C3C1R : zotiGradientVectorSobel_16s32f_C3C1R;
-    else
-        return m == Mask::Prewitt ? zotiGradientVectorPrewitt_32f_C3C1R
-               : m == Mask::Scharr ? zotiGradientVectorScharr_32f_C3C1R : zotiGradientVectorSobel_32f_C3C1R;
+    ZT_GRADIENT_ENTRY(C3C1R)
 }
+#undef ZT_GRADIENT_ENTRY
+#undef ZT_GRADIENT_PICK
 
 // The channel an output pixel takes: 0, then 1 if its squared magnitude is strictly greater, then
 // 2 if strictly greater than the one taken. Squares: exact for 8u, fma(gx, gx, gy * gy) in single
@@ -578,6 +573,16 @@ TEST(GradientVector, ChecksInOrder) {
               -108);
 }
 
+// The 32f three-channel Sobel gradient of the centre pixel of a 3 x 3 image, its neighbours read
+// from memory (border 0xF0).
+void sobel_c3_centre(zt::Image<zot32f>& img, zot32f* gx, zot32f* gy) {
+    const zot32f vals[3] = {0, 0, 0};
+    std::vector<zot8u> b = buffer_for({1, 1}, Mask3x3, 13, 3);
+    ASSERT_EQ(zotiGradientVectorSobel_32f_C3C1R(&img.at(1, 1), img.step(), gx, 4, gy, 4, nullptr, 0, nullptr, 0,
+                                                {1, 1}, Mask3x3, 2, BorderType(0xF0), vals, b.data()),
+              0);
+}
+
 // Three channels: the value array is required whatever the border, after the validator; ties
 // keep the earlier channel, also when the single-precision squares round together.
 TEST(GradientVector, ThreeChannelChecksAndTies) {
@@ -624,11 +629,7 @@ TEST(GradientVector, ThreeChannelChecksAndTies) {
             for (int x = 0; x < 3; ++x)
                 for (int c = 0; c < 3; ++c) img.at(x, y, c) = float(pl.px[c] * x + pl.qy[c] * y);
         zot32f gx = 0, gy = 0;
-        const zot32f vals[3] = {0, 0, 0};
-        std::vector<zot8u> b = buffer_for({1, 1}, Mask3x3, 13, 3);
-        ASSERT_EQ(zotiGradientVectorSobel_32f_C3C1R(&img.at(1, 1), img.step(), &gx, 4, &gy, 4, nullptr, 0, nullptr, 0,
-                                                    {1, 1}, Mask3x3, 2, BorderType(0xF0), vals, b.data()),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(sobel_c3_centre(img, &gx, &gy));
         EXPECT_EQ(gx, float(pl.wantGx));
         EXPECT_EQ(gy, float(pl.wantGy));
     }
@@ -643,11 +644,7 @@ TEST(GradientVector, ThreeChannelChecksAndTies) {
             }
         // Channel 1: 0.25 below the centre gives gy = 0.5, m = 4096^2 + 0.25.
         zot32f gx = 0, gy = 0;
-        const zot32f vals[3] = {0, 0, 0};
-        std::vector<zot8u> b = buffer_for({1, 1}, Mask3x3, 13, 3);
-        ASSERT_EQ(zotiGradientVectorSobel_32f_C3C1R(&img.at(1, 1), img.step(), &gx, 4, &gy, 4, nullptr, 0, nullptr, 0,
-                                                    {1, 1}, Mask3x3, 2, BorderType(0xF0), vals, b.data()),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(sobel_c3_centre(img, &gx, &gy));
         EXPECT_EQ(gx, 4096.0f);
         EXPECT_EQ(gy, 0.0f);
     }

@@ -101,10 +101,9 @@ struct AxisRef {
         const double q = double(dst) / double(src);
         const double scale = q < 1 ? q : 1.0;
         n = q < 1 ? int64_t(std::ceil(R * (double(src) / double(dst)))) : R;
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
+        const zt::CentreMap centre(src, dst);
         for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double x = centre(i);
             const double fl = std::floor(x);
             idx.push_back(int64_t(fl));
             low += x < double(n - 1);
@@ -131,38 +130,16 @@ struct AxisRef {
     }
 };
 
-template <class T>
-T sat_round(float v) {
-    // A NaN converts to -2^31, which saturates to the type's minimum.
-    if (std::isnan(v)) return std::numeric_limits<T>::lowest();
-    const double r = std::nearbyint(double(v));
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
-
-// A source of W x H pixels inside a frame of F pixels on every side (random values standing for
-// the memory beyond a side declared in memory).
-template <class T>
-struct Framed {
-    int W, H, n, FX, FY;
-    zt::Image<T> im;
-    Framed(int w, int h, int ch, int fx, int fy, std::mt19937_64& rng, zt::Layout lay = {})
-        : W(w), H(h), n(ch), FX(fx), FY(fy), im(w + 2 * fx, h + 2 * fy, ch, lay) {
-        im.fill_random(rng, -100.0, 300.0);
-    }
-    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + FX), int(y + FY), c); }
-    const T* origin() const { return &im.at(FX, FY); }
-};
+using zt::Framed;
+using zt::sat_round;
 
 // The reference destination, n elements per pixel, row after row.
 template <class T>
 std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& ay, int dw, int dh,
                          unsigned border) {
-    const bool all = (border & 0xF0) == 0xF0;
-    const bool repT = !all && !(border & 0x10), repB = !all && !(border & 0x20),
-               repL = !all && !(border & 0x40), repR = !all && !(border & 0x80);
-    auto cx = [&](int64_t v) { return repL && v < 0 ? 0 : repR && v > s.W - 1 ? s.W - 1 : v; };
-    auto cy = [&](int64_t v) { return repT && v < 0 ? 0 : repB && v > s.H - 1 ? s.H - 1 : v; };
+    const zt::EdgeClamp edge(border, s.W, s.H);
+    auto cx = [&](int64_t v) { return edge.x(v); };
+    auto cy = [&](int64_t v) { return edge.y(v); };
     std::vector<T> out(size_t(dw) * dh * s.n);
     const int64_t xT = 2 * ax.n, yT = 2 * ay.n;
     for (int Y = 0; Y < dh; ++Y)
@@ -186,9 +163,7 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
                 if (yT == 2) a = std::fmaf(h[1] - h[0], r[1], h[0]);
                 else
                     for (int64_t k = 0; k < yT; ++k) a = std::fmaf(r[k], h[k], a);
-                T& o = out[(size_t(Y) * dw + X) * s.n + c];
-                if constexpr (std::is_same_v<T, zot32f>) o = a;
-                else o = sat_round<T>(a);
+                out[(size_t(Y) * dw + X) * s.n + c] = zt::stored<T>(a);
             }
     return out;
 }
@@ -222,16 +197,7 @@ StatusCode init(const Filter& f, ImageSize s, ImageSize d, ResizeSpec* p, zot8u*
 
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Antialiasing, t), nullptr, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Antialiasing, ZT_RESIZE_NO_INIT)
 
 using zt::Src;
 
@@ -262,7 +228,6 @@ const unsigned kBorders[] = {1, 0xF0, 0x11, 0x21, 0x41, 0x81, 0xF1, 0x31, 0xC1, 
 template <class T>
 void exact_sweep() {
     std::mt19937_64 rng = zt::seeded_rng("antialiasing");
-    std::uniform_int_distribution<int> tile(1, 9);
     int k = 0;
     for (const Case& c : kCases)
         for (const Filter& f : kFilters)
@@ -274,37 +239,15 @@ void exact_sweep() {
                 const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
                 zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh}, f.kind);
                 ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
-                // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
-                zt::Layout tight;
-                tight.right_pad = 0;
-                tight.misalign = k % 2;
-                zt::Image<T> bare(c.sw, c.sh, n, tight);
-                for (int y = 0; y < c.sh; ++y)
-                    for (int x = 0; x < c.sw; ++x)
-                        for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
-                const bool replicated = border == 1;
-                for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
-                    zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                    if (pass == 2) {
-                        ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), true, fns<T>().dataType),
-                                  StatusOk);
-                    }
-                    if (pass == 3) {
-                        ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), false, 0), StatusOk);
-                    }
-                    const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                    const Src<T> from = pass == 3 ? Src<T>{bare.ptr(), bare.step(), n}
-                                                  : Src<T>{s.origin(), s.im.step(), n};
-                    run_tiles(from, d, b.p(), border, tw, th, pass == 2);
-                    ASSERT_TRUE(d.guards_intact());
-                    const std::vector<T> got = d.pixels();
-                    for (size_t i = 0; i < got.size(); ++i)
-                        ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(T)) == 0)
-                            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " kind "
-                            << f.kind << " n " << n << " border " << border << " tiles " << tw
-                            << "x" << th << " pass " << pass << " element " << i << " got "
-                            << double(got[i]) << " want " << double(want[i]);
-                }
+                const auto reinit = [&](int pass) {
+                    ASSERT_EQ(init(f, {c.sw, c.sh}, {c.dw, c.dh}, b.p(), b.ib(), pass == 2,
+                                   pass == 2 ? fns<T>().dataType : 0),
+                              StatusOk);
+                };
+                ASSERT_NO_FATAL_FAILURE(zt::expect_every_pass(
+                    fns<T>(), s, want, b.p(), border, c.dw, c.dh, k % 2, rng, reinit, zt::TileBuffer::Guarded,
+                    std::to_string(c.sw) + "x" + std::to_string(c.sh) + "->" + std::to_string(c.dw) + "x" +
+                        std::to_string(c.dh) + " kind " + std::to_string(f.kind)));
             }
 }
 
@@ -516,16 +459,11 @@ TEST(ResizeAntialiasing, InitChecksInOrder) {
     for (int dt : {1, 5, 7, 13})
         EXPECT_EQ(zotiResizeAntialiasingLanczosInit_L({8, 8}, {4, 4}, dt, 3, p, ib), StatusOk);
     // The linear initialiser puts flush-to-zero, the underflow mask and the underflow flag back.
-    const unsigned saved = _mm_getcsr();
-    for (unsigned bits : {0x0010u, 0x8800u, 0x0000u}) {
-        _mm_setcsr((saved & ~0x8810u) | bits);
-        const unsigned before = _mm_getcsr();
-        const StatusCode st = zotiResizeAntialiasingLinearInit({31, 8}, {3, 21}, p, ib);
-        const unsigned after = _mm_getcsr();
-        _mm_setcsr(saved);
-        EXPECT_EQ(st, StatusOk);
-        EXPECT_EQ(after & 0x8810u, before & 0x8810u);
-    }
+    for (unsigned bits : {0x0010u, 0x8800u, 0x0000u})
+        EXPECT_EQ(zt::keeping_underflow_state(
+                      bits, [&] { return zotiResizeAntialiasingLinearInit({31, 8}, {3, 21}, p, ib); }),
+                  StatusOk)
+            << bits;
 }
 
 TEST(ResizeAntialiasing, EntryChecksInOrder) {

@@ -35,16 +35,7 @@ namespace {
 
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>, StatusCode (*)(ImageSize, ImageSize, zot32f, zot32f, ResizeSpec*, zot8u*)>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Cubic, t), zotiResizeCubicInit_##t, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Cubic, ZT_RESIZE_INIT)
 
 double fms(double x, double y, double z) { return std::fma(x, y, -z); }
 
@@ -84,10 +75,9 @@ struct AxisRef {
     std::vector<float> w;       // 4 per position, as tabulated
     std::vector<double> exact;  // 4 per position, the exact filter at the exact distances
     AxisRef(int64_t src, int64_t dst, float B, float C) {
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
+        const zt::CentreMap centre(src, dst);
         for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double x = centre(i);
             const double f = std::floor(x);
             idx.push_back(int64_t(f));
             const float t = float(x - f);
@@ -100,36 +90,19 @@ struct AxisRef {
     }
 };
 
-template <class T>
-T sat_round(float v) {
-    const double r = std::nearbyint(double(v));
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
-
-// A source of W x H pixels inside a frame of 2 pixels on every side (random values standing for
-// the memory beyond a side declared in memory).
-template <class T>
-struct Framed {
-    int W, H, n;
-    zt::Image<T> im;
-    Framed(int w, int h, int ch, std::mt19937_64& rng, zt::Layout lay = {})
-        : W(w), H(h), n(ch), im(w + 4, h + 4, ch, lay) {
-        im.fill_random(rng, -100.0, 300.0);
-    }
-    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + 2), int(y + 2), c); }
-    const T* origin() const { return &im.at(2, 2); }
-};
+using zt::Framed;
+using zt::sat_round;
+using zt::src_of;
+// The frame of source pixels on every side, as wide as the four taps reach.
+constexpr int kFrame = 2;
 
 // The reference destination, n elements per pixel, row after row.
 template <class T>
 std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& ay, int dw, int dh,
                          unsigned border) {
-    const bool all = (border & 0xF0) == 0xF0;
-    const bool repT = !all && !(border & 0x10), repB = !all && !(border & 0x20),
-               repL = !all && !(border & 0x40), repR = !all && !(border & 0x80);
-    auto cx = [&](int64_t v) { return repL && v < 0 ? 0 : repR && v > s.W - 1 ? s.W - 1 : v; };
-    auto cy = [&](int64_t v) { return repT && v < 0 ? 0 : repB && v > s.H - 1 ? s.H - 1 : v; };
+    const zt::EdgeClamp edge(border, s.W, s.H);
+    auto cx = [&](int64_t v) { return edge.x(v); };
+    auto cy = [&](int64_t v) { return edge.y(v); };
     std::vector<T> out(size_t(dw) * dh * s.n);
     for (int Y = 0; Y < dh; ++Y)
         for (int X = 0; X < dw; ++X)
@@ -149,25 +122,12 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
                 }
                 const float* r = &ay.w[4 * size_t(Y)];
                 const float v = std::fmaf(r[0], h[0], r[1] * h[1]) + std::fmaf(r[2], h[2], r[3] * h[3]);
-                T& o = out[(size_t(Y) * dw + X) * s.n + c];
-                if constexpr (std::is_same_v<T, zot32f>) o = v;
-                else o = sat_round<T>(v);
+                out[(size_t(Y) * dw + X) * s.n + c] = zt::stored<T>(v);
             }
     return out;
 }
 
 zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 6); }
-
-template <class T>
-zt::Src<T> src_of(const Framed<T>& f) {
-    return {f.origin(), f.im.step(), f.n};
-}
-
-template <class T>
-void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
-               bool wide) {
-    zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
-}
 
 struct Case {
     int sw, sh, dw, dh;
@@ -181,50 +141,31 @@ const float kBC[][2] = {{0.0f, 0.75f}, {0.0f, 0.5f}, {1.0f, 0.0f}, {0.5f, 0.3f},
 template <class T>
 void exact_sweep() {
     std::mt19937_64 rng = zt::seeded_rng("cubic");
-    std::uniform_int_distribution<int> tile(1, 9);
     int k = 0;
     for (const Case& c : kCases)
         for (int n : {1, 3, 4}) {
             const float* bc = kBC[k % 5];
             const unsigned border = kBorders[k % 13];
             ++k;
-            Framed<T> s(c.sw, c.sh, n, rng, zt::misaligned(int(sizeof(T)) * (k % 3)));
+            Framed<T> s(c.sw, c.sh, n, kFrame, kFrame, rng, zt::misaligned(int(sizeof(T)) * (k % 3)));
             const AxisRef ax(c.sw, c.dw, bc[0], bc[1]), ay(c.sh, c.dh, bc[0], bc[1]);
             const std::vector<T> want = reference(s, ax, ay, c.dw, c.dh, border);
             zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
             ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(), b.init.data() + 3),
                       StatusOk);
-            // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
-            zt::Layout tight;
-            tight.right_pad = 0;
-            zt::Image<T> bare(c.sw, c.sh, n, tight);
-            for (int y = 0; y < c.sh; ++y)
-                for (int x = 0; x < c.sw; ++x)
-                    for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
-            const bool replicated = border == 1;
-            for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
-                zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                if (pass == 3) {
-                    ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(),
-                                            b.init.data()),
+            const auto reinit = [&](int pass) {
+                if (pass == 3)
+                    ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, bc[0], bc[1], b.p(), b.init.data()),
                               StatusOk);
-                }
-                if (pass == 2) {
-                    ASSERT_EQ(zotiResizeCubicInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType,
-                                                    bc[0], bc[1], b.p(), b.init.data() + 1),
+                else
+                    ASSERT_EQ(zotiResizeCubicInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType, bc[0], bc[1],
+                                                    b.p(), b.init.data() + 1),
                               StatusOk);
-                }
-                const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                const zt::Src<T> from = pass == 3 ? zt::Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
-                run_tiles(from, d, b.p(), border, tw, th, pass == 2);
-                ASSERT_TRUE(d.guards_intact());
-                const std::vector<T> got = d.pixels();
-                for (size_t i = 0; i < got.size(); ++i)
-                    ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(T)) == 0)
-                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " n " << n
-                        << " border " << border << " tiles " << tw << "x" << th << " element " << i
-                        << " got " << double(got[i]) << " want " << double(want[i]);
-            }
+            };
+            ASSERT_NO_FATAL_FAILURE(zt::expect_every_pass(
+                fns<T>(), s, want, b.p(), border, c.dw, c.dh, 0, rng, reinit, zt::TileBuffer::Offset,
+                std::to_string(c.sw) + "x" + std::to_string(c.sh) + "->" + std::to_string(c.dw) + "x" +
+                    std::to_string(c.dh)));
         }
 }
 
@@ -238,13 +179,13 @@ TEST(ResizeCubic, BitExact32f) { exact_sweep<zot32f>(); }
 TEST(ResizeCubic, NearExactCubic) {
     std::mt19937_64 rng = zt::seeded_rng("cubic exact");
     for (const Case& c : kCases) {
-        Framed<zot32f> s(c.sw, c.sh, 1, rng);
+        Framed<zot32f> s(c.sw, c.sh, 1, kFrame, kFrame, rng);
         const AxisRef ax(c.sw, c.dw, 0.0f, 0.75f), ay(c.sh, c.dh, 0.0f, 0.75f);
         zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
         ASSERT_EQ(zotiResizeCubicInit_32f({c.sw, c.sh}, {c.dw, c.dh}, 0.0f, 0.75f, b.p(), b.init.data()),
                   StatusOk);
         zt::Image<zot32f> d(c.dw, c.dh);
-        run_tiles(src_of(s), d, b.p(), 1, 0, 0, false);
+        zt::run_tiles(fns<zot32f>(), src_of(s), d, b.p(), 1, 0, 0, false);
         for (int Y = 0; Y < c.dh; ++Y)
             for (int X = 0; X < c.dw; ++X) {
                 double v = 0, mag = 0;
@@ -271,7 +212,7 @@ void huge_sums() {
     const int sw = 23, sh = 17, dw = 41, dh = 9;
     const float B = 0.0f, C = 1e8f;
     for (int n : {1, 3, 4}) {
-        Framed<T> s(sw, sh, n, rng);
+        Framed<T> s(sw, sh, n, kFrame, kFrame, rng);
         const AxisRef ax(sw, dw, B, C), ay(sh, dh, B, C);
         const std::vector<T> want = reference(s, ax, ay, dw, dh, 1);
         int beyond = 0;
@@ -284,7 +225,7 @@ void huge_sums() {
                            : fns<T>().init({sw, sh}, {dw, dh}, B, C, b.p(), b.init.data()),
                       StatusOk);
             zt::Image<T> d(dw, dh, n);
-            run_tiles(src_of(s), d, b.p(), 1, 0, 0, wide);
+            zt::run_tiles(fns<T>(), src_of(s), d, b.p(), 1, 0, 0, wide);
             ASSERT_TRUE(d.guards_intact());
             const std::vector<T> got = d.pixels();
             for (size_t i = 0; i < got.size(); ++i)
@@ -343,14 +284,10 @@ TEST(ResizeCubic, InitChecksAndRegister) {
         EXPECT_EQ(zotiResizeGetBufferSize_8u(p, {4, 4}, 1, &bs), StatusSpecMismatch);
     }
     // Flush-to-zero, the underflow mask and the underflow flag come back as they were.
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr((saved & ~0x8810u) | 0x0010u);  // FTZ off, underflow unmasked, the flag set
-    const unsigned before = _mm_getcsr();
-    const StatusCode st = zotiResizeCubicInit_8u({8, 8}, {21, 3}, 0.2f, 0.1f, p, ib);
-    const unsigned after = _mm_getcsr();
-    _mm_setcsr(saved);
-    EXPECT_EQ(st, StatusOk);
-    EXPECT_EQ(after & 0x8810u, before & 0x8810u);
+    // FTZ off, underflow unmasked, the flag set.
+    EXPECT_EQ(zt::keeping_underflow_state(0x0010u,
+                                          [&] { return zotiResizeCubicInit_8u({8, 8}, {21, 3}, 0.2f, 0.1f, p, ib); }),
+              StatusOk);
 }
 
 TEST(ResizeCubic, EntryChecksInOrder) {

@@ -14,6 +14,8 @@
 #include <numeric>
 #include <vector>
 
+#include "geometry/resize_tests.h"
+
 namespace zt {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -47,10 +49,9 @@ struct AxisRef {
         Ftz ftz;
         const std::vector<float> tbl = table(L);
         const float step = L == 2 ? 200.0f : 100.0f, m = float(L);
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
+        const zt::CentreMap centre(src, dst);
         for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double x = centre(i);
             const double f = std::floor(x);
             idx.push_back(int64_t(f));
             const float t = float(x - f);

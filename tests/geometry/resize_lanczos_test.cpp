@@ -23,6 +23,7 @@
 #include <numeric>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <immintrin.h>
@@ -41,49 +42,22 @@ using zt::lanczos_exact;
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>,
                         StatusCode (*)(ImageSize, ImageSize, zot32u, ResizeSpec*, zot8u*)>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Lanczos, t), zotiResizeLanczosInit_##t, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Lanczos, ZT_RESIZE_INIT)
 
-template <class T>
-T sat_round(float v) {
-    const double r = std::nearbyint(double(v));
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
-
-// A source of W x H pixels inside a frame of 3 pixels on every side (random values standing for
-// the memory beyond a side declared in memory).
-template <class T>
-struct Framed {
-    int W, H, n;
-    zt::Image<T> im;
-    Framed(int w, int h, int ch, std::mt19937_64& rng, zt::Layout lay = {}, double lo = -100.0,
-           double hi = 300.0)
-        : W(w), H(h), n(ch), im(w + 6, h + 6, ch, lay) {
-        im.fill_random(rng, lo, hi);
-    }
-    T at(int64_t x, int64_t y, int c) const { return im.at(int(x + 3), int(y + 3), c); }
-    const T* origin() const { return &im.at(3, 3); }
-};
+using zt::Framed;
+using zt::sat_round;
+using zt::src_of;
+// The frame of source pixels on every side, as wide as the six taps reach.
+constexpr int kFrame = 3;
 
 // The reference destination, n elements per pixel, row after row.
 template <class T>
 std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& ay, int dw, int dh,
                          unsigned border) {
     const int K = 2 * ax.L, L = ax.L;
-    const bool all = (border & 0xF0) == 0xF0;
-    const bool repT = !all && !(border & 0x10), repB = !all && !(border & 0x20),
-               repL = !all && !(border & 0x40), repR = !all && !(border & 0x80);
-    auto cx = [&](int64_t v) { return repL && v < 0 ? 0 : repR && v > s.W - 1 ? s.W - 1 : v; };
-    auto cy = [&](int64_t v) { return repT && v < 0 ? 0 : repB && v > s.H - 1 ? s.H - 1 : v; };
+    const zt::EdgeClamp edge(border, s.W, s.H);
+    auto cx = [&](int64_t v) { return edge.x(v); };
+    auto cy = [&](int64_t v) { return edge.y(v); };
     std::vector<T> out(size_t(dw) * dh * s.n);
     for (int Y = 0; Y < dh; ++Y)
         for (int X = 0; X < dw; ++X)
@@ -96,25 +70,12 @@ std::vector<T> reference(const Framed<T>& s, const AxisRef& ax, const AxisRef& a
                     h[k] = chain(&ax.w[size_t(K) * X], v, K);
                 }
                 const float v = chain(&ay.w[size_t(K) * Y], h, K);
-                T& o = out[(size_t(Y) * dw + X) * s.n + c];
-                if constexpr (std::is_same_v<T, zot32f>) o = v;
-                else o = sat_round<T>(v);
+                out[(size_t(Y) * dw + X) * s.n + c] = zt::stored<T>(v);
             }
     return out;
 }
 
 zt::SpecBlock make_block(ImageSize s, ImageSize d) { return zt::make_spec_block(s, d, 16); }
-
-template <class T>
-zt::Src<T> src_of(const Framed<T>& f) {
-    return {f.origin(), f.im.step(), f.n};
-}
-
-template <class T>
-void run_tiles(zt::Src<T> s, zt::Image<T>& d, ResizeSpec* spec, unsigned border, int tw, int th,
-               bool wide) {
-    zt::run_tiles(fns<T>(), s, d, spec, border, tw, th, wide);
-}
 
 struct Case {
     int sw, sh, dw, dh, lobes;
@@ -131,14 +92,13 @@ const unsigned kBorders[] = {1, 0xF0, 1, 0x11, 0x21, 1, 0x41, 0x81, 0xF1, 0x31, 
 template <class T>
 void exact_sweep() {
     std::mt19937_64 rng = zt::seeded_rng("lanczos");
-    std::uniform_int_distribution<int> tile(1, 9);
     int k = 0;
     for (const Case& c : kCases)
         for (int n : {1, 3, 4}) {
             const unsigned border = kBorders[k % 13];
             ++k;
             // 8u and 16u values reach past the range after the negative lobes: saturation.
-            Framed<T> s(c.sw, c.sh, n, rng, zt::misaligned(int(sizeof(T)) * (k % 3)),
+            Framed<T> s(c.sw, c.sh, n, kFrame, kFrame, rng, zt::misaligned(int(sizeof(T)) * (k % 3)),
                         std::is_same_v<T, zot16u> ? 0.0 : -100.0,
                         std::is_same_v<T, zot16u> ? 65535.0 : 300.0);
             const AxisRef ax(c.sw, c.dw, c.lobes), ay(c.sh, c.dh, c.lobes);
@@ -147,38 +107,19 @@ void exact_sweep() {
             ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(),
                                     b.init.data() + 3),
                       StatusOk);
-            // Without a frame: the source's last byte abuts an inaccessible page, rows unpadded.
-            zt::Layout tight;
-            tight.right_pad = 0;
-            zt::Image<T> bare(c.sw, c.sh, n, tight);
-            for (int y = 0; y < c.sh; ++y)
-                for (int x = 0; x < c.sw; ++x)
-                    for (int ch = 0; ch < n; ++ch) bare.at(x, y, ch) = s.at(x, y, ch);
-            const bool replicated = border == 1;
-            for (int pass = 0; pass < (replicated ? 4 : 3); ++pass) {
-                zt::Image<T> d(c.dw, c.dh, n, zt::misaligned(int(sizeof(T)) * pass));
-                if (pass == 3) {
-                    ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(),
-                                            b.init.data()),
+            const auto reinit = [&](int pass) {
+                if (pass == 3)
+                    ASSERT_EQ(fns<T>().init({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(), b.init.data()),
                               StatusOk);
-                }
-                if (pass == 2) {
+                else
                     ASSERT_EQ(zotiResizeLanczosInit_L({c.sw, c.sh}, {c.dw, c.dh}, fns<T>().dataType,
                                                       zot32u(c.lobes), b.p(), b.init.data() + 1),
                               StatusOk);
-                }
-                const int tw = pass == 0 ? 0 : tile(rng), th = pass == 0 ? 0 : tile(rng);
-                const zt::Src<T> from = pass == 3 ? zt::Src<T>{bare.ptr(), bare.step(), n} : src_of(s);
-                run_tiles(from, d, b.p(), border, tw, th, pass == 2);
-                ASSERT_TRUE(d.guards_intact());
-                const std::vector<T> got = d.pixels();
-                for (size_t i = 0; i < got.size(); ++i)
-                    ASSERT_TRUE(std::memcmp(&got[i], &want[i], sizeof(T)) == 0)
-                        << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " lobes "
-                        << c.lobes << " n " << n << " border " << border << " tiles " << tw << "x"
-                        << th << " element " << i << " got " << double(got[i]) << " want "
-                        << double(want[i]);
-            }
+            };
+            ASSERT_NO_FATAL_FAILURE(zt::expect_every_pass(
+                fns<T>(), s, want, b.p(), border, c.dw, c.dh, 0, rng, reinit, zt::TileBuffer::Offset,
+                std::to_string(c.sw) + "x" + std::to_string(c.sh) + "->" + std::to_string(c.dw) + "x" +
+                    std::to_string(c.dh) + " lobes " + std::to_string(c.lobes)));
         }
 }
 
@@ -196,14 +137,14 @@ TEST(ResizeLanczos, BitExact32f) { exact_sweep<zot32f>(); }
 TEST(ResizeLanczos, NearExactLanczos) {
     std::mt19937_64 rng = zt::seeded_rng("lanczos exact");
     for (const Case& c : kCases) {
-        Framed<zot32f> s(c.sw, c.sh, 1, rng);
+        Framed<zot32f> s(c.sw, c.sh, 1, kFrame, kFrame, rng);
         const AxisRef ax(c.sw, c.dw, c.lobes), ay(c.sh, c.dh, c.lobes);
         zt::SpecBlock b = make_block({c.sw, c.sh}, {c.dw, c.dh});
         ASSERT_EQ(zotiResizeLanczosInit_32f({c.sw, c.sh}, {c.dw, c.dh}, zot32u(c.lobes), b.p(),
                                             b.init.data()),
                   StatusOk);
         zt::Image<zot32f> d(c.dw, c.dh);
-        run_tiles(src_of(s), d, b.p(), 1, 0, 0, false);
+        zt::run_tiles(fns<zot32f>(), src_of(s), d, b.p(), 1, 0, 0, false);
         const int K = 2 * c.lobes, L = c.lobes;
         const double e = 2 * (c.lobes == 2 ? 1.29e-5 : 4.57e-5);
         for (int Y = 0; Y < c.dh; ++Y)
@@ -282,17 +223,13 @@ TEST(ResizeLanczos, InitChecksAndRegister) {
         }
     }
     // Flush-to-zero, the underflow mask and the underflow flag come back as they were.
-    const unsigned saved = _mm_getcsr();
     for (unsigned bits : {0x0010u, 0x8800u, 0x0800u}) {
-        _mm_setcsr((saved & ~0x8810u) | bits);
-        const unsigned before = _mm_getcsr();
-        const StatusCode st = zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 3, p, ib);
-        const StatusCode bad = zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 7, p, ib);
-        const unsigned after = _mm_getcsr();
-        _mm_setcsr(saved);
-        EXPECT_EQ(st, StatusOk);
-        EXPECT_EQ(bad, StatusUnsupportedMode);
-        EXPECT_EQ(after & 0x8810u, before & 0x8810u) << bits;
+        const auto st = zt::keeping_underflow_state(bits, [&] {
+            return std::make_pair(zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 3, p, ib),
+                                  zotiResizeLanczosInit_8u({8, 8}, {21, 3}, 7, p, ib));
+        });
+        EXPECT_EQ(st.first, StatusOk) << bits;
+        EXPECT_EQ(st.second, StatusUnsupportedMode) << bits;
     }
 }
 

@@ -34,17 +34,8 @@ namespace {
 
 template <class T>
 using Fns = zt::Entries<zt::BorderedEntry<T>, StatusCode (*)(ImageSize, ImageSize, ResizeSpec*)>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t, dt) \
-    template <>       \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Linear, t), zotiResizeLinearInit_##t, dt}; }
-ZT_FNS(8u, 1)
-ZT_FNS(16u, 5)
-ZT_FNS(16s, 7)
-ZT_FNS(32f, 13)
-ZT_FNS(64f, 19)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Linear, ZT_RESIZE_INIT)
+ZT_RESIZE_FNS_OF(Linear, 64f, 19, ZT_RESIZE_INIT)
 
 struct AxisRef {
     std::vector<int64_t> idx;
@@ -52,10 +43,9 @@ struct AxisRef {
     std::vector<int> q;
     std::vector<bool> head, tail;
     AxisRef(int64_t src, int64_t dst) {
-        const int64_t g = std::gcd(src, dst);
-        const double r = double(src / g) / double(dst / g);
+        const zt::CentreMap centre(src, dst);
         for (int64_t i = 0; i < dst; ++i) {
-            const double x = std::fma(double(i) + 0.5, r, -0.5);
+            const double x = centre(i);
             const double f = std::floor(x);
             idx.push_back(int64_t(f));
             t.push_back(x - f);
@@ -66,12 +56,7 @@ struct AxisRef {
     }
 };
 
-template <class T>
-T sat_round(double v) {
-    const double r = std::nearbyint(v);
-    const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
-    return T(r < lo ? lo : r > hi ? hi : r);
-}
+using zt::sat_round;
 
 // One element from taps a, b and the weight of b (t; the Q14 weight q for 8u), rounded once.
 template <class T>

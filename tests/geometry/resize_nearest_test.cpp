@@ -20,16 +20,7 @@ namespace {
 
 template <class T>
 using Fns = zt::Entries<zt::PlainEntry<T>>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t) \
-    template <>   \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Nearest, t)}; }
-ZT_FNS(8u)
-ZT_FNS(16u)
-ZT_FNS(16s)
-ZT_FNS(32f)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Nearest, ZT_RESIZE_NO_INIT)
 
 int64_t nearest_src(int64_t i, int64_t src, int64_t dst) {
     return ((2 * i + 1) * src + 2 * dst - 1) / (2 * dst) - 1;

@@ -31,16 +31,7 @@ namespace {
 
 template <class T>
 using Fns = zt::Entries<zt::PlainEntry<T>>;
-template <class T>
-Fns<T> fns();
-#define ZT_FNS(t) \
-    template <>   \
-    Fns<zot##t> fns() { return {ZT_RESIZE_ENTRIES(Super, t)}; }
-ZT_FNS(8u)
-ZT_FNS(16u)
-ZT_FNS(16s)
-ZT_FNS(32f)
-#undef ZT_FNS
+ZT_RESIZE_FNS(Super, ZT_RESIZE_NO_INIT)
 
 struct Spec {
     std::vector<unsigned char> mem;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "synth/forms.h"
 #include "zotip.h"
 
 namespace {
@@ -21,12 +22,7 @@ template <class T>
 using Fn = StatusCode (*)(T*, int, ImageSize);
 
 template <class T>
-struct Form {
-    const char* name;
-    Fn<T> fn;
-    int ch;
-    bool ac4;
-};
+using Form = zt::synth::Form<Fn<T>>;
 
 template <class T>
 double scale_of(double s) {
@@ -90,22 +86,13 @@ void check_all(const std::vector<Form<T>>& forms) {
         for (ImageSize s : sizes) check_form(f, s.width, s.height);
 }
 
-#define ZT_FORMS(T, t)                                                                                \
-    std::vector<Form<T>> forms_##t() {                                                                \
-        return {{"C1R", zotiImageJaehne_##t##_C1R, 1, false}, {"C3R", zotiImageJaehne_##t##_C3R, 3, false}, \
-                {"C4R", zotiImageJaehne_##t##_C4R, 4, false}, {"AC4R", zotiImageJaehne_##t##_AC4R, 4, true}};  \
-    }
-ZT_FORMS(zot8u, 8u)
-ZT_FORMS(zot16u, 16u)
-ZT_FORMS(zot16s, 16s)
-ZT_FORMS(zot32f, 32f)
-#undef ZT_FORMS
+ZT_SYNTH_FORMS(ImageJaehne, zot8u, 8u);
+ZT_SYNTH_FORMS(ImageJaehne, zot16u, 16u);
+ZT_SYNTH_FORMS(ImageJaehne, zot16s, 16s);
+ZT_SYNTH_FORMS(ImageJaehne, zot32f, 32f);
 
 TEST(Jaehne, MatchesTheRingFormula) {
-    check_all(forms_8u());
-    check_all(forms_16u());
-    check_all(forms_16s());
-    check_all(forms_32f());
+    ZT_SYNTH_EACH_TYPE(check_all);
 }
 
 // Values whose phase is a simple fraction of pi: exact for the integer types.

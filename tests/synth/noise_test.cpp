@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "synth/forms.h"
 #include "zotip.h"
 
 namespace {
@@ -182,10 +183,7 @@ void check_forms(const std::vector<Form<T>>& forms, std::mt19937_64& rng) {
 
 TEST(Noise, MatchesTheReference) {
     auto rng = zt::seeded_rng("noise");
-    check_forms(forms_8u(), rng);
-    check_forms(forms_16u(), rng);
-    check_forms(forms_16s(), rng);
-    check_forms(forms_32f(), rng);
+    ZT_SYNTH_EACH_TYPE([&](const auto& forms) { check_forms(forms, rng); });
 }
 
 TEST(Noise, UniformExamplesOfSeedZero) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "synth/forms.h"
 #include "zotip.h"
 
 namespace {
@@ -24,12 +25,7 @@ template <class T>
 using Fn = StatusCode (*)(T*, int, ImageSize, RampAxis, zot32f, zot32f);
 
 template <class T>
-struct Form {
-    const char* name;
-    Fn<T> fn;
-    int ch;
-    bool ac4;
-};
+using Form = zt::synth::Form<Fn<T>>;
 
 template <class T>
 double lo_of() { return std::is_floating_point_v<T> ? -INFINITY : double(std::numeric_limits<T>::min()); }
@@ -84,16 +80,10 @@ void check_form(const Form<T>& f, int W, int H, float offset, float slope) {
     }
 }
 
-#define ZT_FORMS(T, t)                                                                                  \
-    std::vector<Form<T>> forms_##t() {                                                                  \
-        return {{"C1R", zotiImageRamp_##t##_C1R, 1, false}, {"C3R", zotiImageRamp_##t##_C3R, 3, false}, \
-                {"C4R", zotiImageRamp_##t##_C4R, 4, false}, {"AC4R", zotiImageRamp_##t##_AC4R, 4, true}}; \
-    }
-ZT_FORMS(zot8u, 8u)
-ZT_FORMS(zot16u, 16u)
-ZT_FORMS(zot16s, 16s)
-ZT_FORMS(zot32f, 32f)
-#undef ZT_FORMS
+ZT_SYNTH_FORMS(ImageRamp, zot8u, 8u);
+ZT_SYNTH_FORMS(ImageRamp, zot16u, 16u);
+ZT_SYNTH_FORMS(ImageRamp, zot16s, 16s);
+ZT_SYNTH_FORMS(ImageRamp, zot32f, 32f);
 
 template <class T>
 void check_all(const std::vector<Form<T>>& forms, std::mt19937_64& rng) {
@@ -112,10 +102,7 @@ void check_all(const std::vector<Form<T>>& forms, std::mt19937_64& rng) {
 
 TEST(Ramp, MatchesTheRules) {
     auto rng = zt::seeded_rng("ramp");
-    check_all(forms_8u(), rng);
-    check_all(forms_16u(), rng);
-    check_all(forms_16s(), rng);
-    check_all(forms_32f(), rng);
+    ZT_SYNTH_EACH_TYPE([&](const auto& forms) { check_all(forms, rng); });
 }
 
 // A slope whose running sums round: every layout agrees with the one-channel row within the sums'
@@ -251,10 +238,7 @@ void check_odd_steps(const std::vector<Form<T>>& forms) {
 }
 
 TEST(Ramp, OddStepsPlaceRowsAtTheByteStep) {
-    check_odd_steps(forms_8u());
-    check_odd_steps(forms_16u());
-    check_odd_steps(forms_16s());
-    check_odd_steps(forms_32f());
+    ZT_SYNTH_EACH_TYPE(check_odd_steps);
     // The example of a 13-byte step: row 1 of two floats starts at byte 13, not 12.
     unsigned char b[40];
     std::memset(b, 0xA5, sizeof b);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "transform/fft/bitrev.h"
+#include "transform/radix2_ref.h"
 #include "transform/fft/fft.h"
 #include "transform/fft/twiddle.h"
 #include "transform/fft/radix4.h"
@@ -40,28 +41,10 @@ std::vector<cd> dft(const std::vector<cd>& x, int sign) {
 }
 
 // Radix-2 transform in double for lengths beyond the direct one's reach.
-std::vector<cd> fftDouble(std::vector<cd> x, int sign) {
-    const std::size_t n = x.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(x[i], x[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        for (std::size_t i = 0; i < n; i += len)
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const cd w = std::polar(1.0, sign * 2.0 * kPi * double(k) / double(len));
-                const cd u = x[i + k], v = x[i + k + len / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + len / 2] = u - v;
-            }
-    }
-    return x;
-}
+using zt::radix2_ref;
 
 std::vector<cd> reference(const std::vector<cd>& x, int sign) {
-    return x.size() <= 4096 ? dft(x, sign) : fftDouble(x, sign);
+    return x.size() <= 4096 ? dft(x, sign) : radix2_ref(x, sign);
 }
 
 double norm2(const std::vector<cd>& x) {
@@ -303,7 +286,7 @@ TEST(Fft1dComplex, LargeOrder19) {
     std::mt19937 rng(7);
     const std::vector<cd> sig = randomSignal(n, rng);
     for (std::size_t k = 0; k < n; ++k) x[k] = {float(sig[k].real()), float(sig[k].imag())};
-    const std::vector<cd> want = fftDouble(sig, +1);
+    const std::vector<cd> want = radix2_ref(sig, +1);
     ASSERT_EQ(fft_inv_c_to_c(x.data(), x.data(), b.sp, b.buf()), StatusOk);
     std::vector<cd> got(n);
     for (std::size_t k = 0; k < n; ++k) got[k] = cd(x[k].re, x[k].im);
@@ -414,7 +397,7 @@ TEST(Fft1dReal, FourPointLayoutsAndRoundTripOfLargeOrder) {
     for (float& v : s) v = u(rng);
     std::vector<cd> sig(s.begin(), s.end());
     ASSERT_EQ(fft_fwd_r_to_pack(s.data(), t.data(), big.sp, big.buf()), StatusOk);
-    const std::vector<cd> X = fftDouble(sig, -1);
+    const std::vector<cd> X = radix2_ref(sig, -1);
     expectClose(fromLayout(t.data(), n, true), X, 2.0 * p * kEps * norm2(sig), "order 20 forward");
     ASSERT_EQ(fft_inv_pack_to_r(t.data(), t.data(), big.sp, big.buf()), StatusOk);
     double worst = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/image.h"
+#include "transform/radix2_ref.h"
 #include "zotip.h"
 
 namespace {
@@ -34,21 +35,7 @@ std::vector<cd> dft1(std::vector<cd> x, int sign) {
             for (std::size_t j = 0; j < n; ++j) y[k] += x[j] * std::polar(1.0, sign * 2 * kPi * double((j * k) % n) / n);
         return y;
     }
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(x[i], x[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1)
-        for (std::size_t i = 0; i < n; i += len)
-            for (std::size_t k = 0; k < len / 2; ++k) {
-                const cd w = std::polar(1.0, sign * 2.0 * kPi * double(k) / double(len));
-                const cd u = x[i + k], v = x[i + k + len / 2] * w;
-                x[i + k] = u + v;
-                x[i + k + len / 2] = u - v;
-            }
-    return x;
+    return zt::radix2_ref(std::move(x), sign);
 }
 
 // f[y][x] -> F[u][v], sign -1 forward: rows, then columns.
@@ -336,21 +323,18 @@ TEST(Fft2dReal, TwoByTwoAndImpulse) {
 std::vector<double> dct2(const std::vector<double>& f, int W, int H, bool inverse) {
     auto a = [](int k, int n) { return k == 0 ? std::sqrt(1.0 / n) : std::sqrt(2.0 / n); };
     auto c = [](int i, int k, int n) { return std::cos(kPi * double((2 * i + 1) * k % (4 * n)) / (2.0 * n)); };
+    // Output p of the one-dimensional transform of the n values v[0], v[stride], ...
+    auto dct1 = [&](const double* v, int stride, int n, int p) {
+        double s = 0;
+        for (int q = 0; q < n; ++q)
+            s += inverse ? a(q, n) * v[q * stride] * c(p, q, n) : a(p, n) * v[q * stride] * c(q, p, n);
+        return s;
+    };
     std::vector<double> t(f.size()), g(f.size());
     for (int y = 0; y < H; ++y)
-        for (int p = 0; p < W; ++p) {
-            double s = 0;
-            for (int q = 0; q < W; ++q)
-                s += inverse ? a(q, W) * f[y * W + q] * c(p, q, W) : a(p, W) * f[y * W + q] * c(q, p, W);
-            t[y * W + p] = s;
-        }
+        for (int p = 0; p < W; ++p) t[y * W + p] = dct1(&f[size_t(y) * W], 1, W, p);
     for (int p = 0; p < H; ++p)
-        for (int x = 0; x < W; ++x) {
-            double s = 0;
-            for (int q = 0; q < H; ++q)
-                s += inverse ? a(q, H) * t[q * W + x] * c(p, q, H) : a(p, H) * t[q * W + x] * c(q, p, H);
-            g[p * W + x] = s;
-        }
+        for (int x = 0; x < W; ++x) g[p * W + x] = dct1(&t[size_t(x)], W, H, p);
     return g;
 }
 

@@ -113,6 +113,16 @@ std::vector<std::unique_ptr<Bordered>> random_bands(const Bank& b, int w, int h,
     return band;
 }
 
+// A random source for sub-bands of w x h pixels with c channels, with the border the bank's
+// forward filters reach into.
+std::unique_ptr<Bordered> fwd_source(const Bank& b, int w, int h, int c, std::mt19937_64& rng) {
+    const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
+    const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
+    auto src = std::make_unique<Bordered>(2 * w, 2 * h, c, std::max(L, Rt));
+    src->img.fill_random(rng, -100, 100);
+    return src;
+}
+
 std::vector<Bank> banks(std::mt19937_64& rng) {
     std::vector<Bank> v;
     v.push_back({{{0.5f, 0.5f}, 1}, {{0.5f, -0.5f}, 1}});
@@ -132,10 +142,8 @@ TEST(WaveletFwd, SubBandsAreTheFilterBankInDouble) {
         for (int c : {1, 3})
             for (const auto& sz : sizes) {
                 Spec s = make_fwd(b, c);
-                const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
-                const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
-                Bordered src(2 * sz.w, 2 * sz.h, c, std::max(L, Rt));
-                src.img.fill_random(rng, -100, 100);
+                const auto source = fwd_source(b, sz.w, sz.h, c, rng);
+                Bordered& src = *source;
                 zt::Image<zot32f> ll(sz.w, sz.h, c), lh(sz.w, sz.h, c), hl(sz.w, sz.h, c),
                     hh(sz.w, sz.h, c);
                 FwdFn f = c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R;
@@ -399,6 +407,55 @@ float inv_exact(const Bordered* band[4], const Bank& b, int n, int r, int k) {
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// A case's name: each filter's length/anchor, the channels and the sub-band size.
+std::string name_of(const Bank& b, int c, int w, int h) {
+    return std::to_string(b.lo.len()) + "/" + std::to_string(b.lo.anchor) + " " + std::to_string(b.hi.len()) +
+           "/" + std::to_string(b.hi.anchor) + " c" + std::to_string(c) + " " + std::to_string(w) + "x" +
+           std::to_string(h);
+}
+
+// The forward transform of a random source to sub-bands of w x h: every output bit for bit its
+// ordered single-precision sum.
+void expect_fwd_in_tap_order(const Bank& b, int c, int w, int h, std::mt19937_64& rng) {
+    const std::string what = name_of(b, c, w, h);
+    Spec s = make_fwd(b, c);
+    const auto source = fwd_source(b, w, h, c, rng);
+    Bordered& src = *source;
+    zt::Image<zot32f> ll(w, h, c), lh(w, h, c), hl(w, h, c), hh(w, h, c);
+    ASSERT_EQ((c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
+                  src.region(), src.img.step(), ll.ptr(), ll.step(), lh.ptr(), lh.step(), hl.ptr(), hl.step(),
+                  hh.ptr(), hh.step(), {w, h}, s.p(), reinterpret_cast<zot32f*>(s.buf.data())),
+              0);
+    const struct { zt::Image<zot32f>* d; const Filter* fx; const Filter* fy; } bands[] = {
+        {&ll, &b.lo, &b.lo}, {&lh, &b.lo, &b.hi}, {&hl, &b.hi, &b.lo}, {&hh, &b.hi, &b.hi}};
+    for (const auto& band : bands)
+        for (int Y = 0; Y < h; ++Y)
+            for (int X = 0; X < w; ++X)
+                for (int k = 0; k < c; ++k)
+                    ASSERT_TRUE(same_bits(band.d->at(X, Y, k), fwd_exact(src, *band.fx, *band.fy, X, Y, k)))
+                        << "forward " << what << " at " << X << "," << Y << "," << k;
+}
+
+// The inverse transform of random sub-bands of w x h: every output bit for bit its ordered
+// single-precision sum.
+void expect_inv_in_tap_order(const Bank& b, int c, int w, int h, std::mt19937_64& rng) {
+    const std::string what = name_of(b, c, w, h);
+    Spec s = make_inv(b, c);
+    const auto band = random_bands(b, w, h, c, rng);
+    const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
+    zt::Image<zot32f> dst(2 * w, 2 * h, c);
+    ASSERT_EQ((c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
+                  band[0]->region(), band[0]->img.step(), band[1]->region(), band[1]->img.step(),
+                  band[2]->region(), band[2]->img.step(), band[3]->region(), band[3]->img.step(), {w, h},
+                  dst.ptr(), dst.step(), s.p(), s.buf.data()),
+              0);
+    for (int r = 0; r < 2 * h; ++r)
+        for (int n = 0; n < 2 * w; ++n)
+            for (int k = 0; k < c; ++k)
+                ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, b, n, r, k)))
+                    << "inverse " << what << " at " << n << "," << r << "," << k;
+}
+
 }  // namespace
 
 TEST(Wavelet, EveryOutputIsItsSinglePrecisionSumInTapOrder) {
@@ -409,49 +466,8 @@ TEST(Wavelet, EveryOutputIsItsSinglePrecisionSumInTapOrder) {
     for (const Bank& b : banks(rng))
         for (int c : {1, 3})
             for (const auto& sz : sizes) {
-                const std::string what = std::to_string(b.lo.len()) + "/" +
-                                          std::to_string(b.lo.anchor) + " " +
-                                          std::to_string(b.hi.len()) + "/" +
-                                          std::to_string(b.hi.anchor) + " c" + std::to_string(c) +
-                                          " " + std::to_string(sz.w) + "x" + std::to_string(sz.h);
-                {  // forward
-                    Spec s = make_fwd(b, c);
-                    const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
-                    const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
-                    Bordered src(2 * sz.w, 2 * sz.h, c, std::max(L, Rt));
-                    src.img.fill_random(rng, -100, 100);
-                    zt::Image<zot32f> ll(sz.w, sz.h, c), lh(sz.w, sz.h, c), hl(sz.w, sz.h, c),
-                        hh(sz.w, sz.h, c);
-                    ASSERT_EQ((c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
-                                  src.region(), src.img.step(), ll.ptr(), ll.step(), lh.ptr(),
-                                  lh.step(), hl.ptr(), hl.step(), hh.ptr(), hh.step(),
-                                  {sz.w, sz.h}, s.p(), reinterpret_cast<zot32f*>(s.buf.data())), 0);
-                    const struct { zt::Image<zot32f>* d; const Filter* fx; const Filter* fy; } bands[] =
-                        {{&ll, &b.lo, &b.lo}, {&lh, &b.lo, &b.hi}, {&hl, &b.hi, &b.lo}, {&hh, &b.hi, &b.hi}};
-                    for (const auto& band : bands)
-                        for (int Y = 0; Y < sz.h; ++Y)
-                            for (int X = 0; X < sz.w; ++X)
-                                for (int k = 0; k < c; ++k)
-                                    ASSERT_TRUE(same_bits(band.d->at(X, Y, k),
-                                                          fwd_exact(src, *band.fx, *band.fy, X, Y, k)))
-                                        << "forward " << what << " at " << X << "," << Y << "," << k;
-                }
-                {  // inverse
-                    Spec s = make_inv(b, c);
-                    const auto band = random_bands(b, sz.w, sz.h, c, rng);
-                    const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
-                    zt::Image<zot32f> dst(2 * sz.w, 2 * sz.h, c);
-                    ASSERT_EQ((c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
-                                  band[0]->region(), band[0]->img.step(), band[1]->region(),
-                                  band[1]->img.step(), band[2]->region(), band[2]->img.step(),
-                                  band[3]->region(), band[3]->img.step(), {sz.w, sz.h}, dst.ptr(),
-                                  dst.step(), s.p(), s.buf.data()), 0);
-                    for (int r = 0; r < 2 * sz.h; ++r)
-                        for (int n = 0; n < 2 * sz.w; ++n)
-                            for (int k = 0; k < c; ++k)
-                                ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, b, n, r, k)))
-                                    << "inverse " << what << " at " << n << "," << r << "," << k;
-                }
+                ASSERT_NO_FATAL_FAILURE(expect_fwd_in_tap_order(b, c, sz.w, sz.h, rng));
+                ASSERT_NO_FATAL_FAILURE(expect_inv_in_tap_order(b, c, sz.w, sz.h, rng));
             }
 }
 
@@ -477,23 +493,8 @@ TEST(Wavelet, LongFiltersEveryInverseOutputIsItsSinglePrecisionSumInTapOrder) {
     const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};
     for (const Bank& b : banks_long)
         for (int c : {1, 3})
-            for (const auto& sz : sizes) {
-                Spec s = make_inv(b, c);
-                const auto band = random_bands(b, sz.w, sz.h, c, rng);
-                const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
-                zt::Image<zot32f> dst(2 * sz.w, 2 * sz.h, c);
-                ASSERT_EQ((c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
-                              band[0]->region(), band[0]->img.step(), band[1]->region(), band[1]->img.step(),
-                              band[2]->region(), band[2]->img.step(), band[3]->region(), band[3]->img.step(),
-                              {sz.w, sz.h}, dst.ptr(), dst.step(), s.p(), s.buf.data()),
-                          0);
-                for (int r = 0; r < 2 * sz.h; ++r)
-                    for (int n = 0; n < 2 * sz.w; ++n)
-                        for (int k = 0; k < c; ++k)
-                            ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, b, n, r, k)))
-                                << b.lo.len() << "/" << b.hi.len() << " c" << c << " " << sz.w << "x" << sz.h
-                                << " at " << n << "," << r << "," << k;
-            }
+            for (const auto& sz : sizes)
+                ASSERT_NO_FATAL_FAILURE(expect_inv_in_tap_order(b, c, sz.w, sz.h, rng));
 }
 
 // The forward transform with longer filters: ten to sixteen taps (the tap vectors held by the row
@@ -506,28 +507,8 @@ TEST(Wavelet, LongFiltersEveryForwardOutputIsItsSinglePrecisionSumInTapOrder) {
     const struct { int w, h; } sizes[] = {{1, 1}, {37, 2}, {300, 1}};
     for (const Bank& b : banks_long)
         for (int c : {1, 3})
-            for (const auto& sz : sizes) {
-                Spec s = make_fwd(b, c);
-                const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
-                const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
-                Bordered src(2 * sz.w, 2 * sz.h, c, std::max(L, Rt));
-                src.img.fill_random(rng, -100, 100);
-                zt::Image<zot32f> ll(sz.w, sz.h, c), lh(sz.w, sz.h, c), hl(sz.w, sz.h, c), hh(sz.w, sz.h, c);
-                ASSERT_EQ((c == 1 ? zotiWTFwd_32f_C1R : zotiWTFwd_32f_C3R)(
-                              src.region(), src.img.step(), ll.ptr(), ll.step(), lh.ptr(), lh.step(), hl.ptr(),
-                              hl.step(), hh.ptr(), hh.step(), {sz.w, sz.h}, s.p(),
-                              reinterpret_cast<zot32f*>(s.buf.data())),
-                          0);
-                const struct { zt::Image<zot32f>* d; const Filter* fx; const Filter* fy; } bands[] = {
-                    {&ll, &b.lo, &b.lo}, {&lh, &b.lo, &b.hi}, {&hl, &b.hi, &b.lo}, {&hh, &b.hi, &b.hi}};
-                for (const auto& band : bands)
-                    for (int Y = 0; Y < sz.h; ++Y)
-                        for (int X = 0; X < sz.w; ++X)
-                            for (int k = 0; k < c; ++k)
-                                ASSERT_TRUE(same_bits(band.d->at(X, Y, k), fwd_exact(src, *band.fx, *band.fy, X, Y, k)))
-                                    << b.lo.len() << "/" << b.lo.anchor << " " << b.hi.len() << "/" << b.hi.anchor
-                                    << " c" << c << " " << sz.w << "x" << sz.h << " at " << X << "," << Y << "," << k;
-            }
+            for (const auto& sz : sizes)
+                ASSERT_NO_FATAL_FAILURE(expect_fwd_in_tap_order(b, c, sz.w, sz.h, rng));
 }
 
 // The inverse where its rows take other routes: filters of 130 and more taps, whose rows do not fit
@@ -540,23 +521,7 @@ TEST(Wavelet, VeryLongFiltersAndLargeSubBandsEveryInverseOutputIsItsSinglePrecis
         {{random_filter(rng, 7, 2), random_filter(rng, 133, 6)}, 3, 290, 1},
         {{{{0.5f, 0.5f}, 1}, {{0.5f, -0.5f}, 1}}, 3, 160, 140},
     };
-    for (const auto& t : cases) {
-        Spec s = make_inv(t.b, t.c);
-        const auto band = random_bands(t.b, t.w, t.h, t.c, rng);
-        const Bordered* bp[4] = {band[0].get(), band[1].get(), band[2].get(), band[3].get()};
-        zt::Image<zot32f> dst(2 * t.w, 2 * t.h, t.c);
-        ASSERT_EQ((t.c == 1 ? zotiWTInv_32f_C1R : zotiWTInv_32f_C3R)(
-                      band[0]->region(), band[0]->img.step(), band[1]->region(), band[1]->img.step(),
-                      band[2]->region(), band[2]->img.step(), band[3]->region(), band[3]->img.step(),
-                      {t.w, t.h}, dst.ptr(), dst.step(), s.p(), s.buf.data()),
-                  0);
-        for (int r = 0; r < 2 * t.h; ++r)
-            for (int n = 0; n < 2 * t.w; ++n)
-                for (int k = 0; k < t.c; ++k)
-                    ASSERT_TRUE(same_bits(dst.at(n, r, k), inv_exact(bp, t.b, n, r, k)))
-                        << t.b.lo.len() << "/" << t.b.hi.len() << " c" << t.c << " " << t.w << "x" << t.h
-                        << " at " << n << "," << r << "," << k;
-    }
+    for (const auto& t : cases) ASSERT_NO_FATAL_FAILURE(expect_inv_in_tap_order(t.b, t.c, t.w, t.h, rng));
 }
 
 namespace {
@@ -609,15 +574,11 @@ TEST(Wavelet, OtherRoutesAndOddStepsEveryOutputIsItsSinglePrecisionSumInTapOrder
     };
     for (const auto& t : cases) {
         const Bank& b = t.b;
-        const std::string what = std::to_string(b.lo.len()) + "/" + std::to_string(b.lo.anchor) + " " +
-                                 std::to_string(b.hi.len()) + "/" + std::to_string(b.hi.anchor) + " c" +
-                                 std::to_string(t.c) + " " + std::to_string(t.w) + "x" + std::to_string(t.h);
+        const std::string what = name_of(b, t.c, t.w, t.h);
         if (!t.inv) {
             Spec s = make_fwd(b, t.c);
-            const int L = std::max(b.lo.len() - b.lo.anchor - 1, b.hi.len() - b.hi.anchor - 1);
-            const int Rt = std::max(b.lo.anchor, b.hi.anchor) - 1;
-            Bordered src(2 * t.w, 2 * t.h, t.c, std::max(L, Rt));
-            src.img.fill_random(rng, -100, 100);
+            const auto source = fwd_source(b, t.w, t.h, t.c, rng);
+            const Bordered& src = *source;
             OddStep in(src), ll(t.w, t.h, t.c, 0), lh(t.w, t.h, t.c, 0), hl(t.w, t.h, t.c, 0), hh(t.w, t.h, t.c, 0);
             ASSERT_EQ(zotiWTFwd_32f_C3R(in.region(), in.step, ll.region(), ll.step, lh.region(), lh.step, hl.region(),
                                         hl.step, hh.region(), hh.step, {t.w, t.h}, s.p(),

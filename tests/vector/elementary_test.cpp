@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -41,6 +42,18 @@ int flags_of(Fn fn) {
     std::feclearexcept(FE_ALL_EXCEPT);
     fn();
     return std::fetestexcept(FE_ALL_EXCEPT);
+}
+
+// f at each x outside its domain: the default NaN (of T's format), with the invalid flag raised.
+template <class T, class Fn>
+void expect_domain_errors(Fn f, std::initializer_list<T> xs) {
+    for (T x : xs) {
+        T r = 0;
+        const int fl = flags_of([&] { r = f(x); });
+        if constexpr (sizeof(T) == 8) EXPECT_EQ(B(r), kDefaultNaN) << x;
+        else EXPECT_EQ(B(r), kDefaultNaNF) << x;
+        EXPECT_TRUE(fl & FE_INVALID) << x;
+    }
 }
 
 // --- Reference arithmetic ------------------------------------------------------------------------
@@ -125,18 +138,8 @@ TEST(ElementarySqrt, SpecialValuesBothPrecisions) {
     EXPECT_EQ(B(zot::sqrt_one_f(0.0f)), B(0.0f));
     EXPECT_EQ(B(zot::sqrt_one_f(-0.0f)), B(-0.0f));
     EXPECT_EQ(B(zot::sqrt_one_f(HUGE_VALF)), B(HUGE_VALF));
-    for (double x : {-1.0, -kInf, -0x1p-1074}) {
-        double r = 0;
-        int fl = flags_of([&] { r = zot::sqrt_one(x); });
-        EXPECT_EQ(B(r), kDefaultNaN) << x;
-        EXPECT_TRUE(fl & FE_INVALID) << x;
-    }
-    for (float x : {-1.0f, -HUGE_VALF, -0x1p-149f}) {
-        float r = 0;
-        int fl = flags_of([&] { r = zot::sqrt_one_f(x); });
-        EXPECT_EQ(B(r), kDefaultNaNF) << x;
-        EXPECT_TRUE(fl & FE_INVALID) << x;
-    }
+    expect_domain_errors<double>([](double x) { return zot::sqrt_one(x); }, {-1.0, -kInf, -0x1p-1074});
+    expect_domain_errors<float>([](float x) { return zot::sqrt_one_f(x); }, {-1.0f, -HUGE_VALF, -0x1p-149f});
     // NaNs keep sign and payload, quieted.
     EXPECT_EQ(B(zot::sqrt_one(D(0xFFF0000000000007u))), 0xFFF8000000000007u);
     EXPECT_EQ(B(zot::sqrt_one(D(0x7FF8000000000009u))), 0x7FF8000000000009u);
@@ -283,12 +286,7 @@ TEST(ElementaryLog, SpotValuesAndSpecialCases) {
         EXPECT_EQ(B(r), B(-kInf));
         EXPECT_TRUE(fl & FE_DIVBYZERO);
     }
-    for (double x : {-1.0, -kInf, -0x1p-1074}) {
-        double r = 0;
-        int fl = flags_of([&] { r = zot::log_one(x); });
-        EXPECT_EQ(B(r), kDefaultNaN) << x;
-        EXPECT_TRUE(fl & FE_INVALID) << x;
-    }
+    expect_domain_errors<double>([](double x) { return zot::log_one(x); }, {-1.0, -kInf, -0x1p-1074});
     EXPECT_EQ(B(zot::log_one(D(0xFFF0000000000005u))), 0xFFF8000000000005u);
 }
 

@@ -5,22 +5,21 @@
 
 namespace {
 
-// The value of ramp element k: lane k mod 16 of the first block is ((j s + D) ... + D) + b with
-// j = k mod 4, (k / 4) mod 4 additions of D = 4 s; then k / 16 additions of 16 s.
-float ramp32(int k, float b, float s) {
-    float p = float(k % 4) * s;
-    for (int g = 0; g < (k / 4) % 4; ++g) p = p + 4.0f * s;
-    float v = p + b;
-    for (int blk = 0; blk < k / 16; ++blk) v = v + 16.0f * s;
+// The value of ramp element k over vectors of N lanes (16 floats, 8 doubles), q = N / 4: lane
+// k mod N of the first block is ((j s + D) ... + D) + b with j = k mod q, (k / q) mod 4 additions
+// of D = q s; then k / N additions of N s.
+template <class T, int N>
+T ramp(int k, T b, T s) {
+    constexpr int q = N / 4;
+    T p = T(k % q) * s;
+    for (int g = 0; g < (k / q) % 4; ++g) p = p + T(q) * s;
+    T v = p + b;
+    for (int blk = 0; blk < k / N; ++blk) v = v + T(N) * s;
     return v;
 }
-double ramp64(int k, double b, double s) {
-    double p = double(k % 2) * s;
-    for (int g = 0; g < (k / 2) % 4; ++g) p = p + 2.0 * s;
-    double v = p + b;
-    for (int blk = 0; blk < k / 8; ++blk) v = v + 8.0 * s;
-    return v;
-}
+float ramp32(int k, float b, float s) { return ramp<float, 16>(k, b, s); }
+double ramp64(int k, double b, double s) { return ramp<double, 8>(k, b, s); }
+
 template <class T>
 T rounded(double v) {
     return kt::sat<T>(__int128(std::nearbyint(v)));
