@@ -425,6 +425,22 @@ inline auto in_mode(int m, H x, F cvt) {
         default: return cvt(x, std::integral_constant<int, 3>());
     }
 }
+template <class R>
+struct Halves {
+    R lo, hi;
+};
+// The conversion of both halves (H) of a under the rounding r: cvt where r is MXCSR's rounding,
+// else fixed(half, mode) in the mode r names.
+template <class H, class V, class Cvt, class Fixed>
+inline auto cvt_rounded(V a, int r, Cvt cvt, Fixed fixed) {
+    Csr c(r, false);
+    const H lo = fenced(half<H>(a, 0)), hi = fenced(half<H>(a, 1));
+    Halves<decltype(cvt(lo))> h;
+    if (c.current(r)) h.lo = cvt(lo), h.hi = cvt(hi);
+    else h.lo = in_mode(r, lo, fixed), h.hi = in_mode(r, hi, fixed);
+    h.lo = fenced(h.lo), h.hi = fenced(h.hi);
+    return h;
+}
 
 // ---- floating special values -----------------------------------------------------------------
 template <class T> struct FP;
@@ -1000,28 +1016,14 @@ ZOT_EMU_ROUND3(_mm512_fnmadd_round_ps, __m512, __m256, _mm256_fnmadd_ps)
 // Conversions to integers under a named rounding other than MXCSR's round by the explicit
 // rounding instruction and truncate; MXCSR's rounding field is not written.
 inline __m512i _mm512_cvt_roundps_epi32(__m512 a, int r) {
-    zot_emu::Csr c(r, false);
-    const __m256 lo = zot_emu::fenced(zot_emu::half<__m256>(a, 0)), hi = zot_emu::fenced(zot_emu::half<__m256>(a, 1));
-    __m256i x, y;
-    if (c.current(r)) {
-        x = _mm256_cvtps_epi32(lo), y = _mm256_cvtps_epi32(hi);
-    } else {
-        const auto cvt = [](__m256 v, auto m) { return zot_emu::cvt_mode_ps<decltype(m)::value>(v); };
-        x = zot_emu::in_mode(r, lo, cvt), y = zot_emu::in_mode(r, hi, cvt);
-    }
-    return zot_emu::join<__m512i>(zot_emu::fenced(x), zot_emu::fenced(y));
+    const auto h = zot_emu::cvt_rounded<__m256>(a, r, [](__m256 v) { return _mm256_cvtps_epi32(v); },
+                                                 [](__m256 v, auto m) { return zot_emu::cvt_mode_ps<decltype(m)::value>(v); });
+    return zot_emu::join<__m512i>(h.lo, h.hi);
 }
 inline __m256i _mm512_cvt_roundpd_epi32(__m512d a, int r) {
-    zot_emu::Csr c(r, false);
-    const __m256d lo = zot_emu::fenced(zot_emu::half<__m256d>(a, 0)), hi = zot_emu::fenced(zot_emu::half<__m256d>(a, 1));
-    __m128i x, y;
-    if (c.current(r)) {
-        x = _mm256_cvtpd_epi32(lo), y = _mm256_cvtpd_epi32(hi);
-    } else {
-        const auto cvt = [](__m256d v, auto m) { return zot_emu::cvt_mode_pd<decltype(m)::value>(v); };
-        x = zot_emu::in_mode(r, lo, cvt), y = zot_emu::in_mode(r, hi, cvt);
-    }
-    return _mm256_set_m128i(zot_emu::fenced(y), zot_emu::fenced(x));
+    const auto h = zot_emu::cvt_rounded<__m256d>(a, r, [](__m256d v) { return _mm256_cvtpd_epi32(v); },
+                                                  [](__m256d v, auto m) { return zot_emu::cvt_mode_pd<decltype(m)::value>(v); });
+    return _mm256_set_m128i(h.hi, h.lo);
 }
 inline __m512i _mm512_cvtt_roundps_epi32(__m512 a, int r) {
     return zot_emu::halves_under<__m512i, __m256>(r, false, [](__m256 x) { return _mm256_cvttps_epi32(x); }, a);
