@@ -377,13 +377,15 @@ inline u32 cvtt_f64_u32(double x) {
 // clear (reading MXCSR is cheap, writing it is not).
 struct Csr {
     unsigned saved;
-    bool quiet;
+    bool quiet, set = false;
     explicit Csr(int r, bool rounds = true) : saved(_mm_getcsr()), quiet(!(r & 4) || (r & 8)) {
-        if (rounds && !(r & 4) && ((saved >> 13) & 3u) != unsigned(r & 3))
+        if (rounds && !(r & 4) && ((saved >> 13) & 3u) != unsigned(r & 3)) {
             _mm_setcsr((saved & ~0x6000u) | (unsigned(r & 3) << 13));
+            set = true;
+        }
     }
     ~Csr() {
-        if (quiet && _mm_getcsr() != saved) _mm_setcsr(saved);
+        if (set || (quiet && _mm_getcsr() != saved)) _mm_setcsr(saved);
     }
     // The rounding the call names is the one MXCSR held already.
     bool current(int r) const { return (r & 4) || ((saved >> 13) & 3u) == unsigned(r & 3); }
