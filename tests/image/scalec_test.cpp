@@ -1,0 +1,608 @@
+// Linear scaling with constants against references in double precision and integer arithmetic:
+// every ScaleC pair with both hints, the identity shortcut and the caller's rounding mode.
+#include <gtest/gtest.h>
+#include <mpfr.h>
+#include <xmmintrin.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "support/calls.h"
+#include "support/fpregs.h"
+#include "support/image.h"
+#include "zotcore.h"
+#include "zotip.h"
+
+namespace {
+
+using zt::Image;
+using i64 = long long;
+
+template <class T>
+T sat(double v) {
+    if (v <= double(std::numeric_limits<T>::lowest())) return std::numeric_limits<T>::lowest();
+    if (v >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return T(v);
+}
+
+using zt::CallerMxcsr;
+
+// --- ScaleC -----------------------------------------------------------------------------------------
+
+// The destination value of a real result r under the default rounding: NaN gives the minimum of
+// signed types and 0 of unsigned ones; otherwise r rounded to nearest even and saturated.
+template <class D>
+D store(double r) {
+    if constexpr (std::is_floating_point_v<D>) {
+        return D(r);
+    } else {
+        if (std::isnan(r)) return std::numeric_limits<D>::lowest();
+        return sat<D>(std::nearbyint(r));
+    }
+}
+
+// x * m + a exactly, rounded once to double (single = false) or to float (single = true), with
+// that format's exponent range so that overflow and subnormal results round as the format does.
+double fused(double x, double m, double a, bool single) {
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    mpfr_t X, M, A, R;
+    mpfr_inits2(64, X, M, A, static_cast<mpfr_ptr>(nullptr));
+    mpfr_init2(R, single ? 24 : 53);
+    mpfr_set_d(X, x, MPFR_RNDN);  // exact: every operand is a double
+    mpfr_set_d(M, m, MPFR_RNDN);
+    mpfr_set_d(A, a, MPFR_RNDN);
+    mpfr_set_emin(single ? -148 : -1073);
+    mpfr_set_emax(single ? 128 : 1024);
+    const int t = mpfr_fma(R, X, M, A, MPFR_RNDN);
+    mpfr_subnormalize(R, t, MPFR_RNDN);
+    const double r = single ? double(mpfr_get_flt(R, MPFR_RNDN)) : mpfr_get_d(R, MPFR_RNDN);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    mpfr_clears(X, M, A, R, static_cast<mpfr_ptr>(nullptr));
+    return r;
+}
+
+// The rule of ScaleC: source times multiplier plus addend, the exact value rounded once, in double
+// precision for hint 2, for two 64f sides and for constants or 64f sources beyond the float range,
+// and otherwise in single precision of the source and constants each rounded to float; then
+// stored in the destination type as `store` says.
+template <class S, class D>
+D scalec_ref(S x, double m, double a, bool accurate) {
+    const bool wide = std::isfinite(m) && std::fabs(m) > FLT_MAX;
+    const bool wide_a = std::isfinite(a) && std::fabs(a) > FLT_MAX;
+    const bool wide_x = std::is_same_v<S, double> && std::isfinite(double(x)) && std::fabs(double(x)) > FLT_MAX;
+    if (accurate || wide || wide_a || wide_x || (std::is_same_v<S, double> && std::is_same_v<D, double>))
+        return store<D>(fused(double(x), m, a, false));
+    const double r = fused(double(float(x)), double(float(m)), double(float(a)), true);
+    if constexpr (std::is_same_v<D, double>) return r;
+    else return store<D>(r);
+}
+
+template <class S>
+std::vector<S> scalec_sources() {
+    std::vector<S> v;
+    auto rng = zt::seeded_rng("scalec sources");
+    for (int i = 0; i < 300; ++i) v.push_back(zt::random_value<S>(rng, -70000.0, 70000.0));
+    if constexpr (std::is_integral_v<S>) {
+        v.push_back(std::numeric_limits<S>::lowest());
+        v.push_back(std::numeric_limits<S>::max());
+        v.push_back(0);
+        v.push_back(1);
+    } else {
+        for (S e : {S(0), S(-0.0), S(2), S(3), S(0.5), S(1.000244140625), S(1.5e9), S(-0.6), S(1e30), S(-1e30),
+                    std::numeric_limits<S>::quiet_NaN(), std::numeric_limits<S>::infinity(),
+                    -std::numeric_limits<S>::infinity(), std::numeric_limits<S>::max()})
+            v.push_back(e);
+        if constexpr (std::is_same_v<S, double>) {
+            v.push_back(1e300);
+            v.push_back(-1e300);
+            v.push_back(1e-300);
+        }
+    }
+    return v;
+}
+
+template <class S, class D>
+using ScaleCFn = StatusCode (*)(const S*, int, D*, int, ImageSize, AccuracyHint, zot64f, zot64f);
+
+template <class S, class D>
+void check_scalec(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    const std::vector<S> vals = scalec_sources<S>();
+    const double consts[][2] = {{0.5, 0.0}, {-1.0, 10.0}, {1e6, 0.0}, {1e10, 0.0}, {NAN, 0.0}, {2.0, NAN},
+                                {INFINITY, 0.0}, {1e300, 5.0}, {1e-300, 0.0}, {1.0 + std::ldexp(1.0, -30), 0.0},
+                                {1.0 + std::ldexp(1.0, -12), -4098.0}, {1.0, 0.5}, {3.7, -12.25}, {1.0, 1e300},
+                                {1.0 + std::ldexp(1.0, -52), 0.0}};
+    // 8-bit sources are looked up in a table of the 256 results on images of 1024 pixels or more.
+    for (int h : {int((vals.size() + 28) / 29), sizeof(S) == 1 ? 40 : 0}) {
+        if (h == 0) continue;
+        const int w = 29;
+        Image<S> src(w, h);
+        Image<D> dst(w, h);
+        for (int y = 0, k = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x, ++k) src.at(x, y) = vals[std::size_t(k) % vals.size()];
+        for (const auto& c : consts)
+            for (int hint : {int(HintPrecise), int(HintQuick), 1, -1}) {
+                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, hint, c[0], c[1]), StatusOk);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const D want = scalec_ref<S, D>(src.at(x, y), c[0], c[1], hint == HintPrecise);
+                        const D got = dst.at(x, y);
+                        if constexpr (std::is_floating_point_v<D>) {
+                            if (std::isnan(want) && std::isnan(got)) continue;
+                        }
+                        ASSERT_EQ(got, want) << "m " << c[0] << " a " << c[1] << " hint " << hint << " source " << double(src.at(x, y));
+                    }
+                ASSERT_TRUE(dst.guards_intact());
+            }
+    }
+}
+
+TEST(ScaleC, EveryPairBothHints) {
+    check_scalec<zot8u, zot8u>("8u", zotiScaleC_8u_C1R);
+    check_scalec<zot8u, zot8s>("8u8s", zotiScaleC_8u8s_C1R);
+    check_scalec<zot8u, zot16u>("8u16u", zotiScaleC_8u16u_C1R);
+    check_scalec<zot8u, zot16s>("8u16s", zotiScaleC_8u16s_C1R);
+    check_scalec<zot8u, zot32s>("8u32s", zotiScaleC_8u32s_C1R);
+    check_scalec<zot8u, zot32f>("8u32f", zotiScaleC_8u32f_C1R);
+    check_scalec<zot8u, zot64f>("8u64f", zotiScaleC_8u64f_C1R);
+    check_scalec<zot8s, zot8u>("8s8u", zotiScaleC_8s8u_C1R);
+    check_scalec<zot8s, zot8s>("8s", zotiScaleC_8s_C1R);
+    check_scalec<zot8s, zot16u>("8s16u", zotiScaleC_8s16u_C1R);
+    check_scalec<zot8s, zot16s>("8s16s", zotiScaleC_8s16s_C1R);
+    check_scalec<zot8s, zot32s>("8s32s", zotiScaleC_8s32s_C1R);
+    check_scalec<zot8s, zot32f>("8s32f", zotiScaleC_8s32f_C1R);
+    check_scalec<zot8s, zot64f>("8s64f", zotiScaleC_8s64f_C1R);
+    check_scalec<zot16u, zot8u>("16u8u", zotiScaleC_16u8u_C1R);
+    check_scalec<zot16u, zot8s>("16u8s", zotiScaleC_16u8s_C1R);
+    check_scalec<zot16u, zot16u>("16u", zotiScaleC_16u_C1R);
+    check_scalec<zot16u, zot16s>("16u16s", zotiScaleC_16u16s_C1R);
+    check_scalec<zot16u, zot32s>("16u32s", zotiScaleC_16u32s_C1R);
+    check_scalec<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R);
+    check_scalec<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
+    check_scalec<zot16s, zot8u>("16s8u", zotiScaleC_16s8u_C1R);
+    check_scalec<zot16s, zot8s>("16s8s", zotiScaleC_16s8s_C1R);
+    check_scalec<zot16s, zot16u>("16s16u", zotiScaleC_16s16u_C1R);
+    check_scalec<zot16s, zot16s>("16s", zotiScaleC_16s_C1R);
+    check_scalec<zot16s, zot32s>("16s32s", zotiScaleC_16s32s_C1R);
+    check_scalec<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R);
+    check_scalec<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+    check_scalec<zot32s, zot8u>("32s8u", zotiScaleC_32s8u_C1R);
+    check_scalec<zot32s, zot8s>("32s8s", zotiScaleC_32s8s_C1R);
+    check_scalec<zot32s, zot16u>("32s16u", zotiScaleC_32s16u_C1R);
+    check_scalec<zot32s, zot16s>("32s16s", zotiScaleC_32s16s_C1R);
+    check_scalec<zot32s, zot32s>("32s", zotiScaleC_32s_C1R);
+    check_scalec<zot32s, zot32f>("32s32f", zotiScaleC_32s32f_C1R);
+    check_scalec<zot32s, zot64f>("32s64f", zotiScaleC_32s64f_C1R);
+    check_scalec<zot32f, zot8u>("32f8u", zotiScaleC_32f8u_C1R);
+    check_scalec<zot32f, zot8s>("32f8s", zotiScaleC_32f8s_C1R);
+    check_scalec<zot32f, zot16u>("32f16u", zotiScaleC_32f16u_C1R);
+    check_scalec<zot32f, zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_scalec<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R);
+    check_scalec<zot32f, zot32f>("32f", zotiScaleC_32f_C1R);
+    check_scalec<zot32f, zot64f>("32f64f", zotiScaleC_32f64f_C1R);
+    check_scalec<zot64f, zot8u>("64f8u", zotiScaleC_64f8u_C1R);
+    check_scalec<zot64f, zot8s>("64f8s", zotiScaleC_64f8s_C1R);
+    check_scalec<zot64f, zot16u>("64f16u", zotiScaleC_64f16u_C1R);
+    check_scalec<zot64f, zot16s>("64f16s", zotiScaleC_64f16s_C1R);
+    check_scalec<zot64f, zot32s>("64f32s", zotiScaleC_64f32s_C1R);
+    check_scalec<zot64f, zot32f>("64f32f", zotiScaleC_64f32f_C1R);
+    check_scalec<zot64f, zot64f>("64f", zotiScaleC_64f_C1R);
+}
+
+// Every 16-bit source value, both hints, two constant pairs.
+template <class S, class D>
+void check_scalec_all(ScaleCFn<S, D> f) {
+    const int w = 256, h = 256;
+    Image<S> src(w, h);
+    Image<D> dst(w, h);
+    for (int i = 0; i < w * h; ++i) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+    for (const auto& c : {std::pair{0.37, -5.25}, std::pair{-3.0, 7.5}})
+        for (int hint : {int(HintPrecise), int(HintQuick)}) {
+            ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, hint, c.first, c.second), StatusOk);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.at(x, y), (scalec_ref<S, D>(src.at(x, y), c.first, c.second, hint == HintPrecise)))
+                        << double(src.at(x, y)) << " hint " << hint;
+        }
+}
+
+TEST(ScaleC, EverySixteenBitSource) {
+    check_scalec_all<zot16s, zot8u>(zotiScaleC_16s8u_C1R);
+    check_scalec_all<zot16s, zot16s>(zotiScaleC_16s_C1R);
+    check_scalec_all<zot16s, zot32f>(zotiScaleC_16s32f_C1R);
+    check_scalec_all<zot16u, zot8s>(zotiScaleC_16u8s_C1R);
+    check_scalec_all<zot16u, zot16u>(zotiScaleC_16u_C1R);
+    check_scalec_all<zot16u, zot32s>(zotiScaleC_16u32s_C1R);
+}
+
+// The precise hint in the caller's rounding mode: x * m + a rounded once to double in the mode,
+// then to an integer in the mode, then saturated (NaN gives the lower bound). Every 16-bit source,
+// 65536 float sources and every 8-bit source (an image of 65536 pixels: the 8-bit forms go
+// through their table of 256 results), constants whose results fall on halves, on inexact
+// thirds and beyond the destination's range.
+struct ModeCase {
+    unsigned csr;
+    mpfr_rnd_t rnd;
+};
+
+double fused_in(double x, double m, double a, mpfr_rnd_t rnd) {
+    mpfr_t X, M, A, R;
+    mpfr_inits2(64, X, M, A, static_cast<mpfr_ptr>(nullptr));
+    mpfr_init2(R, 53);
+    mpfr_set_d(X, x, MPFR_RNDN);
+    mpfr_set_d(M, m, MPFR_RNDN);
+    mpfr_set_d(A, a, MPFR_RNDN);
+    mpfr_fma(R, X, M, A, rnd);  // no result here is near the double range's ends
+    const double r = mpfr_get_d(R, rnd);
+    mpfr_clears(X, M, A, R, static_cast<mpfr_ptr>(nullptr));
+    return r;
+}
+
+template <class D>
+D rounded_in(double r, mpfr_rnd_t rnd) {
+    if (std::isnan(r)) return std::numeric_limits<D>::lowest();
+    const double i = rnd == MPFR_RNDD ? std::floor(r) : rnd == MPFR_RNDU ? std::ceil(r) : rnd == MPFR_RNDZ ? std::trunc(r) : std::nearbyint(r);
+    return sat<D>(i);
+}
+
+template <class S, class D>
+void check_modes(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    const int w = 256, h = 256;
+    Image<S> src(w, h);
+    Image<D> dst(w, h);
+    // Integers: every value of a 16-bit type. Floats: multiples of 1/8 around 0 (ties at every
+    // half), with values no integer type holds, infinities and NaN among them.
+    for (int i = 0; i < w * h; ++i) {
+        if constexpr (std::is_integral_v<S>) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+        else src.at(i % w, i / w) = i % 997 == 5 ? S(NAN) : i % 991 == 7 ? S(-INFINITY) : i % 983 == 3 ? S(3e9) : S((i - 32768) * 0.125);
+    }
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    const double consts[][2] = {{0.5, 0.0}, {-0.375, 3.5}, {1.0 / 3, -7.0}, {-1.0 / 3, 0.5}, {70000.0, 0.0}};
+    for (const ModeCase& mode : modes)
+        for (const auto& c : consts) {
+            {
+                CallerMxcsr caller(mode.csr);
+                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, c[0], c[1]), StatusOk);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.at(x, y), rounded_in<D>(fused_in(double(src.at(x, y)), c[0], c[1], mode.rnd), mode.rnd))
+                        << double(src.at(x, y)) << " m " << c[0] << " a " << c[1] << " mode " << mode.csr;
+        }
+}
+
+TEST(ScaleC, PreciseRoundsInTheCallersMode) {
+    check_modes<zot16s, zot8u>("16s8u", zotiScaleC_16s8u_C1R);
+    check_modes<zot16s, zot16s>("16s", zotiScaleC_16s_C1R);
+    check_modes<zot16s, zot32s>("16s32s", zotiScaleC_16s32s_C1R);
+    check_modes<zot16u, zot8s>("16u8s", zotiScaleC_16u8s_C1R);
+    check_modes<zot8s, zot16s>("8s16s", zotiScaleC_8s16s_C1R);
+    check_modes<zot8u, zot8s>("8u8s", zotiScaleC_8u8s_C1R);
+    check_modes<zot32f, zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_modes<zot32f, zot8u>("32f8u", zotiScaleC_32f8u_C1R);
+    check_modes<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R);
+}
+
+// Float destinations of 8-bit and 16-bit sources under the precise hint in the caller's rounding
+// mode: x * m + a rounded once to double in the mode, then to the destination in the mode, bit for
+// bit (zero results carry the sign the mode gives an exact zero sum: -0 rounding down). Every source
+// value, in images wide enough for whole steps and for the 8-bit forms' image-wide paths.
+template <class D>
+D float_in(double x, double m, double a, mpfr_rnd_t rnd) {
+    const double r = fused_in(x, m, a, rnd);
+    if constexpr (std::is_same_v<D, float>) {
+        mpfr_t R;
+        mpfr_init2(R, 53);
+        mpfr_set_d(R, r, MPFR_RNDN);
+        float d = mpfr_get_flt(R, rnd);
+        mpfr_clear(R);
+        if (r == 0.0) d = std::signbit(r) ? -0.0f : 0.0f;
+        return d;
+    } else {
+        return r;
+    }
+}
+
+template <class S, class D>
+void check_float_modes(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    const int w = 203, h = sizeof(S) == 1 ? 7 : 330;
+    Image<S> src(w, h);
+    Image<D> dst(w, h);
+    for (int i = 0; i < w * h; ++i) src.at(i % w, i / w) = S(i + int(std::numeric_limits<S>::lowest()));
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    const double consts[][2] = {{1.0 / 255, -0.5}, {0.1, 0.0}, {-1.0 / 3, -0.0}, {3.0, 0.25}, {1e-40, 1e-45}, {1.0 / 7, 1e6},
+                                {0.5, -64.0}, {-1.0 / 255, 0.75}, {1e-12, 3e3}};
+    for (const ModeCase& mode : modes)
+        for (const auto& c : consts) {
+            {
+                CallerMxcsr caller(mode.csr);
+                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, c[0], c[1]), StatusOk);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const D want = float_in<D>(double(src.at(x, y)), c[0], c[1], mode.rnd), got = dst.at(x, y);
+                    ASSERT_EQ(std::memcmp(&want, &got, sizeof(D)), 0)
+                        << double(src.at(x, y)) << " m " << c[0] << " a " << c[1] << " mode " << mode.csr << " got " << got << " want " << want;
+                }
+        }
+}
+
+TEST(ScaleC, PreciseFloatDestinationsInTheCallersMode) {
+    check_float_modes<zot8u, zot32f>("8u32f", zotiScaleC_8u32f_C1R);
+    check_float_modes<zot8s, zot32f>("8s32f", zotiScaleC_8s32f_C1R);
+    check_float_modes<zot8u, zot64f>("8u64f", zotiScaleC_8u64f_C1R);
+    check_float_modes<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R);
+    check_float_modes<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R);
+    check_float_modes<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+    check_float_modes<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
+}
+
+// Float sources into integers under the precise hint, where single precision decides most
+// elements and the double computation the rest: x * m + a rounded once to double in the caller's
+// mode, then to an integer in the mode, saturated, NaN the lower bound, for every destination in
+// every mode. The sources mix uniform values over a little more than the destination's range with
+// floats whose result lies within a few units of a float of a half-integer (some within 1e-9 of
+// it, some ties), the saturation edges, NaN, infinities, zeros of both signs, subnormals and huge
+// values, at random places so that they fall in every lane of every register; odd row lengths
+// leave a masked last step in every row.
+template <class D>
+void check_float_halves(const char* name, ScaleCFn<zot32f, D> f) {
+    SCOPED_TRACE(name);
+    const int w = 301, h = 24;
+    Image<zot32f> src(w, h);
+    Image<D> dst(w, h);
+    const double lo = double(std::numeric_limits<D>::lowest()), hi = double(std::numeric_limits<D>::max());
+    const double span = std::min(hi - lo, 1e8);
+    const double consts[][2] = {{30.0, -7.0}, {255.0, 0.25}, {1.0 / 255, -0.5}, {30.000001, 0.1}, {1.0 / 3, 0.0},
+                                {-1.0 / 3, 0.5}, {-255.5, 128.3}, {1e-3, 1e-9}, {3e5, 12345.678}, {1048576.0, -0.5},
+                                {0.0, 0.5}, {0.0, -3.7}, {1e-300, 0.0}, {1e-40, 2.5}, {7.0, 1e8 + 0.5}};
+    const ModeCase modes[] = {{0x1F80, MPFR_RNDN}, {0x1F80 | 0x2000, MPFR_RNDD}, {0x1F80 | 0x4000, MPFR_RNDU},
+                              {0x1F80 | 0x6000, MPFR_RNDZ}};
+    auto rng = zt::seeded_rng("scalec float halves");
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const auto& c : consts) {
+        const double m = c[0], a = c[1];
+        std::vector<float> special = {NAN, -NAN, INFINITY, -INFINITY, 0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, FLT_MAX,
+                                      -FLT_MAX, 3e9f, -3e9f, 1e30f, -1e30f, 8388608.5f, 16777215.0f, 1.5f, -2.5f};
+        if (m != 0.0)
+            for (double edge : {lo - 0.5, lo, hi, hi + 0.5, lo - 1.0, hi + 1.0, 2147483647.5, -2147483648.5})
+                for (int u = -2; u <= 2; ++u) {
+                    float v = float((edge - a) / m);
+                    for (int i = 0; i < std::abs(u); ++i) v = std::nextafter(v, u < 0 ? -INFINITY : INFINITY);
+                    special.push_back(v);
+                }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double pick = unit(rng);
+                float v;
+                if (pick < 0.45 || m == 0.0) {
+                    v = float(((lo - 0.1 * span) + unit(rng) * 1.2 * span - a) / (m == 0.0 ? 1.0 : m));
+                } else if (pick < 0.95) {
+                    // A half-integer k + 0.5 of (a little beyond) the range, the float nearest its
+                    // source, then a few floats to either side.
+                    const double k = std::floor(lo - 2.0 + unit(rng) * (std::min(span, 1e7) + 4.0));
+                    v = float((k + 0.5 - a) / m);
+                    const int steps = int(unit(rng) * 7.0) - 3;
+                    for (int i = 0; i < std::abs(steps); ++i) v = std::nextafter(v, steps < 0 ? -INFINITY : INFINITY);
+                } else {
+                    v = special[std::size_t(unit(rng) * double(special.size())) % special.size()];
+                }
+                src.at(x, y) = v;
+            }
+        for (const ModeCase& mode : modes) {
+            {
+                CallerMxcsr caller(mode.csr);
+                ASSERT_EQ(f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}, HintPrecise, m, a), StatusOk);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(dst.at(x, y), rounded_in<D>(fused_in(double(src.at(x, y)), m, a, mode.rnd), mode.rnd))
+                        << double(src.at(x, y)) << " m " << m << " a " << a << " mode " << mode.csr << " at " << x << "," << y;
+            ASSERT_TRUE(dst.guards_intact());
+        }
+    }
+}
+
+TEST(ScaleC, PreciseFloatSourcesNearHalvesInEveryMode) {
+    check_float_halves<zot8u>("32f8u", zotiScaleC_32f8u_C1R);
+    check_float_halves<zot8s>("32f8s", zotiScaleC_32f8s_C1R);
+    check_float_halves<zot16u>("32f16u", zotiScaleC_32f16u_C1R);
+    check_float_halves<zot16s>("32f16s", zotiScaleC_32f16s_C1R);
+    check_float_halves<zot32s>("32f32s", zotiScaleC_32f32s_C1R);
+}
+
+TEST(ScaleC, HandWorkedValues) {
+    const zot8u p8[] = {1, 3, 5, 255};
+    zot8u d8[4];
+    for (int hint : {int(HintPrecise), int(HintQuick)}) {
+        ASSERT_EQ(zotiScaleC_8u_C1R(p8, 4, d8, 4, ImageSize{4, 1}, hint, 0.5, 0.0), StatusOk);
+        EXPECT_EQ(std::vector<int>(d8, d8 + 4), (std::vector<int>{0, 2, 2, 128}));
+        CallerMxcsr zero(0x1F80 | 0x6000);
+        ASSERT_EQ(zotiScaleC_8u_C1R(p8, 4, d8, 4, ImageSize{4, 1}, hint, 0.5, 0.0), StatusOk);
+        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, 0x1F80u | 0x6000u);
+        EXPECT_EQ(std::vector<int>(d8, d8 + 4), (std::vector<int>{0, 1, 2, 127}));
+    }
+    // A 64f source beyond the float range is computed in double precision by either hint.
+    const double big = 1e300;
+    zot16s d16 = 0;
+    for (int hint : {int(HintPrecise), int(HintQuick)}) {
+        ASSERT_EQ(zotiScaleC_64f16s_C1R(&big, 8, &d16, 2, ImageSize{1, 1}, hint, 1e-300, 0.0), StatusOk);
+        EXPECT_EQ(d16, 1);
+    }
+    // A constant beyond the float range likewise.
+    const zot16u zero = 0;
+    zot8u d = 0;
+    ASSERT_EQ(zotiScaleC_16u8u_C1R(&zero, 2, &d, 1, ImageSize{1, 1}, HintQuick, 1e300, 5.0), StatusOk);
+    EXPECT_EQ(d, 5);
+    // In place equals out of place.
+    std::vector<zot32f> img = {1.5f, -2.25f, 1e9f, 7.0f}, out(4);
+    ASSERT_EQ(zotiScaleC_32f_C1R(img.data(), 16, out.data(), 16, ImageSize{4, 1}, HintPrecise, 3.1, -0.7), StatusOk);
+    ASSERT_EQ(zotiScaleC_32f_C1IR(img.data(), 16, ImageSize{4, 1}, HintPrecise, 3.1, -0.7), StatusOk);
+    EXPECT_EQ(img, out);
+}
+
+TEST(ScaleC, IdentityShortcutAndStatusOrder) {
+    Image<zot16s> src(9, 3);
+    auto rng = zt::seeded_rng("scalec shortcut");
+    src.fill_random(rng);
+    Image<zot8u> a(9, 3), b(9, 3);
+    ASSERT_EQ(zotiScaleC_16s8u_C1R(src.ptr(), src.step(), a.ptr(), a.step(), ImageSize{9, 3}, HintQuick, 1.0, 0.0), StatusOk);
+    ASSERT_EQ(zotiConvert_16s8u_C1R(src.ptr(), src.step(), b.ptr(), b.step(), ImageSize{9, 3}), StatusOk);
+    EXPECT_EQ(a.pixels(), b.pixels());
+    zot8u s8[4] = {1, 2, 3, 4}, d8[4] = {};
+    struct Row { double m, a; int dstep; StatusCode want; };
+    const Row rows[] = {
+        {1.0, 0.0, 0, StatusOk},                                 // the copy tests no step
+        {1.0 - std::ldexp(1.0, -53), 0.0, 0, StatusOk},          // within 2^-52 of 1
+        {1.0, -std::ldexp(1.0, -53), 0, StatusOk},
+        {1.0 + std::ldexp(1.0, -52), 0.0, 0, StatusBadStep},     // not within
+        {1.0, std::ldexp(1.0, -52), 0, StatusBadStep},
+        {NAN, 0.0, 0, StatusBadStep},
+        {2.0, 0.0, 0, StatusBadStep},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(zotiScaleC_8u_C1R(s8, 4, d8, r.dstep, ImageSize{4, 1}, HintQuick, r.m, r.a), r.want) << r.m << " " << r.a;
+    EXPECT_EQ(zotiScaleC_16s8u_C1R(nullptr, 2, d8, 1, ImageSize{1, 1}, HintQuick, 1.0, 0.0), StatusNullPointer);
+    EXPECT_EQ(zotiScaleC_16s8u_C1R(nullptr, 2, d8, 1, ImageSize{1, 1}, HintQuick, 2.0, 0.0), StatusNullPointer);
+    EXPECT_EQ(zotiScaleC_8u_C1R(s8, 4, d8, 4, ImageSize{0, 1}, HintQuick, 2.0, 0.0), StatusBadSize);
+    EXPECT_EQ(zotiScaleC_8u_C1R(s8, 0, d8, 4, ImageSize{1, 0}, HintQuick, 2.0, 0.0), StatusBadSize);
+    EXPECT_EQ(zotiScaleC_64f_C1R(nullptr, 8, nullptr, 8, ImageSize{1, 1}, HintQuick, 1.0, 0.0), StatusNullPointer);
+    // 64f forms have no shortcut: the step is tested.
+    double dd = 1.0;
+    EXPECT_EQ(zotiScaleC_64f_C1R(&dd, 8, &dd, 0, ImageSize{1, 1}, HintQuick, 1.0, 0.0), StatusBadStep);
+    // In place with the identity copies the image onto itself.
+    zot16s img[3] = {-5, 0, 9};
+    EXPECT_EQ(zotiScaleC_16s_C1IR(img, 6, ImageSize{3, 1}, HintQuick, 1.0, 0.0), StatusOk);
+    EXPECT_EQ(img[0], -5);
+    EXPECT_EQ(img[2], 9);
+}
+
+// Constants of the identity hand the call, before any check of ScaleC's own, to the copy or the
+// conversion of the pair: the bytes and every status are the conversion entry's (its step rule
+// included: the C1Rs conversions and 16u32s, 16s32s, 32s32f take a zero step). The pairs without
+// a shortcut test their steps.
+template <class S, class D>
+using PlainFn = std::function<StatusCode(const S*, int, D*, int, ImageSize)>;
+
+template <class S, class D>
+void check_identity(const char* name, ScaleCFn<S, D> f, PlainFn<S, D> convert) {
+    SCOPED_TRACE(name);
+    auto rng = zt::seeded_rng(name);
+    const ImageSize r{37, 3};
+    Image<S> src(r.width, r.height);
+    src.fill_random(rng);
+    for (bool up : {false, true}) {
+        Image<D> a(r.width, r.height), b(r.width, r.height);
+        a.fill(D(3));
+        b.fill(D(3));
+        const auto va = zt::view(a, up), vb = zt::view(b, up);
+        const auto vs = zt::view(src, up);
+        struct Steps { int ss, ds; };
+        for (const Steps st : {Steps{vs.step, va.step}, Steps{0, va.step}, Steps{vs.step, 0}, Steps{0, 0}}) {
+            const int ssb = st.ss, dsa = st.ds, dsb = st.ds == 0 ? 0 : vb.step;
+            const StatusCode want = convert(vs.p, ssb, vb.p, dsb, r);
+            EXPECT_EQ(f(vs.p, ssb, va.p, dsa, r, HintPrecise, 1.0, 0.0), want) << st.ss << " " << st.ds;
+            EXPECT_EQ(a.pixels(), b.pixels()) << st.ss << " " << st.ds;
+        }
+    }
+    D d1[1] = {};
+    EXPECT_EQ(f(nullptr, 0, d1, 0, ImageSize{1, 1}, HintQuick, 1.0, 0.0), convert(nullptr, 0, d1, 0, ImageSize{1, 1}));
+    EXPECT_EQ(f(src.ptr(), 0, d1, 0, ImageSize{0, 1}, HintQuick, 1.0, 0.0), convert(src.ptr(), 0, d1, 0, ImageSize{0, 1}));
+    EXPECT_EQ(f(src.ptr(), 0, d1, 0, ImageSize{1, -1}, HintQuick, 1.0, 0.0), convert(src.ptr(), 0, d1, 0, ImageSize{1, -1}));
+}
+
+template <class S, class D>
+void check_no_identity(const char* name, ScaleCFn<S, D> f) {
+    SCOPED_TRACE(name);
+    S s[2] = {};
+    D d[2] = {};
+    EXPECT_EQ(f(s, int(sizeof s), d, 0, ImageSize{2, 1}, HintQuick, 1.0, 0.0), StatusBadStep);
+    EXPECT_EQ(f(s, 0, d, int(sizeof d), ImageSize{2, 1}, HintPrecise, 1.0, 0.0), StatusBadStep);
+}
+
+template <class S, class D, class F>
+PlainFn<S, D> at_factor0(F f) {
+    return [f](const S* s, int ss, D* d, int ds, ImageSize r) { return f(s, ss, d, ds, r, RoundHalfEven, 0); };
+}
+template <class D, class F>
+PlainFn<zot32f, D> ties_even(F f) {
+    return [f](const zot32f* s, int ss, D* d, int ds, ImageSize r) { return f(s, ss, d, ds, r, RoundHalfEven); };
+}
+
+TEST(ScaleC, IdentityIsTheConversionOfThePair) {
+    check_identity<zot8u, zot8u>("8u", zotiScaleC_8u_C1R, zotiCopy_8u_C1R);
+    check_identity<zot16u, zot16u>("16u", zotiScaleC_16u_C1R, zotiCopy_16u_C1R);
+    check_identity<zot16s, zot16s>("16s", zotiScaleC_16s_C1R, zotiCopy_16s_C1R);
+    check_identity<zot32f, zot32f>("32f", zotiScaleC_32f_C1R, zotiCopy_32f_C1R);
+    check_identity<zot32s, zot32s>("32s", zotiScaleC_32s_C1R, zotiCopy_32s_C1R);
+    check_identity<zot8s, zot8s>("8s", zotiScaleC_8s_C1R, [](const zot8s* s, int ss, zot8s* d, int ds, ImageSize r) {
+        return zotiCopy_8u_C1R(reinterpret_cast<const zot8u*>(s), ss, reinterpret_cast<zot8u*>(d), ds, r);
+    });
+    check_identity<zot8u, zot16u>("8u16u", zotiScaleC_8u16u_C1R, zotiConvert_8u16u_C1R);
+    check_identity<zot8u, zot16s>("8u16s", zotiScaleC_8u16s_C1R, zotiConvert_8u16s_C1R);
+    check_identity<zot8u, zot32s>("8u32s", zotiScaleC_8u32s_C1R, zotiConvert_8u32s_C1R);
+    check_identity<zot8u, zot32f>("8u32f", zotiScaleC_8u32f_C1R, zotiConvert_8u32f_C1R);
+    check_identity<zot8s, zot8u>("8s8u", zotiScaleC_8s8u_C1R, zotiConvert_8s8u_C1Rs);
+    check_identity<zot8s, zot16u>("8s16u", zotiScaleC_8s16u_C1R, zotiConvert_8s16u_C1Rs);
+    check_identity<zot8s, zot16s>("8s16s", zotiScaleC_8s16s_C1R, zotiConvert_8s16s_C1R);
+    check_identity<zot8s, zot32s>("8s32s", zotiScaleC_8s32s_C1R, zotiConvert_8s32s_C1R);
+    check_identity<zot8s, zot32f>("8s32f", zotiScaleC_8s32f_C1R, zotiConvert_8s32f_C1R);
+    check_identity<zot16u, zot8u>("16u8u", zotiScaleC_16u8u_C1R, zotiConvert_16u8u_C1R);
+    check_identity<zot16u, zot8s>("16u8s", zotiScaleC_16u8s_C1R, at_factor0<zot16u, zot8s>(zotiConvert_16u8s_C1RSfs));
+    check_identity<zot16u, zot32s>("16u32s", zotiScaleC_16u32s_C1R, zotiConvert_16u32s_C1R);
+    check_identity<zot16u, zot32f>("16u32f", zotiScaleC_16u32f_C1R, zotiConvert_16u32f_C1R);
+    check_identity<zot16s, zot8u>("16s8u", zotiScaleC_16s8u_C1R, zotiConvert_16s8u_C1R);
+    check_identity<zot16s, zot8s>("16s8s", zotiScaleC_16s8s_C1R, at_factor0<zot16s, zot8s>(zotiConvert_16s8s_C1RSfs));
+    check_identity<zot16s, zot16u>("16s16u", zotiScaleC_16s16u_C1R, zotiConvert_16s16u_C1Rs);
+    check_identity<zot16s, zot32s>("16s32s", zotiScaleC_16s32s_C1R, zotiConvert_16s32s_C1R);
+    check_identity<zot16s, zot32f>("16s32f", zotiScaleC_16s32f_C1R, zotiConvert_16s32f_C1R);
+    check_identity<zot32s, zot8u>("32s8u", zotiScaleC_32s8u_C1R, zotiConvert_32s8u_C1R);
+    check_identity<zot32s, zot8s>("32s8s", zotiScaleC_32s8s_C1R, zotiConvert_32s8s_C1R);
+    check_identity<zot32s, zot16u>("32s16u", zotiScaleC_32s16u_C1R, at_factor0<zot32s, zot16u>(zotiConvert_32s16u_C1RSfs));
+    check_identity<zot32s, zot16s>("32s16s", zotiScaleC_32s16s_C1R, at_factor0<zot32s, zot16s>(zotiConvert_32s16s_C1RSfs));
+    check_identity<zot32s, zot32f>("32s32f", zotiScaleC_32s32f_C1R, zotiConvert_32s32f_C1R);
+    check_identity<zot32f, zot8u>("32f8u", zotiScaleC_32f8u_C1R, ties_even<zot8u>(zotiConvert_32f8u_C1R));
+    check_identity<zot32f, zot8s>("32f8s", zotiScaleC_32f8s_C1R, ties_even<zot8s>(zotiConvert_32f8s_C1R));
+    check_identity<zot32f, zot16u>("32f16u", zotiScaleC_32f16u_C1R, ties_even<zot16u>(zotiConvert_32f16u_C1R));
+    check_identity<zot32f, zot16s>("32f16s", zotiScaleC_32f16s_C1R, ties_even<zot16s>(zotiConvert_32f16s_C1R));
+    check_identity<zot32f, zot32s>("32f32s", zotiScaleC_32f32s_C1R, at_factor0<zot32f, zot32s>(zotiConvert_32f32s_C1RSfs));
+
+    check_no_identity<zot8u, zot8s>("8u8s", zotiScaleC_8u8s_C1R);
+    check_no_identity<zot8u, zot64f>("8u64f", zotiScaleC_8u64f_C1R);
+    check_no_identity<zot8s, zot64f>("8s64f", zotiScaleC_8s64f_C1R);
+    check_no_identity<zot16u, zot16s>("16u16s", zotiScaleC_16u16s_C1R);
+    check_no_identity<zot16u, zot64f>("16u64f", zotiScaleC_16u64f_C1R);
+    check_no_identity<zot16s, zot64f>("16s64f", zotiScaleC_16s64f_C1R);
+    check_no_identity<zot32s, zot64f>("32s64f", zotiScaleC_32s64f_C1R);
+    check_no_identity<zot32f, zot64f>("32f64f", zotiScaleC_32f64f_C1R);
+    check_no_identity<zot64f, zot8u>("64f8u", zotiScaleC_64f8u_C1R);
+    check_no_identity<zot64f, zot8s>("64f8s", zotiScaleC_64f8s_C1R);
+    check_no_identity<zot64f, zot16u>("64f16u", zotiScaleC_64f16u_C1R);
+    check_no_identity<zot64f, zot16s>("64f16s", zotiScaleC_64f16s_C1R);
+    check_no_identity<zot64f, zot32s>("64f32s", zotiScaleC_64f32s_C1R);
+    check_no_identity<zot64f, zot32f>("64f32f", zotiScaleC_64f32f_C1R);
+    check_no_identity<zot64f, zot64f>("64f", zotiScaleC_64f_C1R);
+}
+
+// Rows are addressed by bytes: an odd source step is followed exactly.
+TEST(ScaleC, OddByteStepsAddressRowsByBytes) {
+    std::vector<unsigned char> buf(64, 0);
+    zot16u v0 = 100, v1 = 300;
+    std::memcpy(buf.data(), &v0, 2);
+    std::memcpy(buf.data() + 5, &v1, 2);  // row 1 starts 5 bytes after row 0
+    zot32f out[2] = {};
+    ASSERT_EQ(zotiScaleC_16u32f_C1R(reinterpret_cast<const zot16u*>(buf.data()), 5, out, 4, ImageSize{1, 2}, HintPrecise, 2.0, 1.0), StatusOk);
+    EXPECT_EQ(out[0], 201.0f);
+    EXPECT_EQ(out[1], 601.0f);
+}
+
+}  // namespace
