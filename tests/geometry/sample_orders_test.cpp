@@ -12,6 +12,7 @@
 #include <random>
 
 #include "geometry/sample/orders.h"
+#include "support/bits.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ namespace o = zot::sample::order;
 constexpr int kLanes = 16;
 constexpr int kRounds = 4000;
 
-std::uint32_t bits(float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return u;
-}
-std::uint64_t bits(double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, 8);
-    return u;
-}
 
 // A value of either sign over several binades, now and then 0, 1 or a neighbour of another.
 struct Values {
@@ -109,9 +100,9 @@ TEST(SampleOrders, FourTapSumsInRegistersAreTheirStatements) {
                 const float wl[4] = {w.v[0][l], w.v[1][l], w.v[2][l], w.v[3][l]};
                 const float sl[4] = {s.v[0][l], s.v[1][l], s.v[2][l], s.v[3][l]};
                 const float want = rows[r].statement(wl, sl);
-                ASSERT_EQ(bits(out[l]), bits(want)) << rows[r].name << " round " << round << " lane " << l;
-                ASSERT_EQ(bits(rows[r].scalar(wl, sl)), bits(want)) << rows[r].name << " scalar";
-                differ[r] += bits(want) != bits(rows[(r + 1) % 3].statement(wl, sl));
+                ASSERT_EQ(zt::bits_of(out[l]), zt::bits_of(want)) << rows[r].name << " round " << round << " lane " << l;
+                ASSERT_EQ(zt::bits_of(rows[r].scalar(wl, sl)), zt::bits_of(want)) << rows[r].name << " scalar";
+                differ[r] += zt::bits_of(want) != zt::bits_of(rows[(r + 1) % 3].statement(wl, sl));
             }
         }
     }
@@ -144,23 +135,23 @@ TEST(SampleOrders, ChainsAndTwoTapOrdersInRegistersAreTheirStatements) {
             for (int t = 0; t < 8; ++t) wl[t] = w[t][l], sl[t] = s[t][l];
             const float a = sl[0], b = sl[1], f = wl[0];
             const float wantPc = product_chain(wl, sl, k), wantZc = zero_chain(wl, sl, k);
-            ASSERT_EQ(bits(pc[l]), bits(wantPc)) << "ProductChain k " << k << " lane " << l;
-            ASSERT_EQ(bits(zc[l]), bits(wantZc)) << "ZeroChain k " << k << " lane " << l;
-            ASSERT_EQ(bits(o::ProductChain::sum(wl, sl, k)), bits(wantPc));
-            ASSERT_EQ(bits(o::ZeroChain::sum(wl, sl, k)), bits(wantZc));
+            ASSERT_EQ(zt::bits_of(pc[l]), zt::bits_of(wantPc)) << "ProductChain k " << k << " lane " << l;
+            ASSERT_EQ(zt::bits_of(zc[l]), zt::bits_of(wantZc)) << "ZeroChain k " << k << " lane " << l;
+            ASSERT_EQ(zt::bits_of(o::ProductChain::sum(wl, sl, k)), zt::bits_of(wantPc));
+            ASSERT_EQ(zt::bits_of(o::ZeroChain::sum(wl, sl, k)), zt::bits_of(wantZc));
             // Lerp: the difference rounded, then a + t d fused.
             const float d = b - a;
-            ASSERT_EQ(bits(lerp[l]), bits(std::fma(d, f, a))) << "Lerp lane " << l;
-            ASSERT_EQ(bits(o::Lerp::of(a, b, f)), bits(std::fma(d, f, a)));
+            ASSERT_EQ(zt::bits_of(lerp[l]), zt::bits_of(std::fma(d, f, a))) << "Lerp lane " << l;
+            ASSERT_EQ(zt::bits_of(o::Lerp::of(a, b, f)), zt::bits_of(std::fma(d, f, a)));
             // Blend: 1 - f rounded, f b rounded, one fused step.
             const float g1 = 1.0f - f, fb = f * b;
-            ASSERT_EQ(bits(blend[l]), bits(std::fma(g1, a, fb))) << "Blend lane " << l;
+            ASSERT_EQ(zt::bits_of(blend[l]), zt::bits_of(std::fma(g1, a, fb))) << "Blend lane " << l;
             // The area step: the product rounded, then the sum; a unit weight adds the tap.
             const float prod = wl[1] * b;
-            ASSERT_EQ(bits(area[l]), bits(a + prod)) << "AreaSum lane " << l;
-            ASSERT_EQ(bits(areaUnit[l]), bits(a + b)) << "AreaSum unit lane " << l;
-            chainsDiffer += bits(wantPc) != bits(wantZc);
-            signedZero += wantZc == 0.0f && bits(wantPc) != bits(wantZc);
+            ASSERT_EQ(zt::bits_of(area[l]), zt::bits_of(a + prod)) << "AreaSum lane " << l;
+            ASSERT_EQ(zt::bits_of(areaUnit[l]), zt::bits_of(a + b)) << "AreaSum unit lane " << l;
+            chainsDiffer += zt::bits_of(wantPc) != zt::bits_of(wantZc);
+            signedZero += wantZc == 0.0f && zt::bits_of(wantPc) != zt::bits_of(wantZc);
         }
     }
     EXPECT_GT(chainsDiffer, 0);
@@ -177,7 +168,7 @@ TEST(SampleOrders, DoubleLerpInRegistersIsItsStatement) {
         _mm512_storeu_pd(out, o::Lerp::of(_mm512_loadu_pd(a), _mm512_loadu_pd(b), _mm512_loadu_pd(f)));
         for (int l = 0; l < 8; ++l) {
             const double d = b[l] - a[l];
-            ASSERT_EQ(bits(out[l]), bits(std::fma(d, f[l], a[l]))) << round << " " << l;
+            ASSERT_EQ(zt::bits_of(out[l]), zt::bits_of(std::fma(d, f[l], a[l]))) << round << " " << l;
         }
     }
 }

@@ -8,22 +8,13 @@
 #include <cstring>
 
 #include "geometry/sample/positions.h"
+#include "support/bits.h"
 #include "support/image.h"
 
 namespace {
 
 namespace sample = zot::sample;
 
-std::uint64_t bits64(double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, 8);
-    return u;
-}
-std::uint32_t bits32(float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return u;
-}
 
 TEST(SamplePositions, PairRunStepsHandOutEveryPairOnce) {
     for (int n = 1; n <= 49; ++n) {
@@ -40,8 +31,8 @@ TEST(SamplePositions, PairRunStepsHandOutEveryPairOnce) {
             _mm512_store_pd(y, q.ya), _mm512_store_pd(y + 8, q.yb);
             for (int j = 0; j < 16; ++j) {
                 const bool in = j < live;
-                EXPECT_EQ(bits64(y[j]), in ? bits64(pr[2 * (i + j)]) : 0u) << n << " " << i + j;
-                EXPECT_EQ(bits64(x[j]), in ? bits64(pr[2 * (i + j) + 1]) : 0u) << n << " " << i + j;
+                EXPECT_EQ(zt::bits_of(y[j]), in ? zt::bits_of(pr[2 * (i + j)]) : 0u) << n << " " << i + j;
+                EXPECT_EQ(zt::bits_of(x[j]), in ? zt::bits_of(pr[2 * (i + j) + 1]) : 0u) << n << " " << i + j;
             }
             seen += live;
         });
@@ -64,8 +55,8 @@ TEST(SamplePositions, MapRowStepsHandOutTheMapValues) {
             _mm512_store_ps(xv, x), _mm512_store_ps(yv, y);
             for (int j = 0; j < 16; ++j) {
                 const bool in = j < live;
-                EXPECT_EQ(bits32(xv[j]), in ? bits32(xs.ptr()[i + j]) : 0u) << n << " " << i + j;
-                EXPECT_EQ(bits32(yv[j]), in ? bits32(ys.ptr()[i + j]) : 0u) << n << " " << i + j;
+                EXPECT_EQ(zt::bits_of(xv[j]), in ? zt::bits_of(xs.ptr()[i + j]) : 0u) << n << " " << i + j;
+                EXPECT_EQ(zt::bits_of(yv[j]), in ? zt::bits_of(ys.ptr()[i + j]) : 0u) << n << " " << i + j;
             }
             seen += live;
         });

@@ -1,8 +1,9 @@
 // Raw-byte helpers for tests that compare results bit for bit: random bytes over an image's
-// region, and byte equality of two pixel vectors.
+// region, the bits of a float or double, and byte equality of two pixel vectors.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,18 @@ void fill_bits(Image<T>& img, Rng& rng) {
         for (std::size_t i = 0; i < std::size_t(img.width()) * img.channels() * sizeof(T); ++i)
             b[i] = static_cast<unsigned char>(rng());
     }
+}
+
+// The bits of a float or double, as an unsigned integer of its size.
+inline std::uint32_t bits_of(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return u;
+}
+inline std::uint64_t bits_of(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    return u;
 }
 
 template <class T>
