@@ -38,8 +38,7 @@ FIXED_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roi
 
 
 def fixed_rows(stem, op):
-    return bordered_rows(stem, FIXED_ARGS, "zot::fixed::filter_c1<zot::fixed::Op::%s, $T>($args)" % op,
-                         "zot::fixed::filter_cn<zot::fixed::Op::%s, $T, $CH, $AC4>($args)" % op, FIXED)
+    return bordered_rows(stem, FIXED_ARGS, "zot::fixed", "zot::fixed::Op::%s" % op, FIXED)
 
 
 GROUPS += [

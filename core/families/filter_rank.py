@@ -25,8 +25,7 @@ RANK_ARGS = ("const $T* pSrc, int srcStep, $T* pDst, int dstStep, ImageSize roiS
 
 
 def rank_rows(stem, mx):
-    return bordered_rows(stem, RANK_ARGS, "zot::rank::filter_c1<%s, $T>($args)" % mx,
-                         "zot::rank::filter_cn<%s, $T, $CH, $AC4>($args)" % mx, RANK)
+    return bordered_rows(stem, RANK_ARGS, "zot::rank", mx, RANK)
 
 
 GROUPS += [

@@ -22,10 +22,12 @@ TWO_R = ("const $T* pSrc1, $I src1Step, const $T* pSrc2, $I src2Step, $T* pDst, 
 TWO_IR = "const $T* pSrc, $I srcStep, $T* pSrcDst, $I srcDstStep, $Z roiSize"
 
 
-def bordered_rows(stem, args, call_c1, call_cn, unit):
+def bordered_rows(stem, args, kernel, op, unit):
     """A bordered filter with one border value a channel: C1R takes it by value, C3R and AC4R
-    three values, C4R four; args holds %s where the border value stands, call_c1 is the
-    one-channel call, call_cn the call of the others."""
+    three values, C4R four; args holds %s where the border value stands. The one-channel form
+    calls kernel::filter_c1<op, T>, the others kernel::filter_cn<op, T, channels, AC4>."""
+    call_c1 = "%s::filter_c1<%s, $T>($args)" % (kernel, op)
+    call_cn = "%s::filter_cn<%s, $T, $CH, $AC4>($args)" % (kernel, op)
     return [row(stem, "C1R", args % "$T borderValue", call_c1, unit),
             row(stem, "C3R AC4R", args % "const $T borderValue[3]", call_cn, unit),
             row(stem, "C4R", args % "const $T borderValue[4]", call_cn, unit)]
