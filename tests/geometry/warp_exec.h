@@ -3,12 +3,12 @@
 // and data type codes.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <type_traits>
 
+#include "support/by_name.h"
 #include "zotip.h"
 
 namespace zw {
@@ -37,14 +37,9 @@ template <class T>
 Exec<T> exec(const char* family, const char* interp, int n) {
     const std::string name = std::string("zotiWarp") + family + interp + "_" + tname<T>() + "_C" +
                              std::to_string(n) + "R";
-    static void* const lib = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void*>(&zotiWarpGetBufferSize), &info);
-        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    }();
-    void* f = dlsym(lib, name.c_str());
+    const auto f = zt::by_name<Exec<T>>(name);
     EXPECT_NE(f, nullptr) << name;
-    return reinterpret_cast<Exec<T>>(f);
+    return f;
 }
 
 }  // namespace zw

@@ -3,7 +3,6 @@
 // row against an inaccessible page, and a call on rows 2^31 bytes apart (the third beyond 2^32,
 // in sparse mappings), give the bytes of the same call on packed rows, and write nothing outside
 // their rows. A row address is the base plus y times the step in bytes, whatever the remainder.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/by_name.h"
 #include "support/image.h"
 #include "support/names.h"
 #include "support/rows.h"
@@ -35,16 +35,13 @@ struct Form {
 std::vector<Form> forms() {
     static const std::regex re(
         "^zoti(Mirror|Transpose|CopyConstBorder|CopyReplicateBorder|CopyMirrorBorder|CopyWrapBorder)_(8u|16u|16s|32s|32f)_(C1|C3|C4|AC4)(I)?R(_L)?$");
-    Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&zotiGetLibVersion), &info);
-    void* lib = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     std::vector<Form> v;
     for (const std::string& name : zt::implemented_names()) {
         std::smatch m;
         if (!std::regex_match(name, m, re)) continue;
         const std::string t = m[2], l = m[3];
         const int e = std::stoi(t) / 8, n = l == "AC4" ? 4 : l[1] - '0';
-        v.push_back({name, m[1], e, n, e * n, m[4].matched, m[5].matched, dlsym(lib, name.c_str())});
+        v.push_back({name, m[1], e, n, e * n, m[4].matched, m[5].matched, zt::by_name<void*>(name)});
     }
     return v;
 }
