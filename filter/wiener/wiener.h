@@ -79,7 +79,7 @@ inline void row_sums(const T* org, s64 ss, int mw, int mh, s64 n, s64 y, Acc<T>*
 // ---- Eight elements at a time ----------------------------------------------------------------
 
 template <class T>
-inline __m512d load8(const Any<T>* p, __mmask8 m) {
+inline __attribute__((always_inline)) __m512d load8(const Any<T>* p, __mmask8 m) {
     if constexpr (std::is_same_v<T, u8>)
         return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_maskz_loadu_epi8(m, (const void*)p)));
     else if constexpr (std::is_same_v<T, s16>)
@@ -87,13 +87,13 @@ inline __m512d load8(const Any<T>* p, __mmask8 m) {
     else
         return _mm512_cvtps_pd(_mm256_maskz_loadu_ps(m, (const void*)p));
 }
-inline __m512d load_acc(const s64* p, __mmask8 m) { return _mm512_cvtepi64_pd(_mm512_maskz_loadu_epi64(m, p)); }
-inline __m512d load_acc(const f64* p, __mmask8 m) { return _mm512_maskz_loadu_pd(m, p); }
+inline __attribute__((always_inline)) __m512d load_acc(const s64* p, __mmask8 m) { return _mm512_cvtepi64_pd(_mm512_maskz_loadu_epi64(m, p)); }
+inline __attribute__((always_inline)) __m512d load_acc(const f64* p, __mmask8 m) { return _mm512_maskz_loadu_pd(m, p); }
 
 // Converted in the current rounding mode, saturated (the integer types), or rounded to single
 // precision.
 template <class T>
-inline void store8(Any<T>* p, __mmask8 m, __m512d d) {
+inline __attribute__((always_inline)) void store8(Any<T>* p, __mmask8 m, __m512d d) {
     if constexpr (kFloat<T>) _mm256_mask_storeu_ps((void*)p, m, _mm512_cvtpd_ps(d));
     else store_sat<T>((void*)p, m, d);
 }
@@ -116,7 +116,7 @@ inline void apply_row(const Any<T>* s, Any<T>* d, const Acc<T>* S, const Acc<T>*
                       const Lanes<C>& nu) {
     const __m512d vN = _mm512_set1_pd(N);
     const __mmask8 keep = AC4 ? 0x77 : 0xFF;
-    walk::for_lanes<8>(n, [&](s64 e, __mmask8 m) {
+    walk::for_lanes<8>(n, [&](s64 e, __mmask8 m) __attribute__((always_inline)) {
         const __m512d vS = load_acc(S + e, m), vQ = load_acc(Q + e, m), x = load8<T>(s + e, m);
         const __m512d f = nu.at(e);
         const __m512d M = _mm512_div_pd(vS, vN);

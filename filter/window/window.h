@@ -176,8 +176,8 @@ template <class T>
 inline __m512i widen_s32(const Any<T>* p, __mmask16 m) {
     return load16(reinterpret_cast<const T*>(p), m);
 }
-inline __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
-inline __m512i hi64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)); }
+inline __attribute__((always_inline)) __m512i lo64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_castsi512_si256(v)); }
+inline __attribute__((always_inline)) __m512i hi64(__m512i v) { return _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(v, 1)); }
 
 template <class T>
 using SqAcc = std::conditional_t<std::is_same_v<T, f32>, f64, s64>;
