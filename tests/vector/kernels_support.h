@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "support/bits.h"
 #include "support/image.h"
 #include "vector/kernels/row_kernels.h"
 
@@ -57,16 +58,8 @@ T bits_of(std::uint64_t b) {
     std::memcpy(&v, &b, sizeof v);
     return v;
 }
-inline std::uint32_t fbits(float v) {
-    std::uint32_t b;
-    std::memcpy(&b, &v, 4);
-    return b;
-}
-inline std::uint64_t dbits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, 8);
-    return b;
-}
+inline std::uint32_t fbits(float v) { return zt::bits_of(v); }
+inline std::uint64_t dbits(double v) { return zt::bits_of(v); }
 
 // num / den rounded to nearest with ties to even, exactly (den != 0).
 inline __int128 div_round_even(__int128 num, __int128 den) {
